@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds, runs and tests with.
+# Idempotent and non-interactive: when everything is present it costs about a second.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build ccache mold pkg-config git
+  qtbase5-dev qttools5-dev qttools5-dev-tools libqt5sql5-sqlite libqt5svg5-dev
+  qtmultimedia5-dev libqt5multimedia5-plugins qtwebengine5-dev libqt5webchannel5-dev
+  libqt5websockets5-dev libqwt-qt5-dev libqt5opengl5-dev libxlsxwriter-dev
+  libsqlcipher-dev libsqlite3-dev sqlcipher sqlite3 libprotobuf-dev protobuf-compiler
+  libjsoncpp-dev libqrencode-dev libssl-dev
+  libavcodec-dev libavformat-dev libswscale-dev
+  xvfb xauth imagemagick pulseaudio gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  fonts-dejavu clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq -o DPkg::Lock::Timeout=600
+$SUDO apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
