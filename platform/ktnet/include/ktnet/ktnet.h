@@ -1,0 +1,87 @@
+#pragma once
+
+// The maker's network library: logins to recorders and cameras, their status,
+// device information and simple commands.
+//
+// Threads: every callback runs on one of the library's own threads. Every stop
+// is synchronous: once KTNetConnectionStop returns, no callback of that login
+// runs or is still running, so a caller must not hold, across the stop, a lock
+// that its callbacks take.
+
+#include <ktnet/ktnet_records.h>
+
+#if defined(_WIN32)
+#  define KTNET_API
+#else
+#  define KTNET_API __attribute__((visibility("default")))
+#endif
+
+extern "C" {
+
+// Login status codes reported through the status callbacks of a login.
+enum KTNetStatusCode : int32_t
+{
+    KTNET_STATUS_CONNECTING = 0,        // trying to reach the device (also when retrying after a loss)
+    KTNET_STATUS_CLOSED = 2,            // connection lost or closed; 3 and 4 mean the same
+    KTNET_STATUS_CLOSED_BY_DEVICE = 3,
+    KTNET_STATUS_NETWORK_ERROR = 4,
+    KTNET_STATUS_LOGIN_OK = 101,        // direct login done: KTNetGetDevInfo answers from now on
+    KTNET_STATUS_USER_LOGINED = 102,
+    KTNET_STATUS_USER_OR_PASSWORD_ERROR = 103,
+    KTNET_STATUS_USER_OR_PASSWORD_ERROR_2 = 104,
+    KTNET_STATUS_NO_RIGHT = 106,
+    KTNET_STATUS_IP_FILTER = 107,
+    KTNET_STATUS_MAX_USER = 108,
+    KTNET_STATUS_USER_DISABLED = 110,
+    KTNET_STATUS_FORCE_CHANGE_PASSWORD = 111,
+    KTNET_STATUS_FORCE_CLOSE_BROWSER = 112,
+    KTNET_STATUS_FORBIDDEN_IP = 113,
+    KTNET_STATUS_P2P_MODE = 121,        // with a ConnectionStatusRecord
+    KTNET_STATUS_RELAY_MODE = 122,      // with a ConnectionStatusRecord
+    KTNET_STATUS_LAN_MODE = 127,        // with a ConnectionStatusRecord
+    KTNET_STATUS_HTTP_LOGIN_OK = 151,   // HTTP login done: KTNetGetHttpDevInfo answers
+    KTNET_STATUS_HTTP_LOGIN_OK_2 = 152,
+    KTNET_STATUS_LOGIN_FAILED_OR_BLOCK = 153,
+    KTNET_STATUS_FIRST_LOGIN = 154,
+    KTNET_STATUS_ILLEGAL_PARAM = 155,
+    KTNET_STATUS_MODE_CLEARED = 156,
+    KTNET_STATUS_MODE_CLEARED_2 = 157
+};
+
+// Library set-up and release; called once each by the program.
+KTNET_API int32_t KTNetInit(void);
+KTNET_API int32_t KTNetRelease(void);
+
+// P2P set-up, before the first login. 0 is success.
+KTNET_API int32_t KTNetInitBrand001P2PPath(const char *directory);
+KTNET_API int32_t KTNetInitP2PServerInfo(const P2PServerRecord *servers);
+
+// Starts a login and returns its handle, 0 when refused. The outcome arrives
+// later through the record's status callbacks; when a link is lost the library
+// reports a close status and keeps trying, reporting the login statuses again
+// once it is back, until KTNetConnectionStop.
+KTNET_API KTNetHandle KTNetConnectionStartV1(const ConnectionStartRecord *start);
+
+// Stops a login (synchronous, see above) and sets *handle to 0. 0 is success.
+KTNET_API int32_t KTNetConnectionStop(KTNetHandle *handle);
+
+// Drops the current link of a login and reconnects it. 0 is success.
+KTNET_API int32_t KTNetResetConnection(KTNetHandle handle);
+
+// Copies the device information of a logged-in login; non-zero is success.
+KTNET_API int32_t KTNetGetDevInfo(KTNetHandle handle, DeviceInfoRecord *info);
+
+// Copies the HTTP login information of a login; non-zero is success.
+KTNET_API int32_t KTNetGetHttpDevInfo(KTNetHandle handle, HttpDeviceInfoRecord *info);
+
+// Sends a simple command to the device. 0 is success.
+KTNET_API int32_t KTNetSimpleCmd(KTNetHandle handle, const SimpleCommandRecord *command);
+
+// Asks the device for a snapshot of a channel, stored at capture->FilePath;
+// non-zero is success.
+KTNET_API int32_t KTNetCapture(KTNetHandle handle, const CaptureRecord *capture);
+
+// Registers the receiver of the P2P companion process's message texts.
+KTNET_API int32_t KTNetRegisterP2PProcessCallback(KTNetP2PProcessCallback callback, void *user);
+
+} // extern "C"

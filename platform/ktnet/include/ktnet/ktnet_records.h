@@ -1,0 +1,368 @@
+#pragma once
+
+// Records exchanged with the network library by pointer. Little-endian, fixed
+// layout; the caller zero-fills a record before filling it. Text fields are
+// NUL-terminated within their width when they are shorter than it; a reader
+// never reads a text beyond its field's width.
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+// Login handle returned by KTNetConnectionStartV1; 0 means no login.
+typedef int64_t KTNetHandle;
+
+// ---------------------------------------------------------------------------
+// Callbacks. All run on the library's own threads, with the user pointer given
+// at registration as their last argument.
+
+// Alarms and device messages of a login (code, record bytes, byte count).
+typedef void (*KTNetAlarmMessageCallback)(uint16_t code, const uint8_t *data, uint32_t length,
+                                          void *user);
+
+struct ConnectionStatusRecord;
+
+// Login status with the device's own texts; either text may be null.
+typedef void (*KTNetStatusTextsCallback)(int32_t status, const char *deviceInfo,
+                                         const char *channelInfo, void *user);
+
+// Login status with the status record; the record may be null.
+typedef void (*KTNetStatusRecordCallback)(int32_t status, const ConnectionStatusRecord *record,
+                                          void *user);
+
+// Messages of the P2P companion process, as NUL-terminated texts.
+typedef void (*KTNetP2PProcessCallback)(const char *text, void *user);
+
+// ---------------------------------------------------------------------------
+// P2P server set-up (KTNetInitP2PServerInfo), 520 bytes.
+struct P2PServerRecord
+{
+    char MainServerAddr[128];
+    uint32_t MainServerPort;
+    char SubServerAddr[128];
+    uint32_t SubServerPort;
+    uint8_t OemFlag;        // 9 for "brand001", else 0
+    uint8_t RegionUs;       // 1 for "region_us", else 0
+    uint8_t Reserved[254];
+};
+static_assert(sizeof(P2PServerRecord) == 520, "P2PServerRecord size");
+static_assert(offsetof(P2PServerRecord, MainServerPort) == 128, "P2PServerRecord layout");
+static_assert(offsetof(P2PServerRecord, SubServerAddr) == 132, "P2PServerRecord layout");
+static_assert(offsetof(P2PServerRecord, SubServerPort) == 260, "P2PServerRecord layout");
+static_assert(offsetof(P2PServerRecord, OemFlag) == 264, "P2PServerRecord layout");
+static_assert(offsetof(P2PServerRecord, RegionUs) == 265, "P2PServerRecord layout");
+
+// ---------------------------------------------------------------------------
+// Login request (KTNetConnectionStartV1), 376 bytes. The texts are owned by the
+// caller and live only during the call: the library copies what it keeps.
+struct ConnectionStartRecord
+{
+    const char *Address;            // "ip or id"
+    int32_t MediaPort;
+    uint8_t Reserved12[4];
+    const char *UserName;
+    const char *Password;
+    uint8_t Reserved32[16];
+    void *User;                     // user pointer of the three callbacks
+    uint32_t AlarmEnable;           // 1
+    uint8_t Reserved60[4];
+    KTNetAlarmMessageCallback AlarmCallback;
+    uint32_t MessageEnable;         // 1
+    uint8_t Reserved76[12];
+    uint32_t P2PType;
+    uint8_t Reserved92[4];
+    const char *DdnsServerAddr;     // null when not used
+    uint8_t Reserved104;
+    uint8_t EnableHttpCheck;
+    uint8_t OemType;
+    uint8_t Reserved107[5];
+    KTNetStatusTextsCallback StatusTextsCallback;
+    KTNetStatusRecordCallback StatusRecordCallback;
+    uint8_t Reserved128[248];
+};
+static_assert(sizeof(void *) == 8, "the records are laid out for 64-bit pointers");
+static_assert(sizeof(ConnectionStartRecord) == 376, "ConnectionStartRecord size");
+static_assert(offsetof(ConnectionStartRecord, Address) == 0, "ConnectionStartRecord layout");
+static_assert(offsetof(ConnectionStartRecord, MediaPort) == 8, "ConnectionStartRecord layout");
+static_assert(offsetof(ConnectionStartRecord, UserName) == 16, "ConnectionStartRecord layout");
+static_assert(offsetof(ConnectionStartRecord, Password) == 24, "ConnectionStartRecord layout");
+static_assert(offsetof(ConnectionStartRecord, User) == 48, "ConnectionStartRecord layout");
+static_assert(offsetof(ConnectionStartRecord, AlarmEnable) == 56, "ConnectionStartRecord layout");
+static_assert(offsetof(ConnectionStartRecord, AlarmCallback) == 64, "ConnectionStartRecord layout");
+static_assert(offsetof(ConnectionStartRecord, MessageEnable) == 72, "ConnectionStartRecord layout");
+static_assert(offsetof(ConnectionStartRecord, P2PType) == 88, "ConnectionStartRecord layout");
+static_assert(offsetof(ConnectionStartRecord, DdnsServerAddr) == 96, "ConnectionStartRecord layout");
+static_assert(offsetof(ConnectionStartRecord, EnableHttpCheck) == 105, "ConnectionStartRecord layout");
+static_assert(offsetof(ConnectionStartRecord, OemType) == 106, "ConnectionStartRecord layout");
+static_assert(offsetof(ConnectionStartRecord, StatusTextsCallback) == 112, "ConnectionStartRecord layout");
+static_assert(offsetof(ConnectionStartRecord, StatusRecordCallback) == 120, "ConnectionStartRecord layout");
+
+// Status record handed with the connection-mode statuses (121, 122, 127), 16 bytes.
+struct ConnectionStatusRecord
+{
+    uint8_t Reserved0[8];
+    uint16_t Vid;
+    uint16_t Pid;
+    uint16_t Gid;
+    uint8_t Reserved14[2];
+};
+static_assert(sizeof(ConnectionStatusRecord) == 16, "ConnectionStatusRecord size");
+static_assert(offsetof(ConnectionStatusRecord, Vid) == 8, "ConnectionStatusRecord layout");
+static_assert(offsetof(ConnectionStatusRecord, Pid) == 10, "ConnectionStatusRecord layout");
+static_assert(offsetof(ConnectionStatusRecord, Gid) == 12, "ConnectionStatusRecord layout");
+
+// ---------------------------------------------------------------------------
+// Simple command (KTNetSimpleCmd), 24 bytes.
+struct SimpleCommandRecord
+{
+    uint32_t FirstWord;     // 890 in the commands the wrapper sends itself
+    uint32_t Command;
+    uint64_t Param64;
+    uint32_t Param;
+    uint32_t Reserved;      // 0
+};
+static_assert(sizeof(SimpleCommandRecord) == 24, "SimpleCommandRecord size");
+static_assert(offsetof(SimpleCommandRecord, Command) == 4, "SimpleCommandRecord layout");
+static_assert(offsetof(SimpleCommandRecord, Param64) == 8, "SimpleCommandRecord layout");
+static_assert(offsetof(SimpleCommandRecord, Param) == 16, "SimpleCommandRecord layout");
+static_assert(offsetof(SimpleCommandRecord, Reserved) == 20, "SimpleCommandRecord layout");
+
+// ---------------------------------------------------------------------------
+// Device-side snapshot (KTNetCapture), 288 bytes: the device takes a picture of
+// a channel and the library stores it in FilePath.
+struct CaptureRecord
+{
+    uint32_t Channel;
+    uint8_t Reserved4[12];
+    char FilePath[260];     // byte 259 is always 0
+    uint32_t Mode;          // 8
+    uint8_t Reserved280[8];
+};
+static_assert(sizeof(CaptureRecord) == 288, "CaptureRecord size");
+static_assert(offsetof(CaptureRecord, FilePath) == 16, "CaptureRecord layout");
+static_assert(offsetof(CaptureRecord, Mode) == 276, "CaptureRecord layout");
+
+// ---------------------------------------------------------------------------
+// Time of the library's requests, 8 bytes.
+struct TimeRecord
+{
+    uint16_t Year;
+    uint8_t Month;
+    uint8_t Day;
+    uint8_t Hour;
+    uint8_t Minute;
+    uint8_t Second;
+    uint8_t Spare;
+};
+static_assert(sizeof(TimeRecord) == 8, "TimeRecord size");
+static_assert(offsetof(TimeRecord, Month) == 2, "TimeRecord layout");
+static_assert(offsetof(TimeRecord, Second) == 6, "TimeRecord layout");
+
+// ---------------------------------------------------------------------------
+// HTTP device information (KTNetGetHttpDevInfo), 1512 bytes.
+struct HttpDeviceInfoRecord
+{
+    char RealIpOrId[64];
+    char Ip[32];
+    int32_t Port;
+    int8_t IsHttps;
+    int8_t PasswordEnc;
+    int8_t SupportRecoverPassword;
+    int8_t UseRecoverPassword;
+    char Token[128];
+    char Cookie[256];
+    char UserName[1024];
+};
+static_assert(sizeof(HttpDeviceInfoRecord) == 1512, "HttpDeviceInfoRecord size");
+static_assert(offsetof(HttpDeviceInfoRecord, Ip) == 64, "HttpDeviceInfoRecord layout");
+static_assert(offsetof(HttpDeviceInfoRecord, Port) == 96, "HttpDeviceInfoRecord layout");
+static_assert(offsetof(HttpDeviceInfoRecord, IsHttps) == 100, "HttpDeviceInfoRecord layout");
+static_assert(offsetof(HttpDeviceInfoRecord, UseRecoverPassword) == 103, "HttpDeviceInfoRecord layout");
+static_assert(offsetof(HttpDeviceInfoRecord, Token) == 104, "HttpDeviceInfoRecord layout");
+static_assert(offsetof(HttpDeviceInfoRecord, Cookie) == 232, "HttpDeviceInfoRecord layout");
+static_assert(offsetof(HttpDeviceInfoRecord, UserName) == 488, "HttpDeviceInfoRecord layout");
+
+// ---------------------------------------------------------------------------
+// Device information (KTNetGetDevInfo), 1232 bytes. The device class is bits
+// 8 to 11 of the upper 32 bits of DevType: 3 network recorder, 4 IP camera,
+// 6 hybrid recorder, 7 switch.
+struct DeviceInfoRecord
+{
+    uint64_t DevType;                   // 0x000
+    char DevVer[36];                    // 0x008
+    char DeviceName[36];                // 0x02C
+    char MacAddr[36];                   // 0x050
+    uint32_t DeviceID;                  // 0x074
+    uint32_t UserSetRight;
+    uint32_t PreviewChannel;
+    uint32_t PlayBackChannel;
+    uint32_t BackupChannel;
+    uint32_t PtzControlChannel;
+    uint8_t UserPreview;                // 0x08C
+    uint8_t UserPlayBack;
+    uint8_t UserBackup;
+    uint8_t UserPtzControl;
+    uint8_t Reserved090[16];
+    uint32_t UserKey;                   // 0x0A0
+    uint16_t TotalFPS;                  // 0x0A4
+    uint8_t ChannelNum;                 // 0x0A6
+    uint8_t VideoFormat;
+    uint8_t AlarmInNum;
+    uint8_t AlarmOutNum;
+    uint8_t AIAnalyzeCap;
+    uint8_t AIAnalyzeChannels;
+    uint8_t SerialNum;
+    uint8_t ISAdmin;
+    uint8_t AudioNum;
+    uint8_t ResolutioFrameFix;
+    uint8_t PreviewOff;
+    uint8_t VideoCoverNum;
+    uint8_t SupportSpot;
+    uint8_t SubStreamMin;
+    uint8_t SubStreamMax;
+    uint8_t PlatformSupport;            // 0x0B5
+    uint16_t ChnInfoSize;               // 0x0B6
+    uint8_t SubStreamRestrict;          // 0x0B8
+    uint8_t DualtalkShowTag;
+    uint8_t RouterShowTag;
+    uint8_t LANShowTag;
+    uint32_t PlatFormShowTag;           // 0x0BC
+    char ProductName[24];               // 0x0C0
+    uint32_t PlatFormSwitch;            // 0x0D8
+    uint8_t VideoActivateSwitch;        // 0x0DC
+    uint8_t MotionMode;
+    uint8_t ResolutionMode;
+    uint8_t HidePhonePage;
+    uint8_t UpgradeType;
+    uint8_t ElecLockFlag;
+    uint16_t TotalFPS_960;              // 0x0E2
+    uint8_t FlagsE4[5];                 // 0x0E4..0x0E8, bit fields
+    uint8_t MaxPOENum;                  // 0x0E9
+    uint8_t UiType;                     // 0x0EA
+    uint8_t ChipNum;                    // 0x0EB
+    uint32_t ProtocolType;              // 0x0EC
+    uint8_t FlagsF0;                    // 0x0F0, bit fields
+    uint8_t Reserved0F1[3];
+    uint8_t FlagsF4;                    // 0x0F4, bit fields
+    uint8_t AnalogChNum;                // 0x0F5
+    uint8_t Reserved0F6;
+    uint8_t FlagsF7;                    // 0x0F7, bit fields
+    char P2pId[34];                     // 0x0F8
+    uint8_t PlaybackSpeedKind;          // 0x11A
+    uint8_t PushType;                   // 0x11B
+    uint8_t Reserved11C[2];
+    uint8_t RemoteSearchLogFlag;        // 0x11E
+    uint8_t Flags11F;                   // 0x11F, bit fields
+    uint32_t PreviewChannel_EX[8];      // 0x120
+    uint32_t PlayBackChannel_EX[8];     // 0x140
+    uint32_t BackupChannel_EX[8];       // 0x160
+    uint32_t PtzControlChannel_Ex[8];   // 0x180
+    uint32_t PageControl;               // 0x1A0
+    uint8_t isFishEye;                  // 0x1A4
+    uint8_t isSupportHard_dec;
+    uint8_t curShowMode;
+    uint8_t curStreamNum;
+    uint8_t fishEyeflag;                // 0x1A8
+    uint8_t Reserved1A9[5];
+    uint8_t PreviewNum;                 // 0x1AE
+    uint8_t DefualtStream;              // 0x1AF
+    uint32_t PageControl2;              // 0x1B0
+    uint32_t mixZoomPosition;           // 0x1B4
+    uint32_t maxZoomPosition;
+    uint32_t mixFocusPosition;
+    uint32_t maxFocusPosition;
+    uint8_t PTZVersion;                 // 0x1C4
+    uint8_t Reserved1C5[7];
+    uint8_t Flags1CC;                   // 0x1CC, bit 0 WizardFlag
+    uint8_t PirAreaMode;                // 0x1CD
+    uint8_t TalkMode;                   // 0x1CE
+    uint8_t Reserved1CF;
+    uint32_t ControlBit;                // 0x1D0
+    uint8_t Reserved1D4[32];
+    uint32_t ControlBit2;               // 0x1F4
+    uint8_t Reserved1F8[4];
+    uint32_t ClientAutoLogoutTime;      // 0x1FC
+    uint8_t MaxCloudVideoUploadNum;     // 0x200
+    uint8_t UserId;                     // 0x201
+    uint8_t Reserved202[2];
+    uint32_t PreviewCovert[8];          // 0x204
+    uint32_t PushInfoType;              // 0x224
+    uint32_t ControlBitArray[8];        // 0x228
+    uint32_t SupportEncAbility;         // 0x248
+    char DeviceType[36];                // 0x24C
+    char SerialNumber[96];              // 0x270
+    uint8_t MaxCloudPictureUploadNum;   // 0x2D0
+    uint8_t MaxFtpVideoUploadNum;
+    uint8_t MaxFtpPictureUploadNum;
+    uint8_t Reserved2D3[5];
+    uint32_t SupportedModifIpcNetmode;  // 0x2D8
+    uint8_t Reserved2DC[4];
+    char DeviceName2[496];              // 0x2E0 to the end
+};
+static_assert(sizeof(DeviceInfoRecord) == 1232, "DeviceInfoRecord size");
+static_assert(offsetof(DeviceInfoRecord, DevVer) == 0x08, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, DeviceName) == 0x2C, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, MacAddr) == 0x50, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, DeviceID) == 0x74, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, PtzControlChannel) == 0x88, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, UserPreview) == 0x8C, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, UserKey) == 0xA0, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, TotalFPS) == 0xA4, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, ChannelNum) == 0xA6, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, PlatformSupport) == 0xB5, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, ChnInfoSize) == 0xB6, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, SubStreamRestrict) == 0xB8, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, PlatFormShowTag) == 0xBC, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, ProductName) == 0xC0, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, PlatFormSwitch) == 0xD8, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, VideoActivateSwitch) == 0xDC, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, ElecLockFlag) == 0xE1, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, TotalFPS_960) == 0xE2, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, FlagsE4) == 0xE4, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, MaxPOENum) == 0xE9, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, UiType) == 0xEA, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, ChipNum) == 0xEB, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, ProtocolType) == 0xEC, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, FlagsF0) == 0xF0, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, FlagsF4) == 0xF4, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, AnalogChNum) == 0xF5, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, FlagsF7) == 0xF7, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, P2pId) == 0xF8, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, PlaybackSpeedKind) == 0x11A, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, PushType) == 0x11B, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, RemoteSearchLogFlag) == 0x11E, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, Flags11F) == 0x11F, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, PreviewChannel_EX) == 0x120, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, PlayBackChannel_EX) == 0x140, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, BackupChannel_EX) == 0x160, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, PtzControlChannel_Ex) == 0x180, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, PageControl) == 0x1A0, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, isFishEye) == 0x1A4, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, fishEyeflag) == 0x1A8, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, PreviewNum) == 0x1AE, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, DefualtStream) == 0x1AF, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, PageControl2) == 0x1B0, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, mixZoomPosition) == 0x1B4, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, maxFocusPosition) == 0x1C0, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, PTZVersion) == 0x1C4, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, Flags1CC) == 0x1CC, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, PirAreaMode) == 0x1CD, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, TalkMode) == 0x1CE, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, ControlBit) == 0x1D0, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, ControlBit2) == 0x1F4, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, ClientAutoLogoutTime) == 0x1FC, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, MaxCloudVideoUploadNum) == 0x200, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, UserId) == 0x201, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, PreviewCovert) == 0x204, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, PushInfoType) == 0x224, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, ControlBitArray) == 0x228, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, SupportEncAbility) == 0x248, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, DeviceType) == 0x24C, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, SerialNumber) == 0x270, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, MaxCloudPictureUploadNum) == 0x2D0, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, MaxFtpPictureUploadNum) == 0x2D2, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, SupportedModifIpcNetmode) == 0x2D8, "DeviceInfoRecord layout");
+static_assert(offsetof(DeviceInfoRecord, DeviceName2) == 0x2E0, "DeviceInfoRecord layout");
+
+} // extern "C"
