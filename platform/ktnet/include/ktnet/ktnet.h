@@ -7,6 +7,12 @@
 // is synchronous: once KTNetConnectionStop returns, no callback of that login
 // runs or is still running, so a caller must not hold, across the stop, a lock
 // that its callbacks take.
+//
+// A status callback may call KTNetGetDevInfo, KTNetGetHttpDevInfo and
+// KTNetSimpleCmd of its own login (the client reads the device information
+// when it is told the login succeeded). KTNetConnectionStartV1 never waits for
+// a callback to finish, so a caller may hold a lock across it that the
+// callbacks of the new login take.
 
 #include <ktnet/ktnet_records.h>
 
