@@ -1,0 +1,102 @@
+// devsim: simulated recorders and cameras on 127.0.0.1 for tests and the demo.
+#include "simconfig.h"
+#include "simulator.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+// Only a write is safe in a signal handler; the event loop reads the pipe.
+void forwardSignal(int)
+{
+    const char byte = 1;
+    ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    (void)written;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The pictures need fonts, not a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("devsim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulated recorders and cameras on 127.0.0.1"));
+    parser.addHelpOption();
+    QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("Device configuration (JSON)."),
+                                    QStringLiteral("file"));
+    QCommandLineOption portsOption(QStringLiteral("ports-file"),
+                                   QStringLiteral("Where to write the chosen ports (JSON)."), QStringLiteral("file"));
+    QCommandLineOption controlOption(QStringLiteral("control-port"),
+                                     QStringLiteral("Control port (overrides the configuration)."),
+                                     QStringLiteral("port"));
+    parser.addOption(configOption);
+    parser.addOption(portsOption);
+    parser.addOption(controlOption);
+    parser.process(app);
+
+    if (!parser.isSet(configOption)) {
+        std::fprintf(stderr, "devsim: --config is required\n");
+        return 2;
+    }
+    SimConfig config;
+    QString error;
+    if (!SimConfig::load(parser.value(configOption), config, error)) {
+        std::fprintf(stderr, "devsim: %s\n", qPrintable(error));
+        return 2;
+    }
+    if (parser.isSet(controlOption)) {
+        bool ok = false;
+        const int port = parser.value(controlOption).toInt(&ok);
+        if (!ok || port < 0 || port > 65535) {
+            std::fprintf(stderr, "devsim: bad --control-port\n");
+            return 2;
+        }
+        config.controlPort = port;
+    }
+
+    Simulator simulator;
+    QObject::connect(&simulator, &Simulator::quitRequested, &app,
+                     [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); });
+    if (!simulator.start(config, error)) {
+        std::fprintf(stderr, "devsim: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    const QByteArray ports = QJsonDocument(simulator.ports()).toJson(QJsonDocument::Compact);
+    std::fprintf(stdout, "%s\n", ports.constData());
+    std::fflush(stdout);
+    if (parser.isSet(portsOption)) {
+        // Written whole or not at all, so a reader never sees half a file.
+        QSaveFile file(parser.value(portsOption));
+        if (!file.open(QIODevice::WriteOnly) || file.write(ports) != ports.size() || !file.commit()) {
+            std::fprintf(stderr, "devsim: cannot write %s\n", qPrintable(parser.value(portsOption)));
+            return 1;
+        }
+    }
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
+        auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        std::signal(SIGINT, forwardSignal);
+        std::signal(SIGTERM, forwardSignal);
+    }
+    return app.exec();
+}

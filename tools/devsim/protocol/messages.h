@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+// Message types of the simulator protocol. A reply has the type of its request
+// plus one and carries the request's id.
+//
+// A connection starts with the device's Challenge; the client answers with
+// Login and gets LoginResult. Only a successful LoginResult lets further
+// requests through; any other result is followed by the device closing.
+namespace devsim {
+
+enum MessageType : std::uint16_t {
+    MsgChallenge = 1,      // device -> client, JSON {"challenge": hex, "device": name}
+    MsgLogin = 2,          // JSON {"user", "response": hex, "purpose": "login" | "media"}
+    MsgLoginResult = 3,    // JSON {"status": LoginStatus, "http": {...} on success}
+    MsgLogout = 4,         // client leaves; no reply
+    MsgPing = 6,           // keepalive; reply MsgPong
+    MsgPong = 7,
+    MsgDeviceInfo = 16,    // reply MsgDeviceInfoReply, JSON of the device information fields
+    MsgDeviceInfoReply = 17,
+    MsgSimpleCommand = 18, // payload: the 24-byte simple command record; reply JSON {"result": 0}
+    MsgSimpleCommandReply = 19,
+    MsgCapture = 20,       // JSON {"channel": n}; reply: JPEG bytes
+    MsgCaptureReply = 21
+};
+
+// Results of a login, as the network library reports them to its user.
+enum LoginStatus : int {
+    LoginOk = 101,
+    LoginBadUserOrPassword = 103,
+    LoginNoRight = 106,
+    LoginDeviceBusy = 108,
+    LoginUserLocked = 110
+};
+
+constexpr std::uint16_t replyTypeOf(std::uint16_t requestType) { return std::uint16_t(requestType + 1); }
+
+} // namespace devsim

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <frame.h>
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QQueue>
+#include <QString>
+
+class QTcpSocket;
+class QTimer;
+class SimDevice;
+
+// One connection to a simulated device's SDK port: the challenge login, then
+// the requests of a logged-in client. Anything out of step closes it.
+class SdkSession : public QObject
+{
+    Q_OBJECT
+public:
+    SdkSession(SimDevice *device, QTcpSocket *socket, QObject *parent = nullptr);
+    ~SdkSession() override;
+
+    bool isOpen() const { return m_socket != nullptr; }
+    bool isLoggedIn() const { return m_loggedIn; }
+    bool isMedia() const { return m_media; }
+
+    void drop(const QString &reason);
+    bool sendMalformedFrame();
+
+private:
+    void readFrames();
+    void handleFrame(const devsim::Frame &frame);
+    void handleLogin(const devsim::Frame &frame);
+    void handleCapture(const devsim::Frame &frame);
+    void sendJson(quint16 type, quint32 requestId, const QJsonObject &body, bool error = false);
+    void sendBytes(quint16 type, quint32 requestId, const QByteArray &body);
+    void queueWrite(const QByteArray &bytes, bool closeAfter = false);
+    void flushDue();
+    void close(const QString &reason);
+
+    struct PendingWrite
+    {
+        qint64 dueMs;
+        QByteArray bytes;
+        bool closeAfter;
+    };
+
+    SimDevice *m_device;
+    QTcpSocket *m_socket;
+    devsim::FrameDecoder m_decoder;
+    QByteArray m_challenge;
+    QString m_user;
+    bool m_loggedIn = false;
+    bool m_media = false;
+    QTimer *m_idleTimer;
+    QTimer *m_writeTimer;
+    QElapsedTimer m_clock;
+    QQueue<PendingWrite> m_pending;
+};

@@ -1,0 +1,133 @@
+#include "simconfig.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+namespace {
+
+int deviceClassFromJson(const QJsonValue &value, bool &ok)
+{
+    ok = true;
+    if (value.isDouble()) {
+        const int cls = value.toInt(-1);
+        ok = cls >= 0 && cls <= 15;
+        return cls;
+    }
+    const QString text = value.toString().toLower();
+    if (text == QLatin1String("nvr"))
+        return 3;
+    if (text == QLatin1String("ipc") || text == QLatin1String("camera"))
+        return 4;
+    if (text == QLatin1String("hvr") || text == QLatin1String("hybrid"))
+        return 6;
+    if (text == QLatin1String("dvr"))
+        return 1;
+    if (text == QLatin1String("switch"))
+        return 7;
+    ok = false;
+    return 0;
+}
+
+int boundedInt(const QJsonObject &object, const char *key, int fallback, int low, int high, bool &ok)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined())
+        return fallback;
+    if (!value.isDouble() || value.toDouble() < low || value.toDouble() > high) {
+        ok = false;
+        return fallback;
+    }
+    return value.toInt();
+}
+
+} // namespace
+
+bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (!document.isObject()) {
+        error = QStringLiteral("configuration is not a JSON object: %1").arg(parseError.errorString());
+        return false;
+    }
+    const QJsonObject root = document.object();
+    bool ok = true;
+    config.controlPort = boundedInt(root, "control_port", 0, 0, 65535, ok);
+    if (!ok) {
+        error = QStringLiteral("\"control_port\" is not a port number");
+        return false;
+    }
+    const QJsonArray devices = root.value(QLatin1String("devices")).toArray();
+    QSet<QString> ids;
+    for (int index = 0; index < devices.size(); ++index) {
+        const QJsonObject object = devices.at(index).toObject();
+        SimDeviceConfig device;
+        device.name = object.value(QLatin1String("name")).toString();
+        device.id = object.value(QLatin1String("id")).toString(device.name);
+        if (device.id.isEmpty())
+            device.id = QStringLiteral("device%1").arg(index + 1);
+        if (device.name.isEmpty())
+            device.name = device.id;
+        const QString where = QStringLiteral("device \"%1\": ").arg(device.id);
+        if (ids.contains(device.id)) {
+            error = where + QStringLiteral("id used twice");
+            return false;
+        }
+        ids.insert(device.id);
+        if (object.contains(QLatin1String("class"))) {
+            device.deviceClass = deviceClassFromJson(object.value(QLatin1String("class")), ok);
+            if (!ok) {
+                error = where + QStringLiteral("unknown \"class\"");
+                return false;
+            }
+        }
+        device.port = boundedInt(object, "port", 0, 0, 65535, ok);
+        device.httpPort = boundedInt(object, "http_port", 0, -1, 65535, ok);
+        device.channels = boundedInt(object, "channels", 1, 0, 255, ok);
+        device.analogChannels = boundedInt(object, "analog_channels", 0, 0, 255, ok);
+        device.alarmInputs = boundedInt(object, "alarm_inputs", 0, 0, 255, ok);
+        device.alarmOutputs = boundedInt(object, "alarm_outputs", 0, 0, 255, ok);
+        device.audioChannels = boundedInt(object, "audio_channels", 0, 0, 255, ok);
+        device.uiType = boundedInt(object, "ui_type", 0, 0, 255, ok);
+        device.maxConnections = boundedInt(object, "max_connections", 16, 1, 1024, ok);
+        if (!ok) {
+            error = where + QStringLiteral("a number is missing its range");
+            return false;
+        }
+        device.serial = object.value(QLatin1String("serial")).toString();
+        device.model = object.value(QLatin1String("model")).toString();
+        device.firmware = object.value(QLatin1String("firmware")).toString();
+        device.product = object.value(QLatin1String("product")).toString(device.model);
+        device.mac = object.value(QLatin1String("mac")).toString();
+        device.p2pId = object.value(QLatin1String("p2p_id")).toString();
+        device.capabilities = object.value(QLatin1String("capabilities")).toObject();
+        const QJsonArray users = object.value(QLatin1String("users")).toArray();
+        for (const QJsonValue &userValue : users) {
+            const QJsonObject userObject = userValue.toObject();
+            SimUser user;
+            user.name = userObject.value(QLatin1String("name")).toString();
+            user.password = userObject.value(QLatin1String("password")).toString();
+            user.locked = userObject.value(QLatin1String("locked")).toBool();
+            user.admin = userObject.value(QLatin1String("admin")).toBool(user.name == QLatin1String("admin"));
+            if (user.name.isEmpty()) {
+                error = where + QStringLiteral("a user without a name");
+                return false;
+            }
+            device.users.append(user);
+        }
+        config.devices.append(device);
+    }
+    return true;
+}
+
+bool SimConfig::load(const QString &path, SimConfig &config, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return parse(file.read(4 * 1024 * 1024), config, error);
+}

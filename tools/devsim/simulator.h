@@ -1,0 +1,36 @@
+#pragma once
+
+#include "simconfig.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+
+class QTcpServer;
+class SimDevice;
+
+// The simulator as a whole: its devices and the control port that tests use
+// to script them. Control commands are JSON objects, one per line; each gets
+// one JSON line back.
+class Simulator : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Simulator(QObject *parent = nullptr);
+    ~Simulator() override;
+
+    bool start(const SimConfig &config, QString &error);
+    // {"control": port, "devices": [{"id", "name", "port", "http_port"}]}
+    QJsonObject ports() const;
+    QJsonObject runCommand(const QJsonObject &command);
+
+signals:
+    void quitRequested();
+
+private:
+    void acceptControlConnections();
+    SimDevice *device(const QString &id) const;
+
+    QTcpServer *m_controlServer;
+    QList<SimDevice *> m_devices;
+};
