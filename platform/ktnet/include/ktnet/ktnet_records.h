@@ -365,4 +365,47 @@ static_assert(offsetof(DeviceInfoRecord, MaxFtpPictureUploadNum) == 0x2D2, "Devi
 static_assert(offsetof(DeviceInfoRecord, SupportedModifIpcNetmode) == 0x2D8, "DeviceInfoRecord layout");
 static_assert(offsetof(DeviceInfoRecord, DeviceName2) == 0x2E0, "DeviceInfoRecord layout");
 
+// ---------------------------------------------------------------------------
+// Channel information, 304 bytes: one per channel, from byte 8 of each 312-byte
+// channel status entry of device message 611.
+struct ChannelInfoRecord
+{
+    uint64_t DevType;           // 0x00
+    char CurChnName[20];        // 0x08
+    int8_t CurChnState;         // 0x1C
+    int8_t RecState;
+    int8_t CurRecType;
+    int8_t MDState;
+    int8_t IOState;
+    int8_t VLossState;
+    int8_t HddState;
+    int8_t MDSchedule;
+    int8_t AlarmSchedule;       // 0x24
+    uint8_t ChannelNum;         // 0x25
+    uint8_t IPCDevTypeFlag;     // 0x26
+    uint8_t Reserved27;
+    uint32_t ProtocolType;      // 0x28
+    uint32_t Abilities;         // 0x2C
+    char chnName_EX[128];       // 0x30
+    int8_t chnMode;             // 0xB0
+    uint8_t u8WirelessIpcType;  // 0xB1
+    uint8_t ReservedB2[6];
+    uint32_t AbilitiesEx;       // 0xB8
+    uint32_t AbilitiesArr[8];   // 0xBC
+    uint8_t ReservedDC[84];
+};
+static_assert(sizeof(ChannelInfoRecord) == 304, "ChannelInfoRecord size");
+static_assert(offsetof(ChannelInfoRecord, CurChnName) == 0x08, "ChannelInfoRecord layout");
+static_assert(offsetof(ChannelInfoRecord, CurChnState) == 0x1C, "ChannelInfoRecord layout");
+static_assert(offsetof(ChannelInfoRecord, AlarmSchedule) == 0x24, "ChannelInfoRecord layout");
+static_assert(offsetof(ChannelInfoRecord, ChannelNum) == 0x25, "ChannelInfoRecord layout");
+static_assert(offsetof(ChannelInfoRecord, IPCDevTypeFlag) == 0x26, "ChannelInfoRecord layout");
+static_assert(offsetof(ChannelInfoRecord, ProtocolType) == 0x28, "ChannelInfoRecord layout");
+static_assert(offsetof(ChannelInfoRecord, Abilities) == 0x2C, "ChannelInfoRecord layout");
+static_assert(offsetof(ChannelInfoRecord, chnName_EX) == 0x30, "ChannelInfoRecord layout");
+static_assert(offsetof(ChannelInfoRecord, chnMode) == 0xB0, "ChannelInfoRecord layout");
+static_assert(offsetof(ChannelInfoRecord, u8WirelessIpcType) == 0xB1, "ChannelInfoRecord layout");
+static_assert(offsetof(ChannelInfoRecord, AbilitiesEx) == 0xB8, "ChannelInfoRecord layout");
+static_assert(offsetof(ChannelInfoRecord, AbilitiesArr) == 0xBC, "ChannelInfoRecord layout");
+
 } // extern "C"
