@@ -1,0 +1,114 @@
+#include "app/ktdoublecheckpross.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMetaEnum>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+// The companion dies with the client, whatever way the client ends.
+class CompanionProcess : public QProcess
+{
+public:
+    using QProcess::QProcess;
+
+protected:
+    void setupChildProcess() override
+    {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The client may already be gone between fork and prctl.
+        if (::getppid() == 1)
+            ::_exit(0);
+    }
+};
+
+} // namespace
+
+ktDoublecheckPross::ktDoublecheckPross()
+{
+    m_process = new CompanionProcess;
+    m_programPath = QCoreApplication::applicationDirPath() + QStringLiteral("/KTP2PServer");
+    connectProcess();
+    StartPross();
+}
+
+ktDoublecheckPross::~ktDoublecheckPross()
+{
+    if (m_process) {
+        m_process->disconnect(this);
+        if (m_process->state() != QProcess::NotRunning) {
+            m_process->kill();
+            m_process->waitForFinished(1000);
+        }
+        delete m_process;
+    }
+}
+
+void ktDoublecheckPross::connectProcess()
+{
+    connect(m_process, &QProcess::stateChanged, this, &ktDoublecheckPross::ProcessStatusChange);
+    connect(m_process, &QProcess::started, this, &ktDoublecheckPross::ResetLoginP2pDev);
+    connect(m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished),
+            this, &ktDoublecheckPross::ExitP2pProcess);
+    m_connected = true;
+}
+
+QProcess::ProcessState ktDoublecheckPross::state() const
+{
+    return m_process->state();
+}
+
+QString ktDoublecheckPross::programPath() const
+{
+    return m_programPath;
+}
+
+void ktDoublecheckPross::setProgramPath(const QString &path)
+{
+    m_programPath = path;
+}
+
+void ktDoublecheckPross::StartPross()
+{
+    if (m_process->state() != QProcess::NotRunning)
+        return;
+    // Program and arguments apart: a folder with blanks stays one path.
+    m_process->start(m_programPath, QStringList(), QIODevice::ReadWrite);
+    qDebug() << "ktDoublecheckPross::StartPross" << 99 << "m_press state:" << m_process->state();
+}
+
+void ktDoublecheckPross::ExitCurP2pPross()
+{
+    if (m_connected) {
+        disconnect(m_process, nullptr, this, nullptr);
+        m_connected = false;
+    }
+    m_process->close();
+    qDebug() << "ktDoublecheckPross::ExitCurP2pPross" << 109 << "close press";
+}
+
+void ktDoublecheckPross::ResetLoginP2pDev()
+{
+    qDebug() << "ResetP2pServer success";
+    emit sendResetLoginP2PSig();
+}
+
+void ktDoublecheckPross::ExitP2pProcess(int exitcode, QProcess::ExitStatus status)
+{
+    qDebug() << "exitcode:" << exitcode << "QProcess::ExitStatus:"
+             << QMetaEnum::fromType<QProcess::ExitStatus>().valueToKey(status)
+             << "state::" << m_process->state();
+    StartPross();
+}
+
+void ktDoublecheckPross::ProcessStatusChange(QProcess::ProcessState Status)
+{
+    if (Status == QProcess::Running)
+        qDebug() << "Curpid preid" << m_process->processId();
+    qDebug() << "Process Status:" << QMetaEnum::fromType<QProcess::ProcessState>().valueToKey(Status)
+             << "state::" << m_process->state();
+}

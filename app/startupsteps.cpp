@@ -1,0 +1,69 @@
+#include "app/startupsteps.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace StartupSteps {
+
+bool parseScaleArgument(const QString &argument, double *x, QString *text)
+{
+    const QStringList parts = argument.split(QLatin1Char(':'));
+    if (parts.size() < 2)
+        return false;
+    const double value = static_cast<double>(parts.at(1).toFloat());
+    if (x)
+        *x = value;
+    if (text)
+        *text = parts.at(1);
+    return value > 1.1 || (value >= 0.1 && value <= 0.8);
+}
+
+LanguageChoice chooseLanguage(quint32 languageBit)
+{
+    struct Row { quint32 bit; const char *code; const char *file; const char *qt; };
+    static const Row rows[] = {
+        {1, "ENU", "/Language/ENU.xml", ""},
+        {2, "CHS", "/Language/CHS.xml", "qt_zh_CN.qm"},
+        {4, "RUS", "/Language/RUS.xml", "qt_ru.qm"},
+        {8, "DEU", "/Language/DEU.xml", "qt_de.qm"},
+        {16, "UKA", "/Language/UKA.xml", "qt_ru.qm"},
+        {32, "ITA", "/Language/ITA.xml", "qt_lt.qm"},
+        {64, "ELL", "/Language/ELL.xml", "qt_lt.qm"},
+        {128, "PLK", "/Language/PLK.xml", "qt_pl.qm"},
+        {256, "FRA", "/Language/FRA.xml", "qt_fr.qm"},
+        {512, "ESN", "/Language/SPA.xml", "qt_sp.qm"},
+        {2048, "KOR", "/Language/KOR.xml", "qt_ko.qm"},
+        {4096, "TUR", "/Language/TUR.xml", ""},
+        {8192, "PTB", "/Language/PTB.xml", ""},
+        {16384, "PTG", "/Language/PTG.xml", ""},
+        {32768, "HOL", "/Language/HOL.xml", ""},
+        {65536, "CHT", "", ""},
+        {131072, "JPN", "", ""},
+        {262144, "BRG", "/Language/BRG.xml", ""},
+        {524288, "HUN", "/Language/HUN.xml", ""},
+        {1048576, "ARA", "", ""},
+    };
+    for (const Row &row : rows) {
+        if (row.bit == languageBit)
+            return {QString::fromLatin1(row.code), QString::fromLatin1(row.file), QString::fromLatin1(row.qt)};
+    }
+    return {QStringLiteral("ENU"), QStringLiteral("/Language/ENU.xml"), QString()};
+}
+
+QString brandVariantFile(const LanguageChoice &choice, const QString &brandCode)
+{
+    if (brandCode.isEmpty())
+        return choice.file;
+    if (choice.code == QLatin1String("ARA"))
+        return QStringLiteral("/Language/ARAB_") + brandCode + QStringLiteral(".xml");
+    return QStringLiteral("/Language/") + choice.code + QLatin1Char('_') + brandCode + QStringLiteral(".xml");
+}
+
+QByteArray hardwareDecodeOptions(int gpuNumber)
+{
+    if (static_cast<unsigned>(gpuNumber) > 64u)
+        return QByteArray();
+    return QByteArray("{\"max hardware decode num\":") + QByteArray::number(gpuNumber) + '}';
+}
+
+} // namespace StartupSteps

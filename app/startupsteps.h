@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Start-up rules kept apart from main() so they can be checked without
+// starting the client.
+namespace StartupSteps {
+
+// "word:1.5" -> true with x = 1.5 and text "1.5". The number is read in single
+// precision and widened, as the restarted program writes it; only factors above
+// 1.1 or from 0.1 to 0.8 are applied. The text before the colon is not examined.
+bool parseScaleArgument(const QString &argument, double *x, QString *text);
+
+struct LanguageChoice
+{
+    QString code;          // three-letter code, "ENU"
+    QString file;          // "/Language/ENU.xml", relative to the program folder; empty when none
+    QString qtTranslation; // "qt_de.qm", empty when the language has none
+};
+
+// The language of the "function-customize/LanguageCurrent" bit. brandCode, when
+// not empty, names the brand whose variant file "<code>_<brand>.xml" is used
+// where the deployment ships one (variantExists tells).
+LanguageChoice chooseLanguage(quint32 languageBit);
+QString brandVariantFile(const LanguageChoice &choice, const QString &brandCode);
+
+// {"max hardware decode num": n}, or an empty text when n is over 64 and the
+// global SDK initialisation is to be skipped.
+QByteArray hardwareDecodeOptions(int gpuNumber);
+
+} // namespace StartupSteps
