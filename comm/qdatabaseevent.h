@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QEvent>
+#include <QString>
+
+// Completion report of a database task, posted to the object that asked for the
+// work. The event type says which table reports, kind which operation finished.
+class QDataBaseEvent : public QEvent
+{
+public:
+    QDataBaseEvent(int type, int kind, int ok, void *data = nullptr);
+    QDataBaseEvent(int type, int kind, int ok, const QString &text, void *data = nullptr);
+
+    int eventType() const { return static_cast<int>(type()); }
+    int kind() const { return m_kind; }
+    int ok() const { return m_ok; }
+    QString text() const { return m_text; }
+    void *data() const { return m_data; }
+
+private:
+    int m_kind = 0;
+    int m_ok = 0;
+    QString m_text;
+    void *m_data = nullptr;
+};
