@@ -1,0 +1,14 @@
+#include "sdk/base_instance.h"
+
+#include "sdk/wrapper_connection.h"
+
+base_instance::base_instance(wrapper_connection *owner, int32_t typeCode, const std::string &kindName)
+    : m_owner(owner)
+    , m_typeCode(typeCode)
+    , m_kindName(kindName)
+{
+    if (owner)
+        m_nameText = owner->logName;
+}
+
+base_instance::~base_instance() = default;

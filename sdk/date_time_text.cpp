@@ -1,0 +1,101 @@
+#include "sdk/date_time_text.h"
+
+#include <ktnet/ktnet_records.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// atoi without its undefined behaviour on overflow: blanks, a sign, digits.
+long dateTimeNumber(const char *begin, const char *end)
+{
+    while (begin < end && (*begin == ' ' || *begin == '\t'))
+        ++begin;
+    bool negative = false;
+    if (begin < end && (*begin == '+' || *begin == '-')) {
+        negative = *begin == '-';
+        ++begin;
+    }
+    long value = 0;
+    for (; begin < end && std::isdigit(static_cast<unsigned char>(*begin)); ++begin) {
+        if (value < 100000000L)
+            value = value * 10 + (*begin - '0');
+    }
+    return negative ? -value : value;
+}
+
+bool isLeapYear(int64_t year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+} // namespace
+
+int32_t parseDateTimeText(const char *text, TimeRecord *out)
+{
+    if (!text || !out)
+        return -1;
+    const char *end = text + std::strlen(text);
+    const char *dash1 = std::strchr(text, '-');
+    const char *dash2 = dash1 ? std::strchr(dash1 + 1, '-') : nullptr;
+    const char *blank = dash2 ? std::strchr(dash2 + 1, ' ') : nullptr;
+    if (!blank)
+        return -1;
+    out->Year = static_cast<uint16_t>(dateTimeNumber(text, dash1));
+    out->Month = static_cast<uint8_t>(dateTimeNumber(dash1 + 1, dash2));
+    out->Day = static_cast<uint8_t>(dateTimeNumber(dash2 + 1, blank));
+
+    const char *colon1 = std::strchr(blank + 1, ':');
+    const char *colon2 = colon1 ? std::strchr(colon1 + 1, ':') : nullptr;
+    if (!colon2)
+        return -1;
+    out->Hour = static_cast<uint8_t>(dateTimeNumber(blank + 1, colon1));
+    out->Minute = static_cast<uint8_t>(dateTimeNumber(colon1 + 1, colon2));
+    out->Second = static_cast<uint8_t>(dateTimeNumber(colon2 + 1, end));
+    return 0;
+}
+
+int64_t dateTimeTextToMicroseconds(const char *text, bool *ok)
+{
+    if (ok)
+        *ok = false;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!text || std::sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6)
+        return 0;
+    if (month < 1 || month > 12)
+        return 0;
+
+    static const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    // 64-bit throughout: times after 2038-01-19 must not wrap.
+    int64_t days = 0;
+    for (int64_t y = 1970; y < year; ++y)
+        days += isLeapYear(y) ? 366 : 365;
+    for (int m = 1; m < month; ++m)
+        days += (m == 2 && isLeapYear(year)) ? 29 : monthDays[m - 1];
+    days += day - 1;
+    const int64_t seconds = ((days * 24 + hour) * 60 + minute) * 60 + second;
+    if (ok)
+        *ok = true;
+    return seconds * 1000000;
+}
+
+int64_t utcSecondsFromCivil(int year, int month, int day, int hour, int minute, int second)
+{
+    // Days from civil (proleptic Gregorian), with March as the first month of
+    // the computational year so February's leap day comes last.
+    const int64_t y = static_cast<int64_t>(year) - (month <= 2 ? 1 : 0);
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yearOfEra = y - era * 400;
+    const int64_t shiftedMonth = month > 2 ? month - 3 : month + 9;
+    const int64_t dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const int64_t days = era * 146097 + dayOfEra - 719468;
+    return ((days * 24 + hour) * 60 + minute) * 60 + second;
+}
+
+uint32_t utcSecondsFromCivil32(int year, int month, int day, int hour, int minute, int second)
+{
+    return static_cast<uint32_t>(utcSecondsFromCivil(year, month, day, hour, minute, second));
+}

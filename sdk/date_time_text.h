@@ -1,0 +1,22 @@
+#pragma once
+
+// Conversions between the wrapper's "YYYY-MM-DD HH:MM:SS" texts and what the
+// libraries take. No time zone is applied anywhere.
+
+#include <cstdint>
+
+struct TimeRecord;
+
+// Fills year, month and day, then the time of day. 0 on success, -1 when a
+// separator is missing (the date stays stored when only the time is bad).
+int32_t parseDateTimeText(const char *text, TimeRecord *out);
+
+// Microseconds since 1970-01-01 00:00:00 of a text read as "%d-%d-%d %d:%d:%d".
+// A text with missing fields or a month outside 1..12 gives 0 and *ok false.
+// Years before 1970 count no year days, as the play library expects.
+int64_t dateTimeTextToMicroseconds(const char *text, bool *ok = nullptr);
+
+// Seconds since 1970-01-01 00:00:00 of a civil time read as UTC, proleptic
+// Gregorian calendar; the 32-bit form keeps the low 32 bits.
+int64_t utcSecondsFromCivil(int year, int month, int day, int hour, int minute, int second);
+uint32_t utcSecondsFromCivil32(int year, int month, int day, int hour, int minute, int second);
