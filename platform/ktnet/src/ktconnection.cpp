@@ -1,0 +1,415 @@
+#include "ktconnection.h"
+
+#include "deviceinfofill.h"
+#include "jsonread.h"
+#include "ktnetlog.h"
+#include "socketlink.h"
+
+#include <messages.h>
+
+#include <json/json.h>
+#include <openssl/crypto.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+
+std::int64_t connectionNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+template <std::size_t N>
+void copyTextField(char (&field)[N], const std::string &text)
+{
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), text.size() < N ? text.size() : N - 1);
+}
+
+bool isLoginRefusal(int status)
+{
+    return status != devsim::LoginOk && status != devsim::LoginDeviceBusy;
+}
+
+} // namespace
+
+KtConnection::KtConnection(Settings settings)
+    : m_settings(std::move(settings))
+{
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+KtConnection::~KtConnection()
+{
+    // Only the last owner gets here; that may be the worker itself when a
+    // callback stopped its own login.
+    if (m_thread.joinable()) {
+        if (m_thread.get_id() == std::this_thread::get_id())
+            m_thread.detach();
+        else
+            m_thread.join();
+    }
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+    if (!m_settings.password.empty())
+        OPENSSL_cleanse(&m_settings.password[0], m_settings.password.size());
+}
+
+bool KtConnection::start()
+{
+    if (m_wakeFd < 0)
+        return false;
+    std::shared_ptr<KtConnection> self = shared_from_this();
+    try {
+        m_thread = std::thread([self] { self->run(); });
+    } catch (const std::system_error &) {
+        return false;
+    }
+    return true;
+}
+
+void KtConnection::releaseReports()
+{
+    m_reportsReleased = true;
+    wake();
+}
+
+void KtConnection::wake()
+{
+    const std::uint64_t one = 1;
+    ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+    (void)written;
+}
+
+void KtConnection::stop()
+{
+    m_stopping = true;
+    wake();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_link)
+            m_link->shutdown();
+    }
+    // A callback stopping its own login cannot wait for itself; the worker
+    // sees the flag as soon as the callback returns and reports nothing more.
+    if (std::this_thread::get_id() == m_thread.get_id())
+        return;
+    std::lock_guard<std::mutex> lock(m_joinMutex);
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void KtConnection::requestReset()
+{
+    m_resetRequested = true;
+    wake();
+}
+
+bool KtConnection::deviceInfo(DeviceInfoRecord &record) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_loggedIn)
+        return false;
+    record = m_deviceInfo;
+    return true;
+}
+
+bool KtConnection::httpInfo(HttpDeviceInfoRecord &record) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_loggedIn || !m_hasHttpInfo)
+        return false;
+    record = m_httpInfo;
+    return true;
+}
+
+bool KtConnection::sendSimpleCommand(const SimpleCommandRecord &command)
+{
+    std::shared_ptr<SocketLink> link;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_loggedIn)
+            return false;
+        link = m_link;
+    }
+    if (!link)
+        return false;
+    unsigned char bytes[sizeof(SimpleCommandRecord)];
+    const std::uint64_t words[] = {command.FirstWord, command.Command, command.Param64, command.Param,
+                                   command.Reserved};
+    const std::size_t widths[] = {4, 4, 8, 4, 4};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < 5; ++i) {
+        for (std::size_t b = 0; b < widths[i]; ++b)
+            bytes[at++] = static_cast<unsigned char>(words[i] >> (8 * b));
+    }
+    // The reply is read and dropped by the worker.
+    return link->send(devsim::MsgSimpleCommand, 0, m_nextRequestId++,
+                      std::string(reinterpret_cast<const char *>(bytes), sizeof bytes),
+                      m_settings.timing.replyTimeoutMs)
+        == SocketLink::Ok;
+}
+
+bool KtConnection::capture(std::uint32_t channel, const std::string &path) const
+{
+    // A picture travels on a link of its own, so the caller's thread waits
+    // for it without involving the login's worker (it may be that worker).
+    SocketLink link(-1);
+    const KtNetTiming &timing = m_settings.timing;
+    if (link.connectTo(m_settings.host, m_settings.port, timing.connectTimeoutMs) != SocketLink::Ok) {
+        ktnetLog("capture: cannot reach %s:%d: %s", m_settings.host.c_str(), m_settings.port,
+                 link.lastError().c_str());
+        return false;
+    }
+    SocketLink::Result result = SocketLink::Ok;
+    std::string reply;
+    if (loginOnLink(link, m_settings.user, m_settings.password, "media", timing.replyTimeoutMs, result, reply)
+        != devsim::LoginOk)
+        return false;
+    Json::Value request(Json::objectValue);
+    request["channel"] = Json::UInt(channel);
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    const std::uint32_t requestId = 2;
+    devsim::Frame frame;
+    if (link.send(devsim::MsgCapture, devsim::FrameJson, requestId, Json::writeString(writer, request),
+                  timing.replyTimeoutMs)
+            != SocketLink::Ok
+        || link.receiveReply(devsim::MsgCaptureReply, requestId, frame, timing.replyTimeoutMs) != SocketLink::Ok)
+        return false;
+    link.send(devsim::MsgLogout, 0, 3, std::string(), timing.replyTimeoutMs);
+    if (frame.isError() || frame.payload.empty())
+        return false;
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        ktnetLog("capture: cannot write the picture file: %s", std::strerror(errno));
+        return false;
+    }
+    const bool written = std::fwrite(frame.payload.data(), 1, frame.payload.size(), file) == frame.payload.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void KtConnection::report(int status)
+{
+    while (!m_reportsReleased && !m_stopping)
+        pause(1000);
+    if (m_stopping)
+        return;
+    if (m_settings.statusTexts)
+        m_settings.statusTexts(status, nullptr, nullptr, m_settings.callbackUser);
+    else if (m_settings.statusRecord)
+        m_settings.statusRecord(status, nullptr, m_settings.callbackUser);
+}
+
+bool KtConnection::pause(int ms)
+{
+    const std::int64_t deadline = connectionNowMs() + ms;
+    while (!m_stopping) {
+        const std::int64_t left = deadline - connectionNowMs();
+        if (left <= 0)
+            return true;
+        pollfd fd{m_wakeFd, POLLIN, 0};
+        if (::poll(&fd, 1, int(left)) > 0) {
+            std::uint64_t counter = 0;
+            ssize_t got = ::read(m_wakeFd, &counter, sizeof counter);
+            (void)got;
+            return !m_stopping;
+        }
+    }
+    return false;
+}
+
+void KtConnection::run()
+{
+    const KtNetTiming &timing = m_settings.timing;
+    int backoff = timing.retryMinMs;
+    bool announceConnecting = true;
+    bool closeReported = false;
+    while (!m_stopping) {
+        m_resetRequested = false;
+        if (announceConnecting) {
+            report(KTNET_STATUS_CONNECTING);
+            announceConnecting = false;
+        }
+        // One failed attempt: report the close once per run of failures, then
+        // wait a little longer each time.
+        auto failAttempt = [&](int status) {
+            if (!closeReported) {
+                report(status);
+                closeReported = true;
+            }
+            pause(backoff);
+            backoff = backoff * 2 < timing.retryMaxMs ? backoff * 2 : timing.retryMaxMs;
+        };
+
+        auto link = std::make_shared<SocketLink>(m_wakeFd);
+        SocketLink::Result result = link->connectTo(m_settings.host, m_settings.port, timing.connectTimeoutMs);
+        if (result == SocketLink::Woken)
+            continue;
+        if (result != SocketLink::Ok) {
+            failAttempt(KTNET_STATUS_NETWORK_ERROR);
+            continue;
+        }
+        std::string loginReply;
+        const int status = loginOnLink(*link, m_settings.user, m_settings.password, "login", timing.replyTimeoutMs,
+                                       result, loginReply);
+        if (result == SocketLink::Woken)
+            continue;
+        if (status < 0) {
+            ktnetLog("login to %s:%d failed: %s", m_settings.host.c_str(), m_settings.port,
+                     link->lastError().c_str());
+            failAttempt(result == SocketLink::Closed ? KTNET_STATUS_CLOSED_BY_DEVICE : KTNET_STATUS_NETWORK_ERROR);
+            continue;
+        }
+        if (status != devsim::LoginOk) {
+            report(status);
+            closeReported = true;
+            if (isLoginRefusal(status)) {
+                // Trying the same credentials again would only lock the
+                // user out: wait for a reset or the stop.
+                while (!m_stopping && !m_resetRequested)
+                    pause(60000);
+                announceConnecting = true;
+                closeReported = false;
+                continue;
+            }
+            pause(backoff);
+            backoff = backoff * 2 < timing.retryMaxMs ? backoff * 2 : timing.retryMaxMs;
+            continue;
+        }
+        DeviceInfoRecord record{};
+        if (!readDeviceInfo(*link, record)) {
+            failAttempt(KTNET_STATUS_NETWORK_ERROR);
+            continue;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_link = link;
+            m_deviceInfo = record;
+            m_loggedIn = true;
+        }
+        fillHttpInfo(loginReply, *link);
+        if (m_stopping)
+            link->shutdown(); // a stop that came before the link was shared
+        backoff = timing.retryMinMs;
+        closeReported = false;
+        report(KTNET_STATUS_LOGIN_OK);
+
+        const int end = serve(*link);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_link.reset();
+            m_loggedIn = false;
+        }
+        link->send(devsim::MsgLogout, 0, m_nextRequestId++, std::string(), 200);
+        link->shutdown();
+        if (end == EndStopped)
+            break;
+        report(end);
+        closeReported = true;
+        announceConnecting = true;
+        if (end != EndReset)
+            pause(timing.retryMinMs);
+    }
+}
+
+int KtConnection::serve(SocketLink &link)
+{
+    const KtNetTiming &timing = m_settings.timing;
+    std::int64_t lastReceived = connectionNowMs();
+    std::int64_t nextPing = lastReceived + timing.pingIntervalMs;
+    devsim::Frame frame;
+    for (;;) {
+        if (m_stopping)
+            return EndStopped;
+        if (m_resetRequested.exchange(false))
+            return EndReset;
+        const std::int64_t now = connectionNowMs();
+        const std::int64_t silentUntil = lastReceived + timing.keepaliveTimeoutMs;
+        if (now >= silentUntil) {
+            ktnetLog("%s:%d did not answer for %d ms", m_settings.host.c_str(), m_settings.port,
+                     timing.keepaliveTimeoutMs);
+            return KTNET_STATUS_NETWORK_ERROR;
+        }
+        if (now >= nextPing) {
+            if (link.send(devsim::MsgPing, 0, m_nextRequestId++, std::string(), timing.replyTimeoutMs)
+                != SocketLink::Ok)
+                return KTNET_STATUS_NETWORK_ERROR;
+            nextPing = now + timing.pingIntervalMs;
+        }
+        const std::int64_t until = nextPing < silentUntil ? nextPing : silentUntil;
+        switch (link.receive(frame, int(until - connectionNowMs()))) {
+        case SocketLink::Ok:
+            // Pongs and the replies to simple commands only prove the link.
+            lastReceived = connectionNowMs();
+            break;
+        case SocketLink::TimedOut:
+        case SocketLink::Woken:
+            break;
+        case SocketLink::Closed:
+            if (m_stopping)
+                return EndStopped;
+            ktnetLog("%s:%d: %s", m_settings.host.c_str(), m_settings.port, link.lastError().c_str());
+            return KTNET_STATUS_CLOSED_BY_DEVICE;
+        case SocketLink::Malformed:
+            ktnetLog("%s:%d sent a bad frame (%s); closing the link", m_settings.host.c_str(), m_settings.port,
+                     link.lastError().c_str());
+            return KTNET_STATUS_NETWORK_ERROR;
+        case SocketLink::Failed:
+            return m_stopping ? EndStopped : KTNET_STATUS_NETWORK_ERROR;
+        }
+    }
+}
+
+bool KtConnection::readDeviceInfo(SocketLink &link, DeviceInfoRecord &record)
+{
+    const std::uint32_t requestId = m_nextRequestId++;
+    devsim::Frame frame;
+    if (link.send(devsim::MsgDeviceInfo, 0, requestId, std::string(), m_settings.timing.replyTimeoutMs)
+            != SocketLink::Ok
+        || link.receiveReply(devsim::MsgDeviceInfoReply, requestId, frame, m_settings.timing.replyTimeoutMs)
+            != SocketLink::Ok)
+        return false;
+    Json::Value fields;
+    if (frame.isError() || !ktParseJsonObject(frame.payload, fields)) {
+        ktnetLog("%s:%d sent unreadable device information", m_settings.host.c_str(), m_settings.port);
+        return false;
+    }
+    fillDeviceInfoRecord(fields, record);
+    return true;
+}
+
+void KtConnection::fillHttpInfo(const std::string &loginReply, const SocketLink &link)
+{
+    Json::Value reply;
+    HttpDeviceInfoRecord record{};
+    bool present = false;
+    if (ktParseJsonObject(loginReply, reply) && reply["http"].isObject()) {
+        const Json::Value &http = reply["http"];
+        const std::int64_t port = ktJsonInt(http, "port", 0);
+        present = port > 0 && port <= 65535;
+        copyTextField(record.RealIpOrId, m_settings.host);
+        copyTextField(record.Ip, link.peerAddress());
+        record.Port = std::int32_t(port);
+        record.IsHttps = http["https"].isBool() && http["https"].asBool() ? 1 : 0;
+        copyTextField(record.Token, ktJsonString(http, "token"));
+        copyTextField(record.Cookie, ktJsonString(http, "cookie"));
+        copyTextField(record.UserName, ktJsonString(http, "username"));
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_httpInfo = record;
+    m_hasHttpInfo = present;
+}

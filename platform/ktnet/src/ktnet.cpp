@@ -1,0 +1,215 @@
+// The exported functions of the network library: a registry from handles to
+// logins, and the set-up calls.
+#include "ktconnection.h"
+#include "ktnetlog.h"
+
+#include <ktnet/ktnet.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct KtNetRegistry
+{
+    std::mutex mutex;
+    std::map<KTNetHandle, std::shared_ptr<KtConnection>> connections;
+    KTNetHandle nextHandle = 1;
+    std::string brand001P2PPath;
+    P2PServerRecord p2pServers{};
+    KTNetP2PProcessCallback p2pCallback = nullptr;
+    void *p2pUser = nullptr;
+};
+
+// Never destroyed: a login still running at exit must not find its registry
+// gone, and nothing is joined while the process ends.
+KtNetRegistry &registry()
+{
+    static KtNetRegistry *instance = new KtNetRegistry;
+    return *instance;
+}
+
+std::shared_ptr<KtConnection> findConnection(KTNetHandle handle)
+{
+    KtNetRegistry &reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    const auto found = reg.connections.find(handle);
+    return found == reg.connections.end() ? nullptr : found->second;
+}
+
+// P2P ids and relay services are not served by this library: only addresses
+// (and DDNS names, which resolve like any host name) are reached directly.
+bool reachableDirectly(std::uint32_t p2pType)
+{
+    return p2pType == 0 || p2pType == 23;
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t KTNetInit(void)
+{
+    registry();
+    return 0;
+}
+
+int32_t KTNetRelease(void)
+{
+    std::vector<std::shared_ptr<KtConnection>> running;
+    {
+        KtNetRegistry &reg = registry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        for (auto &entry : reg.connections)
+            running.push_back(entry.second);
+        reg.connections.clear();
+        reg.p2pCallback = nullptr;
+        reg.p2pUser = nullptr;
+    }
+    for (const std::shared_ptr<KtConnection> &connection : running)
+        connection->stop();
+    return 0;
+}
+
+int32_t KTNetInitBrand001P2PPath(const char *directory)
+{
+    if (!directory)
+        return -1;
+    KtNetRegistry &reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    reg.brand001P2PPath.assign(directory, strnlen(directory, 4096));
+    return 0;
+}
+
+int32_t KTNetInitP2PServerInfo(const P2PServerRecord *servers)
+{
+    if (!servers)
+        return -1;
+    KtNetRegistry &reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    reg.p2pServers = *servers;
+    return 0;
+}
+
+KTNetHandle KTNetConnectionStartV1(const ConnectionStartRecord *start)
+{
+    if (!start || !start->Address || !*start->Address)
+        return 0;
+    if (!reachableDirectly(start->P2PType)) {
+        ktnetLog("P2P type %u is not served; only direct addresses are", start->P2PType);
+        return 0;
+    }
+    if (start->MediaPort <= 0 || start->MediaPort > 65535)
+        return 0;
+    KtConnection::Settings settings;
+    settings.host.assign(start->Address, strnlen(start->Address, 1024));
+    settings.port = start->MediaPort;
+    if (start->UserName)
+        settings.user.assign(start->UserName, strnlen(start->UserName, 1024));
+    if (start->Password)
+        settings.password.assign(start->Password, strnlen(start->Password, 1024));
+    settings.callbackUser = start->User;
+    settings.statusTexts = start->StatusTextsCallback;
+    settings.statusRecord = start->StatusRecordCallback;
+    settings.timing = KtNetTiming::fromEnvironment();
+
+    auto connection = std::make_shared<KtConnection>(std::move(settings));
+    KTNetHandle handle = 0;
+    {
+        KtNetRegistry &reg = registry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        handle = reg.nextHandle++;
+        reg.connections.emplace(handle, connection);
+    }
+    if (!connection->start()) {
+        KtNetRegistry &reg = registry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        reg.connections.erase(handle);
+        return 0;
+    }
+    // Statuses wait until the handle is on its way to the caller.
+    connection->releaseReports();
+    return handle;
+}
+
+int32_t KTNetConnectionStop(KTNetHandle *handle)
+{
+    if (!handle)
+        return -1;
+    std::shared_ptr<KtConnection> connection;
+    {
+        KtNetRegistry &reg = registry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        const auto found = reg.connections.find(*handle);
+        if (found != reg.connections.end()) {
+            connection = found->second;
+            reg.connections.erase(found);
+        }
+    }
+    *handle = 0;
+    if (!connection)
+        return -1;
+    connection->stop();
+    return 0;
+}
+
+int32_t KTNetResetConnection(KTNetHandle handle)
+{
+    const std::shared_ptr<KtConnection> connection = findConnection(handle);
+    if (!connection)
+        return -1;
+    connection->requestReset();
+    return 0;
+}
+
+int32_t KTNetGetDevInfo(KTNetHandle handle, DeviceInfoRecord *info)
+{
+    const std::shared_ptr<KtConnection> connection = findConnection(handle);
+    if (!connection || !info)
+        return 0;
+    return connection->deviceInfo(*info) ? 1 : 0;
+}
+
+int32_t KTNetGetHttpDevInfo(KTNetHandle handle, HttpDeviceInfoRecord *info)
+{
+    const std::shared_ptr<KtConnection> connection = findConnection(handle);
+    if (!connection || !info)
+        return 0;
+    return connection->httpInfo(*info) ? 1 : 0;
+}
+
+int32_t KTNetSimpleCmd(KTNetHandle handle, const SimpleCommandRecord *command)
+{
+    const std::shared_ptr<KtConnection> connection = findConnection(handle);
+    if (!connection || !command)
+        return -1;
+    return connection->sendSimpleCommand(*command) ? 0 : -1;
+}
+
+int32_t KTNetCapture(KTNetHandle handle, const CaptureRecord *capture)
+{
+    const std::shared_ptr<KtConnection> connection = findConnection(handle);
+    if (!connection || !capture)
+        return 0;
+    // The path field need not hold its NUL; never read past it.
+    const std::string path(capture->FilePath, strnlen(capture->FilePath, sizeof capture->FilePath));
+    if (path.empty())
+        return 0;
+    return connection->capture(capture->Channel, path) ? 1 : 0;
+}
+
+int32_t KTNetRegisterP2PProcessCallback(KTNetP2PProcessCallback callback, void *user)
+{
+    // Kept for the P2P companion; no message comes from it yet.
+    KtNetRegistry &reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    reg.p2pCallback = callback;
+    reg.p2pUser = user;
+    return 0;
+}
+
+} // extern "C"
