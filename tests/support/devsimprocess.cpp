@@ -1,0 +1,139 @@
+#include "devsimprocess.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpSocket>
+
+DevsimProcess::DevsimProcess() = default;
+
+DevsimProcess::~DevsimProcess()
+{
+    stop();
+}
+
+bool DevsimProcess::start(const QJsonObject &config, int timeoutMs)
+{
+    const QString binDir = qEnvironmentVariable("ZELVO_BIN_DIR");
+    const QString program = QDir(binDir).filePath(QStringLiteral("devsim"));
+    if (binDir.isEmpty() || !QFile::exists(program)) {
+        m_error = QStringLiteral("devsim not found (ZELVO_BIN_DIR=%1)").arg(binDir);
+        return false;
+    }
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    // Every port free, so tests can run side by side.
+    QJsonObject freeConfig = config;
+    freeConfig.insert(QStringLiteral("control_port"), 0);
+    QJsonArray devices = freeConfig.value(QLatin1String("devices")).toArray();
+    for (int i = 0; i < devices.size(); ++i) {
+        QJsonObject device = devices.at(i).toObject();
+        device.insert(QStringLiteral("port"), 0);
+        if (device.value(QLatin1String("http_port")).toInt(0) != -1)
+            device.insert(QStringLiteral("http_port"), 0);
+        devices.replace(i, device);
+    }
+    freeConfig.insert(QStringLiteral("devices"), devices);
+
+    const QString configPath = m_dir.filePath(QStringLiteral("devsim.json"));
+    const QString portsPath = m_dir.filePath(QStringLiteral("ports.json"));
+    QFile configFile(configPath);
+    if (!configFile.open(QIODevice::WriteOnly) || configFile.write(QJsonDocument(freeConfig).toJson()) < 0) {
+        m_error = QStringLiteral("cannot write the configuration");
+        return false;
+    }
+    configFile.close();
+    QFile::remove(portsPath);
+
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(program, {QStringLiteral("--config"), configPath, QStringLiteral("--ports-file"), portsPath});
+    if (!m_process.waitForStarted(timeoutMs)) {
+        m_error = QStringLiteral("devsim did not start: %1").arg(m_process.errorString());
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(portsPath)) {
+        if (m_process.waitForFinished(20) || m_process.state() == QProcess::NotRunning) {
+            m_error = QStringLiteral("devsim ended early (exit code %1)").arg(m_process.exitCode());
+            return false;
+        }
+        if (clock.hasExpired(timeoutMs)) {
+            m_error = QStringLiteral("devsim wrote no ports file");
+            stop();
+            return false;
+        }
+    }
+    QFile portsFile(portsPath);
+    portsFile.open(QIODevice::ReadOnly);
+    m_ports = QJsonDocument::fromJson(portsFile.readAll()).object();
+    m_controlPort = m_ports.value(QLatin1String("control")).toInt();
+    if (m_controlPort <= 0) {
+        m_error = QStringLiteral("the ports file names no control port");
+        return false;
+    }
+    return true;
+}
+
+void DevsimProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool DevsimProcess::isRunning() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+int DevsimProcess::devicePort(const QString &id) const
+{
+    const QJsonArray devices = m_ports.value(QLatin1String("devices")).toArray();
+    for (const QJsonValue &device : devices) {
+        if (device.toObject().value(QLatin1String("id")).toString() == id)
+            return device.toObject().value(QLatin1String("port")).toInt();
+    }
+    return 0;
+}
+
+int DevsimProcess::httpPort(const QString &id) const
+{
+    const QJsonArray devices = m_ports.value(QLatin1String("devices")).toArray();
+    for (const QJsonValue &device : devices) {
+        if (device.toObject().value(QLatin1String("id")).toString() == id)
+            return device.toObject().value(QLatin1String("http_port")).toInt();
+    }
+    return 0;
+}
+
+QJsonObject DevsimProcess::control(const QJsonObject &command, int timeoutMs)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_controlPort));
+    if (!socket.waitForConnected(timeoutMs))
+        return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), socket.errorString()}};
+    socket.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+    QElapsedTimer clock;
+    clock.start();
+    while (!socket.canReadLine()) {
+        if (clock.hasExpired(timeoutMs) || !socket.waitForReadyRead(int(timeoutMs - clock.elapsed())))
+            return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("no reply")}};
+    }
+    return QJsonDocument::fromJson(socket.readLine()).object();
+}
+
+QJsonObject DevsimProcess::user(const QString &name, const QString &password, bool locked)
+{
+    return QJsonObject{{QStringLiteral("name"), name},
+                       {QStringLiteral("password"), password},
+                       {QStringLiteral("locked"), locked}};
+}
