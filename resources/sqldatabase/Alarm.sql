@@ -1,1 +1,52 @@
-CREATE TABLE IF NOT EXISTS TPlaceholderAlarm (ID INTEGER PRIMARY KEY AUTOINCREMENT);
+-- Template of "Alarm.db": alarm, operation and system logs and alarm linkage.
+PRAGMA user_version = 1;
+
+CREATE TABLE TAlarmLog (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    UserID INTEGER,
+    GroupID INTEGER,
+    GroupDeviceID INTEGER,
+    GroupChannelID INTEGER,
+    HappenTime TEXT,
+    LogType INTEGER,
+    Content INTEGER,
+    Comment TEXT
+);
+CREATE INDEX IX_TAlarmLog_HappenTime ON TAlarmLog(HappenTime);
+
+CREATE TABLE TOperationLog (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    UserID INTEGER,
+    GroupID INTEGER,
+    GroupChannelID INTEGER,
+    HappenTime TEXT,
+    LogType INTEGER,
+    Content INTEGER,
+    Comment TEXT,
+    UserName TEXT,
+    GroupName TEXT,
+    ChannelName TEXT,
+    DeviceName TEXT
+);
+CREATE INDEX IX_TOperationLog_HappenTime ON TOperationLog(HappenTime);
+
+CREATE TABLE TSystemLog (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    UserID INTEGER,
+    HappenTime TEXT,
+    LogType INTEGER,
+    Content INTEGER,
+    Comment TEXT
+);
+CREATE INDEX IX_TSystemLog_HappenTime ON TSystemLog(HappenTime);
+
+CREATE TABLE TChannelAlarmConfig (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    ChannelID INTEGER,
+    TriggerCapture INTEGER DEFAULT 0,
+    TriggerRecord INTEGER DEFAULT 0,
+    TriggerPopup INTEGER DEFAULT 0,
+    TriggerSound INTEGER DEFAULT 0,
+    AlarmType INTEGER,
+    IntelligentBit INTEGER DEFAULT 0
+);

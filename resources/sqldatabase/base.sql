@@ -1,1 +1,103 @@
-CREATE TABLE IF NOT EXISTS TPlaceholderbase (ID INTEGER PRIMARY KEY AUTOINCREMENT);
+-- Template of "base.db": devices, groups, channels, client accounts and rights.
+-- Columns that later versions added are left to the schema upgrade at start-up.
+PRAGMA user_version = 1;
+
+CREATE TABLE TDevice (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Address TEXT,
+    DeviceID TEXT,
+    IDType INTEGER DEFAULT 0,
+    Port INTEGER DEFAULT 0,
+    User TEXT,
+    Password TEXT,
+    ChannelNum INTEGER DEFAULT 0,
+    Name TEXT,
+    IsVirtualDevice BOOLEAN DEFAULT 0,
+    FactoryType INTEGER DEFAULT 0,
+    encode INTEGER DEFAULT 0,
+    AgreementType TEXT,
+    EquipmentType TEXT,
+    LoginType INTEGER DEFAULT 0,
+    P2PID TEXT,
+    GroupID INTEGER DEFAULT 0,
+    SupportFaceOP BOOLEAN DEFAULT 0
+);
+
+CREATE TABLE TGroup (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT,
+    parentID INTEGER DEFAULT 0,
+    GroupType INTEGER DEFAULT 1
+);
+-- The default custom group is expected as the row with ID 2.
+INSERT INTO TGroup(ID, Name, parentID, GroupType) VALUES (2, 'customgroup', 0, 2);
+
+CREATE TABLE TGroupChannel (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT,
+    GroupID INTEGER DEFAULT 0,
+    DeviceID INTEGER DEFAULT 0,
+    NO INTEGER DEFAULT 0,
+    StreamType INTEGER DEFAULT 0,
+    Reserve2 INTEGER DEFAULT 0
+);
+CREATE INDEX IX_TGroupChannel_GroupID ON TGroupChannel(GroupID);
+CREATE INDEX IX_TGroupChannel_DeviceID ON TGroupChannel(DeviceID);
+
+CREATE TABLE TUser (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT UNIQUE,
+    Password TEXT,
+    Type INTEGER DEFAULT 1,
+    LoginTimes INTEGER DEFAULT 0,
+    LastLoginTime TEXT DEFAULT '',
+    DeviceOP INTEGER DEFAULT 1,
+    GroupOP INTEGER DEFAULT 1,
+    LogOP INTEGER DEFAULT 1,
+    EmapOP INTEGER DEFAULT 1,
+    LocalRecScheOP INTEGER DEFAULT 1,
+    AlarmConfig INTEGER DEFAULT 1,
+    GetReportOP INTEGER DEFAULT 1,
+    AutoLogin INTEGER DEFAULT 0,
+    RememberPwd INTEGER DEFAULT 0,
+    PwdLength INTEGER DEFAULT 0,
+    LastLoginPwd TEXT DEFAULT '',
+    VehicleOP INTEGER DEFAULT 1,
+    FaceOP INTEGER DEFAULT 1
+);
+
+CREATE TABLE TUserForCMSLogin (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT UNIQUE
+);
+
+CREATE TABLE TUserPwdSecurity (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    QuestionID INTEGER,
+    Answer TEXT
+);
+
+CREATE TABLE TChannelRight (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    UserID INTEGER,
+    GroupChannelID INTEGER,
+    LiveView INTEGER DEFAULT 0,
+    PTZControl INTEGER DEFAULT 0,
+    Capture INTEGER DEFAULT 0,
+    Record INTEGER DEFAULT 0,
+    Playback INTEGER DEFAULT 0,
+    DownloadRecord INTEGER DEFAULT 0,
+    RemoteRecord INTEGER DEFAULT 0,
+    LocalPlayBack INTEGER DEFAULT 0
+);
+CREATE INDEX IX_TChannelRight_User ON TChannelRight(UserID, GroupChannelID);
+
+CREATE TABLE TDevForCMSLogin (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    IP TEXT,
+    Port INTEGER DEFAULT 0,
+    User TEXT,
+    Password TEXT,
+    RemeberPwd INTEGER DEFAULT 0,
+    LastLogin INTEGER DEFAULT 0
+);
