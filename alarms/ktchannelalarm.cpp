@@ -1,0 +1,12 @@
+#include "alarms/ktchannelalarm.h"
+
+ktChannelAlarm::ktChannelAlarm()
+    : QObject(nullptr)
+{
+}
+
+ktChannelAlarm::~ktChannelAlarm() = default;
+
+void ktChannelAlarm::loadConfigs()
+{
+}

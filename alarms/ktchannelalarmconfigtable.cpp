@@ -1,0 +1,8 @@
+#include "alarms/ktchannelalarmconfigtable.h"
+
+KTChannelAlarmConfigTable::KTChannelAlarmConfigTable()
+    : QObject(nullptr)
+{
+}
+
+KTChannelAlarmConfigTable::~KTChannelAlarmConfigTable() = default;

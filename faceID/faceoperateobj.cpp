@@ -1,0 +1,8 @@
+#include "faceID/faceoperateobj.h"
+
+FaceOperateObj::FaceOperateObj(QObject *parent)
+    : QObject(parent)
+{
+}
+
+FaceOperateObj::~FaceOperateObj() = default;

@@ -1,0 +1,8 @@
+#include "faceID/ktattendanceconfigtable.h"
+
+ktAttendanceConfigTable::ktAttendanceConfigTable()
+    : QObject(nullptr)
+{
+}
+
+ktAttendanceConfigTable::~ktAttendanceConfigTable() = default;

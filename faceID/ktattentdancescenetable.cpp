@@ -1,0 +1,8 @@
+#include "faceID/ktattentdancescenetable.h"
+
+ktAttentdanceSceneTable::ktAttentdanceSceneTable()
+    : QObject(nullptr)
+{
+}
+
+ktAttentdanceSceneTable::~ktAttentdanceSceneTable() = default;

@@ -1,0 +1,6 @@
+#include "faceID/ktfacesearch.h"
+
+ktFaceSearch::ktFaceSearch(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "faceID/ktrepeatvisitors.h"
+
+KTRepeatVisitors::KTRepeatVisitors(QWidget *parent)
+    : QFrame(parent)
+{
+}

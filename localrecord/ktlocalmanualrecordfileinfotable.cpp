@@ -1,0 +1,12 @@
+#include "localrecord/ktlocalmanualrecordfileinfotable.h"
+
+KTLocalManualRecordFileInfoTable::KTLocalManualRecordFileInfoTable()
+    : QObject(nullptr)
+{
+}
+
+KTLocalManualRecordFileInfoTable::~KTLocalManualRecordFileInfoTable() = default;
+
+void KTLocalManualRecordFileInfoTable::flushAll()
+{
+}

@@ -1,0 +1,8 @@
+#include "localrecord/ktlocalrecordfileinfosmng.h"
+
+KTLocalRecordFileInfosMng::KTLocalRecordFileInfosMng(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KTLocalRecordFileInfosMng::~KTLocalRecordFileInfosMng() = default;

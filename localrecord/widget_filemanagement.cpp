@@ -1,0 +1,6 @@
+#include "localrecord/widget_filemanagement.h"
+
+Widget_FileManagement::Widget_FileManagement(QWidget *parent)
+    : QFrame(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "preview/ktcruiseplans.h"
+
+KTCruisePlans::KTCruisePlans(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KTCruisePlans::~KTCruisePlans() = default;

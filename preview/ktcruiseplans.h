@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+// The view cruise plans and saved views.
+class KTCruisePlans : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KTCruisePlans(QObject *parent = nullptr);
+    ~KTCruisePlans() override;
+};

@@ -1,0 +1,8 @@
+#include "widgets/ktstylesheet.h"
+
+KTStyleSheet::KTStyleSheet(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KTStyleSheet::~KTStyleSheet() = default;
