@@ -1,0 +1,93 @@
+#pragma once
+
+#include <ktnet/ktnet.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+// Collects the statuses a login reports on the library's threads, for a test
+// to wait on.
+class StatusRecorder
+{
+public:
+    static void onStatusTexts(int32_t status, const char *, const char *, void *user)
+    {
+        static_cast<StatusRecorder *>(user)->add(status);
+    }
+
+    void add(int status)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_statuses.push_back(status);
+        m_changed.notify_all();
+    }
+
+    // Waits until status appears at or after position from; returns its
+    // position, or -1 on time-out.
+    int waitFor(int status, int timeoutMs, int from = 0)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        int found = -1;
+        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+            for (int i = from; i < int(m_statuses.size()); ++i) {
+                if (m_statuses[size_t(i)] == status) {
+                    found = i;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+
+    // Waits for the first status that is neither "connecting" nor a close.
+    int waitForOutcome(int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        int outcome = -1;
+        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+            for (int status : m_statuses) {
+                if (status >= 100) {
+                    outcome = status;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return outcome;
+    }
+
+    std::vector<int> statuses()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_statuses;
+    }
+
+    int count()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return int(m_statuses.size());
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<int> m_statuses;
+};
+
+// A zero-filled login record for a device on 127.0.0.1.
+inline ConnectionStartRecord loginRecord(int port, const char *user, const char *password, StatusRecorder *recorder)
+{
+    ConnectionStartRecord start{};
+    start.Address = "127.0.0.1";
+    start.MediaPort = port;
+    start.UserName = user;
+    start.Password = password;
+    start.User = recorder;
+    start.AlarmEnable = 1;
+    start.MessageEnable = 1;
+    start.StatusTextsCallback = &StatusRecorder::onStatusTexts;
+    return start;
+}
