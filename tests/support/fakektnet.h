@@ -1,0 +1,53 @@
+#pragma once
+
+// An in-process stand-in for the network library, for unit tests of the
+// wrapper. The test executable defines the library's functions itself, and the
+// dynamic linker binds the client library's calls to these definitions ahead
+// of the real library's. Results are scripted; callbacks are delivered on the
+// fake's own thread; every call is recorded with a copy of its record bytes.
+
+#include <ktnet/ktnet_records.h>
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QVector>
+
+namespace fakektnet {
+
+struct Call
+{
+    QByteArray function;
+    KTNetHandle handle = 0;
+    QByteArray record;          // copy of the record passed by pointer
+    QByteArrayList texts;       // texts the record pointed to (login: address, user, password, ddns)
+    int64_t value = 0;
+};
+
+// Forgets the calls and the scripted results; the next login gets handle 1.
+void reset();
+
+QVector<Call> calls();
+QVector<Call> callsOf(const char *function);
+QByteArrayList functionNames();
+
+// Scripted results.
+void setStartResult(KTNetHandle handle);
+void setDevInfo(int32_t result, const QByteArray &record);
+void setHttpDevInfo(int32_t result, const QByteArray &record);
+void setCaptureResult(int32_t result);
+
+// The last ConnectionStartRecord (its text pointers are not valid any more).
+ConnectionStartRecord lastStart();
+bool loginStopped();
+
+// Deliver a callback of the last login on the fake's thread and wait for it
+// to return. Callbacks of a stopped login are dropped, as the library does.
+void deliverStatus(int32_t status, const char *deviceInfo = nullptr, const char *channelInfo = nullptr);
+void deliverStatusRecord(int32_t status, const ConnectionStatusRecord *record);
+void deliverAlarm(uint16_t code, const QByteArray &data);
+
+// The same without waiting; waitIdle waits for every posted delivery.
+void postStatus(int32_t status);
+void waitIdle();
+
+} // namespace fakektnet
