@@ -1,0 +1,89 @@
+// The start/stop stress of the network library as a plain program, built with
+// ThreadSanitizer together with the library (see tsan/CMakeLists.txt). Starts
+// its own devsim from $ZELVO_BIN_DIR; exits 0 when no callback ran after a
+// stop and the sanitizer found nothing.
+#include "ktnetstress.h"
+
+#include <json/json.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const char kConfig[] = R"({"control_port": 0, "devices": [{"id": "nvr", "class": "nvr", "channels": 8,
+  "port": 0, "http_port": -1, "max_connections": 64,
+  "users": [{"name": "admin", "password": "Stress2024!"}]}]})";
+
+int readDevicePort(const std::string &path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    Json::Value ports;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream input(text.str());
+    if (!Json::parseFromStream(builder, input, &ports, &errors) || !ports.isObject())
+        return 0;
+    const Json::Value &devices = ports["devices"];
+    if (!devices.isArray() || devices.empty() || !devices[0]["port"].isInt())
+        return 0;
+    return devices[0]["port"].asInt();
+}
+
+} // namespace
+
+int main()
+{
+    const char *binDir = std::getenv("ZELVO_BIN_DIR");
+    if (!binDir) {
+        std::fprintf(stderr, "ZELVO_BIN_DIR is not set\n");
+        return 2;
+    }
+    char folder[] = "/tmp/ktnet-tsan.XXXXXX";
+    if (!::mkdtemp(folder))
+        return 2;
+    const std::string configPath = std::string(folder) + "/devsim.json";
+    const std::string portsPath = std::string(folder) + "/ports.json";
+    std::ofstream(configPath) << kConfig;
+
+    const std::string program = std::string(binDir) + "/devsim";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(program.c_str(), program.c_str(), "--config", configPath.c_str(), "--ports-file", portsPath.c_str(),
+                static_cast<char *>(nullptr));
+        std::_Exit(127);
+    }
+    int port = 0;
+    for (int tries = 0; tries < 300 && port == 0; ++tries) {
+        ::usleep(50000);
+        if (::access(portsPath.c_str(), R_OK) == 0)
+            port = readDevicePort(portsPath);
+    }
+    int result = 1;
+    if (port > 0) {
+        KTNetInit();
+        const ktnetstress::Outcome outcome = ktnetstress::runStartStopCycles(port, "admin", "Stress2024!", 8, 20);
+        KTNetRelease();
+        std::printf("cycles %d, logins %d, late callbacks %d, refused starts %d\n", outcome.cycles, outcome.logins,
+                    outcome.lateCalls, outcome.refusedStarts);
+        result = outcome.lateCalls == 0 && outcome.refusedStarts == 0 && outcome.logins > 0 ? 0 : 1;
+    } else {
+        std::fprintf(stderr, "devsim did not report its ports\n");
+    }
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::remove(configPath.c_str());
+    std::remove(portsPath.c_str());
+    ::rmdir(folder);
+    return result;
+}
