@@ -6,15 +6,13 @@
 
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
-
-std::string fromHex(const char *hex)
-{
-    return QByteArray::fromHex(QByteArray(hex)).toStdString();
-}
 
 std::string bytes(const QByteArray &data)
 {
@@ -94,6 +92,7 @@ private slots:
     void nothingWorksBeforeAKeyPair();
     void emptyPlainTextIsRefused();
     void newestKeyPairServes();
+    void contextsWorkOnThreadsAtOnce();
 
     void ed25519Vectors_data();
     void ed25519Vectors();
@@ -451,6 +450,31 @@ void tst_CurveboxApi::newestKeyPairServes()
     QVERIFY(!decrypt(exchange.bob.handle, oldAliceKey, toBob, opened));
     QVERIFY(decrypt(exchange.bob.handle, newAliceKey, toBob, opened));
     QCOMPARE(opened, std::string("reply"));
+}
+
+void tst_CurveboxApi::contextsWorkOnThreadsAtOnce()
+{
+    // Contexts share no state: exchanges on several threads at once all open.
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&failures, t] {
+            for (int round = 0; round < 50; ++round) {
+                Exchange exchange(round % 2 == 0);
+                const std::string text = "thread " + std::to_string(t) + " round "
+                                         + std::to_string(round);
+                std::string sealed;
+                std::string opened;
+                if (!encrypt(exchange.alice.handle, exchange.bobKey, text, sealed, true)
+                    || !decrypt(exchange.bob.handle, exchange.aliceKey, sealed, opened)
+                    || opened != text)
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QCOMPARE(failures.load(), 0);
 }
 
 void tst_CurveboxApi::ed25519Vectors_data()
