@@ -64,6 +64,7 @@ private slots:
     void captureStoresAJpeg();
     void simpleCommandNeedsALiveLogin();
     void stopFromTheStatusCallback();
+    void loginSessionOpensTheHttpSide();
     void startRefusesWhatItCannotServe_data();
     void startRefusesWhatItCannotServe();
 
@@ -178,14 +179,18 @@ void tst_KtNetLogin::refusedLogin_data()
     QTest::addColumn<QByteArray>("user");
     QTest::addColumn<QByteArray>("password");
     QTest::addColumn<bool>("deviceBusy");
+    QTest::addColumn<bool>("lockThroughControl");
     QTest::addColumn<int>("status");
-    QTest::newRow("wrong password") << QByteArray("admin") << QByteArray("wrong") << false << 103;
-    QTest::newRow("unknown user") << QByteArray("nobody") << QByteArray(kPassword) << false << 103;
-    QTest::newRow("empty password") << QByteArray("admin") << QByteArray() << false << 103;
-    QTest::newRow("locked user") << QByteArray("blocked") << QByteArray("Blocked1!") << false << 110;
+    QTest::newRow("wrong password") << QByteArray("admin") << QByteArray("wrong") << false << false << 103;
+    QTest::newRow("unknown user") << QByteArray("nobody") << QByteArray(kPassword) << false << false << 103;
+    QTest::newRow("empty password") << QByteArray("admin") << QByteArray() << false << false << 103;
+    QTest::newRow("user locked in the configuration")
+        << QByteArray("blocked") << QByteArray("Blocked1!") << false << false << 110;
+    QTest::newRow("user locked through the control port")
+        << QByteArray("guest") << QByteArray("Guest123!") << false << true << 110;
     QTest::newRow("locked user, wrong password says nothing of the lock")
-        << QByteArray("blocked") << QByteArray("wrong") << false << 103;
-    QTest::newRow("device busy") << QByteArray("admin") << QByteArray(kPassword) << true << 108;
+        << QByteArray("blocked") << QByteArray("wrong") << false << false << 103;
+    QTest::newRow("device busy") << QByteArray("admin") << QByteArray(kPassword) << true << false << 108;
 }
 
 void tst_KtNetLogin::refusedLogin()
@@ -193,15 +198,20 @@ void tst_KtNetLogin::refusedLogin()
     QFETCH(QByteArray, user);
     QFETCH(QByteArray, password);
     QFETCH(bool, deviceBusy);
+    QFETCH(bool, lockThroughControl);
     QFETCH(int, status);
 
     if (deviceBusy)
         QVERIFY(m_devsim.control({{"cmd", "busy"}, {"device", "spare"}, {"on", true}}).value("ok").toBool());
+    if (lockThroughControl)
+        QVERIFY(m_devsim.control({{"cmd", "lock"}, {"device", "spare"}, {"user", QString::fromLatin1(user)}}).value("ok").toBool());
     StatusRecorder recorder;
     QVERIFY(login(recorder, "spare", user.constData(), password.constData()) != 0);
     QCOMPARE(recorder.waitForOutcome(kWaitMs), status);
     QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, 300) < 0);
     QCOMPARE(m_devsim.control({{"cmd", "sessions"}, {"device", "spare"}}).value("logins").toInt(), 0);
+    if (lockThroughControl)
+        m_devsim.control({{"cmd", "lock"}, {"device", "spare"}, {"user", QString::fromLatin1(user)}, {"on", false}});
 }
 
 void tst_KtNetLogin::lostLinkComesBackWhenTheDeviceAcceptsAgain()
@@ -378,6 +388,26 @@ void tst_KtNetLogin::stopFromTheStatusCallback()
     QVERIFY(stopper.readInfo);
     waitForLogins("spare", 0);
     QCOMPARE(stopper.afterStop.load(), 0);
+}
+
+void tst_KtNetLogin::loginSessionOpensTheHttpSide()
+{
+    StatusRecorder recorder;
+    const KTNetHandle handle = login(recorder, "ipc");
+    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
+    HttpDeviceInfoRecord http{};
+    QVERIFY(KTNetGetHttpDevInfo(handle, &http) != 0);
+
+    // The token and cookie of the SDK login open the device's "/API/" pages.
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(http.Port));
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(QByteArray("POST /API/Web/Logout HTTP/1.1\r\nConnection: close\r\nContent-Length: 2\r\n")
+                 + "X-csrftoken: " + QByteArray(http.Token) + "\r\nCookie: " + QByteArray(http.Cookie) + "\r\n\r\n{}");
+    QByteArray reply;
+    while (socket.waitForReadyRead(5000))
+        reply += socket.readAll();
+    QVERIFY2(reply.startsWith("HTTP/1.1 200"), reply.constData());
 }
 
 void tst_KtNetLogin::startRefusesWhatItCannotServe_data()
