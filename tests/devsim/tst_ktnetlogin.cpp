@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -55,6 +56,7 @@ private slots:
     void loginReadsDeviceInformation();
     void refusedLogin_data();
     void refusedLogin();
+    void busyDeviceLetsTheLoginInLater();
     void lostLinkComesBackWhenTheDeviceAcceptsAgain();
     void malformedFrameClosesTheLink();
     void resetReconnects();
@@ -212,6 +214,20 @@ void tst_KtNetLogin::refusedLogin()
     QCOMPARE(m_devsim.control({{"cmd", "sessions"}, {"device", "spare"}}).value("logins").toInt(), 0);
     if (lockThroughControl)
         m_devsim.control({{"cmd", "lock"}, {"device", "spare"}, {"user", QString::fromLatin1(user)}, {"on", false}});
+}
+
+void tst_KtNetLogin::busyDeviceLetsTheLoginInLater()
+{
+    QVERIFY(m_devsim.control({{"cmd", "busy"}, {"device", "spare"}, {"on", true}}).value("ok").toBool());
+    StatusRecorder recorder;
+    QVERIFY(login(recorder, "spare") != 0);
+    QCOMPARE(recorder.waitForOutcome(kWaitMs), int(KTNET_STATUS_MAX_USER));
+    // The library keeps trying, but says "busy" only once.
+    QTest::qWait(1000);
+    const std::vector<int> statuses = recorder.statuses();
+    QCOMPARE(std::count(statuses.begin(), statuses.end(), int(KTNET_STATUS_MAX_USER)), 1L);
+    QVERIFY(m_devsim.control({{"cmd", "busy"}, {"device", "spare"}, {"on", false}}).value("ok").toBool());
+    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
 }
 
 void tst_KtNetLogin::lostLinkComesBackWhenTheDeviceAcceptsAgain()

@@ -163,6 +163,7 @@ void SdkSession::handleLogin(const devsim::Frame &frame)
     if (!media && m_device->httpPort() != 0) {
         QString cookie;
         const QString token = m_device->openWebSession(user, cookie);
+        m_webToken = token;
         reply.insert(QStringLiteral("http"), QJsonObject{{QStringLiteral("port"), int(m_device->httpPort())},
                                                          {QStringLiteral("https"), false},
                                                          {QStringLiteral("token"), token},
@@ -238,6 +239,8 @@ void SdkSession::close(const QString &reason)
     QTcpSocket *socket = m_socket;
     m_socket = nullptr;
     m_loggedIn = false;
+    if (!m_webToken.isEmpty())
+        m_device->closeWebSession(m_webToken);
     m_pending.clear();
     m_writeTimer->stop();
     m_idleTimer->stop();

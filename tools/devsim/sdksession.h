@@ -51,6 +51,7 @@ private:
     devsim::FrameDecoder m_decoder;
     QByteArray m_challenge;
     QString m_user;
+    QString m_webToken; // the HTTP session of this login, closed with it
     bool m_loggedIn = false;
     bool m_media = false;
     QTimer *m_idleTimer;

@@ -93,7 +93,7 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         device.uiType = boundedInt(object, "ui_type", 0, 0, 255, ok);
         device.maxConnections = boundedInt(object, "max_connections", 16, 1, 1024, ok);
         if (!ok) {
-            error = where + QStringLiteral("a number is missing its range");
+            error = where + QStringLiteral("a number is out of range");
             return false;
         }
         device.serial = object.value(QLatin1String("serial")).toString();

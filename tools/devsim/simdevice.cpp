@@ -15,6 +15,8 @@ namespace {
 // Enough for a burst of logins, small enough that a client asking for
 // challenges in a loop cannot grow the list.
 constexpr int kMaxPendingWebChallenges = 64;
+// Web logins that are never logged out must not grow the table without end.
+constexpr int kMaxWebSessions = 256;
 
 } // namespace
 
@@ -162,6 +164,9 @@ QString SimDevice::openWebSession(const QString &user, QString &cookie)
     const QString token = QString::fromStdString(devsim::toHex(devsim::randomBytes(16)));
     cookie = QString::fromStdString(devsim::toHex(devsim::randomBytes(16)));
     m_webSessions.insert(token, WebSession{user, cookie});
+    m_webSessionOrder.append(token);
+    while (m_webSessionOrder.size() > kMaxWebSessions)
+        m_webSessions.remove(m_webSessionOrder.takeFirst());
     return token;
 }
 
@@ -184,6 +189,7 @@ bool SimDevice::webSessionValid(const QString &token, const QString &cookieHeade
 void SimDevice::closeWebSession(const QString &token)
 {
     m_webSessions.remove(token);
+    m_webSessionOrder.removeAll(token);
 }
 
 QByteArray SimDevice::newWebChallenge()

@@ -70,6 +70,7 @@ private:
     QList<QPointer<SdkSession>> m_sdkSessions;
     QList<QPointer<HttpSession>> m_httpSessions;
     QHash<QString, WebSession> m_webSessions;
+    QList<QString> m_webSessionOrder; // oldest first, for the cap
     QList<QByteArray> m_webChallenges;
     QSet<QString> m_lockedUsers;
     bool m_refusing = false;

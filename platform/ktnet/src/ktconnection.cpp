@@ -238,6 +238,7 @@ void KtConnection::run()
     int backoff = timing.retryMinMs;
     bool announceConnecting = true;
     bool closeReported = false;
+    int lastRefusal = 0;
     while (!m_stopping) {
         m_resetRequested = false;
         if (announceConnecting) {
@@ -275,7 +276,10 @@ void KtConnection::run()
             continue;
         }
         if (status != devsim::LoginOk) {
-            report(status);
+            // A device that stays busy is reported busy once, not per attempt.
+            if (status != lastRefusal)
+                report(status);
+            lastRefusal = status;
             closeReported = true;
             if (isLoginRefusal(status)) {
                 // Trying the same credentials again would only lock the
@@ -284,6 +288,7 @@ void KtConnection::run()
                     pause(60000);
                 announceConnecting = true;
                 closeReported = false;
+                lastRefusal = 0;
                 continue;
             }
             pause(backoff);
@@ -306,6 +311,7 @@ void KtConnection::run()
             link->shutdown(); // a stop that came before the link was shared
         backoff = timing.retryMinMs;
         closeReported = false;
+        lastRefusal = 0;
         report(KTNET_STATUS_LOGIN_OK);
 
         const int end = serve(*link);
