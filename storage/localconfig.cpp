@@ -61,7 +61,12 @@ void syncUserSettings()
     getUserSettings()->sync();
 }
 
-static QVariant storedSetting(const ConfigItem &item)
+QString getSettingsFolder()
+{
+    return QFileInfo(getUserIniFileName()).absolutePath();
+}
+
+static QVariant userSettingValue(const ConfigItem &item)
 {
     return getUserSettings()->value(item.key, item.defaultValue);
 }
@@ -69,37 +74,45 @@ static QVariant storedSetting(const ConfigItem &item)
 int getSettingInt(const ConfigItem &item)
 {
     bool ok = false;
-    const int value = storedSetting(item).toInt(&ok);
+    const int value = userSettingValue(item).toInt(&ok);
     return ok ? value : 0;
 }
 
 unsigned int getSettingUInt(const ConfigItem &item)
 {
     bool ok = false;
-    const unsigned int value = storedSetting(item).toUInt(&ok);
+    const unsigned int value = userSettingValue(item).toUInt(&ok);
     return ok ? value : 0u;
 }
 
 bool readBoolSetting(const ConfigItem &item)
 {
-    const QVariant value = storedSetting(item);
-    return value.canConvert<bool>() ? value.toBool() : false;
+    const QVariant value = userSettingValue(item);
+    if (value.userType() != QMetaType::QString)
+        return value.canConvert<bool>() ? value.toBool() : false;
+    // The INI file hands back text: only "true", "false" and numbers convert.
+    const QString text = value.toString().trimmed().toLower();
+    if (text == QLatin1String("true"))
+        return true;
+    bool isNumber = false;
+    const qlonglong number = text.toLongLong(&isNumber);
+    return isNumber && number != 0;
 }
 
 QString getSettingString(const ConfigItem &item)
 {
-    const QVariant value = storedSetting(item);
+    const QVariant value = userSettingValue(item);
     return value.canConvert<QString>() ? value.toString() : QString();
 }
 
 qint64 getSettingLongLong(const ConfigItem &item)
 {
     bool ok = false;
-    const qint64 value = storedSetting(item).toLongLong(&ok);
+    const qint64 value = userSettingValue(item).toLongLong(&ok);
     return ok ? value : 0;
 }
 
-static QList<qint64> versionParts(const QString &version)
+static QList<qint64> versionTextParts(const QString &version)
 {
     QList<qint64> parts;
     const QStringList texts = version.mid(1).split(QLatin1Char('.'));
@@ -113,8 +126,8 @@ static QList<qint64> versionParts(const QString &version)
 
 bool compareVersionText(const QString &defaultVersion, const QString &fileVersion)
 {
-    const QList<qint64> defaults = versionParts(defaultVersion);
-    const QList<qint64> file = versionParts(fileVersion);
+    const QList<qint64> defaults = versionTextParts(defaultVersion);
+    const QList<qint64> file = versionTextParts(fileVersion);
     if (defaults.size() > file.size())
         return false;
     // The first part that differs decides; an older "default.ini" never wins.
@@ -125,7 +138,7 @@ bool compareVersionText(const QString &defaultVersion, const QString &fileVersio
     return false;
 }
 
-static const char *const brandTokens[] = {
+static const char *const knownBrandTokens[] = {
     "BRAND_034", "BRAND_001", "BRAND_020", "BRAND_250", "BRAND_008", "BRAND_215", "BRAND_401",
     "BRAND_219", "BRAND_100", "BRAND_220", "BRAND_003", "BRAND_041", "BRAND_055", "BRAND_223",
     "BRAND_062", "BRAND_222", "BRAND_061", "BRAND_225", "BRAND_096", "BRAND_402", "BRAND_403",
@@ -141,7 +154,7 @@ static const char *const brandTokens[] = {
     "BRAND_196", "BRAND_417", "BRAND_418", "BRAND_282", "BRAND_242", "BRAND_420",
 };
 
-static const char *const fisheyeBrands[] = {
+static const char *const fisheyeBrandTokens[] = {
     "BRAND_020", "BRAND_100", "BRAND_220", "BRAND_003", "BRAND_061", "BRAND_403", "BRAND_226",
     "BRAND_117", "BRAND_074", "BRAND_002", "BRAND_104", "BRAND_066", "BRAND_102", "BRAND_410",
     "BRAND_010", "BRAND_166", "BRAND_059", "BRAND_164", "BRAND_214", "BRAND_200", "BRAND_413",
@@ -155,7 +168,7 @@ LocalConfig *LocalConfig::instance()
     return &config;
 }
 
-static void makeFolderWith(const QString &folder, const QStringList &subfolders)
+static void makeHomeFolderWith(const QString &folder, const QStringList &subfolders)
 {
     QDir dir(folder);
     if (dir.exists())
@@ -166,7 +179,7 @@ static void makeFolderWith(const QString &folder, const QStringList &subfolders)
         dir.mkpath(sub);
 }
 
-static void makeFolder(const QString &folder)
+static void makeHomeFolder(const QString &folder)
 {
     QDir().mkpath(folder);
 }
@@ -174,7 +187,7 @@ static void makeFolder(const QString &folder)
 LocalConfig::LocalConfig()
 {
     m_homePath = QDir::fromNativeSeparators(QDir::homePath()) + QLatin1Char('/') + getAppBaseName();
-    makeFolder(m_homePath);
+    makeHomeFolder(m_homePath);
 
     const QString picturePath = m_homePath + QStringLiteral("/picture");
     const QString videoPath = m_homePath + QStringLiteral("/video");
@@ -193,15 +206,15 @@ LocalConfig::LocalConfig()
     const QStringList recordFolders = {QStringLiteral("Manual Record"),
                                        QStringLiteral("Alarm Record"),
                                        QStringLiteral("Download Record")};
-    makeFolderWith(picturePath, captureFolders);
-    makeFolderWith(videoPath, recordFolders);
-    makeFolder(configPath);
-    makeFolder(logPath);
-    makeFolder(alarmConfigPath);
-    makeFolder(facePath);
-    makeFolder(devicePath);
-    makeFolderWith(devicePicturePath, captureFolders);
-    makeFolderWith(deviceVideoPath, recordFolders);
+    makeHomeFolderWith(picturePath, captureFolders);
+    makeHomeFolderWith(videoPath, recordFolders);
+    makeHomeFolder(configPath);
+    makeHomeFolder(logPath);
+    makeHomeFolder(alarmConfigPath);
+    makeHomeFolder(facePath);
+    makeHomeFolder(devicePath);
+    makeHomeFolderWith(devicePicturePath, captureFolders);
+    makeHomeFolderWith(deviceVideoPath, recordFolders);
 
     const QString sound = QDir::fromNativeSeparators(QCoreApplication::applicationDirPath())
                           + QStringLiteral("/Alarm.WAV");
@@ -276,13 +289,13 @@ LocalConfig::LocalConfig()
 void LocalConfig::applyBrandDefaults(const QString &brand, const QString &version, bool alarmSoundOn,
                                      bool fullVersion)
 {
-    for (const char *token : brandTokens) {
+    for (const char *token : knownBrandTokens) {
         if (brand != QLatin1String(token))
             continue;
         if (brand == QLatin1String("BRAND_402"))
             break;
         m_brandFlag = brand;
-        for (const char *fisheye : fisheyeBrands) {
+        for (const char *fisheye : fisheyeBrandTokens) {
             if (brand == QLatin1String(fisheye))
                 fisheyeEnabled = true;
         }

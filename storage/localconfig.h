@@ -23,6 +23,10 @@ extern int deviceLoginMode;
 QSettings *getUserSettings();
 QString getUserIniFileName();
 void syncUserSettings();
+// The folder of the user settings file: the databases lie there, and so does
+// every file the program would otherwise write beside its executable, whose
+// folder may be read-only.
+QString getSettingsFolder();
 
 // Readers of one setting, with the item's default, converted to the item's type.
 int getSettingInt(const ConfigItem &item);

@@ -71,7 +71,9 @@ bool keyPlainFile(const QString &path, const QByteArray &key, QString *error)
 
     sqlite3 *plain = nullptr;
     const QByteArray nativePath = QFile::encodeName(path);
-    bool ok = sqlite3_open_v2(nativePath.constData(), &plain, SQLITE_OPEN_READWRITE, nullptr)
+    // ATTACH inherits the open flags: CREATE lets it make the encrypted copy.
+    bool ok = sqlite3_open_v2(nativePath.constData(), &plain,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
               == SQLITE_OK;
     ok = ok && cipherAvailable(plain) && runStatement(plain, "SELECT count(*) FROM sqlite_master");
 

@@ -17,6 +17,8 @@ private slots:
     void userSettingsFile();
     void readersConvertOrFallBack_data();
     void readersConvertOrFallBack();
+    void boolReader_data();
+    void boolReader();
     void brandFlags_data();
     void brandFlags();
     void brandDefaultsAndAlarmSound();
@@ -79,9 +81,10 @@ void tst_LocalConfig::homeFolderLayout()
 
 void tst_LocalConfig::userSettingsFile()
 {
-    const QString expected = QDir::homePath().isEmpty() ? QString() : QStringLiteral("/quillon/Zelvo Pro/zelvo pro.ini");
-    QVERIFY2(getUserIniFileName().endsWith(expected), qPrintable(getUserIniFileName()));
+    QVERIFY2(getUserIniFileName().endsWith(QLatin1String("/quillon/Zelvo Pro/zelvo pro.ini")),
+             qPrintable(getUserIniFileName()));
     QCOMPARE(getUserSettings()->format(), QSettings::IniFormat);
+    QCOMPARE(getSettingsFolder() + QStringLiteral("/zelvo pro.ini"), getUserIniFileName());
 }
 
 void tst_LocalConfig::readersConvertOrFallBack_data()
@@ -111,6 +114,34 @@ void tst_LocalConfig::readersConvertOrFallBack()
     QCOMPARE(getSettingInt(item), asInt);
     QCOMPARE(getSettingUInt(item), asUInt);
     QCOMPARE(getSettingString(item), asString);
+    getUserSettings()->remove(item.key);
+}
+
+void tst_LocalConfig::boolReader_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("missing key gives the default") << QVariant() << true;
+    QTest::newRow("true") << QVariant(QStringLiteral("true")) << true;
+    QTest::newRow("false") << QVariant(QStringLiteral("false")) << false;
+    QTest::newRow("one") << QVariant(QStringLiteral("1")) << true;
+    QTest::newRow("zero") << QVariant(QStringLiteral("0")) << false;
+    QTest::newRow("text that does not convert is false") << QVariant(QStringLiteral("maybe")) << false;
+}
+
+void tst_LocalConfig::boolReader()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, expected);
+    const ConfigItem &item = LocalConfig::instance()->isSetDiskFree;
+    if (stored.isValid())
+        getUserSettings()->setValue(item.key, stored);
+    syncUserSettings();
+    // Read back through a fresh object, as the next start would.
+    QSettings reread(getUserIniFileName(), QSettings::IniFormat);
+    if (stored.isValid())
+        QCOMPARE(reread.value(item.key).userType(), int(QMetaType::QString));
+    QCOMPARE(readBoolSetting(item), expected);
     getUserSettings()->remove(item.key);
 }
 
