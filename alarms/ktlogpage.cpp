@@ -1,0 +1,6 @@
+#include "alarms/ktlogpage.h"
+
+KTLogPage::KTLogPage(QWidget *parent)
+    : QFrame(parent)
+{
+}

@@ -1,0 +1,613 @@
+#include "app/mainwindow.h"
+
+#include "app/kthomepage.h"
+#include "app/languagetable.h"
+#include "app/openpages.h"
+#include "app/pagerights.h"
+#include "app/skinresource.h"
+#include "app/titlebar.h"
+#include "accounts/widget_account_lock.h"
+#include "accounts/widget_account_table.h"
+#include "alarms/ktlogpage.h"
+#include "alarms/widget_alarmconfig.h"
+#include "comm/deviceiteminfo.h"
+#include "comm/ktdevparamwrap.h"
+#include "devices/ktequipmentmanagement.h"
+#include "devices/ktequipmentmodel.h"
+#include "emap/ktemappage.h"
+#include "faceID/ktaiscene.h"
+#include "faceID/ktaisceneattendance.h"
+#include "faceID/ktdataanalysis.h"
+#include "faceID/ktfaceconfig.h"
+#include "faceID/ktfaceid.h"
+#include "faceID/ktfacesearch.h"
+#include "faceID/ktrepeatvisitors.h"
+#include "localrecord/ktlocalrecordschedule.h"
+#include "localrecord/widget_filemanagement.h"
+#include "localrecord/widget_localplayback.h"
+#include "localrecord/widget_menu_openvideo.h"
+#include "playback/widget_playback.h"
+#include "preview/cruisesetting.h"
+#include "preview/ktpreview.h"
+#include "remote/ktwebpage.h"
+#include "storage/localconfig.h"
+#include "storage/model_msghelper.h"
+#include "storage/model_servicelocator.h"
+#include "storage/widget_config.h"
+#include "switch/ktnettopology.h"
+#include "widgets/dialog_base.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QStackedWidget>
+
+namespace {
+
+struct PageEntry
+{
+    int id;
+    const char *name;
+    const char *icon;
+    int titleId;
+};
+
+// The page table: id, page name (the page's object name), tab icon and title.
+const PageEntry kPageTable[] = {
+    {0, "Mainview", "home/Header/MainViewTab", 132},
+    {1, "Remote_PlayBack", "home/Header/RemotePBTab", 216},
+    {2, "Local_PlayBack", "home/Header/LocalPBTab", 1148},
+    {3, "Local_Log", "home/Header/LogTab", 744},
+    {4, "File_Management", "home/Header/FileTab", 650},
+    {5, "Face_ID", "home/Header/HumanTab", 651},
+    {6, "Device_Management", "home/Header/DeviceTab", 919},
+    {7, "Alarm_Config", "home/Header/AlarmConfigTab", 652},
+    {8, "Cruise_Setting", "home/Header/CruiseTab", 653},
+    {9, "Account_Management", "home/Header/AccountTab", 654},
+    {10, "Local_Record", "home/Header/RecordTab", 1152},
+    {11, "System_Config", "home/Header/SystemTab", 279},
+    {12, "Intelligent_Search", "home/Header/IntelligentTab", 656},
+    {13, "Emap_Config", "home/Header/MapTab", 1236},
+    {14, "Car_ID", "", 0},
+    {15, "AI_Search", "home/Header/AI_Search", 1677},
+    {16, "Face_Attendance", "home/Header/Attendance", 1269},
+    {17, "Repeat_Visitors", "home/Header/Repeat_Visitors", 1270},
+    {18, "Face_Config", "home/Header/FaceTab", 1523},
+    {19, "Data_Analysis", "home/Header/Data_Analysis", 1678},
+    {20, "AI_Scene", "home/Header/SceneTab", 1679},
+    {21, "Topology_Management", "home/Header/TopologyTab", 1851},
+};
+
+const PageEntry *pageEntry(int page)
+{
+    for (const PageEntry &entry : kPageTable) {
+        if (entry.id == page)
+            return &entry;
+    }
+    return nullptr;
+}
+
+QPointer<MainWindow> &mainWindowPointer()
+{
+    static QPointer<MainWindow> window;
+    return window;
+}
+
+const int kServicesLoadedEvent = 1039;
+const int kIgnoredEvent = 1026;
+const int kP2pMessageEvent = 1051;
+
+} // namespace
+
+bool MainWindow::restartFlag = false;
+
+MainWindow *MainWindow::instance()
+{
+    return mainWindowPointer().data();
+}
+
+QString MainWindow::pageName(int page)
+{
+    const PageEntry *entry = pageEntry(page);
+    return entry ? QString::fromLatin1(entry->name) : QString();
+}
+
+MainWindow::MainWindow(QWidget *parent)
+    : KTWindBase(parent, false)
+{
+    if (!mainWindowPointer())
+        mainWindowPointer() = this;
+    initData();
+    initWidgets();
+    initLayout();
+    initConnections();
+    for (const PageEntry &entry : kPageTable)
+        m_pageNames.insert(entry.id, QString::fromLatin1(entry.name));
+    loadStreamPicture(QStringLiteral("common/Loading"), &m_loadingPicture);
+    loadStreamPicture(QStringLiteral("common/normal"), &m_normalPicture);
+}
+
+MainWindow::~MainWindow()
+{
+    // Floating windows outlive nothing of ours: close them with the main window.
+    const QList<KTWindBase *> floating = floatingWindows();
+    floatingWindows().clear();
+    for (KTWindBase *window : floating)
+        delete window;
+    delete m_videoPlayer;
+    m_videoPlayer = nullptr;
+}
+
+void MainWindow::loadStreamPicture(const QString &name, QBuffer *buffer)
+{
+    const QImage image(skinBmpPath(name, true));
+    buffer->open(QIODevice::WriteOnly);
+    if (!image.isNull())
+        image.save(buffer, "BMP");
+}
+
+void MainWindow::showNotice(const QString &text)
+{
+    if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
+        toasts->showMessage(text);
+}
+
+void MainWindow::initData()
+{
+    m_ready = false;
+    // The local recorder, disk manager and repair pass of client-account mode
+    // start with the local recording services.
+}
+
+void MainWindow::initWidgets()
+{
+    if (deviceLoginMode == 1) {
+        DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
+        const bool playbackOffered =
+            device && device->m_ParamWrap && device->m_ParamWrap->supportControlBit2();
+        m_devicePreview = new KTPreview(this);
+        addPageTab(m_devicePreview, QStringLiteral("Mainview"), QStringLiteral("home/Header/MainViewTab"),
+                   QStringLiteral("home/Header/MainViewTab_on"), LanguageTable::text(132));
+        m_deviceConfig = new Widget_Config(this);
+        addPageTab(m_deviceConfig, QStringLiteral("System_Config"), QStringLiteral("home/Header/SystemTab"),
+                   QStringLiteral("home/Header/SystemTab_on"), LanguageTable::text(279));
+        m_deviceWebPage = new ktWebPage(this);
+        connect(this, &MainWindow::WebPageSizeChange, m_deviceWebPage, &ktWebPage::SendChangeSize);
+        addPageTab(m_deviceWebPage, QStringLiteral("Remote_Setting"), QStringLiteral("home/Header/DeviceTab"),
+                   QStringLiteral("home/Header/DeviceTab_on"), LanguageTable::text(219));
+        if (playbackOffered) {
+            m_devicePlayback = new Widget_Playback(this);
+            connect(this, &KTWindBase::windowBaseMove, m_devicePlayback,
+                    &Widget_Playback::windowBaseMoveRes);
+            addPageTab(m_devicePlayback, QStringLiteral("Remote_PlayBack"),
+                       QStringLiteral("home/Header/RemotePBTab"),
+                       QStringLiteral("home/Header/RemotePBTab_on"), LanguageTable::text(216));
+        }
+        m_titleBar->setCurrentIndex(0);
+    } else {
+        m_homePage = new KTHomepage(this);
+        addPage(0, m_homePage,
+                skinImagePath(QStringLiteral("home/Header/HomeTab"), true, QStringLiteral("svg")),
+                skinImagePath(QStringLiteral("home/Header/HomeTab_on"), true, QStringLiteral("svg")),
+                LanguageTable::text(1151), true);
+    }
+
+    auto *player = new Widget_Menu_OpenVideo(nullptr, nullptr);
+    m_videoPlayer = new Dialog_Base(player, QStringLiteral("video player"), nullptr, false, 0);
+    m_videoPlayer->setTitleIcon(QStringLiteral("common/CustomDialog/info_player"));
+    connect(m_videoPlayer, &Dialog_Base::sendCloseReq, player, &Widget_Menu_OpenVideo::closeRsp);
+    m_videoPlayer->hide();
+
+    m_initialised = true;
+}
+
+void MainWindow::initLayout()
+{
+    // The alarm dock floats over the bottom of the page area and is placed by
+    // the alarm handling; the frame's own layout stays as the base built it.
+}
+
+void MainWindow::initStyle()
+{
+}
+
+void MainWindow::initExtra()
+{
+}
+
+void MainWindow::initConnections()
+{
+    if (m_homePage) {
+        connect(m_homePage, &KTHomepage::openPageRequest, this,
+                static_cast<void (MainWindow::*)(int)>(&MainWindow::openSubWindow));
+        connect(this, &MainWindow::resizeBtnsReq, m_homePage, &KTHomepage::resizeBtnsRsp);
+    }
+    connect(this, &KTWindBase::closeWindowRequest, this, &MainWindow::closeWindowRespone);
+    connect(m_titleBar, &TitleBar::lockApp, this, &MainWindow::LockResponse);
+    connect(m_lockPanel, &Widget_Account_Lock::UnlockApp, this, &MainWindow::UnlockResponse);
+}
+
+QWidget *MainWindow::findPage(const QString &objectName) const
+{
+    for (int i = 0; i < m_pageStack->count(); ++i) {
+        if (m_pageStack->widget(i)->objectName() == objectName)
+            return m_pageStack->widget(i);
+    }
+    for (QWidget *page : openPageList()) {
+        if (page->objectName() == objectName)
+            return page;
+    }
+    return nullptr;
+}
+
+void MainWindow::addPageTab(QWidget *page, const QString &name, const QString &iconName,
+                            const QString &selectedIconName, const QString &title)
+{
+    if (!page)
+        return;
+    page->setObjectName(name);
+    auto *window = qobject_cast<KTWindBase *>(page->parentWidget());
+    if (!window)
+        return;
+    const bool added = window->addPage(
+        0, page, skinImagePath(iconName, true, QStringLiteral("svg")),
+        skinImagePath(selectedIconName, true, QStringLiteral("svg")), title, true);
+    if (added) {
+        openPageList().append(page);
+    } else {
+        // Not added (an open page was raised, or the live-view limit): the new
+        // page is not kept.
+        page->hide();
+        page->deleteLater();
+    }
+}
+
+QWidget *MainWindow::createPage(int page)
+{
+    const PageEntry *entry = pageEntry(page);
+    if (!entry || page == 14)
+        return nullptr;
+    if (deviceLoginMode == 0 && !canOpenPage(page, Model_ServiceLocator::getCurrentUserRight())) {
+        qDebug() << "page refused without right:" << entry->name;
+        return nullptr;
+    }
+
+    QWidget *created = nullptr;
+    switch (page) {
+    case 0:
+        if (liveViewLimitReached()) {
+            showNotice(LanguageTable::text(295));
+            return nullptr;
+        }
+        created = new KTPreview(this);
+        break;
+    case 1: {
+        auto *playback = new Widget_Playback(this);
+        connect(this, &KTWindBase::windowBaseMove, playback, &Widget_Playback::windowBaseMoveRes);
+        created = playback;
+        break;
+    }
+    case 2:
+        created = new Widget_LocalPlayback(this);
+        break;
+    case 3:
+        created = new KTLogPage(this);
+        break;
+    case 4:
+        created = new Widget_FileManagement(this);
+        break;
+    case 5:
+        created = new KTFaceID(1, nullptr, this);
+        break;
+    case 6:
+        created = new KTEquipmentmanagement(this);
+        break;
+    case 7:
+        created = new Widget_AlarmConfig(this);
+        break;
+    case 8:
+        created = new CruiseSetting(this);
+        break;
+    case 9:
+        created = new Widget_Account_Table(this);
+        break;
+    case 10:
+        created = new ktLocalRecordSchedule(this);
+        break;
+    case 11:
+        created = new Widget_Config(this);
+        break;
+    case 12:
+        created = new QWidget(this);
+        break;
+    case 13:
+        created = new KTEmapPage(this);
+        break;
+    case 15:
+        created = new ktFaceSearch(this);
+        break;
+    case 16: {
+        auto *attendance = new ktAISceneAttendance(this);
+        connect(this, &KTWindBase::windowBaseMove, attendance, &ktAISceneAttendance::windowBaseMoveRes);
+        connect(attendance, &ktAISceneAttendance::toSearchWidget, this, &MainWindow::quickOpenAISearch);
+        connect(attendance, &ktAISceneAttendance::toSetupWidget, this, &MainWindow::quickOpenAIConfig);
+        created = attendance;
+        break;
+    }
+    case 17:
+        created = new KTRepeatVisitors(this);
+        break;
+    case 18:
+        created = new KTFaceConfig(this);
+        break;
+    case 19:
+        created = new ktDataAnalysis(this);
+        break;
+    case 20: {
+        auto *scene = new ktAIScene(this);
+        connect(this, &KTWindBase::windowBaseMove, scene, &ktAIScene::windowBaseMoveRes);
+        created = scene;
+        break;
+    }
+    case 21:
+        created = new KTNetTopology(this);
+        break;
+    default:
+        return nullptr;
+    }
+    const QString icon = QString::fromLatin1(entry->icon);
+    addPageTab(created, QString::fromLatin1(entry->name), icon, icon + QStringLiteral("_on"),
+               LanguageTable::text(entry->titleId));
+    // The page may have been refused by the window (live-view limit).
+    return openPageList().contains(created) ? created : nullptr;
+}
+
+void MainWindow::raisePage(QWidget *page)
+{
+    auto *window = qobject_cast<KTWindBase *>(page->window());
+    if (!window)
+        return;
+    if (window == this && !isHidden()) {
+        raise();
+        show();
+    }
+    window->titleBar()->setCurrentByData(QVariant::fromValue(page));
+    window->pageStack()->setCurrentWidget(page);
+}
+
+void MainWindow::openSubWindow(int page)
+{
+    openSubWindow(page, true);
+}
+
+void MainWindow::openSubWindow(int page, bool btn)
+{
+    const QString name = m_pageNames.value(page);
+    if (name.isEmpty())
+        return;
+    if (deviceLoginMode == 0 && !canOpenPage(page, Model_ServiceLocator::getCurrentUserRight()))
+        return;
+    if (QWidget *found = findPage(name)) {
+        if (name != QLatin1String("Mainview")) {
+            raisePage(found);
+            return;
+        }
+        // Another live view is made unless the button asked for the one in
+        // this window, or four are open already.
+        if ((btn && m_pageStack->indexOf(found) >= 0) || liveViewLimitReached()) {
+            raisePage(found);
+            return;
+        }
+    }
+    createPage(page);
+}
+
+void MainWindow::quickOpenAIConfig(DeviceIteminfo *dev)
+{
+    if (m_pageNames.value(18).isEmpty())
+        return;
+    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+    if (!canOpenPage(18, rights)) {
+        showNotice(LanguageTable::text(1908));
+        return;
+    }
+    auto *config = qobject_cast<KTFaceConfig *>(findPage(m_pageNames.value(18)));
+    if (config)
+        raisePage(config);
+    else
+        config = qobject_cast<KTFaceConfig *>(createPage(18));
+    if (!config)
+        return;
+    config->quickOpenPage();
+    config->openAttendancePersonnel(dev);
+}
+
+void MainWindow::quickOpenAISearch(DeviceIteminfo *dev)
+{
+    if (m_pageNames.value(19).isEmpty())
+        return;
+    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+    if (!canOpenPage(19, rights)) {
+        showNotice(LanguageTable::text(1907));
+        return;
+    }
+    auto *analysis = qobject_cast<ktDataAnalysis *>(findPage(m_pageNames.value(19)));
+    if (analysis)
+        raisePage(analysis);
+    else
+        analysis = qobject_cast<ktDataAnalysis *>(createPage(19));
+    if (!analysis)
+        return;
+    analysis->onAttendanceBtnClicked();
+    analysis->openAttendanceRecord(dev);
+}
+
+void MainWindow::onCurrentPageChanged(QWidget *page, int)
+{
+    if (!m_initialised)
+        return;
+    if (page && page == m_deviceWebPage && deviceLoginMode == 1) {
+        if (DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice()) {
+            const LocalConfig *config = LocalConfig::instance();
+            m_deviceWebPage->setDevice(device);
+            m_deviceWebPage->startPage(0, config->brandIdentity, config->languageCode,
+                                       device->m_WebClientType);
+        }
+    }
+    if (page && (page == m_deviceWebPage || page == m_devicePreview) && m_devicePlayback)
+        m_devicePlayback->closeAllWindows(false);
+}
+
+bool MainWindow::alarmBarFits(int, int, int)
+{
+    // Without the alarm dock every hover control bar fits.
+    return true;
+}
+
+void MainWindow::customEvent(QEvent *event)
+{
+    const int type = int(event->type());
+    if (type == kIgnoredEvent)
+        return;
+    if (type == kServicesLoadedEvent) {
+        // The services are loaded; the local record repair pass, when the local
+        // recording services provide it, ends the wait instead.
+        m_ready = true;
+        return;
+    }
+    if (type == kP2pMessageEvent) {
+        handleP2pMessage(p2pMessageText(event));
+        return;
+    }
+}
+
+void MainWindow::handleP2pMessage(const QString &text)
+{
+    if (!m_lastP2pMessage.isEmpty() && text.contains(QLatin1String("success"))) {
+        if (deviceLoginMode == 0) {
+            if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel()) {
+                for (DeviceIteminfo *device : devices->devices()) {
+                    if (device->isP2pIdLogin())
+                        device->resetConnection();
+                }
+            }
+        } else if (DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice()) {
+            device->resetConnection();
+        }
+    }
+    m_lastP2pMessage = text;
+}
+
+void MainWindow::LockResponse()
+{
+    m_locked = true;
+    if (deviceLoginMode == 0 && m_homePage)
+        m_homePage->setButtonsLocked(true);
+}
+
+void MainWindow::UnlockResponse()
+{
+    m_locked = false;
+    if (deviceLoginMode == 0 && m_homePage)
+        m_homePage->setButtonsLocked(false);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    KTWindBase::resizeEvent(event);
+    m_webPageWidth = width() - 2;
+    m_webPageHeight = height() - 88;
+    emit WebPageSizeChange(m_webPageWidth, m_webPageHeight);
+}
+
+void MainWindow::setReadyWaitTimes(int minimumMs, int maximumMs)
+{
+    m_readyMinimumMs = minimumMs;
+    m_readyMaximumMs = maximumMs;
+}
+
+void MainWindow::waitUntilReady()
+{
+    m_ready = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!(m_ready && clock.elapsed() > m_readyMinimumMs) && clock.elapsed() < m_readyMaximumMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+}
+
+void MainWindow::showDeviceLoginWindow()
+{
+    maxWindowRespone();
+    show();
+    for (KTWindBase *window : floatingWindows())
+        window->show();
+}
+
+void MainWindow::showAlarmPopupButton()
+{
+    // The alarm pop-up button belongs to the alarm dock's status bar.
+}
+
+void MainWindow::showVideoPlayer()
+{
+    if (!m_videoPlayer)
+        return;
+    m_videoPlayer->activateWindow();
+    m_videoPlayer->raise();
+    m_videoPlayer->show();
+}
+
+void MainWindow::openInVideoPlayer(const QString &filePath)
+{
+    if (filePath.isEmpty() || !m_videoPlayer || m_videoPlayer->isVisible())
+        return;
+    m_videoPlayer->show();
+    if (auto *player = m_videoPlayer->findChild<Widget_Menu_OpenVideo *>())
+        player->addFile(filePath);
+}
+
+void MainWindow::updatePreviewChannelList(const QList<ktChannelData *> &channels)
+{
+    if (m_devicePreview)
+        m_devicePreview->updateChannelList(channels);
+}
+
+QBuffer *MainWindow::streamBackground(bool normal)
+{
+    return normal ? &m_normalPicture : &m_loadingPicture;
+}
+
+void MainWindow::OnStopWait()
+{
+}
+
+void MainWindow::closeWindowRespone()
+{
+    // The full shutdown (recorder, databases, closing screen) belongs to the
+    // shutdown sequence; here the windows close and the event loop may end.
+    m_closeGuard = false;
+    const QList<KTWindBase *> floating = floatingWindows();
+    for (KTWindBase *window : floating)
+        window->close();
+    if (m_videoPlayer)
+        m_videoPlayer->hide();
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_closeGuard) {
+        event->accept();
+        return;
+    }
+    KTWindBase::closeEvent(event);
+}
+
+QString MainWindow::p2pMessageText(QEvent *event)
+{
+    Q_UNUSED(event)
+    return QString();
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "app/ktwindbase.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+
+class DeviceIteminfo;
+class Dialog_Base;
+class KTHomepage;
+class KTPreview;
+class Widget_Config;
+class Widget_Playback;
+class ktChannelData;
+class ktWebPage;
+
+// The program's one top-level window: a non-floating frame whose pages open as
+// tabs. It owns the page factory (page id to page class), raises a page that is
+// open already instead of making a second one (except up to four live views),
+// builds the fixed tab set of a direct device login and tells start-up when the
+// start-up work is done.
+class MainWindow : public KTWindBase
+{
+    Q_OBJECT
+    Q_PROPERTY(bool liveViewRestored READ liveViewRestored WRITE setLiveViewRestored)
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The main window of the process, null before the first one is built and
+    // after it is gone.
+    static MainWindow *instance();
+
+    // Set by the title bar's log-out: the program starts again at its end.
+    static bool restartFlag;
+
+    // Page id to page name, ids 0 to 21; empty for an id without a name.
+    static QString pageName(int page);
+
+    QWidget *findPage(const QString &objectName) const;
+    void addPageTab(QWidget *page, const QString &name, const QString &iconName,
+                    const QString &selectedIconName, const QString &title);
+
+    // The page factory: creates the page of that id, or null when the id has no
+    // page or the current user may not open it. Every way of opening a page
+    // goes through here.
+    QWidget *createPage(int page);
+
+    bool isReady() const { return m_ready; }
+    void setReady(bool ready) { m_ready = ready; }
+    void waitUntilReady();
+    // The two durations of the start-up wait, in ms (settable for tests).
+    void setReadyWaitTimes(int minimumMs, int maximumMs);
+
+    void showDeviceLoginWindow();
+    void showAlarmPopupButton();
+    void showVideoPlayer();
+    void openInVideoPlayer(const QString &filePath);
+    void updatePreviewChannelList(const QList<ktChannelData *> &channels);
+    QBuffer *streamBackground(bool normal);
+
+    bool liveViewRestored() const { return m_liveViewRestored; }
+    void setLiveViewRestored(bool restored) { m_liveViewRestored = restored; }
+    bool isLocked() const { return m_locked; }
+    KTHomepage *homePage() const { return m_homePage; }
+    QString lastP2pMessage() const { return m_lastP2pMessage; }
+    // A message of the P2P companion: after the first one, a message that
+    // reports success reconnects the devices reached by P2P id.
+    void handleP2pMessage(const QString &text);
+
+    void onCurrentPageChanged(QWidget *page, int index) override;
+    bool alarmBarFits(int y, int right, int barHeight) override;
+    void initData() override;
+    void initWidgets() override;
+    void initConnections() override;
+    void initLayout() override;
+    void initStyle() override;
+    void initExtra() override;
+
+signals:
+    void stopWait();
+    void HideIoAlarm();
+    void HidePirAlarm();
+    void resizeBtnsReq(int height);
+    void WebPageSizeChange(int width, int Height);
+    void changeAttendanceReq();
+
+public slots:
+    void openSubWindow(int page, bool btn);
+    void openSubWindow(int page);
+    void OnStopWait();
+    void closeWindowRespone();
+    void LockResponse();
+    void UnlockResponse();
+    void quickOpenAISearch(DeviceIteminfo *dev);
+    void quickOpenAIConfig(DeviceIteminfo *dev);
+
+protected:
+    void customEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    static QString p2pMessageText(QEvent *event);
+    void raisePage(QWidget *page);
+    void showNotice(const QString &text);
+    void loadStreamPicture(const QString &name, QBuffer *buffer);
+
+    KTHomepage *m_homePage = nullptr;
+    KTPreview *m_devicePreview = nullptr;
+    Widget_Playback *m_devicePlayback = nullptr;
+    Widget_Config *m_deviceConfig = nullptr;
+    ktWebPage *m_deviceWebPage = nullptr;
+    bool m_ready = false;
+    bool m_initialised = false;
+    bool m_locked = false;
+    bool m_liveViewRestored = false;
+    QMap<int, QString> m_pageNames;
+    QBuffer m_loadingPicture;
+    QBuffer m_normalPicture;
+    bool m_closeGuard = true;
+    QString m_lastP2pMessage;
+    QDateTime m_lastDiskFullNotice;
+    int m_webPageWidth = 0;
+    int m_webPageHeight = 0;
+    int m_readyMinimumMs = 4000;
+    int m_readyMaximumMs = 600000;
+    Dialog_Base *m_videoPlayer = nullptr;
+};

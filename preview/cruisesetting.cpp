@@ -1,0 +1,6 @@
+#include "preview/cruisesetting.h"
+
+CruiseSetting::CruiseSetting(QWidget *parent)
+    : QFrame(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "switch/ktnettopology.h"
+
+KTNetTopology::KTNetTopology(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QWidget>
+
+// The switch topology window.
+class KTNetTopology : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KTNetTopology(QWidget *parent = nullptr);
+};
