@@ -150,15 +150,12 @@ void tst_WrapperInit::callLogPath()
 
 void tst_WrapperInit::unwritableLogFolderFallsBackToSettings()
 {
-    if (::geteuid() == 0)
-        QSKIP("root writes everywhere");
-    QTemporaryDir logs;
-    QVERIFY(::chmod(QFile::encodeName(logs.path()).constData(), 0500) == 0);
+    // A folder that cannot be written (here: one that does not exist, which
+    // holds as root too) sends the log to the settings folder.
     writeFile(QDir(m_program->path()).filePath("KTNet.ini"),
-              "log_path=" + QFile::encodeName(logs.path()) + "/x.txt\n");
+              "log_path=" + QFile::encodeName(m_program->path()) + "/missing/x.txt\n");
     QCOMPARE(wrapperInitWithFolders("{}", m_program->path(), m_settings->path()), 0);
     QCOMPARE(wrapperlog::path(), QDir(m_settings->path()).filePath("KTWrapper.txt"));
-    ::chmod(QFile::encodeName(logs.path()).constData(), 0700);
 }
 
 void tst_WrapperInit::callLogLines()
