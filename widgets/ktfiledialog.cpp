@@ -1,0 +1,44 @@
+#include "widgets/ktfiledialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+KTFileDialog::KTFileDialog(QObject *parent)
+    : QObject(parent)
+    , directory(QDir::homePath())
+{
+}
+
+KTFileDialog::~KTFileDialog()
+{
+    delete m_dialog;
+}
+
+void KTFileDialog::exec()
+{
+    if (m_dialog)
+        return;
+
+    m_dialog = new QFileDialog(nullptr, QString(), QString(), QString());
+    m_dialog->setFileMode(QFileDialog::FileMode(fileMode));
+    m_dialog->setDirectory(directory);
+    m_dialog->setAcceptMode(QFileDialog::AcceptMode(acceptMode));
+    if (useOption)
+        m_dialog->setOption(QFileDialog::Option(option), true);
+
+    // Folder modes (2 Directory, 4 DirectoryOnly) take no name filter.
+    const bool fileModeTakesFilters = fileMode == QFileDialog::AnyFile || fileMode == QFileDialog::ExistingFile
+        || fileMode == QFileDialog::ExistingFiles;
+    if (fileModeTakesFilters) {
+        if (nameFilters.isEmpty())
+            m_dialog->setNameFilter(nameFilter);
+        else
+            m_dialog->setNameFilters(nameFilters);
+    }
+
+    if (m_dialog->exec() == QDialog::Accepted) {
+        selectedFiles = m_dialog->selectedFiles();
+        selectedFile = selectedFiles.value(0);
+        selectedNameFilter = m_dialog->selectedNameFilter();
+    }
+}

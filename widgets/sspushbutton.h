@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QPushButton>
+
+// Push button whose state pictures come from one sprite image (style types 0 to 6).
+class SSPushButton : public QPushButton
+{
+public:
+    explicit SSPushButton(QWidget *parent = nullptr);
+
+    void setStateImage(const QString &image, int direction, int slice, int type, int start);
+    void applyStateStyle(const QString &insets, int type, int start);
+
+    QString imagePath;
+};
