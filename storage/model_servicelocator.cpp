@@ -95,8 +95,8 @@ struct LocatorSlots
 
 LocatorSlots &locatorSlots()
 {
-    static LocatorSlots slots;
-    return slots;
+    static LocatorSlots store;
+    return store;
 }
 
 template<typename T>
