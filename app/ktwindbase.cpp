@@ -95,6 +95,9 @@ KTWindBase::KTWindBase(QWidget *parent, bool floating)
 KTWindBase::~KTWindBase()
 {
     TabDragRegistry::unregisterDragRecord(&m_dragData);
+    // The pages go with the window: none may stay in the list of open pages.
+    for (QWidget *page : stackPages(m_pageStack))
+        openPageList().removeAll(page);
     if (MainWindow *main = MainWindow::instance()) {
         if (main != this)
             main->floatingWindows().removeAll(this);
@@ -442,6 +445,17 @@ QWidget *KTWindBase::takePageForDrag(int index)
     m_pageStack->removeWidget(page);
     m_titleBar->removeTabAt(index, true);
     return page;
+}
+
+KTWindBase *KTWindBase::detachPage(int index, const QPoint &globalPos)
+{
+    if (!takePageForDrag(index))
+        return nullptr;
+    const bool emptied = m_floating && m_titleBar->count() == 0;
+    KTWindBase *window = openFloatingWindow(globalPos);
+    if (emptied)
+        closeIfEmptyFloating();
+    return window;
 }
 
 QMimeData *KTWindBase::createDragMimeData() const

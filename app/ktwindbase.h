@@ -54,6 +54,15 @@ public:
     QList<KTWindBase *> &floatingWindows() { return m_floatingWindows; }
     const KTTabDragData &dragData() const { return m_dragData; }
 
+    // What a drag of tab index that no title bar took ends in: the page leaves
+    // this window for a new floating window at the global point. Null when the
+    // page may not leave.
+    KTWindBase *detachPage(int index, const QPoint &globalPos);
+
+    // Takes the page of tab index out of this window for a drag and names it
+    // in the drag record; null when the page may not leave or there is none.
+    QWidget *takePageForDrag(int index);
+
     // The tab drag payload of this window's drag record.
     QMimeData *createDragMimeData() const;
 
@@ -109,9 +118,6 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
 
-    // Takes the page of tab index out of this window for a drag; null when the
-    // page may not leave or there is none.
-    QWidget *takePageForDrag(int index);
     void applyPreset(const QSize &preset, int checkedEntry);
     void notifyPageLeaves(QWidget *page);
     void notifyPageEnters(QWidget *page);

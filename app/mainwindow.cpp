@@ -256,7 +256,7 @@ void MainWindow::addPageTab(QWidget *page, const QString &name, const QString &i
         0, page, skinImagePath(iconName, true, QStringLiteral("svg")),
         skinImagePath(selectedIconName, true, QStringLiteral("svg")), title, true);
     if (added) {
-        openPageList().append(page);
+        appendOpenPage(page);
     } else {
         // Not added (an open page was raised, or the live-view limit): the new
         // page is not kept.

@@ -1,9 +1,20 @@
 #include "app/openpages.h"
 
+#include <QObject>
+#include <QWidget>
+
 QList<QWidget *> &openPageList()
 {
     static QList<QWidget *> pages;
     return pages;
+}
+
+void appendOpenPage(QWidget *page)
+{
+    if (!page || openPageList().contains(page))
+        return;
+    openPageList().append(page);
+    QObject::connect(page, &QObject::destroyed, [page] { openPageList().removeAll(page); });
 }
 
 QList<LiveViewNumber> &liveViewNumbers()

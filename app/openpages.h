@@ -10,6 +10,10 @@ class QWidget;
 // removes a page before deleting it.
 QList<QWidget *> &openPageList();
 
+// Appends a page; a page that is destroyed leaves the list by itself, so the
+// list never holds a dangling page.
+void appendOpenPage(QWidget *page);
+
 // The four live-view numbers "1" to "4" and whether each is taken.
 struct LiveViewNumber
 {

@@ -223,7 +223,8 @@ void TitleBar::initLayout()
     m_logoLayout->addWidget(m_logoLabel);
     m_logoLayout->addStretch();
     m_mainLayout->addLayout(m_logoLayout);
-    m_mainLayout->addStretch();
+    // The tab area takes all the room the logo and the buttons leave.
+    m_mainLayout->addStretch(1);
     m_mainLayout->addWidget(m_dropDownButton);
 
     m_rightLayout = new QVBoxLayout;
@@ -664,8 +665,12 @@ void TitleBar::paintEvent(QPaintEvent *)
         painter.setPen(Qt::white);
         painter.drawText(QRectF(box.right(), 10, 140, 40), Qt::AlignLeft | Qt::TextWordWrap,
                          LanguageTable::text(1268));
-    } else {
-        painter.drawPixmap(0, 0, m_logoPixmap);
+    } else if (!m_logoPixmap.isNull()) {
+        // A full-height logo picture starts at the corner; a smaller one sits
+        // centred in the height of the bar with a small margin.
+        const int top = m_logoPixmap.height() >= h ? 0 : (h - m_logoPixmap.height()) / 2;
+        const int left = m_logoPixmap.height() >= h ? 0 : 12;
+        painter.drawPixmap(left, top, m_logoPixmap);
     }
 }
 
