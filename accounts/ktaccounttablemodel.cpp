@@ -1,0 +1,355 @@
+#include "accounts/ktaccounttablemodel.h"
+
+#include "accounts/ktchannelrighttable.h"
+#include "app/languagetable.h"
+#include "storage/ktuser.h"
+#include "storage/ktusertable.h"
+#include "storage/model_servicelocator.h"
+#include "storage/passwordcipher.h"
+
+#include <QSortFilterProxyModel>
+
+ktAccountTableModel::ktAccountTableModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+ktAccountTableModel::~ktAccountTableModel()
+{
+    clearUsers();
+}
+
+KTUser *ktAccountTableModel::currentUser()
+{
+    return Model_ServiceLocator::getCurrentUser();
+}
+
+void ktAccountTableModel::clearUsers()
+{
+    qDeleteAll(m_users);
+    m_users.clear();
+}
+
+int ktAccountTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_users.size();
+}
+
+int ktAccountTableModel::columnCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    const KTUser *current = currentUser();
+    return current != nullptr && current->Type == 1 ? 4 : 5;
+}
+
+QModelIndex ktAccountTableModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || row >= m_users.size() || column < 0 || column >= 5)
+        return QModelIndex();
+    return createIndex(row, column, m_users.at(row));
+}
+
+KTUser *ktAccountTableModel::userAt(const QModelIndex &index) const
+{
+    QModelIndex source = index;
+    if (m_proxy != nullptr && index.model() == m_proxy)
+        source = m_proxy->mapToSource(index);
+    if (!source.isValid() || source.model() != this)
+        return nullptr;
+    return static_cast<KTUser *>(source.internalPointer());
+}
+
+QVariant ktAccountTableModel::data(const QModelIndex &index, int role) const
+{
+    const KTUser *user = userAt(index);
+    if (user == nullptr)
+        return role == AccountDeletableRole ? QVariant(false) : QVariant();
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role == AccountDeletableRole) {
+        const KTUser *current = currentUser();
+        return user->Type != 0 && (current == nullptr || current->ID != user->ID);
+    }
+    if (role == AccountNotAdminRole)
+        return user->Name != QLatin1String("admin") && user->ID != 1;
+    if (role == Qt::CheckStateRole && index.column() == 4)
+        return user->rowCheckState;
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    switch (index.column()) {
+    case 0:
+        return m_users.indexOf(const_cast<KTUser *>(user)) + 1;
+    case 1:
+        return user->Name;
+    case 2:
+        return LanguageTable::text(user->Type == 0 ? 924 : 923);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ktAccountTableModel::headerData(int section, Qt::Orientation, int role) const
+{
+    if (role != Qt::DisplayRole || section < 0 || section >= columnCount())
+        return QVariant();
+    static const int ids[4] = {157, 303, 908, 817};
+    return section < 4 ? LanguageTable::text(ids[section]) : tr(" ");
+}
+
+bool ktAccountTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    KTUser *user = userAt(index);
+    if (role != Qt::CheckStateRole || user == nullptr)
+        return false;
+    const int state = value.toInt();
+    if (state == Qt::Unchecked || state == Qt::Checked)
+        user->rowCheckState = state;
+    updateHeaderCheck();
+    return true;
+}
+
+Qt::ItemFlags ktAccountTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (index.column() == 4)
+        return Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+void ktAccountTableModel::fillFromTable()
+{
+    clearUsers();
+    KTUserTable table(nullptr);
+    if (KTUser *admin = table.getAdminUser()) {
+        m_users.append(new KTUser(*admin));
+        delete admin;
+    }
+    const QList<KTUser *> others = table.getUsers();
+    for (KTUser *user : others) {
+        m_users.append(new KTUser(*user));
+        delete user;
+    }
+}
+
+void ktAccountTableModel::loadUsers()
+{
+    beginResetModel();
+    fillFromTable();
+    endResetModel();
+    KTUserTable table(nullptr);
+    const QStringList names = table.getUserNames();
+    KTUser *latest = names.isEmpty() ? table.getAdminUser() : table.getUserByName(names.first());
+    if (latest == nullptr)
+        return;
+    Model_ServiceLocator::setCurrentUser(new KTUser(*latest));
+    delete latest;
+}
+
+void ktAccountTableModel::reloadUsers()
+{
+    KTUser *current = currentUser();
+    if (current == nullptr)
+        return;
+    beginResetModel();
+    if (current->Type == 1) {
+        clearUsers();
+        m_users.append(new KTUser(*current));
+    } else {
+        fillFromTable();
+    }
+    endResetModel();
+}
+
+bool ktAccountTableModel::addUser(KTUser *user)
+{
+    if (user == nullptr)
+        return false;
+    KTUserTable table(nullptr);
+    if (!table.insertUser(user))
+        return false;
+    beginInsertRows(QModelIndex(), m_users.size(), m_users.size());
+    m_users.append(new KTUser(*user));
+    endInsertRows();
+    return true;
+}
+
+void ktAccountTableModel::updateUserAt(int row, KTUser *user)
+{
+    if (user == nullptr)
+        return;
+    KTUserTable(nullptr).updateUser(user);
+    beginResetModel();
+    if (row >= 0 && row < m_users.size())
+        m_users.at(row)->Name = user->Name;
+    endResetModel();
+}
+
+void ktAccountTableModel::replaceUser(KTUser *user)
+{
+    if (user == nullptr)
+        return;
+    KTUserTable(nullptr).updateUser(user);
+    beginResetModel();
+    for (int row = 0; row < m_users.size(); ++row) {
+        if (m_users.at(row)->Name != user->Name)
+            continue;
+        const int checkState = m_users.at(row)->rowCheckState;
+        delete m_users.at(row);
+        m_users[row] = new KTUser(*user);
+        m_users[row]->rowCheckState = checkState;
+    }
+    endResetModel();
+}
+
+void ktAccountTableModel::deleteUser(int row)
+{
+    if (row < 0 || row >= m_users.size())
+        return;
+    beginResetModel();
+    KTUser *user = m_users.at(row);
+    KTUserTable(nullptr).deleteUser(user->Name);
+    KTChannelRightTable(nullptr).deleteUserRights(user->ID);
+    delete m_users.takeAt(row);
+    endResetModel();
+}
+
+bool ktAccountTableModel::deleteCheckedUsers()
+{
+    m_namesToRemove.clear();
+    for (const KTUser *user : qAsConst(m_users)) {
+        if (user->rowCheckState == Qt::Checked && user->Type == 0)
+            return false;
+    }
+    beginResetModel();
+    for (int row = m_users.size() - 1; row >= 0; --row) {
+        if (m_users.at(row)->rowCheckState != Qt::Checked)
+            continue;
+        m_namesToRemove.prepend(m_users.at(row)->Name);
+        delete m_users.takeAt(row);
+    }
+    KTUserTable table(nullptr);
+    for (const QString &name : qAsConst(m_namesToRemove)) {
+        KTUser *stored = table.getUserByName(name);
+        if (stored == nullptr)
+            continue;
+        KTChannelRightTable(nullptr).deleteUserRights(stored->ID);
+        table.deleteUser(name);
+        delete stored;
+    }
+    endResetModel();
+    updateHeaderCheck();
+    return true;
+}
+
+bool ktAccountTableModel::switchUser(const QString &name, const QString &password, bool autoLogin,
+                                     bool rememberPwd, bool confirm)
+{
+    KTUser *user = KTUserTable::loginUser(name, password, autoLogin, rememberPwd);
+    if (user == nullptr)
+        return false;
+    const KTUser *current = currentUser();
+    const bool otherUser = current != nullptr && !current->Name.isEmpty() && current->Name != name;
+    // Asking before live video of the previous account is stopped belongs to the
+    // live view, which is not part of this build yet.
+    Q_UNUSED(confirm)
+    Model_ServiceLocator::setCurrentUser(user);
+    reloadUsers();
+    if (otherUser)
+        emit curUserChangeSingal();
+    return true;
+}
+
+bool ktAccountTableModel::checkPassword(const QString &name, const QString &password) const
+{
+    KTUser *user = KTUserTable(nullptr).getUserByNameAndPassword(name, password);
+    const bool ok = user != nullptr;
+    delete user;
+    return ok;
+}
+
+bool ktAccountTableModel::isRememberedPasswordValid(KTUser *user) const
+{
+    if (user == nullptr)
+        return false;
+    KTUser *stored = KTUserTable(nullptr).getUserByName(user->Name);
+    if (stored == nullptr)
+        return false;
+    // The remembered password is kept scrambled; it is valid while it is still
+    // the password the account's hash was made from.
+    const bool valid = !stored->LastLoginPwd.isEmpty()
+        && stored->checkPassword(decryptPasswordText(stored->LastLoginPwd));
+    delete stored;
+    return valid;
+}
+
+bool ktAccountTableModel::containsName(const QString &name) const
+{
+    for (const KTUser *user : m_users) {
+        if (user->Name == name)
+            return true;
+    }
+    return false;
+}
+
+void ktAccountTableModel::userNames(QStringList &names) const
+{
+    for (const KTUser *user : m_users)
+        names.append(user->Name);
+}
+
+KTUser *ktAccountTableModel::adminUser() const
+{
+    return KTUserTable(nullptr).getAdminUser();
+}
+
+KTUser *ktAccountTableModel::findUserById(qint64 id) const
+{
+    for (KTUser *user : m_users) {
+        if (user->ID == id)
+            return user;
+    }
+    return nullptr;
+}
+
+void ktAccountTableModel::loadOrdinaryUsers(QList<KTUser *> &users) const
+{
+    users.append(KTUserTable(nullptr).getUsers());
+}
+
+void ktAccountTableModel::updateAutoLogin(KTUser *user)
+{
+    if (KTUser *listed = user != nullptr ? findUserById(user->ID) : nullptr)
+        listed->AutoLogin = user->AutoLogin;
+}
+
+void ktAccountTableModel::setAllChecked(int checkState)
+{
+    beginResetModel();
+    for (int row = 1; row < m_users.size(); ++row)
+        m_users.at(row)->rowCheckState = checkState;
+    endResetModel();
+}
+
+void ktAccountTableModel::updateHeaderCheck()
+{
+    int checked = 0;
+    for (const KTUser *user : qAsConst(m_users)) {
+        if (user->rowCheckState == Qt::Checked)
+            ++checked;
+    }
+    Qt::CheckState state = Qt::PartiallyChecked;
+    if (checked == 0)
+        state = Qt::Unchecked;
+    else if (checked == m_users.size())
+        state = Qt::Checked;
+    emit dataChangeToheader(state);
+}
+
+void ktAccountTableModel::refresh()
+{
+    beginResetModel();
+    endResetModel();
+    updateHeaderCheck();
+}

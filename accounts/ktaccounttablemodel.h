@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+
+class KTUser;
+class QSortFilterProxyModel;
+
+// The client accounts, as the account page lists them, and the account
+// operations other parts call: loading at start-up, adding, logging in and
+// switching the current user, deleting, and small look-ups.
+//
+// Passwords handed to these operations may be as typed or in scrambled form
+// (encryptPasswordText); accounts keep only a salted hash.
+class ktAccountTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Roles { AccountDeletableRole = 257, AccountNotAdminRole = 258 };
+
+    explicit ktAccountTableModel(QObject *parent = nullptr);
+    ~ktAccountTableModel() override;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Start-up: lists the administrator and the other accounts and makes the
+    // account of the latest login current (the administrator when none).
+    void loadUsers();
+    void reloadUsers();
+    // Inserts the account; on success lists a copy of it. The caller keeps user.
+    bool addUser(KTUser *user);
+    void updateUserAt(int row, KTUser *user);
+    void replaceUser(KTUser *user);
+    void deleteUser(int row);
+    bool deleteCheckedUsers();
+    // Logs the account in (name and password must match) and makes it current.
+    bool switchUser(const QString &name, const QString &password, bool autoLogin, bool rememberPwd,
+                    bool confirm);
+    // Whether name and password are those of an account, without logging in:
+    // for the lock panel and for checks before a login.
+    bool checkPassword(const QString &name, const QString &password) const;
+    // True when the remembered last-login password is still the account's password.
+    bool isRememberedPasswordValid(KTUser *user) const;
+    bool isDefaultPassword(KTUser *user) const { return isRememberedPasswordValid(user); }
+    bool containsName(const QString &name) const;
+    void userNames(QStringList &names) const;
+    // The administrator read afresh from TUser; the caller owns it; null when none.
+    KTUser *adminUser() const;
+    KTUser *findUserById(qint64 id) const;
+    void loadOrdinaryUsers(QList<KTUser *> &users) const;
+    void updateAutoLogin(KTUser *user);
+    void setAllChecked(int checkState);
+    void updateHeaderCheck();
+    void refresh();
+    void setSortProxy(QSortFilterProxyModel *proxy) { m_proxy = proxy; }
+    const QList<KTUser *> &users() const { return m_users; }
+
+signals:
+    void dataChangeToheader(Qt::CheckState state);
+    void curUserChangeSingal();
+
+private:
+    void fillFromTable();
+    void clearUsers();
+    KTUser *userAt(const QModelIndex &index) const;
+    static KTUser *currentUser();
+
+    QSortFilterProxyModel *m_proxy = nullptr;
+    QStringList m_headers;
+    QList<KTUser *> m_users;
+    QStringList m_namesToRemove;
+};

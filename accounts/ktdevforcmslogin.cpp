@@ -1,0 +1,6 @@
+#include "accounts/ktdevforcmslogin.h"
+
+KTDevForCMSLogin::KTDevForCMSLogin(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,69 @@
+#include "comm/ktupgrade.h"
+
+#include "comm/deviceiteminfo.h"
+#include "comm/ktdevparamwrap.h"
+
+#include <QJsonDocument>
+#include <QJsonValue>
+
+ktUpgrade::ktUpgrade(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void *ktUpgrade::queryUpgradeInfo(DeviceIteminfo *device)
+{
+    if (device == nullptr || device->m_ParamWrap == nullptr)
+        return nullptr;
+    m_bAutoQuery = true;
+    m_VendorType = device->FactoryType;
+    m_Device = device;
+    // Both ways need the device object, which a session only has once logged in.
+    if (device->m_conn == nullptr)
+        return nullptr;
+    if (device->m_ParamWrap->supportHttpUpgrade()) {
+        m_bFtpWay = false;
+        return nullptr;
+    }
+    if (device->m_ParamWrap->supportFtpUpgrade())
+        m_bFtpWay = true;
+    return nullptr;
+}
+
+void ktUpgrade::requestOnlineUpgrade(devBase *device, void **context)
+{
+    if (device == nullptr)
+        return;
+    if (m_bFtpWay)
+        releaseContext(device, context);
+}
+
+void ktUpgrade::releaseContext(devBase *device, void **context)
+{
+    if (device == nullptr || context == nullptr || *context == nullptr)
+        return;
+    *context = nullptr;
+}
+
+QJsonObject ktUpgrade::parseUpgradeInfo(const QString &text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return QJsonObject();
+    const QJsonValue status = document.object().value(QStringLiteral("status"));
+    QJsonObject data;
+    data.insert(QStringLiteral("NewFtpUpgradeFile"), status.isDouble() ? status.toInt() : 0);
+    QJsonObject message;
+    message.insert(QStringLiteral("msgType"), QStringLiteral("getFtpUpgradeInfo"));
+    message.insert(QStringLiteral("data"), data);
+    m_LastFtpInfo = message;
+    return message;
+}
+
+int ktUpgrade::ftpUpgradeReason(const QJsonObject &message)
+{
+    if (message.value(QStringLiteral("msgType")).toString() != QLatin1String("getFtpUpgradeInfo"))
+        return -1;
+    return message.value(QStringLiteral("data")).toObject().value(QStringLiteral("NewFtpUpgradeFile")).toInt();
+}

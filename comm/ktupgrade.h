@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+class DeviceIteminfo;
+class devBase;
+
+// A session's firmware-upgrade record: which way the device was last asked
+// (HTTP message 615 or the FTP remote test 626), whether the question was the
+// automatic one after login, and the offer kept for later.
+class ktUpgrade : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ktUpgrade(QObject *parent = nullptr);
+
+    // The automatic check after login; the remote-test context of the FTP way,
+    // or null (also without a session or capability wrapper).
+    void *queryUpgradeInfo(DeviceIteminfo *device);
+    void requestOnlineUpgrade(devBase *device, void **context);
+    void releaseContext(devBase *device, void **context);
+    // The FTP upgrade message built from the remote test's result text.
+    QJsonObject parseUpgradeInfo(const QString &text);
+    // "NewFtpUpgradeFile" of an FTP upgrade message; -1 for any other message.
+    static int ftpUpgradeReason(const QJsonObject &message);
+
+    bool m_bFtpWay = false;
+    bool m_bAutoQuery = false;
+    int m_VendorType = 0;
+    DeviceIteminfo *m_Device = nullptr;
+    QJsonObject m_LastFtpInfo;
+    QJsonObject m_StoredOffer;
+};

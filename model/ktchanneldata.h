@@ -1,0 +1,60 @@
+#pragma once
+
+#include "model/ktitemdata.h"
+
+class DeviceIteminfo;
+class devBase;
+class ktGroupData;
+
+// A channel leaf of the device tree: one TGroupChannel row placed under a group.
+class ktChannelData : public ktItemData
+{
+    Q_OBJECT
+public:
+    explicit ktChannelData(QObject *parent = nullptr);
+
+    QIcon icon(int role) override;
+    QIcon topologyIcon() override;
+    bool compare(const QRegExp &expression, int filterType) override;
+
+    // The channel's device session, or null when no device list holds it yet.
+    DeviceIteminfo *device() const;
+    QString deviceName() const;
+    // The channel's group in the tree model; null without a tree model.
+    ktGroupData *group() const;
+
+    void setDaySearchHandle(void *handle) { m_daySearchHandle = handle; }
+    void setMonthSearchHandle(void *handle) { m_monthSearchHandle = handle; }
+    // Copies id, group id, device id, name, group name and device name.
+    void copyFrom(const ktChannelData *source);
+
+    qulonglong groupId() const { return m_groupId; }
+    qulonglong deviceId() const { return m_deviceId; }
+    qulonglong channelNo() const { return m_channelNo; }
+    qulonglong streamType() const { return m_streamType; }
+    int reserve2() const { return m_domeFlag; }
+
+    QIcon m_icon;
+    int m_previewStatus = 0;
+    int m_recordingMark = 0;
+    qulonglong m_groupId = 0;
+    qulonglong m_deviceId = 0;
+    qulonglong m_channelNo = 0;
+    qulonglong m_streamType = 0;
+    void *m_monthSearchHandle = nullptr;
+    void *m_daySearchHandle = nullptr;
+    bool m_online = false;
+    bool m_onMap = false;
+    bool m_snappedFacesRow = false;
+    int m_statusFlag = 0;
+    QList<int> m_activeAlarmTypes;
+    int m_localRecordState = 0;
+    bool m_localRecordFlag = false;
+    // TGroupChannel Reserve2: non-zero marks a PTZ dome camera.
+    int m_domeFlag = 0;
+
+signals:
+    void updateListItemIcon(int chNo);
+    void videoState(bool);
+    void switchAlarmStatus();
+};

@@ -1,0 +1,460 @@
+#include "accounts/ktaccounttablemodel.h"
+#include "accounts/ktchannelright.h"
+#include "accounts/ktchannelrighttable.h"
+#include "accounts/ktcuruserright.h"
+#include "accounts/ktdevforcmslogin.h"
+#include "accounts/ktdevforcmslogins.h"
+#include "accounts/ktdevforcmslogintable.h"
+#include "model/ktchanneldata.h"
+#include "storage/accountpassword.h"
+#include "storage/databasewrap.h"
+#include "storage/ktdatabase.h"
+#include "storage/ktuser.h"
+#include "storage/ktuserforcmslogintable.h"
+#include "storage/ktusertable.h"
+#include "storage/localconfig.h"
+#include "storage/model_servicelocator.h"
+#include "storage/passwordcipher.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+DataBaseWrap *base()
+{
+    return DataBaseWrap::instance(QStringLiteral("base"));
+}
+
+QVariantList column(const QString &sql)
+{
+    QVariantList values;
+    base()->sendSql([&](ktDataBase *db) {
+        QSqlQuery query(db->db);
+        if (!query.exec(sql))
+            return;
+        while (query.next())
+            values << query.value(0);
+    });
+    return values;
+}
+
+bool run(const QString &sql)
+{
+    bool ok = false;
+    base()->sendSql([&](ktDataBase *db) { ok = db->exec(sql); });
+    return ok;
+}
+
+void repairTables()
+{
+    base()->sendSql([](ktDataBase *db) {
+        QSqlQuery query(db->db);
+        KTUserTable::repairUserTable(&query);
+        KTDevForCMSLoginTable::upgradeSchema(&query);
+    });
+}
+
+// Stores an account with a password as the registration dialog hands it over.
+qint64 addAccount(const QString &name, const QString &password, int type)
+{
+    KTUser user;
+    user.Name = name;
+    user.Type = static_cast<quint8>(type);
+    user.setPassword(password);
+    KTUserTable table(nullptr);
+    return table.insertUser(&user) ? user.ID : 0;
+}
+
+} // namespace
+
+class tst_Accounts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void passwordsStoredAsSaltedHash();
+    void loginChecksThePassword_data();
+    void loginChecksThePassword();
+    void injectionAttempts_data();
+    void injectionAttempts();
+    void loginBookkeeping();
+    void legacyScrambledAccountIsRehashed();
+    void userTableRepairIdempotent();
+    void namesByLatestLogin();
+    void updateKeepsTypeAndSaveAutoLoginOnlyThatFlag();
+    void modelStartUpAndSwitch();
+    void rememberedPasswordValidity();
+    void rightsOfOrdinaryUser();
+    void grantFullRightsCoversEveryAccount();
+    void loginHistoryKeepsPasswordScrambled();
+    void forgetRememberedLoginName();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_Accounts::initTestCase()
+{
+    registerSqlCipherDriver();
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_Accounts::init()
+{
+    const QString templ = qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/sqldatabase/base.db");
+    QVERIFY2(QFile::exists(templ), qPrintable(templ));
+    const QString path = m_dir.filePath(QStringLiteral("%1.db").arg(QTest::currentTestFunction()));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(templ, path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    base()->setCreateKey(true);
+    QVERIFY(base()->start(path));
+    repairTables();
+}
+
+void tst_Accounts::cleanup()
+{
+    DataBaseWrap::closeDataBase(QStringLiteral("base"));
+}
+
+void tst_Accounts::passwordsStoredAsSaltedHash()
+{
+    QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0) > 0);
+    // The registration dialog hands the password over scrambled; it is hashed too.
+    QVERIFY(addAccount(QStringLiteral("op"), encryptPasswordText(QStringLiteral("Admin123")), 1) > 0);
+    const QVariantList stored = column(QStringLiteral("SELECT Password FROM TUser ORDER BY ID"));
+    QCOMPARE(stored.size(), 2);
+    for (const QVariant &value : stored) {
+        QVERIFY(AccountPassword::isHash(value.toString()));
+        QVERIFY(value.toString() != encryptPasswordText(QStringLiteral("Admin123")));
+        QVERIFY(decryptPasswordText(value.toString()) != QStringLiteral("Admin123"));
+    }
+    QVERIFY(stored.at(0) != stored.at(1));
+    QCOMPARE(column(QStringLiteral("SELECT PwdLength FROM TUser ORDER BY ID")), (QVariantList{8, 8}));
+}
+
+void tst_Accounts::loginChecksThePassword_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("typed password") << "admin" << "Admin123" << true;
+    QTest::newRow("scrambled password") << "admin" << encryptPasswordText(QStringLiteral("Admin123")) << true;
+    QTest::newRow("wrong password") << "admin" << "Admin124" << false;
+    QTest::newRow("empty password") << "admin" << "" << false;
+    QTest::newRow("unknown name") << "root" << "Admin123" << false;
+    QTest::newRow("name in other case") << "ADMIN" << "Admin123" << false;
+}
+
+void tst_Accounts::loginChecksThePassword()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+    QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0) > 0);
+    KTUser *user = KTUserTable::loginUser(name, password, false, false);
+    QCOMPARE(user != nullptr, accepted);
+    QCOMPARE(column(QStringLiteral("SELECT LoginTimes FROM TUser")), QVariantList{accepted ? 1 : 0});
+    delete user;
+}
+
+void tst_Accounts::injectionAttempts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("comment after name") << "admin' --" << "anything";
+    QTest::newRow("always-true name") << "' OR '1'='1" << "' OR '1'='1";
+    QTest::newRow("always-true password") << "admin" << "x' OR '1'='1";
+    QTest::newRow("stacked statement") << "x'; DROP TABLE TUser; --" << "x";
+    QTest::newRow("type escalation") << "admin' or Type=0 --" << "";
+}
+
+void tst_Accounts::injectionAttempts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0) > 0);
+    QVERIFY(KTUserTable::loginUser(name, password, false, false) == nullptr);
+    QVERIFY(KTUserTable(nullptr).getUserByNameAndPassword(name, password) == nullptr);
+    if (name != QLatin1String("admin")) {
+        QVERIFY(KTUserTable(nullptr).getUserByName(name) == nullptr);
+        KTUserTable(nullptr).deleteUser(name);
+
+        // The same text as an ordinary account's name is stored and found literally.
+        QVERIFY(addAccount(name, QStringLiteral("Pw123456"), 1) > 0);
+        KTUser *literal = KTUserTable::loginUser(name, QStringLiteral("Pw123456"), false, false);
+        QVERIFY(literal != nullptr);
+        QCOMPARE(literal->Name, name);
+        QCOMPARE(int(literal->Type), 1);
+        delete literal;
+        KTUserTable(nullptr).deleteUser(name);
+    }
+    QCOMPARE(column(QStringLiteral("SELECT Name FROM TUser")), QVariantList{QStringLiteral("admin")});
+    QCOMPARE(column(QStringLiteral("SELECT LoginTimes FROM TUser")), QVariantList{0});
+}
+
+void tst_Accounts::loginBookkeeping()
+{
+    QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0) > 0);
+    delete KTUserTable::loginUser(QStringLiteral("admin"), QStringLiteral("Admin123"), true, true);
+    KTUser *user = KTUserTable::loginUser(QStringLiteral("admin"), QStringLiteral("Admin123"), false, true);
+    QVERIFY(user != nullptr);
+    QCOMPARE(user->LoginTimes, quint64(2));
+    QVERIFY(!user->AutoLogin);
+    QVERIFY(user->RememberPwd);
+    QCOMPARE(decryptPasswordText(user->LastLoginPwd), QStringLiteral("Admin123"));
+    QVERIFY(!user->LastLoginTime.isEmpty());
+    delete user;
+    QCOMPARE(column(QStringLiteral("SELECT LoginTimes FROM TUser")), QVariantList{2});
+    QVERIFY(KTUserTable::loginUser(QStringLiteral("admin"), QStringLiteral("nope"), true, true) == nullptr);
+    QCOMPARE(column(QStringLiteral("SELECT LoginTimes FROM TUser")), QVariantList{2});
+    QCOMPARE(column(QStringLiteral("SELECT AutoLogin FROM TUser")), QVariantList{0});
+}
+
+void tst_Accounts::legacyScrambledAccountIsRehashed()
+{
+    // An account restored from an older database keeps the scrambled form.
+    const QString scrambled = encryptPasswordText(QStringLiteral("Old12345"));
+    base()->sendSql([&](ktDataBase *db) {
+        QSqlQuery query(db->db);
+        query.prepare(QStringLiteral("INSERT INTO TUser(Name, Password, Type) VALUES('admin', ?, 0)"));
+        query.addBindValue(scrambled);
+        query.exec();
+    });
+    KTUser *user = KTUserTable::loginUser(QStringLiteral("admin"), QStringLiteral("Old12345"), false, false);
+    QVERIFY(user != nullptr);
+    delete user;
+    const QString stored = column(QStringLiteral("SELECT Password FROM TUser")).value(0).toString();
+    QVERIFY(AccountPassword::isHash(stored));
+    QVERIFY(AccountPassword::verify(QStringLiteral("Old12345"), stored));
+}
+
+void tst_Accounts::userTableRepairIdempotent()
+{
+    QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0) > 0);
+    repairTables();
+    repairTables();
+    for (const char *name : {"AISearchOP", "DataAnalyzeOP", "TopologyOP", "AttendanceOP", "AISceneOP", "AIConfigOP"})
+        QCOMPARE(column(QStringLiteral("SELECT %1 FROM TUser").arg(QLatin1String(name))), QVariantList{1});
+    QVERIFY(run(QStringLiteral("UPDATE TUser SET TopologyOP = 0")));
+    repairTables();
+    QCOMPARE(column(QStringLiteral("SELECT TopologyOP FROM TUser")), QVariantList{0});
+}
+
+void tst_Accounts::namesByLatestLogin()
+{
+    QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0) > 0);
+    QVERIFY(addAccount(QStringLiteral("never"), QStringLiteral("Pw123456"), 1) > 0);
+    QVERIFY(addAccount(QStringLiteral("recent"), QStringLiteral("Pw123456"), 1) > 0);
+    QVERIFY(run(QStringLiteral("UPDATE TUser SET LastLoginTime = '2026-01-01 10:00:00' WHERE Name = 'admin'")));
+    QVERIFY(run(QStringLiteral("UPDATE TUser SET LastLoginTime = '2026-02-01 10:00:00' WHERE Name = 'recent'")));
+    QCOMPARE(KTUserTable(nullptr).getUserNames(),
+             (QStringList{QStringLiteral("recent"), QStringLiteral("admin"), QStringLiteral("never")}));
+    QCOMPARE(KTUserTable(nullptr).userCount(), 3);
+    KTUser *admin = KTUserTable(nullptr).getAdminUser();
+    QVERIFY(admin != nullptr);
+    QCOMPARE(admin->Name, QStringLiteral("admin"));
+    delete admin;
+}
+
+void tst_Accounts::updateKeepsTypeAndSaveAutoLoginOnlyThatFlag()
+{
+    QVERIFY(addAccount(QStringLiteral("op"), QStringLiteral("Pw123456"), 1) > 0);
+    KTUser *user = KTUserTable(nullptr).getUserByName(QStringLiteral("op"));
+    QVERIFY(user != nullptr);
+    user->Type = 0;
+    user->LogOP = false;
+    QVERIFY(KTUserTable(nullptr).updateUser(user));
+    QCOMPARE(column(QStringLiteral("SELECT Type FROM TUser")), QVariantList{1});
+    QCOMPARE(column(QStringLiteral("SELECT LogOP FROM TUser")), QVariantList{0});
+    user->AutoLogin = true;
+    user->LogOP = true;
+    QVERIFY(KTUserTable(nullptr).saveAutoLogin(user));
+    QCOMPARE(column(QStringLiteral("SELECT AutoLogin FROM TUser")), QVariantList{1});
+    QCOMPARE(column(QStringLiteral("SELECT LogOP FROM TUser")), QVariantList{0});
+    delete user;
+}
+
+void tst_Accounts::modelStartUpAndSwitch()
+{
+    ktAccountTableModel model;
+    QVERIFY(model.adminUser() == nullptr);
+
+    // First run: the registered administrator is added and logged in.
+    KTUser admin;
+    admin.Name = QStringLiteral("admin");
+    admin.Type = 0;
+    admin.Password = encryptPasswordText(QStringLiteral("Admin123"));
+    admin.PwdLength = 8;
+    QVERIFY(model.addUser(&admin));
+    QVERIFY(admin.ID > 0);
+    QCOMPARE(model.rowCount(), 1);
+    KTUser *stored = model.adminUser();
+    QVERIFY(stored != nullptr);
+    QCOMPARE(stored->ID, admin.ID);
+    delete stored;
+
+    KTUser op;
+    op.Name = QStringLiteral("op");
+    op.setPassword(QStringLiteral("Pw123456"));
+    QVERIFY(model.addUser(&op));
+    QVERIFY(!model.addUser(&op)); // names are unique
+
+    QSignalSpy changed(&model, &ktAccountTableModel::curUserChangeSingal);
+    QVERIFY(model.switchUser(QStringLiteral("admin"), encryptPasswordText(QStringLiteral("Admin123")),
+                             false, false, false));
+    QCOMPARE(Model_ServiceLocator::getCurrentUser()->Name, QStringLiteral("admin"));
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.columnCount(), 5);
+    QVERIFY(!model.switchUser(QStringLiteral("op"), QStringLiteral("wrong"), false, false, true));
+    QCOMPARE(Model_ServiceLocator::getCurrentUser()->Name, QStringLiteral("admin"));
+    QVERIFY(!model.switchUser(QStringLiteral("op' --"), QStringLiteral("Pw123456"), false, false, true));
+    QCOMPARE(changed.count(), 0);
+
+    QVERIFY(model.switchUser(QStringLiteral("op"), QStringLiteral("Pw123456"), false, false, true));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(Model_ServiceLocator::getCurrentUser()->Name, QStringLiteral("op"));
+    // An ordinary account sees only itself.
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.columnCount(), 4);
+
+    QVERIFY(model.checkPassword(QStringLiteral("op"), QStringLiteral("Pw123456")));
+    QVERIFY(!model.checkPassword(QStringLiteral("op"), QStringLiteral("' OR '1'='1")));
+
+    // The next start makes the account of the latest login current.
+    QVERIFY(run(QStringLiteral("UPDATE TUser SET LastLoginTime = '2020-01-01 00:00:00' WHERE Name = 'admin'")));
+    ktAccountTableModel restarted;
+    restarted.loadUsers();
+    QCOMPARE(Model_ServiceLocator::getCurrentUser()->Name, QStringLiteral("op"));
+}
+
+void tst_Accounts::rememberedPasswordValidity()
+{
+    ktAccountTableModel model;
+    QVERIFY(addAccount(QStringLiteral("op"), QStringLiteral("Pw123456"), 1) > 0);
+    KTUser *fresh = KTUserTable(nullptr).getUserByName(QStringLiteral("op"));
+    QVERIFY(!model.isRememberedPasswordValid(fresh));
+    delete fresh;
+
+    KTUser *user = KTUserTable::loginUser(QStringLiteral("op"), QStringLiteral("Pw123456"), false, true);
+    QVERIFY(model.isRememberedPasswordValid(user));
+    QVERIFY(model.isDefaultPassword(user));
+
+    // A password change makes the remembered one invalid.
+    user->setPassword(QStringLiteral("New12345"));
+    QVERIFY(KTUserTable(nullptr).updateUser(user));
+    QVERIFY(!model.isRememberedPasswordValid(user));
+    delete user;
+}
+
+void tst_Accounts::rightsOfOrdinaryUser()
+{
+    const qint64 opId = addAccount(QStringLiteral("op"), QStringLiteral("Pw123456"), 1);
+    QVERIFY(opId > 0);
+    KTChannelRightMap rights;
+    auto *row = new KTChannelRight(nullptr);
+    row->init(opId, 7);
+    row->Capture = false;
+    rights.insert(7, row);
+    KTChannelRightTable(nullptr).insertRights(rights);
+    qDeleteAll(rights);
+
+    KTUser *user = KTUserTable(nullptr).getUserByName(QStringLiteral("op"));
+    user->LogOP = false;
+    KTCurUserRight current(user);
+    ktChannelData granted;
+    granted.m_id = 7;
+    ktChannelData other;
+    other.m_id = 8;
+    QVERIFY(current.canRecord(&granted));
+    QVERIFY(!current.canCapture(&granted));
+    QVERIFY(!current.canRecord(&other));
+    QVERIFY(current.canLiveView(&granted));
+    QVERIFY(!current.canLiveView(&other));
+    QVERIFY(!current.hasLogRight());
+    QVERIFY(current.hasDeviceRight());
+    QVERIFY(!current.isAdministrator());
+
+    KTUser admin;
+    admin.Type = 0;
+    admin.LogOP = false;
+    KTCurUserRight adminRights(&admin);
+    QVERIFY(adminRights.hasLogRight());
+    QVERIFY(adminRights.canCapture(&other));
+    delete user;
+}
+
+void tst_Accounts::grantFullRightsCoversEveryAccount()
+{
+    const qint64 adminId = addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0);
+    const qint64 opId = addAccount(QStringLiteral("op"), QStringLiteral("Pw123456"), 1);
+    addAccount(QStringLiteral("op2"), QStringLiteral("Pw123456"), 1);
+    QVERIFY(adminId > 0 && opId > 0);
+    KTUser *op = KTUserTable(nullptr).getUserByName(QStringLiteral("op"));
+    KTCurUserRight current(op);
+
+    ktChannelData first;
+    first.m_id = 11;
+    ktChannelData second;
+    second.m_id = 12;
+    QVERIFY(KTChannelRightTable(nullptr).grantFullRights({&first, &second}, nullptr));
+    QTRY_COMPARE(column(QStringLiteral("SELECT COUNT(*) FROM TChannelRight")), QVariantList{6});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM TChannelRight WHERE LiveView = 1 AND PTZControl = 1 "
+                                   "AND Capture = 1 AND Record = 1 AND Playback = 1 AND DownloadRecord = 1 "
+                                   "AND RemoteRecord = 1 AND LocalPlayBack = 1")),
+             QVariantList{6});
+    // The logged-in account may use the new channels at once.
+    QVERIFY(current.canCapture(&first));
+    QVERIFY(current.canLocalPlayback(&second));
+    QCOMPARE(current.findChannelRight(&first)->UserID, opId);
+    delete op;
+}
+
+void tst_Accounts::loginHistoryKeepsPasswordScrambled()
+{
+    {
+        KTDevForCMSLogins history(nullptr);
+        auto *entry = new KTDevForCMSLogin(nullptr);
+        entry->IP = QStringLiteral("127.0.0.1");
+        entry->Port = 80;
+        entry->realport = 9000;
+        entry->User = QStringLiteral("admin");
+        entry->Password = QStringLiteral("Dev#Pass1");
+        entry->RemeberPwd = false;
+        QVERIFY(history.addEntry(entry));
+        QVERIFY(entry->ID > 0);
+        int realPort = 0;
+        QVERIFY(history.selectLogin(QStringLiteral("127.0.0.1"), 80, &realPort));
+        QCOMPARE(realPort, 9000);
+        history.forgetRealPort(QStringLiteral("127.0.0.1"), 80);
+    }
+    const QString stored = column(QStringLiteral("SELECT Password FROM TDevForCMSLogin")).value(0).toString();
+    QCOMPARE(stored, encryptPasswordText(QStringLiteral("Dev#Pass1")));
+
+    KTDevForCMSLogins reloaded(nullptr);
+    QCOMPARE(reloaded.entries().size(), 1);
+    QCOMPARE(reloaded.entries().first()->Password, QStringLiteral("Dev#Pass1"));
+    QCOMPARE(reloaded.entries().first()->realport, -1);
+    reloaded.removeEntry(reloaded.entries().first()->ID);
+    QVERIFY(reloaded.entries().isEmpty());
+    QTRY_COMPARE(column(QStringLiteral("SELECT COUNT(*) FROM TDevForCMSLogin")), QVariantList{0});
+}
+
+void tst_Accounts::forgetRememberedLoginName()
+{
+    QVERIFY(run(QStringLiteral("INSERT INTO TUserForCMSLogin(Name) VALUES('a''b'), ('other')")));
+    KTUserForCMSLoginTable(nullptr).deleteUserByName(QStringLiteral("a'b"));
+    KTUserForCMSLoginTable(nullptr).deleteUserByName(QStringLiteral("' OR '1'='1"));
+    QTRY_COMPARE(column(QStringLiteral("SELECT Name FROM TUserForCMSLogin")), QVariantList{QStringLiteral("other")});
+}
+
+QTEST_MAIN(tst_Accounts)
+#include "tst_accounts.moc"
