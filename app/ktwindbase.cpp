@@ -697,6 +697,8 @@ void KTWindBase::UnlockResponseBase()
 void KTWindBase::makeFloating()
 {
     const QPoint cursor = QCursor::pos();
+    // A floating window is 800 x 600: below the main window's minimum size.
+    setMinimumSize(QSize(800, 600).boundedTo(minimumSize()));
     setGeometry(cursor.x(), cursor.y(), 800, 600);
     m_restoreRect = geometry();
     setAttribute(Qt::WA_DeleteOnClose, true);
