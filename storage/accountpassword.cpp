@@ -11,14 +11,14 @@
 
 namespace {
 
-const int kSaltBytes = 16;
-const int kHashBytes = 32;
-const int kMaxIterations = 10000000;
+const int kPbkdf2SaltBytes = 16;
+const int kPbkdf2HashBytes = 32;
+const int kPbkdf2MaxIterations = 10000000;
 
-QByteArray derive(const QString &plain, const QByteArray &salt, int iterations)
+QByteArray derivePbkdf2(const QString &plain, const QByteArray &salt, int iterations)
 {
     const QByteArray password = plain.toUtf8();
-    QByteArray out(kHashBytes, '\0');
+    QByteArray out(kPbkdf2HashBytes, '\0');
     const int ok = PKCS5_PBKDF2_HMAC(password.constData(), password.size(),
                                      reinterpret_cast<const unsigned char *>(salt.constData()),
                                      salt.size(), iterations, EVP_sha256(), out.size(),
@@ -32,10 +32,10 @@ QString AccountPassword::hash(const QString &plain, int iterations)
 {
     if (plain.isEmpty() || iterations <= 0)
         return QString();
-    QByteArray salt(kSaltBytes, '\0');
+    QByteArray salt(kPbkdf2SaltBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), salt.size()) != 1)
         return QString();
-    const QByteArray derived = derive(plain, salt, iterations);
+    const QByteArray derived = derivePbkdf2(plain, salt, iterations);
     if (derived.isEmpty())
         return QString();
     return QStringLiteral("pbkdf2$%1$%2$%3")
@@ -59,13 +59,13 @@ bool AccountPassword::verify(const QString &plain, const QString &stored)
     const QStringList parts = stored.split(QLatin1Char('$'));
     bool numberOk = false;
     const int iterations = parts.at(1).toInt(&numberOk);
-    if (!numberOk || iterations <= 0 || iterations > kMaxIterations)
+    if (!numberOk || iterations <= 0 || iterations > kPbkdf2MaxIterations)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
-    if (salt.isEmpty() || expected.size() != kHashBytes)
+    if (salt.isEmpty() || expected.size() != kPbkdf2HashBytes)
         return false;
-    const QByteArray derived = derive(plain, salt, iterations);
+    const QByteArray derived = derivePbkdf2(plain, salt, iterations);
     return derived.size() == expected.size()
         && CRYPTO_memcmp(derived.constData(), expected.constData(), derived.size()) == 0;
 }

@@ -24,7 +24,7 @@ QString accountSelect(const char *where)
     return QLatin1String(kAccountColumns) + QLatin1String(where);
 }
 
-bool flag(const QVariant &value)
+bool userFlag(const QVariant &value)
 {
     return !value.isNull() && value.toLongLong() != 0;
 }
@@ -38,25 +38,25 @@ KTUser *accountFromRow(const QSqlQuery &query)
     user->Type = static_cast<quint8>(query.value(3).toUInt());
     user->LoginTimes = query.value(4).toULongLong();
     user->LastLoginTime = query.value(5).toString();
-    user->DeviceOP = flag(query.value(6));
-    user->GroupOP = flag(query.value(7));
-    user->LogOP = flag(query.value(8));
-    user->EmapOP = flag(query.value(9));
-    user->LocalRecScheOP = flag(query.value(10));
-    user->AlarmConfig = flag(query.value(11));
-    user->GetReportOP = flag(query.value(12));
-    user->AutoLogin = flag(query.value(13));
-    user->RememberPwd = flag(query.value(14));
+    user->DeviceOP = userFlag(query.value(6));
+    user->GroupOP = userFlag(query.value(7));
+    user->LogOP = userFlag(query.value(8));
+    user->EmapOP = userFlag(query.value(9));
+    user->LocalRecScheOP = userFlag(query.value(10));
+    user->AlarmConfig = userFlag(query.value(11));
+    user->GetReportOP = userFlag(query.value(12));
+    user->AutoLogin = userFlag(query.value(13));
+    user->RememberPwd = userFlag(query.value(14));
     user->PwdLength = query.value(15).toInt();
     user->LastLoginPwd = query.value(16).toString();
-    user->VehicleOP = flag(query.value(17));
-    user->FaceOP = flag(query.value(18));
-    user->AISearchOP = flag(query.value(19));
-    user->DataAnalyzeOP = flag(query.value(20));
-    user->TopologyOP = flag(query.value(21));
-    user->AttendanceOP = flag(query.value(22));
-    user->AISceneOP = flag(query.value(23));
-    user->AIConfigOP = flag(query.value(24));
+    user->VehicleOP = userFlag(query.value(17));
+    user->FaceOP = userFlag(query.value(18));
+    user->AISearchOP = userFlag(query.value(19));
+    user->DataAnalyzeOP = userFlag(query.value(20));
+    user->TopologyOP = userFlag(query.value(21));
+    user->AttendanceOP = userFlag(query.value(22));
+    user->AISceneOP = userFlag(query.value(23));
+    user->AIConfigOP = userFlag(query.value(24));
     return user;
 }
 
@@ -71,7 +71,7 @@ void hashPasswordIfNeeded(KTUser *user)
     }
 }
 
-QVariant text(const QString &value)
+QVariant boundText(const QString &value)
 {
     return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
 }
@@ -148,10 +148,10 @@ bool KTUserTable::insertUser(KTUser *user)
         return false;
     hashPasswordIfNeeded(user);
     const QVariantList values = {
-        text(user->Name), text(user->Password), int(user->Type), user->LoginTimes, text(user->LastLoginTime),
+        boundText(user->Name), boundText(user->Password), int(user->Type), user->LoginTimes, boundText(user->LastLoginTime),
         int(user->DeviceOP), int(user->GroupOP), int(user->LogOP), int(user->EmapOP),
         int(user->LocalRecScheOP), int(user->AlarmConfig), int(user->GetReportOP), int(user->AutoLogin),
-        user->PwdLength, text(user->LastLoginPwd), int(user->VehicleOP), int(user->FaceOP),
+        user->PwdLength, boundText(user->LastLoginPwd), int(user->VehicleOP), int(user->FaceOP),
         int(user->AISearchOP), int(user->DataAnalyzeOP), int(user->TopologyOP), int(user->AttendanceOP),
         int(user->AISceneOP), int(user->AIConfigOP)};
     const bool ok = run(QStringLiteral(
@@ -236,10 +236,10 @@ bool KTUserTable::updateUser(KTUser *user)
         return false;
     hashPasswordIfNeeded(user);
     const QVariantList values = {
-        text(user->Password), user->LoginTimes, text(user->LastLoginTime), int(user->DeviceOP),
+        boundText(user->Password), user->LoginTimes, boundText(user->LastLoginTime), int(user->DeviceOP),
         int(user->GroupOP), int(user->LogOP), int(user->EmapOP), int(user->LocalRecScheOP),
         int(user->AlarmConfig), int(user->GetReportOP), int(user->AutoLogin), int(user->RememberPwd),
-        user->PwdLength, text(user->LastLoginPwd), text(user->Name), int(user->VehicleOP),
+        user->PwdLength, boundText(user->LastLoginPwd), boundText(user->Name), int(user->VehicleOP),
         int(user->FaceOP), int(user->AISearchOP), int(user->DataAnalyzeOP), int(user->TopologyOP),
         int(user->AttendanceOP), int(user->AISceneOP), int(user->AIConfigOP), user->ID};
     return run(QStringLiteral(
