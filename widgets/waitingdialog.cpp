@@ -43,6 +43,7 @@ WaitingDialog::WaitingDialog(QWidget *parent, int mode)
     m_closeBtn = new QToolButton(this);
     m_closeBtn->setObjectName(QStringLiteral("closeBtn"));
     m_closeBtn->setIcon(QIcon(skinSvgPath(QStringLiteral("common/CustomDialog/dialog-closebutton"))));
+    m_closeBtn->setFixedSize(18, 18);
     closeRow->addWidget(m_closeBtn);
     layout->addLayout(closeRow);
 
