@@ -54,6 +54,9 @@ void ktDoublecheckPross::connectProcess()
     connect(m_process, &QProcess::started, this, &ktDoublecheckPross::ResetLoginP2pDev);
     connect(m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished),
             this, &ktDoublecheckPross::ExitP2pProcess);
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError) {
+        qWarning() << "companion:" << m_process->program() << m_process->errorString();
+    });
     m_connected = true;
 }
 

@@ -1,7 +1,472 @@
-#include <QApplication>
+#include "accounts/ktaccounttablemodel.h"
+#include "accounts/widget_superuser_register.h"
+#include "accounts/widget_userlogin.h"
+#include "app/crashhandler.h"
+#include "app/csingleapp.h"
+#include "app/ktdoublecheckpross.h"
+#include "app/ktsizewidget.h"
+#include "app/ktsplashscreen.h"
+#include "app/languagetable.h"
+#include "app/mainwindow.h"
+#include "app/startupsteps.h"
+#include "comm/deviceiteminfo.h"
+#include "comm/devglobal.h"
+#include "storage/databasewrap.h"
+#include "storage/ktuser.h"
+#include "storage/localconfig.h"
+#include "storage/model_msghelper.h"
+#include "storage/model_servicelocator.h"
+#include "storage/widget_popup.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/dialog_base.h"
+#include "widgets/dialog_titlebar.h"
+#include "widgets/toolwindowflags.h"
+
+#include <ktnet/ktnet.h>
+#include <ktplay/ktplay.h>
+#include <zuziredi.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QTextCodec>
+#include <QThread>
+#include <QTimer>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+// Each closed library is released at most once per process.
+bool g_netAndPlayReleased = true;
+bool g_onvifReleased = true;
+
+void closeDatabases()
+{
+    DataBaseWrap::closeDataBase(QStringLiteral("base"));
+    DataBaseWrap::closeDataBase(QStringLiteral("Alarm"));
+    DataBaseWrap::closeDataBase(QStringLiteral("Local"));
+}
+
+void releaseStep()
+{
+    closeDatabases();
+    if (!g_netAndPlayReleased) {
+        KTPlayDeinitPlayLib();
+        KTNetRelease();
+        g_netAndPlayReleased = true;
+    }
+    if (!g_onvifReleased) {
+        KTOnvifRelease();
+        g_onvifReleased = true;
+    }
+}
+
+const QFile::Permissions kDatabasePermissions =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+// The databases cannot be used: say which file and why, and wait for the
+// operator to read it before the process ends.
+void reportDatabaseFailure(const QString &path, const QString &reason)
+{
+    QMessageBox box(QMessageBox::Critical, getAppBaseName(),
+                    QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), reason));
+    box.exec();
+}
+
+// Copies a template database when the user's file is missing.
+bool ensureDatabaseFile(const QString &path, const QString &templatePath)
+{
+    if (QFile::exists(path))
+        return true;
+    if (!QFile::copy(templatePath, path))
+        return false;
+    QFile::setPermissions(path, kDatabasePermissions);
+    return true;
+}
+
+// Starts the worker of one database on its file; false when the file did not open.
+bool startDatabase(const QString &name, const QString &path)
+{
+    DataBaseWrap *wrap = DataBaseWrap::instance(name);
+    if (wrap->start(path))
+        return true;
+    qWarning() << "database" << name << "did not open:" << path;
+    reportDatabaseFailure(path, QStringLiteral("The database \"%1\" could not be opened.").arg(name));
+    return false;
+}
+
+// "Local.db" is opened after a successful login. -1 when it cannot be copied or opened.
+int openLocalDatabase(const QString &folder, const QString &programFolder)
+{
+    const QString path = folder + QStringLiteral("/Local.db");
+    if (!ensureDatabaseFile(path, programFolder + QStringLiteral("/sqldatabase/Local.db")))
+        return -1;
+    if (!startDatabase(QStringLiteral("Local"), path))
+        return -1;
+    qDebug() << "login done";
+    return 0;
+}
+
+void loadLanguage(const QString &programFolder, QTranslator *translator)
+{
+    LocalConfig *config = LocalConfig::instance();
+    const quint32 bit = getSettingUInt(config->languageCurrent);
+    const StartupSteps::LanguageChoice choice = StartupSteps::chooseLanguage(bit);
+    config->languageCode = choice.code;
+    QString file = choice.file;
+    // A brand's own variant of the language file, where the deployment ships one.
+    if (!config->brandIdentity.isEmpty()) {
+        const QString variant = StartupSteps::brandVariantFile(choice, config->brandIdentity);
+        if (QFile::exists(programFolder + variant))
+            file = variant;
+    }
+    if (!file.isEmpty())
+        LanguageTable::load(programFolder + file);
+    if (!choice.qtTranslation.isEmpty())
+        translator->load(programFolder + QLatin1Char('/') + choice.qtTranslation);
+    QCoreApplication::installTranslator(translator);
+}
+
+void runModal(Dialog_Base *frame)
+{
+    frame->raise();
+    frame->activateWindow();
+    setToolWindowFlags(frame, true);
+}
+
+// The notice stays until the operator closes it; the process ends after that.
+void showFinalNotice(const QString &text)
+{
+    Model_MsgHelper::instance()->showTitledMessage(QString(), text, 3, false);
+    auto noticeShown = [] {
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows) {
+            if (qobject_cast<Widget_Popup *>(w) && w->isVisible())
+                return true;
+        }
+        return false;
+    };
+    while (noticeShown())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    return 0;
+    // 1. High-DPI handling; the embedded browser needs shared GL contexts set
+    // before the application object exists.
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    // 2. "word:factor" sets the display scale the previous run chose.
+    if (argc == 2) {
+        double x = 0;
+        QString text;
+        if (StartupSteps::parseScaleArgument(QString::fromLocal8Bit(argv[1]), &x, &text)) {
+            QThread::msleep(1000);
+            qputenv("QT_SCALE_FACTOR", text.toLocal8Bit());
+            qDebug() << "set scale factor:" << x << text;
+        }
+    }
+
+    // 3. Crash dumps. The settings folder is not known yet; the record is
+    // pointed there once it is.
+    CrashDumpRecord crashRecord;
+    {
+        const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        crashRecord.applicationName = QFileInfo(exe).completeBaseName();
+        crashRecord.moduleFolder = QDir::homePath() + QLatin1Char('/') + crashRecord.applicationName;
+    }
+    installCrashHandler(&crashRecord, true);
+
+    int exitCode = 0;
+    {
+        // 4. One client per user.
+        CSingleApp app(argc, argv);
+        if (app.isRunning()) {
+            setCrashDumpsEnabled(false);
+            qDebug() << "zelvo is run";
+            removeCrashHandler();
+            return 0;
+        }
+
+        // 5. The P2P companion runs for the life of the client.
+        ktDoublecheckPross::instance()->StartPross();
+
+        // 6.
+        QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
+
+        // 7. Display scale: restart with the factor this screen needs.
+        if (argc == 1) {
+            const double x = KTSizeWidget::instance()->computeDisplayScale();
+            if (x > 1.1 || (x >= 0.1 && x <= 0.8)) {
+                KTSizeWidget::instance()->restartWithDisplayScale(x);
+                qDebug() << "set scale factor:" << x;
+                return 0;
+            }
+        }
+
+        // 8. The device libraries.
+        g_netAndPlayReleased = false;
+        KTNetInit();
+        KTPlayInitPlayLib(4, 0, 0);
+        g_onvifReleased = false;
+        KTOnvifInit();
+
+        // 9, 10.
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        QCoreApplication::addLibraryPath(programFolder + QStringLiteral("/plugins"));
+        qDebug() << "plugins path:" << programFolder + QStringLiteral("/plugins");
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+        registerSqlCipherDriver();
+
+        // 11. Style sheet.
+        {
+            QFile styleFile(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1.qss"));
+            if (styleFile.open(QIODevice::ReadOnly))
+                app.setStyleSheet(QString::fromUtf8(styleFile.readAll()));
+        }
+
+        // 12. Names the settings store and every page use.
+        const QString baseName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        getAppBaseName() = baseName;
+        getSettingsAppName() = baseName + QLatin1Char('/') + baseName.toLower();
+        getStatusConfigName() = baseName + QStringLiteral("/statusConfig");
+        getWindowIconPath() = programFolder + QStringLiteral("/window.png");
+        getMaxPlaybackChannels() = 16;
+
+        // 13. "default.ini": brand and version of this deployment.
+        const QString defaultIniPath = programFolder + QStringLiteral("/default.ini");
+        QString defaultVersion;
+        {
+            QSettings defaults(defaultIniPath, QSettings::IniFormat);
+            const QString company =
+                defaults.value(QStringLiteral("function-customize/company_name"), QStringLiteral("quillon")).toString();
+            const bool alarmSound = defaults.value(QStringLiteral("function-customize/AlarmSound"), false).toBool();
+            defaultVersion = defaults.value(QStringLiteral("function-customize/version"), QStringLiteral("1.0.0")).toString();
+            const bool completeVersion = defaults.value(QStringLiteral("function-customize/complete_version"), false).toBool();
+            getCompanyName() = company;
+            LocalConfig::instance()->applyBrandDefaults(company, defaultVersion, alarmSound, completeVersion);
+            if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")))
+                getMaxPlaybackChannels() = 4;
+        }
+
+        // 14. The user settings file.
+        const QString userIni = getUserIniFileName();
+        const QString backupFolder = QDir::homePath() + QLatin1Char('/') + baseName + QStringLiteral("/backup");
+        if (StartupSteps::reconcileUserSettings(defaultIniPath, defaultVersion, userIni, backupFolder)
+            == StartupSteps::SettingsReconcile::Failed) {
+            qWarning() << "settings file cannot be created:" << userIni;
+            removeCrashHandler();
+            return -1;
+        }
+        syncUserSettings();
+        const QString settingsFolder = getSettingsFolder();
+        crashRecord.dumpFolder = settingsFolder;
+        installCrashHandler(&crashRecord, true);
+
+        // 17 (before the databases, so a failure can be reported in the user's language).
+        QTranslator translator;
+        loadLanguage(programFolder, &translator);
+
+        // 15. "base" (encrypted) and "Alarm".
+        {
+            const QString basePath = settingsFolder + QStringLiteral("/base.db");
+            if (!QFile::exists(basePath)) {
+                DataBaseWrap::instance(QStringLiteral("base"))->setCreateKey(true);
+                if (!ensureDatabaseFile(basePath, programFolder + QStringLiteral("/sqldatabase/base.db"))) {
+                    removeCrashHandler();
+                    return -1;
+                }
+            }
+            if (!startDatabase(QStringLiteral("base"), basePath)) {
+                closeDatabases();
+                removeCrashHandler();
+                return -1;
+            }
+            const QString alarmPath = settingsFolder + QStringLiteral("/Alarm.db");
+            if (!ensureDatabaseFile(alarmPath, programFolder + QStringLiteral("/sqldatabase/Alarm.db"))) {
+                removeCrashHandler();
+                return -1;
+            }
+            if (!startDatabase(QStringLiteral("Alarm"), alarmPath)) {
+                closeDatabases();
+                removeCrashHandler();
+                return -1;
+            }
+        }
+
+        // 16.
+        qDebug() << "main" << 281 << QSqlDatabase::drivers();
+
+        // 19. The service locator and what is needed before login.
+        Model_ServiceLocator locator;
+        upgradeBaseSchema();
+        Model_ServiceLocator::createCoreObjects(&locator);
+        Model_ServiceLocator::loadAccounts();
+
+        // 20. Hardware decoders.
+        {
+            int decoders = 0;
+            if (KTSizeWidget::instance()->hasLargeVideoMemoryAdapter())
+                decoders = getSettingInt(LocalConfig::instance()->gpuNumber);
+            const QByteArray options = StartupSteps::hardwareDecodeOptions(decoders);
+            if (!options.isEmpty()) {
+                const int result = devInitSdk(options.constData());
+                qDebug() << "user gpu decoder r:" << result << "num:" << decoders;
+            }
+        }
+
+        // 21. First run and login.
+        LocalConfig *config = LocalConfig::instance();
+        ktAccountTableModel *accounts = Model_ServiceLocator::getAccountTableModel();
+        bool autoLoginTicked = false;
+        std::unique_ptr<KTUser> admin(accounts ? accounts->adminUser() : nullptr);
+        bool localOpened = false;
+        if (!admin && config->completeVersion && accounts) {
+            auto *newAdmin = new KTUser;
+            newAdmin->Name = QStringLiteral("admin");
+            newAdmin->Type = 0;
+            auto *registration = new Widget_SuperUser_register;
+            std::unique_ptr<Dialog_Base> frame(new Dialog_Base(registration, QString(), nullptr, true, 0));
+            frame->setTitle(LanguageTable::text(1871));
+            frame->hideTitleIcon();
+            runModal(frame.get());
+            if (frame->exec() != 1) {
+                delete newAdmin;
+                ktDoublecheckPross::instance()->ExitCurP2pPross();
+                releaseStep();
+                removeCrashHandler();
+                return 0;
+            }
+            autoLoginTicked = registration->autoLoginChecked();
+            const QString password = registration->scrambledPassword();
+            newAdmin->setPassword(password);
+            newAdmin->PwdLength = registration->passwordLength();
+            newAdmin->AutoLogin = autoLoginTicked;
+            if (!accounts->addUser(newAdmin)) {
+                reportDatabaseFailure(settingsFolder + QStringLiteral("/base.db"),
+                                      QStringLiteral("The administrator account could not be saved."));
+                releaseStep();
+                removeCrashHandler();
+                return -1;
+            }
+            Model_ServiceLocator::setCurrentUser(new KTUser(*newAdmin));
+            if (autoLoginTicked)
+                accounts->switchUser(QStringLiteral("admin"), password, false, false, false);
+            admin.reset(accounts->adminUser());
+        }
+
+        if (config->completeVersion && (!admin || autoLoginTicked)) {
+            if (openLocalDatabase(settingsFolder, programFolder) != 0) {
+                removeCrashHandler();
+                return -1;
+            }
+            localOpened = true;
+        } else {
+            auto *login = new Widget_UserLogin(nullptr, false);
+            std::unique_ptr<Dialog_Base> frame(new Dialog_Base(login, QString(), nullptr, true, 0));
+            frame->titleBar()->setVisible(false);
+            const bool lastWasDevice = readBoolSetting(config->lastLoginType);
+            bool skipDialog = false;
+            if (lastWasDevice) {
+                if (config->completeVersion)
+                    login->showDeviceLoginPage(true);
+                else
+                    skipDialog = true;
+            }
+            KTUser *current = Model_ServiceLocator::getCurrentUser();
+            if (!skipDialog && config->completeVersion && current && current->AutoLogin) {
+                // Automatic login of the account that logged in last.
+                if (openLocalDatabase(settingsFolder, programFolder) != 0) {
+                    removeCrashHandler();
+                    return -1;
+                }
+                localOpened = true;
+                if (!accounts->isDefaultPassword(current)) {
+                    Model_MsgHelper::instance()->showMessage(LanguageTable::text(1143));
+                    runModal(frame.get());
+                    if (frame->exec() != 1) {
+                        frame.reset();
+                        qDebug() << "not done";
+                        closeDatabases();
+                        removeCrashHandler();
+                        return 0;
+                    }
+                    qDebug() << "done";
+                }
+            } else {
+                frame->setWindowModality(Qt::ApplicationModal);
+                frame->show();
+                runModal(frame.get());
+                login->focusFirstField();
+                if (frame->exec() != 1) {
+                    ktDoublecheckPross::instance()->ExitCurP2pPross();
+                    frame.reset();
+                    releaseStep();
+                    removeCrashHandler();
+                    return 0;
+                }
+                frame.reset();
+                if (openLocalDatabase(settingsFolder, programFolder) != 0) {
+                    removeCrashHandler();
+                    return -1;
+                }
+                localOpened = true;
+            }
+        }
+        Q_UNUSED(localOpened)
+
+        // 22. Objects needed after login.
+        Model_ServiceLocator::createObjects(&locator);
+
+        // 23. The main window.
+        {
+            MainWindow window;
+            app.setMainWindow(&window);
+            Model_ServiceLocator::setMainWindow(&window);
+
+            // 24. Show it: at once in device-login mode, else behind the splash screen.
+            if (deviceLoginMode == 1) {
+                window.showDeviceLoginWindow();
+                window.setReady(true);
+            } else {
+                KtSplashScreen *splash = Model_ServiceLocator::getSplashScreen();
+                if (splash) {
+                    splash->raise();
+                    splash->show();
+                }
+                Model_ServiceLocator::startServices(&locator);
+                window.waitUntilReady();
+                const bool ready = window.isReady();
+                window.showAlarmPopupButton();
+                if (!ready) {
+                    if (splash)
+                        splash->close();
+                    showFinalNotice(LanguageTable::text(1144));
+                    closeDatabases();
+                    removeCrashHandler();
+                    return -1;
+                }
+                window.showDeviceLoginWindow();
+                window.setReady(true);
+                if (splash)
+                    splash->finish(&window);
+            }
+
+            // 25. The event loop.
+            exitCode = app.exec();
+            ktDoublecheckPross::instance()->ExitCurP2pPross();
+        }
+    }
+    removeCrashHandler();
+    return exitCode;
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include "storage/localconfig.h"
+
 namespace StartupSteps {
 
 bool parseScaleArgument(const QString &argument, double *x, QString *text)
@@ -64,6 +66,65 @@ QByteArray hardwareDecodeOptions(int gpuNumber)
     if (static_cast<unsigned>(gpuNumber) > 64u)
         return QByteArray();
     return QByteArray("{\"max hardware decode num\":") + QByteArray::number(gpuNumber) + '}';
+}
+
+} // namespace StartupSteps
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace StartupSteps {
+
+void mergeBackupSettings(const QString &backupIniPath, const QString &userIniPath)
+{
+    QSettings backup(backupIniPath, QSettings::IniFormat);
+    QSettings user(userIniPath, QSettings::IniFormat);
+    const QStringList keys = backup.allKeys();
+    for (const QString &key : keys) {
+        if (!user.contains(key))
+            user.setValue(key, backup.value(key));
+    }
+    const QString languageKey = QStringLiteral("function-customize/LanguageCurrent");
+    if (backup.contains(languageKey)) {
+        const uint mask = user.value(QStringLiteral("function-customize/LanguageMask"), 1).toUInt();
+        const uint language = backup.value(languageKey).toUInt();
+        if (language & mask)
+            user.setValue(languageKey, language);
+    }
+    user.sync();
+}
+
+SettingsReconcile reconcileUserSettings(const QString &defaultIniPath, const QString &defaultVersion,
+                                        const QString &userIniPath, const QString &backupFolder)
+{
+    const QFileInfo userFile(userIniPath);
+    if (!userFile.exists()) {
+        if (!QDir().mkpath(userFile.absolutePath()))
+            return SettingsReconcile::Failed;
+        if (!QFile::copy(defaultIniPath, userIniPath))
+            return SettingsReconcile::Failed;
+        // A copy of a read-only deployment file must still be writable.
+        QFile::setPermissions(userIniPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        const QString backup = QDir(backupFolder).filePath(userFile.fileName());
+        if (!backupFolder.isEmpty() && QFile::exists(backup)) {
+            mergeBackupSettings(backup, userIniPath);
+            QFile::remove(backup);
+        }
+        return SettingsReconcile::Created;
+    }
+    const QString userVersion = QSettings(userIniPath, QSettings::IniFormat)
+                                    .value(QStringLiteral("function-customize/version"), QStringLiteral("v1.0.0"))
+                                    .toString();
+    if (userVersion == defaultVersion || !compareVersionText(defaultVersion, userVersion))
+        return SettingsReconcile::Kept;
+    qDebug() << "main" << 223 << QFileInfo(defaultIniPath).absolutePath();
+    QFile::remove(userIniPath);
+    QFile::copy(defaultIniPath, userIniPath);
+    QFile::setPermissions(userIniPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    return SettingsReconcile::Replaced;
 }
 
 } // namespace StartupSteps

@@ -29,3 +29,21 @@ QString brandVariantFile(const LanguageChoice &choice, const QString &brandCode)
 QByteArray hardwareDecodeOptions(int gpuNumber);
 
 } // namespace StartupSteps
+
+namespace StartupSteps {
+
+enum class SettingsReconcile { Created, Kept, Replaced, Failed };
+
+// Brings the user settings file in line with "default.ini": a missing file is
+// created as a copy (then completed from a backup copy of the same name in
+// backupFolder, which is removed); an existing file is replaced only when its
+// "function-customize/version" differs from defaultVersion and the default is
+// really newer.
+SettingsReconcile reconcileUserSettings(const QString &defaultIniPath, const QString &defaultVersion,
+                                        const QString &userIniPath, const QString &backupFolder);
+
+// Keys only in the backup are copied; the backup's language replaces the new one
+// when it is among the languages the new file offers.
+void mergeBackupSettings(const QString &backupIniPath, const QString &userIniPath);
+
+} // namespace StartupSteps

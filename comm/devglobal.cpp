@@ -1,0 +1,8 @@
+#include "comm/devglobal.h"
+
+#include "sdk/wrapper_api.h"
+
+int devInitSdk(const char *json)
+{
+    return wrapperInit(json);
+}

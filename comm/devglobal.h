@@ -1,0 +1,9 @@
+#pragma once
+
+class QObject;
+
+// Global operations of the maker's SDK wrapper that do not belong to one device.
+
+// Initialises the wrapper from a JSON object text ("max hardware decode num",
+// P2P folder and servers, OEM type, region); -3 when the text is not JSON.
+int devInitSdk(const char *json);

@@ -1,0 +1,113 @@
+#include "app/ktdoublecheckpross.h"
+
+#include <QtTest>
+
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+// A companion stand-in that records each start's pid and then waits.
+static QString writeCompanion(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("companion"));
+    QFile script(path);
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\necho $$ >> \"$(dirname \"$0\")/pids\"\nexec sleep 60\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+static QList<qint64> startedPids(const QTemporaryDir &dir)
+{
+    QFile file(dir.filePath(QStringLiteral("pids")));
+    QList<qint64> pids;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                pids << line.toLongLong();
+    }
+    return pids;
+}
+
+static bool processAlive(qint64 pid)
+{
+    return ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
+
+class tst_KtDoublecheckPross : public QObject
+{
+    Q_OBJECT
+private slots:
+    void restartsUntilStoppedForGood();
+    void companionEndsWithTheClient();
+};
+
+void tst_KtDoublecheckPross::restartsUntilStoppedForGood()
+{
+    QTemporaryDir dir;
+    ktDoublecheckPross *supervisor = ktDoublecheckPross::instance();
+    // The first start, of the companion beside the test, finds no program.
+    QTRY_COMPARE(supervisor->state(), QProcess::NotRunning);
+    QSignalSpy resets(supervisor, &ktDoublecheckPross::sendResetLoginP2PSig);
+    supervisor->setProgramPath(writeCompanion(dir));
+    supervisor->StartPross();
+    QTRY_COMPARE(supervisor->state(), QProcess::Running);
+    QTRY_COMPARE(startedPids(dir).size(), 1);
+    QCOMPARE(resets.count(), 1);
+
+    // Asking again while it runs starts nothing.
+    supervisor->StartPross();
+    QTest::qWait(200);
+    QCOMPARE(startedPids(dir).size(), 1);
+
+    // Killed from outside, it comes back at once and devices are told to log in again.
+    ::kill(static_cast<pid_t>(startedPids(dir).first()), SIGKILL);
+    QTRY_COMPARE(startedPids(dir).size(), 2);
+    QTRY_COMPARE(resets.count(), 2);
+
+    // Stopped for good: the companion ends and nothing restarts it.
+    const qint64 last = startedPids(dir).last();
+    supervisor->ExitCurP2pPross();
+    QTRY_VERIFY(!processAlive(last));
+    QTest::qWait(300);
+    QCOMPARE(startedPids(dir).size(), 2);
+    QCOMPARE(supervisor->state(), QProcess::NotRunning);
+}
+
+void tst_KtDoublecheckPross::companionEndsWithTheClient()
+{
+    // A client that ends without stopping the companion still takes it down.
+    QTemporaryDir dir;
+    QProcess client;
+    client.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--client"), writeCompanion(dir)});
+    QTRY_COMPARE_WITH_TIMEOUT(startedPids(dir).size(), 1, 10000);
+    const qint64 companion = startedPids(dir).first();
+    QVERIFY(processAlive(companion));
+    QVERIFY(client.waitForFinished(10000));
+    // The companion gets SIGKILL when its parent dies; it is then reaped by init.
+    QTRY_VERIFY_WITH_TIMEOUT(!processAlive(companion), 5000);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--client") == 0) {
+        QCoreApplication app(argc, argv);
+        ktDoublecheckPross *supervisor = ktDoublecheckPross::instance();
+        QElapsedTimer settle;
+        settle.start();
+        while (supervisor->state() != QProcess::NotRunning && settle.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        supervisor->setProgramPath(QString::fromLocal8Bit(argv[2]));
+        supervisor->StartPross();
+        QObject::connect(supervisor, &ktDoublecheckPross::sendResetLoginP2PSig, [] {
+            QTimer::singleShot(300, [] { ::_exit(3); });
+        });
+        return app.exec();
+    }
+    QCoreApplication app(argc, argv);
+    tst_KtDoublecheckPross test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ktdoublecheckpross.moc"
