@@ -10,10 +10,9 @@
 #include "app/tabstriprules.h"
 #include "app/widget_about.h"
 #include "app/widget_cpu.h"
-#if __has_include("accounts/widget_userlogin.h")
 #include "accounts/widget_userlogin.h"
-#define ZELVO_HAS_USERLOGIN 1
-#endif
+// The log writer comes with the alarm and log services; until it is there the
+// lock is not logged.
 #if __has_include("alarms/ktlog.h")
 #include "alarms/ktlog.h"
 #define ZELVO_HAS_KTLOG 1
@@ -709,7 +708,6 @@ void TitleBar::switchUser()
             toasts->showMessage(LanguageTable::text(288));
         return;
     }
-#ifdef ZELVO_HAS_USERLOGIN
     auto *login = new Widget_UserLogin(nullptr, true);
     Dialog_Base dialog(login, QString(), nullptr, true, 0);
     dialog.titleBar()->setVisible(false);
@@ -720,7 +718,6 @@ void TitleBar::switchUser()
     login->focusFirstField();
     setToolWindowFlags(&dialog, true);
     dialog.exec();
-#endif
 }
 
 void TitleBar::logout()

@@ -1,0 +1,196 @@
+#include "app/ktpushbutton.h"
+#include "app/kttab.h"
+#include "app/languagetable.h"
+#include "app/titlebar.h"
+#include "storage/localconfig.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QtTest>
+
+// The wiring of the title bar and its tabs: the strip's layout in a real bar,
+// the overflow menu, selection after closing, fixed tabs and the window-state
+// toggles.
+class tst_TitleBar : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void addTabs(TitleBar &bar, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            bar.addTab(bar.count(), QString(), QString(), QStringLiteral("Tab %1").arg(i),
+                       QVariant::fromValue(static_cast<QWidget *>(nullptr)), false, QString());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR")
+                            + QStringLiteral("/resources/Language/ENU.xml"));
+        deviceLoginMode = 0;
+    }
+
+    void overflowTabsGoToTheMenu()
+    {
+        TitleBar bar;
+        bar.setFirstTabFixed(false);
+        addTabs(bar, 10);
+        bar.resize(900, 56);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        const int visible = bar.visibleCount();
+        QVERIFY(visible > 0 && visible < 10);
+        QCOMPARE(bar.overflowMenu()->actions().size(), 10 - visible);
+        QVERIFY(!bar.tabAt(9)->isVisible());
+        // Choosing a hidden tab brings it to the front and makes it current.
+        QSignalSpy current(&bar, &TitleBar::currentChanged);
+        const QString title = bar.tabTitle(9);
+        bar.overflowMenu()->actions().last()->trigger();
+        QCOMPARE(bar.tabTitle(0), title);
+        QCOMPARE(bar.currentIndex(), 0);
+        QVERIFY(bar.tabAt(0)->isVisible());
+        QCOMPARE(current.last().first().toInt(), 0);
+    }
+
+    void hiddenCurrentTabMovesBehindTheHomeTab()
+    {
+        TitleBar bar;
+        addTabs(bar, 10);
+        bar.resize(900, 56);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        const QString title = bar.tabTitle(9);
+        bar.setCurrentIndex(9);
+        QCOMPARE(bar.tabTitle(1), title);
+        QCOMPARE(bar.currentIndex(), 1);
+    }
+
+    void newTabGoesAfterTheFixedFirstTab()
+    {
+        TitleBar bar;
+        addTabs(bar, 3);
+        bar.addTab(0, QString(), QString(), QStringLiteral("new"), QVariant(), false, QString());
+        QCOMPARE(bar.tabTitle(1), QStringLiteral("new"));
+        QCOMPARE(bar.currentIndex(), 1);
+        QVERIFY(!bar.tabAt(0)->isMovable());
+        QVERIFY(!bar.tabAt(0)->isClosable());
+        QVERIFY(bar.tabAt(1)->isMovable());
+        QVERIFY(!bar.reorderTab(1, 0));
+        QVERIFY(bar.reorderTab(1, 2));
+        QCOMPARE(bar.currentIndex(), 2);
+    }
+
+    void closingTheCurrentTabSelectsTheOneBefore()
+    {
+        TitleBar bar;
+        addTabs(bar, 4);
+        bar.setCurrentIndex(2);
+        QSignalSpy current(&bar, &TitleBar::currentChanged);
+        bar.removeTabAt(2, false);
+        QCOMPARE(bar.count(), 3);
+        QCOMPARE(bar.currentIndex(), 1);
+        QCOMPARE(current.last().first().toInt(), 1);
+        bar.removeTabAt(7, false);
+        QCOMPARE(bar.count(), 3);
+        QCOMPARE(bar.tabTitle(7), QString());
+        QCOMPARE(bar.tabData(-1), QVariant());
+    }
+
+    void tabCloseButtonAsksToClose()
+    {
+        TitleBar bar;
+        addTabs(bar, 2);
+        QSignalSpy close(&bar, &TitleBar::tabCloseRequested);
+        bar.tabAt(1)->closeBtnClicked();
+        QCOMPARE(close.count(), 1);
+        QCOMPARE(close.first().first().toInt(), 1);
+    }
+
+    void namedTabs_data()
+    {
+        QTest::addColumn<int>("titleId");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("detachable");
+        QTest::newRow("the home tab ignores its close button") << 1151 << false << true;
+        QTest::newRow("the alarm tab stays in its window") << 4 << true << false;
+        QTest::newRow("an ordinary tab") << 744 << true << true;
+    }
+    void namedTabs()
+    {
+        QFETCH(int, titleId);
+        QFETCH(bool, closes);
+        QFETCH(bool, detachable);
+        TitleBar bar;
+        KTTab tab(QString(), QString(), LanguageTable::text(titleId), &bar, true, true);
+        QSignalSpy remove(&tab, &KTTab::removeTab);
+        tab.closeBtnClicked();
+        QCOMPARE(remove.count(), closes ? 1 : 0);
+        QCOMPARE(tab.isDetachable(), detachable);
+    }
+
+    void pressedTabOnlyFollowsWhenMovable()
+    {
+        TitleBar bar;
+        KTTab tab(QString(), QString(), QStringLiteral("t"), &bar, true, false);
+        tab.setGeometry(100, 0, 56, 56);
+        QSignalSpy moved(&tab, &KTTab::moveTab);
+        QTest::mousePress(&tab, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QVERIFY(tab.isSelected());
+        QCOMPARE(tab.state(), 2);
+        QMouseEvent move(QEvent::MouseMove, QPointF(40, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&tab, &move);
+        QCOMPARE(tab.x(), 100);
+        QCOMPARE(moved.count(), 0);
+    }
+
+    void doubleClickTogglesMaximised()
+    {
+        TitleBar bar;
+        QSignalSpy maximise(&bar, &TitleBar::showMaxRequest);
+        QSignalSpy restore(&bar, &TitleBar::showMinRequest);
+        QTest::mouseDClick(&bar, Qt::LeftButton);
+        QVERIFY(bar.maximizedShown);
+        QTest::mouseDClick(&bar, Qt::LeftButton);
+        QVERIFY(!bar.maximizedShown);
+        QCOMPARE(maximise.count(), 1);
+        QCOMPARE(restore.count(), 1);
+    }
+
+    void userMenuByLoginMode()
+    {
+        deviceLoginMode = 1;
+        TitleBar deviceBar;
+        deviceLoginMode = 0;
+        TitleBar accountBar;
+        QVERIFY(deviceBar.userMenu()->actions().contains(deviceBar.logoutAction));
+        QVERIFY(!deviceBar.userMenu()->actions().contains(deviceBar.switchUserAction));
+        QVERIFY(!accountBar.userMenu()->actions().contains(accountBar.logoutAction));
+        QVERIFY(accountBar.userMenu()->actions().contains(accountBar.switchUserAction));
+        accountBar.removeAccountActions();
+        QCOMPARE(accountBar.userMenu()->actions(), QList<QAction *>{accountBar.aboutAction});
+    }
+
+    void pushButtonKeepsPressedSliceUntilRelease()
+    {
+        KtPushButton button(QStringLiteral(":/none.svg"), QSize(16, 16));
+        // The state machine starts from the event loop.
+        QCoreApplication::processEvents();
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(&button, &enter);
+        QTRY_COMPARE(button.o2(), 1.0);
+        QTest::mousePress(&button, Qt::LeftButton);
+        QTRY_COMPARE(button.o3(), 1.0);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&button, &leave);
+        QTest::qWait(20);
+        QCOMPARE(button.o3(), 1.0);
+        QTest::mouseRelease(&button, Qt::LeftButton);
+        QTRY_COMPARE(button.o2(), 1.0);
+        QCOMPARE(button.o3(), 0.0);
+    }
+};
+
+QTEST_MAIN(tst_TitleBar)
+#include "tst_titlebar.moc"
