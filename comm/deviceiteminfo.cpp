@@ -1,6 +1,12 @@
 #include "comm/deviceiteminfo.h"
 
+#include "accounts/ktchannelrighttable.h"
 #include "comm/ktdevparamwrap.h"
+#include "comm/qdatabaseevent.h"
+#include "model/ktchanneldata.h"
+#include "model/kttreemodel.h"
+#include "storage/ktgroupchtable.h"
+#include "storage/model_servicelocator.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
@@ -200,4 +206,24 @@ void DeviceIteminfo::stopWaitForDialg()
 {
     if (m_WaitTimer != nullptr)
         m_WaitTimer->stop();
+}
+
+void DeviceIteminfo::customEvent(QEvent *event)
+{
+    if (static_cast<int>(event->type()) != ktgroupChTable::EventType)
+        return;
+    auto *done = static_cast<QDataBaseEvent *>(event);
+    if (done->kind() != 4)
+        return;
+    QList<ktChannelData *> stored;
+    for (ktChannelData *channel : qAsConst(m_AlarmDbChnList)) {
+        if (channel != nullptr && channel->m_id != 0)
+            stored.append(channel);
+    }
+    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel()) {
+        for (ktChannelData *channel : qAsConst(stored))
+            tree->addChannel(channel, false);
+    }
+    if (!stored.isEmpty())
+        KTChannelRightTable(nullptr).grantFullRights(stored, nullptr);
 }

@@ -87,6 +87,9 @@ public:
     QJsonObject m_DevInfo;
     QList<ktChannelData *> m_ChnList;
     QList<ktChannelData *> m_TreeChnList;
+    // New channels whose rows are being stored; placed in the tree and granted
+    // to every account when the group-channel table reports them stored.
+    QList<ktChannelData *> m_AlarmDbChnList;
     int m_UpgradeOfferState = 0;
     QTimer *m_WaitTimer = nullptr;
     void *m_UpgradeContext = nullptr;
@@ -121,4 +124,7 @@ public slots:
     void ResetLoginDev();
     void recvFtpUpgradeInfo(QJsonObject info);
     void stopWaitForDialg();
+
+protected:
+    void customEvent(QEvent *event) override;
 };

@@ -152,6 +152,7 @@ private slots:
     void failedUpdateIsReported();
     void deleteReportsChannelFailure();
     void injectionNamesStoredLiterally();
+    void sessionGrantsItsStoredChannels();
 
 private:
     QTemporaryDir m_dir;
@@ -555,6 +556,23 @@ void tst_CoreTables::injectionNamesStoredLiterally()
     QCOMPARE(column(QStringLiteral("SELECT Name FROM TGroup WHERE ID = %1").arg(group.m_id)),
              QVariantList{name});
     QVERIFY(count(QStringLiteral("TGroup")) >= 2);
+}
+
+void tst_CoreTables::sessionGrantsItsStoredChannels()
+{
+    QVERIFY(run(QStringLiteral("INSERT INTO TUser(Name, Type) VALUES('admin', 0), ('op', 1)")));
+    DeviceIteminfo device(false, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        auto *channel = new ktChannelData(&device);
+        channel->setName(QStringLiteral("IP_CH%1").arg(i + 1));
+        channel->m_groupId = 10;
+        device.m_AlarmDbChnList << channel;
+    }
+    ktgroupChTable(nullptr).addChannels(device.m_AlarmDbChnList, &device);
+    QTRY_COMPARE(count(QStringLiteral("TChannelRight")), 4);
+    QCOMPARE(count(QStringLiteral("TChannelRight"), QStringLiteral("WHERE GroupChannelID = %1")
+                                                        .arg(device.m_AlarmDbChnList.at(1)->m_id)),
+             2);
 }
 
 QTEST_MAIN(tst_CoreTables)
