@@ -501,6 +501,20 @@ void MainWindow::handleP2pMessage(const QString &text)
     m_lastP2pMessage = text;
 }
 
+void MainWindow::onDiskFull(const QString &disk)
+{
+    noteDiskFull(disk, QDateTime::currentDateTime());
+}
+
+bool MainWindow::noteDiskFull(const QString &disk, const QDateTime &now)
+{
+    if (!m_lastDiskFullNotice.isNull() && m_lastDiskFullNotice.secsTo(now) <= 11)
+        return false;
+    m_lastDiskFullNotice = now;
+    showNotice(disk.left(1) + QLatin1Char(' ') + LanguageTable::text(1240));
+    return true;
+}
+
 void MainWindow::LockResponse()
 {
     m_locked = true;

@@ -69,6 +69,9 @@ public:
     // A message of the P2P companion: after the first one, a message that
     // reports success reconnects the devices reached by P2P id.
     void handleP2pMessage(const QString &text);
+    // The disk-full notice of the record disk manager, at most one in any
+    // 12 seconds; true when the notice was shown.
+    bool noteDiskFull(const QString &disk, const QDateTime &now);
 
     void onCurrentPageChanged(QWidget *page, int index) override;
     bool alarmBarFits(int y, int right, int barHeight) override;
@@ -96,6 +99,7 @@ public slots:
     void UnlockResponse();
     void quickOpenAISearch(DeviceIteminfo *dev);
     void quickOpenAIConfig(DeviceIteminfo *dev);
+    void onDiskFull(const QString &disk);
 
 protected:
     void customEvent(QEvent *event) override;

@@ -400,6 +400,24 @@ private slots:
         QCOMPARE(window.lastP2pMessage(), QStringLiteral("connect success"));
     }
 
+    void diskFullNoticeAtMostEveryTwelveSeconds_data()
+    {
+        QTest::addColumn<int>("secondsApart");
+        QTest::addColumn<bool>("secondShown");
+        QTest::newRow("5 s apart: one notice") << 5 << false;
+        QTest::newRow("11 s apart: one notice") << 11 << false;
+        QTest::newRow("12 s apart: two notices") << 12 << true;
+    }
+    void diskFullNoticeAtMostEveryTwelveSeconds()
+    {
+        QFETCH(int, secondsApart);
+        QFETCH(bool, secondShown);
+        MainWindow window;
+        const QDateTime first(QDate(2024, 5, 1), QTime(10, 0, 0));
+        QVERIFY(window.noteDiskFull(QStringLiteral("D:/record"), first));
+        QCOMPARE(window.noteDiskFull(QStringLiteral("D:/record"), first.addSecs(secondsApart)), secondShown);
+    }
+
     void screenshot()
     {
         const QString path = qEnvironmentVariable("ZELVO_SCREENSHOT");
