@@ -434,6 +434,10 @@ private slots:
         window.titleBar()->setCurrentIndex(0);
         QTest::qWait(200);
         QVERIFY(window.grab().save(path));
+        window.LockResponseBase();
+        QTest::qWait(50);
+        QVERIFY(window.grab().save(QString(path).replace(QStringLiteral(".png"), QStringLiteral("-locked.png"))));
+        window.UnlockResponseBase();
         qApp->setStyleSheet(QString());
     }
 };
