@@ -1,0 +1,233 @@
+#include "accounts/widget_userlogin.h"
+
+#include "app/languagetable.h"
+#include "storage/databasewrap.h"
+#include "storage/ktdatabase.h"
+#include "storage/ktuser.h"
+#include "storage/ktusertable.h"
+#include "storage/localconfig.h"
+#include "storage/model_servicelocator.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/dialog_base.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+bool startDatabase(const QTemporaryDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name + QStringLiteral(".db"));
+    if (!QFile::copy(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/sqldatabase/") + name
+                         + QStringLiteral(".db"),
+                     path))
+        return false;
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    DataBaseWrap *db = DataBaseWrap::instance(name);
+    if (name == QLatin1String("base"))
+        db->setCreateKey(true);
+    return db->start(path);
+}
+
+bool addAccount(const QString &name, const QString &password, int type)
+{
+    KTUser user;
+    user.Name = name;
+    user.Type = static_cast<quint8>(type);
+    user.setPassword(password);
+    return KTUserTable(nullptr).insertUser(&user);
+}
+
+// The login dialog as start-up shows it: in a frame without title bar.
+struct LoginDialog {
+    Widget_UserLogin *login = new Widget_UserLogin(nullptr, false);
+    Dialog_Base frame{login, QString(), nullptr, true, 0};
+
+    QWidget *accountPage() const { return login->findChild<QWidget *>(QStringLiteral("page_3")); }
+    QLineEdit *nameEdit() const
+    {
+        return login->findChild<QComboBox *>(QStringLiteral("m_EdtAccountName"))->lineEdit();
+    }
+    QLineEdit *passwordEdit() const { return login->findChild<QLineEdit *>(QStringLiteral("m_EdtAccountPwd")); }
+    QLabel *tips() const { return accountPage()->findChild<QLabel *>(QStringLiteral("LabelRedTip")); }
+    QPushButton *loginButton() const { return accountPage()->findChild<QPushButton *>(QStringLiteral("LoginBtn")); }
+    QToolButton *closeButton() const { return login->findChild<QToolButton *>(QStringLiteral("m_pBtnClose")); }
+
+    void type(const QString &name, const QString &password) const
+    {
+        nameEdit()->selectAll();
+        QTest::keyClicks(nameEdit(), name);
+        passwordEdit()->clear();
+        QTest::keyClicks(passwordEdit(), password);
+    }
+};
+
+} // namespace
+
+class tst_Widget_UserLogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void accountLogin_data();
+    void accountLogin();
+    void returnKeyLogsIn();
+    void closeButtonCancels();
+    void rememberedPasswordIsFilledIn();
+    void deviceLoginNotOfferedYet();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Model_ServiceLocator> m_locator;
+};
+
+void tst_Widget_UserLogin::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    registerSqlCipherDriver();
+    QVERIFY(startDatabase(m_dir, QStringLiteral("base")));
+    QVERIFY(startDatabase(m_dir, QStringLiteral("Alarm")));
+    DataBaseWrap::instance(QStringLiteral("base"))->sendSql([](ktDataBase *db) {
+        QSqlQuery query(db->db);
+        KTUserTable::repairUserTable(&query);
+    });
+    QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0));
+    QVERIFY(addAccount(QStringLiteral("operator"), QStringLiteral("Watch4321"), 1));
+
+    LanguageTable::load(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/Language/ENU.xml"));
+    LocalConfig::instance()->completeVersion = true;
+    m_locator = std::make_unique<Model_ServiceLocator>();
+    Model_ServiceLocator::createCoreObjects(m_locator.get());
+    Model_ServiceLocator::loadAccounts();
+    QVERIFY(Model_ServiceLocator::getAccountTableModel());
+}
+
+void tst_Widget_UserLogin::cleanupTestCase()
+{
+    m_locator.reset();
+    DataBaseWrap::closeDataBase(QStringLiteral("Alarm"));
+    DataBaseWrap::closeDataBase(QStringLiteral("base"));
+}
+
+void tst_Widget_UserLogin::accountLogin_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("tip");
+
+    QTest::newRow("administrator with the right password") << "admin" << "Admin123" << true << -1;
+    QTest::newRow("ordinary account with the right password") << "operator" << "Watch4321" << true << -1;
+    QTest::newRow("wrong password is refused") << "admin" << "Admin124" << false << 978;
+    QTest::newRow("empty password is refused") << "operator" << "" << false << 978;
+    QTest::newRow("unknown account is refused") << "root" << "Admin123" << false << 977;
+    QTest::newRow("name in other case is another account") << "ADMIN" << "Admin123" << false << 977;
+}
+
+void tst_Widget_UserLogin::accountLogin()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+    QFETCH(int, tip);
+
+    LoginDialog dialog;
+    QString tipShown;
+    bool stillOpen = false;
+    QTimer::singleShot(0, &dialog.frame, [&] {
+        dialog.type(name, password);
+        dialog.loginButton()->click();
+        QCoreApplication::processEvents();
+        stillOpen = dialog.frame.isVisible();
+        tipShown = dialog.tips()->text();
+        if (stillOpen)
+            dialog.closeButton()->click();
+    });
+
+    const int result = dialog.frame.exec();
+    if (accepted) {
+        QCOMPARE(result, 1);
+        QVERIFY(!stillOpen);
+        QVERIFY(Model_ServiceLocator::getCurrentUser());
+        QCOMPARE(Model_ServiceLocator::getCurrentUser()->Name, name);
+        QCOMPARE(deviceLoginMode, 0);
+        QCOMPARE(getUserSettings()->value(QStringLiteral("Login/LastLoginType")).toBool(), false);
+    } else {
+        QVERIFY(stillOpen);
+        QCOMPARE(tipShown, LanguageTable::text(tip));
+        QVERIFY(!tipShown.isEmpty());
+        QCOMPARE(result, -1);
+    }
+}
+
+void tst_Widget_UserLogin::returnKeyLogsIn()
+{
+    LoginDialog dialog;
+    QTimer::singleShot(0, &dialog.frame, [&] {
+        dialog.type(QStringLiteral("admin"), QStringLiteral("Admin123"));
+        QTest::keyClick(dialog.login, Qt::Key_Return);
+    });
+    QCOMPARE(dialog.frame.exec(), 1);
+}
+
+void tst_Widget_UserLogin::closeButtonCancels()
+{
+    LoginDialog dialog;
+    QTimer::singleShot(0, &dialog.frame, [&] {
+        dialog.type(QStringLiteral("admin"), QStringLiteral("Admin123"));
+        dialog.closeButton()->click();
+    });
+    QCOMPARE(dialog.frame.exec(), -1);
+}
+
+void tst_Widget_UserLogin::rememberedPasswordIsFilledIn()
+{
+    {
+        LoginDialog first;
+        QTimer::singleShot(0, &first.frame, [&] {
+            first.type(QStringLiteral("operator"), QStringLiteral("Watch4321"));
+            first.login->findChild<QWidget *>(QStringLiteral("page_3"))
+                ->findChildren<QCheckBox *>(QStringLiteral("HeadercheckBox"))
+                .at(0)
+                ->setChecked(true);
+            first.loginButton()->click();
+        });
+        QCOMPARE(first.frame.exec(), 1);
+    }
+
+    // The next dialog opens on the latest account with its password filled in
+    // (hidden, never shown in clear) and logs in without typing.
+    LoginDialog next;
+    QCOMPARE(next.nameEdit()->text(), QStringLiteral("operator"));
+    QCOMPARE(next.passwordEdit()->text(), QStringLiteral("Watch4321"));
+    QCOMPARE(next.passwordEdit()->echoMode(), QLineEdit::Password);
+    QTimer::singleShot(0, &next.frame, [&] { next.loginButton()->click(); });
+    QCOMPARE(next.frame.exec(), 1);
+}
+
+void tst_Widget_UserLogin::deviceLoginNotOfferedYet()
+{
+    LoginDialog dialog;
+    dialog.login->showDeviceLoginPage(true);
+    QWidget *devicePage = dialog.login->findChild<QWidget *>(QStringLiteral("page_4"));
+    dialog.frame.show();
+    QVERIFY(devicePage->isVisible());
+    QVERIFY(!devicePage->findChild<QPushButton *>(QStringLiteral("LoginBtn"))->isEnabled());
+}
+
+QTEST_MAIN(tst_Widget_UserLogin)
+#include "tst_widget_userlogin.moc"
