@@ -17,7 +17,7 @@
 
 namespace {
 
-struct HomeTile
+struct HomePageTile
 {
     const char *objectName;
     int page;
@@ -27,7 +27,7 @@ struct HomeTile
     bool operationRow;
 };
 
-const HomeTile kHomeTiles[] = {
+const HomePageTile kHomeTiles[] = {
     {"m_pBtnPreview", 0, 647, 657, "01_MainView", true},
     {"m_pBtnRemotePlayBack", 1, 648, 658, "02_RemotePB", true},
     {"m_pBtnLocalPlayBack", 2, 649, 659, "03_LocalPB", true},
@@ -50,7 +50,7 @@ const HomeTile kHomeTiles[] = {
     {"m_pBtnFaceConfig", 18, 1523, 1304, "16_AISearch", false},
 };
 
-QFrame *makeRowFrame(QWidget *parent, const QString &formName)
+QFrame *makeHomeRowFrame(QWidget *parent, const QString &formName)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(formName);
@@ -73,8 +73,8 @@ KTHomepage::KTHomepage(QWidget *parent)
     layout->setSpacing(20);
     layout->setContentsMargins(10, 10, 10, 10);
 
-    m_pFrameOperation = makeRowFrame(this, QStringLiteral("m_pFrameOperation"));
-    m_pFrameConfig = makeRowFrame(this, QStringLiteral("m_pFrameConfig"));
+    m_pFrameOperation = makeHomeRowFrame(this, QStringLiteral("m_pFrameOperation"));
+    m_pFrameConfig = makeHomeRowFrame(this, QStringLiteral("m_pFrameConfig"));
     m_pOperationTitleLab = new QLabel(m_pFrameOperation);
     m_pOperationTitleLab->setObjectName(QStringLiteral("m_pOperationTitleLab"));
     m_pConfigTitleLab = new QLabel(m_pFrameConfig);
@@ -127,7 +127,7 @@ KTHomepage::KTHomepage(QWidget *parent)
     layout->addWidget(m_pInfoBottom);
     layout->addItem(new QSpacerItem(20, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
-    for (const HomeTile &entry : kHomeTiles) {
+    for (const HomePageTile &entry : kHomeTiles) {
         auto *tileButton = new HomeToolButton(entry.operationRow ? m_pFrameOperation : m_pFrameConfig);
         tileButton->setObjectName(QString::fromLatin1(entry.objectName));
         if (entry.page == 13)
@@ -173,7 +173,7 @@ KTHomepage::KTHomepage(QWidget *parent)
                                                  QStringLiteral("svg"))));
 
     for (int i = 0; i < m_tiles.size(); ++i) {
-        const HomeTile &entry = kHomeTiles[i];
+        const HomePageTile &entry = kHomeTiles[i];
         const QString base = QStringLiteral("home/controlPanel/") + QLatin1String(entry.image);
         m_tiles.at(i)->setText(LanguageTable::text(entry.textId), entry.page);
         m_tiles.at(i)->setImages(skinImagePath(base, true, QStringLiteral("svg")),
@@ -207,7 +207,7 @@ HomeToolButton *KTHomepage::tile(int page) const
 
 int KTHomepage::infoTextId(int page)
 {
-    for (const HomeTile &entry : kHomeTiles) {
+    for (const HomePageTile &entry : kHomeTiles) {
         if (entry.page == page)
             return entry.infoId;
     }

@@ -41,9 +41,9 @@
 
 namespace {
 
-const char kMainviewName[] = "Mainview";
+const char kWindowLiveViewName[] = "Mainview";
 
-void showWindowNotice(const QString &text)
+void showWindowFrameNotice(const QString &text)
 {
     if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
         toasts->showMessage(text);
@@ -51,7 +51,7 @@ void showWindowNotice(const QString &text)
 
 bool isNumberedLiveView(const QWidget *page)
 {
-    return page->objectName() == QLatin1String(kMainviewName) && deviceLoginMode == 0;
+    return page->objectName() == QLatin1String(kWindowLiveViewName) && deviceLoginMode == 0;
 }
 
 // True while the device management page runs a LAN search: its tab may then
@@ -70,7 +70,7 @@ bool inSmartSearch(QWidget *page)
     return playback && playback->smartSearch;
 }
 
-QList<QWidget *> stackPages(const QStackedWidget *stack)
+QList<QWidget *> windowStackPages(const QStackedWidget *stack)
 {
     QList<QWidget *> pages;
     for (int i = 0; i < stack->count(); ++i)
@@ -96,7 +96,7 @@ KTWindBase::~KTWindBase()
 {
     TabDragRegistry::unregisterDragRecord(&m_dragData);
     // The pages go with the window: none may stay in the list of open pages.
-    for (QWidget *page : stackPages(m_pageStack))
+    for (QWidget *page : windowStackPages(m_pageStack))
         openPageList().removeAll(page);
     if (MainWindow *main = MainWindow::instance()) {
         if (main != this)
@@ -248,7 +248,7 @@ bool KTWindBase::addPage(int index, QWidget *page, const QString &icon,
         windows.append(this);
         int liveViews = 0;
         for (KTWindBase *window : windows) {
-            for (QWidget *open : stackPages(window->pageStack())) {
+            for (QWidget *open : windowStackPages(window->pageStack())) {
                 if (open == page || open->objectName() != page->objectName())
                     continue;
                 if (isNumberedLiveView(open)) {
@@ -264,7 +264,7 @@ bool KTWindBase::addPage(int index, QWidget *page, const QString &icon,
             }
         }
         if (limitCheck && liveViews > 3) {
-            showWindowNotice(LanguageTable::text(295));
+            showWindowFrameNotice(LanguageTable::text(295));
             return false;
         }
     }
@@ -288,8 +288,8 @@ bool KTWindBase::liveViewLimitReached() const
         windows.append(this);
     int liveViews = 0;
     for (const KTWindBase *window : windows) {
-        for (QWidget *page : stackPages(window->pageStack())) {
-            if (page->objectName() == QLatin1String(kMainviewName))
+        for (QWidget *page : windowStackPages(window->pageStack())) {
+            if (page->objectName() == QLatin1String(kWindowLiveViewName))
                 ++liveViews;
         }
     }
@@ -347,7 +347,7 @@ void KTWindBase::setWidget(int index)
         return;
     notifyPageLeaves(m_pageStack->currentWidget());
     QWidget *page = m_titleBar->tabData(index).value<QWidget *>();
-    for (QWidget *open : stackPages(m_pageStack)) {
+    for (QWidget *open : windowStackPages(m_pageStack)) {
         if (auto *scene = qobject_cast<ktAIScene *>(open))
             scene->setWidgetVisible(open == page);
         else if (auto *attendance = qobject_cast<ktAISceneAttendance *>(open))
@@ -358,7 +358,7 @@ void KTWindBase::setWidget(int index)
         }
     }
     if (page && page->objectName() != QLatin1String("playback")) {
-        for (QWidget *open : stackPages(m_pageStack)) {
+        for (QWidget *open : windowStackPages(m_pageStack)) {
             if (open->objectName() == QLatin1String("playback")) {
                 if (auto *playback = qobject_cast<Widget_Playback *>(open))
                     playback->stopActiveWindow();
@@ -377,7 +377,7 @@ void KTWindBase::removeTab(int index, bool release)
 {
     QWidget *page = m_titleBar->tabData(index).value<QWidget *>();
     if (lanSearchRunning(page)) {
-        showWindowNotice(LanguageTable::text(1869));
+        showWindowFrameNotice(LanguageTable::text(1869));
         return;
     }
     if (!page || m_pageStack->indexOf(page) < 0)
@@ -434,11 +434,11 @@ QWidget *KTWindBase::takePageForDrag(int index)
     if (auto *preview = qobject_cast<KTPreview *>(page))
         preview->setControlBarState(1);
     if (inSmartSearch(page)) {
-        showWindowNotice(LanguageTable::text(1380));
+        showWindowFrameNotice(LanguageTable::text(1380));
         return nullptr;
     }
     if (lanSearchRunning(page)) {
-        showWindowNotice(QStringLiteral("Searhing device and can not be close now!"));
+        showWindowFrameNotice(QStringLiteral("Searhing device and can not be close now!"));
         return nullptr;
     }
     m_dragData.page = page;
@@ -543,7 +543,7 @@ void KTWindBase::dragInWindow(int index, const QMimeData *dragDate)
         preview->setControlBarState(0);
     if (auto *playback = qobject_cast<Widget_Playback *>(page)) {
         if (playback->smartSearch) {
-            showWindowNotice(LanguageTable::text(1380));
+            showWindowFrameNotice(LanguageTable::text(1380));
             return;
         }
         connect(this, &KTWindBase::windowBaseMove, playback, &Widget_Playback::windowBaseMoveRes,
@@ -577,7 +577,7 @@ void KTWindBase::closeWindBase()
         if (m_closing)
             return;
         m_closing = true;
-        for (QWidget *page : stackPages(m_pageStack)) {
+        for (QWidget *page : windowStackPages(m_pageStack)) {
             openPageList().removeAll(page);
             m_pageStack->removeWidget(page);
             page->setParent(nullptr);

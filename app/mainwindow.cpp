@@ -47,7 +47,7 @@
 
 namespace {
 
-struct PageEntry
+struct MainWindowPageEntry
 {
     int id;
     const char *name;
@@ -56,7 +56,7 @@ struct PageEntry
 };
 
 // The page table: id, page name (the page's object name), tab icon and title.
-const PageEntry kPageTable[] = {
+const MainWindowPageEntry kMainWindowPageTable[] = {
     {0, "Mainview", "home/Header/MainViewTab", 132},
     {1, "Remote_PlayBack", "home/Header/RemotePBTab", 216},
     {2, "Local_PlayBack", "home/Header/LocalPBTab", 1148},
@@ -81,9 +81,9 @@ const PageEntry kPageTable[] = {
     {21, "Topology_Management", "home/Header/TopologyTab", 1851},
 };
 
-const PageEntry *pageEntry(int page)
+const MainWindowPageEntry *mainWindowPageEntry(int page)
 {
-    for (const PageEntry &entry : kPageTable) {
+    for (const MainWindowPageEntry &entry : kMainWindowPageTable) {
         if (entry.id == page)
             return &entry;
     }
@@ -96,9 +96,9 @@ QPointer<MainWindow> &mainWindowPointer()
     return window;
 }
 
-const int kServicesLoadedEvent = 1039;
-const int kIgnoredEvent = 1026;
-const int kP2pMessageEvent = 1051;
+const int kMainWindowServicesLoaded = 1039;
+const int kMainWindowIgnoredEvent = 1026;
+const int kMainWindowP2pMessage = 1051;
 
 } // namespace
 
@@ -111,7 +111,7 @@ MainWindow *MainWindow::instance()
 
 QString MainWindow::pageName(int page)
 {
-    const PageEntry *entry = pageEntry(page);
+    const MainWindowPageEntry *entry = mainWindowPageEntry(page);
     return entry ? QString::fromLatin1(entry->name) : QString();
 }
 
@@ -124,7 +124,7 @@ MainWindow::MainWindow(QWidget *parent)
     initWidgets();
     initLayout();
     initConnections();
-    for (const PageEntry &entry : kPageTable)
+    for (const MainWindowPageEntry &entry : kMainWindowPageTable)
         m_pageNames.insert(entry.id, QString::fromLatin1(entry.name));
     loadStreamPicture(QStringLiteral("common/Loading"), &m_loadingPicture);
     loadStreamPicture(QStringLiteral("common/normal"), &m_normalPicture);
@@ -267,7 +267,7 @@ void MainWindow::addPageTab(QWidget *page, const QString &name, const QString &i
 
 QWidget *MainWindow::createPage(int page)
 {
-    const PageEntry *entry = pageEntry(page);
+    const MainWindowPageEntry *entry = mainWindowPageEntry(page);
     if (!entry || page == 14)
         return nullptr;
     if (deviceLoginMode == 0 && !canOpenPage(page, Model_ServiceLocator::getCurrentUserRight())) {
@@ -470,15 +470,15 @@ bool MainWindow::alarmBarFits(int, int, int)
 void MainWindow::customEvent(QEvent *event)
 {
     const int type = int(event->type());
-    if (type == kIgnoredEvent)
+    if (type == kMainWindowIgnoredEvent)
         return;
-    if (type == kServicesLoadedEvent) {
+    if (type == kMainWindowServicesLoaded) {
         // The services are loaded; the local record repair pass, when the local
         // recording services provide it, ends the wait instead.
         m_ready = true;
         return;
     }
-    if (type == kP2pMessageEvent) {
+    if (type == kMainWindowP2pMessage) {
         handleP2pMessage(p2pMessageText(event));
         return;
     }

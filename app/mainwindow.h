@@ -21,6 +21,18 @@ class ktWebPage;
 // open already instead of making a second one (except up to four live views),
 // builds the fixed tab set of a direct device login and tells start-up when the
 // start-up work is done.
+//
+// Start-up makes exactly one, after login and Model_ServiceLocator::createObjects:
+//     MainWindow window;                                  // no parent
+//     Model_ServiceLocator::setMainWindow(&window);
+//     device login:   window.showDeviceLoginWindow();
+//     account login:  Model_ServiceLocator::startServices(&locator);
+//                     window.waitUntilReady();            // event 1039 ends it
+//                     window.showAlarmPopupButton();
+//                     if (window.isReady()) window.showDeviceLoginWindow();
+// Without the rest of start-up (tests, a quick look) the window needs only the
+// UI text table (LanguageTable::load) and, for rights-bound pages, a current
+// user (Model_ServiceLocator::setCurrentUser); every service getter may be null.
 class MainWindow : public KTWindBase
 {
     Q_OBJECT

@@ -60,7 +60,7 @@ SSToolButton *makeTitleButton(QWidget *parent, const QString &objectName, const 
     return button;
 }
 
-QAction *makeMenuAction(const QString &image, const QString &text)
+QAction *makeTitleMenuAction(const QString &image, const QString &text)
 {
     auto *action = new QAction(text, nullptr);
     if (!image.isEmpty())
@@ -156,10 +156,10 @@ void TitleBar::initButtons()
     m_viewMenu = new QMenu(this);
     m_viewMenu->setObjectName(QStringLiteral("TitleBarViewMenu"));
 
-    lockAction = makeMenuAction(QStringLiteral("home/Header/lock"), LanguageTable::text(715));
-    switchUserAction = makeMenuAction(QStringLiteral("home/Header/user"), LanguageTable::text(277));
-    aboutAction = makeMenuAction(QStringLiteral("home/Header/about"), LanguageTable::text(325));
-    logoutAction = makeMenuAction(QStringLiteral("home/Header/shutdown"), LanguageTable::text(1129));
+    lockAction = makeTitleMenuAction(QStringLiteral("home/Header/lock"), LanguageTable::text(715));
+    switchUserAction = makeTitleMenuAction(QStringLiteral("home/Header/user"), LanguageTable::text(277));
+    aboutAction = makeTitleMenuAction(QStringLiteral("home/Header/about"), LanguageTable::text(325));
+    logoutAction = makeTitleMenuAction(QStringLiteral("home/Header/shutdown"), LanguageTable::text(1129));
     m_userMenu->addAction(lockAction);
     if (deviceLoginMode == 0)
         m_userMenu->addAction(switchUserAction);
@@ -167,9 +167,9 @@ void TitleBar::initButtons()
     if (deviceLoginMode == 1)
         m_userMenu->addAction(logoutAction);
 
-    view1024Action = makeMenuAction(QString(), LanguageTable::text(1175));
-    view1280Action = makeMenuAction(QString(), LanguageTable::text(1176));
-    view1920Action = makeMenuAction(QString(), LanguageTable::text(1177));
+    view1024Action = makeTitleMenuAction(QString(), LanguageTable::text(1175));
+    view1280Action = makeTitleMenuAction(QString(), LanguageTable::text(1176));
+    view1920Action = makeTitleMenuAction(QString(), LanguageTable::text(1177));
     for (QAction *action : {view1024Action, view1280Action, view1920Action}) {
         action->setCheckable(true);
         m_viewMenu->addAction(action);
