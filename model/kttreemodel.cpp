@@ -83,6 +83,7 @@ Qt::ItemFlags ktTreeModel::flags(const QModelIndex &index) const
 void ktTreeModel::loadFromDatabase(QObject *receiver)
 {
     m_groupMap.clear();
+    m_channelMap.clear();
     qDeleteAll(m_childrenHash);
     m_childrenHash.clear();
     ktgroupTable groups(nullptr);

@@ -3,8 +3,11 @@
 #include "storage/configitem.h"
 #include "storage/localconfig.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSettings>
+#include <QThread>
 
 #include <openssl/evp.h>
 
@@ -78,7 +81,17 @@ QByteArray PasswordCipher::key()
     QMutexLocker lock(&cipherKeyMutex());
     QByteArray &store = cipherKeyStore();
     if (store.isEmpty()) {
-        QByteArray configured = getSettingString(keySetting()).toLatin1();
+        const ConfigItem &item = keySetting();
+        QByteArray configured;
+        QCoreApplication *app = QCoreApplication::instance();
+        if (app == nullptr || QThread::currentThread() == app->thread()) {
+            configured = getSettingString(item).toLatin1();
+        } else {
+            // The shared settings object belongs to the GUI thread; a database
+            // thread reads the same file through its own.
+            const QSettings file(getUserIniFileName(), QSettings::IniFormat);
+            configured = file.value(item.key, item.defaultValue).toString().toLatin1();
+        }
         if (configured.size() != KeySize)
             configured = QByteArray(kDefaultCredentialKey, KeySize);
         store = configured;

@@ -18,6 +18,8 @@
 #include "storage/sqlcipher/sqlcipherdriver.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -96,6 +98,7 @@ private slots:
     void grantFullRightsCoversEveryAccount();
     void loginHistoryKeepsPasswordScrambled();
     void forgetRememberedLoginName();
+    void databaseFileHoldsNoPassword();
 
 private:
     QTemporaryDir m_dir;
@@ -454,6 +457,36 @@ void tst_Accounts::forgetRememberedLoginName()
     KTUserForCMSLoginTable(nullptr).deleteUserByName(QStringLiteral("a'b"));
     KTUserForCMSLoginTable(nullptr).deleteUserByName(QStringLiteral("' OR '1'='1"));
     QTRY_COMPARE(column(QStringLiteral("SELECT Name FROM TUserForCMSLogin")), QVariantList{QStringLiteral("other")});
+}
+
+void tst_Accounts::databaseFileHoldsNoPassword()
+{
+    const QString sqlcipher = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    if (sqlcipher.isEmpty())
+        QSKIP("sqlcipher command-line tool not installed");
+    QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0) > 0);
+    delete KTUserTable::loginUser(QStringLiteral("admin"), QStringLiteral("Admin123"), false, true);
+    const QString path = m_dir.filePath(QStringLiteral("databaseFileHoldsNoPassword.db"));
+    DataBaseWrap::closeDataBase(QStringLiteral("base"));
+
+    QFile raw(path);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    QVERIFY(!bytes.contains("Admin123"));
+    QVERIFY(!bytes.contains("pbkdf2"));
+
+    QProcess process;
+    process.start(sqlcipher, {path});
+    QVERIFY(process.waitForStarted());
+    const QString key = getSettingString(LocalConfig::instance()->databaseKey);
+    process.write(QStringLiteral("PRAGMA key = '%1';\nSELECT Password || '|' || LastLoginPwd FROM TUser;\n")
+                      .arg(key).toUtf8());
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(10000));
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(output.contains(QStringLiteral("pbkdf2$")), qPrintable(output));
+    QVERIFY(!output.contains(QStringLiteral("Admin123")));
+    QVERIFY(output.contains(encryptPasswordText(QStringLiteral("Admin123"))));
 }
 
 QTEST_MAIN(tst_Accounts)
