@@ -2,7 +2,11 @@
 #include "app/kttab.h"
 #include "app/languagetable.h"
 #include "app/titlebar.h"
+#include "comm/deviceiteminfo.h"
 #include "storage/localconfig.h"
+#include "storage/model_servicelocator.h"
+
+#include <QJsonObject>
 
 #include <QAction>
 #include <QMenu>
@@ -170,6 +174,38 @@ private slots:
         QVERIFY(accountBar.userMenu()->actions().contains(accountBar.switchUserAction));
         accountBar.removeAccountActions();
         QCOMPARE(accountBar.userMenu()->actions(), QList<QAction *>{accountBar.aboutAction});
+    }
+
+    void firmwareAnswersOfTheAutomaticCheck_data()
+    {
+        QTest::addColumn<QString>("oldVersion");
+        QTest::addColumn<QString>("newVersion");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("new firmware: the answer is kept for the button") << "V1" << "V2" << true;
+        QTest::newRow("same firmware: nothing is kept") << "V1" << "V1" << false;
+    }
+    void firmwareAnswersOfTheAutomaticCheck()
+    {
+        QFETCH(QString, oldVersion);
+        QFETCH(QString, newVersion);
+        QFETCH(bool, kept);
+        static QObject owner;
+        Model_ServiceLocator::createLoginDevices(&owner);
+        DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
+        QVERIFY(device);
+        device->m_Upgrade.m_StoredOffer = QJsonObject();
+        device->m_Upgrade.m_bAutoQuery = true;
+        deviceLoginMode = 1;
+        TitleBar bar;
+        deviceLoginMode = 0;
+        // Outside the brand that opens it at once, the answer only changes the
+        // button; no dialog opens (a modal dialog would block this test).
+        emit device->upgradeByDevLogin(QJsonObject{{QStringLiteral("OldVersion"), oldVersion},
+                                                   {QStringLiteral("NewVersion"), newVersion},
+                                                   {QStringLiteral("model"), QStringLiteral("N9")},
+                                                   {QStringLiteral("message"), QStringLiteral("fixes")}});
+        QCOMPARE(!device->m_Upgrade.m_StoredOffer.isEmpty(), kept);
+        QVERIFY(device->m_Upgrade.m_bAutoQuery);
     }
 
     void pushButtonKeepsPressedSliceUntilRelease()
