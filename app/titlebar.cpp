@@ -5,6 +5,7 @@
 #include "app/kttab.h"
 #include "app/languagetable.h"
 #include "app/mainwindow.h"
+#include "app/openpages.h"
 #include "app/skinresource.h"
 #include "app/tabdragregistry.h"
 #include "app/tabstriprules.h"
@@ -356,8 +357,12 @@ void TitleBar::removeTabAt(int index, bool animate)
         return;
     const int oldCurrent = m_currentIndex;
     KTTab *tab = m_tabs.takeAt(index);
-    tab->close();
-    delete tab;
+    // The tab may be the sender of the request (its close button): it goes
+    // later, but its live-view number is free at once.
+    releaseLiveViewNumber(tab->number());
+    tab->setNumber(false, QString());
+    tab->hide();
+    tab->deleteLater();
     updateVisibleCount();
     m_currentIndex = -1;
     const int next = TabStripRules::currentAfterRemove(oldCurrent, index, m_tabs.size());
