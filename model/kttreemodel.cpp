@@ -1,6 +1,7 @@
 #include "model/kttreemodel.h"
 
 #include "model/ktchanneldata.h"
+#include "app/languagetable.h"
 #include "model/ktgroupdata.h"
 #include "storage/ktgroupchtable.h"
 #include "storage/ktgrouptable.h"
@@ -160,6 +161,9 @@ void ktTreeModel::attachFixedGroups()
     ktGroupData *customRoot = m_groupMap.value(2, nullptr);
     if (customRoot == nullptr)
         return;
+    const QString customName = LanguageTable::text(1873);
+    if (!customName.isEmpty())
+        customRoot->setName(customName);
     customRoot->setItemType(2);
     customRoot->m_state = 0;
     customRoot->m_faceCapable = true;
