@@ -330,7 +330,6 @@ int main(int argc, char *argv[])
         ktAccountTableModel *accounts = Model_ServiceLocator::getAccountTableModel();
         bool autoLoginTicked = false;
         std::unique_ptr<KTUser> admin(accounts ? accounts->adminUser() : nullptr);
-        bool localOpened = false;
         if (!admin && config->completeVersion && accounts) {
             auto *newAdmin = new KTUser;
             newAdmin->Name = QStringLiteral("admin");
@@ -370,7 +369,6 @@ int main(int argc, char *argv[])
                 removeCrashHandler();
                 return -1;
             }
-            localOpened = true;
         } else {
             auto *login = new Widget_UserLogin(nullptr, false);
             std::unique_ptr<Dialog_Base> frame(new Dialog_Base(login, QString(), nullptr, true, 0));
@@ -390,8 +388,7 @@ int main(int argc, char *argv[])
                     removeCrashHandler();
                     return -1;
                 }
-                localOpened = true;
-                if (!accounts->isDefaultPassword(current)) {
+                    if (!accounts->isDefaultPassword(current)) {
                     Model_MsgHelper::instance()->showMessage(LanguageTable::text(1143));
                     runModal(frame.get());
                     if (frame->exec() != 1) {
@@ -420,10 +417,8 @@ int main(int argc, char *argv[])
                     removeCrashHandler();
                     return -1;
                 }
-                localOpened = true;
-            }
+                }
         }
-        Q_UNUSED(localOpened)
 
         // 22. Objects needed after login.
         Model_ServiceLocator::createObjects(&locator);
@@ -466,6 +461,9 @@ int main(int argc, char *argv[])
             exitCode = app.exec();
             ktDoublecheckPross::instance()->ExitCurP2pPross();
         }
+        // Whatever is still queued for the databases is written before the
+        // process ends; the device libraries are released once.
+        releaseStep();
     }
     removeCrashHandler();
     return exitCode;
