@@ -6,6 +6,7 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "storage/ktgroupchtable.h"
+#include "storage/model_msghelper.h"
 #include "storage/model_servicelocator.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
@@ -61,6 +62,8 @@ void DeviceIteminfo::CreateConnection()
             &DeviceIteminfo::updateFloodLightBtnStatus);
     if (deviceLoginMode == 0)
         connect(this, &DeviceIteminfo::FtpUpgradeData, this, &DeviceIteminfo::recvFtpUpgradeInfo);
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        connect(this, &DeviceIteminfo::supportFaceAlarm, notices, &Model_MsgHelper::supportFaceAlarmResp);
 }
 
 bool DeviceIteminfo::insertRow(ktDataBase *db)
