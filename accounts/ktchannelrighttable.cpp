@@ -8,6 +8,7 @@
 #include "storage/sqltransactionguard.h"
 
 #include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
 #include <QVariant>
@@ -126,7 +127,8 @@ KTChannelRightMap KTChannelRightTable::loadUserRights(KTUser *user)
     if (user == nullptr)
         return rights;
     const qint64 userId = user->ID;
-    DataBaseWrap::instance(QStringLiteral("base"))->sendSql([userId, &rights](ktDataBase *db) {
+    QThread *target = thread();
+    DataBaseWrap::instance(QStringLiteral("base"))->sendSql([userId, &rights, target](ktDataBase *db) {
         QSqlQuery query(db->db);
         query.prepare(QStringLiteral(
             "SELECT UserID, GroupChannelID, LiveView, PTZControl,Capture, Record, Playback, "
@@ -146,13 +148,12 @@ KTChannelRightMap KTChannelRightTable::loadUserRights(KTUser *user)
             row->DownloadRecord = query.value(7).toLongLong() != 0;
             row->RemoteRecord = query.value(8).toLongLong() != 0;
             row->LocalPlayBack = query.value(9).toLongLong() != 0;
+            // The rows are made here but used by the caller's thread.
+            row->moveToThread(target);
             delete rights.value(row->GroupChannelID, nullptr);
             rights.insert(row->GroupChannelID, row);
         }
     });
-    // The rows were made on the database thread; they are used here.
-    for (KTChannelRight *row : qAsConst(rights))
-        row->moveToThread(thread());
     return rights;
 }
 

@@ -378,6 +378,7 @@ void tst_Accounts::rightsOfOrdinaryUser()
     ktChannelData other;
     other.m_id = 8;
     QVERIFY(current.canRecord(&granted));
+    QCOMPARE(current.findChannelRight(&granted)->thread(), QThread::currentThread());
     QVERIFY(!current.canCapture(&granted));
     QVERIFY(!current.canRecord(&other));
     QVERIFY(current.canLiveView(&granted));
