@@ -1,6 +1,6 @@
 #include "app/ktwindbase.h"
 
-#include "app/kttab.h"
+#include "app/ktscrollarea.h"
 #include "app/languagetable.h"
 #include "app/mainwindow.h"
 #include "app/openpages.h"
@@ -10,7 +10,6 @@
 #include "app/windowgeometryrules.h"
 #include "accounts/ktaccounttablemodel.h"
 #include "accounts/widget_account_lock.h"
-#include "devices/ktequipmentmanagement.h"
 #include "devices/widget_device_online.h"
 #include "faceID/ktaiscene.h"
 #include "faceID/ktaisceneattendance.h"
@@ -36,8 +35,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWindow>
-
-#include "app/ktscrollarea.h"
 
 namespace {
 
