@@ -11,6 +11,7 @@
 #include "storage/model_servicelocator.h"
 #include "widgets/hometoolbutton.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMimeData>
@@ -416,6 +417,42 @@ private slots:
         const QDateTime first(QDate(2024, 5, 1), QTime(10, 0, 0));
         QVERIFY(window.noteDiskFull(QStringLiteral("D:/record"), first));
         QCOMPARE(window.noteDiskFull(QStringLiteral("D:/record"), first.addSecs(secondsApart)), secondShown);
+    }
+
+    void movingFollowsTheTitleBarUnlessMaximised()
+    {
+        MainWindow window;
+        window.setGeometry(50, 40, 700, 500);
+        QSignalSpy moved(&window, &KTWindBase::windowBaseMove);
+        emit window.titleBar()->moveWindowRequest(QPoint(10, 5));
+        QCOMPARE(window.pos(), QPoint(60, 45));
+        window.maxWindowRespone();
+        QVERIFY(window.isMaximizedState());
+        QVERIFY(window.titleBar()->maximizedShown);
+        const QPoint maximised = window.pos();
+        emit window.titleBar()->moveWindowRequest(QPoint(10, 5));
+        QCOMPARE(window.pos(), maximised);
+        QCOMPARE(moved.count(), 2);
+    }
+
+    void sizePresetsCheckTheirViewEntry()
+    {
+        MainWindow window;
+        // Restore before any preset or maximise does nothing.
+        const QRect before = window.geometry();
+        window.showMinResponse();
+        QCOMPARE(window.geometry(), before);
+        emit window.titleBar()->show1280800();
+        QCOMPARE(window.size(), QSize(1280, 800));
+        QCOMPARE(window.restoreRect(), window.geometry());
+        QVERIFY(window.titleBar()->view1280Action->isChecked());
+        QVERIFY(!window.titleBar()->view1920Action->isChecked());
+        QVERIFY(!window.titleBar()->maximizedShown);
+        // Maximising by the button keeps the preset as the way back.
+        window.showMaxResponse();
+        QVERIFY(window.isMaximizedState());
+        window.showMinResponse();
+        QCOMPARE(window.size(), QSize(1280, 800));
     }
 
     void screenshot()
