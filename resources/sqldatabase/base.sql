@@ -29,7 +29,8 @@ CREATE TABLE TGroup (
     parentID INTEGER DEFAULT 0,
     GroupType INTEGER DEFAULT 1
 );
--- The default custom group is expected as the row with ID 2.
+-- Two fixed nodes: row 1 is the root of the devices, row 2 the default custom group.
+INSERT INTO TGroup(ID, Name, parentID, GroupType) VALUES (1, 'devicegroup', 0, 1);
 INSERT INTO TGroup(ID, Name, parentID, GroupType) VALUES (2, 'customgroup', 0, 2);
 
 CREATE TABLE TGroupChannel (

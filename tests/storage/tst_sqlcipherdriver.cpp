@@ -248,7 +248,7 @@ void tst_SqlCipherDriver::transactions()
     QStringList names;
     while (query.next())
         names << query.value(0).toString();
-    QCOMPARE(names, QStringList({"customgroup", "kept"}));
+    QCOMPARE(names, QStringList({"devicegroup", "customgroup", "kept"}));
     QVERIFY(!db.commit());
 }
 
@@ -294,7 +294,7 @@ void tst_SqlCipherDriver::baseConnectionThroughWorker()
         if (db->query()->next())
             groups = db->query()->value(0).toInt();
     }));
-    QCOMPARE(groups, 1);
+    QCOMPARE(groups, 2); // the two fixed nodes of the template
     DataBaseWrap::closeDataBase(QStringLiteral("base"));
 
     // A key changed in the settings no longer opens the file, and start says so.
