@@ -38,8 +38,11 @@ int KtSplashWait::maximumMs()
 
 bool KtSplashWait::wait(const std::function<bool()> &ready)
 {
-    const int minimum = minimumMs();
-    const int maximum = maximumMs();
+    return wait(ready, minimumMs(), maximumMs());
+}
+
+bool KtSplashWait::wait(const std::function<bool()> &ready, int minimum, int maximum)
+{
     QElapsedTimer clock;
     clock.start();
     for (;;) {

@@ -20,4 +20,6 @@ public:
 
     // Returns ready() as it stood when the wait ended.
     static bool wait(const std::function<bool()> &ready);
+    // The same with limits of the caller's own.
+    static bool wait(const std::function<bool()> &ready, int minimumMs, int maximumMs);
 };

@@ -39,7 +39,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QResizeEvent>
@@ -546,10 +545,7 @@ void MainWindow::setReadyWaitTimes(int minimumMs, int maximumMs)
 void MainWindow::waitUntilReady()
 {
     m_ready = false;
-    QElapsedTimer clock;
-    clock.start();
-    while (!(m_ready && clock.elapsed() > m_readyMinimumMs) && clock.elapsed() < m_readyMaximumMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    KtSplashWait::wait([this] { return m_ready; }, m_readyMinimumMs, m_readyMaximumMs);
 }
 
 void MainWindow::showDeviceLoginWindow()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ktsplashwait.h"
 #include "app/ktwindbase.h"
 
 #include <QBuffer>
@@ -141,7 +142,7 @@ private:
     QDateTime m_lastDiskFullNotice;
     int m_webPageWidth = 0;
     int m_webPageHeight = 0;
-    int m_readyMinimumMs = 4000;
-    int m_readyMaximumMs = 600000;
+    int m_readyMinimumMs = KtSplashWait::defaultMinimumMs;
+    int m_readyMaximumMs = KtSplashWait::defaultMaximumMs;
     Dialog_Base *m_videoPlayer = nullptr;
 };
