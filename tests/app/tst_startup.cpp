@@ -11,6 +11,7 @@ private slots:
     void cleanupTestCase();
     void firstRunCancelledRegistration();
     void secondStartEndsAtOnce();
+    void registerThenLogInShowsMainWindow();
 
 private:
     bool startClient(QProcess &client);
@@ -131,6 +132,72 @@ void tst_Startup::secondStartEndsAtOnce()
     QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Escape")}));
     QVERIFY(first.waitForFinished(20000));
     QCOMPARE(first.exitCode(), 0);
+}
+
+static QByteArray xdotoolOutput(const QString &display, const QStringList &arguments)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    tool.waitForFinished(5000);
+    return tool.readAllStandardOutput();
+}
+
+// The main road of a new installation: the administrator is registered, logs
+// in, and the maximised main window comes up; "Local.db" appears only now.
+void tst_Startup::registerThenLogInShowsMainWindow()
+{
+    QProcess client;
+    QVERIFY(startClient(client));
+    const QStringList findClient{QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--class"), QStringLiteral("Zelvo Pro")};
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool(m_display, findClient), 20000);
+    QTest::qWait(500);
+    const QString password = QStringLiteral("Secret#2026");
+    QVERIFY(xdotool(m_display, {QStringLiteral("type"), password}));
+    QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")}));
+    QVERIFY(xdotool(m_display, {QStringLiteral("type"), password}));
+    QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")}));
+
+    // The login dialog opens on the account page with "admin" filled in.
+    QTest::qWait(1500);
+    QVERIFY(!QFile::exists(settingsFolder() + QStringLiteral("/Local.db")));
+    QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")}));
+    QVERIFY(xdotool(m_display, {QStringLiteral("type"), password}));
+    QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")}));
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settingsFolder() + QStringLiteral("/Local.db")), 20000);
+    // After the splash wait the main window covers the screen.
+    auto mainWindowShown = [&] {
+        const QList<QByteArray> ids = xdotoolOutput(m_display, findClient).split('\n');
+        for (const QByteArray &id : ids) {
+            if (id.isEmpty())
+                continue;
+            const QByteArray geometry = xdotoolOutput(m_display, {QStringLiteral("getwindowgeometry"), QString::fromLatin1(id)});
+            if (geometry.contains("1920x10"))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindowShown(), 30000);
+    QCOMPARE(client.state(), QProcess::Running);
+    client.terminate();
+    QVERIFY(client.waitForFinished(10000));
+
+    // The account is stored with a salted hash, never the password.
+    if (!QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty()) {
+        QProcess cipher;
+        cipher.start(QStringLiteral("sqlcipher"), {settingsFolder() + QStringLiteral("/base.db")});
+        QVERIFY(cipher.waitForStarted());
+        cipher.write("PRAGMA key = 'Kt#Zv8q!Lm2w@Pr5x$Nc';\nSELECT Name, Type, Password FROM TUser;\n.quit\n");
+        cipher.closeWriteChannel();
+        QVERIFY(cipher.waitForFinished(10000));
+        const QByteArray rows = cipher.readAllStandardOutput().trimmed();
+        QVERIFY2(rows.startsWith("admin|0|pbkdf2$"), rows.constData());
+        QVERIFY(!rows.contains(password.toLatin1()));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)
