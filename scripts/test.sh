@@ -6,7 +6,6 @@ BUILD_DIR="${ZELVO_BUILD_DIR:-$ROOT/build}"
 bash "$ROOT/scripts/setup.sh"
 start=$(date +%s)
 bash "$ROOT/scripts/build.sh"
-built=$(date +%s)
+echo "build: $(( $(date +%s) - start )) s"
 cd "$BUILD_DIR"
-ctest -j "${ZELVO_TEST_JOBS:-$(nproc)}" --output-on-failure --timeout 600 "$@"
-echo "build: $((built - start)) s, tests: $(( $(date +%s) - built )) s"
+exec ctest -j "${ZELVO_TEST_JOBS:-$(nproc)}" --output-on-failure --timeout 600 "$@"
