@@ -24,32 +24,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/basequeries.h"
+
 namespace {
 
-DataBaseWrap *base()
-{
-    return DataBaseWrap::instance(QStringLiteral("base"));
-}
-
-QVariantList column(const QString &sql)
-{
-    QVariantList values;
-    base()->sendSql([&](ktDataBase *db) {
-        QSqlQuery query(db->db);
-        if (!query.exec(sql))
-            return;
-        while (query.next())
-            values << query.value(0);
-    });
-    return values;
-}
-
-bool run(const QString &sql)
-{
-    bool ok = false;
-    base()->sendSql([&](ktDataBase *db) { ok = db->exec(sql); });
-    return ok;
-}
+using BaseQueries::base;
+using BaseQueries::column;
+using BaseQueries::run;
 
 void repairTables()
 {

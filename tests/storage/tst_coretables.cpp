@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/basequeries.h"
+
 namespace {
 
 class EventSink : public QObject
@@ -47,31 +49,9 @@ private:
     }
 };
 
-DataBaseWrap *base()
-{
-    return DataBaseWrap::instance(QStringLiteral("base"));
-}
-
-// One value per row of a statement, read through the worker.
-QVariantList column(const QString &sql)
-{
-    QVariantList values;
-    base()->sendSql([&](ktDataBase *db) {
-        QSqlQuery query(db->db);
-        if (!query.exec(sql))
-            return;
-        while (query.next())
-            values << query.value(0);
-    });
-    return values;
-}
-
-bool run(const QString &sql)
-{
-    bool ok = false;
-    base()->sendSql([&](ktDataBase *db) { ok = db->exec(sql); });
-    return ok;
-}
+using BaseQueries::base;
+using BaseQueries::column;
+using BaseQueries::run;
 
 int count(const QString &table, const QString &where = QString())
 {
