@@ -9,7 +9,7 @@
 #include "app/languagetable.h"
 #include "app/mainwindow.h"
 #include "app/startupsteps.h"
-#include "comm/deviceiteminfo.h"
+#include "devices/ktequipmentmodel.h"
 #include "comm/devglobal.h"
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
@@ -35,7 +35,6 @@
 #include <QSqlDatabase>
 #include <QTextCodec>
 #include <QThread>
-#include <QTimer>
 #include <QTranslator>
 
 #include <memory>
@@ -331,7 +330,7 @@ int main(int argc, char *argv[])
         bool autoLoginTicked = false;
         std::unique_ptr<KTUser> admin(accounts ? accounts->adminUser() : nullptr);
         if (!admin && config->completeVersion && accounts) {
-            auto *newAdmin = new KTUser;
+            std::unique_ptr<KTUser> newAdmin(new KTUser);
             newAdmin->Name = QStringLiteral("admin");
             newAdmin->Type = 0;
             auto *registration = new Widget_SuperUser_register;
@@ -340,7 +339,6 @@ int main(int argc, char *argv[])
             frame->hideTitleIcon();
             runModal(frame.get());
             if (frame->exec() != 1) {
-                delete newAdmin;
                 ktDoublecheckPross::instance()->ExitCurP2pPross();
                 releaseStep();
                 removeCrashHandler();
@@ -351,7 +349,8 @@ int main(int argc, char *argv[])
             newAdmin->setPassword(password);
             newAdmin->PwdLength = registration->passwordLength();
             newAdmin->AutoLogin = autoLoginTicked;
-            if (!accounts->addUser(newAdmin)) {
+            // The model lists a copy; the current user is another copy.
+            if (!accounts->addUser(newAdmin.get())) {
                 reportDatabaseFailure(settingsFolder + QStringLiteral("/base.db"),
                                       QStringLiteral("The administrator account could not be saved."));
                 releaseStep();
@@ -444,6 +443,8 @@ int main(int argc, char *argv[])
                 const bool ready = window.isReady();
                 window.showAlarmPopupButton();
                 if (!ready) {
+                    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
+                        devices->logoutAll();
                     if (splash)
                         splash->close();
                     showFinalNotice(LanguageTable::text(1144));
