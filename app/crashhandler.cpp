@@ -52,9 +52,12 @@ bool writeDumpFile(int signalNumber, char *pathOut, size_t pathSize)
     const time_t now = ::time(nullptr);
     struct tm local;
     ::localtime_r(&now, &local);
-    std::snprintf(pathOut, pathSize, "%s%s_%4d_%02d_%02d_%02d_%02d_%02d.dmp",
-                  g_crashState.folder, g_crashState.name, local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    const int length = std::snprintf(pathOut, pathSize, "%s%s_%4d_%02d_%02d_%02d_%02d_%02d.dmp",
+                                     g_crashState.folder, g_crashState.name, local.tm_year + 1900,
+                                     local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                     local.tm_sec);
+    if (length < 0 || static_cast<size_t>(length) >= pathSize)
+        return false; // a cut name would be another file
     const int fd = ::open(pathOut, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (g_crashState.reportToDebugger) {
@@ -79,7 +82,7 @@ bool writeDumpFile(int signalNumber, char *pathOut, size_t pathSize)
 void crashSignalHandler(int signalNumber)
 {
     if (!g_crashState.handling.exchange(true) && g_crashState.record && g_crashDumpsEnabled.load()) {
-        char path[4352];
+        char path[4608];
         writeDumpFile(signalNumber, path, sizeof path);
     }
     // Let the default action end the process, so it is seen as crashed.
@@ -155,7 +158,7 @@ bool writeMiniDump(CrashDumpRecord *record, int signalNumber)
 {
     if (!record || record != g_crashState.record || !g_crashDumpsEnabled.load())
         return false;
-    char path[4352];
+    char path[4608];
     const bool ok = writeDumpFile(signalNumber, path, sizeof path);
     record->dumpPath = QFile::decodeName(path);
     return ok;

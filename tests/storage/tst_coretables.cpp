@@ -18,7 +18,7 @@
 
 #include "support/basequeries.h"
 
-namespace {
+namespace CoreTablesTest {
 
 class EventSink : public QObject
 {
@@ -28,8 +28,10 @@ public:
     // Waits for the next completion event of the type.
     QDataBaseEvent next(int type)
     {
+        // A time-out leaves ok at -1, which every caller's comparison catches.
         QDataBaseEvent found(0, 0, -1);
-        QTest::qWaitFor([&] { return takeFirst(type, &found); }, 10000);
+        if (!QTest::qWaitFor([&] { return takeFirst(type, &found); }, 10000))
+            qWarning("no completion event of type %d", type);
         return found;
     }
 
@@ -48,6 +50,10 @@ private:
         return false;
     }
 };
+
+} // namespace CoreTablesTest
+
+namespace {
 
 using BaseQueries::base;
 using BaseQueries::column;
@@ -136,7 +142,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    EventSink m_sink;
+    CoreTablesTest::EventSink m_sink;
 };
 
 void tst_CoreTables::initTestCase()
