@@ -5,7 +5,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ZELVO_BUILD_DIR:-$ROOT/build}"
 bash "$ROOT/scripts/setup.sh"
-bash "$ROOT/scripts/build.sh"
+ZELVO_TARGETS="zelvo_app devsim KTP2PServer" bash "$ROOT/scripts/build.sh"
 BIN="$BUILD_DIR/bin"
 
 DEVSIM_PID=""
