@@ -1,6 +1,8 @@
 #include "accounts/ktaccounttablemodel.h"
 #include "accounts/widget_superuser_register.h"
 #include "accounts/widget_userlogin.h"
+#include "alarms/alarmtypenames.h"
+#include "alarms/ktlog.h"
 #include "app/crashhandler.h"
 #include "app/csingleapp.h"
 #include "app/ktdoublecheckpross.h"
@@ -275,6 +277,8 @@ int main(int argc, char *argv[])
         // 17 (before the databases, so a failure can be reported in the user's language).
         QTranslator translator;
         loadLanguage(programFolder, &translator);
+        // 18.
+        buildAlarmTypeNames();
 
         // 15. "base" (encrypted) and "Alarm".
         {
@@ -311,6 +315,7 @@ int main(int argc, char *argv[])
         upgradeBaseSchema();
         Model_ServiceLocator::createCoreObjects(&locator);
         Model_ServiceLocator::loadAccounts();
+        KTLog::instance()->deleteExpiredLogs();
 
         // 20. Hardware decoders.
         {
@@ -461,6 +466,8 @@ int main(int argc, char *argv[])
             // 25. The event loop.
             exitCode = app.exec();
             ktDoublecheckPross::instance()->ExitCurP2pPross();
+            if (exitCode == 0)
+                KTLog::instance()->logLogout();
         }
         // Whatever is still queued for the databases is written before the
         // process ends; the device libraries are released once.

@@ -12,12 +12,7 @@
 #include "app/widget_about.h"
 #include "app/widget_cpu.h"
 #include "accounts/widget_userlogin.h"
-// The log writer comes with the alarm and log services; until it is there the
-// lock is not logged.
-#if __has_include("alarms/ktlog.h")
 #include "alarms/ktlog.h"
-#define ZELVO_HAS_KTLOG 1
-#endif
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "params/ktdeviceupdatewidget.h"
@@ -691,10 +686,7 @@ void TitleBar::viewMenu()
 void TitleBar::openlock()
 {
     emit lockApp();
-#ifdef ZELVO_HAS_KTLOG
-    if (KTLog *log = KTLog::instance())
-        log->logScreenLocked();
-#endif
+    KTLog::instance()->logScreenLocked();
 }
 
 void TitleBar::openAbout()
