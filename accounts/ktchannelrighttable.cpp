@@ -104,6 +104,23 @@ void bindRowRights(QSqlQuery &query, const ChannelRightRow &row)
         query.bindValue(QLatin1String(names[i]), row.rights[i]);
 }
 
+// Runs one statement per row in one transaction on the "base" worker; the
+// statement names the account, the channel and the eight rights.
+void postChannelRightRows(const QString &sql, const QList<ChannelRightRow> &rows)
+{
+    DataBaseWrap::instance(QStringLiteral("base"))->postSql([sql, rows](ktDataBase *db) {
+        SqlTransactionGuard guard(db);
+        for (const ChannelRightRow &row : rows) {
+            QSqlQuery query(db->db);
+            query.prepare(sql);
+            query.bindValue(QStringLiteral(":UserID"), row.userId);
+            query.bindValue(QStringLiteral(":GroupChannelID"), row.channelId);
+            bindRowRights(query, row);
+            db->exec(query);
+        }
+    });
+}
+
 QList<qulonglong> idsOf(const QList<ktChannelData *> &channels)
 {
     QList<qulonglong> ids;
@@ -160,41 +177,20 @@ KTChannelRightMap KTChannelRightTable::loadUserRights(KTUser *user)
 void KTChannelRightTable::updateRights(const KTChannelRightMap &rights)
 {
     // The task works on copies, so the caller may free or change its rows at once.
-    const QList<ChannelRightRow> rows = copyRows(rights);
-    DataBaseWrap::instance(QStringLiteral("base"))->postSql([rows](ktDataBase *db) {
-        SqlTransactionGuard guard(db);
-        for (const ChannelRightRow &row : rows) {
-            QSqlQuery query(db->db);
-            query.prepare(QStringLiteral(
-                "UPDATE TChannelRight SET LiveView = :LiveView, PTZControl = :PTZControl,Capture = :Capture, "
-                "Record = :Record, Playback = :Playback,DownloadRecord = :DownloadRecord, RemoteRecord = "
-                ":RemoteRecord, LocalPlayBack = :LocalPlayBack WHERE UserID = :UserID AND GroupChannelID = "
-                ":GroupChannelID"));
-            bindRowRights(query, row);
-            query.bindValue(QStringLiteral(":UserID"), row.userId);
-            query.bindValue(QStringLiteral(":GroupChannelID"), row.channelId);
-            db->exec(query);
-        }
-    });
+    postChannelRightRows(QStringLiteral(
+        "UPDATE TChannelRight SET LiveView = :LiveView, PTZControl = :PTZControl,Capture = :Capture, "
+        "Record = :Record, Playback = :Playback,DownloadRecord = :DownloadRecord, RemoteRecord = "
+        ":RemoteRecord, LocalPlayBack = :LocalPlayBack WHERE UserID = :UserID AND GroupChannelID = "
+        ":GroupChannelID"), copyRows(rights));
 }
 
 void KTChannelRightTable::insertRights(const KTChannelRightMap &rights)
 {
-    const QList<ChannelRightRow> rows = copyRows(rights);
-    DataBaseWrap::instance(QStringLiteral("base"))->postSql([rows](ktDataBase *db) {
-        SqlTransactionGuard guard(db);
-        for (const ChannelRightRow &row : rows) {
-            QSqlQuery query(db->db);
-            query.prepare(QStringLiteral(
-                "INSERT INTO TChannelRight(UserID,GroupChannelID,LiveView,PTZControl,Capture,Record,Playback,"
-                "DownloadRecord,RemoteRecord,LocalPlayBack)values(:UserID,:GroupChannelID,:LiveView,"
-                ":PTZControl,:Capture,:Record,:Playback,:DownloadRecord,:RemoteRecord,:LocalPlayBack)"));
-            query.bindValue(QStringLiteral(":UserID"), row.userId);
-            query.bindValue(QStringLiteral(":GroupChannelID"), row.channelId);
-            bindRowRights(query, row);
-            db->exec(query);
-        }
-    });
+    postChannelRightRows(QStringLiteral(
+        "INSERT INTO TChannelRight(UserID,GroupChannelID,LiveView,PTZControl,Capture,Record,Playback,"
+        "DownloadRecord,RemoteRecord,LocalPlayBack)values(:UserID,:GroupChannelID,:LiveView,"
+        ":PTZControl,:Capture,:Record,:Playback,:DownloadRecord,:RemoteRecord,:LocalPlayBack)"),
+        copyRows(rights));
 }
 
 void KTChannelRightTable::deleteUserRights(qint64 userId)
