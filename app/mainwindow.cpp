@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 
 #include "app/kthomepage.h"
+#include "comm/devglobal.h"
+#include "comm/qdevdataevent.h"
 #include "app/languagetable.h"
 #include "app/openpages.h"
 #include "app/pagerights.h"
@@ -127,10 +129,13 @@ MainWindow::MainWindow(QWidget *parent)
         m_pageNames.insert(entry.id, QString::fromLatin1(entry.name));
     loadStreamPicture(QStringLiteral("common/Loading"), &m_loadingPicture);
     loadStreamPicture(QStringLiteral("common/normal"), &m_normalPicture);
+    devRegisterP2pProcessCallback(this);
 }
 
 MainWindow::~MainWindow()
 {
+    // No companion message may be posted to a window that is going away.
+    devRegisterP2pProcessCallback(nullptr);
     // Floating windows outlive nothing of ours: close them with the main window.
     const QList<KTWindBase *> floating = floatingWindows();
     floatingWindows().clear();
@@ -618,6 +623,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 QString MainWindow::p2pMessageText(QEvent *event)
 {
-    Q_UNUSED(event)
-    return QString();
+    // The companion's message is the event's text member.
+    const auto *message = dynamic_cast<const QDevDataEvent *>(event);
+    return message ? message->text() : QString();
 }
