@@ -13,6 +13,11 @@
 
 namespace {
 
+// JSON messages of the device-message handling: the device summary and the
+// channel parameters an HTTP login brings.
+constexpr uint16_t kDeviceSummaryMessage = 65500;
+constexpr uint16_t kChannelParamMessage = 65501;
+
 wrapper_connection *connectionOfUser(void *user)
 {
     return static_cast<wrapper_connection *>(user);
@@ -373,6 +378,14 @@ void wrapper_connection::onConnectionStatus(int32_t status, const char *deviceIn
         if (channelInfoText)
             info["channel_info"] = channelInfoText;
         report["info"] = info;
+        // The device's own description and channel list feed the
+        // device-message handling as JSON messages.
+        if (deviceInfoText)
+            onAlarmMessage(kDeviceSummaryMessage, reinterpret_cast<const uint8_t *>(deviceInfoText),
+                           uint32_t(std::strlen(deviceInfoText)));
+        if (channelInfoText)
+            onAlarmMessage(kChannelParamMessage, reinterpret_cast<const uint8_t *>(channelInfoText),
+                           uint32_t(std::strlen(channelInfoText)));
     }
     const std::string reportText = wrapperjson::write(report);
     lastStatusReport = parsedReport(reportText);

@@ -148,6 +148,8 @@ private slots:
     void channelOnlineReports();
     void httpLoginInfo();
     void firstLoginRefreshesHttpInfo();
+    void descriptionMessages_data();
+    void descriptionMessages();
     void rawAlarmsReachTheCaller();
     void logoutSilencesTheLogin();
     void logoutWaitsForARunningReport();
@@ -483,6 +485,40 @@ void tst_WrapperLogin::firstLoginRefreshesHttpInfo()
     QCOMPARE(fakektnet::callsOf("KTNetGetHttpDevInfo").size(), 1);
     QCOMPARE(g_received.statuses.first().value("info").toObject().value("username").toString(),
              QString("admin"));
+}
+
+void tst_WrapperLogin::descriptionMessages_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("deviceInfo");     // null: not given
+    QTest::addColumn<QByteArray>("channelInfo");
+    QTest::addColumn<QList<int>>("codes");
+    const QByteArray description = R"({"data":{"sound":true}})";
+    const QByteArray channelList = R"({"channel_param":{"items":[]}})";
+    QTest::newRow("151 hands on both texts") << 151 << description << channelList << QList<int>{65500, 65501};
+    QTest::newRow("152 without a channel list") << 152 << description << QByteArray() << QList<int>{65500};
+    QTest::newRow("154 with only a channel list") << 154 << QByteArray() << channelList << QList<int>{65501};
+    QTest::newRow("101 hands nothing on") << 101 << description << channelList << QList<int>{};
+    QTest::newRow("153 hands nothing on") << 153 << description << channelList << QList<int>{};
+}
+
+void tst_WrapperLogin::descriptionMessages()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, deviceInfo);
+    QFETCH(QByteArray, channelInfo);
+    QFETCH(QList<int>, codes);
+    QCOMPARE(login(m_connection, kPlainLogin), 0);
+    fakektnet::deliverStatus(status, deviceInfo.isNull() ? nullptr : deviceInfo.constData(),
+                             channelInfo.isNull() ? nullptr : channelInfo.constData());
+    QList<int> received;
+    for (const auto &alarm : g_received.alarms) {
+        received << alarm.first;
+        // The text itself, with its length and without the NUL.
+        QCOMPARE(alarm.second, alarm.first == 65500 ? deviceInfo : channelInfo);
+    }
+    QCOMPARE(received, codes);
+    QCOMPARE(g_received.statuses.size(), 1);
 }
 
 void tst_WrapperLogin::rawAlarmsReachTheCaller()
