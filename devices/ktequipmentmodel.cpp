@@ -69,7 +69,7 @@ void KTEquipmentModel::logoutAll()
     }
 }
 
-void KTEquipmentModel::resetP2pDevices()
+void KTEquipmentModel::resetP2pConnections()
 {
     for (DeviceIteminfo *device : qAsConst(m_devices)) {
         if (device->isP2pIdLogin())

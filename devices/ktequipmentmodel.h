@@ -27,7 +27,8 @@ public:
     void startLogins();
     // Logs out, keeping their login state, the sessions without a device object.
     void logoutAll();
-    void resetP2pDevices();
+    // Asks every session that logs in by P2P id to reset its connection.
+    void resetP2pConnections();
 
     DeviceIteminfo *findDeviceById(qulonglong id) const;
     QList<DeviceIteminfo *> devices() const { return m_devices.values(); }

@@ -1,9 +1,13 @@
 #include "storage/iconhelper.h"
 
+#include "app/languagetable.h"
+#include "model/ktchanneldata.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
 
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_IconHelper : public QObject
@@ -19,6 +23,12 @@ private slots:
     void imageListsFillOnce();
     void recordFileMaxSize_data();
     void recordFileMaxSize();
+    void channelDefaultName_data();
+    void channelDefaultName();
+    void channelWithoutDevice();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 void tst_IconHelper::initTestCase()
@@ -27,6 +37,21 @@ void tst_IconHelper::initTestCase()
     QVERIFY(getMotionIoImages().isEmpty());
     createChannelIcons();
     createMapIconsAndImages();
+
+    // A language file with the analog and the IP channel word.
+    QVERIFY(m_dir.isValid());
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<resources>\n");
+    for (int id = 0; id < 1170; ++id) {
+        const QString text = id == 1161 ? QStringLiteral("Analog") : id == 1162 ? QStringLiteral("IP") : QString();
+        xml += QStringLiteral("<string>%1</string>\n").arg(text);
+    }
+    xml += QStringLiteral("</resources>\n");
+    QFile file(m_dir.filePath(QStringLiteral("ENU.xml")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(xml.toUtf8());
+    file.close();
+    LanguageTable::load(file.fileName());
+    QCOMPARE(LanguageTable::text(1162), QStringLiteral("IP"));
 }
 
 void tst_IconHelper::channelStateIcon_data()
@@ -102,6 +127,34 @@ void tst_IconHelper::recordFileMaxSize()
     else
         settings->remove(QStringLiteral("file/MaxSize"));
     QCOMPARE(getRecordFileMaxSizeMB(), megabytes);
+}
+
+void tst_IconHelper::channelDefaultName_data()
+{
+    QTest::addColumn<int>("channelNo");
+    QTest::addColumn<QString>("name");
+    // Without a device session the analog count is 0: every channel is an IP one.
+    QTest::newRow("first channel is IP 1") << 0 << "IP1";
+    QTest::newRow("index 9 is IP 10") << 9 << "IP10";
+}
+
+void tst_IconHelper::channelDefaultName()
+{
+    QFETCH(int, channelNo);
+    QFETCH(QString, name);
+    ktChannelData channel;
+    channel.m_channelNo = qulonglong(channelNo);
+    QCOMPARE(getChannelDefaultName(&channel), name);
+}
+
+void tst_IconHelper::channelWithoutDevice()
+{
+    ktChannelData channel;
+    QCOMPARE(getChannelFactoryType(nullptr), 4);
+    QCOMPARE(getChannelFactoryType(&channel), 4);
+    QVERIFY(!channelUsesOwnSdk(nullptr));
+    QVERIFY(!channelUsesOwnSdk(&channel));
+    QVERIFY(getGroupIcon(true).cacheKey() != getGroupIcon(false).cacheKey());
 }
 
 QTEST_MAIN(tst_IconHelper)

@@ -8,6 +8,9 @@
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
+#include "accounts/ktcuruserright.h"
+#include "comm/qdatabaseevent.h"
+#include "storage/ktuser.h"
 #include "storage/model_msghelper.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 
@@ -53,6 +56,8 @@ private slots:
     void gettersAreNullAfterDestruction();
     void deviceLoginModeLeavesAccountObjectsOut();
     void loginDeviceInfoDropsBlanks();
+    void secondCurrentUserReplacesRights();
+    void mapObjectsBeforeMainWindowOpenNothing();
     void startupChainReachesMainWindow_data();
     void startupChainReachesMainWindow();
 
@@ -187,6 +192,39 @@ void tst_Model_ServiceLocator::loginDeviceInfoDropsBlanks()
     QCOMPARE(int(device->Port), 9000);
     QCOMPARE(device->User, QStringLiteral("admin"));
     QCOMPARE(device->FactoryType, 0);
+}
+
+void tst_Model_ServiceLocator::secondCurrentUserReplacesRights()
+{
+    KTUser first;
+    first.Type = 0;
+    KTUser second;
+    second.Type = 0;
+    QPointer<KTCurUserRight> firstRights = Model_ServiceLocator::setCurrentUser(&first);
+    QVERIFY(firstRights);
+    KTCurUserRight *secondRights = Model_ServiceLocator::setCurrentUser(&second);
+    QVERIFY(firstRights.isNull());
+    QCOMPARE(Model_ServiceLocator::getCurrentUser(), &second);
+    QCOMPARE(Model_ServiceLocator::getCurrentUserRight(), secondRights);
+    QCOMPARE(secondRights->user(), &second);
+    Model_ServiceLocator::setCurrentUser(nullptr);
+}
+
+void tst_Model_ServiceLocator::mapObjectsBeforeMainWindowOpenNothing()
+{
+    Model_ServiceLocator locator;
+    Model_ServiceLocator::createCoreObjects(&locator);
+    Model_ServiceLocator::createObjects(&locator);
+    StartupReceiver late;
+    QDataBaseEvent mapObjects(1050, 3, 1);
+    QCoreApplication::sendEvent(&locator, &mapObjects);
+    Model_ServiceLocator::setMainWindow(&late);
+    // Events of a listed type with another kind change nothing either.
+    QDataBaseEvent otherKind(1050, 4, 1);
+    QCoreApplication::sendEvent(&locator, &otherKind);
+    QCoreApplication::processEvents();
+    QVERIFY(late.openedPages.isEmpty());
+    QCOMPARE(late.servicesLoaded, 0);
 }
 
 void tst_Model_ServiceLocator::startupChainReachesMainWindow_data()
