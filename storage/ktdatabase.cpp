@@ -14,8 +14,10 @@ void postDataBaseEvent(int type, int kind, int ok, QObject *receiver, const char
 {
     if (!receiver)
         return;
-    QDataBaseEvent *event = text ? new QDataBaseEvent(type, kind, ok, QString::fromUtf8(text))
-                                 : new QDataBaseEvent(type, kind, ok);
+    // The event carries its receiver as its data, so a handler can tell whose
+    // request finished.
+    QDataBaseEvent *event = text ? new QDataBaseEvent(type, kind, ok, QString::fromUtf8(text), receiver)
+                                 : new QDataBaseEvent(type, kind, ok, receiver);
     QCoreApplication::postEvent(receiver, event);
 }
 

@@ -324,6 +324,9 @@ void tst_DataBaseWrap::completionEventReachesReceiver()
     QCOMPARE(sink.events.at(1).eventType(), 1030);
     QCOMPARE(sink.events.at(1).ok(), 0);
     QVERIFY(sink.events.at(1).text().isEmpty());
+    // Both forms name their receiver in the event's data.
+    QCOMPARE(sink.events.at(0).data(), static_cast<void *>(&sink));
+    QCOMPARE(sink.events.at(1).data(), static_cast<void *>(&sink));
 }
 
 QTEST_GUILESS_MAIN(tst_DataBaseWrap)
