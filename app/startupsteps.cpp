@@ -82,17 +82,20 @@ void mergeBackupSettings(const QString &backupIniPath, const QString &userIniPat
 {
     QSettings backup(backupIniPath, QSettings::IniFormat);
     QSettings user(userIniPath, QSettings::IniFormat);
-    const QStringList keys = backup.allKeys();
-    for (const QString &key : keys) {
-        if (!user.contains(key))
-            user.setValue(key, backup.value(key));
-    }
+    const QStringList userKeys = user.allKeys();
+    const QStringList backupKeys = backup.allKeys();
+    // The languages this deployment offers are those of the new file, before
+    // anything of the backup (its own mask included) is copied in.
     const QString languageKey = QStringLiteral("function-customize/LanguageCurrent");
     if (backup.contains(languageKey)) {
-        const uint mask = user.value(QStringLiteral("function-customize/LanguageMask"), 1).toUInt();
-        const uint language = backup.value(languageKey).toUInt();
+        const uint mask = user.value(QStringLiteral("function-customize/LanguageMask"), 1u).toUInt();
+        const uint language = backup.value(languageKey, 1u).toUInt();
         if (language & mask)
             user.setValue(languageKey, language);
+    }
+    for (const QString &key : backupKeys) {
+        if (!userKeys.contains(key))
+            user.setValue(key, backup.value(key));
     }
     user.sync();
 }

@@ -60,16 +60,23 @@ void tst_SettingsReconcile::reconcile()
 
 void tst_SettingsReconcile::backupMerge_data()
 {
+    // A mask of 0 stands for a file without "function-customize/LanguageMask".
     QTest::addColumn<uint>("mask");
+    QTest::addColumn<uint>("backupMask");
     QTest::addColumn<uint>("backupLanguage");
     QTest::addColumn<uint>("language");
-    QTest::newRow("offered language taken")     << 0x0Fu << 8u << 8u;
-    QTest::newRow("language not offered kept")  << 0x01u << 8u << 1u;
+    QTest::newRow("offered language taken")     << 0x0Fu << 0u << 8u << 8u;
+    QTest::newRow("language not offered kept")  << 0x01u << 0u << 8u << 1u;
+    QTest::newRow("russian offered by mask 7")  << 0x07u << 0u << 4u << 4u;
+    QTest::newRow("russian not offered by mask 3") << 0x03u << 0u << 4u << 1u;
+    QTest::newRow("backup mask does not offer the language") << 0u << 0x0Fu << 8u << 1u;
+    QTest::newRow("new file without mask offers english") << 0u << 0u << 1u << 1u;
 }
 
 void tst_SettingsReconcile::backupMerge()
 {
     QFETCH(uint, mask);
+    QFETCH(uint, backupMask);
     QFETCH(uint, backupLanguage);
     QFETCH(uint, language);
     QTemporaryDir dir;
@@ -77,14 +84,18 @@ void tst_SettingsReconcile::backupMerge()
     const QString user = dir.filePath(QStringLiteral("user/zelvo pro.ini"));
     const QString backupFolder = dir.filePath(QStringLiteral("backup"));
     QDir().mkpath(backupFolder);
-    writeIni(defaults, {{QStringLiteral("function-customize/version"), QStringLiteral("V2.0.0")},
-                        {QStringLiteral("function-customize/LanguageMask"), mask},
-                        {QStringLiteral("function-customize/LanguageCurrent"), 1u},
-                        {QStringLiteral("gen/shared"), QStringLiteral("deployment")}});
-    writeIni(backupFolder + QStringLiteral("/zelvo pro.ini"),
-             {{QStringLiteral("function-customize/LanguageCurrent"), backupLanguage},
-              {QStringLiteral("gen/shared"), QStringLiteral("backup")},
-              {QStringLiteral("hotkey/lock"), 14}});
+    QMap<QString, QVariant> deployment = {{QStringLiteral("function-customize/version"), QStringLiteral("V2.0.0")},
+                                          {QStringLiteral("function-customize/LanguageCurrent"), 1u},
+                                          {QStringLiteral("gen/shared"), QStringLiteral("deployment")}};
+    if (mask)
+        deployment.insert(QStringLiteral("function-customize/LanguageMask"), mask);
+    writeIni(defaults, deployment);
+    QMap<QString, QVariant> saved = {{QStringLiteral("function-customize/LanguageCurrent"), backupLanguage},
+                                     {QStringLiteral("gen/shared"), QStringLiteral("backup")},
+                                     {QStringLiteral("hotkey/lock"), 14}};
+    if (backupMask)
+        saved.insert(QStringLiteral("function-customize/LanguageMask"), backupMask);
+    writeIni(backupFolder + QStringLiteral("/zelvo pro.ini"), saved);
     QCOMPARE(StartupSteps::reconcileUserSettings(defaults, QStringLiteral("V2.0.0"), user, backupFolder),
              StartupSteps::SettingsReconcile::Created);
     QSettings merged(user, QSettings::IniFormat);
