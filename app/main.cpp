@@ -141,10 +141,9 @@ void runModal(Dialog_Base *frame)
     setToolWindowFlags(frame, true);
 }
 
-// The notice stays until the operator closes it; the process ends after that.
-void showFinalNotice(const QString &text)
+// A titled notice stays until the operator closes it; the process ends only after that.
+void waitForNoticeClosed()
 {
-    Model_MsgHelper::instance()->showTitledMessage(QString(), text, 3, false);
     auto noticeShown = [] {
         const auto windows = QApplication::topLevelWidgets();
         for (QWidget *w : windows) {
@@ -448,11 +447,12 @@ int main(int argc, char *argv[])
                 const bool ready = window.isReady();
                 window.showAlarmPopupButton();
                 if (!ready) {
+                    Model_MsgHelper::instance()->showTitledMessage(QString(), LanguageTable::text(1144), 3, false);
                     if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
                         devices->logoutAll();
                     if (splash)
                         splash->close();
-                    showFinalNotice(LanguageTable::text(1144));
+                    waitForNoticeClosed();
                     closeDatabases();
                     removeCrashHandler();
                     return -1;
