@@ -121,8 +121,9 @@ void loadLanguage(const QString &programFolder, QTranslator *translator)
     const StartupSteps::LanguageChoice choice = StartupSteps::chooseLanguage(bit);
     config->languageCode = choice.code;
     QString file = choice.file;
-    // A brand's own variant of the language file, where the deployment ships one.
-    if (!config->brandIdentity.isEmpty()) {
+    // A brand's own variant of the language file, where the deployment ships one;
+    // only a set brand flag selects one.
+    if (config->isBrand(config->brandIdentity)) {
         const QString variant = StartupSteps::brandVariantFile(choice, config->brandIdentity);
         if (QFile::exists(programFolder + variant))
             file = variant;
