@@ -13,7 +13,7 @@ KtPushButton::KtPushButton(const QString &image, const QSize &sliceSize, QWidget
     : QPushButton(parent)
 {
     setFlat(true);
-    setStyleSheet(QStringLiteral("background-color: rgba(255, 255, 255, 0);"));
+    setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255, 0);"));
     m_image = image;
     m_sliceSize = sliceSize;
     setFixedSize(sliceSize);
@@ -25,7 +25,7 @@ KtPushButton::KtPushButton(QWidget *parent)
     : QPushButton(parent)
 {
     setFlat(true);
-    setStyleSheet(QStringLiteral("background-color: rgba(255, 255, 255, 0);"));
+    setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255, 0);"));
     initStates();
 }
 

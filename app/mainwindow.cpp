@@ -512,7 +512,7 @@ void MainWindow::onDiskFull(const QString &disk)
 
 bool MainWindow::noteDiskFull(const QString &disk, const QDateTime &now)
 {
-    if (!m_lastDiskFullNotice.isNull() && m_lastDiskFullNotice.secsTo(now) <= 11)
+    if (!m_lastDiskFullNotice.isNull() && m_lastDiskFullNotice.msecsTo(now) <= 11000)
         return false;
     m_lastDiskFullNotice = now;
     showNotice(disk.left(1) + QLatin1Char(' ') + LanguageTable::text(1240));

@@ -665,11 +665,7 @@ void TitleBar::paintEvent(QPaintEvent *)
         painter.drawText(QRectF(box.right(), 10, 140, 40), Qt::AlignLeft | Qt::TextWordWrap,
                          LanguageTable::text(1268));
     } else if (!m_logoPixmap.isNull()) {
-        // A full-height logo picture starts at the corner; a smaller one sits
-        // centred in the height of the bar with a small margin.
-        const int top = m_logoPixmap.height() >= h ? 0 : (h - m_logoPixmap.height()) / 2;
-        const int left = m_logoPixmap.height() >= h ? 0 : 12;
-        painter.drawPixmap(left, top, m_logoPixmap);
+        painter.drawPixmap(0, 0, m_logoPixmap);
     }
 }
 
@@ -754,6 +750,8 @@ void TitleBar::stopWaitForDialg()
     m_waitingDialog = nullptr;
     dialog->setParent(nullptr);
     dialog->stop();
+    // Hidden now, deleted once its own modal loop has returned.
+    dialog->hide();
     dialog->deleteLater();
 }
 
@@ -785,6 +783,7 @@ void TitleBar::recvUpdateInfo(const QJsonObject &answer)
     DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
     if (!device || device->isIpc())
         return;
+    stopWaitForDialg();
     const QString oldVersion = answer.value(QStringLiteral("OldVersion")).toString();
     const QString newVersion = answer.value(QStringLiteral("NewVersion")).toString();
     const QString model = answer.value(QStringLiteral("model")).toString();
@@ -810,6 +809,7 @@ void TitleBar::recvFtpUpdateInfo(const QJsonObject &answer)
     DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
     if (!device || device->isIpc())
         return;
+    stopWaitForDialg();
     ktUpgrade &upgrade = device->m_Upgrade;
     const FirmwareNoticeStep step = firmwareFtpAnswerStep(
         upgrade.m_bAutoQuery, LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")),
@@ -843,4 +843,7 @@ void TitleBar::updateDevice()
         return;
     }
     device->startOnlineUpgrade(1);
+    // The answer ends the wait (see recvUpdateInfo and recvFtpUpdateInfo);
+    // without one the dialog gives up after its time-out.
+    startWaitForDialg();
 }

@@ -40,7 +40,7 @@ Widget_Cpu::Widget_Cpu(QWidget *parent, const QString &statPath)
     m_timeLabel->setAlignment(Qt::AlignCenter);
     m_dateLabel = new QLabel(QStringLiteral("1999-01-01"), this);
     m_dateLabel->setObjectName(QStringLiteral("m_pLbDate"));
-    m_dateLabel->setFixedSize(86, 17);
+    m_dateLabel->setFixedSize(76, 17);
     m_dateLabel->setFont(font);
     m_dateLabel->setAlignment(Qt::AlignCenter);
     inner->addWidget(m_timeLabel);

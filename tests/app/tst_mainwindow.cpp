@@ -403,20 +403,21 @@ private slots:
 
     void diskFullNoticeAtMostEveryTwelveSeconds_data()
     {
-        QTest::addColumn<int>("secondsApart");
+        QTest::addColumn<int>("msecsApart");
         QTest::addColumn<bool>("secondShown");
-        QTest::newRow("5 s apart: one notice") << 5 << false;
-        QTest::newRow("11 s apart: one notice") << 11 << false;
-        QTest::newRow("12 s apart: two notices") << 12 << true;
+        QTest::newRow("5 s apart: one notice") << 5000 << false;
+        QTest::newRow("11 s apart: one notice") << 11000 << false;
+        QTest::newRow("11.5 s apart: more than 11 s, two notices") << 11500 << true;
+        QTest::newRow("12 s apart: two notices") << 12000 << true;
     }
     void diskFullNoticeAtMostEveryTwelveSeconds()
     {
-        QFETCH(int, secondsApart);
+        QFETCH(int, msecsApart);
         QFETCH(bool, secondShown);
         MainWindow window;
         const QDateTime first(QDate(2024, 5, 1), QTime(10, 0, 0));
         QVERIFY(window.noteDiskFull(QStringLiteral("D:/record"), first));
-        QCOMPARE(window.noteDiskFull(QStringLiteral("D:/record"), first.addSecs(secondsApart)), secondShown);
+        QCOMPARE(window.noteDiskFull(QStringLiteral("D:/record"), first.addMSecs(msecsApart)), secondShown);
     }
 
     void movingFollowsTheTitleBarUnlessMaximised()

@@ -2,11 +2,19 @@
 #include "app/kttab.h"
 #include "app/languagetable.h"
 #include "app/titlebar.h"
+#include "app/widget_cpu.h"
 #include "comm/deviceiteminfo.h"
 #include "storage/localconfig.h"
 #include "storage/model_servicelocator.h"
+#include "widgets/dialog_base.h"
+#include "widgets/waitingdialog.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QJsonObject>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <QAction>
 #include <QMenu>
@@ -206,6 +214,122 @@ private slots:
                                                    {QStringLiteral("message"), QStringLiteral("fixes")}});
         QCOMPARE(!device->m_Upgrade.m_StoredOffer.isEmpty(), kept);
         QVERIFY(device->m_Upgrade.m_bAutoQuery);
+    }
+
+    void logoIsPaintedAtTheLeftCorner()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // A thin background and a logo smaller than the bar: the logo still
+        // starts at the bar's top-left corner.
+        QImage background(1, 56, QImage::Format_RGB32);
+        background.fill(Qt::blue);
+        const QString backgroundFile = dir.filePath(QStringLiteral("bk.png"));
+        QVERIFY(background.save(backgroundFile));
+        QImage logo(20, 20, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        const QString logoFile = dir.filePath(QStringLiteral("logo.png"));
+        QVERIFY(logo.save(logoFile));
+
+        TitleBar bar;
+        bar.setBackground(backgroundFile, QString(), QString());
+        bar.setLogo(logoFile);
+        bar.resize(900, 56);
+        const QImage shot = bar.grab().toImage();
+        QCOMPARE(QColor(shot.pixel(0, 0)), QColor(Qt::red));
+        QCOMPARE(QColor(shot.pixel(19, 19)), QColor(Qt::red));
+        QVERIFY(QColor(shot.pixel(20, 20)) != QColor(Qt::red));
+    }
+
+    void cpuMeterLabelSizes_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QSize>("maximum");
+        QTest::newRow("time label at least 50 x 17") << "m_pLbTime" << QSize(50, 17)
+                                                     << QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        QTest::newRow("date label fixed 76 x 17") << "m_pLbDate" << QSize(76, 17) << QSize(76, 17);
+    }
+    void cpuMeterLabelSizes()
+    {
+        QFETCH(QString, label);
+        QFETCH(QSize, minimum);
+        QFETCH(QSize, maximum);
+        TitleBar bar;
+        auto *found = bar.cpuMeter()->findChild<QLabel *>(label);
+        QVERIFY(found);
+        QCOMPARE(found->minimumSize(), minimum);
+        QCOMPARE(found->maximumSize(), maximum);
+    }
+
+    void upgradeClickWaitsForTheDeviceAnswer_data()
+    {
+        QTest::addColumn<QString>("oldVersion");
+        QTest::addColumn<QString>("newVersion");
+        QTest::newRow("latest firmware") << "V1" << "V1";
+        QTest::newRow("new firmware") << "V1" << "V2";
+    }
+    void upgradeClickWaitsForTheDeviceAnswer()
+    {
+        QFETCH(QString, oldVersion);
+        QFETCH(QString, newVersion);
+        static QObject owner;
+        Model_ServiceLocator::createLoginDevices(&owner);
+        DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
+        QVERIFY(device);
+        device->m_Upgrade.m_StoredOffer = QJsonObject();
+        device->m_Upgrade.m_bAutoQuery = false;
+        deviceLoginMode = 1;
+        TitleBar bar;
+        deviceLoginMode = 0;
+
+        // Closes the notice dialog the answer opens, so the test goes on.
+        bool noticeShown = false;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&noticeShown] {
+            if (auto *dialog = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget())) {
+                noticeShown = true;
+                dialog->reject();
+            }
+        });
+        closer.start(20);
+
+        bool waitingShown = false;
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] {
+            waitingShown = qobject_cast<WaitingDialog *>(QApplication::activeModalWidget()) != nullptr;
+            emit device->upgradeByDevLogin(QJsonObject{{QStringLiteral("OldVersion"), oldVersion},
+                                                       {QStringLiteral("NewVersion"), newVersion},
+                                                       {QStringLiteral("model"), QStringLiteral("N9")},
+                                                       {QStringLiteral("message"), QStringLiteral("fixes")}});
+            answered = true;
+        });
+        bar.updateDevice();
+        QTRY_VERIFY(answered);
+        QVERIFY2(waitingShown, "the click shows the waiting dialog until the answer arrives");
+        QVERIFY(noticeShown);
+        // The answer ended the wait: no waiting dialog is left behind.
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(bar.findChildren<WaitingDialog *>().isEmpty());
+    }
+
+    void pushButtonLook_data()
+    {
+        QTest::addColumn<bool>("withPicture");
+        QTest::addColumn<int>("cursor");
+        QTest::newRow("with a picture: pointing hand") << true << int(Qt::PointingHandCursor);
+        QTest::newRow("without a picture: ordinary cursor") << false << int(Qt::ArrowCursor);
+    }
+    void pushButtonLook()
+    {
+        QFETCH(bool, withPicture);
+        QFETCH(int, cursor);
+        QScopedPointer<KtPushButton> button(withPicture
+                                                ? new KtPushButton(QStringLiteral(":/none.svg"), QSize(20, 20))
+                                                : new KtPushButton);
+        QVERIFY(button->isFlat());
+        QCOMPARE(button->styleSheet(), QStringLiteral("background-color: rgb(255, 255, 255, 0);"));
+        QCOMPARE(int(button->cursor().shape()), cursor);
     }
 
     void pushButtonKeepsPressedSliceUntilRelease()
