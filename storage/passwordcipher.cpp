@@ -164,7 +164,9 @@ int PasswordCipher::base64Decode(unsigned char *out, const char *text)
                 out[count++] = static_cast<unsigned char>(((v2 & 0x03) << 6) | v3);
         }
         text += 4;
-        if (pad2 || pad3 || *text == '\0' || *text == '\r')
+        // A group that ends in "=" ends the text; one with "=" only in its third
+        // place gave its one byte and the next group follows.
+        if (pad3 || *text == '\0' || *text == '\r')
             return count;
     }
 }

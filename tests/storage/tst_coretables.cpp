@@ -1,3 +1,4 @@
+#include "app/languagetable.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/qdatabaseevent.h"
 #include "model/ktchanneldata.h"
@@ -125,12 +126,15 @@ private slots:
     void customGroupRepair();
     void groupTypeColumnAdded();
     void groupsStoreAndLoad();
+    void groupsLoadWithoutReceiver();
     void deleteGroupsReportsFailure();
     void channelsStoreAndLoad();
     void addChannelsReportsEachFailure();
     void emptyChannelListsReportSuccess();
     void deviceMigrationsIdempotent();
     void devicesAddLoadUpdateDelete();
+    void loadedVendorTextFollowsFactoryType_data();
+    void loadedVendorTextFollowsFactoryType();
     void deviceCredentialsStoredScrambled();
     void overlongCredentialRefused_data();
     void overlongCredentialRefused();
@@ -148,6 +152,8 @@ private:
 void tst_CoreTables::initTestCase()
 {
     registerSqlCipherDriver();
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR")
+                        + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(m_dir.isValid());
 }
 
@@ -243,6 +249,20 @@ void tst_CoreTables::groupsStoreAndLoad()
 
     QVERIFY(ktgroupTable(nullptr).deleteGroup(group.m_id));
     QCOMPARE(count(QStringLiteral("TGroup"), QStringLiteral("WHERE ID = %1").arg(group.m_id)), 0);
+}
+
+void tst_CoreTables::groupsLoadWithoutReceiver()
+{
+    QMap<qulonglong, ktGroupData *> groups;
+    ktgroupTable(nullptr).loadGroups(&groups, nullptr);
+    // Tasks run in order: once a later one has run, the load has filled the map.
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM TGroup")), QVariantList{2});
+    QCOMPARE(groups.keys(), (QList<qulonglong>{1, 2}));
+    QCOMPARE(groups.value(2)->name(), QStringLiteral("customgroup"));
+    QCOMPARE(groups.value(2)->m_groupType, 2);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(m_sink.events.isEmpty());
+    qDeleteAll(groups);
 }
 
 void tst_CoreTables::deleteGroupsReportsFailure()
@@ -416,6 +436,35 @@ void tst_CoreTables::devicesAddLoadUpdateDelete()
     qDeleteAll(loaded);
     for (PendingDevice &entry : pending)
         freeEntry(entry);
+}
+
+void tst_CoreTables::loadedVendorTextFollowsFactoryType_data()
+{
+    QTest::addColumn<int>("factoryType");
+    QTest::addColumn<int>("textId");
+    QTest::newRow("maker's SDK") << 0 << 584;
+    QTest::newRow("Hikvision") << 1 << 585;
+    QTest::newRow("Dahua") << 2 << 586;
+    QTest::newRow("ONVIF") << 3 << 587;
+    QTest::newRow("unknown vendor type") << 9 << 584;
+}
+
+void tst_CoreTables::loadedVendorTextFollowsFactoryType()
+{
+    QFETCH(int, factoryType);
+    QFETCH(int, textId);
+    upgradeSchemas();
+    // The stored text is never shown as read: the vendor type decides.
+    QVERIFY(run(QStringLiteral("INSERT INTO TDevice(Name, FactoryType, AgreementType, GroupID) "
+                               "VALUES('cam', %1, 'stale vendor', 1)").arg(factoryType)));
+    QList<DeviceIteminfo *> loaded;
+    KTEquipmentTable(nullptr).loadDevices(loaded, &m_sink);
+    QCOMPARE(m_sink.next(1030).ok(), 1);
+    QCOMPARE(loaded.size(), 1);
+    QVERIFY(!LanguageTable::text(textId).isEmpty());
+    QCOMPARE(loaded.at(0)->AgreementType, LanguageTable::text(textId));
+    QCOMPARE(loaded.at(0)->FactoryType, factoryType);
+    qDeleteAll(loaded);
 }
 
 void tst_CoreTables::deviceCredentialsStoredScrambled()

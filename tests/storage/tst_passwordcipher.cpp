@@ -99,6 +99,9 @@ void tst_PasswordCipher::base64Decode_data()
     QTest::newRow("plus and blank skipped") << QByteArray("+ TWFu") << 3 << QByteArray("Man");
     QTest::newRow("bad character in second group") << QByteArray("TWFu*WFu") << -1 << QByteArray("Man");
     QTest::newRow("stops at carriage return") << QByteArray("TWFu\rTWFu") << 3 << QByteArray("Man");
+    QTest::newRow("padded third place, next group follows")
+        << QByteArray("QQ=AQUJD") << 4 << QByteArray("AABC");
+    QTest::newRow("both places padded ends the text") << QByteArray("QQ==QUJD") << 1 << QByteArray("A");
 }
 
 void tst_PasswordCipher::base64Decode()
