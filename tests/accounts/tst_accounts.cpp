@@ -73,6 +73,8 @@ private slots:
     void userTableRepairIdempotent();
     void namesByLatestLogin();
     void updateKeepsTypeAndSaveAutoLoginOnlyThatFlag();
+    void insertLeavesRememberPwdToTheColumnDefault();
+    void copiedUserStartsUnchecked();
     void modelStartUpAndSwitch();
     void rememberedPasswordValidity();
     void rightsOfOrdinaryUser();
@@ -265,6 +267,37 @@ void tst_Accounts::updateKeepsTypeAndSaveAutoLoginOnlyThatFlag()
     QCOMPARE(column(QStringLiteral("SELECT AutoLogin FROM TUser")), QVariantList{1});
     QCOMPARE(column(QStringLiteral("SELECT LogOP FROM TUser")), QVariantList{0});
     delete user;
+}
+
+void tst_Accounts::insertLeavesRememberPwdToTheColumnDefault()
+{
+    KTUser user;
+    user.Name = QStringLiteral("op");
+    user.setPassword(QStringLiteral("Pw123456"));
+    user.RememberPwd = true;
+    QVERIFY(KTUserTable(nullptr).insertUser(&user));
+    QVERIFY(user.ID > 0);
+    QCOMPARE(column(QStringLiteral("SELECT RememberPwd FROM TUser")), QVariantList{0});
+    KTUser *stored = KTUserTable(nullptr).getUserByName(QStringLiteral("op"));
+    QVERIFY(stored != nullptr);
+    QVERIFY(!stored->RememberPwd);
+    QCOMPARE(stored->Type, quint8(1));
+    delete stored;
+}
+
+void tst_Accounts::copiedUserStartsUnchecked()
+{
+    KTUser original;
+    original.ID = 7;
+    original.Name = QStringLiteral("op");
+    original.LogOP = false;
+    original.rowCheckState = Qt::Checked;
+    const KTUser copy(original);
+    QCOMPARE(copy.rowCheckState, int(Qt::Unchecked));
+    QCOMPARE(copy.ID, qint64(7));
+    QCOMPARE(copy.Name, QStringLiteral("op"));
+    QVERIFY(!copy.LogOP);
+    QVERIFY(copy.parent() == nullptr);
 }
 
 void tst_Accounts::modelStartUpAndSwitch()

@@ -132,6 +132,8 @@ private slots:
     void addChannelsReportsEachFailure();
     void emptyChannelListsReportSuccess();
     void deviceMigrationsIdempotent();
+    void deviceMigrationAddsOnlyMissingColumn_data();
+    void deviceMigrationAddsOnlyMissingColumn();
     void devicesAddLoadUpdateDelete();
     void loadedVendorTextFollowsFactoryType_data();
     void loadedVendorTextFollowsFactoryType();
@@ -366,6 +368,51 @@ void tst_CoreTables::deviceMigrationsIdempotent()
     QVERIFY(run(QStringLiteral("UPDATE TDevice SET WebPort = 8080")));
     upgradeSchemas();
     QCOMPARE(column(QStringLiteral("SELECT WebPort FROM TDevice")), QVariantList{8080});
+}
+
+void tst_CoreTables::deviceMigrationAddsOnlyMissingColumn_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<int>("filled");
+    QTest::newRow("lacks AnalogNum") << "AnalogNum" << 0;
+    QTest::newRow("lacks WebPort") << "WebPort" << 80;
+    QTest::newRow("lacks MediaPort") << "MediaPort" << 9000;
+    QTest::newRow("lacks EnableHttpCheck") << "EnableHttpCheck" << 1;
+}
+
+void tst_CoreTables::deviceMigrationAddsOnlyMissingColumn()
+{
+    QFETCH(QString, missing);
+    QFETCH(int, filled);
+    // A table of an earlier version: every later column but one, holding values
+    // the user set, in two rows.
+    const QStringList later{QStringLiteral("AnalogNum"), QStringLiteral("WebPort"),
+                            QStringLiteral("MediaPort"), QStringLiteral("EnableHttpCheck")};
+    const QList<int> kept{4, 8080, 9100, 0};
+    QStringList present;
+    QStringList values;
+    for (int i = 0; i < later.size(); ++i) {
+        if (later.at(i) == missing)
+            continue;
+        present << later.at(i);
+        values << QString::number(kept.at(i));
+    }
+    QVERIFY(run(QStringLiteral("DROP TABLE TDevice")));
+    QVERIFY(run(QStringLiteral("CREATE TABLE TDevice(ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, %1 INTEGER)")
+                    .arg(present.join(QStringLiteral(" INTEGER, ")))));
+    for (const char *name : {"a", "b"}) {
+        QVERIFY(run(QStringLiteral("INSERT INTO TDevice(Name, %1) VALUES('%2', %3)")
+                        .arg(present.join(QLatin1Char(',')), QLatin1String(name), values.join(QLatin1Char(',')))));
+    }
+    upgradeSchemas();
+    QCOMPARE(column(QStringLiteral("SELECT %1 FROM TDevice ORDER BY ID").arg(missing)),
+             (QVariantList{filled, filled}));
+    for (int i = 0; i < later.size(); ++i) {
+        if (later.at(i) == missing)
+            continue;
+        QCOMPARE(column(QStringLiteral("SELECT %1 FROM TDevice ORDER BY ID").arg(later.at(i))),
+                 (QVariantList{kept.at(i), kept.at(i)}));
+    }
 }
 
 void tst_CoreTables::devicesAddLoadUpdateDelete()
