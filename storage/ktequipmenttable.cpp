@@ -170,6 +170,9 @@ void runDelete(const QList<qulonglong> &groupIds, const QList<qulonglong> &devic
             if (!deleteDeviceRow(id, db))
                 ok = false;
         }
+        // A commit that fails undoes every delete: report it, not the step results.
+        if (guard.begun() && !guard.commit())
+            ok = false;
     }
     postDataBaseEvent(KTEquipmentTable::EventType, 2, ok ? 1 : 0, receiver);
 }
@@ -251,6 +254,8 @@ void KTEquipmentTable::addDevices(QMap<int, PendingDevice> &pending, QObject *re
                 if (!storePendingDevice(it.value(), db))
                     ok = 0;
             }
+            if (guard.begun() && !guard.commit())
+                ok = 0;
         }
         postDataBaseEvent(EventType, 4, ok, receiver);
         qDebug() << "end ----" << QDateTime::currentDateTime();

@@ -112,6 +112,9 @@ void ktgroupChTable::addChannels(QList<ktChannelData *> channels, QObject *recei
                 if (channel == nullptr || !insertChannelRow(channel, db))
                     ok = 0;
             }
+            // A commit that fails undoes every row: report it, not the row results.
+            if (guard.begun() && !guard.commit())
+                ok = 0;
         }
         const QByteArray text = firstGroupIdText(channels);
         postDataBaseEvent(EventType, 4, ok, receiver, text.isEmpty() ? nullptr : text.constData());
@@ -139,6 +142,8 @@ void ktgroupChTable::updateChannels(QList<ktChannelData *> channels, QObject *re
                 if (channel == nullptr || !updateChannelRow(channel, db))
                     ok = 0;
             }
+            if (guard.begun() && !guard.commit())
+                ok = 0;
         }
         const QByteArray text = firstGroupIdText(channels);
         postDataBaseEvent(EventType, 1, ok, receiver, text.isEmpty() ? nullptr : text.constData());

@@ -131,6 +131,7 @@ private slots:
     void channelsStoreAndLoad();
     void addChannelsReportsEachFailure();
     void emptyChannelListsReportSuccess();
+    void failedCommitIsReported();
     void deviceMigrationsIdempotent();
     void deviceMigrationAddsOnlyMissingColumn_data();
     void deviceMigrationAddsOnlyMissingColumn();
@@ -338,6 +339,25 @@ void tst_CoreTables::addChannelsReportsEachFailure()
     QVERIFY(channels.at(2)->m_id != 0);
     QCOMPARE(count(QStringLiteral("TGroupChannel")), 2);
     qDeleteAll(channels);
+}
+
+void tst_CoreTables::failedCommitIsReported()
+{
+    // Every row is accepted, but a deferred constraint refuses the COMMIT:
+    // nothing is stored, and the completion event must say so.
+    QVERIFY(run(QStringLiteral("CREATE TABLE TCommitCheck(GroupID INTEGER REFERENCES TGroup(ID) "
+                               "DEFERRABLE INITIALLY DEFERRED)")));
+    QVERIFY(run(QStringLiteral("CREATE TRIGGER commitCheck AFTER INSERT ON TGroupChannel "
+                               "BEGIN INSERT INTO TCommitCheck(GroupID) VALUES (999999); END")));
+    auto *channel = new ktChannelData(nullptr);
+    channel->setName(QStringLiteral("lost"));
+    channel->m_groupId = 2;
+    ktgroupChTable(nullptr).addChannels({channel}, &m_sink);
+    const QDataBaseEvent added = m_sink.next(1032);
+    QCOMPARE(added.kind(), 4);
+    QCOMPARE(added.ok(), 0);
+    QCOMPARE(count(QStringLiteral("TGroupChannel")), 0);
+    delete channel;
 }
 
 void tst_CoreTables::emptyChannelListsReportSuccess()
