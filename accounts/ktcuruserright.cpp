@@ -2,6 +2,7 @@
 
 #include "accounts/ktchannelrighttable.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/jsonword.h"
 #include "comm/ktdevparamwrap.h"
 #include "model/ktchanneldata.h"
 #include "storage/ktuser.h"
@@ -174,7 +175,7 @@ bool KTCurUserRight::deviceAllows(int rightType, ktChannelData *channel) const
     const qulonglong number = channel->m_channelNo;
     quint32 word = 0;
     if (number < 32) {
-        word = static_cast<quint32>(info.value(QLatin1String(keys.word)).toDouble());
+        word = jsonWord(info.value(QLatin1String(keys.word)));
     } else {
         // Eight extension words cover channels 32 to 287; beyond them the
         // device has granted nothing.
@@ -182,7 +183,7 @@ bool KTCurUserRight::deviceAllows(int rightType, ktChannelData *channel) const
         const QJsonArray extension = info.value(QLatin1String(keys.extension)).toArray();
         if (element >= 8 || element >= static_cast<qulonglong>(extension.size()))
             return false;
-        word = static_cast<quint32>(extension.at(static_cast<int>(element)).toDouble());
+        word = jsonWord(extension.at(static_cast<int>(element)));
     }
     return (word >> (number % 32)) & 1u;
 }

@@ -1,5 +1,7 @@
 #include "comm/ktdevparamwrap.h"
 
+#include "comm/jsonword.h"
+
 #include <QJsonValue>
 
 KTDevParamWrap::KTDevParamWrap(QObject *parent)
@@ -18,14 +20,14 @@ void KTDevParamWrap::init(const QJsonObject &loginRsp, int deviceKind, int vendo
     m_DeviceNameType = loginRsp.value(QStringLiteral("ProductName")).toString();
     m_FirstSummaryPending = true;
     // "LowType" with a top byte of 2 to 5 marks the low-type series.
-    const quint32 lowType = static_cast<quint32>(loginRsp.value(QStringLiteral("LowType")).toDouble());
+    const quint32 lowType = jsonWord(loginRsp.value(QStringLiteral("LowType")));
     const quint32 series = lowType >> 24;
     m_LowTypeSeries = series >= 2 && series <= 5;
 }
 
 quint32 KTDevParamWrap::word(const char *key) const
 {
-    return static_cast<quint32>(m_LoginRsp.value(QLatin1String(key)).toDouble());
+    return jsonWord(m_LoginRsp.value(QLatin1String(key)));
 }
 
 bool KTDevParamWrap::testControlBit(int wordIndex, int bit) const
@@ -44,7 +46,7 @@ bool KTDevParamWrap::testControlBit(int wordIndex, int bit) const
     const int element = bit / 32;
     if (element >= elements.size())
         return false;
-    const quint32 value = static_cast<quint32>(elements.at(element).toDouble());
+    const quint32 value = jsonWord(elements.at(element));
     return (value >> (bit % 32)) & 1u;
 }
 
