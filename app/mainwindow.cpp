@@ -492,12 +492,8 @@ void MainWindow::handleP2pMessage(const QString &text)
 {
     if (!m_lastP2pMessage.isEmpty() && text.contains(QLatin1String("success"))) {
         if (deviceLoginMode == 0) {
-            if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel()) {
-                for (DeviceIteminfo *device : devices->devices()) {
-                    if (device->isP2pIdLogin())
-                        device->resetConnection();
-                }
-            }
+            if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
+                devices->resetP2pConnections();
         } else if (DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice()) {
             device->resetConnection();
         }
