@@ -95,14 +95,8 @@ void tst_Accounts::initTestCase()
 
 void tst_Accounts::init()
 {
-    const QString templ = qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/sqldatabase/base.db");
-    QVERIFY2(QFile::exists(templ), qPrintable(templ));
     const QString path = m_dir.filePath(QStringLiteral("%1.db").arg(QTest::currentTestFunction()));
-    QFile::remove(path);
-    QVERIFY(QFile::copy(templ, path));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    base()->setCreateKey(true);
-    QVERIFY(base()->start(path));
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), path));
     repairTables();
 }
 

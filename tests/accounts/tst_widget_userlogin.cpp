@@ -23,22 +23,15 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "support/basequeries.h"
+
 #include <memory>
 
 namespace {
 
 bool startDatabase(const QTemporaryDir &dir, const QString &name)
 {
-    const QString path = dir.filePath(name + QStringLiteral(".db"));
-    if (!QFile::copy(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/sqldatabase/") + name
-                         + QStringLiteral(".db"),
-                     path))
-        return false;
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    DataBaseWrap *db = DataBaseWrap::instance(name);
-    if (name == QLatin1String("base"))
-        db->setCreateKey(true);
-    return db->start(path);
+    return BaseQueries::startFromTemplate(name, dir.filePath(name + QStringLiteral(".db")));
 }
 
 bool addAccount(const QString &name, const QString &password, int type)

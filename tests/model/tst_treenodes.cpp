@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/basequeries.h"
+
 namespace {
 
 // Answers the two load events the way the service locator does.
@@ -138,12 +140,8 @@ void tst_TreeNodes::loadsAndAttachesTheTree()
 {
     registerSqlCipherDriver();
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("base.db"));
-    QVERIFY(QFile::copy(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/sqldatabase/base.db"), path));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), dir.filePath(QStringLiteral("base.db"))));
     DataBaseWrap *base = DataBaseWrap::instance(QStringLiteral("base"));
-    base->setCreateKey(true);
-    QVERIFY(base->start(path));
     base->sendSql([](ktDataBase *db) {
         db->exec(QStringLiteral("INSERT OR IGNORE INTO TGroup(ID,Name,parentID,GroupType) VALUES(1,'devices',0,1)"));
         db->exec(QStringLiteral("INSERT INTO TGroup(ID,Name,parentID,GroupType) VALUES(10,'NVR',1,1)"));

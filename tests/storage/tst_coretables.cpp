@@ -165,12 +165,7 @@ void tst_CoreTables::init()
     const QString templ = qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/sqldatabase/base.db");
     QVERIFY2(QFile::exists(templ), qPrintable(templ));
     const QString path = m_dir.filePath(QStringLiteral("%1.db").arg(QTest::currentTestFunction()));
-    QFile::remove(path);
-    QVERIFY(QFile::copy(templ, path));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    DataBaseWrap *wrap = base();
-    wrap->setCreateKey(true);
-    QVERIFY(wrap->start(path));
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), path));
     m_sink.events.clear();
 }
 

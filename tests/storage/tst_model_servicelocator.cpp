@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/basequeries.h"
+
 // Stands in for the main window: records the start-up calls it receives.
 class StartupReceiver : public QObject
 {
@@ -69,13 +71,7 @@ void tst_Model_ServiceLocator::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     registerSqlCipherDriver();
-    const QString path = m_dir.filePath(QStringLiteral("base.db"));
-    QVERIFY(QFile::copy(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/sqldatabase/base.db"),
-                        path));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    DataBaseWrap *base = DataBaseWrap::instance(QStringLiteral("base"));
-    base->setCreateKey(true);
-    QVERIFY(base->start(path));
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
     const QString local = m_dir.filePath(QStringLiteral("Local.db"));
     QVERIFY(QFile::copy(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/sqldatabase/Local.db"),
                         local));

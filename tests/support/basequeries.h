@@ -1,14 +1,33 @@
 #pragma once
 
-// Statements run on the "base" worker from a test, waiting for the answer.
+// Test databases: a copy of a template started on its worker, and statements
+// run on the "base" worker, waiting for the answer.
 
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QVariantList>
 
 namespace BaseQueries {
+
+// Copies the template of database name ("base", "Alarm", "Local") built beside
+// the program to path and starts its worker there; "base" is keyed on that first
+// open, as start-up does. False when the copy or the open fails.
+inline bool startFromTemplate(const QString &name, const QString &path)
+{
+    QFile::remove(path);
+    if (!QFile::copy(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/sqldatabase/") + name
+                         + QStringLiteral(".db"),
+                     path))
+        return false;
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    DataBaseWrap *wrap = DataBaseWrap::instance(name);
+    if (name == QLatin1String("base"))
+        wrap->setCreateKey(true);
+    return wrap->start(path);
+}
 
 inline DataBaseWrap *base()
 {
