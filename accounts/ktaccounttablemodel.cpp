@@ -1,10 +1,10 @@
 #include "accounts/ktaccounttablemodel.h"
 
 #include "accounts/ktchannelrighttable.h"
-#include "app/languagetable.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "storage/ktuser.h"
 #include "storage/ktusertable.h"
-#include "storage/model_servicelocator.h"
 #include "storage/passwordcipher.h"
 
 #include <QSortFilterProxyModel>

@@ -1,11 +1,11 @@
 #include "accounts/widget_account_lock.h"
 
-#include "app/languagetable.h"
-#include "app/skinresource.h"
 #include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "storage/model_servicelocator.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

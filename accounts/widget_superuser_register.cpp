@@ -1,9 +1,9 @@
 #include "accounts/widget_superuser_register.h"
 
-#include "app/languagetable.h"
-#include "app/skinresource.h"
-#include "storage/model_msghelper.h"
+#include "core/languagetable.h"
+#include "core/skinresource.h"
 #include "storage/passwordcipher.h"
+#include "widgets/model_msghelper.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

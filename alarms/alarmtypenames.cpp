@@ -1,6 +1,6 @@
 #include "alarms/alarmtypenames.h"
 
-#include "app/languagetable.h"
+#include "core/languagetable.h"
 
 #include <QMutex>
 #include <QMutexLocker>

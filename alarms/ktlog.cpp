@@ -1,9 +1,9 @@
 #include "alarms/ktlog.h"
 
+#include "core/model_servicelocator.h"
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "storage/model_servicelocator.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "app/ktcputooltip.h"
 
-#include "app/languagetable.h"
+#include "core/languagetable.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "app/kthomepage.h"
 
-#include "app/languagetable.h"
-#include "app/pagerights.h"
-#include "app/skinresource.h"
 #include "accounts/ktaccounttablemodel.h"
+#include "app/pagerights.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "storage/localconfig.h"
-#include "storage/model_servicelocator.h"
 #include "widgets/hometoolbutton.h"
 
 #include <QFrame>

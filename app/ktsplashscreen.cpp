@@ -1,7 +1,7 @@
 #include "app/ktsplashscreen.h"
 
-#include "app/languagetable.h"
-#include "app/skinresource.h"
+#include "core/languagetable.h"
+#include "core/skinresource.h"
 #include "storage/localconfig.h"
 
 #include <QHBoxLayout>

@@ -1,14 +1,14 @@
 #include "app/kttab.h"
 
+#include "accounts/ktaccounttablemodel.h"
 #include "app/ktpushbutton.h"
-#include "app/languagetable.h"
 #include "app/mainwindow.h"
 #include "app/openpages.h"
-#include "app/skinresource.h"
 #include "app/titlebar.h"
-#include "accounts/ktaccounttablemodel.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "storage/localconfig.h"
-#include "storage/model_servicelocator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,15 +1,16 @@
 #include "app/ktwindbase.h"
 
+#include "accounts/ktaccounttablemodel.h"
+#include "accounts/widget_account_lock.h"
 #include "app/ktscrollarea.h"
-#include "app/languagetable.h"
 #include "app/mainwindow.h"
 #include "app/openpages.h"
-#include "app/skinresource.h"
 #include "app/tabdragregistry.h"
 #include "app/titlebar.h"
 #include "app/windowgeometryrules.h"
-#include "accounts/ktaccounttablemodel.h"
-#include "accounts/widget_account_lock.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "devices/widget_device_online.h"
 #include "faceID/ktaiscene.h"
 #include "faceID/ktaisceneattendance.h"
@@ -19,9 +20,8 @@
 #include "preview/ktpreview.h"
 #include "remote/ktwebpage.h"
 #include "storage/localconfig.h"
-#include "storage/model_msghelper.h"
-#include "storage/model_servicelocator.h"
 #include "widgets/dialog_base.h"
+#include "widgets/model_msghelper.h"
 #include "widgets/widget_confirmbox.h"
 
 #include <QAction>
@@ -95,10 +95,10 @@ KTWindBase::~KTWindBase()
     // The pages go with the window: none may stay in the list of open pages.
     for (QWidget *page : windowStackPages(m_pageStack))
         openPageList().removeAll(page);
-    if (MainWindow *main = MainWindow::instance()) {
-        if (main != this)
-            main->floatingWindows().removeAll(this);
-    }
+    // The main window stops naming itself before its frame goes, so this is
+    // never the main window here.
+    if (MainWindow *main = MainWindow::instance())
+        main->floatingWindows().removeAll(this);
 }
 
 void KTWindBase::initData()

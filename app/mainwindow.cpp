@@ -1,19 +1,20 @@
 #include "app/mainwindow.h"
 
-#include "app/kthomepage.h"
-#include "comm/devglobal.h"
-#include "comm/qdevdataevent.h"
-#include "app/languagetable.h"
-#include "app/openpages.h"
-#include "app/pagerights.h"
-#include "app/skinresource.h"
-#include "app/titlebar.h"
 #include "accounts/widget_account_lock.h"
 #include "accounts/widget_account_table.h"
 #include "alarms/ktlogpage.h"
 #include "alarms/widget_alarmconfig.h"
+#include "app/kthomepage.h"
+#include "app/openpages.h"
+#include "app/pagerights.h"
+#include "app/titlebar.h"
+#include "comm/devglobal.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
+#include "comm/qdevdataevent.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "devices/ktequipmentmanagement.h"
 #include "devices/ktequipmentmodel.h"
 #include "emap/ktemappage.h"
@@ -32,12 +33,11 @@
 #include "preview/cruisesetting.h"
 #include "preview/ktpreview.h"
 #include "remote/ktwebpage.h"
+#include "settings/widget_config.h"
 #include "storage/localconfig.h"
-#include "storage/model_msghelper.h"
-#include "storage/model_servicelocator.h"
-#include "storage/widget_config.h"
 #include "switch/ktnettopology.h"
 #include "widgets/dialog_base.h"
+#include "widgets/model_msghelper.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -134,6 +134,10 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // From here on the window is only partly a main window: the frame's own
+    // destructor and the pages going with it must not be handed it as one.
+    if (mainWindowPointer() == this)
+        mainWindowPointer().clear();
     // No companion message may be posted to a window that is going away.
     devRegisterP2pProcessCallback(nullptr);
     // Floating windows outlive nothing of ours: close them with the main window.

@@ -1,7 +1,7 @@
 #include "app/widget_about.h"
 
-#include "app/languagetable.h"
-#include "app/skinresource.h"
+#include "core/languagetable.h"
+#include "core/skinresource.h"
 #include "faceID/ktfacepicwidget.h"
 #include "storage/localconfig.h"
 

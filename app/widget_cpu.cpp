@@ -1,12 +1,12 @@
 #include "app/widget_cpu.h"
 
 #include "app/ktcputooltip.h"
-#include "app/languagetable.h"
 #include "app/myprogressbar1.h"
-#include "storage/ktuser.h"
 #include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "storage/model_servicelocator.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

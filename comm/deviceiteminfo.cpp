@@ -1,16 +1,11 @@
 #include "comm/deviceiteminfo.h"
 
-#include "accounts/ktchannelrighttable.h"
+#include "comm/devicesessionlistener.h"
 #include "comm/ktdevparamwrap.h"
-#include "comm/qdatabaseevent.h"
-#include "model/ktchanneldata.h"
-#include "model/kttreemodel.h"
-#include "storage/ktgroupchtable.h"
-#include "storage/model_msghelper.h"
-#include "storage/model_servicelocator.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
+#include "storage/qdatabaseevent.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -62,8 +57,8 @@ void DeviceIteminfo::CreateConnection()
             &DeviceIteminfo::updateFloodLightBtnStatus);
     if (deviceLoginMode == 0)
         connect(this, &DeviceIteminfo::FtpUpgradeData, this, &DeviceIteminfo::recvFtpUpgradeInfo);
-    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        connect(this, &DeviceIteminfo::supportFaceAlarm, notices, &Model_MsgHelper::supportFaceAlarmResp);
+    if (DeviceSessionListener *listener = DeviceSessionListener::listener())
+        listener->sessionConnected(this);
 }
 
 bool DeviceIteminfo::insertRow(ktDataBase *db)
@@ -213,20 +208,11 @@ void DeviceIteminfo::stopWaitForDialg()
 
 void DeviceIteminfo::customEvent(QEvent *event)
 {
-    if (static_cast<int>(event->type()) != ktgroupChTable::EventType)
+    if (static_cast<int>(event->type()) != QDataBaseEvent::GroupChannelTable)
         return;
     auto *done = static_cast<QDataBaseEvent *>(event);
     if (done->kind() != 4)
         return;
-    QList<ktChannelData *> stored;
-    for (ktChannelData *channel : qAsConst(m_AlarmDbChnList)) {
-        if (channel != nullptr && channel->m_id != 0)
-            stored.append(channel);
-    }
-    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel()) {
-        for (ktChannelData *channel : qAsConst(stored))
-            tree->addChannel(channel, false);
-    }
-    if (!stored.isEmpty())
-        KTChannelRightTable(nullptr).grantFullRights(stored, nullptr);
+    if (DeviceSessionListener *listener = DeviceSessionListener::listener())
+        listener->channelsStored(this, m_AlarmDbChnList);
 }

@@ -1,7 +1,7 @@
 #include "devices/ktequipmentmodel.h"
 
 #include "comm/deviceiteminfo.h"
-#include "storage/ktequipmenttable.h"
+#include "devices/ktequipmenttable.h"
 
 #include <QThread>
 

@@ -1,10 +1,10 @@
 #include "model/kttreemodel.h"
 
+#include "core/languagetable.h"
 #include "model/ktchanneldata.h"
-#include "app/languagetable.h"
+#include "model/ktgroupchtable.h"
 #include "model/ktgroupdata.h"
-#include "storage/ktgroupchtable.h"
-#include "storage/ktgrouptable.h"
+#include "model/ktgrouptable.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "storage/ktdatabase.h"
 
-#include "comm/qdatabaseevent.h"
+#include "storage/qdatabaseevent.h"
 #include "storage/sqlstatement.h"
 
 #include <QCoreApplication>

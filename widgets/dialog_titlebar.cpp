@@ -1,8 +1,8 @@
 #include "widgets/dialog_titlebar.h"
 
-#include "app/skinresource.h"
+#include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "storage/localconfig.h"
-#include "storage/model_servicelocator.h"
 #include "widgets/ktstylesheet.h"
 #include "widgets/sstoolbutton.h"
 

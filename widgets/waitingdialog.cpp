@@ -1,6 +1,6 @@
 #include "widgets/waitingdialog.h"
 
-#include "app/skinresource.h"
+#include "core/skinresource.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

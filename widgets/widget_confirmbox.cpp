@@ -1,6 +1,6 @@
 #include "widgets/widget_confirmbox.h"
 
-#include "app/languagetable.h"
+#include "core/languagetable.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -5,6 +5,7 @@
 #include "accounts/ktdevforcmslogin.h"
 #include "accounts/ktdevforcmslogins.h"
 #include "accounts/ktdevforcmslogintable.h"
+#include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "storage/accountpassword.h"
 #include "storage/databasewrap.h"
@@ -13,7 +14,6 @@
 #include "storage/ktuserforcmslogintable.h"
 #include "storage/ktusertable.h"
 #include "storage/localconfig.h"
-#include "storage/model_servicelocator.h"
 #include "storage/passwordcipher.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 

@@ -1,6 +1,6 @@
 #include "accounts/widget_superuser_register.h"
 
-#include "app/languagetable.h"
+#include "core/languagetable.h"
 #include "storage/passwordcipher.h"
 #include "widgets/dialog_base.h"
 

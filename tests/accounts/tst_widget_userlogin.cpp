@@ -1,12 +1,12 @@
 #include "accounts/widget_userlogin.h"
 
-#include "app/languagetable.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"
 #include "storage/ktusertable.h"
 #include "storage/localconfig.h"
-#include "storage/model_servicelocator.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/dialog_base.h"
 

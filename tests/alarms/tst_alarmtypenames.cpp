@@ -1,5 +1,5 @@
 #include "alarms/alarmtypenames.h"
-#include "app/languagetable.h"
+#include "core/languagetable.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #include "alarms/ktlog.h"
+#include "core/model_servicelocator.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "storage/model_servicelocator.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -58,7 +58,7 @@ void tst_KTLog::init()
     alarm()->setBatchInterval(500);
     QVERIFY(alarm()->start(m_path));
     deviceLoginMode = 0;
-    Model_ServiceLocator::setCurrentUser(&m_user);
+    Model_ServiceLocator::setCurrentUser(new KTUser(m_user));
 }
 
 void tst_KTLog::cleanup()

@@ -1,8 +1,8 @@
 #include "app/kthomepage.h"
-#include "app/languagetable.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "storage/model_servicelocator.h"
 #include "widgets/hometoolbutton.h"
 
 #include <QtTest>
@@ -27,7 +27,7 @@ private slots:
     void init()
     {
         m_user.Type = 0;
-        Model_ServiceLocator::setCurrentUser(&m_user);
+        Model_ServiceLocator::setCurrentUser(new KTUser(m_user));
     }
 
     void tilesFollowTheRights()
@@ -35,13 +35,13 @@ private slots:
         m_user.Type = 1;
         m_user.LogOP = false;
         m_user.DeviceOP = true;
-        Model_ServiceLocator::setCurrentUser(&m_user);
+        Model_ServiceLocator::setCurrentUser(new KTUser(m_user));
         KTHomepage page;
         QVERIFY(page.tile(3)->isHidden());
         QVERIFY(!page.tile(6)->isHidden());
         // Switching to the administrator shows the tile without a new page.
         m_user.Type = 0;
-        Model_ServiceLocator::setCurrentUser(&m_user);
+        Model_ServiceLocator::setCurrentUser(new KTUser(m_user));
         page.OnUserChangeResponse();
         QVERIFY(!page.tile(3)->isHidden());
     }

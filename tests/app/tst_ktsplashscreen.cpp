@@ -1,6 +1,6 @@
 #include "app/ktsplashscreen.h"
 #include "app/ktsplashwait.h"
-#include "app/languagetable.h"
+#include "core/languagetable.h"
 
 #include <QElapsedTimer>
 #include <QFile>

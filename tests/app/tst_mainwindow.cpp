@@ -1,14 +1,14 @@
 #include "app/kthomepage.h"
 #include "app/kttab.h"
-#include "app/languagetable.h"
 #include "app/mainwindow.h"
 #include "app/openpages.h"
 #include "app/tabdragregistry.h"
 #include "app/titlebar.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "preview/ktpreview.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "storage/model_servicelocator.h"
 #include "widgets/hometoolbutton.h"
 
 #include <QAction>
@@ -75,7 +75,7 @@ private slots:
     void init()
     {
         deviceLoginMode = 0;
-        Model_ServiceLocator::setCurrentUser(&m_admin);
+        Model_ServiceLocator::setCurrentUser(new KTUser(m_admin));
     }
 
     void cleanup()
@@ -232,7 +232,7 @@ private slots:
 
     void pageWithoutRightOpensThroughNoPath()
     {
-        Model_ServiceLocator::setCurrentUser(&m_restricted);
+        Model_ServiceLocator::setCurrentUser(new KTUser(m_restricted));
         MainWindow window;
         window.openSubWindow(3);
         window.openSubWindow(6, true);

@@ -1,10 +1,10 @@
 #include "app/kttab.h"
-#include "app/languagetable.h"
 #include "app/mainwindow.h"
 #include "app/titlebar.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "storage/model_servicelocator.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -150,9 +150,9 @@ private slots:
         XPointer pointer;
         if (!pointer.isValid())
             QSKIP("the XTest extension is not available");
-        KTUser admin;
-        admin.Type = 0;
-        Model_ServiceLocator::setCurrentUser(&admin);
+        auto *admin = new KTUser;
+        admin->Type = 0;
+        Model_ServiceLocator::setCurrentUser(admin);
         deviceLoginMode = 0;
 
         MainWindow window;

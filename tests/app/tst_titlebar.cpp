@@ -1,11 +1,11 @@
 #include "app/ktpushbutton.h"
 #include "app/kttab.h"
-#include "app/languagetable.h"
 #include "app/titlebar.h"
 #include "app/widget_cpu.h"
 #include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "storage/localconfig.h"
-#include "storage/model_servicelocator.h"
 #include "widgets/dialog_base.h"
 #include "widgets/waitingdialog.h"
 

@@ -1,5 +1,5 @@
-#include "app/languagetable.h"
 #include "app/widget_about.h"
+#include "core/languagetable.h"
 #include "storage/localconfig.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "comm/qdatabaseevent.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
+#include "storage/qdatabaseevent.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 
 #include <QFile>

@@ -1,14 +1,15 @@
-#include "app/languagetable.h"
+#include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
-#include "comm/qdatabaseevent.h"
+#include "core/languagetable.h"
+#include "devices/ktequipmenttable.h"
 #include "model/ktchanneldata.h"
+#include "model/ktgroupchtable.h"
 #include "model/ktgroupdata.h"
+#include "model/ktgrouptable.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
-#include "storage/ktequipmenttable.h"
-#include "storage/ktgroupchtable.h"
-#include "storage/ktgrouptable.h"
 #include "storage/passwordcipher.h"
+#include "storage/qdatabaseevent.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 
 #include <QDir>
@@ -20,6 +21,27 @@
 #include "support/basequeries.h"
 
 namespace CoreTablesTest {
+
+// Counts the completion events of one type delivered to any object while it lives.
+class CompletionWatch : public QObject
+{
+public:
+    explicit CompletionWatch(int type) : m_type(type) { qApp->installEventFilter(this); }
+    ~CompletionWatch() override { qApp->removeEventFilter(this); }
+
+    int delivered = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (static_cast<int>(event->type()) == m_type)
+            ++delivered;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_type;
+};
 
 class EventSink : public QObject
 {
@@ -251,6 +273,8 @@ void tst_CoreTables::groupsStoreAndLoad()
 
 void tst_CoreTables::groupsLoadWithoutReceiver()
 {
+    // Watches every group-table completion that reaches any object of the process.
+    CoreTablesTest::CompletionWatch watch(ktgroupTable::EventType);
     QMap<qulonglong, ktGroupData *> groups;
     ktgroupTable(nullptr).loadGroups(&groups, nullptr);
     // Tasks run in order: once a later one has run, the load has filled the map.
@@ -259,8 +283,15 @@ void tst_CoreTables::groupsLoadWithoutReceiver()
     QCOMPARE(groups.value(2)->name(), QStringLiteral("customgroup"));
     QCOMPARE(groups.value(2)->m_groupType, 2);
     QCoreApplication::sendPostedEvents();
-    QVERIFY(m_sink.events.isEmpty());
+    QCOMPARE(watch.delivered, 0);
+
+    // The same watch sees a load that names a receiver.
+    QMap<qulonglong, ktGroupData *> again;
+    ktgroupTable(nullptr).loadGroups(&again, &m_sink);
+    QCOMPARE(m_sink.next(ktgroupTable::EventType).ok(), 1);
+    QCOMPARE(watch.delivered, 1);
     qDeleteAll(groups);
+    qDeleteAll(again);
 }
 
 void tst_CoreTables::deleteGroupsReportsFailure()
@@ -658,6 +689,8 @@ void tst_CoreTables::injectionNamesStoredLiterally()
 void tst_CoreTables::sessionGrantsItsStoredChannels()
 {
     QVERIFY(run(QStringLiteral("INSERT INTO TUser(Name, Type) VALUES('admin', 0), ('op', 1)")));
+    // Start-up registers the services a session hands its stored channels to.
+    DeviceSessionServices::install();
     DeviceIteminfo device(false, nullptr);
     for (int i = 0; i < 2; ++i) {
         auto *channel = new ktChannelData(&device);

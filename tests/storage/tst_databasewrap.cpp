@@ -1,6 +1,6 @@
-#include "comm/qdatabaseevent.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
+#include "storage/qdatabaseevent.h"
 #include "storage/sqltransactionguard.h"
 
 #include <QDir>

@@ -1,6 +1,0 @@
-#include "storage/widget_config.h"
-
-Widget_Config::Widget_Config(QWidget *parent)
-    : QWidget(parent)
-{
-}
