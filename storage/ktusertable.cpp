@@ -277,9 +277,10 @@ KTUser *KTUserTable::loginUser(const QString &name, const QString &password, boo
     user->LoginTimes += 1;
     user->AutoLogin = autoLogin;
     user->RememberPwd = rememberPwd;
-    // Kept scrambled, so the login dialog can fill the password in again; empty
-    // when the password is too long to be kept that way.
-    user->LastLoginPwd = encryptPasswordText(plain);
+    // Kept scrambled only while the operator asks to remember it, so that the
+    // login dialog can fill it in again; cleared otherwise. Empty as well when
+    // the password is too long to be kept that way.
+    user->LastLoginPwd = rememberPwd ? encryptPasswordText(plain) : QString();
     table.updateUser(user);
     return user;
 }

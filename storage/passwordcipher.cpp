@@ -99,6 +99,12 @@ QByteArray PasswordCipher::key()
     return store;
 }
 
+void PasswordCipher::forgetKey()
+{
+    QMutexLocker lock(&cipherKeyMutex());
+    cipherKeyStore().clear();
+}
+
 char *PasswordCipher::encryptBuffer(char *buffer, int length)
 {
     if (buffer == nullptr || length < 0)

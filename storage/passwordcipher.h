@@ -23,6 +23,8 @@ public:
     static bool setKey(const QByteArray &key);
     // The key in use: the one set, else the setting's value read on first use.
     static QByteArray key();
+    // Drops the key in use, so that the next use reads the setting again.
+    static void forgetKey();
 
     // Encrypt or decrypt in place, whole 16-byte blocks. encryptBuffer with a
     // length of 0 takes the zero-terminated text plus its terminator.

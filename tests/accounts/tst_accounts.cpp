@@ -81,6 +81,7 @@ private slots:
     void grantFullRightsCoversEveryAccount();
     void loginHistoryKeepsPasswordScrambled();
     void forgetRememberedLoginName();
+    void databaseFileHoldsNoPassword_data();
     void databaseFileHoldsNoPassword();
 
 private:
@@ -468,13 +469,23 @@ void tst_Accounts::forgetRememberedLoginName()
     QTRY_COMPARE(column(QStringLiteral("SELECT Name FROM TUserForCMSLogin")), QVariantList{QStringLiteral("other")});
 }
 
+void tst_Accounts::databaseFileHoldsNoPassword_data()
+{
+    QTest::addColumn<bool>("remember");
+    QTest::newRow("password remembered: only its scrambled form") << true;
+    QTest::newRow("password not remembered: nothing of it") << false;
+}
+
 void tst_Accounts::databaseFileHoldsNoPassword()
 {
+    QFETCH(bool, remember);
     const QString sqlcipher = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
     if (sqlcipher.isEmpty())
         QSKIP("sqlcipher command-line tool not installed");
     QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0) > 0);
+    // A remembered password from an earlier login is dropped by one that does not remember it.
     delete KTUserTable::loginUser(QStringLiteral("admin"), QStringLiteral("Admin123"), false, true);
+    delete KTUserTable::loginUser(QStringLiteral("admin"), QStringLiteral("Admin123"), false, remember);
     const QString path = m_dir.filePath(QStringLiteral("databaseFileHoldsNoPassword.db"));
     DataBaseWrap::closeDataBase(QStringLiteral("base"));
 
@@ -488,14 +499,18 @@ void tst_Accounts::databaseFileHoldsNoPassword()
     process.start(sqlcipher, {path});
     QVERIFY(process.waitForStarted());
     const QString key = getSettingString(LocalConfig::instance()->databaseKey);
-    process.write(QStringLiteral("PRAGMA key = '%1';\nSELECT Password || '|' || LastLoginPwd FROM TUser;\n")
+    process.write(QStringLiteral("PRAGMA key = '%1';\nSELECT Password || '|' || LastLoginPwd || '|' FROM TUser;\n")
                       .arg(key).toUtf8());
     process.closeWriteChannel();
     QVERIFY(process.waitForFinished(10000));
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
     QVERIFY2(output.contains(QStringLiteral("pbkdf2$")), qPrintable(output));
     QVERIFY(!output.contains(QStringLiteral("Admin123")));
-    QVERIFY(output.contains(encryptPasswordText(QStringLiteral("Admin123"))));
+    const QString scrambled = encryptPasswordText(QStringLiteral("Admin123"));
+    if (remember)
+        QVERIFY2(output.contains(QLatin1Char('|') + scrambled + QLatin1Char('|')), qPrintable(output));
+    else
+        QVERIFY2(output.trimmed().endsWith(QStringLiteral("||")), qPrintable(output));
 }
 
 QTEST_MAIN(tst_Accounts)

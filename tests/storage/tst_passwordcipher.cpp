@@ -1,5 +1,6 @@
 #include "storage/accountpassword.h"
 #include "storage/configitem.h"
+#include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
 
 #include <QtTest>
@@ -17,6 +18,11 @@ private slots:
     void refusesWhatCannotBeKept();
     void sameValueSameText();
     void keyComesFromTheSetting();
+    void aesKnownAnswers_data();
+    void aesKnownAnswers();
+    void storedValueOfDefaultKey();
+    void encryptBufferOfTerminatedText_data();
+    void encryptBufferOfTerminatedText();
     void base64Decode_data();
     void base64Decode();
     void base64EncodeOf32Bytes();
@@ -71,6 +77,82 @@ void tst_PasswordCipher::sameValueSameText()
     QVERIFY(decryptPasswordText(QString(65, QLatin1Char('A'))).isNull());
 }
 
+void tst_PasswordCipher::aesKnownAnswers_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("cipher");
+    QTest::newRow("FIPS-197 C.1")
+        << QByteArray::fromHex("000102030405060708090a0b0c0d0e0f")
+        << QByteArray::fromHex("00112233445566778899aabbccddeeff")
+        << QByteArray::fromHex("69c4e0d86a7b0430d8cdb78070b4c55a");
+    QTest::newRow("SP 800-38A F.1.1, blocks 1 and 2")
+        << QByteArray::fromHex("2b7e151628aed2a6abf7158809cf4f3c")
+        << QByteArray::fromHex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51")
+        << QByteArray::fromHex("3ad77bb40d7a3660a89ecaf32466ef97f5d3d58503b9699de785895a96fdbaaf");
+}
+
+// The scrambler is plain AES-128 over whole blocks: published vectors in and out.
+void tst_PasswordCipher::aesKnownAnswers()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, cipher);
+    const QByteArray original = PasswordCipher::key();
+    QVERIFY(PasswordCipher::setKey(key));
+    QByteArray buffer = plain;
+    PasswordCipher::encryptBuffer(buffer.data(), buffer.size());
+    QCOMPARE(buffer.toHex(), cipher.toHex());
+    PasswordCipher::decryptBuffer(buffer.data(), buffer.size());
+    QCOMPARE(buffer.toHex(), plain.toHex());
+    QVERIFY(PasswordCipher::setKey(original));
+}
+
+// A stored value written by hand from the record rules: "admin" zero-padded to 32
+// bytes, AES-128-ECB under the default key "Zv7#kq2LmT9!wX4p", base64 of the 32 bytes.
+void tst_PasswordCipher::storedValueOfDefaultKey()
+{
+    const QString stored = QStringLiteral("fG+OxeuRbB6GZSSHBSfDZbw+n/6Js3t6glTEDMQ01Ps=");
+    QCOMPARE(PasswordCipher::key(), QByteArray("Zv7#kq2LmT9!wX4p"));
+    QCOMPARE(encryptPasswordText(QStringLiteral("admin")), stored);
+    QCOMPARE(decryptPasswordText(stored), QStringLiteral("admin"));
+}
+
+void tst_PasswordCipher::encryptBufferOfTerminatedText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("cipher");
+    // Length 0 takes the text and its terminator, rounded up to whole blocks.
+    QTest::newRow("3 characters: one block")
+        << QByteArray("abc") << QByteArray::fromHex("2df8b1d9d8f1128f1fc2c0921ad054b9");
+    QTest::newRow("16 characters: the terminator needs a second block")
+        << QByteArray("0123456789abcdef")
+        << QByteArray::fromHex("507071c9299683a768c7329a2c9c3febbc3e9ffe89b37b7a8254c40cc434d4fb");
+}
+
+void tst_PasswordCipher::encryptBufferOfTerminatedText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, cipher);
+    char buffer[48] = {};
+    std::memcpy(buffer, text.constData(), static_cast<size_t>(text.size()));
+    PasswordCipher::encryptBuffer(buffer, 0);
+    QCOMPARE(QByteArray(buffer, cipher.size()).toHex(), cipher.toHex());
+    // Nothing past the last block is touched.
+    QCOMPARE(QByteArray(buffer + cipher.size(), 48 - cipher.size()), QByteArray(48 - cipher.size(), '\0'));
+    PasswordCipher::decryptBuffer(buffer, cipher.size());
+    QCOMPARE(QByteArray(buffer), text);
+
+    // The device-list file keeps the scrambled bytes as base64 text.
+    char encoded[72] = {};
+    PasswordCipher::base64Encode(encoded, reinterpret_cast<const unsigned char *>(cipher.constData()),
+                                 static_cast<unsigned int>(cipher.size()));
+    QCOMPARE(QByteArray(encoded), cipher.toBase64());
+    unsigned char decoded[64] = {};
+    QCOMPARE(PasswordCipher::base64Decode(decoded, encoded), cipher.size());
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(decoded), cipher.size()), cipher);
+}
+
 void tst_PasswordCipher::keyComesFromTheSetting()
 {
     const QByteArray original = PasswordCipher::key();
@@ -85,6 +167,21 @@ void tst_PasswordCipher::keyComesFromTheSetting()
     QCOMPARE(decryptPasswordText(withOther), QStringLiteral("secret"));
     QVERIFY(PasswordCipher::setKey(original));
     QCOMPARE(encryptPasswordText(QStringLiteral("secret")), withDefault);
+
+    // Another key in the setting: the text changes to the known answer for that
+    // key, and what the default key scrambled no longer opens.
+    const QString underDefault = encryptPasswordText(QStringLiteral("admin"));
+    getUserSettings()->setValue(PasswordCipher::keySetting().key, QStringLiteral("another key 16by"));
+    PasswordCipher::forgetKey();
+    QCOMPARE(PasswordCipher::key(), QByteArray("another key 16by"));
+    const QString underSetting = encryptPasswordText(QStringLiteral("admin"));
+    QCOMPARE(underSetting, QStringLiteral("aagENGZmkO4M791e87JUNqzOg2yTMZnjP823nU3rkXQ="));
+    QVERIFY(decryptPasswordText(underDefault) != QStringLiteral("admin"));
+    QCOMPARE(decryptPasswordText(underSetting), QStringLiteral("admin"));
+
+    getUserSettings()->remove(PasswordCipher::keySetting().key);
+    PasswordCipher::forgetKey();
+    QCOMPARE(PasswordCipher::key(), original);
 }
 
 void tst_PasswordCipher::base64Decode_data()
