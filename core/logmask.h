@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The one way secrets are kept out of log lines: request and reply bodies,
+// headers, tokens and cookies are logged only through these.
+
+// The text with the value of every JSON member whose name looks like a secret
+// (password, pwd, token, cookie, secret, salt, key, csrf, session; any case,
+// anywhere in the name) replaced by "***". Works on text that is not valid
+// JSON as well, so a cut or broken body is masked too.
+QByteArray maskSecretsInJson(const QByteArray &body);
+QString maskSecretsInJson(const QString &body);
+
+// "***" for a secret that is set, "" for an empty one: a line may show whether
+// a token or cookie was present, never what it was.
+QString maskedSecret(const QString &secret);
+QString maskedSecret(const QByteArray &secret);
+
+// Whether an HTTP header (or JSON member) name carries a secret, by the rule above.
+bool isSecretName(const QString &name);
+
+// A header line for the log: the value masked when the name carries a secret.
+QString headerForLog(const QByteArray &name, const QByteArray &value);
