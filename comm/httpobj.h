@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class DeviceIteminfo;
+class QAuthenticator;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+class QSslError;
+class QTimer;
+
+// The client of one device's HTTP JSON interface (paths under "/API/"). Every
+// request carries an index chosen by its sender; its reply comes back with the
+// same index as (index, object, res): res 0 the body was JSON, 1 it was not
+// (network errors included), 2 no answer within the request's time-out.
+// HTTPS devices are held to the certificate they showed first (CertificatePins).
+class httpObj : public QObject
+{
+    Q_OBJECT
+public:
+    // A request sent and not yet answered or timed out.
+    struct PendingRequest
+    {
+        QByteArray body;
+        QNetworkReply *reply = nullptr;
+        QString url;
+        int index = 0;
+        QDateTime sendTime;
+        int timeout = 0; // seconds
+        qlonglong param = 0;
+    };
+
+    httpObj(QObject *parent, DeviceIteminfo *device);
+    ~httpObj() override;
+
+    // scheme: -1 the session's own HTTP API (m_IsHttps, m_HttpIp, m_HttpPort);
+    // 0 plain HTTP and 1 HTTPS to the session's Address and Port; 2 sends nothing.
+    void postJson(const QString &path, const QJsonObject &body, int index, int timeout, int scheme);
+    // A non-zero param comes back with the reply on httpRespWithParam.
+    void postJsonWithParam(const QString &path, const QJsonObject &body, int index, qlonglong param,
+                           int timeout, int scheme);
+    void postData(const QString &path, const QByteArray &body, int index, int timeout);
+    void uploadFile(const QString &path, const QByteArray &data, const QString &token, int index,
+                    int timeout);
+
+    // The clock that stamps requests and ages them; tests move it on by hand.
+    void setClock(const std::function<QDateTime()> &clock);
+    int pendingCount() const { return m_PendingMap.size(); }
+
+    // False while a PTZ request of the live view (125, 128, 129) is on its way.
+    bool m_bPtzReady = true;
+
+signals:
+    void HttpResp(int index, QJsonObject obj, int res);
+    void httpRespWithParam(int index, QJsonObject obj, int res, qlonglong param);
+
+public slots:
+    void networkResp(QNetworkReply *reply);
+    void authenticationReq(QNetworkReply *reply, QAuthenticator *authenticator);
+    void httpTimeout();
+
+private:
+    void post(const QString &path, const QByteArray &body, int index, int timeout, int scheme,
+              qlonglong param, int headers, const QString &uploadToken);
+    void watchCertificate(QNetworkReply *reply);
+    void checkCertificate(QNetworkReply *reply);
+    void acceptSelfSigned(QNetworkReply *reply, const QList<QSslError> &errors);
+    QDateTime now() const;
+
+    DeviceIteminfo *m_Device = nullptr;
+    QNetworkAccessManager *m_Manager = nullptr;
+    QMap<QNetworkReply *, PendingRequest> m_PendingMap;
+    QTimer *m_Timer = nullptr;
+    std::function<QDateTime()> m_Clock;
+};
