@@ -33,6 +33,124 @@ struct SimpleCommandInput
     uint32_t param;
 };
 
+// Callback of a session's progress or data reports: (bytes, length, user).
+typedef void (*WrapperDataCallback)(const uint8_t *data, int32_t length, void *user);
+// Face alarm report: (bytes, length, text part, user).
+typedef void (*WrapperFaceReportCallback)(const uint8_t *data, int32_t length, const char *text, void *user);
+// Remote test result: (code, text, user).
+typedef void (*WrapperRemoteTestCallback)(int32_t code, const char *json, void *user);
+// Upgrade progress: (text, a value the layer above does not read, user).
+typedef void (*WrapperProgressCallback)(const char *json, int32_t value, void *user);
+// Play library callbacks handed through to the player unchanged.
+typedef void (*WrapperDrawCallback)(void *user);
+typedef void (*WrapperPictureCallback)(const uint8_t *data, int32_t length, int64_t value, void *user);
+// File conversion progress: (progress, user).
+typedef int32_t (*WrapperConvertCallback)(int32_t progress, void *user);
+// LAN search results: (result JSON, user).
+typedef WrapperStatusCallback WrapperSearchCallback;
+
+// Argument of wrapperOpenPreview: the live stream of one channel into a window.
+struct PreviewOpenRecord
+{
+    void *connection;
+    const char *request;
+    void *window;
+    WrapperStatusCallback statusCallback;
+    void *user;
+    WrapperDrawCallback drawCallback;
+    WrapperPictureCallback frameCallback;       // decoded pictures instead of the window
+    WrapperPictureCallback pictureCallback;
+    int32_t pictureParam;                       // pictureCallback is installed only when non-zero
+    uint8_t reserved[60];
+};
+
+// Argument of wrapperOpenRemotePlayback: a recording of one channel into a window.
+struct PlaybackOpenRecord
+{
+    void *connection;
+    const char *request;
+    void *window;
+    WrapperStatusCallback statusCallback;
+    void *user;
+    WrapperDrawCallback drawCallback;
+    void *zoomTarget;
+    void *moreCallbacks[3];
+    uint8_t reserved[32];
+};
+
+// Argument of wrapperOpenLocalPlayback: a local record file (or list) into a window.
+struct LocalPlaybackRecord
+{
+    const char *request;
+    void *window;
+    WrapperStatusCallback statusCallback;
+    void *user;
+    WrapperDrawCallback drawCallback;
+    void *zoomTarget;
+    void *moreCallbacks[3];
+    uint8_t reserved[32];
+};
+
+// Argument of wrapperStartFaceAlarmReport (first callback: WrapperFaceReportCallback)
+// and wrapperStartFaceParamSession (first callback: WrapperDataCallback).
+struct FaceSessionRecord
+{
+    void *connection;
+    void *firstCallback;
+    WrapperStatusCallback statusCallback;
+    void *user;
+    uint8_t reserved[32];
+};
+
+// Argument of wrapperStartSyncPlayback: playback sessions played on one clock.
+struct SyncPlaybackRecord
+{
+    void **members;
+    int32_t count;
+    WrapperStatusCallback statusCallback;
+    void *user;
+    uint8_t reserved[32];
+};
+
+// Asynchronous JSON parameter request of wrapperAsyncQueryParamJson and
+// wrapperAsyncSetParamJson; the reply reaches the callback.
+struct AsyncJsonParamRequest
+{
+    int32_t messageId;
+    const char *data;
+    int32_t length;
+    WrapperStatusCallback callback;
+    void *user;
+    uint8_t flag;
+    uint8_t reserved[31];
+};
+
+// Two values that the player reports when it stops a local recording.
+struct RecordInfo
+{
+    int64_t value1;
+    int64_t value2;
+};
+
+// Digital zoom: fractions of the picture (left, top, right margin, bottom margin).
+struct ViewArea
+{
+    float left;
+    float top;
+    float rightMargin;
+    float bottomMargin;
+};
+
+// The player's drawing colour, copied by value.
+struct WrapperDrawColor
+{
+    uint8_t bytes[12];
+};
+
+static_assert(sizeof(WrapperDrawColor) == 12, "WrapperDrawColor size");
+static_assert(sizeof(RecordInfo) == 16, "RecordInfo size");
+static_assert(sizeof(ViewArea) == 16, "ViewArea size");
+
 int32_t wrapperInit(const char *json);
 
 void *wrapperCreateConnection(void);
@@ -49,5 +167,66 @@ int32_t wrapperGetAbilityByte2(void *connection);
 
 int32_t wrapperSimpleCommand(void *connection, const SimpleCommandInput *input);
 int32_t wrapperCaptureFromDevice(void *connection, const char *json);
+
+// Entries that answer as a failed start or a refused operation until their
+// sessions are built (wrapper_session_entry.cpp).
+int32_t wrapperPtzControl(void *connection, const char *json);
+int32_t wrapperGetParam(void *connection, const char *request, char *out, int32_t size);
+int32_t wrapperSetParam(void *connection, const char *header, const char *data);
+int32_t wrapperRemoteTest(void *connection, int32_t command, const char *json,
+                          WrapperRemoteTestCallback callback, void *user);
+int32_t wrapperAsyncQueryParamJson(void *connection, const AsyncJsonParamRequest *request);
+int32_t wrapperAsyncSetParamJson(void *connection, const AsyncJsonParamRequest *request);
+int32_t wrapperStopAsyncParamJson(void *connection, int32_t handle);
+
+void *wrapperSearchRecordByDay(void *connection, const char *json, WrapperStatusCallback callback, void *user);
+void *wrapperSearchRecordByMonth(void *connection, const char *json, WrapperStatusCallback callback, void *user);
+void *wrapperDownloadByFile(void *connection, const char *json, WrapperStatusCallback callback, void *user);
+void *wrapperDownloadByTime(void *connection, const char *json, WrapperStatusCallback callback, void *user);
+void *wrapperStartTalk(void *connection, const char *json, WrapperStatusCallback callback, void *user);
+void *wrapperStartUpgrade(void *connection, const char *json, WrapperProgressCallback callback, void *user);
+
+void *wrapperOpenPreview(const PreviewOpenRecord *record);
+void *wrapperOpenRemotePlayback(const PlaybackOpenRecord *record);
+void *wrapperOpenLocalPlayback(const LocalPlaybackRecord *record);
+void *wrapperStartFaceAlarmReport(const FaceSessionRecord *record);
+void *wrapperStartFaceParamSession(const FaceSessionRecord *record);
+void *wrapperStartSyncPlayback(const SyncPlaybackRecord *record);
+void *wrapperStartP2pTunnel(const char *json, WrapperStatusCallback callback, void *user);
+void *wrapperConvertFileType(const char *json, WrapperConvertCallback callback, void *user);
+
+int32_t wrapperReleaseInstance(void *connection, void *session);
+int32_t wrapperCloseSyncMember(void *session, void *sameSession);
+int32_t wrapperDeleteInstance(void *session);
+int32_t wrapperStopInstance(void *session);
+
+int32_t wrapperOpenSound(void *session);
+int32_t wrapperCloseSound(void *session);
+int32_t wrapperSetPlayVolume(void *session, int32_t volume);
+int32_t wrapperGetPlayVolume(void *session);
+int32_t wrapperStartLocalRecord(void *session, const char *json);
+int32_t wrapperStopLocalRecord(void *session, RecordInfo *info);
+int32_t wrapperSwitchRecordFile(void *session, const char *json);
+int32_t wrapperCapturePicture(void *session, const char *json);
+int32_t wrapperGetPlayedTimeText(void *session, char *buffer, int32_t size);
+int32_t wrapperGetPlayedSeconds(void *session);
+int32_t wrapperSetDisplayProportion(void *session, const char *json);
+int32_t wrapperSetViewArea(void *session, const ViewArea *area);
+int32_t wrapperSetColor(void *session, WrapperDrawColor colour, const void *shape);
+int32_t wrapperDrawRect(void *session, const void *shape, int32_t value);
+int32_t wrapperDrawLine(void *session, const void *shape, int32_t value);
+int32_t wrapperDrawSolidRect(void *session, const void *shape, int32_t value, float alpha);
+int32_t wrapperDrawHollowCircle(void *session, const void *shape, int32_t value);
+int32_t wrapperDrawText(void *session, const void *shape, const char *text);
+int32_t wrapperDrawPicture(void *session, int64_t first, int64_t second, double value);
+int32_t wrapperDeletePicture(void *session, int64_t id);
+int64_t wrapperUploadPictureFromMemory(void *session, const uint8_t *bytes, int32_t size);
+int32_t wrapperSetFishMode(void *session, int32_t mode);
+int32_t wrapperFishMouseControl(void *session, const char *json);
+int32_t wrapperFishPtzControl(void *session, const char *json);
+
+int32_t wrapperClearPlayFlag(void);
+int32_t wrapperSearchDevice(const char *json, WrapperSearchCallback callback, void *user);
+int32_t wrapperModifyDevice(const char *json);
 
 } // extern "C"

@@ -1,0 +1,93 @@
+#pragma once
+
+// The device layer's registries and the bridge that turns SDK callbacks into
+// events posted to receivers on the GUI thread. Four process-wide registries
+// (device objects, session callback contexts, remote tasks, LAN searches),
+// each under its own plain mutex, never nested: every callback looks its user
+// pointer up under the registry's mutex and drops the call when the pointer
+// is gone; every stop or destroy takes the pointer out before the object
+// behind it goes away. A receiver that is destroyed is cleared from every
+// registration, so no late callback reaches it.
+
+#include "sdk/wrapper_api.h"
+
+#include <QString>
+
+class QObject;
+class devBase;
+class ktDev;
+class ktDevSearch;
+struct DevSearchRequest;
+struct StreamOpenRequest;
+
+// One open session started through a device object; the user pointer of the
+// session's SDK callbacks and the key of the context map.
+struct DevCallbackContext
+{
+    QObject *receiver = nullptr;
+    void *user = nullptr;
+    devBase *device = nullptr;
+    int opCode = 0;
+    void *connection = nullptr;     // null for face sessions and local playbacks
+};
+
+struct RemoteTestContext
+{
+    int command = 0;
+    QString requestJson;
+    QObject *receiver = nullptr;
+};
+
+struct UpgradeContext
+{
+    QObject *receiver = nullptr;
+    void *user = nullptr;
+    void *session = nullptr;        // the vendor's upgrade session, null until started
+};
+
+// Device objects.
+ktDev *createDevice(int vendorType);
+// Takes the device out of the registry, drops its queued parameter requests
+// (waiting for one that runs), logs it out, frees its remaining callback
+// contexts, clears *slot and deletes the device.
+void destroyDevice(ktDev **slot);
+// Sets *inUse when a live preview or remote playback of the device is open.
+// GUI thread only.
+void hasOpenStreams(devBase *device, bool *inUse);
+// Whether the device object is in the registry (created and not destroyed).
+bool isDeviceRegistered(devBase *device);
+
+// Session contexts, used by the device object.
+void *openStream(devBase *device, int code, StreamOpenRequest *request);
+void *startTask(devBase *device, int code, const char *requestJson, QObject *receiver, void *user);
+bool isSessionRegistered(devBase *device, void *handle);
+DevCallbackContext *takeContext(devBase *device, void *handle);
+// Enters a context whose session the caller started (face sessions, tunnels,
+// synchronised playback, local playback).
+void registerContext(DevCallbackContext *context, void *instance);
+// Remote tasks.
+void registerRemoteTask(void *context);
+bool unregisterRemoteTask(void *context);
+
+// LAN searches.
+ktDevSearch *createDevSearch(DevSearchRequest *request);
+void destroyDevSearch(ktDevSearch **slot);
+int devSearchModifyCallback(void *ignored, ktDevSearch *search, const char *json);
+// The search object's result callback: posts event 1001 while registered.
+void onDevSearchResult(const char *json, void *search);
+
+// The P2P companion's messages (event 1051) go to the one registered receiver.
+void setP2pProcessReceiver(QObject *receiver);
+void onP2pProcessMessage(const char *text, void *user);
+
+// SDK callbacks; the user pointer comes last.
+void onLoginStatus(const char *text, void *device);
+void onDeviceMessage(const char *typeName, const char *json, void *device);
+void onAlarmData(uint16_t alarmCode, const uint8_t *bytes, uint32_t length, void *device);
+void onStatusText(const char *text, void *context);
+void onFaceReportData(const uint8_t *bytes, int32_t length, const char *text, void *context);
+void onFaceReportStatus(const char *json, void *context);
+void onFaceParamData(const uint8_t *bytes, int32_t length, void *context);
+void onFaceParamStatus(const char *text, void *context);
+void onRemoteTestResult(int32_t code, const char *text, void *context);
+void onUpgradeProgress(const char *text, int32_t unused, void *context);

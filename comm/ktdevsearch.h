@@ -1,0 +1,37 @@
+#pragma once
+
+// A LAN search of one vendor's devices. Results reach the request's receiver
+// as event 1001 (text form) with the request's user pointer, only while the
+// object is registered (createDevSearch to destroyDevSearch).
+#include <QByteArray>
+
+class QObject;
+struct DevSearchRequest;
+
+class ktDevSearch
+{
+public:
+    explicit ktDevSearch(const DevSearchRequest &request);
+    ~ktDevSearch();
+
+    ktDevSearch(const ktDevSearch &) = delete;
+    ktDevSearch &operator=(const ktDevSearch &) = delete;
+
+    // Starts the search: vendor 1 starts nothing and gives 0; vendor 3 starts
+    // the ONVIF search without the JSON.
+    int search(const char *json);
+    // Network change of a found device (the maker's devices only; -1 otherwise).
+    int modifyDevice(const char *json);
+    // Dahua and ONVIF; -1 otherwise.
+    int stopSearch();
+
+    int vendorType() const { return m_vendorType; }
+    QObject *receiver() const { return m_receiver; }
+    void *user() const { return m_user; }
+
+private:
+    int m_vendorType = 0;
+    QObject *m_receiver = nullptr;
+    void *m_user = nullptr;
+    QByteArray m_requestJson;
+};
