@@ -35,3 +35,41 @@ bool DevMsgDistributor::isDraining() const
 {
     return m_drainTimer && m_drainTimer->isActive();
 }
+
+bool DevMsgDistributor::isKnownAlarmType(int alarmType)
+{
+    static const int types[] = {17, 187, 189, 191, 192, 207, 213, 215, 216, 218, 248, 249, 250, 259, 272, 861};
+    for (int type : types) {
+        if (type == alarmType)
+            return true;
+    }
+    return false;
+}
+
+void DevMsgDistributor::postAlarm(DeviceIteminfo *device, int alarmType, qulonglong channelBits, int state,
+                                  DevTime time)
+{
+    if (device == nullptr || !isKnownAlarmType(alarmType))
+        return;
+    CachedAlarm alarm;
+    alarm.alarmType = alarmType;
+    alarm.channelBits = channelBits;
+    alarm.state = state;
+    alarm.time = time;
+    m_cache[device].append(alarm);
+}
+
+void DevMsgDistributor::postJsonAlarm(DeviceIteminfo *device, const char *data, int length)
+{
+    if (device == nullptr || data == nullptr || length <= 0)
+        return;
+    CachedAlarm alarm;
+    alarm.kind = 15;
+    alarm.json = QByteArray(data, length);
+    m_cache[device].append(alarm);
+}
+
+QList<DevMsgDistributor::CachedAlarm> DevMsgDistributor::cachedAlarms(const DeviceIteminfo *device) const
+{
+    return m_cache.value(device);
+}

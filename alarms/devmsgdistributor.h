@@ -1,7 +1,13 @@
 #pragma once
 
+#include "storage/devtime.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QObject>
 
+class DeviceIteminfo;
 class QTimer;
 
 // Takes device alarms off the device threads and hands them out on the GUI thread;
@@ -10,6 +16,17 @@ class DevMsgDistributor : public QObject
 {
     Q_OBJECT
 public:
+    // One queued alarm of a device: kind 0 a typed alarm, 15 a JSON message.
+    struct CachedAlarm
+    {
+        int kind = 0;
+        int alarmType = 0;
+        qulonglong channelBits = 0;
+        int state = 0;
+        DevTime time;
+        QByteArray json;
+    };
+
     explicit DevMsgDistributor(QObject *parent = nullptr);
     ~DevMsgDistributor() override;
 
@@ -23,8 +40,18 @@ public:
     int alarmPopup() const { return m_alarmPopup; }
     bool alarmSoundEnabled() const { return m_alarmSound; }
 
+    // Queues the alarm in the device's cache when its type is one the
+    // distributor handles; any other type is dropped.
+    void postAlarm(DeviceIteminfo *device, int alarmType, qulonglong channelBits, int state, DevTime time);
+    // Queues a copy of a JSON message ({"logInfo": ...} is an operation-log entry).
+    void postJsonAlarm(DeviceIteminfo *device, const char *data, int length);
+    static bool isKnownAlarmType(int alarmType);
+    // What is queued for the device and not yet handed out.
+    QList<CachedAlarm> cachedAlarms(const DeviceIteminfo *device) const;
+
 private:
     QTimer *m_drainTimer = nullptr;
     int m_alarmPopup = 0;
     bool m_alarmSound = false;
+    QHash<const DeviceIteminfo *, QList<CachedAlarm>> m_cache;
 };

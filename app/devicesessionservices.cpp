@@ -1,11 +1,45 @@
 #include "app/devicesessionservices.h"
 
 #include "accounts/ktchannelrighttable.h"
+#include "alarms/devmsgdistributor.h"
+#include "app/ktdoublecheckpross.h"
+#include "app/mainwindow.h"
+#include "comm/devbase.h"
+#include "comm/devicebrandconfig.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/ktdevparamwrap.h"
 #include "core/model_servicelocator.h"
+#include "devices/ktequipmentmodel.h"
+#include "faceID/faceoperateobj.h"
+#include "localrecord/alarmdownloadrec.h"
+#include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
+#include "model/ktgroupchtable.h"
+#include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "playback/widget_playback.h"
+#include "storage/localconfig.h"
 #include "widgets/model_msghelper.h"
+
+#include <QDebug>
+
+namespace SessionServices {
+
+ktGroupData *deviceNode(const DeviceIteminfo *device)
+{
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    if (tree == nullptr || device == nullptr)
+        return nullptr;
+    return tree->findGroup(static_cast<qulonglong>(device->GroupID));
+}
+
+// "<default name>_<device name>", the name of a channel stored for a device.
+QString storedChannelName(ktChannelData *channel, const DeviceIteminfo *device)
+{
+    return QStringLiteral("%1_%2").arg(getChannelDefaultName(channel, device), device->Name);
+}
+
+} // namespace SessionServices
 
 void DeviceSessionServices::install()
 {
@@ -18,6 +52,11 @@ void DeviceSessionServices::sessionConnected(DeviceIteminfo *device)
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
         QObject::connect(device, &DeviceIteminfo::supportFaceAlarm, notices,
                          &Model_MsgHelper::supportFaceAlarmResp);
+    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
+        QObject::connect(device, &DeviceIteminfo::updateChannelNumAndDevType, devices,
+                         &KTEquipmentModel::UpdateNumAndDevTypeRes);
+    else
+        qDebug() << "DeviceIteminfo::CreateConnection" << "pdevModel";
 }
 
 void DeviceSessionServices::channelsStored(DeviceIteminfo *device,
@@ -35,4 +74,263 @@ void DeviceSessionServices::channelsStored(DeviceIteminfo *device,
     }
     if (!stored.isEmpty())
         KTChannelRightTable(nullptr).grantFullRights(stored, nullptr);
+}
+
+void DeviceSessionServices::setHttpDeviceMark(DeviceIteminfo *device, bool on)
+{
+    if (ktGroupData *node = SessionServices::deviceNode(device))
+        node->m_bIsHttpDev = on;
+}
+
+void DeviceSessionServices::setIpcMark(DeviceIteminfo *device, bool on)
+{
+    if (ktGroupData *node = SessionServices::deviceNode(device))
+        node->m_bIsIpc = on;
+}
+
+void DeviceSessionServices::updateChStates(DeviceIteminfo *device, int channelNo, bool perChannel, int type)
+{
+    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+        tree->updateChStates(device, channelNo, perChannel, type);
+}
+
+void DeviceSessionServices::applySwitchAlarmStates(DeviceIteminfo *device, int channelNo, bool useConnectState)
+{
+    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+        tree->applySwitchAlarmStates(device, channelNo, useConnectState);
+}
+
+void DeviceSessionServices::updateGrpIconStatusForDev(DeviceIteminfo *device)
+{
+    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+        tree->updateGrpIconStatusForDev(device);
+}
+
+void DeviceSessionServices::refreshDeviceCells(DeviceIteminfo *device)
+{
+    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+        tree->refreshDeviceCells(device);
+}
+
+void DeviceSessionServices::updateChannelStates(DeviceIteminfo *device, int channelNo, int type,
+                                                bool fromChannelStatus)
+{
+    QList<ktChannelData *> channels;
+    device->channelRecords(channels, channelNo);
+    for (ktChannelData *channel : qAsConst(channels)) {
+        const int number = static_cast<int>(channel->m_channelNo);
+        const int code = device->m_ParamWrap != nullptr ? device->m_ParamWrap->channelStatusFlag(number) : -1;
+        if (!fromChannelStatus) {
+            if (type == 0)
+                channel->syncStatusWithDevice(device->m_ConnState);
+            channel->setSwitchAlarmStatus(device->m_ConnState != 0 ? 2 : 0, code);
+            continue;
+        }
+        const int status = device->channelConnectStatus(number);
+        if (status == 2 || status == 3) {
+            if (type == 0)
+                channel->syncStatusWithDevice(0);
+            channel->setSwitchAlarmStatus(0, code);
+        } else if (status == 6) {
+            if (type == 0)
+                channel->syncStatusWithDevice(3);
+            channel->setSwitchAlarmStatus(0, code);
+        } else {
+            if (type == 0)
+                channel->syncStatusWithDevice(2);
+            channel->setSwitchAlarmStatus(2, code);
+        }
+    }
+}
+
+int DeviceSessionServices::channelNumber(const ktChannelData *channel) const
+{
+    return channel != nullptr ? static_cast<int>(channel->m_channelNo) : -1;
+}
+
+int DeviceSessionServices::newChannelStreamType(const DeviceIteminfo *device, int channelNo)
+{
+    const LocalConfig *config = LocalConfig::instance();
+    int stream = getSettingInt(config->liveDefaultStream) == 1 ? 1 : 0;
+    const KTDevParamWrap *wrap = device->m_ParamWrap;
+    if (wrap != nullptr && wrap->isMainStreamOnly(channelNo))
+        stream = 0;
+    if (config->isBrand(QStringLiteral("BRAND_001"))) {
+        if (wrap != nullptr && wrap->forceSubStream())
+            stream = 1;
+        if (wrap != nullptr && wrap->productName() != DeviceBrandConfig::relayMainStreamModels().first())
+            stream = 0;
+        else if (device->m_bRelayMode == 1)
+            stream = 1;
+    }
+    return stream;
+}
+
+void DeviceSessionServices::updateChannelCount(DeviceIteminfo *device, int count, int analogCount)
+{
+    if (device == nullptr || count <= 0)
+        return;
+    if (deviceLoginMode != 0) {
+        device->ChannelNum = count;
+        device->AnalogNum = analogCount;
+        for (int i = 0; i < count; ++i) {
+            auto *channel = new ktChannelData(device);
+            channel->m_deviceId = device->ID;
+            channel->m_channelNo = static_cast<qulonglong>(i);
+            channel->setName(getChannelDefaultName(channel, device));
+            channel->m_streamType = static_cast<qulonglong>(newChannelStreamType(device, i));
+            device->m_ChnList.append(channel);
+        }
+        return;
+    }
+
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    if (tree == nullptr)
+        return;
+    device->m_AlarmDbChnList.clear();
+    const QMap<int, bool> existing = tree->pruneDeviceChannels(device->ID, count);
+    if (count < device->ChannelNum) {
+        device->ChannelNum = count;
+        return;
+    }
+    if (analogCount != device->AnalogNum) {
+        QList<ktChannelData *> renamed;
+        tree->findChannelsOfDevice(device->ID, renamed, -1);
+        device->AnalogNum = analogCount;
+        for (ktChannelData *channel : qAsConst(renamed))
+            channel->setName(SessionServices::storedChannelName(channel, device));
+        if (!renamed.isEmpty())
+            ktgroupChTable(nullptr).updateChannels(renamed, device);
+    }
+    device->ChannelNum = count;
+    for (int n = 0; n < count; ++n) {
+        if (existing.contains(n))
+            continue;
+        auto *channel = new ktChannelData(nullptr);
+        channel->m_deviceId = device->ID;
+        channel->m_groupId = static_cast<qulonglong>(device->GroupID);
+        channel->m_channelNo = static_cast<qulonglong>(n);
+        channel->setName(SessionServices::storedChannelName(channel, device));
+        channel->m_streamType = static_cast<qulonglong>(newChannelStreamType(device, n));
+        device->m_AlarmDbChnList.append(channel);
+    }
+    if (!device->m_AlarmDbChnList.isEmpty())
+        ktgroupChTable(nullptr).addChannels(device->m_AlarmDbChnList, device);
+}
+
+void DeviceSessionServices::releaseChannels(DeviceIteminfo *device)
+{
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    if (tree == nullptr)
+        return;
+    QList<ktChannelData *> channels;
+    tree->findChannelsOfDevice(device->ID, channels, -1);
+    auto *window = qobject_cast<MainWindow *>(Model_ServiceLocator::getMainWindow());
+    for (ktChannelData *channel : qAsConst(channels)) {
+        if (device->m_conn != nullptr) {
+            if (channel->m_daySearchHandle != nullptr)
+                device->m_conn->stopRecordSearch(channel->m_daySearchHandle);
+            if (channel->m_monthSearchHandle != nullptr)
+                device->m_conn->stopRecordSearch(channel->m_monthSearchHandle);
+        }
+        channel->m_daySearchHandle = nullptr;
+        channel->m_monthSearchHandle = nullptr;
+        tree->setData(tree->indexOf(channel), 0, ktTreeModel::RemotePlaybackCheckRole);
+        if (window == nullptr)
+            continue;
+        if (auto *playback = qobject_cast<Widget_Playback *>(window->findPage(QStringLiteral("Remote_PlayBack"))))
+            playback->searchRecFilesByMonth(channel);
+    }
+}
+
+void DeviceSessionServices::devConnectStatusChange(qulonglong id)
+{
+    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
+        emit devices->devConnectStatusChange(id);
+}
+
+void DeviceSessionServices::refreshDeviceRows()
+{
+    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
+        devices->refreshRows(0);
+}
+
+void DeviceSessionServices::armOnvifCheck()
+{
+    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
+        devices->armOnvifCheck();
+}
+
+void DeviceSessionServices::postAlarm(DeviceIteminfo *device, int alarmType, qulonglong channelBits,
+                                      int state, DevTime time)
+{
+    if (DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor())
+        distributor->postAlarm(device, alarmType, channelBits, state, time);
+}
+
+void DeviceSessionServices::postJsonAlarm(DeviceIteminfo *device, const QByteArray &message)
+{
+    if (DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor())
+        distributor->postJsonAlarm(device, message.constData(), message.size());
+}
+
+void DeviceSessionServices::stopAlarmDownload(DeviceIteminfo *device)
+{
+    alarmDownloadRec::instance()->stopForDevice(device);
+}
+
+FaceOperateObj *DeviceSessionServices::createFaceOperate(DeviceIteminfo *device)
+{
+    return new FaceOperateObj(device);
+}
+
+void DeviceSessionServices::requestFaceGroupConfig(DeviceIteminfo *device, const QString &msgId, int index)
+{
+    if (FaceOperateObj *faces = Model_ServiceLocator::getFaceOperateObj(device))
+        faces->getGroupConfig(device, msgId, index);
+}
+
+void DeviceSessionServices::faceHttpReply(DeviceIteminfo *device, int index, const QJsonObject &reply, int res)
+{
+    if (index == 145) {
+        if (FaceOperateObj *faces = Model_ServiceLocator::getFaceOperateObj(nullptr))
+            faces->switchBroadcastReply(reply, device, res, index);
+        return;
+    }
+    if (index == 98 || index == 122) {
+        if (FaceOperateObj *faces = Model_ServiceLocator::getFaceOperateObj(nullptr))
+            faces->handleHttpReply(reply, device, res, index == 98);
+        return;
+    }
+    // The session's own object exists from its first login on; a reply
+    // before that has no receiver.
+    if (device->m_FaceOperate != nullptr)
+        device->m_FaceOperate->handleHttpReply(reply, device, res, true);
+}
+
+void DeviceSessionServices::watchP2pServerRestarts(DeviceIteminfo *device)
+{
+    ktDoublecheckPross *supervisor = ktDoublecheckPross::instance();
+    QObject::disconnect(supervisor, &ktDoublecheckPross::sendResetLoginP2PSig, device,
+                        &DeviceIteminfo::ResetLoginDev);
+    QObject::connect(supervisor, &ktDoublecheckPross::sendResetLoginP2PSig, device,
+                     &DeviceIteminfo::ResetLoginDev);
+}
+
+void DeviceSessionServices::httpApiAnswered(DeviceIteminfo *device)
+{
+    Q_UNUSED(device)
+    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+        emit tree->UpdataConfig();
+}
+
+void DeviceSessionServices::showNotice(const QString &text, bool typed)
+{
+    Model_MsgHelper *notices = Model_MsgHelper::instance();
+    if (notices == nullptr || text.isEmpty())
+        return;
+    if (typed)
+        notices->showTypedMessage(text, 0);
+    else
+        notices->showMessage(text);
 }

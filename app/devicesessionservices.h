@@ -2,9 +2,10 @@
 
 #include "comm/devicesessionlistener.h"
 
-// Connects the device sessions to the services above them: the toasts hear a
-// session's face-alarm support, and newly stored channels go into the device
-// tree and are granted to every account.
+// Carries out for the device sessions what belongs to the layers above them:
+// the device tree and the channel records, the device list, the alarm
+// distributor, the face operations, the playback and alarm-record pages, the
+// account rights, the P2P server's supervisor and the notices.
 class DeviceSessionServices : public DeviceSessionListener
 {
 public:
@@ -13,4 +14,31 @@ public:
 
     void sessionConnected(DeviceIteminfo *device) override;
     void channelsStored(DeviceIteminfo *device, const QList<ktChannelData *> &channels) override;
+    void setHttpDeviceMark(DeviceIteminfo *device, bool on) override;
+    void setIpcMark(DeviceIteminfo *device, bool on) override;
+    void updateChStates(DeviceIteminfo *device, int channelNo, bool perChannel, int type) override;
+    void applySwitchAlarmStates(DeviceIteminfo *device, int channelNo, bool useConnectState) override;
+    void updateGrpIconStatusForDev(DeviceIteminfo *device) override;
+    void refreshDeviceCells(DeviceIteminfo *device) override;
+    void updateChannelStates(DeviceIteminfo *device, int channelNo, int type, bool fromChannelStatus) override;
+    int channelNumber(const ktChannelData *channel) const override;
+    void updateChannelCount(DeviceIteminfo *device, int count, int analogCount) override;
+    void releaseChannels(DeviceIteminfo *device) override;
+    void devConnectStatusChange(qulonglong id) override;
+    void refreshDeviceRows() override;
+    void armOnvifCheck() override;
+    void postAlarm(DeviceIteminfo *device, int alarmType, qulonglong channelBits, int state,
+                   DevTime time) override;
+    void postJsonAlarm(DeviceIteminfo *device, const QByteArray &message) override;
+    void stopAlarmDownload(DeviceIteminfo *device) override;
+    FaceOperateObj *createFaceOperate(DeviceIteminfo *device) override;
+    void requestFaceGroupConfig(DeviceIteminfo *device, const QString &msgId, int index) override;
+    void faceHttpReply(DeviceIteminfo *device, int index, const QJsonObject &reply, int res) override;
+    void watchP2pServerRestarts(DeviceIteminfo *device) override;
+    void httpApiAnswered(DeviceIteminfo *device) override;
+    void showNotice(const QString &text, bool typed) override;
+
+    // Stream of a new channel record: the user's default, the device's
+    // main-stream-only channels and BRAND_001's relay rule.
+    static int newChannelStreamType(const DeviceIteminfo *device, int channelNo);
 };

@@ -1,29 +1,66 @@
 #pragma once
 
 #include "comm/ktupgrade.h"
+#include "storage/devtime.h"
 
+#include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <array>
+#include <functional>
+
+class FaceOperateObj;
 class KTDevParamWrap;
+class QDevDataEvent;
+class QNetworkAccessManager;
 class QTimer;
+class QWidget;
+class WaitingDialog;
 class devBase;
+class httpObj;
 class ktChannelData;
 class ktDataBase;
 
+// The channel rights of the logged-in device user, as the device information
+// of the login names them: bit n of a word is channel n.
+struct DeviceChannelRights
+{
+    quint32 PreviewChannel = 0;
+    quint32 PlayBackChannel = 0;
+    quint32 BackupChannel = 0;
+    quint32 PtzControlChannel = 0;
+    bool UserPreview = false;
+    bool UserPlayBack = false;
+    bool UserBackup = false;
+    bool UserPtzControl = false;
+    std::array<quint32, 8> PreviewChannel_EX{};
+    std::array<quint32, 8> PlayBackChannel_EX{};
+    std::array<quint32, 8> BackupChannel_EX{};
+    std::array<quint32, 8> PtzControlChannel_Ex{};
+};
+
 // The session of one configured device: the stored device record (a TDevice
-// row), the outcome of the last login and the per-device objects it owns.
+// row), the outcome of the last login, the device's HTTP API session and the
+// per-device objects it owns (device object between login and logout, HTTP
+// client, capability wrapper, upgrade record, face operations). Lives on the
+// GUI thread; device results reach it as posted events.
 class DeviceIteminfo : public QObject
 {
     Q_OBJECT
 public:
     explicit DeviceIteminfo(bool connectNow, QObject *parent = nullptr);
+    // Destroys a device object still held, without any signal: its callbacks
+    // must find no device before the session goes away.
     ~DeviceIteminfo() override;
 
-    // Creates the waiting-dialog timer and the capability wrapper; runs once.
+    // Creates the waiting-dialog timer and the capability wrapper and wires
+    // them; runs once.
     void CreateConnection();
 
     // Inserts the session's TDevice row inside a running task and takes its new
@@ -31,19 +68,63 @@ public:
     // password cannot be kept in scrambled form (over 32 bytes).
     bool insertRow(ktDataBase *db);
 
-    // Marks the device offline and lets the pages close its streams; full also
-    // resets the login state.
+    // Creates the device object and starts its login; nothing while one exists.
+    // flag forces the HTTP check of the maker's devices; idText, when set,
+    // replaces P2PID as the id of an id login.
+    void login(int flag, int mode, const QString &idText);
+    // Closes the device's sessions, destroys the device object (unless the
+    // device is virtual) and tells the tree and the pages; full also forgets
+    // what the last login told about the HTTP API and password recovery.
     void logout(bool full);
+    void startReloginTimer();
     void resetConnection();
 
     bool isIpc() const { return m_DevKind == 4; }
     bool isOnline() const;
     bool isP2pIdLogin() const { return LoginType >= 2 && LoginType <= 5; }
     bool hasParamApi() const { return FactoryType == 0 || FactoryType == 3; }
+    bool playbackAbilityFlag() const;
+    bool isSpecialDeviceId() const;
     QString deviceKindText() const;
     QString defaultChannelName(int index) const;
+    int channelConnectStatus(int channel) const;
+    void channelRecords(QList<ktChannelData *> &out, int channel) const;
+    ktChannelData *channelAt(int index) const;
+    DeviceChannelRights userChannelRights() const;
+    void checkStreamsInUse(int reason, bool *inUse);
+    bool checkFtpUpgrade();
+    QString loginStatusText() const;
+    // Address with the octets of a dotted IPv4 address written without
+    // leading zeros; anything else unchanged.
     QString normalizeIpv4() const;
     void startOnlineUpgrade(int reason);
+    bool sendFaceParamData(const char *data, int length);
+    void updateChannelStates(int chNo, int type, bool fromChannelStatus);
+    // Count at or below 0 changes nothing.
+    void updateChannelCount(int count, int analogCount);
+    // The lock-out count-down of a device that refuses this client's address.
+    void startModifyTimer();
+    void stopDevLockTimedown();
+
+    // The device table's sort: the column it sorts by (set before sorting)
+    // and the two strict orderings of its ascending and descending sort.
+    static void setSortColumn(int column);
+    static int sortColumn();
+    static bool lessThan(const DeviceIteminfo *a, const DeviceIteminfo *b);
+    static bool greaterThan(const DeviceIteminfo *a, const DeviceIteminfo *b);
+    // Dotted IPv4 addresses before other texts, compared octet by octet as
+    // numbers; other texts compared as text. Negative, 0 or positive.
+    static int compareAddresses(const QString &a, const QString &b);
+
+    // The P2P type and oem type words the login request sends.
+    static const QStringList &p2pTypeTable();
+    static const QStringList &oemTypeTable();
+
+    // Interval of the re-login and status timers (3000 ms) and of the lock-out
+    // count-down (1000 ms); tests shorten them.
+    static void setTimerIntervals(int reloginMs, int statusMs, int lockTickMs);
+    // Local time of the alarms the session raises itself; tests fix it.
+    static void setClock(const std::function<QDateTime()> &clock);
 
     int LoginType = 0;
     int m_OemType = 0;
@@ -84,23 +165,63 @@ public:
     QString m_LoginTime;
     devBase *m_conn = nullptr;
     KTDevParamWrap *m_ParamWrap = nullptr;
+    FaceOperateObj *m_FaceOperate = nullptr;
     QJsonObject m_DevInfo;
+    QJsonObject m_FaceLinkStatus;
+    void *m_FaceAlarmSession = nullptr;
+    void *m_FaceParamSession = nullptr;
     QList<ktChannelData *> m_ChnList;
     QList<ktChannelData *> m_TreeChnList;
-    // New channels whose rows are being stored; placed in the tree and granted
-    // to every account when the group-channel table reports them stored.
-    QList<ktChannelData *> m_AlarmDbChnList;
     int m_UpgradeOfferState = 0;
+    WaitingDialog *m_WaitDialog = nullptr;
     QTimer *m_WaitTimer = nullptr;
+    QTimer *m_StatusTimer = nullptr;
+    QTimer *m_LockTimer = nullptr;
+    QTimer *m_ReloginTimer = nullptr;
     void *m_UpgradeContext = nullptr;
     ktUpgrade m_Upgrade;
     int m_bRelayMode = 0;
+    // New channels whose rows are being stored; placed in the tree and granted
+    // to every account when the group-channel table reports them stored.
+    QList<ktChannelData *> m_AlarmDbChnList;
+    QList<ktChannelData *> m_DevChnList;
+    int m_CloseCount = 0;
+    QJsonDocument m_ChnNameDoc;
+    bool m_bReadChnName = false;
+    QList<ktChannelData *> m_RenameChnList;
+    httpObj *m_httpObj = nullptr;
     QString m_LoginLimitCount = QStringLiteral("5");
     QString m_LockRemain = QStringLiteral("30");
+    bool support_ai_cc = false;
+    bool support_heat_map = false;
+    bool support_face_config = false;
+    bool support_human_vehicle_search = false;
+    bool support_face_attribute = false;
+    bool support_ai_pidlcd = false;
+    bool support_face_attendance = false;
+    bool support_cc_scenario = false;
+    bool support_record_tag = false;
+    QJsonObject m_PushSubscribe;
+    bool m_bHttpApiReady = false;
+    QJsonObject m_OsdChnInfo;
+    QString m_RealIporId;
+    QString m_HttpIp;
+    int m_HttpPort = 0;
+    QString m_Httptoken;
+    QString m_HttpCookie;
     int m_IsHttps = 2;
+    bool m_bOsdToPage = false;
+    QNetworkAccessManager *m_NetManager = nullptr;
+    int m_CustomId = -1;
     bool EnableHttpCheck = true;
     QString m_MacAddr;
+    bool m_bOfflineAlarmArmed = false;
     QJsonArray m_AiMenu;
+    void *m_OnvifAbilityClient = nullptr;
+    int m_PasswordEnc = 0;
+    int m_SupportRecoverPwd = 0;
+    int m_UseRecoverPwd = 0;
+    QJsonObject m_LoginRangeInfo;
     QString m_vpg;
     // Handed to the device web page; -1 lets the page derive it from the brand.
     int m_WebClientType = -1;
@@ -108,9 +229,15 @@ public:
 signals:
     void sendSwitchStatus(int index);
     void loginSuccess();
+    void sendHttpObjsig(int index, QJsonObject obj);
+    void updateListItemIcon(int chNo);
+    void UpdataDevLogin(int status, qulonglong id);
+    void ftpUpgrade(quint8 flag);
+    void sendLightAudioSetting(int index, QJsonObject obj, int res);
     void updateChannelNumAndDevType(DeviceIteminfo *device, bool changed);
     void sendConnectStatus(int status, bool secondLogin, int type);
     void webConnectstatus(int status);
+    void AlarmRptSgl(quint16 type, void *data, uint length);
     void openPreviewForDevLogin(int chNo);
     void DevLogout(qulonglong id, int reason);
     void upgradeByDevLogin(QJsonObject info);
@@ -118,13 +245,90 @@ signals:
     void updateProcessBar(QJsonObject);
     void updateFloodLightBtnStatus(QJsonObject);
     void FtpUpgradeData(QJsonObject);
+    void devLoginCancel(void *device);
+    void faceLinkStatus(QJsonObject);
+    void faceWebParam(QDevDataEvent *event);
+    void AttendanceSearchFail();
     void supportFaceAlarm();
+    void ParseUsbJsonData(bool bStatus);
+    void SetUsbJsonData(bool bSuccess);
+    void setRelayModeStream(bool bRelayMode);
+    void encInitPasswordApi(int passwordEnc);
+    void stopHttpClientOnvifParam(QJsonObject);
+    void SendOSDChannelInfo(QJsonObject obj, int res);
+    void SendOSDChannelRes(QJsonObject obj, int res);
+    // Replies of the HTTP client passed on to the pages by request index.
+    void sendHttpObjSigAISceneCC(int index, QJsonObject obj, int res);
+    void sendHttpObjSigAlarmWidget(int index, QJsonObject obj, int res);
+    void sendHttpObjSigChangeGroup(int index, QJsonObject obj, int res);
+    void sendHttpObjSigConfig(int index, QJsonObject obj, int res);
+    void sendHttpObjSigCognition(int index, QJsonObject obj, int res);
+    void sendHttpObjSigSceneCountWidget(int index, QJsonObject obj, int res);
+    void sendHttpObjSigSetupWidget(int index, QJsonObject obj, int res);
+    void sendHttpObjSigVideoSetting(int index, QJsonObject obj, int res);
+    void sendHttpObjSigPreviewPTZ(int index, QJsonObject obj, int res);
+    void sendPlayBackPic(int index, QJsonObject obj, int res);
+    void sendPicimage(int index, QJsonObject obj, int res);
+    void sendRemoteLog(int index, QJsonObject obj, int res);
+    void sendSearchTagPlayBack(int index, QJsonObject obj, int res);
+    void sendDelTagPlayBack(int index, QJsonObject obj, int res);
+    void sendModifyTagName(int index, QJsonObject obj, int res);
+    void sendAddTagName(int index, QJsonObject obj, int res);
+    void sendGetPreviewTime(int index, QJsonObject obj, int res);
+    void sendGetPreviewTime(int index, QJsonObject obj, int res, qlonglong param);
+    void sendGetPreviewTimeSeq(int index, QJsonObject obj, int res);
+    void sendGetPicRecordByMonth(int index, QJsonObject obj, int res);
+    void sendGetReordDevTime(int index, QJsonObject obj, int res, qlonglong param);
+    void sendSwitchRemoteSetting(int index, QJsonObject obj, int res);
+    void sendSwitchStatusInfo(int index, QJsonObject obj, int res);
+    void sendGetPasswordRuleRes(int index, QJsonObject obj, int res);
+    void sendGetRangeRes(int index, QJsonObject obj, int res);
+    void sendGetPublicKeyRes(int index, QJsonObject obj, int res);
+    void SetEncyPwdSuccess(int index, QJsonObject obj, int res);
+    void getRecoverPwdRangeRes(int index, QJsonObject obj, int res);
+    void sendGetPbkSetRecvoerPwd(int index, QJsonObject obj, int res);
+    void sendGetCertificate(int index, QJsonObject obj, int res);
+    void recvSetRecoverPwd(int index, QJsonObject obj, int res);
+    void getRecoverPwdAuthRangeRes(int index, QJsonObject obj, int res);
+    void RecoverPwdAuthRes(int index, QJsonObject obj, int res);
+    void GetSaltRecvoerPwdSetRes(int index, QJsonObject obj, int res);
+    void SetRecoverPwdAuthRes(int index, QJsonObject obj, int res);
 
 public slots:
     void ResetLoginDev();
-    void recvFtpUpgradeInfo(QJsonObject info);
+    void addChAlaram(qulonglong ChNo, int msg, int state, DevTime AlarmTime);
+    void addHddAlarm(QJsonObject Data);
+    void queryDevStatusReq();
+    void updateDevLoginStatus(QJsonObject obj);
+    void updateGroupParamReq(QJsonObject obj);
+    void recHttpResp(int index, QJsonObject obj, int Res);
+    void recHttpRespWithParam(int index, QJsonObject obj, int Res, qlonglong Param);
+    void recvStopHttpClientOnvifParam(QJsonObject obj);
+    void startWaitForDialg(QWidget *pParent);
+    void startWaitForDialg();
     void stopWaitForDialg();
+    void recvFtpUpgradeInfo(QJsonObject info);
+    void queryDevInfo(bool &update);
 
 protected:
     void customEvent(QEvent *event) override;
+
+private:
+    void handleLoginStatus(const QString &text);
+    void storeLoginInfo(const QJsonObject &info);
+    void loginSucceeded(const QJsonObject &info, const QJsonObject &channelStates);
+    bool refuseDefaultAdministrator();
+    void firstPasswordRequested();
+    void updateLoginStatus(const QString &status);
+    void raiseOfflineAlarm(int state);
+    void relayModeStream(bool on);
+    void analyzeinformation(const QJsonObject &reply, int res);
+    void analyzeAIconfig(const QJsonObject &reply, int res);
+    void analyzeSwitchDevTime(const QJsonObject &reply, int res);
+    void analyzeUpgradeReply(int index, const QJsonObject &reply, int res);
+    void channelsStored();
+    void lockTick();
+    void statusTick();
+    void relogin();
+    QDateTime now() const;
 };

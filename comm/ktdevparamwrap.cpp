@@ -23,6 +23,114 @@ void KTDevParamWrap::init(const QJsonObject &loginRsp, int deviceKind, int vendo
     const quint32 lowType = jsonWord(loginRsp.value(QStringLiteral("LowType")));
     const quint32 series = lowType >> 24;
     m_LowTypeSeries = series >= 2 && series <= 5;
+
+    const int channels = loginRsp.value(QStringLiteral("ChannelNum")).toInt();
+    const int analog = loginRsp.value(QStringLiteral("AnalogChNum")).toInt();
+    const bool allOnline = deviceKind == 4 || (analog != 0 && channels == analog);
+    for (int i = 0; i < channels; ++i) {
+        if (i >= m_Channels.size())
+            m_Channels.append(ChannelRecord());
+        if (allOnline)
+            m_Channels[i].connectStatus = 2;
+    }
+}
+
+void KTDevParamWrap::initChnStatus(const QJsonObject &channelInfo)
+{
+    if (channelInfo.value(QStringLiteral("result")).toString() != QLatin1String("success"))
+        return;
+    const QJsonArray items = channelInfo.value(QStringLiteral("data")).toObject()
+                                 .value(QStringLiteral("channel_param")).toObject()
+                                 .value(QStringLiteral("items")).toArray();
+    const int count = qMin(items.size(), m_Channels.size());
+    for (int i = 0; i < count; ++i) {
+        const QString status = items.at(i).toObject().value(QStringLiteral("connect_status")).toString();
+        quint8 value = 255;
+        if (status == QLatin1String("Online"))
+            value = 2;
+        else if (status == QLatin1String("Sleep"))
+            value = 6;
+        else if (status == QLatin1String("Connect"))
+            value = 3;
+        m_Channels[i].connectStatus = value;
+    }
+    emit updateChState(-1, 0);
+}
+
+bool KTDevParamWrap::previewCount(int *out) const
+{
+    const int preview = m_LoginRsp.value(QStringLiteral("PreviewNum")).toInt();
+    if (preview != 0) {
+        *out = preview;
+        return true;
+    }
+    *out = m_LoginRsp.value(QStringLiteral("ChannelNum")).toInt();
+    return false;
+}
+
+quint32 KTDevParamWrap::controlArrayWord(int element) const
+{
+    const QJsonArray words = m_LoginRsp.value(QStringLiteral("ControlBitArray")).toArray();
+    return element < words.size() ? jsonWord(words.at(element)) : 0;
+}
+
+bool KTDevParamWrap::supportFaceConfig() const
+{
+    if (m_NoFaceConfigModel)
+        return false;
+    if (m_IsApiDevice)
+        return m_LoginRsp.value(QStringLiteral("support_face_config")).toBool();
+    return (controlArrayWord(0) & 0x40u) != 0;
+}
+
+bool KTDevParamWrap::supportFaceConfigEx() const
+{
+    if (m_NoFaceConfigModel)
+        return false;
+    if (m_IsApiDevice)
+        return m_LoginRsp.value(QStringLiteral("support_face_config")).toBool();
+    return (controlArrayWord(0) & 0x80u) != 0;
+}
+
+bool KTDevParamWrap::supportHumanVehicleSearchEx() const
+{
+    if (m_NoFaceConfigModel)
+        return false;
+    if (m_IsApiDevice)
+        return m_LoginRsp.value(QStringLiteral("support_human_vehicle_search")).toBool();
+    return (controlArrayWord(1) & 0x1u) != 0;
+}
+
+bool KTDevParamWrap::supportIeDownSnap() const
+{
+    if (m_IsApiDevice)
+        return m_LoginRsp.value(QStringLiteral("support_ie_down_snap")).toBool();
+    return (controlArrayWord(0) & 0x800u) != 0;
+}
+
+const KTDevParamWrap::ChannelRecord *KTDevParamWrap::channel(int index) const
+{
+    if (index < 0 || index >= m_Channels.size())
+        return nullptr;
+    return &m_Channels.at(index);
+}
+
+int KTDevParamWrap::channelConnectStatus(int index) const
+{
+    const ChannelRecord *record = channel(index);
+    return record != nullptr ? static_cast<qint8>(record->connectStatus) : -1;
+}
+
+int KTDevParamWrap::channelStatusFlag(int index) const
+{
+    const ChannelRecord *record = channel(index);
+    return record != nullptr ? static_cast<qint8>(record->recordState) : -1;
+}
+
+bool KTDevParamWrap::isMainStreamOnly(int index) const
+{
+    const ChannelRecord *record = channel(index);
+    return record != nullptr && !m_IsApiDevice && record->mainStreamOnly == 1;
 }
 
 quint32 KTDevParamWrap::word(const char *key) const

@@ -1,5 +1,6 @@
 #include "comm/ktupgrade.h"
 
+#include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 
@@ -40,8 +41,10 @@ void ktUpgrade::requestOnlineUpgrade(devBase *device, void **context)
 
 void ktUpgrade::releaseContext(devBase *device, void **context)
 {
-    if (device == nullptr || context == nullptr || *context == nullptr)
+    if (context == nullptr || *context == nullptr)
         return;
+    if (device != nullptr)
+        device->releaseRemoteTest(static_cast<RemoteTestContext *>(*context));
     *context = nullptr;
 }
 

@@ -5,8 +5,11 @@
 #include <QMap>
 
 class DeviceIteminfo;
+class QTimer;
 
-// The model of all configured device sessions, one row per device.
+// The model of all configured device sessions, one row per device. It logs
+// the devices in at start-up: all at once for up to 30 devices, otherwise
+// through a queue that looks at five devices every 500 ms.
 class KTEquipmentModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -23,18 +26,41 @@ public:
     void loadDevices(QObject *receiver);
     // Takes the sessions read by loadDevices into the model.
     void adoptLoadedDevices();
-    // Logs in the devices that have no device object yet.
+    // Logs in the devices that have no device object yet; more than 30 go
+    // through the login queue.
     void startLogins();
-    // Logs out, keeping their login state, the sessions without a device object.
+    void startLoginQueue();
+    bool isLoginQueueRunning() const;
+    // Logs out the sessions that have a device object, keeping their login state.
     void logoutAll();
     // Asks every session that logs in by P2P id to reset its connection.
     void resetP2pConnections();
+    // The table's rows become the device list from index from on.
+    void refreshRows(int from);
+    // Starts the liveness check of ONVIF devices, once.
+    void armOnvifCheck();
+    bool isOnvifCheckArmed() const { return m_onvifArmed; }
 
     DeviceIteminfo *findDeviceById(qulonglong id) const;
     QList<DeviceIteminfo *> devices() const { return m_devices.values(); }
+
+signals:
+    void devConnectStatusChange(qulonglong id);
+
+public slots:
+    // A session's channel count or device type came in at login; update:
+    // its stored row changed.
+    void UpdateNumAndDevTypeRes(DeviceIteminfo *resdev, bool update);
+    void loginDevice();
+    void OnlineOnvifDev();
 
 private:
     // Filled on the database thread; read only after event 1030.
     QList<DeviceIteminfo *> m_listParam;
     QMap<qulonglong, DeviceIteminfo *> m_devices;
+    QList<DeviceIteminfo *> m_rows;
+    QTimer *m_loginTimer = nullptr;
+    QTimer *m_onvifTimer = nullptr;
+    bool m_onvifArmed = false;
+    int m_DevCount = 0;
 };

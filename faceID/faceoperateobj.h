@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QObject>
+#include <QString>
+
+class DeviceIteminfo;
 
 // Sends the AI JSON operations to devices and routes their replies and pushed reports.
 class FaceOperateObj : public QObject
@@ -9,4 +13,23 @@ class FaceOperateObj : public QObject
 public:
     explicit FaceOperateObj(QObject *parent = nullptr);
     ~FaceOperateObj() override;
+
+    // Reads the device's face-group configuration: over its HTTP API with
+    // the given reply index, else over the device object's face channel.
+    void getGroupConfig(DeviceIteminfo *device, QString MsgId, int index);
+    // Sends a face request over the device's face channel.
+    void OnOperateRsp(const QJsonObject &request, DeviceIteminfo *device);
+    // A reply of a face request; with checkFailure a failed reply is shown
+    // and reported as Req_Failed.
+    void handleHttpReply(QJsonObject reply, DeviceIteminfo *device, int res, bool checkFailure);
+    void switchBroadcastReply(QJsonObject reply, DeviceIteminfo *device, int res, int index);
+
+    DeviceIteminfo *currentDevice() const { return m_CurDevice; }
+
+signals:
+    void Req_Failed();
+    void SwitchBroadcastInfo_Req(QJsonObject obj, DeviceIteminfo *dev, int res);
+
+private:
+    DeviceIteminfo *m_CurDevice = nullptr;
 };

@@ -188,7 +188,11 @@ bool channelUsesOwnSdk(ktChannelData *channel)
 
 QString getChannelDefaultName(ktChannelData *channel)
 {
-    const DeviceIteminfo *device = channel->device();
+    return getChannelDefaultName(channel, channel->device());
+}
+
+QString getChannelDefaultName(ktChannelData *channel, const DeviceIteminfo *device)
+{
     const qulonglong analogCount = qulonglong(qMax(0, device ? device->AnalogNum : 0));
     const qulonglong index = channel->channelNo();
     if (index < analogCount)

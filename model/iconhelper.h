@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class DeviceIteminfo;
 class ktChannelData;
 
 // Icons and overlay images that the device trees, the live cells, the e-map and
@@ -35,6 +36,8 @@ int getChannelFactoryType(ktChannelData *channel);
 bool channelUsesOwnSdk(ktChannelData *channel);
 // "Analog"/"IP" style default name of a channel; the channel must have a device.
 QString getChannelDefaultName(ktChannelData *channel);
+// The same name by the given device's analog channel count (none: 0).
+QString getChannelDefaultName(ktChannelData *channel, const DeviceIteminfo *device);
 
 // Made by the service locator after login, each only while it does not exist.
 // First the plain channel icons (both columns) and the group icons...

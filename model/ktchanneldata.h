@@ -28,6 +28,13 @@ public:
     // Copies id, group id, device id, name, group name and device name.
     void copyFrom(const ktChannelData *source);
 
+    // The preview status follows the device's state (0 online, 1 logged out,
+    // 2 offline, 3 asleep).
+    void syncStatusWithDevice(int state);
+    // Offline not 0: the channel shows offline and no port alarm; otherwise
+    // online with the status flag.
+    void setSwitchAlarmStatus(int offline, int flag);
+
     qulonglong groupId() const { return m_groupId; }
     qulonglong deviceId() const { return m_deviceId; }
     qulonglong channelNo() const { return m_channelNo; }

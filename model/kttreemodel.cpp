@@ -1,10 +1,14 @@
 #include "model/kttreemodel.h"
 
+#include "comm/deviceiteminfo.h"
+#include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupchtable.h"
 #include "model/ktgroupdata.h"
 #include "model/ktgrouptable.h"
+
+#include <QDebug>
 
 #include <algorithm>
 
@@ -65,7 +69,19 @@ QVariant ktTreeModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (role == Qt::DisplayRole)
         return item->name();
+    if (role == RemotePlaybackCheckRole)
+        return int(item->m_checkRemotePlayback);
     return QVariant();
+}
+
+bool ktTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    ktItemData *item = itemFromIndex(index);
+    if (item == nullptr || role != RemotePlaybackCheckRole)
+        return false;
+    item->m_checkRemotePlayback = static_cast<quint16>(value.toInt());
+    emit dataChanged(index, index);
+    return true;
 }
 
 QVariant ktTreeModel::headerData(int, Qt::Orientation, int) const
@@ -385,4 +401,104 @@ void ktTreeModel::notifyItemChanged(ktItemData *item)
 {
     if (item != nullptr && item->modelIndex().isValid())
         emit dataChanged(item->modelIndex(), item->modelIndex());
+}
+
+void ktTreeModel::updateChStates(DeviceIteminfo *device, int channelNo, bool perChannel, int type)
+{
+    if (device == nullptr)
+        return;
+    qDebug() << "ktTreeModel::updateChStates" << 2223 << "d11p2p:" << device->P2PID << "d11ip:"
+             << device->Address << "d11DeviceName:" << device->Name << "d11chno:" << channelNo
+             << "d11bForCh:" << perChannel << "d11type:" << type;
+    QList<ktChannelData *> channels;
+    findChannelsOfDevice(device->ID, channels, channelNo);
+    for (ktChannelData *channel : qAsConst(channels)) {
+        const int number = static_cast<int>(channel->m_channelNo);
+        const int flag = device->m_ParamWrap != nullptr ? device->m_ParamWrap->channelStatusFlag(number) : -1;
+        int offline = device->m_ConnState;
+        if (perChannel) {
+            const int status = device->channelConnectStatus(number);
+            int state = 2;
+            if (status == 2 || status == 3)
+                state = 0;
+            else if (status == 6)
+                state = 3;
+            if (type == 0)
+                channel->syncStatusWithDevice(state);
+            offline = state == 2 ? 2 : 0;
+        } else if (type == 0) {
+            channel->syncStatusWithDevice(device->m_ConnState);
+        }
+        channel->setSwitchAlarmStatus(offline, flag);
+        if (type == 0)
+            notifyItemChanged(channel);
+    }
+}
+
+void ktTreeModel::applySwitchAlarmStates(DeviceIteminfo *device, int channelNo, bool useConnectState)
+{
+    if (device == nullptr)
+        return;
+    QList<ktChannelData *> channels;
+    findChannelsOfDevice(device->ID, channels, channelNo);
+    for (ktChannelData *channel : qAsConst(channels)) {
+        const int number = static_cast<int>(channel->m_channelNo);
+        const int flag = device->m_ParamWrap != nullptr ? device->m_ParamWrap->channelStatusFlag(number) : -1;
+        int offline = device->m_ConnState;
+        if (useConnectState) {
+            const int status = device->channelConnectStatus(number);
+            offline = status == 2 || status == 3 ? 0 : 2;
+        }
+        channel->setSwitchAlarmStatus(offline, flag);
+        notifyItemChanged(channel);
+    }
+}
+
+void ktTreeModel::updateGrpIconStatusForDev(DeviceIteminfo *device)
+{
+    if (device == nullptr)
+        return;
+    ktGroupData *group = findGroup(static_cast<qulonglong>(device->GroupID));
+    if (group == nullptr)
+        return;
+    group->m_state = device->isOnline() ? 0 : 1;
+    group->m_faceCapable = device->SupportFaceOP;
+    group->m_vehicleCapable = device->support_human_vehicle_search;
+    if (group->m_vehicleCapable)
+        qDebug() << "ktTreeModel::updateGrpIconStatusForDev" << 2817 << "support vehicle";
+    else
+        qDebug() << "ktTreeModel::updateGrpIconStatusForDev" << 2822 << "no support vehicle";
+    notifyItemChanged(group);
+}
+
+void ktTreeModel::refreshDeviceCells(DeviceIteminfo *device)
+{
+    // The live cells register the channels they show; none is open before the
+    // live view exists, so there is nothing to restart yet.
+    Q_UNUSED(device)
+}
+
+QMap<int, bool> ktTreeModel::pruneDeviceChannels(qulonglong deviceId, int count)
+{
+    QMap<int, bool> remaining;
+    QList<ktChannelData *> channels;
+    findChannelsOfDevice(deviceId, channels, -1);
+    for (ktChannelData *channel : qAsConst(channels)) {
+        const int number = static_cast<int>(channel->m_channelNo);
+        if (number < count) {
+            remaining.insert(number, true);
+            continue;
+        }
+        m_channelMap.remove(channel->m_id);
+        if (ktItemData *parentItem = channel->parentItem()) {
+            const int row = parentItem->indexOfChild(channel);
+            if (row >= 0) {
+                beginRemoveRows(parentItem == m_root ? QModelIndex() : indexForItem(parentItem), row, row);
+                parentItem->takeChildAt(row);
+                endRemoveRows();
+            }
+        }
+        channel->deleteLater();
+    }
+    return remaining;
 }

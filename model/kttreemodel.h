@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 
+class DeviceIteminfo;
 class ktChannelData;
 class ktGroupData;
 class ktItemData;
@@ -26,6 +27,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Role RemotePlaybackCheckRole: a channel's remote-playback check.
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    static constexpr int RemotePlaybackCheckRole = Qt::UserRole + 117;
 
     // Queues the reads of every group and channel row; the completion events
     // 1031 and 1032 go to receiver, which then calls rebuildGroupMap and
@@ -58,6 +63,20 @@ public:
     QModelIndex indexOf(ktItemData *item) const;
     QModelIndex indexForItem(ktItemData *item) const;
     void refreshItem(ktItemData *item);
+
+    // The device's channels follow its state: from each channel's connect
+    // status (perChannel) or from the session's connection state; type 0 also
+    // moves their preview status.
+    void updateChStates(DeviceIteminfo *device, int channelNo, bool perChannel, int type);
+    // The online flag and port status flag of the device's channel rows.
+    void applySwitchAlarmStates(DeviceIteminfo *device, int channelNo, bool useConnectState);
+    // The device's node: online state and face and vehicle capabilities.
+    void updateGrpIconStatusForDev(DeviceIteminfo *device);
+    // The live cells showing the device's channels after a login.
+    void refreshDeviceCells(DeviceIteminfo *device);
+    // Removes the device's channels numbered count or above; the numbers of
+    // those that remain, each mapped to true.
+    QMap<int, bool> pruneDeviceChannels(qulonglong deviceId, int count);
     void notifyItemChanged(ktItemData *item);
     void setItemsDisabled(bool disabled) { m_itemsDisabled = disabled; }
     bool fixedGroupsPending() const { return m_fixedGroupsPending; }

@@ -24,3 +24,7 @@ void Widget_Playback::stopActiveWindow()
 void Widget_Playback::windowBaseMoveRes()
 {
 }
+
+void Widget_Playback::searchRecFilesByMonth(ktChannelData *)
+{
+}

@@ -2,6 +2,8 @@
 
 #include <QFrame>
 
+class ktChannelData;
+
 // The remote playback page: device recordings in a split-window grid.
 class Widget_Playback : public QFrame
 {
@@ -22,4 +24,7 @@ signals:
 
 public slots:
     void windowBaseMoveRes();
+    // Asks the channel's device for the days of the month that hold
+    // recordings, for the calendar's marks.
+    void searchRecFilesByMonth(ktChannelData *channel);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QtGlobal>
 
 class QDateTime;
@@ -17,6 +18,7 @@ struct DevTime
     quint8 reserved = 0;
 };
 static_assert(sizeof(DevTime) == 8, "DevTime is the devices' 8-byte record");
+Q_DECLARE_METATYPE(DevTime)
 
 // "yyyy-MM-dd hh:mm:ss" to the packed form; a text that does not parse gives
 // the fields of an invalid date-time.

@@ -62,6 +62,8 @@ public:
     QString languageCode;
     bool completeVersion = false;
     bool fisheyeEnabled = false;
+    // Face alarm reports of the devices are taken while set.
+    bool faceReportSwitch = true;
     QString faceCacheDir;
 
     // "function-customize"
