@@ -368,50 +368,54 @@ bool DeviceIteminfo::insertRow(ktDataBase *db)
     return true;
 }
 
+QByteArray DeviceIteminfo::loginRequest(int flag, const QString &idText)
+{
+    Json::Value request(Json::objectValue);
+    const QStringList &oemTypes = oemTypeTable();
+    std::string oem = "default";
+    if (m_OemType >= 0 && m_OemType < oemTypes.size())
+        oem = oemTypes.at(m_OemType).toStdString();
+    request["oem type"] = oem;
+    request["user"] = User.toStdString();
+    request["password"] = Password.toStdString();
+
+    const bool addressIsIpv4 = DeviceSession::isIpv4(Address);
+    const QString rewritten = addressIsIpv4 ? normalizeIpv4() : QString();
+    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")))
+        m_DdnsServer = DeviceBrandConfig::brand003DdnsServer();
+
+    QString target;
+    if (LoginType != 0)
+        target = idText.isEmpty() ? P2PID : idText;
+    else
+        target = addressIsIpv4 && !rewritten.isEmpty() ? rewritten : Address;
+    request["ip or id"] = target.toStdString();
+    request["media port"] = static_cast<int>(Port);
+
+    const QStringList &p2pTypes = p2pTypeTable();
+    QString p2pType = p2pTypes.first();
+    if (LoginType >= 0 && LoginType < p2pTypes.size())
+        p2pType = p2pTypes.at(LoginType);
+    request["p2p type"] = p2pType.toStdString();
+    request["ddns id server addr"] = m_DdnsServer.toStdString();
+    request["enable_http_check"] = FactoryType == 0 && (flag != 0 || EnableHttpCheck);
+    qDebug() << "ddns id server addr:" << m_DdnsServer << "p2p type:" << p2pType << "id:" << target;
+    return QByteArray::fromStdString(DeviceSession::compactJson(request));
+}
+
 void DeviceIteminfo::login(int flag, int mode, const QString &idText)
 {
     if (m_conn != nullptr) {
         qDebug() << "DeviceIteminfo::login" << "device object exists, no new login:" << Name;
     } else {
         m_LoginMode = static_cast<quint8>(mode);
-        Json::Value request(Json::objectValue);
-        const QStringList &oemTypes = oemTypeTable();
-        std::string oem = "default";
-        if (m_OemType >= 0 && m_OemType < oemTypes.size())
-            oem = oemTypes.at(m_OemType).toStdString();
-        request["oem type"] = oem;
-        request["user"] = User.toStdString();
-        request["password"] = Password.toStdString();
-
-        const bool addressIsIpv4 = DeviceSession::isIpv4(Address);
-        const QString rewritten = addressIsIpv4 ? normalizeIpv4() : QString();
-        if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")))
-            m_DdnsServer = DeviceBrandConfig::brand003DdnsServer();
-
-        QString target;
-        if (LoginType != 0)
-            target = idText.isEmpty() ? P2PID : idText;
-        else
-            target = addressIsIpv4 && !rewritten.isEmpty() ? rewritten : Address;
-        request["ip or id"] = target.toStdString();
-        request["media port"] = static_cast<int>(Port);
-
-        const QStringList &p2pTypes = p2pTypeTable();
-        QString p2pType = p2pTypes.first();
-        if (LoginType >= 0 && LoginType < p2pTypes.size())
-            p2pType = p2pTypes.at(LoginType);
-        request["p2p type"] = p2pType.toStdString();
-        request["ddns id server addr"] = m_DdnsServer.toStdString();
-        request["enable_http_check"] = FactoryType == 0 && (flag != 0 || EnableHttpCheck);
-        const std::string loginJson = DeviceSession::compactJson(request);
-
+        const QByteArray request = loginRequest(flag, idText);
         m_conn = createDevice(FactoryType);
-        qDebug() << "ddns id server addr:" << m_DdnsServer << "p2p type:" << p2pType << "id:" << target;
-        DevLoginRequest loginRequest;
-        loginRequest.receiver = this;
-        loginRequest.user = this;
-        loginRequest.loginJson = loginJson.c_str();
-        m_conn->login(&loginRequest);
+        DevLoginRequest loginRecord;
+        loginRecord.receiver = this;
+        loginRecord.user = this;
+        loginRecord.loginJson = request.constData();
+        m_conn->login(&loginRecord);
         if (deviceLoginMode == 0) {
             if (DeviceSessionListener *services = DeviceSession::listener())
                 services->updateGrpIconStatusForDev(this);

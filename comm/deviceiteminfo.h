@@ -72,6 +72,9 @@ public:
     // flag forces the HTTP check of the maker's devices; idText, when set,
     // replaces P2PID as the id of an id login.
     void login(int flag, int mode, const QString &idText);
+    // The JSON text login hands the device object: one line, members in key
+    // order, a line feed at the end.
+    QByteArray loginRequest(int flag, const QString &idText);
     // Closes the device's sessions, destroys the device object (unless the
     // device is virtual) and tells the tree and the pages; full also forgets
     // what the last login told about the HTTP API and password recovery.
