@@ -17,6 +17,7 @@ class QNetworkReply;
 class QNetworkRequest;
 class QSslError;
 class QTimer;
+class QUrl;
 
 // The client of one device's HTTP JSON interface (paths under "/API/"). Every
 // request carries an index chosen by its sender; its reply comes back with the
@@ -69,11 +70,14 @@ public slots:
     void httpTimeout();
 
 private:
-    void post(const QString &path, const QByteArray &body, int index, int timeout, int scheme,
-              qlonglong param, int headers, const QString &uploadToken);
+    enum class RequestKind { Json, JsonWithParam, Data, Upload };
+
+    void post(RequestKind kind, const QString &path, const QByteArray &body, int index, int timeout,
+              int scheme, qlonglong param, const QString &uploadToken);
     void watchCertificate(QNetworkReply *reply);
     void checkCertificate(QNetworkReply *reply);
     void acceptSelfSigned(QNetworkReply *reply, const QList<QSslError> &errors);
+    void warnCertificateChanged(const QUrl &url) const;
     QDateTime now() const;
 
     DeviceIteminfo *m_Device = nullptr;

@@ -1,0 +1,914 @@
+#include "comm/certificatepins.h"
+#include "comm/deviceiteminfo.h"
+#include "comm/httpobj.h"
+#include "storage/localconfig.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QProcess>
+#include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace httpobj_test {
+
+struct Identity
+{
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+struct Received
+{
+    QByteArray method;
+    QByteArray target;
+    QHash<QByteArray, QByteArray> headers; // lower-case names
+    QByteArray body;
+};
+
+struct Answer
+{
+    int status = 200;
+    QByteArray body = R"({"result":"success"})";
+    QList<QPair<QByteArray, QByteArray>> headers;
+    int delayMs = 0;
+    bool hold = false; // answered only by releaseHeld()
+};
+
+// A device's HTTP side on 127.0.0.1, plain or TLS, that records what reached it
+// and answers as the test says. One request per connection.
+class ScriptedDevice : public QTcpServer
+{
+public:
+    explicit ScriptedDevice(bool tls, const Identity &identity = Identity())
+        : m_tls(tls), m_identity(identity)
+    {
+        responder = [](const Received &) { return Answer(); };
+    }
+
+    quint16 start()
+    {
+        if (!listen(QHostAddress::LocalHost, 0))
+            qFatal("cannot listen on 127.0.0.1");
+        return serverPort();
+    }
+
+    void setIdentity(const Identity &identity) { m_identity = identity; }
+
+    void releaseHeld()
+    {
+        for (const QPointer<QTcpSocket> &socket : qAsConst(m_held)) {
+            if (!socket.isNull())
+                send(socket, Answer());
+        }
+        m_held.clear();
+    }
+
+    std::function<Answer(const Received &)> responder;
+    QList<Received> requests;
+    int connections = 0;
+    qint64 bytesReceived = 0; // after decryption, over all connections
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        ++connections;
+        QTcpSocket *socket = nullptr;
+        if (m_tls) {
+            auto *tlsSocket = new QSslSocket(this);
+            tlsSocket->setSocketDescriptor(descriptor);
+            tlsSocket->setLocalCertificate(m_identity.certificate);
+            tlsSocket->setPrivateKey(m_identity.key);
+            tlsSocket->setPeerVerifyMode(QSslSocket::VerifyNone);
+            tlsSocket->startServerEncryption();
+            socket = tlsSocket;
+        } else {
+            socket = new QTcpSocket(this);
+            socket->setSocketDescriptor(descriptor);
+        }
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { readFrom(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+private:
+    void readFrom(QTcpSocket *socket)
+    {
+        const QByteArray data = socket->readAll();
+        bytesReceived += data.size();
+        QByteArray &buffer = m_buffers[socket];
+        buffer += data;
+        const int headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        Received request;
+        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+        request.method = requestLine.value(0);
+        request.target = requestLine.value(1);
+        for (int i = 1; i < lines.size(); ++i) {
+            const int colon = lines.at(i).indexOf(':');
+            if (colon > 0)
+                request.headers.insert(lines.at(i).left(colon).trimmed().toLower(),
+                                       lines.at(i).mid(colon + 1).trimmed());
+        }
+        const int length = request.headers.value("content-length").toInt();
+        if (buffer.size() < headerEnd + 4 + length)
+            return;
+        request.body = buffer.mid(headerEnd + 4, length);
+        m_buffers.remove(socket);
+        requests << request;
+
+        const Answer answer = responder(request);
+        if (answer.hold) {
+            m_held << QPointer<QTcpSocket>(socket);
+        } else if (answer.delayMs > 0) {
+            QPointer<QTcpSocket> later(socket);
+            QTimer::singleShot(answer.delayMs, this, [this, later, answer]() {
+                if (!later.isNull())
+                    send(later, answer);
+            });
+        } else {
+            send(socket, answer);
+        }
+    }
+
+    void send(QTcpSocket *socket, const Answer &answer)
+    {
+        QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
+        reply += "Content-Type: application/json\r\n";
+        reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        reply += "Connection: close\r\n";
+        for (const auto &header : answer.headers)
+            reply += header.first + ": " + header.second + "\r\n";
+        reply += "\r\n" + answer.body;
+        socket->write(reply);
+        socket->disconnectFromHost();
+    }
+
+    bool m_tls;
+    Identity m_identity;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<QPointer<QTcpSocket>> m_held;
+};
+
+// Collects every log line written while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+
+    static QStringList lines() { return s_lines; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        s_lines << message;
+    }
+
+    static QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+QStringList LogCapture::s_lines;
+
+// Makes the issuer trusted by every request created while it lives.
+class TrustedIssuer
+{
+public:
+    explicit TrustedIssuer(const QSslCertificate &issuer)
+        : m_saved(QSslConfiguration::defaultConfiguration())
+    {
+        if (issuer.isNull())
+            return;
+        QSslConfiguration trusting = m_saved;
+        trusting.addCaCertificate(issuer);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~TrustedIssuer() { QSslConfiguration::setDefaultConfiguration(m_saved); }
+
+private:
+    QSslConfiguration m_saved;
+};
+
+const QString DevicePath = QStringLiteral("/API/ChannelConfig/OSD/Get");
+
+} // namespace httpobj_test
+
+using httpobj_test::Answer;
+using httpobj_test::DevicePath;
+using httpobj_test::Identity;
+using httpobj_test::LogCapture;
+using httpobj_test::Received;
+using httpobj_test::ScriptedDevice;
+using httpobj_test::TrustedIssuer;
+
+Q_DECLARE_METATYPE(Answer)
+
+class tst_httpObj : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void requestLine_data();
+    void requestLine();
+    void noHttpApiSendsNothing_data();
+    void noHttpApiSendsNothing();
+    void replyObject_data();
+    void replyObject();
+    void unreachableDeviceIsNotJson();
+    void repliesComeInTheOrderTheyFinish();
+    void timeout_data();
+    void timeout();
+    void paramRequest_data();
+    void paramRequest();
+    void ptzReadiness_data();
+    void ptzReadiness();
+    void destructionDropsPendingReplies();
+    void logLinesCarryNoSecrets();
+    void certificatePin_data();
+    void certificatePin();
+    void pinKey_data();
+    void pinKey();
+
+private:
+    Identity makeIdentity(const QString &name, const QString &issuer = QString());
+    void setUpSession(DeviceIteminfo &session, int isHttps, quint16 apiPort, quint16 devicePort);
+    QDateTime clock() const { return m_clock; }
+
+    QTemporaryDir m_dir;
+    Identity m_selfSigned1;
+    Identity m_selfSigned2;
+    Identity m_issuer;
+    Identity m_issued1;
+    Identity m_issued2;
+    QDateTime m_clock;
+};
+
+Identity tst_httpObj::makeIdentity(const QString &name, const QString &issuer)
+{
+    const QString key = m_dir.filePath(name + QStringLiteral(".key"));
+    const QString certificate = m_dir.filePath(name + QStringLiteral(".pem"));
+    const QStringList newKey = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                                QStringLiteral("-keyout"), key};
+    auto run = [](const QStringList &arguments) {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), arguments);
+        return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
+    };
+    bool made = false;
+    if (issuer.isEmpty()) {
+        const bool isIssuer = name == QLatin1String("issuer");
+        QStringList arguments = QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + newKey
+            + QStringList{QStringLiteral("-out"), certificate, QStringLiteral("-days"), QStringLiteral("2"),
+                          QStringLiteral("-subj"), QStringLiteral("/CN=") + name};
+        if (isIssuer)
+            arguments << QStringLiteral("-addext") << QStringLiteral("basicConstraints=critical,CA:TRUE")
+                      << QStringLiteral("-addext") << QStringLiteral("keyUsage=critical,keyCertSign,cRLSign");
+        made = run(arguments);
+    } else {
+        const QString request = m_dir.filePath(name + QStringLiteral(".csr"));
+        const QString extensions = m_dir.filePath(name + QStringLiteral(".ext"));
+        QFile file(extensions);
+        if (!file.open(QIODevice::WriteOnly))
+            return Identity();
+        file.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+        file.close();
+        made = run(QStringList{QStringLiteral("req"), QStringLiteral("-new")} + newKey
+                   + QStringList{QStringLiteral("-out"), request, QStringLiteral("-subj"),
+                                 QStringLiteral("/CN=127.0.0.1")})
+            && run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
+                    QStringLiteral("-CA"), m_dir.filePath(issuer + QStringLiteral(".pem")),
+                    QStringLiteral("-CAkey"), m_dir.filePath(issuer + QStringLiteral(".key")),
+                    QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"),
+                    QStringLiteral("-extfile"), extensions, QStringLiteral("-out"), certificate});
+    }
+    if (!made)
+        return Identity();
+    QFile keyFile(key);
+    QFile certificateFile(certificate);
+    if (!keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly))
+        return Identity();
+    return Identity{QSslCertificate(certificateFile.readAll(), QSsl::Pem),
+                    QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem)};
+}
+
+void tst_httpObj::initTestCase()
+{
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS library");
+    QVERIFY(m_dir.isValid());
+    m_selfSigned1 = makeIdentity(QStringLiteral("device-one"));
+    m_selfSigned2 = makeIdentity(QStringLiteral("device-two"));
+    m_issuer = makeIdentity(QStringLiteral("issuer"));
+    m_issued1 = makeIdentity(QStringLiteral("issued-one"), QStringLiteral("issuer"));
+    m_issued2 = makeIdentity(QStringLiteral("issued-two"), QStringLiteral("issuer"));
+    for (const Identity *identity : {&m_selfSigned1, &m_selfSigned2, &m_issuer, &m_issued1, &m_issued2}) {
+        QVERIFY(!identity->certificate.isNull());
+        QVERIFY(!identity->key.isNull());
+    }
+}
+
+void tst_httpObj::init()
+{
+    // Port numbers come back between cases; so would their certificates.
+    getUserSettings()->remove(QStringLiteral("DeviceCertificates"));
+    m_clock = QDateTime(QDate(2024, 2, 29), QTime(23, 59, 50));
+}
+
+void tst_httpObj::setUpSession(DeviceIteminfo &session, int isHttps, quint16 apiPort, quint16 devicePort)
+{
+    session.Name = QStringLiteral("Hall NVR");
+    session.Address = QStringLiteral("127.0.0.1");
+    session.Port = devicePort;
+    session.User = QStringLiteral("admin");
+    session.Password = QStringLiteral("pw-SECRET-0");
+    session.m_IsHttps = isHttps;
+    session.m_HttpIp = QStringLiteral("127.0.0.1");
+    session.m_HttpPort = apiPort;
+    session.m_Httptoken = QStringLiteral("tok-SECRET-1");
+    session.m_HttpCookie = QStringLiteral("sid=ck-SECRET-2");
+}
+
+void tst_httpObj::requestLine_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("isHttps");
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<bool>("toHttpApiPort"); // else the device's Address and Port
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<bool>("sessionHeaders");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("session HTTPS API with token and cookie")
+        << "postJson" << 1 << -1 << true << true << true << QByteArray("{}");
+    QTest::newRow("session plain API") << "postJson" << 0 << -1 << true << false << true << QByteArray("{}");
+    QTest::newRow("plain HTTP forced to the device address")
+        << "postJson" << 1 << 0 << false << false << true << QByteArray("{}");
+    QTest::newRow("HTTPS forced to the device address")
+        << "postJson" << 0 << 1 << false << true << true << QByteArray("{}");
+    QTest::newRow("raw bytes as they are")
+        << "postData" << 0 << -1 << true << false << true << QByteArray("\x01raw{bytes", 10);
+    QTest::newRow("file upload with its upgrade token")
+        << "uploadFile" << 1 << -1 << true << true << true << QByteArray("FIRMWARE");
+    QTest::newRow("param request over HTTPS carries neither token nor cookie")
+        << "postJsonWithParam" << 1 << -1 << true << true << false << QByteArray("{}");
+    QTest::newRow("param request over HTTP carries both")
+        << "postJsonWithParam" << 0 << -1 << true << false << true << QByteArray("{}");
+}
+
+void tst_httpObj::requestLine()
+{
+    QFETCH(QString, call);
+    QFETCH(int, isHttps);
+    QFETCH(int, scheme);
+    QFETCH(bool, toHttpApiPort);
+    QFETCH(bool, tls);
+    QFETCH(bool, sessionHeaders);
+    QFETCH(QByteArray, body);
+
+    ScriptedDevice api(toHttpApiPort && tls, m_selfSigned1);
+    ScriptedDevice device(!toHttpApiPort && tls, m_selfSigned1);
+    DeviceIteminfo session(false, nullptr);
+    setUpSession(session, isHttps, api.start(), device.start());
+    httpObj client(nullptr, &session);
+    client.setClock([this]() { return clock(); });
+    QSignalSpy replies(&client, &httpObj::HttpResp);
+    QSignalSpy paramReplies(&client, &httpObj::httpRespWithParam);
+
+    if (call == QLatin1String("postJson"))
+        client.postJson(DevicePath, QJsonObject(), 94, 20, scheme);
+    else if (call == QLatin1String("postJsonWithParam"))
+        client.postJsonWithParam(DevicePath, QJsonObject(), 141, 5, 20, scheme);
+    else if (call == QLatin1String("postData"))
+        client.postData(DevicePath, body, 94, 20);
+    else
+        client.uploadFile(DevicePath, body, QStringLiteral("up-7"), 94, 20);
+
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size() + paramReplies.size(), 1, 10000);
+    ScriptedDevice &reached = toHttpApiPort ? api : device;
+    QCOMPARE((toHttpApiPort ? device : api).connections, 0);
+    QCOMPARE(reached.requests.size(), 1);
+    const Received request = reached.requests.first();
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.target, QByteArray("/API/ChannelConfig/OSD/Get?2024-02-29%2023:59:50"));
+    QCOMPARE(request.body, body);
+    QCOMPARE(request.headers.value("content-type"), QByteArray("application/json"));
+    QCOMPARE(request.headers.value("host"),
+             "127.0.0.1:" + QByteArray::number(toHttpApiPort ? api.serverPort() : device.serverPort()));
+    QCOMPARE(request.headers.contains("x-csrftoken"), sessionHeaders);
+    QCOMPARE(request.headers.contains("cookie"), sessionHeaders);
+    if (sessionHeaders) {
+        QCOMPARE(request.headers.value("x-csrftoken"), QByteArray("tok-SECRET-1"));
+        QCOMPARE(request.headers.value("cookie"), QByteArray("sid=ck-SECRET-2"));
+    }
+    QCOMPARE(request.headers.value("x-upgrade-token"),
+             call == QLatin1String("uploadFile") ? QByteArray("up-7") : QByteArray());
+}
+
+void tst_httpObj::noHttpApiSendsNothing_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("isHttps");
+    QTest::addColumn<int>("scheme");
+    QTest::newRow("session without HTTP API") << "postJson" << 2 << -1;
+    QTest::newRow("scheme argument 2") << "postJson" << 0 << 2;
+    QTest::newRow("param request, session without HTTP API") << "postJsonWithParam" << 2 << -1;
+    QTest::newRow("raw bytes, session without HTTP API") << "postData" << 2 << -1;
+    QTest::newRow("upload, session without HTTP API") << "uploadFile" << 2 << -1;
+}
+
+void tst_httpObj::noHttpApiSendsNothing()
+{
+    QFETCH(QString, call);
+    QFETCH(int, isHttps);
+    QFETCH(int, scheme);
+    ScriptedDevice api(false);
+    ScriptedDevice device(false);
+    DeviceIteminfo session(false, nullptr);
+    setUpSession(session, isHttps, api.start(), device.start());
+    httpObj client(nullptr, &session);
+    QSignalSpy replies(&client, &httpObj::HttpResp);
+    QSignalSpy paramReplies(&client, &httpObj::httpRespWithParam);
+
+    if (call == QLatin1String("postJson"))
+        client.postJson(DevicePath, QJsonObject(), 94, 20, scheme);
+    else if (call == QLatin1String("postJsonWithParam"))
+        client.postJsonWithParam(DevicePath, QJsonObject(), 165, 3, 20, scheme);
+    else if (call == QLatin1String("postData"))
+        client.postData(DevicePath, "{}", 94, 20);
+    else
+        client.uploadFile(DevicePath, "FW", QStringLiteral("t"), 94, 20);
+
+    QCOMPARE(client.pendingCount(), 0);
+    m_clock = m_clock.addSecs(60);
+    client.httpTimeout();
+    QTest::qWait(300);
+    QCOMPARE(api.connections + device.connections, 0);
+    QCOMPARE(replies.size(), 0);
+    QCOMPARE(paramReplies.size(), 0);
+}
+
+void tst_httpObj::replyObject_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<int>("res");
+    QTest::addColumn<QJsonObject>("expected");
+
+    auto answer = [](int status, const QByteArray &body, const QByteArray &downloadToken = QByteArray()) {
+        Answer a;
+        a.status = status;
+        a.body = body;
+        if (!downloadToken.isEmpty())
+            a.headers << qMakePair(QByteArray("x-download-token"), downloadToken);
+        return a;
+    };
+    QTest::newRow("JSON object")
+        << 94 << answer(200, R"({"result":"success","data":{"n":1}})") << 0
+        << QJsonObject{{"result", "success"}, {"data", QJsonObject{{"n", 1}}}, {"currentIndex", 94},
+                       {"htt_status", 200}, {"x-download-token", ""}};
+    QTest::newRow("refusal with a JSON body is still JSON")
+        << 8 << answer(401, R"({"result":"failed"})") << 0
+        << QJsonObject{{"result", "failed"}, {"currentIndex", 8}, {"htt_status", 401}, {"x-download-token", ""}};
+    QTest::newRow("JSON array keeps only the added keys")
+        << 7 << answer(200, "[1,2,3]") << 0
+        << QJsonObject{{"currentIndex", 7}, {"htt_status", 200}, {"x-download-token", ""}};
+    QTest::newRow("download token header")
+        << 160 << answer(200, R"({"result":"success"})", "dl-77") << 0
+        << QJsonObject{{"result", "success"}, {"currentIndex", 160}, {"htt_status", 200},
+                       {"x-download-token", "dl-77"}};
+    QTest::newRow("not JSON") << 132 << answer(500, "<html>oops</html>") << 1
+                              << QJsonObject{{"currentIndex", 132}, {"htt_status", 500}};
+    QTest::newRow("empty body") << 0 << answer(200, "") << 1
+                                << QJsonObject{{"currentIndex", 0}, {"htt_status", 200}};
+    QTest::newRow("downloaded text comes back unparsed")
+        << 161 << answer(200, R"({"log":"line"})") << 0
+        << QJsonObject{{"download text", R"({"log":"line"})"}, {"currentIndex", 161}, {"htt_status", 200}};
+    QTest::newRow("downloaded text that is not JSON")
+        << 161 << answer(200, "plain log\n") << 0
+        << QJsonObject{{"download text", "plain log\n"}, {"currentIndex", 161}, {"htt_status", 200}};
+}
+
+void tst_httpObj::replyObject()
+{
+    QFETCH(int, index);
+    QFETCH(Answer, answer);
+    QFETCH(int, res);
+    QFETCH(QJsonObject, expected);
+    ScriptedDevice api(false);
+    api.responder = [answer](const Received &) { return answer; };
+    DeviceIteminfo session(false, nullptr);
+    setUpSession(session, 0, api.start(), 1);
+    httpObj client(nullptr, &session);
+    QSignalSpy replies(&client, &httpObj::HttpResp);
+
+    client.postJson(DevicePath, QJsonObject(), index, 20, -1);
+    QVERIFY(replies.wait(10000));
+    QCOMPARE(replies.size(), 1);
+    QCOMPARE(replies.first().at(0).toInt(), index);
+    QCOMPARE(replies.first().at(1).toJsonObject(), expected);
+    QCOMPARE(replies.first().at(2).toInt(), res);
+    QCOMPARE(client.pendingCount(), 0);
+}
+
+void tst_httpObj::unreachableDeviceIsNotJson()
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    DeviceIteminfo session(false, nullptr);
+    setUpSession(session, 0, closedPort, 1);
+    httpObj client(nullptr, &session);
+    QSignalSpy replies(&client, &httpObj::HttpResp);
+
+    client.postJson(DevicePath, QJsonObject(), 2, 20, -1);
+    QVERIFY(replies.wait(10000));
+    QCOMPARE(replies.first().at(1).toJsonObject(), (QJsonObject{{"currentIndex", 2}, {"htt_status", 0}}));
+    QCOMPARE(replies.first().at(2).toInt(), 1);
+}
+
+void tst_httpObj::repliesComeInTheOrderTheyFinish()
+{
+    ScriptedDevice api(false);
+    api.responder = [](const Received &request) {
+        Answer answer;
+        answer.body = request.body;
+        answer.delayMs = request.body.contains("slow") ? 400 : 0;
+        return answer;
+    };
+    DeviceIteminfo session(false, nullptr);
+    setUpSession(session, 0, api.start(), 1);
+    httpObj client(nullptr, &session);
+    QSignalSpy replies(&client, &httpObj::HttpResp);
+
+    client.postJson(DevicePath, QJsonObject{{"which", "slow"}}, 99, 20, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(api.requests.size(), 1, 10000);
+    client.postJson(DevicePath, QJsonObject{{"which", "quick"}}, 99, 20, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, 10000);
+    QCOMPARE(replies.at(0).at(0).toInt(), 99);
+    QCOMPARE(replies.at(1).at(0).toInt(), 99);
+    QCOMPARE(replies.at(0).at(1).toJsonObject().value("which").toString(), QStringLiteral("quick"));
+    QCOMPARE(replies.at(1).at(1).toJsonObject().value("which").toString(), QStringLiteral("slow"));
+}
+
+void tst_httpObj::timeout_data()
+{
+    QTest::addColumn<QDateTime>("posted");
+    QTest::addColumn<int>("quietUntilMs"); // the last tick, after posting, that changes nothing
+    QTest::addColumn<int>("timesOutAtMs");
+
+    const QDate day(2024, 3, 5);
+    QTest::newRow("posted on a whole second")
+        << QDateTime(day, QTime(14, 0, 0)) << 20999 << 21000;
+    QTest::newRow("posted half into a second")
+        << QDateTime(day, QTime(14, 0, 0, 500)) << 20499 << 20500;
+    QTest::newRow("posted before midnight, answered after it")
+        << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 50)) << 20999 << 21000;
+}
+
+void tst_httpObj::timeout()
+{
+    QFETCH(QDateTime, posted);
+    QFETCH(int, quietUntilMs);
+    QFETCH(int, timesOutAtMs);
+    ScriptedDevice api(false);
+    api.responder = [](const Received &) {
+        Answer answer;
+        answer.hold = true;
+        return answer;
+    };
+    DeviceIteminfo session(false, nullptr);
+    setUpSession(session, 0, api.start(), 1);
+    httpObj client(nullptr, &session);
+    m_clock = posted;
+    client.setClock([this]() { return clock(); });
+    QSignalSpy replies(&client, &httpObj::HttpResp);
+
+    client.postJson(DevicePath, QJsonObject(), 3, 20, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(api.requests.size(), 1, 10000);
+    m_clock = posted.addMSecs(quietUntilMs);
+    client.httpTimeout();
+    QCOMPARE(replies.size(), 0);
+    QCOMPARE(client.pendingCount(), 1);
+
+    m_clock = posted.addMSecs(timesOutAtMs);
+    client.httpTimeout();
+    QCOMPARE(replies.size(), 1);
+    QCOMPARE(replies.first().at(0).toInt(), 3);
+    QCOMPARE(replies.first().at(1).toJsonObject(), QJsonObject());
+    QCOMPARE(replies.first().at(2).toInt(), 2);
+    QCOMPARE(client.pendingCount(), 0);
+
+    // The device answers at last: nobody hears it.
+    api.releaseHeld();
+    client.httpTimeout();
+    QTest::qWait(300);
+    QCOMPARE(replies.size(), 1);
+}
+
+void tst_httpObj::paramRequest_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<int>("res");
+    QTest::newRow("live-view tag time answered") << 141 << true << 0;
+    QTest::newRow("live-view tag time timed out") << 141 << false << 2;
+    QTest::newRow("recording time answered") << 165 << true << 0;
+    QTest::newRow("recording time timed out, with its param") << 165 << false << 2;
+}
+
+void tst_httpObj::paramRequest()
+{
+    QFETCH(int, index);
+    QFETCH(bool, answered);
+    QFETCH(int, res);
+    ScriptedDevice api(false);
+    api.responder = [answered](const Received &) {
+        Answer answer;
+        answer.hold = !answered;
+        answer.body = R"({"result":"success","time":"12:00:00"})";
+        return answer;
+    };
+    DeviceIteminfo session(false, nullptr);
+    setUpSession(session, 0, api.start(), 1);
+    httpObj client(nullptr, &session);
+    client.setClock([this]() { return clock(); });
+    QSignalSpy replies(&client, &httpObj::HttpResp);
+    QSignalSpy paramReplies(&client, &httpObj::httpRespWithParam);
+
+    const qlonglong param = Q_INT64_C(0x100000002); // wider than an int
+    client.postJsonWithParam(DevicePath, QJsonObject(), index, param, 20, -1);
+    if (answered) {
+        QVERIFY(paramReplies.wait(10000));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(api.requests.size(), 1, 10000);
+        m_clock = m_clock.addSecs(21);
+        client.httpTimeout();
+    }
+    QCOMPARE(replies.size(), 0);
+    QCOMPARE(paramReplies.size(), 1);
+    const QList<QVariant> reply = paramReplies.first();
+    QCOMPARE(reply.at(0).toInt(), index);
+    QCOMPARE(reply.at(1).toJsonObject().value("time").toString(),
+             answered ? QStringLiteral("12:00:00") : QString());
+    QCOMPARE(reply.at(1).toJsonObject().isEmpty(), !answered);
+    QCOMPARE(reply.at(2).toInt(), res);
+    QCOMPARE(reply.at(3).toLongLong(), param);
+}
+
+void tst_httpObj::ptzReadiness_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<bool>("readyWhilePending");
+    QTest::newRow("PTZ get answered") << "postJson" << 125 << true << false;
+    QTest::newRow("PTZ progress timed out") << "postJson" << 129 << false << false;
+    QTest::newRow("index 128 as raw bytes") << "postData" << 128 << true << false;
+    QTest::newRow("PTZ control 97 does not wait") << "postJson" << 97 << true << true;
+    QTest::newRow("upload never holds PTZ back") << "uploadFile" << 125 << true << true;
+}
+
+void tst_httpObj::ptzReadiness()
+{
+    QFETCH(QString, call);
+    QFETCH(int, index);
+    QFETCH(bool, answered);
+    QFETCH(bool, readyWhilePending);
+    ScriptedDevice api(false);
+    api.responder = [](const Received &) {
+        Answer answer;
+        answer.hold = true;
+        return answer;
+    };
+    DeviceIteminfo session(false, nullptr);
+    setUpSession(session, 0, api.start(), 1);
+    httpObj client(nullptr, &session);
+    client.setClock([this]() { return clock(); });
+    QSignalSpy replies(&client, &httpObj::HttpResp);
+
+    QVERIFY(client.m_bPtzReady);
+    if (call == QLatin1String("postJson"))
+        client.postJson(DevicePath, QJsonObject(), index, 20, -1);
+    else if (call == QLatin1String("postData"))
+        client.postData(DevicePath, "{}", index, 20);
+    else
+        client.uploadFile(DevicePath, "FW", QStringLiteral("t"), index, 20);
+    QCOMPARE(client.m_bPtzReady, readyWhilePending);
+    QTRY_COMPARE_WITH_TIMEOUT(api.requests.size(), 1, 10000);
+    QCOMPARE(client.m_bPtzReady, readyWhilePending);
+    if (answered) {
+        api.releaseHeld();
+        QVERIFY(replies.wait(10000));
+    } else {
+        m_clock = m_clock.addSecs(21);
+        client.httpTimeout();
+        QCOMPARE(replies.size(), 1);
+    }
+    QVERIFY(client.m_bPtzReady);
+}
+
+void tst_httpObj::destructionDropsPendingReplies()
+{
+    ScriptedDevice api(false);
+    api.responder = [](const Received &) {
+        Answer answer;
+        answer.hold = true;
+        return answer;
+    };
+    auto *session = new DeviceIteminfo(false, nullptr);
+    setUpSession(*session, 0, api.start(), 1);
+    auto *client = new httpObj(session, session);
+    int heard = 0;
+    QObject listener;
+    connect(client, &httpObj::HttpResp, &listener, [&heard]() { ++heard; });
+    connect(client, &httpObj::httpRespWithParam, &listener, [&heard]() { ++heard; });
+
+    client->postJson(DevicePath, QJsonObject(), 1, 20, -1);
+    client->postJsonWithParam(DevicePath, QJsonObject(), 165, 4, 20, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(api.requests.size(), 2, 10000);
+    delete session;
+    api.releaseHeld();
+    QTest::qWait(300);
+    QCOMPARE(heard, 0);
+}
+
+void tst_httpObj::logLinesCarryNoSecrets()
+{
+    ScriptedDevice api(false);
+    api.responder = [](const Received &request) {
+        Answer answer;
+        if (request.target.startsWith("/API/Secret")) {
+            answer.headers << qMakePair(QByteArray("x-download-token"), QByteArray("dl-SECRET-4"));
+            answer.body = R"({"result":"success","token":"rt-SECRET-5","data":{"Password":"dp-SECRET-6"}})";
+        } else if (request.target.startsWith("/API/Broken")) {
+            answer.body = R"({"result":"success","cookie":"bc-SECRET-7",)";
+        } else if (!request.headers.contains("authorization")) {
+            answer.status = 401;
+            answer.headers << qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"device\""));
+            answer.body = R"({"result":"failed"})";
+        }
+        return answer;
+    };
+    DeviceIteminfo session(false, nullptr);
+    setUpSession(session, 0, api.start(), 1);
+    httpObj client(nullptr, &session);
+    QSignalSpy replies(&client, &httpObj::HttpResp);
+
+    LogCapture capture;
+    const QJsonObject credentials{{"user", "admin"}, {"password", "pw-SECRET-3"}};
+    client.postJson(QStringLiteral("/API/Secret/Get"), credentials, 10, 20, -1);
+    client.postJson(QStringLiteral("/API/Broken/Get"), credentials, 11, 20, -1);
+    client.postData(QStringLiteral("/API/Auth/Get"), R"({"salt":"sa-SECRET-8"})", 12, 20);
+    client.uploadFile(QStringLiteral("/API/Secret/Upload"), R"({"key":"fw-SECRET-9"})",
+                      QStringLiteral("up-SECRET-10"), 13, 20);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 4, 10000);
+
+    // The device's challenge was answered with the session's credentials.
+    bool challenged = false;
+    for (const Received &request : qAsConst(api.requests)) {
+        if (request.headers.contains("authorization")) {
+            challenged = true;
+            QCOMPARE(request.headers.value("authorization"),
+                     "Basic " + QByteArray("admin:pw-SECRET-0").toBase64());
+        }
+    }
+    QVERIFY(challenged);
+
+    const QStringList lines = LogCapture::lines();
+    QVERIFY(lines.filter(QStringLiteral("333333333")).size() >= 4);
+    QVERIFY(!lines.filter(QStringLiteral("networkResp url:")).isEmpty());
+    for (const QString &line : lines)
+        QVERIFY2(!line.contains(QLatin1String("SECRET")), qPrintable(line));
+}
+
+void tst_httpObj::certificatePin_data()
+{
+    QTest::addColumn<bool>("trustedIssuer");
+    // Self-signed certificates are let through their verification errors only
+    // after the held one is compared; certificates that verify are compared
+    // when the handshake is done.
+    QTest::newRow("self-signed certificates") << false;
+    QTest::newRow("certificates of a trusted issuer") << true;
+}
+
+void tst_httpObj::certificatePin()
+{
+    QFETCH(bool, trustedIssuer);
+    const Identity first = trustedIssuer ? m_issued1 : m_selfSigned1;
+    const Identity second = trustedIssuer ? m_issued2 : m_selfSigned2;
+    TrustedIssuer trust(trustedIssuer ? m_issuer.certificate : QSslCertificate());
+
+    ScriptedDevice api(true, first);
+    const quint16 port = api.start();
+    DeviceIteminfo session(false, nullptr);
+    setUpSession(session, 1, port, 1);
+    httpObj client(nullptr, &session);
+    QSignalSpy replies(&client, &httpObj::HttpResp);
+
+    // First connection: the certificate is held from now on.
+    client.postJson(DevicePath, QJsonObject(), 94, 20, -1);
+    QVERIFY(replies.wait(10000));
+    QCOMPARE(replies.last().at(2).toInt(), 0);
+    QCOMPARE(CertificatePins::pin(QStringLiteral("127.0.0.1"), port),
+             CertificatePins::fingerprint(first.certificate));
+    client.postJson(DevicePath, QJsonObject(), 94, 20, -1);
+    QVERIFY(replies.wait(10000));
+    QCOMPARE(replies.last().at(2).toInt(), 0);
+    QCOMPARE(api.requests.size(), 2);
+
+    // The device now shows another certificate: nothing of the request leaves.
+    api.setIdentity(second);
+    api.requests.clear();
+    api.bytesReceived = 0;
+    api.connections = 0;
+    {
+        LogCapture capture;
+        client.postJson(DevicePath, QJsonObject{{"password", "pw"}}, 94, 20, -1);
+        QVERIFY(replies.wait(10000));
+        QCOMPARE(replies.last().at(1).toJsonObject(),
+                 (QJsonObject{{"currentIndex", 94}, {"htt_status", 0}}));
+        QCOMPARE(replies.last().at(2).toInt(), 1);
+        QVERIFY(!LogCapture::lines().filter(QStringLiteral("Hall NVR")).filter(QStringLiteral("not the one")).isEmpty());
+    }
+    QTest::qWait(200);
+    QCOMPARE(api.connections, 1);
+    QCOMPARE(api.bytesReceived, 0);
+    QVERIFY(api.requests.isEmpty());
+
+    // Another session of the same device (a temporary one) is held to it as well.
+    DeviceIteminfo temporary(false, nullptr);
+    setUpSession(temporary, 1, port, 1);
+    httpObj other(nullptr, &temporary);
+    QSignalSpy otherReplies(&other, &httpObj::HttpResp);
+    other.postJson(DevicePath, QJsonObject(), 8, 20, -1);
+    QVERIFY(otherReplies.wait(10000));
+    QCOMPARE(otherReplies.last().at(2).toInt(), 1);
+    QCOMPARE(api.bytesReceived, 0);
+    QCOMPARE(CertificatePins::pin(QStringLiteral("127.0.0.1"), port),
+             CertificatePins::fingerprint(first.certificate));
+
+    // Once the device is forgotten, its new certificate is taken.
+    CertificatePins::clearPin(QStringLiteral("127.0.0.1"), port);
+    client.postJson(DevicePath, QJsonObject(), 94, 20, -1);
+    QVERIFY(replies.wait(10000));
+    QCOMPARE(replies.last().at(2).toInt(), 0);
+    QCOMPARE(api.requests.size(), 1);
+    QCOMPARE(CertificatePins::pin(QStringLiteral("127.0.0.1"), port),
+             CertificatePins::fingerprint(second.certificate));
+}
+
+void tst_httpObj::pinKey_data()
+{
+    QTest::addColumn<QString>("heldHost");
+    QTest::addColumn<int>("heldPort");
+    QTest::addColumn<QString>("askedHost");
+    QTest::addColumn<int>("askedPort");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("same address and port") << "192.168.1.20" << 443 << "192.168.1.20" << 443 << true;
+    QTest::newRow("host names are case-blind") << "NVR.local" << 443 << "nvr.local" << 443 << true;
+    QTest::newRow("bracketed IPv6 address") << "[fe80::1]" << 8443 << "fe80::1" << 8443 << true;
+    QTest::newRow("another port of the same host") << "192.168.1.20" << 443 << "192.168.1.20" << 8443 << false;
+    QTest::newRow("another host on the same port") << "192.168.1.20" << 443 << "192.168.1.21" << 443 << false;
+}
+
+void tst_httpObj::pinKey()
+{
+    QFETCH(QString, heldHost);
+    QFETCH(int, heldPort);
+    QFETCH(QString, askedHost);
+    QFETCH(int, askedPort);
+    QFETCH(bool, same);
+    CertificatePins::hold(heldHost, heldPort, m_selfSigned1.certificate);
+    QCOMPARE(CertificatePins::check(askedHost, askedPort, m_selfSigned1.certificate),
+             same ? CertificatePins::Verdict::Matches : CertificatePins::Verdict::NoneHeld);
+    QCOMPARE(CertificatePins::check(heldHost, heldPort, m_selfSigned2.certificate),
+             CertificatePins::Verdict::Changed);
+    QCOMPARE(CertificatePins::check(heldHost, heldPort, QSslCertificate()),
+             CertificatePins::Verdict::Changed);
+    CertificatePins::clearPin(askedHost, askedPort);
+    QCOMPARE(CertificatePins::pin(heldHost, heldPort).isEmpty(), same);
+}
+
+QTEST_MAIN(tst_httpObj)
+#include "tst_httpobj.moc"
