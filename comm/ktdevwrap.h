@@ -26,6 +26,8 @@ class ktDevWrap : public QObject
 public:
     // Created on first use; null once destroyed at program exit.
     static ktDevWrap *instance();
+    // The object when it exists, without creating it.
+    static ktDevWrap *existingInstance();
     ~ktDevWrap() override;
 
     void sendMsg(int vendorType, void *connection, int msgId, QString request, QObject *receiver);

@@ -1,6 +1,7 @@
 #include "devices/ktequipmentmodel.h"
 
 #include "comm/deviceiteminfo.h"
+#include "comm/ktdevwrap.h"
 #include "devices/ktequipmenttable.h"
 
 #include <QThread>
@@ -8,6 +9,9 @@
 KTEquipmentModel::KTEquipmentModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
+    // The request thread reports each finished request; it arrives here queued.
+    if (ktDevWrap *wrap = ktDevWrap::instance())
+        connect(wrap, &ktDevWrap::CompleteQueryDevInfo, this, &KTEquipmentModel::CompleteQueryDevInfo);
 }
 
 KTEquipmentModel::~KTEquipmentModel()

@@ -33,6 +33,11 @@ public:
     DeviceIteminfo *findDeviceById(qulonglong id) const;
     QList<DeviceIteminfo *> devices() const { return m_devices.values(); }
 
+signals:
+    // A device parameter request finished (outside device-login mode): work
+    // postponed while a device was busy may resume.
+    void CompleteQueryDevInfo();
+
 private:
     // Filled on the database thread; read only after event 1030.
     QList<DeviceIteminfo *> m_listParam;
