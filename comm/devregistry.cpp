@@ -17,27 +17,27 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QVector>
+
+#include <mutex>
 
 namespace devregistry {
 
 enum RemoteTaskKind { RemoteTestTask = 1, UpgradeTask = 2 };
 
-// The registries live as long as the process; the mutexes are plain and no
-// function holds two of them at once.
+// The registries live as long as the process; the mutexes are plain (not
+// recursive) and no function holds two of them at once.
 struct Registries
 {
-    QMutex registryMutex;
+    std::mutex registryMutex;
     QMap<devBase *, int> deviceRegistry;
     QMap<void *, int> remoteTaskMap;
 
-    QMutex contextMutex;
+    std::mutex contextMutex;
     QMap<DevCallbackContext *, void *> contextMap;
     QObject *p2pProcessReceiver = nullptr;
 
-    QMutex searchMutex;
+    std::mutex searchMutex;
     QMap<ktDevSearch *, int> searchRegistry;
 };
 
@@ -61,7 +61,7 @@ ktDev *createDevice(int vendorType)
 {
     ktDev *device = new ktDev(vendorType);
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.registryMutex);
+    std::unique_lock<std::mutex> lock(r.registryMutex);
     r.deviceRegistry.insert(device, 1);
     return device;
 }
@@ -74,7 +74,7 @@ void destroyDevice(ktDev **slot)
     devregistry::Registries &r = devregistry::registries();
     {
         // Waits for a login-status, message or alarm callback that is posting.
-        QMutexLocker lock(&r.registryMutex);
+        std::unique_lock<std::mutex> lock(r.registryMutex);
         r.deviceRegistry.remove(device);
     }
     // Queued parameter requests are dropped; a running one is waited for, so
@@ -92,7 +92,7 @@ void destroyDevice(ktDev **slot)
 bool isDeviceRegistered(devBase *device)
 {
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.registryMutex);
+    std::unique_lock<std::mutex> lock(r.registryMutex);
     return r.deviceRegistry.contains(device);
 }
 
@@ -101,7 +101,7 @@ void hasOpenStreams(devBase *device, bool *inUse)
     if (!inUse || *inUse || !device || !device->connection())
         return;
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.contextMutex);
+    std::unique_lock<std::mutex> lock(r.contextMutex);
     for (auto it = r.contextMap.cbegin(); it != r.contextMap.cend(); ++it) {
         const DevCallbackContext *context = it.key();
         if (context->connection == device->connection()
@@ -179,7 +179,7 @@ void *startTask(devBase *device, int code, const char *requestJson, QObject *rec
         break;
     }
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.contextMutex);
+    std::unique_lock<std::mutex> lock(r.contextMutex);
     if (!instance) {
         r.contextMap.remove(context);
         lock.unlock();
@@ -197,14 +197,14 @@ void registerContext(DevCallbackContext *context, void *instance)
         return;
     watchReceiver(context->receiver);
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.contextMutex);
+    std::unique_lock<std::mutex> lock(r.contextMutex);
     r.contextMap.insert(context, instance);
 }
 
 bool isSessionRegistered(devBase *, void *handle)
 {
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.contextMutex);
+    std::unique_lock<std::mutex> lock(r.contextMutex);
     for (auto it = r.contextMap.cbegin(); it != r.contextMap.cend(); ++it) {
         if (handle && it.value() == handle)
             return true;
@@ -218,7 +218,7 @@ DevCallbackContext *takeContext(devBase *, void *handle)
     if (!handle)
         return nullptr;
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.contextMutex);
+    std::unique_lock<std::mutex> lock(r.contextMutex);
     for (auto it = r.contextMap.begin(); it != r.contextMap.end(); ++it) {
         if (it.value() == handle) {
             DevCallbackContext *context = it.key();
@@ -235,7 +235,7 @@ void sweepDeviceContexts(devBase *device)
     QVector<DevCallbackContext *> swept;
     {
         devregistry::Registries &r = devregistry::registries();
-        QMutexLocker lock(&r.contextMutex);
+        std::unique_lock<std::mutex> lock(r.contextMutex);
         for (auto it = r.contextMap.begin(); it != r.contextMap.end();) {
             if (it.key()->device == device) {
                 swept.append(it.key());
@@ -254,7 +254,7 @@ void registerRemoteTask(RemoteTestContext *context)
         return;
     watchReceiver(context->receiver);
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.registryMutex);
+    std::unique_lock<std::mutex> lock(r.registryMutex);
     r.remoteTaskMap.insert(context, devregistry::RemoteTestTask);
 }
 
@@ -264,14 +264,14 @@ void registerRemoteTask(UpgradeContext *context)
         return;
     watchReceiver(context->receiver);
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.registryMutex);
+    std::unique_lock<std::mutex> lock(r.registryMutex);
     r.remoteTaskMap.insert(context, devregistry::UpgradeTask);
 }
 
 bool unregisterRemoteTask(void *context)
 {
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.registryMutex);
+    std::unique_lock<std::mutex> lock(r.registryMutex);
     return r.remoteTaskMap.remove(context) > 0;
 }
 
@@ -286,7 +286,7 @@ void forgetReceiver(QObject *receiver)
         return;
     devregistry::Registries &r = devregistry::registries();
     {
-        QMutexLocker lock(&r.contextMutex);
+        std::unique_lock<std::mutex> lock(r.contextMutex);
         for (auto it = r.contextMap.begin(); it != r.contextMap.end(); ++it) {
             DevCallbackContext *context = it.key();
             if (context->receiver == receiver)
@@ -299,7 +299,7 @@ void forgetReceiver(QObject *receiver)
             r.p2pProcessReceiver = nullptr;
     }
     {
-        QMutexLocker lock(&r.registryMutex);
+        std::unique_lock<std::mutex> lock(r.registryMutex);
         for (auto it = r.deviceRegistry.cbegin(); it != r.deviceRegistry.cend(); ++it) {
             it.key()->forgetReceiver(receiver);
         }
@@ -316,7 +316,7 @@ void forgetReceiver(QObject *receiver)
         }
     }
     {
-        QMutexLocker lock(&r.searchMutex);
+        std::unique_lock<std::mutex> lock(r.searchMutex);
         for (auto it = r.searchRegistry.cbegin(); it != r.searchRegistry.cend(); ++it)
             it.key()->forgetReceiver(receiver);
     }
@@ -331,7 +331,7 @@ ktDevSearch *createDevSearch(DevSearchRequest *request)
     auto *search = new ktDevSearch(*request);
     watchReceiver(request->receiver);
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.searchMutex);
+    std::unique_lock<std::mutex> lock(r.searchMutex);
     r.searchRegistry.insert(search, 1);
     search->search(request->requestJson);
     return search;
@@ -345,7 +345,7 @@ void destroyDevSearch(ktDevSearch **slot)
     {
         // Waits for a result callback that is posting; none finds it after.
         devregistry::Registries &r = devregistry::registries();
-        QMutexLocker lock(&r.searchMutex);
+        std::unique_lock<std::mutex> lock(r.searchMutex);
         r.searchRegistry.remove(search);
     }
     // Stopped outside the mutex: a synchronous stop waits for the search's
@@ -358,7 +358,7 @@ void destroyDevSearch(ktDevSearch **slot)
 int devSearchModifyCallback(void *, ktDevSearch *search, const char *json)
 {
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.searchMutex);
+    std::unique_lock<std::mutex> lock(r.searchMutex);
     if (r.searchRegistry.value(search) != 1)
         return -1;
     return search->modifyDevice(json);
@@ -368,7 +368,7 @@ void onDevSearchResult(const char *json, void *user)
 {
     auto *search = static_cast<ktDevSearch *>(user);
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.searchMutex);
+    std::unique_lock<std::mutex> lock(r.searchMutex);
     if (!search || !r.searchRegistry.contains(search))
         return;
     devregistry::post(search->receiver(), new QDevDataEvent(DevOpCode::SearchResult, json, search->user()));
@@ -378,14 +378,14 @@ void setP2pProcessReceiver(QObject *receiver)
 {
     watchReceiver(receiver);
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.contextMutex);
+    std::unique_lock<std::mutex> lock(r.contextMutex);
     r.p2pProcessReceiver = receiver;
 }
 
 void onP2pProcessMessage(const char *text, void *)
 {
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.contextMutex);
+    std::unique_lock<std::mutex> lock(r.contextMutex);
     if (r.p2pProcessReceiver)
         QCoreApplication::postEvent(r.p2pProcessReceiver,
                                     new QDevDataEvent(DevOpCode::P2pProcessMessage, text, nullptr, nullptr));
@@ -395,7 +395,7 @@ void onLoginStatus(const char *text, void *user)
 {
     auto *device = static_cast<devBase *>(user);
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.registryMutex);
+    std::unique_lock<std::mutex> lock(r.registryMutex);
     if (!device || !r.deviceRegistry.contains(device))
         return;
     const QJsonObject status = QJsonDocument::fromJson(QByteArray(text ? text : "")).object();
@@ -409,7 +409,7 @@ void onDeviceMessage(const char *typeName, const char *json, void *user)
 {
     auto *device = static_cast<devBase *>(user);
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.registryMutex);
+    std::unique_lock<std::mutex> lock(r.registryMutex);
     if (!device || !r.deviceRegistry.contains(device))
         return;
     int code = DevOpCode::VendorDeviceMessage;
@@ -426,7 +426,7 @@ void onAlarmData(uint16_t alarmCode, const uint8_t *bytes, uint32_t length, void
 {
     auto *device = static_cast<devBase *>(user);
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.registryMutex);
+    std::unique_lock<std::mutex> lock(r.registryMutex);
     if (!device || !r.deviceRegistry.contains(device))
         return;
     // Lengths beyond the int range are cut; the event keeps at most 4 MiB anyway.
@@ -439,7 +439,7 @@ void onStatusText(const char *text, void *user)
 {
     auto *context = static_cast<DevCallbackContext *>(user);
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.contextMutex);
+    std::unique_lock<std::mutex> lock(r.contextMutex);
     if (!context || !r.contextMap.contains(context) || !context->device)
         return;
     devregistry::post(context->receiver, new QDevDataEvent(context->opCode, text, context->user));
@@ -449,7 +449,7 @@ void onFaceReportData(const uint8_t *bytes, int32_t length, const char *text, vo
 {
     auto *context = static_cast<DevCallbackContext *>(user);
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.contextMutex);
+    std::unique_lock<std::mutex> lock(r.contextMutex);
     if (!context || !context->device || r.contextMap.value(context) == nullptr)
         return;
     devregistry::post(context->receiver, new QDevDataEvent(DevOpCode::FaceAlarmReport, text, bytes, length,
@@ -467,7 +467,7 @@ void onFaceParamData(const uint8_t *bytes, int32_t length, void *user)
 {
     auto *context = static_cast<DevCallbackContext *>(user);
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.contextMutex);
+    std::unique_lock<std::mutex> lock(r.contextMutex);
     if (!context || !context->device || r.contextMap.value(context) == nullptr)
         return;
     devregistry::post(context->receiver,
@@ -478,7 +478,7 @@ void onFaceParamStatus(const char *text, void *user)
 {
     auto *context = static_cast<DevCallbackContext *>(user);
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.contextMutex);
+    std::unique_lock<std::mutex> lock(r.contextMutex);
     if (!context || !context->device || r.contextMap.value(context) == nullptr)
         return;
     devregistry::post(static_cast<QObject *>(context->user),
@@ -490,7 +490,7 @@ void onRemoteTestResult(int32_t code, const char *text, void *user)
     const QString logText = maskSecretsInJson(QString::fromUtf8(text ? text : ""));
     qDebug() << "000 remotTestCallback:" << logText << "addr:" << user;
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.registryMutex);
+    std::unique_lock<std::mutex> lock(r.registryMutex);
     if (!user || r.remoteTaskMap.value(user) != devregistry::RemoteTestTask)
         return;
     auto *context = static_cast<RemoteTestContext *>(user);
@@ -504,7 +504,7 @@ void onUpgradeProgress(const char *text, int32_t, void *user)
     if (!user)
         return;
     devregistry::Registries &r = devregistry::registries();
-    QMutexLocker lock(&r.registryMutex);
+    std::unique_lock<std::mutex> lock(r.registryMutex);
     if (r.remoteTaskMap.value(user) != devregistry::UpgradeTask)
         return;
     auto *context = static_cast<UpgradeContext *>(user);

@@ -79,7 +79,7 @@ void ktDevWrap::addRequest(void *connection, QObject *receiver)
 void ktDevWrap::sendMsg(int vendorType, void *connection, int msgId, QString request, QObject *receiver)
 {
     watchReceiver(receiver);
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     addRequest(connection, receiver);
     // Emitted under the mutex, so the queue of pending entries is in the order
     // in which the worker takes the requests.
@@ -90,7 +90,7 @@ void ktDevWrap::sendSetMsg(int vendorType, void *connection, int msgId, QString 
                            QObject *receiver)
 {
     watchReceiver(receiver);
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     addRequest(connection, receiver);
     emit postSetMsg(vendorType, connection, msgId, header, data, receiver);
 }
@@ -98,7 +98,7 @@ void ktDevWrap::sendSetMsg(int vendorType, void *connection, int msgId, QString 
 void ktDevWrap::sendSimpleMsg(int vendorType, void *connection, int command, int value, QObject *receiver)
 {
     watchReceiver(receiver);
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     addRequest(connection, receiver);
     emit postSimpleMsg(vendorType, connection, command, value, receiver);
 }
@@ -114,20 +114,20 @@ void ktDevWrap::sendSetSimpleMsg(int vendorType, void *connection, int command, 
         std::memcpy(copy, data, size_t(length));
     }
     watchReceiver(receiver);
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     addRequest(connection, receiver);
     emit postSetSimpleMsg(vendorType, connection, command, value, copy, copy ? length : 0, receiver);
 }
 
 void ktDevWrap::unregisterReceiver(QObject *receiver)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_receivers.remove(receiver);
 }
 
 void ktDevWrap::unregisterDevice(void *connection)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     for (PendingRequest &request : m_pending) {
         if (request.connection == connection && !request.running)
             request.skipped = true;
@@ -141,13 +141,13 @@ void ktDevWrap::unregisterDevice(void *connection)
         }
         if (!running)
             break;
-        m_finished.wait(&m_mutex);
+        m_finished.wait(lock);
     }
 }
 
 int ktDevWrap::isDeviceBusy(void *connection)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     for (const PendingRequest &request : m_pending) {
         if (request.connection == connection && request.running)
             return 1;
@@ -157,7 +157,7 @@ int ktDevWrap::isDeviceBusy(void *connection)
 
 bool ktDevWrap::beginRequest(void *connection)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (m_pending.empty())
         return false;
     PendingRequest &request = m_pending.front();
@@ -171,7 +171,7 @@ bool ktDevWrap::beginRequest(void *connection)
 
 void ktDevWrap::finishRequest(QObject *receiver, QEvent *answer)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (answer) {
         if (receiver && m_receivers.contains(receiver))
             QCoreApplication::postEvent(receiver, answer);
@@ -180,7 +180,7 @@ void ktDevWrap::finishRequest(QObject *receiver, QEvent *answer)
     }
     if (!m_pending.empty() && m_pending.front().running)
         m_pending.pop_front();
-    m_finished.wakeAll();
+    m_finished.notify_all();
     if (deviceLoginMode == 0 && Model_ServiceLocator::getEquipmentModel())
         emit CompleteQueryDevInfo();
 }

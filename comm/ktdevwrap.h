@@ -9,12 +9,12 @@
 // registered. Requests of a destroyed device are skipped.
 
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QString>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 
 class QEvent;
 class QThread;
@@ -78,6 +78,6 @@ private:
     ktMsgWrap *m_worker = nullptr;
     QMap<QObject *, bool> m_receivers;
     std::deque<PendingRequest> m_pending;
-    QMutex m_mutex;
-    QWaitCondition m_finished;
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
 };
