@@ -45,6 +45,8 @@ public:
     int vendorType() const { return m_vendorType; }
     bool infoReceived() const { return m_infoReceived.load(); }
     void setInfoReceived(bool received) { m_infoReceived.store(received); }
+    // Login-status, message and alarm events stop going to receiver.
+    void forgetReceiver(QObject *receiver);
 
     virtual int login(DevLoginRequest *request) = 0;                                    // 11
     virtual int logout() = 0;                                                           // 12

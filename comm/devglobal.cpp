@@ -1,55 +1,23 @@
 #include "comm/devglobal.h"
 
-#include "comm/qdevdataevent.h"
-#include "sdk/wrapper_api.h"
+#include "comm/devdispatch.h"
+#include "comm/devregistry.h"
 
 #include <ktnet/ktnet.h>
 
-#include <QCoreApplication>
-#include <QMutex>
-#include <QMutexLocker>
-
-namespace {
-
-const int kP2pProcessMessageEvent = 1051;
-
-struct P2pProcessBridge
-{
-    QMutex mutex;
-    QObject *receiver = nullptr;
-    bool libraryCallbackSet = false;
-};
-
-P2pProcessBridge &p2pProcessBridge()
-{
-    static P2pProcessBridge bridge;
-    return bridge;
-}
-
-// Called on a thread of the network library.
-void onP2pProcessMessage(const char *text, void *)
-{
-    P2pProcessBridge &bridge = p2pProcessBridge();
-    QMutexLocker lock(&bridge.mutex);
-    if (bridge.receiver)
-        QCoreApplication::postEvent(bridge.receiver,
-                                    new QDevDataEvent(kP2pProcessMessageEvent, text, nullptr, nullptr));
-}
-
-} // namespace
+#include <atomic>
 
 int devInitSdk(const char *json)
 {
-    return wrapperInit(json);
+    return devInit(0, json);
 }
 
 void devRegisterP2pProcessCallback(QObject *receiver)
 {
-    P2pProcessBridge &bridge = p2pProcessBridge();
-    QMutexLocker lock(&bridge.mutex);
-    bridge.receiver = receiver;
-    if (receiver && !bridge.libraryCallbackSet) {
-        KTNetRegisterP2PProcessCallback(&onP2pProcessMessage, nullptr);
-        bridge.libraryCallbackSet = true;
-    }
+    setP2pProcessReceiver(receiver);
+    // The library keeps its callback once registered; a null receiver only
+    // stops the events.
+    static std::atomic<bool> libraryCallbackSet{false};
+    if (receiver && !libraryCallbackSet.exchange(true))
+        KTNetRegisterP2PProcessCallback(&onP2pProcessMessage, receiver);
 }

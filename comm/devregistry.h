@@ -65,9 +65,20 @@ DevCallbackContext *takeContext(devBase *device, void *handle);
 // Enters a context whose session the caller started (face sessions, tunnels,
 // synchronised playback, local playback).
 void registerContext(DevCallbackContext *context, void *instance);
-// Remote tasks.
-void registerRemoteTask(void *context);
+// Remote tasks (remote tests and upgrades).
+void registerRemoteTask(RemoteTestContext *context);
+void registerRemoteTask(UpgradeContext *context);
+// False when the context was not registered.
 bool unregisterRemoteTask(void *context);
+// Takes every context of the device out of the context map and frees them;
+// called once the vendor logout has stopped the device's sessions.
+void sweepDeviceContexts(devBase *device);
+// From now on nothing is posted to receiver: its contexts, device objects,
+// remote tasks, searches and parameter requests forget it. Called when a
+// watched receiver is destroyed.
+void forgetReceiver(QObject *receiver);
+// Watches receiver so that it is forgotten when destroyed.
+void watchReceiver(QObject *receiver);
 
 // LAN searches.
 ktDevSearch *createDevSearch(DevSearchRequest *request);

@@ -28,6 +28,8 @@ public:
     int vendorType() const { return m_vendorType; }
     QObject *receiver() const { return m_receiver; }
     void *user() const { return m_user; }
+    // Results stop going to receiver; called under the search registry's mutex.
+    void forgetReceiver(QObject *receiver);
 
 private:
     int m_vendorType = 0;

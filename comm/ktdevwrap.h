@@ -9,12 +9,12 @@
 // registered. Requests of a destroyed device are skipped.
 
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QString>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 
 class QEvent;
 class QThread;
@@ -26,6 +26,8 @@ class ktDevWrap : public QObject
 public:
     // Created on first use; null once destroyed at program exit.
     static ktDevWrap *instance();
+    // The object when it exists, without creating it.
+    static ktDevWrap *existingInstance();
     ~ktDevWrap() override;
 
     void sendMsg(int vendorType, void *connection, int msgId, QString request, QObject *receiver);
@@ -76,6 +78,6 @@ private:
     ktMsgWrap *m_worker = nullptr;
     QMap<QObject *, bool> m_receivers;
     std::deque<PendingRequest> m_pending;
-    QMutex m_mutex;
-    QWaitCondition m_finished;
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
 };

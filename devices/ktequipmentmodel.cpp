@@ -1,6 +1,7 @@
 #include "devices/ktequipmentmodel.h"
 
 #include "comm/deviceiteminfo.h"
+#include "comm/ktdevwrap.h"
 #include "devices/ktequipmenttable.h"
 
 #include <QDebug>
@@ -17,6 +18,9 @@ KTEquipmentModel::KTEquipmentModel(QObject *parent)
     m_onvifTimer->setInterval(30000);
     m_onvifTimer->setSingleShot(true);
     connect(m_onvifTimer, &QTimer::timeout, this, &KTEquipmentModel::OnlineOnvifDev);
+    // The request thread reports each finished request; it arrives here queued.
+    if (ktDevWrap *wrap = ktDevWrap::instance())
+        connect(wrap, &ktDevWrap::CompleteQueryDevInfo, this, &KTEquipmentModel::CompleteQueryDevInfo);
 }
 
 KTEquipmentModel::~KTEquipmentModel()

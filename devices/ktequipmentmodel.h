@@ -46,6 +46,9 @@ public:
 
 signals:
     void devConnectStatusChange(qulonglong id);
+    // A device parameter request finished (outside device-login mode): work
+    // postponed while a device was busy may resume.
+    void CompleteQueryDevInfo();
 
 public slots:
     // A session's channel count or device type came in at login; update:

@@ -12,3 +12,23 @@ base_instance::base_instance(wrapper_connection *owner, int32_t typeCode, const 
 }
 
 base_instance::~base_instance() = default;
+
+int32_t base_instance::switchStream(const char *)
+{
+    return -1;
+}
+
+int32_t base_instance::setOperation(const char *)
+{
+    return -1;
+}
+
+int32_t base_instance::seekTime(const char *)
+{
+    return -1;
+}
+
+int32_t base_instance::sendJson(const char *, int32_t)
+{
+    return -1;
+}

@@ -21,6 +21,19 @@ public:
 
     virtual int32_t stop() = 0;
 
+    // Session operations; a kind that does not offer one answers -1.
+    virtual int32_t switchStream(const char *json);
+    virtual int32_t setOperation(const char *json);
+    virtual int32_t seekTime(const char *json);
+    virtual int32_t sendJson(const char *data, int32_t length);
+
+    // A member of a synchronised group stays alive for its group when its
+    // connection releases it; it only forgets the connection.
+    bool isSyncMember() const { return m_syncMember; }
+    void setSyncMember(bool member) { m_syncMember = member; }
+    void forgetOwner() { m_owner = nullptr; }
+    void *playHandle() const { return m_playHandle; }
+
     wrapper_connection *ownerConnection() const { return m_owner; }
     int32_t typeCode() const { return m_typeCode; }
     const std::string &kindName() const { return m_kindName; }
@@ -35,4 +48,5 @@ protected:
     int32_t m_value = 0;
     int32_t m_typeCode;
     std::string m_kindName;
+    bool m_syncMember = false;
 };

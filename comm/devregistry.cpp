@@ -1,0 +1,512 @@
+#include "comm/devregistry.h"
+
+#include "comm/devbase.h"
+#include "comm/devdispatch.h"
+#include "comm/devopcode.h"
+#include "comm/devreceiverwatch.h"
+#include "comm/devrequests.h"
+#include "comm/ktdev.h"
+#include "comm/ktdevsearch.h"
+#include "comm/ktdevwrap.h"
+#include "comm/qalaramevent.h"
+#include "comm/qdevdataevent.h"
+#include "core/logmask.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QVector>
+
+#include <mutex>
+
+namespace devregistry {
+
+enum RemoteTaskKind { RemoteTestTask = 1, UpgradeTask = 2 };
+
+// The registries live as long as the process; the mutexes are plain (not
+// recursive) and no function holds two of them at once.
+struct Registries
+{
+    std::mutex registryMutex;
+    QMap<devBase *, int> deviceRegistry;
+    QMap<void *, int> remoteTaskMap;
+
+    std::mutex contextMutex;
+    QMap<DevCallbackContext *, void *> contextMap;
+    QObject *p2pProcessReceiver = nullptr;
+
+    std::mutex searchMutex;
+    QMap<ktDevSearch *, int> searchRegistry;
+};
+
+Registries &registries()
+{
+    static Registries *instance = new Registries;
+    return *instance;
+}
+
+void post(QObject *receiver, QEvent *event)
+{
+    if (receiver)
+        QCoreApplication::postEvent(receiver, event);
+    else
+        delete event;
+}
+
+} // namespace devregistry
+
+ktDev *createDevice(int vendorType)
+{
+    ktDev *device = new ktDev(vendorType);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    r.deviceRegistry.insert(device, 1);
+    return device;
+}
+
+void destroyDevice(ktDev **slot)
+{
+    if (!slot || !*slot)
+        return;
+    ktDev *device = *slot;
+    devregistry::Registries &r = devregistry::registries();
+    {
+        // Waits for a login-status, message or alarm callback that is posting.
+        std::unique_lock<std::mutex> lock(r.registryMutex);
+        r.deviceRegistry.remove(device);
+    }
+    // Queued parameter requests are dropped; a running one is waited for, so
+    // the connection is not freed under it.
+    if (ktDevWrap *wrap = ktDevWrap::existingInstance())
+        wrap->unregisterDevice(device->connection());
+    device->logout();
+    // The logout stopped the device's sessions; their contexts go with it so a
+    // later call with one of their handles is refused.
+    sweepDeviceContexts(device);
+    *slot = nullptr;
+    delete device;
+}
+
+bool isDeviceRegistered(devBase *device)
+{
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    return r.deviceRegistry.contains(device);
+}
+
+void hasOpenStreams(devBase *device, bool *inUse)
+{
+    if (!inUse || *inUse || !device || !device->connection())
+        return;
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.contextMutex);
+    for (auto it = r.contextMap.cbegin(); it != r.contextMap.cend(); ++it) {
+        const DevCallbackContext *context = it.key();
+        if (context->connection == device->connection()
+            && (context->opCode == DevOpCode::Preview || context->opCode == DevOpCode::RemotePlayback)) {
+            *inUse = true;
+            return;
+        }
+    }
+}
+
+void *openStream(devBase *device, int code, StreamOpenRequest *request)
+{
+    if (!device || !request)
+        return nullptr;
+    auto *context = new DevCallbackContext{request->receiver, request->user, device, code, device->connection()};
+    void *instance = nullptr;
+    if (code == DevOpCode::Preview) {
+        PreviewOpenRecord record{};
+        record.connection = device->connection();
+        record.request = request->options;
+        record.window = request->window;
+        record.statusCallback = onStatusText;
+        record.user = context;
+        record.drawCallback = request->drawCallback;
+        record.frameCallback = request->frameCallback;
+        record.pictureCallback = request->pictureCallback;
+        record.pictureParam = request->pictureParam;
+        instance = devOpenPreview(device->vendorType(), &record);
+    } else if (code == DevOpCode::RemotePlayback) {
+        PlaybackOpenRecord record{};
+        record.connection = device->connection();
+        record.request = request->options;
+        record.window = request->window;
+        record.statusCallback = onStatusText;
+        record.user = context;
+        record.drawCallback = request->drawCallback;
+        instance = devOpenRemotePlayback(device->vendorType(), &record);
+    }
+    if (!instance) {
+        delete context;
+        return nullptr;
+    }
+    registerContext(context, instance);
+    return instance;
+}
+
+void *startTask(devBase *device, int code, const char *requestJson, QObject *receiver, void *user)
+{
+    if (!device)
+        return nullptr;
+    auto *context = new DevCallbackContext{receiver, user, device, code, device->connection()};
+    // Registered before the start so that status texts sent during it arrive.
+    registerContext(context, nullptr);
+    const int vendor = device->vendorType();
+    void *connection = device->connection();
+    void *instance = nullptr;
+    switch (code) {
+    case DevOpCode::RecordSearchByDay:
+        instance = devSearchRecordByDay(vendor, connection, requestJson, onStatusText, context);
+        break;
+    case DevOpCode::RecordSearchByMonth:
+        instance = devSearchRecordByMonth(vendor, connection, requestJson, onStatusText, context);
+        break;
+    case DevOpCode::DownloadByFile:
+        instance = devDownloadByFile(vendor, connection, requestJson, onStatusText, context);
+        break;
+    case DevOpCode::DownloadByTime:
+        instance = devDownloadByTime(vendor, connection, requestJson, onStatusText, context);
+        break;
+    case DevOpCode::Talk:
+    case DevOpCode::TalkAlt:
+        instance = devStartTalk(vendor, connection, requestJson, onStatusText, context);
+        break;
+    default:
+        break;
+    }
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.contextMutex);
+    if (!instance) {
+        r.contextMap.remove(context);
+        lock.unlock();
+        delete context;
+        return nullptr;
+    }
+    qDebug() << "type:" << code << "preview:" << static_cast<void *>(context) << "r:" << instance;
+    r.contextMap.insert(context, instance);
+    return instance;
+}
+
+void registerContext(DevCallbackContext *context, void *instance)
+{
+    if (!context)
+        return;
+    watchReceiver(context->receiver);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.contextMutex);
+    r.contextMap.insert(context, instance);
+}
+
+bool isSessionRegistered(devBase *, void *handle)
+{
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.contextMutex);
+    for (auto it = r.contextMap.cbegin(); it != r.contextMap.cend(); ++it) {
+        if (handle && it.value() == handle)
+            return true;
+    }
+    qDebug() << "ssid not exist:" << handle;
+    return false;
+}
+
+DevCallbackContext *takeContext(devBase *, void *handle)
+{
+    if (!handle)
+        return nullptr;
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.contextMutex);
+    for (auto it = r.contextMap.begin(); it != r.contextMap.end(); ++it) {
+        if (it.value() == handle) {
+            DevCallbackContext *context = it.key();
+            r.contextMap.erase(it);
+            qDebug() << "session destroy:" << handle;
+            return context;
+        }
+    }
+    return nullptr;
+}
+
+void sweepDeviceContexts(devBase *device)
+{
+    QVector<DevCallbackContext *> swept;
+    {
+        devregistry::Registries &r = devregistry::registries();
+        std::unique_lock<std::mutex> lock(r.contextMutex);
+        for (auto it = r.contextMap.begin(); it != r.contextMap.end();) {
+            if (it.key()->device == device) {
+                swept.append(it.key());
+                it = r.contextMap.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    qDeleteAll(swept);
+}
+
+void registerRemoteTask(RemoteTestContext *context)
+{
+    if (!context)
+        return;
+    watchReceiver(context->receiver);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    r.remoteTaskMap.insert(context, devregistry::RemoteTestTask);
+}
+
+void registerRemoteTask(UpgradeContext *context)
+{
+    if (!context)
+        return;
+    watchReceiver(context->receiver);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    r.remoteTaskMap.insert(context, devregistry::UpgradeTask);
+}
+
+bool unregisterRemoteTask(void *context)
+{
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    return r.remoteTaskMap.remove(context) > 0;
+}
+
+void watchReceiver(QObject *receiver)
+{
+    DevReceiverWatch::instance()->watch(receiver);
+}
+
+void forgetReceiver(QObject *receiver)
+{
+    if (!receiver)
+        return;
+    devregistry::Registries &r = devregistry::registries();
+    {
+        std::unique_lock<std::mutex> lock(r.contextMutex);
+        for (auto it = r.contextMap.begin(); it != r.contextMap.end(); ++it) {
+            DevCallbackContext *context = it.key();
+            if (context->receiver == receiver)
+                context->receiver = nullptr;
+            // Face-parameter status texts go to the object given as user.
+            if (context->opCode == DevOpCode::FaceParamSession && context->user == receiver)
+                context->user = nullptr;
+        }
+        if (r.p2pProcessReceiver == receiver)
+            r.p2pProcessReceiver = nullptr;
+    }
+    {
+        std::unique_lock<std::mutex> lock(r.registryMutex);
+        for (auto it = r.deviceRegistry.cbegin(); it != r.deviceRegistry.cend(); ++it) {
+            it.key()->forgetReceiver(receiver);
+        }
+        for (auto it = r.remoteTaskMap.cbegin(); it != r.remoteTaskMap.cend(); ++it) {
+            if (it.value() == devregistry::RemoteTestTask) {
+                auto *task = static_cast<RemoteTestContext *>(it.key());
+                if (task->receiver == receiver)
+                    task->receiver = nullptr;
+            } else {
+                auto *task = static_cast<UpgradeContext *>(it.key());
+                if (task->receiver == receiver)
+                    task->receiver = nullptr;
+            }
+        }
+    }
+    {
+        std::unique_lock<std::mutex> lock(r.searchMutex);
+        for (auto it = r.searchRegistry.cbegin(); it != r.searchRegistry.cend(); ++it)
+            it.key()->forgetReceiver(receiver);
+    }
+    if (ktDevWrap *wrap = ktDevWrap::existingInstance())
+        wrap->unregisterReceiver(receiver);
+}
+
+ktDevSearch *createDevSearch(DevSearchRequest *request)
+{
+    if (!request)
+        return nullptr;
+    auto *search = new ktDevSearch(*request);
+    watchReceiver(request->receiver);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.searchMutex);
+    r.searchRegistry.insert(search, 1);
+    search->search(request->requestJson);
+    return search;
+}
+
+void destroyDevSearch(ktDevSearch **slot)
+{
+    if (!slot || !*slot)
+        return;
+    ktDevSearch *search = *slot;
+    {
+        // Waits for a result callback that is posting; none finds it after.
+        devregistry::Registries &r = devregistry::registries();
+        std::unique_lock<std::mutex> lock(r.searchMutex);
+        r.searchRegistry.remove(search);
+    }
+    // Stopped outside the mutex: a synchronous stop waits for the search's
+    // callbacks, which take the mutex.
+    search->stopSearch();
+    *slot = nullptr;
+    delete search;
+}
+
+int devSearchModifyCallback(void *, ktDevSearch *search, const char *json)
+{
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.searchMutex);
+    if (r.searchRegistry.value(search) != 1)
+        return -1;
+    return search->modifyDevice(json);
+}
+
+void onDevSearchResult(const char *json, void *user)
+{
+    auto *search = static_cast<ktDevSearch *>(user);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.searchMutex);
+    if (!search || !r.searchRegistry.contains(search))
+        return;
+    devregistry::post(search->receiver(), new QDevDataEvent(DevOpCode::SearchResult, json, search->user()));
+}
+
+void setP2pProcessReceiver(QObject *receiver)
+{
+    watchReceiver(receiver);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.contextMutex);
+    r.p2pProcessReceiver = receiver;
+}
+
+void onP2pProcessMessage(const char *text, void *)
+{
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.contextMutex);
+    if (r.p2pProcessReceiver)
+        QCoreApplication::postEvent(r.p2pProcessReceiver,
+                                    new QDevDataEvent(DevOpCode::P2pProcessMessage, text, nullptr, nullptr));
+}
+
+void onLoginStatus(const char *text, void *user)
+{
+    auto *device = static_cast<devBase *>(user);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    if (!device || !r.deviceRegistry.contains(device))
+        return;
+    const QJsonObject status = QJsonDocument::fromJson(QByteArray(text ? text : "")).object();
+    const auto info = status.constFind(QLatin1String("info"));
+    if (info != status.constEnd() && !info->isNull() && !info->isUndefined())
+        device->setInfoReceived(true);
+    devregistry::post(device->receiver(), new QDevDataEvent(DevOpCode::LoginStatus, text, device->user()));
+}
+
+void onDeviceMessage(const char *typeName, const char *json, void *user)
+{
+    auto *device = static_cast<devBase *>(user);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    if (!device || !r.deviceRegistry.contains(device))
+        return;
+    int code = DevOpCode::VendorDeviceMessage;
+    if (device->vendorType() == 0) {
+        // The maker's devices' messages count only once the login told who the device is.
+        if (!device->infoReceived())
+            return;
+        code = DevOpCode::OwnDeviceMessage;
+    }
+    devregistry::post(device->receiver(), new QDevDataEvent(code, typeName, json, device));
+}
+
+void onAlarmData(uint16_t alarmCode, const uint8_t *bytes, uint32_t length, void *user)
+{
+    auto *device = static_cast<devBase *>(user);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    if (!device || !r.deviceRegistry.contains(device))
+        return;
+    // Lengths beyond the int range are cut; the event keeps at most 4 MiB anyway.
+    const int bounded = length > uint32_t(QAlaramEvent::MaxDataBytes) ? QAlaramEvent::MaxDataBytes : int(length);
+    devregistry::post(device->receiver(),
+                      new QAlaramEvent(DevOpCode::AlarmData, alarmCode, bytes, bounded, device));
+}
+
+void onStatusText(const char *text, void *user)
+{
+    auto *context = static_cast<DevCallbackContext *>(user);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.contextMutex);
+    if (!context || !r.contextMap.contains(context) || !context->device)
+        return;
+    devregistry::post(context->receiver, new QDevDataEvent(context->opCode, text, context->user));
+}
+
+void onFaceReportData(const uint8_t *bytes, int32_t length, const char *text, void *user)
+{
+    auto *context = static_cast<DevCallbackContext *>(user);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.contextMutex);
+    if (!context || !context->device || r.contextMap.value(context) == nullptr)
+        return;
+    devregistry::post(context->receiver, new QDevDataEvent(DevOpCode::FaceAlarmReport, text, bytes, length,
+                                                           context->receiver));
+}
+
+void onFaceReportStatus(const char *json, void *)
+{
+    // The report's status is read and not acted on.
+    const QJsonObject status = QJsonDocument::fromJson(QByteArray(json ? json : "")).object();
+    Q_UNUSED(status.value(QLatin1String("status")))
+}
+
+void onFaceParamData(const uint8_t *bytes, int32_t length, void *user)
+{
+    auto *context = static_cast<DevCallbackContext *>(user);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.contextMutex);
+    if (!context || !context->device || r.contextMap.value(context) == nullptr)
+        return;
+    devregistry::post(context->receiver,
+                      new QDevDataEvent(DevOpCode::FaceParamSession, bytes, length, context->user));
+}
+
+void onFaceParamStatus(const char *text, void *user)
+{
+    auto *context = static_cast<DevCallbackContext *>(user);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.contextMutex);
+    if (!context || !context->device || r.contextMap.value(context) == nullptr)
+        return;
+    devregistry::post(static_cast<QObject *>(context->user),
+                      new QDevDataEvent(context->opCode, text, context->user));
+}
+
+void onRemoteTestResult(int32_t code, const char *text, void *user)
+{
+    const QString logText = maskSecretsInJson(QString::fromUtf8(text ? text : ""));
+    qDebug() << "000 remotTestCallback:" << logText << "addr:" << user;
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    if (!user || r.remoteTaskMap.value(user) != devregistry::RemoteTestTask)
+        return;
+    auto *context = static_cast<RemoteTestContext *>(user);
+    qDebug() << "111 remotTestCallback:" << logText;
+    devregistry::post(context->receiver,
+                      new QDevDataEvent(DevOpCode::RemoteTestResult, code, 0, text, nullptr));
+}
+
+void onUpgradeProgress(const char *text, int32_t, void *user)
+{
+    if (!user)
+        return;
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    if (r.remoteTaskMap.value(user) != devregistry::UpgradeTask)
+        return;
+    auto *context = static_cast<UpgradeContext *>(user);
+    devregistry::post(context->receiver, new QDevDataEvent(DevOpCode::UpgradeProgress, text, context->user));
+}

@@ -1,0 +1,13 @@
+#include "sdk/hik_base_instance.h"
+
+hik_base_instance::hik_base_instance(adapter_connection *owner)
+    : m_owner(owner)
+{
+}
+
+hik_base_instance::~hik_base_instance() = default;
+
+int32_t hik_base_instance::stop()
+{
+    return 0;
+}

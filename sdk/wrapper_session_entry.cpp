@@ -1,0 +1,337 @@
+// The wrapper's session entries: instance release and deletion, and the
+// entries whose sessions are not built yet, which answer as a failed start
+// (null) or a refused operation (-1; -4 for a null connection, -5 for a null
+// session).
+
+#include "sdk/wrapper_api.h"
+
+#include "sdk/base_instance.h"
+#include "sdk/wrapper_connection.h"
+#include "sdk/wrapper_json.h"
+
+#include <mutex>
+
+namespace wrappersessionentry {
+
+base_instance *sessionObject(void *session)
+{
+    return static_cast<base_instance *>(session);
+}
+
+int32_t refusedOnSession(void *session)
+{
+    return session ? -1 : -5;
+}
+
+int32_t refusedOnConnection(void *connection)
+{
+    return connection ? -1 : -4;
+}
+
+int32_t stopAndDelete(base_instance *instance)
+{
+    const int32_t result = instance->stop();
+    delete instance;
+    return result;
+}
+
+} // namespace wrappersessionentry
+
+
+extern "C" {
+
+int32_t wrapperPtzControl(void *connection, const char *)
+{
+    return wrappersessionentry::refusedOnConnection(connection);
+}
+
+int32_t wrapperGetParam(void *connection, const char *request, char *, int32_t)
+{
+    if (!connection)
+        return -4;
+    Json::Value value;
+    if (!wrapperjson::parse(request, &value))
+        return -3;
+    return -11;
+}
+
+int32_t wrapperSetParam(void *connection, const char *header, const char *)
+{
+    if (!connection)
+        return -4;
+    Json::Value value;
+    if (!wrapperjson::parse(header, &value))
+        return -3;
+    return -11;
+}
+
+int32_t wrapperRemoteTest(void *connection, int32_t, const char *, WrapperRemoteTestCallback, void *)
+{
+    return wrappersessionentry::refusedOnConnection(connection);
+}
+
+int32_t wrapperAsyncQueryParamJson(void *, const AsyncJsonParamRequest *)
+{
+    return 0;
+}
+
+int32_t wrapperAsyncSetParamJson(void *, const AsyncJsonParamRequest *)
+{
+    return 0;
+}
+
+int32_t wrapperStopAsyncParamJson(void *connection, int32_t handle)
+{
+    if (!connection || handle == 0)
+        return -5;
+    return -1;
+}
+
+void *wrapperSearchRecordByDay(void *, const char *, WrapperStatusCallback, void *)
+{
+    return nullptr;
+}
+
+void *wrapperSearchRecordByMonth(void *, const char *, WrapperStatusCallback, void *)
+{
+    return nullptr;
+}
+
+void *wrapperDownloadByFile(void *, const char *, WrapperStatusCallback, void *)
+{
+    return nullptr;
+}
+
+void *wrapperDownloadByTime(void *, const char *, WrapperStatusCallback, void *)
+{
+    return nullptr;
+}
+
+void *wrapperStartTalk(void *, const char *, WrapperStatusCallback, void *)
+{
+    return nullptr;
+}
+
+void *wrapperStartUpgrade(void *, const char *, WrapperProgressCallback, void *)
+{
+    return nullptr;
+}
+
+void *wrapperOpenPreview(const PreviewOpenRecord *)
+{
+    return nullptr;
+}
+
+void *wrapperOpenRemotePlayback(const PlaybackOpenRecord *)
+{
+    return nullptr;
+}
+
+void *wrapperOpenLocalPlayback(const LocalPlaybackRecord *)
+{
+    return nullptr;
+}
+
+void *wrapperStartFaceAlarmReport(const FaceSessionRecord *)
+{
+    return nullptr;
+}
+
+void *wrapperStartFaceParamSession(const FaceSessionRecord *)
+{
+    return nullptr;
+}
+
+void *wrapperStartSyncPlayback(const SyncPlaybackRecord *)
+{
+    return nullptr;
+}
+
+void *wrapperStartP2pTunnel(const char *, WrapperStatusCallback, void *)
+{
+    return nullptr;
+}
+
+void *wrapperConvertFileType(const char *, WrapperConvertCallback, void *)
+{
+    return nullptr;
+}
+
+int32_t wrapperReleaseInstance(void *connectionHandle, void *session)
+{
+    base_instance *instance = wrappersessionentry::sessionObject(session);
+    auto *connection = static_cast<wrapper_connection *>(connectionHandle);
+    if (!instance || !connection)
+        return 0;
+    bool found = false;
+    {
+        const std::lock_guard<std::recursive_mutex> guard(connection->lock);
+        found = connection->instances.erase(instance) > 0;
+    }
+    if (!found)
+        return 0;
+    if (instance->isSyncMember())
+        instance->forgetOwner();
+    else
+        wrappersessionentry::stopAndDelete(instance);
+    return 0;
+}
+
+int32_t wrapperCloseSyncMember(void *session, void *)
+{
+    base_instance *instance = wrappersessionentry::sessionObject(session);
+    if (!instance || instance->isSyncMember())
+        return -5;
+    return wrappersessionentry::stopAndDelete(instance);
+}
+
+int32_t wrapperDeleteInstance(void *session)
+{
+    base_instance *instance = wrappersessionentry::sessionObject(session);
+    if (!instance)
+        return -5;
+    return wrappersessionentry::stopAndDelete(instance);
+}
+
+int32_t wrapperStopInstance(void *session)
+{
+    return wrapperDeleteInstance(session);
+}
+
+int32_t wrapperOpenSound(void *session)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperCloseSound(void *session)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperSetPlayVolume(void *session, int32_t)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperGetPlayVolume(void *session)
+{
+    // No session plays sound yet: none has a player to ask.
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperStartLocalRecord(void *session, const char *)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperStopLocalRecord(void *session, RecordInfo *)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperSwitchRecordFile(void *session, const char *)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperCapturePicture(void *session, const char *)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperGetPlayedTimeText(void *session, char *, int32_t)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperGetPlayedSeconds(void *)
+{
+    return 0;
+}
+
+int32_t wrapperSetDisplayProportion(void *session, const char *)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperSetViewArea(void *session, const ViewArea *)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperSetColor(void *session, WrapperDrawColor, const void *)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperDrawRect(void *session, const void *, int32_t)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperDrawLine(void *session, const void *, int32_t)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperDrawSolidRect(void *session, const void *, int32_t, float)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperDrawHollowCircle(void *session, const void *, int32_t)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperDrawText(void *session, const void *, const char *)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperDrawPicture(void *session, int64_t, int64_t, double)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperDeletePicture(void *session, int64_t)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int64_t wrapperUploadPictureFromMemory(void *, const uint8_t *, int32_t)
+{
+    return 0;
+}
+
+int32_t wrapperSetFishMode(void *session, int32_t)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperFishMouseControl(void *session, const char *)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperFishPtzControl(void *session, const char *)
+{
+    return wrappersessionentry::refusedOnSession(session);
+}
+
+int32_t wrapperClearPlayFlag(void)
+{
+    return -1;
+}
+
+int32_t wrapperSearchDevice(const char *, WrapperSearchCallback, void *)
+{
+    return -1;
+}
+
+int32_t wrapperModifyDevice(const char *)
+{
+    return -1;
+}
+
+} // extern "C"
