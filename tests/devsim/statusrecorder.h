@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // Collects the statuses a login reports on the library's threads, for a test
@@ -12,16 +13,31 @@
 class StatusRecorder
 {
 public:
-    static void onStatusTexts(int32_t status, const char *, const char *, void *user)
+    // A status with the texts it came with ("null" when a text was null).
+    struct Report
     {
-        static_cast<StatusRecorder *>(user)->add(status);
+        int status = 0;
+        std::string deviceInfo;
+        std::string channelInfo;
+    };
+
+    static void onStatusTexts(int32_t status, const char *deviceInfo, const char *channelInfo, void *user)
+    {
+        static_cast<StatusRecorder *>(user)->add(status, deviceInfo, channelInfo);
     }
 
-    void add(int status)
+    void add(int status, const char *deviceInfo = nullptr, const char *channelInfo = nullptr)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_statuses.push_back(status);
+        m_reports.push_back(Report{status, deviceInfo ? deviceInfo : "null", channelInfo ? channelInfo : "null"});
         m_changed.notify_all();
+    }
+
+    std::vector<Report> reports()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reports;
     }
 
     // Waits until status appears at or after position from; returns its
@@ -75,6 +91,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<int> m_statuses;
+    std::vector<Report> m_reports;
 };
 
 // A zero-filled login record for a device on 127.0.0.1.

@@ -1,6 +1,8 @@
 // The simulator's own ports under hostile clients: bad frames close only the
 // connection that sent them; the HTTP side hands out sessions only for a
 // keyed login and checks them on every "/API/" request.
+#include "httpconnection.h"
+
 #include "support/devsimprocess.h"
 
 #include <frame.h>
@@ -69,9 +71,10 @@ QByteArray loginBody(const QString &user, const QString &challengeHex, const QSt
         .toJson(QJsonDocument::Compact);
 }
 
-QString challengeFrom(int port)
+// A web-login challenge, good on the connection that asked for it.
+QString challengeFrom(HttpConnection &connection)
 {
-    const HttpReply first = post(port, "/API/Web/Login", R"({"data":{"username":"admin"}})");
+    const HttpConnection::Reply first = connection.post("/API/Web/Login", R"({"data":{"username":"admin"}})");
     return first.json().value("data").toObject().value("challenge").toString();
 }
 
@@ -169,12 +172,20 @@ void tst_DevsimServer::hostileBytesCloseOnlyThatConnection()
 
 void tst_DevsimServer::webLoginHandsOutASession()
 {
-    const HttpReply first = post(m_http, "/API/Web/Login", R"({"data":{"username":"admin"}})");
+    HttpConnection connection;
+    QVERIFY(connection.open(m_http));
+    const HttpConnection::Reply first = connection.post("/API/Web/Login", R"({"data":{"username":"admin"}})");
     QCOMPARE(first.status, 401);
     const QString challenge = first.json().value("data").toObject().value("challenge").toString();
     QCOMPARE(challenge.size(), 64);
 
-    const HttpReply second = post(m_http, "/API/Web/Login", loginBody("admin", challenge, proof(kPassword, challenge)));
+    // The challenge belongs to the connection that asked for it.
+    const HttpReply elsewhere =
+        post(m_http, "/API/Web/Login", loginBody("admin", challenge, proof(kPassword, challenge)));
+    QCOMPARE(elsewhere.status, 401);
+
+    const HttpConnection::Reply second =
+        connection.post("/API/Web/Login", loginBody("admin", challenge, proof(kPassword, challenge)));
     QCOMPARE(second.status, 200);
     QCOMPARE(second.json().value("result").toString(), QString("success"));
     m_token = second.header("X-csrftoken");
@@ -186,7 +197,8 @@ void tst_DevsimServer::webLoginHandsOutASession()
     QVERIFY2(!second.body.contains(kPassword), "the password never comes back");
 
     // The same challenge does not open a second session.
-    const HttpReply replay = post(m_http, "/API/Web/Login", loginBody("admin", challenge, proof(kPassword, challenge)));
+    const HttpConnection::Reply replay =
+        connection.post("/API/Web/Login", loginBody("admin", challenge, proof(kPassword, challenge)));
     QCOMPARE(replay.status, 401);
 }
 
@@ -205,8 +217,11 @@ void tst_DevsimServer::webLoginRefusals()
     QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(int, deviceStatus);
-    const QString challenge = challengeFrom(m_http);
-    const HttpReply reply = post(m_http, "/API/Web/Login", loginBody(user, challenge, proof(password, challenge)));
+    HttpConnection connection;
+    QVERIFY(connection.open(m_http));
+    const QString challenge = challengeFrom(connection);
+    const HttpConnection::Reply reply =
+        connection.post("/API/Web/Login", loginBody(user, challenge, proof(password, challenge)));
     QCOMPARE(reply.status, 401);
     QCOMPARE(reply.json().value("status").toInt(), deviceStatus);
     QVERIFY(reply.header("X-csrftoken").isEmpty());

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -43,6 +44,23 @@ int deviceClass(const DeviceInfoRecord &record)
     return int((record.DevType >> 40) & 0xf);
 }
 
+bool isCloseOrConnecting(int status)
+{
+    return status == KTNET_STATUS_CONNECTING || status == KTNET_STATUS_CLOSED
+        || status == KTNET_STATUS_CLOSED_BY_DEVICE || status == KTNET_STATUS_NETWORK_ERROR;
+}
+
+// Closes reported from position from on ("connecting" in between does not
+// break a run of closes).
+int closesSince(StatusRecorder &recorder, int from)
+{
+    const std::vector<int> statuses = recorder.statuses();
+    int closes = 0;
+    for (size_t i = size_t(from); i < statuses.size(); ++i)
+        closes += statuses[i] != KTNET_STATUS_CONNECTING && isCloseOrConnecting(statuses[i]) ? 1 : 0;
+    return closes;
+}
+
 } // namespace
 
 class tst_KtNetLogin : public QObject
@@ -69,6 +87,10 @@ private slots:
     void loginSessionOpensTheHttpSide();
     void startRefusesWhatItCannotServe_data();
     void startRefusesWhatItCannotServe();
+    void httpLoginHandsOnTheDeviceTexts_data();
+    void httpLoginHandsOnTheDeviceTexts();
+    void hostileLoginStatus_data();
+    void hostileLoginStatus();
 
 private:
     KTNetHandle login(StatusRecorder &recorder, const QString &id, const char *user = "admin",
@@ -84,8 +106,19 @@ void tst_KtNetLogin::initTestCase()
     // Short time-outs, so the slow-device case need not wait through real ones.
     qputenv("ZELVO_KTNET_TIMEOUT_MS", "1500");
     QCOMPARE(KTNetInit(), 0);
+    QJsonObject web = device("web", "nvr", 4);
+    web.insert("mac", "00:1C:27:00:00:01");
+    // Above 2^53: given as text, so that no double on the way rounds it.
+    web.insert("device_info", QJsonObject{{"dev_type", "18014398509481985"},
+                                          {"talkback", "TalkFull"},
+                                          {"support_face_config", true}});
+    web.insert("channel_info", QJsonArray{QJsonObject{{"connect_status", "Offline"}}, QJsonObject{},
+                                          QJsonObject{{"connect_status", "Sleep"}, {"ability", QJsonArray{"Fisheye"}}}});
+    QJsonObject plain = device("plain", "ipc", 1);
+    plain.insert("http_port", -1);
     const QJsonObject config{{"devices", QJsonArray{device("nvr", "nvr", 16), device("dvr", "dvr", 4),
-                                                    device("ipc", "ipc", 1), device("spare", "nvr", 8)}}};
+                                                    device("ipc", "ipc", 1), device("spare", "nvr", 8), web,
+                                                    plain}}};
     QVERIFY2(m_devsim.start(config), qPrintable(m_devsim.errorText()));
 }
 
@@ -100,7 +133,8 @@ void tst_KtNetLogin::cleanup()
     for (KTNetHandle handle : qAsConst(m_handles))
         KTNetConnectionStop(&handle);
     m_handles.clear();
-    for (const char *id : {"nvr", "dvr", "ipc", "spare"}) {
+    for (const char *id : {"nvr", "dvr", "ipc", "spare", "web", "plain"}) {
+        m_devsim.scriptLoginStatus(id, QJsonValue(QJsonValue::Undefined));
         m_devsim.control({{"cmd", "refuse"}, {"device", id}, {"on", false}});
         m_devsim.control({{"cmd", "busy"}, {"device", id}, {"on", false}});
         m_devsim.control({{"cmd", "delay"}, {"device", id}, {"ms", 0}});
@@ -242,10 +276,13 @@ void tst_KtNetLogin::lostLinkComesBackWhenTheDeviceAcceptsAgain()
     const int closed = recorder.waitFor(KTNET_STATUS_CLOSED_BY_DEVICE, kWaitMs, before);
     QVERIFY(closed >= 0);
     QVERIFY(recorder.waitFor(KTNET_STATUS_CONNECTING, kWaitMs, closed) > closed);
-    // While the device turns every attempt away the login stays down, quietly.
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, 800, closed) < 0);
-    const int whileRefused = recorder.count();
-    QVERIFY2(whileRefused - before <= 3, "failed attempts are reported once, not each time");
+    // While the device turns every attempt away, each attempt is reported as
+    // a close: a client that acts on the third close in a row sees the device
+    // stay away.
+    QTRY_VERIFY_WITH_TIMEOUT(closesSince(recorder, closed) >= 3, kWaitMs);
+    const std::vector<int> whileRefused = recorder.statuses();
+    for (size_t i = size_t(closed); i < whileRefused.size(); ++i)
+        QVERIFY2(isCloseOrConnecting(whileRefused[i]), "only closes and connecting while the device refuses");
 
     QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", "nvr"}, {"on", false}}).value("ok").toBool());
     QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs, closed) > closed);
@@ -448,6 +485,99 @@ void tst_KtNetLogin::startRefusesWhatItCannotServe()
     start.P2PType = uint32_t(p2pType);
     QCOMPARE(KTNetConnectionStartV1(&start), KTNetHandle(0));
     QCOMPARE(KTNetConnectionStartV1(nullptr), KTNetHandle(0));
+}
+
+void tst_KtNetLogin::httpLoginHandsOnTheDeviceTexts_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("enableHttpCheck");
+    QTest::addColumn<int>("status");
+    QTest::newRow("HTTP device, check on: 151 with the texts") << "web" << true << 151;
+    QTest::newRow("HTTP device, check off: 101") << "web" << false << 101;
+    QTest::newRow("device without an HTTP side, check on: 101") << "plain" << true << 101;
+}
+
+void tst_KtNetLogin::httpLoginHandsOnTheDeviceTexts()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, enableHttpCheck);
+    QFETCH(int, status);
+
+    StatusRecorder recorder;
+    ConnectionStartRecord start = loginRecord(m_devsim.devicePort(id), "admin", kPassword, &recorder);
+    start.EnableHttpCheck = enableHttpCheck ? 1 : 0;
+    KTNetHandle handle = KTNetConnectionStartV1(&start);
+    QVERIFY(handle != 0);
+    m_handles.append(handle);
+    QCOMPARE(recorder.waitForOutcome(kWaitMs), status);
+    QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_STATUS_CONNECTING, status}));
+    DeviceInfoRecord info{};
+    QVERIFY(KTNetGetDevInfo(handle, &info) != 0);
+    HttpDeviceInfoRecord http{};
+    QCOMPARE(KTNetGetHttpDevInfo(handle, &http) != 0, id == "web");
+
+    const StatusRecorder::Report report = recorder.reports().back();
+    if (status != KTNET_STATUS_HTTP_LOGIN_OK) {
+        QCOMPARE(report.deviceInfo, std::string("null"));
+        QCOMPARE(report.channelInfo, std::string("null"));
+        return;
+    }
+    const QByteArray deviceText = QByteArray::fromStdString(report.deviceInfo);
+    QVERIFY2(deviceText.contains("\"dev_type\":18014398509481985"), deviceText.constData());
+    const QJsonObject data = QJsonDocument::fromJson(deviceText).object().value("data").toObject();
+    QCOMPARE(data.value("dev_type").toVariant().toULongLong(), Q_UINT64_C(18014398509481985));
+    QCOMPARE(data.value("device_type").toString(), QString("MODEL-web"));
+    QCOMPARE(data.value("mac_addr").toString(), QString("00:1C:27:00:00:01"));
+    QCOMPARE(data.value("talkback").toString(), QString("TalkFull"));
+    QCOMPARE(data.value("support_face_config").toBool(), true);
+
+    const QJsonObject channels = QJsonDocument::fromJson(QByteArray::fromStdString(report.channelInfo)).object();
+    QCOMPARE(channels.value("result").toString(), QString("success"));
+    const QJsonArray items =
+        channels.value("data").toObject().value("channel_param").toObject().value("items").toArray();
+    QCOMPARE(items.size(), 4);
+    QStringList states;
+    for (const QJsonValue &item : items)
+        states << item.toObject().value("connect_status").toString();
+    QCOMPARE(states, (QStringList{"Offline", "Online", "Sleep", "Online"}));
+    QCOMPARE(items.at(2).toObject().value("ability").toArray(), QJsonArray{"Fisheye"});
+    QCOMPARE(items.at(3).toObject().value("channel").toString(), QString("CH4"));
+}
+
+void tst_KtNetLogin::hostileLoginStatus_data()
+{
+    QTest::addColumn<QJsonValue>("status"); // what the device answers a correct login with
+    QTest::addColumn<int>("reported");      // the outcome reported; 0: every attempt fails
+    QTest::newRow("status outside the table") << QJsonValue(999) << 0;
+    QTest::newRow("2^32 + 101, 101 when cut to 32 bits") << QJsonValue(4294967397.0) << 0;
+    QTest::newRow("2^63 - 1") << QJsonValue(9223372036854775807.0) << 0;
+    QTest::newRow("negative") << QJsonValue(-101) << 0;
+    QTest::newRow("101 with a fraction") << QJsonValue(101.5) << 0;
+    QTest::newRow("101 as text") << QJsonValue("101") << 0;
+    QTest::newRow("no number at all") << QJsonValue(QJsonValue::Null) << 0;
+    QTest::newRow("a refusal of the table passes on") << QJsonValue(110) << 110;
+    QTest::newRow("101 itself logs in") << QJsonValue(101) << 101;
+}
+
+void tst_KtNetLogin::hostileLoginStatus()
+{
+    QFETCH(QJsonValue, status);
+    QFETCH(int, reported);
+    // The device accepts the proof, answers with the status and serves on as
+    // if the login had worked.
+    QVERIFY(m_devsim.scriptLoginStatus("spare", status));
+    StatusRecorder recorder;
+    QVERIFY(login(recorder, "spare") != 0);
+    if (reported != 0) {
+        QCOMPARE(recorder.waitForOutcome(kWaitMs), reported);
+        return;
+    }
+    // Reported as failed connections, again and again, never as a login.
+    QTRY_VERIFY_WITH_TIMEOUT(closesSince(recorder, 0) >= 3, kWaitMs);
+    for (int seen : recorder.statuses())
+        QVERIFY2(isCloseOrConnecting(seen), qPrintable(QString("status %1 reported").arg(seen)));
+    DeviceInfoRecord info{};
+    QCOMPARE(KTNetGetDevInfo(m_handles.last(), &info), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_KtNetLogin)

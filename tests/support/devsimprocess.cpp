@@ -131,6 +131,56 @@ QJsonObject DevsimProcess::control(const QJsonObject &command, int timeoutMs)
     return QJsonDocument::fromJson(socket.readLine()).object();
 }
 
+QJsonArray DevsimProcess::httpRequests(const QString &device, bool clear)
+{
+    return control({{"cmd", "http_requests"}, {"device", device}, {"clear", clear}}).value("requests").toArray();
+}
+
+QJsonArray DevsimProcess::simpleCommands(const QString &device, bool clear)
+{
+    return control({{"cmd", "simple_commands"}, {"device", device}, {"clear", clear}}).value("commands").toArray();
+}
+
+bool DevsimProcess::scriptHttp(const QString &device, const QString &path, int status, const QJsonValue &body,
+                               int delayMs)
+{
+    QJsonObject command{{"cmd", "script_http"}, {"device", device}, {"path", path}, {"status", status},
+                        {"delay_ms", delayMs}};
+    if (!body.isUndefined() && !body.isNull())
+        command.insert("body", body);
+    return control(command).value("ok").toBool();
+}
+
+bool DevsimProcess::scriptHttpNoAnswer(const QString &device, const QString &path)
+{
+    return control({{"cmd", "script_http"}, {"device", device}, {"path", path}, {"delay_ms", "none"}})
+        .value("ok")
+        .toBool();
+}
+
+bool DevsimProcess::clearHttpScript(const QString &device, const QString &path)
+{
+    return control({{"cmd", "script_http"}, {"device", device}, {"path", path}, {"clear", true}}).value("ok").toBool();
+}
+
+QString DevsimProcess::replaceCertificate(const QString &device)
+{
+    return control({{"cmd", "replace_certificate"}, {"device", device}}).value("fingerprint").toString();
+}
+
+QString DevsimProcess::certificateFingerprint(const QString &device)
+{
+    return control({{"cmd", "certificate"}, {"device", device}}).value("fingerprint").toString();
+}
+
+bool DevsimProcess::scriptLoginStatus(const QString &device, const QJsonValue &status)
+{
+    QJsonObject command{{"cmd", "login_status"}, {"device", device}};
+    if (!status.isUndefined())
+        command.insert("status", status);
+    return control(command).value("ok").toBool();
+}
+
 QJsonObject DevsimProcess::user(const QString &name, const QString &password, bool locked)
 {
     return QJsonObject{{QStringLiteral("name"), name},

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -29,6 +31,31 @@ public:
     // Sends one control command and returns the reply ({"ok": false, ...}
     // with "error" when the simulator did not answer).
     QJsonObject control(const QJsonObject &command, int timeoutMs = 5000);
+
+    // Conveniences over control(); each returns an empty result (or false)
+    // when the simulator refused the command.
+    //
+    // The HTTP requests the device received, oldest first: {"method", "path",
+    // "query" (decoded), "token_matched", "cookie_matched", "body" (secrets
+    // masked)}; clear empties the list after reading it.
+    QJsonArray httpRequests(const QString &device, bool clear = false);
+    // The simple commands received: {"first_word", "command", "value",
+    // "param64" (decimal text)}.
+    QJsonArray simpleCommands(const QString &device, bool clear = false);
+    // Answers POSTs to path (no query) with status and body: an object or
+    // array goes out as JSON, a text as it stands; after delayMs.
+    bool scriptHttp(const QString &device, const QString &path, int status, const QJsonValue &body,
+                    int delayMs = 0);
+    // Requests to path are never answered.
+    bool scriptHttpNoAnswer(const QString &device, const QString &path);
+    bool clearHttpScript(const QString &device, const QString &path);
+    // A new key and certificate for the device's HTTPS side; returns the new
+    // certificate's SHA-256 fingerprint (hex), empty on failure.
+    QString replaceCertificate(const QString &device);
+    QString certificateFingerprint(const QString &device);
+    // Correct SDK logins are answered with this status (any JSON value) and
+    // served on; an undefined value restores the device's own answer.
+    bool scriptLoginStatus(const QString &device, const QJsonValue &status);
 
     // A user entry for a configuration.
     static QJsonObject user(const QString &name, const QString &password, bool locked = false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 
 struct SimDeviceConfig;
@@ -8,3 +9,15 @@ struct SimDeviceConfig;
 // whose keys are the field names of the network library's device
 // information record. The configuration's "capabilities" are laid over it.
 QJsonObject deviceInfoFields(const SimDeviceConfig &config, bool userIsAdmin);
+
+// The device-information text of the login reply of a device with an HTTP
+// side: {"data": {"dev_type", "device_type", "mac_addr", "talkback", ...}},
+// the configuration's "device_info" laid over the defaults. "dev_type" is
+// written from its 64-bit value, so every digit survives.
+QByteArray loginDeviceInfoText(const SimDeviceConfig &config);
+
+// The channel-information text of that login reply: {"result": "success",
+// "data": {"channel_param": {"items": [{"channel", "connect_status",
+// "ability"}, ...]}}}, one item per channel, the configuration's
+// "channel_info" entries laid over the defaults in channel order.
+QByteArray loginChannelInfoText(const SimDeviceConfig &config);

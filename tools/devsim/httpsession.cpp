@@ -1,10 +1,13 @@
 #include "httpsession.h"
 
+#include "secretmask.h"
 #include "simdevice.h"
 
 #include <keyedlogin.h>
 #include <messages.h>
 
+#include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
@@ -15,6 +18,11 @@ namespace {
 constexpr int kMaxHeaderBytes = 16 * 1024;
 constexpr int kMaxBodyBytes = 1024 * 1024;
 constexpr int kHttpIdleTimeoutMs = 30000;
+constexpr qint64 kHttpReadChunk = 64 * 1024;
+// Web-login challenges one connection may hold at a time.
+constexpr int kMaxChallengesPerConnection = 4;
+// What the request list keeps of a body.
+constexpr int kMaxRecordedBody = 64 * 1024;
 
 QByteArray reasonPhrase(int status)
 {
@@ -22,13 +30,16 @@ QByteArray reasonPhrase(int status)
     case 200: return "OK";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
+    case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 411: return "Length Required";
     case 413: return "Payload Too Large";
     case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
     case 501: return "Not Implemented";
-    default: return "Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
     }
 }
 
@@ -43,6 +54,19 @@ QByteArray errorBody(const QString &reason)
                                  {QStringLiteral("reason"), reason}});
 }
 
+QByteArray successBody(const QJsonObject &data)
+{
+    return jsonBytes(QJsonObject{{QStringLiteral("result"), QStringLiteral("success")},
+                                 {QStringLiteral("data"), data}});
+}
+
+// The device's date format ("YYYY-MM-DD", "DD/MM/YYYY", "MM/DD/YYYY", ...) as a Qt format.
+QString qtDateFormat(QString deviceFormat)
+{
+    return deviceFormat.replace(QLatin1String("YYYY"), QLatin1String("yyyy")).replace(QLatin1String("DD"),
+                                                                                       QLatin1String("dd"));
+}
+
 } // namespace
 
 HttpSession::HttpSession(SimDevice *device, QTcpSocket *socket, QObject *parent)
@@ -52,6 +76,7 @@ HttpSession::HttpSession(SimDevice *device, QTcpSocket *socket, QObject *parent)
     , m_idleTimer(new QTimer(this))
 {
     m_socket->setParent(this);
+    m_socket->setReadBufferSize(kHttpReadChunk);
     m_idleTimer->setSingleShot(true);
     m_idleTimer->start(kHttpIdleTimeoutMs);
     connect(m_idleTimer, &QTimer::timeout, m_socket, &QTcpSocket::abort);
@@ -63,35 +88,67 @@ HttpSession::~HttpSession() = default;
 
 void HttpSession::readRequests()
 {
-    m_buffer.append(m_socket->readAll());
-    m_idleTimer->start(kHttpIdleTimeoutMs);
-    Request request;
-    while (m_socket->state() == QAbstractSocket::ConnectedState && !m_closeAfterReply && takeRequest(request)) {
-        handle(request);
-        request = Request();
+    while (m_socket->state() == QAbstractSocket::ConnectedState && !m_closeAfterReply && !m_holding) {
+        Request request;
+        if (takeRequest(request)) {
+            handle(request);
+            continue;
+        }
+        if (m_closeAfterReply)
+            return;
+        const QByteArray bytes = m_socket->read(kHttpReadChunk);
+        if (bytes.isEmpty())
+            return;
+        m_idleTimer->start(kHttpIdleTimeoutMs);
+        m_buffer.append(bytes);
     }
 }
 
 bool HttpSession::takeRequest(Request &request)
 {
-    const int headerEnd = m_buffer.indexOf("\r\n\r\n");
-    if (headerEnd < 0) {
-        if (m_buffer.size() > kMaxHeaderBytes)
+    if (!m_headerDone) {
+        // Only the bytes that came since the last look are searched.
+        const int headerEnd = m_buffer.indexOf("\r\n\r\n", m_scanFrom);
+        if (headerEnd < 0) {
+            if (m_buffer.size() > kMaxHeaderBytes)
+                fail(431, "request headers too large");
+            m_scanFrom = qMax(0, m_buffer.size() - 3);
+            return false;
+        }
+        if (headerEnd > kMaxHeaderBytes) {
             fail(431, "request headers too large");
-        return false;
+            return false;
+        }
+        m_current = Request();
+        if (!parseHeader(m_buffer.left(headerEnd), m_current))
+            return false;
+        m_headerDone = true;
+        m_bodyStart = headerEnd + 4;
     }
-    if (headerEnd > kMaxHeaderBytes) {
-        fail(431, "request headers too large");
+    if (m_buffer.size() - m_bodyStart < m_current.bodyLength)
         return false;
-    }
-    const QList<QByteArray> lines = m_buffer.left(headerEnd).split('\n');
+    request = m_current;
+    request.body = m_buffer.mid(m_bodyStart, int(m_current.bodyLength));
+    m_buffer.remove(0, m_bodyStart + int(m_current.bodyLength));
+    m_headerDone = false;
+    m_scanFrom = 0;
+    m_current = Request();
+    if (request.headers.value("connection").toLower() == "close" || request.version == "HTTP/1.0")
+        m_closeAfterReply = true;
+    return true;
+}
+
+bool HttpSession::parseHeader(const QByteArray &block, Request &request)
+{
+    const QList<QByteArray> lines = block.split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     if (requestLine.size() != 3 || !requestLine.at(2).startsWith("HTTP/1.")) {
         fail(400, "bad request line");
         return false;
     }
     request.method = requestLine.at(0);
-    request.path = requestLine.at(1);
+    request.target = requestLine.at(1);
+    request.version = requestLine.at(2);
     for (int i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines.at(i).trimmed();
         const int colon = line.indexOf(':');
@@ -99,41 +156,56 @@ bool HttpSession::takeRequest(Request &request)
             fail(400, "bad header line");
             return false;
         }
-        request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        // Two lengths could be read differently by a proxy and by us.
+        if (name == "content-length" && request.headers.contains(name)) {
+            fail(400, "two Content-Length headers");
+            return false;
+        }
+        request.headers.insert(name, line.mid(colon + 1).trimmed());
     }
     if (request.headers.contains("transfer-encoding")) {
         fail(501, "chunked bodies are not accepted");
         return false;
     }
-    qint64 length = 0;
     if (request.headers.contains("content-length")) {
         bool ok = false;
-        length = request.headers.value("content-length").toLongLong(&ok);
-        if (!ok || length < 0) {
+        const QByteArray text = request.headers.value("content-length");
+        request.bodyLength = text.toLongLong(&ok);
+        if (!ok || request.bodyLength < 0 || text.startsWith('+') || text.startsWith('-')) {
             fail(400, "bad Content-Length");
             return false;
         }
-        if (length > kMaxBodyBytes) {
+        if (request.bodyLength > kMaxBodyBytes) {
             fail(413, "body too large");
             return false;
         }
     }
-    const qint64 bodyStart = headerEnd + 4;
-    if (m_buffer.size() - bodyStart < length)
-        return false;
-    request.body = m_buffer.mid(int(bodyStart), int(length));
-    m_buffer.remove(0, int(bodyStart + length));
-    if (request.headers.value("connection").toLower() == "close" || requestLine.at(2) == "HTTP/1.0")
-        m_closeAfterReply = true;
     return true;
 }
 
 void HttpSession::handle(const Request &request)
 {
-    QByteArray path = request.path;
-    const int query = path.indexOf('?');
-    if (query >= 0)
-        path.truncate(query);
+    QByteArray path = request.target;
+    QByteArray query;
+    const int queryAt = path.indexOf('?');
+    if (queryAt >= 0) {
+        query = path.mid(queryAt + 1);
+        path.truncate(queryAt);
+    }
+    const QString token = QString::fromLatin1(request.headers.value("x-csrftoken"));
+    bool tokenMatched = false;
+    bool cookieMatched = false;
+    m_device->matchWebSession(token, QString::fromLatin1(request.headers.value("cookie")), tokenMatched,
+                              cookieMatched);
+    m_device->recordHttpRequest(
+        QJsonObject{{QStringLiteral("method"), QString::fromLatin1(request.method)},
+                    {QStringLiteral("path"), QString::fromLatin1(path)},
+                    {QStringLiteral("query"), QString::fromUtf8(QByteArray::fromPercentEncoding(query))},
+                    {QStringLiteral("token_matched"), tokenMatched},
+                    {QStringLiteral("cookie_matched"), cookieMatched},
+                    {QStringLiteral("body"), QString::fromUtf8(maskSecretsInBody(request.body.left(kMaxRecordedBody)))}});
+
     if (!path.startsWith("/API/")) {
         reply(404, errorBody(QStringLiteral("unknown path")));
         return;
@@ -142,21 +214,40 @@ void HttpSession::handle(const Request &request)
         reply(405, errorBody(QStringLiteral("only POST is served")));
         return;
     }
-    if (path == "/API/Web/Login") {
+    const SimDevice::HttpScript *script = m_device->httpScript(path);
+    if (path == "/API/Web/Login" && !script) {
         handleLogin(request);
         return;
     }
-    const QString token = QString::fromLatin1(request.headers.value("x-csrftoken"));
-    if (!m_device->webSessionValid(token, QString::fromLatin1(request.headers.value("cookie")))) {
+    if (path != "/API/Web/Login" && !(tokenMatched && cookieMatched)) {
         reply(401, errorBody(QStringLiteral("not logged in")));
+        return;
+    }
+    if (script) {
+        answerScripted(script->status, script->body, script->contentType, script->delayMs, script->never);
         return;
     }
     if (path == "/API/Web/Logout") {
         m_device->closeWebSession(token);
         reply(200, jsonBytes(QJsonObject{{QStringLiteral("result"), QStringLiteral("success")}}));
-        return;
+    } else if (path == "/API/SystemInfo/Base/Get") {
+        reply(200, successBody(QJsonObject{{QStringLiteral("p2p_id"), m_device->config().p2pId},
+                                           {QStringLiteral("iot_id"), m_device->config().iotId}}));
+    } else if (path == "/API/switch/SystemConfig/DateTime/Get") {
+        const QDateTime now = QDateTime::currentDateTime();
+        reply(200, successBody(QJsonObject{{QStringLiteral("date_format"), m_device->config().dateFormat},
+                                           {QStringLiteral("date"),
+                                            now.toString(qtDateFormat(m_device->config().dateFormat))},
+                                           {QStringLiteral("time"), now.toString(QStringLiteral("hh:mm:ss"))}}));
+    } else if (path == "/API/AI/FDGroup/Get") {
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        const QJsonValue msgId = body.value(QLatin1String("data")).toObject().value(QLatin1String("MsgId"));
+        reply(200, successBody(QJsonObject{{QStringLiteral("MsgId"), msgId.toString()},
+                                           {QStringLiteral("Result"), 0},
+                                           {QStringLiteral("Group"), QJsonArray()}}));
+    } else {
+        reply(404, errorBody(QStringLiteral("unknown path")));
     }
-    reply(404, errorBody(QStringLiteral("unknown path")));
 }
 
 void HttpSession::handleLogin(const Request &request)
@@ -165,8 +256,12 @@ void HttpSession::handleLogin(const Request &request)
     const QString user = data.value(QLatin1String("username")).toString();
     const QString response = data.value(QLatin1String("response")).toString();
     if (response.isEmpty()) {
-        // First step: hand out a single-use challenge for the keyed hash.
-        const QByteArray challenge = m_device->newWebChallenge();
+        // First step: a single-use challenge for the keyed hash, kept by this
+        // connection only, so nobody else's requests can push it out.
+        const QByteArray challenge = QByteArray::fromStdString(devsim::randomBytes(devsim::kChallengeBytes));
+        m_challenges.append(challenge);
+        while (m_challenges.size() > kMaxChallengesPerConnection)
+            m_challenges.removeFirst();
         const QJsonObject body{{QStringLiteral("result"), QStringLiteral("challenge")},
                                {QStringLiteral("data"),
                                 QJsonObject{{QStringLiteral("challenge"),
@@ -177,7 +272,7 @@ void HttpSession::handleLogin(const Request &request)
     bool hexOk = false;
     const QByteArray challenge = QByteArray::fromStdString(
         devsim::fromHex(data.value(QLatin1String("challenge")).toString().toStdString(), &hexOk));
-    if (!hexOk || !m_device->takeWebChallenge(challenge)) {
+    if (!hexOk || challenge.isEmpty() || m_challenges.removeAll(challenge) == 0) {
         reply(401, errorBody(QStringLiteral("unknown or used challenge")));
         return;
     }
@@ -189,7 +284,7 @@ void HttpSession::handleLogin(const Request &request)
         return;
     }
     QString cookie;
-    const QString token = m_device->openWebSession(user, cookie);
+    const QString token = m_device->openWebSession(user, cookie, true);
     const QJsonObject body{{QStringLiteral("result"), QStringLiteral("success")},
                            {QStringLiteral("data"), QJsonObject{{QStringLiteral("username"), user}}}};
     reply(200, jsonBytes(body),
@@ -197,10 +292,34 @@ void HttpSession::handleLogin(const Request &request)
            {"Set-Cookie", "session=" + cookie.toLatin1() + "; Path=/; HttpOnly"}});
 }
 
-void HttpSession::reply(int status, const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers)
+void HttpSession::answerScripted(int status, const QByteArray &body, const QByteArray &contentType, int delayMs,
+                                 bool never)
+{
+    if (never) {
+        // Held for good: the client's own time-out must end the wait.
+        m_holding = true;
+        m_idleTimer->stop();
+        return;
+    }
+    if (delayMs <= 0) {
+        reply(status, body, {}, contentType);
+        return;
+    }
+    m_holding = true;
+    QTimer::singleShot(delayMs, this, [this, status, body, contentType] {
+        m_holding = false;
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        reply(status, body, {}, contentType);
+        readRequests();
+    });
+}
+
+void HttpSession::reply(int status, const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers,
+                        const QByteArray &contentType)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
-    out += "Content-Type: application/json\r\n";
+    out += "Content-Type: " + contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     for (const auto &header : headers)
         out += header.first + ": " + header.second + "\r\n";

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 
 class QTcpSocket;
@@ -9,8 +10,11 @@ class QTimer;
 class SimDevice;
 
 // One connection to a simulated device's HTTP port. Requests are read with
-// bounded headers and bodies; "/API/Web/Login" hands out a session (CSRF
-// token and cookie) that every other "/API/" request must carry.
+// bounded headers and bodies, the header block parsed once when it is
+// complete; "/API/Web/Login" hands out a session (CSRF token and cookie) that
+// every other "/API/" request must carry. Its challenges belong to this
+// connection. Answers go out in request order: while one is held back (a
+// scripted delay) the connection takes no further request.
 class HttpSession : public QObject
 {
     Q_OBJECT
@@ -22,22 +26,34 @@ private:
     struct Request
     {
         QByteArray method;
-        QByteArray path;
+        QByteArray target; // path and query as sent
+        QByteArray version;
         QHash<QByteArray, QByteArray> headers; // lower-case names
+        qint64 bodyLength = 0;
         QByteArray body;
     };
 
     void readRequests();
-    // Parses one request from the buffer; false when more bytes are needed.
+    // Takes one request out of the buffer; false when more bytes are needed
+    // (or the request was refused).
     bool takeRequest(Request &request);
+    bool parseHeader(const QByteArray &block, Request &request);
     void handle(const Request &request);
     void handleLogin(const Request &request);
-    void reply(int status, const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers = {});
+    void answerScripted(int status, const QByteArray &body, const QByteArray &contentType, int delayMs, bool never);
+    void reply(int status, const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers = {},
+               const QByteArray &contentType = "application/json");
     void fail(int status, const char *reason);
 
     SimDevice *m_device;
     QTcpSocket *m_socket;
     QTimer *m_idleTimer;
     QByteArray m_buffer;
+    int m_scanFrom = 0;       // where the search for the header's end goes on
+    bool m_headerDone = false;
+    int m_bodyStart = 0;
+    Request m_current;        // the request whose body is awaited
+    QList<QByteArray> m_challenges; // of the web login, single-use
+    bool m_holding = false;   // an answer is held back
     bool m_closeAfterReply = false;
 };

@@ -8,10 +8,12 @@
 #include <messages.h>
 
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QtConcurrent>
 
 namespace {
 
@@ -19,6 +21,20 @@ namespace {
 // more often than this.
 constexpr int kSdkIdleTimeoutMs = 60000;
 constexpr int kSimpleCommandSize = 24;
+// A login is a short JSON text (user name, 64 hex digits, purpose).
+constexpr std::uint32_t kMaxLoginFrame = 4096;
+// Bytes taken from the socket at a time, and what the socket itself buffers.
+constexpr qint64 kReadChunk = 64 * 1024;
+// Pictures of one connection drawn at the same time.
+constexpr int kMaxCapturesInFlight = 2;
+// Replies waiting to be sent before the connection stops reading requests.
+constexpr qint64 kMaxOutputBacklog = 1024 * 1024;
+
+quint32 le32(const std::string &bytes, int at)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(bytes.data() + at);
+    return quint32(u[0]) | (quint32(u[1]) << 8) | (quint32(u[2]) << 16) | (quint32(u[3]) << 24);
+}
 
 } // namespace
 
@@ -26,17 +42,27 @@ SdkSession::SdkSession(SimDevice *device, QTcpSocket *socket, QObject *parent)
     : QObject(parent)
     , m_device(device)
     , m_socket(socket)
+    , m_decoder(kMaxLoginFrame)
     , m_idleTimer(new QTimer(this))
+    , m_loginTimer(new QTimer(this))
     , m_writeTimer(new QTimer(this))
 {
     m_socket->setParent(this);
+    m_socket->setReadBufferSize(kReadChunk);
     m_clock.start();
     m_idleTimer->setSingleShot(true);
     m_idleTimer->start(kSdkIdleTimeoutMs);
     connect(m_idleTimer, &QTimer::timeout, this, [this] { close(QStringLiteral("idle time-out")); });
+    m_loginTimer->setSingleShot(true);
+    m_loginTimer->start(m_device->config().loginTimeoutMs);
+    connect(m_loginTimer, &QTimer::timeout, this, [this] {
+        close(QStringLiteral("no login within %1 ms").arg(m_device->config().loginTimeoutMs));
+    });
     m_writeTimer->setSingleShot(true);
     connect(m_writeTimer, &QTimer::timeout, this, &SdkSession::flushDue);
     connect(m_socket, &QTcpSocket::readyRead, this, &SdkSession::readFrames);
+    // Replies leaving may end a backlog: take the next requests then.
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &SdkSession::readFrames);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         if (m_decoder.finish() == devsim::FrameDecoder::Failed)
             qWarning("devsim: %s: %s", qPrintable(m_device->config().id), m_decoder.error().c_str());
@@ -68,25 +94,32 @@ bool SdkSession::sendMalformedFrame()
     return true;
 }
 
+bool SdkSession::backlogged() const
+{
+    return m_capturesInFlight >= kMaxCapturesInFlight
+        || (m_socket && m_socket->bytesToWrite() + m_pendingBytes > kMaxOutputBacklog);
+}
+
 void SdkSession::readFrames()
 {
-    if (!m_socket)
-        return;
-    const QByteArray bytes = m_socket->readAll();
-    m_decoder.feed(bytes.constData(), size_t(bytes.size()));
-    m_idleTimer->start(kSdkIdleTimeoutMs);
     devsim::Frame frame;
-    for (;;) {
+    while (m_socket && !backlogged()) {
         const devsim::FrameDecoder::Result result = m_decoder.next(frame);
-        if (result == devsim::FrameDecoder::NeedMore)
-            return;
         if (result == devsim::FrameDecoder::Failed) {
             close(QString::fromStdString(m_decoder.error()));
             return;
         }
-        handleFrame(frame);
-        if (!m_socket)
+        if (result == devsim::FrameDecoder::FrameReady) {
+            // Only whole frames prove the client alive, not a byte now and then.
+            m_idleTimer->start(kSdkIdleTimeoutMs);
+            handleFrame(frame);
+            continue;
+        }
+        // The decoder holds at most one frame in the making plus one chunk.
+        const QByteArray bytes = m_socket->read(kReadChunk);
+        if (bytes.isEmpty())
             return;
+        m_decoder.feed(bytes.constData(), size_t(bytes.size()));
     }
 }
 
@@ -111,24 +144,15 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
         sendJson(devsim::MsgDeviceInfoReply, frame.requestId,
                  deviceInfoFields(m_device->config(), m_device->userIsAdmin(m_user)));
         break;
-    case devsim::MsgSimpleCommand: {
-        if (frame.payload.size() != kSimpleCommandSize) {
-            QJsonObject error{{QStringLiteral("error"), 1},
-                              {QStringLiteral("reason"), QStringLiteral("simple command of a wrong size")}};
-            sendJson(devsim::MsgSimpleCommandReply, frame.requestId, error, true);
-            break;
-        }
-        sendJson(devsim::MsgSimpleCommandReply, frame.requestId, QJsonObject{{QStringLiteral("result"), 0}});
+    case devsim::MsgSimpleCommand:
+        handleSimpleCommand(frame);
         break;
-    }
     case devsim::MsgCapture:
         handleCapture(frame);
         break;
-    default: {
-        QJsonObject error{{QStringLiteral("error"), 2}, {QStringLiteral("reason"), QStringLiteral("unknown message")}};
-        sendJson(devsim::replyTypeOf(frame.type), frame.requestId, error, true);
+    default:
+        sendError(devsim::errorReplyTypeOf(frame.type), frame.requestId, 2, QStringLiteral("unknown message"));
         break;
-    }
     }
 }
 
@@ -160,16 +184,24 @@ void SdkSession::handleLogin(const devsim::Frame &frame)
     m_loggedIn = true;
     m_media = media;
     m_user = user;
+    m_loginTimer->stop();
+    m_decoder.setMaxPayload(devsim::kMaxPayload);
     if (!media && m_device->httpPort() != 0) {
         QString cookie;
-        const QString token = m_device->openWebSession(user, cookie);
+        const QString token = m_device->openWebSession(user, cookie, false);
         m_webToken = token;
         reply.insert(QStringLiteral("http"), QJsonObject{{QStringLiteral("port"), int(m_device->httpPort())},
-                                                         {QStringLiteral("https"), false},
+                                                         {QStringLiteral("https"), m_device->config().https},
                                                          {QStringLiteral("token"), token},
                                                          {QStringLiteral("cookie"), QStringLiteral("session=") + cookie},
                                                          {QStringLiteral("username"), user}});
+        reply.insert(QStringLiteral("device_info"), QString::fromUtf8(loginDeviceInfoText(m_device->config())));
+        reply.insert(QStringLiteral("channel_info"), QString::fromUtf8(loginChannelInfoText(m_device->config())));
     }
+    // A scripted device claims any status it likes and goes on serving.
+    const QJsonValue scripted = m_device->scriptedLoginStatus();
+    if (!media && !scripted.isUndefined())
+        reply.insert(QStringLiteral("status"), scripted);
     sendJson(devsim::MsgLoginResult, frame.requestId, reply);
 }
 
@@ -178,12 +210,45 @@ void SdkSession::handleCapture(const devsim::Frame &frame)
     const QJsonObject request = QJsonDocument::fromJson(QByteArray::fromStdString(frame.payload)).object();
     const int channel = request.value(QLatin1String("channel")).toInt(-1);
     if (channel < 0 || channel >= m_device->config().channels) {
-        QJsonObject error{{QStringLiteral("error"), 3}, {QStringLiteral("reason"), QStringLiteral("no such channel")}};
-        sendJson(devsim::MsgCaptureReply, frame.requestId, error, true);
+        sendError(devsim::MsgCaptureReply, frame.requestId, 3, QStringLiteral("no such channel"));
         return;
     }
-    sendBytes(devsim::MsgCaptureReply, frame.requestId,
-              renderSnapshotJpeg(m_device->config().name, channel, QDateTime::currentDateTime()));
+    // Drawn on the pool, so a flood of pictures stalls no other device; the
+    // watcher dies with this connection, and a late picture goes nowhere.
+    auto *watcher = new QFutureWatcher<QByteArray>(this);
+    const quint32 requestId = frame.requestId;
+    ++m_capturesInFlight;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, requestId] {
+        --m_capturesInFlight;
+        const QByteArray jpeg = watcher->result();
+        watcher->deleteLater();
+        if (!m_socket)
+            return;
+        sendBytes(devsim::MsgCaptureReply, requestId, jpeg);
+        readFrames();
+    });
+    watcher->setFuture(QtConcurrent::run(renderSnapshotJpeg, m_device->config().name, channel,
+                                         QDateTime::currentDateTime()));
+}
+
+void SdkSession::handleSimpleCommand(const devsim::Frame &frame)
+{
+    if (frame.payload.size() != kSimpleCommandSize) {
+        sendError(devsim::MsgSimpleCommandReply, frame.requestId, 1, QStringLiteral("simple command of a wrong size"));
+        return;
+    }
+    // The 24-byte record: first word, command, 64-bit parameter, parameter, reserved.
+    const quint64 param64 = quint64(le32(frame.payload, 8)) | (quint64(le32(frame.payload, 12)) << 32);
+    m_device->recordSimpleCommand(QJsonObject{{QStringLiteral("first_word"), double(le32(frame.payload, 0))},
+                                              {QStringLiteral("command"), double(le32(frame.payload, 4))},
+                                              {QStringLiteral("value"), double(le32(frame.payload, 16))},
+                                              {QStringLiteral("param64"), QString::number(param64)}});
+    sendJson(devsim::MsgSimpleCommandReply, frame.requestId, QJsonObject{{QStringLiteral("result"), 0}});
+}
+
+void SdkSession::sendError(quint16 type, quint32 requestId, int code, const QString &reason)
+{
+    sendJson(type, requestId, QJsonObject{{QStringLiteral("error"), code}, {QStringLiteral("reason"), reason}}, true);
 }
 
 void SdkSession::sendJson(quint16 type, quint32 requestId, const QJsonObject &body, bool error)
@@ -208,6 +273,7 @@ void SdkSession::queueWrite(const QByteArray &bytes, bool closeAfter)
     if (!m_pending.isEmpty() && m_pending.last().dueMs > due)
         due = m_pending.last().dueMs;
     m_pending.enqueue(PendingWrite{due, bytes, closeAfter});
+    m_pendingBytes += bytes.size();
     flushDue();
 }
 
@@ -220,11 +286,13 @@ void SdkSession::flushDue()
             return;
         }
         const PendingWrite write = m_pending.dequeue();
+        m_pendingBytes -= write.bytes.size();
         m_socket->write(write.bytes);
         if (write.closeAfter) {
             m_socket->flush();
             m_socket->disconnectFromHost();
             m_pending.clear();
+            m_pendingBytes = 0;
             return;
         }
     }
@@ -242,8 +310,10 @@ void SdkSession::close(const QString &reason)
     if (!m_webToken.isEmpty())
         m_device->closeWebSession(m_webToken);
     m_pending.clear();
+    m_pendingBytes = 0;
     m_writeTimer->stop();
     m_idleTimer->stop();
+    m_loginTimer->stop();
     socket->disconnect(this);
     socket->abort();
     deleteLater();

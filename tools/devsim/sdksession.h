@@ -14,6 +14,11 @@ class SimDevice;
 
 // One connection to a simulated device's SDK port: the challenge login, then
 // the requests of a logged-in client. Anything out of step closes it.
+//
+// A client cannot make it hoard: before login only frames as large as a login
+// pass and the login must come within the device's deadline; afterwards
+// pictures are drawn off the serving thread, a few at a time, and while
+// replies wait to be sent the connection reads nothing more.
 class SdkSession : public QObject
 {
     Q_OBJECT
@@ -30,9 +35,13 @@ public:
 
 private:
     void readFrames();
+    // True while the connection must not take further requests.
+    bool backlogged() const;
     void handleFrame(const devsim::Frame &frame);
     void handleLogin(const devsim::Frame &frame);
     void handleCapture(const devsim::Frame &frame);
+    void handleSimpleCommand(const devsim::Frame &frame);
+    void sendError(quint16 type, quint32 requestId, int code, const QString &reason);
     void sendJson(quint16 type, quint32 requestId, const QJsonObject &body, bool error = false);
     void sendBytes(quint16 type, quint32 requestId, const QByteArray &body);
     void queueWrite(const QByteArray &bytes, bool closeAfter = false);
@@ -54,8 +63,11 @@ private:
     QString m_webToken; // the HTTP session of this login, closed with it
     bool m_loggedIn = false;
     bool m_media = false;
+    int m_capturesInFlight = 0;
     QTimer *m_idleTimer;
+    QTimer *m_loginTimer;
     QTimer *m_writeTimer;
     QElapsedTimer m_clock;
     QQueue<PendingWrite> m_pending;
+    qint64 m_pendingBytes = 0;
 };

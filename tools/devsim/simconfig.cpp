@@ -4,6 +4,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +43,31 @@ int boundedInt(const QJsonObject &object, const char *key, int fallback, int low
         return fallback;
     }
     return value.toInt();
+}
+
+// A 64-bit unsigned number given as a JSON number or as decimal text; text
+// keeps values above 2^53 exact through tools that hold numbers as doubles.
+bool unsigned64FromJson(const QJsonValue &value, quint64 &out)
+{
+    if (value.isString()) {
+        bool ok = false;
+        out = value.toString().toULongLong(&ok, 10);
+        return ok;
+    }
+    if (!value.isDouble())
+        return false;
+    const QVariant exact = value.toVariant();
+    if (exact.type() == QVariant::LongLong) {
+        if (exact.toLongLong() < 0)
+            return false;
+        out = quint64(exact.toLongLong());
+        return true;
+    }
+    const double number = value.toDouble();
+    if (number < 0 || number >= 18446744073709551616.0 || number != double(quint64(number)))
+        return false;
+    out = quint64(number);
+    return true;
 }
 
 } // namespace
@@ -92,6 +120,9 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         device.audioChannels = boundedInt(object, "audio_channels", 0, 0, 255, ok);
         device.uiType = boundedInt(object, "ui_type", 0, 0, 255, ok);
         device.maxConnections = boundedInt(object, "max_connections", 16, 1, 1024, ok);
+        device.connectionLimit = boundedInt(object, "connection_limit", std::max(64, device.maxConnections + 16),
+                                            1, 4096, ok);
+        device.loginTimeoutMs = boundedInt(object, "login_timeout_ms", 5000, 50, 600000, ok);
         if (!ok) {
             error = where + QStringLiteral("a number is out of range");
             return false;
@@ -102,7 +133,18 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         device.product = object.value(QLatin1String("product")).toString(device.model);
         device.mac = object.value(QLatin1String("mac")).toString();
         device.p2pId = object.value(QLatin1String("p2p_id")).toString();
+        device.iotId = object.value(QLatin1String("iot_id")).toString();
+        device.dateFormat = object.value(QLatin1String("date_format")).toString(device.dateFormat);
+        device.https = object.value(QLatin1String("https")).toBool(false);
         device.capabilities = object.value(QLatin1String("capabilities")).toObject();
+        device.httpDeviceInfo = object.value(QLatin1String("device_info")).toObject();
+        device.devType = quint64(device.deviceClass & 0xf) << 40;
+        const QJsonValue devType = device.httpDeviceInfo.take(QLatin1String("dev_type"));
+        if (!devType.isUndefined() && !unsigned64FromJson(devType, device.devType)) {
+            error = where + QStringLiteral("\"dev_type\" is not an unsigned 64-bit number");
+            return false;
+        }
+        device.channelInfo = object.value(QLatin1String("channel_info")).toArray();
         const QJsonArray users = object.value(QLatin1String("users")).toArray();
         for (const QJsonValue &userValue : users) {
             const QJsonObject userObject = userValue.toObject();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -26,13 +27,21 @@ struct SimDeviceConfig
     int alarmOutputs = 0;
     int audioChannels = 0;
     int uiType = 0;
-    int maxConnections = 16;
+    int maxConnections = 16;  // logins (media links not counted)
+    int connectionLimit = 64; // open connections per port, logged in or not
+    int loginTimeoutMs = 5000; // a connection that has not logged in by then is closed
+    bool https = false;       // the HTTP side speaks TLS with a certificate made at start
     QString serial;
     QString model;
     QString firmware;
     QString product;
     QString mac;
     QString p2pId;
+    QString iotId;
+    QString dateFormat = QStringLiteral("YYYY-MM-DD"); // of the device's date and time page
+    quint64 devType = 0;        // "dev_type" of the login's device information
+    QJsonObject httpDeviceInfo; // laid over the "data" of the login's device information
+    QJsonArray channelInfo;     // per channel, laid over the login's default channel items
     QJsonObject capabilities; // device information fields passed through as they stand
     QList<SimUser> users;
 };

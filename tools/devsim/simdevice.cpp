@@ -2,21 +2,31 @@
 
 #include "httpsession.h"
 #include "sdksession.h"
+#include "selfsignedcertificate.h"
+#include "tlsserver.h"
 
 #include <keyedlogin.h>
 #include <messages.h>
 
+#include <QCryptographicHash>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 namespace {
 
-// Enough for a burst of logins, small enough that a client asking for
-// challenges in a loop cannot grow the list.
-constexpr int kMaxPendingWebChallenges = 64;
-// Web logins that are never logged out must not grow the table without end.
-constexpr int kMaxWebSessions = 256;
+// Web logins of one account that are never logged out must not grow the
+// table without end, nor push out the sessions of other accounts.
+constexpr int kMaxWebLoginsPerUser = 16;
+// What the device keeps of the requests it received.
+constexpr int kMaxRecordedRequests = 512;
+
+void appendBounded(QJsonArray &list, const QJsonObject &entry)
+{
+    list.append(entry);
+    while (list.size() > kMaxRecordedRequests)
+        list.removeFirst();
+}
 
 } // namespace
 
@@ -31,7 +41,7 @@ SimDevice::SimDevice(const SimDeviceConfig &config, QObject *parent)
     }
     connect(m_sdkServer, &QTcpServer::newConnection, this, &SimDevice::acceptSdkConnections);
     if (m_config.httpPort >= 0) {
-        m_httpServer = new QTcpServer(this);
+        m_httpServer = new TlsServer(this);
         connect(m_httpServer, &QTcpServer::newConnection, this, &SimDevice::acceptHttpConnections);
     }
 }
@@ -45,7 +55,13 @@ bool SimDevice::listen(QString &error)
                     .arg(m_config.id).arg(m_config.port).arg(m_sdkServer->errorString());
         return false;
     }
-    if (m_httpServer && !m_httpServer->listen(QHostAddress::LocalHost, quint16(m_config.httpPort))) {
+    if (!m_httpServer)
+        return true;
+    if (m_config.https && !replaceCertificate(error)) {
+        error = QStringLiteral("device \"%1\": %2").arg(m_config.id, error);
+        return false;
+    }
+    if (!m_httpServer->listen(QHostAddress::LocalHost, quint16(m_config.httpPort))) {
         error = QStringLiteral("device \"%1\": HTTP port %2: %3")
                     .arg(m_config.id).arg(m_config.httpPort).arg(m_httpServer->errorString());
         return false;
@@ -80,12 +96,14 @@ bool SimDevice::setUserLocked(const QString &user, bool locked)
 void SimDevice::acceptSdkConnections()
 {
     while (QTcpSocket *socket = m_sdkServer->nextPendingConnection()) {
-        if (m_refusing) {
+        m_sdkSessions.removeAll(nullptr);
+        if (m_refusing || connectionCount() >= m_config.connectionLimit) {
+            if (!m_refusing)
+                qInfo("devsim: %s: SDK connection refused: %d open", qPrintable(m_config.id), connectionCount());
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        m_sdkSessions.removeAll(nullptr);
         m_sdkSessions.append(new SdkSession(this, socket, this));
     }
 }
@@ -94,8 +112,22 @@ void SimDevice::acceptHttpConnections()
 {
     while (QTcpSocket *socket = m_httpServer->nextPendingConnection()) {
         m_httpSessions.removeAll(nullptr);
+        if (openHttpConnections() >= m_config.connectionLimit) {
+            qInfo("devsim: %s: HTTP connection refused: %d open", qPrintable(m_config.id), openHttpConnections());
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         m_httpSessions.append(new HttpSession(this, socket, this));
     }
+}
+
+int SimDevice::openHttpConnections() const
+{
+    int count = 0;
+    for (const QPointer<HttpSession> &session : m_httpSessions)
+        count += session ? 1 : 0;
+    return count;
 }
 
 void SimDevice::dropConnections()
@@ -159,31 +191,44 @@ bool SimDevice::userIsAdmin(const QString &user) const
     return false;
 }
 
-QString SimDevice::openWebSession(const QString &user, QString &cookie)
+QString SimDevice::openWebSession(const QString &user, QString &cookie, bool webLogin)
 {
+    if (webLogin) {
+        QList<QString> own;
+        for (const QString &token : qAsConst(m_webSessionOrder)) {
+            const WebSession session = m_webSessions.value(token);
+            if (session.webLogin && session.user == user)
+                own.append(token);
+        }
+        for (int i = 0; i + kMaxWebLoginsPerUser <= own.size(); ++i)
+            closeWebSession(own.at(i));
+    }
     const QString token = QString::fromStdString(devsim::toHex(devsim::randomBytes(16)));
     cookie = QString::fromStdString(devsim::toHex(devsim::randomBytes(16)));
-    m_webSessions.insert(token, WebSession{user, cookie});
+    m_webSessions.insert(token, WebSession{user, cookie, webLogin});
     m_webSessionOrder.append(token);
-    while (m_webSessionOrder.size() > kMaxWebSessions)
-        m_webSessions.remove(m_webSessionOrder.takeFirst());
     return token;
 }
 
-bool SimDevice::webSessionValid(const QString &token, const QString &cookieHeader) const
+void SimDevice::matchWebSession(const QString &token, const QString &cookieHeader, bool &tokenMatched,
+                                bool &cookieMatched) const
 {
-    if (token.isEmpty())
-        return false;
-    const auto found = m_webSessions.constFind(token);
-    if (found == m_webSessions.constEnd())
-        return false;
+    const auto found = token.isEmpty() ? m_webSessions.constEnd() : m_webSessions.constFind(token);
+    tokenMatched = found != m_webSessions.constEnd();
+    cookieMatched = false;
     const QStringList cookies = cookieHeader.split(QLatin1Char(';'));
     for (const QString &cookie : cookies) {
         const QString trimmed = cookie.trimmed();
-        if (trimmed == QLatin1String("session=") + found->cookie)
-            return true;
+        if (!trimmed.startsWith(QLatin1String("session=")))
+            continue;
+        const QString value = trimmed.mid(8);
+        if (tokenMatched) {
+            cookieMatched = cookieMatched || value == found->cookie;
+            continue;
+        }
+        for (const WebSession &session : m_webSessions)
+            cookieMatched = cookieMatched || value == session.cookie;
     }
-    return false;
 }
 
 void SimDevice::closeWebSession(const QString &token)
@@ -192,18 +237,39 @@ void SimDevice::closeWebSession(const QString &token)
     m_webSessionOrder.removeAll(token);
 }
 
-QByteArray SimDevice::newWebChallenge()
+bool SimDevice::replaceCertificate(QString &error)
 {
-    const QByteArray challenge = QByteArray::fromStdString(devsim::randomBytes(devsim::kChallengeBytes));
-    m_webChallenges.append(challenge);
-    while (m_webChallenges.size() > kMaxPendingWebChallenges)
-        m_webChallenges.removeFirst();
-    return challenge;
+    if (!m_httpServer || !m_config.https) {
+        error = QStringLiteral("the device has no HTTPS side");
+        return false;
+    }
+    QSslCertificate certificate;
+    QSslKey key;
+    if (!makeSelfSignedCertificate(QStringLiteral("127.0.0.1"), certificate, key, error))
+        return false;
+    m_httpServer->setCertificate(certificate, key);
+    return true;
 }
 
-bool SimDevice::takeWebChallenge(const QByteArray &challenge)
+QString SimDevice::certificateFingerprint() const
 {
-    if (challenge.isEmpty())
-        return false;
-    return m_webChallenges.removeAll(challenge) > 0;
+    if (!m_httpServer || m_httpServer->certificate().isNull())
+        return QString();
+    return QString::fromLatin1(m_httpServer->certificate().digest(QCryptographicHash::Sha256).toHex());
+}
+
+const SimDevice::HttpScript *SimDevice::httpScript(const QByteArray &path) const
+{
+    const auto found = m_httpScripts.constFind(path);
+    return found == m_httpScripts.constEnd() ? nullptr : &found.value();
+}
+
+void SimDevice::recordHttpRequest(const QJsonObject &request)
+{
+    appendBounded(m_httpRequests, request);
+}
+
+void SimDevice::recordSimpleCommand(const QJsonObject &command)
+{
+    appendBounded(m_simpleCommands, command);
 }

@@ -3,6 +3,8 @@
 #include "simconfig.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -11,6 +13,7 @@
 class QTcpServer;
 class SdkSession;
 class HttpSession;
+class TlsServer;
 
 // One simulated recorder or camera: its SDK port, its HTTP port and the state
 // that the control port changes.
@@ -22,6 +25,17 @@ public:
     {
         QString user;
         QString cookie; // the cookie's value
+        bool webLogin = false; // opened by "/API/Web/Login" (else by an SDK login, and closed with it)
+    };
+
+    // A scripted answer of an HTTP path, in place of the device's own.
+    struct HttpScript
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType;
+        int delayMs = 0;
+        bool never = false; // the request is never answered
     };
 
     explicit SimDevice(const SimDeviceConfig &config, QObject *parent = nullptr);
@@ -41,6 +55,10 @@ public:
     int replyDelayMs() const { return m_replyDelayMs; }
     void setReplyDelayMs(int ms) { m_replyDelayMs = ms; }
     bool setUserLocked(const QString &user, bool locked);
+    // What a correct SDK login is answered with instead of 101 (undefined:
+    // the device's own answer); the connection is served on as logged in.
+    QJsonValue scriptedLoginStatus() const { return m_scriptedLoginStatus; }
+    void setScriptedLoginStatus(const QJsonValue &status) { m_scriptedLoginStatus = status; }
 
     void dropConnections();
     int sendMalformedFrame();
@@ -51,28 +69,48 @@ public:
     int checkLogin(const QString &user, const QByteArray &challenge, const QByteArray &response) const;
     bool userIsAdmin(const QString &user) const;
 
-    // HTTP sessions: the SDK login hands one out too.
-    QString openWebSession(const QString &user, QString &cookie);
-    bool webSessionValid(const QString &token, const QString &cookieHeader) const;
+    // HTTP sessions: the SDK login hands one out too. Web logins are limited
+    // per account; an account at its limit loses its own oldest web login.
+    QString openWebSession(const QString &user, QString &cookie, bool webLogin);
+    void matchWebSession(const QString &token, const QString &cookieHeader, bool &tokenMatched,
+                         bool &cookieMatched) const;
     void closeWebSession(const QString &token);
+    int webSessionCount() const { return m_webSessions.size(); }
 
-    // Single-use challenges of the HTTP login.
-    QByteArray newWebChallenge();
-    bool takeWebChallenge(const QByteArray &challenge);
+    // TLS of the HTTP side (when the configuration asks for it).
+    bool replaceCertificate(QString &error);
+    QString certificateFingerprint() const; // SHA-256, hex; empty without TLS
+
+    // Scripted HTTP answers, by path (without the query).
+    void setHttpScript(const QByteArray &path, const HttpScript &script) { m_httpScripts.insert(path, script); }
+    void clearHttpScript(const QByteArray &path) { m_httpScripts.remove(path); }
+    const HttpScript *httpScript(const QByteArray &path) const;
+
+    // What the device received, oldest first, for tests to read.
+    void recordHttpRequest(const QJsonObject &request);
+    void recordSimpleCommand(const QJsonObject &command);
+    QJsonArray httpRequests() const { return m_httpRequests; }
+    QJsonArray simpleCommands() const { return m_simpleCommands; }
+    void clearHttpRequests() { m_httpRequests = QJsonArray(); }
+    void clearSimpleCommands() { m_simpleCommands = QJsonArray(); }
 
 private:
     void acceptSdkConnections();
     void acceptHttpConnections();
+    int openHttpConnections() const;
 
     SimDeviceConfig m_config;
     QTcpServer *m_sdkServer;
-    QTcpServer *m_httpServer = nullptr;
+    TlsServer *m_httpServer = nullptr;
     QList<QPointer<SdkSession>> m_sdkSessions;
     QList<QPointer<HttpSession>> m_httpSessions;
     QHash<QString, WebSession> m_webSessions;
-    QList<QString> m_webSessionOrder; // oldest first, for the cap
-    QList<QByteArray> m_webChallenges;
+    QList<QString> m_webSessionOrder; // oldest first
     QSet<QString> m_lockedUsers;
+    QHash<QByteArray, HttpScript> m_httpScripts;
+    QJsonArray m_httpRequests;
+    QJsonArray m_simpleCommands;
+    QJsonValue m_scriptedLoginStatus = QJsonValue(QJsonValue::Undefined);
     bool m_refusing = false;
     bool m_busy = false;
     int m_replyDelayMs = 0;

@@ -50,7 +50,8 @@ QJsonObject Simulator::ports() const
         devices.append(QJsonObject{{QStringLiteral("id"), device->config().id},
                                    {QStringLiteral("name"), device->config().name},
                                    {QStringLiteral("port"), int(device->sdkPort())},
-                                   {QStringLiteral("http_port"), int(device->httpPort())}});
+                                   {QStringLiteral("http_port"), int(device->httpPort())},
+                                   {QStringLiteral("https"), device->config().https && device->httpPort() != 0}});
     }
     return QJsonObject{{QStringLiteral("control"), int(m_controlServer->serverPort())},
                        {QStringLiteral("devices"), devices}};
@@ -101,10 +102,70 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
     } else if (name == QLatin1String("sessions")) {
         reply.insert(QStringLiteral("connections"), target->connectionCount());
         reply.insert(QStringLiteral("logins"), target->loginCount());
+        reply.insert(QStringLiteral("web_sessions"), target->webSessionCount());
+    } else if (name == QLatin1String("login_status")) {
+        target->setScriptedLoginStatus(command.value(QLatin1String("status")));
+    } else if (name == QLatin1String("certificate") || name == QLatin1String("replace_certificate")) {
+        QString error;
+        if (name == QLatin1String("replace_certificate") && !target->replaceCertificate(error))
+            return controlError(error);
+        if (target->certificateFingerprint().isEmpty())
+            return controlError(QStringLiteral("the device has no HTTPS side"));
+        reply.insert(QStringLiteral("fingerprint"), target->certificateFingerprint());
+    } else if (name == QLatin1String("script_http")) {
+        return scriptHttp(target, command);
+    } else if (name == QLatin1String("http_requests")) {
+        reply.insert(QStringLiteral("requests"), target->httpRequests());
+        if (command.value(QLatin1String("clear")).toBool())
+            target->clearHttpRequests();
+    } else if (name == QLatin1String("simple_commands")) {
+        reply.insert(QStringLiteral("commands"), target->simpleCommands());
+        if (command.value(QLatin1String("clear")).toBool())
+            target->clearSimpleCommands();
     } else {
         return controlError(QStringLiteral("unknown command"));
     }
     return reply;
+}
+
+QJsonObject Simulator::scriptHttp(SimDevice *target, const QJsonObject &command)
+{
+    const QByteArray path = command.value(QLatin1String("path")).toString().toUtf8();
+    if (!path.startsWith('/') || path.contains('?'))
+        return controlError(QStringLiteral("\"path\" must be a path without a query"));
+    if (command.value(QLatin1String("clear")).toBool()) {
+        target->clearHttpScript(path);
+        return QJsonObject{{QStringLiteral("ok"), true}};
+    }
+    SimDevice::HttpScript script;
+    script.status = command.value(QLatin1String("status")).toInt(200);
+    if (script.status < 100 || script.status > 599)
+        return controlError(QStringLiteral("\"status\" must be 100 to 599"));
+    const QJsonValue body = command.value(QLatin1String("body"));
+    if (body.isObject() || body.isArray()) {
+        script.body = body.isObject() ? QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact)
+                                      : QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+        script.contentType = "application/json";
+    } else if (body.isString() || body.isUndefined()) {
+        script.body = body.toString().toUtf8();
+        script.contentType = "text/plain";
+    } else {
+        return controlError(QStringLiteral("\"body\" must be an object, an array or a text"));
+    }
+    script.contentType =
+        command.value(QLatin1String("content_type")).toString(QString::fromLatin1(script.contentType)).toLatin1();
+    if (script.contentType.contains('\r') || script.contentType.contains('\n'))
+        return controlError(QStringLiteral("\"content_type\" must be one line"));
+    const QJsonValue delay = command.value(QLatin1String("delay_ms"));
+    if (delay.toString() == QLatin1String("none")) {
+        script.never = true;
+    } else if (!delay.isUndefined()) {
+        script.delayMs = delay.toInt(-1);
+        if (!delay.isDouble() || script.delayMs < 0 || script.delayMs > 600000)
+            return controlError(QStringLiteral("\"delay_ms\" must be 0 to 600000 or \"none\""));
+    }
+    target->setHttpScript(path, script);
+    return QJsonObject{{QStringLiteral("ok"), true}};
 }
 
 void Simulator::acceptControlConnections()

@@ -30,6 +30,7 @@ signals:
 private:
     void acceptControlConnections();
     SimDevice *device(const QString &id) const;
+    QJsonObject scriptHttp(SimDevice *target, const QJsonObject &command);
 
     QTcpServer *m_controlServer;
     QList<SimDevice *> m_devices;

@@ -34,6 +34,16 @@ void copyTextField(char (&field)[N], const std::string &text)
     std::memcpy(field, text.data(), text.size() < N ? text.size() : N - 1);
 }
 
+// A text member of the login reply; false when absent or not a text.
+bool httpLoginText(const std::string &loginReply, const char *key, std::string &text)
+{
+    Json::Value reply;
+    if (!ktParseJsonObject(loginReply, reply) || !reply[key].isString())
+        return false;
+    text = reply[key].asString();
+    return true;
+}
+
 bool isLoginRefusal(int status)
 {
     return status != devsim::LoginOk && status != devsim::LoginDeviceBusy;
@@ -202,14 +212,14 @@ bool KtConnection::capture(std::uint32_t channel, const std::string &path) const
     return true;
 }
 
-void KtConnection::report(int status)
+void KtConnection::report(int status, const char *deviceInfo, const char *channelInfo)
 {
     while (!m_reportsReleased && !m_stopping)
         pause(1000);
     if (m_stopping)
         return;
     if (m_settings.statusTexts)
-        m_settings.statusTexts(status, nullptr, nullptr, m_settings.callbackUser);
+        m_settings.statusTexts(status, deviceInfo, channelInfo, m_settings.callbackUser);
     else if (m_settings.statusRecord)
         m_settings.statusRecord(status, nullptr, m_settings.callbackUser);
 }
@@ -237,7 +247,6 @@ void KtConnection::run()
     const KtNetTiming &timing = m_settings.timing;
     int backoff = timing.retryMinMs;
     bool announceConnecting = true;
-    bool closeReported = false;
     int lastRefusal = 0;
     while (!m_stopping) {
         m_resetRequested = false;
@@ -245,13 +254,10 @@ void KtConnection::run()
             report(KTNET_STATUS_CONNECTING);
             announceConnecting = false;
         }
-        // One failed attempt: report the close once per run of failures, then
-        // wait a little longer each time.
+        // One failed attempt: reported every time, then a little longer to
+        // wait before the next one.
         auto failAttempt = [&](int status) {
-            if (!closeReported) {
-                report(status);
-                closeReported = true;
-            }
+            report(status);
             pause(backoff);
             backoff = backoff * 2 < timing.retryMaxMs ? backoff * 2 : timing.retryMaxMs;
         };
@@ -280,14 +286,12 @@ void KtConnection::run()
             if (status != lastRefusal)
                 report(status);
             lastRefusal = status;
-            closeReported = true;
             if (isLoginRefusal(status)) {
                 // Trying the same credentials again would only lock the
                 // user out: wait for a reset or the stop.
                 while (!m_stopping && !m_resetRequested)
                     pause(60000);
                 announceConnecting = true;
-                closeReported = false;
                 lastRefusal = 0;
                 continue;
             }
@@ -306,13 +310,23 @@ void KtConnection::run()
             m_deviceInfo = record;
             m_loggedIn = true;
         }
-        fillHttpInfo(loginReply, *link);
+        const bool httpSession = fillHttpInfo(loginReply, *link);
         if (m_stopping)
             link->shutdown(); // a stop that came before the link was shared
         backoff = timing.retryMinMs;
-        closeReported = false;
         lastRefusal = 0;
-        report(KTNET_STATUS_LOGIN_OK);
+        if (m_settings.enableHttpCheck && httpSession) {
+            // The device's own description and channel list travel with the
+            // HTTP login's status, as the texts of the callback.
+            std::string deviceInfo;
+            std::string channelInfo;
+            const bool hasDeviceInfo = httpLoginText(loginReply, "device_info", deviceInfo);
+            const bool hasChannelInfo = httpLoginText(loginReply, "channel_info", channelInfo);
+            report(KTNET_STATUS_HTTP_LOGIN_OK, hasDeviceInfo ? deviceInfo.c_str() : nullptr,
+                   hasChannelInfo ? channelInfo.c_str() : nullptr);
+        } else {
+            report(KTNET_STATUS_LOGIN_OK);
+        }
 
         const int end = serve(*link);
         {
@@ -325,7 +339,6 @@ void KtConnection::run()
         if (end == EndStopped)
             break;
         report(end);
-        closeReported = true;
         announceConnecting = true;
         if (end != EndReset)
             pause(timing.retryMinMs);
@@ -398,7 +411,7 @@ bool KtConnection::readDeviceInfo(SocketLink &link, DeviceInfoRecord &record)
     return true;
 }
 
-void KtConnection::fillHttpInfo(const std::string &loginReply, const SocketLink &link)
+bool KtConnection::fillHttpInfo(const std::string &loginReply, const SocketLink &link)
 {
     Json::Value reply;
     HttpDeviceInfoRecord record{};
@@ -418,4 +431,5 @@ void KtConnection::fillHttpInfo(const std::string &loginReply, const SocketLink 
     std::lock_guard<std::mutex> lock(m_mutex);
     m_httpInfo = record;
     m_hasHttpInfo = present;
+    return present;
 }

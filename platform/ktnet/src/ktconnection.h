@@ -15,7 +15,9 @@ class SocketLink;
 
 // One login of the network library. A worker thread of its own connects,
 // logs in, keeps the link alive, reports the statuses and reconnects after a
-// loss, until stop(). Callbacks run on that thread only, never with a lock of
+// loss, until stop(). Every failed attempt to reach the device is reported as
+// a close, so that a client counting closes in a row sees a device that stays
+// away. Callbacks run on that thread only, never with a lock of
 // the library held. stop() is synchronous: when it returns no callback runs
 // any more (when a callback itself calls it, that callback is the last one).
 class KtConnection : public std::enable_shared_from_this<KtConnection>
@@ -27,6 +29,7 @@ public:
         int port = 0;
         std::string user;
         std::string password;
+        bool enableHttpCheck = false; // report an HTTP session's login as 151, with the device's texts
         void *callbackUser = nullptr;
         KTNetStatusTextsCallback statusTexts = nullptr;
         KTNetStatusRecordCallback statusRecord = nullptr;
@@ -58,8 +61,9 @@ private:
     // Serves a logged-in link until it ends; returns the status to report.
     int serve(SocketLink &link);
     bool readDeviceInfo(SocketLink &link, DeviceInfoRecord &record);
-    void fillHttpInfo(const std::string &loginReply, const SocketLink &link);
-    void report(int status);
+    // Stores the HTTP session of the login reply; true when it has one.
+    bool fillHttpInfo(const std::string &loginReply, const SocketLink &link);
+    void report(int status, const char *deviceInfo = nullptr, const char *channelInfo = nullptr);
     // Sleeps up to ms, or less when woken; false when stopping.
     bool pause(int ms);
     void wake();

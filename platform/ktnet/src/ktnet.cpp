@@ -112,6 +112,7 @@ KTNetHandle KTNetConnectionStartV1(const ConnectionStartRecord *start)
         settings.user.assign(start->UserName, strnlen(start->UserName, 1024));
     if (start->Password)
         settings.password.assign(start->Password, strnlen(start->Password, 1024));
+    settings.enableHttpCheck = start->EnableHttpCheck != 0;
     settings.callbackUser = start->User;
     settings.statusTexts = start->StatusTextsCallback;
     settings.statusRecord = start->StatusRecordCallback;

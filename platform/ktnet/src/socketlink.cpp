@@ -3,6 +3,8 @@
 #include "jsonread.h"
 #include "ktnetlog.h"
 
+#include <ktnet/ktnet.h>
+
 #include <keyedlogin.h>
 #include <messages.h>
 
@@ -27,6 +29,30 @@ std::int64_t linkNowMs()
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// The login results a device may answer with; anything else, at any width,
+// is a broken reply and no login.
+bool isKnownLoginStatus(std::int64_t status)
+{
+    switch (status) {
+    case KTNET_STATUS_LOGIN_OK:
+    case KTNET_STATUS_USER_LOGINED:
+    case KTNET_STATUS_USER_OR_PASSWORD_ERROR:
+    case KTNET_STATUS_USER_OR_PASSWORD_ERROR_2:
+    case KTNET_STATUS_NO_RIGHT:
+    case KTNET_STATUS_IP_FILTER:
+    case KTNET_STATUS_MAX_USER:
+    case KTNET_STATUS_USER_DISABLED:
+    case KTNET_STATUS_FORCE_CHANGE_PASSWORD:
+    case KTNET_STATUS_FORCE_CLOSE_BROWSER:
+    case KTNET_STATUS_FORBIDDEN_IP:
+    case KTNET_STATUS_LOGIN_FAILED_OR_BLOCK:
+    case KTNET_STATUS_ILLEGAL_PARAM:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void drainWakeFd(int fd)
@@ -258,6 +284,14 @@ int loginOnLink(SocketLink &link, const std::string &user, const std::string &pa
         linkResult = SocketLink::Malformed;
         return -1;
     }
+    // Read at full width: a status cut to 32 bits could turn 2^32 + 101 into
+    // a login.
+    const std::int64_t status = ktJsonInt(result, "status", -1);
+    if (!result["status"].isInt64() || !isKnownLoginStatus(status)) {
+        ktnetLog("the device answered the login with an unknown status");
+        linkResult = SocketLink::Malformed;
+        return -1;
+    }
     reply = frame.payload;
-    return int(ktJsonInt(result, "status", -1));
+    return int(status);
 }

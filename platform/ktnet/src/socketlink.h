@@ -45,7 +45,8 @@ private:
 };
 
 // The keyed login on a fresh link: reads the challenge, answers it and returns
-// the device's login status (LoginStatus), or -1 when the exchange failed
-// (the link result is in linkResult). The reply's JSON text goes to reply.
+// the device's login status (101 or a refusal of KTNetStatusCode), or -1 when
+// the exchange failed (the link result is in linkResult; Malformed also for a
+// status outside that table). The reply's JSON text goes to reply.
 int loginOnLink(SocketLink &link, const std::string &user, const std::string &password, const char *purpose,
                 int timeoutMs, SocketLink::Result &linkResult, std::string &reply);

@@ -59,6 +59,11 @@ FrameDecoder::FrameDecoder(std::uint32_t maxPayload)
 {
 }
 
+void FrameDecoder::setMaxPayload(std::uint32_t maxPayload)
+{
+    m_maxPayload = maxPayload < kMaxPayload ? maxPayload : kMaxPayload;
+}
+
 void FrameDecoder::feed(const char *data, std::size_t size)
 {
     if (failed() || size == 0)

@@ -56,6 +56,10 @@ public:
     // Call when the peer closed: a partly received frame is an error then.
     Result finish();
 
+    // Changes the limit for frames not yet taken (kMaxPayload at most): a
+    // server keeps it small until the peer has logged in.
+    void setMaxPayload(std::uint32_t maxPayload);
+
     bool failed() const { return !m_error.empty(); }
     const std::string &error() const { return m_error; }
     std::size_t buffered() const { return m_buffer.size() - m_offset; }

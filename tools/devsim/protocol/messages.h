@@ -36,4 +36,12 @@ enum LoginStatus : int {
 
 constexpr std::uint16_t replyTypeOf(std::uint16_t requestType) { return std::uint16_t(requestType + 1); }
 
+// The type of the error reply to a request the device does not serve: its
+// reply type, except for the last type, whose reply type would wrap to the
+// forbidden type 0.
+constexpr std::uint16_t errorReplyTypeOf(std::uint16_t requestType)
+{
+    return requestType == 0xffff ? requestType : replyTypeOf(requestType);
+}
+
 } // namespace devsim

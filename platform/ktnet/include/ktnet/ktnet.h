@@ -45,7 +45,9 @@ enum KTNetStatusCode : int32_t
     KTNET_STATUS_P2P_MODE = 121,        // with a ConnectionStatusRecord
     KTNET_STATUS_RELAY_MODE = 122,      // with a ConnectionStatusRecord
     KTNET_STATUS_LAN_MODE = 127,        // with a ConnectionStatusRecord
-    KTNET_STATUS_HTTP_LOGIN_OK = 151,   // HTTP login done: KTNetGetHttpDevInfo answers
+    KTNET_STATUS_HTTP_LOGIN_OK = 151,   // login with an HTTP session done (EnableHttpCheck set): KTNetGetDevInfo
+                                        // and KTNetGetHttpDevInfo answer; the texts carry the device's
+                                        // information and channel list as JSON
     KTNET_STATUS_HTTP_LOGIN_OK_2 = 152,
     KTNET_STATUS_LOGIN_FAILED_OR_BLOCK = 153,
     KTNET_STATUS_FIRST_LOGIN = 154,
@@ -63,9 +65,13 @@ KTNET_API int32_t KTNetInitBrand001P2PPath(const char *directory);
 KTNET_API int32_t KTNetInitP2PServerInfo(const P2PServerRecord *servers);
 
 // Starts a login and returns its handle, 0 when refused. The outcome arrives
-// later through the record's status callbacks; when a link is lost the library
-// reports a close status and keeps trying, reporting the login statuses again
-// once it is back, until KTNetConnectionStop.
+// later through the record's status callbacks: "connecting" (0), then 101, or
+// 151 when the record's EnableHttpCheck is set and the device's login carries
+// an HTTP session, or the device's refusal. When a link is lost the library
+// reports a close status (2, 3 or 4), "connecting" again, and a close for
+// every attempt that fails, and keeps trying until KTNetConnectionStop; a
+// device that answers the login with a status outside this table counts as a
+// failed attempt.
 KTNET_API KTNetHandle KTNetConnectionStartV1(const ConnectionStartRecord *start);
 
 // Stops a login (synchronous, see above) and sets *handle to 0. 0 is success.

@@ -1,0 +1,92 @@
+#pragma once
+
+// A bare client of the simulator protocol, for tests that send what the
+// network library never would.
+#include <frame.h>
+#include <keyedlogin.h>
+#include <messages.h>
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+
+class ProtocolClient
+{
+public:
+    bool connectTo(int port, int timeoutMs = 5000)
+    {
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+        return m_socket.waitForConnected(timeoutMs);
+    }
+
+    // The next frame; false on time-out, close or a frame out of step.
+    bool readFrame(devsim::Frame &frame, int timeoutMs = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            const devsim::FrameDecoder::Result result = m_decoder.next(frame);
+            if (result == devsim::FrameDecoder::FrameReady)
+                return true;
+            if (result == devsim::FrameDecoder::Failed)
+                return false;
+            if (m_socket.bytesAvailable() == 0) {
+                const qint64 left = timeoutMs - clock.elapsed();
+                if (left <= 0 || !m_socket.waitForReadyRead(int(left)))
+                    return false;
+            }
+            const QByteArray bytes = m_socket.readAll();
+            m_decoder.feed(bytes.constData(), size_t(bytes.size()));
+        }
+    }
+
+    void send(quint16 type, quint16 flags, quint32 requestId, const QByteArray &payload)
+    {
+        sendRaw(QByteArray::fromStdString(devsim::encodeFrame(type, flags, requestId, payload.toStdString())));
+    }
+
+    void sendRaw(const QByteArray &bytes)
+    {
+        m_socket.write(bytes);
+        m_socket.flush();
+    }
+
+    // Reads the challenge, logs in and returns the device's reply (empty
+    // when the exchange failed).
+    QJsonObject login(const QString &user, const QString &password, const QString &purpose = QStringLiteral("login"))
+    {
+        devsim::Frame frame;
+        if (!readFrame(frame) || frame.type != devsim::MsgChallenge)
+            return {};
+        const std::string challenge = devsim::fromHex(
+            QJsonDocument::fromJson(QByteArray::fromStdString(frame.payload)).object().value("challenge").toString().toStdString());
+        const QJsonObject request{{"user", user},
+                                  {"response", QString::fromStdString(devsim::loginResponse(password.toStdString(), challenge))},
+                                  {"purpose", purpose}};
+        send(devsim::MsgLogin, devsim::FrameJson, 1, QJsonDocument(request).toJson(QJsonDocument::Compact));
+        if (!readFrame(frame) || frame.type != devsim::MsgLoginResult)
+            return {};
+        return QJsonDocument::fromJson(QByteArray::fromStdString(frame.payload)).object();
+    }
+
+    // Waits until the device has closed the connection.
+    bool waitClosed(int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_socket.state() != QAbstractSocket::UnconnectedState) {
+            if (clock.hasExpired(timeoutMs))
+                return false;
+            m_socket.waitForReadyRead(50);
+            m_socket.readAll();
+        }
+        return true;
+    }
+
+    QTcpSocket &socket() { return m_socket; }
+
+private:
+    QTcpSocket m_socket;
+    devsim::FrameDecoder m_decoder;
+};
