@@ -398,6 +398,8 @@ void tst_LoginStatus::successStoresTheLoginInformation()
         QStringLiteral("watchP2pServerRestarts"),
         QStringLiteral("createFaceOperate"),
         QStringLiteral("requestFaceGroupConfig FDGroup_getInitGroupConfig_Zelvo 122"),
+        // The capability wrapper takes the channel states and reports them.
+        QStringLiteral("updateChStates -1 1 0"),
         QStringLiteral("postAlarm 17 0 0"),
         QStringLiteral("updateChannelCount 4 0"),
         QStringLiteral("updateChStates -1 1 0"),
