@@ -237,7 +237,7 @@ void tst_DevsimHostile::pictureFloodStallsNoOtherClient()
     QCOMPARE(flooder.login("admin", kPassword).value("status").toInt(), 101);
     // Thousands of pictures asked for at once, none of them read.
     QByteArray flood;
-    for (quint32 id = 1; id <= 3000; ++id)
+    for (quint32 id = 1; id <= 12000; ++id)
         flood += QByteArray::fromStdString(devsim::encodeFrame(devsim::MsgCapture, devsim::FrameJson, id, R"({"channel":1})"));
     flooder.sendRaw(flood);
 
