@@ -1,0 +1,407 @@
+// The simulator's HTTP side as the client's pages meet it: the pages it
+// serves itself, HTTPS with a replaceable certificate, answers scripted by
+// tests, the lists of what arrived, and the device texts of the SDK login.
+#include "httpconnection.h"
+#include "protocolclient.h"
+
+#include "support/devsimprocess.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QSslCertificate>
+#include <QtTest>
+
+namespace {
+
+const char kPassword[] = "Pages2024!";
+
+QJsonObject memberAt(const QJsonObject &object, const QString &path)
+{
+    QJsonObject at = object;
+    const QStringList parts = path.split('/');
+    for (int i = 0; i + 1 < parts.size(); ++i)
+        at = at.value(parts.at(i)).toObject();
+    return QJsonObject{{"value", at.value(parts.last())}};
+}
+
+QByteArray sessionHeaders(const QByteArray &token, const QByteArray &cookie)
+{
+    QByteArray headers;
+    if (!token.isEmpty())
+        headers += "X-csrftoken: " + token + "\r\n";
+    if (!cookie.isEmpty())
+        headers += "Cookie: " + cookie + "\r\n";
+    return headers;
+}
+
+} // namespace
+
+class tst_DevsimHttp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void servedPages_data();
+    void servedPages();
+    void dateAndTimeAreTheDevicesClock();
+    void sdkLoginCarriesTheDeviceTexts_data();
+    void sdkLoginCarriesTheDeviceTexts();
+    void httpsWithAReplaceableCertificate();
+    void scriptedAnswers_data();
+    void scriptedAnswers();
+    void delayedAnswerKeepsTheRequestOrder();
+    void unansweredRequestWaitsForTheClient();
+    void requestListShowsWhatArrived_data();
+    void requestListShowsWhatArrived();
+    void simpleCommandsAreListed();
+
+private:
+    // Logs in over the SDK port and returns the HTTP session of the reply.
+    bool sdkSession(ProtocolClient &client, const QString &device, QByteArray &token, QByteArray &cookie);
+
+    DevsimProcess m_devsim;
+    ProtocolClient m_client; // holds the SDK login whose HTTP session the tests use
+    QByteArray m_token;
+    QByteArray m_cookie;
+};
+
+void tst_DevsimHttp::initTestCase()
+{
+    const QJsonArray users{DevsimProcess::user("admin", kPassword), DevsimProcess::user("operator", kPassword)};
+    const QJsonObject nvr{{"id", "nvr"},
+                          {"class", "nvr"},
+                          {"channels", 4},
+                          {"model", "NVR-4"},
+                          {"mac", "00:1C:27:00:00:04"},
+                          {"p2p_id", "P2P-NVR-1"},
+                          {"iot_id", "IOT-NVR-1"},
+                          {"date_format", "DD/MM/YYYY"},
+                          {"device_info", QJsonObject{{"dev_type", "18014398509481985"}, {"sound", true}}},
+                          {"channel_info", QJsonArray{QJsonObject{}, QJsonObject{{"connect_status", "NotConfigured"}}}},
+                          {"users", users}};
+    const QJsonObject secure{{"id", "secure"}, {"class", "ipc"}, {"https", true}, {"users", users}};
+    const QJsonObject noweb{{"id", "noweb"}, {"class", "ipc"}, {"http_port", -1}, {"users", users}};
+    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{nvr, secure, noweb}}}), qPrintable(m_devsim.errorText()));
+    QVERIFY(sdkSession(m_client, "nvr", m_token, m_cookie));
+}
+
+bool tst_DevsimHttp::sdkSession(ProtocolClient &client, const QString &device, QByteArray &token, QByteArray &cookie)
+{
+    if (!client.connectTo(m_devsim.devicePort(device)))
+        return false;
+    const QJsonObject http = client.login("admin", kPassword).value("http").toObject();
+    token = http.value("token").toString().toLatin1();
+    cookie = http.value("cookie").toString().toLatin1();
+    return !token.isEmpty() && !cookie.isEmpty();
+}
+
+void tst_DevsimHttp::servedPages_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("withSession");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("member"); // of the answer, as "a/b/c"
+    QTest::addColumn<QJsonValue>("value");
+    QTest::newRow("system information: P2P id")
+        << QByteArray("/API/SystemInfo/Base/Get") << QByteArray("{}") << true << 200 << "data/p2p_id"
+        << QJsonValue("P2P-NVR-1");
+    QTest::newRow("system information: IoT id")
+        << QByteArray("/API/SystemInfo/Base/Get") << QByteArray("{}") << true << 200 << "data/iot_id"
+        << QJsonValue("IOT-NVR-1");
+    QTest::newRow("system information: result")
+        << QByteArray("/API/SystemInfo/Base/Get") << QByteArray("{}") << true << 200 << "result"
+        << QJsonValue("success");
+    QTest::newRow("face groups echo the message id")
+        << QByteArray("/API/AI/FDGroup/Get")
+        << QByteArray(R"({"msgType":"AI_getGroupConfig","data":{"MsgId":"FDGroup_getInitGroupConfig_Zelvo","TypeFlags":1}})")
+        << true << 200 << "data/MsgId" << QJsonValue("FDGroup_getInitGroupConfig_Zelvo");
+    QTest::newRow("face groups: success")
+        << QByteArray("/API/AI/FDGroup/Get") << QByteArray(R"({"data":{"MsgId":"x"}})") << true << 200 << "result"
+        << QJsonValue("success");
+    QTest::newRow("date and time: the configured format")
+        << QByteArray("/API/switch/SystemConfig/DateTime/Get") << QByteArray("{}") << true << 200
+        << "data/date_format" << QJsonValue("DD/MM/YYYY");
+    QTest::newRow("query of the client's time stamp is no part of the path")
+        << QByteArray("/API/SystemInfo/Base/Get?2024-05-01%2010:11:12") << QByteArray("{}") << true << 200
+        << "data/p2p_id" << QJsonValue("P2P-NVR-1");
+    for (const char *path : {"/API/SystemInfo/Base/Get", "/API/switch/SystemConfig/DateTime/Get", "/API/AI/FDGroup/Get"})
+        QTest::newRow(qPrintable(QString("%1 without the session").arg(path)))
+            << QByteArray(path) << QByteArray("{}") << false << 401 << "result" << QJsonValue("error");
+}
+
+void tst_DevsimHttp::servedPages()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, withSession);
+    QFETCH(int, status);
+    QFETCH(QString, member);
+    QFETCH(QJsonValue, value);
+    HttpConnection connection;
+    QVERIFY(connection.open(m_devsim.httpPort("nvr")));
+    const HttpConnection::Reply reply =
+        connection.post(path, body, withSession ? sessionHeaders(m_token, m_cookie) : QByteArray());
+    QCOMPARE(reply.status, status);
+    QCOMPARE(reply.header("Content-Type"), QByteArray("application/json"));
+    QCOMPARE(memberAt(reply.json(), member).value("value"), value);
+}
+
+void tst_DevsimHttp::dateAndTimeAreTheDevicesClock()
+{
+    HttpConnection connection;
+    QVERIFY(connection.open(m_devsim.httpPort("nvr")));
+    const HttpConnection::Reply reply =
+        connection.post("/API/switch/SystemConfig/DateTime/Get", "{}", sessionHeaders(m_token, m_cookie));
+    QCOMPARE(reply.status, 200);
+    const QJsonObject data = reply.json().value("data").toObject();
+    const QDateTime device =
+        QDateTime::fromString(data.value("date").toString() + ' ' + data.value("time").toString(), "dd/MM/yyyy hh:mm:ss");
+    QVERIFY2(device.isValid(), qPrintable(data.value("date").toString()));
+    QVERIFY(qAbs(device.secsTo(QDateTime::currentDateTime())) < 60);
+}
+
+void tst_DevsimHttp::sdkLoginCarriesTheDeviceTexts_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("texts");
+    QTest::addColumn<bool>("https");
+    QTest::newRow("recorder with an HTTP side") << "nvr" << true << false;
+    QTest::newRow("camera with an HTTPS side") << "secure" << true << true;
+    QTest::newRow("camera without an HTTP side") << "noweb" << false << false;
+}
+
+void tst_DevsimHttp::sdkLoginCarriesTheDeviceTexts()
+{
+    QFETCH(QString, device);
+    QFETCH(bool, texts);
+    QFETCH(bool, https);
+    ProtocolClient client;
+    QVERIFY(client.connectTo(m_devsim.devicePort(device)));
+    const QJsonObject reply = client.login("admin", kPassword);
+    QCOMPARE(reply.value("status").toInt(), 101);
+    QCOMPARE(reply.contains("http"), texts);
+    QCOMPARE(reply.contains("device_info"), texts);
+    QCOMPARE(reply.contains("channel_info"), texts);
+    if (!texts)
+        return;
+    QCOMPARE(reply.value("http").toObject().value("https").toBool(), https);
+    QCOMPARE(reply.value("http").toObject().value("port").toInt(), m_devsim.httpPort(device));
+
+    const QByteArray deviceText = reply.value("device_info").toString().toUtf8();
+    const QJsonObject data = QJsonDocument::fromJson(deviceText).object().value("data").toObject();
+    QVERIFY(!data.isEmpty());
+    if (device == "nvr") {
+        // Every digit of the 64-bit type, not the nearest double.
+        QVERIFY2(deviceText.contains("\"dev_type\":18014398509481985"), deviceText.constData());
+        QCOMPARE(data.value("device_type").toString(), QString("NVR-4"));
+        QCOMPARE(data.value("mac_addr").toString(), QString("00:1C:27:00:00:04"));
+        QCOMPARE(data.value("channel_num").toInt(), 4);
+        QCOMPARE(data.value("sound").toBool(), true);
+    } else {
+        // The device class in bits 40 to 43, as the device information record has it.
+        QCOMPARE(data.value("dev_type").toVariant().toULongLong(), quint64(4) << 40);
+    }
+    const QJsonObject channels = QJsonDocument::fromJson(reply.value("channel_info").toString().toUtf8()).object();
+    QCOMPARE(channels.value("result").toString(), QString("success"));
+    const QJsonArray items = channels.value("data").toObject().value("channel_param").toObject().value("items").toArray();
+    QCOMPARE(items.size(), device == "nvr" ? 4 : 1);
+    QCOMPARE(items.at(0).toObject().value("connect_status").toString(), QString("Online"));
+    QCOMPARE(items.at(0).toObject().value("ability").toArray(), (QJsonArray{"Mainstream", "Substream"}));
+    if (device == "nvr")
+        QCOMPARE(items.at(1).toObject().value("connect_status").toString(), QString("NotConfigured"));
+}
+
+void tst_DevsimHttp::httpsWithAReplaceableCertificate()
+{
+    const int port = m_devsim.httpPort("secure");
+    QCOMPARE(m_devsim.control({{"cmd", "ports"}}).value("devices").toArray().at(1).toObject().value("https").toBool(),
+             true);
+    const QString first = m_devsim.certificateFingerprint("secure");
+    QCOMPARE(first.size(), 64);
+
+    HttpConnection old;
+    QVERIFY(old.open(port, true));
+    QCOMPARE(QString::fromLatin1(old.socket().peerCertificate().digest(QCryptographicHash::Sha256).toHex()), first);
+    QVERIFY(old.socket().peerCertificate().subjectInfo(QSslCertificate::CommonName).contains("127.0.0.1"));
+
+    // The SDK login's session opens the pages over TLS.
+    ProtocolClient client;
+    QByteArray token;
+    QByteArray cookie;
+    QVERIFY(sdkSession(client, "secure", token, cookie));
+    QCOMPARE(old.post("/API/SystemInfo/Base/Get", "{}", sessionHeaders(token, cookie)).status, 200);
+
+    // Plain HTTP gets no answer from the TLS port.
+    HttpConnection plain;
+    QVERIFY(plain.open(port));
+    QCOMPARE(plain.post("/API/SystemInfo/Base/Get", "{}", sessionHeaders(token, cookie), 1500).status, 0);
+
+    const QString second = m_devsim.replaceCertificate("secure");
+    QCOMPARE(second.size(), 64);
+    QVERIFY(second != first);
+    QCOMPARE(m_devsim.certificateFingerprint("secure"), second);
+    HttpConnection renewed;
+    QVERIFY(renewed.open(port, true));
+    QCOMPARE(QString::fromLatin1(renewed.socket().peerCertificate().digest(QCryptographicHash::Sha256).toHex()),
+             second);
+    QCOMPARE(renewed.post("/API/SystemInfo/Base/Get", "{}", sessionHeaders(token, cookie)).status, 200);
+    // A connection made before keeps the certificate it met.
+    QCOMPARE(old.post("/API/SystemInfo/Base/Get", "{}", sessionHeaders(token, cookie)).status, 200);
+
+    // A device without HTTPS has no certificate to replace.
+    QVERIFY(m_devsim.replaceCertificate("nvr").isEmpty());
+    QCOMPARE(m_devsim.control({{"cmd", "replace_certificate"}, {"device", "nvr"}}).value("ok").toBool(), false);
+}
+
+void tst_DevsimHttp::scriptedAnswers_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QJsonValue>("body");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<QByteArray>("expectedBody");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::newRow("JSON object with an error status")
+        << 500 << QJsonValue(QJsonObject{{"result", "failed"}}) << 0 << QByteArray(R"({"result":"failed"})")
+        << QByteArray("application/json");
+    QTest::newRow("JSON array") << 200 << QJsonValue(QJsonArray{1, 2}) << 0 << QByteArray("[1,2]")
+                                << QByteArray("application/json");
+    QTest::newRow("text that is not JSON") << 200 << QJsonValue("<html>not json") << 0
+                                           << QByteArray("<html>not json") << QByteArray("text/plain");
+    QTest::newRow("empty body") << 204 << QJsonValue(QJsonValue::Undefined) << 0 << QByteArray()
+                                << QByteArray("text/plain");
+    QTest::newRow("after a delay") << 200 << QJsonValue(QJsonObject{{"result", "success"}}) << 300
+                                   << QByteArray(R"({"result":"success"})") << QByteArray("application/json");
+}
+
+void tst_DevsimHttp::scriptedAnswers()
+{
+    QFETCH(int, status);
+    QFETCH(QJsonValue, body);
+    QFETCH(int, delayMs);
+    QFETCH(QByteArray, expectedBody);
+    QFETCH(QByteArray, contentType);
+    QVERIFY(m_devsim.scriptHttp("nvr", "/API/SystemInfo/Base/Get", status, body, delayMs));
+    HttpConnection connection;
+    QVERIFY(connection.open(m_devsim.httpPort("nvr")));
+    QElapsedTimer clock;
+    clock.start();
+    const HttpConnection::Reply reply =
+        connection.post("/API/SystemInfo/Base/Get?2024-05-01%2010:11:12", "{}", sessionHeaders(m_token, m_cookie));
+    QVERIFY(clock.elapsed() >= delayMs);
+    QCOMPARE(reply.status, status);
+    QCOMPARE(reply.body, expectedBody);
+    QCOMPARE(reply.header("Content-Type"), contentType);
+    // A scripted page still wants the session.
+    QCOMPARE(connection.post("/API/SystemInfo/Base/Get", "{}").status, 401);
+
+    QVERIFY(m_devsim.clearHttpScript("nvr", "/API/SystemInfo/Base/Get"));
+    QCOMPARE(connection.post("/API/SystemInfo/Base/Get", "{}", sessionHeaders(m_token, m_cookie)).json().value("data").toObject().value("p2p_id").toString(),
+             QString("P2P-NVR-1"));
+}
+
+void tst_DevsimHttp::delayedAnswerKeepsTheRequestOrder()
+{
+    QVERIFY(m_devsim.scriptHttp("nvr", "/API/Slow/Get", 200, QJsonObject{{"which", "slow"}}, 300));
+    HttpConnection connection;
+    QVERIFY(connection.open(m_devsim.httpPort("nvr")));
+    // Both requests in one write; the first is held back, the second not.
+    connection.sendRaw(HttpConnection::postText("/API/Slow/Get", "{}", sessionHeaders(m_token, m_cookie))
+                       + HttpConnection::postText("/API/SystemInfo/Base/Get", "{}", sessionHeaders(m_token, m_cookie)));
+    QCOMPARE(connection.readReply().json().value("which").toString(), QString("slow"));
+    QCOMPARE(connection.readReply().json().value("data").toObject().value("p2p_id").toString(), QString("P2P-NVR-1"));
+    QVERIFY(m_devsim.clearHttpScript("nvr", "/API/Slow/Get"));
+}
+
+void tst_DevsimHttp::unansweredRequestWaitsForTheClient()
+{
+    QVERIFY(m_devsim.scriptHttpNoAnswer("nvr", "/API/Never/Get"));
+    HttpConnection waiting;
+    QVERIFY(waiting.open(m_devsim.httpPort("nvr")));
+    waiting.sendRaw(HttpConnection::postText("/API/Never/Get", "{}", sessionHeaders(m_token, m_cookie)));
+    QCOMPARE(waiting.readReply(800).status, 0);
+    QVERIFY(waiting.isOpen());
+    // Others are served meanwhile.
+    HttpConnection other;
+    QVERIFY(other.open(m_devsim.httpPort("nvr")));
+    QCOMPARE(other.post("/API/SystemInfo/Base/Get", "{}", sessionHeaders(m_token, m_cookie)).status, 200);
+    QVERIFY(m_devsim.clearHttpScript("nvr", "/API/Never/Get"));
+    QCOMPARE(other.post("/API/Never/Get", "{}", sessionHeaders(m_token, m_cookie)).status, 404);
+    // The scripts must be paths of their own.
+    QCOMPARE(m_devsim.control({{"cmd", "script_http"}, {"device", "nvr"}, {"path", "/API/X?a=b"}}).value("ok").toBool(),
+             false);
+    QCOMPARE(m_devsim.control({{"cmd", "script_http"}, {"device", "nvr"}, {"path", "/API/X"}, {"delay_ms", -1}})
+                 .value("ok")
+                 .toBool(),
+             false);
+}
+
+void tst_DevsimHttp::requestListShowsWhatArrived_data()
+{
+    QTest::addColumn<bool>("withToken");
+    QTest::addColumn<bool>("withCookie");
+    QTest::newRow("token and cookie") << true << true;
+    QTest::newRow("token without cookie") << true << false;
+    QTest::newRow("cookie without token") << false << true;
+    QTest::newRow("neither") << false << false;
+}
+
+void tst_DevsimHttp::requestListShowsWhatArrived()
+{
+    QFETCH(bool, withToken);
+    QFETCH(bool, withCookie);
+    m_devsim.httpRequests("nvr", true);
+    HttpConnection connection;
+    QVERIFY(connection.open(m_devsim.httpPort("nvr")));
+    const QByteArray body = R"({"data":{"name":"front","password":"Secret1!","old_pwd":"Old1!","token":"t0k"}})";
+    connection.post("/API/Users/Modify?2024-05-01%2010:11:12", body,
+                    sessionHeaders(withToken ? m_token : QByteArray(), withCookie ? m_cookie : QByteArray()));
+    const QJsonArray requests = m_devsim.httpRequests("nvr", true);
+    QCOMPARE(requests.size(), 1);
+    const QJsonObject request = requests.at(0).toObject();
+    QCOMPARE(request.value("method").toString(), QString("POST"));
+    QCOMPARE(request.value("path").toString(), QString("/API/Users/Modify"));
+    QCOMPARE(request.value("query").toString(), QString("2024-05-01 10:11:12"));
+    QCOMPARE(request.value("token_matched").toBool(), withToken);
+    QCOMPARE(request.value("cookie_matched").toBool(), withCookie);
+    const QString listed = request.value("body").toString();
+    QVERIFY2(listed.contains("\"name\":\"front\""), qPrintable(listed));
+    for (const char *secret : {"Secret1!", "Old1!", "t0k"})
+        QVERIFY2(!listed.contains(secret), qPrintable(listed));
+    QCOMPARE(listed.count("\"***\""), 3);
+    QVERIFY(m_devsim.httpRequests("nvr").isEmpty());
+}
+
+void tst_DevsimHttp::simpleCommandsAreListed()
+{
+    m_devsim.simpleCommands("nvr", true);
+    ProtocolClient client;
+    QVERIFY(client.connectTo(m_devsim.devicePort("nvr")));
+    QCOMPARE(client.login("operator", kPassword).value("status").toInt(), 101);
+    // The 24-byte record, written out by hand: first word 890, command 611,
+    // 64-bit parameter 2^60 + 5, parameter 7, reserved 0.
+    const QByteArray record = QByteArray::fromHex("7a030000" "63020000" "0500000000000010" "07000000" "00000000");
+    client.send(devsim::MsgSimpleCommand, 0, 40, record);
+    devsim::Frame frame;
+    QVERIFY(client.readFrame(frame));
+    QCOMPARE(int(frame.type), int(devsim::MsgSimpleCommandReply));
+    QVERIFY(!frame.isError());
+    client.send(devsim::MsgSimpleCommand, 0, 41, record.left(20));
+    QVERIFY(client.readFrame(frame));
+    QVERIFY(frame.isError());
+
+    const QJsonArray commands = m_devsim.simpleCommands("nvr");
+    QCOMPARE(commands.size(), 1);
+    const QJsonObject command = commands.at(0).toObject();
+    QCOMPARE(command.value("first_word").toInt(), 890);
+    QCOMPARE(command.value("command").toInt(), 611);
+    QCOMPARE(command.value("value").toInt(), 7);
+    QCOMPARE(command.value("param64").toString(), QString("1152921504606846981"));
+    m_devsim.simpleCommands("nvr", true);
+    QVERIFY(m_devsim.simpleCommands("nvr").isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_DevsimHttp)
+#include "tst_devsimhttp.moc"
