@@ -1,6 +1,7 @@
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devregistry.h"
+#include "comm/httpobj.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/ktupgrade.h"
 
@@ -46,6 +47,9 @@ void tst_DeviceIteminfo::wiringRunsOnce()
 {
     DeviceIteminfo later(false, nullptr);
     QVERIFY(later.m_ParamWrap == nullptr);
+    // The HTTP client comes with every session, wired or not.
+    QVERIFY(later.m_httpObj != nullptr);
+    QCOMPARE(later.findChildren<httpObj *>().size(), 1);
     later.CreateConnection();
     KTDevParamWrap *wrap = later.m_ParamWrap;
     QVERIFY(wrap != nullptr);
