@@ -945,11 +945,9 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
             support_human_vehicle_search = m_ParamWrap->supportHumanVehicleSearchEx();
             // A device that reconnects by itself says "success" again; its
             // report session is still open and is kept.
-            LocalConfig *config = LocalConfig::instance();
-            if (m_ParamWrap->supportFaceConfig() && config->faceReportSwitch
+            if (m_ParamWrap->supportFaceConfig() && LocalConfig::instance()->faceReportSwitch
                 && m_FaceAlarmSession == nullptr) {
                 m_FaceAlarmSession = m_conn->startFaceAlarmReport(this);
-                config->faceReportSwitch = true;
                 emit supportFaceAlarm();
             }
         }
