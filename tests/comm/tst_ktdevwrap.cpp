@@ -67,6 +67,8 @@ private slots:
     void cleanup();
     void requestsRunOneAtATimeInSendOrder();
     void unregisteredReceiverGetsNothingThoughTheCallRuns();
+    void destroyedReceiverGetsNothing_data();
+    void destroyedReceiverGetsNothing();
     void destroyedDeviceSkipsQueuedAndWaitsForTheRunningRequest();
     void simpleCommands_data();
     void simpleCommands();
@@ -149,6 +151,39 @@ void tst_KtDevWrap::unregisteredReceiverGetsNothingThoughTheCallRuns()
     QVERIFY(leaving.events.isEmpty());
     QCOMPARE(fakewrapper::callCount("wrapperGetParam"), 2);
     QCOMPARE(fakewrapper::callCount("wrapperSetParam"), 1);
+    destroyDevice(&device);
+}
+
+void tst_KtDevWrap::destroyedReceiverGetsNothing_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("receiver deleted while its request runs") << true;
+    QTest::newRow("receiver reporting its end while its request runs") << false;
+}
+
+void tst_KtDevWrap::destroyedReceiverGetsNothing()
+{
+    QFETCH(bool, deleted);
+    auto *leaving = new EventCatcher;
+    EventCatcher staying;
+    ktDev *device = createDevice(0);
+    m_wrap->sendMsg(0, device->connection(), 5, "{\"message\":5,\"block\":1}", leaving);
+    m_wrap->sendSimpleMsg(0, device->connection(), 1, 6, leaving);
+    m_wrap->sendMsg(0, device->connection(), 7, "{\"message\":7}", &staying);
+    QVERIFY(g_entered.tryAcquire(1, 5000));
+    // It never unregisters itself: its end alone takes it out.
+    if (deleted)
+        delete leaving;
+    else
+        emit leaving->destroyed(leaving);
+    g_release.release();
+    QTRY_COMPARE(staying.events.size(), 1);
+    QCoreApplication::processEvents();
+    if (!deleted) {
+        QVERIFY(leaving->events.isEmpty());
+        delete leaving;
+    }
+    QCOMPARE(fakewrapper::callCount("wrapperSimpleCommand"), 1);
     destroyDevice(&device);
 }
 
