@@ -178,6 +178,13 @@ void tst_DevCallbacks::faceReportDataWaitsForItsSession()
     QCOMPARE(receiver.events.last().user, static_cast<void *>(&receiver));
     QCOMPARE(device->stopFaceAlarmReport(report), 0);
     QVERIFY(session->released);
+    // A late report names a context that is gone: nothing is read from it.
+    auto data = reinterpret_cast<void (*)(const uint8_t *, int32_t, const char *, void *)>(session->firstCallback);
+    data(reinterpret_cast<const uint8_t *>("\x03"), 1, "late", session->user);
+    onFaceParamData(reinterpret_cast<const uint8_t *>("\x03"), 1, session->user);
+    onFaceParamStatus("{}", session->user);
+    QCoreApplication::processEvents();
+    QCOMPARE(receiver.events.size(), 2);
     device->stopRecordSearch(search);
     destroyDevice(&device);
 }
