@@ -63,6 +63,7 @@ private slots:
     void callbacksOfADeviceMadeDirectlyAreDropped();
     void statusDuringAStartReachesTasksNotStreams();
     void faceReportDataWaitsForItsSession();
+    void faceParameterStatusGoesToTheUserObject();
     void statusForATakenContextIsDropped();
     void destroyedReceiverGetsNothing_data();
     void destroyedReceiverGetsNothing();
@@ -186,6 +187,35 @@ void tst_DevCallbacks::faceReportDataWaitsForItsSession()
     QCoreApplication::processEvents();
     QCOMPARE(receiver.events.size(), 2);
     device->stopRecordSearch(search);
+    destroyDevice(&device);
+}
+
+void tst_DevCallbacks::faceParameterStatusGoesToTheUserObject()
+{
+    EventCatcher receiver;
+    EventCatcher page;
+    ktDev *device = createDevice(0);
+    void *session = device->startFaceParamSession(&receiver, &page);
+    QVERIFY(session);
+    fakewrapper::Session *started = fakewrapper::session(session);
+    std::thread sdk([started] {
+        auto data = reinterpret_cast<void (*)(const uint8_t *, int32_t, void *)>(started->firstCallback);
+        data(reinterpret_cast<const uint8_t *>("ab"), 2, started->user);
+        started->status("{\"status\":\"success\"}", started->user);
+    });
+    sdk.join();
+    QTRY_COMPARE(receiver.types(), QList<int>{1034});
+    QTRY_COMPARE(page.types(), QList<int>{1034});
+    QCOMPARE(receiver.events.first().data, QByteArray("ab"));
+    QCOMPARE(receiver.events.first().user, static_cast<void *>(&page));
+    QCOMPARE(page.events.first().data, QByteArray("{\"status\":\"success\"}"));
+    QCOMPARE(page.events.first().user, static_cast<void *>(&page));
+    // The page's end stops its status texts; the session still reports data.
+    emit page.destroyed(&page);
+    started->status("{\"status\":\"late\"}", started->user);
+    QCoreApplication::processEvents();
+    QCOMPARE(page.events.size(), 1);
+    QCOMPARE(device->stopFaceParamSession(session), 0);
     destroyDevice(&device);
 }
 
