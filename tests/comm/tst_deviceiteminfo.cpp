@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QtTest>
 
 #include <algorithm>
@@ -391,7 +392,7 @@ void tst_DeviceIteminfo::loginKeepsOneDeviceObject()
     device.login(0, 1, QString());
     devBase *first = device.m_conn;
     QVERIFY(first != nullptr);
-    QVERIFY(isDeviceRegistered(first));
+    QPointer<devBase> alive(first);
     QCOMPARE(int(device.m_LoginMode), 1);
     device.login(1, 0, QString());
     QCOMPARE(device.m_conn, first);
@@ -401,7 +402,7 @@ void tst_DeviceIteminfo::loginKeepsOneDeviceObject()
     QSignalSpy switchStatus(&device, &DeviceIteminfo::sendSwitchStatus);
     device.logout(false);
     QVERIFY(device.m_conn == nullptr);
-    QVERIFY(!isDeviceRegistered(first));
+    QVERIFY(alive.isNull());
     QCOMPARE(logout.count(), 1);
     QCOMPARE(switchStatus.count(), 1);
     QCOMPARE(switchStatus.first().first().toInt(), 2);
