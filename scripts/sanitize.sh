@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the client and its tests with AddressSanitizer and UndefinedBehavior-
+# Sanitizer into build-asan/ and runs ctest there (fuzzing and ThreadSanitizer
+# runs excluded). Fails when a test fails or when any sanitizer report appears
+# in any test's output, passing tests included. Extra arguments go to ctest.
+set -uo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${ZELVO_ASAN_BUILD_DIR:-$ROOT/build-asan}"
+FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer"
+ZELVO_BUILD_DIR="$BUILD_DIR" bash "$ROOT/scripts/build.sh" \
+    -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" || exit 1
+LOG="$BUILD_DIR/sanitize.log"
+cd "$BUILD_DIR"
+export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$ROOT/tests/support/lsan.supp:${LSAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
+ctest -j "${ZELVO_TEST_JOBS:-$(nproc)}" -V --timeout 1200 -E 'fuzz|tsan' "$@" > "$LOG" 2>&1
+rc=$?
+reports=$(grep -cE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$LOG")
+grep -E 'tests passed|tests failed' "$LOG"
+if [ "$reports" -gt 0 ]; then
+    echo "sanitize: $reports sanitizer report(s), see $LOG:"
+    grep -nE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$LOG" | head -20
+    exit 1
+fi
+[ $rc -eq 0 ] || { echo "sanitize: tests failed, see $LOG"; exit 1; }
+echo "sanitize: no sanitizer report"
