@@ -89,6 +89,13 @@ void destroyDevice(ktDev **slot)
     delete device;
 }
 
+bool isDeviceRegistered(devBase *device)
+{
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    return r.deviceRegistry.contains(device);
+}
+
 void hasOpenStreams(devBase *device, bool *inUse)
 {
     if (!inUse || *inUse || !device || !device->connection())
