@@ -53,6 +53,10 @@ bool Httparam::postJson(const QString &url, const QJsonObject &body, void *reque
         return false;
     QNetworkRequest request{QUrl(url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    // A request sent without credentials carries none: not those the manager
+    // keeps from an earlier request to the same address either.
+    if (user.isEmpty())
+        request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     const QByteArray data = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
 
     QNetworkReply *reply = m_Manager->post(request, data);

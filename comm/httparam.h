@@ -49,7 +49,8 @@ public:
 
     // False, and nothing sent, when url is empty or requester is null. An
     // empty body object is sent as an empty body. user and password, when
-    // given, answer the server's authentication challenge for this request.
+    // given, answer the server's authentication challenge for this request;
+    // a request without them sends no credentials and answers no challenge.
     bool postJson(const QString &url, const QJsonObject &body, void *requester, int requestId,
                   const QString &user = QString(), const QString &password = QString());
     // Abandons every pending request without answering it.

@@ -65,6 +65,7 @@ private slots:
     void ownerGoneDropsPendingReplies();
     void challenge_data();
     void challenge();
+    void credentialsServeOnlyTheirRequest();
     void logLinesCarryNoSecrets();
     void heldCertificate();
 
@@ -451,6 +452,37 @@ void tst_Httparam::challenge()
     QCOMPARE(sent, authorization);
     for (const QString &line : LogCapture::lines())
         QVERIFY2(!line.contains(QLatin1String("SECRET")), qPrintable(line));
+}
+
+void tst_Httparam::credentialsServeOnlyTheirRequest()
+{
+    ScriptedHttpDevice server(false);
+    server.responder = [](const ScriptedRequest &request) {
+        ScriptedAnswer answer;
+        if (!request.headers.contains("authorization")) {
+            answer.status = 401;
+            answer.headers << qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"device\""));
+            answer.body = R"({"result":"failed"})";
+        }
+        return answer;
+    };
+    const QString url = QStringLiteral("http://127.0.0.1:%1/API/AccountRules/Get").arg(server.start());
+    Httparam client(nullptr);
+    QSignalSpy replies(&client, &Httparam::HttpResp);
+    CallerRecord record;
+
+    QVERIFY(client.postJson(url, QJsonObject(), &record, 167, "admin", "pw-1"));
+    QVERIFY(replies.wait(10000));
+    QCOMPARE(replies.last().at(1).toInt(), 0);
+    // The next request to the same address comes without credentials: the
+    // earlier ones are neither sent ahead nor used to answer its challenge.
+    server.requests.clear();
+    QVERIFY(client.postJson(url, QJsonObject(), &record, 167));
+    QVERIFY(replies.wait(10000));
+    QCOMPARE(replies.last().at(1).toInt(), 1);
+    QCOMPARE(replies.last().at(4).toJsonObject().value("htt_status").toInt(), 401);
+    for (const ScriptedRequest &request : qAsConst(server.requests))
+        QVERIFY(!request.headers.contains("authorization"));
 }
 
 void tst_Httparam::logLinesCarryNoSecrets()
