@@ -3,11 +3,10 @@
 // The device layer's registries and the bridge that turns SDK callbacks into
 // events posted to receivers on the GUI thread. Five process-wide registries
 // (device objects, session callback contexts, remote tasks, local playbacks,
-// LAN searches),
-// each under its own plain mutex, never nested: every callback looks its user
-// pointer up under the registry's mutex and drops the call when the pointer
-// is gone; every stop or destroy takes the pointer out before the object
-// behind it goes away. A receiver that is destroyed is cleared from every
+// LAN searches), each under a plain mutex, never nested: every callback looks
+// its user pointer up under the registry's mutex and drops the call when the
+// pointer is gone; every stop or destroy takes the pointer out before the
+// object behind it goes away. A receiver that is destroyed is cleared from every
 // registration, so no late callback reaches it.
 
 #include "sdk/wrapper_api.h"
