@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
+class QNetworkReply;
 class QSslCertificate;
+class QSslError;
 
 // Certificates of devices reached over HTTPS, held per host and port: the first
 // connection stores the SHA-256 of the certificate the device showed, and every
@@ -30,6 +33,17 @@ public:
 
     static QByteArray fingerprint(const QSslCertificate &certificate);
 
+    // Holds an HTTPS reply to the certificate held for its host and port: a
+    // self-signed certificate's verification errors are let through only when
+    // it is the held one (or none is held yet), and once the handshake is done
+    // and before any byte of the request leaves, a certificate that changed
+    // aborts the reply and a first one is held. Plain HTTP replies are left
+    // alone. peer names the other side in the log lines ("device \"Hall\" 10.0.0.5").
+    static void watch(QNetworkReply *reply, const QString &peer);
+
 private:
     static QString settingKey(const QString &host, int port);
+    static void acceptSelfSigned(QNetworkReply *reply, const QList<QSslError> &errors, const QString &peer);
+    static void checkHandshake(QNetworkReply *reply, const QString &peer);
+    static void warnChanged(QNetworkReply *reply, const QString &peer);
 };

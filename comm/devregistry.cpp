@@ -32,6 +32,7 @@ struct Registries
     std::mutex registryMutex;
     QMap<devBase *, int> deviceRegistry;
     QMap<void *, int> remoteTaskMap;
+    QMap<DevCallbackContext *, void *> localPlayMap;
 
     std::mutex contextMutex;
     QMap<DevCallbackContext *, void *> contextMap;
@@ -87,6 +88,13 @@ void destroyDevice(ktDev **slot)
     sweepDeviceContexts(device);
     *slot = nullptr;
     delete device;
+}
+
+bool isDeviceRegistered(devBase *device)
+{
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    return r.deviceRegistry.contains(device);
 }
 
 void hasOpenStreams(devBase *device, bool *inUse)
@@ -268,6 +276,70 @@ bool unregisterRemoteTask(void *context)
     return r.remoteTaskMap.remove(context) > 0;
 }
 
+void registerLocalPlay(DevCallbackContext *context, void *session)
+{
+    if (!context)
+        return;
+    watchReceiver(context->receiver);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    r.localPlayMap.insert(context, session);
+}
+
+bool isLocalPlayRegistered(void *session)
+{
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    for (auto it = r.localPlayMap.cbegin(); it != r.localPlayMap.cend(); ++it) {
+        if (session && it.value() == session)
+            return true;
+    }
+    qDebug() << "local ssid not exist:" << session;
+    return false;
+}
+
+bool releaseLocalPlay(void *session)
+{
+    if (!session)
+        return false;
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    for (auto it = r.localPlayMap.begin(); it != r.localPlayMap.end(); ++it) {
+        if (it.value() == session) {
+            // Freed under the mutex: a status callback that found it registered
+            // has finished posting, and none finds it from now on.
+            DevCallbackContext *context = it.key();
+            r.localPlayMap.erase(it);
+            delete context;
+            return true;
+        }
+    }
+    return false;
+}
+
+void onLocalPlayStatus(const char *text, void *user)
+{
+    auto *context = static_cast<DevCallbackContext *>(user);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    if (!context || r.localPlayMap.value(context) == nullptr)
+        return;
+    devregistry::post(context->receiver, new QDevDataEvent(context->opCode, text, context->user));
+}
+
+bool withLocalPlayContext(void *user, const std::function<void(DevCallbackContext *, void *)> &action)
+{
+    auto *context = static_cast<DevCallbackContext *>(user);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    const auto found = r.localPlayMap.constFind(context);
+    if (!context || found == r.localPlayMap.constEnd() || !found.value())
+        return false;
+    if (action)
+        action(context, found.value());
+    return true;
+}
+
 void watchReceiver(QObject *receiver)
 {
     DevReceiverWatch::instance()->watch(receiver);
@@ -295,6 +367,10 @@ void forgetReceiver(QObject *receiver)
         std::unique_lock<std::mutex> lock(r.registryMutex);
         for (auto it = r.deviceRegistry.cbegin(); it != r.deviceRegistry.cend(); ++it) {
             it.key()->forgetReceiver(receiver);
+        }
+        for (auto it = r.localPlayMap.cbegin(); it != r.localPlayMap.cend(); ++it) {
+            if (it.key()->receiver == receiver)
+                it.key()->receiver = nullptr;
         }
         for (auto it = r.remoteTaskMap.cbegin(); it != r.remoteTaskMap.cend(); ++it) {
             if (it.value() == devregistry::RemoteTestTask) {

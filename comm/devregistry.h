@@ -1,17 +1,19 @@
 #pragma once
 
 // The device layer's registries and the bridge that turns SDK callbacks into
-// events posted to receivers on the GUI thread. Four process-wide registries
-// (device objects, session callback contexts, remote tasks, LAN searches),
-// each under its own plain mutex, never nested: every callback looks its user
-// pointer up under the registry's mutex and drops the call when the pointer
-// is gone; every stop or destroy takes the pointer out before the object
-// behind it goes away. A receiver that is destroyed is cleared from every
+// events posted to receivers on the GUI thread. Five process-wide registries
+// (device objects, session callback contexts, remote tasks, local playbacks,
+// LAN searches), each under a plain mutex, never nested: every callback looks
+// its user pointer up under the registry's mutex and drops the call when the
+// pointer is gone; every stop or destroy takes the pointer out before the
+// object behind it goes away. A receiver that is destroyed is cleared from every
 // registration, so no late callback reaches it.
 
 #include "sdk/wrapper_api.h"
 
 #include <QString>
+
+#include <functional>
 
 class QObject;
 class devBase;
@@ -54,6 +56,8 @@ void destroyDevice(ktDev **slot);
 // Sets *inUse when a live preview or remote playback of the device is open.
 // GUI thread only.
 void hasOpenStreams(devBase *device, bool *inUse);
+// Whether the device object is in the registry (created and not destroyed).
+bool isDeviceRegistered(devBase *device);
 
 // Session contexts, used by the device object.
 void *openStream(devBase *device, int code, StreamOpenRequest *request);
@@ -77,6 +81,25 @@ void sweepDeviceContexts(devBase *device);
 void forgetReceiver(QObject *receiver);
 // Watches receiver so that it is forgotten when destroyed.
 void watchReceiver(QObject *receiver);
+
+// Local playbacks: every open local playback (or synchronised local group) has
+// a context, with no device and no connection, in the local-playback map under
+// the same mutex as the device registry. The entries are in devlocalplay.h.
+void registerLocalPlay(DevCallbackContext *context, void *session);
+// True when some registered local playback has session as its handle.
+bool isLocalPlayRegistered(void *session);
+// Takes the first context (in key order) of session out of the map and frees
+// it; false when there was none.
+bool releaseLocalPlay(void *session);
+// The status callback of a local playback: while its context is registered
+// with a session, posts the text (event type = the context's operation code,
+// user = the context's user) to the context's receiver; otherwise drops it.
+void onLocalPlayStatus(const char *text, void *context);
+// For the players' draw callbacks: runs action with the context and its
+// session while holding the map's mutex, when context is a registered local
+// playback; false otherwise. The action must not call back into a registry
+// (localPlayDrawRect takes no lock and may be called).
+bool withLocalPlayContext(void *context, const std::function<void(DevCallbackContext *, void *)> &action);
 
 // LAN searches.
 ktDevSearch *createDevSearch(DevSearchRequest *request);

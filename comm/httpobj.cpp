@@ -12,9 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QSslError>
 #include <QTimer>
 #include <QUrl>
 
@@ -28,25 +26,6 @@ bool isPtzIndex(int index)
 
 // Reply bodies come back unparsed for this index (a downloaded text).
 constexpr int DownloadTextIndex = 161;
-
-// What a device's self-signed certificate brings: an issuer nobody vouches for
-// and, as often as not, a name that is not the address the device is reached
-// at. The held certificate stands in for both; any other fault still fails.
-bool isSelfSignedChainError(QSslError::SslError error)
-{
-    switch (error) {
-    case QSslError::SelfSignedCertificate:
-    case QSslError::SelfSignedCertificateInChain:
-    case QSslError::UnableToGetIssuerCertificate:
-    case QSslError::UnableToGetLocalIssuerCertificate:
-    case QSslError::UnableToVerifyFirstCertificate:
-    case QSslError::CertificateUntrusted:
-    case QSslError::HostNameMismatch:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace httpobj_detail
 
@@ -142,7 +121,7 @@ void httpObj::post(RequestKind kind, const QString &path, const QByteArray &body
         request.setRawHeader("Cookie", m_Device->m_HttpCookie.toLatin1());
     }
     // Devices show self-signed certificates; what keeps a request from going to
-    // an impostor is the certificate held for the device (watchCertificate).
+    // an impostor is the certificate held for the device (CertificatePins::watch).
     QSslConfiguration tls = request.sslConfiguration();
     tls.setProtocol(QSsl::SecureProtocols);
     request.setSslConfiguration(tls);
@@ -154,7 +133,7 @@ void httpObj::post(RequestKind kind, const QString &path, const QByteArray &body
                  << maskSecretsInJson(body).constData();
 
     QNetworkReply *reply = m_Manager->post(request, body);
-    watchCertificate(reply);
+    CertificatePins::watch(reply, QStringLiteral("device \"%1\" %2").arg(m_Device->Name, m_Device->Address));
     if (kind != RequestKind::Upload && httpobj_detail::isPtzIndex(index))
         m_bPtzReady = false;
     PendingRequest pending;
@@ -168,63 +147,6 @@ void httpObj::post(RequestKind kind, const QString &path, const QByteArray &body
     m_PendingMap.insert(reply, pending);
     if (!m_Timer->isActive())
         m_Timer->start();
-}
-
-void httpObj::watchCertificate(QNetworkReply *reply)
-{
-    if (reply->url().scheme() != QLatin1String("https"))
-        return;
-    connect(reply, &QNetworkReply::sslErrors, this,
-            [this, reply](const QList<QSslError> &errors) { acceptSelfSigned(reply, errors); });
-    // Emitted once the handshake is done and before any byte of the request
-    // leaves; an abort here keeps token, cookie and body at home.
-    connect(reply, &QNetworkReply::encrypted, this, [this, reply]() { checkCertificate(reply); });
-}
-
-void httpObj::acceptSelfSigned(QNetworkReply *reply, const QList<QSslError> &errors)
-{
-    const QUrl url = reply->url();
-    QSslCertificate shown = reply->sslConfiguration().peerCertificate();
-    for (int i = 0; shown.isNull() && i < errors.size(); ++i)
-        shown = errors.at(i).certificate();
-    if (CertificatePins::check(url.host(), url.port(), shown) == CertificatePins::Verdict::Changed) {
-        warnCertificateChanged(url);
-        return; // errors left standing: the handshake fails
-    }
-    QList<QSslError> accepted;
-    for (const QSslError &error : errors) {
-        if (httpobj_detail::isSelfSignedChainError(error.error()))
-            accepted << error;
-        else
-            qWarning() << "TLS error of device" << m_Device->Name << m_Device->Address << "at"
-                       << url.authority() << ":" << error.errorString();
-    }
-    reply->ignoreSslErrors(accepted);
-}
-
-void httpObj::checkCertificate(QNetworkReply *reply)
-{
-    const QUrl url = reply->url();
-    const QSslCertificate shown = reply->sslConfiguration().peerCertificate();
-    switch (CertificatePins::check(url.host(), url.port(), shown)) {
-    case CertificatePins::Verdict::NoneHeld:
-        CertificatePins::hold(url.host(), url.port(), shown);
-        qDebug() << "certificate of device" << m_Device->Name << m_Device->Address << "at"
-                 << url.authority() << "held:" << CertificatePins::fingerprint(shown).constData();
-        break;
-    case CertificatePins::Verdict::Matches:
-        break;
-    case CertificatePins::Verdict::Changed:
-        warnCertificateChanged(url);
-        reply->abort();
-        break;
-    }
-}
-
-void httpObj::warnCertificateChanged(const QUrl &url) const
-{
-    qWarning() << "certificate of device" << m_Device->Name << m_Device->Address << "at"
-               << url.authority() << "is not the one it showed before; request not sent";
 }
 
 void httpObj::networkResp(QNetworkReply *reply)

@@ -15,9 +15,7 @@ class QAuthenticator;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
-class QSslError;
 class QTimer;
-class QUrl;
 
 // The client of one device's HTTP JSON interface (paths under "/API/"). Every
 // request carries an index chosen by its sender; its reply comes back with the
@@ -74,10 +72,6 @@ private:
 
     void post(RequestKind kind, const QString &path, const QByteArray &body, int index, int timeout,
               int scheme, qlonglong param, const QString &uploadToken);
-    void watchCertificate(QNetworkReply *reply);
-    void checkCertificate(QNetworkReply *reply);
-    void acceptSelfSigned(QNetworkReply *reply, const QList<QSslError> &errors);
-    void warnCertificateChanged(const QUrl &url) const;
     QDateTime now() const;
 
     DeviceIteminfo *m_Device = nullptr;

@@ -189,6 +189,9 @@ void *wrapperStartUpgrade(void *connection, const char *json, WrapperProgressCal
 void *wrapperOpenPreview(const PreviewOpenRecord *record);
 void *wrapperOpenRemotePlayback(const PlaybackOpenRecord *record);
 void *wrapperOpenLocalPlayback(const LocalPlaybackRecord *record);
+// The time range of a local record file as JSON ("begin time", "end time",
+// "begin time millisecond", "end time millisecond") in out; 0 on success.
+int32_t wrapperGetFileTimeRange(const char *path, char *out, int32_t size);
 void *wrapperStartFaceAlarmReport(const FaceSessionRecord *record);
 void *wrapperStartFaceParamSession(const FaceSessionRecord *record);
 void *wrapperStartSyncPlayback(const SyncPlaybackRecord *record);

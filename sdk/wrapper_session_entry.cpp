@@ -132,6 +132,12 @@ void *wrapperOpenLocalPlayback(const LocalPlaybackRecord *)
     return nullptr;
 }
 
+int32_t wrapperGetFileTimeRange(const char *, char *, int32_t)
+{
+    // No player instance to open the file with.
+    return -1;
+}
+
 void *wrapperStartFaceAlarmReport(const FaceSessionRecord *)
 {
     return nullptr;

@@ -3,186 +3,24 @@
 #include "comm/httpobj.h"
 #include "storage/localconfig.h"
 
-#include <QHash>
+#include "support/logcapture.h"
+#include "support/scriptedhttpdevice.h"
+
 #include <QJsonDocument>
-#include <QPointer>
-#include <QProcess>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <functional>
-
 namespace httpobj_test {
 
-struct Identity
-{
-    QSslCertificate certificate;
-    QSslKey key;
-};
-
-struct Received
-{
-    QByteArray method;
-    QByteArray target;
-    QHash<QByteArray, QByteArray> headers; // lower-case names
-    QByteArray body;
-};
-
-struct Answer
-{
-    int status = 200;
-    QByteArray body = R"({"result":"success"})";
-    QList<QPair<QByteArray, QByteArray>> headers;
-    int delayMs = 0;
-    bool hold = false; // answered only by releaseHeld()
-};
-
-// A device's HTTP side on 127.0.0.1, plain or TLS, that records what reached it
-// and answers as the test says. One request per connection.
-class ScriptedDevice : public QTcpServer
-{
-public:
-    explicit ScriptedDevice(bool tls, const Identity &identity = Identity())
-        : m_tls(tls), m_identity(identity)
-    {
-        responder = [](const Received &) { return Answer(); };
-    }
-
-    quint16 start()
-    {
-        if (!listen(QHostAddress::LocalHost, 0))
-            qFatal("cannot listen on 127.0.0.1");
-        return serverPort();
-    }
-
-    void setIdentity(const Identity &identity) { m_identity = identity; }
-
-    void releaseHeld()
-    {
-        for (const QPointer<QTcpSocket> &socket : qAsConst(m_held)) {
-            if (!socket.isNull())
-                send(socket, Answer());
-        }
-        m_held.clear();
-    }
-
-    std::function<Answer(const Received &)> responder;
-    QList<Received> requests;
-    int connections = 0;
-    qint64 bytesReceived = 0; // after decryption, over all connections
-
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        ++connections;
-        QTcpSocket *socket = nullptr;
-        if (m_tls) {
-            auto *tlsSocket = new QSslSocket(this);
-            tlsSocket->setSocketDescriptor(descriptor);
-            tlsSocket->setLocalCertificate(m_identity.certificate);
-            tlsSocket->setPrivateKey(m_identity.key);
-            tlsSocket->setPeerVerifyMode(QSslSocket::VerifyNone);
-            tlsSocket->startServerEncryption();
-            socket = tlsSocket;
-        } else {
-            socket = new QTcpSocket(this);
-            socket->setSocketDescriptor(descriptor);
-        }
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { readFrom(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-
-private:
-    void readFrom(QTcpSocket *socket)
-    {
-        const QByteArray data = socket->readAll();
-        bytesReceived += data.size();
-        QByteArray &buffer = m_buffers[socket];
-        buffer += data;
-        const int headerEnd = buffer.indexOf("\r\n\r\n");
-        if (headerEnd < 0)
-            return;
-        Received request;
-        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-        const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-        request.method = requestLine.value(0);
-        request.target = requestLine.value(1);
-        for (int i = 1; i < lines.size(); ++i) {
-            const int colon = lines.at(i).indexOf(':');
-            if (colon > 0)
-                request.headers.insert(lines.at(i).left(colon).trimmed().toLower(),
-                                       lines.at(i).mid(colon + 1).trimmed());
-        }
-        const int length = request.headers.value("content-length").toInt();
-        if (buffer.size() < headerEnd + 4 + length)
-            return;
-        request.body = buffer.mid(headerEnd + 4, length);
-        m_buffers.remove(socket);
-        requests << request;
-
-        const Answer answer = responder(request);
-        if (answer.hold) {
-            m_held << QPointer<QTcpSocket>(socket);
-        } else if (answer.delayMs > 0) {
-            QPointer<QTcpSocket> later(socket);
-            QTimer::singleShot(answer.delayMs, this, [this, later, answer]() {
-                if (!later.isNull())
-                    send(later, answer);
-            });
-        } else {
-            send(socket, answer);
-        }
-    }
-
-    void send(QTcpSocket *socket, const Answer &answer)
-    {
-        QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
-        reply += "Content-Type: application/json\r\n";
-        reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
-        reply += "Connection: close\r\n";
-        for (const auto &header : answer.headers)
-            reply += header.first + ": " + header.second + "\r\n";
-        reply += "\r\n" + answer.body;
-        socket->write(reply);
-        socket->disconnectFromHost();
-    }
-
-    bool m_tls;
-    Identity m_identity;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-    QList<QPointer<QTcpSocket>> m_held;
-};
-
-// Collects every log line written while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-
-    static QStringList lines() { return s_lines; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        s_lines << message;
-    }
-
-    static QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
-
-QStringList LogCapture::s_lines;
+using Identity = TlsIdentity;
+using Received = ScriptedRequest;
+using Answer = ScriptedAnswer;
+using ScriptedDevice = ScriptedHttpDevice;
 
 // Makes the issuer trusted by every request created while it lives.
 class TrustedIssuer
@@ -210,7 +48,6 @@ const QString DevicePath = QStringLiteral("/API/ChannelConfig/OSD/Get");
 using httpobj_test::Answer;
 using httpobj_test::DevicePath;
 using httpobj_test::Identity;
-using httpobj_test::LogCapture;
 using httpobj_test::Received;
 using httpobj_test::ScriptedDevice;
 using httpobj_test::TrustedIssuer;
@@ -262,51 +99,7 @@ private:
 
 Identity tst_httpObj::makeIdentity(const QString &name, const QString &issuer)
 {
-    const QString key = m_dir.filePath(name + QStringLiteral(".key"));
-    const QString certificate = m_dir.filePath(name + QStringLiteral(".pem"));
-    const QStringList newKey = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                                QStringLiteral("-keyout"), key};
-    auto run = [](const QStringList &arguments) {
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"), arguments);
-        return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
-    };
-    bool made = false;
-    if (issuer.isEmpty()) {
-        const bool isIssuer = name == QLatin1String("issuer");
-        QStringList arguments = QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + newKey
-            + QStringList{QStringLiteral("-out"), certificate, QStringLiteral("-days"), QStringLiteral("2"),
-                          QStringLiteral("-subj"), QStringLiteral("/CN=") + name};
-        if (isIssuer)
-            arguments << QStringLiteral("-addext") << QStringLiteral("basicConstraints=critical,CA:TRUE")
-                      << QStringLiteral("-addext") << QStringLiteral("keyUsage=critical,keyCertSign,cRLSign");
-        made = run(arguments);
-    } else {
-        const QString request = m_dir.filePath(name + QStringLiteral(".csr"));
-        const QString extensions = m_dir.filePath(name + QStringLiteral(".ext"));
-        QFile file(extensions);
-        if (!file.open(QIODevice::WriteOnly))
-            return Identity();
-        file.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-        file.close();
-        made = run(QStringList{QStringLiteral("req"), QStringLiteral("-new")} + newKey
-                   + QStringList{QStringLiteral("-out"), request, QStringLiteral("-subj"),
-                                 QStringLiteral("/CN=127.0.0.1")})
-            && run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
-                    QStringLiteral("-CA"), m_dir.filePath(issuer + QStringLiteral(".pem")),
-                    QStringLiteral("-CAkey"), m_dir.filePath(issuer + QStringLiteral(".key")),
-                    QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"),
-                    QStringLiteral("-extfile"), extensions, QStringLiteral("-out"), certificate});
-    }
-    if (!made)
-        return Identity();
-    QFile keyFile(key);
-    QFile certificateFile(certificate);
-    if (!keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly))
-        return Identity();
-    return Identity{QSslCertificate(certificateFile.readAll(), QSsl::Pem),
-                    QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem)};
+    return makeTlsIdentity(m_dir.path(), name, issuer);
 }
 
 void tst_httpObj::initTestCase()

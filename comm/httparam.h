@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class QAuthenticator;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Posts JSON bodies to full URLs for owners that have no device session to go
+// through: the LAN device page asking found devices for password rules, key
+// material and recovery data, and the login dialog asking the local P2P
+// companion whether it runs. No token, cookie or time stamp is added; HTTPS
+// devices are held to the certificate they showed first (CertificatePins).
+// Each reply comes back with the URL, the caller's requester pointer and id:
+// res 0 the body was a JSON object whose "result" is "success", 1 any other
+// answer (network errors included), 2 no answer within TimeoutSeconds.
+class Httparam : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int TimeoutSeconds = 15;
+
+    // A request sent and not yet answered, timed out or cleared.
+    struct PendingRequest
+    {
+        void *requester = nullptr;
+        QByteArray body;
+        QJsonObject replyJson;
+        QNetworkReply *reply = nullptr;
+        QDateTime sendTime;
+        QString url;
+        int requestId = 0;
+        // Answer an HTTP authentication challenge of this request; a request
+        // sent without them leaves a challenge unanswered.
+        QString user;
+        QString password;
+    };
+
+    explicit Httparam(QObject *parent);
+    ~Httparam() override;
+
+    // False, and nothing sent, when url is empty or requester is null. An
+    // empty body object is sent as an empty body. user and password, when
+    // given, answer the server's authentication challenge for this request;
+    // a request without them sends no credentials and answers no challenge.
+    bool postJson(const QString &url, const QJsonObject &body, void *requester, int requestId,
+                  const QString &user = QString(), const QString &password = QString());
+    // Abandons every pending request without answering it.
+    void clearHttp();
+
+    // The clock that stamps requests and ages them; tests move it on by hand.
+    void setClock(const std::function<QDateTime()> &clock);
+    int pendingCount() const { return m_PendingMap.size(); }
+
+signals:
+    void HttpResp(QString url, int res, void *requester, int requestId, QJsonObject reply);
+
+public slots:
+    void networkResp(QNetworkReply *reply);
+    void authenticationReq(QNetworkReply *reply, QAuthenticator *authenticator);
+    void onTimeOut();
+
+private:
+    QDateTime now() const;
+
+    QTimer m_Timer;
+    QNetworkAccessManager *m_Manager = nullptr;
+    QMap<QNetworkReply *, PendingRequest> m_PendingMap;
+    std::function<QDateTime()> m_Clock;
+};
