@@ -14,6 +14,17 @@ struct DataBaseRegistry
 {
     QMutex mutex;
     QMap<QString, DataBaseWrap *> wraps;
+
+    // Wraps still listed at exit were never closed. One whose worker never
+    // started owns no running thread and is freed; a started one is left to
+    // the end of the process rather than stopping a thread this late.
+    ~DataBaseRegistry()
+    {
+        for (DataBaseWrap *wrap : qAsConst(wraps)) {
+            if (!wrap->isRunning())
+                delete wrap;
+        }
+    }
 };
 
 DataBaseRegistry &dataBaseRegistry()
