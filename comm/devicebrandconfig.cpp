@@ -2,6 +2,8 @@
 
 #include "storage/localconfig.h"
 
+#include <QSettings>
+
 QStringList DeviceBrandConfig::p2pTypeWords()
 {
     return {QStringLiteral("ip"),          QStringLiteral("id"),       QStringLiteral("tutk"),
@@ -59,7 +61,11 @@ const ConfigItem &DeviceBrandConfig::factoryPasswordItem()
 
 QString DeviceBrandConfig::defaultDdnsServer()
 {
-    return getSettingString(ddnsServerItem());
+    // Every new session reads it, also those the device table makes on its
+    // database thread: through a settings object of the calling thread.
+    const ConfigItem &item = ddnsServerItem();
+    QSettings settings(getUserIniFileName(), QSettings::IniFormat);
+    return settings.value(item.key, item.defaultValue).toString();
 }
 
 QString DeviceBrandConfig::brand003DdnsServer()

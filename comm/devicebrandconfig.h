@@ -22,6 +22,7 @@ public:
     // Index into oemTypeWords for the running build; 0 for builds of no listed brand.
     static int oemTypeForBuild();
 
+    // Safe on any thread.
     static QString defaultDdnsServer();
     // Used instead of the default in BRAND_003 builds.
     static QString brand003DdnsServer();

@@ -14,6 +14,7 @@
 #include "core/languagetable.h"
 #include "core/logmask.h"
 #include "sdk/wrapper_json.h"
+#include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
@@ -215,6 +216,10 @@ DeviceIteminfo::~DeviceIteminfo()
         m_conn = nullptr;
         destroyDevice(&device);
     }
+    // Tasks of the device and channel tables read this session or post their
+    // completion to it: the last of them has to be done before it goes.
+    if (m_BaseTasksPending)
+        DataBaseWrap::instance(QStringLiteral("base"))->sendSql([](ktDataBase *) {});
 }
 
 const QStringList &DeviceIteminfo::p2pTypeTable()
@@ -678,8 +683,10 @@ void DeviceIteminfo::updateChannelCount(int count, int analogCount)
     // as a count it would remove every channel.
     if (count <= 0)
         return;
-    if (DeviceSessionListener *services = DeviceSession::listener())
+    if (DeviceSessionListener *services = DeviceSession::listener()) {
+        m_BaseTasksPending = true;
         services->updateChannelCount(this, count, analogCount);
+    }
 }
 
 void DeviceIteminfo::setSortColumn(int column)
@@ -926,6 +933,8 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
     } else {
         queryDevInfo(changed);
     }
+    // A changed record is written again by the device list's table task.
+    m_BaseTasksPending = m_BaseTasksPending || changed;
     emit updateChannelNumAndDevType(this, changed);
 
     if (deviceLoginMode != 0) {
@@ -936,11 +945,9 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
             support_human_vehicle_search = m_ParamWrap->supportHumanVehicleSearchEx();
             // A device that reconnects by itself says "success" again; its
             // report session is still open and is kept.
-            LocalConfig *config = LocalConfig::instance();
-            if (m_ParamWrap->supportFaceConfig() && config->faceReportSwitch
+            if (m_ParamWrap->supportFaceConfig() && LocalConfig::instance()->faceReportSwitch
                 && m_FaceAlarmSession == nullptr) {
                 m_FaceAlarmSession = m_conn->startFaceAlarmReport(this);
-                config->faceReportSwitch = true;
                 emit supportFaceAlarm();
             }
         }

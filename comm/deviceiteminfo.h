@@ -334,4 +334,8 @@ private:
     void statusTick();
     void relogin();
     QDateTime now() const;
+
+    // A task of the "base" database that reads this session or reports to it
+    // may still be queued.
+    bool m_BaseTasksPending = false;
 };

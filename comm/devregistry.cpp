@@ -89,13 +89,6 @@ void destroyDevice(ktDev **slot)
     delete device;
 }
 
-bool isDeviceRegistered(devBase *device)
-{
-    devregistry::Registries &r = devregistry::registries();
-    std::unique_lock<std::mutex> lock(r.registryMutex);
-    return r.deviceRegistry.contains(device);
-}
-
 void hasOpenStreams(devBase *device, bool *inUse)
 {
     if (!inUse || *inUse || !device || !device->connection())
@@ -450,7 +443,7 @@ void onFaceReportData(const uint8_t *bytes, int32_t length, const char *text, vo
     auto *context = static_cast<DevCallbackContext *>(user);
     devregistry::Registries &r = devregistry::registries();
     std::unique_lock<std::mutex> lock(r.contextMutex);
-    if (!context || !context->device || r.contextMap.value(context) == nullptr)
+    if (!context || r.contextMap.value(context) == nullptr || !context->device)
         return;
     devregistry::post(context->receiver, new QDevDataEvent(DevOpCode::FaceAlarmReport, text, bytes, length,
                                                            context->receiver));
@@ -468,7 +461,7 @@ void onFaceParamData(const uint8_t *bytes, int32_t length, void *user)
     auto *context = static_cast<DevCallbackContext *>(user);
     devregistry::Registries &r = devregistry::registries();
     std::unique_lock<std::mutex> lock(r.contextMutex);
-    if (!context || !context->device || r.contextMap.value(context) == nullptr)
+    if (!context || r.contextMap.value(context) == nullptr || !context->device)
         return;
     devregistry::post(context->receiver,
                       new QDevDataEvent(DevOpCode::FaceParamSession, bytes, length, context->user));
@@ -479,7 +472,7 @@ void onFaceParamStatus(const char *text, void *user)
     auto *context = static_cast<DevCallbackContext *>(user);
     devregistry::Registries &r = devregistry::registries();
     std::unique_lock<std::mutex> lock(r.contextMutex);
-    if (!context || !context->device || r.contextMap.value(context) == nullptr)
+    if (!context || r.contextMap.value(context) == nullptr || !context->device)
         return;
     devregistry::post(static_cast<QObject *>(context->user),
                       new QDevDataEvent(context->opCode, text, context->user));

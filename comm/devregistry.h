@@ -54,8 +54,6 @@ void destroyDevice(ktDev **slot);
 // Sets *inUse when a live preview or remote playback of the device is open.
 // GUI thread only.
 void hasOpenStreams(devBase *device, bool *inUse);
-// Whether the device object is in the registry (created and not destroyed).
-bool isDeviceRegistered(devBase *device);
 
 // Session contexts, used by the device object.
 void *openStream(devBase *device, int code, StreamOpenRequest *request);

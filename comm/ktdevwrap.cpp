@@ -181,6 +181,9 @@ void ktDevWrap::finishRequest(QObject *receiver, QEvent *answer)
     if (!m_pending.empty() && m_pending.front().running)
         m_pending.pop_front();
     m_finished.notify_all();
-    if (deviceLoginMode == 0 && Model_ServiceLocator::getEquipmentModel())
+    const bool report = deviceLoginMode == 0 && Model_ServiceLocator::getEquipmentModel();
+    lock.unlock();
+    // After the lock: a directly connected slot may ask isDeviceBusy.
+    if (report)
         emit CompleteQueryDevInfo();
 }

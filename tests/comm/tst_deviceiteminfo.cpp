@@ -1,11 +1,13 @@
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devregistry.h"
+#include "comm/httpobj.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/ktupgrade.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QtTest>
 
 #include <algorithm>
@@ -46,6 +48,9 @@ void tst_DeviceIteminfo::wiringRunsOnce()
 {
     DeviceIteminfo later(false, nullptr);
     QVERIFY(later.m_ParamWrap == nullptr);
+    // The HTTP client comes with every session, wired or not.
+    QVERIFY(later.m_httpObj != nullptr);
+    QCOMPARE(later.findChildren<httpObj *>().size(), 1);
     later.CreateConnection();
     KTDevParamWrap *wrap = later.m_ParamWrap;
     QVERIFY(wrap != nullptr);
@@ -387,7 +392,7 @@ void tst_DeviceIteminfo::loginKeepsOneDeviceObject()
     device.login(0, 1, QString());
     devBase *first = device.m_conn;
     QVERIFY(first != nullptr);
-    QVERIFY(isDeviceRegistered(first));
+    QPointer<devBase> alive(first);
     QCOMPARE(int(device.m_LoginMode), 1);
     device.login(1, 0, QString());
     QCOMPARE(device.m_conn, first);
@@ -397,7 +402,7 @@ void tst_DeviceIteminfo::loginKeepsOneDeviceObject()
     QSignalSpy switchStatus(&device, &DeviceIteminfo::sendSwitchStatus);
     device.logout(false);
     QVERIFY(device.m_conn == nullptr);
-    QVERIFY(!isDeviceRegistered(first));
+    QVERIFY(alive.isNull());
     QCOMPARE(logout.count(), 1);
     QCOMPARE(switchStatus.count(), 1);
     QCOMPARE(switchStatus.first().first().toInt(), 2);

@@ -621,14 +621,14 @@ void tst_LoginStatus::lateCallbacksOfADeletedSessionAreDropped()
     session->login(0, 1, QString());
     devBase *device = session->m_conn;
     QVERIFY(device != nullptr);
-    QVERIFY(isDeviceRegistered(device));
+    QPointer<devBase> alive(device);
 
     // While the session lives, the device's login status reaches it.
     onLoginStatus("{\"status\":\"ip filter\"}", device);
     QTRY_COMPARE(session->m_LoginStatus, 7);
 
     delete session;
-    QVERIFY(!isDeviceRegistered(device));
+    QVERIFY(alive.isNull());
     LoginStatusTest::LoginEventWatch watch;
     onLoginStatus("{\"status\":\"close\"}", device);
     QCoreApplication::processEvents();

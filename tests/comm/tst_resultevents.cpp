@@ -172,5 +172,5 @@ void tst_ResultEvents::eventTypeIsTheOperationCode()
     QCOMPARE(text.result(), -1);
 }
 
-QTEST_MAIN(tst_ResultEvents)
+QTEST_GUILESS_MAIN(tst_ResultEvents)
 #include "tst_resultevents.moc"

@@ -306,9 +306,12 @@ void HttpSession::answerScripted(int status, const QByteArray &body, const QByte
         reply(status, body, {}, contentType);
         return;
     }
+    // The wait is the test's choice, not the client's silence.
     m_holding = true;
+    m_idleTimer->stop();
     QTimer::singleShot(delayMs, this, [this, status, body, contentType] {
         m_holding = false;
+        m_idleTimer->start(kHttpIdleTimeoutMs);
         if (m_socket->state() != QAbstractSocket::ConnectedState)
             return;
         reply(status, body, {}, contentType);

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <csignal>
@@ -98,5 +99,8 @@ int main(int argc, char *argv[])
         std::signal(SIGINT, forwardSignal);
         std::signal(SIGTERM, forwardSignal);
     }
-    return app.exec();
+    const int result = app.exec();
+    // Pictures still being drawn on the pool need the fonts of the application.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }

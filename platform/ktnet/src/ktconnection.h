@@ -17,9 +17,9 @@ class SocketLink;
 // logs in, keeps the link alive, reports the statuses and reconnects after a
 // loss, until stop(). Every failed attempt to reach the device is reported as
 // a close, so that a client counting closes in a row sees a device that stays
-// away. Callbacks run on that thread only, never with a lock of
-// the library held. stop() is synchronous: when it returns no callback runs
-// any more (when a callback itself calls it, that callback is the last one).
+// away. Callbacks run on that thread only, never with a lock of the library
+// held. stop() is synchronous: when it returns no callback runs any more (when
+// a callback itself calls it, that callback is the last one).
 class KtConnection : public std::enable_shared_from_this<KtConnection>
 {
 public:

@@ -284,10 +284,10 @@ int loginOnLink(SocketLink &link, const std::string &user, const std::string &pa
         linkResult = SocketLink::Malformed;
         return -1;
     }
-    // Read at full width: a status cut to 32 bits could turn 2^32 + 101 into
-    // a login.
+    // Read at full width (anything but a 64-bit integer reads as -1): a
+    // status cut to 32 bits could turn 2^32 + 101 into a login.
     const std::int64_t status = ktJsonInt(result, "status", -1);
-    if (!result["status"].isInt64() || !isKnownLoginStatus(status)) {
+    if (!isKnownLoginStatus(status)) {
         ktnetLog("the device answered the login with an unknown status");
         linkResult = SocketLink::Malformed;
         return -1;
