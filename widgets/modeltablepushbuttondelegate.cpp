@@ -47,6 +47,7 @@ ModelTablePushbuttonDelegate::ModelTablePushbuttonDelegate(int checkColumn, QObj
     , m_recordIcon(ModelTablePushbuttonDelegateParts::skinSvgIcon("Equipmentmanagement/Record"))
 {
     m_plainButton = new QPushButton();
+    m_plainButton->setObjectName(QStringLiteral("StateIconButton"));
     m_plainButton->setStyleSheet(QStringLiteral("background: transparent;"));
     m_editButton = new SSPushButton();
     m_editButton->setStateImage(skinImagePath(QStringLiteral("Equipmentmanagement/Edit"), true, QStringLiteral("svg")),
