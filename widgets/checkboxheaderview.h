@@ -21,7 +21,7 @@ public:
     int checkColumn() const { return m_checkColumn; }
     void setCheckColumn(int column) { m_checkColumn = column; }
 
-    Qt::CheckState checkState() const { return Qt::CheckState(m_checkState); }
+    Qt::CheckState currentCheckState() const { return Qt::CheckState(m_checkState); }
     // The table's overall state: when it differs from the stored one it is
     // stored, the check section repainted and checkState emitted.
     void setCheckState(Qt::CheckState state);

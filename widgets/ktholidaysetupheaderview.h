@@ -17,7 +17,7 @@ public:
     KTHolidaySetupHeaderView(Qt::Orientation orientation, QWidget *parent = nullptr);
     ~KTHolidaySetupHeaderView() override;
 
-    Qt::CheckState checkState() const { return Qt::CheckState(m_checkState); }
+    Qt::CheckState currentCheckState() const { return Qt::CheckState(m_checkState); }
 
 public slots:
     // The table's overall state; repaints the box and emits nothing.
