@@ -64,6 +64,7 @@ Dialog_Base::Dialog_Base(QWidget *content, QString title, QWidget *parent, bool 
     } else if (auto *fileDialog = qobject_cast<QFileDialog *>(m_content)) {
         fileDialog->setFixedSize(590, 365);
         fileDialog->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setFixedSize(fileDialog->width(), m_titleBar->height() + fileDialog->height());
         connect(fileDialog, &QFileDialog::finished, this, qOverload<int>(&Dialog_Base::closeDialog));
     }
 

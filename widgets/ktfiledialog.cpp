@@ -1,5 +1,7 @@
 #include "widgets/ktfiledialog.h"
 
+#include "widgets/ktitemdelegate.h"
+
 #include <QDir>
 #include <QFileDialog>
 
@@ -20,9 +22,13 @@ void KTFileDialog::exec()
         return;
 
     m_dialog = new QFileDialog(nullptr, QString(), QString(), QString());
+    // Qt's own dialog on every desktop: the program's style sheet and item
+    // delegate reach its views, which a desktop's native dialog would ignore.
+    m_dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     m_dialog->setFileMode(QFileDialog::FileMode(fileMode));
     m_dialog->setDirectory(directory);
     m_dialog->setAcceptMode(QFileDialog::AcceptMode(acceptMode));
+    m_dialog->setItemDelegate(new KtItemDelegate(m_dialog));
     if (useOption)
         m_dialog->setOption(QFileDialog::Option(option), true);
 

@@ -14,6 +14,10 @@ Widget_DialogBase::Widget_DialogBase(void *data, QWidget *parent)
 {
 }
 
+void Widget_DialogBase::contentHook()
+{
+}
+
 void Widget_DialogBase::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)

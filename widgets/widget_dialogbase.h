@@ -27,6 +27,10 @@ public:
     // Handed through by the opener; the frame never reads it.
     void *data = nullptr;
 
+    // A spare extension point of contents: empty here, and neither the frame
+    // nor the kit calls it.
+    virtual void contentHook();
+
 signals:
     void doneRequest(ResultType r, QObject *result);
     void doneClose(bool flag);

@@ -1,10 +1,15 @@
 #include "widgets/dialog_base.h"
 #include "widgets/dialog_titlebar.h"
+#include "widgets/sstoolbutton.h"
 #include "widgets/widget_confirmbox.h"
 #include "widgets/widget_dialogbase.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -21,7 +26,24 @@ public:
         setFixedSize(200, 100);
     }
     void end(int code, QObject *result) { emit doneRequest(code, result); }
+    void enableClose(bool enable) { emit setCloseBtnEnable(enable); }
+    void closeDone(bool enable) { emit doneClose(enable); }
 };
+
+QToolButton *closeButtonOf(Dialog_Base &dialog)
+{
+    return dialog.titleBar()->findChild<QToolButton *>(QStringLiteral("toolbutton"));
+}
+
+QAction *sizeActionOf(Dialog_Base &dialog, const char *text)
+{
+    const QList<QAction *> actions = dialog.titleBar()->findChildren<QAction *>();
+    for (QAction *action : actions) {
+        if (action->text() == QLatin1String(text))
+            return action;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -42,6 +64,14 @@ private slots:
     void confirmBox_data();
     void confirmBox();
     void confirmBoxKeepsItsSize();
+    void titleBarDrag_data();
+    void titleBarDrag();
+    void maximiseThenRestore();
+    void sizeMenuChoosesVideoSize_data();
+    void sizeMenuChoosesVideoSize();
+    void contentSwitchesCloseButton();
+    void fileDialogContent_data();
+    void fileDialogContent();
 };
 
 void tst_DialogBase::contentResult_data()
@@ -213,6 +243,156 @@ void tst_DialogBase::confirmBoxKeepsItsSize()
     withCheck.show();
     QVERIFY(withCheck.checkBox()->isVisible());
     QCOMPARE(withCheck.checkBox()->text(), QStringLiteral("Do not ask again"));
+}
+
+void tst_DialogBase::titleBarDrag_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QPoint>("moved");
+    QTest::newRow("left drag moves by the pointer's offset") << int(Qt::LeftButton) << QPoint(30, 12);
+    QTest::newRow("right press starts no drag") << int(Qt::RightButton) << QPoint(0, 0);
+}
+
+void tst_DialogBase::titleBarDrag()
+{
+    QFETCH(int, button);
+    QFETCH(QPoint, moved);
+
+    Dialog_Base dialog(new EndingContent, QStringLiteral("Drag me"), nullptr, false, 0);
+    dialog.move(100, 100);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint start = dialog.pos();
+
+    // Through the window, as the platform delivers a real pointer drag.
+    QWindow *window = dialog.windowHandle();
+    const QPoint grip(40, 10);
+    const QPoint pointer = window->mapToGlobal(grip + QPoint(30, 12));
+    QTest::mousePress(window, Qt::MouseButton(button), Qt::NoModifier, grip);
+    QTest::mouseMove(window, window->mapFromGlobal(pointer));
+    // The pointer stays where it is while the dialog moves under it.
+    QTest::mouseRelease(window, Qt::MouseButton(button), Qt::NoModifier, window->mapFromGlobal(pointer));
+    QCOMPARE(dialog.pos() - start, moved);
+}
+
+void tst_DialogBase::maximiseThenRestore()
+{
+    auto *content = new EndingContent;
+    Dialog_Base dialog(content, QStringLiteral("Video"), nullptr, false, 0);
+    dialog.enableMaximize(true);
+    dialog.titleBar()->showSizeMenu(true);
+    dialog.move(20, 20);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QAction *cif1 = sizeActionOf(dialog, "1CIF");
+    QAction *cif4 = sizeActionOf(dialog, "4CIF");
+    QVERIFY(cif1 && cif4);
+    QVERIFY(cif1->isChecked() && !cif1->isEnabled());
+    cif4->trigger();
+    QCOMPARE(content->size(), QSize(704, 576));
+    QVERIFY(cif4->isChecked() && !cif4->isEnabled());
+
+    const QRect saved = dialog.geometry();
+    auto *maxButton = dialog.titleBar()->findChild<SSToolButton *>(QStringLiteral("dialog_maxbutton"));
+    QVERIFY(maxButton && maxButton->isVisible());
+    QVERIFY(maxButton->stateImage().endsWith(QLatin1String("home/Header/max.svg")));
+
+    QTest::mouseClick(maxButton, Qt::LeftButton);
+    const QRect available = dialog.screen()->availableGeometry();
+    QCOMPARE(dialog.geometry(), available);
+    QCOMPARE(content->size(), QSize(available.width(), available.height() - 30));
+    QVERIFY(!cif1->isChecked() && cif1->isEnabled());
+    QVERIFY(!cif4->isChecked() && cif4->isEnabled());
+    QVERIFY(maxButton->stateImage().endsWith(QLatin1String("home/Header/restore.svg")));
+
+    QTest::mouseClick(maxButton, Qt::LeftButton);
+    QCOMPARE(dialog.geometry(), saved);
+    QCOMPARE(content->size(), QSize(704, 576));
+    QVERIFY(cif4->isChecked() && !cif4->isEnabled());
+    QVERIFY(!cif1->isChecked() && cif1->isEnabled());
+    QVERIFY(maxButton->stateImage().endsWith(QLatin1String("home/Header/max.svg")));
+}
+
+void tst_DialogBase::sizeMenuChoosesVideoSize_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QSize>("content");
+    QTest::newRow("4CIF is 704 x 576") << "4CIF" << QSize(704, 576);
+    QTest::newRow("1CIF is 352 x 288") << "1CIF" << QSize(352, 288);
+}
+
+void tst_DialogBase::sizeMenuChoosesVideoSize()
+{
+    QFETCH(QString, choice);
+    QFETCH(QSize, content);
+
+    auto *video = new EndingContent;
+    Dialog_Base dialog(video, QString(), nullptr, false, 0);
+    dialog.titleBar()->showSizeMenu(true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (choice == QLatin1String("1CIF")) {
+        // 1CIF is checked and disabled at first: go to 4CIF and back.
+        sizeActionOf(dialog, "4CIF")->trigger();
+    }
+
+    auto *menuButton = dialog.titleBar()->findChild<QToolButton *>(QStringLiteral("dialog_sizemenu"));
+    QVERIFY(menuButton && menuButton->isVisible());
+    QTest::mouseClick(menuButton, Qt::LeftButton);
+    auto *menu = dialog.titleBar()->findChild<QMenu *>();
+    QTRY_VERIFY(menu->isVisible());
+    QAction *action = sizeActionOf(dialog, qPrintable(choice));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+
+    QCOMPARE(video->size(), content);
+    QCOMPARE(dialog.size(), QSize(content.width(), content.height() + 30));
+    QVERIFY(action->isChecked() && !action->isEnabled());
+}
+
+void tst_DialogBase::contentSwitchesCloseButton()
+{
+    auto *content = new EndingContent;
+    Dialog_Base dialog(content, QString(), nullptr, false, 0);
+    QToolButton *close = closeButtonOf(dialog);
+    QVERIFY(close->isEnabled());
+    content->enableClose(false);
+    QVERIFY(!close->isEnabled());
+    content->closeDone(true);
+    QVERIFY(close->isEnabled());
+    content->closeDone(false);
+    QVERIFY(!close->isEnabled());
+}
+
+void tst_DialogBase::fileDialogContent_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("code");
+    QTest::newRow("accepted file dialog ends the frame with 1") << true << 1;
+    QTest::newRow("rejected file dialog ends the frame with 0") << false << 0;
+}
+
+void tst_DialogBase::fileDialogContent()
+{
+    QFETCH(bool, accepted);
+    QFETCH(int, code);
+
+    auto *files = new QFileDialog(nullptr, QString(), QDir::tempPath());
+    files->setOption(QFileDialog::DontUseNativeDialog, true);
+    Dialog_Base dialog(files, QStringLiteral("Export"), nullptr, true, 0);
+    QSignalSpy closing(&dialog, &Dialog_Base::sendCloseReq);
+    QCOMPARE(files->size(), QSize(590, 365));
+    QCOMPARE(files->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    QCOMPARE(dialog.size(), QSize(590, 365 + 30));
+
+    QTimer::singleShot(0, files, [&] {
+        if (accepted)
+            static_cast<QDialog *>(files)->done(QDialog::Accepted);
+        else
+            files->reject();
+    });
+    QCOMPARE(dialog.exec(), code);
+    QCOMPARE(closing.count(), 1);
 }
 
 QTEST_MAIN(tst_DialogBase)

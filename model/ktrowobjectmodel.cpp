@@ -1,0 +1,3 @@
+#include "model/ktrowobjectmodel.h"
+
+ktRowObjectModel::~ktRowObjectModel() = default;

@@ -1,0 +1,46 @@
+#include "core/skinresource.h"
+
+#include <QSvgRenderer>
+#include <QtTest>
+
+// The skin's own pictures that the shared widgets load, at the sizes the
+// widgets expect: sprites hold their states side by side.
+class tst_SkinFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void svgSize_data();
+    void svgSize();
+};
+
+void tst_SkinFiles::svgSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("maximise sprite, four 16-pixel states") << "home/Header/max" << QSize(64, 16);
+    QTest::newRow("restore sprite, four 16-pixel states") << "home/Header/restore" << QSize(64, 16);
+    QTest::newRow("channel edit sprite, four 20-pixel states") << "Equipmentmanagement/Edit" << QSize(80, 20);
+    QTest::newRow("toast success icon") << "common/CustomDialog/success" << QSize(48, 48);
+    QTest::newRow("toast failure icon") << "common/CustomDialog/failed" << QSize(48, 48);
+    QTest::newRow("dialog close button") << "common/CustomDialog/dialog-closebutton" << QSize();
+    QTest::newRow("dialog information icon") << "common/CustomDialog/info" << QSize();
+    QTest::newRow("alarm dialog icon") << "common/CustomDialog/urgentAlarm" << QSize();
+    QTest::newRow("size menu arrow") << "login/DownInput" << QSize();
+    QTest::newRow("check mark") << "common/checkbox_check" << QSize();
+    QTest::newRow("partial check mark") << "common/checkbox_partial" << QSize();
+}
+
+void tst_SkinFiles::svgSize()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QSvgRenderer renderer(skinSvgPath(name));
+    QVERIFY2(renderer.isValid(), qPrintable(skinSvgPath(name)));
+    if (size.isValid())
+        QCOMPARE(renderer.defaultSize(), size);
+}
+
+QTEST_MAIN(tst_SkinFiles)
+#include "tst_skinfiles.moc"

@@ -1,0 +1,66 @@
+#include "widgets/ktitemdelegate.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+KtItemDelegate::KtItemDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+void KtItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return;
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->index = index;
+
+    const QVariant value = index.data(Qt::UserRole + 2);
+    if (!value.isValid() || value.isNull())
+        return;
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    switch (value.userType()) {
+    case QMetaType::QPixmap: {
+        const QPixmap pixmap = qvariant_cast<QPixmap>(value);
+        option->icon = QIcon(pixmap);
+        option->decorationSize = pixmap.size();
+        break;
+    }
+    case QMetaType::QColor: {
+        QPixmap pixmap(option->decorationSize);
+        pixmap.fill(qvariant_cast<QColor>(value));
+        option->icon = QIcon(pixmap);
+        break;
+    }
+    case QMetaType::QIcon: {
+        option->icon = qvariant_cast<QIcon>(value);
+        QIcon::Mode mode = QIcon::Normal;
+        if (!(option->state & QStyle::State_Enabled))
+            mode = QIcon::Disabled;
+        else if (option->state & QStyle::State_Selected)
+            mode = QIcon::Selected;
+        const QIcon::State state = (option->state & QStyle::State_Open) ? QIcon::On : QIcon::Off;
+        option->decorationSize = option->icon.actualSize(option->decorationSize, mode, state);
+        break;
+    }
+    case QMetaType::QImage: {
+        const QImage image = qvariant_cast<QImage>(value);
+        option->icon = QIcon(QPixmap::fromImage(image));
+        option->decorationSize = image.size();
+        break;
+    }
+    default:
+        // Other types (a file dialog puts a text there) keep the icon the base set.
+        break;
+    }
+}
+
+void KtItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return;
+    QStyleOptionViewItem withoutFocus(option);
+    withoutFocus.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, withoutFocus, index);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QIcon>
+#include <QPoint>
+#include <QStyledItemDelegate>
+
+class QPushButton;
+class SSPushButton;
+
+// Delegate of the channel table: column 4 shows the online state (role 257),
+// column 5 the recording state (role 258), column 6 an edit button whose
+// click is reported as ModifyChnRow with the view row; the check column (if
+// any) shows the row node's check state and flips it on a press.
+//
+// The view's model is the sort proxy of a ktRowObjectModel; check-state writes
+// go to that source model with the proxy's index, which it maps itself.
+class ModelTablePushbuttonDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    // checkColumn -1: no check column.
+    ModelTablePushbuttonDelegate(int checkColumn, QObject *parent = nullptr);
+    ~ModelTablePushbuttonDelegate() override;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+    // Button i of a group of count buttons, each width x height with spacing
+    // between them, centred together in the cell.
+    static QRect buttonRect(const QRect &cell, int i, int count, int width, int height, int spacing);
+
+signals:
+    void ModifyChnRow(int row);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    QRect editButtonRect(const QRect &cell, int i) const;
+    bool checkColumnEvent(QEvent *event, QAbstractItemModel *sourceModel, const QStyleOptionViewItem &option,
+                          const QModelIndex &index);
+    bool buttonColumnEvent(QEvent *event, const QStyleOptionViewItem &option, const QModelIndex &index);
+    void drawStateIcon(QPainter *painter, const QRect &cell, bool on, const QIcon &onIcon,
+                       const QIcon &offIcon) const;
+
+    int m_checkColumn;
+    QIcon m_offlineIcon;
+    QIcon m_onlineIcon;
+    QIcon m_recordEmptyIcon;
+    QIcon m_recordIcon;
+    int m_buttonWidth = 20;
+    int m_buttonHeight = 20;
+    int m_buttonCount = 1;
+    int m_buttonSpacing = 3;
+    // -1 none, 1 pressed on a button, 0 the pointer moved over a button.
+    int m_pressState = -1;
+    // Never shown: the widgets passed to the style, so that the style sheet
+    // gives the state icons and the edit button their look.
+    QPushButton *m_plainButton = nullptr;
+    SSPushButton *m_editButton = nullptr;
+    QPoint m_lastMousePos;
+    bool m_eventConsumed = false;
+};
