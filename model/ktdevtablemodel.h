@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ktrowobjectmodel.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
@@ -12,7 +14,7 @@ class ktChannelData;
 // owned), a check box per row whose states add up to the header's state, and a
 // sort proxy that the view shows. The view's delegate hands in indexes of that
 // proxy; the model maps them itself.
-class ktDevTableModel : public QAbstractTableModel
+class ktDevTableModel : public QAbstractTableModel, public ktRowObjectModel
 {
     Q_OBJECT
     // The row under the mouse, written by the table views; -1 for none.
@@ -45,14 +47,14 @@ public:
     // The rows become the given channels; the header state follows.
     void setChannels(const QList<ktChannelData *> &channels);
     // Every row takes that check state; no header signal.
-    void setAllChecked(int state);
+    Q_INVOKABLE void setAllChecked(int state);
     // Emits the header's state: 0 none checked (also for no rows), 1 some, 2 all.
     void updateHeaderState();
 
     // The channel of a row of this model; null outside the rows.
     ktChannelData *rowObjectAt(int row) const;
     // The channel behind an index of the sort proxy; null for an invalid index.
-    ktChannelData *rowObjectFromProxyIndex(const QModelIndex &proxyIndex) const;
+    ktChannelData *rowObjectFromProxyIndex(const QModelIndex &proxyIndex) const override;
 
 signals:
     void dataChangeToheader(Qt::CheckState state);
