@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSet>
+#include <QStyledItemDelegate>
 #include <QtTest>
 
 #include <memory>
@@ -60,6 +62,18 @@ private:
     std::vector<std::unique_ptr<ktChannelData>> m_channels;
 };
 
+// Records which view rows were painted.
+class RowPaintRecorder : public QStyledItemDelegate
+{
+public:
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        rows.insert(index.row());
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+    mutable QSet<int> rows;
+};
+
 void sendMove(QAbstractItemView *view, const QPoint &pos, Qt::MouseButtons buttons = Qt::NoButton)
 {
     QMouseEvent move(QEvent::MouseMove, pos, view->viewport()->mapToGlobal(pos), Qt::NoButton, buttons,
@@ -106,6 +120,7 @@ private slots:
     void hoverFollowsWheel();
     void leaveRestoresDelegateCursor();
     void sortedTableHoversSourceRow();
+    void sortedTableRepaintsRowsWhereShown();
     void pressOnEmptySpaceClearsSelection();
     void rowDrag_data();
     void rowDrag();
@@ -254,6 +269,33 @@ void tst_TableViews::sortedTableHoversSourceRow()
     QCOMPARE(model.hoverRow(), 0);
     sendLeave(&view);
     QCOMPARE(model.hoverRow(), -1);
+}
+
+void tst_TableViews::sortedTableRepaintsRowsWhereShown()
+{
+    ChannelRowsModel model(6);
+    TableViewSortProxy proxy;
+    proxy.setSourceModel(&model);
+    TableView view;
+    RowPaintRecorder recorder;
+    view.setItemDelegate(&recorder);
+    view.setModel(&proxy);
+    view.sortByColumn(0, Qt::DescendingOrder);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(50);
+
+    // Source row 5 is shown in view row 0, source row 4 in view row 1.
+    recorder.rows.clear();
+    sendMove(&view, cellCentre(&view, 0));
+    QTRY_VERIFY(!recorder.rows.isEmpty());
+    QCOMPARE(recorder.rows, QSet<int>{0});
+
+    recorder.rows.clear();
+    sendMove(&view, cellCentre(&view, 1));
+    QTRY_VERIFY(!recorder.rows.isEmpty());
+    QCOMPARE(recorder.rows, (QSet<int>{0, 1}));
 }
 
 void tst_TableViews::pressOnEmptySpaceClearsSelection()
