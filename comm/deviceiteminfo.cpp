@@ -1473,8 +1473,3 @@ void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject info)
     if (ktUpgrade::ftpUpgradeReason(info) > 0)
         m_Upgrade.m_StoredOffer = info;
 }
-
-void DeviceIteminfo::queryChannelNames(int reason)
-{
-    m_ChannelNameQueries.append(reason);
-}

@@ -108,11 +108,6 @@ public:
     // The lock-out count-down of a device that refuses this client's address.
     void startModifyTimer();
     void stopDevLockTimedown();
-    // Asks the device for its channel names; when they arrive, the channels
-    // in m_RenameChnList have their names written to the device. For now the
-    // request is only recorded (reason in m_ChannelNameQueries).
-    void queryChannelNames(int reason);
-    QList<int> m_ChannelNameQueries;
 
     // The device table's sort: the column it sorts by (set before sorting)
     // and the two strict orderings of its ascending and descending sort.
