@@ -41,6 +41,18 @@ public:
         }
     }
 
+    // The next frame that is not a device message (those are skipped).
+    bool readAnswer(devsim::Frame &frame, int timeoutMs = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() <= timeoutMs && readFrame(frame, int(qMax<qint64>(1, timeoutMs - clock.elapsed())))) {
+            if (frame.type != devsim::MsgDeviceMessage)
+                return true;
+        }
+        return false;
+    }
+
     void send(quint16 type, quint16 flags, quint32 requestId, const QByteArray &payload)
     {
         sendRaw(QByteArray::fromStdString(devsim::encodeFrame(type, flags, requestId, payload.toStdString())));
