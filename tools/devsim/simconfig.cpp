@@ -225,7 +225,6 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         device.upgrade.oldVersion = device.firmware;
         device.upgrade.newVersion = device.firmware;
         device.upgrade.model = device.model;
-        device.upgrade.steps = {{0, 3}, {25, 3}, {50, 3}, {75, 3}, {100, 3}, {100, 0}};
         if (object.contains(QLatin1String("upgrade"))
             && !parseUpgradeConfig(object.value(QLatin1String("upgrade")).toObject(), device, error)) {
             error = where + error;

@@ -27,7 +27,8 @@ struct SimUpgradeConfig
     QString newVersion;   // default: the old version (nothing newer)
     QString model;        // default: the device's model
     QString message;
-    QList<Step> steps;    // progress messages of one upgrade, in order
+    // Progress messages of one upgrade, in order.
+    QList<Step> steps{{0, 3}, {25, 3}, {50, 3}, {75, 3}, {100, 3}, {100, 0}};
     int stepMs = 500;     // between two progress messages
     bool restart = true;  // the device closes its SDK connections after the last one
 };
