@@ -85,6 +85,8 @@ private slots:
     void channelChangeSendsItsState_data();
     void channelChangeSendsItsState();
     void unchangedChannelSendsNothing();
+    void laterLoginsListTheChannelsState_data();
+    void laterLoginsListTheChannelsState();
     void messagesCarryTheDevicesClock();
     void upgradeBySimpleCommand_data();
     void upgradeBySimpleCommand();
@@ -360,6 +362,32 @@ void tst_DevsimMessages::unchangedChannelSendsNothing()
     QCOMPARE(int(code), 190);
     QCOMPARE(wordAt(state, 0), 7u);
     QCOMPARE(wordAt(state, 4), 3u);
+}
+
+void tst_DevsimMessages::laterLoginsListTheChannelsState_data()
+{
+    QTest::addColumn<QJsonObject>("change");
+    QTest::addColumn<QString>("listed");
+    QTest::newRow("offline") << QJsonObject{{"online", false}} << "Offline";
+    QTest::newRow("asleep") << QJsonObject{{"connect_status", 6}} << "Sleep";
+    QTest::newRow("connecting") << QJsonObject{{"connect_status", 3}} << "Connect";
+    QTest::newRow("online again") << QJsonObject{{"online", true}} << "Online";
+}
+
+void tst_DevsimMessages::laterLoginsListTheChannelsState()
+{
+    QFETCH(QJsonObject, change);
+    QFETCH(QString, listed);
+    QVERIFY(!m_devsim.setChannel("msg", 1, change).isEmpty());
+    ProtocolClient client;
+    QVERIFY(client.connectTo(m_devsim.devicePort("msg")));
+    const QJsonObject login = client.login("admin", kPassword);
+    const QJsonArray items = QJsonDocument::fromJson(login.value("channel_info").toString().toUtf8())
+                                 .object().value("data").toObject().value("channel_param").toObject()
+                                 .value("items").toArray();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.at(0).toObject().value("connect_status").toString(), QString("Online"));
+    QCOMPARE(items.at(1).toObject().value("connect_status").toString(), listed);
 }
 
 void tst_DevsimMessages::messagesCarryTheDevicesClock()
