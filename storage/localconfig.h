@@ -64,6 +64,9 @@ public:
     bool fisheyeEnabled = false;
     // Face alarm reports of the devices are taken while set.
     bool faceReportSwitch = true;
+    // Remote playback offers the stream choice (HD/SD) while set; turned on
+    // by the logins of devices that have it, never off.
+    bool playbackStreamChoice = false;
     QString faceCacheDir;
 
     // "function-customize"

@@ -146,7 +146,11 @@ void tst_Widget_Channel_Modify::init()
     channel(100)->m_domeFlag = 0;
     channel(100)->m_previewStatus = 0;
     m_device->m_RenameChnList.clear();
-    m_device->m_ChannelNameQueries.clear();
+    // A device with an HTTP API but no client: asked for its channel names
+    // with reason 0 (write the listed names), the session clears its
+    // read-names mark and sends nothing.
+    m_device->m_IsHttps = 0;
+    m_device->m_bReadChnName = true;
     QToolTip::hideText();
     // Log entries of the cases before are written by the next batch (50 ms).
     QTest::qWait(150);
@@ -308,7 +312,7 @@ void tst_Widget_Channel_Modify::deviceRenameByPreviewStatus()
     QTest::mouseClick(content.saveButton(), Qt::LeftButton);
     QCOMPARE(storedName(100), QStringLiteral("Porch"));
     QCOMPARE(m_device->m_RenameChnList, renamed ? QList<ktChannelData *>{channel(100)} : QList<ktChannelData *>{});
-    QCOMPARE(m_device->m_ChannelNameQueries, renamed ? QList<int>{0} : QList<int>{});
+    QCOMPARE(!m_device->m_bReadChnName, renamed);
 }
 
 void tst_Widget_Channel_Modify::refusedUpdateKeepsOldRecord()
@@ -332,7 +336,7 @@ void tst_Widget_Channel_Modify::refusedUpdateKeepsOldRecord()
     QCOMPARE(noticeText(), LanguageTable::text(1171));
     // Neither the device nor the log hears of it.
     QVERIFY(m_device->m_RenameChnList.isEmpty());
-    QVERIFY(m_device->m_ChannelNameQueries.isEmpty());
+    QVERIFY(m_device->m_bReadChnName);
     QTest::qWait(200);
     QCOMPARE(operationRows(), before);
 }
