@@ -8,7 +8,10 @@ KTFaceAlarmSimilarity::KTFaceAlarmSimilarity(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("KTFaceAlarmSimilarity"));
+    // A cell editor fills its cell: thin margins, the three parts side by side.
     auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(4);
     m_prefix = new QLabel(this);
     m_prefix->setObjectName(QStringLiteral("m_labPrefix"));
     m_spinBox = new QSpinBox(this);

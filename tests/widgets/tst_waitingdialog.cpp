@@ -15,6 +15,7 @@ private slots:
     void stopAndStart();
     void closeButtonByMode_data();
     void closeButtonByMode();
+    void roundedMaskOverGreyFill();
 };
 
 void tst_WaitingDialog::escapeDoesNotEndTheWait()
@@ -80,6 +81,24 @@ void tst_WaitingDialog::closeButtonByMode()
     } else {
         delete dialog;
     }
+}
+
+void tst_WaitingDialog::roundedMaskOverGreyFill()
+{
+    WaitingDialog dialog(nullptr, 1);
+    const QRegion mask = dialog.mask();
+    QCOMPARE(mask.boundingRect(), QRect(0, 0, 130, 89));
+    // Rounded corners: the corner pixels lie outside, the middle and the edges' centres inside.
+    for (const QPoint corner : {QPoint(0, 0), QPoint(129, 0), QPoint(0, 88), QPoint(129, 88)})
+        QVERIFY(!mask.contains(corner));
+    for (const QPoint inside : {QPoint(65, 44), QPoint(1, 44), QPoint(65, 1)})
+        QVERIFY(mask.contains(inside));
+
+    dialog.stop();
+    QImage picture(dialog.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    dialog.render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    QCOMPARE(picture.pixelColor(120, 80), QColor(85, 85, 85, 204));
 }
 
 QTEST_MAIN(tst_WaitingDialog)

@@ -1,0 +1,92 @@
+#include "gallery.h"
+#include "galleryareas.h"
+
+#include "widgets/ktalarmconfigbtn.h"
+#include "widgets/ktfacealarmenable.h"
+#include "widgets/ktfacealarmsimilarity.h"
+#include "widgets/ktpopmenuwidget.h"
+#include "widgets/ktslider.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+
+namespace controlShots {
+
+// A small backdrop, so that a tiny control is seen on the dialog colour.
+QWidget *onBackdrop(QWidget *control, QSize size)
+{
+    auto *backdrop = new QWidget;
+    backdrop->setObjectName(QStringLiteral("Mydialogwidget"));
+    backdrop->setAttribute(Qt::WA_StyledBackground);
+    backdrop->setFixedSize(size);
+    auto *layout = new QHBoxLayout(backdrop);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control, 0, Qt::AlignCenter);
+    return backdrop;
+}
+
+QWidget *alarmSwitch(bool on, bool enabled)
+{
+    auto *button = new KTAlarmConfigBtn;
+    button->setStatus(on);
+    if (!enabled)
+        button->setBtnEnabled(false);
+    return onBackdrop(button, QSize(87, 40));
+}
+
+QWidget *slider(int value, bool enabled)
+{
+    auto *bar = new ktSlider;
+    bar->setOrientation(Qt::Horizontal);
+    bar->setRange(0, 100);
+    bar->setValue(value);
+    bar->setFixedWidth(220);
+    bar->setEnabled(enabled);
+    return onBackdrop(bar, QSize(260, 40));
+}
+
+QWidget *openMenu(QWidget *shown)
+{
+    auto *menu = new ktPopMenuWidget(shown);
+    for (const char *text : {"Person", "Vehicle", "Non-motor vehicle"}) {
+        QAction *action = menu->addAction(QLatin1String(text));
+        action->setCheckable(true);
+        action->setChecked(text[0] == 'P');
+    }
+    menu->popup(shown->mapToGlobal(QPoint(10, 30)));
+    Gallery::settle();
+    return menu;
+}
+
+} // namespace controlShots
+
+void addControlShots(Gallery &gallery)
+{
+    gallery.add(QStringLiteral("switch_off"), [] { return controlShots::alarmSwitch(false, true); });
+    gallery.add(QStringLiteral("switch_on"), [] { return controlShots::alarmSwitch(true, true); });
+    gallery.add(QStringLiteral("switch_disabled_off"), [] { return controlShots::alarmSwitch(false, false); });
+    gallery.add(QStringLiteral("switch_disabled_on"), [] { return controlShots::alarmSwitch(true, false); });
+    gallery.add(QStringLiteral("slider"), [] { return controlShots::slider(40, true); });
+    gallery.add(QStringLiteral("slider_disabled"), [] { return controlShots::slider(70, false); });
+    gallery.add(QStringLiteral("pop_menu"),
+                [] {
+                    auto *anchor = new QLabel(QStringLiteral("Object type"));
+                    anchor->setFixedSize(160, 30);
+                    return anchor;
+                },
+                controlShots::openMenu);
+    gallery.add(QStringLiteral("face_alarm_enable"), [] {
+        auto *editor = new ktFaceAlarmEnable;
+        editor->switchButton()->setStatus(true);
+        return controlShots::onBackdrop(editor, QSize(120, 40));
+    });
+    gallery.add(QStringLiteral("face_alarm_similarity"), [] {
+        auto *editor = new KTFaceAlarmSimilarity;
+        editor->prefixLabel()->setText(QStringLiteral(">="));
+        editor->suffixLabel()->setText(QStringLiteral("%"));
+        editor->spinBox()->setValue(85);
+        return controlShots::onBackdrop(editor, QSize(150, 44));
+    });
+}

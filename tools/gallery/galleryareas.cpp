@@ -1,0 +1,25 @@
+#include "galleryareas.h"
+
+#include "gallery.h"
+
+namespace galleryAreaTable {
+
+struct Area
+{
+    const char *name;
+    void (*addShots)(Gallery &gallery);
+};
+
+const Area areas[] = {
+    {"dialog kit: frame, confirm box, waiting dialog, file dialog", addDialogKitShots},
+    {"switches, slider, styled menu, cell editors", addControlShots},
+    {"header views and cell delegates", addHeaderAndDelegateShots},
+};
+
+} // namespace galleryAreaTable
+
+void addGalleryAreas(Gallery &gallery)
+{
+    for (const galleryAreaTable::Area &area : galleryAreaTable::areas)
+        area.addShots(gallery);
+}
