@@ -2073,7 +2073,7 @@ void DeviceIteminfo::analyzeUpgradeReply(int index, const QJsonObject &reply, in
     const QString reason = reply.value(QStringLiteral("reason")).toString();
     if (index == 169) {
         if (res != 0 || reply.value(QStringLiteral("result")).toString() != QLatin1String("success")) {
-            if (services != nullptr)
+            if (services != nullptr && !reason.isEmpty())
                 services->showNotice(reason, false);
             return;
         }
@@ -2088,7 +2088,7 @@ void DeviceIteminfo::analyzeUpgradeReply(int index, const QJsonObject &reply, in
         return;
     if (reply.value(QStringLiteral("htt_status")).toInt() == 200)
         services->showNotice(QStringLiteral("Upgrading,please wait"), false);
-    else
+    else if (!reason.isEmpty())
         services->showNotice(reason, false);
 }
 
