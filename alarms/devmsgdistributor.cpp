@@ -1,6 +1,14 @@
 #include "alarms/devmsgdistributor.h"
 
+#include "comm/deviceiteminfo.h"
+#include "core/model_servicelocator.h"
+#include "model/ktchanneldata.h"
+#include "model/kttreemodel.h"
+#include "storage/localconfig.h"
+
 #include <QTimer>
+
+#include <cstring>
 
 DevMsgDistributor::DevMsgDistributor(QObject *parent)
     : QObject(parent)
@@ -72,4 +80,37 @@ void DevMsgDistributor::postJsonAlarm(DeviceIteminfo *device, const char *data, 
 QList<DevMsgDistributor::CachedAlarm> DevMsgDistributor::cachedAlarms(const DeviceIteminfo *device) const
 {
     return m_cache.value(device);
+}
+
+void DevMsgDistributor::postEvent(DeviceIteminfo *device, int eventType, int value, qulonglong data)
+{
+    DevTime time;
+    static_assert(sizeof(time) == sizeof(data), "the event's time travels as one 64-bit value");
+    std::memcpy(&time, &data, sizeof(time));
+    postAlarm(device, eventType, 0, value, time);
+}
+
+void DevMsgDistributor::updateChannelAlarmStates(DeviceIteminfo *device, int alarmType, int channelNo, bool active)
+{
+    if (device == nullptr)
+        return;
+    QList<ktChannelData *> channels;
+    if (deviceLoginMode != 0) {
+        device->channelRecords(channels, channelNo);
+    } else if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel()) {
+        tree->findChannelsOfDevice(device->ID, channels, channelNo);
+    }
+    for (ktChannelData *channel : qAsConst(channels)) {
+        if (active)
+            channel->m_activeAlarmTypes.append(alarmType);
+        else
+            channel->m_activeAlarmTypes.removeOne(alarmType);
+        emit channelAlarmChanged(channel, alarmType, active);
+    }
+}
+
+void DevMsgDistributor::updateVideoLoss(DeviceIteminfo *device, int channelNo, bool lost)
+{
+    if (device != nullptr)
+        emit videoLossChanged(device->ID, channelNo, lost);
 }

@@ -9,6 +9,7 @@
 
 class DeviceIteminfo;
 class QTimer;
+class ktChannelData;
 
 // Takes device alarms off the device threads and hands them out on the GUI thread;
 // a 500 ms timer drains its cache.
@@ -45,9 +46,22 @@ public:
     void postAlarm(DeviceIteminfo *device, int alarmType, qulonglong channelBits, int state, DevTime time);
     // Queues a copy of a JSON message ({"logInfo": ...} is an operation-log entry).
     void postJsonAlarm(DeviceIteminfo *device, const char *data, int length);
+    // A device event of a known type, without channel; data holds the
+    // event's 8-byte time record.
+    void postEvent(DeviceIteminfo *device, int eventType, int value, qulonglong data);
+    // The alarm code joins (active) or leaves the active alarm codes of the
+    // device's channel records numbered channelNo (all for -1); the live
+    // cells showing them hear of it.
+    void updateChannelAlarmStates(DeviceIteminfo *device, int alarmType, int channelNo, bool active);
+    // The live cells of the device's channel show its video loss.
+    void updateVideoLoss(DeviceIteminfo *device, int channelNo, bool lost);
     static bool isKnownAlarmType(int alarmType);
     // What is queued for the device and not yet handed out.
     QList<CachedAlarm> cachedAlarms(const DeviceIteminfo *device) const;
+
+signals:
+    void channelAlarmChanged(ktChannelData *channel, int alarmType, bool active);
+    void videoLossChanged(qulonglong deviceId, int channelNo, bool lost);
 
 private:
     QTimer *m_drainTimer = nullptr;

@@ -1,6 +1,9 @@
 #include "alarms/ktlog.h"
 
 #include "core/model_servicelocator.h"
+#include "model/ktchanneldata.h"
+#include "model/ktgroupdata.h"
+#include "model/kttreemodel.h"
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
@@ -18,6 +21,9 @@ namespace {
 // System log kinds of the entries written here.
 constexpr int systemLogLogout = 2;
 constexpr int systemLogScreenLocked = 3;
+// Operation log: main type of group-channel entries and their sub types.
+constexpr int operationLogChannel = 3;
+constexpr int operationLogModify = 2;
 
 DataBaseWrap *alarmDataBase()
 {
@@ -94,6 +100,29 @@ void KTLog::logLogout()
 void KTLog::logScreenLocked()
 {
     addSystemLog(systemLogScreenLocked, QString());
+}
+
+void KTLog::logChannelModified(ktChannelData *channel)
+{
+    if (deviceLoginMode == 1 || channel == nullptr)
+        return;
+    const KTUser *user = Model_ServiceLocator::getCurrentUser();
+    if (!user)
+        return;
+
+    QString groupName;
+    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel()) {
+        if (const ktGroupData *group = tree->findGroup(channel->groupId()))
+            groupName = group->name();
+    }
+    const QString empty = QStringLiteral("");
+    alarmDataBase()->queueSql(
+        QStringLiteral("INSERT INTO TOperationLog(UserID, GroupID, GroupChannelID, HappenTime, LogType, "
+                       "Content, Comment, UserName, GroupName, ChannelName, DeviceName)"
+                       "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QVariantList{user->ID, qint64(channel->groupId()), qint64(channel->id()),
+                     timeText(QDateTime::currentDateTime()), operationLogChannel, operationLogModify,
+                     empty, user->Name, groupName, channel->name(), empty});
 }
 
 void KTLog::deleteExpiredLogs()

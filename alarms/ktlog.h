@@ -4,6 +4,7 @@
 #include <QString>
 
 class QDateTime;
+class ktChannelData;
 
 // The process-wide log writer. Its methods build one log entry each and hand
 // the statement to the "Alarm" database worker, which writes it with its next
@@ -19,6 +20,10 @@ public:
     void addSystemLog(int kind, QString content);
     void logLogout();
     void logScreenLocked();
+    // An operation log entry of the account logged in now: the channel's name
+    // or icon type was modified (main type 3, sub type 2). Nothing in
+    // device-login mode, for no channel or while no account is logged in.
+    void logChannelModified(ktChannelData *channel);
 
     // Deletes the rows of the three log tables that are older than the kept
     // days ("gen/logkeepingtime"), counted back from today 00:00.

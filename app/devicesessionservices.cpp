@@ -2,13 +2,17 @@
 
 #include "accounts/ktchannelrighttable.h"
 #include "alarms/devmsgdistributor.h"
+#include "alarms/dialog_alarm.h"
+#include "alarms/ktchannelalarmconfigtable.h"
 #include "app/ktdoublecheckpross.h"
 #include "app/mainwindow.h"
 #include "comm/devbase.h"
 #include "comm/devicebrandconfig.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
+#include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "devices/ktdeviceupdatewidget.h"
 #include "devices/ktequipmentmodel.h"
 #include "faceID/faceoperateobj.h"
 #include "localrecord/alarmdownloadrec.h"
@@ -17,11 +21,21 @@
 #include "model/ktgroupchtable.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "playback/ktpicoperateobj.h"
 #include "playback/widget_playback.h"
+#include "storage/databasewrap.h"
+#include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
+#include "switch/kteventhandlingmodel.h"
+#include "widgets/dialog_base.h"
 #include "widgets/model_msghelper.h"
+#include "widgets/waitingdialog.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QSound>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace SessionServices {
 
@@ -64,16 +78,29 @@ void DeviceSessionServices::channelsStored(DeviceIteminfo *device,
 {
     Q_UNUSED(device)
     QList<ktChannelData *> stored;
+    QList<qulonglong> storedIds;
     for (ktChannelData *channel : channels) {
-        if (channel != nullptr && channel->m_id != 0)
+        if (channel != nullptr && channel->m_id != 0) {
             stored.append(channel);
+            storedIds.append(channel->m_id);
+        }
     }
     if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel()) {
         for (ktChannelData *channel : qAsConst(stored))
             tree->addChannel(channel, false);
     }
-    if (!stored.isEmpty())
-        KTChannelRightTable(nullptr).grantFullRights(stored, nullptr);
+    if (stored.isEmpty())
+        return;
+    KTChannelRightTable(nullptr).grantFullRights(stored, nullptr);
+    // The task takes the ids: the records belong to the GUI thread.
+    DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([storedIds](ktDataBase *db) {
+        const bool begun = db->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!begun)
+            qDebug() << db->db.lastError().text();
+        KTChannelAlarmConfigTable::insertDefaults(db, storedIds);
+        if (begun && !db->exec(QStringLiteral("COMMIT")))
+            qDebug() << db->db.lastError().text();
+    });
 }
 
 void DeviceSessionServices::setHttpDeviceMark(DeviceIteminfo *device, bool on)
@@ -148,6 +175,42 @@ int DeviceSessionServices::channelNumber(const ktChannelData *channel) const
     return channel != nullptr ? static_cast<int>(channel->m_channelNo) : -1;
 }
 
+QString DeviceSessionServices::channelName(const ktChannelData *channel) const
+{
+    return channel != nullptr ? channel->name() : QString();
+}
+
+void DeviceSessionServices::setChannelName(ktChannelData *channel, const QString &name)
+{
+    if (channel != nullptr)
+        channel->setName(name);
+}
+
+qulonglong DeviceSessionServices::channelDeviceId(const ktChannelData *channel) const
+{
+    return channel != nullptr ? channel->m_deviceId : 0;
+}
+
+QList<ktChannelData *> DeviceSessionServices::deviceChannels(DeviceIteminfo *device)
+{
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    if (tree == nullptr || device == nullptr)
+        return {};
+    return tree->channelsOfDevice(device->ID);
+}
+
+void DeviceSessionServices::storeChannelNames(DeviceIteminfo *device, const QList<ktChannelData *> &channels)
+{
+    if (!channels.isEmpty())
+        ktgroupChTable(nullptr).updateChannels(channels, device);
+}
+
+void DeviceSessionServices::updatePreviewChannelList(const QList<ktChannelData *> &channels)
+{
+    if (auto *window = qobject_cast<MainWindow *>(Model_ServiceLocator::getMainWindow()))
+        window->updatePreviewChannelList(channels);
+}
+
 int DeviceSessionServices::newChannelStreamType(const DeviceIteminfo *device, int channelNo)
 {
     const LocalConfig *config = LocalConfig::instance();
@@ -173,14 +236,27 @@ void DeviceSessionServices::updateChannelCount(DeviceIteminfo *device, int count
     if (deviceLoginMode != 0) {
         device->ChannelNum = count;
         device->AnalogNum = analogCount;
+        // The records below the count stay (one per number), the missing ones
+        // are made, the rest go.
+        QMap<int, ktChannelData *> records;
+        for (ktChannelData *channel : qAsConst(device->m_ChnList)) {
+            const int number = static_cast<int>(channel->m_channelNo);
+            if (number < count && !records.contains(number))
+                records.insert(number, channel);
+            else
+                channel->deleteLater();
+        }
         for (int i = 0; i < count; ++i) {
+            if (records.contains(i))
+                continue;
             auto *channel = new ktChannelData(device);
             channel->m_deviceId = device->ID;
             channel->m_channelNo = static_cast<qulonglong>(i);
             channel->setName(getChannelDefaultName(channel, device));
             channel->m_streamType = static_cast<qulonglong>(newChannelStreamType(device, i));
-            device->m_ChnList.append(channel);
+            records.insert(i, channel);
         }
+        device->m_ChnList = records.values();
         return;
     }
 
@@ -261,6 +337,18 @@ void DeviceSessionServices::armOnvifCheck()
         devices->armOnvifCheck();
 }
 
+DeviceIteminfo *DeviceSessionServices::deviceWithP2pId(const QString &id)
+{
+    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+    if (devices == nullptr || id.isEmpty())
+        return nullptr;
+    for (DeviceIteminfo *device : devices->devices()) {
+        if (device->P2PID == id)
+            return device;
+    }
+    return nullptr;
+}
+
 void DeviceSessionServices::postAlarm(DeviceIteminfo *device, int alarmType, qulonglong channelBits,
                                       int state, DevTime time)
 {
@@ -272,6 +360,41 @@ void DeviceSessionServices::postJsonAlarm(DeviceIteminfo *device, const QByteArr
 {
     if (DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor())
         distributor->postJsonAlarm(device, message.constData(), message.size());
+}
+
+void DeviceSessionServices::postEvent(DeviceIteminfo *device, int eventType, int value, qulonglong data)
+{
+    if (DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor())
+        distributor->postEvent(device, eventType, value, data);
+}
+
+void DeviceSessionServices::updateChannelAlarmStates(DeviceIteminfo *device, int alarmType, int channelNo,
+                                                     bool active)
+{
+    if (DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor())
+        distributor->updateChannelAlarmStates(device, alarmType, channelNo, active);
+}
+
+void DeviceSessionServices::updateVideoLoss(DeviceIteminfo *device, int channelNo, bool lost)
+{
+    if (DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor())
+        distributor->updateVideoLoss(device, channelNo, lost);
+}
+
+bool DeviceSessionServices::showUrgentAlarm(const QStringList &row)
+{
+    Dialog_Alarm *dialog = Dialog_Alarm::instance();
+    if (dialog == nullptr || row.size() != 4)
+        return false;
+    dialog->show();
+    dialog->appendAlarm(UrgentAlarmRecord{row.at(0), row.at(1), row.at(2), row.at(3)});
+    return true;
+}
+
+void DeviceSessionServices::playSound(const QString &file)
+{
+    if (!file.isEmpty())
+        QSound::play(file);
 }
 
 void DeviceSessionServices::stopAlarmDownload(DeviceIteminfo *device)
@@ -308,6 +431,32 @@ void DeviceSessionServices::faceHttpReply(DeviceIteminfo *device, int index, con
         device->m_FaceOperate->handleHttpReply(reply, device, res, true);
 }
 
+void DeviceSessionServices::handleFaceReport(DeviceIteminfo *device, const char *data, const QString &name)
+{
+    if (FaceOperateObj *faces = Model_ServiceLocator::getFaceOperateObj(nullptr))
+        faces->handleFaceReport(data, name, device);
+}
+
+void DeviceSessionServices::deliverFaceChannelEvent(DeviceIteminfo *device, QEvent *event, bool toApplicationObject)
+{
+    QObject *target = toApplicationObject ? Model_ServiceLocator::getFaceOperateObj(nullptr)
+                                          : static_cast<QObject *>(device->m_FaceOperate);
+    if (target != nullptr)
+        QCoreApplication::sendEvent(target, event);
+}
+
+void DeviceSessionServices::deliverPicPlaybackEvent(QEvent *event)
+{
+    if (KTPicOperateObj *pictures = Model_ServiceLocator::getPicOperateObj())
+        QCoreApplication::sendEvent(pictures, event);
+}
+
+void DeviceSessionServices::switchAlarmReport(DeviceIteminfo *device, const QJsonObject &report)
+{
+    if (ktEventHandlingModel *events = Model_ServiceLocator::getEventHandlingModel())
+        events->AnalysisAlarmEvent(device, report);
+}
+
 void DeviceSessionServices::watchP2pServerRestarts(DeviceIteminfo *device)
 {
     ktDoublecheckPross *supervisor = ktDoublecheckPross::instance();
@@ -333,4 +482,45 @@ void DeviceSessionServices::showNotice(const QString &text, bool typed)
         notices->showTypedMessage(text, 0);
     else
         notices->showMessage(text);
+}
+
+WaitingDialog *DeviceSessionServices::createWaitingDialog(QWidget *parent)
+{
+    return new WaitingDialog(parent, 1);
+}
+
+void DeviceSessionServices::runWaitingDialog(WaitingDialog *dialog)
+{
+    dialog->start();
+    dialog->exec();
+}
+
+void DeviceSessionServices::closeWaitingDialog(WaitingDialog *dialog)
+{
+    dialog->setParent(nullptr);
+    dialog->stop();
+    delete dialog;
+}
+
+void DeviceSessionServices::runUpgradeDialog(DeviceIteminfo *device, const UpgradeDialogRequest &request)
+{
+    auto *content = new KTDeviceUpdateWidget(request.mode, nullptr);
+    if (!request.latestText.isEmpty()) {
+        content->showLatest(request.latestText);
+    } else {
+        const QStringList lines = request.versionLines + QStringList{QString(), QString(), QString(), QString()};
+        content->setVersionInfo(lines.at(0), lines.at(1), lines.at(2), lines.at(3));
+    }
+    QMetaObject::Connection wrapperProgress;
+    if (request.followWrapperProgress && device->m_ParamWrap != nullptr)
+        wrapperProgress = QObject::connect(device->m_ParamWrap, &KTDevParamWrap::updateUpgradeStatus, content,
+                                           &KTDeviceUpdateWidget::upgradeStatusResp);
+    if (request.followUpgrade) {
+        QObject::connect(content, &KTDeviceUpdateWidget::postUpgradeToDev, device, &DeviceIteminfo::upgradeDevice);
+        QObject::connect(device, &DeviceIteminfo::updateProcessBar, content, &KTDeviceUpdateWidget::upgradeStatusResp);
+    }
+    QObject::connect(device, &DeviceIteminfo::upgradeOnline, content, &KTDeviceUpdateWidget::OnBtnOKClicked);
+    Dialog_Base dialog(content, LanguageTable::text(568), nullptr, true, 0);
+    dialog.exec();
+    QObject::disconnect(wrapperProgress);
 }

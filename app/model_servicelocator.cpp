@@ -7,6 +7,7 @@
 #include "alarms/devmsgdistributor.h"
 #include "alarms/ktchannelalarm.h"
 #include "alarms/ktchannelalarmconfigtable.h"
+#include "alarms/ktlog.h"
 #include "alarms/ktlogtimer.h"
 #include "app/devicesessionservices.h"
 #include "app/ktsplashscreen.h"
@@ -48,6 +49,7 @@
 #include "storage/qdatabaseevent.h"
 #include "switch/kteventhandlingmodel.h"
 #include "widgets/ktstylesheet.h"
+#include "widgets/widget_channel_modify.h"
 #include "widgets/model_msghelper.h"
 
 #include <QCoreApplication>
@@ -179,6 +181,14 @@ void Model_ServiceLocator::createCoreObjects(Model_ServiceLocator *locator)
 {
     LocatorSlots &s = locatorSlots();
     DeviceSessionServices::install();
+    // The tree and the shared widgets reach the device list and the log, which
+    // sit above them, through these.
+    ktChannelData::setDeviceLookup([](qulonglong deviceId) -> DeviceIteminfo * {
+        KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+        return devices != nullptr ? devices->findDeviceById(deviceId) : nullptr;
+    });
+    widget_channel_modify::setModifiedLog(
+        [](ktChannelData *channel) { KTLog::instance()->logChannelModified(channel); });
     if (!s.logTimer)
         s.logTimer = new KTLogTimer(locator);
     if (!s.accountModel)

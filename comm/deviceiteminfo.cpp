@@ -10,12 +10,16 @@
 #include "comm/ktdev.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/ktdevwrap.h"
+#include "comm/qalaramevent.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/logmask.h"
+#include "core/model_servicelocator.h"
+#include "sdk/wrapper_api.h"
 #include "sdk/wrapper_json.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
+#include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
 #include "storage/qdatabaseevent.h"
@@ -25,12 +29,21 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaType>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QUrl>
 #include <QVariant>
+#include <QXmlStreamReader>
 
+#include <cstring>
 #include <memory>
 
 namespace DeviceSession {
@@ -153,6 +166,7 @@ struct SessionTimings
     int reloginMs = 3000;
     int statusMs = 3000;
     int lockTickMs = 1000;
+    int waitMs = 30000;
     std::function<QDateTime()> clock;
 };
 
@@ -173,11 +187,73 @@ DeviceSessionListener *listener()
     return DeviceSessionListener::listener();
 }
 
+// The sessions alive now. SDK threads that call back with a session as user
+// pointer look it up here; a session leaves the set first thing in its
+// destructor, under the same lock. Both outlive every session, those that
+// static objects own included.
+QMutex &liveSessionMutex()
+{
+    static auto *mutex = new QMutex;
+    return *mutex;
+}
+
+QSet<const void *> &liveSessions()
+{
+    static auto *sessions = new QSet<const void *>;
+    return *sessions;
+}
+
+// UI text of a disk status code.
+int diskStatusTextId(int status)
+{
+    switch (status) {
+    case 0:
+    case 3:
+        return 412;
+    case 2:
+        return 103;
+    case 4:
+        return 98;
+    case 5:
+        return 26;
+    default:
+        return 78;
+    }
+}
+
+// A JSON object from length bytes that need not end with a zero byte.
+QJsonObject jsonObjectOf(const void *data, int length)
+{
+    if (data == nullptr || length <= 0)
+        return QJsonObject();
+    const QByteArray copy(static_cast<const char *>(data), length);
+    return QJsonDocument::fromJson(QByteArray(copy.constData())).object();
+}
+
+// Qt's date format of a switch's "date_format".
+QString switchDateFormat(const QString &deviceFormat)
+{
+    if (deviceFormat == QLatin1String("YYYY-MM-DD"))
+        return QStringLiteral("yyyy-MM-dd");
+    if (deviceFormat == QLatin1String("DD/MM/YYYY"))
+        return QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("MM/dd/yyyy");
+}
+
+bool present(const QJsonValue &value)
+{
+    return !value.isUndefined() && !value.isNull();
+}
+
 } // namespace DeviceSession
 
 DeviceIteminfo::DeviceIteminfo(bool connectNow, QObject *parent)
     : QObject(parent)
 {
+    {
+        QMutexLocker lock(&DeviceSession::liveSessionMutex());
+        DeviceSession::liveSessions().insert(this);
+    }
     m_DdnsServer = DeviceBrandConfig::defaultDdnsServer();
     qRegisterMetaType<QJsonObject>("QJsonObject");
     qRegisterMetaType<QDevDataEvent *>("QDevDataEvent");
@@ -196,6 +272,18 @@ DeviceIteminfo::DeviceIteminfo(bool connectNow, QObject *parent)
 
 DeviceIteminfo::~DeviceIteminfo()
 {
+    {
+        QMutexLocker lock(&DeviceSession::liveSessionMutex());
+        DeviceSession::liveSessions().remove(this);
+    }
+    // Its callback holds this session as user pointer.
+    stopOnvifAbilityClient();
+    if (m_WaitDialog != nullptr) {
+        WaitingDialog *dialog = m_WaitDialog;
+        m_WaitDialog = nullptr;
+        if (DeviceSessionListener *services = DeviceSession::listener())
+            services->closeWaitingDialog(dialog);
+    }
     if (m_LockTimer != nullptr && m_LockTimer->isActive()) {
         m_LockTimer->stop();
         qDebug() << "DeviceIteminfo::stopDevLockTimedown" << 2290 << "----:" << "stop";
@@ -234,11 +322,12 @@ const QStringList &DeviceIteminfo::oemTypeTable()
     return table;
 }
 
-void DeviceIteminfo::setTimerIntervals(int reloginMs, int statusMs, int lockTickMs)
+void DeviceIteminfo::setTimerIntervals(int reloginMs, int statusMs, int lockTickMs, int waitMs)
 {
     DeviceSession::timings().reloginMs = reloginMs;
     DeviceSession::timings().statusMs = statusMs;
     DeviceSession::timings().lockTickMs = lockTickMs;
+    DeviceSession::timings().waitMs = waitMs;
 }
 
 void DeviceIteminfo::setClock(const std::function<QDateTime()> &clock)
@@ -274,36 +363,34 @@ void DeviceIteminfo::CreateConnection()
     });
     connect(m_ParamWrap, &KTDevParamWrap::updateChAlaram, this, &DeviceIteminfo::addChAlaram);
     connect(m_ParamWrap, &KTDevParamWrap::updateHddStatus, this, &DeviceIteminfo::addHddAlarm);
-    connect(m_ParamWrap, &KTDevParamWrap::hddAlaramSig, this, [this](int type) {
-        // The alarm dialog that shows disk states belongs to the alarm pages.
-        qDebug() << "DeviceIteminfo::addHddStatusAlarm" << Name << type;
-    });
-    connect(m_ParamWrap, &KTDevParamWrap::hddAlarmDevice, this, [this]() {
-        if (DeviceSessionListener *services = DeviceSession::listener()) {
-            const DevTime time =
-                dateTimeTextToDevTime(now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-            services->postAlarm(this, 3, 0, 1, time);
-        }
-    });
+    connect(m_ParamWrap, &KTDevParamWrap::hddAlaramSig, this, &DeviceIteminfo::addHddStatusAlarm);
+    connect(m_ParamWrap, &KTDevParamWrap::hddAlarmDevice, this, &DeviceIteminfo::hddAlarmDevice);
     connect(m_ParamWrap, &KTDevParamWrap::updatePreviewAlarmPic, this,
-            [](qulonglong, int, int, DevTime) {
-                // The live cells' alarm marks follow once the live view keeps them.
+            [this](qulonglong chNo, int type, int state, DevTime) {
+                if (DeviceSessionListener *services = DeviceSession::listener())
+                    services->updateChannelAlarmStates(this, type, static_cast<int>(chNo), state != 0);
             });
-    connect(m_ParamWrap, &KTDevParamWrap::videoLossReq, this, [](bool, int) {
-        // The live cells' video-loss display follows once the live view keeps it.
+    connect(m_ParamWrap, &KTDevParamWrap::videoLossReq, this, [this](bool lost, int chNo) {
+        if (DeviceSessionListener *services = DeviceSession::listener())
+            services->updateVideoLoss(this, chNo, lost);
     });
-    connect(m_ParamWrap, &KTDevParamWrap::updateHddAlarm, [](int, int, DevTime) {
-        // Device-login mode's disk events go to the alarm list of that mode.
+    // The next three run directly in the emission (the wrapper is their context).
+    connect(m_ParamWrap, &KTDevParamWrap::updateHddAlarm, m_ParamWrap, [this](int type, int state, DevTime time) {
+        if (deviceLoginMode == 0)
+            return;
+        quint64 packed = 0;
+        std::memcpy(&packed, &time, sizeof(packed));
+        if (DeviceSessionListener *services = DeviceSession::listener())
+            services->postEvent(this, type, state, packed);
     });
-    connect(m_ParamWrap, &KTDevParamWrap::updateJsonAlarmData, [this](char *data, int size) {
+    connect(m_ParamWrap, &KTDevParamWrap::updateJsonAlarmData, m_ParamWrap, [this](char *data, int size) {
         if (data == nullptr || size <= 0)
             return;
         if (DeviceSessionListener *services = DeviceSession::listener())
             services->postJsonAlarm(this, QByteArray(data, size));
     });
-    connect(m_ParamWrap, &KTDevParamWrap::httpUgradeInfo, [](QJsonObject &) {
-        // Firmware-upgrade offers from the device are taken by the upgrade record.
-    });
+    connect(m_ParamWrap, &KTDevParamWrap::httpUgradeInfo, m_ParamWrap,
+            [this](QJsonObject &offer) { recvUpgradeInfo(offer); });
     connect(m_ParamWrap, &KTDevParamWrap::updateUpgradeStatus, this, &DeviceIteminfo::updateProcessBar);
     connect(m_ParamWrap, &KTDevParamWrap::queryDevStatus, this, &DeviceIteminfo::queryDevStatusReq);
     connect(m_ParamWrap, &KTDevParamWrap::updateFloodLight, this,
@@ -442,6 +529,7 @@ void DeviceIteminfo::logout(bool full)
     relayModeStream(false);
     qDebug() << "DeviceIteminfo::logout" << 387 << "Zelvo out forwarding mode";
     m_Upgrade.releaseContext(m_conn, &m_UpgradeContext);
+    stopOnvifAbilityClient();
     if (m_FaceAlarmSession != nullptr) {
         if (m_conn != nullptr)
             m_conn->stopFaceAlarmReport(m_FaceAlarmSession);
@@ -628,10 +716,12 @@ bool DeviceIteminfo::checkFtpUpgrade()
     m_Upgrade.m_bAutoQuery = false;
     if (m_Upgrade.m_StoredOffer.isEmpty())
         return false;
-    // The offer of the request thread's way goes to the upgrade dialog, which
-    // takes it from the upgrade record itself.
+    // The mark is clear now, so the offer is shown; it stays stored.
+    const QJsonObject offer = m_Upgrade.m_StoredOffer;
     if (m_Upgrade.m_bFtpWay)
-        recvFtpUpgradeInfo(m_Upgrade.m_StoredOffer);
+        recvFtpUpgradeInfo(offer);
+    else
+        recvUpgradeInfo(offer);
     return true;
 }
 
@@ -654,10 +744,17 @@ QString DeviceIteminfo::normalizeIpv4() const
     return rewritten.isEmpty() ? Address : rewritten;
 }
 
-void DeviceIteminfo::startOnlineUpgrade(int)
+void DeviceIteminfo::startOnlineUpgrade(int waitBy)
 {
     m_Upgrade.m_bAutoQuery = false;
+    // A session whose device was never asked answers the default way.
+    if (m_Upgrade.m_Device == nullptr) {
+        m_Upgrade.m_Device = this;
+        m_Upgrade.m_VendorType = FactoryType;
+    }
     m_Upgrade.requestOnlineUpgrade(m_conn, &m_UpgradeContext);
+    if (waitBy == 0)
+        startWaitForDialg();
 }
 
 bool DeviceIteminfo::sendFaceParamData(const char *data, int length)
@@ -758,7 +855,7 @@ void DeviceIteminfo::customEvent(QEvent *event)
     const int type = static_cast<int>(event->type());
     // The rows of the session's new channels are stored: this completion
     // counts even after a logout, or the stored channels would be left out of
-    // the tree and without rights.
+    // the tree and without rights and alarm settings.
     if (type == QDataBaseEvent::GroupChannelTable) {
         auto *done = static_cast<QDataBaseEvent *>(event);
         if (done->kind() == 4)
@@ -768,9 +865,211 @@ void DeviceIteminfo::customEvent(QEvent *event)
     // Device results of a login that has ended are dropped.
     if (m_conn == nullptr)
         return;
-    if (type == DevOpCode::LoginStatus) {
+    switch (type) {
+    case DevOpCode::LoginStatus: {
         auto *status = static_cast<QDevDataEvent *>(event);
         handleLoginStatus(QString::fromUtf8(status->data() != nullptr ? status->data() : ""));
+        break;
+    }
+    case DevOpCode::AlarmData: {
+        auto *alarm = static_cast<QAlaramEvent *>(event);
+        handleAlarmRecord(alarm->alarmCode(), alarm->data(), alarm->length());
+        break;
+    }
+    case DevOpCode::ParamGetReply: {
+        auto *reply = static_cast<QDevDataEvent *>(event);
+        handleParamGetReply(reply->msgId(), reply->data());
+        break;
+    }
+    case DevOpCode::ParamSetReply: {
+        auto *reply = static_cast<QDevDataEvent *>(event);
+        if (reply->msgId() == 573)
+            qDebug() << (reply->result() != 0 ? "set msg failed" : "set msg suceess");
+        break;
+    }
+    case DevOpCode::FaceAlarmReport: {
+        auto *report = static_cast<QDevDataEvent *>(event);
+        if (LocalConfig::instance()->faceReportSwitch) {
+            if (DeviceSessionListener *services = DeviceSession::listener())
+                services->handleFaceReport(this, report->data(), report->text());
+        }
+        break;
+    }
+    case DevOpCode::FaceParamSession: {
+        auto *message = static_cast<QDevDataEvent *>(event);
+        handleFaceChannelMessage(event, message->data());
+        break;
+    }
+    case DevOpCode::RemoteTestResult: {
+        auto *result = static_cast<QDevDataEvent *>(event);
+        stopWaitForDialg();
+        if (result->msgId() == 626) {
+            const QJsonObject info =
+                m_Upgrade.parseUpgradeInfo(QString::fromUtf8(result->data() != nullptr ? result->data() : ""));
+            emit FtpUpgradeData(info);
+        }
+        break;
+    }
+    case DevOpCode::VendorDeviceMessage:
+    case DevOpCode::OwnDeviceMessage: {
+        auto *message = static_cast<QDevDataEvent *>(event);
+        handleDeviceMessageEvent(type, message->text(), message->data() != nullptr ? message->data() : "");
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DeviceIteminfo::handleAlarmRecord(int code, const char *data, int length)
+{
+    if (code == 0xFFE0) {
+        const QJsonObject root = DeviceSession::jsonObjectOf(data, length);
+        parseLoginRangeInfo(root);
+    }
+    if (m_bOnline && m_ParamWrap != nullptr)
+        m_ParamWrap->inputStrcut(code, data, length);
+    qDebug() << "DeviceIteminfo::customEvent" << code
+             << maskSecretsInJson(QByteArray(data != nullptr ? data : "", qMax(0, length)));
+    emit AlarmRptSgl(static_cast<quint16>(code), const_cast<char *>(data), static_cast<uint>(qMax(0, length)));
+}
+
+void DeviceIteminfo::parseLoginRangeInfo(const QJsonObject &root)
+{
+    const QJsonObject info = root.value(QStringLiteral("info")).toObject();
+    const QJsonObject range =
+        QJsonDocument::fromJson(info.value(QStringLiteral("login_range_info")).toString().toUtf8())
+            .object()
+            .value(QStringLiteral("data"))
+            .toObject();
+    m_SupportRecoverPwd = range.value(QStringLiteral("support_recover_password")).toBool() ? 1 : 0;
+    m_UseRecoverPwd = range.value(QStringLiteral("use_recover_password")).toBool() ? 1 : 0;
+    m_LoginRangeInfo = range;
+    m_RealIporId = info.value(QStringLiteral("real_ip_or_id")).toString();
+    m_HttpIp = info.value(QStringLiteral("ip")).toString();
+    m_HttpPort = info.value(QStringLiteral("port")).toInt();
+    m_IsHttps = info.value(QStringLiteral("is_https")).toInt();
+}
+
+void DeviceIteminfo::handleParamGetReply(int msgId, const char *text)
+{
+    const QByteArray reply(text != nullptr ? text : "");
+    if (msgId == 573) {
+        m_ChnNameDoc = QJsonDocument::fromJson(reply);
+        if (m_bReadChnName) {
+            qDebug() << "chinfo :" << m_ChnNameDoc.toJson(QJsonDocument::Compact);
+            adoptChannelNames();
+        } else {
+            applyChannelNames(m_RenameChnList);
+        }
+        return;
+    }
+    const QJsonObject info = QJsonDocument::fromJson(reply).object();
+    if (!info.isEmpty())
+        handleDeviceInfoReply(info);
+}
+
+QString DeviceIteminfo::p2pIdOf(const QJsonObject &data, const char *idKey) const
+{
+    const QStringList &types = p2pTypeTable();
+    const bool iotId = LoginType >= 0 && LoginType < types.size() && types.at(LoginType) == QLatin1String("kt");
+    return data.value(iotId ? QStringLiteral("iot_id") : QLatin1String(idKey)).toString();
+}
+
+void DeviceIteminfo::handleDeviceInfoReply(const QJsonObject &reply)
+{
+    const QString id = p2pIdOf(reply, "P2pUID");
+    EquipmentType = reply.value(QStringLiteral("DeviceType")).toString();
+    // The port is a 16-bit field: a value outside 1 to 65535 is no port.
+    const int webPort = reply.value(QStringLiteral("WebPort")).toInt();
+    if (webPort != 0) {
+        if (webPort >= 1 && webPort <= 65535)
+            WebPort = static_cast<quint16>(webPort);
+        else
+            qDebug() << "DeviceIteminfo::customEvent" << "WebPort out of range:" << webPort;
+    }
+    bool changed = false;
+    if (LoginType == 0 && !id.isEmpty() && id != P2PID) {
+        if (deviceLoginMode != 0) {
+            m_bHasP2PID = true;
+            P2PID = id;
+            changed = true;
+        } else {
+            adoptP2pId(id, changed);
+        }
+    }
+    if (!P2PID.isEmpty())
+        m_bHasP2PID = true;
+    if (changed)
+        m_BaseTasksPending = true;
+    emit updateChannelNumAndDevType(this, changed);
+}
+
+void DeviceIteminfo::handleFaceChannelMessage(QEvent *event, const char *text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text != nullptr ? text : ""), &error);
+    if (error.error != QJsonParseError::NoError)
+        return;
+    const QJsonObject root = document.object();
+    const QJsonObject data = root.value(QStringLiteral("data")).toObject();
+    const QJsonValue status = root.value(QStringLiteral("status"));
+    const QJsonValue msgType = root.value(QStringLiteral("msgType"));
+    const QString msgId = data.value(QStringLiteral("MsgId")).toString();
+    DeviceSessionListener *services = DeviceSession::listener();
+
+    if (status.toString() == QLatin1String("fail"))
+        emit AttendanceSearchFail();
+    if (msgType.toString() == QLatin1String("getFtpUpgradeInfo")) {
+        stopWaitForDialg();
+        emit FtpUpgradeData(root);
+        return;
+    }
+    if (DeviceSession::present(msgType) && msgId.contains(QLatin1String("Zelvo")) && m_FaceOperate != nullptr) {
+        if (services != nullptr)
+            services->deliverFaceChannelEvent(this, event, msgId.contains(QLatin1String("Alarm")));
+        return;
+    }
+    if (DeviceSession::present(status)) {
+        if (status.toString() == QLatin1String("success") && m_ParamWrap != nullptr
+            && m_ParamWrap->supportFaceConfig() && services != nullptr)
+            services->requestFaceGroupConfig(this, QStringLiteral("FDGroup_getInitGroupConfig_Zelvo"), 122);
+        emit faceLinkStatus(root);
+        m_FaceLinkStatus = root;
+        return;
+    }
+    if (DeviceSession::present(msgType) && msgId.contains(QLatin1String("PicPlayBack"))) {
+        qDebug() << "PicPlayBack";
+        if (services != nullptr)
+            services->deliverPicPlaybackEvent(event);
+        return;
+    }
+    if (DeviceSession::present(msgType))
+        emit faceWebParam(static_cast<QDevDataEvent *>(event));
+}
+
+void DeviceIteminfo::handleDeviceMessageEvent(int type, const QString &name, const char *data)
+{
+    qDebug() << (type == DevOpCode::VendorDeviceMessage ? "AlaramJson e->GetData():" : "AlaramNewJson e->GetData():")
+             << maskSecretsInJson(QByteArray(data));
+    if (m_ParamWrap == nullptr)
+        return;
+    const bool own = type == DevOpCode::OwnDeviceMessage;
+    if (name == QLatin1String("KTSDKChannelStatusEx")) {
+        m_ParamWrap->updateChannelOnline(data);
+    } else if (!own) {
+        m_ParamWrap->devAlaramProcess(name, data);
+    } else if (name == QLatin1String("RODARIvadoDodaru")) {
+        m_ParamWrap->setAlarmStatus(data);
+    } else if (name == QLatin1String("RODARIvadoDodaruEx")) {
+        handleDeviceMessage(data);
+    } else if (name == QLatin1String("KTSDKSwitchAlarmStatusEx")) {
+        QJsonParseError error;
+        const QJsonDocument report = QJsonDocument::fromJson(QByteArray(data), &error);
+        if (error.error != QJsonParseError::NoError)
+            return;
+        if (DeviceSessionListener *services = DeviceSession::listener())
+            services->switchAlarmReport(this, report.object());
     }
 }
 
@@ -963,9 +1262,15 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
     emit sendConnectStatus(1, false, LoginType);
     emit webConnectstatus(1);
 
-    if (m_DevKind != 7 && m_httpObj != nullptr)
-        m_httpObj->postJson(QStringLiteral("/API/SystemInfo/Base/Get"), QJsonObject(), 0, 20, -1);
-    if (m_IsHttps == 1 && m_httpObj != nullptr)
+    if (m_DevKind != 7) {
+        if (m_httpObj != nullptr)
+            m_httpObj->postJson(QStringLiteral("/API/SystemInfo/Base/Get"), QJsonObject(), 0, 20, -1);
+        if (FactoryType == 3 && isIpc())
+            queryOnvifAbilities();
+    }
+    if (m_IsHttps == 2)
+        getCustomerName();
+    else if (m_IsHttps == 1 && m_httpObj != nullptr)
         m_httpObj->postJson(QStringLiteral("/API/switch/SystemConfig/DateTime/Get"), QJsonObject(), 162, 20, -1);
 }
 
@@ -1128,6 +1433,10 @@ void DeviceIteminfo::queryDevInfo(bool &update)
             if (deviceLoginMode == 0)
                 wrap->sendMsg(FactoryType, m_conn->connection(), 502, text, this);
         }
+        if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_020"))
+            || readBoolSetting(LocalConfig::instance()->synchronize))
+            queryChannelNames(1);
+        m_Upgrade.releaseContext(m_conn, &m_UpgradeContext);
         m_UpgradeContext = m_Upgrade.queryUpgradeInfo(this);
         m_LoginMode = 0;
     }
@@ -1226,10 +1535,168 @@ void DeviceIteminfo::addChAlaram(qulonglong ChNo, int msg, int state, DevTime Al
         services->postAlarm(this, msg, ChNo, state, AlarmTime);
 }
 
+void DeviceIteminfo::hddAlarmDevice()
+{
+    // Type 3 is not in the distributor's table: it goes no further there.
+    if (DeviceSessionListener *services = DeviceSession::listener()) {
+        const DevTime time = dateTimeTextToDevTime(now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        services->postAlarm(this, 3, 0, 1, time);
+    }
+}
+
 void DeviceIteminfo::addHddAlarm(QJsonObject Data)
 {
-    // The alarm dialog that lists disk alarms belongs to the alarm pages.
-    qDebug() << "DeviceIteminfo::addHddAlarm" << Name << Data.value(QStringLiteral("HddStatus")).toInt();
+    const QString content = QStringLiteral("HddSN: ") + Data.value(QStringLiteral("HddSN")).toString()
+        + QLatin1Char(' ')
+        + LanguageTable::text(DeviceSession::diskStatusTextId(Data.value(QStringLiteral("HddStatus")).toInt()));
+    const QString time = Data.value(QStringLiteral("AlarmTime")).toString();
+    showDiskAlarm(time, QDateTime::fromString(time, QStringLiteral("MM-dd-yyyy HH:mm:ss")), content,
+                  LocalConfig::instance()->isBrand(QStringLiteral("BRAND_080")));
+}
+
+void DeviceIteminfo::addHddStatusAlarm(int type)
+{
+    if (type <= 1)
+        return;
+    const QString content = QStringLiteral("HddSN: ") + Name + QLatin1Char(' ')
+        + LanguageTable::text(DeviceSession::diskStatusTextId(type));
+    const QDateTime current = now();
+    showDiskAlarm(current.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), current, content, false);
+}
+
+void DeviceIteminfo::handleDeviceMessage(const char *json)
+{
+    QJsonParseError error;
+    const QJsonObject message = QJsonDocument::fromJson(QByteArray(json != nullptr ? json : ""), &error).object();
+    if (error.error != QJsonParseError::NoError)
+        return;
+    if (message.value(QStringLiteral("error_code")).toString() != QLatin1String("disk_changed"))
+        return;
+    const QString kind = message.value(QStringLiteral("type")).toString();
+    QString content;
+    if (kind == QLatin1String("offline"))
+        content = LanguageTable::text(1778);
+    else if (kind == QLatin1String("changed"))
+        content = LanguageTable::text(1779);
+    else if (kind == QLatin1String("cancel"))
+        content = LanguageTable::text(1780);
+    const QDateTime current = now();
+    showDiskAlarm(current.toString(), current, content, LocalConfig::instance()->isBrand(QStringLiteral("BRAND_080")));
+}
+
+void DeviceIteminfo::showDiskAlarm(const QString &time, const QDateTime &logTime, const QString &content, bool sound)
+{
+    if (deviceLoginMode != 0)
+        return;
+    DeviceSessionListener *services = DeviceSession::listener();
+    if (services == nullptr || !services->showUrgentAlarm({time, Name, LanguageTable::text(71), content}))
+        return;
+    addAlarmLog(15, logTime, content);
+    if (sound)
+        playDeviceExceptionSound();
+}
+
+void DeviceIteminfo::playDeviceExceptionSound()
+{
+    const ConfigItem &item = LocalConfig::instance()->soundDeviceException;
+    QString file = getSettingString(item);
+    if (file.isEmpty())
+        file = item.defaultValue.toString();
+    if (DeviceSessionListener *services = DeviceSession::listener())
+        services->playSound(file);
+}
+
+void DeviceIteminfo::addAlarmLog(int alarmType, QDateTime time, QString content)
+{
+    const KTUser *user = Model_ServiceLocator::getCurrentUser();
+    const qint64 userId = user != nullptr ? user->ID : -1;
+    const qint64 groupId = GroupID;
+    const QString happenTime = time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([=](ktDataBase *db) {
+        QSqlQuery query(db->db);
+        query.prepare(QStringLiteral("INSERT INTO TAlarmLog(UserID, GroupID, HappenTime, LogType, Content, Comment) "
+                                     "VALUES(:UserID, :GroupID, :HappenTime, :LogType, :Content, :Comment)"));
+        query.bindValue(QStringLiteral(":UserID"), userId);
+        query.bindValue(QStringLiteral(":GroupID"), groupId);
+        query.bindValue(QStringLiteral(":HappenTime"), happenTime);
+        query.bindValue(QStringLiteral(":LogType"), alarmType);
+        query.bindValue(QStringLiteral(":Content"), alarmType);
+        query.bindValue(QStringLiteral(":Comment"), content);
+        db->exec(query);
+    });
+}
+
+void DeviceIteminfo::queryPushSubscription()
+{
+    if (m_IsHttps != 2 || m_conn == nullptr)
+        return;
+    const QJsonObject query{{QStringLiteral("msgType"), QStringLiteral("getPushSubscribe")},
+                            {QStringLiteral("data"), QJsonObject()}};
+    const QByteArray text = QJsonDocument(query).toJson();
+    AsyncJsonParamRequest request;
+    std::memset(&request, 0, sizeof(request));
+    request.data = text.constData();
+    request.length = text.size();
+    request.callback = &DeviceIteminfo::asyncQueryReply;
+    request.user = this;
+    m_conn->asyncQueryParamJson(&request);
+}
+
+void DeviceIteminfo::withLiveSession(void *user, const std::function<void(DeviceIteminfo *)> &f)
+{
+    if (user == nullptr)
+        return;
+    QMutexLocker lock(&DeviceSession::liveSessionMutex());
+    if (!DeviceSession::liveSessions().contains(user))
+        return;
+    f(static_cast<DeviceIteminfo *>(user));
+}
+
+void DeviceIteminfo::asyncQueryReply(const char *json, void *user)
+{
+    UsbQueryCallBack(json, json != nullptr ? static_cast<int>(std::strlen(json)) : 0, user);
+}
+
+void DeviceIteminfo::UsbQueryCallBack(const void *data, int length, void *user)
+{
+    const QJsonObject reply = DeviceSession::jsonObjectOf(data, length);
+    if (reply.isEmpty())
+        return;
+    const QString type = reply.value(QStringLiteral("msgType")).toString();
+    const QJsonObject content = reply.value(QStringLiteral("data")).toObject();
+    // The session may be going on the GUI thread: what the reply tells is
+    // handed over as a queued call, which Qt drops once the session is gone.
+    withLiveSession(user, [&](DeviceIteminfo *session) {
+        if (type == QLatin1String("getMobileDevInfo") && !content.isEmpty()) {
+            const bool on = content.value(QStringLiteral("MobileDevEnable")).toString() == QLatin1String("1");
+            QMetaObject::invokeMethod(session, [session, on] { emit session->ParseUsbJsonData(on); },
+                                      Qt::QueuedConnection);
+        } else if (type == QLatin1String("getPushSubscribe")) {
+            QMetaObject::invokeMethod(session, [session, content] { session->storePushSubscription(content); },
+                                      Qt::QueuedConnection);
+        }
+    });
+}
+
+void DeviceIteminfo::UsbSetCallBack(void *context, const void *data, int length, void *user)
+{
+    Q_UNUSED(context)
+    const QJsonObject reply = DeviceSession::jsonObjectOf(data, length);
+    const QJsonObject content = reply.value(QStringLiteral("data")).toObject();
+    if (reply.value(QStringLiteral("msgType")).toString() != QLatin1String("setMobileDevInfo") || content.isEmpty())
+        return;
+    const bool taken = content.value(QStringLiteral("result")).toString() == QLatin1String("success");
+    withLiveSession(user, [&](DeviceIteminfo *session) {
+        QMetaObject::invokeMethod(session, [session, taken] { emit session->SetUsbJsonData(taken); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void DeviceIteminfo::storePushSubscription(QJsonObject subscription)
+{
+    qDebug() << "DeviceIteminfo::UsbQueryCallBack"
+             << maskSecretsInJson(QJsonDocument(subscription).toJson(QJsonDocument::Compact));
+    m_PushSubscribe = subscription;
 }
 
 void DeviceIteminfo::recHttpResp(int index, QJsonObject obj, int Res)
@@ -1255,11 +1722,13 @@ void DeviceIteminfo::recHttpResp(int index, QJsonObject obj, int Res)
     } else if (inRange(89, 93) || inRange(115, 121)) {
         emit sendHttpObjSigAISceneCC(index, obj, Res);
     } else if (index == 94) {
-        // Reading or writing the channel names from the device's OSD list
-        // belongs to the channel-name synchronisation.
         if (m_bOsdToPage) {
             m_bOsdToPage = false;
             emit SendOSDChannelInfo(obj, Res);
+        } else if (m_bReadChnName) {
+            analyzeChnNameInfo(obj, Res);
+        } else {
+            SetChnNameInfo(obj, Res);
         }
     } else if (index == 95) {
         if (m_bOsdToPage) {
@@ -1357,18 +1826,33 @@ void DeviceIteminfo::analyzeinformation(const QJsonObject &reply, int res)
     }
     if (reply.value(QStringLiteral("result")).toString() != QLatin1String("success"))
         return;
-    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
-    const bool iotId = LoginType >= 0 && LoginType < p2pTypeTable().size()
-        && p2pTypeTable().at(LoginType) == QLatin1String("kt");
-    const QString id = data.value(iotId ? QStringLiteral("iot_id") : QStringLiteral("p2p_id")).toString();
-    // Another configured device's id is never taken over: account mode adopts
-    // an id only through the device list, which checks it against every device.
-    if (LoginType == 0 && !id.isEmpty() && id != P2PID && deviceLoginMode != 0) {
-        m_bHasP2PID = true;
-        P2PID = id;
+    const QString id = p2pIdOf(reply.value(QStringLiteral("data")).toObject(), "p2p_id");
+    if (LoginType == 0 && !id.isEmpty() && id != P2PID) {
+        if (deviceLoginMode != 0) {
+            m_bHasP2PID = true;
+            P2PID = id;
+        } else {
+            bool changed = false;
+            adoptP2pId(id, changed);
+        }
     }
     if (!P2PID.isEmpty())
         m_bHasP2PID = true;
+}
+
+void DeviceIteminfo::adoptP2pId(QString id, bool &changed)
+{
+    DeviceSessionListener *services = DeviceSession::listener();
+    DeviceIteminfo *other = services != nullptr ? services->deviceWithP2pId(id) : nullptr;
+    if (other == nullptr || other == this) {
+        m_bHasP2PID = true;
+        P2PID = id;
+        changed = true;
+        return;
+    }
+    // Another configured device has the id: it stays with that device.
+    services->showUrgentAlarm({now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), Name, LanguageTable::text(567),
+                               LanguageTable::text(176).arg(other->Name)});
 }
 
 void DeviceIteminfo::analyzeAIconfig(const QJsonObject &reply, int res)
@@ -1385,6 +1869,181 @@ void DeviceIteminfo::analyzeAIconfig(const QJsonObject &reply, int res)
     }
 }
 
+QMap<QString, QString> DeviceIteminfo::osdChannelNames() const
+{
+    QMap<QString, QString> names;
+    for (auto it = m_OsdChnInfo.constBegin(); it != m_OsdChnInfo.constEnd(); ++it) {
+        const QJsonObject name = it.value().toObject().value(QStringLiteral("name")).toObject();
+        if (!name.isEmpty())
+            names.insert(it.key(), name.value(QStringLiteral("text")).toString());
+    }
+    return names;
+}
+
+void DeviceIteminfo::analyzeChnNameInfo(const QJsonObject &reply, int res)
+{
+    if (res != 0 || reply.isEmpty())
+        return;
+    qDebug() << "DeviceIteminfo::analyzeChnNameInfo" << "ChnNameInfo:"
+             << maskSecretsInJson(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    DeviceSessionListener *services = DeviceSession::listener();
+    if (services == nullptr)
+        return;
+    m_OsdChnInfo = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("channel_info")).toObject();
+    m_DevChnList = deviceLoginMode != 0 ? m_ChnList : services->deviceChannels(this);
+    const QMap<QString, QString> names = osdChannelNames();
+    bool changed = false;
+    for (ktChannelData *channel : qAsConst(m_DevChnList)) {
+        const QString key = defaultChannelName(services->channelNumber(channel));
+        const auto found = names.constFind(key);
+        if (found != names.constEnd() && found.value() != services->channelName(channel)) {
+            services->setChannelName(channel, found.value());
+            changed = true;
+        }
+    }
+    if (deviceLoginMode != 0) {
+        if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_020")))
+            services->updatePreviewChannelList(m_DevChnList);
+    } else if (changed) {
+        m_BaseTasksPending = true;
+        services->storeChannelNames(this, m_DevChnList);
+    }
+}
+
+void DeviceIteminfo::SetChnNameInfo(const QJsonObject &reply, int res)
+{
+    if (res != 0 || reply.isEmpty())
+        return;
+    qDebug() << "DeviceIteminfo::SetChnNameInfo" << "ChnNameInfo:"
+             << maskSecretsInJson(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    DeviceSessionListener *services = DeviceSession::listener();
+    if (services == nullptr)
+        return;
+    QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+    m_OsdChnInfo = data.value(QStringLiteral("channel_info")).toObject();
+    m_DevChnList = deviceLoginMode != 0 ? m_ChnList : services->deviceChannels(this);
+    QMap<QString, QString> names = osdChannelNames();
+    bool changed = false;
+    for (ktChannelData *channel : qAsConst(m_RenameChnList)) {
+        const QString key = defaultChannelName(services->channelNumber(channel));
+        const QString name = services->channelName(channel);
+        auto found = names.find(key);
+        if (found != names.end() && found.value() != name) {
+            found.value() = name;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    QJsonObject channelInfo = m_OsdChnInfo;
+    for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
+        QJsonObject channel = channelInfo.value(it.key()).toObject();
+        QJsonObject name = channel.value(QStringLiteral("name")).toObject();
+        name.insert(QStringLiteral("text"), it.value());
+        channel.insert(QStringLiteral("name"), name);
+        channelInfo.insert(it.key(), channel);
+    }
+    data.insert(QStringLiteral("channel_info"), channelInfo);
+    QJsonObject body = reply;
+    body.insert(QStringLiteral("data"), data);
+    if (m_httpObj != nullptr) {
+        m_bOsdToPage = true;
+        m_httpObj->postJson(QStringLiteral("/API/ChannelConfig/OSD/Set"), body, 95, 20, -1);
+    }
+}
+
+void DeviceIteminfo::queryChannelNames(int reason)
+{
+    if (m_IsHttps == 2) {
+        if (m_conn == nullptr)
+            return;
+        m_bReadChnName = reason != 0;
+        const QJsonObject request{{QStringLiteral("message"), 573},
+                                  {QStringLiteral("type"), 1000},
+                                  {QStringLiteral("data"), QString()}};
+        m_conn->webGetParam(QString::fromUtf8(QJsonDocument(request).toJson()), 573, this);
+        return;
+    }
+    m_bReadChnName = reason != 0;
+    if (m_httpObj == nullptr)
+        return;
+    m_bOsdToPage = false;
+    m_httpObj->postJson(QStringLiteral("/API/ChannelConfig/OSD/Get"), QJsonObject(), 94, 20, -1);
+}
+
+void DeviceIteminfo::getChannelOsd(QJsonObject body, int toPage)
+{
+    if (m_httpObj == nullptr)
+        return;
+    m_bOsdToPage = toPage != 0;
+    m_httpObj->postJson(QStringLiteral("/API/ChannelConfig/OSD/Get"), body, 94, 20, -1);
+}
+
+void DeviceIteminfo::setChannelOsd(QJsonObject osd)
+{
+    if (m_httpObj == nullptr)
+        return;
+    m_bOsdToPage = true;
+    m_httpObj->postJson(QStringLiteral("/API/ChannelConfig/OSD/Set"), osd, 95, 20, -1);
+}
+
+void DeviceIteminfo::applyChannelNames(QList<ktChannelData *> channels)
+{
+    DeviceSessionListener *services = DeviceSession::listener();
+    QJsonArray names = m_ChnNameDoc.array();
+    if (m_conn == nullptr || !m_ChnNameDoc.isArray() || names.isEmpty() || services == nullptr)
+        return;
+    for (ktChannelData *channel : qAsConst(channels)) {
+        if (services->channelDeviceId(channel) != ID)
+            continue;
+        const int n = services->channelNumber(channel);
+        if (n < 0 || n >= names.size())
+            continue;
+        QJsonObject element = names.at(n).toObject();
+        const bool newName = element.value(QStringLiteral("NewNameFlag")).toInt() == 165;
+        element.insert(newName ? QStringLiteral("NewChName") : QStringLiteral("ChnName"), services->channelName(channel));
+        names.replace(n, element);
+    }
+    m_ChnNameDoc.setArray(names);
+    const QJsonObject header{{QStringLiteral("message"), 573},
+                             {QStringLiteral("type"), 2000},
+                             {QStringLiteral("data"), QString()}};
+    m_conn->webSetParam(QString::fromUtf8(QJsonDocument(header).toJson()), QString::fromUtf8(m_ChnNameDoc.toJson()),
+                        573, this);
+}
+
+void DeviceIteminfo::adoptChannelNames()
+{
+    DeviceSessionListener *services = DeviceSession::listener();
+    if (services == nullptr)
+        return;
+    const QJsonArray list = m_ChnNameDoc.array();
+    m_DevChnList = deviceLoginMode != 0 ? m_ChnList : services->deviceChannels(this);
+    QMap<int, QString> names;
+    for (int i = 0; i < list.size(); ++i) {
+        const QJsonObject element = list.at(i).toObject();
+        const bool newName = element.value(QStringLiteral("NewNameFlag")).toInt() == 165;
+        names.insert(i, element.value(newName ? QStringLiteral("NewChName") : QStringLiteral("ChnName")).toString());
+    }
+    bool changed = false;
+    for (ktChannelData *channel : qAsConst(m_DevChnList)) {
+        const auto found = names.constFind(services->channelNumber(channel));
+        if (found == names.constEnd())
+            continue;
+        services->setChannelName(channel, found.value());
+        changed = true;
+    }
+    if (deviceLoginMode != 0) {
+        if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_020")))
+            services->updatePreviewChannelList(m_DevChnList);
+        return;
+    }
+    if (changed) {
+        m_BaseTasksPending = true;
+        services->storeChannelNames(this, m_DevChnList);
+    }
+}
+
 void DeviceIteminfo::analyzeSwitchDevTime(const QJsonObject &reply, int res)
 {
     if (res != 0 || reply.value(QStringLiteral("result")).toString() != QLatin1String("success"))
@@ -1392,12 +2051,7 @@ void DeviceIteminfo::analyzeSwitchDevTime(const QJsonObject &reply, int res)
     qDebug() << "DeviceIteminfo::analyzeSwitchDevTime" << "GetDateTime:"
              << maskSecretsInJson(QJsonDocument(reply).toJson(QJsonDocument::Compact));
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
-    const QString format = data.value(QStringLiteral("date_format")).toString();
-    QString dateFormat = QStringLiteral("MM/dd/yyyy");
-    if (format == QLatin1String("YYYY-MM-DD"))
-        dateFormat = QStringLiteral("yyyy-MM-dd");
-    else if (format == QLatin1String("DD/MM/YYYY"))
-        dateFormat = QStringLiteral("dd/MM/yyyy");
+    const QString dateFormat = DeviceSession::switchDateFormat(data.value(QStringLiteral("date_format")).toString());
     const QDate date = QDate::fromString(data.value(QStringLiteral("date")).toString(), dateFormat);
     const QTime time = QTime::fromString(data.value(QStringLiteral("time")).toString(), QStringLiteral("hh:mm:ss"));
     const QDateTime deviceTime(date, time, Qt::LocalTime);
@@ -1416,21 +2070,87 @@ void DeviceIteminfo::analyzeUpgradeReply(int index, const QJsonObject &reply, in
 {
     stopWaitForDialg();
     DeviceSessionListener *services = DeviceSession::listener();
-    if (services == nullptr)
-        return;
     const QString reason = reply.value(QStringLiteral("reason")).toString();
     if (index == 169) {
-        // A positive answer goes to the firmware-upgrade information.
-        if (res != 0 || reply.value(QStringLiteral("result")).toString() != QLatin1String("success"))
-            services->showNotice(reason, false);
+        if (res != 0 || reply.value(QStringLiteral("result")).toString() != QLatin1String("success")) {
+            if (services != nullptr && !reason.isEmpty())
+                services->showNotice(reason, false);
+            return;
+        }
+        const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+        recvUpgradeInfo(QJsonObject{{QStringLiteral("OldVersion"), data.value(QStringLiteral("firm_version"))},
+                                    {QStringLiteral("NewVersion"), data.value(QStringLiteral("new_version"))},
+                                    {QStringLiteral("model"), data.value(QStringLiteral("device_type"))},
+                                    {QStringLiteral("message"), QString()}});
         return;
     }
-    if (res != 0)
+    if (res != 0 || services == nullptr)
         return;
     if (reply.value(QStringLiteral("htt_status")).toInt() == 200)
         services->showNotice(QStringLiteral("Upgrading,please wait"), false);
-    else
+    else if (!reason.isEmpty())
         services->showNotice(reason, false);
+}
+
+void DeviceIteminfo::getCustomerName()
+{
+    if (m_NetManager == nullptr)
+        m_NetManager = new QNetworkAccessManager(this);
+    const QUrl url(QStringLiteral("http://%1:%2/new-cgi-bin/mediaport.cgi").arg(Address).arg(WebPort));
+    QNetworkReply *reply = m_NetManager->get(QNetworkRequest(url));
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        const QByteArray body = reply->readAll();
+        qDebug() << "DeviceIteminfo::getCustomerName"
+                 << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() << reply->error()
+                 << maskSecretsInJson(body);
+        QXmlStreamReader xml(body);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("custom")) {
+                bool ok = false;
+                const int custom = xml.readElementText().trimmed().toInt(&ok);
+                if (ok) {
+                    m_CustomId = custom;
+                    qDebug() << "DeviceIteminfo::getCustomerName" << "custom:" << m_CustomId;
+                }
+                break;
+            }
+        }
+    });
+}
+
+void DeviceIteminfo::queryOnvifAbilities()
+{
+    stopOnvifAbilityClient();
+    const QJsonObject request{
+        {QStringLiteral("http_method"), QStringLiteral("get")},
+        {QStringLiteral("url"),
+         QStringLiteral("http://%1:%2/API/ChannelConfig/AbilitySetting/Get").arg(Address).arg(Port)}};
+    const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    m_OnvifAbilityClient = wrapperCreateHttpClient(text.constData(), &DeviceIteminfo::HttpCallBackOnvifAbilities, this);
+}
+
+void DeviceIteminfo::HttpCallBackOnvifAbilities(const char *data, void *user)
+{
+    if (user == nullptr)
+        return;
+    const QByteArray text(data != nullptr ? data : "");
+    qDebug() << "HttpCallBackOnvifAbilities" << maskSecretsInJson(text);
+    const QJsonObject answer = QJsonDocument::fromJson(text).object();
+    if (answer.value(QStringLiteral("status")).toString() != QLatin1String("success"))
+        return;
+    // The signal reaches its slot queued, on the GUI thread; it is sent only
+    // while the session lives.
+    withLiveSession(user, [&](DeviceIteminfo *session) { emit session->stopHttpClientOnvifParam(answer); });
+}
+
+void DeviceIteminfo::stopOnvifAbilityClient()
+{
+    if (m_OnvifAbilityClient == nullptr)
+        return;
+    void *client = m_OnvifAbilityClient;
+    m_OnvifAbilityClient = nullptr;
+    wrapperStopInstance(client);
 }
 
 void DeviceIteminfo::recvStopHttpClientOnvifParam(QJsonObject obj)
@@ -1440,21 +2160,31 @@ void DeviceIteminfo::recvStopHttpClientOnvifParam(QJsonObject obj)
         QJsonDocument::fromJson(obj.value(QStringLiteral("http_body")).toString().toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
         return;
+    // A device that lists no channel tells nothing: the abilities stay.
     const QJsonArray channels = body.object().value(QStringLiteral("channel_info")).toArray();
-    const QJsonObject first = channels.isEmpty() ? QJsonObject() : channels.at(0).toObject();
-    const QJsonArray ability = first.value(QStringLiteral("ability")).toArray();
-    m_AiMenu = ability;
-    if (m_ParamWrap != nullptr)
-        m_ParamWrap->m_OnvifAbility = ability;
-    m_OnvifAbilityClient = nullptr;
+    if (!channels.isEmpty()) {
+        const QJsonValue ability = channels.at(0).toObject().value(QStringLiteral("ability"));
+        if (ability.isArray() && !ability.toArray().isEmpty()) {
+            m_AiMenu = ability.toArray();
+            if (m_ParamWrap != nullptr)
+                m_ParamWrap->m_OnvifAbility = m_AiMenu;
+        }
+    }
+    stopOnvifAbilityClient();
 }
 
-void DeviceIteminfo::startWaitForDialg(QWidget *)
+void DeviceIteminfo::startWaitForDialg(QWidget *pParent)
 {
-    // The waiting dialog itself is the pages' to show; the session keeps the
-    // 30 s limit of the wait.
-    if (m_WaitTimer != nullptr && !m_WaitTimer->isActive())
-        m_WaitTimer->start(30000);
+    DeviceSessionListener *services = DeviceSession::listener();
+    if (m_WaitDialog != nullptr || services == nullptr)
+        return;
+    m_WaitDialog = services->createWaitingDialog(pParent);
+    if (m_WaitDialog == nullptr)
+        return;
+    if (m_WaitTimer != nullptr)
+        m_WaitTimer->start(DeviceSession::timings().waitMs);
+    // Returns once the dialog is closed; replies and timers run meanwhile.
+    services->runWaitingDialog(m_WaitDialog);
 }
 
 void DeviceIteminfo::startWaitForDialg()
@@ -1464,12 +2194,84 @@ void DeviceIteminfo::startWaitForDialg()
 
 void DeviceIteminfo::stopWaitForDialg()
 {
+    if (m_WaitDialog == nullptr)
+        return;
     if (m_WaitTimer != nullptr)
         m_WaitTimer->stop();
+    WaitingDialog *dialog = m_WaitDialog;
+    m_WaitDialog = nullptr;
+    if (DeviceSessionListener *services = DeviceSession::listener())
+        services->closeWaitingDialog(dialog);
 }
 
 void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject info)
 {
-    if (ktUpgrade::ftpUpgradeReason(info) > 0)
-        m_Upgrade.m_StoredOffer = info;
+    m_UpgradeOfferState = 2;
+    const int reason = ktUpgrade::ftpUpgradeReason(info);
+    DeviceSessionListener *services = DeviceSession::listener();
+    UpgradeDialogRequest request;
+    if (reason != -1 && reason != 0) {
+        if (m_Upgrade.m_bAutoQuery) {
+            m_UpgradeOfferState = 1;
+            m_Upgrade.m_StoredOffer = info;
+            return;
+        }
+        request.mode = 1;
+        request.versionLines = QStringList{LanguageTable::text(574), QString(), QString(), QString()};
+        request.followUpgrade = true;
+    } else {
+        if (m_Upgrade.m_bAutoQuery)
+            return;
+        request.mode = 0;
+        request.latestText = LanguageTable::text(549);
+    }
+    if (services != nullptr)
+        services->runUpgradeDialog(this, request);
+}
+
+void DeviceIteminfo::recvUpgradeInfo(QJsonObject offer)
+{
+    stopWaitForDialg();
+    if (deviceLoginMode != 0) {
+        emit upgradeByDevLogin(offer);
+        return;
+    }
+    m_UpgradeOfferState = 2;
+    const QString oldVersion = offer.value(QStringLiteral("OldVersion")).toString();
+    const QString newVersion = offer.value(QStringLiteral("NewVersion")).toString();
+    const QString model = offer.value(QStringLiteral("model")).toString();
+    if (m_Upgrade.m_bAutoQuery) {
+        if (oldVersion != newVersion) {
+            m_UpgradeOfferState = 1;
+            m_Upgrade.m_StoredOffer = offer;
+        }
+        return;
+    }
+    UpgradeDialogRequest request;
+    request.mode = 0;
+    request.followUpgrade = true;
+    request.followWrapperProgress = true;
+    if (oldVersion == newVersion) {
+        request.latestText = LanguageTable::text(569);
+    } else {
+        request.versionLines = QStringList{QStringLiteral("The current device type is %1").arg(model),
+                                           LanguageTable::text(571).arg(oldVersion),
+                                           LanguageTable::text(572).arg(newVersion), QString()};
+    }
+    if (DeviceSessionListener *services = DeviceSession::listener())
+        services->runUpgradeDialog(this, request);
+}
+
+void DeviceIteminfo::upgradeDevice(bool ftp)
+{
+    qDebug() << "post.....:" << ftp;
+    if (m_IsHttps == 2) {
+        if (m_conn == nullptr)
+            return;
+        if (ktDevWrap *wrap = ktDevWrap::instance())
+            wrap->sendSimpleMsg(FactoryType, m_conn->connection(), ftp ? 320 : 361, 0, this);
+        return;
+    }
+    if (m_httpObj != nullptr)
+        m_httpObj->postJson(QStringLiteral("/API/Maintenance/AutoUpgrade/Set"), QJsonObject(), 170, 20, -1);
 }

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -95,16 +96,69 @@ public:
     ktChannelData *channelAt(int index) const;
     DeviceChannelRights userChannelRights() const;
     void checkStreamsInUse(int reason, bool *inUse);
+    // Shows the firmware offer kept from the automatic check; false when
+    // there is none (the caller then asks the device with startOnlineUpgrade).
     bool checkFtpUpgrade();
     QString loginStatusText() const;
     // Address with the octets of a dotted IPv4 address written without
     // leading zeros; anything else unchanged.
     QString normalizeIpv4() const;
-    void startOnlineUpgrade(int reason);
+    // The operator asks whether a newer firmware exists. waitBy 0: the
+    // session shows its waiting dialog until the answer (or 30 s); any other
+    // value: the caller shows its own.
+    void startOnlineUpgrade(int waitBy = 0);
+    // The operator agreed to the offer: the device upgrades itself.
+    void upgradeDevice(bool ftp);
+    // An upgrade offer of the device (message 615, a pushed reply or reply 169).
+    void recvUpgradeInfo(QJsonObject offer);
     bool sendFaceParamData(const char *data, int length);
     void updateChannelStates(int chNo, int type, bool fromChannelStatus);
     // Count at or below 0 changes nothing.
     void updateChannelCount(int count, int analogCount);
+
+    // Channel names kept in step with the device. reason 1 reads the
+    // device's names into the channel records, 0 writes the names of
+    // m_RenameChnList to the device.
+    void queryChannelNames(int reason);
+    // OSD read for a page: with toPage the reply goes out as SendOSDChannelInfo.
+    void getChannelOsd(QJsonObject body, int toPage);
+    // OSD write for a page; the reply goes out as SendOSDChannelRes.
+    void setChannelOsd(QJsonObject osd);
+    // Parameter road (message 573): the channels' names go into the
+    // channel-name list, which is sent; the list's names go into the records.
+    void applyChannelNames(QList<ktChannelData *> channels);
+    void adoptChannelNames();
+
+    // Analysers of the replies to the session's own HTTP requests.
+    void analyzeinformation(const QJsonObject &reply, int res);
+    void analyzeAIconfig(const QJsonObject &reply, int res);
+    void analyzeChnNameInfo(const QJsonObject &reply, int res);
+    void SetChnNameInfo(const QJsonObject &reply, int res);
+    void analyzeSwitchDevTime(const QJsonObject &reply, int res);
+    void analyzeUpgradeReply(int index, const QJsonObject &reply, int res);
+
+    // The customer code of a device without HTTP API, from its media-port page.
+    void getCustomerName();
+    // The AI abilities of an ONVIF camera, through the SDK's HTTP client.
+    void queryOnvifAbilities();
+    // Takes id as the device's P2P id unless another configured device has it.
+    void adoptP2pId(QString id, bool &changed);
+
+    // Disk and device-message alarms of the alarm dialog and the alarm log.
+    void addHddStatusAlarm(int type);
+    void handleDeviceMessage(const char *json);
+    // A TAlarmLog row of the device (account mode only).
+    void addAlarmLog(int alarmType, QDateTime time, QString content);
+    // Asks a device without HTTP API for its push subscription.
+    void queryPushSubscription();
+
+    // Callbacks the SDK calls on its threads with a session as user: they run
+    // only for a live session and hand their result to the GUI thread.
+    static void UsbQueryCallBack(const void *data, int length, void *user);
+    static void UsbSetCallBack(void *context, const void *data, int length, void *user);
+    static void HttpCallBackOnvifAbilities(const char *data, void *user);
+    // UsbQueryCallBack in the form of the asynchronous JSON request's callback.
+    static void asyncQueryReply(const char *json, void *user);
     // The lock-out count-down of a device that refuses this client's address.
     void startModifyTimer();
     void stopDevLockTimedown();
@@ -123,9 +177,10 @@ public:
     static const QStringList &p2pTypeTable();
     static const QStringList &oemTypeTable();
 
-    // Interval of the re-login and status timers (3000 ms) and of the lock-out
-    // count-down (1000 ms); tests shorten them.
-    static void setTimerIntervals(int reloginMs, int statusMs, int lockTickMs);
+    // Interval of the re-login and status timers (3000 ms), of the lock-out
+    // count-down (1000 ms) and the limit of a waiting dialog (30000 ms);
+    // tests shorten them.
+    static void setTimerIntervals(int reloginMs, int statusMs, int lockTickMs, int waitMs = 30000);
     // Local time of the alarms the session raises itself; tests fix it.
     static void setClock(const std::function<QDateTime()> &clock);
 
@@ -312,6 +367,8 @@ public slots:
     void stopWaitForDialg();
     void recvFtpUpgradeInfo(QJsonObject info);
     void queryDevInfo(bool &update);
+    // A disk alarm of the device as a whole (alarm type 3).
+    void hddAlarmDevice();
 
 protected:
     void customEvent(QEvent *event) override;
@@ -325,11 +382,23 @@ private:
     void updateLoginStatus(const QString &status);
     void raiseOfflineAlarm(int state);
     void relayModeStream(bool on);
-    void analyzeinformation(const QJsonObject &reply, int res);
-    void analyzeAIconfig(const QJsonObject &reply, int res);
-    void analyzeSwitchDevTime(const QJsonObject &reply, int res);
-    void analyzeUpgradeReply(int index, const QJsonObject &reply, int res);
     void channelsStored();
+    void handleAlarmRecord(int code, const char *data, int length);
+    void parseLoginRangeInfo(const QJsonObject &root);
+    void handleParamGetReply(int msgId, const char *text);
+    void handleDeviceInfoReply(const QJsonObject &reply);
+    void handleFaceChannelMessage(QEvent *event, const char *text);
+    void handleDeviceMessageEvent(int type, const QString &name, const char *data);
+    void showDiskAlarm(const QString &time, const QDateTime &logTime, const QString &content, bool sound);
+    void playDeviceExceptionSound();
+    // The OSD reply's channel keys that carry a name, with that name.
+    QMap<QString, QString> osdChannelNames() const;
+    void storePushSubscription(QJsonObject subscription);
+    void stopOnvifAbilityClient();
+    QString p2pIdOf(const QJsonObject &data, const char *idKey) const;
+    // Runs f with the session behind user, under the lock that keeps it
+    // alive, when it is a live session.
+    static void withLiveSession(void *user, const std::function<void(DeviceIteminfo *)> &f);
     void lockTick();
     void statusTick();
     void relogin();

@@ -2,7 +2,10 @@
 
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devregistry.h"
+#include "comm/devrequests.h"
 #include "comm/ktdevparamwrap.h"
+#include "comm/ktdevwrap.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -11,6 +14,27 @@ ktUpgrade::ktUpgrade(QObject *parent)
     : QObject(parent)
 {
 }
+
+namespace KtUpgrade {
+
+// The remote test of the FTP way: command 626 with an empty request.
+RemoteTestContext *startFtpQuery(devBase *device, QObject *receiver)
+{
+    RemoteTestRequest request;
+    request.command = 626;
+    request.requestJson = QStringLiteral("{}");
+    request.receiver = receiver;
+    return device->remoteTest(&request);
+}
+
+// The simple request 890/615: the device answers with its upgrade offer.
+void askForOffer(int vendorType, devBase *device, QObject *receiver)
+{
+    if (ktDevWrap *wrap = ktDevWrap::instance())
+        wrap->sendSimpleMsg(vendorType, device->connection(), 0, 615, receiver);
+}
+
+} // namespace KtUpgrade
 
 void *ktUpgrade::queryUpgradeInfo(DeviceIteminfo *device)
 {
@@ -24,19 +48,30 @@ void *ktUpgrade::queryUpgradeInfo(DeviceIteminfo *device)
         return nullptr;
     if (device->m_ParamWrap->supportHttpUpgrade()) {
         m_bFtpWay = false;
+        KtUpgrade::askForOffer(m_VendorType, device->m_conn, device);
         return nullptr;
     }
-    if (device->m_ParamWrap->supportFtpUpgrade())
+    if (device->m_ParamWrap->supportFtpUpgrade()) {
         m_bFtpWay = true;
+        return KtUpgrade::startFtpQuery(device->m_conn, device);
+    }
     return nullptr;
 }
 
 void ktUpgrade::requestOnlineUpgrade(devBase *device, void **context)
 {
-    if (device == nullptr)
+    // The answer goes to the session of the last query.
+    if (device == nullptr || m_Device == nullptr)
         return;
-    if (m_bFtpWay)
-        releaseContext(device, context);
+    QObject *receiver = m_Device;
+    if (!m_bFtpWay) {
+        KtUpgrade::askForOffer(m_VendorType, device, receiver);
+        return;
+    }
+    releaseContext(device, context);
+    RemoteTestContext *started = KtUpgrade::startFtpQuery(device, receiver);
+    if (context != nullptr)
+        *context = started;
 }
 
 void ktUpgrade::releaseContext(devBase *device, void **context)

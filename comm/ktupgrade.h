@@ -19,9 +19,12 @@ public:
     // The automatic check after login; the remote-test context of the FTP way,
     // or null (also without a session or capability wrapper).
     void *queryUpgradeInfo(DeviceIteminfo *device);
+    // Asks again the way the last query went; an FTP remote test replaces
+    // the one in *context. The answer goes to m_Device.
     void requestOnlineUpgrade(devBase *device, void **context);
     void releaseContext(devBase *device, void **context);
-    // The FTP upgrade message built from the remote test's result text.
+    // The FTP upgrade message built from the remote test's result text; an
+    // empty object for a text that is not a JSON object.
     QJsonObject parseUpgradeInfo(const QString &text);
     // "NewFtpUpgradeFile" of an FTP upgrade message; -1 for any other message.
     static int ftpUpgradeReason(const QJsonObject &message);

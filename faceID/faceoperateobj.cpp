@@ -1,7 +1,9 @@
 #include "faceID/faceoperateobj.h"
 
 #include "comm/deviceiteminfo.h"
+#include "comm/devopcode.h"
 #include "comm/httpobj.h"
+#include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "widgets/model_msghelper.h"
 
@@ -59,4 +61,23 @@ void FaceOperateObj::switchBroadcastReply(QJsonObject reply, DeviceIteminfo *dev
 {
     if (index == 145)
         emit SwitchBroadcastInfo_Req(reply, device, res);
+}
+
+void FaceOperateObj::handleFaceReport(const char *data, QString name, DeviceIteminfo *user)
+{
+    const QJsonObject report = QJsonDocument::fromJson(QByteArray(data != nullptr ? data : "")).object();
+    if (report.isEmpty())
+        return;
+    emit FaceAlarmReport(report, name, user);
+}
+
+void FaceOperateObj::customEvent(QEvent *event)
+{
+    if (static_cast<int>(event->type()) != DevOpCode::FaceParamSession)
+        return;
+    auto *message = static_cast<QDevDataEvent *>(event);
+    const QJsonObject root =
+        QJsonDocument::fromJson(QByteArray(message->data() != nullptr ? message->data() : "")).object();
+    if (!root.isEmpty())
+        emit FaceChannelMessage(root);
 }

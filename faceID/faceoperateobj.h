@@ -23,12 +23,21 @@ public:
     // and reported as Req_Failed.
     void handleHttpReply(QJsonObject reply, DeviceIteminfo *device, int res, bool checkFailure);
     void switchBroadcastReply(QJsonObject reply, DeviceIteminfo *device, int res, int index);
+    // A face alarm report of a device (JSON text); name is the report's name.
+    void handleFaceReport(const char *data, QString name, DeviceIteminfo *user);
 
     DeviceIteminfo *currentDevice() const { return m_CurDevice; }
 
 signals:
     void Req_Failed();
+    void FaceAlarmReport(QJsonObject report, QString name, DeviceIteminfo *device);
+    // A face-channel message a session delivered to this object.
+    void FaceChannelMessage(QJsonObject message);
     void SwitchBroadcastInfo_Req(QJsonObject obj, DeviceIteminfo *dev, int res);
+
+protected:
+    // Face-channel messages (event 1034) that sessions deliver at once.
+    void customEvent(QEvent *event) override;
 
 private:
     DeviceIteminfo *m_CurDevice = nullptr;

@@ -1,5 +1,6 @@
 #include "model/ktchanneldata.h"
 
+#include "core/model_servicelocator.h"
 #include "model/iconhelper.h"
 #include "model/ktgroupdata.h"
 #include "storage/localconfig.h"
@@ -28,10 +29,27 @@ bool ktChannelData::compare(const QRegExp &expression, int)
     return m_itemName.indexOf(expression) != -1;
 }
 
+namespace ChannelDataDevices {
+
+ktChannelData::DeviceLookup &lookup()
+{
+    static ktChannelData::DeviceLookup registered = nullptr;
+    return registered;
+}
+
+} // namespace ChannelDataDevices
+
 DeviceIteminfo *ktChannelData::device() const
 {
-    // Found through the device list model, which does not exist in this build yet.
-    return nullptr;
+    if (deviceLoginMode != 0)
+        return Model_ServiceLocator::getLoginDevice();
+    const DeviceLookup find = ChannelDataDevices::lookup();
+    return find != nullptr ? find(m_deviceId) : nullptr;
+}
+
+void ktChannelData::setDeviceLookup(DeviceLookup lookup)
+{
+    ChannelDataDevices::lookup() = lookup;
 }
 
 QString ktChannelData::deviceName() const

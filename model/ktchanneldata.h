@@ -17,8 +17,16 @@ public:
     QIcon topologyIcon() override;
     bool compare(const QRegExp &expression, int filterType) override;
 
-    // The channel's device session, or null when no device list holds it yet.
+    // The channel's device session: in device-login mode the logged-in device,
+    // otherwise the session of the channel's device id in the device list;
+    // null when there is none.
     DeviceIteminfo *device() const;
+
+    // How channels find a session by device id. The device list sits above
+    // the tree, so the composition root registers it; until then, and after
+    // null is registered, channels have no device.
+    using DeviceLookup = DeviceIteminfo *(*)(qulonglong deviceId);
+    static void setDeviceLookup(DeviceLookup lookup);
     QString deviceName() const;
     // The channel's group in the tree model; null without a tree model.
     ktGroupData *group() const;

@@ -1,13 +1,52 @@
 #include "model/ktitemdata.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegExp>
+#include <QSet>
+
+namespace ItemDataLiveNodes {
+
+// Nodes are made on the database workers as well as on the GUI thread.
+QMutex &mutex()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QSet<quint64> &addresses()
+{
+    static QSet<quint64> set;
+    return set;
+}
+
+quint64 addressOf(const ktItemData *node)
+{
+    return quint64(reinterpret_cast<quintptr>(node));
+}
+
+} // namespace ItemDataLiveNodes
 
 ktItemData::ktItemData(QObject *parent)
     : QObject(parent)
 {
+    QMutexLocker lock(&ItemDataLiveNodes::mutex());
+    ItemDataLiveNodes::addresses().insert(ItemDataLiveNodes::addressOf(this));
 }
 
-ktItemData::~ktItemData() = default;
+ktItemData::~ktItemData()
+{
+    QMutexLocker lock(&ItemDataLiveNodes::mutex());
+    ItemDataLiveNodes::addresses().remove(ItemDataLiveNodes::addressOf(this));
+}
+
+ktItemData *ktItemData::liveNode(quint64 address)
+{
+    QMutexLocker lock(&ItemDataLiveNodes::mutex());
+    if (!ItemDataLiveNodes::addresses().contains(address))
+        return nullptr;
+    return reinterpret_cast<ktItemData *>(quintptr(address));
+}
 
 void ktItemData::appendChild(ktItemData *child)
 {

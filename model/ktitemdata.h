@@ -43,6 +43,10 @@ public:
     const QList<ktItemData *> &children() const { return m_children; }
     ktItemData *parentItem() const { return m_parentItem; }
 
+    // The node at that address while it is alive, else null. Addresses that
+    // travel in drag payloads are looked up here before anyone follows them.
+    static ktItemData *liveNode(quint64 address);
+
     QModelIndex modelIndex() const { return m_modelIndex; }
     void setModelIndex(const QModelIndex &index) { m_modelIndex = index; }
     QModelIndex tableIndex() const { return m_tableIndex; }

@@ -228,6 +228,12 @@ int32_t wrapperSetFishMode(void *session, int32_t mode);
 int32_t wrapperFishMouseControl(void *session, const char *json);
 int32_t wrapperFishPtzControl(void *session, const char *json);
 
+// A one-shot HTTP request ({"http_method": "get", "url"}) on a thread of its
+// own; its answer {"status": "success" or "fail", "http_code", "http_body"}
+// reaches the callback once. The handle is ended with wrapperStopInstance,
+// after which no callback runs.
+void *wrapperCreateHttpClient(const char *json, WrapperStatusCallback callback, void *user);
+
 int32_t wrapperClearPlayFlag(void);
 int32_t wrapperSearchDevice(const char *json, WrapperSearchCallback callback, void *user);
 int32_t wrapperModifyDevice(const char *json);

@@ -8,6 +8,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "devices/ktequipmentmodel.h"
+#include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "storage/databasewrap.h"
@@ -263,6 +264,10 @@ void tst_SessionDevsim::startChainLogsInOverHttp()
     QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = %1").arg(nvrId)),
                               4, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(tree->channelsOfDevice(nvrId).size(), 4, 10000);
+    // Each channel finds its session through the device list.
+    for (ktChannelData *channel : tree->channelsOfDevice(nvrId))
+        QCOMPARE(channel->device(), nvr);
+    QCOMPARE(tree->channelsOfDevice(camId).value(0)->device(), cam);
 
     nvr->logout(false);
     cam->logout(false);

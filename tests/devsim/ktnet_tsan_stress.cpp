@@ -1,7 +1,7 @@
 // The start/stop stress of the network library as a plain program, built with
 // ThreadSanitizer together with the library (see tsan/CMakeLists.txt). Starts
 // its own devsim from $ZELVO_BIN_DIR; exits 0 when no callback ran after a
-// stop and the sanitizer found nothing.
+// stop, device messages reached the logins, and the sanitizer found nothing.
 #include "ktnetstress.h"
 
 #include <json/json.h>
@@ -73,9 +73,10 @@ int main()
         KTNetInit();
         const ktnetstress::Outcome outcome = ktnetstress::runStartStopCycles(port, "admin", "Stress2024!", 8, 20);
         KTNetRelease();
-        std::printf("cycles %d, logins %d, late callbacks %d, refused starts %d\n", outcome.cycles, outcome.logins,
-                    outcome.lateCalls, outcome.refusedStarts);
-        result = outcome.lateCalls == 0 && outcome.refusedStarts == 0 && outcome.logins > 0 ? 0 : 1;
+        std::printf("cycles %d, logins %d, messages %d, late callbacks %d, refused starts %d\n", outcome.cycles,
+                    outcome.logins, outcome.messages, outcome.lateCalls, outcome.refusedStarts);
+        result = outcome.lateCalls == 0 && outcome.refusedStarts == 0 && outcome.logins > 0 && outcome.messages > 0
+                     ? 0 : 1;
     } else {
         std::fprintf(stderr, "devsim did not report its ports\n");
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 // Start/stop cycles of the network library from several threads, with status
-// callbacks that count every call made after KTNetConnectionStop returned.
+// and alarm callbacks that count every call made after KTNetConnectionStop
+// returned. Logged-in cycles ask the device for its channel list and status
+// summary first, so that device messages are on their way at the stop.
 // Plain C++, shared by the QtTest and the ThreadSanitizer build.
 
 #include <ktnet/ktnet.h>
@@ -22,6 +24,7 @@ struct Cycle
     std::atomic<bool> stopped{false};
     std::atomic<int> lateCalls{0};
     std::atomic<int> calls{0};
+    std::atomic<int> messages{0};
     std::atomic<bool> loggedIn{false};
     std::mutex mutex;
     std::condition_variable changed;
@@ -41,10 +44,22 @@ inline void onStatus(int32_t status, const char *, const char *, void *user)
     cycle->changed.notify_all();
 }
 
+inline void onMessage(uint16_t, const uint8_t *, uint32_t, void *user)
+{
+    auto *cycle = static_cast<Cycle *>(user);
+    if (cycle->stopped)
+        ++cycle->lateCalls;
+    ++cycle->messages;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::lock_guard<std::mutex> lock(cycle->mutex);
+    cycle->changed.notify_all();
+}
+
 struct Outcome
 {
     int cycles = 0;
     int logins = 0;
+    int messages = 0;
     int lateCalls = 0;
     int refusedStarts = 0;
 };
@@ -69,6 +84,8 @@ inline Outcome runStartStopCycles(int port, const char *user, const char *passwo
                 start.Password = password;
                 start.User = &cycle;
                 start.StatusTextsCallback = &onStatus;
+                start.AlarmEnable = 1;
+                start.AlarmCallback = &onMessage;
                 KTNetHandle handle = KTNetConnectionStartV1(&start);
                 if (!handle) {
                     ++refused;
@@ -80,6 +97,16 @@ inline Outcome runStartStopCycles(int port, const char *user, const char *passwo
                     cycle.changed.wait_for(lock, std::chrono::seconds(5), [&] {
                         return mode == 1 ? cycle.calls > 0 : cycle.loggedIn.load();
                     });
+                }
+                if (mode == 2 && cycle.loggedIn) {
+                    for (uint32_t code : {611u, 610u}) {
+                        SimpleCommandRecord query{};
+                        query.FirstWord = 890;
+                        query.Command = code;
+                        KTNetSimpleCmd(handle, &query);
+                    }
+                    std::unique_lock<std::mutex> lock(cycle.mutex);
+                    cycle.changed.wait_for(lock, std::chrono::seconds(2), [&] { return cycle.messages > 0; });
                 }
                 KTNetConnectionStop(&handle);
                 cycle.stopped = true;
@@ -95,6 +122,7 @@ inline Outcome runStartStopCycles(int port, const char *user, const char *passwo
     for (const auto &cycle : all) {
         ++outcome.cycles;
         outcome.logins += cycle->loggedIn ? 1 : 0;
+        outcome.messages += cycle->messages;
         outcome.lateCalls += cycle->lateCalls;
     }
     return outcome;

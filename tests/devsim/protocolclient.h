@@ -41,6 +41,18 @@ public:
         }
     }
 
+    // The next frame that is not a device message (those are skipped).
+    bool readAnswer(devsim::Frame &frame, int timeoutMs = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() <= timeoutMs && readFrame(frame, int(qMax<qint64>(1, timeoutMs - clock.elapsed())))) {
+            if (frame.type != devsim::MsgDeviceMessage)
+                return true;
+        }
+        return false;
+    }
+
     void send(quint16 type, quint16 flags, quint32 requestId, const QByteArray &payload)
     {
         sendRaw(QByteArray::fromStdString(devsim::encodeFrame(type, flags, requestId, payload.toStdString())));
@@ -68,6 +80,38 @@ public:
         if (!readFrame(frame) || frame.type != devsim::MsgLoginResult)
             return {};
         return QJsonDocument::fromJson(QByteArray::fromStdString(frame.payload)).object();
+    }
+
+    // Sends the 24-byte simple command record: first word, command, a zero
+    // 64-bit parameter, a zero parameter, a zero reserved word.
+    void sendSimpleCommand(quint32 firstWord, quint32 command, quint32 requestId = 50)
+    {
+        QByteArray record(24, '\0');
+        for (int b = 0; b < 4; ++b) {
+            record[b] = char(firstWord >> (8 * b));
+            record[4 + b] = char(command >> (8 * b));
+        }
+        send(devsim::MsgSimpleCommand, 0, requestId, record);
+    }
+
+    // The next device message (other frames are skipped): its code and the
+    // record's bytes. False on time-out or close.
+    bool readDeviceMessage(quint16 &code, QByteArray &bytes, int timeoutMs = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        devsim::Frame frame;
+        while (clock.elapsed() <= timeoutMs && readFrame(frame, int(qMax<qint64>(1, timeoutMs - clock.elapsed())))) {
+            if (frame.type != devsim::MsgDeviceMessage)
+                continue;
+            if (frame.payload.size() < 2)
+                return false;
+            const auto *u = reinterpret_cast<const unsigned char *>(frame.payload.data());
+            code = quint16(u[0] | (u[1] << 8));
+            bytes = QByteArray::fromStdString(frame.payload.substr(2));
+            return true;
+        }
+        return false;
     }
 
     // Waits until the device has closed the connection.

@@ -1,13 +1,14 @@
 // The simulator under clients that try to stall it: oversized and late
-// logins, too many connections, unknown messages, floods of pictures, slow
-// and doubled HTTP headers, floods of web-login challenges and sessions. Each
-// hostile client may hurt only itself.
+// logins, too many connections, unknown messages, floods of pictures, device
+// messages that a client never reads, slow and doubled HTTP headers, floods of
+// web-login challenges and sessions. Each hostile client may hurt only itself.
 #include "httpconnection.h"
 #include "protocolclient.h"
 
 #include "support/devsimprocess.h"
 
 #include <QJsonArray>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QtTest>
 
@@ -69,6 +70,7 @@ private slots:
     void unknownMessageGetsAnErrorFrame();
     void pictureFloodStallsNoOtherClient();
     void everyPictureArrivesForASlowReader();
+    void clientThatReadsNothingMissesMessages();
     void twoContentLengthsAreRefused_data();
     void twoContentLengthsAreRefused();
     void challengeFloodLeavesOtherLoginsAlone();
@@ -282,6 +284,47 @@ void tst_DevsimHostile::everyPictureArrivesForASlowReader()
     }
     QCOMPARE(refused, 1);
     QCOMPARE(pictures.size(), 11);
+}
+
+void tst_DevsimHostile::clientThatReadsNothingMissesMessages()
+{
+    ProtocolClient silent;
+    QVERIFY(silent.connectTo(m_devsim.devicePort("other")));
+    QCOMPARE(silent.login("admin", kPassword).value("status").toInt(), 101);
+    QTRY_COMPARE(m_devsim.control({{"cmd", "sessions"}, {"device", "other"}}).value("logins").toInt(), 1);
+    // Megabyte messages until the device stops queueing them for a client
+    // that takes none; far fewer than these fit into the socket buffers.
+    const QByteArray big(1024 * 1024, 'm');
+    int pushes = 0;
+    while (pushes < 64 && m_devsim.pushMessage("other", 287, big) == 1)
+        ++pushes;
+    QVERIFY2(pushes < 64, "the device queues messages without end");
+
+    // A client that reads gets what the silent one misses.
+    ProtocolClient reader;
+    QVERIFY(reader.connectTo(m_devsim.devicePort("other")));
+    QCOMPARE(reader.login("operator", kPassword).value("status").toInt(), 101);
+    QTRY_COMPARE(m_devsim.control({{"cmd", "sessions"}, {"device", "other"}}).value("logins").toInt(), 2);
+    QCOMPARE(m_devsim.pushMessage("other", 7, QByteArray("x")), 1);
+    quint16 code = 0;
+    QByteArray bytes;
+    QVERIFY(reader.readDeviceMessage(code, bytes, kWaitMs));
+    QCOMPARE(int(code), 7);
+
+    // Once the silent client reads again, messages reach it again.
+    bool reached = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!reached && !clock.hasExpired(20000)) {
+        m_devsim.pushMessage("other", 8, QByteArray("y"));
+        while (silent.readDeviceMessage(code, bytes, 200)) {
+            if (code == 8) {
+                reached = true;
+                break;
+            }
+        }
+    }
+    QVERIFY(reached);
 }
 
 void tst_DevsimHostile::twoContentLengthsAreRefused_data()

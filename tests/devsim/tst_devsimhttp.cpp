@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSslCertificate>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -56,6 +57,11 @@ private slots:
     void requestListShowsWhatArrived_data();
     void requestListShowsWhatArrived();
     void simpleCommandsAreListed();
+    void osdKeysAreTheClientsDefaultNames_data();
+    void osdKeysAreTheClientsDefaultNames();
+    void osdNamesAreKept();
+    void dateTimeSetMovesTheClock();
+    void deviceWithoutApiServesTheCustomerCode();
 
 private:
     // Logs in over the SDK port and returns the HTTP session of the reply.
@@ -80,10 +86,22 @@ void tst_DevsimHttp::initTestCase()
                           {"date_format", "DD/MM/YYYY"},
                           {"device_info", QJsonObject{{"dev_type", "18014398509481985"}, {"sound", true}}},
                           {"channel_info", QJsonArray{QJsonObject{}, QJsonObject{{"connect_status", "NotConfigured"}}}},
+                          {"channel_names", QJsonArray{"Gate", "Lobby", "Yard"}},
+                          {"device_pages", QJsonArray{QJsonObject{{"title", "Setup"}, {"sub", QJsonArray{}}},
+                                                      QJsonObject{{"title", "AI"},
+                                                                  {"sub", QJsonArray{QJsonObject{
+                                                                              {"title", "Alarm"},
+                                                                              {"pages", QJsonArray{QJsonObject{
+                                                                                            {"page", "alarm_ai_fr"}}}}}}}}}},
                           {"users", users}};
     const QJsonObject secure{{"id", "secure"}, {"class", "ipc"}, {"https", true}, {"users", users}};
     const QJsonObject noweb{{"id", "noweb"}, {"class", "ipc"}, {"http_port", -1}, {"users", users}};
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{nvr, secure, noweb}}}), qPrintable(m_devsim.errorText()));
+    const QJsonObject hybrid{{"id", "hvr8"}, {"class", "hvr"}, {"channels", 8}, {"analog_channels", 4}, {"users", users}};
+    const QJsonObject ipc4{{"id", "ipc4"}, {"class", "ipc"}, {"channels", 4}, {"users", users}};
+    const QJsonObject cam1{{"id", "cam1"}, {"class", "ipc"}, {"channels", 1}, {"users", users}};
+    const QJsonObject oldweb{{"id", "oldweb"}, {"class", "dvr"}, {"http_api", false}, {"custom", "17"}, {"users", users}};
+    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{nvr, secure, noweb, hybrid, ipc4, cam1, oldweb}}}),
+             qPrintable(m_devsim.errorText()));
     QVERIFY(sdkSession(m_client, "nvr", m_token, m_cookie));
 }
 
@@ -127,7 +145,25 @@ void tst_DevsimHttp::servedPages_data()
     QTest::newRow("query of the client's time stamp is no part of the path")
         << QByteArray("/API/SystemInfo/Base/Get?2024-05-01%2010:11:12") << QByteArray("{}") << true << 200
         << "data/p2p_id" << QJsonValue("P2P-NVR-1");
-    for (const char *path : {"/API/SystemInfo/Base/Get", "/API/switch/SystemConfig/DateTime/Get", "/API/AI/FDGroup/Get"})
+    QTest::newRow("device pages: the AI entry")
+        << QByteArray("/API/Login/DevicePage/Get") << QByteArray("{}") << true << 200 << "data/main"
+        << QJsonValue(QJsonArray{QJsonObject{{"title", "Setup"}, {"sub", QJsonArray{}}},
+                                 QJsonObject{{"title", "AI"},
+                                             {"sub", QJsonArray{QJsonObject{
+                                                         {"title", "Alarm"},
+                                                         {"pages", QJsonArray{QJsonObject{{"page", "alarm_ai_fr"}}}}}}}}});
+    QTest::newRow("channel names: a configured name")
+        << QByteArray("/API/ChannelConfig/OSD/Get") << QByteArray("{}") << true << 200 << "data/channel_info/CH1"
+        << QJsonValue(QJsonObject{{"name", QJsonObject{{"text", "Gate"}}}});
+    QTest::newRow("channel names: beyond the configured ones, the key")
+        << QByteArray("/API/ChannelConfig/OSD/Get") << QByteArray("{}") << true << 200 << "data/channel_info/CH4"
+        << QJsonValue(QJsonObject{{"name", QJsonObject{{"text", "CH4"}}}});
+    QTest::newRow("channel names: no fifth channel")
+        << QByteArray("/API/ChannelConfig/OSD/Get") << QByteArray("{}") << true << 200 << "data/channel_info/CH5"
+        << QJsonValue(QJsonValue::Undefined);
+    for (const char *path : {"/API/SystemInfo/Base/Get", "/API/switch/SystemConfig/DateTime/Get", "/API/AI/FDGroup/Get",
+                             "/API/Login/DevicePage/Get", "/API/ChannelConfig/OSD/Get", "/API/ChannelConfig/OSD/Set",
+                             "/API/switch/SystemConfig/DateTime/Set", "/API/Maintenance/AutoUpgrade/Set"})
         QTest::newRow(qPrintable(QString("%1 without the session").arg(path)))
             << QByteArray(path) << QByteArray("{}") << false << 401 << "result" << QJsonValue("error");
 }
@@ -388,8 +424,13 @@ void tst_DevsimHttp::simpleCommandsAreListed()
     QVERIFY(client.readFrame(frame));
     QCOMPARE(int(frame.type), int(devsim::MsgSimpleCommandReply));
     QVERIFY(!frame.isError());
+    // The channel list asked for follows the reply.
+    quint16 code = 0;
+    QByteArray list;
+    QVERIFY(client.readDeviceMessage(code, list));
+    QCOMPARE(int(code), 611);
     client.send(devsim::MsgSimpleCommand, 0, 41, record.left(20));
-    QVERIFY(client.readFrame(frame));
+    QVERIFY(client.readAnswer(frame));
     QVERIFY(frame.isError());
 
     const QJsonArray commands = m_devsim.simpleCommands("nvr");
@@ -401,6 +442,147 @@ void tst_DevsimHttp::simpleCommandsAreListed()
     QCOMPARE(command.value("param64").toString(), QString("1152921504606846981"));
     m_devsim.simpleCommands("nvr", true);
     QVERIFY(m_devsim.simpleCommands("nvr").isEmpty());
+}
+
+void tst_DevsimHttp::osdKeysAreTheClientsDefaultNames_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("network recorder: CH1..") << "nvr" << QStringList{"CH1", "CH2", "CH3", "CH4"};
+    QTest::newRow("hybrid recorder: analog channels, then IP channels")
+        << "hvr8" << QStringList{"CH1", "CH2", "CH3", "CH4", "IP_CH1", "IP_CH2", "IP_CH3", "IP_CH4"};
+    QTest::newRow("camera with several channels: IP channels") << "ipc4"
+                                                                << QStringList{"IP_CH1", "IP_CH2", "IP_CH3", "IP_CH4"};
+    QTest::newRow("camera with one channel") << "cam1" << QStringList{"CH1"};
+}
+
+void tst_DevsimHttp::osdKeysAreTheClientsDefaultNames()
+{
+    QFETCH(QString, device);
+    QFETCH(QStringList, keys);
+    ProtocolClient client;
+    QByteArray token;
+    QByteArray cookie;
+    QVERIFY(sdkSession(client, device, token, cookie));
+    HttpConnection connection;
+    QVERIFY(connection.open(m_devsim.httpPort(device)));
+    const HttpConnection::Reply reply = connection.post("/API/ChannelConfig/OSD/Get", "{}", sessionHeaders(token, cookie));
+    QCOMPARE(reply.status, 200);
+    const QJsonObject channels = reply.json().value("data").toObject().value("channel_info").toObject();
+    QStringList got = channels.keys();
+    got.sort();
+    keys.sort();
+    QCOMPARE(got, keys);
+}
+
+void tst_DevsimHttp::osdNamesAreKept()
+{
+    HttpConnection connection;
+    QVERIFY(connection.open(m_devsim.httpPort("nvr")));
+    const QByteArray headers = sessionHeaders(m_token, m_cookie);
+    QJsonObject osd = connection.post("/API/ChannelConfig/OSD/Get", "{}", headers).json();
+    QJsonObject data = osd.value("data").toObject();
+    QJsonObject channels = data.value("channel_info").toObject();
+    // The client writes back the whole reply with the names it changed.
+    channels.insert("CH2", QJsonObject{{"name", QJsonObject{{"text", "Loading Bay"}}}});
+    channels.insert("CH3", QJsonObject{{"name", QJsonObject{{"text", QString(100, QChar(0xe9))}}}});
+    channels.insert("CH4", QJsonObject{{"name", QJsonObject{{"enable", true}}}}); // no text: kept as it is
+    channels.insert("CH9", QJsonObject{{"name", QJsonObject{{"text", "nobody's"}}}});
+    data.insert("channel_info", channels);
+    osd.insert("data", data);
+    const HttpConnection::Reply set =
+        connection.post("/API/ChannelConfig/OSD/Set", QJsonDocument(osd).toJson(QJsonDocument::Compact), headers);
+    QCOMPARE(set.status, 200);
+    QCOMPARE(set.json().value("result").toString(), QString("success"));
+
+    const QJsonObject names =
+        connection.post("/API/ChannelConfig/OSD/Get", "{}", headers).json().value("data").toObject().value("channel_info").toObject();
+    auto nameOf = [&](const char *key) { return names.value(key).toObject().value("name").toObject().value("text").toString(); };
+    QCOMPARE(nameOf("CH1"), QString("Gate"));
+    QCOMPARE(nameOf("CH2"), QString("Loading Bay"));
+    // 127 bytes at most, cut between characters: 63 two-byte characters.
+    QCOMPARE(nameOf("CH3"), QString(63, QChar(0xe9)));
+    QCOMPARE(nameOf("CH4"), QString("CH4"));
+    QVERIFY(!names.contains("CH9"));
+
+    // A body without channel names changes nothing.
+    const HttpConnection::Reply refused = connection.post("/API/ChannelConfig/OSD/Set", R"({"data":{}})", headers);
+    QCOMPARE(refused.status, 400);
+    QCOMPARE(refused.json().value("result").toString(), QString("error"));
+    QCOMPARE(connection.post("/API/ChannelConfig/OSD/Get", "{}", headers).json().value("data").toObject()
+                 .value("channel_info").toObject().value("CH2").toObject().value("name").toObject().value("text").toString(),
+             QString("Loading Bay"));
+}
+
+void tst_DevsimHttp::dateTimeSetMovesTheClock()
+{
+    HttpConnection connection;
+    QVERIFY(connection.open(m_devsim.httpPort("nvr")));
+    const QByteArray headers = sessionHeaders(m_token, m_cookie);
+    // The nvr writes its dates as DD/MM/YYYY.
+    const QDateTime target = QDateTime::currentDateTime().addDays(2);
+    const QJsonObject body{{"data", QJsonObject{{"date", target.toString("dd/MM/yyyy")},
+                                                {"time", target.toString("hh:mm:ss")}}}};
+    const HttpConnection::Reply set = connection.post("/API/switch/SystemConfig/DateTime/Set",
+                                                      QJsonDocument(body).toJson(QJsonDocument::Compact), headers);
+    QCOMPARE(set.status, 200);
+    QCOMPARE(set.json().value("result").toString(), QString("success"));
+    QVERIFY2(qAbs(m_devsim.clockOffset("nvr") - 2 * 86400) <= 5, qPrintable(QString::number(m_devsim.clockOffset("nvr"))));
+    QCOMPARE(connection.post("/API/switch/SystemConfig/DateTime/Get", "{}", headers).json().value("data").toObject()
+                 .value("date").toString(),
+             QDateTime::currentDateTime().addSecs(m_devsim.clockOffset("nvr")).toString("dd/MM/yyyy"));
+
+    // A date in another format than the device's is refused; the clock stays.
+    const qint64 before = m_devsim.clockOffset("nvr");
+    const HttpConnection::Reply refused = connection.post(
+        "/API/switch/SystemConfig/DateTime/Set", R"({"data":{"date":"2024-05-01","time":"10:00:00"}})", headers);
+    QCOMPARE(refused.status, 400);
+    QCOMPARE(m_devsim.clockOffset("nvr"), before);
+
+    // The control port moves the clock too.
+    QVERIFY(m_devsim.setClock("nvr", -3600));
+    const QJsonObject data =
+        connection.post("/API/switch/SystemConfig/DateTime/Get", "{}", headers).json().value("data").toObject();
+    const QDateTime device = QDateTime::fromString(data.value("date").toString() + ' ' + data.value("time").toString(),
+                                                   "dd/MM/yyyy hh:mm:ss");
+    QVERIFY(qAbs(device.secsTo(QDateTime::currentDateTime().addSecs(-3600))) <= 5);
+    QVERIFY(m_devsim.setClock("nvr", 0));
+}
+
+void tst_DevsimHttp::deviceWithoutApiServesTheCustomerCode()
+{
+    // Its SDK login hands out no HTTP session.
+    ProtocolClient client;
+    QVERIFY(client.connectTo(m_devsim.devicePort("oldweb")));
+    const QJsonObject login = client.login("admin", kPassword);
+    QCOMPARE(login.value("status").toInt(), 101);
+    QVERIFY(!login.contains("http"));
+    QVERIFY(m_devsim.httpPort("oldweb") > 0);
+
+    HttpConnection connection;
+    QVERIFY(connection.open(m_devsim.httpPort("oldweb")));
+    connection.sendRaw("GET /new-cgi-bin/mediaport.cgi HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    const HttpConnection::Reply page = connection.readReply();
+    QCOMPARE(page.status, 200);
+    QCOMPARE(page.header("Content-Type"), QByteArray("text/xml"));
+    QXmlStreamReader xml(page.body);
+    QString custom;
+    while (!xml.atEnd() && custom.isEmpty()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("custom"))
+            custom = xml.readElementText();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(custom, QString("17"));
+
+    QCOMPARE(connection.post("/new-cgi-bin/mediaport.cgi", "{}").status, 405);
+    QCOMPARE(connection.post("/API/Web/Login", R"({"data":{"username":"admin"}})").status, 404);
+    QCOMPARE(connection.post("/API/SystemInfo/Base/Get", "{}").status, 404);
+
+    // A device with "/API/" has no such page.
+    HttpConnection api;
+    QVERIFY(api.open(m_devsim.httpPort("nvr")));
+    api.sendRaw("GET /new-cgi-bin/mediaport.cgi HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QCOMPARE(api.readReply().status, 404);
 }
 
 QTEST_GUILESS_MAIN(tst_DevsimHttp)

@@ -1,5 +1,5 @@
-// Many logins started and stopped from several threads: no status callback
-// may run once KTNetConnectionStop has returned.
+// Many logins started and stopped from several threads: no status or alarm
+// callback may run once KTNetConnectionStop has returned.
 #include "ktnetstress.h"
 
 #include "support/devsimprocess.h"
@@ -43,6 +43,8 @@ void tst_KtNetStress::noCallbackAfterStop()
     QCOMPARE(outcome.lateCalls, 0);
     // A third of the cycles wait for their login, so logins did happen.
     QVERIFY(outcome.logins >= outcome.cycles / 3);
+    // and device messages were delivered to them, until their stop.
+    QVERIFY(outcome.messages > 0);
     // Every stop also ended the device's side of the login.
     QTRY_COMPARE_WITH_TIMEOUT(devsim.control({{"cmd", "sessions"}, {"device", "nvr"}}).value("logins").toInt(), 0,
                               10000);

@@ -181,6 +181,57 @@ bool DevsimProcess::scriptLoginStatus(const QString &device, const QJsonValue &s
     return control(command).value("ok").toBool();
 }
 
+int DevsimProcess::pushMessage(const QString &device, int code, const QByteArray &bytes)
+{
+    const QJsonObject reply = control({{"cmd", "message"}, {"device", device}, {"code", code},
+                                       {"hex", QString::fromLatin1(bytes.toHex())}});
+    return reply.value("ok").toBool() ? reply.value("sent").toInt() : -1;
+}
+
+int DevsimProcess::pushTextMessage(const QString &device, int code, const QString &text)
+{
+    const QJsonObject reply = control({{"cmd", "message"}, {"device", device}, {"code", code}, {"text", text}});
+    return reply.value("ok").toBool() ? reply.value("sent").toInt() : -1;
+}
+
+QJsonObject DevsimProcess::setChannel(const QString &device, int channel, const QJsonObject &state)
+{
+    QJsonObject command = state;
+    command.insert("cmd", "channel");
+    command.insert("device", device);
+    command.insert("channel", channel);
+    QJsonObject reply = control(command);
+    if (!reply.value("ok").toBool())
+        return {};
+    reply.remove("ok");
+    return reply;
+}
+
+bool DevsimProcess::setClock(const QString &device, qint64 offsetSeconds)
+{
+    return control({{"cmd", "clock"}, {"device", device}, {"offset_s", double(offsetSeconds)}}).value("ok").toBool();
+}
+
+qint64 DevsimProcess::clockOffset(const QString &device)
+{
+    return qint64(control({{"cmd", "clock"}, {"device", device}}).value("offset_s").toDouble());
+}
+
+QJsonArray DevsimProcess::upgradeCommands(const QString &device, bool clear)
+{
+    return control({{"cmd", "upgrade"}, {"device", device}, {"clear", clear}}).value("requests").toArray();
+}
+
+QJsonObject DevsimProcess::upgradeState(const QString &device)
+{
+    QJsonObject reply = control({{"cmd", "upgrade"}, {"device", device}});
+    if (!reply.value("ok").toBool())
+        return {};
+    reply.remove("ok");
+    reply.remove("requests");
+    return reply;
+}
+
 QJsonObject DevsimProcess::user(const QString &name, const QString &password, bool locked)
 {
     return QJsonObject{{QStringLiteral("name"), name},

@@ -57,6 +57,28 @@ public:
     // served on; an undefined value restores the device's own answer.
     bool scriptLoginStatus(const QString &device, const QJsonValue &status);
 
+    // Sends a device message (code, record bytes) to every SDK login of the
+    // device; returns how many logins got it, -1 when refused.
+    int pushMessage(const QString &device, int code, const QByteArray &bytes);
+    // The same with a text (JSON messages such as 65502), sent as UTF-8.
+    int pushTextMessage(const QString &device, int code, const QString &text);
+    // Changes a channel's state (channel from 0): any of {"online": bool,
+    // "connect_status": n, "video_loss", "motion", "io", "pir", "smart":
+    // bool, "record": n}. A change sends message 190 to every login. Returns
+    // {"channel", "state", "pushed"}; empty when refused.
+    QJsonObject setChannel(const QString &device, int channel, const QJsonObject &state);
+    // Moves the device's clock to the computer's time plus offsetSeconds.
+    bool setClock(const QString &device, qint64 offsetSeconds);
+    // The device clock's offset in seconds; 0 when the simulator did not answer.
+    qint64 clockOffset(const QString &device);
+    // The upgrade requests received, oldest first: {"via": "sdk", "command":
+    // 320 or 361} or {"via": "http", "path"}, each with "started" (false when
+    // an upgrade was already running).
+    QJsonArray upgradeCommands(const QString &device, bool clear = false);
+    // {"running", "installed", "offered", "progress", "status"} of the
+    // device's firmware upgrade.
+    QJsonObject upgradeState(const QString &device);
+
     // A user entry for a configuration.
     static QJsonObject user(const QString &name, const QString &password, bool locked = false);
 

@@ -2,12 +2,17 @@
 
 // Stands in for the services above the device sessions: records what a
 // session asks of them, in order, as short texts ("postAlarm 17 1"), and
-// keeps the JSON messages handed to the alarm distributor.
+// keeps the JSON messages handed to the alarm distributor, the rows of the
+// urgent alarm dialog (when the test says there is one) and the upgrade
+// dialogs asked for. Channel records are real ktChannelData objects; the
+// tree's channels of a device are those the test puts into treeChannels.
 
 #include "comm/deviceiteminfo.h"
 #include "comm/devicesessionlistener.h"
+#include "model/ktchanneldata.h"
 
 #include <QByteArrayList>
+#include <QList>
 #include <QStringList>
 
 class RecordingSessionListener : public DeviceSessionListener
@@ -18,6 +23,13 @@ public:
 
     QStringList calls;
     QByteArrayList jsonAlarms;
+    // The urgent alarm dialog exists while set; its rows, oldest first.
+    bool alarmDialog = false;
+    QList<QStringList> alarmRows;
+    QList<ktChannelData *> treeChannels;
+    // The configured devices deviceWithP2pId looks through.
+    QList<DeviceIteminfo *> devices;
+    QList<UpgradeDialogRequest> upgradeDialogs;
     int countOf(const QString &call) const { return calls.count(call); }
     int countStarting(const QString &prefix) const
     {
@@ -51,7 +63,75 @@ public:
     {
         calls << QStringLiteral("updateChannelStates %1 %2 %3").arg(channelNo).arg(type).arg(fromChannelStatus);
     }
-    int channelNumber(const ktChannelData *) const override { return 0; }
+    int channelNumber(const ktChannelData *channel) const override
+    {
+        return channel != nullptr ? static_cast<int>(channel->m_channelNo) : -1;
+    }
+    QString channelName(const ktChannelData *channel) const override { return channel->name(); }
+    void setChannelName(ktChannelData *channel, const QString &name) override { channel->setName(name); }
+    qulonglong channelDeviceId(const ktChannelData *channel) const override { return channel->m_deviceId; }
+    QList<ktChannelData *> deviceChannels(DeviceIteminfo *) override { return treeChannels; }
+    void storeChannelNames(DeviceIteminfo *, const QList<ktChannelData *> &channels) override
+    {
+        calls << QStringLiteral("storeChannelNames %1").arg(channels.size());
+    }
+    void updatePreviewChannelList(const QList<ktChannelData *> &channels) override
+    {
+        calls << QStringLiteral("updatePreviewChannelList %1").arg(channels.size());
+    }
+    DeviceIteminfo *deviceWithP2pId(const QString &id) override
+    {
+        for (DeviceIteminfo *device : devices) {
+            if (device->P2PID == id)
+                return device;
+        }
+        return nullptr;
+    }
+    void postEvent(DeviceIteminfo *, int eventType, int value, qulonglong) override
+    {
+        calls << QStringLiteral("postEvent %1 %2").arg(eventType).arg(value);
+    }
+    void updateChannelAlarmStates(DeviceIteminfo *, int alarmType, int channelNo, bool active) override
+    {
+        calls << QStringLiteral("updateChannelAlarmStates %1 %2 %3").arg(alarmType).arg(channelNo).arg(active);
+    }
+    void updateVideoLoss(DeviceIteminfo *, int channelNo, bool lost) override
+    {
+        calls << QStringLiteral("updateVideoLoss %1 %2").arg(channelNo).arg(lost);
+    }
+    bool showUrgentAlarm(const QStringList &row) override
+    {
+        if (!alarmDialog)
+            return false;
+        alarmRows << row;
+        return true;
+    }
+    void playSound(const QString &file) override { calls << QStringLiteral("playSound %1").arg(file); }
+    void handleFaceReport(DeviceIteminfo *, const char *, const QString &name) override
+    {
+        calls << QStringLiteral("handleFaceReport %1").arg(name);
+    }
+    void deliverFaceChannelEvent(DeviceIteminfo *, QEvent *, bool toApplicationObject) override
+    {
+        calls << QStringLiteral("deliverFaceChannelEvent %1").arg(toApplicationObject);
+    }
+    void deliverPicPlaybackEvent(QEvent *) override { calls << QStringLiteral("deliverPicPlaybackEvent"); }
+    void switchAlarmReport(DeviceIteminfo *, const QJsonObject &) override
+    {
+        calls << QStringLiteral("switchAlarmReport");
+    }
+    WaitingDialog *createWaitingDialog(QWidget *) override
+    {
+        calls << QStringLiteral("createWaitingDialog");
+        return nullptr;
+    }
+    void runWaitingDialog(WaitingDialog *) override {}
+    void closeWaitingDialog(WaitingDialog *) override {}
+    void runUpgradeDialog(DeviceIteminfo *, const UpgradeDialogRequest &request) override
+    {
+        calls << QStringLiteral("runUpgradeDialog %1").arg(request.mode);
+        upgradeDialogs << request;
+    }
     void updateChannelCount(DeviceIteminfo *device, int count, int analogCount) override
     {
         calls << QStringLiteral("updateChannelCount %1 %2").arg(count).arg(analogCount);

@@ -5,6 +5,46 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+namespace {
+
+// Connect states of the login's channel list and of the status messages.
+int connectStatusOfText(const QString &text)
+{
+    if (text == QLatin1String("Online"))
+        return 2;
+    if (text == QLatin1String("Connect"))
+        return 3;
+    if (text == QLatin1String("Sleep"))
+        return 6;
+    return 255;
+}
+
+QString textOfConnectStatus(int status)
+{
+    switch (status) {
+    case 2: return QStringLiteral("Online");
+    case 3: return QStringLiteral("Connect");
+    case 6: return QStringLiteral("Sleep");
+    default: return QStringLiteral("Offline");
+    }
+}
+
+// The login's channel item of a channel: the default with the configured
+// members laid over it.
+QJsonObject loginChannelItem(const SimDeviceConfig &config, int channel)
+{
+    QJsonObject item{{QStringLiteral("channel"), QStringLiteral("CH%1").arg(channel + 1)},
+                     {QStringLiteral("connect_status"), QStringLiteral("Online")},
+                     {QStringLiteral("ability"), QJsonArray{QStringLiteral("Mainstream"), QStringLiteral("Substream")}}};
+    const QJsonObject configured =
+        channel < config.channelInfo.size() ? config.channelInfo.at(channel).toObject() : QJsonObject();
+    for (auto it = configured.constBegin(); it != configured.constEnd(); ++it)
+        item.insert(it.key(), it.value());
+    return item;
+}
+
+} // namespace
+
 QJsonObject deviceInfoFields(const SimDeviceConfig &config, bool userIsAdmin)
 {
     QJsonObject fields;
@@ -52,18 +92,14 @@ QByteArray loginDeviceInfoText(const SimDeviceConfig &config)
     return text + "}}";
 }
 
-QByteArray loginChannelInfoText(const SimDeviceConfig &config)
+QByteArray loginChannelInfoText(const SimDeviceConfig &config, const QList<SimChannelState> &states)
 {
     QJsonArray items;
     for (int channel = 0; channel < config.channels; ++channel) {
-        QJsonObject item{{QStringLiteral("channel"), QStringLiteral("CH%1").arg(channel + 1)},
-                         {QStringLiteral("connect_status"), QStringLiteral("Online")},
-                         {QStringLiteral("ability"),
-                          QJsonArray{QStringLiteral("Mainstream"), QStringLiteral("Substream")}}};
-        const QJsonObject configured =
-            channel < config.channelInfo.size() ? config.channelInfo.at(channel).toObject() : QJsonObject();
-        for (auto it = configured.constBegin(); it != configured.constEnd(); ++it)
-            item.insert(it.key(), it.value());
+        QJsonObject item = loginChannelItem(config, channel);
+        const int status = connectStatusOfText(item.value(QLatin1String("connect_status")).toString());
+        if (channel < states.size() && states.at(channel).connectStatus != status)
+            item.insert(QStringLiteral("connect_status"), textOfConnectStatus(states.at(channel).connectStatus));
         items.append(item);
     }
     const QJsonObject info{
@@ -71,4 +107,46 @@ QByteArray loginChannelInfoText(const SimDeviceConfig &config)
         {QStringLiteral("data"),
          QJsonObject{{QStringLiteral("channel_param"), QJsonObject{{QStringLiteral("items"), items}}}}}};
     return QJsonDocument(info).toJson(QJsonDocument::Compact);
+}
+
+QList<SimChannelState> initialChannelStates(const SimDeviceConfig &config)
+{
+    QList<SimChannelState> states;
+    for (int channel = 0; channel < config.channels; ++channel) {
+        const QJsonObject item = loginChannelItem(config, channel);
+        SimChannelState state;
+        state.connectStatus = connectStatusOfText(item.value(QLatin1String("connect_status")).toString());
+        state.abilities = 0;
+        const QJsonArray abilities = item.value(QLatin1String("ability")).toArray();
+        for (const QJsonValue &ability : abilities) {
+            const QString text = ability.toString();
+            if (text.contains(QLatin1String("Mainstream"), Qt::CaseInsensitive))
+                state.abilities |= 0x1;
+            if (text.contains(QLatin1String("Substream"), Qt::CaseInsensitive))
+                state.abilities |= 0x2;
+            if (text.contains(QLatin1String("Mobilestream"), Qt::CaseInsensitive))
+                state.abilities |= 0x4;
+        }
+        state.name = channel < config.channelNames.size() ? config.channelNames.at(channel)
+                                                          : osdChannelKey(config, channel);
+        states.append(state);
+    }
+    return states;
+}
+
+QString osdChannelKey(const SimDeviceConfig &config, int index)
+{
+    // The client's device kind: a class-0 device counts as a camera with one
+    // channel, a network recorder without analog channels, else a DVR.
+    int kind = config.deviceClass;
+    if (kind == 0)
+        kind = config.channels == 1 ? 4 : (config.analogChannels == 0 ? 3 : 0);
+    const int n = index + 1;
+    if (kind == 0 || kind == 3)
+        return QStringLiteral("CH%1").arg(n);
+    if (config.analogChannels == 0)
+        return config.channels == 1 ? QStringLiteral("CH%1").arg(n) : QStringLiteral("IP_CH%1").arg(n);
+    if (index < config.analogChannels)
+        return QStringLiteral("CH%1").arg(n);
+    return QStringLiteral("IP_CH%1").arg(index - config.analogChannels + 1);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "simchannelstate.h"
+
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 
 struct SimDeviceConfig;
 
@@ -19,5 +22,15 @@ QByteArray loginDeviceInfoText(const SimDeviceConfig &config);
 // The channel-information text of that login reply: {"result": "success",
 // "data": {"channel_param": {"items": [{"channel", "connect_status",
 // "ability"}, ...]}}}, one item per channel, the configuration's
-// "channel_info" entries laid over the defaults in channel order.
-QByteArray loginChannelInfoText(const SimDeviceConfig &config);
+// "channel_info" entries laid over the defaults in channel order; a channel
+// whose connect state has changed since the start reports the state it has.
+QByteArray loginChannelInfoText(const SimDeviceConfig &config, const QList<SimChannelState> &states);
+
+// The channels as the device starts: connect state and abilities from
+// "channel_info", names from "channel_names" (else their OSD keys).
+QList<SimChannelState> initialChannelStates(const SimDeviceConfig &config);
+
+// The key of a channel in the device's OSD settings, as the client names it
+// by default: "CH<n>" for recorders and analog channels, "IP_CH<n>" for the
+// IP channels of other devices (n counted from 1).
+QString osdChannelKey(const SimDeviceConfig &config, int index);

@@ -1,5 +1,7 @@
 #include "httpsession.h"
 
+#include "deviceinfo.h"
+#include "firmwareupgrade.h"
 #include "secretmask.h"
 #include "simdevice.h"
 
@@ -207,6 +209,10 @@ void HttpSession::handle(const Request &request)
                     {QStringLiteral("cookie_matched"), cookieMatched},
                     {QStringLiteral("body"), QString::fromUtf8(maskSecretsInBody(request.body.left(kMaxRecordedBody)))}});
 
+    if (!m_device->config().httpApi) {
+        handleWithoutApi(request, path);
+        return;
+    }
     if (!path.startsWith("/API/")) {
         reply(404, errorBody(QStringLiteral("unknown path")));
         return;
@@ -235,7 +241,7 @@ void HttpSession::handle(const Request &request)
         reply(200, successBody(QJsonObject{{QStringLiteral("p2p_id"), m_device->config().p2pId},
                                            {QStringLiteral("iot_id"), m_device->config().iotId}}));
     } else if (path == "/API/switch/SystemConfig/DateTime/Get") {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = m_device->now();
         reply(200, successBody(QJsonObject{{QStringLiteral("date_format"), m_device->config().dateFormat},
                                            {QStringLiteral("date"),
                                             now.toString(qtDateFormat(m_device->config().dateFormat))},
@@ -246,9 +252,82 @@ void HttpSession::handle(const Request &request)
         reply(200, successBody(QJsonObject{{QStringLiteral("MsgId"), msgId.toString()},
                                            {QStringLiteral("Result"), 0},
                                            {QStringLiteral("Group"), QJsonArray()}}));
+    } else if (path == "/API/switch/SystemConfig/DateTime/Set") {
+        answerDateTimeSet(request);
+    } else if (path == "/API/Login/DevicePage/Get") {
+        reply(200, successBody(QJsonObject{{QStringLiteral("main"), m_device->config().devicePages}}));
+    } else if (path == "/API/ChannelConfig/OSD/Get" || path == "/API/ChannelConfig/OSD/Set") {
+        answerChannelOsd(request, path.endsWith("/Set"));
+    } else if (path == "/API/Maintenance/AutoUpgrade/Set") {
+        m_device->upgrade()->request(QJsonObject{{QStringLiteral("via"), QStringLiteral("http")},
+                                                 {QStringLiteral("path"), QString::fromLatin1(path)}});
+        reply(200, jsonBytes(QJsonObject{{QStringLiteral("result"), QStringLiteral("success")},
+                                         {QStringLiteral("htt_status"), 200},
+                                         {QStringLiteral("reason"), QString()}}));
     } else {
         reply(404, errorBody(QStringLiteral("unknown path")));
     }
+}
+
+void HttpSession::handleWithoutApi(const Request &request, const QByteArray &path)
+{
+    if (path != "/new-cgi-bin/mediaport.cgi") {
+        reply(404, errorBody(QStringLiteral("unknown path")));
+        return;
+    }
+    if (request.method != "GET") {
+        reply(405, errorBody(QStringLiteral("only GET is served")));
+        return;
+    }
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n<custom>"
+        + m_device->config().customText.toHtmlEscaped().toUtf8() + "</custom>\n</config>\n";
+    reply(200, xml, {}, "text/xml");
+}
+
+void HttpSession::answerChannelOsd(const Request &request, bool set)
+{
+    const SimDeviceConfig &config = m_device->config();
+    if (set) {
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        const QJsonValue channelInfo = body.value(QLatin1String("data")).toObject().value(QLatin1String("channel_info"));
+        if (!channelInfo.isObject()) {
+            reply(400, errorBody(QStringLiteral("no \"data\".\"channel_info\" object")));
+            return;
+        }
+        const QJsonObject channels = channelInfo.toObject();
+        for (int channel = 0; channel < m_device->channelStates().size(); ++channel) {
+            const QJsonValue text = channels.value(osdChannelKey(config, channel))
+                                        .toObject()
+                                        .value(QLatin1String("name"))
+                                        .toObject()
+                                        .value(QLatin1String("text"));
+            if (text.isString())
+                m_device->setChannelName(channel, text.toString());
+        }
+        reply(200, jsonBytes(QJsonObject{{QStringLiteral("result"), QStringLiteral("success")}}));
+        return;
+    }
+    QJsonObject channels;
+    const QList<SimChannelState> &states = m_device->channelStates();
+    for (int channel = 0; channel < states.size(); ++channel) {
+        channels.insert(osdChannelKey(config, channel),
+                        QJsonObject{{QStringLiteral("name"), QJsonObject{{QStringLiteral("text"), states.at(channel).name}}}});
+    }
+    reply(200, successBody(QJsonObject{{QStringLiteral("channel_info"), channels}}));
+}
+
+void HttpSession::answerDateTimeSet(const Request &request)
+{
+    const QJsonObject data = QJsonDocument::fromJson(request.body).object().value(QLatin1String("data")).toObject();
+    const QDate date = QDate::fromString(data.value(QLatin1String("date")).toString(),
+                                         qtDateFormat(m_device->config().dateFormat));
+    const QTime time = QTime::fromString(data.value(QLatin1String("time")).toString(), QStringLiteral("hh:mm:ss"));
+    if (!date.isValid() || !time.isValid()) {
+        reply(400, errorBody(QStringLiteral("\"date\" or \"time\" does not match the device's format")));
+        return;
+    }
+    m_device->setClockOffsetSeconds(QDateTime::currentDateTime().secsTo(QDateTime(date, time, Qt::LocalTime)));
+    reply(200, jsonBytes(QJsonObject{{QStringLiteral("result"), QStringLiteral("success")}}));
 }
 
 void HttpSession::handleLogin(const Request &request)

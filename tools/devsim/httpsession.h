@@ -40,6 +40,10 @@ private:
     bool parseHeader(const QByteArray &block, Request &request);
     void handle(const Request &request);
     void handleLogin(const Request &request);
+    // The pages of a device without "/API/": only the customer-code page.
+    void handleWithoutApi(const Request &request, const QByteArray &path);
+    void answerChannelOsd(const Request &request, bool set);
+    void answerDateTimeSet(const Request &request);
     void answerScripted(int status, const QByteArray &body, const QByteArray &contentType, int delayMs, bool never);
     void reply(int status, const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers = {},
                const QByteArray &contentType = "application/json");

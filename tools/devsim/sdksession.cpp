@@ -29,6 +29,9 @@ constexpr qint64 kReadChunk = 64 * 1024;
 constexpr int kMaxCapturesInFlight = 2;
 // Replies waiting to be sent before the connection stops reading requests.
 constexpr qint64 kMaxOutputBacklog = 1024 * 1024;
+// Beyond this much unsent output device messages are dropped: a client that
+// reads nothing cannot make the device hoard them.
+constexpr qint64 kMaxMessageBacklog = 4 * 1024 * 1024;
 
 quint32 le32(const std::string &bytes, int at)
 {
@@ -81,6 +84,35 @@ SdkSession::~SdkSession() = default;
 void SdkSession::drop(const QString &reason)
 {
     close(reason);
+}
+
+void SdkSession::closeWhenSent()
+{
+    if (m_socket)
+        queueWrite(QByteArray(), true);
+}
+
+bool SdkSession::pushMessage(quint16 code, const QByteArray &bytes)
+{
+    if (!m_socket || !m_loggedIn || m_media)
+        return false;
+    if (m_socket->bytesToWrite() + m_pendingBytes > kMaxMessageBacklog) {
+        if (!m_droppingMessages)
+            qInfo("devsim: %s: the client reads nothing; device messages are dropped",
+                  qPrintable(m_device->config().id));
+        m_droppingMessages = true;
+        return false;
+    }
+    m_droppingMessages = false;
+    QByteArray payload(int(devsim::kDeviceMessageCodeSize), '\0');
+    payload[0] = char(code & 0xff);
+    payload[1] = char(code >> 8);
+    payload += bytes;
+    const std::string frame = devsim::encodeFrame(devsim::MsgDeviceMessage, 0, 0, payload.toStdString());
+    if (frame.empty())
+        return false;
+    queueWrite(QByteArray::fromStdString(frame));
+    return true;
 }
 
 bool SdkSession::sendMalformedFrame()
@@ -186,7 +218,7 @@ void SdkSession::handleLogin(const devsim::Frame &frame)
     m_user = user;
     m_loginTimer->stop();
     m_decoder.setMaxPayload(devsim::kMaxPayload);
-    if (!media && m_device->httpPort() != 0) {
+    if (!media && m_device->httpPort() != 0 && m_device->config().httpApi) {
         QString cookie;
         const QString token = m_device->openWebSession(user, cookie, false);
         m_webToken = token;
@@ -196,7 +228,7 @@ void SdkSession::handleLogin(const devsim::Frame &frame)
                                                          {QStringLiteral("cookie"), QStringLiteral("session=") + cookie},
                                                          {QStringLiteral("username"), user}});
         reply.insert(QStringLiteral("device_info"), QString::fromUtf8(loginDeviceInfoText(m_device->config())));
-        reply.insert(QStringLiteral("channel_info"), QString::fromUtf8(loginChannelInfoText(m_device->config())));
+        reply.insert(QStringLiteral("channel_info"), QString::fromUtf8(loginChannelInfoText(m_device->config(), m_device->channelStates())));
     }
     // A scripted device claims any status it likes and goes on serving.
     const QJsonValue scripted = m_device->scriptedLoginStatus();
@@ -238,12 +270,16 @@ void SdkSession::handleSimpleCommand(const devsim::Frame &frame)
         return;
     }
     // The 24-byte record: first word, command, 64-bit parameter, parameter, reserved.
+    const quint32 firstWord = le32(frame.payload, 0);
+    const quint32 command = le32(frame.payload, 4);
     const quint64 param64 = quint64(le32(frame.payload, 8)) | (quint64(le32(frame.payload, 12)) << 32);
-    m_device->recordSimpleCommand(QJsonObject{{QStringLiteral("first_word"), double(le32(frame.payload, 0))},
-                                              {QStringLiteral("command"), double(le32(frame.payload, 4))},
+    m_device->recordSimpleCommand(QJsonObject{{QStringLiteral("first_word"), double(firstWord)},
+                                              {QStringLiteral("command"), double(command)},
                                               {QStringLiteral("value"), double(le32(frame.payload, 16))},
                                               {QStringLiteral("param64"), QString::number(param64)}});
     sendJson(devsim::MsgSimpleCommandReply, frame.requestId, QJsonObject{{QStringLiteral("result"), 0}});
+    // The messages a command asks for follow its reply.
+    m_device->answerSimpleCommand(this, firstWord, command);
 }
 
 void SdkSession::sendError(quint16 type, quint32 requestId, int code, const QString &reason)

@@ -31,7 +31,12 @@ public:
     bool isMedia() const { return m_media; }
 
     void drop(const QString &reason);
+    // Closes the connection once everything queued for it has left.
+    void closeWhenSent();
     bool sendMalformedFrame();
+    // Sends a device message to a logged-in client (not on a media link);
+    // false when there is none, or when the client leaves too much unread.
+    bool pushMessage(quint16 code, const QByteArray &bytes);
 
 private:
     void readFrames();
@@ -70,4 +75,5 @@ private:
     QElapsedTimer m_clock;
     QQueue<PendingWrite> m_pending;
     qint64 m_pendingBytes = 0;
+    bool m_droppingMessages = false; // logged once per run of dropped messages
 };

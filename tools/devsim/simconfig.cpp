@@ -70,7 +70,62 @@ bool unsigned64FromJson(const QJsonValue &value, quint64 &out)
     return true;
 }
 
+// Longest channel name kept, in UTF-8 bytes (the channel records hold 127).
+constexpr int kMaxChannelNameBytes = 127;
+constexpr int kMaxUpgradeSteps = 64;
+constexpr int kMaxDisks = 8;
+
+bool parseUpgradeConfig(const QJsonObject &object, SimDeviceConfig &device, QString &error)
+{
+    SimUpgradeConfig &upgrade = device.upgrade;
+    upgrade.oldVersion = object.value(QLatin1String("old_version")).toString(device.firmware);
+    upgrade.newVersion = object.value(QLatin1String("new_version")).toString(upgrade.oldVersion);
+    upgrade.model = object.value(QLatin1String("model")).toString(device.model);
+    upgrade.message = object.value(QLatin1String("message")).toString();
+    bool ok = true;
+    upgrade.stepMs = boundedInt(object, "step_ms", upgrade.stepMs, 10, 60000, ok);
+    upgrade.restart = object.value(QLatin1String("restart")).toBool(upgrade.restart);
+    if (!ok) {
+        error = QStringLiteral("\"upgrade\": \"step_ms\" must be 10 to 60000");
+        return false;
+    }
+    const QJsonValue steps = object.value(QLatin1String("steps"));
+    if (steps.isUndefined())
+        return true;
+    const QJsonArray list = steps.toArray();
+    if (!steps.isArray() || list.isEmpty() || list.size() > kMaxUpgradeSteps) {
+        error = QStringLiteral("\"upgrade\": \"steps\" must hold 1 to %1 steps").arg(kMaxUpgradeSteps);
+        return false;
+    }
+    upgrade.steps.clear();
+    for (const QJsonValue &value : list) {
+        const QJsonArray pair = value.toArray();
+        const double progress = pair.at(0).toDouble(-1);
+        const double status = pair.at(1).toDouble(-1);
+        if (pair.size() != 2 || progress < 0 || progress > 100 || status < 0 || status > 255
+            || progress != int(progress) || status != int(status)) {
+            error = QStringLiteral("\"upgrade\": a step is not [progress 0..100, status 0..255]");
+            return false;
+        }
+        upgrade.steps.append(SimUpgradeConfig::Step{int(progress), int(status)});
+    }
+    return true;
+}
+
+QString utf8Prefix(const QString &text, int maxBytes)
+{
+    QString cut = text;
+    while (cut.toUtf8().size() > maxBytes)
+        cut.chop(cut.size() >= 2 && cut.at(cut.size() - 1).isLowSurrogate() ? 2 : 1);
+    return cut;
+}
+
 } // namespace
+
+QString SimDeviceConfig::boundedChannelName(const QString &name)
+{
+    return utf8Prefix(name, kMaxChannelNameBytes);
+}
 
 bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
 {
@@ -145,6 +200,36 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
             return false;
         }
         device.channelInfo = object.value(QLatin1String("channel_info")).toArray();
+        device.httpApi = object.value(QLatin1String("http_api")).toBool(true);
+        device.customText = object.value(QLatin1String("custom")).toString(device.customText);
+        const QJsonArray names = object.value(QLatin1String("channel_names")).toArray();
+        for (const QJsonValue &name : names)
+            device.channelNames.append(SimDeviceConfig::boundedChannelName(name.toString()));
+        if (object.contains(QLatin1String("disks"))) {
+            const QJsonArray disks = object.value(QLatin1String("disks")).toArray();
+            device.disks.clear();
+            for (const QJsonValue &disk : disks) {
+                const double state = disk.toDouble(-1);
+                if (state < 0 || state > 255 || state != int(state)) {
+                    error = where + QStringLiteral("a disk state is not a number 0..255");
+                    return false;
+                }
+                device.disks.append(int(state));
+            }
+            if (device.disks.size() > kMaxDisks) {
+                error = where + QStringLiteral("more than %1 disks").arg(kMaxDisks);
+                return false;
+            }
+        }
+        device.devicePages = object.value(QLatin1String("device_pages")).toArray();
+        device.upgrade.oldVersion = device.firmware;
+        device.upgrade.newVersion = device.firmware;
+        device.upgrade.model = device.model;
+        if (object.contains(QLatin1String("upgrade"))
+            && !parseUpgradeConfig(object.value(QLatin1String("upgrade")).toObject(), device, error)) {
+            error = where + error;
+            return false;
+        }
         const QJsonArray users = object.value(QLatin1String("users")).toArray();
         for (const QJsonValue &userValue : users) {
             const QJsonObject userObject = userValue.toObject();

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The simulator's configuration: a list of devices read from a JSON file.
 struct SimUser
@@ -12,6 +13,24 @@ struct SimUser
     QString password;
     bool locked = false;
     bool admin = false;
+};
+
+// The firmware a device offers and how its upgrade runs.
+struct SimUpgradeConfig
+{
+    struct Step
+    {
+        int progress = 0; // percent
+        int status = 0;   // the device's upgrade state: 3 while upgrading, 0 done
+    };
+    QString oldVersion;   // default: the device's firmware
+    QString newVersion;   // default: the old version (nothing newer)
+    QString model;        // default: the device's model
+    QString message;
+    // Progress messages of one upgrade, in order.
+    QList<Step> steps{{0, 3}, {25, 3}, {50, 3}, {75, 3}, {100, 3}, {100, 0}};
+    int stepMs = 500;     // between two progress messages
+    bool restart = true;  // the device closes its SDK connections after the last one
 };
 
 struct SimDeviceConfig
@@ -43,7 +62,16 @@ struct SimDeviceConfig
     QJsonObject httpDeviceInfo; // laid over the "data" of the login's device information
     QJsonArray channelInfo;     // per channel, laid over the login's default channel items
     QJsonObject capabilities; // device information fields passed through as they stand
+    bool httpApi = true;        // false: no "/API/"; the web port serves the customer-code page
+    QString customText = QStringLiteral("0"); // the customer-code page's "custom" element
+    QStringList channelNames;   // the device's own channel names; default: CH1, IP_CH1, ...
+    QList<int> disks{1};        // disk states, one per disk (at most 8)
+    QJsonArray devicePages;     // "main" of the device page list
+    SimUpgradeConfig upgrade;
     QList<SimUser> users;
+
+    // A channel name as the device keeps it: at most 127 UTF-8 bytes.
+    static QString boundedChannelName(const QString &name);
 };
 
 struct SimConfig

@@ -1,5 +1,8 @@
 #include "simdevice.h"
 
+#include "deviceinfo.h"
+#include "devicemessages.h"
+#include "firmwareupgrade.h"
 #include "httpsession.h"
 #include "sdksession.h"
 #include "selfsignedcertificate.h"
@@ -7,6 +10,8 @@
 
 #include <keyedlogin.h>
 #include <messages.h>
+
+#include <ktnet/ktnet_messages.h>
 
 #include <QCryptographicHash>
 #include <QHostAddress>
@@ -34,6 +39,8 @@ SimDevice::SimDevice(const SimDeviceConfig &config, QObject *parent)
     : QObject(parent)
     , m_config(config)
     , m_sdkServer(new QTcpServer(this))
+    , m_channels(initialChannelStates(config))
+    , m_upgrade(new FirmwareUpgrade(this, config.upgrade))
 {
     for (const SimUser &user : m_config.users) {
         if (user.locked)
@@ -138,6 +145,65 @@ void SimDevice::dropConnections()
             session->drop(QStringLiteral("dropped by the control port"));
     }
     m_sdkSessions.removeAll(nullptr);
+}
+
+void SimDevice::restart()
+{
+    qInfo("devsim: %s: restarting", qPrintable(m_config.id));
+    for (const QPointer<SdkSession> &session : qAsConst(m_sdkSessions)) {
+        if (session)
+            session->closeWhenSent();
+    }
+}
+
+int SimDevice::pushMessage(quint16 code, const QByteArray &bytes)
+{
+    int sent = 0;
+    for (const QPointer<SdkSession> &session : qAsConst(m_sdkSessions)) {
+        if (session && session->pushMessage(code, bytes))
+            ++sent;
+    }
+    return sent;
+}
+
+void SimDevice::answerSimpleCommand(SdkSession *session, quint32 firstWord, quint32 command)
+{
+    if (firstWord == KTNET_SIMPLE_FTP_UPGRADE || firstWord == KTNET_SIMPLE_HTTP_UPGRADE) {
+        m_upgrade->request(QJsonObject{{QStringLiteral("via"), QStringLiteral("sdk")},
+                                       {QStringLiteral("command"), double(firstWord)}});
+        return;
+    }
+    if (firstWord != KTNET_SIMPLE_MESSAGE_QUERY)
+        return;
+    switch (command) {
+    case KTNET_MSG_ALL_STATUS:
+        session->pushMessage(KTNET_MSG_ALL_STATUS, allStatusMessage(m_config, m_channels, m_upgrade->installedVersion(),
+                                                                    m_upgrade->offeredVersion(), now()));
+        break;
+    case KTNET_MSG_CHANNEL_STATUS_LIST:
+        session->pushMessage(KTNET_MSG_CHANNEL_STATUS_LIST, channelListMessage(m_config, m_channels));
+        break;
+    case KTNET_MSG_UPGRADE_INFO:
+        session->pushMessage(KTNET_MSG_UPGRADE_INFO, m_upgrade->offerMessage());
+        break;
+    default:
+        break;
+    }
+}
+
+int SimDevice::setChannelState(int channel, const SimChannelState &state)
+{
+    if (channel < 0 || channel >= m_channels.size() || m_channels.at(channel) == state)
+        return 0;
+    m_channels[channel] = state;
+    return pushMessage(KTNET_MSG_CHANNEL_STATE,
+                       channelStateMessage(channel, state, sendsLongChannelRecords(m_config), now()));
+}
+
+void SimDevice::setChannelName(int channel, const QString &name)
+{
+    if (channel >= 0 && channel < m_channels.size())
+        m_channels[channel].name = SimDeviceConfig::boundedChannelName(name);
 }
 
 int SimDevice::sendMalformedFrame()

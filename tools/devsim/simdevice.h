@@ -1,7 +1,9 @@
 #pragma once
 
+#include "simchannelstate.h"
 #include "simconfig.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonValue>
@@ -10,6 +12,7 @@
 #include <QPointer>
 #include <QSet>
 
+class FirmwareUpgrade;
 class QTcpServer;
 class SdkSession;
 class HttpSession;
@@ -61,6 +64,9 @@ public:
     void setScriptedLoginStatus(const QJsonValue &status) { m_scriptedLoginStatus = status; }
 
     void dropConnections();
+    // Closes every SDK connection once what was queued for it has left, as a
+    // device does when it restarts.
+    void restart();
     int sendMalformedFrame();
     int connectionCount() const;
     int loginCount() const;
@@ -94,6 +100,30 @@ public:
     void clearHttpRequests() { m_httpRequests = QJsonArray(); }
     void clearSimpleCommands() { m_simpleCommands = QJsonArray(); }
 
+    // Device messages: sent to every logged-in SDK connection (media links
+    // excepted); returns how many took it (a connection whose client does not
+    // read drops messages rather than hoard them).
+    int pushMessage(quint16 code, const QByteArray &bytes);
+    // A simple command the session received, answered by messages: 890 with
+    // 610, 611 or 615 to the asking session; 320 and 361 start an upgrade.
+    void answerSimpleCommand(SdkSession *session, quint32 firstWord, quint32 command);
+
+    // Channels: the states that the status messages report.
+    const QList<SimChannelState> &channelStates() const { return m_channels; }
+    // Replaces a channel's state; when it changed, every login gets message
+    // 190 of the channel. Returns the number of logins that got it.
+    int setChannelState(int channel, const SimChannelState &state);
+    // A new name from the OSD settings; no message goes out for it.
+    void setChannelName(int channel, const QString &name);
+
+    // The device's clock: the computer's local time moved by an offset.
+    QDateTime now() const { return QDateTime::currentDateTime().addSecs(m_clockOffsetSeconds); }
+    qint64 clockOffsetSeconds() const { return m_clockOffsetSeconds; }
+    void setClockOffsetSeconds(qint64 seconds) { m_clockOffsetSeconds = seconds; }
+
+    FirmwareUpgrade *upgrade() const { return m_upgrade; }
+    void setFirmware(const QString &version) { m_config.firmware = version; }
+
 private:
     void acceptSdkConnections();
     void acceptHttpConnections();
@@ -111,6 +141,9 @@ private:
     QJsonArray m_httpRequests;
     QJsonArray m_simpleCommands;
     QJsonValue m_scriptedLoginStatus = QJsonValue(QJsonValue::Undefined);
+    QList<SimChannelState> m_channels;
+    qint64 m_clockOffsetSeconds = 0;
+    FirmwareUpgrade *m_upgrade;
     bool m_refusing = false;
     bool m_busy = false;
     int m_replyDelayMs = 0;

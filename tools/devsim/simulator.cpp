@@ -1,5 +1,6 @@
 #include "simulator.h"
 
+#include "firmwareupgrade.h"
 #include "simdevice.h"
 
 #include <QHostAddress>
@@ -10,7 +11,42 @@
 
 namespace {
 
-constexpr int kMaxControlLine = 64 * 1024;
+// A pushed message of 1 MiB travels as 2 MiB of hex digits.
+constexpr int kMaxControlLine = 4 * 1024 * 1024;
+constexpr int kMaxPushedMessage = 1024 * 1024;
+// The device's clock moves at most a hundred years either way.
+constexpr double kMaxClockOffsetSeconds = 100.0 * 366 * 24 * 3600;
+
+bool isHexText(const QString &text)
+{
+    if (text.size() % 2 != 0)
+        return false;
+    for (const QChar c : text) {
+        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+              || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
+            return false;
+    }
+    return true;
+}
+
+bool isWholeNumberIn(const QJsonValue &value, double low, double high)
+{
+    return value.isDouble() && value.toDouble() >= low && value.toDouble() <= high
+        && value.toDouble() == double(qint64(value.toDouble()));
+}
+
+QJsonObject channelStateJson(const SimChannelState &state)
+{
+    return QJsonObject{{QStringLiteral("connect_status"), state.connectStatus},
+                       {QStringLiteral("online"), state.connectStatus == 2},
+                       {QStringLiteral("video_loss"), state.videoLoss},
+                       {QStringLiteral("motion"), state.motion},
+                       {QStringLiteral("io"), state.io},
+                       {QStringLiteral("pir"), state.pir},
+                       {QStringLiteral("smart"), state.smart},
+                       {QStringLiteral("record"), state.record},
+                       {QStringLiteral("name"), state.name}};
+}
 
 QJsonObject controlError(const QString &reason)
 {
@@ -122,6 +158,19 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         reply.insert(QStringLiteral("commands"), target->simpleCommands());
         if (command.value(QLatin1String("clear")).toBool())
             target->clearSimpleCommands();
+    } else if (name == QLatin1String("message")) {
+        return pushMessage(target, command);
+    } else if (name == QLatin1String("channel")) {
+        return setChannel(target, command);
+    } else if (name == QLatin1String("clock")) {
+        return setClock(target, command);
+    } else if (name == QLatin1String("upgrade")) {
+        const QJsonObject state = target->upgrade()->state();
+        for (auto it = state.constBegin(); it != state.constEnd(); ++it)
+            reply.insert(it.key(), it.value());
+        reply.insert(QStringLiteral("requests"), target->upgrade()->requests());
+        if (command.value(QLatin1String("clear")).toBool())
+            target->upgrade()->clearRequests();
     } else {
         return controlError(QStringLiteral("unknown command"));
     }
@@ -166,6 +215,91 @@ QJsonObject Simulator::scriptHttp(SimDevice *target, const QJsonObject &command)
     }
     target->setHttpScript(path, script);
     return QJsonObject{{QStringLiteral("ok"), true}};
+}
+
+QJsonObject Simulator::pushMessage(SimDevice *target, const QJsonObject &command)
+{
+    const QJsonValue code = command.value(QLatin1String("code"));
+    if (!isWholeNumberIn(code, 0, 65535))
+        return controlError(QStringLiteral("\"code\" must be 0 to 65535"));
+    const QJsonValue hex = command.value(QLatin1String("hex"));
+    const QJsonValue text = command.value(QLatin1String("text"));
+    if (!hex.isUndefined() && !text.isUndefined())
+        return controlError(QStringLiteral("give \"hex\" or \"text\", not both"));
+    QByteArray bytes;
+    if (!hex.isUndefined()) {
+        if (!hex.isString() || !isHexText(hex.toString()))
+            return controlError(QStringLiteral("\"hex\" must be pairs of hex digits"));
+        bytes = QByteArray::fromHex(hex.toString().toLatin1());
+    } else if (!text.isUndefined()) {
+        if (!text.isString())
+            return controlError(QStringLiteral("\"text\" must be a text"));
+        bytes = text.toString().toUtf8();
+    }
+    if (bytes.size() > kMaxPushedMessage)
+        return controlError(QStringLiteral("a message holds at most %1 bytes").arg(kMaxPushedMessage));
+    const int sent = target->pushMessage(quint16(code.toInt()), bytes);
+    return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("sent"), sent}};
+}
+
+QJsonObject Simulator::setChannel(SimDevice *target, const QJsonObject &command)
+{
+    const QJsonValue channelValue = command.value(QLatin1String("channel"));
+    const int count = target->channelStates().size();
+    if (!isWholeNumberIn(channelValue, 0, count - 1))
+        return controlError(QStringLiteral("\"channel\" must be 0 to %1").arg(count - 1));
+    const int channel = channelValue.toInt();
+    SimChannelState state = target->channelStates().at(channel);
+    const QJsonValue online = command.value(QLatin1String("online"));
+    if (!online.isUndefined()) {
+        if (!online.isBool())
+            return controlError(QStringLiteral("\"online\" must be true or false"));
+        state.connectStatus = online.toBool() ? 2 : 255;
+    }
+    const QJsonValue connectStatus = command.value(QLatin1String("connect_status"));
+    if (!connectStatus.isUndefined()) {
+        if (!isWholeNumberIn(connectStatus, 0, 255))
+            return controlError(QStringLiteral("\"connect_status\" must be 0 to 255"));
+        state.connectStatus = connectStatus.toInt();
+    }
+    const QJsonValue record = command.value(QLatin1String("record"));
+    if (!record.isUndefined()) {
+        if (!isWholeNumberIn(record, 0, 255))
+            return controlError(QStringLiteral("\"record\" must be 0 to 255"));
+        state.record = record.toInt();
+    }
+    const struct
+    {
+        const char *key;
+        bool *flag;
+    } flags[] = {{"video_loss", &state.videoLoss}, {"motion", &state.motion}, {"io", &state.io},
+                 {"pir", &state.pir},              {"smart", &state.smart}};
+    for (const auto &flag : flags) {
+        const QJsonValue value = command.value(QLatin1String(flag.key));
+        if (value.isUndefined())
+            continue;
+        if (!value.isBool())
+            return controlError(QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(flag.key)));
+        *flag.flag = value.toBool();
+    }
+    const int pushed = target->setChannelState(channel, state);
+    return QJsonObject{{QStringLiteral("ok"), true},
+                       {QStringLiteral("channel"), channel},
+                       {QStringLiteral("state"), channelStateJson(target->channelStates().at(channel))},
+                       {QStringLiteral("pushed"), pushed}};
+}
+
+QJsonObject Simulator::setClock(SimDevice *target, const QJsonObject &command)
+{
+    const QJsonValue offset = command.value(QLatin1String("offset_s"));
+    if (!offset.isUndefined()) {
+        if (!isWholeNumberIn(offset, -kMaxClockOffsetSeconds, kMaxClockOffsetSeconds))
+            return controlError(QStringLiteral("\"offset_s\" must be whole seconds within a hundred years"));
+        target->setClockOffsetSeconds(qint64(offset.toDouble()));
+    }
+    return QJsonObject{{QStringLiteral("ok"), true},
+                       {QStringLiteral("offset_s"), double(target->clockOffsetSeconds())},
+                       {QStringLiteral("time"), target->now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))}};
 }
 
 void Simulator::acceptControlConnections()

@@ -31,6 +31,9 @@ private:
     void acceptControlConnections();
     SimDevice *device(const QString &id) const;
     QJsonObject scriptHttp(SimDevice *target, const QJsonObject &command);
+    QJsonObject pushMessage(SimDevice *target, const QJsonObject &command);
+    QJsonObject setChannel(SimDevice *target, const QJsonObject &command);
+    QJsonObject setClock(SimDevice *target, const QJsonObject &command);
 
     QTcpServer *m_controlServer;
     QList<SimDevice *> m_devices;

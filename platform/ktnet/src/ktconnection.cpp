@@ -224,6 +224,21 @@ void KtConnection::report(int status, const char *deviceInfo, const char *channe
         m_settings.statusRecord(status, nullptr, m_settings.callbackUser);
 }
 
+void KtConnection::deliverDeviceMessage(const devsim::Frame &frame)
+{
+    if (frame.payload.size() < devsim::kDeviceMessageCodeSize) {
+        ktnetLog("%s:%d sent a device message without its code; dropped", m_settings.host.c_str(), m_settings.port);
+        return;
+    }
+    if (!m_settings.alarmMessage || m_stopping)
+        return;
+    const auto *bytes = reinterpret_cast<const uint8_t *>(frame.payload.data());
+    const uint16_t code = uint16_t(bytes[0] | (bytes[1] << 8));
+    m_settings.alarmMessage(code, bytes + devsim::kDeviceMessageCodeSize,
+                            uint32_t(frame.payload.size() - devsim::kDeviceMessageCodeSize),
+                            m_settings.callbackUser);
+}
+
 bool KtConnection::pause(int ms)
 {
     const std::int64_t deadline = connectionNowMs() + ms;
@@ -374,6 +389,8 @@ int KtConnection::serve(SocketLink &link)
         case SocketLink::Ok:
             // Pongs and the replies to simple commands only prove the link.
             lastReceived = connectionNowMs();
+            if (frame.type == devsim::MsgDeviceMessage)
+                deliverDeviceMessage(frame);
             break;
         case SocketLink::TimedOut:
         case SocketLink::Woken:

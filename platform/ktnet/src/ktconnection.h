@@ -12,6 +12,9 @@
 #include <thread>
 
 class SocketLink;
+namespace devsim {
+struct Frame;
+}
 
 // One login of the network library. A worker thread of its own connects,
 // logs in, keeps the link alive, reports the statuses and reconnects after a
@@ -19,7 +22,9 @@ class SocketLink;
 // a close, so that a client counting closes in a row sees a device that stays
 // away. Callbacks run on that thread only, never with a lock of the library
 // held. stop() is synchronous: when it returns no callback runs any more (when
-// a callback itself calls it, that callback is the last one).
+// a callback itself calls it, that callback is the last one). Device messages
+// reach the alarm callback on the same thread, in the order the device sent
+// them, only while the login is reported logged in.
 class KtConnection : public std::enable_shared_from_this<KtConnection>
 {
 public:
@@ -33,6 +38,7 @@ public:
         void *callbackUser = nullptr;
         KTNetStatusTextsCallback statusTexts = nullptr;
         KTNetStatusRecordCallback statusRecord = nullptr;
+        KTNetAlarmMessageCallback alarmMessage = nullptr; // device messages; null: not delivered
         KtNetTiming timing;
     };
 
@@ -64,6 +70,7 @@ private:
     // Stores the HTTP session of the login reply; true when it has one.
     bool fillHttpInfo(const std::string &loginReply, const SocketLink &link);
     void report(int status, const char *deviceInfo = nullptr, const char *channelInfo = nullptr);
+    void deliverDeviceMessage(const devsim::Frame &frame);
     // Sleeps up to ms, or less when woken; false when stopping.
     bool pause(int ms);
     void wake();

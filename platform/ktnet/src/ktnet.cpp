@@ -116,6 +116,8 @@ KTNetHandle KTNetConnectionStartV1(const ConnectionStartRecord *start)
     settings.callbackUser = start->User;
     settings.statusTexts = start->StatusTextsCallback;
     settings.statusRecord = start->StatusRecordCallback;
+    if (start->AlarmEnable)
+        settings.alarmMessage = start->AlarmCallback;
     settings.timing = KtNetTiming::fromEnvironment();
 
     auto connection = std::make_shared<KtConnection>(std::move(settings));

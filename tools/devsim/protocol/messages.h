@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Message types of the simulator protocol. A reply has the type of its request
@@ -22,8 +23,14 @@ enum MessageType : std::uint16_t {
     MsgSimpleCommand = 18, // payload: the 24-byte simple command record; reply JSON {"result": 0}
     MsgSimpleCommandReply = 19,
     MsgCapture = 20,       // JSON {"channel": n}; reply: JPEG bytes
-    MsgCaptureReply = 21
+    MsgCaptureReply = 21,
+    // device -> logged-in client, unasked (request id 0, no reply): a device
+    // message, its 16-bit little-endian code followed by the message's bytes
+    MsgDeviceMessage = 32
 };
+
+// Bytes of the code in front of a device message.
+constexpr std::size_t kDeviceMessageCodeSize = 2;
 
 // Results of a login, as the network library reports them to its user.
 enum LoginStatus : int {

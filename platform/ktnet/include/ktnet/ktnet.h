@@ -8,12 +8,20 @@
 // runs or is still running, so a caller must not hold, across the stop, a lock
 // that its callbacks take.
 //
+// Device messages (alarms, status reports, upgrade progress; codes and records
+// in ktnet_messages.h) reach the login's AlarmCallback, when AlarmEnable is set,
+// on the login's own thread, in the order the device sent them, from the
+// login's success until the link is lost or stopped. The bytes are the
+// library's and valid only during the call. The alarm callback may call the
+// same functions of its login as a status callback.
+//
 // A status callback may call KTNetGetDevInfo, KTNetGetHttpDevInfo and
 // KTNetSimpleCmd of its own login (the client reads the device information
 // when it is told the login succeeded). KTNetConnectionStartV1 never waits for
 // a callback to finish, so a caller may hold a lock across it that the
 // callbacks of the new login take.
 
+#include <ktnet/ktnet_messages.h>
 #include <ktnet/ktnet_records.h>
 
 #if defined(_WIN32)

@@ -144,7 +144,7 @@ static_assert(offsetof(CaptureRecord, FilePath) == 16, "CaptureRecord layout");
 static_assert(offsetof(CaptureRecord, Mode) == 276, "CaptureRecord layout");
 
 // ---------------------------------------------------------------------------
-// Time of the library's requests, 8 bytes.
+// Time of the library's requests and of device messages, 8 bytes.
 struct TimeRecord
 {
     uint16_t Year;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+// One urgent alarm as its producer formatted it.
+struct UrgentAlarmRecord
+{
+    QString time;
+    QString deviceName;
+    QString kind;
+    QString details;
+};
+
+// The urgent-alarm pop-up of account mode: a small red bar that keeps the
+// pending urgent alarms, at most one per device and alarm kind. There is one
+// at most; it registers itself as the program-wide one while it lives.
+class Dialog_Alarm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Dialog_Alarm(QString title, QWidget *parent = nullptr);
+    ~Dialog_Alarm() override;
+
+    // The program-wide pop-up, null while there is none (device-login mode).
+    static Dialog_Alarm *instance();
+
+    // An entry of the same device and kind makes way for the new one, which
+    // goes to the end.
+    void appendAlarm(const UrgentAlarmRecord &record);
+    QList<UrgentAlarmRecord> pendingAlarms() const { return m_pending; }
+
+public slots:
+    // Forgets every pending alarm and hides the pop-up.
+    void closeDialog();
+
+private:
+    QLabel *m_title = nullptr;
+    QList<UrgentAlarmRecord> m_pending;
+};

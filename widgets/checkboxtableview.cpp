@@ -1,0 +1,94 @@
+#include "widgets/checkboxtableview.h"
+
+#include "core/languagetable.h"
+#include "model/ktchanneldata.h"
+#include "model/ktdevtablemodel.h"
+#include "model/ktrowobjectmodel.h"
+#include "widgets/checkboxheaderview.h"
+#include "widgets/dialog_base.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/modeltablepushbuttondelegate.h"
+#include "widgets/widget_channel_modify.h"
+
+#include <QMetaObject>
+
+CheckBoxTableView::CheckBoxTableView(QWidget *parent)
+    : TableView(parent)
+{
+    m_checkBoxHeader = new CheckBoxHeaderView(Qt::Horizontal, this);
+    m_checkBoxHeader->setCheckColumn(7);
+    m_checkBoxHeader->setSortIndicatorShown(true);
+    m_checkBoxHeader->setSectionsClickable(true);
+    setHorizontalHeader(m_checkBoxHeader);
+    connect(m_checkBoxHeader, &CheckBoxHeaderView::checkStateChange, this, &CheckBoxTableView::checkStateChange);
+    connect(m_checkBoxHeader, &QHeaderView::sectionClicked, this, &CheckBoxTableView::sortByColumnRes);
+    m_checkBoxHeader->setAttribute(Qt::WA_MouseTracking);
+    m_checkBoxHeader->installEventFilter(this);
+    m_checkBoxHeader->setStretchLastSection(true);
+}
+
+CheckBoxTableView::~CheckBoxTableView()
+{
+    // The view does not own its delegate; this one is ours.
+    setItemDelegate(nullptr);
+    delete m_buttonDelegate;
+}
+
+void CheckBoxTableView::setTableModel(QAbstractItemModel *proxy, int checkColumn)
+{
+    setModel(proxy);
+    if (QAbstractItemModel *source = sourceModel()) {
+        if (source->metaObject()->indexOfSignal("dataChangeToheader(Qt::CheckState)") >= 0)
+            connect(source, SIGNAL(dataChangeToheader(Qt::CheckState)), this,
+                    SLOT(headerCheckBoxChange(Qt::CheckState)), Qt::UniqueConnection);
+    }
+    m_checkBoxHeader->setCheckColumn(checkColumn);
+
+    ModelTablePushbuttonDelegate *previous = m_buttonDelegate;
+    m_buttonDelegate = new ModelTablePushbuttonDelegate(checkColumn, nullptr);
+    setItemDelegate(m_buttonDelegate);
+    delete previous;
+    connect(m_buttonDelegate, &ModelTablePushbuttonDelegate::ModifyChnRow, this,
+            &CheckBoxTableView::modifyChannelRow);
+}
+
+void CheckBoxTableView::checkStateChange(Qt::CheckState state)
+{
+    if (QAbstractItemModel *source = sourceModel())
+        QMetaObject::invokeMethod(source, "setAllChecked", Q_ARG(int, int(state)));
+}
+
+void CheckBoxTableView::headerCheckBoxChange(Qt::CheckState state)
+{
+    if (m_checkBoxHeader != nullptr && m_checkBoxHeader->currentCheckState() != state)
+        m_checkBoxHeader->setCheckState(state);
+}
+
+void CheckBoxTableView::sortByColumnRes(int col)
+{
+    sortByColumn(col, m_checkBoxHeader->sortIndicatorOrder());
+}
+
+void CheckBoxTableView::ShowCurrentChannel(QList<ktChannelData *> m_chns)
+{
+    ktDevTableModel::instance()->setChannels(m_chns);
+}
+
+void CheckBoxTableView::modifyChannelRow(int row)
+{
+    // The row of the view, which in a sorted table is not the source row.
+    const auto *rows = dynamic_cast<const ktRowObjectModel *>(sourceModel());
+    if (rows == nullptr || model() == nullptr)
+        return;
+    ktChannelData *channel = rows->rowObjectFromProxyIndex(model()->index(row, 0));
+    if (channel == nullptr)
+        return;
+    if (channel->device() == nullptr) {
+        if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+            notices->showMessage(LanguageTable::text(61));
+        return;
+    }
+    // The frame deletes the content with itself.
+    Dialog_Base dialog(new widget_channel_modify(channel), LanguageTable::text(1173), nullptr, true, 0);
+    dialog.exec();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "widgets/tableview.h"
+
+#include <QList>
+
+class CheckBoxHeaderView;
+class ModelTablePushbuttonDelegate;
+class ktChannelData;
+
+// The channel table of device management: a TableView with a check-box
+// header, state icons and an edit button per row. The source model behind the
+// view's sort proxy keeps the rows' check states: the header box sets them all
+// (an invokable setAllChecked(int)), the model reports its overall state back
+// (a signal dataChangeToheader(Qt::CheckState)). The edit button opens the
+// channel modify dialog for the channel shown in that row.
+class CheckBoxTableView : public TableView
+{
+    Q_OBJECT
+public:
+    explicit CheckBoxTableView(QWidget *parent = nullptr);
+    ~CheckBoxTableView() override;
+
+    // Shows the sort proxy and takes a new cell delegate with that check column.
+    void setTableModel(QAbstractItemModel *proxy, int checkColumn);
+    CheckBoxHeaderView *checkBoxHeader() const { return m_checkBoxHeader; }
+    ModelTablePushbuttonDelegate *buttonDelegate() const { return m_buttonDelegate; }
+
+public slots:
+    // The user clicked the header box: every row takes that state.
+    void checkStateChange(Qt::CheckState state);
+    // The model's overall check state: the header shows it.
+    void headerCheckBoxChange(Qt::CheckState state);
+    void sortByColumnRes(int col);
+    // The channel table model shows these channels.
+    void ShowCurrentChannel(QList<ktChannelData *> m_chns);
+    // The edit button of that view row: a notice for a channel without a
+    // device, else the channel modify dialog; nothing for a row that maps to
+    // no channel.
+    void modifyChannelRow(int row);
+
+private:
+    CheckBoxHeaderView *m_checkBoxHeader = nullptr;
+    ModelTablePushbuttonDelegate *m_buttonDelegate = nullptr;
+};

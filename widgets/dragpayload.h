@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+
+class QDropEvent;
+class QMimeData;
+class QObject;
+class ktChannelData;
+class ktItemData;
+
+// The in-process drag payloads of the device tree and the channel table.
+// Both name a tree node by its address, which means something only inside
+// this process and only while the node lives. Receivers read a drop only
+// through treeNode and tableRow: a drop counts only when it comes from a
+// KtTreeView (or TableView) of this process that is still alive, its payload
+// has the exact length, and the address is that of a live tree node; anything
+// else gives null before any address is followed.
+class DragPayload
+{
+public:
+    // Mime format of the device tree's payload: 12 bytes, a big-endian
+    // qint32 kind (2 device row, 3 channel row) and the node's address as a
+    // big-endian qint64.
+    static const char treeFormat[];
+    // Mime format of the channel table's payload: the 8 bytes of the row
+    // node's address in the machine's byte order.
+    static const char tableFormat[];
+
+    static QByteArray encodeTreeNode(int kind, quint64 address);
+    // False unless the payload is exactly 12 bytes.
+    static bool readTreeNode(const QByteArray &payload, int *kind, quint64 *address);
+    static QByteArray encodeTableRow(quint64 address);
+    // False unless the payload is exactly 8 bytes.
+    static bool readTableRow(const QByteArray &payload, quint64 *address);
+
+    // The tree node a drop names, with its kind (2 or 3); null when the drop is
+    // not a live tree drag of this process.
+    static ktItemData *treeNode(const QDropEvent *event, int *kind = nullptr);
+    static ktItemData *treeNode(const QObject *source, const QMimeData *mime, int *kind = nullptr);
+    // The channel a table row drop names; null when the drop is not a live
+    // table drag of this process.
+    static ktChannelData *tableRow(const QDropEvent *event);
+    static ktChannelData *tableRow(const QObject *source, const QMimeData *mime);
+
+    // The views that start these drags register while they live.
+    static void registerSource(const QObject *view);
+    static void unregisterSource(const QObject *view);
+    static bool isLiveSource(const QObject *object);
+
+private:
+    DragPayload() = delete;
+};
