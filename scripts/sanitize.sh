@@ -7,15 +7,25 @@ set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ZELVO_ASAN_BUILD_DIR:-$ROOT/build-asan}"
 FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer"
-ZELVO_BUILD_DIR="$BUILD_DIR" bash "$ROOT/scripts/build.sh" \
-    -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" || exit 1
+# The instrumented build runs several times more slowly (most of all where
+# every allocation is unwound, as in key derivation): test time-outs, and the
+# limits tests set themselves on such work, are stretched by this factor.
+TIME_SCALE="${ZELVO_TEST_TIME_SCALE:-4}"
+CONFIG=(-DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS"
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+        -DZELVO_TEST_TIMEOUT_SCALE="$TIME_SCALE")
+# build.sh configures only a new build folder: an existing one is brought up to date here.
+if [ -f "$BUILD_DIR/build.ninja" ]; then
+    cmake "$BUILD_DIR" "${CONFIG[@]}" > /dev/null || exit 1
+fi
+ZELVO_BUILD_DIR="$BUILD_DIR" bash "$ROOT/scripts/build.sh" "${CONFIG[@]}" || exit 1
 LOG="$BUILD_DIR/sanitize.log"
 cd "$BUILD_DIR"
 export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$ROOT/tests/support/lsan.supp:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
+export ZELVO_TEST_TIME_SCALE="$TIME_SCALE"
 ctest -j "${ZELVO_TEST_JOBS:-$(nproc)}" -V --timeout 1200 -E 'fuzz|tsan' "$@" > "$LOG" 2>&1
 rc=$?
 reports=$(grep -cE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$LOG")

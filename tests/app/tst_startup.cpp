@@ -3,6 +3,8 @@
 // with 0 and leave the user's files as a first run lays them out.
 #include <QtTest>
 
+#include "support/testtimescale.h"
+
 class tst_Startup : public QObject
 {
     Q_OBJECT
@@ -57,7 +59,7 @@ bool tst_Startup::startClient(QProcess &client)
     client.setProcessChannelMode(QProcess::MergedChannels);
     // A scale argument of 1 keeps the client from restarting itself for the screen.
     client.start(m_client, {QStringLiteral("scale:1")});
-    return client.waitForStarted(10000);
+    return client.waitForStarted(TestTimeScale::ms(10000));
 }
 
 static bool xdotool(const QString &display, const QStringList &arguments)
@@ -75,13 +77,13 @@ void tst_Startup::firstRunCancelledRegistration()
     QProcess client;
     QVERIFY(startClient(client));
     const QString base = settingsFolder() + QStringLiteral("/base.db");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(base), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(base), TestTimeScale::ms(20000));
     // The registration dialog is a frameless top-level window: wait for it, then cancel.
     QTRY_VERIFY_WITH_TIMEOUT(xdotool(m_display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                 QStringLiteral("--class"), QStringLiteral("Zelvo Pro")}), 20000);
-    QTest::qWait(500);
+                                                 QStringLiteral("--class"), QStringLiteral("Zelvo Pro")}), TestTimeScale::ms(20000));
+    QTest::qWait(TestTimeScale::ms(500));
     QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Escape")}));
-    QVERIFY2(client.waitForFinished(20000), client.readAll().constData());
+    QVERIFY2(client.waitForFinished(TestTimeScale::ms(20000)), client.readAll().constData());
     QCOMPARE(client.exitStatus(), QProcess::NormalExit);
     QCOMPARE(client.exitCode(), 0);
 
@@ -122,15 +124,15 @@ void tst_Startup::secondStartEndsAtOnce()
     QProcess first;
     QVERIFY(startClient(first));
     QTRY_VERIFY_WITH_TIMEOUT(xdotool(m_display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                 QStringLiteral("--class"), QStringLiteral("Zelvo Pro")}), 20000);
+                                                 QStringLiteral("--class"), QStringLiteral("Zelvo Pro")}), TestTimeScale::ms(20000));
     QProcess second;
     QVERIFY(startClient(second));
-    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.waitForFinished(TestTimeScale::ms(10000)));
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(second.readAll().contains("zelvo is run"));
     QCOMPARE(first.state(), QProcess::Running);
     QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Escape")}));
-    QVERIFY(first.waitForFinished(20000));
+    QVERIFY(first.waitForFinished(TestTimeScale::ms(20000)));
     QCOMPARE(first.exitCode(), 0);
 }
 
@@ -153,8 +155,8 @@ void tst_Startup::registerThenLogInShowsMainWindow()
     QVERIFY(startClient(client));
     const QStringList findClient{QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                  QStringLiteral("--class"), QStringLiteral("Zelvo Pro")};
-    QTRY_VERIFY_WITH_TIMEOUT(xdotool(m_display, findClient), 20000);
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool(m_display, findClient), TestTimeScale::ms(20000));
+    QTest::qWait(TestTimeScale::ms(500));
     const QString password = QStringLiteral("Secret#2026");
     QVERIFY(xdotool(m_display, {QStringLiteral("type"), password}));
     QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")}));
@@ -162,13 +164,13 @@ void tst_Startup::registerThenLogInShowsMainWindow()
     QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")}));
 
     // The login dialog opens on the account page with "admin" filled in.
-    QTest::qWait(1500);
+    QTest::qWait(TestTimeScale::ms(1500));
     QVERIFY(!QFile::exists(settingsFolder() + QStringLiteral("/Local.db")));
     QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")}));
     QVERIFY(xdotool(m_display, {QStringLiteral("type"), password}));
     QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")}));
 
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settingsFolder() + QStringLiteral("/Local.db")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settingsFolder() + QStringLiteral("/Local.db")), TestTimeScale::ms(20000));
     // After the splash wait the main window covers the screen.
     auto mainWindowShown = [&] {
         const QList<QByteArray> ids = xdotoolOutput(m_display, findClient).split('\n');
@@ -181,10 +183,10 @@ void tst_Startup::registerThenLogInShowsMainWindow()
         }
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(mainWindowShown(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindowShown(), TestTimeScale::ms(30000));
     QCOMPARE(client.state(), QProcess::Running);
     client.terminate();
-    QVERIFY(client.waitForFinished(10000));
+    QVERIFY(client.waitForFinished(TestTimeScale::ms(10000)));
 
     // The account is stored with a salted hash, never the password.
     if (!QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty()) {

@@ -1,5 +1,7 @@
 #include "fakewrapper.h"
 
+#include "sdk/wrapper_connection.h"
+
 #include <QHash>
 #include <QMap>
 #include <QMutexLocker>
@@ -55,7 +57,7 @@ void *start(const char *entry, void *connection, WrapperStatusCallback status, v
     {
         QMutexLocker lock(&s.mutex);
         s.calls << QString::fromLatin1(entry);
-        session = std::make_shared<Session>();
+        session = std::make_shared<Session>(connection);
         session->entry = entry;
         session->connection = connection;
         session->status = status;
@@ -84,6 +86,16 @@ int releaseSession(const char *entry, void *handle)
 }
 
 } // namespace
+
+Session::Session(void *owner)
+    : base_instance(static_cast<wrapper_connection *>(owner), 0, "fake")
+{
+}
+
+int32_t Session::stop()
+{
+    return 0;
+}
 
 void reset()
 {
@@ -229,13 +241,13 @@ extern "C" {
 void *wrapperCreateConnection(void)
 {
     fakewrapper::note("wrapperCreateConnection");
-    return new char[8]();
+    return new wrapper_connection;
 }
 
 int32_t wrapperDestroyConnection(void *connection)
 {
     fakewrapper::note("wrapperDestroyConnection");
-    delete[] static_cast<char *>(connection);
+    delete static_cast<wrapper_connection *>(connection);
     return 0;
 }
 

@@ -5,8 +5,11 @@
 // itself, and the client library binds to them. Each call is noted; starts
 // hand out fake session handles and keep the callback and user pointer they
 // were given, so a test can call back later from a thread of its own, as the
-// SDK does. Connections are plain fake objects.
+// SDK does. Connections are the wrapper's own connection objects, which no
+// fake entry logs in; sessions are wrapper instances owned by the connection
+// they were started on, as the device layer expects when it releases them.
 
+#include "sdk/base_instance.h"
 #include "sdk/wrapper_api.h"
 
 #include <QByteArray>
@@ -19,8 +22,12 @@
 namespace fakewrapper {
 
 // A session handed out by a start: what the caller gave it.
-struct Session
+class Session : public base_instance
 {
+public:
+    explicit Session(void *owner);
+    int32_t stop() override;
+
     QByteArray entry;                   // the start entry's name
     void *connection = nullptr;
     WrapperStatusCallback status = nullptr;

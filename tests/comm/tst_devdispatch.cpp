@@ -495,7 +495,8 @@ void tst_DevDispatch::closingFollowsTheSessionsOwner()
 
     AdapterSession<onvif_base_instance> ownerless(nullptr);
     QCOMPARE(devClosePreview(3, &ownerless), -5);
-    QCOMPARE(devStopSearchOrDownload(1, &ownerless), -5);
+    AdapterSession<hik_base_instance> ownerlessHik(nullptr);
+    QCOMPARE(devStopSearchOrDownload(1, &ownerlessHik), -5);
 
     // The Dahua session's connection is found where that adapter keeps it.
     auto *dahua = new AdapterSession<dh_base_instance>(&connection);

@@ -6,6 +6,7 @@
 #include "protocolclient.h"
 
 #include "support/devsimprocess.h"
+#include "support/testtimescale.h"
 
 #include <QJsonArray>
 #include <QElapsedTimer>
@@ -19,6 +20,9 @@ namespace {
 
 const char kPassword[] = "Hostile2024!";
 constexpr int kWaitMs = 5000;
+// The login deadline of the device a client logs in to before waiting beyond
+// it: far longer than a login takes, so the login never races the deadline.
+constexpr int kPatientLoginDeadlineMs = 2000;
 
 QString proof(const QString &password, const QString &challengeHex)
 {
@@ -87,10 +91,12 @@ void tst_DevsimHostile::initTestCase()
     // A short login deadline, so the late-login cases need not wait long.
     const QJsonObject cam{{"id", "cam"}, {"class", "ipc"}, {"channels", 2}, {"login_timeout_ms", 400},
                           {"users", users}};
+    const QJsonObject patient{{"id", "patient"}, {"class", "ipc"}, {"channels", 2},
+                              {"login_timeout_ms", TestTimeScale::ms(kPatientLoginDeadlineMs)}, {"users", users}};
     const QJsonObject crowded{{"id", "crowded"}, {"class", "ipc"}, {"connection_limit", 6},
                               {"login_timeout_ms", 20000}, {"users", users}};
     const QJsonObject other{{"id", "other"}, {"class", "nvr"}, {"channels", 4}, {"users", users}};
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{cam, crowded, other}}}),
+    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{cam, patient, crowded, other}}}),
              qPrintable(m_devsim.errorText()));
 }
 
@@ -128,16 +134,20 @@ void tst_DevsimHostile::loginMustComeInTime()
 {
     QFETCH(int, behaviour);
     ProtocolClient client;
-    QVERIFY(client.connectTo(m_devsim.devicePort("cam")));
     if (behaviour == 2) {
+        QElapsedTimer sinceConnect;
+        sinceConnect.start();
+        QVERIFY(client.connectTo(m_devsim.devicePort("patient")));
         QCOMPARE(client.login("admin", kPassword).value("status").toInt(), 101);
-        QTest::qWait(900); // beyond the 400 ms login deadline
+        const int deadline = TestTimeScale::ms(kPatientLoginDeadlineMs);
+        QTest::qWait(int(qMax<qint64>(0, deadline - sinceConnect.elapsed())) + 500); // beyond the login deadline
         client.send(devsim::MsgPing, 0, 9, QByteArray());
         devsim::Frame frame;
         QVERIFY(client.readFrame(frame));
         QCOMPARE(int(frame.type), int(devsim::MsgPong));
         return;
     }
+    QVERIFY(client.connectTo(m_devsim.devicePort("cam")));
     devsim::Frame frame;
     QVERIFY(client.readFrame(frame));
     if (behaviour == 0) {
@@ -261,7 +271,7 @@ void tst_DevsimHostile::pictureFloodStallsNoOtherClient()
 void tst_DevsimHostile::everyPictureArrivesForASlowReader()
 {
     ProtocolClient client;
-    QVERIFY(client.connectTo(m_devsim.devicePort("cam")));
+    QVERIFY(client.connectTo(m_devsim.devicePort("patient")));
     QCOMPARE(client.login("admin", kPassword).value("status").toInt(), 101);
     QByteArray requests;
     for (quint32 id = 1; id <= 12; ++id)

@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include "support/basequeries.h"
+#include "support/testtimescale.h"
 
 namespace CoreTablesTest {
 
@@ -53,7 +54,7 @@ public:
     {
         // A time-out leaves ok at -1, which every caller's comparison catches.
         QDataBaseEvent found(0, 0, -1);
-        if (!QTest::qWaitFor([&] { return takeFirst(type, &found); }, 10000))
+        if (!QTest::qWaitFor([&] { return takeFirst(type, &found); }, TestTimeScale::ms(10000)))
             qWarning("no completion event of type %d", type);
         return found;
     }
