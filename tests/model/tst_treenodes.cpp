@@ -11,33 +11,9 @@
 #include <QtTest>
 
 #include "support/basequeries.h"
+#include "support/treeloader.h"
 
 namespace {
-
-// Answers the two load events the way the service locator does.
-class LoadReceiver : public QObject
-{
-public:
-    explicit LoadReceiver(ktTreeModel *model) : m_model(model) {}
-    bool groupsDone = false;
-    bool channelsDone = false;
-
-protected:
-    void customEvent(QEvent *event) override
-    {
-        auto *done = static_cast<QDataBaseEvent *>(event);
-        if (done->eventType() == 1031) {
-            m_model->rebuildGroupMap(m_model->groupMapForLoad(), true);
-            groupsDone = true;
-        } else if (done->eventType() == 1032) {
-            m_model->recreateChannels();
-            channelsDone = true;
-        }
-    }
-
-private:
-    ktTreeModel *m_model;
-};
 
 ktChannelData *channelWithKey(qulonglong key)
 {
@@ -149,7 +125,7 @@ void tst_TreeNodes::loadsAndAttachesTheTree()
     });
 
     ktTreeModel model;
-    LoadReceiver receiver(&model);
+    TreeLoader receiver(&model);
     model.loadFromDatabase(&receiver);
     QTRY_VERIFY(receiver.groupsDone && receiver.channelsDone);
     model.attachFixedGroups();

@@ -26,35 +26,11 @@
 #include <QtTest>
 
 #include "support/basequeries.h"
+#include "support/treeloader.h"
 
 #include <memory>
 
 namespace {
-
-// Answers the tree's two load events the way the service locator does.
-class TreeLoader : public QObject
-{
-public:
-    explicit TreeLoader(ktTreeModel *model) : m_model(model) {}
-    bool groupsDone = false;
-    bool channelsDone = false;
-
-protected:
-    void customEvent(QEvent *event) override
-    {
-        auto *done = static_cast<QDataBaseEvent *>(event);
-        if (done->eventType() == 1031) {
-            m_model->rebuildGroupMap(m_model->groupMapForLoad(), true);
-            groupsDone = true;
-        } else if (done->eventType() == 1032) {
-            m_model->recreateChannels();
-            channelsDone = true;
-        }
-    }
-
-private:
-    ktTreeModel *m_model;
-};
 
 DeviceIteminfo *&testDevice()
 {
