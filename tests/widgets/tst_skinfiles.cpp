@@ -30,6 +30,9 @@ void tst_SkinFiles::svgSize_data()
     QTest::newRow("size menu arrow") << "login/DownInput" << QSize();
     QTest::newRow("check mark") << "common/checkbox_check" << QSize();
     QTest::newRow("partial check mark") << "common/checkbox_partial" << QSize();
+    QTest::newRow("calendar previous arrow") << "playback/left" << QSize(20, 20);
+    QTest::newRow("calendar next arrow") << "playback/right" << QSize(20, 20);
+    QTest::newRow("period drop-down") << "common/datetime-drop-down" << QSize(16, 16);
 }
 
 void tst_SkinFiles::svgSize()
