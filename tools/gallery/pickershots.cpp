@@ -1,12 +1,14 @@
 #include "gallery.h"
 #include "galleryareas.h"
 
+#include "widgets/checkcombobox.h"
 #include "widgets/ktcalendar.h"
 #include "widgets/ktcalendarbutton.h"
 #include "widgets/ktdatetimeedit.h"
 #include "widgets/ktdatetimeeditpopup.h"
 #include "widgets/perioddatetimeedit.h"
 #include "widgets/perioddatetimepopup.h"
+#include "widgets/ktrecordtypewidget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,6 +89,31 @@ QWidget *openPeriodPopup(QWidget *shown)
     return edit->popup();
 }
 
+QWidget *recordTypeCombo()
+{
+    auto *combo = new CheckComboBox;
+    combo->setFixedSize(180, 28);
+    combo->setRecordTypeMask(0x4 | 0x1, false);
+    return combo;
+}
+
+QWidget *openRecordTypeCombo(QWidget *shown)
+{
+    auto *combo = static_cast<CheckComboBox *>(shown);
+    combo->showPopup();
+    Gallery::settle();
+    return combo->view()->window();
+}
+
+QWidget *recordTypeFilter()
+{
+    auto *filter = new ktRecordTYpeWidget;
+    filter->setWindowFlags(Qt::Widget);
+    filter->setFixedSize(400, 401);
+    filter->setRecordTypeMask(0x4 | 0x40001 | 0x200 | 0x10, false);
+    return filter;
+}
+
 } // namespace pickerShots
 
 void addPickerShots(Gallery &gallery)
@@ -104,4 +131,7 @@ void addPickerShots(Gallery &gallery)
                 pickerShots::openDateTimePopup);
     gallery.add(QStringLiteral("period_edit"), pickerShots::periodEdit);
     gallery.add(QStringLiteral("period_popup"), pickerShots::periodEdit, pickerShots::openPeriodPopup);
+    gallery.add(QStringLiteral("record_type_combo_partial"), pickerShots::recordTypeCombo);
+    gallery.add(QStringLiteral("record_type_combo_open"), pickerShots::recordTypeCombo, pickerShots::openRecordTypeCombo);
+    gallery.add(QStringLiteral("record_type_filter_partial"), pickerShots::recordTypeFilter);
 }
