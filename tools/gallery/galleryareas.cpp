@@ -14,7 +14,7 @@ const Area areas[] = {
     {"dialog kit: frame, confirm box, waiting dialog, file dialog", addDialogKitShots},
     {"switches, slider, styled menu, cell editors", addControlShots},
     {"header views and cell delegates", addHeaderAndDelegateShots},
-    {"month calendar, date-time pickers, record-type filters", addPickerShots},
+    {"month calendar, date-time pickers, record-type filters, schedule grids", addPickerShots},
 };
 
 } // namespace galleryAreaTable

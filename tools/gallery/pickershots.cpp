@@ -9,6 +9,11 @@
 #include "widgets/perioddatetimeedit.h"
 #include "widgets/perioddatetimepopup.h"
 #include "widgets/ktrecordtypewidget.h"
+#include "widgets/ktscheduleframe.h"
+#include "widgets/ktsetupscheduleframe.h"
+#include "widgets/schedulegridrules.h"
+
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -114,6 +119,44 @@ QWidget *recordTypeFilter()
     return filter;
 }
 
+// Working days 08:00-18:00 in normal recording, nights in alarm recording.
+std::vector<quint8> officeWeek()
+{
+    std::vector<quint8> week(ScheduleGridRules::WeekBytes, 0);
+    for (int day = 1; day <= 5; ++day) {
+        for (int h = 16; h < 36; ++h)
+            week[size_t(day * 48 + h)] |= 1;
+        for (int h = 0; h < 12; ++h)
+            week[size_t(day * 48 + h)] |= 2;
+    }
+    return week;
+}
+
+QWidget *schedule(int type)
+{
+    auto *frame = new ktScheduleFrame;
+    frame->setFixedSize(560, 230);
+    const std::vector<quint8> week = officeWeek();
+    frame->setSchedule(week.data());
+    frame->setScheduleType(type);
+    return frame;
+}
+
+QWidget *setupSchedule()
+{
+    auto *frame = new ktSetupScheduleFrame;
+    frame->setFixedSize(560, 31 + 3 * 7 * 10);
+    std::vector<quint8> maps(3 * ScheduleGridRules::WeekBytes, 0);
+    for (int day = 0; day < 7; ++day) {
+        for (int kind = 0; kind < 3; ++kind) {
+            for (int h = 8 * kind; h < 8 * kind + 20; ++h)
+                maps[size_t((day * 3 + kind) * 48 + h)] = 1;
+        }
+    }
+    frame->setSchedules(maps.data(), nullptr, 3);
+    return frame;
+}
+
 } // namespace pickerShots
 
 void addPickerShots(Gallery &gallery)
@@ -134,4 +177,7 @@ void addPickerShots(Gallery &gallery)
     gallery.add(QStringLiteral("record_type_combo_partial"), pickerShots::recordTypeCombo);
     gallery.add(QStringLiteral("record_type_combo_open"), pickerShots::recordTypeCombo, pickerShots::openRecordTypeCombo);
     gallery.add(QStringLiteral("record_type_filter_partial"), pickerShots::recordTypeFilter);
+    gallery.add(QStringLiteral("schedule_normal_cells"), [] { return pickerShots::schedule(0); });
+    gallery.add(QStringLiteral("schedule_alarm_cells"), [] { return pickerShots::schedule(1); });
+    gallery.add(QStringLiteral("setup_schedule_three_kinds"), pickerShots::setupSchedule);
 }
