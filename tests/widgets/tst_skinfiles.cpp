@@ -33,6 +33,9 @@ void tst_SkinFiles::svgSize_data()
     QTest::newRow("calendar previous arrow") << "playback/left" << QSize(20, 20);
     QTest::newRow("calendar next arrow") << "playback/right" << QSize(20, 20);
     QTest::newRow("period drop-down") << "common/datetime-drop-down" << QSize(16, 16);
+    QTest::newRow("search action") << "playback/SearchInput" << QSize(16, 16);
+    QTest::newRow("picture switch off") << "common/switch_off" << QSize(40, 20);
+    QTest::newRow("picture switch on") << "common/switch_on" << QSize(40, 20);
 }
 
 void tst_SkinFiles::svgSize()

@@ -6,6 +6,11 @@
 #include "widgets/ktfacealarmsimilarity.h"
 #include "widgets/ktpopmenuwidget.h"
 #include "widgets/ktslider.h"
+#include "widgets/ktswitchcontrol.h"
+#include "widgets/widget_searchbox.h"
+#include "widgets/widget_video.h"
+
+#include "core/skinresource.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -60,6 +65,15 @@ QWidget *openMenu(QWidget *shown)
     return menu;
 }
 
+QWidget *pictureSwitch(bool on)
+{
+    auto *control = new KTSwitchControl;
+    control->setImages(skinImagePath(QStringLiteral("common/switch_off"), true, QStringLiteral("svg")),
+                       skinImagePath(QStringLiteral("common/switch_on"), true, QStringLiteral("svg")));
+    control->setChecked(on, false);
+    return onBackdrop(control, QSize(80, 40));
+}
+
 } // namespace controlShots
 
 void addControlShots(Gallery &gallery)
@@ -88,5 +102,17 @@ void addControlShots(Gallery &gallery)
         editor->suffixLabel()->setText(QStringLiteral("%"));
         editor->spinBox()->setValue(85);
         return controlShots::onBackdrop(editor, QSize(150, 44));
+    });
+    gallery.add(QStringLiteral("picture_switch_off"), [] { return controlShots::pictureSwitch(false); });
+    gallery.add(QStringLiteral("picture_switch_on"), [] { return controlShots::pictureSwitch(true); });
+    gallery.add(QStringLiteral("search_box_placeholder"), [] {
+        auto *box = new Widget_SearchBox;
+        box->setFixedWidth(205);
+        return controlShots::onBackdrop(box, QSize(225, 44));
+    });
+    gallery.add(QStringLiteral("video_surface"), [] {
+        auto *video = new Widget_Video;
+        video->setFixedSize(160, 90);
+        return video;
     });
 }
