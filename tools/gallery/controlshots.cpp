@@ -7,6 +7,7 @@
 #include "widgets/ktpopmenuwidget.h"
 #include "widgets/ktslider.h"
 #include "widgets/ktswitchcontrol.h"
+#include "widgets/ktvolumewidget.h"
 #include "widgets/widget_searchbox.h"
 #include "widgets/widget_video.h"
 
@@ -110,9 +111,36 @@ void addControlShots(Gallery &gallery)
         box->setFixedWidth(205);
         return controlShots::onBackdrop(box, QSize(225, 44));
     });
-    gallery.add(QStringLiteral("video_surface"), [] {
-        auto *video = new Widget_Video;
-        video->setFixedSize(160, 90);
-        return video;
+    // Left idle (its own colour), right while a player draws (nothing of its own).
+    gallery.add(QStringLiteral("video_surface_idle_and_rendering"), [] {
+        auto *pair = new QWidget;
+        pair->setObjectName(QStringLiteral("Mydialogwidget"));
+        pair->setAttribute(Qt::WA_StyledBackground);
+        auto *layout = new QHBoxLayout(pair);
+        auto *idle = new Widget_Video;
+        idle->setFixedSize(160, 90);
+        auto *rendering = new Widget_Video;
+        rendering->setFixedSize(160, 90);
+        rendering->setRendering(true);
+        layout->addWidget(idle);
+        layout->addWidget(rendering);
+        return pair;
+    });
+    for (int type : {0, 1, 2}) {
+        for (bool on : {false, true}) {
+            const char *names[] = {"sound", "light", "siren"};
+            gallery.add(QStringLiteral("volume_%1_%2").arg(QLatin1String(names[type]), on ? "on" : "off"), [type, on] {
+                auto *strip = new KtVolumeWidget;
+                strip->setType(type);
+                strip->setSoundState(on, on ? 60 : 0, 0, 100);
+                return controlShots::onBackdrop(strip, QSize(200, 32));
+            });
+        }
+    }
+    gallery.add(QStringLiteral("volume_sprite_on"), [] {
+        auto *strip = new KtVolumeWidget;
+        strip->setSpriteMode(true);
+        strip->setOn(true);
+        return controlShots::onBackdrop(strip, QSize(200, 40));
     });
 }
