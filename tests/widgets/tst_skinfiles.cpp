@@ -30,6 +30,20 @@ void tst_SkinFiles::svgSize_data()
     QTest::newRow("size menu arrow") << "login/DownInput" << QSize();
     QTest::newRow("check mark") << "common/checkbox_check" << QSize();
     QTest::newRow("partial check mark") << "common/checkbox_partial" << QSize();
+    QTest::newRow("calendar previous arrow") << "playback/left" << QSize(20, 20);
+    QTest::newRow("calendar next arrow") << "playback/right" << QSize(20, 20);
+    QTest::newRow("period drop-down") << "common/datetime-drop-down" << QSize(16, 16);
+    QTest::newRow("search action") << "playback/SearchInput" << QSize(16, 16);
+    QTest::newRow("picture switch off") << "common/switch_off" << QSize(40, 20);
+    QTest::newRow("picture switch on") << "common/switch_on" << QSize(40, 20);
+    QTest::newRow("volume sprite, four 32-pixel states") << "playback/Controlbar_volume" << QSize(128, 32);
+    QTest::newRow("mute sprite, four 32-pixel states") << "playback/Controlbar_mute" << QSize(128, 32);
+    QTest::newRow("sound on") << "preview/soundOn" << QSize(20, 20);
+    QTest::newRow("sound off") << "preview/soundOff" << QSize(20, 20);
+    QTest::newRow("light on") << "preview/Light_on" << QSize(20, 20);
+    QTest::newRow("light off") << "preview/Light_off" << QSize(20, 20);
+    QTest::newRow("siren on") << "preview/Buzzer_on" << QSize(20, 20);
+    QTest::newRow("siren off") << "preview/Buzzer_off" << QSize(20, 20);
 }
 
 void tst_SkinFiles::svgSize()

@@ -6,6 +6,12 @@
 #include "widgets/ktfacealarmsimilarity.h"
 #include "widgets/ktpopmenuwidget.h"
 #include "widgets/ktslider.h"
+#include "widgets/ktswitchcontrol.h"
+#include "widgets/ktvolumewidget.h"
+#include "widgets/widget_searchbox.h"
+#include "widgets/widget_video.h"
+
+#include "core/skinresource.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -60,6 +66,15 @@ QWidget *openMenu(QWidget *shown)
     return menu;
 }
 
+QWidget *pictureSwitch(bool on)
+{
+    auto *control = new KTSwitchControl;
+    control->setImages(skinImagePath(QStringLiteral("common/switch_off"), true, QStringLiteral("svg")),
+                       skinImagePath(QStringLiteral("common/switch_on"), true, QStringLiteral("svg")));
+    control->setChecked(on, false);
+    return onBackdrop(control, QSize(80, 40));
+}
+
 } // namespace controlShots
 
 void addControlShots(Gallery &gallery)
@@ -88,5 +103,44 @@ void addControlShots(Gallery &gallery)
         editor->suffixLabel()->setText(QStringLiteral("%"));
         editor->spinBox()->setValue(85);
         return controlShots::onBackdrop(editor, QSize(150, 44));
+    });
+    gallery.add(QStringLiteral("picture_switch_off"), [] { return controlShots::pictureSwitch(false); });
+    gallery.add(QStringLiteral("picture_switch_on"), [] { return controlShots::pictureSwitch(true); });
+    gallery.add(QStringLiteral("search_box_placeholder"), [] {
+        auto *box = new Widget_SearchBox;
+        box->setFixedWidth(205);
+        return controlShots::onBackdrop(box, QSize(225, 44));
+    });
+    // Left idle (its own colour), right while a player draws (nothing of its own).
+    gallery.add(QStringLiteral("video_surface_idle_and_rendering"), [] {
+        auto *pair = new QWidget;
+        pair->setObjectName(QStringLiteral("Mydialogwidget"));
+        pair->setAttribute(Qt::WA_StyledBackground);
+        auto *layout = new QHBoxLayout(pair);
+        auto *idle = new Widget_Video;
+        idle->setFixedSize(160, 90);
+        auto *rendering = new Widget_Video;
+        rendering->setFixedSize(160, 90);
+        rendering->setRendering(true);
+        layout->addWidget(idle);
+        layout->addWidget(rendering);
+        return pair;
+    });
+    for (int type : {0, 1, 2}) {
+        for (bool on : {false, true}) {
+            const char *names[] = {"sound", "light", "siren"};
+            gallery.add(QStringLiteral("volume_%1_%2").arg(QLatin1String(names[type]), on ? "on" : "off"), [type, on] {
+                auto *strip = new KtVolumeWidget;
+                strip->setType(type);
+                strip->setSoundState(on, on ? 60 : 0, 0, 100);
+                return controlShots::onBackdrop(strip, QSize(200, 32));
+            });
+        }
+    }
+    gallery.add(QStringLiteral("volume_sprite_on"), [] {
+        auto *strip = new KtVolumeWidget;
+        strip->setSpriteMode(true);
+        strip->setOn(true);
+        return controlShots::onBackdrop(strip, QSize(200, 40));
     });
 }

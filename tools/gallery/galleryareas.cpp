@@ -15,6 +15,7 @@ const Area areas[] = {
     {"switches, slider, styled menu, cell editors", addControlShots},
     {"header views and cell delegates", addHeaderAndDelegateShots},
     {"channel tables, device tree, channel modify dialog", addTableAndTreeShots},
+    {"month calendar, date-time pickers, record-type filters, schedule grids", addPickerShots},
 };
 
 } // namespace galleryAreaTable

@@ -9,6 +9,7 @@ void addDialogKitShots(Gallery &gallery);
 void addControlShots(Gallery &gallery);
 void addHeaderAndDelegateShots(Gallery &gallery);
 void addTableAndTreeShots(Gallery &gallery);
+void addPickerShots(Gallery &gallery);
 
 // Fills the gallery with every area's shots, in the order of the area table.
 void addGalleryAreas(Gallery &gallery);
