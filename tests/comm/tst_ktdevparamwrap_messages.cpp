@@ -192,6 +192,8 @@ void tst_KTDevParamWrapMessages::noticeMessages_data()
     QTest::newRow("206 ignored") << 206 << ByteBlock(64).u8(0, 1).bytes << QStringList();
     QTest::newRow("212 ignored") << 212 << ByteBlock(64).u8(0, 1).bytes << QStringList();
     QTest::newRow("login range record is the session's") << 65504 << QByteArray("{\"info\":{}}") << QStringList();
+    QTest::newRow("65500 ignored") << 65500 << ByteBlock(64).u8(0, 1).bytes << QStringList();
+    QTest::newRow("65501 ignored") << 65501 << ByteBlock(64).u8(0, 1).bytes << QStringList();
     QTest::newRow("unknown id ignored") << 999 << ByteBlock(64).u8(0, 1).bytes << QStringList();
 }
 
