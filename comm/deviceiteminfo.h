@@ -239,8 +239,9 @@ public:
     void *m_UpgradeContext = nullptr;
     ktUpgrade m_Upgrade;
     int m_bRelayMode = 0;
-    // New channels whose rows are being stored; placed in the tree and granted
-    // to every account when the group-channel table reports them stored.
+    // New channels whose rows are being stored; placed in the tree, granted to
+    // every account and given their alarm linkage defaults when the
+    // group-channel table reports them stored.
     QList<ktChannelData *> m_AlarmDbChnList;
     QList<ktChannelData *> m_DevChnList;
     int m_CloseCount = 0;
