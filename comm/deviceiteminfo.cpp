@@ -288,7 +288,8 @@ DeviceIteminfo::~DeviceIteminfo()
         m_LockTimer->stop();
         qDebug() << "DeviceIteminfo::stopDevLockTimedown" << 2290 << "----:" << "stop";
     }
-    if (ktDevWrap *wrap = ktDevWrap::instance())
+    // A request thread that was never made has nothing for this session.
+    if (ktDevWrap *wrap = ktDevWrap::existingInstance())
         wrap->unregisterReceiver(this);
     // A device object left behind would keep posting its callbacks to this
     // session: its sessions close and it goes, quietly, before the session does.

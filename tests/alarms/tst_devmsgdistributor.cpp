@@ -2,6 +2,7 @@
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "model/ktchanneldata.h"
+#include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 
 #include <cstring>
@@ -20,7 +21,14 @@ private slots:
     void deviceEvents();
     void channelAlarmStates();
     void videoLoss();
+    void cleanupTestCase();
 };
+
+// Sessions that went with table tasks pending waited on "base".
+void tst_DevMsgDistributor::cleanupTestCase()
+{
+    DataBaseWrap::closeDataBase(QStringLiteral("base"));
+}
 
 void tst_DevMsgDistributor::alarmTypes_data()
 {

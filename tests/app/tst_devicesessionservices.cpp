@@ -9,6 +9,7 @@
 #include "core/languagetable.h"
 #include "devices/ktdeviceupdatewidget.h"
 #include "model/ktchanneldata.h"
+#include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "widgets/waitingdialog.h"
 
@@ -68,6 +69,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
     void deviceLoginChannelRecordsFollowTheCount();
     void deviceLoginChannelStates_data();
     void deviceLoginChannelStates();
@@ -103,6 +105,12 @@ void tst_DeviceSessionServices::cleanup()
     m_session = nullptr;
     deviceLoginMode = 0;
     DeviceIteminfo::setTimerIntervals(3000, 3000, 1000);
+}
+
+void tst_DeviceSessionServices::cleanupTestCase()
+{
+    // Sessions that went with table tasks pending waited on "base".
+    DataBaseWrap::closeDataBase(QStringLiteral("base"));
 }
 
 void tst_DeviceSessionServices::deviceLoginChannelRecordsFollowTheCount()

@@ -5,6 +5,7 @@
 #include "comm/ktdevparamwrap.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
+#include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 
 #include <QJsonDocument>
@@ -95,6 +96,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
     void statusWords_data();
     void statusWords();
     void unknownWordsAndBrokenTextChangeNothing();
@@ -148,6 +150,12 @@ void tst_LoginStatus::cleanup()
     delete m_listener;
     m_listener = nullptr;
     deviceLoginMode = 0;
+}
+
+void tst_LoginStatus::cleanupTestCase()
+{
+    // Sessions that went with table tasks pending waited on "base".
+    DataBaseWrap::closeDataBase(QStringLiteral("base"));
 }
 
 DeviceIteminfo *tst_LoginStatus::newSession(FakeDevice **device)

@@ -147,6 +147,7 @@ class tst_SessionDevsim : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void cleanupTestCase();
     void startChainLogsInOverHttp();
     void refusedLogins_data();
     void refusedLogins();
@@ -173,6 +174,8 @@ void tst_SessionDevsim::initTestCase()
     QVERIFY(QFile::copy(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/sqldatabase/Local.db"), local));
     QFile::setPermissions(local, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QVERIFY(DataBaseWrap::instance(QStringLiteral("Local"))->start(local));
+    // New channels get their alarm linkage rows there.
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
     deviceLoginMode = 0;
 
     const QJsonObject config{
@@ -194,6 +197,12 @@ void tst_SessionDevsim::cleanup()
     for (const char *command : {"busy", "refuse"})
         m_devsim.control({{"cmd", command}, {"device", "fail"}, {"on", false}});
     m_devsim.control({{"cmd", "lock"}, {"device", "fail"}, {"user", "guest"}, {"on", false}});
+}
+
+void tst_SessionDevsim::cleanupTestCase()
+{
+    for (const char *name : {"Alarm", "Local", "base"})
+        DataBaseWrap::closeDataBase(QLatin1String(name));
 }
 
 void tst_SessionDevsim::startChainLogsInOverHttp()

@@ -170,6 +170,8 @@ void tst_SessionEvents::cleanup()
 void tst_SessionEvents::cleanupTestCase()
 {
     DataBaseWrap::closeDataBase(QStringLiteral("Alarm"));
+    // The accounts' rights and the sessions' table tasks asked for "base".
+    DataBaseWrap::closeDataBase(QStringLiteral("base"));
 }
 
 DeviceIteminfo *tst_SessionEvents::newSession(FakeDevice **device)

@@ -10,6 +10,7 @@
 #include "sdk/wrapper_api.h"
 #include "core/languagetable.h"
 #include "model/ktchanneldata.h"
+#include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 
 #include <QJsonArray>
@@ -200,6 +201,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
     void routerReachesEachIndexsReceiver_data();
     void routerReachesEachIndexsReceiver();
     void parameterisedRepliesCarryTheirParam_data();
@@ -263,6 +265,12 @@ void tst_SessionReplies::cleanup()
     m_listener = nullptr;
     deviceLoginMode = 0;
     DeviceIteminfo::setTimerIntervals(3000, 3000, 1000);
+}
+
+void tst_SessionReplies::cleanupTestCase()
+{
+    // Sessions that went with table tasks pending waited on "base".
+    DataBaseWrap::closeDataBase(QStringLiteral("base"));
 }
 
 DeviceIteminfo *tst_SessionReplies::newSession(FakeDevice **device)
