@@ -2,7 +2,7 @@
 
 #include "deviceinfo.h"
 #include "firmwareupgrade.h"
-#include "secretmask.h"
+#include "core/logmask.h"
 #include "simdevice.h"
 
 #include <keyedlogin.h>
@@ -207,7 +207,7 @@ void HttpSession::handle(const Request &request)
                     {QStringLiteral("query"), QString::fromUtf8(QByteArray::fromPercentEncoding(query))},
                     {QStringLiteral("token_matched"), tokenMatched},
                     {QStringLiteral("cookie_matched"), cookieMatched},
-                    {QStringLiteral("body"), QString::fromUtf8(maskSecretsInBody(request.body.left(kMaxRecordedBody)))}});
+                    {QStringLiteral("body"), QString::fromUtf8(maskSecretsInJson(request.body.left(kMaxRecordedBody)))}});
 
     if (!m_device->config().httpApi) {
         handleWithoutApi(request, path);
