@@ -26,7 +26,23 @@ enum MessageType : std::uint16_t {
     MsgCaptureReply = 21,
     // device -> logged-in client, unasked (request id 0, no reply): a device
     // message, its 16-bit little-endian code followed by the message's bytes
-    MsgDeviceMessage = 32
+    MsgDeviceMessage = 32,
+
+    // Media sessions: a TCP connection of its own, logged in with purpose
+    // "media", that carries one channel's stream.
+    MsgMediaOpen = 48,        // JSON {"channel": n (1-based), "stream": 0 main | 1 sub}
+    MsgMediaOpenReply = 49,   // JSON {"status": MediaStatus, "codec", "width", "height"}
+    MsgMediaFrame = 50,       // device -> client, unasked: one media frame (mediaframe.h)
+    MsgMediaStatus = 52,      // device -> client, unasked: JSON {"status": MediaStatus, "reason"}
+    MsgMediaClose = 54        // client ends the session; no reply, the device closes
+};
+
+// What a media session reports; the network library passes these codes on.
+enum MediaStatus : int {
+    MediaAccepted = 202,      // the stream opens; frames follow
+    MediaRefused = 203,       // no such channel or stream, or the channel has lost its video
+    MediaEndedByDevice = 204, // the device ended the stream (video loss, shutdown)
+    MediaOverLimit = 208      // the device serves no more media sessions
 };
 
 // Bytes of the code in front of a device message.
