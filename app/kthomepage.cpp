@@ -117,6 +117,9 @@ KTHomepage::KTHomepage(QWidget *parent)
     m_pInfoBottomLab->setObjectName(QStringLiteral("m_pInfoBottomLab"));
     infoInner->addWidget(m_pBtnMenuInfo);
     infoInner->addWidget(m_pInfoBottomLab, 1);
+    // Icon and description show together, once a tile is under the mouse.
+    m_pBtnMenuInfo->hide();
+    m_pInfoBottomLab->hide();
     infoOuter->addLayout(infoInner);
 
     layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));

@@ -13,7 +13,7 @@ KtPushButton::KtPushButton(const QString &image, const QSize &sliceSize, QWidget
     : QPushButton(parent)
 {
     setFlat(true);
-    setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255, 0);"));
+    setStyleSheet(pictureStyle(sliceSize));
     m_image = image;
     m_sliceSize = sliceSize;
     setFixedSize(sliceSize);
@@ -25,12 +25,27 @@ KtPushButton::KtPushButton(QWidget *parent)
     : QPushButton(parent)
 {
     setFlat(true);
-    setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255, 0);"));
+    setStyleSheet(pictureStyle(QSize()));
     initStates();
+}
+
+QString KtPushButton::pictureStyle(const QSize &sliceSize)
+{
+    // Transparent behind the picture. The skin's push-button box (padding,
+    // border, minimum height) would otherwise grow the button past its slice
+    // and stretch the picture, so the button states its own box: none, and
+    // the slice as its minimum size.
+    QString style = QStringLiteral("background-color: rgba(255, 255, 255, 0); border: none; padding: 0px;");
+    if (sliceSize.isValid())
+        style += QStringLiteral(" min-width: %1px; min-height: %2px;")
+                     .arg(sliceSize.width())
+                     .arg(sliceSize.height());
+    return style;
 }
 
 void KtPushButton::setImage(const QString &image, const QSize &sliceSize, const QString &toolTip)
 {
+    setStyleSheet(pictureStyle(sliceSize));
     setFixedSize(sliceSize);
     m_image = image;
     m_sliceSize = sliceSize;

@@ -36,6 +36,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static QString pictureStyle(const QSize &sliceSize);
     void initStates();
 
     double m_o1 = 1;

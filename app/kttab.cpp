@@ -258,6 +258,8 @@ void KTTab::resizeEvent(QResizeEvent *event)
     const int w = width();
     const int h = height();
     m_closeButton->move(w - 17, 0);
-    m_addButton->move(w - 17, h - 21);
+    // The add button's right edge lines up with the close button's, so the
+    // whole picture stays inside the tab.
+    m_addButton->move(w - m_addButton->width() - 1, h - m_addButton->height() - 1);
     m_numberLabel->setGeometry(0, h - 21, 20, 16);
 }

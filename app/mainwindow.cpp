@@ -568,7 +568,9 @@ void MainWindow::showAlarmPopupButton()
 
 void MainWindow::showVideoPlayer()
 {
-    if (!m_videoPlayer)
+    // A player with no form yet has nothing to show: no empty window.
+    auto *player = m_videoPlayer ? m_videoPlayer->findChild<Widget_Menu_OpenVideo *>() : nullptr;
+    if (!player || !player->layout())
         return;
     m_videoPlayer->activateWindow();
     m_videoPlayer->raise();

@@ -40,6 +40,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 QString titleBarSvg(const QString &name)
@@ -172,6 +174,7 @@ void TitleBar::initButtons()
         m_viewMenu->addAction(action);
     }
     view1024Action->setVisible(false);
+    connect(m_viewMenu, &QMenu::aboutToShow, this, [this] { checkViewEntryForSize(window()->size()); });
 
     connect(m_viewButton, &QAbstractButton::clicked, this, &TitleBar::viewMenu);
     connect(m_upgradeButton, &QAbstractButton::clicked, this, &TitleBar::updateDevice);
@@ -678,6 +681,18 @@ void TitleBar::switchUserMenu()
 void TitleBar::viewMenu()
 {
     m_viewMenu->exec(m_viewButton->mapToGlobal(m_viewButton->rect().bottomLeft()));
+}
+
+void TitleBar::checkViewEntryForSize(const QSize &windowSize)
+{
+    const std::pair<QAction *, QSize> entries[] = {{view1024Action, QSize(1024, 768)},
+                                                   {view1280Action, QSize(1280, 800)},
+                                                   {view1920Action, QSize(1920, 1080)}};
+    for (const auto &entry : entries) {
+        const bool blocked = entry.first->blockSignals(true);
+        entry.first->setChecked(entry.second == windowSize);
+        entry.first->blockSignals(blocked);
+    }
 }
 
 void TitleBar::openlock()

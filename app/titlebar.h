@@ -55,6 +55,9 @@ public:
     QString dragFormat() const { return m_dragFormat; }
     void showMaximizedState();
     void showRestoredState();
+    // Ticks the view entry whose preset is exactly this window size, none
+    // when no preset matches. The view menu calls it each time it opens.
+    void checkViewEntryForSize(const QSize &windowSize);
     void setBackground(const QString &image, const QString &middle = QString(),
                        const QString &right = QString());
     void setLogo(const QString &path);

@@ -67,7 +67,8 @@ QString KTStyleSheet::titleBarStyle(int kind)
         return QStringLiteral("background: rgb(51,51,51);color: white;");
     if (styleBrand("BRAND_104"))
         return QStringLiteral("background: rgb(255, 109, 0);color: white;");
-    return QStringLiteral("background: rgb(15,76,178);color: white;");
+    // No brand colour: an empty sheet leaves the title bar to the skin.
+    return QStringLiteral("");
 }
 
 QString KTStyleSheet::pushButtonStyle(const QString &state, int type)

@@ -56,7 +56,8 @@ QString linkColourStyle(int type)
         return QStringLiteral("color:rgb(255, 109, 0);");
     if (brandIs("BRAND_003"))
         return QStringLiteral("color:rgb(22, 39, 47);");
-    return QStringLiteral("color:rgb(15,76,178);");
+    // The skin's accent; a link without a colour takes the palette's blue.
+    return QStringLiteral("color:#46c98a;");
 }
 
 } // namespace
@@ -78,7 +79,6 @@ Widget_Popup::Widget_Popup(QWidget *parent, int showMs, bool option, int titleKi
     m_textLabel->setAlignment(Qt::AlignCenter);
     m_textLabel->setWordWrap(true);
     m_textLabel->setCursor(Qt::PointingHandCursor);
-    m_textLabel->setStyleSheet(QStringLiteral("color:rgb(15,76,178);"));
     m_textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
                                          | Qt::LinksAccessibleByKeyboard);
     connect(m_textLabel, &QLabel::linkActivated, this, &Widget_Popup::openFolder);
@@ -152,8 +152,9 @@ void Widget_Popup::setLook(bool success, bool iconOption)
         m_textLabel->setStyleSheet(QStringLiteral("color: black;"));
         m_titleBar->setStyleSheet(QStringLiteral("background-color:#1b2026;"));
     } else {
-        m_textLabel->setStyleSheet(QStringLiteral("color:rgb(15,76,178);"));
-        m_titleBar->setStyleSheet(QStringLiteral("background-color:#004598;"));
+        // The skin colours the notice; clear what a failure notice set.
+        m_textLabel->setStyleSheet(QString());
+        m_titleBar->setStyleSheet(QString());
     }
 }
 

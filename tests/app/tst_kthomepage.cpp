@@ -59,9 +59,11 @@ private slots:
     void hoverShowsTheDescription()
     {
         KTHomepage page;
-        QVERIFY(page.isInfoShown());
+        // Before any hover the bar shows neither the icon nor an empty text.
+        QVERIFY(!page.isInfoShown());
         QCOMPARE(page.infoText(), QString());
         emit page.tile(1)->mouseEnter(1);
+        QVERIFY(page.isInfoShown());
         QCOMPARE(page.infoText(), LanguageTable::text(658));
         emit page.tile(2)->mouseEnter(2);
         QCOMPARE(page.infoText(), LanguageTable::text(659));

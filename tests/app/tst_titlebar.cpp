@@ -328,7 +328,9 @@ private slots:
                                                 ? new KtPushButton(QStringLiteral(":/none.svg"), QSize(20, 20))
                                                 : new KtPushButton);
         QVERIFY(button->isFlat());
-        QCOMPARE(button->styleSheet(), QStringLiteral("background-color: rgb(255, 255, 255, 0);"));
+        // Transparent white behind the picture, in a form the style-sheet parser reads.
+        QVERIFY2(button->styleSheet().startsWith(QStringLiteral("background-color: rgba(255, 255, 255, 0);")),
+                 qPrintable(button->styleSheet()));
         QCOMPARE(int(button->cursor().shape()), cursor);
     }
 

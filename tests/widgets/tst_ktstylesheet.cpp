@@ -24,8 +24,8 @@ void tst_KTStyleSheet::titleBar_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("style");
 
-    QTest::newRow("default theme, ordinary dialog") << "" << "SetStyle" << 0
-                                                    << "background: rgb(15,76,178);color: white;";
+    QTest::newRow("default theme, ordinary dialog left to the skin") << "" << "SetStyle" << 0 << "";
+    QTest::newRow("default theme, kind 2 left to the skin") << "" << "SetStyle" << 2 << "";
     QTest::newRow("default theme, alarm list dialog")
         << "" << "SetStyle" << 1 << "background: rgb(228, 51, 51);font-size:20px;color: white;";
     QTest::newRow("default theme, kind 3 light red") << "" << "SetStyle" << 3 << "background: rgb(228, 51, 51);color: white;";
