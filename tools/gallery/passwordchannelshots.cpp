@@ -2,13 +2,20 @@
 #include "galleryareas.h"
 
 #include "core/languagetable.h"
+#include "core/skinresource.h"
 #include "devices/devicepasswordpolicy.h"
+#include "preview/previewdevlist.h"
+#include "preview/selchannelwidget.h"
 #include "widgets/checkcurrentpassword.h"
 #include "widgets/dialog_base.h"
 #include "widgets/ktclearlineedit.h"
 #include "widgets/ktlineedit.h"
+#include "widgets/ktscenepopupwidget.h"
+#include "widgets/ktsetupcopywidget.h"
 #include "widgets/widget_changepwd.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -69,6 +76,54 @@ QWidget *clearLineEdit()
     return backdrop;
 }
 
+// The schedule page's copy dialog: Monday to Wednesday to two channels.
+QWidget *copyDialog()
+{
+    auto *copy = new ktSetupCopyWidget;
+    copy->setDays({"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"});
+    QStringList channels;
+    for (int i = 1; i <= 10; ++i)
+        channels << QStringLiteral("CH%1").arg(i);
+    copy->setItems(channels, QStringLiteral("CH1"), QString());
+    for (int day = 0; day < 3; ++day)
+        copy->dayBoxes().at(day)->setChecked(true);
+    copy->targetBoxes().at(2)->setChecked(true);
+    copy->targetBoxes().at(9)->setChecked(true);
+    auto *frame = new Dialog_Base(copy, QStringLiteral("Copy"), nullptr, false, 0);
+    frame->move(60, 60);
+    return frame;
+}
+
+QWidget *scenePopup(bool withSelectAll)
+{
+    auto *popup = new ktScenePopupWidget;
+    popup->setPopupData(QStringLiteral("channel"), {"CH10", "CH2", "Local->1", "CH1", "IPCH1->2"},
+                        {"CH2", "Local->1"});
+    if (!withSelectAll)
+        popup->hideSelectAll();
+    popup->move(100, 100);
+    return popup;
+}
+
+// The channel pop-up of a four-channel recorder, one channel unchecked. The
+// gallery has no device tree, so the rows are laid as fillChannels lays them.
+QWidget *channelPopup()
+{
+    auto *picker = new SelChannelWidget;
+    PreviewDevList *list = picker->channelList();
+    list->setIconSize(QSize(24, 24));
+    const QIcon icon(skinSvgPath(QStringLiteral("model/ch_online")));
+    for (int number = 0; number < 4; ++number) {
+        auto *item = new QListWidgetItem(icon, QStringLiteral("CH%1").arg(number + 1), nullptr, number + 1);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setCheckState(Qt::Unchecked);
+        list->addItem(item);
+    }
+    picker->setCheckedChannels({0, 1, 3});
+    picker->move(100, 60);
+    return picker;
+}
+
 } // namespace passwordChannelShots
 
 void addPasswordAndChannelShots(Gallery &gallery)
@@ -85,4 +140,8 @@ void addPasswordAndChannelShots(Gallery &gallery)
                 [] { return passwordChannelShots::changePassword(QStringLiteral("abcdefgh"), QStringLiteral("abcdefgh"), true); },
                 passwordChannelShots::pressOk);
     gallery.add(QStringLiteral("clear_line_edit"), [] { return passwordChannelShots::clearLineEdit(); });
+    gallery.add(QStringLiteral("settings_copy"), [] { return passwordChannelShots::copyDialog(); });
+    gallery.add(QStringLiteral("scene_popup"), [] { return passwordChannelShots::scenePopup(true); });
+    gallery.add(QStringLiteral("scene_popup_no_select_all"), [] { return passwordChannelShots::scenePopup(false); });
+    gallery.add(QStringLiteral("channel_popup"), [] { return passwordChannelShots::channelPopup(); });
 }
