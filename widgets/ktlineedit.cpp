@@ -83,6 +83,9 @@ void ktLineEdit::keyPressEvent(QKeyEvent *event)
         break;
     default:
         QLineEdit::keyPressEvent(event);
+        // Whatever selecting shortcut the platform binds, nothing stays selected.
+        if (hasSelectedText())
+            deselect();
         return;
     }
     event->accept();

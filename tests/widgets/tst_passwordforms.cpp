@@ -333,6 +333,8 @@ void tst_PasswordForms::lineEditRefusesClipboardAndSelection_data()
     QTest::newRow("Ctrl+A selects nothing") << "select-all";
     QTest::newRow("Shift+Left selects nothing") << "shift-left";
     QTest::newRow("Shift+Home selects nothing") << "shift-home";
+    QTest::newRow("Ctrl+Shift+Left selects nothing") << "word-left";
+    QTest::newRow("Shift+Up selects nothing") << "shift-up";
     QTest::newRow("middle click pastes nothing") << "middle";
     QTest::newRow("double click selects nothing") << "double";
     QTest::newRow("mouse drag selects nothing") << "drag";
@@ -360,6 +362,10 @@ void tst_PasswordForms::lineEditRefusesClipboardAndSelection()
         QTest::keyClick(&edit, Qt::Key_Left, Qt::ShiftModifier);
     else if (gesture == QLatin1String("shift-home"))
         QTest::keyClick(&edit, Qt::Key_Home, Qt::ShiftModifier);
+    else if (gesture == QLatin1String("word-left"))
+        QTest::keyClick(&edit, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    else if (gesture == QLatin1String("shift-up"))
+        QTest::keyClick(&edit, Qt::Key_Up, Qt::ShiftModifier);
     else if (gesture == QLatin1String("middle"))
         QTest::mouseClick(&edit, Qt::MiddleButton, Qt::NoModifier, QPoint(20, 15));
     else if (gesture == QLatin1String("double"))
