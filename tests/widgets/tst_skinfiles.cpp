@@ -1,5 +1,6 @@
 #include "core/skinresource.h"
 
+#include <QFile>
 #include <QSvgRenderer>
 #include <QtTest>
 
@@ -12,6 +13,7 @@ class tst_SkinFiles : public QObject
 private slots:
     void svgSize_data();
     void svgSize();
+    void styleSheetRulesClosed();
 };
 
 void tst_SkinFiles::svgSize_data()
@@ -44,6 +46,9 @@ void tst_SkinFiles::svgSize_data()
     QTest::newRow("light off") << "preview/Light_off" << QSize(20, 20);
     QTest::newRow("siren on") << "preview/Buzzer_on" << QSize(20, 20);
     QTest::newRow("siren off") << "preview/Buzzer_off" << QSize(20, 20);
+    QTest::newRow("clear button of a line edit") << "faceID/close" << QSize(16, 16);
+    QTest::newRow("password shown") << "login/Visible" << QSize();
+    QTest::newRow("password hidden") << "login/Invisible" << QSize();
 }
 
 void tst_SkinFiles::svgSize()
@@ -54,6 +59,41 @@ void tst_SkinFiles::svgSize()
     QVERIFY2(renderer.isValid(), qPrintable(skinSvgPath(name)));
     if (size.isValid())
         QCOMPARE(renderer.defaultSize(), size);
+}
+
+// An unclosed rule swallows every rule after it without a word from Qt.
+void tst_SkinFiles::styleSheetRulesClosed()
+{
+    QFile file(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1.qss"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    int depth = 0;
+    bool inComment = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        for (int c = 0; c < lines.at(i).size(); ++c) {
+            const QStringRef rest = lines.at(i).midRef(c);
+            if (inComment) {
+                if (rest.startsWith(QLatin1String("*/"))) {
+                    inComment = false;
+                    ++c;
+                }
+                continue;
+            }
+            if (rest.startsWith(QLatin1String("/*"))) {
+                inComment = true;
+                ++c;
+            } else if (rest.startsWith(QLatin1Char('{'))) {
+                QVERIFY2(++depth == 1, qPrintable(QStringLiteral("rule opened inside a rule, line %1").arg(i + 1)));
+            } else if (rest.startsWith(QLatin1Char('}'))) {
+                QVERIFY2(--depth == 0, qPrintable(QStringLiteral("closing a rule never opened, line %1").arg(i + 1)));
+            }
+        }
+        // A section heading is never inside a rule.
+        if (lines.at(i).startsWith(QLatin1String("/* ==")))
+            QVERIFY2(depth == 0, qPrintable(QStringLiteral("section heading inside a rule, line %1").arg(i + 1)));
+    }
+    QCOMPARE(depth, 0);
+    QVERIFY(!inComment);
 }
 
 QTEST_MAIN(tst_SkinFiles)
