@@ -5,9 +5,11 @@
 #include "core/model_servicelocator.h"
 #include "settings/autostartentry.h"
 #include "settings/configpagerules.h"
+#include "settings/hotkeyitemmodel.h"
 #include "settings/widget_config_file.h"
 #include "settings/widget_config_general.h"
 #include "settings/widget_config_hotkey.h"
+#include "storage/configitem.h"
 #include "storage/ktuser.h"
 #include "storage/ktusertable.h"
 #include "storage/localconfig.h"
@@ -15,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +25,7 @@
 #include <QSettings>
 #include <QSpacerItem>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 Widget_Config::Widget_Config(QWidget *parent)
@@ -123,15 +127,17 @@ void Widget_Config::SaveSet()
         return;
 
     bool newDecoderCount = false;
-    bool ok = writePageValues(&newDecoderCount);
+    QStringList keys;
+    bool ok = writePageValues(&keys, &newDecoderCount);
 
     emit recordFilePathSwitchReq();
     emit triggerTimer();
 
     m_hotkey->saveHotkeys();
+    for (const ConfigItem *item : m_hotkey->model()->keyItems())
+        keys << item->key;
 
-    syncUserSettings();
-    if (getUserSettings()->status() != QSettings::NoError) {
+    if (!settingsFileHolds(keys)) {
         qWarning() << "Local settings: the settings file could not be written:" << getUserIniFileName();
         ok = false;
     }
@@ -153,21 +159,25 @@ void Widget_Config::SaveSet()
     toasts->showTypedMessage(text, 0, true, false, 7000, true);
 }
 
-bool Widget_Config::writePageValues(bool *newDecoderCount)
+bool Widget_Config::writePageValues(QStringList *keys, bool *newDecoderCount)
 {
     LocalConfig *config = LocalConfig::instance();
     QSettings *settings = getUserSettings();
+    const auto write = [settings, keys](const QString &key, const QVariant &value) {
+        settings->setValue(key, value);
+        keys->append(key);
+    };
     bool ok = true;
 
     if (deviceLoginMode != 0) {
-        settings->setValue(config->languageCurrent.key, m_file->languageBit());
+        write(config->languageCurrent.key, m_file->languageBit());
         config->languageCode = m_file->languageCodeText();
-        settings->setValue(config->deviceVideo.key, m_file->videoFolder());
-        settings->setValue(config->devicePicture.key, m_file->pictureFolder());
+        write(config->deviceVideo.key, m_file->videoFolder());
+        write(config->devicePicture.key, m_file->pictureFolder());
     } else {
-        settings->setValue(config->languageCurrent.key, m_general->languageBit());
+        write(config->languageCurrent.key, m_general->languageBit());
         config->languageCode = m_general->languageCodeText();
-        settings->setValue(config->logKeepingTime.key, m_general->logKeepingIndex());
+        write(config->logKeepingTime.key, m_general->logKeepingIndex());
 
         if (KTUser *user = Model_ServiceLocator::getCurrentUser()) {
             const bool before = user->AutoLogin;
@@ -184,24 +194,24 @@ bool Widget_Config::writePageValues(bool *newDecoderCount)
             }
         }
 
-        settings->setValue(config->autoOpenSound.key, m_general->autoOpenSound());
-        settings->setValue(config->liveViewStatus.key, m_general->liveViewStatus());
-        settings->setValue(config->synchronize.key, m_general->synchronize());
-        settings->setValue(config->autoLive.key, m_general->autoLive());
-        settings->setValue(config->autoSwitch.key, m_general->autoSwitch());
-        settings->setValue(config->subStream.key, m_general->subStream());
-        settings->setValue(config->liveDefaultStream.key, m_general->liveDefaultStream());
-        settings->setValue(config->autoStart.key, m_general->autoStart());
-        settings->setValue(config->video.key, m_file->videoFolder());
-        settings->setValue(config->picture.key, m_file->pictureFolder());
+        write(config->autoOpenSound.key, m_general->autoOpenSound());
+        write(config->liveViewStatus.key, m_general->liveViewStatus());
+        write(config->synchronize.key, m_general->synchronize());
+        write(config->autoLive.key, m_general->autoLive());
+        write(config->autoSwitch.key, m_general->autoSwitch());
+        write(config->subStream.key, m_general->subStream());
+        write(config->liveDefaultStream.key, m_general->liveDefaultStream());
+        write(config->autoStart.key, m_general->autoStart());
+        write(config->video.key, m_file->videoFolder());
+        write(config->picture.key, m_file->pictureFolder());
     }
 
-    settings->setValue(config->diskFree.key, m_file->freeSpace());
-    settings->setValue(config->isSetDiskFree.key, m_file->isSetDiskFree());
-    settings->setValue(config->recordType.key, m_file->recordType());
-    settings->setValue(config->report.key, QString());
-    settings->setValue(config->maxSize.key, m_file->recordSize());
-    settings->setValue(config->captureType.key, m_file->captureType());
+    write(config->diskFree.key, m_file->freeSpace());
+    write(config->isSetDiskFree.key, m_file->isSetDiskFree());
+    write(config->recordType.key, m_file->recordType());
+    write(config->report.key, QString());
+    write(config->maxSize.key, m_file->recordSize());
+    write(config->captureType.key, m_file->captureType());
 
     const ConfigItem *sounds[] = {
         &config->soundAlarmInput,    &config->soundMotionDetection, &config->soundPersonDetection,
@@ -209,15 +219,34 @@ bool Widget_Config::writePageValues(bool *newDecoderCount)
         &config->soundPidException,  &config->soundSodException,    &config->soundLcdException,
         &config->soundFdException,   &config->soundPdException,     &config->soundCcException};
     for (const ConfigItem *sound : sounds)
-        settings->setValue(sound->key, m_file->soundFile(*sound));
+        write(sound->key, m_file->soundFile(*sound));
 
     *newDecoderCount = false;
     if (deviceLoginMode == 0 && Widget_Config_General::hasLargeVideoMemoryAdapter()
         && m_general->gpuNumber() != getSettingInt(config->gpuNumber)) {
-        settings->setValue(config->gpuNumber.key, m_general->gpuNumber());
+        write(config->gpuNumber.key, m_general->gpuNumber());
         *newDecoderCount = true;
     }
     return ok;
+}
+
+bool Widget_Config::settingsFileHolds(const QStringList &keys)
+{
+    // The store's status keeps its first error for the life of the process,
+    // and every QSettings of this process on that path shares the store's
+    // data, so a copy of the file on disk is read back.
+    syncUserSettings();
+    const QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("written.ini"));
+    if (!folder.isValid() || !QFile::copy(getUserIniFileName(), copy))
+        return false;
+    const QSettings *settings = getUserSettings();
+    const QSettings file(copy, QSettings::IniFormat);
+    for (const QString &key : keys) {
+        if (!file.contains(key) || file.value(key).toString() != settings->value(key).toString())
+            return false;
+    }
+    return true;
 }
 
 bool Widget_Config::updateAutostartEntry()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QStringList>
 
 class QFrame;
 class QGridLayout;
@@ -38,8 +39,11 @@ signals:
     void recordFilePathSwitchReq();
 
 private:
-    // Writes the values of the pages; false when the auto-login update failed.
-    bool writePageValues(bool *newDecoderCount);
+    // Writes the values of the pages and lists their keys; false when the
+    // auto-login update failed.
+    bool writePageValues(QStringList *keys, bool *newDecoderCount);
+    // Writes the settings file; true when it holds the store's value of every key.
+    static bool settingsFileHolds(const QStringList &keys);
     bool updateAutostartEntry();
 
     QTabWidget *m_tabWidget = nullptr;

@@ -16,11 +16,14 @@
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_popup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace SettingsTestEnv {
 
@@ -81,6 +84,19 @@ inline QString noticeText()
 inline void markNotice()
 {
     Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+}
+
+// The settings file as it stands on disk, read apart from the store: every
+// QSettings of a process on one path shares the store's data, so a copy is read.
+inline std::unique_ptr<QSettings> savedFile()
+{
+    static int copies = 0;
+    syncUserSettings();
+    const QString copy =
+        QDir::temp().filePath(QStringLiteral("saved-%1.ini").arg(++copies));
+    QFile::remove(copy);
+    QFile::copy(getUserIniFileName(), copy);
+    return std::make_unique<QSettings>(copy, QSettings::IniFormat);
 }
 
 inline QByteArray iniBytes()

@@ -69,6 +69,7 @@ private slots:
     void hotkeyConflictWritesNothing();
     void autoLoginFailureIsReported();
     void autostartFollowsStoredStateWhenHidden();
+    void unwritableSettingsFileIsReported();
 
 private:
     QTemporaryDir m_dir;
@@ -171,7 +172,9 @@ void tst_WidgetConfig::everyTabSavedAndShownAgain()
         QCOMPARE(LocalConfig::instance()->languageCode, QStringLiteral("CHS"));
     }
 
-    QSettings file(getUserIniFileName(), QSettings::IniFormat);
+    const std::unique_ptr<QSettings> saved = SettingsTestEnv::savedFile();
+
+    QSettings &file = *saved;
     for (const char *key : savedKeys)
         QVERIFY2(file.contains(QLatin1String(key)), key);
     QCOMPARE(file.value(QStringLiteral("function-customize/LanguageCurrent")).toUInt(), 2u);
@@ -342,7 +345,8 @@ void tst_WidgetConfig::languageList()
     QCOMPARE(shown, names);
     QCOMPARE(list->currentIndex(), selected);
     config.SaveSet();
-    QSettings file(getUserIniFileName(), QSettings::IniFormat);
+    const std::unique_ptr<QSettings> saved = SettingsTestEnv::savedFile();
+    QSettings &file = *saved;
     QCOMPARE(file.value(QStringLiteral("function-customize/LanguageCurrent")).toUInt(), stored);
     QCOMPARE(LocalConfig::instance()->languageCode, code);
 }
@@ -357,7 +361,8 @@ void tst_WidgetConfig::aviWithOnlyOneSize()
     QCOMPARE(sizes->itemText(0), QStringLiteral("1G"));
     QCOMPARE(sizes->currentIndex(), -1);
     config.SaveSet();
-    QSettings file(getUserIniFileName(), QSettings::IniFormat);
+    const std::unique_ptr<QSettings> saved = SettingsTestEnv::savedFile();
+    QSettings &file = *saved;
     QCOMPARE(file.value(QStringLiteral("file/MaxSize")).toInt(), 0);
     QCOMPARE(file.value(QStringLiteral("file/RecordType")).toInt(), 1);
 }
@@ -384,7 +389,8 @@ void tst_WidgetConfig::pictureTypeOutsideTheList()
     QVERIFY(pictures->isHidden());
     QCOMPARE(pictures->currentText(), QStringLiteral("PNG"));
     config.SaveSet();
-    QSettings file(getUserIniFileName(), QSettings::IniFormat);
+    const std::unique_ptr<QSettings> saved = SettingsTestEnv::savedFile();
+    QSettings &file = *saved;
     QCOMPARE(file.value(QStringLiteral("file/CaptureType")).toInt(), 2);
 }
 
@@ -421,7 +427,8 @@ void tst_WidgetConfig::emptySoundShowsDefault()
     QCOMPARE(box->toolTip(), alarmWav);
     QCOMPARE(box->filter(), QStringLiteral("Audio File(*.wav)"));
     config.SaveSet();
-    QSettings file(getUserIniFileName(), QSettings::IniFormat);
+    const std::unique_ptr<QSettings> saved = SettingsTestEnv::savedFile();
+    QSettings &file = *saved;
     QCOMPARE(file.value(QStringLiteral("sound/fdexception")).toString(), alarmWav);
 }
 
@@ -434,8 +441,11 @@ void tst_WidgetConfig::testPlayKeepsFirstSound()
     QVERIFY(!page->testSound());
     const QList<Widget_Config_File::SoundRow> rows = page->soundRows();
     QCOMPARE(rows.size(), 12);
-    for (const Widget_Config_File::SoundRow &row : rows)
+    for (const Widget_Config_File::SoundRow &row : rows) {
         QCOMPARE(row.button->objectName(), QStringLiteral("tablebtn"));
+        QVERIFY(!row.button->icon().pixmap(18, 18).isNull());
+        QCOMPARE(row.button->iconSize(), QSize(18, 18));
+    }
     QTest::mouseClick(rows.at(0).button, Qt::LeftButton);
     QVERIFY(page->testSound());
     QCOMPARE(page->testSound()->fileName(), m_dir.filePath(QStringLiteral("a.wav")));
@@ -461,7 +471,8 @@ void tst_WidgetConfig::hiddenControlsKeepStoredValues()
     config.tabWidget()->setCurrentIndex(0);
     config.DefaultSet();
     config.SaveSet();
-    QSettings file(getUserIniFileName(), QSettings::IniFormat);
+    const std::unique_ptr<QSettings> saved = SettingsTestEnv::savedFile();
+    QSettings &file = *saved;
     QCOMPARE(file.value(QStringLiteral("gen/liveDefaultStream")).toInt(), 0);
     QCOMPARE(file.value(QStringLiteral("gen/autoswitch")).toBool(), false);
     QCOMPARE(file.value(QStringLiteral("gen/autolive")).toBool(), true);
@@ -490,7 +501,9 @@ void tst_WidgetConfig::deviceLoginWritesDeviceFolders()
     config.SaveSet();
     QCOMPARE(SettingsTestEnv::noticeText(), LanguageTable::text(228));
 
-    QSettings file(getUserIniFileName(), QSettings::IniFormat);
+    const std::unique_ptr<QSettings> saved = SettingsTestEnv::savedFile();
+
+    QSettings &file = *saved;
     QCOMPARE(file.value(QStringLiteral("file-device/video")).toString(), folders + QStringLiteral("/video"));
     QVERIFY(file.contains(QStringLiteral("file-device/picture")));
     QVERIFY(!file.contains(QStringLiteral("file/video")));
@@ -569,7 +582,8 @@ void tst_WidgetConfig::autoLoginFailureIsReported()
     // The account keeps what TUser holds.
     QVERIFY(!Model_ServiceLocator::getCurrentUser()->AutoLogin);
     // The other values of this Save are stored.
-    QSettings file(getUserIniFileName(), QSettings::IniFormat);
+    const std::unique_ptr<QSettings> saved = SettingsTestEnv::savedFile();
+    QSettings &file = *saved;
     QVERIFY(file.contains(QStringLiteral("file/DiskFree")));
     QVERIFY(BaseQueries::base()->start(m_dir.filePath(QStringLiteral("base.db"))));
     QCOMPARE(SettingsTestEnv::storedAutoLogin().toInt(), 0);
@@ -591,6 +605,19 @@ void tst_WidgetConfig::autostartFollowsStoredStateWhenHidden()
     config.SaveSet();
     QVERIFY(!QFileInfo::exists(autostartFilePath()));
     QCOMPARE(SettingsTestEnv::noticeText(), LanguageTable::text(228));
+}
+
+void tst_WidgetConfig::unwritableSettingsFileIsReported()
+{
+    Widget_Config config;
+    // A folder where the settings file belongs: nothing can be written.
+    const QString ini = getUserIniFileName();
+    QVERIFY(QFile::remove(ini));
+    QVERIFY(QDir().mkpath(ini));
+    SettingsTestEnv::markNotice();
+    config.SaveSet();
+    QCOMPARE(SettingsTestEnv::noticeText(), LanguageTable::text(1171));
+    QVERIFY(QDir(ini).removeRecursively());
 }
 
 QTEST_MAIN(tst_WidgetConfig)

@@ -103,7 +103,8 @@ void tst_WidgetConfigAutostart::tickingWritesEntryUntickingRemovesIt()
     }
     QVERIFY(QFileInfo::exists(entry));
     QCOMPARE(unquotedExec(execValue()), QCoreApplication::applicationFilePath());
-    QSettings file(getUserIniFileName(), QSettings::IniFormat);
+    const std::unique_ptr<QSettings> saved = SettingsTestEnv::savedFile();
+    QSettings &file = *saved;
     QCOMPARE(file.value(QStringLiteral("gen/autostart")).toBool(), true);
 
     Widget_Config config;

@@ -127,8 +127,8 @@ void tst_WidgetConfigHotkey::storedIndexOutsideTheList()
     QCOMPARE(page.model()->index(1, 1).data().toString(), QString());
     QCOMPARE(page.model()->index(1, 1).data(Qt::EditRole).toString(), QString());
     QVERIFY(page.saveHotkeys());
-    QSettings file(getUserIniFileName(), QSettings::IniFormat);
-    syncUserSettings();
+    const std::unique_ptr<QSettings> saved = SettingsTestEnv::savedFile();
+    QSettings &file = *saved;
     QCOMPARE(file.value(QStringLiteral("hotkey/OpenPreview")).toInt(), stored);
     QCOMPARE(file.value(QStringLiteral("hotkey/OpenPlayBack")).toInt(), stored);
 }
@@ -163,8 +163,8 @@ void tst_WidgetConfigHotkey::saveWritesEveryRow()
     page.model()->ModifyHotRes(0, 0);   // F1
     page.model()->ModifyHotRes(10, 37); // CTRL+Z
     QVERIFY(page.saveHotkeys());
-    syncUserSettings();
-    QSettings file(getUserIniFileName(), QSettings::IniFormat);
+    const std::unique_ptr<QSettings> saved = SettingsTestEnv::savedFile();
+    QSettings &file = *saved;
     file.beginGroup(QStringLiteral("hotkey"));
     QCOMPARE(file.childKeys().size(), 11);
     QCOMPARE(file.value(QStringLiteral("RecordType")).toInt(), 0);
@@ -221,8 +221,8 @@ void tst_WidgetConfigHotkey::deviceLoginHasFourRows()
     QCOMPARE(page.model()->keyIndexes(), (QList<int>{1, 5, 8, 10}));
     page.model()->ModifyHotRes(3, 3);
     QVERIFY(page.saveHotkeys());
-    syncUserSettings();
-    QSettings file(getUserIniFileName(), QSettings::IniFormat);
+    const std::unique_ptr<QSettings> saved = SettingsTestEnv::savedFile();
+    QSettings &file = *saved;
     file.beginGroup(QStringLiteral("hotkey"));
     QCOMPARE(file.childKeys().size(), 4);
     QCOMPARE(file.value(QStringLiteral("AlarmSound")).toInt(), 3);
