@@ -10,6 +10,7 @@
 #include "alarms/ktlog.h"
 #include "alarms/ktlogtimer.h"
 #include "app/devicesessionservices.h"
+#include "app/ktsizewidget.h"
 #include "app/ktsplashscreen.h"
 #include "comm/deviceiteminfo.h"
 #include "devices/deviceloginid.h"
@@ -41,6 +42,7 @@
 #include "model/kttreemodel.h"
 #include "playback/ktpicoperateobj.h"
 #include "preview/ktcruiseplans.h"
+#include "settings/widget_config_general.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"
@@ -189,6 +191,9 @@ void Model_ServiceLocator::createCoreObjects(Model_ServiceLocator *locator)
     });
     widget_channel_modify::setModifiedLog(
         [](ktChannelData *channel) { KTLog::instance()->logChannelModified(channel); });
+    // The decoder count is offered only with a graphics adapter of large video memory.
+    Widget_Config_General::setVideoMemoryProbe(
+        [] { return KTSizeWidget::instance()->hasLargeVideoMemoryAdapter(); });
     if (!s.logTimer)
         s.logTimer = new KTLogTimer(locator);
     if (!s.accountModel)

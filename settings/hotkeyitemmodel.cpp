@@ -1,0 +1,109 @@
+#include "settings/hotkeyitemmodel.h"
+
+#include "core/languagetable.h"
+#include "storage/localconfig.h"
+#include "widgets/hotkeynames.h"
+
+HotkeyItemModel::HotkeyItemModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+    m_headers << LanguageTable::text(1545) << LanguageTable::text(1546);
+    loadHotkeys(false);
+}
+
+void HotkeyItemModel::loadHotkeys(bool fromDefaults)
+{
+    beginResetModel();
+    m_actionTexts.clear();
+    m_keyIndexes.clear();
+    m_keyItems.clear();
+
+    const LocalConfig *config = LocalConfig::instance();
+    struct Row {
+        int text;
+        const ConfigItem *item;
+    };
+    QList<Row> rows;
+    if (deviceLoginMode != 0) {
+        rows = {{1534, &config->hotkeyRecordType},
+                {4, &config->hotkeyOpenEvent},
+                {1541, &config->hotkeyLockScreen},
+                {1543, &config->hotkeyAlarmSound}};
+    } else {
+        rows = {{1534, &config->hotkeyRecordType},   {132, &config->hotkeyOpenPreview},
+                {216, &config->hotkeyOpenPlayBack},  {279, &config->hotkeyOpenSystem},
+                {4, &config->hotkeyOpenEvent},       {653, &config->hotkeyOpenMoniton},
+                {919, &config->hotkeyOpenEquipment}, {1541, &config->hotkeyLockScreen},
+                {277, &config->hotkeySwitchUser},    {1543, &config->hotkeyAlarmSound},
+                {1152, &config->hotkeyLocalRecord}};
+    }
+    for (const Row &row : rows) {
+        m_actionTexts << LanguageTable::text(row.text);
+        m_keyItems << row.item;
+        m_keyIndexes << (fromDefaults ? row.item->defaultValue.toInt() : getSettingInt(*row.item));
+    }
+    endResetModel();
+}
+
+int HotkeyItemModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_keyIndexes.size();
+}
+
+int HotkeyItemModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_headers.size();
+}
+
+QVariant HotkeyItemModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_keyIndexes.size())
+        return QVariant();
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    // A stored index outside the key list (the INI file is editable) shows
+    // no key; it is written back as it was read.
+    if (role == Qt::DisplayRole) {
+        if (index.column() == 0)
+            return m_actionTexts.value(index.row());
+        if (index.column() == 1)
+            return hotkeyName(m_keyIndexes.at(index.row()));
+    }
+    if (role == Qt::EditRole && index.column() == 1)
+        return hotkeyName(m_keyIndexes.at(index.row()));
+    return QVariant();
+}
+
+bool HotkeyItemModel::setData(const QModelIndex &index, const QVariant &, int)
+{
+    // The key reached the model through ModifyHotRes while the editor was open.
+    if (!index.isValid() || index.row() >= m_keyIndexes.size())
+        return false;
+    emit dataChanged(index, index);
+    return true;
+}
+
+QVariant HotkeyItemModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0
+        && section < m_headers.size())
+        return m_headers.at(section);
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return QVariant();
+}
+
+Qt::ItemFlags HotkeyItemModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (index.column() == 1)
+        return Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+void HotkeyItemModel::ModifyHotRes(int nRow, int HotIndex)
+{
+    if (nRow >= 0 && nRow < m_keyIndexes.size())
+        m_keyIndexes[nRow] = HotIndex;
+}
