@@ -14,6 +14,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
+#include "storage/baserestore.h"
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
@@ -285,9 +286,20 @@ int main(int argc, char *argv[])
             const QString basePath = settingsFolder + QStringLiteral("/base.db");
             if (!QFile::exists(basePath)) {
                 DataBaseWrap::instance(QStringLiteral("base"))->setCreateKey(true);
-                if (!ensureDatabaseFile(basePath, programFolder + QStringLiteral("/sqldatabase/base.db"))) {
+                const QString templatePath = programFolder + QStringLiteral("/sqldatabase/base.db");
+                if (!ensureDatabaseFile(basePath, templatePath)) {
                     removeCrashHandler();
                     return -1;
+                }
+                // An earlier installation's rows, before the worker opens (and keys) the file.
+                const QString backupBase = backupFolder + QStringLiteral("/base.db");
+                const QString key = getSettingString(LocalConfig::instance()->databaseKey);
+                if (QDir(backupFolder).exists() && !restoreBaseDbFromBackup(basePath, backupBase, key)) {
+                    QFile::remove(basePath);
+                    if (!ensureDatabaseFile(basePath, templatePath)) {
+                        removeCrashHandler();
+                        return -1;
+                    }
                 }
             }
             if (!startDatabase(QStringLiteral("base"), basePath)) {
