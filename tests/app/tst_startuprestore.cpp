@@ -76,9 +76,13 @@ class tst_StartupRestore : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void firstStartTakesOverEarlierInstallation();
+    void upgradeWithChangedKeysKeepsDatabase();
 
 private:
+    void registerEarlierInstallation(const QString &version);
+    void logInAsEarlierAdministrator();
     bool startClient(QProcess &client);
     bool clientWindowShown();
     bool mainWindowShown();
@@ -146,6 +150,62 @@ bool tst_StartupRestore::mainWindowShown()
     return false;
 }
 
+void tst_StartupRestore::init()
+{
+    QDir(settingsFolder()).removeRecursively();
+    QDir(QDir::homePath() + QStringLiteral("/Zelvo Pro")).removeRecursively();
+}
+
+// Settings with keys of their own at the given version, and an administrator
+// registered through the client with the earlier password.
+void tst_StartupRestore::registerEarlierInstallation(const QString &version)
+{
+    const QString folder = settingsFolder();
+    QVERIFY(QDir().mkpath(folder));
+    {
+        QSettings earlier(folder + QStringLiteral("/zelvo pro.ini"), QSettings::IniFormat);
+        earlier.setValue(QStringLiteral("function-customize/version"), version);
+        earlier.setValue(QStringLiteral("database/key"), QLatin1String(earlierDbKey));
+        earlier.setValue(QStringLiteral("gen/credentialKey"), QLatin1String(earlierCredentialKey));
+        earlier.setValue(QStringLiteral("hotkey/LockScreen"), 20);
+    }
+    QProcess client;
+    QVERIFY(startClient(client));
+    QTRY_VERIFY_WITH_TIMEOUT(clientWindowShown(), TestTimeScale::ms(20000));
+    QTest::qWait(TestTimeScale::ms(500));
+    const QString password = QLatin1String(earlierPassword);
+    QVERIFY(xdotool(m_display, {QStringLiteral("type"), password}));
+    QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")}));
+    QVERIFY(xdotool(m_display, {QStringLiteral("type"), password}));
+    QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")}));
+    // Registered; the login dialog follows and is cancelled.
+    QTest::qWait(TestTimeScale::ms(1500));
+    QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Escape")}));
+    QVERIFY2(client.waitForFinished(TestTimeScale::ms(20000)), client.readAll().constData());
+    QCOMPARE(client.exitCode(), 0);
+    QVERIFY(!plainSqliteFile(folder + QStringLiteral("/base.db")));
+}
+
+// The login dialog (no registration: an administrator exists) takes the
+// earlier password and the main window comes up.
+void tst_StartupRestore::logInAsEarlierAdministrator()
+{
+    const QString folder = settingsFolder();
+    QProcess client;
+    QVERIFY(startClient(client));
+    QTRY_VERIFY_WITH_TIMEOUT(clientWindowShown(), TestTimeScale::ms(20000));
+    QTest::qWait(TestTimeScale::ms(1500));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/Local.db")));
+    QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")}));
+    QVERIFY(xdotool(m_display, {QStringLiteral("type"), QLatin1String(earlierPassword)}));
+    QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")}));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + QStringLiteral("/Local.db")), TestTimeScale::ms(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindowShown(), TestTimeScale::ms(30000));
+    QCOMPARE(client.state(), QProcess::Running);
+    client.terminate();
+    QVERIFY(client.waitForFinished(TestTimeScale::ms(10000)));
+}
+
 void tst_StartupRestore::firstStartTakesOverEarlierInstallation()
 {
     const QString iniName = QStringLiteral("zelvo pro.ini");
@@ -154,30 +214,9 @@ void tst_StartupRestore::firstStartTakesOverEarlierInstallation()
 
     // 1. The earlier installation: keys of its own, an administrator
     //    registered through the client, then a device and groups.
-    QVERIFY(QDir().mkpath(folder));
-    {
-        QSettings earlier(folder + QLatin1Char('/') + iniName, QSettings::IniFormat);
-        earlier.setValue(QStringLiteral("function-customize/version"), QStringLiteral("V1.0.0"));
-        earlier.setValue(QStringLiteral("database/key"), QLatin1String(earlierDbKey));
-        earlier.setValue(QStringLiteral("gen/credentialKey"), QLatin1String(earlierCredentialKey));
-        earlier.setValue(QStringLiteral("hotkey/LockScreen"), 20);
-    }
-    {
-        QProcess client;
-        QVERIFY(startClient(client));
-        QTRY_VERIFY_WITH_TIMEOUT(clientWindowShown(), TestTimeScale::ms(20000));
-        QTest::qWait(TestTimeScale::ms(500));
-        const QString password = QLatin1String(earlierPassword);
-        QVERIFY(xdotool(m_display, {QStringLiteral("type"), password}));
-        QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")}));
-        QVERIFY(xdotool(m_display, {QStringLiteral("type"), password}));
-        QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")}));
-        // Registered; the login dialog follows and is cancelled.
-        QTest::qWait(TestTimeScale::ms(1500));
-        QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Escape")}));
-        QVERIFY2(client.waitForFinished(TestTimeScale::ms(20000)), client.readAll().constData());
-        QCOMPARE(client.exitCode(), 0);
-    }
+    registerEarlierInstallation(QStringLiteral("V1.0.0"));
+    if (QTest::currentTestFailed())
+        return;
     const QString base = folder + QStringLiteral("/base.db");
     QVERIFY(!plainSqliteFile(base));
     PasswordCipher::setKey(QByteArray(earlierCredentialKey));
@@ -203,22 +242,9 @@ void tst_StartupRestore::firstStartTakesOverEarlierInstallation()
     QVERIFY(QDir(folder).removeRecursively());
 
     // 3. First start: the earlier administrator logs in with the earlier password.
-    {
-        QProcess client;
-        QVERIFY(startClient(client));
-        QTRY_VERIFY_WITH_TIMEOUT(clientWindowShown(), TestTimeScale::ms(20000));
-        // No registration: the login dialog, on the account page with "admin".
-        QTest::qWait(TestTimeScale::ms(1500));
-        QVERIFY(!QFile::exists(folder + QStringLiteral("/Local.db")));
-        QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")}));
-        QVERIFY(xdotool(m_display, {QStringLiteral("type"), QLatin1String(earlierPassword)}));
-        QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")}));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + QStringLiteral("/Local.db")), TestTimeScale::ms(20000));
-        QTRY_VERIFY_WITH_TIMEOUT(mainWindowShown(), TestTimeScale::ms(30000));
-        QCOMPARE(client.state(), QProcess::Running);
-        client.terminate();
-        QVERIFY(client.waitForFinished(TestTimeScale::ms(10000)));
-    }
+    logInAsEarlierAdministrator();
+    if (QTest::currentTestFailed())
+        return;
 
     // 4. The settings kept the earlier keys and values; the backup settings are used up.
     const QSettings merged(folder + QLatin1Char('/') + iniName, QSettings::IniFormat);
@@ -242,6 +268,32 @@ void tst_StartupRestore::firstStartTakesOverEarlierInstallation()
                                       {QStringLiteral("SELECT Name, GroupID, WebPort, Password FROM TDevice")});
     QCOMPARE(device, QStringLiteral("Gate NVR|7|8080|") + devicePassword);
     QCOMPARE(decryptPasswordText(devicePassword), QStringLiteral("device secret"));
+}
+
+
+// An installation whose settings file is older than "default.ini" gets the
+// new file, but keeps the keys its "base.db" and device passwords were written with.
+void tst_StartupRestore::upgradeWithChangedKeysKeepsDatabase()
+{
+    const QString ini = settingsFolder() + QStringLiteral("/zelvo pro.ini");
+    registerEarlierInstallation(QStringLiteral("V1.0.0"));
+    if (QTest::currentTestFailed())
+        return;
+    {
+        QSettings older(ini, QSettings::IniFormat);
+        older.setValue(QStringLiteral("function-customize/version"), QStringLiteral("V0.9.0"));
+        older.setValue(QStringLiteral("gen/marker"), QStringLiteral("older file"));
+    }
+    logInAsEarlierAdministrator();
+    if (QTest::currentTestFailed())
+        return;
+    const QSettings replaced(ini, QSettings::IniFormat);
+    QCOMPARE(replaced.value(QStringLiteral("function-customize/version")).toString(), QStringLiteral("V1.0.0"));
+    QVERIFY(!replaced.contains(QStringLiteral("gen/marker")));
+    QCOMPARE(replaced.value(QStringLiteral("database/key")).toString(), QLatin1String(earlierDbKey));
+    QCOMPARE(replaced.value(QStringLiteral("gen/credentialKey")).toString(), QLatin1String(earlierCredentialKey));
+    QVERIFY(onDatabase(settingsFolder() + QStringLiteral("/base.db"), QLatin1String(earlierDbKey),
+                       {QStringLiteral("SELECT Name FROM TUser")}) == QStringLiteral("admin"));
 }
 
 QTEST_GUILESS_MAIN(tst_StartupRestore)
