@@ -210,9 +210,14 @@ int main(int argc, char *argv[])
         if (argc == 1) {
             const double x = KTSizeWidget::instance()->computeDisplayScale();
             if (x > 1.1 || (x >= 0.1 && x <= 0.8)) {
-                KTSizeWidget::instance()->restartWithDisplayScale(x);
-                qDebug() << "set scale factor:" << x;
-                return 0;
+                if (KTSizeWidget::instance()->restartValue(x) != 1.0) {
+                    // The new client must not find this one still listening.
+                    app.closeServer();
+                    KTSizeWidget::instance()->restartWithDisplayScale(x);
+                    qDebug() << "set scale factor:" << x;
+                    return 0;
+                }
+                qDebug() << "display scale" << x << "kept: a restart would run at scale 1";
             }
         }
 
