@@ -79,6 +79,7 @@ private slots:
     void init();
     void firstStartTakesOverEarlierInstallation();
     void upgradeWithChangedKeysKeepsDatabase();
+    void failedRestoreStartsFromTemplateAndKeepsBackup();
 
 private:
     void registerEarlierInstallation(const QString &version);
@@ -294,6 +295,48 @@ void tst_StartupRestore::upgradeWithChangedKeysKeepsDatabase()
     QCOMPARE(replaced.value(QStringLiteral("gen/credentialKey")).toString(), QLatin1String(earlierCredentialKey));
     QVERIFY(onDatabase(settingsFolder() + QStringLiteral("/base.db"), QLatin1String(earlierDbKey),
                        {QStringLiteral("SELECT Name FROM TUser")}) == QStringLiteral("admin"));
+}
+
+// A backup whose rows the new database refuses (a device key that is no
+// integer): the client starts on a fresh template, as a new installation, and
+// the backup stays for another attempt.
+void tst_StartupRestore::failedRestoreStartsFromTemplateAndKeepsBackup()
+{
+    const QString backupFolder = QDir::homePath() + QStringLiteral("/Zelvo Pro/backup");
+    const QString backup = backupFolder + QStringLiteral("/base.db");
+    QVERIFY(QDir().mkpath(backupFolder));
+    QVERIFY(QFile::copy(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/sqldatabase/base.db"), backup));
+    QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(onDatabase(backup, QString(),
+                        {QStringLiteral("INSERT INTO TUser(Name, Password, Type) VALUES ('admin', 'x', 0)"),
+                         QStringLiteral("DROP TABLE TDevice"),
+                         QStringLiteral("CREATE TABLE TDevice (ID TEXT PRIMARY KEY, Name TEXT)"),
+                         QStringLiteral("INSERT INTO TDevice VALUES ('gate', 'Gate NVR')")}),
+             QString());
+    QFile before(backup);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray backupBytes = before.readAll();
+    before.close();
+
+    // No administrator in the fresh database: registration comes first; cancelled.
+    QProcess client;
+    QVERIFY(startClient(client));
+    QTRY_VERIFY_WITH_TIMEOUT(clientWindowShown(), TestTimeScale::ms(20000));
+    QTest::qWait(TestTimeScale::ms(500));
+    QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Escape")}));
+    QVERIFY(client.waitForFinished(TestTimeScale::ms(20000)));
+    QCOMPARE(client.exitCode(), 0);
+    QVERIFY2(client.readAll().contains("restore: row of \"TDevice\" not written"), "restore did not fail");
+
+    const QString fresh = settingsFolder() + QStringLiteral("/base.db");
+    QVERIFY(!plainSqliteFile(fresh));
+    QCOMPARE(onDatabase(fresh, QStringLiteral("Kt#Zv8q!Lm2w@Pr5x$Nc"),
+                        {QStringLiteral("SELECT (SELECT count(*) FROM TUser), (SELECT count(*) FROM TDevice), "
+                                        "(SELECT count(*) FROM TGroup)")}),
+             QStringLiteral("0|0|2"));
+    QFile after(backup);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QVERIFY(after.readAll() == backupBytes);
 }
 
 QTEST_GUILESS_MAIN(tst_StartupRestore)
