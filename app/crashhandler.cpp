@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <pthread.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -23,8 +25,15 @@ struct CrashState
     char folder[4096] = {};
     char name[256] = {};
     bool reportToDebugger = false;
-    std::atomic<bool> handling{false};
+    // The thread whose crash is being written, 0 while none is.
+    std::atomic<long> handlingThread{0};
+    // Tests slow the writing down to make a second crash meet it.
+    std::atomic<int> writeDelayMs{0};
 };
+
+// A second thread that crashes while the first one writes waits at most this
+// long for the first to end the process.
+const int kWaitForFirstCrashMs = 10000;
 
 CrashState g_crashState;
 std::atomic<bool> g_crashDumpsEnabled{true};
@@ -75,18 +84,44 @@ bool writeDumpFile(int signalNumber, char *pathOut, size_t pathSize)
     void *frames[128];
     const int count = ::backtrace(frames, 128);
     ::backtrace_symbols_fd(frames, count, fd);
+    const int delayMs = g_crashState.writeDelayMs.load();
+    if (delayMs > 0) {
+        struct timespec pause = {delayMs / 1000, (delayMs % 1000) * 1000000L};
+        ::nanosleep(&pause, nullptr);
+    }
+    writeText(fd, "end of dump\n");
     ::close(fd);
     return true;
 }
 
+void sleepMs(int ms)
+{
+    struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
+    ::nanosleep(&pause, nullptr);
+}
+
 void crashSignalHandler(int signalNumber)
 {
-    if (!g_crashState.handling.exchange(true) && g_crashState.record && g_crashDumpsEnabled.load()) {
-        char path[4608];
-        writeDumpFile(signalNumber, path, sizeof path);
+    const long self = ::syscall(SYS_gettid);
+    long none = 0;
+    if (g_crashState.handlingThread.compare_exchange_strong(none, self)) {
+        if (g_crashState.record && g_crashDumpsEnabled.load()) {
+            char path[4608];
+            writeDumpFile(signalNumber, path, sizeof path);
+        }
+    } else if (none != self) {
+        // Another thread is writing its dump; it ends the process when done.
+        // Ending it here would cut that dump short.
+        for (int waited = 0; waited < kWaitForFirstCrashMs; waited += 10)
+            sleepMs(10);
     }
-    // Let the default action end the process, so it is seen as crashed.
+    // Let the default action end the process, so it is seen as crashed. The
+    // signal is blocked while its handler runs, so unblock it for the raise.
     ::signal(signalNumber, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(signalNumber);
 }
 
@@ -141,7 +176,9 @@ void installCrashHandler(CrashDumpRecord *record, bool reportToDebugger, int)
     }
     struct sigaction action{};
     action.sa_handler = crashSignalHandler;
-    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    // The handler stays installed, so that a second crashing thread reaches it
+    // and waits for the first one's dump instead of ending the process under it.
+    action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int s : g_crashSignals)
         ::sigaction(s, &action, nullptr);
@@ -152,6 +189,11 @@ void removeCrashHandler()
     for (int s : g_crashSignals)
         ::signal(s, SIG_DFL);
     g_crashState.record = nullptr;
+}
+
+void setCrashDumpWriteDelayForTest(int ms)
+{
+    g_crashState.writeDelayMs.store(ms);
 }
 
 bool writeMiniDump(CrashDumpRecord *record, int signalNumber)

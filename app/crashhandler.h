@@ -16,7 +16,8 @@ struct CrashDumpRecord
 // Installs a handler for the fatal signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
 // SIGABRT) on an alternate stack. On a crash it writes a dump file named
 // "<name>_YYYY_MM_DD_hh_mm_ss.dmp" with the signal and a backtrace, then
-// re-raises the signal so that the process still ends as crashed.
+// re-raises the signal so that the process still ends as crashed. A thread
+// that crashes while another one's dump is being written waits for it.
 void installCrashHandler(CrashDumpRecord *record, bool reportToDebugger, int unused = 0);
 void removeCrashHandler();
 
@@ -32,3 +33,7 @@ QString crashDumpFileName(const QString &folder, const QString &applicationName,
 // false when no handler is installed or dumps are off. Used by the signal
 // handler; callable directly so tests can check the file without crashing.
 bool writeMiniDump(CrashDumpRecord *record, int signalNumber);
+
+// Makes the handler pause before it finishes a dump, so a test can crash a
+// second thread while the first one's dump is being written.
+void setCrashDumpWriteDelayForTest(int ms);

@@ -42,6 +42,12 @@ CSingleApp::~CSingleApp()
     m_server = nullptr;
 }
 
+void CSingleApp::closeServer()
+{
+    delete m_server;
+    m_server = nullptr;
+}
+
 QString CSingleApp::serverName(const QString &applicationFilePath)
 {
     const QString fileName = applicationFilePath.mid(applicationFilePath.lastIndexOf(QLatin1Char('/')) + 1);

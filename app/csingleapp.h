@@ -18,6 +18,9 @@ public:
     bool isRunning() const { return m_running; }
     void setMainWindow(QWidget *window) { m_mainWindow = window; }
     QWidget *mainWindow() const { return m_mainWindow; }
+    // Stops answering later starts, before this process starts a new client
+    // of itself that must not take it for a running one.
+    void closeServer();
 
     // The socket name: the executable's file name and the user id, so that
     // two users on one machine each run their own client.

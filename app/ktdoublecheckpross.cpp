@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaEnum>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -32,12 +33,17 @@ ktDoublecheckPross::ktDoublecheckPross()
 {
     m_process = new CompanionProcess;
     m_programPath = QCoreApplication::applicationDirPath() + QStringLiteral("/KTP2PServer");
+    m_restartTimer = new QTimer(this);
+    m_restartTimer->setSingleShot(true);
+    m_restartTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_restartTimer, &QTimer::timeout, this, &ktDoublecheckPross::StartPross);
     connectProcess();
     StartPross();
 }
 
 ktDoublecheckPross::~ktDoublecheckPross()
 {
+    m_restartTimer->stop();
     if (m_process) {
         m_process->disconnect(this);
         if (m_process->state() != QProcess::NotRunning) {
@@ -75,8 +81,24 @@ void ktDoublecheckPross::setProgramPath(const QString &path)
     m_programPath = path;
 }
 
+void ktDoublecheckPross::setRestartBackoff(const RestartBackoff &backoff)
+{
+    m_backoff = backoff;
+    m_lastRestartDelay = -1;
+}
+
+int ktDoublecheckPross::nextRestartDelay(int previousDelayMs, qint64 upTimeMs, const RestartBackoff &backoff)
+{
+    if (previousDelayMs < 0 || upTimeMs >= backoff.stableUpMs)
+        return 0;
+    if (previousDelayMs == 0)
+        return qMin(backoff.firstDelayMs, backoff.maxDelayMs);
+    return previousDelayMs >= backoff.maxDelayMs / 2 ? backoff.maxDelayMs : previousDelayMs * 2;
+}
+
 void ktDoublecheckPross::StartPross()
 {
+    m_restartTimer->stop();
     if (m_process->state() != QProcess::NotRunning)
         return;
     // Program and arguments apart: a folder with blanks stays one path.
@@ -90,6 +112,7 @@ void ktDoublecheckPross::ExitCurP2pPross()
         disconnect(m_process, nullptr, this, nullptr);
         m_connected = false;
     }
+    m_restartTimer->stop();
     m_process->close();
     qDebug() << "ktDoublecheckPross::ExitCurP2pPross" << 109 << "close press";
 }
@@ -97,6 +120,7 @@ void ktDoublecheckPross::ExitCurP2pPross()
 void ktDoublecheckPross::ResetLoginP2pDev()
 {
     qDebug() << "ResetP2pServer success";
+    m_upTime.start();
     emit sendResetLoginP2PSig();
 }
 
@@ -105,7 +129,16 @@ void ktDoublecheckPross::ExitP2pProcess(int exitcode, QProcess::ExitStatus statu
     qDebug() << "exitcode:" << exitcode << "QProcess::ExitStatus:"
              << QMetaEnum::fromType<QProcess::ExitStatus>().valueToKey(status)
              << "state::" << m_process->state();
-    StartPross();
+    const qint64 upTime = m_upTime.isValid() ? m_upTime.elapsed() : 0;
+    m_upTime.invalidate();
+    const int delay = nextRestartDelay(m_lastRestartDelay, upTime, m_backoff);
+    m_lastRestartDelay = delay;
+    if (delay == 0) {
+        StartPross();
+        return;
+    }
+    qWarning() << "companion ended after" << upTime << "ms; next start in" << delay << "ms";
+    m_restartTimer->start(delay);
 }
 
 void ktDoublecheckPross::ProcessStatusChange(QProcess::ProcessState Status)

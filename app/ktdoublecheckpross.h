@@ -2,13 +2,20 @@
 
 #include "app/ktsingleton.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
+
+class QTimer;
 
 // Keeps the P2P companion program running for as long as the client runs:
 // starts it, restarts it whenever it ends, asks every logged-in device to log
 // in again after each start, and stops it for good when the client ends.
 // The companion is tied to the client's life: it gets SIGKILL when the client dies.
+// A companion that keeps ending soon after its start is restarted at once the
+// first time, then after a delay that doubles up to a limit, so that a broken
+// companion neither spins nor logs every P2P device in again and again; once
+// it stayed up long enough the next restart is immediate again.
 class ktDoublecheckPross : public QObject, public ktSingleton<ktDoublecheckPross>
 {
     Q_OBJECT
@@ -25,6 +32,18 @@ public:
     // Tests point the supervisor at a program of their own.
     void setProgramPath(const QString &path);
 
+    struct RestartBackoff
+    {
+        int firstDelayMs = 1000;  // the delay after the first immediate restart
+        int maxDelayMs = 60000;   // the delays double up to this
+        int stableUpMs = 60000;   // a companion up this long counts as healthy again
+    };
+    // Replaces the back-off and forgets the restarts so far.
+    void setRestartBackoff(const RestartBackoff &backoff);
+    // The delay before the next restart of a companion that ran upTimeMs, when
+    // the previous restart waited previousDelayMs (-1 when there was none yet).
+    static int nextRestartDelay(int previousDelayMs, qint64 upTimeMs, const RestartBackoff &backoff);
+
 signals:
     void sendResetLoginP2PSig();
 
@@ -40,4 +59,9 @@ private:
     QProcess *m_process = nullptr;
     QString m_programPath;
     bool m_connected = false;
+    // Restart back-off.
+    RestartBackoff m_backoff;
+    QTimer *m_restartTimer = nullptr;
+    QElapsedTimer m_upTime;
+    int m_lastRestartDelay = -1;
 };

@@ -68,16 +68,24 @@ QString KTSizeWidget::scaleArgument(double value)
     return QStringLiteral("scale:%1").arg(value, 0, 'g', 6);
 }
 
-void KTSizeWidget::restartWithDisplayScale(double x) const
+double KTSizeWidget::restartValue(double x) const
 {
     const auto screens = QGuiApplication::screens();
     const bool haveScreen = !screens.isEmpty() && screens.first();
     const QRect g = haveScreen ? screens.first()->geometry() : QRect();
-    const double value = restartScaleValue(x, haveScreen, g.width(), g.height());
+    return restartScaleValue(x, haveScreen, g.width(), g.height());
+}
+
+bool KTSizeWidget::restartWithDisplayScale(double x) const
+{
+    const double value = restartValue(x);
+    if (value == 1.0)
+        return false;
     const QString program = QCoreApplication::applicationFilePath();
     const QString argument = scaleArgument(value);
     QProcess::startDetached(program, QStringList{argument});
     qDebug() << "resetWnd:" << program << argument;
+    return true;
 }
 
 bool KTSizeWidget::hasLargeVideoMemoryAdapterIn(const QString &drmRoot)

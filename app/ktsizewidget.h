@@ -12,7 +12,12 @@ public:
     static KTSizeWidget *instance();
 
     double computeDisplayScale() const;
-    void restartWithDisplayScale(double x) const;
+    // The scale value a restart for the factor x passes, fitted to the first screen.
+    double restartValue(double x) const;
+    // Starts the program again with the scale argument for x; the caller then
+    // ends. False, and nothing started, when the value is 1: the new program
+    // would not apply it, so a restart would change nothing.
+    bool restartWithDisplayScale(double x) const;
     bool hasLargeVideoMemoryAdapter() const;
 
     // The arithmetic, apart from the screen, for a screen of w x h pixels.

@@ -14,6 +14,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
+#include "storage/baserestore.h"
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
@@ -209,9 +210,14 @@ int main(int argc, char *argv[])
         if (argc == 1) {
             const double x = KTSizeWidget::instance()->computeDisplayScale();
             if (x > 1.1 || (x >= 0.1 && x <= 0.8)) {
-                KTSizeWidget::instance()->restartWithDisplayScale(x);
-                qDebug() << "set scale factor:" << x;
-                return 0;
+                if (KTSizeWidget::instance()->restartValue(x) != 1.0) {
+                    // The new client must not find this one still listening.
+                    app.closeServer();
+                    KTSizeWidget::instance()->restartWithDisplayScale(x);
+                    qDebug() << "set scale factor:" << x;
+                    return 0;
+                }
+                qDebug() << "display scale" << x << "kept: a restart would run at scale 1";
             }
         }
 
@@ -285,9 +291,20 @@ int main(int argc, char *argv[])
             const QString basePath = settingsFolder + QStringLiteral("/base.db");
             if (!QFile::exists(basePath)) {
                 DataBaseWrap::instance(QStringLiteral("base"))->setCreateKey(true);
-                if (!ensureDatabaseFile(basePath, programFolder + QStringLiteral("/sqldatabase/base.db"))) {
+                const QString templatePath = programFolder + QStringLiteral("/sqldatabase/base.db");
+                if (!ensureDatabaseFile(basePath, templatePath)) {
                     removeCrashHandler();
                     return -1;
+                }
+                // An earlier installation's rows, before the worker opens (and keys) the file.
+                const QString backupBase = backupFolder + QStringLiteral("/base.db");
+                const QString key = getSettingString(LocalConfig::instance()->databaseKey);
+                if (QDir(backupFolder).exists() && !restoreBaseDbFromBackup(basePath, backupBase, key)) {
+                    QFile::remove(basePath);
+                    if (!ensureDatabaseFile(basePath, templatePath)) {
+                        removeCrashHandler();
+                        return -1;
+                    }
                 }
             }
             if (!startDatabase(QStringLiteral("base"), basePath)) {

@@ -76,29 +76,11 @@ QByteArray hardwareDecodeOptions(int gpuNumber)
 #include <QFileInfo>
 #include <QSettings>
 
-namespace StartupSteps {
+#include "storage/settingsmerge.h"
 
-void mergeBackupSettings(const QString &backupIniPath, const QString &userIniPath)
-{
-    QSettings backup(backupIniPath, QSettings::IniFormat);
-    QSettings user(userIniPath, QSettings::IniFormat);
-    const QStringList userKeys = user.allKeys();
-    const QStringList backupKeys = backup.allKeys();
-    // The languages this deployment offers are those of the new file, before
-    // anything of the backup (its own mask included) is copied in.
-    const QString languageKey = QStringLiteral("function-customize/LanguageCurrent");
-    if (backup.contains(languageKey)) {
-        const uint mask = user.value(QStringLiteral("function-customize/LanguageMask"), 1u).toUInt();
-        const uint language = backup.value(languageKey, 1u).toUInt();
-        if (language & mask)
-            user.setValue(languageKey, language);
-    }
-    for (const QString &key : backupKeys) {
-        if (!userKeys.contains(key))
-            user.setValue(key, backup.value(key));
-    }
-    user.sync();
-}
+#include <cstdio>
+
+namespace StartupSteps {
 
 SettingsReconcile reconcileUserSettings(const QString &defaultIniPath, const QString &defaultVersion,
                                         const QString &userIniPath, const QString &backupFolder)
@@ -112,10 +94,8 @@ SettingsReconcile reconcileUserSettings(const QString &defaultIniPath, const QSt
         // A copy of a read-only deployment file must still be writable.
         QFile::setPermissions(userIniPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         const QString backup = QDir(backupFolder).filePath(userFile.fileName());
-        if (!backupFolder.isEmpty() && QFile::exists(backup)) {
-            mergeBackupSettings(backup, userIniPath);
-            QFile::remove(backup);
-        }
+        if (!backupFolder.isEmpty() && QFile::exists(backup))
+            mergeSettingsFromBackup(userIniPath, backup, true);
         return SettingsReconcile::Created;
     }
     const QString userVersion = QSettings(userIniPath, QSettings::IniFormat)
@@ -124,9 +104,23 @@ SettingsReconcile reconcileUserSettings(const QString &defaultIniPath, const QSt
     if (userVersion == defaultVersion || !compareVersionText(defaultVersion, userVersion))
         return SettingsReconcile::Kept;
     qDebug() << "main" << 223 << QFileInfo(defaultIniPath).absolutePath();
-    QFile::remove(userIniPath);
-    QFile::copy(defaultIniPath, userIniPath);
-    QFile::setPermissions(userIniPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    // The replacement is prepared beside the file and put in its place only
+    // when complete: "base.db" and the stored device passwords need the keys
+    // they were written with.
+    const QVariantMap keys = readInstallationKeys(userIniPath);
+    const QString replacement = userIniPath + QStringLiteral(".new");
+    QFile::remove(replacement);
+    const bool prepared =
+        QFile::copy(defaultIniPath, replacement)
+        && QFile::setPermissions(replacement, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
+        && writeInstallationKeys(replacement, keys);
+    // rename(2) puts the new file in place in one step, so there is always one.
+    if (!prepared
+        || std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(userIniPath).constData()) != 0) {
+        qWarning() << "settings file not replaced, kept:" << userIniPath;
+        QFile::remove(replacement);
+        return SettingsReconcile::Kept;
+    }
     return SettingsReconcile::Replaced;
 }
 

@@ -36,14 +36,12 @@ enum class SettingsReconcile { Created, Kept, Replaced, Failed };
 
 // Brings the user settings file in line with "default.ini": a missing file is
 // created as a copy (then completed from a backup copy of the same name in
-// backupFolder, which is removed); an existing file is replaced only when its
-// "function-customize/version" differs from defaultVersion and the default is
-// really newer.
+// backupFolder, which is removed once the merged file is written); an existing
+// file is replaced only when its "function-customize/version" differs from
+// defaultVersion and the default is really newer. The replacement keeps the
+// installation's keys (database and stored credentials); a replacement that
+// cannot be prepared leaves the existing file as it is.
 SettingsReconcile reconcileUserSettings(const QString &defaultIniPath, const QString &defaultVersion,
                                         const QString &userIniPath, const QString &backupFolder);
-
-// Keys only in the backup are copied; the backup's language replaces the new one
-// when it is among the languages the new file offers.
-void mergeBackupSettings(const QString &backupIniPath, const QString &userIniPath);
 
 } // namespace StartupSteps

@@ -195,7 +195,8 @@ bool SqlCipherResult::stepRow()
                 break;
             case SQLITE_BLOB: {
                 const char *bytes = static_cast<const char *>(sqlite3_column_blob(m_stmt, i));
-                row[i] = QByteArray(bytes, sqlite3_column_bytes(m_stmt, i));
+                // An empty BLOB comes without a pointer; it is still no NULL.
+                row[i] = bytes ? QByteArray(bytes, sqlite3_column_bytes(m_stmt, i)) : QByteArray("", 0);
                 break;
             }
             default: {

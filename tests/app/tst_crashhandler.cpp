@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <unistd.h>
 
 // The test runs itself as a child that installs the handler and crashes, so the
 // dump is written by a real signal.
@@ -20,6 +22,26 @@ static int runCrashChild(const char *folder, bool dumpsEnabled)
     return 0;
 }
 
+// Two threads crash: the second one while the first one's dump is still
+// being written (the writing is slowed down to make sure of it).
+static int runTwoCrashesChild(const char *folder)
+{
+    static CrashDumpRecord record;
+    record.dumpFolder = QString::fromLocal8Bit(folder);
+    record.applicationName = QStringLiteral("Client");
+    installCrashHandler(&record, false);
+    setCrashDumpWriteDelayForTest(800);
+    std::thread second([] {
+        ::usleep(200 * 1000);
+        volatile int *nowhere = nullptr;
+        *nowhere = 2;
+    });
+    volatile int *nowhere = nullptr;
+    *nowhere = 1;
+    second.join();
+    return 0;
+}
+
 class tst_CrashHandler : public QObject
 {
     Q_OBJECT
@@ -28,6 +50,7 @@ private slots:
     void fileName();
     void crashWritesDumpAndStillEndsAsCrashed_data();
     void crashWritesDumpAndStillEndsAsCrashed();
+    void secondCrashingThreadWaitsForTheFirstDump();
 };
 
 void tst_CrashHandler::fileName_data()
@@ -78,10 +101,31 @@ void tst_CrashHandler::crashWritesDumpAndStillEndsAsCrashed()
     const QByteArray text = dump.readAll();
     QVERIFY2(text.startsWith("signal 11"), text.left(80).constData());
     QVERIFY(text.contains("backtrace:"));
+    QVERIFY(text.endsWith("end of dump\n"));
+}
+
+void tst_CrashHandler::secondCrashingThreadWaitsForTheFirstDump()
+{
+    QTemporaryDir folder;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--two-crashes"), folder.path() + QLatin1Char('/')});
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    const QStringList dumps = QDir(folder.path()).entryList({QStringLiteral("Client_*.dmp")}, QDir::Files);
+    QCOMPARE(dumps.size(), 1);
+    QFile dump(folder.filePath(dumps.first()));
+    QVERIFY(dump.open(QIODevice::ReadOnly));
+    const QByteArray text = dump.readAll();
+    QVERIFY2(text.startsWith("signal 11"), text.left(80).constData());
+    // Complete: the second crash did not end the process under it.
+    QVERIFY2(text.endsWith("end of dump\n"), text.right(80).constData());
 }
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--two-crashes") == 0)
+        return runTwoCrashesChild(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "--crash-child") == 0)
         return runCrashChild(argv[2], argv[3][0] == '1');
     QCoreApplication app(argc, argv);

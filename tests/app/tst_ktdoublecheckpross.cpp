@@ -39,9 +39,84 @@ class tst_KtDoublecheckPross : public QObject
 {
     Q_OBJECT
 private slots:
+    void restartDelay_data();
+    void restartDelay();
+    void companionEndingAtOnceIsRestartedWithBackoff();
     void restartsUntilStoppedForGood();
     void companionEndsWithTheClient();
 };
+
+void tst_KtDoublecheckPross::restartDelay_data()
+{
+    QTest::addColumn<int>("previous");
+    QTest::addColumn<qint64>("upTime");
+    QTest::addColumn<int>("delay");
+    QTest::newRow("first end: restarted at once")               << -1 << qint64(10) << 0;
+    QTest::newRow("second quick end: first delay")              << 0 << qint64(10) << 1000;
+    QTest::newRow("third quick end: doubled")                   << 1000 << qint64(10) << 2000;
+    QTest::newRow("doubling stops at a minute")                 << 32000 << qint64(10) << 60000;
+    QTest::newRow("stays at a minute")                          << 60000 << qint64(10) << 60000;
+    QTest::newRow("up just under a minute still backs off")     << 4000 << qint64(59999) << 8000;
+    QTest::newRow("a minute up: at once again")                 << 60000 << qint64(60000) << 0;
+    QTest::newRow("quick end after a healthy run: first delay") << 0 << qint64(5) << 1000;
+}
+
+void tst_KtDoublecheckPross::restartDelay()
+{
+    QFETCH(int, previous);
+    QFETCH(qint64, upTime);
+    QFETCH(int, delay);
+    QCOMPARE(ktDoublecheckPross::nextRestartDelay(previous, upTime, ktDoublecheckPross::RestartBackoff()), delay);
+}
+
+// Start times of a companion, in seconds since boot (/proc/uptime, hundredths).
+static QList<double> startUptimes(const QTemporaryDir &dir)
+{
+    QFile file(dir.filePath(QStringLiteral("starts")));
+    QList<double> seconds;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                seconds << line.toDouble();
+    }
+    return seconds;
+}
+
+void tst_KtDoublecheckPross::companionEndingAtOnceIsRestartedWithBackoff()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("broken"));
+    QFile script(path);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ncut -d' ' -f1 /proc/uptime >> \"$(dirname \"$0\")/starts\"\nexit 1\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    ktDoublecheckPross *supervisor = ktDoublecheckPross::instance();
+    QTRY_COMPARE(supervisor->state(), QProcess::NotRunning);
+    ktDoublecheckPross::RestartBackoff backoff;
+    backoff.firstDelayMs = 300;
+    backoff.maxDelayMs = 1200;
+    supervisor->setRestartBackoff(backoff);
+    supervisor->setProgramPath(path);
+    supervisor->StartPross();
+    // Without a back-off this would be hundreds of starts; with it: at once,
+    // then after 300, 600, 1200 and 1200 ms.
+    QTRY_VERIFY_WITH_TIMEOUT(startUptimes(dir).size() >= 5, 10000);
+    const QList<double> seconds = startUptimes(dir);
+    const int expected[] = {300, 600, 1200};
+    for (int i = 0; i < 3; ++i) {
+        const double gapMs = (seconds.at(i + 2) - seconds.at(i + 1)) * 1000.0;
+        QVERIFY2(gapMs >= expected[i] - 20, qPrintable(QStringLiteral("gap %1: %2 ms").arg(i).arg(gapMs)));
+    }
+    QVERIFY2(seconds.size() <= 6, qPrintable(QString::number(seconds.size())));
+
+    // A program that cannot start ends the loop; the next test starts afresh.
+    supervisor->setProgramPath(dir.filePath(QStringLiteral("missing")));
+    QTest::qWait(1300);
+    QTRY_COMPARE(supervisor->state(), QProcess::NotRunning);
+    supervisor->setRestartBackoff(ktDoublecheckPross::RestartBackoff());
+}
 
 void tst_KtDoublecheckPross::restartsUntilStoppedForGood()
 {

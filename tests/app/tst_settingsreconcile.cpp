@@ -12,6 +12,8 @@ private slots:
     void backupMerge_data();
     void backupMerge();
     void unwritableFolderFails();
+    void upgradeKeepsInstallationKeys_data();
+    void upgradeKeepsInstallationKeys();
 };
 
 static void writeIni(const QString &path, const QMap<QString, QVariant> &values)
@@ -112,6 +114,50 @@ void tst_SettingsReconcile::unwritableFolderFails()
     QCOMPARE(StartupSteps::reconcileUserSettings(dir.filePath(QStringLiteral("missing.ini")), QStringLiteral("V1"),
                                                  dir.filePath(QStringLiteral("user/zelvo pro.ini")), QString()),
              StartupSteps::SettingsReconcile::Failed);
+}
+
+void tst_SettingsReconcile::upgradeKeepsInstallationKeys_data()
+{
+    // Empty: the file does not hold the key.
+    QTest::addColumn<QString>("deploymentKey");
+    QTest::addColumn<QString>("installationKey");
+    QTest::addColumn<QString>("expected"); // "absent" for no key in the new file
+    QTest::newRow("changed key kept over a newer default.ini") << "" << "changed key" << "changed key";
+    QTest::newRow("default.ini's own key yields to the installation's") << "deployment key" << "changed key"
+                                                                        << "changed key";
+    QTest::newRow("installation on the built-in key stays on it") << "deployment key" << "" << "absent";
+}
+
+void tst_SettingsReconcile::upgradeKeepsInstallationKeys()
+{
+    QFETCH(QString, deploymentKey);
+    QFETCH(QString, installationKey);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString defaults = dir.filePath(QStringLiteral("default.ini"));
+    const QString user = dir.filePath(QStringLiteral("zelvo pro.ini"));
+    QMap<QString, QVariant> deployment = {{QStringLiteral("function-customize/version"), QStringLiteral("V2.0.1")},
+                                          {QStringLiteral("gen/marker"), QStringLiteral("deployment")}};
+    QMap<QString, QVariant> installation = {{QStringLiteral("function-customize/version"), QStringLiteral("V2.0.0")},
+                                            {QStringLiteral("gen/marker"), QStringLiteral("user")}};
+    for (const char *key : {"database/key", "gen/credentialKey"}) {
+        if (!deploymentKey.isEmpty())
+            deployment.insert(QLatin1String(key), deploymentKey);
+        if (!installationKey.isEmpty())
+            installation.insert(QLatin1String(key), installationKey);
+    }
+    writeIni(defaults, deployment);
+    writeIni(user, installation);
+    QCOMPARE(StartupSteps::reconcileUserSettings(defaults, QStringLiteral("V2.0.1"), user, QString()),
+             StartupSteps::SettingsReconcile::Replaced);
+    const QSettings replaced(user, QSettings::IniFormat);
+    QCOMPARE(replaced.value(QStringLiteral("gen/marker")).toString(), QStringLiteral("deployment"));
+    QCOMPARE(replaced.value(QStringLiteral("function-customize/version")).toString(), QStringLiteral("V2.0.1"));
+    for (const char *key : {"database/key", "gen/credentialKey"}) {
+        const QString name = QLatin1String(key);
+        QCOMPARE(replaced.contains(name) ? replaced.value(name).toString() : QStringLiteral("absent"), expected);
+    }
+    QVERIFY(!QFile::exists(user + QStringLiteral(".new")));
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsReconcile)
