@@ -16,6 +16,7 @@ const Area areas[] = {
     {"header views and cell delegates", addHeaderAndDelegateShots},
     {"channel tables, device tree, channel modify dialog", addTableAndTreeShots},
     {"month calendar, date-time pickers, record-type filters, schedule grids", addPickerShots},
+    {"alarm dock: status bar, alarm panel, urgent-alarm bar", addAlarmDockShots},
 };
 
 } // namespace galleryAreaTable

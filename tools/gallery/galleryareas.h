@@ -10,6 +10,7 @@ void addControlShots(Gallery &gallery);
 void addHeaderAndDelegateShots(Gallery &gallery);
 void addTableAndTreeShots(Gallery &gallery);
 void addPickerShots(Gallery &gallery);
+void addAlarmDockShots(Gallery &gallery);
 
 // Fills the gallery with every area's shots, in the order of the area table.
 void addGalleryAreas(Gallery &gallery);
