@@ -1,7 +1,11 @@
 #include "alarms/dialog_alarm.h"
 
+#include "alarms/alarmlistdialog.h"
+#include "alarms/dialog_alarmbar.h"
+#include "core/languagetable.h"
+#include "widgets/dialog_base.h"
+
 #include <QGridLayout>
-#include <QLabel>
 
 namespace DialogAlarm {
 
@@ -19,16 +23,15 @@ Dialog_Alarm::Dialog_Alarm(QString title, QWidget *parent)
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("Dialog_Alarm"));
     setFixedSize(252, 32);
-    auto *layout = new QGridLayout(this);
-    layout->setObjectName(QStringLiteral("gridLayout"));
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("m_pTitleBar"));
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setStyleSheet(QStringLiteral("background: #e43333;color: white;"));
-    m_title->setText(title);
-    layout->addWidget(m_title, 0, 0);
+    m_layout = new QGridLayout(this);
+    m_layout->setObjectName(QStringLiteral("gridLayout"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_bar = new Dialog_AlarmBar(this);
+    m_bar->setObjectName(QStringLiteral("m_pTitleBar"));
+    m_layout->addWidget(m_bar, 0, 0);
+    connect(m_bar, &Dialog_AlarmBar::closeRequest, this, &Dialog_Alarm::closeDialog);
+    connect(m_bar, &Dialog_AlarmBar::ViewAlarm, this, &Dialog_Alarm::openAlarmlist);
+    m_bar->setTitle(title);
     DialogAlarm::current() = this;
 }
 
@@ -57,4 +60,20 @@ void Dialog_Alarm::closeDialog()
 {
     m_pending.clear();
     hide();
+}
+
+void Dialog_Alarm::openAlarmlist()
+{
+    hide();
+    const QList<UrgentAlarmRecord> shown = m_pending;
+    auto *list = new AlarmListDialog(nullptr);
+    list->setAlarms(shown);
+    Dialog_Base dialog(list, LanguageTable::text(1), nullptr, true, 1);
+    dialog.activateWindow();
+    dialog.raise();
+    // Alarms that came in while the list was open stay pending.
+    if (dialog.exec() == ResultCancelled) {
+        for (int i = 0; i < shown.size() && !m_pending.isEmpty(); ++i)
+            m_pending.removeFirst();
+    }
 }

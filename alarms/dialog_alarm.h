@@ -4,7 +4,8 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
+class Dialog_AlarmBar;
+class QGridLayout;
 
 // One urgent alarm as its producer formatted it.
 struct UrgentAlarmRecord
@@ -32,12 +33,17 @@ public:
     // goes to the end.
     void appendAlarm(const UrgentAlarmRecord &record);
     QList<UrgentAlarmRecord> pendingAlarms() const { return m_pending; }
+    Dialog_AlarmBar *bar() const { return m_bar; }
 
 public slots:
     // Forgets every pending alarm and hides the pop-up.
     void closeDialog();
+    // Shows the pending alarms in a modal list; closing the list by its
+    // close button acknowledges those it showed.
+    void openAlarmlist();
 
 private:
-    QLabel *m_title = nullptr;
+    QGridLayout *m_layout = nullptr;
+    Dialog_AlarmBar *m_bar = nullptr;
     QList<UrgentAlarmRecord> m_pending;
 };

@@ -2,6 +2,9 @@
 
 #include "accounts/ktaccounttablemodel.h"
 #include "accounts/widget_account_lock.h"
+#include "alarms/ktdockwidget.h"
+#include "alarms/widget_statusbar.h"
+#include "app/alarmdockrules.h"
 #include "app/ktscrollarea.h"
 #include "app/mainwindow.h"
 #include "app/openpages.h"
@@ -246,9 +249,9 @@ bool KTWindBase::addPage(int index, QWidget *page, const QString &icon,
         int liveViews = 0;
         for (KTWindBase *window : windows) {
             for (QWidget *open : windowStackPages(window->pageStack())) {
-                if (open == page || open->objectName() != page->objectName())
+                if (open->objectName() != page->objectName())
                     continue;
-                if (isNumberedLiveView(open)) {
+                if (open != page && isNumberedLiveView(open)) {
                     ++liveViews;
                     continue;
                 }
@@ -390,9 +393,19 @@ void KTWindBase::tabClosed(QWidget *widget)
     if (!widget)
         return;
     if (widget->objectName() == QLatin1String("alarm")) {
-        // The alarm dock is not deleted: it goes back to the bottom of the window.
+        // The alarm dock is not deleted: it goes back to the bottom of the
+        // window, collapsed or expanded as its status bar last was.
+        auto *dock = qobject_cast<KtDockWidget *>(widget);
+        auto *statusBar = dock ? qobject_cast<Widget_StatusBar *>(dock->titleWidget()) : nullptr;
+        const bool collapsed = !statusBar || statusBar->isCollapsed();
+        if (statusBar) {
+            statusBar->setNormalButtonsVisible(true);
+            statusBar->maximised = false;
+        }
         widget->setParent(this);
-        widget->setGeometry(0, height() - 31, width(), 30);
+        widget->setGeometry(AlarmDockRules::dockRect(size(), collapsed));
+        if (dock && dock->contentWidget())
+            dock->contentWidget()->setVisible(!collapsed);
         widget->show();
         widget->raise();
         emit moveAlarmBar();

@@ -1,9 +1,18 @@
 #include "app/mainwindow.h"
 
 #include "accounts/widget_account_lock.h"
+#include "accounts/ktcuruserright.h"
 #include "accounts/widget_account_table.h"
+#include "alarms/alarm_tablemodel.h"
+#include "alarms/alarm_widget.h"
+#include "alarms/devmsgdistributor.h"
+#include "alarms/dialog_alarm.h"
+#include "alarms/ktdockwidget.h"
 #include "alarms/ktlogpage.h"
+#include "alarms/widget_statusbar.h"
 #include "alarms/widget_alarmconfig.h"
+#include "app/alarmdockrules.h"
+#include "app/hotkeyrules.h"
 #include "app/kthomepage.h"
 #include "app/openpages.h"
 #include "app/pagerights.h"
@@ -38,10 +47,13 @@
 #include "switch/ktnettopology.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msghelper.h"
+#include "widgets/sstoolbutton.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLayout>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -165,6 +177,8 @@ void MainWindow::showNotice(const QString &text)
 
 void MainWindow::initData()
 {
+    m_statusBarAutoHide = false;
+    m_statusBarCollapsed = true;
     m_ready = false;
     // The local recorder, disk manager and repair pass of client-account mode
     // start with the local recording services.
@@ -214,8 +228,24 @@ void MainWindow::initWidgets()
 
 void MainWindow::initLayout()
 {
-    // The alarm dock floats over the bottom of the page area and is placed by
-    // the alarm handling; the frame's own layout stays as the base built it.
+    m_statusBar = new Widget_StatusBar(m_statusBarAutoHide, m_statusBarCollapsed, nullptr);
+    m_alarmPanel = new alarm_widget(this);
+    m_alarmDock = new KtDockWidget(this);
+    m_alarmDock->setObjectName(QStringLiteral("alarm"));
+    m_alarmDock->setTitleWidget(m_statusBar);
+    m_alarmDock->setContentWidget(m_alarmPanel);
+    m_alarmPanel->hide();
+    // The dock is in no layout: it floats over the bottom of the page area and
+    // is placed by hand; a new one is Qt's 30-pixel default child height.
+    m_alarmDock->setGeometry(0, height() - m_alarmDock->height(), width(), m_alarmDock->height());
+    m_alarmDock->raise();
+    m_alarmDock->activateWindow();
+
+    if (deviceLoginMode == 0) {
+        auto *dialog = new Dialog_Alarm(LanguageTable::text(60), this);
+        dialog->move(AlarmDockRules::alarmDialogPos(size(), m_alarmDock->height(), dialog->size()));
+        dialog->hide();
+    }
 }
 
 void MainWindow::initStyle()
@@ -233,9 +263,23 @@ void MainWindow::initConnections()
                 static_cast<void (MainWindow::*)(int)>(&MainWindow::openSubWindow));
         connect(this, &MainWindow::resizeBtnsReq, m_homePage, &KTHomepage::resizeBtnsRsp);
     }
+    connect(m_statusBar, &Widget_StatusBar::AlarmClicked, this, &MainWindow::btnAlarmClicked);
+    connect(m_statusBar, &Widget_StatusBar::HideClicked, this, &MainWindow::btnHideClicked);
+    connect(m_statusBar, &Widget_StatusBar::MaxClicked, this, &MainWindow::btnMaxClicked);
+    connect(m_statusBar, &Widget_StatusBar::ClearClicked, this, &MainWindow::btnClearClicked);
+    connect(m_statusBar, &Widget_StatusBar::AlarmSoundClicked, this, &MainWindow::btnAlarmSoundClicked);
     connect(this, &KTWindBase::closeWindowRequest, this, &MainWindow::closeWindowRespone);
+    connect(this, &KTWindBase::moveAlarmBar, this, &MainWindow::setAlarmPos);
     connect(m_titleBar, &TitleBar::lockApp, this, &MainWindow::LockResponse);
     connect(m_lockPanel, &Widget_Account_Lock::UnlockApp, this, &MainWindow::UnlockResponse);
+    connect(this, &MainWindow::HideIoAlarm, m_alarmPanel, &alarm_widget::SetHideIoAlarm);
+    connect(this, &MainWindow::HidePirAlarm, m_alarmPanel, &alarm_widget::SetHidePirAlarm);
+    connect(m_statusBar, &Widget_StatusBar::RestoreClicked, m_titleBar, &TitleBar::RestoreAlarm);
+    connect(m_statusBar, &Widget_StatusBar::AlarmPopupClicked, this, &MainWindow::btnAlarmPopupClicked);
+    connect(m_alarmDock, &KtDockWidget::hide, m_statusBar, &Widget_StatusBar::setAutoHide);
+    if (m_devicePlayback)
+        connect(m_devicePlayback, &Widget_Playback::smartPlayBackSig, m_statusBar,
+                &Widget_StatusBar::smartPalyBackResp);
 }
 
 QWidget *MainWindow::findPage(const QString &objectName) const
@@ -469,10 +513,18 @@ void MainWindow::onCurrentPageChanged(QWidget *page, int)
         m_devicePlayback->closeAllWindows(false);
 }
 
-bool MainWindow::alarmBarFits(int, int, int)
+bool MainWindow::alarmBarFits(int y, int right, int barHeight)
 {
-    // Without the alarm dock every hover control bar fits.
-    return true;
+    // The bar's top comes in global coordinates; the dock's limit is in ours.
+    const int barTop = mapFromGlobal(QPoint(0, y)).y();
+    int sideLeft = 0;
+    QWidget *current = currentPage();
+    if (current && current->objectName() == QLatin1String("Mainview")) {
+        // The global x of the live view's visible side panel, 0 when hidden.
+        sideLeft = 0; // merge: qobject_cast<KTPreview *>(current)->faceStripLeft()
+    }
+    return AlarmDockRules::barFits(barTop, barHeight, height(), m_statusBar->height(),
+                                   m_alarmPanel->isVisible(), sideLeft, right);
 }
 
 void MainWindow::customEvent(QEvent *event)
@@ -522,6 +574,7 @@ bool MainWindow::noteDiskFull(const QString &disk, const QDateTime &now)
 void MainWindow::LockResponse()
 {
     m_locked = true;
+    m_alarmDock->setEnabled(false);
     if (deviceLoginMode == 0 && m_homePage)
         m_homePage->setButtonsLocked(true);
 }
@@ -529,6 +582,7 @@ void MainWindow::LockResponse()
 void MainWindow::UnlockResponse()
 {
     m_locked = false;
+    m_alarmDock->setEnabled(true);
     if (deviceLoginMode == 0 && m_homePage)
         m_homePage->setButtonsLocked(false);
 }
@@ -536,6 +590,10 @@ void MainWindow::UnlockResponse()
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     KTWindBase::resizeEvent(event);
+    if (!alarmDockInTab())
+        m_alarmDock->setGeometry(0, height() - m_alarmDock->height(), width(), m_alarmDock->height());
+    m_pageFrame->setFixedHeight(height() - 30);
+    setAlarmPos();
     m_webPageWidth = width() - 2;
     m_webPageHeight = height() - 88;
     emit WebPageSizeChange(m_webPageWidth, m_webPageHeight);
@@ -563,7 +621,8 @@ void MainWindow::showDeviceLoginWindow()
 
 void MainWindow::showAlarmPopupButton()
 {
-    // The alarm pop-up button belongs to the alarm dock's status bar.
+    if (m_statusBar)
+        m_statusBar->popupButton()->show();
 }
 
 void MainWindow::showVideoPlayer()
@@ -628,4 +687,149 @@ QString MainWindow::p2pMessageText(QEvent *event)
     // The companion's message is the event's text member.
     const auto *message = dynamic_cast<const QDevDataEvent *>(event);
     return message ? message->text() : QString();
+}
+
+bool MainWindow::alarmDockInTab() const
+{
+    return m_alarmDock && m_pageStack->indexOf(m_alarmDock) >= 0;
+}
+
+void MainWindow::hideUnsupportedAlarmFilters()
+{
+    if (deviceLoginMode != 1)
+        return;
+    DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
+    KTDevParamWrap *wrap = device ? device->m_ParamWrap : nullptr;
+    if (!wrap)
+        return;
+    if (!wrap->supportAlarmInput())
+        emit HideIoAlarm();
+    if (!wrap->supportPirRecord())
+        emit HidePirAlarm();
+}
+
+void MainWindow::btnAlarmClicked()
+{
+    m_alarmPanel->setCurrentIndex(0);
+}
+
+void MainWindow::btnAlarmPopupClicked(bool bopen)
+{
+    if (DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor())
+        distributor->setAlarmPopup(bopen);
+}
+
+void MainWindow::btnAlarmSoundClicked(bool bopen)
+{
+    if (DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor())
+        distributor->setAlarmSoundEnabled(bopen);
+}
+
+void MainWindow::btnClearClicked()
+{
+    alarm_tablemodel::instance()->clearAlarms();
+    m_alarmPanel->resetColumnWidths();
+}
+
+void MainWindow::btnHideClicked(bool status)
+{
+    // In a tab the dock keeps its page; the flag is used when it comes back.
+    if (!alarmDockInTab()) {
+        m_alarmDock->setGeometry(AlarmDockRules::dockRect(size(), status));
+        m_alarmPanel->setVisible(!status);
+    }
+    hideUnsupportedAlarmFilters();
+    setAlarmPos();
+}
+
+void MainWindow::btnMaxClicked()
+{
+    // A dock already in its tab is only brought forward.
+    if (alarmDockInTab()) {
+        m_titleBar->setCurrentByData(QVariant::fromValue(static_cast<QWidget *>(m_alarmDock)));
+        m_pageStack->setCurrentWidget(m_alarmDock);
+        return;
+    }
+    m_statusBar->setNormalButtonsVisible(false);
+    m_statusBar->maximised = true;
+    m_alarmPanel->show();
+    if (QLayout *frameLayout = m_pageFrame->layout())
+        frameLayout->setContentsMargins(0, 0, 0, 0);
+    addPage(m_titleBar->currentIndex() + 1, m_alarmDock,
+            skinImagePath(QStringLiteral("home/Header/AlarmTab"), true, QStringLiteral("svg")),
+            skinImagePath(QStringLiteral("home/Header/AlarmTab_on"), true, QStringLiteral("svg")),
+            LanguageTable::text(4), true);
+    hideUnsupportedAlarmFilters();
+    setAlarmPos();
+}
+
+void MainWindow::setAlarmPos()
+{
+    Dialog_Alarm *dialog = Dialog_Alarm::instance();
+    if (deviceLoginMode == 1 || !dialog || dialog->parentWidget() != this)
+        return;
+    dialog->move(AlarmDockRules::alarmDialogPos(size(), m_alarmDock->height(), dialog->size()));
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Keys that are no hot keys go nowhere else either.
+    if (m_locked)
+        return;
+    const int code = HotkeyRules::codeForKey(event->key(), event->modifiers());
+    if (code < 0 || deviceLoginMode == 1)
+        return;
+    // Read afresh at each press: a binding saved a moment ago counts now.
+    runHotkeyAction(HotkeyRules::actionForCode(code, HotkeyRules::readActionCodes()));
+}
+
+void MainWindow::runHotkeyAction(int action)
+{
+    switch (action) {
+    case HotkeyRules::MaximiseWindow:
+        emit MAXWindowHotKeyReq();
+        break;
+    case HotkeyRules::OpenLiveView:
+        openSubWindow(0, true);
+        break;
+    case HotkeyRules::OpenPlayback:
+        openSubWindow(1, true);
+        break;
+    case HotkeyRules::OpenLocalSettings:
+        openSubWindow(11, true);
+        break;
+    case HotkeyRules::MaximiseAlarmDock:
+        m_statusBar->btnMaxClicked();
+        break;
+    case HotkeyRules::OpenViewTour:
+        openSubWindow(8, true);
+        break;
+    case HotkeyRules::OpenDeviceManagement: {
+        KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+        if (rights && rights->hasDeviceRight())
+            openSubWindow(6, true);
+        else
+            showNotice(LanguageTable::text(300));
+        break;
+    }
+    case HotkeyRules::LockScreen:
+        m_titleBar->openlock();
+        break;
+    case HotkeyRules::SwitchUser:
+        m_titleBar->switchUser();
+        break;
+    case HotkeyRules::ToggleAlarmSound:
+        m_statusBar->btnAlarmSoundClicked();
+        break;
+    case HotkeyRules::ToggleLocalRecord: {
+        openSubWindow(10, true);
+        if (auto *record = qobject_cast<ktLocalRecordSchedule *>(findPage(QStringLiteral("Local_Record"))))
+            record->toggleRecording();
+        else
+            showNotice(LanguageTable::text(1486));
+        break;
+    }
+    default:
+        break;
+    }
 }

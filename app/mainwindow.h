@@ -11,6 +11,9 @@
 class DeviceIteminfo;
 class Dialog_Base;
 class KTHomepage;
+class KtDockWidget;
+class Widget_StatusBar;
+class alarm_widget;
 class KTPreview;
 class Widget_Config;
 class Widget_Playback;
@@ -113,11 +116,20 @@ public slots:
     void quickOpenAISearch(DeviceIteminfo *dev);
     void quickOpenAIConfig(DeviceIteminfo *dev);
     void onDiskFull(const QString &disk);
+    // The alarm dock: the status bar's switches and the dock's place.
+    void btnAlarmClicked();
+    void btnAlarmPopupClicked(bool bopen);
+    void btnAlarmSoundClicked(bool bopen);
+    void btnClearClicked();
+    void btnHideClicked(bool status);
+    void btnMaxClicked();
+    void setAlarmPos();
 
 protected:
     void customEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     static QString p2pMessageText(QEvent *event);
@@ -145,4 +157,24 @@ private:
     int m_readyMinimumMs = KtSplashWait::defaultMinimumMs;
     int m_readyMaximumMs = KtSplashWait::defaultMaximumMs;
     Dialog_Base *m_videoPlayer = nullptr;
+
+    // The alarm dock along the bottom of the window and the hot keys.
+public:
+    KtDockWidget *alarmDock() const { return m_alarmDock; }
+    Widget_StatusBar *statusBar() const { return m_statusBar; }
+    alarm_widget *alarmPanel() const { return m_alarmPanel; }
+    // Runs one hot-key action (HotkeyRules::Action).
+    void runHotkeyAction(int action);
+
+private:
+    // Emits HideIoAlarm() / HidePirAlarm() for a login device without alarm
+    // inputs / PIR recording.
+    void hideUnsupportedAlarmFilters();
+    bool alarmDockInTab() const;
+
+    KtDockWidget *m_alarmDock = nullptr;
+    alarm_widget *m_alarmPanel = nullptr;
+    Widget_StatusBar *m_statusBar = nullptr;
+    bool m_statusBarAutoHide = false;
+    bool m_statusBarCollapsed = true;
 };

@@ -17,6 +17,7 @@ const Area areas[] = {
     {"channel tables, device tree, channel modify dialog", addTableAndTreeShots},
     {"month calendar, date-time pickers, record-type filters, schedule grids", addPickerShots},
     {"password prompt and form, channel pickers, settings copy", addPasswordAndChannelShots},
+    {"alarm dock: status bar, alarm panel, urgent-alarm bar", addAlarmDockShots},
 };
 
 } // namespace galleryAreaTable

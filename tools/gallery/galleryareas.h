@@ -11,6 +11,7 @@ void addHeaderAndDelegateShots(Gallery &gallery);
 void addTableAndTreeShots(Gallery &gallery);
 void addPickerShots(Gallery &gallery);
 void addPasswordAndChannelShots(Gallery &gallery);
+void addAlarmDockShots(Gallery &gallery);
 
 // Fills the gallery with every area's shots, in the order of the area table.
 void addGalleryAreas(Gallery &gallery);

@@ -1,0 +1,49 @@
+#include "alarms/alarm_tablemodel.h"
+
+#include "core/languagetable.h"
+#include "storage/localconfig.h"
+
+#include <QStandardItemModel>
+
+alarm_tablemodel *alarm_tablemodel::instance()
+{
+    static alarm_tablemodel model;
+    return &model;
+}
+
+alarm_tablemodel::alarm_tablemodel()
+    : m_itemModel(new QStandardItemModel(this))
+{
+    setHeader();
+}
+
+alarm_tablemodel::~alarm_tablemodel() = default;
+
+void alarm_tablemodel::setHeader()
+{
+    // Picture and video columns only where alarms are linked to local files.
+    QList<int> headerIds = {11, 10, 12, 108};
+    if (deviceLoginMode == 0)
+        headerIds << 2 << 6;
+    m_itemModel->setColumnCount(headerIds.size());
+    for (int column = 0; column < headerIds.size(); ++column) {
+        auto *item = new QStandardItem(LanguageTable::text(headerIds.at(column)));
+        item->setTextAlignment(Qt::AlignVCenter);
+        m_itemModel->setHorizontalHeaderItem(column, item);
+    }
+}
+
+void alarm_tablemodel::clearAlarms()
+{
+    m_itemModel->clear();
+    setHeader();
+    emit clearAllAlarmForEmap();
+}
+
+bool alarm_tablemodel::stopDiskWorker(int timeoutMs)
+{
+    Q_UNUSED(timeoutMs)
+    // The capture worker comes with the alarm captures; while there is none
+    // nothing runs that quit would have to wait for.
+    return m_diskWorker == nullptr;
+}

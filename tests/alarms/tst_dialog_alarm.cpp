@@ -1,0 +1,113 @@
+#include "alarms/alarmlistdialog.h"
+#include "alarms/dialog_alarm.h"
+#include "alarms/dialog_alarmbar.h"
+#include "core/languagetable.h"
+#include "widgets/dialog_base.h"
+
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+// The urgent-alarm pop-up: the red bar, its close button and the modal list
+// that acknowledges what it showed.
+class tst_Dialog_Alarm : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Ends the modal list once it runs, with the given code; while it is
+    // open, appends the alarm late (when its device name is not empty).
+    static void endListWith(Dialog_Alarm *popUp, int code, const UrgentAlarmRecord &late)
+    {
+        QTimer::singleShot(0, popUp, [popUp, code, late] {
+            auto *dialog = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto *list = qobject_cast<AlarmListDialog *>(dialog->content());
+            QVERIFY(list);
+            QCOMPARE(list->model()->rowCount(), popUp->pendingAlarms().size());
+            if (!late.deviceName.isEmpty())
+                popUp->appendAlarm(late);
+            dialog->closeDialog(code);
+        });
+    }
+
+    static QStringList details(const Dialog_Alarm &popUp)
+    {
+        QStringList texts;
+        for (const UrgentAlarmRecord &record : popUp.pendingAlarms())
+            texts << record.details;
+        return texts;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR")
+                            + QStringLiteral("/resources/Language/ENU.xml"));
+    }
+
+    void barShowsTheTitleAtItsSize()
+    {
+        Dialog_Alarm popUp(LanguageTable::text(60));
+        QCOMPARE(popUp.size(), QSize(252, 32));
+        QCOMPARE(popUp.bar()->objectName(), QStringLiteral("m_pTitleBar"));
+        QCOMPARE(popUp.bar()->title(), LanguageTable::text(60));
+        QCOMPARE(popUp.bar()->size(), QSize(252, 32));
+    }
+
+    void closeButtonDropsEveryPendingAlarm()
+    {
+        Dialog_Alarm popUp(LanguageTable::text(60));
+        popUp.show();
+        popUp.appendAlarm({"t1", "nvr", "Disk alarm", "first"});
+        popUp.bar()->closeButton()->click();
+        QVERIFY(popUp.pendingAlarms().isEmpty());
+        QVERIFY(!popUp.isVisible());
+    }
+
+    void listFillsInPendingOrder()
+    {
+        AlarmListDialog list;
+        list.setAlarms({{"t1", "nvr", "Disk alarm", "first"}, {"t2", "dvr", "Disk full", "second"}});
+        QStandardItemModel *model = list.model();
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->columnCount(), 5);
+        QCOMPARE(model->horizontalHeaderItem(0)->text(), LanguageTable::text(157));
+        const QStringList secondRow{model->item(1, 0)->text(), model->item(1, 1)->text(),
+                                    model->item(1, 2)->text(), model->item(1, 3)->text(),
+                                    model->item(1, 4)->text()};
+        QCOMPARE(secondRow, (QStringList{"2", "Disk full", "dvr", "t2", "second"}));
+    }
+
+    void closingTheListAcknowledges_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("lateAlarm");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("closed: shown alarms acknowledged") << -1 << false << QStringList();
+        QTest::newRow("closed: a late alarm stays") << -1 << true << QStringList{"late"};
+        QTest::newRow("other end keeps everything") << 0 << false << QStringList{"first", "second"};
+    }
+
+    void closingTheListAcknowledges()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, lateAlarm);
+        QFETCH(QStringList, left);
+        Dialog_Alarm popUp(LanguageTable::text(60));
+        popUp.show();
+        popUp.appendAlarm({"t1", "nvr", "Disk alarm", "first"});
+        popUp.appendAlarm({"t2", "dvr", "Disk alarm", "second"});
+        const UrgentAlarmRecord late = lateAlarm ? UrgentAlarmRecord{"t3", "ipc", "Disk alarm", "late"}
+                                                 : UrgentAlarmRecord{};
+        endListWith(&popUp, code, late);
+        QTest::mouseClick(popUp.bar(), Qt::LeftButton);
+        QVERIFY(!popUp.isVisible());
+        QCOMPARE(details(popUp), left);
+    }
+};
+
+QTEST_MAIN(tst_Dialog_Alarm)
+#include "tst_dialog_alarm.moc"
