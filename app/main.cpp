@@ -4,12 +4,15 @@
 #include "alarms/alarmtypenames.h"
 #include "alarms/ktlog.h"
 #include "app/crashhandler.h"
+#include "app/devicelibraries.h"
 #include "app/csingleapp.h"
 #include "app/ktdoublecheckpross.h"
 #include "app/ktsizewidget.h"
 #include "app/ktsplashscreen.h"
 #include "app/mainwindow.h"
+#include "app/shutdowncleanup.h"
 #include "app/startupsteps.h"
+#include "app/terminationsignalnotifier.h"
 #include "comm/devglobal.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -43,10 +46,6 @@
 
 namespace {
 
-// Each closed library is released at most once per process.
-bool g_netAndPlayReleased = true;
-bool g_onvifReleased = true;
-
 void closeDatabases()
 {
     DataBaseWrap::closeDataBase(QStringLiteral("base"));
@@ -57,15 +56,9 @@ void closeDatabases()
 void releaseStep()
 {
     closeDatabases();
-    if (!g_netAndPlayReleased) {
-        KTPlayDeinitPlayLib();
-        KTNetRelease();
-        g_netAndPlayReleased = true;
-    }
-    if (!g_onvifReleased) {
-        KTOnvifRelease();
-        g_onvifReleased = true;
-    }
+    // Each device library is released once per process, here or by the main
+    // window's destructor.
+    DeviceLibraries::release();
 }
 
 const QFile::Permissions kDatabasePermissions =
@@ -189,6 +182,9 @@ int main(int argc, char *argv[])
     installCrashHandler(&crashRecord, true);
 
     int exitCode = 0;
+    bool startAgain = false;
+    QString program;
+    QStringList programArguments;
     {
         // 4. One client per user.
         CSingleApp app(argc, argv);
@@ -216,10 +212,11 @@ int main(int argc, char *argv[])
         }
 
         // 8. The device libraries.
-        g_netAndPlayReleased = false;
+        DeviceLibraries::netAndPlayReleased() = false;
         KTNetInit();
         KTPlayInitPlayLib(4, 0, 0);
-        g_onvifReleased = false;
+        DeviceLibraries::setOnvifRelease(KTOnvifRelease);
+        DeviceLibraries::onvifReleased() = false;
         KTOnvifInit();
 
         // 9, 10.
@@ -464,16 +461,27 @@ int main(int argc, char *argv[])
                     splash->finish(&window);
             }
 
-            // 25. The event loop.
+            // 25. The event loop. It ends with the main window's final close
+            // only, after the shutdown has written and closed everything; a
+            // termination signal takes the same way as the window's close.
+            app.setQuitOnLastWindowClosed(false);
+            TerminationSignalNotifier terminationSignals;
+            QObject::connect(&terminationSignals, &TerminationSignalNotifier::terminationRequested, &window,
+                             &MainWindow::closeWindowRespone);
             exitCode = app.exec();
             ktDoublecheckPross::instance()->ExitCurP2pPross();
-            if (exitCode == 0)
-                KTLog::instance()->logLogout();
+            startAgain = MainWindow::restartFlag;
+            program = QCoreApplication::applicationFilePath();
+            programArguments = QCoreApplication::arguments().mid(1);
         }
         // Whatever is still queued for the databases is written before the
         // process ends; the device libraries are released once.
         releaseStep();
     }
+    // After a log-out the program starts again, now that this process no
+    // longer holds the single-instance server.
+    if (startAgain)
+        ShutdownCleanup::startProgramAgain(program, programArguments);
     removeCrashHandler();
     return exitCode;
 }

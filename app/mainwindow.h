@@ -7,15 +7,18 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QStringList>
 
 class DeviceIteminfo;
 class Dialog_Base;
+class KtCloseFlash;
 class KTHomepage;
 class KTPreview;
 class Widget_Config;
 class Widget_Playback;
 class ktChannelData;
 class ktWebPage;
+class QTimer;
 
 // The program's one top-level window: a non-floating frame whose pages open as
 // tabs. It owns the page factory (page id to page class), raises a page that is
@@ -113,6 +116,25 @@ public slots:
     void quickOpenAISearch(DeviceIteminfo *dev);
     void quickOpenAIConfig(DeviceIteminfo *dev);
     void onDiskFull(const QString &disk);
+    void quitMain();
+    // The end of the shutdown: the floating windows and the main window close
+    // and the event loop ends.
+    void finalClose();
+
+public:
+    // The window layout kept between runs (client-account mode only).
+    void saveWindows();
+    void restoreWindows();
+
+    // The longest the shutdown waits for the recorder's stop report and for the
+    // worker threads (30000 ms each), and how long the closing screen stays at
+    // least (3000 ms); settable for tests.
+    void setShutdownTimes(int waitLimitMs, int closeScreenMinimumMs);
+    bool isShuttingDown() const { return m_shutdownStarted; }
+    bool hasQuitMain() const { return m_quitMainDone; }
+    KtCloseFlash *closeFlash() const { return m_closeFlash; }
+    // The worker threads of the shutdown that still run, by name.
+    QStringList runningWorkers() const;
 
 protected:
     void customEvent(QEvent *event) override;
@@ -145,4 +167,16 @@ private:
     int m_readyMinimumMs = KtSplashWait::defaultMinimumMs;
     int m_readyMaximumMs = KtSplashWait::defaultMaximumMs;
     Dialog_Base *m_videoPlayer = nullptr;
+
+    // Shutdown: its progress, the closing screen and the bounded waits.
+    void closeDatabases();
+    void recorderStopOverdue();
+    bool m_shutdownStarted = false;
+    bool m_quitMainDone = false;
+    bool m_databasesClosed = false;
+    bool m_finalCloseDone = false;
+    KtCloseFlash *m_closeFlash = nullptr;
+    QTimer *m_recorderStopTimer = nullptr;
+    int m_shutdownWaitMs = 30000;
+    int m_closeScreenMinimumMs = 3000;
 };
