@@ -1,0 +1,313 @@
+// The real client on a private X display, closed the ways an operator and the
+// desktop close it: whatever the way, the rows queued for the log database are
+// written with the log-out entry, the databases close cleanly, the companion
+// and the face picture cache are gone and the program ends with 0. The window
+// layout comes back after a restart and is written back at the close.
+#include <QtTest>
+
+#include "app/windowlayout.h"
+#include "storage/localconfig.h"
+#include "support/testtimescale.h"
+#include "support/x11windowclose.h"
+
+#include <csignal>
+
+class tst_ShutdownClient : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void windowSystemCloseWritesEverything();
+    void terminationSignalTakesTheSameWay();
+    void savedLayoutComesBackAndIsWrittenBack();
+
+private:
+    bool startClient(QProcess &client);
+    bool logIn();
+    QString findWindow(const QByteArray &geometry, const QByteArray &position = QByteArray());
+    QString mainWindow() { return findWindow("1920x10"); }
+    int logoutEntries();
+    QString sqlite(const QString &sql);
+    QString settingsFolder() const;
+    QString faceCache() const { return QDir::homePath() + QStringLiteral("/Zelvo Pro/facePicChche"); }
+    qint64 companionOf(const QProcess &client);
+    void expectCleanEnd(QProcess &client, qint64 companion, const QElapsedTimer &sinceClose);
+
+    QProcess m_xvfb;
+    QString m_display;
+    QString m_client;
+    bool m_registered = false;
+    const QString m_password = QStringLiteral("Secret#2026");
+};
+
+void tst_ShutdownClient::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        QSKIP("needs Xvfb, xdotool and sqlite3");
+    m_client = qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/Zelvo Pro");
+    QVERIFY(QFile::exists(m_client));
+    m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                           QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24"),
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY(m_xvfb.waitForReadyRead(10000));
+    m_display = QStringLiteral(":") + QString::fromLatin1(m_xvfb.readLine().trimmed());
+    getCompanyName() = QStringLiteral("quillon");
+    getStatusConfigName() = QStringLiteral("Zelvo Pro/statusConfig");
+}
+
+void tst_ShutdownClient::cleanupTestCase()
+{
+    m_xvfb.terminate();
+    m_xvfb.waitForFinished(3000);
+}
+
+QString tst_ShutdownClient::settingsFolder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quillon/Zelvo Pro");
+}
+
+bool tst_ShutdownClient::startClient(QProcess &client)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.start(m_client, {QStringLiteral("scale:1")});
+    return client.waitForStarted(TestTimeScale::ms(10000));
+}
+
+static QByteArray xdotoolOutput(const QString &display, const QStringList &arguments, int *exitCode = nullptr)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    tool.waitForFinished(5000);
+    if (exitCode)
+        *exitCode = tool.exitCode();
+    return tool.readAllStandardOutput();
+}
+
+static bool xdotool(const QString &display, const QStringList &arguments)
+{
+    int code = -1;
+    xdotoolOutput(display, arguments, &code);
+    return code == 0;
+}
+
+QString tst_ShutdownClient::findWindow(const QByteArray &geometry, const QByteArray &position)
+{
+    const QList<QByteArray> ids = xdotoolOutput(m_display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                            QStringLiteral("--class"), QStringLiteral("Zelvo Pro")})
+                                      .split('\n');
+    for (const QByteArray &id : ids) {
+        if (id.isEmpty())
+            continue;
+        const QByteArray shape =
+            xdotoolOutput(m_display, {QStringLiteral("getwindowgeometry"), QString::fromLatin1(id)});
+        if (shape.contains("Geometry: " + geometry) && (position.isEmpty() || shape.contains("Position: " + position)))
+            return QString::fromLatin1(id);
+    }
+    return QString();
+}
+
+// The first run registers the administrator; every run then logs in with it.
+bool tst_ShutdownClient::logIn()
+{
+    const QStringList findClient{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                 QStringLiteral("Zelvo Pro")};
+    QElapsedTimer waited;
+    waited.start();
+    while (!xdotool(m_display, findClient)) {
+        if (waited.elapsed() > TestTimeScale::ms(20000))
+            return false;
+        QTest::qWait(200);
+    }
+    QTest::qWait(TestTimeScale::ms(800));
+    if (!m_registered) {
+        xdotool(m_display, {QStringLiteral("type"), m_password});
+        xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")});
+        xdotool(m_display, {QStringLiteral("type"), m_password});
+        xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")});
+        QTest::qWait(TestTimeScale::ms(1500));
+        m_registered = true;
+    }
+    xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")});
+    xdotool(m_display, {QStringLiteral("type"), m_password});
+    xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")});
+    waited.restart();
+    while (mainWindow().isEmpty()) {
+        if (waited.elapsed() > TestTimeScale::ms(40000))
+            return false;
+        QTest::qWait(300);
+    }
+    return true;
+}
+
+QString tst_ShutdownClient::sqlite(const QString &sql)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"), {settingsFolder() + QStringLiteral("/Alarm.db"), sql});
+    tool.waitForFinished(10000);
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+int tst_ShutdownClient::logoutEntries()
+{
+    return sqlite(QStringLiteral("SELECT count(*) FROM TSystemLog WHERE LogType = 2;")).toInt();
+}
+
+qint64 tst_ShutdownClient::companionOf(const QProcess &client)
+{
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-P"), QString::number(client.processId())});
+    pgrep.waitForFinished(5000);
+    const QList<QByteArray> pids = pgrep.readAllStandardOutput().split('\n');
+    for (const QByteArray &pid : pids) {
+        QFile name(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid.trimmed())));
+        if (!pid.trimmed().isEmpty() && name.open(QIODevice::ReadOnly) && name.readAll().startsWith("KTP2PServer"))
+            return pid.trimmed().toLongLong();
+    }
+    return 0;
+}
+
+static bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close > 0 && text.mid(close + 2, 1) == "Z";
+}
+
+void tst_ShutdownClient::expectCleanEnd(QProcess &client, qint64 companion, const QElapsedTimer &sinceClose)
+{
+    // The closing screen comes up in front of the main window and stays.
+    QTRY_VERIFY_WITH_TIMEOUT(!findWindow("598x366").isEmpty() || client.state() == QProcess::NotRunning,
+                             TestTimeScale::ms(5000));
+    QVERIFY2(client.waitForFinished(TestTimeScale::ms(40000)), client.readAll().constData());
+    QVERIFY2(sinceClose.elapsed() >= 3000, qPrintable(QString::number(sinceClose.elapsed())));
+    const QByteArray output = client.readAll();
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(client.exitCode() == 0, output.constData());
+    QVERIFY(!QFile::exists(settingsFolder() + QStringLiteral("/Alarm.db-journal")));
+    QVERIFY(!QFile::exists(settingsFolder() + QStringLiteral("/Local.db-journal")));
+    QCOMPARE(sqlite(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    if (companion > 0)
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(companion), 5000);
+    QVERIFY(!QFileInfo::exists(faceCache()));
+}
+
+static void leaveAFacePicture(const QString &cache)
+{
+    QDir().mkpath(cache);
+    QFile picture(cache + QStringLiteral("/17-2-{0}.face"));
+    picture.open(QIODevice::WriteOnly);
+    picture.write("{}");
+}
+
+// A window manager's close (WM_DELETE_WINDOW) right after the login, inside
+// the 5000 ms batch of the log database.
+void tst_ShutdownClient::windowSystemCloseWritesEverything()
+{
+    QProcess client;
+    QVERIFY(startClient(client));
+    QVERIFY2(logIn(), client.readAll().constData());
+    const qint64 companion = companionOf(client);
+    QVERIFY(companion > 0);
+    leaveAFacePicture(faceCache());
+    const QString window = mainWindow();
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    QVERIFY(sendWindowDeleteRequest(m_display, window.toULong()));
+    expectCleanEnd(client, companion, sinceClose);
+    QCOMPARE(logoutEntries(), 1);
+}
+
+// A desktop log-out or system shutdown sends SIGTERM: the same way out.
+void tst_ShutdownClient::terminationSignalTakesTheSameWay()
+{
+    QProcess client;
+    QVERIFY(startClient(client));
+    QVERIFY2(logIn(), client.readAll().constData());
+    const qint64 companion = companionOf(client);
+    leaveAFacePicture(faceCache());
+    const int before = logoutEntries();
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    client.terminate();
+    expectCleanEnd(client, companion, sinceClose);
+    QCOMPARE(logoutEntries(), before + 1);
+}
+
+// A layout file as the tables lay it out: the floating window comes back at
+// its place before anything plays, and a normal close writes the same back.
+void tst_ShutdownClient::savedLayoutComesBackAndIsWrittenBack()
+{
+    WindowLayout main;
+    main.isMainWindow = true;
+    main.isFullScreen = true;
+    main.windowGeometry = QRect(0, 0, 1920, 1080);
+    ViewLayout mainView;
+    mainView.isCurView = true;
+    MainViewStatus mainState;
+    mainState.screenIndex = 1;
+    mainView.mainview_status.append(mainState);
+    main.view_status.append(mainView);
+    WindowLayout floating;
+    floating.windowGeometry = QRect(300, 200, 800, 600);
+    ViewLayout first;
+    MainViewStatus firstState;
+    firstState.screenIndex = 3;
+    // A channel that does not exist for this user is not kept.
+    firstState.stream_status.append(StreamStatus{424242, 0, 1, 0});
+    first.mainview_status.append(firstState);
+    ViewLayout second;
+    second.isCurView = true;
+    MainViewStatus secondState;
+    secondState.screenIndex = 6;
+    second.mainview_status.append(secondState);
+    floating.view_status = {first, second};
+    saveWindowLayout({main, floating});
+
+    QProcess client;
+    QVERIFY(startClient(client));
+    QVERIFY2(logIn(), client.readAll().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(!findWindow("800x600", "300,200").isEmpty(), TestTimeScale::ms(10000));
+
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    QVERIFY(sendWindowDeleteRequest(m_display, mainWindow().toULong()));
+    QVERIFY(client.waitForFinished(TestTimeScale::ms(40000)));
+    QCOMPARE(client.exitCode(), 0);
+
+    const QList<WindowLayout> written = restoreWindowLayout();
+    QCOMPARE(written.size(), 2);
+    QVERIFY(written.at(0).isMainWindow);
+    QCOMPARE(written.at(0).view_status.size(), 1);
+    QVERIFY(written.at(0).view_status.first().isCurView);
+    QVERIFY(!written.at(1).isMainWindow);
+    QCOMPARE(written.at(1).windowGeometry, QRect(300, 200, 800, 600));
+    QCOMPARE(written.at(1).view_status.size(), 2);
+    QList<int> layouts;
+    int current = -1;
+    for (const ViewLayout &view : written.at(1).view_status) {
+        const MainViewStatus state = view.mainview_status.value(0);
+        layouts << state.screenIndex;
+        QVERIFY(state.stream_status.isEmpty());
+        if (view.isCurView)
+            current = state.screenIndex;
+    }
+    std::sort(layouts.begin(), layouts.end());
+    QCOMPARE(layouts, (QList<int>{3, 6}));
+    QCOMPARE(current, 6);
+}
+
+QTEST_GUILESS_MAIN(tst_ShutdownClient)
+#include "tst_shutdownclient.moc"
