@@ -5,9 +5,11 @@
 #include "storage/localconfig.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMovie>
+#include <QScreen>
 #include <QSvgWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -40,6 +42,9 @@ KtCloseFlash::KtCloseFlash(QWidget *parent)
 {
     resize(598, 366);
     setWindowTitle(QStringLiteral("Form"));
+    // No window manager places a splash window: it goes to the middle of the screen.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     if (closeFlashShowsLogo()) {
         m_logo = new QSvgWidget(this);

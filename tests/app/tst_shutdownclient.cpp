@@ -20,6 +20,7 @@ private slots:
     void cleanupTestCase();
     void windowSystemCloseWritesEverything();
     void terminationSignalTakesTheSameWay();
+    void titleBarCloseTakesTheSameWay();
     void savedLayoutComesBackAndIsWrittenBack();
 
 private:
@@ -33,6 +34,8 @@ private:
     QString faceCache() const { return QDir::homePath() + QStringLiteral("/Zelvo Pro/facePicChche"); }
     qint64 companionOf(const QProcess &client);
     void expectCleanEnd(QProcess &client, qint64 companion, const QElapsedTimer &sinceClose);
+    void click(int x, int y);
+    void lockAndUnlock();
 
     QProcess m_xvfb;
     QString m_display;
@@ -157,6 +160,25 @@ QString tst_ShutdownClient::sqlite(const QString &sql)
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
+// Places on the maximised main window of a 1920 x 1080 screen.
+void tst_ShutdownClient::click(int x, int y)
+{
+    xdotool(m_display, {QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
+                        QStringLiteral("1")});
+    QTest::qWait(TestTimeScale::ms(400));
+}
+
+// The title bar's user menu locks the window (a log row); the lock panel's
+// password unlocks it.
+void tst_ShutdownClient::lockAndUnlock()
+{
+    click(1796, 15);
+    click(1830, 42);
+    click(966, 28);
+    xdotool(m_display, {QStringLiteral("type"), m_password});
+    click(1086, 28);
+}
+
 int tst_ShutdownClient::logoutEntries()
 {
     return sqlite(QStringLiteral("SELECT count(*) FROM TSystemLog WHERE LogType = 2;")).toInt();
@@ -188,9 +210,10 @@ static bool processGone(qint64 pid)
 
 void tst_ShutdownClient::expectCleanEnd(QProcess &client, qint64 companion, const QElapsedTimer &sinceClose)
 {
-    // The closing screen comes up in front of the main window and stays.
-    QTRY_VERIFY_WITH_TIMEOUT(!findWindow("598x366").isEmpty() || client.state() == QProcess::NotRunning,
-                             TestTimeScale::ms(5000));
+    // The closing screen comes up in the middle of the screen, in front of the
+    // main window, which stays.
+    QTRY_VERIFY_WITH_TIMEOUT(!findWindow("598x366", "661,357").isEmpty(), TestTimeScale::ms(5000));
+    QVERIFY(!mainWindow().isEmpty());
     QVERIFY2(client.waitForFinished(TestTimeScale::ms(40000)), client.readAll().constData());
     QVERIFY2(sinceClose.elapsed() >= 3000, qPrintable(QString::number(sinceClose.elapsed())));
     const QByteArray output = client.readAll();
@@ -223,11 +246,35 @@ void tst_ShutdownClient::windowSystemCloseWritesEverything()
     QVERIFY(companion > 0);
     leaveAFacePicture(faceCache());
     const QString window = mainWindow();
+    lockAndUnlock();
+    lockAndUnlock();
     QElapsedTimer sinceClose;
     sinceClose.start();
     QVERIFY(sendWindowDeleteRequest(m_display, window.toULong()));
     expectCleanEnd(client, companion, sinceClose);
     QCOMPARE(logoutEntries(), 1);
+    QCOMPARE(sqlite(QStringLiteral("SELECT count(*) FROM TSystemLog WHERE LogType = 3;")), QStringLiteral("2"));
+    // The log-out entry is the last row written.
+    QCOMPARE(sqlite(QStringLiteral("SELECT LogType FROM TSystemLog ORDER BY ID DESC LIMIT 1;")), QStringLiteral("2"));
+}
+
+// The title bar's close button, after the close question.
+void tst_ShutdownClient::titleBarCloseTakesTheSameWay()
+{
+    QProcess client;
+    QVERIFY(startClient(client));
+    QVERIFY2(logIn(), client.readAll().constData());
+    const qint64 companion = companionOf(client);
+    leaveAFacePicture(faceCache());
+    lockAndUnlock();
+    const int before = logoutEntries();
+    click(1900, 15);
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    click(982, 546);
+    expectCleanEnd(client, companion, sinceClose);
+    QCOMPARE(logoutEntries(), before + 1);
+    QCOMPARE(sqlite(QStringLiteral("SELECT LogType FROM TSystemLog ORDER BY ID DESC LIMIT 1;")), QStringLiteral("2"));
 }
 
 // A desktop log-out or system shutdown sends SIGTERM: the same way out.
