@@ -179,6 +179,22 @@ private slots:
         QCOMPARE(after.readAll(), before);
     }
 
+    // The title bar's log-out (device-login mode) closes without a question
+    // and asks for the program to start again; the start itself comes after
+    // the application object is gone.
+    void logOutClosesAndAsksForARestart()
+    {
+        deviceLoginMode = 1;
+        MainWindow::restartFlag = false;
+        MainWindow window;
+        window.show();
+        window.titleBar()->logout();
+        QVERIFY(MainWindow::restartFlag);
+        QVERIFY(window.isShuttingDown());
+        QVERIFY(!window.isVisible());
+        MainWindow::restartFlag = false;
+    }
+
     // One live view in the main window, two in a floating window (the second
     // current): all come back, the current one current again, and the save
     // writes the same layout back. Cells of channels that do not exist are not
