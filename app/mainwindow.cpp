@@ -27,7 +27,6 @@
 #include "devices/ktequipmentmanagement.h"
 #include "devices/ktequipmentmodel.h"
 #include "emap/ktemappage.h"
-#include "model/kttreemodel.h"
 #include "faceID/diskthreadwrap.h"
 #include "faceID/ktaiscene.h"
 #include "faceID/ktaisceneattendance.h"
@@ -48,6 +47,7 @@
 #include "localrecord/widget_filemanagement.h"
 #include "localrecord/widget_localplayback.h"
 #include "localrecord/widget_menu_openvideo.h"
+#include "model/kttreemodel.h"
 #include "playback/widget_playback.h"
 #include "preview/cruisesetting.h"
 #include "preview/ktpreview.h"
@@ -61,16 +61,16 @@
 #include "widgets/model_msghelper.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QTimer>
-#include <QCoreApplication>
 #include <QImage>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace {
 
@@ -161,6 +161,7 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The device libraries go once per process, here or at the exit of main.
     DeviceLibraries::release();
     OnStopWait();
     // From here on the window is only partly a main window: the frame's own
@@ -761,7 +762,8 @@ void MainWindow::quitMain()
     }
     delete Dialog_Alarm::instance();
 
-    // The alarm list model's disk worker stops here (alarm_tablemodel::stopDiskWorker).
+    // The alarm list model's disk worker stops first, bounded like the others:
+    // alarm_tablemodel::instance()->stopDiskWorker(m_shutdownWaitMs);
     if (ktDiskWorkThreadWrap *disks = ktLocalDiskMng::instance()->diskWorker()) {
         disks->setExitWaitMs(m_shutdownWaitMs);
         emit disks->stopWorkSig();
@@ -792,7 +794,7 @@ QStringList MainWindow::runningWorkers() const
         if (recorder->isRunning())
             running << QStringLiteral("local recorder");
     }
-    // The alarm list model's disk worker is listed here while it runs.
+    // The alarm list model's disk worker (alarm_tablemodel) is listed here while it runs.
     return running;
 }
 
