@@ -429,6 +429,13 @@ int main(int argc, char *argv[])
             MainWindow window;
             app.setMainWindow(&window);
             Model_ServiceLocator::setMainWindow(&window);
+            // From here on the program ends only by the main window's final
+            // close, after the shutdown has written and closed everything; a
+            // termination signal takes the same way as the window's close.
+            app.setQuitOnLastWindowClosed(false);
+            TerminationSignalNotifier terminationSignals;
+            QObject::connect(&terminationSignals, &TerminationSignalNotifier::terminationRequested, &window,
+                             &MainWindow::closeWindowRespone);
 
             // 24. Show it: at once in device-login mode, else behind the splash screen.
             if (deviceLoginMode == 1) {
@@ -444,7 +451,7 @@ int main(int argc, char *argv[])
                 window.waitUntilReady();
                 const bool ready = window.isReady();
                 window.showAlarmPopupButton();
-                if (!ready) {
+                if (!ready && !window.isShuttingDown()) {
                     Model_MsgHelper::instance()->showTitledMessage(QString(), LanguageTable::text(1144), 3, false);
                     if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
                         devices->logoutAll();
@@ -455,20 +462,20 @@ int main(int argc, char *argv[])
                     removeCrashHandler();
                     return -1;
                 }
-                window.showDeviceLoginWindow();
-                window.setReady(true);
-                if (splash)
-                    splash->finish(&window);
+                // A close asked for during the wait goes on without showing the window.
+                if (!window.isShuttingDown()) {
+                    window.showDeviceLoginWindow();
+                    window.setReady(true);
+                    if (splash)
+                        splash->finish(&window);
+                } else if (splash) {
+                    splash->close();
+                }
             }
 
-            // 25. The event loop. It ends with the main window's final close
-            // only, after the shutdown has written and closed everything; a
-            // termination signal takes the same way as the window's close.
-            app.setQuitOnLastWindowClosed(false);
-            TerminationSignalNotifier terminationSignals;
-            QObject::connect(&terminationSignals, &TerminationSignalNotifier::terminationRequested, &window,
-                             &MainWindow::closeWindowRespone);
-            exitCode = app.exec();
+            // 25. The event loop, unless the shutdown already ended it.
+            if (!window.hasClosed())
+                exitCode = app.exec();
             ktDoublecheckPross::instance()->ExitCurP2pPross();
             startAgain = MainWindow::restartFlag;
             program = QCoreApplication::applicationFilePath();

@@ -594,7 +594,9 @@ void MainWindow::setReadyWaitTimes(int minimumMs, int maximumMs)
 void MainWindow::waitUntilReady()
 {
     m_ready = false;
-    KtSplashWait::wait([this] { return m_ready; }, m_readyMinimumMs, m_readyMaximumMs);
+    // A shutdown that has run to its end (a termination signal during the
+    // wait) ends the wait too.
+    KtSplashWait::wait([this] { return m_ready || m_finalCloseDone; }, m_readyMinimumMs, m_readyMaximumMs);
 }
 
 void MainWindow::showDeviceLoginWindow()

@@ -132,6 +132,8 @@ public:
     void setShutdownTimes(int waitLimitMs, int closeScreenMinimumMs);
     bool isShuttingDown() const { return m_shutdownStarted; }
     bool hasQuitMain() const { return m_quitMainDone; }
+    // The final close has run: the windows are closed and the event loop told to end.
+    bool hasClosed() const { return m_finalCloseDone; }
     KtCloseFlash *closeFlash() const { return m_closeFlash; }
     // The worker threads of the shutdown that still run, by name.
     QStringList runningWorkers() const;

@@ -20,12 +20,13 @@ private slots:
     void cleanupTestCase();
     void windowSystemCloseWritesEverything();
     void terminationSignalTakesTheSameWay();
+    void terminationDuringTheStartWaitEndsCleanly();
     void titleBarCloseTakesTheSameWay();
     void savedLayoutComesBackAndIsWrittenBack();
 
 private:
     bool startClient(QProcess &client);
-    bool logIn();
+    bool logIn(bool waitForMainWindow = true);
     QString findWindow(const QByteArray &geometry, const QByteArray &position = QByteArray());
     QString mainWindow() { return findWindow("1920x10"); }
     int logoutEntries();
@@ -120,7 +121,7 @@ QString tst_ShutdownClient::findWindow(const QByteArray &geometry, const QByteAr
 }
 
 // The first run registers the administrator; every run then logs in with it.
-bool tst_ShutdownClient::logIn()
+bool tst_ShutdownClient::logIn(bool waitForMainWindow)
 {
     const QStringList findClient{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
                                  QStringLiteral("Zelvo Pro")};
@@ -143,6 +144,8 @@ bool tst_ShutdownClient::logIn()
     xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")});
     xdotool(m_display, {QStringLiteral("type"), m_password});
     xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")});
+    if (!waitForMainWindow)
+        return true;
     waited.restart();
     while (mainWindow().isEmpty()) {
         if (waited.elapsed() > TestTimeScale::ms(40000))
@@ -256,6 +259,31 @@ void tst_ShutdownClient::windowSystemCloseWritesEverything()
     QCOMPARE(sqlite(QStringLiteral("SELECT count(*) FROM TSystemLog WHERE LogType = 3;")), QStringLiteral("2"));
     // The log-out entry is the last row written.
     QCOMPARE(sqlite(QStringLiteral("SELECT LogType FROM TSystemLog ORDER BY ID DESC LIMIT 1;")), QStringLiteral("2"));
+}
+
+// A termination signal while the splash screen waits for the services: the
+// window is never shown, the shutdown runs all the same and the program ends
+// with 0 instead of waiting for services whose databases are closed.
+void tst_ShutdownClient::terminationDuringTheStartWaitEndsCleanly()
+{
+    QProcess client;
+    QVERIFY(startClient(client));
+    QVERIFY2(logIn(false), client.readAll().constData());
+    QTest::qWait(TestTimeScale::ms(1200));
+    QVERIFY(mainWindow().isEmpty());
+    leaveAFacePicture(faceCache());
+    const int before = logoutEntries();
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    client.terminate();
+    QVERIFY2(client.waitForFinished(TestTimeScale::ms(40000)), client.readAll().constData());
+    QVERIFY(sinceClose.elapsed() >= 3000);
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.exitCode(), 0);
+    QCOMPARE(logoutEntries(), before + 1);
+    QCOMPARE(sqlite(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    QVERIFY(!QFile::exists(settingsFolder() + QStringLiteral("/Alarm.db-journal")));
+    QVERIFY(!QFileInfo::exists(faceCache()));
 }
 
 // The title bar's close button, after the close question.
