@@ -7,6 +7,8 @@
 #include "app/ktcloseflash.h"
 #include "app/mainwindow.h"
 #include "app/openpages.h"
+#include "app/shutdowncleanup.h"
+#include "app/terminationsignalnotifier.h"
 #include "app/titlebar.h"
 #include "app/windowlayout.h"
 #include "core/languagetable.h"
@@ -22,6 +24,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QSemaphore>
+#include <QTemporaryDir>
+
+#include <csignal>
 
 class tst_Shutdown : public QObject
 {
@@ -193,6 +198,38 @@ private slots:
         QVERIFY(window.isShuttingDown());
         QVERIFY(!window.isVisible());
         MainWindow::restartFlag = false;
+    }
+
+    // SIGTERM and SIGINT arrive as a Qt signal on this thread while the
+    // notifier lives; afterwards they are what they were before.
+    void terminationSignalsArriveInTheEventLoop()
+    {
+        struct sigaction before{};
+        ::sigaction(SIGTERM, nullptr, &before);
+        {
+            TerminationSignalNotifier notifier;
+            QVERIFY(notifier.isInstalled());
+            QSignalSpy requested(&notifier, &TerminationSignalNotifier::terminationRequested);
+            ::raise(SIGTERM);
+            QTRY_COMPARE(requested.count(), 1);
+            QCOMPARE(requested.first().first().toInt(), int(SIGTERM));
+            ::raise(SIGINT);
+            QTRY_COMPARE(requested.count(), 2);
+            QCOMPARE(requested.last().first().toInt(), int(SIGINT));
+        }
+        struct sigaction after{};
+        ::sigaction(SIGTERM, nullptr, &after);
+        QVERIFY(after.sa_handler == before.sa_handler);
+    }
+
+    // The new program gets its path and arguments apart: a blank or a quote
+    // in them stays part of the argument.
+    void restartPassesProgramAndArgumentsApart()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("a file with \"blanks\""));
+        QVERIFY(ShutdownCleanup::startProgramAgain(QStringLiteral("touch"), {target}));
+        QTRY_VERIFY(QFile::exists(target));
     }
 
     // One live view in the main window, two in a floating window (the second

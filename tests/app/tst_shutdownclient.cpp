@@ -325,31 +325,57 @@ void tst_ShutdownClient::terminationSignalTakesTheSameWay()
 // its place before anything plays, and a normal close writes the same back.
 void tst_ShutdownClient::savedLayoutComesBackAndIsWrittenBack()
 {
-    WindowLayout main;
-    main.isMainWindow = true;
-    main.isFullScreen = true;
-    main.windowGeometry = QRect(0, 0, 1920, 1080);
-    ViewLayout mainView;
-    mainView.isCurView = true;
-    MainViewStatus mainState;
-    mainState.screenIndex = 1;
-    mainView.mainview_status.append(mainState);
-    main.view_status.append(mainView);
-    WindowLayout floating;
-    floating.windowGeometry = QRect(300, 200, 800, 600);
-    ViewLayout first;
-    MainViewStatus firstState;
-    firstState.screenIndex = 3;
-    // A channel that does not exist for this user is not kept.
-    firstState.stream_status.append(StreamStatus{424242, 0, 1, 0});
-    first.mainview_status.append(firstState);
-    ViewLayout second;
-    second.isCurView = true;
-    MainViewStatus secondState;
-    secondState.screenIndex = 6;
-    second.mainview_status.append(secondState);
-    floating.view_status = {first, second};
-    saveWindowLayout({main, floating});
+    // Written by hand from the layout tables: the main window with one live
+    // view, a floating window with two (the second current); the first has a
+    // cell of a channel that does not exist for this user.
+    const QByteArray fixture =
+        "[window_status]\n"
+        "1\\windowGeometry=@Rect(0 0 1920 1080)\n"
+        "1\\isFullScreen=true\n"
+        "1\\isCurWindow=true\n"
+        "1\\isMainWindow=true\n"
+        "1\\maxTabIndex=1\n"
+        "1\\view_status\\1\\isCurView=true\n"
+        "1\\view_status\\1\\viewType=1\n"
+        "1\\view_status\\1\\order=0\n"
+        "1\\view_status\\1\\mainview_status\\1\\screenIndex=1\n"
+        "1\\view_status\\1\\mainview_status\\1\\stream_status\\size=0\n"
+        "1\\view_status\\1\\mainview_status\\size=1\n"
+        "1\\view_status\\1\\Emap_status\\size=0\n"
+        "1\\view_status\\size=1\n"
+        "2\\windowGeometry=@Rect(300 200 800 600)\n"
+        "2\\isFullScreen=false\n"
+        "2\\isCurWindow=false\n"
+        "2\\isMainWindow=false\n"
+        "2\\maxTabIndex=1\n"
+        "2\\view_status\\1\\isCurView=false\n"
+        "2\\view_status\\1\\viewType=1\n"
+        "2\\view_status\\1\\order=1\n"
+        "2\\view_status\\1\\mainview_status\\1\\isFullScreen=false\n"
+        "2\\view_status\\1\\mainview_status\\1\\screenIndex=3\n"
+        "2\\view_status\\1\\mainview_status\\1\\screenBeginIndex=0\n"
+        "2\\view_status\\1\\mainview_status\\1\\isScreenEnlarge=0\n"
+        "2\\view_status\\1\\mainview_status\\1\\stream_status\\1\\groupChannelID=424242\n"
+        "2\\view_status\\1\\mainview_status\\1\\stream_status\\1\\videoIndex=0\n"
+        "2\\view_status\\1\\mainview_status\\1\\stream_status\\1\\isCurSelected=1\n"
+        "2\\view_status\\1\\mainview_status\\1\\stream_status\\1\\isSoundOn=0\n"
+        "2\\view_status\\1\\mainview_status\\1\\stream_status\\size=1\n"
+        "2\\view_status\\1\\mainview_status\\size=1\n"
+        "2\\view_status\\1\\Emap_status\\size=0\n"
+        "2\\view_status\\2\\isCurView=true\n"
+        "2\\view_status\\2\\viewType=1\n"
+        "2\\view_status\\2\\order=2\n"
+        "2\\view_status\\2\\mainview_status\\1\\screenIndex=6\n"
+        "2\\view_status\\2\\mainview_status\\1\\stream_status\\size=0\n"
+        "2\\view_status\\2\\mainview_status\\size=1\n"
+        "2\\view_status\\2\\Emap_status\\size=0\n"
+        "2\\view_status\\size=2\n"
+        "size=2\n";
+    QVERIFY(QDir().mkpath(settingsFolder()));
+    QFile file(settingsFolder() + QStringLiteral("/statusConfig.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(fixture);
+    file.close();
 
     QProcess client;
     QVERIFY(startClient(client));
