@@ -161,6 +161,9 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // A closing screen still up asks this window which workers run: it goes first.
+    delete m_closeFlash;
+    m_closeFlash = nullptr;
     // The device libraries go once per process, here or at the exit of main.
     DeviceLibraries::release();
     OnStopWait();

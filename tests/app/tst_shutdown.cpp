@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QSemaphore>
 #include <QTemporaryDir>
 
@@ -111,6 +112,21 @@ private slots:
         QVERIFY(window.runningWorkers().isEmpty());
         QVERIFY(!KTLocalRecordOperator::instance()->worker()->isRunning());
         QVERIFY(!ktLocalDiskMng::instance()->diskWorker()->isRunning());
+    }
+
+    // A window destroyed while its closing screen is still up takes the
+    // screen with it: nothing asks the destroyed window about its workers.
+    void windowGoingAwayTakesItsClosingScreen()
+    {
+        auto *window = new MainWindow;
+        window->setShutdownTimes(5000, 3000);
+        window->closeWindowRespone();
+        QPointer<KtCloseFlash> screen = window->closeFlash();
+        QVERIFY(screen);
+        delete window;
+        QVERIFY(screen.isNull());
+        QTest::qWait(2 * KtCloseFlash::checkIntervalMs);
+        QCOMPARE(closeScreens(), 0);
     }
 
     void closingScreenStaysItsMinimumTime()
