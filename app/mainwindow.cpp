@@ -659,9 +659,10 @@ void MainWindow::OnStopWait()
 
 void MainWindow::closeDatabases()
 {
-    DataBaseWrap::closeDataBase(QStringLiteral("base"));
-    DataBaseWrap::closeDataBase(QStringLiteral("Alarm"));
-    DataBaseWrap::closeDataBase(QStringLiteral("Local"));
+    for (const QString &name : {QStringLiteral("base"), QStringLiteral("Alarm"), QStringLiteral("Local")}) {
+        if (!DataBaseWrap::closeDataBase(name, m_shutdownWaitMs))
+            m_databasesLeftRunning << name;
+    }
     m_databasesClosed = true;
 }
 
@@ -791,6 +792,8 @@ QStringList MainWindow::runningWorkers() const
         running << QStringLiteral("database workers");
     else if (DiskThreadWrap::instance()->isRunning())
         running << QStringLiteral("face picture disk worker");
+    for (const QString &name : m_databasesLeftRunning)
+        running << QStringLiteral("database ") + name;
     if (ktDiskWorkThreadWrap *disks = ktLocalDiskMng::instance()->diskWorker()) {
         if (disks->isRunning())
             running << QStringLiteral("record disk worker");

@@ -176,6 +176,7 @@ private:
     bool m_shutdownStarted = false;
     bool m_quitMainDone = false;
     bool m_databasesClosed = false;
+    QStringList m_databasesLeftRunning;
     bool m_finalCloseDone = false;
     KtCloseFlash *m_closeFlash = nullptr;
     QTimer *m_recorderStopTimer = nullptr;
