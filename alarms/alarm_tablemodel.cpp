@@ -1,6 +1,7 @@
 #include "alarms/alarm_tablemodel.h"
 
 #include "core/languagetable.h"
+#include "localrecord/ktdiskworkthreadwrap.h"
 #include "storage/localconfig.h"
 
 #include <QStandardItemModel>
@@ -13,7 +14,10 @@ alarm_tablemodel *alarm_tablemodel::instance()
 
 alarm_tablemodel::alarm_tablemodel()
     : m_itemModel(new QStandardItemModel(this))
+    , m_diskWorker(new ktDiskWorkThreadWrap(this))
 {
+    // Alarm captures are written on this worker, away from the GUI thread.
+    m_diskWorker->startThread(0, threadCallback(), false);
     setHeader();
 }
 
@@ -42,8 +46,12 @@ void alarm_tablemodel::clearAlarms()
 
 bool alarm_tablemodel::stopDiskWorker(int timeoutMs)
 {
-    Q_UNUSED(timeoutMs)
-    // The capture worker comes with the alarm captures; while there is none
-    // nothing runs that quit would have to wait for.
-    return m_diskWorker == nullptr;
+    m_diskWorker->setExitWaitMs(timeoutMs);
+    m_diskWorker->exitThread();
+    return !m_diskWorker->isRunning();
+}
+
+bool alarm_tablemodel::diskWorkerRunning() const
+{
+    return m_diskWorker->isRunning();
 }

@@ -18,9 +18,10 @@ public:
 
     // Empties the list (the dock's Clear button) and sets the header again.
     void clearAlarms();
-    // Asks the capture worker to stop at quit; false when it was still
-    // running after timeoutMs. Without a worker there is nothing to wait for.
+    // Stops the capture worker at quit; false when it was still running after
+    // timeoutMs (it is then left running, never destroyed).
     bool stopDiskWorker(int timeoutMs);
+    bool diskWorkerRunning() const;
 
 signals:
     void clearAllAlarmForEmap();
@@ -31,6 +32,6 @@ private:
     void setHeader();
 
     QStandardItemModel *m_itemModel = nullptr;
-    // The capture worker; none until local capture joins the alarm list.
+    // The capture worker, started with the list.
     ktDiskWorkThreadWrap *m_diskWorker = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "app/openpages.h"
 #include "app/tabdragregistry.h"
 #include "app/titlebar.h"
+#include "app/floatingwindowplacement.h"
 #include "app/windowgeometryrules.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -306,7 +307,7 @@ void KTWindBase::notifyPageLeaves(QWidget *page)
     if (!page)
         return;
     if (auto *preview = qobject_cast<KTPreview *>(page)) {
-        preview->muteForTabSwitch(true);
+        preview->setSoundSuspended(true);
         preview->setPreviewSuspended(true);
     } else if (auto *playback = qobject_cast<Widget_Playback *>(page)) {
         playback->stopForWindowChange(true);
@@ -326,7 +327,7 @@ void KTWindBase::notifyPageEnters(QWidget *page)
     if (!page)
         return;
     if (auto *preview = qobject_cast<KTPreview *>(page)) {
-        preview->muteForTabSwitch(false);
+        preview->setSoundSuspended(false);
         preview->setPreviewSuspended(false);
     } else if (auto *playback = qobject_cast<Widget_Playback *>(page)) {
         playback->stopForWindowChange(true);
@@ -519,8 +520,7 @@ KTWindBase *KTWindBase::openFloatingWindow(const QPoint &globalPos)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QPoint origin = WindowGeometryRules::floatingWindowOrigin(available, globalPos);
-    window->setGeometry(QRect(origin, QSize(800, 600)));
+    window->setGeometry(FloatingWindowPlacement::droppedGeometry(available, globalPos, QSize(800, 600)));
     window->m_restoreRect = window->geometry();
     if (main)
         main->floatingWindows().append(window);

@@ -48,6 +48,7 @@ public:
     bool isMaximizedState() const { return m_maximized; }
     bool isLockedState() const;
     QRect restoreRect() const { return m_restoreRect; }
+    void setRestoreRect(const QRect &rect) { m_restoreRect = rect; }
     TitleBar *titleBar() const { return m_titleBar; }
     QStackedWidget *pageStack() const { return m_pageStack; }
     Widget_Account_Lock *lockPanel() const { return m_lockPanel; }

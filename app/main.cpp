@@ -4,12 +4,15 @@
 #include "alarms/alarmtypenames.h"
 #include "alarms/ktlog.h"
 #include "app/crashhandler.h"
+#include "app/devicelibraries.h"
 #include "app/csingleapp.h"
 #include "app/ktdoublecheckpross.h"
 #include "app/ktsizewidget.h"
 #include "app/ktsplashscreen.h"
 #include "app/mainwindow.h"
+#include "app/shutdowncleanup.h"
 #include "app/startupsteps.h"
+#include "app/terminationsignalnotifier.h"
 #include "comm/devglobal.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -44,10 +47,6 @@
 
 namespace {
 
-// Each closed library is released at most once per process.
-bool g_netAndPlayReleased = true;
-bool g_onvifReleased = true;
-
 void closeDatabases()
 {
     DataBaseWrap::closeDataBase(QStringLiteral("base"));
@@ -58,15 +57,9 @@ void closeDatabases()
 void releaseStep()
 {
     closeDatabases();
-    if (!g_netAndPlayReleased) {
-        KTPlayDeinitPlayLib();
-        KTNetRelease();
-        g_netAndPlayReleased = true;
-    }
-    if (!g_onvifReleased) {
-        KTOnvifRelease();
-        g_onvifReleased = true;
-    }
+    // Each device library is released once per process, here or by the main
+    // window's destructor.
+    DeviceLibraries::release();
 }
 
 const QFile::Permissions kDatabasePermissions =
@@ -190,6 +183,9 @@ int main(int argc, char *argv[])
     installCrashHandler(&crashRecord, true);
 
     int exitCode = 0;
+    bool startAgain = false;
+    QString program;
+    QStringList programArguments;
     {
         // 4. One client per user.
         CSingleApp app(argc, argv);
@@ -222,10 +218,11 @@ int main(int argc, char *argv[])
         }
 
         // 8. The device libraries.
-        g_netAndPlayReleased = false;
+        DeviceLibraries::netAndPlayReleased() = false;
         KTNetInit();
         KTPlayInitPlayLib(4, 0, 0);
-        g_onvifReleased = false;
+        DeviceLibraries::setOnvifRelease(KTOnvifRelease);
+        DeviceLibraries::onvifReleased() = false;
         KTOnvifInit();
 
         // 9, 10.
@@ -449,6 +446,13 @@ int main(int argc, char *argv[])
             MainWindow window;
             app.setMainWindow(&window);
             Model_ServiceLocator::setMainWindow(&window);
+            // From here on the program ends only by the main window's final
+            // close, after the shutdown has written and closed everything; a
+            // termination signal takes the same way as the window's close.
+            app.setQuitOnLastWindowClosed(false);
+            TerminationSignalNotifier terminationSignals;
+            QObject::connect(&terminationSignals, &TerminationSignalNotifier::terminationRequested, &window,
+                             &MainWindow::closeWindowRespone);
 
             // 24. Show it: at once in device-login mode, else behind the splash screen.
             if (deviceLoginMode == 1) {
@@ -464,7 +468,7 @@ int main(int argc, char *argv[])
                 window.waitUntilReady();
                 const bool ready = window.isReady();
                 window.showAlarmPopupButton();
-                if (!ready) {
+                if (!ready && !window.isShuttingDown()) {
                     Model_MsgHelper::instance()->showTitledMessage(QString(), LanguageTable::text(1144), 3, false);
                     if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
                         devices->logoutAll();
@@ -475,22 +479,33 @@ int main(int argc, char *argv[])
                     removeCrashHandler();
                     return -1;
                 }
-                window.showDeviceLoginWindow();
-                window.setReady(true);
-                if (splash)
-                    splash->finish(&window);
+                // A close asked for during the wait goes on without showing the window.
+                if (!window.isShuttingDown()) {
+                    window.showDeviceLoginWindow();
+                    window.setReady(true);
+                    if (splash)
+                        splash->finish(&window);
+                } else if (splash) {
+                    splash->close();
+                }
             }
 
-            // 25. The event loop.
-            exitCode = app.exec();
+            // 25. The event loop, unless the shutdown already ended it.
+            if (!window.hasClosed())
+                exitCode = app.exec();
             ktDoublecheckPross::instance()->ExitCurP2pPross();
-            if (exitCode == 0)
-                KTLog::instance()->logLogout();
+            startAgain = MainWindow::restartFlag;
+            program = QCoreApplication::applicationFilePath();
+            programArguments = QCoreApplication::arguments().mid(1);
         }
         // Whatever is still queued for the databases is written before the
         // process ends; the device libraries are released once.
         releaseStep();
     }
+    // After a log-out the program starts again, now that this process no
+    // longer holds the single-instance server.
+    if (startAgain)
+        ShutdownCleanup::startProgramAgain(program, programArguments);
     removeCrashHandler();
     return exitCode;
 }

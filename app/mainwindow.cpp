@@ -1,22 +1,28 @@
 #include "app/mainwindow.h"
 
-#include "accounts/widget_account_lock.h"
 #include "accounts/ktcuruserright.h"
+#include "accounts/widget_account_lock.h"
 #include "accounts/widget_account_table.h"
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/alarm_widget.h"
 #include "alarms/devmsgdistributor.h"
 #include "alarms/dialog_alarm.h"
 #include "alarms/ktdockwidget.h"
+#include "alarms/ktlog.h"
 #include "alarms/ktlogpage.h"
-#include "alarms/widget_statusbar.h"
 #include "alarms/widget_alarmconfig.h"
+#include "alarms/widget_statusbar.h"
 #include "app/alarmdockrules.h"
+#include "app/devicelibraries.h"
+#include "app/floatingwindowplacement.h"
 #include "app/hotkeyrules.h"
+#include "app/ktcloseflash.h"
 #include "app/kthomepage.h"
 #include "app/openpages.h"
 #include "app/pagerights.h"
+#include "app/shutdowncleanup.h"
 #include "app/titlebar.h"
+#include "app/windowlayout.h"
 #include "comm/devglobal.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
@@ -27,6 +33,7 @@
 #include "devices/ktequipmentmanagement.h"
 #include "devices/ktequipmentmodel.h"
 #include "emap/ktemappage.h"
+#include "faceID/diskthreadwrap.h"
 #include "faceID/ktaiscene.h"
 #include "faceID/ktaisceneattendance.h"
 #include "faceID/ktdataanalysis.h"
@@ -34,16 +41,27 @@
 #include "faceID/ktfaceid.h"
 #include "faceID/ktfacesearch.h"
 #include "faceID/ktrepeatvisitors.h"
+#include "localrecord/ktdiskworkthreadwrap.h"
+#include "localrecord/ktlocalalarmrecordfileinfotable.h"
+#include "localrecord/ktlocaldiskmng.h"
+#include "localrecord/ktlocalmanualrecordfileinfotable.h"
+#include "localrecord/ktlocalrecdiskmodel.h"
+#include "localrecord/ktlocalrecordoperator.h"
 #include "localrecord/ktlocalrecordschedule.h"
+#include "localrecord/localrecoperatmodel.h"
+#include "localrecord/localrecshowmodel.h"
 #include "localrecord/widget_filemanagement.h"
 #include "localrecord/widget_localplayback.h"
 #include "localrecord/widget_menu_openvideo.h"
+#include "model/kttreemodel.h"
 #include "playback/widget_playback.h"
 #include "preview/cruisesetting.h"
 #include "preview/ktpreview.h"
 #include "remote/ktwebpage.h"
 #include "settings/widget_config.h"
+#include "storage/databasewrap.h"
 #include "storage/localconfig.h"
+#include "switch/kteventhandlingmodel.h"
 #include "switch/ktnettopology.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msghelper.h"
@@ -51,12 +69,17 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace {
 
@@ -136,6 +159,7 @@ MainWindow::MainWindow(QWidget *parent)
     initData();
     initWidgets();
     initLayout();
+    restoreWindows();
     initConnections();
     for (const MainWindowPageEntry &entry : kMainWindowPageTable)
         m_pageNames.insert(entry.id, QString::fromLatin1(entry.name));
@@ -146,6 +170,12 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // A closing screen still up asks this window which workers run: it goes first.
+    delete m_closeFlash;
+    m_closeFlash = nullptr;
+    // The device libraries go once per process, here or at the exit of main.
+    DeviceLibraries::release();
+    OnStopWait();
     // From here on the window is only partly a main window: the frame's own
     // destructor and the pages going with it must not be handed it as one.
     if (mainWindowPointer() == this)
@@ -180,8 +210,21 @@ void MainWindow::initData()
     m_statusBarAutoHide = false;
     m_statusBarCollapsed = true;
     m_ready = false;
-    // The local recorder, disk manager and repair pass of client-account mode
-    // start with the local recording services.
+    if (deviceLoginMode == 1)
+        return;
+    ktLocalRecDiskModel::instance();
+    ktLocalDiskMng *disks = ktLocalDiskMng::instance();
+    connect(disks, &ktLocalDiskMng::diskFullReq, this, &MainWindow::onDiskFull, Qt::UniqueConnection);
+    disks->startDiskCheck();
+    KTLocalRecordOperator *recorder = KTLocalRecordOperator::instance();
+    recorder->startWorker(recorder);
+    connect(recorder, &KTLocalRecordOperator::InsertChannelInfo, LocalRecShowModel::instance(),
+            &LocalRecShowModel::InsertRecChnInfo, Qt::UniqueConnection);
+    connect(recorder, &KTLocalRecordOperator::localRecordStatusChanegeReq, LocalRecOperatModel::instance(),
+            &LocalRecOperatModel::localRecordStatusChanegeRes,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    // The local record repair pass ends the start-up wait once it exists;
+    // until then event 1039 does.
 }
 
 void MainWindow::initWidgets()
@@ -280,6 +323,7 @@ void MainWindow::initConnections()
     if (m_devicePlayback)
         connect(m_devicePlayback, &Widget_Playback::smartPlayBackSig, m_statusBar,
                 &Widget_StatusBar::smartPalyBackResp);
+    connect(LocalRecOperatModel::instance(), &LocalRecOperatModel::recThreadStop, this, &MainWindow::quitMain);
 }
 
 QWidget *MainWindow::findPage(const QString &objectName) const
@@ -521,7 +565,8 @@ bool MainWindow::alarmBarFits(int y, int right, int barHeight)
     QWidget *current = currentPage();
     if (current && current->objectName() == QLatin1String("Mainview")) {
         // The global x of the live view's visible side panel, 0 when hidden.
-        sideLeft = 0; // merge: qobject_cast<KTPreview *>(current)->faceStripLeft()
+        if (auto *preview = qobject_cast<KTPreview *>(current))
+            sideLeft = preview->faceStripLeft();
     }
     return AlarmDockRules::barFits(barTop, barHeight, height(), m_statusBar->height(),
                                    m_alarmPanel->isVisible(), sideLeft, right);
@@ -608,7 +653,9 @@ void MainWindow::setReadyWaitTimes(int minimumMs, int maximumMs)
 void MainWindow::waitUntilReady()
 {
     m_ready = false;
-    KtSplashWait::wait([this] { return m_ready; }, m_readyMinimumMs, m_readyMaximumMs);
+    // A shutdown that has run to its end (a termination signal during the
+    // wait) ends the wait too.
+    KtSplashWait::wait([this] { return m_ready || m_finalCloseDone; }, m_readyMinimumMs, m_readyMaximumMs);
 }
 
 void MainWindow::showDeviceLoginWindow()
@@ -648,7 +695,7 @@ void MainWindow::openInVideoPlayer(const QString &filePath)
 void MainWindow::updatePreviewChannelList(const QList<ktChannelData *> &channels)
 {
     if (m_devicePreview)
-        m_devicePreview->updateChannelList(channels);
+        m_devicePreview->syncChannelList(channels);
 }
 
 QBuffer *MainWindow::streamBackground(bool normal)
@@ -656,14 +703,174 @@ QBuffer *MainWindow::streamBackground(bool normal)
     return normal ? &m_normalPicture : &m_loadingPicture;
 }
 
+void MainWindow::setShutdownTimes(int waitLimitMs, int closeScreenMinimumMs)
+{
+    m_shutdownWaitMs = waitLimitMs;
+    m_closeScreenMinimumMs = closeScreenMinimumMs;
+}
+
 void MainWindow::OnStopWait()
 {
+    const QString path = LocalConfig::instance()->faceCacheDir;
+    qDebug() << "face filePath: " << path;
+    ShutdownCleanup::removeFaceCacheFolder(path, QDir::homePath());
+}
+
+void MainWindow::closeDatabases()
+{
+    for (const QString &name : {QStringLiteral("base"), QStringLiteral("Alarm"), QStringLiteral("Local")}) {
+        if (!DataBaseWrap::closeDataBase(name, m_shutdownWaitMs))
+            m_databasesLeftRunning << name;
+    }
+    m_databasesClosed = true;
 }
 
 void MainWindow::closeWindowRespone()
 {
-    // The full shutdown (recorder, databases, closing screen) belongs to the
-    // shutdown sequence; here the windows close and the event loop may end.
+    // The title bar, a log-out, the window system and a termination signal all
+    // end here; only the first request runs the sequence.
+    if (m_shutdownStarted) {
+        qDebug() << "close requested again while closing: ignored";
+        return;
+    }
+    m_shutdownStarted = true;
+    m_closeGuard = false;
+    if (DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor())
+        distributor->stopTimer();
+
+    if (deviceLoginMode == 1) {
+        if (m_deviceWebPage)
+            m_deviceWebPage->stopPendingRequest();
+        if (DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice())
+            device->logout(false);
+        delete Dialog_Alarm::instance();
+        closeDatabases();
+        DiskThreadWrap *faces = DiskThreadWrap::instance();
+        faces->setStopWaitMs(m_shutdownWaitMs);
+        faces->stopDiskWork();
+        m_quitMainDone = true;
+        finalClose();
+        return;
+    }
+
+    // The recorder stops on its own thread and reports with recThreadStop();
+    // a recorder that does not report in time does not keep the program open.
+    KTLocalRecordOperator::instance()->postRecordCommand(LocalRecOperatModel::instance(), 1);
+    m_recorderStopTimer = new QTimer(this);
+    m_recorderStopTimer->setSingleShot(true);
+    connect(m_recorderStopTimer, &QTimer::timeout, this, &MainWindow::recorderStopOverdue);
+    m_recorderStopTimer->start(m_shutdownWaitMs);
+
+    if (KTLocalManualRecordFileInfoTable *manual = Model_ServiceLocator::getLocalManualRecordTable())
+        manual->flushAll();
+    if (KTLocalAlarmRecordFileInfoTable *alarm = Model_ServiceLocator::getLocalAlarmRecordTable())
+        alarm->flushAll();
+    if (ktEventHandlingModel *events = Model_ServiceLocator::getEventHandlingModel())
+        events->saveEvents();
+
+    const QList<QWidget *> pages = openPageList();
+    for (QWidget *page : pages) {
+        const QString name = page->objectName();
+        if (name == QLatin1String("Local_PlayBack")) {
+            if (auto *local = qobject_cast<Widget_LocalPlayback *>(page)) {
+                local->closeAllWindows(true);
+                local->closeDetachedWindow();
+            }
+        } else if (name == QLatin1String("Emap_Config")) {
+            if (auto *emap = qobject_cast<KTEmapPage *>(page))
+                emap->requestSave();
+        } else if (name == QLatin1String("Remote_PlayBack")) {
+            if (auto *playback = qobject_cast<Widget_Playback *>(page))
+                playback->closeDetachedWindow();
+        } else if (name == QLatin1String("Face_Config")) {
+            if (auto *faceConfig = qobject_cast<KTFaceConfig *>(page))
+                faceConfig->saveAttendancePage();
+        } else if (name == QLatin1String("Device_Management")) {
+            if (auto *devices = qobject_cast<KTEquipmentmanagement *>(page))
+                devices->closeDeviceDialogs();
+        }
+    }
+
+    saveWindows();
+
+    // The main window stays as it is behind the closing screen until the final close.
+    m_closeFlash = new KtCloseFlash(nullptr);
+    m_closeFlash->setAttribute(Qt::WA_DeleteOnClose, true);
+    m_closeFlash->setWaitLimitMs(m_shutdownWaitMs);
+    m_closeFlash->setMinimumShowMs(m_closeScreenMinimumMs);
+    m_closeFlash->setRunningCheck([this] { return runningWorkers(); });
+    connect(m_closeFlash, &KtCloseFlash::closeMain, this, &MainWindow::finalClose);
+    connect(m_closeFlash, &QObject::destroyed, this, [this] { m_closeFlash = nullptr; });
+    m_closeFlash->show();
+    m_closeFlash->raise();
+}
+
+void MainWindow::recorderStopOverdue()
+{
+    if (m_quitMainDone)
+        return;
+    qWarning() << "local recorder did not report its stop within" << m_shutdownWaitMs
+               << "ms: closing without it";
+    quitMain();
+}
+
+void MainWindow::quitMain()
+{
+    if (!m_shutdownStarted || m_quitMainDone)
+        return;
+    m_quitMainDone = true;
+    if (m_recorderStopTimer)
+        m_recorderStopTimer->stop();
+    if (deviceLoginMode == 0) {
+        if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
+            devices->logoutAll();
+    }
+    delete Dialog_Alarm::instance();
+
+    // The alarm list model's capture worker stops first, bounded like the others.
+    alarm_tablemodel::instance()->stopDiskWorker(m_shutdownWaitMs);
+    if (ktDiskWorkThreadWrap *disks = ktLocalDiskMng::instance()->diskWorker()) {
+        disks->setExitWaitMs(m_shutdownWaitMs);
+        emit disks->stopWorkSig();
+    }
+    if (ktDiskWorkThreadWrap *recorder = KTLocalRecordOperator::instance()->worker())
+        recorder->setExitWaitMs(m_shutdownWaitMs);
+
+    // The log-out entry goes with the last batch of "Alarm", written as it closes.
+    KTLog::instance()->logLogout();
+    closeDatabases();
+    DiskThreadWrap *faces = DiskThreadWrap::instance();
+    faces->setStopWaitMs(m_shutdownWaitMs);
+    faces->stopDiskWork();
+}
+
+QStringList MainWindow::runningWorkers() const
+{
+    QStringList running;
+    if (!m_databasesClosed)
+        running << QStringLiteral("database workers");
+    else if (DiskThreadWrap::instance()->isRunning())
+        running << QStringLiteral("face picture disk worker");
+    for (const QString &name : m_databasesLeftRunning)
+        running << QStringLiteral("database ") + name;
+    if (ktDiskWorkThreadWrap *disks = ktLocalDiskMng::instance()->diskWorker()) {
+        if (disks->isRunning())
+            running << QStringLiteral("record disk worker");
+    }
+    if (ktDiskWorkThreadWrap *recorder = KTLocalRecordOperator::instance()->worker()) {
+        if (recorder->isRunning())
+            running << QStringLiteral("local recorder");
+    }
+    if (alarm_tablemodel::instance()->diskWorkerRunning())
+        running << QStringLiteral("alarm capture worker");
+    return running;
+}
+
+void MainWindow::finalClose()
+{
+    if (m_finalCloseDone)
+        return;
+    m_finalCloseDone = true;
     m_closeGuard = false;
     const QList<KTWindBase *> floating = floatingWindows();
     for (KTWindBase *window : floating)
@@ -671,15 +878,148 @@ void MainWindow::closeWindowRespone()
     if (m_videoPlayer)
         m_videoPlayer->hide();
     close();
+    // Closing the last window does not end the program (the shutdown keeps
+    // the window open until here): the event loop ends now.
+    QCoreApplication::exit(0);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_closeGuard) {
+    if (m_finalCloseDone) {
         event->accept();
         return;
     }
-    KTWindBase::closeEvent(event);
+    // A close by the window system starts the shutdown; the window stays until
+    // the final close.
+    event->ignore();
+    if (m_closeGuard) {
+        m_closeGuard = false;
+        closeWindowRespone();
+    }
+}
+
+void MainWindow::saveWindows()
+{
+    if (deviceLoginMode == 1)
+        return;
+    const QString liveView = QStringLiteral("Mainview");
+    const QList<QWidget *> pages = openPageList();
+    QList<KTWindBase *> windows;
+    QList<WindowLayout> layouts;
+    for (QWidget *page : pages) {
+        if (page->objectName() != liveView)
+            continue;
+        auto *window = qobject_cast<KTWindBase *>(page->window());
+        if (!window || windows.contains(window))
+            continue;
+        windows.append(window);
+        WindowLayout layout;
+        layout.windowGeometry = window->geometry();
+        layout.isFullScreen = window->isMaximizedState();
+        layout.isCurWindow = window->isActiveWindow();
+        layout.isMainWindow = window == this;
+        layout.maxTabIndex = window->titleBar()->count() - 1;
+        layouts.append(layout);
+    }
+    if (layouts.isEmpty())
+        return;
+
+    // A cell is kept only while its channel exists and this user may watch it:
+    // the file is shared by every account of this computer.
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+    const auto viewable = [tree, rights](qint64 channelId) {
+        ktChannelData *channel = tree ? tree->findChannel(qulonglong(channelId)) : nullptr;
+        return channel && rights && rights->canLiveView(channel);
+    };
+    for (int i = 0; i < pages.size(); ++i) {
+        auto *preview = qobject_cast<KTPreview *>(pages.at(i));
+        if (!preview || preview->objectName() != liveView)
+            continue;
+        const int w = windows.indexOf(qobject_cast<KTWindBase *>(preview->window()));
+        if (w < 0)
+            continue;
+        TitleBar *tabs = windows.at(w)->titleBar();
+        ViewLayout view;
+        view.viewType = 1;
+        view.isCurView = tabs->tabData(tabs->currentIndex()).value<QWidget *>() == preview;
+        view.order = i;
+        MainViewStatus state;
+        preview->saveViewState(state);
+        preview->closeDetachedGrid();
+        keepViewableCells(state, viewable);
+        view.mainview_status.append(state);
+        layouts[w].view_status.append(view);
+    }
+    saveWindowLayout(layouts);
+}
+
+void MainWindow::restoreWindows()
+{
+    if (deviceLoginMode == 1)
+        return;
+    const QList<WindowLayout> windows = restoreWindowLayout();
+    if (windows.isEmpty())
+        return;
+    QList<QRect> screens;
+    for (QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->geometry());
+    const QRect primary = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                           : QRect(0, 0, 1024, 768);
+    const QString icon = skinImagePath(QStringLiteral("home/Header/MainViewTab"), true, QStringLiteral("svg"));
+    const QString selectedIcon =
+        skinImagePath(QStringLiteral("home/Header/MainViewTab_on"), true, QStringLiteral("svg"));
+
+    for (const WindowLayout &layout : windows) {
+        KTWindBase *target = this;
+        if (!layout.isMainWindow) {
+            target = new KTWindBase(nullptr, true);
+            target->makeFloating();
+            floatingWindows().append(target);
+            const FloatingWindowPlacement::Placement placement = FloatingWindowPlacement::restoredPlacement(
+                screens, primary, layout.windowGeometry, layout.isFullScreen);
+            target->setGeometry(placement.geometry);
+            target->setRestoreRect(placement.geometry);
+            if (placement.maximised)
+                target->maxWindowRespone();
+            target->hide();
+        }
+        // Views beyond the live-view limit are not made at all.
+        QList<bool> currentFlags;
+        for (const ViewLayout &view : layout.view_status) {
+            if (view.viewType != 1)
+                continue;
+            if (liveViewLimitReached()) {
+                qWarning() << "saved live view beyond the limit not restored";
+                continue;
+            }
+            auto *preview = new KTPreview(target);
+            preview->setObjectName(QStringLiteral("Mainview"));
+            if (!target->addPage(0, preview, icon, selectedIcon, LanguageTable::text(132), true)) {
+                delete preview;
+                continue;
+            }
+            appendOpenPage(preview);
+            for (const MainViewStatus &state : view.mainview_status)
+                preview->restoreViewState(state);
+            m_liveViewRestored = true;
+            currentFlags.append(view.isCurView);
+        }
+        if (currentFlags.isEmpty() && target != this) {
+            floatingWindows().removeAll(target);
+            delete target;
+            continue;
+        }
+        // Each view went to the front (after the home tab of the main window),
+        // so the views stand in reverse order.
+        const int n = currentFlags.size();
+        int current = 0;
+        for (int i = 0; i < n; ++i) {
+            if (currentFlags.at(i))
+                current = n - i - (target == this ? 0 : 1);
+        }
+        target->titleBar()->setCurrentIndex(current);
+    }
 }
 
 QString MainWindow::p2pMessageText(QEvent *event)

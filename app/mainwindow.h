@@ -7,9 +7,11 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QStringList>
 
 class DeviceIteminfo;
 class Dialog_Base;
+class KtCloseFlash;
 class KTHomepage;
 class KtDockWidget;
 class Widget_StatusBar;
@@ -19,6 +21,7 @@ class Widget_Config;
 class Widget_Playback;
 class ktChannelData;
 class ktWebPage;
+class QTimer;
 
 // The program's one top-level window: a non-floating frame whose pages open as
 // tabs. It owns the page factory (page id to page class), raises a page that is
@@ -124,6 +127,27 @@ public slots:
     void btnHideClicked(bool status);
     void btnMaxClicked();
     void setAlarmPos();
+    void quitMain();
+    // The end of the shutdown: the floating windows and the main window close
+    // and the event loop ends.
+    void finalClose();
+
+public:
+    // The window layout kept between runs (client-account mode only).
+    void saveWindows();
+    void restoreWindows();
+
+    // The longest the shutdown waits for the recorder's stop report and for the
+    // worker threads (30000 ms each), and how long the closing screen stays at
+    // least (3000 ms); settable for tests.
+    void setShutdownTimes(int waitLimitMs, int closeScreenMinimumMs);
+    bool isShuttingDown() const { return m_shutdownStarted; }
+    bool hasQuitMain() const { return m_quitMainDone; }
+    // The final close has run: the windows are closed and the event loop told to end.
+    bool hasClosed() const { return m_finalCloseDone; }
+    KtCloseFlash *closeFlash() const { return m_closeFlash; }
+    // The worker threads of the shutdown that still run, by name.
+    QStringList runningWorkers() const;
 
 protected:
     void customEvent(QEvent *event) override;
@@ -177,4 +201,16 @@ private:
     Widget_StatusBar *m_statusBar = nullptr;
     bool m_statusBarAutoHide = false;
     bool m_statusBarCollapsed = true;
+    // Shutdown: its progress, the closing screen and the bounded waits.
+    void closeDatabases();
+    void recorderStopOverdue();
+    bool m_shutdownStarted = false;
+    bool m_quitMainDone = false;
+    bool m_databasesClosed = false;
+    QStringList m_databasesLeftRunning;
+    bool m_finalCloseDone = false;
+    KtCloseFlash *m_closeFlash = nullptr;
+    QTimer *m_recorderStopTimer = nullptr;
+    int m_shutdownWaitMs = 30000;
+    int m_closeScreenMinimumMs = 3000;
 };

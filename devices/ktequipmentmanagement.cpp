@@ -13,3 +13,8 @@ KTEquipmentmanagement::KTEquipmentmanagement(QWidget *parent)
 void KTEquipmentmanagement::closeRemoteWindows()
 {
 }
+
+void KTEquipmentmanagement::closeDeviceDialogs()
+{
+    closeRemoteWindows();
+}

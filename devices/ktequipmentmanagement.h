@@ -10,4 +10,7 @@ public:
     explicit KTEquipmentmanagement(QWidget *parent = nullptr);
 
     void closeRemoteWindows();
+    // At shutdown: the device dialogs opened from the device table close with
+    // the program.
+    void closeDeviceDialogs();
 };

@@ -45,7 +45,7 @@ DataBaseWrap *DataBaseWrap::instance(const QString &name)
     return wrap;
 }
 
-void DataBaseWrap::closeDataBase(const QString &name)
+bool DataBaseWrap::closeDataBase(const QString &name, int waitMs)
 {
     DataBaseWrap *wrap = nullptr;
     {
@@ -54,9 +54,27 @@ void DataBaseWrap::closeDataBase(const QString &name)
         wrap = registry.wraps.take(name);
     }
     if (!wrap)
-        return;
-    wrap->sendSql(sqlCallback());
+        return true;
+    if (wrap->isRunning()) {
+        // On the database thread, after every task queued before: write what
+        // is pending, then end the thread.
+        DataBaseWork *work = wrap->work;
+        QMetaObject::invokeMethod(
+            work,
+            [work] {
+                work->sendSqlslot(sqlCallback());
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
+        if (!wrap->thread.wait(waitMs < 0 ? ULONG_MAX : unsigned(waitMs))) {
+            // A thread still writing is never destroyed: the front object
+            // stays with it until the process ends.
+            qWarning() << "database" << name << "still writing after" << waitMs << "ms: left running";
+            return false;
+        }
+    }
     delete wrap;
+    return true;
 }
 
 DataBaseWrap::DataBaseWrap(const QString &name)

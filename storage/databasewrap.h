@@ -21,8 +21,10 @@ public:
     // The registered front object of the name; registers a new, not started one
     // when there is none. Never null.
     static DataBaseWrap *instance(const QString &name);
-    // Writes what is pending, ends the thread and forgets the name.
-    static void closeDataBase(const QString &name);
+    // Writes what is pending, ends the thread and forgets the name. Waits at
+    // most waitMs for the thread (no limit when negative); false when it still
+    // runs then, and is left running.
+    static bool closeDataBase(const QString &name, int waitMs = -1);
 
     ~DataBaseWrap() override;
 

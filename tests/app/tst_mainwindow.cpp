@@ -1,3 +1,4 @@
+#include "app/floatingwindowplacement.h"
 #include "app/kthomepage.h"
 #include "app/kttab.h"
 #include "app/mainwindow.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMimeData>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -266,7 +268,11 @@ private slots:
         KTWindBase *floating = window.detachPage(tabOf(window.titleBar(), log), QPoint(100, 80));
         QVERIFY(floating);
         QCOMPARE(floating->size(), QSize(800, 600));
-        QCOMPARE(floating->pos(), QPoint(100, 80));
+        // At the drop point, moved as far as needed for the window to lie wholly on the screen.
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(floating->pos(), FloatingWindowPlacement::droppedGeometry(available, QPoint(100, 80),
+                                                                           QSize(800, 600)).topLeft());
+        QVERIFY(available.contains(floating->geometry()) || available.width() < 800 || available.height() < 600);
         QCOMPARE(window.floatingWindows(), QList<KTWindBase *>{floating});
         QCOMPARE(window.titleBar()->count(), 1);
         QCOMPARE(floating->currentPage(), log);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -81,6 +82,7 @@ private slots:
     void boundValueCannotChangeStatement();
     void closeWritesPendingInOrder();
     void closeOfUnknownNameDoesNothing();
+    void closeWaitIsBounded();
     void guardRollsBackFailedCommit();
     void completionEventReachesReceiver();
 
@@ -275,6 +277,37 @@ void tst_DataBaseWrap::closeOfUnknownNameDoesNothing()
     DataBaseWrap::closeDataBase(QStringLiteral("NoSuchDatabase"));
     DataBaseWrap::closeDataBase(QStringLiteral("NoSuchDatabase"));
     QVERIFY(takeLog().isEmpty());
+}
+
+// A task that does not return keeps the thread: the close gives up after its
+// limit, says so, and leaves the thread running; the task's end then lets the
+// pending statements be written and the thread end.
+void tst_DataBaseWrap::closeWaitIsBounded()
+{
+    DataBaseWrap *wrap = startLog(60 * 60 * 1000);
+    QVERIFY(wrap);
+    QSemaphore entered;
+    QSemaphore release;
+    wrap->postSql([&](ktDataBase *) {
+        entered.release();
+        release.acquire();
+    });
+    QVERIFY(entered.tryAcquire(1, 5000));
+    wrap->queueSqlList(QVector<QString>{QStringLiteral("INSERT INTO TLog(name) VALUES('late')")});
+    takeLog();
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!DataBaseWrap::closeDataBase(QStringLiteral("Alarm"), 200));
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(wrap->isRunning());
+    QVERIFY(takeLog().join(QLatin1Char('|')).contains(QLatin1String("still writing")));
+    release.release();
+    QTRY_VERIFY(!wrap->isRunning());
+    delete wrap;
+    wrap = startLog(60 * 60 * 1000);
+    QVERIFY(wrap);
+    QCOMPARE(readNames(wrap, QStringLiteral("TLog")), QStringList({"late"}));
+    QVERIFY(DataBaseWrap::closeDataBase(QStringLiteral("Alarm"), 5000));
 }
 
 void tst_DataBaseWrap::guardRollsBackFailedCommit()

@@ -1,0 +1,51 @@
+#include "localrecord/ktlocalrecordoperator.h"
+
+#include "localrecord/ktdiskworkthreadwrap.h"
+#include "localrecord/localrecoperatmodel.h"
+
+
+KTLocalRecordOperator::KTLocalRecordOperator()
+    : QObject(nullptr)
+{
+}
+
+KTLocalRecordOperator *KTLocalRecordOperator::instance()
+{
+    static KTLocalRecordOperator *recorder = new KTLocalRecordOperator;
+    return recorder;
+}
+
+void KTLocalRecordOperator::startWorker(QObject *owner)
+{
+    if (!m_worker)
+        m_worker = new ktDiskWorkThreadWrap(owner ? owner : this);
+    if (m_worker->isRunning())
+        return;
+    m_worker->startThread(10000, [this] { tick(); }, true);
+}
+
+void KTLocalRecordOperator::postRecordCommand(QObject *model, int closing)
+{
+    if (!m_worker)
+        return;
+    // The operation model is process-wide: it outlives the posted job.
+    m_worker->postWork([this, model, closing] { stopAll(model, closing); });
+}
+
+void KTLocalRecordOperator::tick()
+{
+    // The recordings in progress are checked here once channels record locally.
+}
+
+void KTLocalRecordOperator::stopAll(QObject *model, int closing)
+{
+    auto *operations = qobject_cast<LocalRecOperatModel *>(model);
+    if (!operations)
+        return;
+    if (closing == 1) {
+        emit m_worker->stopWorkSig();
+        emit operations->recThreadStop();
+    } else {
+        emit operations->StopRecordComplete();
+    }
+}

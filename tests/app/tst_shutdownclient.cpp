@@ -1,0 +1,414 @@
+// The real client on a private X display, closed the ways an operator and the
+// desktop close it: whatever the way, the rows queued for the log database are
+// written with the log-out entry, the databases close cleanly, the companion
+// and the face picture cache are gone and the program ends with 0. The window
+// layout comes back after a restart and is written back at the close.
+#include <QtTest>
+
+#include "app/windowlayout.h"
+#include "storage/localconfig.h"
+#include "support/testtimescale.h"
+#include "support/x11windowclose.h"
+
+#include <csignal>
+
+class tst_ShutdownClient : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void windowSystemCloseWritesEverything();
+    void terminationSignalTakesTheSameWay();
+    void terminationDuringTheStartWaitEndsCleanly();
+    void titleBarCloseTakesTheSameWay();
+    void savedLayoutComesBackAndIsWrittenBack();
+
+private:
+    bool startClient(QProcess &client);
+    bool logIn(bool waitForMainWindow = true);
+    QString findWindow(const QByteArray &geometry, const QByteArray &position = QByteArray());
+    QString mainWindow() { return findWindow("1920x10"); }
+    int logoutEntries();
+    QString sqlite(const QString &sql);
+    QString settingsFolder() const;
+    QString faceCache() const { return QDir::homePath() + QStringLiteral("/Zelvo Pro/facePicChche"); }
+    qint64 companionOf(const QProcess &client);
+    void expectCleanEnd(QProcess &client, qint64 companion, const QElapsedTimer &sinceClose);
+    void click(int x, int y);
+    void lockAndUnlock();
+
+    QProcess m_xvfb;
+    QString m_display;
+    QString m_client;
+    bool m_registered = false;
+    const QString m_password = QStringLiteral("Secret#2026");
+};
+
+void tst_ShutdownClient::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        QSKIP("needs Xvfb, xdotool and sqlite3");
+    m_client = qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/Zelvo Pro");
+    QVERIFY(QFile::exists(m_client));
+    m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                           QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24"),
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY(m_xvfb.waitForReadyRead(10000));
+    m_display = QStringLiteral(":") + QString::fromLatin1(m_xvfb.readLine().trimmed());
+    getCompanyName() = QStringLiteral("quillon");
+    getStatusConfigName() = QStringLiteral("Zelvo Pro/statusConfig");
+}
+
+void tst_ShutdownClient::cleanupTestCase()
+{
+    m_xvfb.terminate();
+    m_xvfb.waitForFinished(3000);
+}
+
+QString tst_ShutdownClient::settingsFolder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quillon/Zelvo Pro");
+}
+
+bool tst_ShutdownClient::startClient(QProcess &client)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.start(m_client, {QStringLiteral("scale:1")});
+    return client.waitForStarted(TestTimeScale::ms(10000));
+}
+
+static QByteArray xdotoolOutput(const QString &display, const QStringList &arguments, int *exitCode = nullptr)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    tool.waitForFinished(5000);
+    if (exitCode)
+        *exitCode = tool.exitCode();
+    return tool.readAllStandardOutput();
+}
+
+static bool xdotool(const QString &display, const QStringList &arguments)
+{
+    int code = -1;
+    xdotoolOutput(display, arguments, &code);
+    return code == 0;
+}
+
+QString tst_ShutdownClient::findWindow(const QByteArray &geometry, const QByteArray &position)
+{
+    const QList<QByteArray> ids = xdotoolOutput(m_display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                            QStringLiteral("--class"), QStringLiteral("Zelvo Pro")})
+                                      .split('\n');
+    for (const QByteArray &id : ids) {
+        if (id.isEmpty())
+            continue;
+        const QByteArray shape =
+            xdotoolOutput(m_display, {QStringLiteral("getwindowgeometry"), QString::fromLatin1(id)});
+        if (shape.contains("Geometry: " + geometry) && (position.isEmpty() || shape.contains("Position: " + position)))
+            return QString::fromLatin1(id);
+    }
+    return QString();
+}
+
+// The first run registers the administrator; every run then logs in with it.
+bool tst_ShutdownClient::logIn(bool waitForMainWindow)
+{
+    const QStringList findClient{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                 QStringLiteral("Zelvo Pro")};
+    QElapsedTimer waited;
+    waited.start();
+    while (!xdotool(m_display, findClient)) {
+        if (waited.elapsed() > TestTimeScale::ms(20000))
+            return false;
+        QTest::qWait(200);
+    }
+    QTest::qWait(TestTimeScale::ms(800));
+    if (!m_registered) {
+        xdotool(m_display, {QStringLiteral("type"), m_password});
+        xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")});
+        xdotool(m_display, {QStringLiteral("type"), m_password});
+        xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")});
+        QTest::qWait(TestTimeScale::ms(1500));
+        m_registered = true;
+    }
+    xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")});
+    xdotool(m_display, {QStringLiteral("type"), m_password});
+    xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")});
+    if (!waitForMainWindow)
+        return true;
+    waited.restart();
+    while (mainWindow().isEmpty()) {
+        if (waited.elapsed() > TestTimeScale::ms(40000))
+            return false;
+        QTest::qWait(300);
+    }
+    return true;
+}
+
+QString tst_ShutdownClient::sqlite(const QString &sql)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"), {settingsFolder() + QStringLiteral("/Alarm.db"), sql});
+    tool.waitForFinished(10000);
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+// Places on the maximised main window of a 1920 x 1080 screen.
+void tst_ShutdownClient::click(int x, int y)
+{
+    xdotool(m_display, {QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
+                        QStringLiteral("1")});
+    QTest::qWait(TestTimeScale::ms(400));
+}
+
+// The title bar's user menu locks the window (a log row); the lock panel's
+// password unlocks it.
+void tst_ShutdownClient::lockAndUnlock()
+{
+    click(1796, 15);
+    click(1830, 42);
+    click(966, 28);
+    xdotool(m_display, {QStringLiteral("type"), m_password});
+    click(1086, 28);
+}
+
+int tst_ShutdownClient::logoutEntries()
+{
+    return sqlite(QStringLiteral("SELECT count(*) FROM TSystemLog WHERE LogType = 2;")).toInt();
+}
+
+qint64 tst_ShutdownClient::companionOf(const QProcess &client)
+{
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-P"), QString::number(client.processId())});
+    pgrep.waitForFinished(5000);
+    const QList<QByteArray> pids = pgrep.readAllStandardOutput().split('\n');
+    for (const QByteArray &pid : pids) {
+        QFile name(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid.trimmed())));
+        if (!pid.trimmed().isEmpty() && name.open(QIODevice::ReadOnly) && name.readAll().startsWith("KTP2PServer"))
+            return pid.trimmed().toLongLong();
+    }
+    return 0;
+}
+
+static bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close > 0 && text.mid(close + 2, 1) == "Z";
+}
+
+void tst_ShutdownClient::expectCleanEnd(QProcess &client, qint64 companion, const QElapsedTimer &sinceClose)
+{
+    // The closing screen comes up in the middle of the screen, in front of the
+    // main window, which stays.
+    QTRY_VERIFY_WITH_TIMEOUT(!findWindow("598x366", "661,357").isEmpty(), TestTimeScale::ms(5000));
+    QVERIFY(!mainWindow().isEmpty());
+    QVERIFY2(client.waitForFinished(TestTimeScale::ms(40000)), client.readAll().constData());
+    QVERIFY2(sinceClose.elapsed() >= 3000, qPrintable(QString::number(sinceClose.elapsed())));
+    const QByteArray output = client.readAll();
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(client.exitCode() == 0, output.constData());
+    QVERIFY(!QFile::exists(settingsFolder() + QStringLiteral("/Alarm.db-journal")));
+    QVERIFY(!QFile::exists(settingsFolder() + QStringLiteral("/Local.db-journal")));
+    QCOMPARE(sqlite(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    if (companion > 0)
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(companion), 5000);
+    QVERIFY(!QFileInfo::exists(faceCache()));
+}
+
+static void leaveAFacePicture(const QString &cache)
+{
+    QDir().mkpath(cache);
+    QFile picture(cache + QStringLiteral("/17-2-{0}.face"));
+    picture.open(QIODevice::WriteOnly);
+    picture.write("{}");
+}
+
+// A window manager's close (WM_DELETE_WINDOW) right after the login, inside
+// the 5000 ms batch of the log database.
+void tst_ShutdownClient::windowSystemCloseWritesEverything()
+{
+    QProcess client;
+    QVERIFY(startClient(client));
+    QVERIFY2(logIn(), client.readAll().constData());
+    const qint64 companion = companionOf(client);
+    QVERIFY(companion > 0);
+    leaveAFacePicture(faceCache());
+    const QString window = mainWindow();
+    lockAndUnlock();
+    lockAndUnlock();
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    QVERIFY(sendWindowDeleteRequest(m_display, window.toULong()));
+    expectCleanEnd(client, companion, sinceClose);
+    QCOMPARE(logoutEntries(), 1);
+    QCOMPARE(sqlite(QStringLiteral("SELECT count(*) FROM TSystemLog WHERE LogType = 3;")), QStringLiteral("2"));
+    // The log-out entry is the last row written.
+    QCOMPARE(sqlite(QStringLiteral("SELECT LogType FROM TSystemLog ORDER BY ID DESC LIMIT 1;")), QStringLiteral("2"));
+}
+
+// A termination signal while the splash screen waits for the services: the
+// window is never shown, the shutdown runs all the same and the program ends
+// with 0 instead of waiting for services whose databases are closed.
+void tst_ShutdownClient::terminationDuringTheStartWaitEndsCleanly()
+{
+    QProcess client;
+    QVERIFY(startClient(client));
+    QVERIFY2(logIn(false), client.readAll().constData());
+    QTest::qWait(TestTimeScale::ms(1200));
+    QVERIFY(mainWindow().isEmpty());
+    leaveAFacePicture(faceCache());
+    const int before = logoutEntries();
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    client.terminate();
+    QVERIFY2(client.waitForFinished(TestTimeScale::ms(40000)), client.readAll().constData());
+    QVERIFY(sinceClose.elapsed() >= 3000);
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.exitCode(), 0);
+    QCOMPARE(logoutEntries(), before + 1);
+    QCOMPARE(sqlite(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    QVERIFY(!QFile::exists(settingsFolder() + QStringLiteral("/Alarm.db-journal")));
+    QVERIFY(!QFileInfo::exists(faceCache()));
+}
+
+// The title bar's close button, after the close question.
+void tst_ShutdownClient::titleBarCloseTakesTheSameWay()
+{
+    QProcess client;
+    QVERIFY(startClient(client));
+    QVERIFY2(logIn(), client.readAll().constData());
+    const qint64 companion = companionOf(client);
+    leaveAFacePicture(faceCache());
+    lockAndUnlock();
+    const int before = logoutEntries();
+    click(1900, 15);
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    click(982, 546);
+    expectCleanEnd(client, companion, sinceClose);
+    QCOMPARE(logoutEntries(), before + 1);
+    QCOMPARE(sqlite(QStringLiteral("SELECT LogType FROM TSystemLog ORDER BY ID DESC LIMIT 1;")), QStringLiteral("2"));
+}
+
+// A desktop log-out or system shutdown sends SIGTERM: the same way out.
+void tst_ShutdownClient::terminationSignalTakesTheSameWay()
+{
+    QProcess client;
+    QVERIFY(startClient(client));
+    QVERIFY2(logIn(), client.readAll().constData());
+    const qint64 companion = companionOf(client);
+    leaveAFacePicture(faceCache());
+    const int before = logoutEntries();
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    client.terminate();
+    expectCleanEnd(client, companion, sinceClose);
+    QCOMPARE(logoutEntries(), before + 1);
+}
+
+// A layout file as the tables lay it out: the floating window comes back at
+// its place before anything plays, and a normal close writes the same back.
+void tst_ShutdownClient::savedLayoutComesBackAndIsWrittenBack()
+{
+    // Written by hand from the layout tables: the main window with one live
+    // view, a floating window with two (the second current); the first has a
+    // cell of a channel that does not exist for this user.
+    const QByteArray fixture =
+        "[window_status]\n"
+        "1\\windowGeometry=@Rect(0 0 1920 1080)\n"
+        "1\\isFullScreen=true\n"
+        "1\\isCurWindow=true\n"
+        "1\\isMainWindow=true\n"
+        "1\\maxTabIndex=1\n"
+        "1\\view_status\\1\\isCurView=true\n"
+        "1\\view_status\\1\\viewType=1\n"
+        "1\\view_status\\1\\order=0\n"
+        "1\\view_status\\1\\mainview_status\\1\\screenIndex=1\n"
+        "1\\view_status\\1\\mainview_status\\1\\stream_status\\size=0\n"
+        "1\\view_status\\1\\mainview_status\\size=1\n"
+        "1\\view_status\\1\\Emap_status\\size=0\n"
+        "1\\view_status\\size=1\n"
+        "2\\windowGeometry=@Rect(300 200 800 600)\n"
+        "2\\isFullScreen=false\n"
+        "2\\isCurWindow=false\n"
+        "2\\isMainWindow=false\n"
+        "2\\maxTabIndex=1\n"
+        "2\\view_status\\1\\isCurView=false\n"
+        "2\\view_status\\1\\viewType=1\n"
+        "2\\view_status\\1\\order=1\n"
+        "2\\view_status\\1\\mainview_status\\1\\isFullScreen=false\n"
+        "2\\view_status\\1\\mainview_status\\1\\screenIndex=3\n"
+        "2\\view_status\\1\\mainview_status\\1\\screenBeginIndex=0\n"
+        "2\\view_status\\1\\mainview_status\\1\\isScreenEnlarge=0\n"
+        "2\\view_status\\1\\mainview_status\\1\\stream_status\\1\\groupChannelID=424242\n"
+        "2\\view_status\\1\\mainview_status\\1\\stream_status\\1\\videoIndex=0\n"
+        "2\\view_status\\1\\mainview_status\\1\\stream_status\\1\\isCurSelected=1\n"
+        "2\\view_status\\1\\mainview_status\\1\\stream_status\\1\\isSoundOn=0\n"
+        "2\\view_status\\1\\mainview_status\\1\\stream_status\\size=1\n"
+        "2\\view_status\\1\\mainview_status\\size=1\n"
+        "2\\view_status\\1\\Emap_status\\size=0\n"
+        "2\\view_status\\2\\isCurView=true\n"
+        "2\\view_status\\2\\viewType=1\n"
+        "2\\view_status\\2\\order=2\n"
+        "2\\view_status\\2\\mainview_status\\1\\screenIndex=6\n"
+        "2\\view_status\\2\\mainview_status\\1\\stream_status\\size=0\n"
+        "2\\view_status\\2\\mainview_status\\size=1\n"
+        "2\\view_status\\2\\Emap_status\\size=0\n"
+        "2\\view_status\\size=2\n"
+        "size=2\n";
+    QVERIFY(QDir().mkpath(settingsFolder()));
+    QFile file(settingsFolder() + QStringLiteral("/statusConfig.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(fixture);
+    file.close();
+
+    QProcess client;
+    QVERIFY(startClient(client));
+    QVERIFY2(logIn(), client.readAll().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(!findWindow("800x600", "300,200").isEmpty(), TestTimeScale::ms(10000));
+
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    QVERIFY(sendWindowDeleteRequest(m_display, mainWindow().toULong()));
+    QVERIFY(client.waitForFinished(TestTimeScale::ms(40000)));
+    QCOMPARE(client.exitCode(), 0);
+
+    const QList<WindowLayout> written = restoreWindowLayout();
+    QCOMPARE(written.size(), 2);
+    QVERIFY(written.at(0).isMainWindow);
+    QCOMPARE(written.at(0).view_status.size(), 1);
+    QVERIFY(written.at(0).view_status.first().isCurView);
+    QVERIFY(!written.at(1).isMainWindow);
+    QCOMPARE(written.at(1).windowGeometry, QRect(300, 200, 800, 600));
+    QCOMPARE(written.at(1).view_status.size(), 2);
+    QList<int> layouts;
+    int current = -1;
+    for (const ViewLayout &view : written.at(1).view_status) {
+        const MainViewStatus state = view.mainview_status.value(0);
+        layouts << state.screenIndex;
+        QVERIFY(state.stream_status.isEmpty());
+        if (view.isCurView)
+            current = state.screenIndex;
+    }
+    std::sort(layouts.begin(), layouts.end());
+    QCOMPARE(layouts, (QList<int>{3, 6}));
+    QCOMPARE(current, 6);
+}
+
+QTEST_GUILESS_MAIN(tst_ShutdownClient)
+#include "tst_shutdownclient.moc"
