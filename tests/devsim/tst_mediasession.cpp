@@ -133,6 +133,7 @@ private slots:
     void streamRunsInRealTimeWithTone();
     void refusedOpens_data();
     void refusedOpens();
+    void streamsOpenOnMediaLinksOnly();
     void videoLossEndsAndRefusesStreams();
     void previewLimit();
     void codedVideoStaysInTheCache();
@@ -274,6 +275,19 @@ void tst_MediaSession::refusedOpens()
     QVERIFY(client.connectTo(m_devsim.devicePort("nvr")));
     QCOMPARE(client.open(channel, stream).value("status").toInt(), int(devsim::MediaRefused));
     QVERIFY(client.waitClosed());
+}
+
+void tst_MediaSession::streamsOpenOnMediaLinksOnly()
+{
+    ProtocolClient client;
+    QVERIFY(client.connectTo(m_devsim.devicePort("nvr")));
+    QCOMPARE(client.login("admin", kPassword).value("status").toInt(), int(devsim::LoginOk));
+    client.send(devsim::MsgMediaOpen, devsim::FrameJson, 4, R"({"channel": 1, "stream": 0})");
+    devsim::Frame frame;
+    QVERIFY(client.readAnswer(frame));
+    QCOMPARE(frame.type, quint16(devsim::MsgMediaOpenReply));
+    QVERIFY(frame.isError());
+    QCOMPARE(m_devsim.mediaSessions("nvr"), 0);
 }
 
 void tst_MediaSession::videoLossEndsAndRefusesStreams()
