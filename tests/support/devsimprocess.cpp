@@ -50,7 +50,8 @@ bool DevsimProcess::start(const QJsonObject &config, int timeoutMs)
     QFile::remove(portsPath);
 
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(program, {QStringLiteral("--config"), configPath, QStringLiteral("--ports-file"), portsPath});
+    m_process.start(program, QStringList{QStringLiteral("--config"), configPath, QStringLiteral("--ports-file"),
+                                         portsPath} + m_extraArguments);
     if (!m_process.waitForStarted(timeoutMs)) {
         m_error = QStringLiteral("devsim did not start: %1").arg(m_process.errorString());
         return false;
@@ -205,6 +206,18 @@ QJsonObject DevsimProcess::setChannel(const QString &device, int channel, const 
         return {};
     reply.remove("ok");
     return reply;
+}
+
+int DevsimProcess::setVideo(const QString &device, int channel, bool on)
+{
+    const QJsonObject reply = control({{"cmd", "video"}, {"device", device}, {"channel", channel}, {"on", on}});
+    return reply.value("ok").toBool() ? reply.value("ended").toInt() : -1;
+}
+
+int DevsimProcess::mediaSessions(const QString &device)
+{
+    const QJsonObject reply = control({{"cmd", "sessions"}, {"device", device}});
+    return reply.value("ok").toBool() ? reply.value("media_sessions").toInt() : -1;
 }
 
 bool DevsimProcess::setClock(const QString &device, qint64 offsetSeconds)

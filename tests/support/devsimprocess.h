@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // Runs $ZELVO_BIN_DIR/devsim for one test: the configuration goes to a
@@ -18,6 +19,8 @@ public:
     DevsimProcess(const DevsimProcess &) = delete;
     DevsimProcess &operator=(const DevsimProcess &) = delete;
 
+    // Further command-line options for the next start ("--preencode", ...).
+    void setExtraArguments(const QStringList &arguments) { m_extraArguments = arguments; }
     // configJson: the devsim configuration; its ports are ignored (all free).
     bool start(const QJsonObject &config, int timeoutMs = 15000);
     void stop();
@@ -67,6 +70,12 @@ public:
     // bool, "record": n}. A change sends message 190 to every login. Returns
     // {"channel", "state", "pushed"}; empty when refused.
     QJsonObject setChannel(const QString &device, int channel, const QJsonObject &state);
+    // Video loss of a channel (from 0, as setChannel): off ends the channel's
+    // media sessions (status 204) and refuses new ones (203) until on again.
+    // Returns the number of sessions ended, -1 when refused.
+    int setVideo(const QString &device, int channel, bool on);
+    // Open media sessions of the device, -1 when refused.
+    int mediaSessions(const QString &device);
     // Moves the device's clock to the computer's time plus offsetSeconds.
     bool setClock(const QString &device, qint64 offsetSeconds);
     // The device clock's offset in seconds; 0 when the simulator did not answer.
@@ -85,6 +94,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QProcess m_process;
+    QStringList m_extraArguments;
     QJsonObject m_ports;
     int m_controlPort = 0;
     QString m_error;
