@@ -39,6 +39,8 @@ void SoundOutput::openOutput()
     format.setCodec(QStringLiteral("audio/pcm"));
     m_output = new QAudioOutput(format, this);
     m_output->setVolume(m_volume);
+    m_output->setNotifyInterval(20);
+    QObject::connect(m_output, &QAudioOutput::notify, this, [this] { flush(); });
     m_device = m_output->start();
 }
 
@@ -75,8 +77,25 @@ void SoundOutput::play(uint8_t codec, const char *samples, std::size_t count)
 
 void SoundOutput::write(const QByteArray &pcm)
 {
-    if (m_device)
-        m_device->write(pcm);
+    m_pending += pcm;
+    // Half a second at most waits; older sound is dropped.
+    if (m_pending.size() > kMaxPendingBytes)
+        m_pending.remove(0, m_pending.size() - kMaxPendingBytes);
+    flush();
+}
+
+void SoundOutput::flush()
+{
+    if (!m_device || !m_output || m_pending.isEmpty())
+        return;
+    // The output takes no more than it has room for.
+    const int room = m_output->bytesFree() & ~1;
+    const int count = qMin(room, m_pending.size());
+    if (count <= 0)
+        return;
+    const qint64 written = m_device->write(m_pending.constData(), count);
+    if (written > 0)
+        m_pending.remove(0, int(written));
 }
 
 void SoundOutput::setVolume(int volume)

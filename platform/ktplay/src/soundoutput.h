@@ -32,8 +32,12 @@ private:
     ~SoundOutput() override;
     void openOutput();
     void write(const QByteArray &pcm);
+    void flush();
+
+    static constexpr int kMaxPendingBytes = 8000;
 
     QAudioOutput *m_output = nullptr;
     QIODevice *m_device = nullptr;
+    QByteArray m_pending;
     qreal m_volume = 0.5;
 };
