@@ -163,6 +163,44 @@ void onDrawSquare(void *user)
     KTPlayDrawRect(log->play, &frame, 4);
 }
 
+void onDrawDestroy(void *user)
+{
+    auto *log = static_cast<CallbackLog *>(user);
+    ++log->draws;
+    log->stopResult = KTPlayDestroyPlayInstance(log->play);
+}
+
+// One drawing, chosen by the test, in blue over the frame.
+struct DrawingCase
+{
+    KTPlayHandle play = nullptr;
+    int kind = 0;
+    int64_t pictureId = 0;
+};
+
+void onDrawShape(void *user)
+{
+    auto *drawing = static_cast<DrawingCase *>(user);
+    const KTPlayDrawShape box{0.25f, 0.25f, 0.75f, 0.75f};
+    KTPlaySetColor(drawing->play, KTPlayDrawColor{0.0f, 0.0f, 1.0f}, &box);
+    switch (drawing->kind) {
+    case 0:
+        KTPlayDrawLine(drawing->play, &box, 5);
+        break;
+    case 1:
+        KTPlayDrawHollowCircle(drawing->play, &box, 5);
+        break;
+    case 2:
+        KTPlayDrawText(drawing->play, &box, "\u2588\u2588\u2588\u2588");
+        break;
+    case 3:
+        KTPlayDrawPicture(drawing->play, drawing->pictureId, int64_t(reinterpret_cast<intptr_t>(&box)), 1.0);
+        break;
+    default:
+        break;
+    }
+}
+
 void onDrawCount(void *user)
 {
     ++static_cast<CallbackLog *>(user)->draws;
@@ -228,6 +266,11 @@ private slots:
     void pictureCallbacksDeliverJpeg();
     void stopFromInsideCallbackReturnsAtOnce();
     void noCallbackOrPaintAfterStop();
+    void destroyFromInsideCallback();
+    void widgetDestroyedFirstEndsPainting();
+    void decoderFollowsCodecAndSizeChange();
+    void drawingCallsPaintTheirShapes_data();
+    void drawingCallsPaintTheirShapes();
     void fullQueue_data();
     void fullQueue();
     void viewAreaIsClampedAndReported_data();
@@ -577,6 +620,128 @@ void tst_KTPlay::noCallbackOrPaintAfterStop()
     QCOMPARE(log.draws.load(), draws);
     QCOMPARE(log.pictures.load(), pictureCount);
     QCOMPARE(widget.paints.load(), paints);
+    QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
+}
+
+void tst_KTPlay::destroyFromInsideCallback()
+{
+    QWidget widget;
+    showWidget(widget);
+    CallbackLog log;
+    KTPlayHandle play = startLive(&widget, &log);
+    QCOMPARE(KTPlayRegisterSdkwrapperDrawCallback(play, onDrawDestroy, &log), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    const std::vector<std::string> frames = streamOf(devsim::CodecJpeg, solidPicture(Qt::red), 3);
+    QCOMPARE(feed(play, frames[0]), 0);
+    QTRY_COMPARE(log.stopResult.load(), 0);
+    // The handle is gone at once; the instance ends after the callback.
+    QCOMPARE(feed(play, frames[1]), -1);
+    QCOMPARE(KTPlayStopPlay(play), -1);
+    QTest::qWait(50);
+    QCOMPARE(log.draws.load(), 1);
+    QVERIFY(!near(grabbedPixel(widget, QPoint(kWidth / 2, kHeight / 2)), Qt::red));
+}
+
+void tst_KTPlay::widgetDestroyedFirstEndsPainting()
+{
+    auto *widget = new QWidget;
+    showWidget(*widget);
+    CallbackLog log;
+    KTPlayHandle play = startLive(widget, &log);
+    QCOMPARE(KTPlayRegisterSdkwrapperDrawCallback(play, onDrawCount, &log), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    const std::string jpeg = jpegBytes(solidPicture(Qt::red));
+    QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime, jpeg)), 0);
+    QTRY_VERIFY(near(grabbedPixel(*widget, QPoint(kWidth / 2, kHeight / 2)), Qt::red));
+    delete widget;
+    for (int i = 1; i < 5; ++i)
+        QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime + i, jpeg)), 0);
+    QTRY_COMPARE(KTPlayGetCurPlayedTime(play), kFirstTime + 4);
+    QTest::qWait(20);
+    QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
+}
+
+void tst_KTPlay::decoderFollowsCodecAndSizeChange()
+{
+    QWidget widget;
+    showWidget(widget);
+    CallbackLog log;
+    KTPlayHandle play = startLive(&widget, &log);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    const std::vector<std::string> first = streamOf(devsim::CodecH264, solidPicture(Qt::red), 2);
+    QVERIFY(!first.empty());
+    for (const std::string &frame : first)
+        QCOMPARE(feed(play, frame), 0);
+    QTRY_VERIFY(near(grabbedPixel(widget, QPoint(kWidth / 2, kHeight / 2)), Qt::red));
+
+    const std::string jpeg = jpegBytes(solidPicture(Qt::green, 80, 44));
+    QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime + 10 * kFrameStep, jpeg, 0, 80, 44)), 0);
+    QTRY_VERIFY(near(grabbedPixel(widget, QPoint(kWidth / 2, kHeight / 2)), Qt::green));
+    int32_t width = 0, height = 0;
+    QCOMPARE(KTPlayGetPlayPicSize(play, &width, &height), 0);
+    QCOMPARE(QSize(width, height), QSize(80, 44));
+
+    std::vector<std::string> bigger = streamOf(devsim::CodecH264, solidPicture(Qt::blue, 320, 180), 2);
+    for (std::string &frame : bigger) {
+        devsim::MediaFrameHeader header;
+        const char *payload = nullptr;
+        QVERIFY(devsim::parseMediaFrame(frame.data(), frame.size(), &header, &payload));
+        header.timestampUs += 20 * kFrameStep;
+        QCOMPARE(feed(play, devsim::encodeMediaFrame(header, payload, header.payloadLength)), 0);
+    }
+    QTRY_VERIFY(near(grabbedPixel(widget, QPoint(kWidth / 2, kHeight / 2)), Qt::blue));
+    QCOMPARE(KTPlayGetPlayPicSize(play, &width, &height), 0);
+    QCOMPARE(QSize(width, height), QSize(320, 180));
+    // One first-picture message for the instance, not one per decoder.
+    QCOMPARE(log.messageCodes(), std::vector<int>{KTPLAY_MSG_NORMAL_FRAME});
+    QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
+}
+
+void tst_KTPlay::drawingCallsPaintTheirShapes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QPoint>("onShape");
+    QTest::addColumn<QPoint>("offShape");
+    // The box is (40, 22) to (120, 67) of the 160 x 90 widget.
+    QTest::newRow("line along the diagonal") << 0 << QPoint(80, 45) << QPoint(110, 30);
+    QTest::newRow("hollow circle") << 1 << QPoint(41, 45) << QPoint(80, 45);
+    QTest::newRow("text") << 2 << QPoint(46, 45) << QPoint(30, 10);
+    QTest::newRow("uploaded picture") << 3 << QPoint(80, 45) << QPoint(30, 10);
+}
+
+void tst_KTPlay::drawingCallsPaintTheirShapes()
+{
+    QFETCH(int, kind);
+    QFETCH(QPoint, onShape);
+    QFETCH(QPoint, offShape);
+    QWidget widget;
+    showWidget(widget);
+    CallbackLog log;
+    KTPlayHandle play = startLive(&widget, &log);
+    DrawingCase drawing{play, kind, 0};
+    if (kind == 3) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        solidPicture(Qt::blue, 8, 8).save(&buffer, "PNG");
+        drawing.pictureId = KTPlayUploadPictureFromMemory(play, reinterpret_cast<const uint8_t *>(png.constData()),
+                                                          int32_t(png.size()));
+        QVERIFY(drawing.pictureId > 0);
+        QCOMPARE(KTPlayUploadPictureFromMemory(play, reinterpret_cast<const uint8_t *>("not a picture"), 13),
+                 int64_t(0));
+    }
+    QCOMPARE(KTPlayRegisterSdkwrapperDrawCallback(play, onDrawShape, &drawing), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    const std::string jpeg = jpegBytes(solidPicture(Qt::red));
+    QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime, jpeg)), 0);
+    QTRY_VERIFY(near(grabbedPixel(widget, onShape), Qt::blue));
+    QVERIFY(near(grabbedPixel(widget, offShape), Qt::red));
+    if (kind == 3) {
+        // A deleted picture is no longer drawn.
+        QCOMPARE(KTPlayDeletePicture(play, drawing.pictureId), 0);
+        QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime + 1, jpeg)), 0);
+        QTRY_VERIFY(near(grabbedPixel(widget, onShape), Qt::red));
+    }
     QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
 }
 

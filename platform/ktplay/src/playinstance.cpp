@@ -109,6 +109,7 @@ int PlayInstance::setManyCallbacks(const KTPlayManyCallbacksRecord &callbacks)
 
 int PlayInstance::start()
 {
+    std::lock_guard<std::mutex> join(m_joinMutex);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_stopping)
         return -1;
