@@ -133,6 +133,12 @@ struct CallbackLog
     std::atomic<bool> stopFromMessage{false};
     KTPlayDrawColor colour{0.0f, 0.0f, 1.0f};
 
+    int zoomCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return int(zooms.size());
+    }
+
     std::vector<int> messageCodes()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -382,6 +388,9 @@ void tst_KTPlay::reportsNoDecoderOnce()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime + i, jpeg, 0, 9000, 9000)), 0);
     QTRY_COMPARE(log.messageCodes(), std::vector<int>{KTPLAY_MSG_NO_DECODER});
+    // The other two are dropped without a message while the flag is set.
+    QTest::qWait(300);
+    QCOMPARE(log.messageCodes(), std::vector<int>{KTPLAY_MSG_NO_DECODER});
     // Once the library's failure flag is cleared the next key frame plays.
     QCOMPARE(KTPlayClearFlag(1), 0);
     QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime + 10, jpeg)), 0);
@@ -802,7 +811,7 @@ void tst_KTPlay::viewAreaIsClampedAndReported()
     QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime, jpeg)), 0);
     QTRY_VERIFY(KTPlayGetCurPlayedTime(play) != 0);
     QCOMPARE(KTPlayAdjustViewArea(play, area[0], area[1], area[2], area[3]), 0);
-    QTRY_COMPARE(int(log.zooms.size()), 1);
+    QTRY_COMPARE(log.zoomCount(), 1);
     {
         std::lock_guard<std::mutex> lock(log.mutex);
         const KTPlayZoomInfo info = log.zooms.front();

@@ -10,23 +10,11 @@ PictureScaler::~PictureScaler()
     sws_freeContext(m_context);
 }
 
-QImage &PictureScaler::freeOutput(const QSize &size)
-{
-    for (QImage &output : m_outputs) {
-        if (output.size() == size && output.isDetached())
-            return output;
-    }
-    // None free: a new one in the next slot; whoever holds the old one keeps it.
-    m_next = (m_next + 1) % 3;
-    m_outputs[m_next] = QImage(size, QImage::Format_RGB32);
-    return m_outputs[m_next];
-}
-
-QImage PictureScaler::scale(const DecodedPicture &picture, const QRect &area, const QSize &size)
+bool PictureScaler::scale(const DecodedPicture &picture, const QRect &area, const QSize &size, QImage *target)
 {
     const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(picture.pixelFormat()));
     if (!desc || picture.width() <= 0 || size.isEmpty())
-        return {};
+        return false;
     // Chroma planes start on whole chroma samples.
     const int alignX = 1 << desc->log2_chroma_w;
     const int alignY = 1 << desc->log2_chroma_h;
@@ -61,10 +49,11 @@ QImage PictureScaler::scale(const DecodedPicture &picture, const QRect &area, co
                                      size.width(), size.height(), AV_PIX_FMT_RGB32,
                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_context)
-        return {};
-    QImage &output = freeOutput(size);
-    uint8_t *target[4] = {output.bits(), nullptr, nullptr, nullptr};
-    const int targetLines[4] = {int(output.bytesPerLine()), 0, 0, 0};
-    sws_scale(m_context, source, sourceLines, 0, height, target, targetLines);
-    return output;
+        return false;
+    if (target->size() != size || target->format() != QImage::Format_RGB32)
+        *target = QImage(size, QImage::Format_RGB32);
+    uint8_t *planes[4] = {target->bits(), nullptr, nullptr, nullptr};
+    const int lines[4] = {int(target->bytesPerLine()), 0, 0, 0};
+    sws_scale(m_context, source, sourceLines, 0, height, planes, lines);
+    return true;
 }

@@ -7,9 +7,9 @@
 
 struct SwsContext;
 
-// Scales an area of decoded pictures to a given size in RGB32 with libswscale.
-// Its context and its output pictures are kept and reused while sizes stay;
-// an output still held elsewhere (by the painter) is never written again.
+// Scales an area of decoded pictures to a given size in RGB32 with libswscale,
+// into a picture the caller hands back frame after frame, so that neither the
+// context nor the picture's memory is made again while the sizes stay.
 class PictureScaler
 {
 public:
@@ -18,14 +18,11 @@ public:
     PictureScaler(const PictureScaler &) = delete;
     PictureScaler &operator=(const PictureScaler &) = delete;
 
-    // area is in picture pixels and lies within the picture; a null picture
-    // or an empty size gives a null image.
-    QImage scale(const DecodedPicture &picture, const QRect &area, const QSize &size);
+    // area is in picture pixels, clamped to the picture. target is made anew
+    // only when its size differs. False (target untouched) for a picture
+    // without pixels or an empty size.
+    bool scale(const DecodedPicture &picture, const QRect &area, const QSize &size, QImage *target);
 
 private:
-    QImage &freeOutput(const QSize &size);
-
     SwsContext *m_context = nullptr;
-    QImage m_outputs[3];
-    int m_next = 0;
 };

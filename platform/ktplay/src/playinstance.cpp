@@ -307,9 +307,9 @@ int PlayInstance::capturePicture(const char *path)
     if (!picture)
         return -1;
     PictureScaler scaler;
-    const QImage image = scaler.scale(*picture, QRect(0, 0, picture->width(), picture->height()),
-                                      QSize(picture->width(), picture->height()));
-    if (image.isNull())
+    QImage image;
+    if (!scaler.scale(*picture, QRect(0, 0, picture->width(), picture->height()),
+                      QSize(picture->width(), picture->height()), &image))
         return -1;
     const QString fileName = QString::fromUtf8(path);
     const QString suffix = QFileInfo(fileName).suffix().toLower();
@@ -572,17 +572,16 @@ void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs,
                 std::lock_guard<std::mutex> lock(m_mutex);
                 rect = pictureRect(target, area.size());
             }
-            QImage image = m_windowScaler.scale(*picture, area, rect.size());
-            if (!image.isNull()) {
+            if (m_windowScaler.scale(*picture, area, rect.size(), &m_windowPicture)) {
                 if (drawCallback) {
-                    OverlayPainter overlay(this, &image);
+                    OverlayPainter overlay(this, &m_windowPicture);
                     drawCallback(drawUser);
                 }
                 if (stopping())
                     return;
                 std::lock_guard<std::mutex> lock(m_outputMutex);
                 if (m_link)
-                    m_link->publish(image, rect);
+                    m_windowPicture = m_link->publish(std::move(m_windowPicture), rect);
             }
         }
     }
@@ -592,16 +591,15 @@ void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs,
 
 void PlayInstance::deliverPicture(const DecodedPicture &picture, int64_t timestampUs)
 {
-    const QImage image = m_pictureScaler.scale(picture, QRect(0, 0, picture.width(), picture.height()),
-                                               QSize(picture.width(), picture.height()));
-    if (image.isNull())
+    if (!m_pictureScaler.scale(picture, QRect(0, 0, picture.width(), picture.height()),
+                               QSize(picture.width(), picture.height()), &m_callbackPicture))
         return;
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "JPG");
     writer.setQuality(85);
-    if (!writer.write(image))
+    if (!writer.write(m_callbackPicture))
         return;
     // Read again each time: a callback may stop the instance.
     KTPlayPictureCallbackRecord pictures;

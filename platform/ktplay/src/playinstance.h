@@ -146,6 +146,8 @@ private:
     VideoDecoder m_decoder;
     PictureScaler m_windowScaler;
     PictureScaler m_pictureScaler;
+    QImage m_windowPicture;         // handed to the window's painter and back
+    QImage m_callbackPicture;
     bool m_noDecoder = false;
     bool m_firstPictureShown = false;
     bool m_clockSet = false;

@@ -42,7 +42,6 @@ void PlayWindowLink::attach()
         return;
     m_widget->installEventFilter(this);
     publishTargetSize();
-    m_widget->update();
 }
 
 void PlayWindowLink::publishTargetSize()
@@ -57,22 +56,23 @@ QSize PlayWindowLink::targetSize() const
     return QSize(m_targetWidth.load(), m_targetHeight.load());
 }
 
-void PlayWindowLink::publish(const QImage &frame, const QRect &pictureRect)
+QImage PlayWindowLink::publish(QImage frame, const QRect &pictureRect)
 {
-    std::lock_guard<std::mutex> lock(m_frameMutex);
-    m_frame = frame;
-    m_pictureRect = pictureRect;
-    if (m_updatePending || m_detached)
-        return;
-    m_updatePending = true;
-    QMetaObject::invokeMethod(this, [this] {
-        {
-            std::lock_guard<std::mutex> lock(m_frameMutex);
+    {
+        std::lock_guard<std::mutex> paintLock(m_paintMutex);
+        std::swap(m_frame, frame);
+        m_pictureRect = pictureRect;
+    }
+    if (!m_detached && !m_updatePending.exchange(true)) {
+        QMetaObject::invokeMethod(this, [this] {
             m_updatePending = false;
-        }
-        if (!m_detached && m_widget)
-            m_widget->update();
-    }, Qt::QueuedConnection);
+            // Painted now rather than at a later update, so that once the link
+            // is detached no paint of the video is left pending.
+            if (!m_detached && m_widget)
+                m_widget->repaint();
+        }, Qt::QueuedConnection);
+    }
+    return frame;
 }
 
 void PlayWindowLink::detach()
@@ -80,9 +80,6 @@ void PlayWindowLink::detach()
     {
         std::lock_guard<std::mutex> paintLock(m_paintMutex);
         m_detached = true;
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_frameMutex);
         m_frame = QImage();
     }
     deleteLater();
@@ -103,21 +100,13 @@ bool PlayWindowLink::eventFilter(QObject *watched, QEvent *event)
 void PlayWindowLink::paint()
 {
     std::lock_guard<std::mutex> paintLock(m_paintMutex);
-    if (m_detached)
+    if (m_detached || m_frame.isNull())
         return;
-    QImage frame;
-    QRect pictureRect;
-    {
-        std::lock_guard<std::mutex> lock(m_frameMutex);
-        frame = m_frame;
-        pictureRect = m_pictureRect;
-    }
-    if (frame.isNull())
-        return;
+    const QRect pictureRect = m_pictureRect;
     QPainter painter(m_widget);
     const qreal ratio = m_widget->devicePixelRatioF();
     painter.fillRect(m_widget->rect(), Qt::black);
     const QRectF target(pictureRect.x() / ratio, pictureRect.y() / ratio,
                         pictureRect.width() / ratio, pictureRect.height() / ratio);
-    painter.drawImage(target, frame);
+    painter.drawImage(target, m_frame);
 }

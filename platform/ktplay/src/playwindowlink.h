@@ -13,7 +13,9 @@
 // lives on the GUI thread: the widget is looked up there (QWidget::find) and
 // painted from its own paint events, so grabs show the video. The decode
 // thread hands over pictures already scaled to the widget's size in device
-// pixels; only the newest is kept and at most one repaint is asked for.
+// pixels; only the newest is kept and at most one repaint is asked for. The
+// pictures change hands by move under the paint lock, never shared, so the
+// decode thread can write the one it gets back while the GUI paints another.
 class PlayWindowLink : public QObject
 {
 public:
@@ -21,8 +23,8 @@ public:
     static PlayWindowLink *create(WId window);
 
     // Any thread. frame is placed at pictureRect (device pixels); the rest of
-    // the widget is black.
-    void publish(const QImage &frame, const QRect &pictureRect);
+    // the widget is black. Returns the picture it replaces, for reuse.
+    QImage publish(QImage frame, const QRect &pictureRect);
     // The widget's size in device pixels; empty until the widget is found.
     QSize targetSize() const;
     // Any thread: waits for a paint under way, then paints no more and is
@@ -43,10 +45,10 @@ private:
     QPointer<QWidget> m_widget;
     std::mutex m_paintMutex;
     std::atomic<bool> m_detached{false};
-    mutable std::mutex m_frameMutex;
+    // m_frame and m_pictureRect: under m_paintMutex.
     QImage m_frame;
     QRect m_pictureRect;
-    bool m_updatePending = false;
+    std::atomic<bool> m_updatePending{false};
     std::atomic<int> m_targetWidth{0};
     std::atomic<int> m_targetHeight{0};
 };
