@@ -207,6 +207,18 @@ QJsonObject DevsimProcess::setChannel(const QString &device, int channel, const 
     return reply;
 }
 
+int DevsimProcess::setVideo(const QString &device, int channel, bool on)
+{
+    const QJsonObject reply = control({{"cmd", "video"}, {"device", device}, {"channel", channel}, {"on", on}});
+    return reply.value("ok").toBool() ? reply.value("ended").toInt() : -1;
+}
+
+int DevsimProcess::mediaSessions(const QString &device)
+{
+    const QJsonObject reply = control({{"cmd", "sessions"}, {"device", device}});
+    return reply.value("ok").toBool() ? reply.value("media_sessions").toInt() : -1;
+}
+
 bool DevsimProcess::setClock(const QString &device, qint64 offsetSeconds)
 {
     return control({{"cmd", "clock"}, {"device", device}, {"offset_s", double(offsetSeconds)}}).value("ok").toBool();

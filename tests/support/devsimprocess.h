@@ -67,6 +67,12 @@ public:
     // bool, "record": n}. A change sends message 190 to every login. Returns
     // {"channel", "state", "pushed"}; empty when refused.
     QJsonObject setChannel(const QString &device, int channel, const QJsonObject &state);
+    // Video loss of a channel (from 0, as setChannel): off ends the channel's
+    // media sessions (status 204) and refuses new ones (203) until on again.
+    // Returns the number of sessions ended, -1 when refused.
+    int setVideo(const QString &device, int channel, bool on);
+    // Open media sessions of the device, -1 when refused.
+    int mediaSessions(const QString &device);
     // Moves the device's clock to the computer's time plus offsetSeconds.
     bool setClock(const QString &device, qint64 offsetSeconds);
     // The device clock's offset in seconds; 0 when the simulator did not answer.

@@ -48,7 +48,15 @@ int main(int argc, char *argv[])
     QCommandLineOption controlOption(QStringLiteral("control-port"),
                                      QStringLiteral("Control port (overrides the configuration)."),
                                      QStringLiteral("port"));
+    QCommandLineOption mediaCacheOption(QStringLiteral("media-cache"),
+                                        QStringLiteral("Folder of the coded video kept between runs "
+                                                       "(default: the user's cache folder)."),
+                                        QStringLiteral("folder"));
+    QCommandLineOption preencodeOption(QStringLiteral("preencode"),
+                                       QStringLiteral("Code every channel's video before serving."));
     parser.addOption(configOption);
+    parser.addOption(mediaCacheOption);
+    parser.addOption(preencodeOption);
     parser.addOption(portsOption);
     parser.addOption(controlOption);
     parser.process(app);
@@ -76,8 +84,15 @@ int main(int argc, char *argv[])
     Simulator simulator;
     QObject::connect(&simulator, &Simulator::quitRequested, &app,
                      [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); });
+    if (parser.isSet(mediaCacheOption))
+        simulator.setMediaCacheDirectory(parser.value(mediaCacheOption));
     if (!simulator.start(config, error)) {
         std::fprintf(stderr, "devsim: %s\n", qPrintable(error));
+        return 1;
+    }
+    // Before the ports are known: nobody connects to a half-ready simulator.
+    if (parser.isSet(preencodeOption) && !simulator.preencodeMedia(error)) {
+        std::fprintf(stderr, "devsim: media: %s\n", qPrintable(error));
         return 1;
     }
 

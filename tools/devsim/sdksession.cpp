@@ -1,10 +1,12 @@
 #include "sdksession.h"
 
 #include "deviceinfo.h"
+#include "media/mediasession.h"
 #include "simdevice.h"
 #include "snapshot.h"
 
 #include <keyedlogin.h>
+#include <mediaframe.h>
 #include <messages.h>
 
 #include <QDateTime>
@@ -165,6 +167,10 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
         handleLogin(frame);
         return;
     }
+    if (m_media) {
+        handleMediaFrame(frame);
+        return;
+    }
     switch (frame.type) {
     case devsim::MsgPing:
         sendBytes(devsim::MsgPong, frame.requestId, QByteArray());
@@ -186,6 +192,76 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
         sendError(devsim::errorReplyTypeOf(frame.type), frame.requestId, 2, QStringLiteral("unknown message"));
         break;
     }
+}
+
+void SdkSession::handleMediaFrame(const devsim::Frame &frame)
+{
+    switch (frame.type) {
+    case devsim::MsgPing:
+        sendBytes(devsim::MsgPong, frame.requestId, QByteArray());
+        break;
+    case devsim::MsgLogout:
+    case devsim::MsgMediaClose:
+        close(QString());
+        break;
+    case devsim::MsgMediaOpen:
+        handleMediaOpen(frame);
+        break;
+    default:
+        sendError(devsim::errorReplyTypeOf(frame.type), frame.requestId, 2, QStringLiteral("unknown message"));
+        break;
+    }
+}
+
+void SdkSession::handleMediaOpen(const devsim::Frame &frame)
+{
+    if (m_mediaSession || m_mediaChannel) {
+        sendError(devsim::MsgMediaOpenReply, frame.requestId, 4, QStringLiteral("a stream is open already"));
+        return;
+    }
+    const QJsonObject request = QJsonDocument::fromJson(QByteArray::fromStdString(frame.payload)).object();
+    const int channel = request.value(QLatin1String("channel")).toInt(-1);
+    const int stream = request.value(QLatin1String("stream")).toInt(0);
+    QString reason;
+    const int status = m_device->mediaOpenStatus(channel, stream, reason);
+    if (status != devsim::MediaAccepted) {
+        qInfo("devsim: %s: media of channel %d stream %d refused with %d: %s", qPrintable(m_device->config().id),
+              channel, stream, status, qPrintable(reason));
+        sendJson(devsim::MsgMediaOpenReply, frame.requestId,
+                 QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("reason"), reason}});
+        closeWhenSent();
+        return;
+    }
+    const MediaSource source = m_device->mediaSource(channel, stream);
+    sendJson(devsim::MsgMediaOpenReply, frame.requestId,
+             QJsonObject{{QStringLiteral("status"), status},
+                         {QStringLiteral("codec"), source.encoding.codecId()},
+                         {QStringLiteral("width"), source.encoding.width},
+                         {QStringLiteral("height"), source.encoding.height}});
+    // A stream runs for as long as the client keeps the connection; it owes
+    // the device no requests meanwhile.
+    m_idleTimer->stop();
+    m_mediaChannel = channel;
+    MediaSession::Link link;
+    link.send = [this](const QByteArray &bytes) { queueWrite(bytes); };
+    link.backlog = [this] { return m_socket ? m_socket->bytesToWrite() + m_pendingBytes : 0; };
+    m_mediaSession = new MediaSession(m_device->mediaCache(), source, m_device->config().media.audioCodec,
+                                      m_device->clockMicroseconds(), link, this);
+    connect(m_mediaSession, &MediaSession::failed, this,
+            [this](const QString &why) { endMedia(devsim::MediaEndedByDevice, why); });
+}
+
+void SdkSession::endMedia(int status, const QString &reason)
+{
+    if (!m_mediaSession)
+        return;
+    m_mediaSession->deleteLater();
+    m_mediaSession = nullptr;
+    if (!m_socket)
+        return;
+    sendJson(devsim::MsgMediaStatus, 0,
+             QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("reason"), reason}});
+    closeWhenSent();
 }
 
 void SdkSession::handleLogin(const devsim::Frame &frame)
@@ -347,6 +423,10 @@ void SdkSession::close(const QString &reason)
         m_device->closeWebSession(m_webToken);
     m_pending.clear();
     m_pendingBytes = 0;
+    if (m_mediaSession) {
+        m_mediaSession->deleteLater();
+        m_mediaSession = nullptr;
+    }
     m_writeTimer->stop();
     m_idleTimer->stop();
     m_loginTimer->stop();

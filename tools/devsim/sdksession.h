@@ -8,6 +8,7 @@
 #include <QQueue>
 #include <QString>
 
+class MediaSession;
 class QTcpSocket;
 class QTimer;
 class SimDevice;
@@ -29,6 +30,11 @@ public:
     bool isOpen() const { return m_socket != nullptr; }
     bool isLoggedIn() const { return m_loggedIn; }
     bool isMedia() const { return m_media; }
+    // A media link whose stream runs.
+    bool isStreaming() const { return m_socket && m_mediaSession; }
+    int mediaChannel() const { return m_mediaChannel; }
+    // Ends the stream with a status (204) and closes once that has left.
+    void endMedia(int status, const QString &reason);
 
     void drop(const QString &reason);
     // Closes the connection once everything queued for it has left.
@@ -46,6 +52,8 @@ private:
     void handleLogin(const devsim::Frame &frame);
     void handleCapture(const devsim::Frame &frame);
     void handleSimpleCommand(const devsim::Frame &frame);
+    void handleMediaFrame(const devsim::Frame &frame);
+    void handleMediaOpen(const devsim::Frame &frame);
     void sendError(quint16 type, quint32 requestId, int code, const QString &reason);
     void sendJson(quint16 type, quint32 requestId, const QJsonObject &body, bool error = false);
     void sendBytes(quint16 type, quint32 requestId, const QByteArray &body);
@@ -68,6 +76,8 @@ private:
     QString m_webToken; // the HTTP session of this login, closed with it
     bool m_loggedIn = false;
     bool m_media = false;
+    MediaSession *m_mediaSession = nullptr;
+    int m_mediaChannel = 0;
     int m_capturesInFlight = 0;
     QTimer *m_idleTimer;
     QTimer *m_loginTimer;

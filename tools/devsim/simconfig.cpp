@@ -1,5 +1,7 @@
 #include "simconfig.h"
 
+#include <mediaframe.h>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -112,6 +114,57 @@ bool parseUpgradeConfig(const QJsonObject &object, SimDeviceConfig &device, QStr
     return true;
 }
 
+bool parseMediaEncoding(const QJsonObject &object, MediaEncoding &encoding, QString &error)
+{
+    bool ok = true;
+    encoding.codec = object.value(QLatin1String("codec")).toString(encoding.codec);
+    encoding.width = boundedInt(object, "width", encoding.width, 16, 4096, ok);
+    encoding.height = boundedInt(object, "height", encoding.height, 16, 2160, ok);
+    encoding.bitRate = boundedInt(object, "bitrate", encoding.bitRate, 16000, 50000000, ok);
+    if (!ok || encoding.width % 2 || encoding.height % 2) {
+        error = QStringLiteral("sizes must be even, 16..4096 x 16..2160, \"bitrate\" 16000..50000000");
+        return false;
+    }
+    if (encoding.codec != QLatin1String("h264") && encoding.codec != QLatin1String("h265")
+        && encoding.codec != QLatin1String("jpeg")) {
+        error = QStringLiteral("\"codec\" must be h264, h265 or jpeg");
+        return false;
+    }
+    return true;
+}
+
+bool parseMediaConfig(const QJsonObject &object, SimMediaConfig &media, QString &error)
+{
+    if (!parseMediaEncoding(object.value(QLatin1String("main")).toObject(), media.main, error)
+        || !parseMediaEncoding(object.value(QLatin1String("sub")).toObject(), media.sub, error))
+        return false;
+    bool ok = true;
+    const int fps = boundedInt(object, "fps", 25, 1, 60, ok);
+    const int loopSeconds = boundedInt(object, "loop_seconds", 60, 2, 60, ok);
+    media.previewLimit = boundedInt(object, "preview_limit", media.previewLimit, 0, 4096, ok);
+    if (!ok || 60 % loopSeconds != 0 || loopSeconds % 2 != 0) {
+        error = QStringLiteral("\"fps\" must be 1..60, \"loop_seconds\" an even divisor of 60, "
+                               "\"preview_limit\" 0..4096");
+        return false;
+    }
+    for (MediaEncoding *encoding : {&media.main, &media.sub}) {
+        encoding->framesPerSecond = fps;
+        encoding->loopSeconds = loopSeconds;
+    }
+    const QString audio = object.value(QLatin1String("audio")).toString(QStringLiteral("none"));
+    if (audio == QLatin1String("g711a"))
+        media.audioCodec = devsim::CodecG711A;
+    else if (audio == QLatin1String("g711u"))
+        media.audioCodec = devsim::CodecG711U;
+    else if (audio == QLatin1String("none"))
+        media.audioCodec = 0;
+    else {
+        error = QStringLiteral("\"audio\" must be none, g711a or g711u");
+        return false;
+    }
+    return true;
+}
+
 QString utf8Prefix(const QString &text, int maxBytes)
 {
     QString cut = text;
@@ -147,6 +200,7 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
     for (int index = 0; index < devices.size(); ++index) {
         const QJsonObject object = devices.at(index).toObject();
         SimDeviceConfig device;
+        device.index = index;
         device.name = object.value(QLatin1String("name")).toString();
         device.id = object.value(QLatin1String("id")).toString(device.name);
         if (device.id.isEmpty())
@@ -228,6 +282,10 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         if (object.contains(QLatin1String("upgrade"))
             && !parseUpgradeConfig(object.value(QLatin1String("upgrade")).toObject(), device, error)) {
             error = where + error;
+            return false;
+        }
+        if (!parseMediaConfig(object.value(QLatin1String("media")).toObject(), device.media, error)) {
+            error = where + QStringLiteral("\"media\": ") + error;
             return false;
         }
         const QJsonArray users = object.value(QLatin1String("users")).toArray();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/mediasource.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -33,9 +35,19 @@ struct SimUpgradeConfig
     bool restart = true;  // the device closes its SDK connections after the last one
 };
 
+// The live video of a device's channels.
+struct SimMediaConfig
+{
+    MediaEncoding main;     // 1920x1080 H.264, 4 Mbit/s
+    MediaEncoding sub{QStringLiteral("h264"), 640, 360, 512000, 25, 60};
+    int audioCodec = 0;     // CodecG711A or CodecG711U: a tone beside the pictures; 0 none
+    int previewLimit = 64;  // media sessions the device serves at once
+};
+
 struct SimDeviceConfig
 {
     QString id;          // what control commands and the ports file call the device
+    int index = 0;       // place in the configuration, from 0
     QString name;
     int deviceClass = 3; // bits 8..11 of HighType: 3 NVR, 4 IP camera, 6 hybrid, 0..2 DVR
     int port = 0;        // 0: a free port
@@ -68,6 +80,7 @@ struct SimDeviceConfig
     QList<int> disks{1};        // disk states, one per disk (at most 8)
     QJsonArray devicePages;     // "main" of the device page list
     SimUpgradeConfig upgrade;
+    SimMediaConfig media;
     QList<SimUser> users;
 
     // A channel name as the device keeps it: at most 127 UTF-8 bytes.

@@ -4,6 +4,7 @@
 #include "devicemessages.h"
 #include "firmwareupgrade.h"
 #include "httpsession.h"
+#include "media/mediaencoder.h"
 #include "sdksession.h"
 #include "selfsignedcertificate.h"
 #include "tlsserver.h"
@@ -195,7 +196,12 @@ int SimDevice::setChannelState(int channel, const SimChannelState &state)
 {
     if (channel < 0 || channel >= m_channels.size() || m_channels.at(channel) == state)
         return 0;
+    const bool videoLost = state.videoLoss && !m_channels.at(channel).videoLoss;
     m_channels[channel] = state;
+    // A channel that loses its video ends its streams; new ones are refused
+    // until the video is back.
+    if (videoLost)
+        endMediaSessions(channel + 1, QStringLiteral("video loss"));
     return pushMessage(KTNET_MSG_CHANNEL_STATE,
                        channelStateMessage(channel, state, sendsLongChannelRecords(m_config), now()));
 }
@@ -338,4 +344,75 @@ void SimDevice::recordHttpRequest(const QJsonObject &request)
 void SimDevice::recordSimpleCommand(const QJsonObject &command)
 {
     appendBounded(m_simpleCommands, command);
+}
+
+qint64 SimDevice::clockMicroseconds() const
+{
+    const QDateTime clock = now();
+    return (clock.toMSecsSinceEpoch() + qint64(clock.offsetFromUtc()) * 1000) * 1000;
+}
+
+MediaSource SimDevice::mediaSource(int channel, int stream) const
+{
+    MediaSource source;
+    source.deviceName = m_config.name;
+    source.deviceIndex = m_config.index;
+    source.channel = channel;
+    source.stream = stream == 0 ? 0 : 1;
+    source.encoding = stream == 0 ? m_config.media.main : m_config.media.sub;
+    return source;
+}
+
+QList<MediaSource> SimDevice::mediaSources() const
+{
+    QList<MediaSource> sources;
+    for (int channel = 1; channel <= m_config.channels; ++channel)
+        sources << mediaSource(channel, 0) << mediaSource(channel, 1);
+    return sources;
+}
+
+int SimDevice::mediaOpenStatus(int channel, int stream, QString &reason) const
+{
+    if (channel < 1 || channel > m_config.channels || channel > m_channels.size()) {
+        reason = QStringLiteral("no such channel");
+        return devsim::MediaRefused;
+    }
+    if (stream < 0 || stream > 2) {
+        reason = QStringLiteral("no such stream");
+        return devsim::MediaRefused;
+    }
+    if (m_channels.at(channel - 1).videoLoss) {
+        reason = QStringLiteral("video loss");
+        return devsim::MediaRefused;
+    }
+    if (!m_mediaCache || MediaEncoder::encoderName(mediaSource(channel, stream).encoding.codec).isEmpty()) {
+        reason = QStringLiteral("no encoder for the stream's codec");
+        return devsim::MediaRefused;
+    }
+    if (mediaSessionCount() >= m_config.media.previewLimit) {
+        reason = QStringLiteral("preview limit reached");
+        return devsim::MediaOverLimit;
+    }
+    return devsim::MediaAccepted;
+}
+
+int SimDevice::mediaSessionCount() const
+{
+    int count = 0;
+    for (const QPointer<SdkSession> &session : m_sdkSessions)
+        count += session && session->isStreaming() ? 1 : 0;
+    return count;
+}
+
+int SimDevice::endMediaSessions(int channel, const QString &reason)
+{
+    int ended = 0;
+    const QList<QPointer<SdkSession>> sessions = m_sdkSessions;
+    for (const QPointer<SdkSession> &session : sessions) {
+        if (session && session->isStreaming() && session->mediaChannel() == channel) {
+            session->endMedia(devsim::MediaEndedByDevice, reason);
+            ++ended;
+        }
+    }
+    return ended;
 }

@@ -13,6 +13,7 @@
 #include <QSet>
 
 class FirmwareUpgrade;
+class MediaGopCache;
 class QTcpServer;
 class SdkSession;
 class HttpSession;
@@ -121,6 +122,23 @@ public:
     qint64 clockOffsetSeconds() const { return m_clockOffsetSeconds; }
     void setClockOffsetSeconds(qint64 seconds) { m_clockOffsetSeconds = seconds; }
 
+    // The device's clock in microseconds of local time without time zone, as
+    // media time stamps carry it.
+    qint64 clockMicroseconds() const;
+
+    // Live video. A media session opens for a channel (from 1) and stream
+    // (0 main, 1 sub, 2 mobile: served the sub coding).
+    void setMediaCache(MediaGopCache *cache) { m_mediaCache = cache; }
+    MediaGopCache *mediaCache() const { return m_mediaCache; }
+    MediaSource mediaSource(int channel, int stream) const;
+    // The main and sub coding of every channel.
+    QList<MediaSource> mediaSources() const;
+    // MediaAccepted, or MediaRefused / MediaOverLimit with the reason.
+    int mediaOpenStatus(int channel, int stream, QString &reason) const;
+    int mediaSessionCount() const;
+    // Ends the channel's media sessions with status 204; returns how many.
+    int endMediaSessions(int channel, const QString &reason);
+
     FirmwareUpgrade *upgrade() const { return m_upgrade; }
     void setFirmware(const QString &version) { m_config.firmware = version; }
 
@@ -144,6 +162,7 @@ private:
     QList<SimChannelState> m_channels;
     qint64 m_clockOffsetSeconds = 0;
     FirmwareUpgrade *m_upgrade;
+    MediaGopCache *m_mediaCache = nullptr;
     bool m_refusing = false;
     bool m_busy = false;
     int m_replyDelayMs = 0;

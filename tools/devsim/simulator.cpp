@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include "firmwareupgrade.h"
+#include "media/mediagopcache.h"
 #include "simdevice.h"
 
 #include <QHostAddress>
@@ -66,8 +67,12 @@ Simulator::~Simulator() = default;
 
 bool Simulator::start(const SimConfig &config, QString &error)
 {
+    m_mediaCache = new MediaGopCache(m_mediaCacheDirectory.isEmpty() ? MediaGopCache::defaultDirectory()
+                                                                     : m_mediaCacheDirectory,
+                                     this);
     for (const SimDeviceConfig &deviceConfig : config.devices) {
         auto *device = new SimDevice(deviceConfig, this);
+        device->setMediaCache(m_mediaCache);
         m_devices.append(device);
         if (!device->listen(error))
             return false;
@@ -77,6 +82,18 @@ bool Simulator::start(const SimConfig &config, QString &error)
         return false;
     }
     return true;
+}
+
+bool Simulator::preencodeMedia(QString &error)
+{
+    if (!m_mediaCache) {
+        error = QStringLiteral("not started");
+        return false;
+    }
+    QList<MediaSource> sources;
+    for (const SimDevice *device : qAsConst(m_devices))
+        sources += device->mediaSources();
+    return m_mediaCache->preencode(sources, error);
 }
 
 QJsonObject Simulator::ports() const
@@ -139,6 +156,7 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         reply.insert(QStringLiteral("connections"), target->connectionCount());
         reply.insert(QStringLiteral("logins"), target->loginCount());
         reply.insert(QStringLiteral("web_sessions"), target->webSessionCount());
+        reply.insert(QStringLiteral("media_sessions"), target->mediaSessionCount());
     } else if (name == QLatin1String("login_status")) {
         target->setScriptedLoginStatus(command.value(QLatin1String("status")));
     } else if (name == QLatin1String("certificate") || name == QLatin1String("replace_certificate")) {
@@ -164,6 +182,8 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         return setChannel(target, command);
     } else if (name == QLatin1String("clock")) {
         return setClock(target, command);
+    } else if (name == QLatin1String("video")) {
+        return setVideo(target, command);
     } else if (name == QLatin1String("upgrade")) {
         const QJsonObject state = target->upgrade()->state();
         for (auto it = state.constBegin(); it != state.constEnd(); ++it)
@@ -300,6 +320,27 @@ QJsonObject Simulator::setClock(SimDevice *target, const QJsonObject &command)
     return QJsonObject{{QStringLiteral("ok"), true},
                        {QStringLiteral("offset_s"), double(target->clockOffsetSeconds())},
                        {QStringLiteral("time"), target->now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))}};
+}
+
+QJsonObject Simulator::setVideo(SimDevice *target, const QJsonObject &command)
+{
+    const QJsonValue channelValue = command.value(QLatin1String("channel"));
+    const int count = target->channelStates().size();
+    if (!isWholeNumberIn(channelValue, 0, count - 1))
+        return controlError(QStringLiteral("\"channel\" must be 0 to %1").arg(count - 1));
+    const QJsonValue on = command.value(QLatin1String("on"));
+    if (!on.isBool())
+        return controlError(QStringLiteral("\"on\" must be true or false"));
+    const int channel = channelValue.toInt();
+    const int before = target->mediaSessionCount();
+    SimChannelState state = target->channelStates().at(channel);
+    state.videoLoss = !on.toBool();
+    const int pushed = target->setChannelState(channel, state);
+    return QJsonObject{{QStringLiteral("ok"), true},
+                       {QStringLiteral("channel"), channel},
+                       {QStringLiteral("on"), on.toBool()},
+                       {QStringLiteral("ended"), before - target->mediaSessionCount()},
+                       {QStringLiteral("pushed"), pushed}};
 }
 
 void Simulator::acceptControlConnections()

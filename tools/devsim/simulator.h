@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 
+class MediaGopCache;
 class QTcpServer;
 class SimDevice;
 
@@ -19,7 +20,12 @@ public:
     explicit Simulator(QObject *parent = nullptr);
     ~Simulator() override;
 
+    // Where coded video is kept between runs (before start; default: the
+    // user's cache folder).
+    void setMediaCacheDirectory(const QString &directory) { m_mediaCacheDirectory = directory; }
     bool start(const SimConfig &config, QString &error);
+    // Codes every channel's video that the cache lacks; returns when done.
+    bool preencodeMedia(QString &error);
     // {"control": port, "devices": [{"id", "name", "port", "http_port"}]}
     QJsonObject ports() const;
     QJsonObject runCommand(const QJsonObject &command);
@@ -34,7 +40,10 @@ private:
     QJsonObject pushMessage(SimDevice *target, const QJsonObject &command);
     QJsonObject setChannel(SimDevice *target, const QJsonObject &command);
     QJsonObject setClock(SimDevice *target, const QJsonObject &command);
+    QJsonObject setVideo(SimDevice *target, const QJsonObject &command);
 
     QTcpServer *m_controlServer;
     QList<SimDevice *> m_devices;
+    QString m_mediaCacheDirectory;
+    MediaGopCache *m_mediaCache = nullptr;
 };
