@@ -288,35 +288,40 @@ int32_t KTPlayFishControl(KTPlayHandle play, const KTPlayFishControlRecord *cont
     return instance && control ? instance->fishControl(*control) : -1;
 }
 
-// Local recording and record files come with the record container.
 int32_t KTPlayStartlocalrecordFileEx(KTPlayHandle play, const KTPlayLocalRecordRequest *request)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance && request ? instance->startRecording(*request) : -1;
 }
 
 int32_t KTPlaySwitchRecordFile(KTPlayHandle play, const char *fileName, int32_t value1, int32_t value2)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->switchRecordFile(fileName) : -1;
 }
 
 int32_t KTPlayStoplocalrecord(KTPlayHandle play, int64_t *firstTime, int64_t *lastTime)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->stopRecording(firstTime, lastTime) : -1;
 }
 
 int32_t KTPlayOpenPlayFile(KTPlayHandle play, const char *path)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->openPlayFile(path) : -1;
 }
 
 int32_t KTPlayGetPlayFileTimeRange(KTPlayHandle play, KTPlayTime *begin, KTPlayTime *end)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->playFileTimeRange(begin, end) : -1;
 }
 
 int32_t KTPlayClosePlayFile(KTPlayHandle play)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->closePlayFile() : -1;
 }
 
 int32_t KTPlaySetCurPlayedTimeEX(KTPlayHandle play, KTPlayTime time)

@@ -7,8 +7,11 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFileInfo>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
+
+#include <ktrecfile/recordfilereader.h>
 
 #include <algorithm>
 #include <cmath>
@@ -139,6 +142,8 @@ int PlayInstance::stop()
             m_thread.join();
     }
     releaseOutputs();
+    if (m_recorder.isRecording())
+        m_recorder.stop(nullptr, nullptr);
     return 0;
 }
 
@@ -168,6 +173,22 @@ int PlayInstance::inputFrame(const uint8_t *data, uint32_t length)
     if (!data || !devsim::parseMediaFrame(reinterpret_cast<const char *>(data), length, &header, &payload))
         return -1;
     const bool video = devsim::isVideoCodec(header.codec);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping)
+            return -1;
+        if (video) {
+            m_streamInfo.videoCodec = header.codec;
+            m_streamInfo.width = header.width;
+            m_streamInfo.height = header.height;
+            m_streamInfo.channel = header.channel;
+            m_streamInfo.stream = header.stream;
+        } else if (header.kind == devsim::MediaAudio) {
+            m_streamInfo.audioCodec = header.codec;
+        }
+    }
+    // Recorded as received, before the queue may drop anything.
+    m_recorder.write(header, reinterpret_cast<const char *>(data), length);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_stopping)
         return -1;
@@ -295,6 +316,29 @@ QRect PlayInstance::pictureRect(const QSize &target, const QSize &area) const
     return QRect((target.width() - width) / 2, (target.height() - height) / 2, width, height);
 }
 
+int PlayInstance::writePictureFile(const DecodedPicture &picture, const QString &path)
+{
+    PictureScaler scaler;
+    QImage image;
+    if (path.isEmpty()
+        || !scaler.scale(picture, QRect(0, 0, picture.width(), picture.height()),
+                         QSize(picture.width(), picture.height()), &image))
+        return -1;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const char *format = suffix == QLatin1String("png") ? "PNG"
+                         : suffix == QLatin1String("bmp") ? "BMP"
+                                                          : "JPG";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    QImageWriter writer(&file, format);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return -1;
+    }
+    return file.commit() ? 0 : -1;
+}
+
 int PlayInstance::capturePicture(const char *path)
 {
     if (!path || !*path)
@@ -304,27 +348,88 @@ int PlayInstance::capturePicture(const char *path)
         std::lock_guard<std::mutex> lock(m_mutex);
         picture = m_lastPicture;
     }
-    if (!picture)
+    return picture ? writePictureFile(*picture, QString::fromUtf8(path)) : -1;
+}
+
+int PlayInstance::startRecording(const KTPlayLocalRecordRequest &request)
+{
+    if (!request.FileName || !*request.FileName)
         return -1;
-    PictureScaler scaler;
-    QImage image;
-    if (!scaler.scale(*picture, QRect(0, 0, picture->width(), picture->height()),
-                      QSize(picture->width(), picture->height()), &image))
+    ktrec::StreamInfo info;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping)
+            return -1;
+        info = m_streamInfo;
+    }
+    if (m_recorder.start(request.FileName, request.MaxSingleFileSize, info) != 0)
         return -1;
-    const QString fileName = QString::fromUtf8(path);
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    const char *format = suffix == QLatin1String("png") ? "PNG"
-                         : suffix == QLatin1String("bmp") ? "BMP"
-                                                          : "JPG";
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_recordPicturePath = request.PictureName ? request.PictureName : "";
+    return 0;
+}
+
+int PlayInstance::switchRecordFile(const char *fileName)
+{
+    if (!fileName || !*fileName)
         return -1;
-    QImageWriter writer(&file, format);
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    ktrec::StreamInfo info;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        info = m_streamInfo;
+    }
+    return m_recorder.switchFile(fileName, info);
+}
+
+int PlayInstance::stopRecording(int64_t *firstTime, int64_t *lastTime)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_recordPicturePath.clear();
+    }
+    return m_recorder.stop(firstTime, lastTime);
+}
+
+int PlayInstance::openPlayFile(const char *path)
+{
+    if (!path || !*path)
+        return KTPLAY_OPEN_NOT_FOUND;
+    ktrec::RecordFileReader reader;
+    switch (reader.open(path)) {
+    case ktrec::RecordFileReader::Ok:
+        break;
+    case ktrec::RecordFileReader::CannotOpen:
+        return QFileInfo::exists(QString::fromUtf8(path)) ? KTPLAY_OPEN_NO_ACCESS : KTPLAY_OPEN_NOT_FOUND;
+    case ktrec::RecordFileReader::PasswordNeeded:
+        return KTPLAY_OPEN_PASSWORD_NEEDED;
+    default:
         return -1;
     }
-    return file.commit() ? 0 : -1;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_playFileOpen = true;
+    m_playFileBegin = reader.firstTimestampUs();
+    m_playFileEnd = reader.lastTimestampUs();
+    return 0;
+}
+
+int PlayInstance::playFileTimeRange(KTPlayTime *begin, KTPlayTime *end) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_playFileOpen || !begin || !end)
+        return -1;
+    *begin = m_playFileBegin;
+    *end = m_playFileEnd;
+    return 0;
+}
+
+int PlayInstance::closePlayFile()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_playFileOpen)
+        return -1;
+    m_playFileOpen = false;
+    m_playFileBegin = m_playFileEnd = 0;
+    return 0;
 }
 
 int PlayInstance::openSound()
@@ -485,6 +590,7 @@ void PlayInstance::handleVideo(const QueuedFrame &frame, int queuedPictures)
         m_noDecoder = false;
     }
     DecodedPicturePtr picture;
+    std::string recordPicturePath;
     const VideoDecoder::Result result = m_decoder.decode(header, frame.payload.data(), &picture);
     if (result == VideoDecoder::Result::NoDecoder) {
         m_noDecoder = true;
@@ -502,7 +608,10 @@ void PlayInstance::handleVideo(const QueuedFrame &frame, int queuedPictures)
             m_viewArea = QRect();
         }
         m_lastPicture = picture;
+        recordPicturePath.swap(m_recordPicturePath);
     }
+    if (!recordPicturePath.empty())
+        writePictureFile(*picture, QString::fromStdString(recordPicturePath));
     if (!m_firstPictureShown) {
         m_firstPictureShown = true;
         sendMessage((header.flags & devsim::MediaFisheye) ? KTPLAY_MSG_FISHEYE_FRAME

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decodedpicture.h"
+#include "localrecorder.h"
 #include "picturescaler.h"
 #include "videodecoder.h"
 
@@ -73,6 +74,15 @@ public:
     int deletePicture(int64_t id);
     QImage uploadedPicture(int64_t id) const;
 
+    int startRecording(const KTPlayLocalRecordRequest &request);
+    int switchRecordFile(const char *fileName);
+    int stopRecording(int64_t *firstTime, int64_t *lastTime);
+
+    // A record file's time range; the file stays open until closePlayFile.
+    int openPlayFile(const char *path);
+    int playFileTimeRange(KTPlayTime *begin, KTPlayTime *end) const;
+    int closePlayFile();
+
     int setFishMode(int mode);
     int fishControl(const KTPlayFishControlRecord &control);
 
@@ -85,6 +95,10 @@ private:
         devsim::MediaFrameHeader header;
         std::string payload;
     };
+
+    // Writes picture at its own size to path, JPEG, PNG or BMP by the
+    // extension; whole or not at all.
+    static int writePictureFile(const DecodedPicture &picture, const QString &path);
 
     void run();
     void handleVideo(const QueuedFrame &frame, int queuedPictures);
@@ -131,6 +145,13 @@ private:
     int m_fishMode = 0;
     KTPlayFishControlRecord m_fishControl{};
     bool m_disableHardwareDecode = false;
+    ktrec::StreamInfo m_streamInfo;     // of the frames received, for record files
+    std::string m_recordPicturePath;    // gets the next picture decoded
+    bool m_playFileOpen = false;
+    KTPlayTime m_playFileBegin = 0;
+    KTPlayTime m_playFileEnd = 0;
+
+    LocalRecorder m_recorder;
 
     // The window's painter and the sound output, guarded by m_outputMutex.
     std::mutex m_outputMutex;
