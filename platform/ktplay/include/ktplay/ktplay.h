@@ -101,9 +101,10 @@ KTPLAY_API int32_t KTPlaySetCallbackMessageEx(KTPlayHandle play, KTPlayMessageCa
 KTPLAY_API int32_t KTPlayRegisterSdkwrapperDrawCallback(KTPlayHandle play,
                                                         KTPlayDrawCallback callback, void *user);
 KTPLAY_API int32_t KTPlaySetZoomCallback(KTPlayHandle play, const KTPlayZoomCallbackRecord *zoom);
-// Each decoded picture as JPEG bytes at the stream's size: Callback gets the
-// picture's time stamp and User, and takes the place of the window; the second
-// callback, when SecondValue is not 0, gets SecondValue and User.
+// Each decoded picture as JPEG bytes at the stream's size (valid during the
+// call only), on the decode thread: Callback gets the picture's time stamp and
+// User, and takes the place of the window; the second callback, when
+// SecondValue is not 0, gets SecondValue and User.
 KTPLAY_API int32_t KTPlayRegisterPictureCallback(KTPlayHandle play,
                                                  const KTPlayPictureCallbackRecord *pictures);
 // Kept for the caller; no event of the library calls them.
@@ -173,13 +174,18 @@ KTPLAY_API int32_t KTPlayDeletePicture(KTPlayHandle play, int64_t pictureId);
 KTPLAY_API int32_t KTPlayFishSetMode(KTPlayHandle play, int32_t mode);
 KTPLAY_API int32_t KTPlayFishControl(KTPlayHandle play, const KTPlayFishControlRecord *control);
 
-// Local recording of the played stream.
+// Local recording of the frames received into a record file ("ALKTFile"),
+// from the first key frame on; a file stays within MaxSingleFileSize MB
+// (later frames are not written), and the picture path gets the first picture
+// decoded. A switch opens the new file at once and moves to it at the next key
+// frame; value1 and value2 are not used.
 KTPLAY_API int32_t KTPlayStartlocalrecordFileEx(KTPlayHandle play,
                                                 const KTPlayLocalRecordRequest *request);
 KTPLAY_API int32_t KTPlaySwitchRecordFile(KTPlayHandle play, const char *fileName,
                                           int32_t value1, int32_t value2);
-// Ends the recording; *firstTime and *lastTime get the time stamps of its
-// first and last frame (microseconds).
+// Ends the recording; *firstTime and *lastTime get the time stamps of the
+// current file's first and last frame (microseconds, 0 without frames). -1
+// when not recording or when the file could not be written whole.
 KTPLAY_API int32_t KTPlayStoplocalrecord(KTPlayHandle play, int64_t *firstTime,
                                          int64_t *lastTime);
 
@@ -198,6 +204,8 @@ KTPLAY_API int32_t KTPlayConvertFileStart(KTPlayHandle play, const char *source,
                                           KTPlayConvertCallback callback);
 KTPLAY_API int32_t KTPlayConvertFileStop(KTPlayHandle play);
 // One record file: its time range (begin and end time stamps, microseconds).
+// KTPlayOpenPlayFile answers 0, KTPLAY_OPEN_NOT_FOUND, KTPLAY_OPEN_NO_ACCESS,
+// KTPLAY_OPEN_PASSWORD_NEEDED, or -1 for a file that is not a record file.
 KTPLAY_API int32_t KTPlayOpenPlayFile(KTPlayHandle play, const char *path);
 KTPLAY_API int32_t KTPlayGetPlayFileTimeRange(KTPlayHandle play, KTPlayTime *begin,
                                               KTPlayTime *end);
