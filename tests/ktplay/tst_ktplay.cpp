@@ -128,6 +128,7 @@ struct CallbackLog
     std::vector<KTPlayZoomInfo> zooms;
     QByteArray lastPicture;
     int64_t lastPictureValue = 0;
+    std::vector<int64_t> pictureValues;
     KTPlayHandle play = nullptr;
     std::atomic<int> stopResult{1};
     std::atomic<bool> stopFromMessage{false};
@@ -218,6 +219,7 @@ void onPicture(const uint8_t *data, int32_t length, int64_t value, void *user)
     std::lock_guard<std::mutex> lock(log->mutex);
     log->lastPicture = QByteArray(reinterpret_cast<const char *>(data), length);
     log->lastPictureValue = value;
+    log->pictureValues.push_back(value);
     ++log->pictures;
 }
 
@@ -773,6 +775,23 @@ void tst_KTPlay::fullQueue()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime + i, jpeg)), 0);
     QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaDelta, kFirstTime + 3, jpeg)), fourthResult);
+    if (kind == KTPLAY_KIND_PREVIEW) {
+        // What waited went; pictures that need others wait for a key frame.
+        QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaDelta, kFirstTime + 4, jpeg)), 0);
+        QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime + 5, jpeg)), 0);
+        QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaDelta, kFirstTime + 6, jpeg)), 0);
+        CallbackLog log;
+        KTPlayPictureCallbackRecord pictures{};
+        pictures.Callback = onPicture;
+        pictures.User = &log;
+        QCOMPARE(KTPlayRegisterPictureCallback(play, &pictures), 0);
+        QCOMPARE(KTPlayStartPlay(play), 0);
+        QTRY_COMPARE(KTPlayGetCurPlayedTime(play), kFirstTime + 6);
+        QCOMPARE(KTPlayStopPlay(play), 0);
+        QCOMPARE(log.pictureValues, (std::vector<int64_t>{kFirstTime + 5, kFirstTime + 6}));
+        QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
+        return;
+    }
     QCOMPARE(KTPlayClearFrameBuffer(play), 0);
     QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime + 4, jpeg)), 0);
     QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
