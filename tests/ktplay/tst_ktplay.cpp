@@ -284,6 +284,7 @@ private slots:
     void viewAreaIsClampedAndReported_data();
     void viewAreaIsClampedAndReported();
     void clearFlagWaitsForKeyFrame();
+    void playbackFollowsTimeStamps();
 };
 
 void tst_KTPlay::initTestCase()
@@ -861,6 +862,24 @@ void tst_KTPlay::clearFlagWaitsForKeyFrame()
     const int64_t later = kFirstTime + 3600 * 1000000LL;
     QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, later, jpeg)), 0);
     QTRY_COMPARE(KTPlayGetCurPlayedTime(play), later);
+    QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
+}
+
+void tst_KTPlay::playbackFollowsTimeStamps()
+{
+    // Recorded video is shown at the pace of its time stamps: six pictures
+    // 100 ms apart take at least 500 ms from the first to the last.
+    CallbackLog log;
+    KTPlayHandle play = startLive(nullptr, &log, KTPLAY_KIND_REMOTE);
+    const std::string jpeg = jpegBytes(solidPicture(Qt::red));
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime + i * 100000, jpeg)), 0);
+    QElapsedTimer timer;
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QTRY_COMPARE(KTPlayGetCurPlayedTime(play), kFirstTime);
+    timer.start();
+    QTRY_COMPARE_WITH_TIMEOUT(KTPlayGetCurPlayedTime(play), kFirstTime + 500000, 10000);
+    QVERIFY2(timer.elapsed() >= 400, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
 }
 
