@@ -258,6 +258,7 @@ class tst_KTPlay : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void refusesUnknownAndDestroyedHandles_data();
     void refusesUnknownAndDestroyedHandles();
     void paintsStreamIntoWidget_data();
@@ -291,6 +292,21 @@ void tst_KTPlay::initTestCase()
 {
     av_log_set_level(AV_LOG_ERROR);
     QCOMPARE(KTPlayInitPlayLib(4, 0, 0), 0);
+}
+
+void tst_KTPlay::cleanupTestCase()
+{
+    // The library's last release stops what still plays and forgets its handles.
+    QWidget widget;
+    showWidget(widget);
+    CallbackLog log;
+    KTPlayHandle play = startLive(&widget, &log);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QCOMPARE(feed(play, streamOf(devsim::CodecJpeg, solidPicture(Qt::red), 1).front()), 0);
+    QTRY_VERIFY(KTPlayGetCurPlayedTime(play) != 0);
+    QCOMPARE(KTPlayDeinitPlayLib(), 0);
+    QCOMPARE(KTPlayStartPlay(play), -1);
+    QCOMPARE(KTPlayDestroyPlayInstance(play), -1);
 }
 
 void tst_KTPlay::refusesUnknownAndDestroyedHandles_data()

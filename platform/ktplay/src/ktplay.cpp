@@ -39,8 +39,11 @@ int32_t KTPlayInitPlayLib(int32_t arg1, int32_t arg2, int32_t arg3)
 
 int32_t KTPlayDeinitPlayLib(void)
 {
-    if (g_playLibUsers > 0)
-        --g_playLibUsers;
+    if (g_playLibUsers > 0 && --g_playLibUsers == 0) {
+        // The last user leaves: no instance may play on into the exit.
+        for (const std::shared_ptr<PlayInstance> &instance : PlayHandleTable::instance().takeAll())
+            instance->stop();
+    }
     return 0;
 }
 

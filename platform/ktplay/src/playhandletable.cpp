@@ -4,8 +4,10 @@
 
 PlayHandleTable &PlayHandleTable::instance()
 {
-    static PlayHandleTable table;
-    return table;
+    // Never destroyed: instances still in it at exit are not stopped while
+    // the program's statics go away.
+    static PlayHandleTable *table = new PlayHandleTable;
+    return *table;
 }
 
 void *PlayHandleTable::add(std::shared_ptr<PlayInstance> play)
@@ -33,4 +35,14 @@ std::shared_ptr<PlayInstance> PlayHandleTable::take(const void *handle)
     std::shared_ptr<PlayInstance> play = std::move(it->second);
     m_instances.erase(it);
     return play;
+}
+
+std::vector<std::shared_ptr<PlayInstance>> PlayHandleTable::takeAll()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::shared_ptr<PlayInstance>> all;
+    for (auto &entry : m_instances)
+        all.push_back(std::move(entry.second));
+    m_instances.clear();
+    return all;
 }

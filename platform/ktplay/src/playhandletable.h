@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class PlayInstance;
 
@@ -19,6 +20,7 @@ public:
     void *add(std::shared_ptr<PlayInstance> play);
     std::shared_ptr<PlayInstance> find(const void *handle) const;
     std::shared_ptr<PlayInstance> take(const void *handle);
+    std::vector<std::shared_ptr<PlayInstance>> takeAll();
 
 private:
     PlayHandleTable() = default;

@@ -80,7 +80,8 @@ enum KTPlayProportion : int32_t
 #define KTPLAY_E_OUTOFMEMORY ((int32_t)0x8007000E)
 
 // Library set-up and release; the program calls KTPlayInitPlayLib(4, 0, 0)
-// once after KTNetInit and KTPlayDeinitPlayLib once at exit.
+// once after KTNetInit and KTPlayDeinitPlayLib once at exit; the last
+// KTPlayDeinitPlayLib stops and destroys every instance still there.
 KTPLAY_API int32_t KTPlayInitPlayLib(int32_t arg1, int32_t arg2, int32_t arg3);
 KTPLAY_API int32_t KTPlayDeinitPlayLib(void);
 KTPLAY_API int32_t KTPlaySetMaxHardwareDecodeNumber(int32_t count);
