@@ -133,9 +133,11 @@ private slots:
     void streamRunsInRealTimeWithTone();
     void refusedOpens_data();
     void refusedOpens();
+    void streamsOpenOnMediaLinksOnly();
     void videoLossEndsAndRefusesStreams();
     void previewLimit();
     void codedVideoStaysInTheCache();
+    void preencodeCodesEveryGop();
     void badMediaSettingsStopTheStart_data();
     void badMediaSettingsStopTheStart();
 
@@ -275,6 +277,19 @@ void tst_MediaSession::refusedOpens()
     QVERIFY(client.waitClosed());
 }
 
+void tst_MediaSession::streamsOpenOnMediaLinksOnly()
+{
+    ProtocolClient client;
+    QVERIFY(client.connectTo(m_devsim.devicePort("nvr")));
+    QCOMPARE(client.login("admin", kPassword).value("status").toInt(), int(devsim::LoginOk));
+    client.send(devsim::MsgMediaOpen, devsim::FrameJson, 4, R"({"channel": 1, "stream": 0})");
+    devsim::Frame frame;
+    QVERIFY(client.readAnswer(frame));
+    QCOMPARE(frame.type, quint16(devsim::MsgMediaOpenReply));
+    QVERIFY(frame.isError());
+    QCOMPARE(m_devsim.mediaSessions("nvr"), 0);
+}
+
 void tst_MediaSession::videoLossEndsAndRefusesStreams()
 {
     MediaClient client;
@@ -337,19 +352,56 @@ void tst_MediaSession::previewLimit()
     QCOMPARE(again.open(2, 1).value("status").toInt(), int(devsim::MediaAccepted));
 }
 
-void tst_MediaSession::codedVideoStaysInTheCache()
+namespace {
+
+// Modification times of the coded GOPs under a folder, by path.
+QHash<QString, QDateTime> cachedGops(const QString &folder)
 {
-    // devsim runs in this test's cache folder: the streams opened above left
-    // their GOPs there, for the next run to serve at once.
-    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
-                               .filePath(QStringLiteral("devsim/media"));
-    int files = 0;
+    QHash<QString, QDateTime> gops;
     QDirIterator it(folder, {QStringLiteral("gop-*.bin")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        ++files;
+        gops.insert(it.filePath(), it.fileInfo().lastModified());
     }
-    QVERIFY2(files >= 5, qPrintable(folder));
+    return gops;
+}
+
+} // namespace
+
+void tst_MediaSession::codedVideoStaysInTheCache()
+{
+    // devsim runs in this test's cache folder: the streams opened above left
+    // their GOPs there.
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+                               .filePath(QStringLiteral("devsim/media"));
+    const QHash<QString, QDateTime> before = cachedGops(folder);
+    QVERIFY2(before.size() >= 5, qPrintable(folder));
+
+    // A later run serves them from there: the sub stream of channel 1 played
+    // through its whole loop above, so nothing is coded again.
+    DevsimProcess later;
+    QVERIFY2(later.start(mediaTestConfig()), qPrintable(later.errorText()));
+    MediaClient client;
+    QVERIFY(client.connectTo(later.devicePort("nvr")));
+    QCOMPARE(client.open(1, 1).value("status").toInt(), int(devsim::MediaAccepted));
+    devsim::MediaFrameHeader header;
+    QByteArray payload;
+    QVERIFY(client.readMedia(header, payload));
+    QCOMPARE(int(header.kind), int(devsim::MediaKey));
+    later.stop();
+    const QHash<QString, QDateTime> after = cachedGops(folder);
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+        QCOMPARE(after.value(it.key()), it.value());
+}
+
+void tst_MediaSession::preencodeCodesEveryGop()
+{
+    QTemporaryDir cache;
+    DevsimProcess devsim;
+    devsim.setExtraArguments({QStringLiteral("--media-cache"), cache.path(), QStringLiteral("--preencode")});
+    QVERIFY2(devsim.start(mediaTestConfig(), 120000), qPrintable(devsim.errorText()));
+    // nvr: 2 channels x 2 streams x 2 GOPs; cam: 1 channel x 2 streams x 1 GOP.
+    QCOMPARE(cachedGops(cache.path()).size(), 2 * 2 * 2 + 2);
 }
 
 void tst_MediaSession::badMediaSettingsStopTheStart_data()

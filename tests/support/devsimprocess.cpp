@@ -50,7 +50,8 @@ bool DevsimProcess::start(const QJsonObject &config, int timeoutMs)
     QFile::remove(portsPath);
 
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(program, {QStringLiteral("--config"), configPath, QStringLiteral("--ports-file"), portsPath});
+    m_process.start(program, QStringList{QStringLiteral("--config"), configPath, QStringLiteral("--ports-file"),
+                                         portsPath} + m_extraArguments);
     if (!m_process.waitForStarted(timeoutMs)) {
         m_error = QStringLiteral("devsim did not start: %1").arg(m_process.errorString());
         return false;

@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // Runs $ZELVO_BIN_DIR/devsim for one test: the configuration goes to a
@@ -18,6 +19,8 @@ public:
     DevsimProcess(const DevsimProcess &) = delete;
     DevsimProcess &operator=(const DevsimProcess &) = delete;
 
+    // Further command-line options for the next start ("--preencode", ...).
+    void setExtraArguments(const QStringList &arguments) { m_extraArguments = arguments; }
     // configJson: the devsim configuration; its ports are ignored (all free).
     bool start(const QJsonObject &config, int timeoutMs = 15000);
     void stop();
@@ -91,6 +94,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QProcess m_process;
+    QStringList m_extraArguments;
     QJsonObject m_ports;
     int m_controlPort = 0;
     QString m_error;

@@ -167,10 +167,6 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
         handleLogin(frame);
         return;
     }
-    if (m_media) {
-        handleMediaFrame(frame);
-        return;
-    }
     switch (frame.type) {
     case devsim::MsgPing:
         sendBytes(devsim::MsgPong, frame.requestId, QByteArray());
@@ -188,24 +184,15 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
     case devsim::MsgCapture:
         handleCapture(frame);
         break;
-    default:
-        sendError(devsim::errorReplyTypeOf(frame.type), frame.requestId, 2, QStringLiteral("unknown message"));
-        break;
-    }
-}
-
-void SdkSession::handleMediaFrame(const devsim::Frame &frame)
-{
-    switch (frame.type) {
-    case devsim::MsgPing:
-        sendBytes(devsim::MsgPong, frame.requestId, QByteArray());
-        break;
-    case devsim::MsgLogout:
-    case devsim::MsgMediaClose:
-        close(QString());
-        break;
     case devsim::MsgMediaOpen:
-        handleMediaOpen(frame);
+        if (m_media)
+            handleMediaOpen(frame);
+        else
+            sendError(devsim::MsgMediaOpenReply, frame.requestId, 2, QStringLiteral("streams open on media links"));
+        break;
+    case devsim::MsgMediaClose:
+        if (m_media)
+            close(QString());
         break;
     default:
         sendError(devsim::errorReplyTypeOf(frame.type), frame.requestId, 2, QStringLiteral("unknown message"));

@@ -52,7 +52,6 @@ private:
     void handleLogin(const devsim::Frame &frame);
     void handleCapture(const devsim::Frame &frame);
     void handleSimpleCommand(const devsim::Frame &frame);
-    void handleMediaFrame(const devsim::Frame &frame);
     void handleMediaOpen(const devsim::Frame &frame);
     void sendError(quint16 type, quint32 requestId, int code, const QString &reason);
     void sendJson(quint16 type, quint32 requestId, const QJsonObject &body, bool error = false);

@@ -128,8 +128,8 @@ void MediaGopCache::request(const MediaSource &source, int gop, bool urgent)
             }
             return;
         }
-        if (QFile::exists(gopPath(source, gop)))
-            return;
+        // A GOP on disk is queued too: the worker loads it and reports it
+        // ready, so whoever waits hears of it.
         m_underWay.insert(id);
         if (urgent)
             m_jobs.push_front(Job{source, gop});
@@ -165,7 +165,7 @@ void MediaGopCache::runJobs()
         const QString path = gopPath(job.source, job.gop);
         auto coded = std::make_shared<EncodedGop>();
         QString error;
-        // Another devsim sharing the folder may have coded it meanwhile.
+        // On disk already: from an earlier run, or another devsim sharing the folder.
         std::shared_ptr<const EncodedGop> ready = loadGop(path);
         if (!ready && MediaEncoder::encodeGop(MediaPicture(job.source), job.source.encoding, job.gop, *coded, error)) {
             if (!saveGop(path, *coded))
@@ -197,8 +197,10 @@ bool MediaGopCache::preencode(const QList<MediaSource> &sources, QString &error)
         m_firstError.clear();
     }
     for (const MediaSource &source : sources) {
-        for (int gop = 0; gop < source.encoding.gopCount(); ++gop)
-            request(source, gop, false);
+        for (int gop = 0; gop < source.encoding.gopCount(); ++gop) {
+            if (!QFile::exists(gopPath(source, gop)))
+                request(source, gop, false);
+        }
     }
     m_pool.waitForDone();
     QMutexLocker lock(&m_mutex);
