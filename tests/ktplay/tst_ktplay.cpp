@@ -286,6 +286,7 @@ private slots:
     void viewAreaIsClampedAndReported();
     void clearFlagWaitsForKeyFrame();
     void playbackFollowsTimeStamps();
+    void handlesSurviveConcurrentUse();
 };
 
 void tst_KTPlay::initTestCase()
@@ -897,6 +898,58 @@ void tst_KTPlay::playbackFollowsTimeStamps()
     QTRY_COMPARE_WITH_TIMEOUT(KTPlayGetCurPlayedTime(play), kFirstTime + 500000, 10000);
     QVERIFY2(timer.elapsed() >= 400, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
+}
+
+void tst_KTPlay::handlesSurviveConcurrentUse()
+{
+    // Instances made, fed and destroyed on several threads while another
+    // thread keeps using every handle it has seen: a handle destroyed under
+    // it is refused, nothing crashes.
+    const std::string frame = streamOf(devsim::CodecJpeg, solidPicture(Qt::red), 1).front();
+    std::mutex seenMutex;
+    std::vector<KTPlayHandle> seen;
+    std::atomic<bool> running{true};
+    std::atomic<int> refused{0};
+    std::thread user([&] {
+        while (running) {
+            std::vector<KTPlayHandle> handles;
+            {
+                std::lock_guard<std::mutex> lock(seenMutex);
+                handles = seen;
+            }
+            for (KTPlayHandle play : handles) {
+                if (feed(play, frame) == -1)
+                    ++refused;
+                KTPlayGetCurPlayedTime(play);
+                KTPlayClearFlagEx(play, 1);
+            }
+            std::this_thread::yield();
+        }
+    });
+    std::vector<std::thread> owners;
+    for (int t = 0; t < 3; ++t) {
+        owners.emplace_back([&] {
+            for (int i = 0; i < 40; ++i) {
+                KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
+                {
+                    std::lock_guard<std::mutex> lock(seenMutex);
+                    seen.push_back(play);
+                }
+                KTPlayStartPlay(play);
+                feed(play, frame);
+                if (i % 2)
+                    KTPlayStopPlay(play);
+                KTPlayDestroyPlayInstance(play);
+            }
+        });
+    }
+    for (std::thread &owner : owners)
+        owner.join();
+    running = false;
+    user.join();
+    QVERIFY(refused > 0);
+    for (KTPlayHandle play : seen)
+        QCOMPARE(KTPlayStartPlay(play), -1);
 }
 
 QTEST_MAIN(tst_KTPlay)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -482,8 +483,15 @@ int64_t PlayInstance::uploadPicture(const uint8_t *data, int32_t length)
 {
     if (!data || length <= 0)
         return 0;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), length);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
     QImage image;
-    if (!image.loadFromData(data, length))
+    // Overlay pictures are icons; a picture claiming a huge size is refused unread.
+    if (!size.isValid() || size.width() > kMaxUploadSide || size.height() > kMaxUploadSide
+        || !reader.read(&image))
         return 0;
     std::lock_guard<std::mutex> lock(m_mutex);
     const int64_t id = m_nextPictureId++;

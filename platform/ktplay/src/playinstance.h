@@ -35,6 +35,8 @@ public:
     static constexpr std::size_t kMaxQueuedBytes = 64u * 1024u * 1024u;
     // A live stream more pictures behind than this shows the next at once.
     static constexpr int kLiveCatchUpPictures = 3;
+    // Largest side of a picture for KTPlayDrawPicture.
+    static constexpr int kMaxUploadSide = 4096;
 
     explicit PlayInstance(int kind);
     ~PlayInstance();

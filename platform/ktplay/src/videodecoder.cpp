@@ -51,6 +51,8 @@ bool VideoDecoder::open(const devsim::MediaFrameHeader &header)
     // video has no B-frames to wait for.
     m_context->thread_count = 1;
     m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    // The coded stream may claim another size than the frame header does.
+    m_context->max_pixels = int64_t(kMaxSide) * kMaxSide;
     if (avcodec_open2(m_context, codec, nullptr) < 0) {
         close();
         return false;
