@@ -482,6 +482,14 @@ void tst_KTPlay::drawingOutsideCallbackDoesNothing()
     QCOMPARE(KTPlayDrawText(play, &shape, "text"), 0);
     QCOMPARE(KTPlayDrawPicture(play, 1, int64_t(reinterpret_cast<intptr_t>(&shape)), 1.0), 0);
     QCOMPARE(KTPlayDrawRect(play, nullptr, 1), 0);
+    // Overlay pictures are bounded in size.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    solidPicture(Qt::blue, 5000, 4).save(&buffer, "PNG");
+    QCOMPARE(KTPlayUploadPictureFromMemory(play, reinterpret_cast<const uint8_t *>(png.constData()), int32_t(png.size())),
+             int64_t(0));
+    QCOMPARE(KTPlayDeletePicture(play, 1), -1);
     QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
     QCOMPARE(KTPlayDrawRect(play, &shape, 1), 0);
 }

@@ -628,7 +628,7 @@ void PlayInstance::handleVideo(const QueuedFrame &frame, int queuedPictures)
     if (!waitUntilDue(header.timestampUs, queuedPictures))
         return;
     m_playedTime = header.timestampUs;
-    render(picture, header.timestampUs, header.flags & devsim::MediaFisheye);
+    render(picture, header.timestampUs);
 }
 
 bool PlayInstance::waitUntilDue(int64_t timestampUs, int queuedPictures)
@@ -662,7 +662,7 @@ bool PlayInstance::waitUntilDue(int64_t timestampUs, int queuedPictures)
     return !m_stopping;
 }
 
-void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs, bool fisheye)
+void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs)
 {
     KTPlayDrawCallback drawCallback;
     void *drawUser;

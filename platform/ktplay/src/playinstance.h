@@ -106,7 +106,7 @@ private:
     void handleVideo(const QueuedFrame &frame, int queuedPictures);
     void handleAudio(const QueuedFrame &frame);
     bool waitUntilDue(int64_t timestampUs, int queuedPictures);
-    void render(const DecodedPicturePtr &picture, int64_t timestampUs, bool fisheye);
+    void render(const DecodedPicturePtr &picture, int64_t timestampUs);
     void deliverPicture(const DecodedPicture &picture, int64_t timestampUs);
     void sendMessage(int code);
     bool stopping() const;
