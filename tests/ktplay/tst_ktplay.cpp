@@ -287,6 +287,7 @@ private slots:
     void clearFlagWaitsForKeyFrame();
     void playbackFollowsTimeStamps();
     void handlesSurviveConcurrentUse();
+    void clearDropsPictureWaitingForItsTime();
 };
 
 void tst_KTPlay::initTestCase()
@@ -958,6 +959,33 @@ void tst_KTPlay::handlesSurviveConcurrentUse()
     QVERIFY(refused > 0);
     for (KTPlayHandle play : seen)
         QCOMPARE(KTPlayStartPlay(play), -1);
+}
+
+void tst_KTPlay::clearDropsPictureWaitingForItsTime()
+{
+    CallbackLog log;
+    KTPlayHandle play = startLive(nullptr, &log, KTPLAY_KIND_REMOTE);
+    KTPlayPictureCallbackRecord pictures{};
+    pictures.Callback = onPicture;
+    pictures.User = &log;
+    QCOMPARE(KTPlayRegisterPictureCallback(play, &pictures), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    const std::string jpeg = jpegBytes(solidPicture(Qt::red));
+    QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime, jpeg)), 0);
+    QTRY_COMPARE(KTPlayGetCurPlayedTime(play), kFirstTime);
+    // Due in 1.5 s; the clear comes first.
+    QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime + 1500000, jpeg)), 0);
+    QTest::qWait(200);
+    QCOMPARE(KTPlayClearFlagEx(play, 1), 0);
+    const int64_t afterClear = kFirstTime + 3000000;
+    QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, afterClear, jpeg)), 0);
+    QTRY_COMPARE(KTPlayGetCurPlayedTime(play), afterClear);
+    QTest::qWait(1500);
+    {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        QCOMPARE(log.pictureValues, (std::vector<int64_t>{kFirstTime, afterClear}));
+    }
+    QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
 }
 
 QTEST_MAIN(tst_KTPlay)

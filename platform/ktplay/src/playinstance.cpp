@@ -659,7 +659,8 @@ bool PlayInstance::waitUntilDue(int64_t timestampUs, int queuedPictures)
         m_clockTimestamp = timestampUs;
     }
     m_wake.wait_until(lock, due, [this] { return m_stopping || m_resetClock; });
-    return !m_stopping;
+    // A clear while waiting drops this picture; the next one starts the clock.
+    return !m_stopping && !m_resetClock;
 }
 
 void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs)
