@@ -2,6 +2,7 @@
 // test starts in its own runtime folder.
 #include <ktplay/ktplay.h>
 #include <mediaframe.h>
+#include <platform/ktplay/src/soundoutput.h>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -53,6 +54,8 @@ private slots:
     void playsWhileSoundIsOpen();
     void volumeRange_data();
     void volumeRange();
+    void g711Samples_data();
+    void g711Samples();
 
 private:
     int playingStreams();
@@ -148,6 +151,33 @@ void tst_KTPlaySound::volumeRange()
     KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
     QCOMPARE(KTPlaySetPlayVolume_s(play, volume), result);
     QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
+}
+
+void tst_KTPlaySound::g711Samples_data()
+{
+    QTest::addColumn<bool>("aLaw");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("linear");
+    // Values of ITU-T G.711's tables.
+    QTest::newRow("A-law smallest positive") << true << 0xd5 << 8;
+    QTest::newRow("A-law smallest negative") << true << 0x55 << -8;
+    QTest::newRow("A-law largest positive") << true << 0xaa << 32256;
+    QTest::newRow("A-law largest negative") << true << 0x2a << -32256;
+    QTest::newRow("A-law 0x80") << true << 0x80 << 5504;
+    QTest::newRow("u-law positive zero") << false << 0xff << 0;
+    QTest::newRow("u-law negative zero") << false << 0x7f << 0;
+    QTest::newRow("u-law largest positive") << false << 0x80 << 32124;
+    QTest::newRow("u-law largest negative") << false << 0x00 << -32124;
+    QTest::newRow("u-law 0xf0") << false << 0xf0 << 120;
+}
+
+void tst_KTPlaySound::g711Samples()
+{
+    QFETCH(bool, aLaw);
+    QFETCH(int, code);
+    QFETCH(int, linear);
+    const int16_t decoded = aLaw ? SoundOutput::decodeALaw(uint8_t(code)) : SoundOutput::decodeULaw(uint8_t(code));
+    QCOMPARE(int(decoded), linear);
 }
 
 QTEST_MAIN(tst_KTPlaySound)
