@@ -39,6 +39,10 @@ QJsonObject mediaTestConfig()
                                 {"http_port", -1}, {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}},
                     QJsonObject{{"id", "cam"}, {"name", "Gate camera"}, {"class", "ipc"}, {"channels", 1},
                                 {"media", otherCodecs}, {"http_port", -1},
+                                {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}},
+                    // The default coding, with the shortest loop.
+                    QJsonObject{{"id", "hd"}, {"name", "Dock camera"}, {"class", "ipc"}, {"channels", 1},
+                                {"media", QJsonObject{{"loop_seconds", 2}}}, {"http_port", -1},
                                 {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}}}}};
 }
 
@@ -165,6 +169,8 @@ void tst_MediaSession::streamStartsWithTheNewestKeyFrame_data()
     QTest::newRow("mobile gets the sub coding") << "nvr" << 0 << 2 << 2 << int(devsim::CodecH264) << QSize(160, 90) << 1 << 4;
     QTest::newRow("H.265 main") << "cam" << 1 << 1 << 0 << int(devsim::CodecH265) << QSize(192, 108) << 0 << 2;
     QTest::newRow("JPEG sub") << "cam" << 1 << 1 << 1 << int(devsim::CodecJpeg) << QSize(160, 90) << 1 << 2;
+    QTest::newRow("default 1080p main") << "hd" << 2 << 1 << 0 << int(devsim::CodecH264) << QSize(1920, 1080) << 0 << 2;
+    QTest::newRow("default 640x360 sub") << "hd" << 2 << 1 << 1 << int(devsim::CodecH264) << QSize(640, 360) << 1 << 2;
 }
 
 void tst_MediaSession::streamStartsWithTheNewestKeyFrame()
@@ -400,8 +406,8 @@ void tst_MediaSession::preencodeCodesEveryGop()
     DevsimProcess devsim;
     devsim.setExtraArguments({QStringLiteral("--media-cache"), cache.path(), QStringLiteral("--preencode")});
     QVERIFY2(devsim.start(mediaTestConfig(), 120000), qPrintable(devsim.errorText()));
-    // nvr: 2 channels x 2 streams x 2 GOPs; cam: 1 channel x 2 streams x 1 GOP.
-    QCOMPARE(cachedGops(cache.path()).size(), 2 * 2 * 2 + 2);
+    // nvr: 2 channels x 2 streams x 2 GOPs; cam and hd: 1 channel x 2 streams x 1 GOP.
+    QCOMPARE(cachedGops(cache.path()).size(), 2 * 2 * 2 + 2 + 2);
 }
 
 void tst_MediaSession::badMediaSettingsStopTheStart_data()

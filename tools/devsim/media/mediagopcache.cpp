@@ -114,27 +114,31 @@ void MediaGopCache::request(const MediaSource &source, int gop, bool urgent)
         QMutexLocker lock(&m_mutex);
         if (m_memory.contains(id))
             return;
+        Job job{source, gop, urgent};
         if (m_underWay.contains(id)) {
             if (!urgent)
                 return;
-            // Needed now: move it to the front of the queue if it still waits.
-            for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it) {
-                if (it->gop == gop && gopId(it->source, it->gop) == id) {
-                    const Job job = *it;
-                    m_jobs.erase(it);
-                    m_jobs.push_front(job);
-                    break;
-                }
-            }
-            return;
+            // Needed now: it moves up to the GOPs already needed, if it still waits.
+            auto queued = m_jobs.begin();
+            while (queued != m_jobs.end() && !(queued->gop == gop && gopId(queued->source, queued->gop) == id))
+                ++queued;
+            if (queued == m_jobs.end() || queued->urgent)
+                return;
+            m_jobs.erase(queued);
+        } else {
+            // A GOP on disk is queued too: the worker loads it and reports it
+            // ready, so whoever waits hears of it.
+            m_underWay.insert(id);
         }
-        // A GOP on disk is queued too: the worker loads it and reports it
-        // ready, so whoever waits hears of it.
-        m_underWay.insert(id);
-        if (urgent)
-            m_jobs.push_front(Job{source, gop});
-        else
-            m_jobs.push_back(Job{source, gop});
+        if (!urgent) {
+            m_jobs.push_back(job);
+        } else {
+            // Behind the GOPs needed earlier, ahead of those coded in advance.
+            auto place = m_jobs.begin();
+            while (place != m_jobs.end() && place->urgent)
+                ++place;
+            m_jobs.insert(place, job);
+        }
     }
     startWorkers();
 }
@@ -142,7 +146,9 @@ void MediaGopCache::request(const MediaSource &source, int gop, bool urgent)
 void MediaGopCache::startWorkers()
 {
     QMutexLocker lock(&m_mutex);
-    while (m_workers < m_pool.maxThreadCount() && int(m_jobs.size()) > m_workers) {
+    // Workers take jobs until none is left, so one more per job queued is
+    // enough, up to one per core.
+    if (m_workers < m_pool.maxThreadCount() && !m_jobs.empty()) {
         ++m_workers;
         m_pool.start([this] { runJobs(); });
     }

@@ -49,6 +49,7 @@ private:
     {
         MediaSource source;
         int gop = 0;
+        bool urgent = false; // a session waits for it
     };
     struct MemoryEntry
     {

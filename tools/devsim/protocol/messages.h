@@ -30,8 +30,8 @@ enum MessageType : std::uint16_t {
 
     // Media sessions: a TCP connection of its own, logged in with purpose
     // "media", that carries one channel's stream.
-    MsgMediaOpen = 48,        // JSON {"channel": n (1-based), "stream": 0 main | 1 sub}
-    MsgMediaOpenReply = 49,   // JSON {"status": MediaStatus, "codec", "width", "height"}
+    MsgMediaOpen = 48,        // JSON {"channel": n (1-based), "stream": 0 main | 1 sub | 2 mobile (sub coding)}
+    MsgMediaOpenReply = 49,   // JSON {"status": MediaStatus, "codec", "width", "height"}; refused: {"status", "reason"}
     MsgMediaFrame = 50,       // device -> client, unasked: one media frame (mediaframe.h)
     MsgMediaStatus = 52,      // device -> client, unasked: JSON {"status": MediaStatus, "reason"}
     MsgMediaClose = 54        // client ends the session; no reply, the device closes
