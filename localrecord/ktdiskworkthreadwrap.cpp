@@ -24,9 +24,11 @@ ktDiskWorkThreadWrap::~ktDiskWorkThreadWrap()
     if (m_thread->isRunning()) {
         m_thread->exit(0);
         if (!waitForThread("at destruction")) {
-            // A running thread must not be destroyed: it and its worker stay
-            // until the process ends.
+            // A running thread must not be destroyed: it and its worker go
+            // when the thread ends on its own.
             m_thread->setParent(nullptr);
+            connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+            connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
             return;
         }
     }

@@ -10,7 +10,7 @@ class QThread;
 // an interval, a periodic callback, one at a time on its own thread. Each owner
 // makes its own and stops it before it goes: a stop that the thread does not
 // finish within the wait limit is logged, and a thread still running is never
-// destroyed (it is left to the end of the process instead).
+// destroyed (it and its worker are deleted once it ends on its own).
 class ktDiskWorkThreadWrap : public QObject
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "support/logcapture.h"
 
 #include <QAtomicInt>
+#include <QPointer>
 #include <QSemaphore>
 
 class tst_KtDiskWorkThreadWrap : public QObject
@@ -140,6 +141,8 @@ void tst_KtDiskWorkThreadWrap::exitWaitIsBounded()
         release.acquire();
     });
     QVERIFY(entered.tryAcquire(1, 5000));
+    QPointer<QThread> thread = wrap->findChild<QThread *>();
+    QVERIFY(thread);
     {
         LogCapture log;
         QElapsedTimer timer;
@@ -151,9 +154,10 @@ void tst_KtDiskWorkThreadWrap::exitWaitIsBounded()
         delete wrap;
         QVERIFY(log.lines().join(QLatin1Char('\n')).contains(QLatin1String("at destruction")));
     }
-    // The job ends later; the thread then ends on its own.
+    // The job ends later; the thread then ends on its own and is deleted.
+    QVERIFY(thread);
     release.release();
-    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), 10000);
 }
 
 void tst_KtDiskWorkThreadWrap::recorderStopAllReportsAndStops()
