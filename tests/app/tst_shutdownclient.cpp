@@ -7,6 +7,8 @@
 
 #include "app/windowlayout.h"
 #include "storage/localconfig.h"
+#include "support/clientdriver.h"
+#include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/x11windowclose.h"
 
@@ -25,125 +27,55 @@ private slots:
     void savedLayoutComesBackAndIsWrittenBack();
 
 private:
-    bool startClient(QProcess &client);
     bool logIn(bool waitForMainWindow = true);
-    QString findWindow(const QByteArray &geometry, const QByteArray &position = QByteArray());
-    QString mainWindow() { return findWindow("1920x10"); }
+    QString mainWindow() const { return m_driver.findWindow("1920x10"); }
     int logoutEntries();
     QString sqlite(const QString &sql);
-    QString settingsFolder() const;
+    static QString settingsFolder() { return ClientDriver::settingsFolder(); }
     QString faceCache() const { return QDir::homePath() + QStringLiteral("/Zelvo Pro/facePicChche"); }
     qint64 companionOf(const QProcess &client);
     void expectCleanEnd(QProcess &client, qint64 companion, const QElapsedTimer &sinceClose);
     void click(int x, int y);
     void lockAndUnlock();
 
-    QProcess m_xvfb;
-    QString m_display;
-    QString m_client;
+    PrivateXDisplay m_x;
+    ClientDriver m_driver{m_x};
     bool m_registered = false;
     const QString m_password = QStringLiteral("Secret#2026");
 };
 
 void tst_ShutdownClient::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+    if (!ClientDriver::toolsAvailable() || QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
         QSKIP("needs Xvfb, xdotool and sqlite3");
-    m_client = qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/Zelvo Pro");
-    QVERIFY(QFile::exists(m_client));
-    m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                           QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24"),
-                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY(m_xvfb.waitForReadyRead(10000));
-    m_display = QStringLiteral(":") + QString::fromLatin1(m_xvfb.readLine().trimmed());
+    QVERIFY(QFile::exists(ClientDriver::program()));
+    QVERIFY(m_x.start(QSize(1920, 1080)));
     getCompanyName() = QStringLiteral("quillon");
     getStatusConfigName() = QStringLiteral("Zelvo Pro/statusConfig");
 }
 
 void tst_ShutdownClient::cleanupTestCase()
 {
-    m_xvfb.terminate();
-    m_xvfb.waitForFinished(3000);
-}
-
-QString tst_ShutdownClient::settingsFolder() const
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quillon/Zelvo Pro");
-}
-
-bool tst_ShutdownClient::startClient(QProcess &client)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    client.setProcessEnvironment(env);
-    client.setProcessChannelMode(QProcess::MergedChannels);
-    client.start(m_client, {QStringLiteral("scale:1")});
-    return client.waitForStarted(TestTimeScale::ms(10000));
-}
-
-static QByteArray xdotoolOutput(const QString &display, const QStringList &arguments, int *exitCode = nullptr)
-{
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    tool.waitForFinished(5000);
-    if (exitCode)
-        *exitCode = tool.exitCode();
-    return tool.readAllStandardOutput();
-}
-
-static bool xdotool(const QString &display, const QStringList &arguments)
-{
-    int code = -1;
-    xdotoolOutput(display, arguments, &code);
-    return code == 0;
-}
-
-QString tst_ShutdownClient::findWindow(const QByteArray &geometry, const QByteArray &position)
-{
-    const QList<QByteArray> ids = xdotoolOutput(m_display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                            QStringLiteral("--class"), QStringLiteral("Zelvo Pro")})
-                                      .split('\n');
-    for (const QByteArray &id : ids) {
-        if (id.isEmpty())
-            continue;
-        const QByteArray shape =
-            xdotoolOutput(m_display, {QStringLiteral("getwindowgeometry"), QString::fromLatin1(id)});
-        if (shape.contains("Geometry: " + geometry) && (position.isEmpty() || shape.contains("Position: " + position)))
-            return QString::fromLatin1(id);
-    }
-    return QString();
+    m_x.stop();
 }
 
 // The first run registers the administrator; every run then logs in with it.
 bool tst_ShutdownClient::logIn(bool waitForMainWindow)
 {
-    const QStringList findClient{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
-                                 QStringLiteral("Zelvo Pro")};
     QElapsedTimer waited;
     waited.start();
-    while (!xdotool(m_display, findClient)) {
+    while (!m_driver.clientWindowShown()) {
         if (waited.elapsed() > TestTimeScale::ms(20000))
             return false;
         QTest::qWait(200);
     }
     QTest::qWait(TestTimeScale::ms(800));
     if (!m_registered) {
-        xdotool(m_display, {QStringLiteral("type"), m_password});
-        xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")});
-        xdotool(m_display, {QStringLiteral("type"), m_password});
-        xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")});
+        m_driver.typeRegistration(m_password);
         QTest::qWait(TestTimeScale::ms(1500));
         m_registered = true;
     }
-    xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")});
-    xdotool(m_display, {QStringLiteral("type"), m_password});
-    xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")});
+    m_driver.typeLogin(m_password);
     if (!waitForMainWindow)
         return true;
     waited.restart();
@@ -166,7 +98,7 @@ QString tst_ShutdownClient::sqlite(const QString &sql)
 // Places on the maximised main window of a 1920 x 1080 screen.
 void tst_ShutdownClient::click(int x, int y)
 {
-    xdotool(m_display, {QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
+    m_driver.xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
                         QStringLiteral("1")});
     QTest::qWait(TestTimeScale::ms(400));
 }
@@ -178,7 +110,7 @@ void tst_ShutdownClient::lockAndUnlock()
     click(1796, 15);
     click(1830, 42);
     click(966, 28);
-    xdotool(m_display, {QStringLiteral("type"), m_password});
+    m_driver.type(m_password);
     click(1086, 28);
 }
 
@@ -201,21 +133,11 @@ qint64 tst_ShutdownClient::companionOf(const QProcess &client)
     return 0;
 }
 
-static bool processGone(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const int close = text.lastIndexOf(')');
-    return close > 0 && text.mid(close + 2, 1) == "Z";
-}
-
 void tst_ShutdownClient::expectCleanEnd(QProcess &client, qint64 companion, const QElapsedTimer &sinceClose)
 {
     // The closing screen comes up in the middle of the screen, in front of the
     // main window, which stays.
-    QTRY_VERIFY_WITH_TIMEOUT(!findWindow("598x366", "661,357").isEmpty(), TestTimeScale::ms(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_driver.findWindow("598x366", "661,357").isEmpty(), TestTimeScale::ms(5000));
     QVERIFY(!mainWindow().isEmpty());
     QVERIFY2(client.waitForFinished(TestTimeScale::ms(40000)), client.readAll().constData());
     QVERIFY2(sinceClose.elapsed() >= 3000, qPrintable(QString::number(sinceClose.elapsed())));
@@ -226,7 +148,7 @@ void tst_ShutdownClient::expectCleanEnd(QProcess &client, qint64 companion, cons
     QVERIFY(!QFile::exists(settingsFolder() + QStringLiteral("/Local.db-journal")));
     QCOMPARE(sqlite(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
     if (companion > 0)
-        QTRY_VERIFY_WITH_TIMEOUT(processGone(companion), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(ClientDriver::processEnded(companion), 5000);
     QVERIFY(!QFileInfo::exists(faceCache()));
 }
 
@@ -243,7 +165,7 @@ static void leaveAFacePicture(const QString &cache)
 void tst_ShutdownClient::windowSystemCloseWritesEverything()
 {
     QProcess client;
-    QVERIFY(startClient(client));
+    QVERIFY(m_driver.start(client));
     QVERIFY2(logIn(), client.readAll().constData());
     const qint64 companion = companionOf(client);
     QVERIFY(companion > 0);
@@ -253,7 +175,7 @@ void tst_ShutdownClient::windowSystemCloseWritesEverything()
     lockAndUnlock();
     QElapsedTimer sinceClose;
     sinceClose.start();
-    QVERIFY(sendWindowDeleteRequest(m_display, window.toULong()));
+    QVERIFY(sendWindowDeleteRequest(m_x.display(), window.toULong()));
     expectCleanEnd(client, companion, sinceClose);
     QCOMPARE(logoutEntries(), 1);
     QCOMPARE(sqlite(QStringLiteral("SELECT count(*) FROM TSystemLog WHERE LogType = 3;")), QStringLiteral("2"));
@@ -267,7 +189,7 @@ void tst_ShutdownClient::windowSystemCloseWritesEverything()
 void tst_ShutdownClient::terminationDuringTheStartWaitEndsCleanly()
 {
     QProcess client;
-    QVERIFY(startClient(client));
+    QVERIFY(m_driver.start(client));
     QVERIFY2(logIn(false), client.readAll().constData());
     QTest::qWait(TestTimeScale::ms(1200));
     QVERIFY(mainWindow().isEmpty());
@@ -290,7 +212,7 @@ void tst_ShutdownClient::terminationDuringTheStartWaitEndsCleanly()
 void tst_ShutdownClient::titleBarCloseTakesTheSameWay()
 {
     QProcess client;
-    QVERIFY(startClient(client));
+    QVERIFY(m_driver.start(client));
     QVERIFY2(logIn(), client.readAll().constData());
     const qint64 companion = companionOf(client);
     leaveAFacePicture(faceCache());
@@ -309,7 +231,7 @@ void tst_ShutdownClient::titleBarCloseTakesTheSameWay()
 void tst_ShutdownClient::terminationSignalTakesTheSameWay()
 {
     QProcess client;
-    QVERIFY(startClient(client));
+    QVERIFY(m_driver.start(client));
     QVERIFY2(logIn(), client.readAll().constData());
     const qint64 companion = companionOf(client);
     leaveAFacePicture(faceCache());
@@ -378,13 +300,13 @@ void tst_ShutdownClient::savedLayoutComesBackAndIsWrittenBack()
     file.close();
 
     QProcess client;
-    QVERIFY(startClient(client));
+    QVERIFY(m_driver.start(client));
     QVERIFY2(logIn(), client.readAll().constData());
-    QTRY_VERIFY_WITH_TIMEOUT(!findWindow("800x600", "300,200").isEmpty(), TestTimeScale::ms(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_driver.findWindow("800x600", "300,200").isEmpty(), TestTimeScale::ms(10000));
 
     QElapsedTimer sinceClose;
     sinceClose.start();
-    QVERIFY(sendWindowDeleteRequest(m_display, mainWindow().toULong()));
+    QVERIFY(sendWindowDeleteRequest(m_x.display(), mainWindow().toULong()));
     QVERIFY(client.waitForFinished(TestTimeScale::ms(40000)));
     QCOMPARE(client.exitCode(), 0);
 

@@ -10,6 +10,8 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include "support/clientdriver.h"
+#include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 
 namespace {
@@ -17,19 +19,6 @@ namespace {
 const char *const earlierDbKey = "Earlier#Db-Key 7";
 const char *const earlierCredentialKey = "EarlierCred16chr";
 const char *const earlierPassword = "Earlier#Pass9";
-
-bool xdotool(const QString &display, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    const bool ok = tool.waitForFinished(5000) && tool.exitCode() == 0;
-    if (output)
-        *output = tool.readAllStandardOutput();
-    return ok;
-}
 
 // Runs statements, or one query whose rows come back as "a|b;c|d".
 QString onDatabase(const QString &path, const QString &key, const QStringList &statements)
@@ -84,71 +73,24 @@ private slots:
 private:
     void registerEarlierInstallation(const QString &version);
     void logInAsEarlierAdministrator();
-    bool startClient(QProcess &client);
-    bool clientWindowShown();
-    bool mainWindowShown();
-    QString settingsFolder() const;
+    static QString settingsFolder() { return ClientDriver::settingsFolder(); }
 
-    QProcess m_xvfb;
-    QString m_display;
-    QString m_client;
+    PrivateXDisplay m_x;
+    ClientDriver m_driver{m_x};
 };
 
 void tst_StartupRestore::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    if (!ClientDriver::toolsAvailable())
         QSKIP("needs Xvfb and xdotool");
     registerSqlCipherDriver();
-    m_client = qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/Zelvo Pro");
-    QVERIFY(QFile::exists(m_client));
-    m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                           QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24"),
-                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY(m_xvfb.waitForReadyRead(10000));
-    m_display = QStringLiteral(":") + QString::fromLatin1(m_xvfb.readLine().trimmed());
+    QVERIFY(QFile::exists(ClientDriver::program()));
+    QVERIFY(m_x.start(QSize(1920, 1080)));
 }
 
 void tst_StartupRestore::cleanupTestCase()
 {
-    m_xvfb.terminate();
-    m_xvfb.waitForFinished(3000);
-}
-
-QString tst_StartupRestore::settingsFolder() const
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quillon/Zelvo Pro");
-}
-
-bool tst_StartupRestore::startClient(QProcess &client)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    client.setProcessEnvironment(env);
-    client.setProcessChannelMode(QProcess::MergedChannels);
-    client.start(m_client, {QStringLiteral("scale:1")});
-    return client.waitForStarted(TestTimeScale::ms(10000));
-}
-
-bool tst_StartupRestore::clientWindowShown()
-{
-    return xdotool(m_display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                               QStringLiteral("--class"), QStringLiteral("Zelvo Pro")});
-}
-
-bool tst_StartupRestore::mainWindowShown()
-{
-    QByteArray ids;
-    xdotool(m_display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--class"), QStringLiteral("Zelvo Pro")}, &ids);
-    for (const QByteArray &id : ids.split('\n')) {
-        QByteArray geometry;
-        if (!id.isEmpty() && xdotool(m_display, {QStringLiteral("getwindowgeometry"), QString::fromLatin1(id)}, &geometry)
-            && geometry.contains("1920x10"))
-            return true;
-    }
-    return false;
+    m_x.stop();
 }
 
 void tst_StartupRestore::init()
@@ -171,17 +113,14 @@ void tst_StartupRestore::registerEarlierInstallation(const QString &version)
         earlier.setValue(QStringLiteral("hotkey/LockScreen"), 20);
     }
     QProcess client;
-    QVERIFY(startClient(client));
-    QTRY_VERIFY_WITH_TIMEOUT(clientWindowShown(), TestTimeScale::ms(20000));
+    QVERIFY(m_driver.start(client));
+    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowShown(), TestTimeScale::ms(20000));
     QTest::qWait(TestTimeScale::ms(500));
     const QString password = QLatin1String(earlierPassword);
-    QVERIFY(xdotool(m_display, {QStringLiteral("type"), password}));
-    QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")}));
-    QVERIFY(xdotool(m_display, {QStringLiteral("type"), password}));
-    QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")}));
+    QVERIFY(m_driver.typeRegistration(password));
     // Registered; the login dialog follows and is cancelled.
     QTest::qWait(TestTimeScale::ms(1500));
-    QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Escape")}));
+    QVERIFY(m_driver.key(QStringLiteral("Escape")));
     QVERIFY2(client.waitForFinished(TestTimeScale::ms(20000)), client.readAll().constData());
     QCOMPARE(client.exitCode(), 0);
     QVERIFY(!plainSqliteFile(folder + QStringLiteral("/base.db")));
@@ -193,15 +132,13 @@ void tst_StartupRestore::logInAsEarlierAdministrator()
 {
     const QString folder = settingsFolder();
     QProcess client;
-    QVERIFY(startClient(client));
-    QTRY_VERIFY_WITH_TIMEOUT(clientWindowShown(), TestTimeScale::ms(20000));
+    QVERIFY(m_driver.start(client));
+    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowShown(), TestTimeScale::ms(20000));
     QTest::qWait(TestTimeScale::ms(1500));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/Local.db")));
-    QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Tab")}));
-    QVERIFY(xdotool(m_display, {QStringLiteral("type"), QLatin1String(earlierPassword)}));
-    QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Return")}));
+    QVERIFY(m_driver.typeLogin(QLatin1String(earlierPassword)));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + QStringLiteral("/Local.db")), TestTimeScale::ms(20000));
-    QTRY_VERIFY_WITH_TIMEOUT(mainWindowShown(), TestTimeScale::ms(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_driver.findWindow("1920x10").isEmpty(), TestTimeScale::ms(30000));
     QCOMPARE(client.state(), QProcess::Running);
     client.terminate();
     QVERIFY(client.waitForFinished(TestTimeScale::ms(10000)));
@@ -320,10 +257,10 @@ void tst_StartupRestore::failedRestoreStartsFromTemplateAndKeepsBackup()
 
     // No administrator in the fresh database: registration comes first; cancelled.
     QProcess client;
-    QVERIFY(startClient(client));
-    QTRY_VERIFY_WITH_TIMEOUT(clientWindowShown(), TestTimeScale::ms(20000));
+    QVERIFY(m_driver.start(client));
+    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowShown(), TestTimeScale::ms(20000));
     QTest::qWait(TestTimeScale::ms(500));
-    QVERIFY(xdotool(m_display, {QStringLiteral("key"), QStringLiteral("Escape")}));
+    QVERIFY(m_driver.key(QStringLiteral("Escape")));
     QVERIFY(client.waitForFinished(TestTimeScale::ms(20000)));
     QCOMPARE(client.exitCode(), 0);
     QVERIFY2(client.readAll().contains("restore: row of \"TDevice\" not written"), "restore did not fail");

@@ -5,9 +5,9 @@
 #include "core/model_servicelocator.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
+#include "support/privatexdisplay.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QtTest>
@@ -194,18 +194,9 @@ private slots:
 int main(int argc, char *argv[])
 {
     // Without a display of our own, start a private X server for the drag.
-    QProcess xserver;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
-        xserver.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                               QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                               QStringLiteral("tcp")});
-        if (xserver.waitForReadyRead(10000)) {
-            const QByteArray number = xserver.readLine().trimmed();
-            if (!number.isEmpty())
-                qputenv("DISPLAY", ":" + number);
-        }
-    }
+    PrivateXDisplay xserver;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && PrivateXDisplay::available() && xserver.start(QSize(1280, 1024)))
+        qputenv("DISPLAY", xserver.display().toLatin1());
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     int result = 0;
@@ -214,10 +205,7 @@ int main(int argc, char *argv[])
         tst_TabDrag test;
         result = QTest::qExec(&test, argc, argv);
     }
-    if (xserver.state() != QProcess::NotRunning) {
-        xserver.terminate();
-        xserver.waitForFinished(5000);
-    }
+    xserver.stop();
     return result;
 }
 
