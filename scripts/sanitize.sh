@@ -26,6 +26,8 @@ export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$ROOT/tests/support/lsan.supp:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
 export ZELVO_TEST_TIME_SCALE="$TIME_SCALE"
+# QtTest ends a test function after 300 s; the slower build needs the same stretch.
+export QTEST_FUNCTION_TIMEOUT="$((300000 * TIME_SCALE))"
 ctest -j "${ZELVO_TEST_JOBS:-$(nproc)}" -V --timeout 1200 -E 'fuzz|tsan' "$@" > "$LOG" 2>&1
 rc=$?
 reports=$(grep -cE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$LOG")

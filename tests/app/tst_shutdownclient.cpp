@@ -191,7 +191,14 @@ void tst_ShutdownClient::terminationDuringTheStartWaitEndsCleanly()
     QProcess client;
     QVERIFY(m_driver.start(client));
     QVERIFY2(logIn(false), client.readAll().constData());
-    QTest::qWait(TestTimeScale::ms(1200));
+    // The splash screen stands for the whole start-up wait (at least 4000 ms).
+    QElapsedTimer untilSplash;
+    untilSplash.start();
+    while (m_driver.findWindow("640x360").isEmpty()) {
+        QVERIFY2(untilSplash.elapsed() < TestTimeScale::ms(40000), "no splash screen after the login");
+        QTest::qWait(100);
+    }
+    QTest::qWait(300);
     QVERIFY(mainWindow().isEmpty());
     leaveAFacePicture(faceCache());
     const int before = logoutEntries();
