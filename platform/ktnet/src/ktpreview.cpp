@@ -71,8 +71,9 @@ bool KtPreview::start()
 
 void KtPreview::releaseReports()
 {
+    std::lock_guard<std::mutex> lock(m_releaseMutex);
     m_reportsReleased = true;
-    wake();
+    m_released.notify_all();
 }
 
 void KtPreview::wake()
@@ -84,7 +85,11 @@ void KtPreview::wake()
 
 void KtPreview::stop()
 {
-    m_stopping = true;
+    {
+        std::lock_guard<std::mutex> lock(m_releaseMutex);
+        m_stopping = true;
+        m_released.notify_all();
+    }
     wake();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -119,8 +124,10 @@ bool KtPreview::pause(int ms)
 
 void KtPreview::report(int code)
 {
-    while (!m_reportsReleased && !m_stopping)
-        pause(1000);
+    {
+        std::unique_lock<std::mutex> lock(m_releaseMutex);
+        m_released.wait(lock, [this] { return m_reportsReleased || m_stopping; });
+    }
     if (m_stopping || !m_settings.status)
         return;
     m_settings.status(code, m_settings.callbackUser);

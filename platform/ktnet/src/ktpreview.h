@@ -5,6 +5,7 @@
 #include <ktnet/ktnet.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -74,8 +75,12 @@ private:
     int m_wakeFd = -1;
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
-    std::atomic<bool> m_reportsReleased{false};
     std::mutex m_joinMutex;
+    // The release of the reports is waited for apart from the wake
+    // descriptor, which only a stop signals.
+    std::mutex m_releaseMutex;
+    std::condition_variable m_released;
+    bool m_reportsReleased = false;
     bool m_firstFrameSeen = false;
 
     std::mutex m_mutex; // guards m_link
