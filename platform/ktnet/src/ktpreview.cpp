@@ -157,21 +157,15 @@ void KtPreview::run()
         if (end == Refused)
             backoff = backoff * 2 < timing.retryMaxMs ? backoff * 2 : timing.retryMaxMs;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_link.reset();
 }
 
 KtPreview::OpenEnd KtPreview::openAndServe(int &refusal)
 {
     const KtNetTiming &timing = m_settings.timing;
     refusal = KTNET_PREVIEW_REFUSED;
+    // Until the stream runs a stop reaches the link through the wake
+    // descriptor only; the link is shared once it is connected.
     auto link = std::make_shared<SocketLink>(m_wakeFd);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_link = link;
-    }
-    if (m_stopping)
-        return Stopped; // a stop that came before the link was shared
     SocketLink::Result result = link->connectTo(m_settings.host, m_settings.port, timing.connectTimeoutMs);
     if (m_stopping)
         return Stopped;
@@ -215,11 +209,19 @@ KtPreview::OpenEnd KtPreview::openAndServe(int &refusal)
         refusal = previewRefusal(opened);
         return Refused;
     }
-    report(KTNET_PREVIEW_OPENED);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_link = link;
+    }
     if (m_stopping)
-        return Stopped;
+        link->shutdown(); // a stop that came before the link was shared
+    report(KTNET_PREVIEW_OPENED);
     m_firstFrameSeen = false;
-    const OpenEnd end = serve(*link);
+    const OpenEnd end = m_stopping ? Stopped : serve(*link);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_link.reset();
+    }
     link->send(devsim::MsgMediaClose, 0, requestId + 1, std::string(), 200);
     link->shutdown();
     return end;
