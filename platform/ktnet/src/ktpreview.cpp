@@ -143,18 +143,19 @@ void KtPreview::run()
         const OpenEnd end = openAndServe(refusal);
         if (end == Stopped || m_stopping)
             break;
-        if (end == EndedByDevice) {
+        if (end == EndedByDevice)
             report(KTNET_PREVIEW_ENDED);
-            backoff = timing.retryMinMs;
-        } else {
+        else
             report(refusal);
-        }
-        if (!m_settings.autoConnect)
+        if (!m_settings.autoConnect || end == RefusedForGood)
             break;
-        // Refused again and again (video lost, no free stream): ask less
-        // often, up to the longest pause.
+        // A stream that ran starts the pauses afresh; refused again and again
+        // (video lost, no free stream) or ended before its first frame, the
+        // session asks less often, up to the longest pause.
+        if (end == EndedByDevice && m_firstFrameSeen)
+            backoff = timing.retryMinMs;
         pause(backoff);
-        if (end == Refused)
+        if (end != EndedByDevice || !m_firstFrameSeen)
             backoff = backoff * 2 < timing.retryMaxMs ? backoff * 2 : timing.retryMaxMs;
     }
 }
@@ -163,6 +164,7 @@ KtPreview::OpenEnd KtPreview::openAndServe(int &refusal)
 {
     const KtNetTiming &timing = m_settings.timing;
     refusal = KTNET_PREVIEW_REFUSED;
+    m_firstFrameSeen = false;
     // Until the stream runs a stop reaches the link through the wake
     // descriptor only; the link is shared once it is connected.
     auto link = std::make_shared<SocketLink>(m_wakeFd);
@@ -180,8 +182,8 @@ KtPreview::OpenEnd KtPreview::openAndServe(int &refusal)
     if (m_stopping)
         return Stopped;
     if (status != devsim::LoginOk) {
-        ktnetLog("preview: the media login to %s:%d failed", m_settings.host.c_str(), m_settings.port);
-        return Refused;
+        ktnetLog("preview: the media login to %s:%d failed (%d)", m_settings.host.c_str(), m_settings.port, status);
+        return status >= 0 && status != devsim::LoginDeviceBusy ? RefusedForGood : Refused;
     }
     Json::Value request(Json::objectValue);
     request["channel"] = Json::UInt(m_settings.channel + 1);
@@ -216,7 +218,6 @@ KtPreview::OpenEnd KtPreview::openAndServe(int &refusal)
     if (m_stopping)
         link->shutdown(); // a stop that came before the link was shared
     report(KTNET_PREVIEW_OPENED);
-    m_firstFrameSeen = false;
     const OpenEnd end = m_stopping ? Stopped : serve(*link);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
