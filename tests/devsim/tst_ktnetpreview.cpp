@@ -60,6 +60,7 @@ private slots:
     void stopFromTheFrameCallback();
     void loginStopEndsItsPreviewsFirst();
     void startRefusesWhatItCannotServe();
+    void releaseEndsEveryPreview();
 
 private:
     KTNetHandle login();
@@ -364,6 +365,25 @@ void tst_KtNetPreview::startRefusesWhatItCannotServe()
     QCOMPARE(KTNetStopPreview(m_login, &preview), 0);
     m_previews.clear();
     QCOMPARE(recorder.callbacks() > 0, true);
+}
+
+void tst_KtNetPreview::releaseEndsEveryPreview()
+{
+    PreviewRecorder &first = newRecorder();
+    PreviewRecorder &second = newRecorder();
+    QVERIFY(startPreview(first, m_login, 0, 0, true) != 0);
+    QVERIFY(startPreview(second, m_login, 1, 1, false) != 0);
+    QVERIFY(first.waitForFrames(1, kWaitMs));
+    QVERIFY(second.waitForFrames(1, kWaitMs));
+    QCOMPARE(KTNetRelease(), 0);
+    const int firstCallbacks = first.callbacks();
+    const int secondCallbacks = second.callbacks();
+    QVERIFY(waitForSessions(0));
+    QTest::qWait(300);
+    QCOMPARE(first.callbacks(), firstCallbacks);
+    QCOMPARE(second.callbacks(), secondCallbacks);
+    m_previews.clear();
+    m_login = 0;
 }
 
 QTEST_GUILESS_MAIN(tst_KtNetPreview)
