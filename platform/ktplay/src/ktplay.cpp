@@ -1,12 +1,31 @@
-// Start-up and release of the play library. The playing itself is not served
-// yet: every other call answers as a refusal, so callers take their failure path.
+// The play library: play instances by handle, each with its own decode
+// thread, painting into the window it is given (see playinstance.h).
 #include <ktplay/ktplay.h>
 
+#include "overlaypainter.h"
+#include "playhandletable.h"
+#include "playinstance.h"
+
+#include <QWidget>
+
 #include <atomic>
+#include <memory>
 
 namespace {
 
 std::atomic<int> g_playLibUsers{0};
+
+std::shared_ptr<PlayInstance> findPlay(KTPlayHandle play)
+{
+    return play ? PlayHandleTable::instance().find(play) : nullptr;
+}
+
+// The overlay of play's draw callback when called from inside it.
+OverlayPainter *drawingOverlay(KTPlayHandle play)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? OverlayPainter::current(instance.get()) : nullptr;
+}
 
 } // namespace
 
@@ -20,99 +39,292 @@ int32_t KTPlayInitPlayLib(int32_t arg1, int32_t arg2, int32_t arg3)
 
 int32_t KTPlayDeinitPlayLib(void)
 {
-    if (g_playLibUsers > 0)
-        --g_playLibUsers;
+    if (g_playLibUsers > 0 && --g_playLibUsers == 0) {
+        // The last user leaves: no instance may play on into the exit.
+        for (const std::shared_ptr<PlayInstance> &instance : PlayHandleTable::instance().takeAll())
+            instance->stop();
+    }
     return 0;
 }
 
 int32_t KTPlaySetMaxHardwareDecodeNumber(int32_t count)
 {
+    // No hardware decoder here: the number is accepted and decoding stays in software.
     return count >= 0 ? 0 : -1;
 }
 
 KTPlayHandle KTPlayCreatePlayInstance(int32_t kind)
 {
-    return nullptr;
+    if (kind < KTPLAY_KIND_LOCAL || kind > KTPLAY_KIND_SYNC_GROUP)
+        return nullptr;
+    return PlayHandleTable::instance().add(std::make_shared<PlayInstance>(kind));
 }
 
 int32_t KTPlayDestroyPlayInstance(KTPlayHandle play)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = play ? PlayHandleTable::instance().take(play) : nullptr;
+    if (!instance)
+        return -1;
+    instance->stop();
+    return 0;
 }
 
 int32_t KTPlaySetPlayWnd(KTPlayHandle play, uintptr_t window)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->setWindow(WId(window), false) : -1;
 }
 
 int32_t KTPlaySetPlayWndEx(KTPlayHandle play, uintptr_t window, const KTPlayWndOptions *options)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    if (!instance)
+        return -1;
+    return instance->setWindow(WId(window), options && options->DisableHardwareDecode != 0);
 }
 
 int32_t KTPlaySetCushionRange(KTPlayHandle play, int32_t minFrames, int32_t maxFrames)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->setCushionRange(minFrames, maxFrames) : -1;
 }
 
 int32_t KTPlaySetCallbackMessageEx(KTPlayHandle play, KTPlayMessageCallback callback, void *user)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->setMessageCallback(callback, user) : -1;
 }
 
 int32_t KTPlayRegisterSdkwrapperDrawCallback(KTPlayHandle play, KTPlayDrawCallback callback, void *user)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->setDrawCallback(callback, user) : -1;
 }
 
 int32_t KTPlaySetZoomCallback(KTPlayHandle play, const KTPlayZoomCallbackRecord *zoom)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance && zoom ? instance->setZoomCallback(*zoom) : -1;
 }
 
 int32_t KTPlayRegisterPictureCallback(KTPlayHandle play, const KTPlayPictureCallbackRecord *pictures)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance && pictures ? instance->setPictureCallbacks(*pictures) : -1;
 }
 
 int32_t KTPlayRegisterManyCallbacks(KTPlayHandle play, const KTPlayManyCallbacksRecord *callbacks)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance && callbacks ? instance->setManyCallbacks(*callbacks) : -1;
 }
 
 int32_t KTPlayStartPlay(KTPlayHandle play)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->start() : -1;
 }
 
 int32_t KTPlayStopPlay(KTPlayHandle play)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->stop() : -1;
 }
 
 int32_t KTPlayInputNetFrame(KTPlayHandle play, const uint8_t *data, uint32_t length)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->inputFrame(data, length) : -1;
 }
 
 int32_t KTPlayClearFrameBuffer(KTPlayHandle play)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->clearFrameBuffer() : -1;
 }
 
 int32_t KTPlayClearFlagEx(KTPlayHandle play, int32_t flag)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->clearFlag(flag) : -1;
 }
 
 int32_t KTPlayClearTime(KTPlayHandle play)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->clearTime() : -1;
+}
+
+int32_t KTPlayClearFlag(int32_t flag)
+{
+    PlayInstance::clearDecoderFailure();
+    return 0;
 }
 
 KTPlayTime KTPlayGetCurPlayedTime(KTPlayHandle play)
 {
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->playedTime() : 0;
+}
+
+int32_t KTPlayGetPlayPicSize(KTPlayHandle play, int32_t *width, int32_t *height)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->pictureSize(width, height) : -1;
+}
+
+int32_t KTPlayAdjustViewArea(KTPlayHandle play, int32_t left, int32_t right, int32_t top, int32_t bottom)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->adjustViewArea(left, right, top, bottom) : -1;
+}
+
+int32_t KTPlayRenderActualProportion(KTPlayHandle play, int32_t proportion)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->setProportion(proportion) : -1;
+}
+
+int32_t KTPlayCapturePicture(KTPlayHandle play, const char *path)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->capturePicture(path) : -1;
+}
+
+int32_t KTPlayOpenSound(KTPlayHandle play)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->openSound() : -1;
+}
+
+int32_t KTPlayCloseSound(KTPlayHandle play)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->closeSound() : -1;
+}
+
+int32_t KTPlaySetPlayVolume_s(KTPlayHandle play, int32_t volume)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->setVolume(volume) : -1;
+}
+
+int32_t KTPlaySetColor(KTPlayHandle play, KTPlayDrawColor colour, const KTPlayDrawShape *shape)
+{
+    if (OverlayPainter *overlay = drawingOverlay(play))
+        overlay->setColour(colour);
     return 0;
+}
+
+int32_t KTPlayDrawRect(KTPlayHandle play, const KTPlayDrawShape *shape, int32_t lineWidth)
+{
+    OverlayPainter *overlay = shape ? drawingOverlay(play) : nullptr;
+    if (overlay)
+        overlay->drawRect(*shape, lineWidth);
+    return 0;
+}
+
+int32_t KTPlayDrawSolidRect(KTPlayHandle play, const KTPlayDrawShape *shape, int32_t value, float alpha)
+{
+    OverlayPainter *overlay = shape ? drawingOverlay(play) : nullptr;
+    if (overlay)
+        overlay->drawSolidRect(*shape, alpha);
+    return 0;
+}
+
+int32_t KTPlayDrawLine(KTPlayHandle play, const KTPlayDrawShape *shape, int32_t lineWidth)
+{
+    OverlayPainter *overlay = shape ? drawingOverlay(play) : nullptr;
+    if (overlay)
+        overlay->drawLine(*shape, lineWidth);
+    return 0;
+}
+
+int32_t KTPlayDrawHollowCircle(KTPlayHandle play, const KTPlayDrawShape *shape, int32_t lineWidth)
+{
+    OverlayPainter *overlay = shape ? drawingOverlay(play) : nullptr;
+    if (overlay)
+        overlay->drawHollowCircle(*shape, lineWidth);
+    return 0;
+}
+
+int32_t KTPlayDrawText(KTPlayHandle play, const KTPlayDrawShape *shape, const char *text)
+{
+    OverlayPainter *overlay = shape ? drawingOverlay(play) : nullptr;
+    if (overlay)
+        overlay->drawText(*shape, text);
+    return 0;
+}
+
+int32_t KTPlayDrawPicture(KTPlayHandle play, int64_t pictureId, int64_t area, double opacity)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    OverlayPainter *overlay = instance && area ? OverlayPainter::current(instance.get()) : nullptr;
+    if (overlay) {
+        const auto *shape = reinterpret_cast<const KTPlayDrawShape *>(static_cast<intptr_t>(area));
+        overlay->drawPicture(instance->uploadedPicture(pictureId), *shape, opacity);
+    }
+    return 0;
+}
+
+int64_t KTPlayUploadPictureFromMemory(KTPlayHandle play, const uint8_t *data, int32_t length)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->uploadPicture(data, length) : 0;
+}
+
+int32_t KTPlayDeletePicture(KTPlayHandle play, int64_t pictureId)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->deletePicture(pictureId) : -1;
+}
+
+int32_t KTPlayFishSetMode(KTPlayHandle play, int32_t mode)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->setFishMode(mode) : -1;
+}
+
+int32_t KTPlayFishControl(KTPlayHandle play, const KTPlayFishControlRecord *control)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance && control ? instance->fishControl(*control) : -1;
+}
+
+int32_t KTPlayStartlocalrecordFileEx(KTPlayHandle play, const KTPlayLocalRecordRequest *request)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance && request ? instance->startRecording(*request) : -1;
+}
+
+int32_t KTPlaySwitchRecordFile(KTPlayHandle play, const char *fileName, int32_t value1, int32_t value2)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->switchRecordFile(fileName) : -1;
+}
+
+int32_t KTPlayStoplocalrecord(KTPlayHandle play, int64_t *firstTime, int64_t *lastTime)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->stopRecording(firstTime, lastTime) : -1;
+}
+
+int32_t KTPlayOpenPlayFile(KTPlayHandle play, const char *path)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->openPlayFile(path) : -1;
+}
+
+int32_t KTPlayGetPlayFileTimeRange(KTPlayHandle play, KTPlayTime *begin, KTPlayTime *end)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->playFileTimeRange(begin, end) : -1;
+}
+
+int32_t KTPlayClosePlayFile(KTPlayHandle play)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->closePlayFile() : -1;
 }
 
 int32_t KTPlaySetCurPlayedTimeEX(KTPlayHandle play, KTPlayTime time)

@@ -56,11 +56,32 @@ enum KTPlayOpenFileResult : int32_t
     KTPLAY_OPEN_OTHER_MP4 = -6
 };
 
+// Codes of the message callback.
+enum KTPlayMessageCode : int32_t
+{
+    KTPLAY_MSG_FILE_PLAY_END = 11,
+    KTPLAY_MSG_NO_DECODER = 21,         // no decoder could be made for the stream
+    KTPLAY_MSG_FILE_CREATE_FAILED = 31,
+    KTPLAY_MSG_FILE_WRITE_FAILED = 32,
+    KTPLAY_MSG_FISHEYE_FRAME = 34,      // first picture of a stream marked fisheye
+    KTPLAY_MSG_NORMAL_FRAME = 35        // first picture of any other stream
+};
+
+// Display proportions of KTPlayRenderActualProportion.
+enum KTPlayProportion : int32_t
+{
+    KTPLAY_PROPORTION_FULL_WINDOW = 0,
+    KTPLAY_PROPORTION_PICTURE = 1,
+    KTPLAY_PROPORTION_4_3 = 2,
+    KTPLAY_PROPORTION_16_9 = 3
+};
+
 // KTPlayInputNetFrame's answer when it refuses a frame for lack of memory.
 #define KTPLAY_E_OUTOFMEMORY ((int32_t)0x8007000E)
 
 // Library set-up and release; the program calls KTPlayInitPlayLib(4, 0, 0)
-// once after KTNetInit and KTPlayDeinitPlayLib once at exit.
+// once after KTNetInit and KTPlayDeinitPlayLib once at exit; the last
+// KTPlayDeinitPlayLib stops and destroys every instance still there.
 KTPLAY_API int32_t KTPlayInitPlayLib(int32_t arg1, int32_t arg2, int32_t arg3);
 KTPLAY_API int32_t KTPlayDeinitPlayLib(void);
 KTPLAY_API int32_t KTPlaySetMaxHardwareDecodeNumber(int32_t count);
@@ -81,18 +102,93 @@ KTPLAY_API int32_t KTPlaySetCallbackMessageEx(KTPlayHandle play, KTPlayMessageCa
 KTPLAY_API int32_t KTPlayRegisterSdkwrapperDrawCallback(KTPlayHandle play,
                                                         KTPlayDrawCallback callback, void *user);
 KTPLAY_API int32_t KTPlaySetZoomCallback(KTPlayHandle play, const KTPlayZoomCallbackRecord *zoom);
+// Each decoded picture as JPEG bytes at the stream's size (valid during the
+// call only), on the decode thread: Callback gets the picture's time stamp and
+// User, and takes the place of the window; the second callback, when
+// SecondValue is not 0, gets SecondValue and User.
 KTPLAY_API int32_t KTPlayRegisterPictureCallback(KTPlayHandle play,
                                                  const KTPlayPictureCallbackRecord *pictures);
+// Kept for the caller; no event of the library calls them.
 KTPLAY_API int32_t KTPlayRegisterManyCallbacks(KTPlayHandle play,
                                                const KTPlayManyCallbacksRecord *callbacks);
 
 // Play.
 KTPLAY_API int32_t KTPlayStartPlay(KTPlayHandle play);
 KTPLAY_API int32_t KTPlayStopPlay(KTPlayHandle play);
+// One media frame of the simulator protocol (tools/devsim/protocol/mediaframe.h),
+// copied into the instance's queue of at most the cushion's maximum frames.
+// A full queue refuses with KTPLAY_E_OUTOFMEMORY, except for live preview,
+// which drops what waits and goes on at the next key frame.
 KTPLAY_API int32_t KTPlayInputNetFrame(KTPlayHandle play, const uint8_t *data, uint32_t length);
 KTPLAY_API int32_t KTPlayClearFrameBuffer(KTPlayHandle play);
+// KTPlayClearFrameBuffer drops the queued frames. KTPlayClearFlagEx with 1
+// also makes the next picture shown a key frame and starts the clock again
+// from it.
 KTPLAY_API int32_t KTPlayClearFlagEx(KTPlayHandle play, int32_t flag);
 KTPLAY_API int32_t KTPlayClearTime(KTPlayHandle play);
+// KTPlayClearFlag clears the library-wide decoder failure flag: after a
+// decoder could not be made, instances try again only once it is cleared.
+KTPLAY_API int32_t KTPlayClearFlag(int32_t flag);
+
+// Display. Picture sizes and areas are in pixels of the stream's picture.
+KTPLAY_API int32_t KTPlayGetPlayPicSize(KTPlayHandle play, int32_t *width, int32_t *height);
+// Shows the area [left, right) x [top, bottom) of the picture, clamped to it;
+// an empty area shows the whole picture. The zoom callback reports the change.
+KTPLAY_API int32_t KTPlayAdjustViewArea(KTPlayHandle play, int32_t left, int32_t right,
+                                        int32_t top, int32_t bottom);
+KTPLAY_API int32_t KTPlayRenderActualProportion(KTPlayHandle play, int32_t proportion);
+// Writes the picture shown, at the stream's size, as JPEG, PNG or BMP by the
+// path's extension (JPEG for any other); the file is written whole or not at all.
+KTPLAY_API int32_t KTPlayCapturePicture(KTPlayHandle play, const char *path);
+
+// Sound of the stream (G.711), volume 0 to 100.
+KTPLAY_API int32_t KTPlayOpenSound(KTPlayHandle play);
+KTPLAY_API int32_t KTPlayCloseSound(KTPlayHandle play);
+KTPLAY_API int32_t KTPlaySetPlayVolume_s(KTPlayHandle play, int32_t volume);
+
+// Drawing over the picture. These act only when called from inside the
+// instance's draw callback, on the frame being drawn; elsewhere they do
+// nothing. Each returns 0.
+KTPLAY_API int32_t KTPlaySetColor(KTPlayHandle play, KTPlayDrawColor colour,
+                                  const KTPlayDrawShape *shape);
+KTPLAY_API int32_t KTPlayDrawRect(KTPlayHandle play, const KTPlayDrawShape *shape,
+                                  int32_t lineWidth);
+KTPLAY_API int32_t KTPlayDrawSolidRect(KTPlayHandle play, const KTPlayDrawShape *shape,
+                                       int32_t value, float alpha);
+KTPLAY_API int32_t KTPlayDrawLine(KTPlayHandle play, const KTPlayDrawShape *shape,
+                                  int32_t lineWidth);
+KTPLAY_API int32_t KTPlayDrawHollowCircle(KTPlayHandle play, const KTPlayDrawShape *shape,
+                                          int32_t lineWidth);
+KTPLAY_API int32_t KTPlayDrawText(KTPlayHandle play, const KTPlayDrawShape *shape,
+                                  const char *text);
+// pictureId from KTPlayUploadPictureFromMemory; area is the address of a
+// KTPlayDrawShape; opacity 0.0 to 1.0.
+KTPLAY_API int32_t KTPlayDrawPicture(KTPlayHandle play, int64_t pictureId, int64_t area,
+                                     double opacity);
+// Keeps a picture (any format Qt reads) for KTPlayDrawPicture; its id (> 0),
+// or 0 when the bytes are not a picture.
+KTPLAY_API int64_t KTPlayUploadPictureFromMemory(KTPlayHandle play, const uint8_t *data,
+                                                 int32_t length);
+KTPLAY_API int32_t KTPlayDeletePicture(KTPlayHandle play, int64_t pictureId);
+
+// Fisheye: the mode and the last control are kept.
+KTPLAY_API int32_t KTPlayFishSetMode(KTPlayHandle play, int32_t mode);
+KTPLAY_API int32_t KTPlayFishControl(KTPlayHandle play, const KTPlayFishControlRecord *control);
+
+// Local recording of the frames received into a record file ("ALKTFile"),
+// from the first key frame on; a file stays within MaxSingleFileSize MB
+// (later frames are not written), and the picture path gets the first picture
+// decoded. A switch opens the new file at once and moves to it at the next key
+// frame; value1 and value2 are not used.
+KTPLAY_API int32_t KTPlayStartlocalrecordFileEx(KTPlayHandle play,
+                                                const KTPlayLocalRecordRequest *request);
+KTPLAY_API int32_t KTPlaySwitchRecordFile(KTPlayHandle play, const char *fileName,
+                                          int32_t value1, int32_t value2);
+// Ends the recording; *firstTime and *lastTime get the time stamps of the
+// current file's first and last frame (microseconds, 0 without frames). -1
+// when not recording or when the file could not be written whole.
+KTPLAY_API int32_t KTPlayStoplocalrecord(KTPlayHandle play, int64_t *firstTime,
+                                         int64_t *lastTime);
 
 // Position.
 KTPLAY_API KTPlayTime KTPlayGetCurPlayedTime(KTPlayHandle play);
@@ -108,6 +204,13 @@ KTPLAY_API int32_t KTPlayConvertFileStart(KTPlayHandle play, const char *source,
                                           const char *target, void *user,
                                           KTPlayConvertCallback callback);
 KTPLAY_API int32_t KTPlayConvertFileStop(KTPlayHandle play);
+// One record file: its time range (begin and end time stamps, microseconds).
+// KTPlayOpenPlayFile answers 0, KTPLAY_OPEN_NOT_FOUND, KTPLAY_OPEN_NO_ACCESS,
+// KTPLAY_OPEN_PASSWORD_NEEDED, or -1 for a file that is not a record file.
+KTPLAY_API int32_t KTPlayOpenPlayFile(KTPlayHandle play, const char *path);
+KTPLAY_API int32_t KTPlayGetPlayFileTimeRange(KTPlayHandle play, KTPlayTime *begin,
+                                              KTPlayTime *end);
+KTPLAY_API int32_t KTPlayClosePlayFile(KTPlayHandle play);
 
 // Synchronised groups.
 KTPLAY_API int32_t KTPlayAddSyncPlayInstance(KTPlayHandle group, KTPlayHandle member);

@@ -127,4 +127,67 @@ struct KTPlayDualTalkRecord
 };
 static_assert(sizeof(KTPlayDualTalkRecord) == 20, "KTPlayDualTalkRecord size");
 
+// Drawing colour (KTPlaySetColor), 12 bytes copied by value: red, green and
+// blue from 0.0 to 1.0.
+struct KTPlayDrawColor
+{
+    float Red;
+    float Green;
+    float Blue;
+};
+static_assert(sizeof(KTPlayDrawColor) == 12, "KTPlayDrawColor size");
+
+// Where a drawing goes, as fractions of the picture (0.0 to 1.0): a rectangle,
+// a line from (Left, Top) to (Right, Bottom), the box of a circle, of a text
+// or of a picture. 16 bytes.
+struct KTPlayDrawShape
+{
+    float Left;
+    float Top;
+    float Right;
+    float Bottom;
+};
+static_assert(sizeof(KTPlayDrawShape) == 16, "KTPlayDrawShape size");
+static_assert(offsetof(KTPlayDrawShape, Right) == 8, "KTPlayDrawShape layout");
+
+// Fisheye control (KTPlayFishControl), 288 bytes. A mouse operation has
+// IsMouse 1 and Code = the mouse code, X, Y and Delta; a PTZ operation has
+// IsMouse 0, Code = the operation, X = speed / 10, Y = 1.0 zoom in, -1.0 zoom
+// out, else 0, and byte 28 = 1 when the operation starts.
+struct KTPlayFishControlRecord
+{
+    uint8_t Reserved0[4];
+    int32_t IsMouse;
+    uint8_t Reserved8[8];
+    int32_t Code;
+    float X;
+    float Y;
+    union {
+        float Delta;
+        uint8_t Start;
+    };
+    uint8_t Reserved32[256];
+};
+static_assert(sizeof(KTPlayFishControlRecord) == 288, "KTPlayFishControlRecord size");
+static_assert(offsetof(KTPlayFishControlRecord, IsMouse) == 4, "KTPlayFishControlRecord layout");
+static_assert(offsetof(KTPlayFishControlRecord, Code) == 16, "KTPlayFishControlRecord layout");
+static_assert(offsetof(KTPlayFishControlRecord, X) == 20, "KTPlayFishControlRecord layout");
+static_assert(offsetof(KTPlayFishControlRecord, Y) == 24, "KTPlayFishControlRecord layout");
+static_assert(offsetof(KTPlayFishControlRecord, Delta) == 28, "KTPlayFishControlRecord layout");
+static_assert(offsetof(KTPlayFishControlRecord, Start) == 28, "KTPlayFishControlRecord layout");
+
+// Local recording of the played stream (KTPlayStartlocalrecordFileEx), 280
+// bytes: the record file, the picture written at the first picture, and the
+// largest size of one file in MB (0: no limit).
+struct KTPlayLocalRecordRequest
+{
+    const char *FileName;
+    const char *PictureName;
+    int32_t MaxSingleFileSize;
+    uint8_t Reserved20[260];
+};
+static_assert(sizeof(KTPlayLocalRecordRequest) == 280, "KTPlayLocalRecordRequest size");
+static_assert(offsetof(KTPlayLocalRecordRequest, PictureName) == 8, "KTPlayLocalRecordRequest layout");
+static_assert(offsetof(KTPlayLocalRecordRequest, MaxSingleFileSize) == 16, "KTPlayLocalRecordRequest layout");
+
 } // extern "C"

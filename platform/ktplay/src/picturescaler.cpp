@@ -1,0 +1,59 @@
+#include "picturescaler.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+PictureScaler::~PictureScaler()
+{
+    sws_freeContext(m_context);
+}
+
+bool PictureScaler::scale(const DecodedPicture &picture, const QRect &area, const QSize &size, QImage *target)
+{
+    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(picture.pixelFormat()));
+    if (!desc || picture.width() <= 0 || size.isEmpty())
+        return false;
+    // Chroma planes start on whole chroma samples.
+    const int alignX = 1 << desc->log2_chroma_w;
+    const int alignY = 1 << desc->log2_chroma_h;
+    QRect crop = area.intersected(QRect(0, 0, picture.width(), picture.height()));
+    if (crop.isEmpty())
+        crop = QRect(0, 0, picture.width(), picture.height());
+    const int left = crop.left() / alignX * alignX;
+    const int top = crop.top() / alignY * alignY;
+    const int width = crop.right() + 1 - left;
+    const int height = crop.bottom() + 1 - top;
+
+    const uint8_t *source[4] = {};
+    int sourceLines[4] = {};
+    const bool rgb = desc->flags & AV_PIX_FMT_FLAG_RGB;
+    for (int plane = 0; plane < 4 && picture.planes()[plane]; ++plane) {
+        int step = 0;
+        bool chroma = false;
+        for (int c = 0; c < desc->nb_components; ++c) {
+            if (desc->comp[c].plane == plane) {
+                step = desc->comp[c].step;
+                chroma = !rgb && (c == 1 || c == 2);
+            }
+        }
+        const int x = chroma ? left >> desc->log2_chroma_w : left;
+        const int y = chroma ? top >> desc->log2_chroma_h : top;
+        source[plane] = picture.planes()[plane] + std::ptrdiff_t(y) * picture.lineSizes()[plane]
+                        + std::ptrdiff_t(x) * step;
+        sourceLines[plane] = picture.lineSizes()[plane];
+    }
+
+    m_context = sws_getCachedContext(m_context, width, height, AVPixelFormat(picture.pixelFormat()),
+                                     size.width(), size.height(), AV_PIX_FMT_RGB32,
+                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!m_context)
+        return false;
+    if (target->size() != size || target->format() != QImage::Format_RGB32)
+        *target = QImage(size, QImage::Format_RGB32);
+    uint8_t *planes[4] = {target->bits(), nullptr, nullptr, nullptr};
+    const int lines[4] = {int(target->bytesPerLine()), 0, 0, 0};
+    sws_scale(m_context, source, sourceLines, 0, height, planes, lines);
+    return true;
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "decodedpicture.h"
+#include "localrecorder.h"
+#include "picturescaler.h"
+#include "videodecoder.h"
+
+#include <ktplay/ktplay.h>
+
+#include <QHash>
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class PlayWindowLink;
+class SoundOutput;
+
+// One play instance: a bounded queue of media frames, fed by the network
+// library, and one decode thread that decodes them, keeps the presentation
+// clock, scales each picture to the window, runs the draw and picture
+// callbacks and hands the picture to the window's painter.
+class PlayInstance : public std::enable_shared_from_this<PlayInstance>
+{
+public:
+    // Most bytes the queue holds whatever its frame count.
+    static constexpr std::size_t kMaxQueuedBytes = 64u * 1024u * 1024u;
+    // A live stream more pictures behind than this shows the next at once.
+    static constexpr int kLiveCatchUpPictures = 3;
+    // Largest side of a picture for KTPlayDrawPicture.
+    static constexpr int kMaxUploadSide = 4096;
+
+    explicit PlayInstance(int kind);
+    ~PlayInstance();
+    PlayInstance(const PlayInstance &) = delete;
+    PlayInstance &operator=(const PlayInstance &) = delete;
+
+    int kind() const { return m_kind; }
+
+    int setWindow(WId window, bool disableHardwareDecode);
+    int setCushionRange(int minFrames, int maxFrames);
+    int setMessageCallback(KTPlayMessageCallback callback, void *user);
+    int setDrawCallback(KTPlayDrawCallback callback, void *user);
+    int setZoomCallback(const KTPlayZoomCallbackRecord &zoom);
+    int setPictureCallbacks(const KTPlayPictureCallbackRecord &pictures);
+    int setManyCallbacks(const KTPlayManyCallbacksRecord &callbacks);
+
+    int start();
+    // Synchronous; from the instance's own thread (inside a callback) it
+    // returns at once and the thread ends after that callback.
+    int stop();
+    int inputFrame(const uint8_t *data, uint32_t length);
+    int clearFrameBuffer();
+    int clearFlag(int flag);
+    int clearTime();
+    KTPlayTime playedTime() const { return m_playedTime; }
+
+    int pictureSize(int32_t *width, int32_t *height) const;
+    int adjustViewArea(int left, int right, int top, int bottom);
+    int setProportion(int proportion);
+    int capturePicture(const char *path);
+
+    int openSound();
+    int closeSound();
+    int setVolume(int volume);
+
+    int64_t uploadPicture(const uint8_t *data, int32_t length);
+    int deletePicture(int64_t id);
+    QImage uploadedPicture(int64_t id) const;
+
+    int startRecording(const KTPlayLocalRecordRequest &request);
+    int switchRecordFile(const char *fileName);
+    int stopRecording(int64_t *firstTime, int64_t *lastTime);
+
+    // A record file's time range; the file stays open until closePlayFile.
+    int openPlayFile(const char *path);
+    int playFileTimeRange(KTPlayTime *begin, KTPlayTime *end) const;
+    int closePlayFile();
+
+    int setFishMode(int mode);
+    int fishControl(const KTPlayFishControlRecord &control);
+
+    // The library-wide decoder failure flag (KTPlayClearFlag).
+    static void clearDecoderFailure();
+
+private:
+    struct QueuedFrame
+    {
+        devsim::MediaFrameHeader header;
+        std::string payload;
+    };
+
+    // Writes picture at its own size to path, JPEG, PNG or BMP by the
+    // extension; whole or not at all.
+    static int writePictureFile(const DecodedPicture &picture, const QString &path);
+
+    void run();
+    void handleVideo(const QueuedFrame &frame, int queuedPictures);
+    void handleAudio(const QueuedFrame &frame);
+    bool waitUntilDue(int64_t timestampUs, int queuedPictures);
+    void render(const DecodedPicturePtr &picture, int64_t timestampUs);
+    void deliverPicture(const DecodedPicture &picture, int64_t timestampUs);
+    void sendMessage(int code);
+    bool stopping() const;
+    void releaseOutputs();
+    QRect pictureRect(const QSize &target, const QSize &area) const;
+
+    const int m_kind;
+
+    // Queue, callbacks and settings, guarded by m_mutex.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<QueuedFrame> m_queue;
+    std::size_t m_queuedBytes = 0;
+    int m_queuedPictures = 0;
+    int m_cushionMax = 200;
+    bool m_started = false;
+    bool m_stopping = false;
+    bool m_dropToKey = false;       // live: frames dropped until a key frame arrives
+    bool m_waitKey = true;          // decode thread: next picture shown is a key frame
+    bool m_resetClock = false;
+    bool m_zoomPending = false;
+    bool m_soundOpen = false;
+    int m_volume = 50;
+    KTPlayMessageCallback m_messageCallback = nullptr;
+    void *m_messageUser = nullptr;
+    KTPlayDrawCallback m_drawCallback = nullptr;
+    void *m_drawUser = nullptr;
+    KTPlayZoomCallbackRecord m_zoom{};
+    KTPlayZoomInfo m_zoomInfo{};
+    KTPlayPictureCallbackRecord m_pictures{};
+    KTPlayManyCallbacksRecord m_many{};
+    int m_proportion = KTPLAY_PROPORTION_FULL_WINDOW;
+    QRect m_viewArea;               // picture pixels; null for the whole picture
+    QSize m_pictureSize;
+    DecodedPicturePtr m_lastPicture;
+    QHash<int64_t, QImage> m_uploaded;
+    int64_t m_nextPictureId = 1;
+    int m_fishMode = 0;
+    KTPlayFishControlRecord m_fishControl{};
+    bool m_disableHardwareDecode = false;
+    ktrec::StreamInfo m_streamInfo;     // of the frames received, for record files
+    std::string m_recordPicturePath;    // gets the next picture decoded
+    bool m_playFileOpen = false;
+    KTPlayTime m_playFileBegin = 0;
+    KTPlayTime m_playFileEnd = 0;
+
+    LocalRecorder m_recorder;
+
+    // The window's painter and the sound output, guarded by m_outputMutex.
+    std::mutex m_outputMutex;
+    PlayWindowLink *m_link = nullptr;
+    SoundOutput *m_sound = nullptr;
+
+    std::mutex m_joinMutex;
+    std::thread m_thread;
+    std::atomic<std::thread::id> m_threadId{};
+    std::atomic<KTPlayTime> m_playedTime{0};
+
+    // Decode thread only.
+    VideoDecoder m_decoder;
+    PictureScaler m_windowScaler;
+    PictureScaler m_pictureScaler;
+    QImage m_windowPicture;         // handed to the window's painter and back
+    QImage m_callbackPicture;
+    bool m_noDecoder = false;
+    bool m_firstPictureShown = false;
+    bool m_clockSet = false;
+    std::chrono::steady_clock::time_point m_clockWall;
+    int64_t m_clockTimestamp = 0;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <atomic>
+#include <mutex>
+
+// Paints a play instance's newest picture into the widget of a window id. It
+// lives on the GUI thread: the widget is looked up there (QWidget::find) and
+// painted from its own paint events, so grabs show the video. The decode
+// thread hands over pictures already scaled to the widget's size in device
+// pixels; only the newest is kept and at most one repaint is asked for. The
+// pictures change hands by move under the paint lock, never shared, so the
+// decode thread can write the one it gets back while the GUI paints another.
+class PlayWindowLink : public QObject
+{
+public:
+    // A link for window on the GUI thread, or null without a QApplication.
+    static PlayWindowLink *create(WId window);
+
+    // Any thread. frame is placed at pictureRect (device pixels); the rest of
+    // the widget is black. Returns the picture it replaces, for reuse.
+    QImage publish(QImage frame, const QRect &pictureRect);
+    // The widget's size in device pixels; empty until the widget is found.
+    QSize targetSize() const;
+    // Any thread: waits for a paint under way, then paints no more and is
+    // deleted on the GUI thread. The link is not to be used afterwards.
+    void detach();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit PlayWindowLink(WId window);
+    ~PlayWindowLink() override;
+    void attach();
+    void publishTargetSize();
+    void paint();
+
+    const WId m_window;
+    QPointer<QWidget> m_widget;
+    std::mutex m_paintMutex;
+    std::atomic<bool> m_detached{false};
+    // m_frame and m_pictureRect: under m_paintMutex.
+    QImage m_frame;
+    QRect m_pictureRect;
+    std::atomic<bool> m_updatePending{false};
+    std::atomic<int> m_targetWidth{0};
+    std::atomic<int> m_targetHeight{0};
+};

@@ -1,0 +1,112 @@
+#include "videodecoder.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+VideoDecoder::VideoDecoder() = default;
+
+VideoDecoder::~VideoDecoder()
+{
+    close();
+}
+
+void VideoDecoder::close()
+{
+    avcodec_free_context(&m_context);
+    av_packet_free(&m_packet);
+    av_frame_free(&m_frame);
+    m_codec = -1;
+    m_width = m_height = 0;
+}
+
+bool VideoDecoder::open(const devsim::MediaFrameHeader &header)
+{
+    close();
+    if (header.width > kMaxSide || header.height > kMaxSide || header.width == 0 || header.height == 0)
+        return false;
+    m_codec = header.codec;
+    m_width = header.width;
+    m_height = header.height;
+    if (header.codec == devsim::CodecJpeg)
+        return true;
+    const AVCodec *codec = avcodec_find_decoder(header.codec == devsim::CodecH265 ? AV_CODEC_ID_HEVC
+                                                                                 : AV_CODEC_ID_H264);
+    if (!codec)
+        return false;
+    m_context = avcodec_alloc_context3(codec);
+    m_packet = av_packet_alloc();
+    m_frame = av_frame_alloc();
+    if (!m_context || !m_packet || !m_frame) {
+        close();
+        return false;
+    }
+    // One thread per decoder, and each picture out as soon as it is in: live
+    // video has no B-frames to wait for.
+    m_context->thread_count = 1;
+    m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    // The coded stream may claim another size than the frame header does.
+    m_context->max_pixels = int64_t(kMaxSide) * kMaxSide;
+    if (avcodec_open2(m_context, codec, nullptr) < 0) {
+        close();
+        return false;
+    }
+    m_codec = header.codec;
+    m_width = header.width;
+    m_height = header.height;
+    return true;
+}
+
+VideoDecoder::Result VideoDecoder::decode(const devsim::MediaFrameHeader &header,
+                                          const char *payload, DecodedPicturePtr *picture)
+{
+    if (header.codec != m_codec || header.width != m_width || header.height != m_height) {
+        if (!open(header))
+            return Result::NoDecoder;
+    }
+    if (m_codec == devsim::CodecJpeg)
+        return decodeJpeg(payload, header.payloadLength, picture);
+
+    // libavcodec reads a little past the end of its input.
+    m_input.assign(payload, payload + header.payloadLength);
+    m_input.resize(header.payloadLength + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    m_packet->data = m_input.data();
+    m_packet->size = int(header.payloadLength);
+    m_packet->pts = header.timestampUs;
+    if (header.kind == devsim::MediaKey)
+        m_packet->flags |= AV_PKT_FLAG_KEY;
+    const int sent = avcodec_send_packet(m_context, m_packet);
+    av_packet_unref(m_packet);
+    if (sent < 0 && sent != AVERROR(EAGAIN))
+        return Result::NoPicture;
+    Result result = Result::NoPicture;
+    while (avcodec_receive_frame(m_context, m_frame) == 0) {
+        *picture = std::make_shared<const DecodedPicture>(m_frame);
+        av_frame_unref(m_frame);
+        result = (*picture)->width() > 0 ? Result::Picture : Result::NoPicture;
+    }
+    return result;
+}
+
+VideoDecoder::Result VideoDecoder::decodeJpeg(const char *payload, std::size_t size,
+                                              DecodedPicturePtr *picture)
+{
+    QByteArray bytes = QByteArray::fromRawData(payload, int(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "JPG");
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.width() > kMaxSide || declared.height() > kMaxSide)
+        return Result::NoPicture;
+    QImage image;
+    if (!reader.read(&image))
+        return Result::NoPicture;
+    *picture = std::make_shared<const DecodedPicture>(image);
+    return (*picture)->width() > 0 ? Result::Picture : Result::NoPicture;
+}
