@@ -5,6 +5,7 @@
 #include <ktnet/ktnet.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -56,7 +57,9 @@ public:
     void stop();
 
 private:
-    enum OpenEnd { Stopped, EndedByDevice, Refused };
+    // How an attempt ended. RefusedForGood: the device refused the login
+    // itself; trying the same credentials again would only lock the user out.
+    enum OpenEnd { Stopped, EndedByDevice, Refused, RefusedForGood };
 
     void run();
     // One attempt: connects, logs in, opens the stream and serves it until it
@@ -74,8 +77,12 @@ private:
     int m_wakeFd = -1;
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
-    std::atomic<bool> m_reportsReleased{false};
     std::mutex m_joinMutex;
+    // The release of the reports is waited for apart from the wake
+    // descriptor, which only a stop signals.
+    std::mutex m_releaseMutex;
+    std::condition_variable m_released;
+    bool m_reportsReleased = false;
     bool m_firstFrameSeen = false;
 
     std::mutex m_mutex; // guards m_link
