@@ -1,0 +1,135 @@
+// A live preview end to end: the wrapper's preview through the network
+// library to a simulated recorder, played by the play library into a widget.
+
+#include "sdk/base_instance.h"
+#include "sdk/wrapper_api.h"
+#include "support/blockstripreader.h"
+#include "support/devsimprocess.h"
+
+#include <ktnet/ktnet.h>
+#include <ktplay/ktplay.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QWidget>
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+
+const QString kPassword = QStringLiteral("preview-pass");
+
+QJsonObject previewTestConfig()
+{
+    const QJsonObject media{
+        {"main", QJsonObject{{"codec", "h264"}, {"width", 320}, {"height", 180}, {"bitrate", 300000}}},
+        {"sub", QJsonObject{{"codec", "h264"}, {"width", 160}, {"height", 90}, {"bitrate", 100000}}},
+        {"loop_seconds", 4}};
+    return QJsonObject{
+        {"devices", QJsonArray{QJsonObject{{"id", "nvr"}, {"name", "Yard NVR"}, {"channels", 2}, {"media", media},
+                                           {"http_port", -1},
+                                           {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}}}}};
+}
+
+class StatusWords
+{
+public:
+    static void received(const char *json, void *user)
+    {
+        auto *words = static_cast<StatusWords *>(user);
+        const QString word = QJsonDocument::fromJson(json).object().value("status").toString();
+        QMutexLocker locker(&words->m_mutex);
+        words->m_words.append(word);
+    }
+    QStringList words()
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_words;
+    }
+
+private:
+    QMutex m_mutex;
+    QStringList m_words;
+};
+
+} // namespace
+
+class tst_PreviewDevsim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void previewPlaysSwitchesAndReleases();
+
+private:
+    DevsimProcess m_devsim;
+};
+
+void tst_PreviewDevsim::initTestCase()
+{
+    QVERIFY2(m_devsim.start(previewTestConfig()), qPrintable(m_devsim.errorText()));
+    QCOMPARE(KTNetInit(), 0);
+    QCOMPARE(KTPlayInitPlayLib(4, 0, 0), 0);
+    QCOMPARE(wrapperInit("{}"), 0);
+}
+
+void tst_PreviewDevsim::cleanupTestCase()
+{
+    m_devsim.stop();
+}
+
+void tst_PreviewDevsim::previewPlaysSwitchesAndReleases()
+{
+    void *connection = wrapperCreateConnection();
+    StatusWords loginWords;
+    const QJsonObject loginRequest{{"ip or id", "127.0.0.1"}, {"media port", m_devsim.devicePort("nvr")},
+                                   {"user", "admin"}, {"password", kPassword}};
+    const QByteArray loginText = QJsonDocument(loginRequest).toJson(QJsonDocument::Compact);
+    LoginCallRecord login{connection, loginText.constData(), StatusWords::received, nullptr, nullptr, &loginWords};
+    QCOMPARE(wrapperLogin(&login), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(loginWords.words().contains("success"), 10000);
+
+    QWidget widget;
+    widget.resize(240, 135);
+    widget.winId();
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+
+    StatusWords words;
+    PreviewOpenRecord record{};
+    record.connection = connection;
+    record.request = R"({"channel": 1, "stream type": "main stream"})";  // the second channel
+    record.window = reinterpret_cast<void *>(widget.winId());
+    record.statusCallback = StatusWords::received;
+    record.user = &words;
+    void *session = wrapperOpenPreview(&record);
+    QVERIFY(session);
+    BlockStripCode code;
+    const auto stripShows = [&](int stream) {
+        return BlockStripReader::read(widget.grab().toImage(), &code) && code.device == 0 && code.channel == 2
+            && code.stream == stream;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stripShows(0), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(words.words().contains("network frame arrieved"), 10000);
+    const QStringList opened = words.words();
+    QCOMPARE(opened.mid(0, 2), (QStringList{"start open stream", "open stream success"}));
+
+    QCOMPARE(static_cast<base_instance *>(session)->switchStream(R"({"stream type": "sub stream"})"), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(stripShows(1), 30000);
+
+    QCOMPARE(wrapperReleaseInstance(connection, session), 0);
+    const int reports = words.words().size();
+    const QImage last = widget.grab().toImage();
+    QTest::qWait(300);
+    QCOMPARE(words.words().size(), reports);
+    QCOMPARE(widget.grab().toImage(), last);
+    QCOMPARE(wrapperDestroyConnection(connection), 0);
+}
+
+QTEST_MAIN(tst_PreviewDevsim)
+#include "tst_preview_devsim.moc"
