@@ -55,6 +55,20 @@ private:
     QStringList m_words;
 };
 
+// Releases what a test function left open when it failed half-way.
+struct OpenSession
+{
+    void *connection = nullptr;
+    void *session = nullptr;
+    ~OpenSession()
+    {
+        if (session)
+            wrapperReleaseInstance(connection, session);
+        if (connection)
+            wrapperDestroyConnection(connection);
+    }
+};
+
 } // namespace
 
 class tst_PreviewDevsim : public QObject
@@ -65,6 +79,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void previewPlaysSwitchesAndReleases();
+    void videoLossWithAutoConnect();
 
 private:
     DevsimProcess m_devsim;
@@ -85,7 +100,9 @@ void tst_PreviewDevsim::cleanupTestCase()
 
 void tst_PreviewDevsim::previewPlaysSwitchesAndReleases()
 {
+    OpenSession open;
     void *connection = wrapperCreateConnection();
+    open.connection = connection;
     StatusWords loginWords;
     const QJsonObject loginRequest{{"ip or id", "127.0.0.1"}, {"media port", m_devsim.devicePort("nvr")},
                                    {"user", "admin"}, {"password", kPassword}};
@@ -109,6 +126,7 @@ void tst_PreviewDevsim::previewPlaysSwitchesAndReleases()
     record.user = &words;
     void *session = wrapperOpenPreview(&record);
     QVERIFY(session);
+    open.session = session;
     BlockStripCode code;
     const auto stripShows = [&](int stream) {
         return BlockStripReader::read(widget.grab().toImage(), &code) && code.device == 0 && code.channel == 2
@@ -122,12 +140,56 @@ void tst_PreviewDevsim::previewPlaysSwitchesAndReleases()
     QCOMPARE(static_cast<base_instance *>(session)->switchStream(R"({"stream type": "sub stream"})"), 0);
     QTRY_VERIFY_WITH_TIMEOUT(stripShows(1), 30000);
 
+    open.session = nullptr;
     QCOMPARE(wrapperReleaseInstance(connection, session), 0);
     const int reports = words.words().size();
     const QImage last = widget.grab().toImage();
     QTest::qWait(300);
     QCOMPARE(words.words().size(), reports);
     QCOMPARE(widget.grab().toImage(), last);
+    open.connection = nullptr;
+    QCOMPARE(wrapperDestroyConnection(connection), 0);
+}
+
+void tst_PreviewDevsim::videoLossWithAutoConnect()
+{
+    qputenv("ZELVO_KTNET_RETRY_MAX_MS", "200");
+    OpenSession open;
+    void *connection = wrapperCreateConnection();
+    open.connection = connection;
+    StatusWords loginWords;
+    const QJsonObject loginRequest{{"ip or id", "127.0.0.1"}, {"media port", m_devsim.devicePort("nvr")},
+                                   {"user", "admin"}, {"password", kPassword}};
+    const QByteArray loginText = QJsonDocument(loginRequest).toJson(QJsonDocument::Compact);
+    LoginCallRecord login{connection, loginText.constData(), StatusWords::received, nullptr, nullptr, &loginWords};
+    QCOMPARE(wrapperLogin(&login), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(loginWords.words().contains("success"), 10000);
+
+    StatusWords words;
+    PreviewOpenRecord record{};
+    record.connection = connection;
+    record.request = R"({"channel": 0, "stream type": "sub stream", "auto connect": true})";
+    record.statusCallback = StatusWords::received;
+    record.user = &words;
+    record.pictureCallback = [](const uint8_t *, int32_t, int64_t, void *) {};
+    record.pictureParam = 1;
+    void *session = wrapperOpenPreview(&record);
+    QVERIFY(session);
+    open.session = session;
+    QTRY_VERIFY_WITH_TIMEOUT(words.words().contains("network frame arrieved"), 30000);
+
+    QVERIFY(m_devsim.setVideo("nvr", 0, false) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(words.words().contains("preivew closed"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(words.words().contains("open stream failed"), 10000);
+    const int lost = words.words().size();
+    QVERIFY(m_devsim.setVideo("nvr", 0, true) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(words.words().mid(lost).contains("open stream success"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(words.words().mid(lost).contains("network frame arrieved"), 10000);
+
+    open.session = nullptr;
+    QCOMPARE(wrapperReleaseInstance(connection, session), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_devsim.mediaSessions("nvr"), 0, 5000);
+    open.connection = nullptr;
     QCOMPARE(wrapperDestroyConnection(connection), 0);
 }
 
