@@ -12,11 +12,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QMutex>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
 
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -54,6 +59,22 @@ private:
     QMutex m_mutex;
     QStringList m_words;
 };
+
+// The session the draw callback draws over, once drawing is wanted.
+std::atomic<void *> g_drawSession{nullptr};
+
+void drawOverFrame(void *)
+{
+    void *session = g_drawSession.load();
+    if (!session)
+        return;
+    const float red[3] = {1.0f, 0.0f, 0.0f};
+    WrapperDrawColor colour;
+    std::memcpy(colour.bytes, red, sizeof red);
+    const float shape[4] = {0.0f, 0.0f, 0.25f, 0.25f};
+    wrapperSetColor(session, colour, shape);
+    wrapperDrawSolidRect(session, shape, 0, 1.0f);
+}
 
 // Releases what a test function left open when it failed half-way.
 struct OpenSession
@@ -124,6 +145,7 @@ void tst_PreviewDevsim::previewPlaysSwitchesAndReleases()
     record.window = reinterpret_cast<void *>(widget.winId());
     record.statusCallback = StatusWords::received;
     record.user = &words;
+    record.drawCallback = drawOverFrame;
     void *session = wrapperOpenPreview(&record);
     QVERIFY(session);
     open.session = session;
@@ -136,6 +158,36 @@ void tst_PreviewDevsim::previewPlaysSwitchesAndReleases()
     QTRY_VERIFY_WITH_TIMEOUT(words.words().contains("network frame arrieved"), 10000);
     const QStringList opened = words.words();
     QCOMPARE(opened.mid(0, 2), (QStringList{"start open stream", "open stream success"}));
+
+    // The type already playing: no new media session.
+    QCOMPARE(m_devsim.mediaSessions("nvr"), 1);
+    QCOMPARE(static_cast<base_instance *>(session)->switchStream(R"({"stream type": "main stream"})"), 0);
+    QCOMPARE(m_devsim.mediaSessions("nvr"), 1);
+
+    // A capture has the stream's size; a local recording reads back its time range.
+    QTemporaryDir files;
+    const QByteArray picture = QDir(files.path()).filePath("shot.png").toUtf8();
+    QCOMPARE(wrapperCapturePicture(session, ("{\"picture name\": \"" + picture + "\"}").constData()), 0);
+    QCOMPARE(QImage(QString::fromUtf8(picture)).size(), QSize(320, 180));
+    const QByteArray recordFile = QDir(files.path()).filePath("clip.rec").toUtf8();
+    QCOMPARE(wrapperStartLocalRecord(session, ("{\"file name\": \"" + recordFile + "\"}").constData()), 0);
+    QTest::qWait(2500);
+    RecordInfo info{0, 0};
+    QCOMPARE(wrapperStopLocalRecord(session, &info), 0);
+    QVERIFY(info.value2 > info.value1);
+    QFile recorded(QString::fromUtf8(recordFile));
+    QVERIFY(recorded.open(QIODevice::ReadOnly));
+    QCOMPARE(recorded.read(8), QByteArray("ALKTFile"));
+    char range[512];
+    QCOMPARE(wrapperGetFileTimeRange(recordFile.constData(), range, sizeof range), 0);
+    const QJsonObject times = QJsonDocument::fromJson(range).object();
+    QCOMPARE(qint64(times.value("begin time millisecond").toDouble()), (info.value1 + 500) / 1000);
+    QCOMPARE(qint64(times.value("end time millisecond").toDouble()), (info.value2 + 500) / 1000);
+
+    // Drawing in the draw callback paints over the picture in its colour.
+    g_drawSession = session;
+    QTRY_VERIFY_WITH_TIMEOUT(widget.grab().toImage().pixelColor(10, 10) == QColor(255, 0, 0), 10000);
+    g_drawSession = nullptr;
 
     QCOMPARE(static_cast<base_instance *>(session)->switchStream(R"({"stream type": "sub stream"})"), 0);
     QTRY_VERIFY_WITH_TIMEOUT(stripShows(1), 30000);
