@@ -189,6 +189,19 @@ void tst_PreviewDevsim::previewPlaysSwitchesAndReleases()
     QTRY_VERIFY_WITH_TIMEOUT(widget.grab().toImage().pixelColor(10, 10) == QColor(255, 0, 0), 10000);
     g_drawSession = nullptr;
 
+    // "4:3 proportion" of a 16:9 picture in a 16:9 widget: bars left and right.
+    QCOMPARE(wrapperSetDisplayProportion(session, R"({"proportion": "4:3 proportion"})"), 0);
+    const auto barsShow = [&] {
+        const QImage image = widget.grab().toImage();
+        for (int y = 10; y < image.height() - 10; y += 20) {
+            if (image.pixelColor(3, y) != QColor(Qt::black) || image.pixelColor(image.width() - 4, y) != QColor(Qt::black))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(barsShow(), 10000);
+    QCOMPARE(wrapperSetDisplayProportion(session, R"({"proportion": "full window"})"), 0);
+
     QCOMPARE(static_cast<base_instance *>(session)->switchStream(R"({"stream type": "sub stream"})"), 0);
     QTRY_VERIFY_WITH_TIMEOUT(stripShows(1), 30000);
 
