@@ -3,12 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-void instance_message_queue::push(const std::string &text)
-{
-    const std::lock_guard<std::mutex> guard(m_lock);
-    m_texts.push_back(text);
-}
-
 char *instance_message_queue::pop()
 {
     const std::lock_guard<std::mutex> guard(m_lock);
@@ -20,10 +14,4 @@ char *instance_message_queue::pop()
     if (copy)
         std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
-}
-
-bool instance_message_queue::empty()
-{
-    const std::lock_guard<std::mutex> guard(m_lock);
-    return m_texts.empty();
 }

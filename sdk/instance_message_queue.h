@@ -11,7 +11,6 @@
 class instance_message_queue
 {
 public:
-    void push(const std::string &text);
     // The oldest text allocated with malloc (the caller frees it); null when
     // the queue is empty.
     char *pop();
@@ -23,7 +22,6 @@ public:
         m_texts.clear();
         whileLocked();
     }
-    bool empty();
 
 private:
     std::mutex m_lock;
