@@ -1,7 +1,8 @@
-// The start/stop stress of the network library as a plain program, built with
-// ThreadSanitizer together with the library (see tsan/CMakeLists.txt). Starts
-// its own devsim from $ZELVO_BIN_DIR; exits 0 when no callback ran after a
-// stop, device messages reached the logins, and the sanitizer found nothing.
+// The start/stop stress of the network library (logins, then live previews)
+// as a plain program, built with ThreadSanitizer together with the library
+// (see tsan/CMakeLists.txt). Starts its own devsim from $ZELVO_BIN_DIR; exits
+// 0 when no callback ran after a stop, device messages reached the logins,
+// previews got frames, and the sanitizer found nothing.
 #include "ktnetstress.h"
 
 #include <json/json.h>
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +22,8 @@ namespace {
 
 const char kConfig[] = R"({"control_port": 0, "devices": [{"id": "nvr", "class": "nvr", "channels": 8,
   "port": 0, "http_port": -1, "max_connections": 64,
+  "media": {"main": {"codec": "h264", "width": 160, "height": 90, "bitrate": 100000},
+            "sub": {"codec": "jpeg", "width": 160, "height": 90}, "loop_seconds": 2, "preview_limit": 64},
   "users": [{"name": "admin", "password": "Stress2024!"}]}]})";
 
 int readDevicePort(const std::string &path)
@@ -53,13 +57,14 @@ int main()
         return 2;
     const std::string configPath = std::string(folder) + "/devsim.json";
     const std::string portsPath = std::string(folder) + "/ports.json";
+    const std::string cachePath = std::string(folder) + "/media-cache";
     std::ofstream(configPath) << kConfig;
 
     const std::string program = std::string(binDir) + "/devsim";
     const pid_t child = ::fork();
     if (child == 0) {
         ::execl(program.c_str(), program.c_str(), "--config", configPath.c_str(), "--ports-file", portsPath.c_str(),
-                static_cast<char *>(nullptr));
+                "--media-cache", cachePath.c_str(), static_cast<char *>(nullptr));
         std::_Exit(127);
     }
     int port = 0;
@@ -72,10 +77,15 @@ int main()
     if (port > 0) {
         KTNetInit();
         const ktnetstress::Outcome outcome = ktnetstress::runStartStopCycles(port, "admin", "Stress2024!", 8, 20);
+        const ktnetstress::PreviewOutcome previews =
+            ktnetstress::runPreviewCycles(port, "admin", "Stress2024!", 8, 6, 12);
         KTNetRelease();
         std::printf("cycles %d, logins %d, messages %d, late callbacks %d, refused starts %d\n", outcome.cycles,
                     outcome.logins, outcome.messages, outcome.lateCalls, outcome.refusedStarts);
+        std::printf("preview cycles %d, with frames %d, late callbacks %d, refused starts %d\n", previews.cycles,
+                    previews.withFrames, previews.lateCalls, previews.refusedStarts);
         result = outcome.lateCalls == 0 && outcome.refusedStarts == 0 && outcome.logins > 0 && outcome.messages > 0
+                    && previews.lateCalls == 0 && previews.refusedStarts == 0 && previews.withFrames > 0
                      ? 0 : 1;
     } else {
         std::fprintf(stderr, "devsim did not report its ports\n");
@@ -85,6 +95,9 @@ int main()
     ::waitpid(child, &status, 0);
     std::remove(configPath.c_str());
     std::remove(portsPath.c_str());
+    // The media cache of the run goes with it.
+    std::error_code ignored;
+    std::filesystem::remove_all(cachePath, ignored);
     ::rmdir(folder);
     return result;
 }

@@ -1,10 +1,11 @@
-// Many logins started and stopped from several threads: no status or alarm
-// callback may run once KTNetConnectionStop has returned.
+// Many logins and previews started and stopped from several threads: no
+// status, alarm or frame callback may run once the stop has returned.
 #include "ktnetstress.h"
 
 #include "support/devsimprocess.h"
 
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_KtNetStress : public QObject
@@ -13,6 +14,7 @@ class tst_KtNetStress : public QObject
 private slots:
     void noCallbackAfterStop_data();
     void noCallbackAfterStop();
+    void noPreviewCallbackAfterStop();
 };
 
 void tst_KtNetStress::noCallbackAfterStop_data()
@@ -48,6 +50,38 @@ void tst_KtNetStress::noCallbackAfterStop()
     // Every stop also ended the device's side of the login.
     QTRY_COMPARE_WITH_TIMEOUT(devsim.control({{"cmd", "sessions"}, {"device", "nvr"}}).value("logins").toInt(), 0,
                               10000);
+    KTNetRelease();
+}
+
+void tst_KtNetStress::noPreviewCallbackAfterStop()
+{
+    QTemporaryDir cache;
+    DevsimProcess devsim;
+    devsim.setExtraArguments({QStringLiteral("--media-cache"), cache.path()});
+    const QJsonObject media{
+        {"main", QJsonObject{{"codec", "h264"}, {"width", 160}, {"height", 90}, {"bitrate", 100000}}},
+        {"sub", QJsonObject{{"codec", "jpeg"}, {"width", 160}, {"height", 90}}},
+        {"loop_seconds", 2},
+        {"preview_limit", 64}};
+    const QJsonObject recorder{{"id", "nvr"},
+                              {"class", "nvr"},
+                              {"channels", 4},
+                              {"max_connections", 64},
+                              {"media", media},
+                              {"http_port", -1},
+                              {"users", QJsonArray{DevsimProcess::user("admin", "Stress2024!")}}};
+    QVERIFY2(devsim.start(QJsonObject{{"devices", QJsonArray{recorder}}}), qPrintable(devsim.errorText()));
+    KTNetInit();
+
+    const ktnetstress::PreviewOutcome outcome =
+        ktnetstress::runPreviewCycles(devsim.devicePort("nvr"), "admin", "Stress2024!", 4, 4, 8);
+    QCOMPARE(outcome.refusedStarts, 0);
+    QCOMPARE(outcome.cycles, 4 * 8);
+    QCOMPARE(outcome.lateCalls, 0);
+    // A third of the cycles wait for their first frame.
+    QVERIFY(outcome.withFrames >= outcome.cycles / 4);
+    // Every stop also ended the device's side of the stream.
+    QTRY_COMPARE_WITH_TIMEOUT(devsim.mediaSessions("nvr"), 0, 10000);
     KTNetRelease();
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -55,6 +56,16 @@ public:
     int32_t captureResult = 1;
     ConnectionStartRecord start{};
     bool stopped = true;
+    struct Preview
+    {
+        KTNetHandle login = 0;
+        PreviewStreamRecord request{};
+        bool stopped = false;
+    };
+    std::map<KTNetHandle, Preview> previews;
+    KTNetHandle nextPreview = 1001;
+    KTNetHandle scriptedPreview = -1; // -1: none scripted
+    KTNetHandle lastPreview = 0;
 
     // Held while a callback runs, so that a stop can wait for it.
     std::mutex deliveryMutex;
@@ -120,6 +131,30 @@ void deliver(const std::function<void(const ConnectionStartRecord &)> &callback)
     callback(start);
 }
 
+// Runs one callback of a preview (0: the last) unless it was stopped.
+void deliverToPreview(KTNetHandle preview, const std::function<void(const PreviewStreamRecord &)> &callback)
+{
+    FakeKtNetState &state = fake();
+    const std::lock_guard<std::mutex> delivery(state.deliveryMutex);
+    PreviewStreamRecord request;
+    {
+        const std::lock_guard<std::mutex> guard(state.dataMutex);
+        const auto found = state.previews.find(preview ? preview : state.lastPreview);
+        if (found == state.previews.end() || found->second.stopped)
+            return;
+        request = found->second.request;
+    }
+    callback(request);
+}
+
+// Waits for a running callback unless called from one.
+void waitForDelivery()
+{
+    if (!fake().onWorker()) {
+        const std::lock_guard<std::mutex> delivery(fake().deliveryMutex);
+    }
+}
+
 QByteArray fixedSize(const QByteArray &bytes, int size)
 {
     QByteArray sized = bytes.left(size);
@@ -144,6 +179,10 @@ void reset()
     fake().captureResult = 1;
     fake().start = ConnectionStartRecord{};
     fake().stopped = true;
+    fake().previews.clear();
+    fake().nextPreview = 1001;
+    fake().scriptedPreview = -1;
+    fake().lastPreview = 0;
 }
 
 QVector<Call> calls()
@@ -263,6 +302,78 @@ void waitIdle()
     fake().waitIdle();
 }
 
+void setPreviewStartResult(KTNetHandle preview)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    fake().scriptedPreview = preview;
+}
+
+PreviewStreamRecord lastPreview()
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    const auto found = fake().previews.find(fake().lastPreview);
+    return found == fake().previews.end() ? PreviewStreamRecord{} : found->second.request;
+}
+
+KTNetHandle lastPreviewHandle()
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    return fake().lastPreview;
+}
+
+bool previewStopped(KTNetHandle preview)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    const auto found = fake().previews.find(preview);
+    return found == fake().previews.end() || found->second.stopped;
+}
+
+void postPreviewStatus(int32_t code, KTNetHandle preview)
+{
+    fake().post([=] {
+        deliverToPreview(preview, [&](const PreviewStreamRecord &request) {
+            if (request.StatusCallback)
+                request.StatusCallback(code, request.User);
+        });
+    });
+}
+
+void postPreviewFrame(const QByteArray &frame, KTNetHandle preview)
+{
+    fake().post([=] {
+        deliverToPreview(preview, [&](const PreviewStreamRecord &request) {
+            if (request.FrameCallback)
+                request.FrameCallback(reinterpret_cast<const uint8_t *>(frame.constData()),
+                                      uint32_t(frame.size()), request.User);
+        });
+    });
+}
+
+void deliverPreviewStatus(int32_t code, KTNetHandle preview)
+{
+    postPreviewStatus(code, preview);
+    fake().waitIdle();
+}
+
+void deliverPreviewFrame(const QByteArray &frame, KTNetHandle preview)
+{
+    postPreviewFrame(frame, preview);
+    fake().waitIdle();
+}
+
+void deliverPreviewMessage(const char *text, KTNetHandle preview)
+{
+    const bool hasText = text;
+    const QByteArray copy = text ? QByteArray(text) : QByteArray();
+    fake().post([=] {
+        deliverToPreview(preview, [&](const PreviewStreamRecord &request) {
+            if (request.MessageCallback)
+                request.MessageCallback(hasText ? copy.constData() : nullptr, request.User);
+        });
+    });
+    fake().waitIdle();
+}
+
 } // namespace fakektnet
 
 extern "C" {
@@ -310,11 +421,14 @@ int32_t KTNetConnectionStop(KTNetHandle *handle)
     {
         const std::lock_guard<std::mutex> guard(fake().dataMutex);
         fake().stopped = true;
+        // The login's previews end with it.
+        for (auto &entry : fake().previews) {
+            if (handle && entry.second.login == *handle)
+                entry.second.stopped = true;
+        }
     }
     // Synchronous, like the library: wait for a callback that is running.
-    if (!fake().onWorker()) {
-        const std::lock_guard<std::mutex> delivery(fake().deliveryMutex);
-    }
+    waitForDelivery();
     if (handle)
         *handle = 0;
     return 0;
@@ -355,6 +469,48 @@ int32_t KTNetCapture(KTNetHandle handle, const CaptureRecord *capture)
     recordCall("KTNetCapture", handle, capture, sizeof *capture);
     const std::lock_guard<std::mutex> guard(fake().dataMutex);
     return fake().captureResult;
+}
+
+KTNetHandle KTNetStartPreviewV1(KTNetHandle login, const PreviewStreamRecord *request)
+{
+    KTNetHandle preview = 0;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        if (fake().scriptedPreview >= 0) {
+            preview = fake().scriptedPreview;
+            fake().scriptedPreview = -1;
+        } else {
+            preview = fake().nextPreview++;
+        }
+        if (preview != 0 && request) {
+            FakeKtNetState::Preview &entry = fake().previews[preview];
+            entry.login = login;
+            entry.request = *request;
+            entry.stopped = false;
+            fake().lastPreview = preview;
+        }
+    }
+    recordCall("KTNetStartPreviewV1", login, request, request ? sizeof *request : 0, preview);
+    return request ? preview : 0;
+}
+
+int32_t KTNetStopPreview(KTNetHandle login, KTNetHandle *preview)
+{
+    const KTNetHandle stopping = preview ? *preview : 0;
+    recordCall("KTNetStopPreview", login, nullptr, 0, stopping);
+    bool known = false;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        const auto found = fake().previews.find(stopping);
+        if (found != fake().previews.end() && !found->second.stopped) {
+            found->second.stopped = true;
+            known = true;
+        }
+    }
+    waitForDelivery();
+    if (preview)
+        *preview = 0;
+    return known ? 0 : -1;
 }
 
 int32_t KTNetRegisterP2PProcessCallback(KTNetP2PProcessCallback, void *)

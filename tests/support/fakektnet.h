@@ -50,4 +50,22 @@ void deliverAlarm(uint16_t code, const QByteArray &data);
 void postStatus(int32_t status);
 void waitIdle();
 
+// Live previews. Each KTNetStartPreviewV1 is recorded with its record bytes,
+// the login as handle and the preview handle returned as value. Handles count
+// from 1001 unless scripted; KTNetStopPreview and the login's stop end a
+// preview, synchronously, like the library.
+void setPreviewStartResult(KTNetHandle preview); // the next start returns this (0: refused)
+PreviewStreamRecord lastPreview();
+KTNetHandle lastPreviewHandle();
+bool previewStopped(KTNetHandle preview);
+
+// Deliver a callback of a preview (0: the last one) on the fake's thread and
+// wait for it to return; dropped once the preview is stopped.
+void deliverPreviewStatus(int32_t code, KTNetHandle preview = 0);
+void deliverPreviewFrame(const QByteArray &frame, KTNetHandle preview = 0);
+void deliverPreviewMessage(const char *text, KTNetHandle preview = 0);
+// The same without waiting.
+void postPreviewStatus(int32_t code, KTNetHandle preview = 0);
+void postPreviewFrame(const QByteArray &frame, KTNetHandle preview = 0);
+
 } // namespace fakektnet

@@ -212,6 +212,16 @@ bool KtConnection::capture(std::uint32_t channel, const std::string &path) const
     return true;
 }
 
+void KtConnection::fillPreviewSettings(KtPreview::Settings &settings) const
+{
+    // Fixed at the start of the login: read without the lock.
+    settings.host = m_settings.host;
+    settings.port = m_settings.port;
+    settings.user = m_settings.user;
+    settings.password = m_settings.password;
+    settings.timing = m_settings.timing;
+}
+
 void KtConnection::report(int status, const char *deviceInfo, const char *channelInfo)
 {
     while (!m_reportsReleased && !m_stopping)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ktnettiming.h"
+#include "ktpreview.h"
 
 #include <ktnet/ktnet.h>
 
@@ -58,6 +59,8 @@ public:
     bool httpInfo(HttpDeviceInfoRecord &record) const;
     bool sendSimpleCommand(const SimpleCommandRecord &command);
     bool capture(std::uint32_t channel, const std::string &path) const;
+    // The device, credentials and timing a preview of this login uses.
+    void fillPreviewSettings(KtPreview::Settings &settings) const;
 
 private:
     static constexpr int EndStopped = -1;

@@ -2,6 +2,7 @@
 // logins, and the set-up calls.
 #include "ktconnection.h"
 #include "ktnetlog.h"
+#include "ktpreview.h"
 
 #include <ktnet/ktnet.h>
 
@@ -18,6 +19,7 @@ struct KtNetRegistry
 {
     std::mutex mutex;
     std::map<KTNetHandle, std::shared_ptr<KtConnection>> connections;
+    std::map<KTNetHandle, std::shared_ptr<KtPreview>> previews;
     KTNetHandle nextHandle = 1;
     std::string brand001P2PPath;
     P2PServerRecord p2pServers{};
@@ -41,6 +43,21 @@ std::shared_ptr<KtConnection> findConnection(KTNetHandle handle)
     return found == reg.connections.end() ? nullptr : found->second;
 }
 
+// Takes the previews of a login (all of them for 0) out of the registry.
+std::vector<std::shared_ptr<KtPreview>> takePreviews(KtNetRegistry &reg, KTNetHandle login)
+{
+    std::vector<std::shared_ptr<KtPreview>> taken;
+    for (auto entry = reg.previews.begin(); entry != reg.previews.end();) {
+        if (login == 0 || entry->second->login() == login) {
+            taken.push_back(entry->second);
+            entry = reg.previews.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+    return taken;
+}
+
 // P2P ids and relay services are not served by this library: only addresses
 // (and DDNS names, which resolve like any host name) are reached directly.
 bool reachableDirectly(std::uint32_t p2pType)
@@ -61,15 +78,19 @@ int32_t KTNetInit(void)
 int32_t KTNetRelease(void)
 {
     std::vector<std::shared_ptr<KtConnection>> running;
+    std::vector<std::shared_ptr<KtPreview>> previews;
     {
         KtNetRegistry &reg = registry();
         std::lock_guard<std::mutex> lock(reg.mutex);
         for (auto &entry : reg.connections)
             running.push_back(entry.second);
         reg.connections.clear();
+        previews = takePreviews(reg, 0);
         reg.p2pCallback = nullptr;
         reg.p2pUser = nullptr;
     }
+    for (const std::shared_ptr<KtPreview> &preview : previews)
+        preview->stop();
     for (const std::shared_ptr<KtConnection> &connection : running)
         connection->stop();
     return 0;
@@ -144,6 +165,7 @@ int32_t KTNetConnectionStop(KTNetHandle *handle)
     if (!handle)
         return -1;
     std::shared_ptr<KtConnection> connection;
+    std::vector<std::shared_ptr<KtPreview>> previews;
     {
         KtNetRegistry &reg = registry();
         std::lock_guard<std::mutex> lock(reg.mutex);
@@ -151,11 +173,15 @@ int32_t KTNetConnectionStop(KTNetHandle *handle)
         if (found != reg.connections.end()) {
             connection = found->second;
             reg.connections.erase(found);
+            previews = takePreviews(reg, *handle);
         }
     }
     *handle = 0;
     if (!connection)
         return -1;
+    // The login's previews end first, each completely.
+    for (const std::shared_ptr<KtPreview> &preview : previews)
+        preview->stop();
     connection->stop();
     return 0;
 }
@@ -203,6 +229,67 @@ int32_t KTNetCapture(KTNetHandle handle, const CaptureRecord *capture)
     if (path.empty())
         return 0;
     return connection->capture(capture->Channel, path) ? 1 : 0;
+}
+
+KTNetHandle KTNetStartPreviewV1(KTNetHandle login, const PreviewStreamRecord *request)
+{
+    if (!request)
+        return 0;
+    const std::shared_ptr<KtConnection> connection = findConnection(login);
+    if (!connection)
+        return 0;
+    KtPreview::Settings settings;
+    connection->fillPreviewSettings(settings);
+    settings.channel = request->Channel;
+    settings.stream = request->StreamType;
+    settings.autoConnect = request->AutoConnect != 0;
+    settings.callbackUser = request->User;
+    settings.frame = request->FrameCallback;
+    settings.status = request->StatusCallback;
+    settings.message = request->MessageCallback;
+
+    auto preview = std::make_shared<KtPreview>(login, std::move(settings));
+    KTNetHandle handle = 0;
+    {
+        KtNetRegistry &reg = registry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        // The login may have stopped meanwhile: then no preview of it starts.
+        if (reg.connections.find(login) == reg.connections.end())
+            return 0;
+        handle = reg.nextHandle++;
+        reg.previews.emplace(handle, preview);
+    }
+    if (!preview->start()) {
+        KtNetRegistry &reg = registry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        reg.previews.erase(handle);
+        return 0;
+    }
+    // Statuses wait until the handle is on its way to the caller.
+    preview->releaseReports();
+    return handle;
+}
+
+int32_t KTNetStopPreview(KTNetHandle login, KTNetHandle *preview)
+{
+    if (!preview)
+        return -1;
+    std::shared_ptr<KtPreview> session;
+    {
+        KtNetRegistry &reg = registry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        const auto found = reg.previews.find(*preview);
+        // Only the login that started a preview stops it.
+        if (found != reg.previews.end() && found->second->login() == login) {
+            session = found->second;
+            reg.previews.erase(found);
+        }
+    }
+    *preview = 0;
+    if (!session)
+        return -1;
+    session->stop();
+    return 0;
 }
 
 int32_t KTNetRegisterP2PProcessCallback(KTNetP2PProcessCallback callback, void *user)

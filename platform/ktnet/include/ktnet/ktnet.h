@@ -32,6 +32,18 @@
 
 extern "C" {
 
+// Status codes of a live preview session (PreviewStreamRecord::StatusCallback).
+enum KTNetPreviewStatus : int32_t
+{
+    KTNET_PREVIEW_OPENING = 201,        // the session starts (again) to open the stream
+    KTNET_PREVIEW_OPENED = 202,         // the device accepted the stream; frames follow
+    KTNET_PREVIEW_REFUSED = 203,        // the device refused the stream (no such channel or stream,
+                                        // video lost) or could not be reached
+    KTNET_PREVIEW_ENDED = 204,          // the device ended a running stream
+    KTNET_PREVIEW_OVER_LIMIT = 208,     // the device serves no more streams
+    KTNET_PREVIEW_FIRST_FRAME = 209     // the first frame of an opened stream (a key frame) arrived
+};
+
 // Login status codes reported through the status callbacks of a login.
 enum KTNetStatusCode : int32_t
 {
@@ -100,6 +112,25 @@ KTNET_API int32_t KTNetSimpleCmd(KTNetHandle handle, const SimpleCommandRecord *
 // Asks the device for a snapshot of a channel, stored at capture->FilePath;
 // non-zero is success.
 KTNET_API int32_t KTNetCapture(KTNetHandle handle, const CaptureRecord *capture);
+
+// Starts a live preview of a channel of a logged-in login on a connection of
+// its own and returns its handle, 0 when the login is unknown or the request
+// unusable. The outcome arrives through the record's status callback on the
+// session's own thread, never before this call returned: 201, then 202 and
+// 209 with the first frame, or 203/208 when refused. Frames reach the frame
+// callback on that thread, each starting with a key frame after an open.
+// When the device ends the stream 204 follows; with AutoConnect the session
+// then opens it again (201 ...) with growing pauses, reporting 203 or 208 for
+// each refused attempt, until KTNetStopPreview; without it the session stays
+// ended. The device's message texts reach the message callback.
+KTNET_API KTNetHandle KTNetStartPreviewV1(KTNetHandle login, const PreviewStreamRecord *request);
+
+// Stops a live preview of the login and sets *preview to 0. Synchronous like
+// KTNetConnectionStop: when it returns no callback of that session runs or is
+// still running (called from one of the session's own callbacks, that callback
+// is the last). KTNetConnectionStop stops the login's previews first.
+// 0 is success, -1 for an unknown preview.
+KTNET_API int32_t KTNetStopPreview(KTNetHandle login, KTNetHandle *preview);
 
 // Registers the receiver of the P2P companion process's message texts.
 KTNET_API int32_t KTNetRegisterP2PProcessCallback(KTNetP2PProcessCallback callback, void *user);

@@ -34,6 +34,17 @@ typedef void (*KTNetStatusRecordCallback)(int32_t status, const ConnectionStatus
 // Messages of the P2P companion process, as NUL-terminated texts.
 typedef void (*KTNetP2PProcessCallback)(const char *text, void *user);
 
+// Live preview sessions (KTNetStartPreviewV1). The frame callback gets one
+// whole media frame (a 32-byte header and the coded bytes, as KTPlayInputNetFrame
+// takes it), valid only during the call.
+typedef void (*KTNetPreviewFrameCallback)(const uint8_t *data, uint32_t length, void *user);
+
+// Session status codes (KTNetPreviewStatus).
+typedef void (*KTNetPreviewStatusCallback)(int32_t code, void *user);
+
+// The device's message texts about the session, NUL-terminated.
+typedef void (*KTNetPreviewMessageCallback)(const char *text, void *user);
+
 // ---------------------------------------------------------------------------
 // P2P server set-up (KTNetInitP2PServerInfo), 520 bytes.
 struct P2PServerRecord
@@ -407,5 +418,36 @@ static_assert(offsetof(ChannelInfoRecord, chnMode) == 0xB0, "ChannelInfoRecord l
 static_assert(offsetof(ChannelInfoRecord, u8WirelessIpcType) == 0xB1, "ChannelInfoRecord layout");
 static_assert(offsetof(ChannelInfoRecord, AbilitiesEx) == 0xB8, "ChannelInfoRecord layout");
 static_assert(offsetof(ChannelInfoRecord, AbilitiesArr) == 0xBC, "ChannelInfoRecord layout");
+
+// ---------------------------------------------------------------------------
+// Live preview request (KTNetStartPreviewV1), 320 bytes. The library copies
+// it; the caller may keep it to start the same session again.
+struct PreviewStreamRecord
+{
+    uint32_t Channel;       // from 0
+    uint8_t StreamType;     // 0 main, 1 sub, 2 mobile, 4 zero channel
+    uint8_t Reserved5[3];
+    uint32_t Reserved8;     // 0
+    uint32_t AutoConnect;   // 1: open the stream again after the device ended it
+    KTNetPreviewFrameCallback FrameCallback;
+    void *User;             // user pointer of the three callbacks
+    uint8_t Reserved32[8];
+    uint32_t Reserved40;
+    uint8_t Reserved44[4];
+    KTNetPreviewStatusCallback StatusCallback;
+    KTNetPreviewMessageCallback MessageCallback;
+    uint8_t Reserved64[256];
+};
+static_assert(sizeof(PreviewStreamRecord) == 320, "PreviewStreamRecord size");
+static_assert(offsetof(PreviewStreamRecord, StreamType) == 4, "PreviewStreamRecord layout");
+static_assert(offsetof(PreviewStreamRecord, Reserved8) == 8, "PreviewStreamRecord layout");
+static_assert(offsetof(PreviewStreamRecord, AutoConnect) == 12, "PreviewStreamRecord layout");
+static_assert(offsetof(PreviewStreamRecord, FrameCallback) == 16, "PreviewStreamRecord layout");
+static_assert(offsetof(PreviewStreamRecord, User) == 24, "PreviewStreamRecord layout");
+static_assert(offsetof(PreviewStreamRecord, Reserved32) == 32, "PreviewStreamRecord layout");
+static_assert(offsetof(PreviewStreamRecord, Reserved40) == 40, "PreviewStreamRecord layout");
+static_assert(offsetof(PreviewStreamRecord, StatusCallback) == 48, "PreviewStreamRecord layout");
+static_assert(offsetof(PreviewStreamRecord, MessageCallback) == 56, "PreviewStreamRecord layout");
+static_assert(offsetof(PreviewStreamRecord, Reserved64) == 64, "PreviewStreamRecord layout");
 
 } // extern "C"

@@ -1,0 +1,290 @@
+#include "ktpreview.h"
+
+#include "jsonread.h"
+#include "ktnetlog.h"
+#include "socketlink.h"
+
+#include <mediaframe.h>
+#include <messages.h>
+
+#include <json/json.h>
+#include <openssl/crypto.h>
+
+#include <chrono>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+
+std::int64_t previewNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The statuses a device may refuse a stream with; anything else counts as a
+// refusal of the stream (203).
+int previewRefusal(std::int64_t status)
+{
+    return status == devsim::MediaOverLimit ? KTNET_PREVIEW_OVER_LIMIT : KTNET_PREVIEW_REFUSED;
+}
+
+} // namespace
+
+KtPreview::KtPreview(KTNetHandle login, Settings settings)
+    : m_login(login)
+    , m_settings(std::move(settings))
+{
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+KtPreview::~KtPreview()
+{
+    // Only the last owner gets here; that may be the worker itself when a
+    // callback stopped its own preview.
+    if (m_thread.joinable()) {
+        if (m_thread.get_id() == std::this_thread::get_id())
+            m_thread.detach();
+        else
+            m_thread.join();
+    }
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+    if (!m_settings.password.empty())
+        OPENSSL_cleanse(&m_settings.password[0], m_settings.password.size());
+}
+
+bool KtPreview::start()
+{
+    if (m_wakeFd < 0)
+        return false;
+    std::shared_ptr<KtPreview> self = shared_from_this();
+    try {
+        m_thread = std::thread([self] { self->run(); });
+    } catch (const std::system_error &) {
+        return false;
+    }
+    return true;
+}
+
+void KtPreview::releaseReports()
+{
+    std::lock_guard<std::mutex> lock(m_releaseMutex);
+    m_reportsReleased = true;
+    m_released.notify_all();
+}
+
+void KtPreview::wake()
+{
+    const std::uint64_t one = 1;
+    ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+    (void)written;
+}
+
+void KtPreview::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_releaseMutex);
+        m_stopping = true;
+        m_released.notify_all();
+    }
+    wake();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_link)
+            m_link->shutdown();
+    }
+    // A callback stopping its own preview cannot wait for itself; the worker
+    // sees the flag as soon as the callback returns and calls nothing more.
+    if (std::this_thread::get_id() == m_thread.get_id())
+        return;
+    std::lock_guard<std::mutex> lock(m_joinMutex);
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool KtPreview::pause(int ms)
+{
+    const std::int64_t deadline = previewNowMs() + ms;
+    while (!m_stopping) {
+        const std::int64_t left = deadline - previewNowMs();
+        if (left <= 0)
+            return true;
+        pollfd fd{m_wakeFd, POLLIN, 0};
+        if (::poll(&fd, 1, int(left)) > 0) {
+            std::uint64_t counter = 0;
+            ssize_t got = ::read(m_wakeFd, &counter, sizeof counter);
+            (void)got;
+        }
+    }
+    return false;
+}
+
+void KtPreview::report(int code)
+{
+    {
+        std::unique_lock<std::mutex> lock(m_releaseMutex);
+        m_released.wait(lock, [this] { return m_reportsReleased || m_stopping; });
+    }
+    if (m_stopping || !m_settings.status)
+        return;
+    m_settings.status(code, m_settings.callbackUser);
+}
+
+void KtPreview::run()
+{
+    const KtNetTiming &timing = m_settings.timing;
+    int backoff = timing.retryMinMs;
+    while (!m_stopping) {
+        report(KTNET_PREVIEW_OPENING);
+        int refusal = 0;
+        const OpenEnd end = openAndServe(refusal);
+        if (end == Stopped || m_stopping)
+            break;
+        if (end == EndedByDevice) {
+            report(KTNET_PREVIEW_ENDED);
+            backoff = timing.retryMinMs;
+        } else {
+            report(refusal);
+        }
+        if (!m_settings.autoConnect)
+            break;
+        // Refused again and again (video lost, no free stream): ask less
+        // often, up to the longest pause.
+        pause(backoff);
+        if (end == Refused)
+            backoff = backoff * 2 < timing.retryMaxMs ? backoff * 2 : timing.retryMaxMs;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_link.reset();
+}
+
+KtPreview::OpenEnd KtPreview::openAndServe(int &refusal)
+{
+    const KtNetTiming &timing = m_settings.timing;
+    refusal = KTNET_PREVIEW_REFUSED;
+    auto link = std::make_shared<SocketLink>(m_wakeFd);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_link = link;
+    }
+    if (m_stopping)
+        return Stopped; // a stop that came before the link was shared
+    SocketLink::Result result = link->connectTo(m_settings.host, m_settings.port, timing.connectTimeoutMs);
+    if (m_stopping)
+        return Stopped;
+    if (result != SocketLink::Ok) {
+        ktnetLog("preview: cannot reach %s:%d: %s", m_settings.host.c_str(), m_settings.port,
+                 link->lastError().c_str());
+        return Refused;
+    }
+    std::string loginReply;
+    const int status = loginOnLink(*link, m_settings.user, m_settings.password, "media", timing.replyTimeoutMs,
+                                   result, loginReply);
+    if (m_stopping)
+        return Stopped;
+    if (status != devsim::LoginOk) {
+        ktnetLog("preview: the media login to %s:%d failed", m_settings.host.c_str(), m_settings.port);
+        return Refused;
+    }
+    Json::Value request(Json::objectValue);
+    request["channel"] = Json::UInt(m_settings.channel + 1);
+    request["stream"] = m_settings.stream;
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    const std::uint32_t requestId = 2;
+    devsim::Frame frame;
+    result = link->send(devsim::MsgMediaOpen, devsim::FrameJson, requestId, Json::writeString(writer, request),
+                        timing.replyTimeoutMs);
+    if (result == SocketLink::Ok)
+        result = link->receiveReply(devsim::MsgMediaOpenReply, requestId, frame, timing.replyTimeoutMs);
+    if (m_stopping)
+        return Stopped;
+    if (result != SocketLink::Ok) {
+        ktnetLog("preview: %s:%d did not answer the stream request", m_settings.host.c_str(), m_settings.port);
+        return Refused;
+    }
+    Json::Value reply;
+    const std::int64_t opened =
+        !frame.isError() && ktParseJsonObject(frame.payload, reply) ? ktJsonInt(reply, "status", -1) : -1;
+    if (opened != devsim::MediaAccepted) {
+        ktnetLog("preview: channel %u stream %d refused with %lld", m_settings.channel, m_settings.stream,
+                 static_cast<long long>(opened));
+        refusal = previewRefusal(opened);
+        return Refused;
+    }
+    report(KTNET_PREVIEW_OPENED);
+    if (m_stopping)
+        return Stopped;
+    m_firstFrameSeen = false;
+    const OpenEnd end = serve(*link);
+    link->send(devsim::MsgMediaClose, 0, requestId + 1, std::string(), 200);
+    link->shutdown();
+    return end;
+}
+
+KtPreview::OpenEnd KtPreview::serve(SocketLink &link)
+{
+    // A stream runs without requests from us; a device that sends nothing
+    // for this long has gone away.
+    const int silenceMs = m_settings.timing.keepaliveTimeoutMs > 20000 ? m_settings.timing.keepaliveTimeoutMs : 20000;
+    std::int64_t lastReceived = previewNowMs();
+    devsim::Frame frame;
+    for (;;) {
+        if (m_stopping)
+            return Stopped;
+        const std::int64_t left = lastReceived + silenceMs - previewNowMs();
+        if (left <= 0) {
+            ktnetLog("preview: %s:%d sent nothing for %d ms", m_settings.host.c_str(), m_settings.port, silenceMs);
+            return EndedByDevice;
+        }
+        switch (link.receive(frame, int(left))) {
+        case SocketLink::Ok:
+            lastReceived = previewNowMs();
+            if (frame.type == devsim::MsgMediaFrame) {
+                deliverFrame(frame);
+            } else if (frame.type == devsim::MsgMediaStatus) {
+                Json::Value status;
+                if (ktParseJsonObject(frame.payload, status)
+                    && ktJsonInt(status, "status", -1) == devsim::MediaEndedByDevice) {
+                    ktnetLog("preview: the device ended channel %u stream %d: %s", m_settings.channel,
+                             m_settings.stream, ktJsonString(status, "reason").c_str());
+                    return EndedByDevice;
+                }
+            }
+            break;
+        case SocketLink::TimedOut:
+        case SocketLink::Woken:
+            break;
+        case SocketLink::Closed:
+        case SocketLink::Malformed:
+        case SocketLink::Failed:
+            if (m_stopping)
+                return Stopped;
+            ktnetLog("preview: %s:%d: %s", m_settings.host.c_str(), m_settings.port, link.lastError().c_str());
+            return EndedByDevice;
+        }
+    }
+}
+
+void KtPreview::deliverFrame(const devsim::Frame &frame)
+{
+    devsim::MediaFrameHeader header;
+    const char *payload = nullptr;
+    std::string reason;
+    if (!devsim::parseMediaFrame(frame.payload.data(), frame.payload.size(), &header, &payload, &reason)) {
+        ktnetLog("preview: a bad media frame of %s:%d dropped: %s", m_settings.host.c_str(), m_settings.port,
+                 reason.c_str());
+        return;
+    }
+    if (!m_firstFrameSeen) {
+        m_firstFrameSeen = true;
+        report(KTNET_PREVIEW_FIRST_FRAME);
+    }
+    if (m_stopping || !m_settings.frame)
+        return;
+    m_settings.frame(reinterpret_cast<const uint8_t *>(frame.payload.data()), uint32_t(frame.payload.size()),
+                     m_settings.callbackUser);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ktnettiming.h"
+
+#include <ktnet/ktnet.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class SocketLink;
+namespace devsim {
+struct Frame;
+}
+
+// One live preview of the network library: a media link of its own to the
+// device of a login, logged in with purpose "media", carrying one channel's
+// stream. A worker thread opens the stream, reports its statuses, hands every
+// frame to the frame callback and, with auto connect, opens the stream again
+// after the device ended or refused it, pausing longer after each refusal.
+// Callbacks run on that thread only, never with a lock of the library held.
+// stop() is synchronous: when it returns no callback runs any more (when a
+// callback itself calls it, that callback is the last one).
+class KtPreview : public std::enable_shared_from_this<KtPreview>
+{
+public:
+    struct Settings
+    {
+        std::string host;
+        int port = 0;
+        std::string user;
+        std::string password;
+        std::uint32_t channel = 0; // from 0
+        int stream = 0;
+        bool autoConnect = false;
+        void *callbackUser = nullptr;
+        KTNetPreviewFrameCallback frame = nullptr;
+        KTNetPreviewStatusCallback status = nullptr;
+        KTNetPreviewMessageCallback message = nullptr;
+        KtNetTiming timing;
+    };
+
+    KtPreview(KTNetHandle login, Settings settings);
+    ~KtPreview();
+    KtPreview(const KtPreview &) = delete;
+    KtPreview &operator=(const KtPreview &) = delete;
+
+    KTNetHandle login() const { return m_login; }
+    bool start();
+    // Lets the worker report; until then it only connects. Called once the
+    // handle has been handed to the caller.
+    void releaseReports();
+    void stop();
+
+private:
+    enum OpenEnd { Stopped, EndedByDevice, Refused };
+
+    void run();
+    // One attempt: connects, logs in, opens the stream and serves it until it
+    // ends. refusal gets the status to report for a refused attempt.
+    OpenEnd openAndServe(int &refusal);
+    OpenEnd serve(SocketLink &link);
+    void deliverFrame(const devsim::Frame &frame);
+    void report(int code);
+    // Sleeps up to ms, or less when woken; false when stopping.
+    bool pause(int ms);
+    void wake();
+
+    const KTNetHandle m_login;
+    Settings m_settings;
+    int m_wakeFd = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping{false};
+    std::mutex m_joinMutex;
+    // The release of the reports is waited for apart from the wake
+    // descriptor, which only a stop signals.
+    std::mutex m_releaseMutex;
+    std::condition_variable m_released;
+    bool m_reportsReleased = false;
+    bool m_firstFrameSeen = false;
+
+    std::mutex m_mutex; // guards m_link
+    std::shared_ptr<SocketLink> m_link;
+};
