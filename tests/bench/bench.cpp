@@ -14,6 +14,7 @@
 #include <support/devsimprocess.h>
 #include <tools/devsim/media/mediagopcache.h>
 
+#include <ktnet/ktnet.h>
 #include <ktplay/ktplay.h>
 #include <mediaframe.h>
 #include <messages.h>
@@ -56,7 +57,8 @@ const QString kDeviceName = QStringLiteral("Bench NVR");
 
 struct Options
 {
-    int frames = 50;     // pictures per stream in (a)
+    int frames = 100;    // pictures per stream in (a)
+    int rounds = 3;      // of each phase of (a); the least CPU time counts
     int opens = 30;      // opens per side in (b)
     QSize main{1920, 1080};
     QSize sub{640, 360};
@@ -332,16 +334,45 @@ struct GridFigures
     PhaseResult library;
 };
 
-GridFigures runGrid(const QString &name, const CodedStream &coded, int columns, int rows)
+// Keeps the round with the least CPU time and the highest memory peak.
+void keepBest(PhaseResult *best, const PhaseResult &round, bool first)
+{
+    if (first) {
+        *best = round;
+        return;
+    }
+    const long peak = std::max(best->peakGrowthKb, round.peakGrowthKb);
+    const bool complete = best->complete && round.complete;
+    if (round.cpuSeconds < best->cpuSeconds)
+        *best = round;
+    best->peakGrowthKb = peak;
+    best->complete = complete;
+}
+
+// The three phases in turn, each round starting with another, so that no
+// phase always runs first or last.
+GridFigures runGrid(const QString &name, const CodedStream &coded, int columns, int rows, int rounds)
 {
     GridFigures figures;
     figures.name = name;
     figures.streams = columns * rows;
     TileGrid grid(columns, rows, QSize(1920, 1080));
     figures.tile = grid.tileSize();
-    figures.decode = bareLoop(coded, figures.streams, QSize());
-    figures.decodeScale = bareLoop(coded, figures.streams, figures.tile);
-    figures.library = libraryLoop(coded, grid, figures.streams);
+    for (int round = 0; round < rounds; ++round) {
+        for (int step = 0; step < 3; ++step) {
+            switch ((round + step) % 3) {
+            case 0:
+                keepBest(&figures.decode, bareLoop(coded, figures.streams, QSize()), round == 0);
+                break;
+            case 1:
+                keepBest(&figures.decodeScale, bareLoop(coded, figures.streams, figures.tile), round == 0);
+                break;
+            default:
+                keepBest(&figures.library, libraryLoop(coded, grid, figures.streams), round == 0);
+                break;
+            }
+        }
+    }
     return figures;
 }
 
@@ -436,6 +467,81 @@ double libraryFirstFrame(int port, BenchTile *tile)
     return ms;
 }
 
+void feedPlayInstance(const uint8_t *data, uint32_t length, void *user)
+{
+    KTPlayInputNetFrame(static_cast<KTPlayHandle>(user), data, length);
+}
+
+// A login of the network library, kept for the opens of (b).
+class NetLogin
+{
+public:
+    explicit NetLogin(int port)
+    {
+        KTNetInit();
+        ConnectionStartRecord start{};
+        start.Address = "127.0.0.1";
+        start.MediaPort = port;
+        start.UserName = m_user.c_str();
+        start.Password = m_password.c_str();
+        start.User = this;
+        start.AlarmEnable = 1;
+        start.MessageEnable = 1;
+        start.StatusTextsCallback = &NetLogin::onStatus;
+        m_handle = KTNetConnectionStartV1(&start);
+        runEventsUntil([this] { return m_status >= 100; }, 15000);
+    }
+    ~NetLogin()
+    {
+        if (m_handle)
+            KTNetConnectionStop(&m_handle);
+        KTNetRelease();
+    }
+
+    KTNetHandle handle() const { return m_status == KTNET_STATUS_LOGIN_OK ? m_handle : 0; }
+
+private:
+    static void onStatus(int32_t status, const char *, const char *, void *user)
+    {
+        if (status >= 100)
+            static_cast<NetLogin *>(user)->m_status = status;
+    }
+
+    std::string m_user = kUser.toStdString();
+    std::string m_password = kPassword.toStdString();
+    KTNetHandle m_handle = 0;
+    std::atomic<int> m_status{0};
+};
+
+// (b): one open the way the client opens a live channel, short of the
+// preview instance: a play instance on the tile, the network library's
+// preview of the logged-in device feeding it, up to the first paint.
+double netFirstFrame(KTNetHandle login, BenchTile *tile)
+{
+    const int paintsBefore = tile->paints();
+    const SteadyClock::time_point start = SteadyClock::now();
+    KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
+    KTPlayWndOptions options{};
+    KTPlaySetPlayWndEx(play, uintptr_t(tile->winId()), &options);
+    KTPlaySetCushionRange(play, 1, 200);
+    KTPlayStartPlay(play);
+    PreviewStreamRecord request{};
+    request.Channel = 0;
+    request.StreamType = 0;
+    request.FrameCallback = feedPlayInstance;
+    request.User = play;
+    KTNetHandle preview = KTNetStartPreviewV1(login, &request);
+    double ms = -1;
+    if (preview && runEventsUntil([&] { return tile->paints() > paintsBefore; }, 20000, 1))
+        ms = millisecondsBetween(start, tile->lastPaint());
+    if (preview)
+        KTNetStopPreview(login, &preview);
+    KTPlayStopPlay(play);
+    KTPlayDestroyPlayInstance(play);
+    QCoreApplication::processEvents();
+    return ms;
+}
+
 struct Spread
 {
     double median = 0;
@@ -503,9 +609,10 @@ int run(const Options &options)
 
     QJsonArray gridsJson;
     std::vector<GridFigures> grids;
-    grids.push_back(runGrid(QStringLiteral("16 x main in 4x4"), main, 4, 4));
-    grids.push_back(runGrid(QStringLiteral("64 x sub in 8x8"), sub, 8, 8));
-    std::printf("\n(a) live decode and render, CPU time (goal: library / decode+scale <= 1.10)\n");
+    grids.push_back(runGrid(QStringLiteral("16 x main in 4x4"), main, 4, 4, options.rounds));
+    grids.push_back(runGrid(QStringLiteral("64 x sub in 8x8"), sub, 8, 8, options.rounds));
+    std::printf("\n(a) live decode and render, CPU time, least of %d rounds"
+                " (goal: library / decode+scale <= 1.10)\n", options.rounds);
     for (const GridFigures &g : grids) {
         const double vsScale = ratio(g.library.cpuSeconds, g.decodeScale.cpuSeconds);
         const double vsDecode = ratio(g.library.cpuSeconds, g.decode.cpuSeconds);
@@ -535,21 +642,36 @@ int run(const Options &options)
     runEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
     QCoreApplication::processEvents();
     const int port = devsim.devicePort(kDeviceId);
-    std::vector<double> library, bare;
+    NetLogin login(port);
+    if (!login.handle()) {
+        std::fprintf(stderr, "bench: the network library did not log in to devsim\n");
+        return 1;
+    }
+    std::vector<double> net, link, bare;
     for (int i = 0; i < options.opens; ++i) {
         bare.push_back(bareFirstFrame(port));
-        library.push_back(libraryFirstFrame(port, tile));
+        net.push_back(netFirstFrame(login.handle(), tile));
+        link.push_back(libraryFirstFrame(port, tile));
     }
-    const Spread librarySpread = spreadOf(library);
     const Spread bareSpread = spreadOf(bare);
-    const QString path = QStringLiteral("devsim -> media link -> KTPlayInputNetFrame -> first paint");
-    std::printf("\n(b) time to first painted frame of main, %d opens (goal: ratio <= 1.3)\n", options.opens);
-    std::printf("  path: %s (without the network library and the preview instance)\n", qPrintable(path));
-    std::printf("  library median %.1f ms, max %.1f ms; bare client median %.1f ms, max %.1f ms"
-                " -> ratio median %.3f, max %.3f; failures %d / %d\n",
-                librarySpread.median, librarySpread.maximum, bareSpread.median, bareSpread.maximum,
-                ratio(librarySpread.median, bareSpread.median), ratio(librarySpread.maximum, bareSpread.maximum),
-                librarySpread.failures, bareSpread.failures);
+    const QString netPath = QStringLiteral("devsim -> KTNet64 preview -> KTPlay64 -> first paint");
+    const QString linkPath = QStringLiteral("devsim -> bare media link -> KTPlayInputNetFrame -> first paint");
+    std::printf("\n(b) time to first painted frame of main, %d opens each (goal: ratio <= 1.3)\n", options.opens);
+    std::printf("  bare client (connect, media login, open, first key frame decoded): median %.1f ms, max %.1f ms,"
+                " failures %d\n", bareSpread.median, bareSpread.maximum, bareSpread.failures);
+    QJsonArray pathsJson;
+    for (const auto &measured : {std::make_pair(netPath, spreadOf(net)), std::make_pair(linkPath, spreadOf(link))}) {
+        const Spread &spread = measured.second;
+        std::printf("  %s: median %.1f ms, max %.1f ms, failures %d -> ratio median %.3f, max %.3f\n",
+                    qPrintable(measured.first), spread.median, spread.maximum, spread.failures,
+                    ratio(spread.median, bareSpread.median), ratio(spread.maximum, bareSpread.maximum));
+        pathsJson.append(QJsonObject{{"path", measured.first},
+                                     {"median_ms", spread.median}, {"max_ms", spread.maximum},
+                                     {"failures", spread.failures},
+                                     {"ratio_median", ratio(spread.median, bareSpread.median)},
+                                     {"ratio_max", ratio(spread.maximum, bareSpread.maximum)}});
+    }
+    std::printf("  (the preview instance of the wrapper is not in these paths yet)\n");
 
     // (c) from the 16-stream phase.
     const GridFigures &mainGrid = grids.front();
@@ -565,14 +687,12 @@ int run(const Options &options)
         {"sub", QStringLiteral("%1x%2").arg(options.sub.width()).arg(options.sub.height())},
         {"cores", int(std::thread::hardware_concurrency())},
         {"grids", gridsJson},
+        {"rounds", options.rounds},
         {"first_frame",
-         QJsonObject{{"path", path}, {"opens", options.opens},
-                     {"library_ms", QJsonObject{{"median", librarySpread.median}, {"max", librarySpread.maximum},
-                                                {"failures", librarySpread.failures}}},
+         QJsonObject{{"opens", options.opens},
                      {"bare_ms", QJsonObject{{"median", bareSpread.median}, {"max", bareSpread.maximum},
                                              {"failures", bareSpread.failures}}},
-                     {"ratio_median", ratio(librarySpread.median, bareSpread.median)},
-                     {"ratio_max", ratio(librarySpread.maximum, bareSpread.maximum)}}},
+                     {"paths", pathsJson}}},
         {"memory_per_main_stream_mb",
          QJsonObject{{"library", libraryPerStream}, {"bare_decode_scale", barePerStream},
                      {"ratio", ratio(libraryPerStream, barePerStream)}}}};
@@ -603,10 +723,13 @@ int main(int argc, char *argv[])
         "in a 4x4 grid and 64 sub streams in an 8x8 grid, time to the first painted frame, memory per main "
         "stream. Starts its own devsim."));
     parser.addHelpOption();
-    const QCommandLineOption framesOption(QStringLiteral("frames"), QStringLiteral("Pictures per stream (50)."),
-                                          QStringLiteral("n"), QStringLiteral("50"));
+    const QCommandLineOption framesOption(QStringLiteral("frames"), QStringLiteral("Pictures per stream (100)."),
+                                          QStringLiteral("n"), QStringLiteral("100"));
     const QCommandLineOption opensOption(QStringLiteral("opens"), QStringLiteral("Opens per side for the first frame (30)."),
                                          QStringLiteral("n"), QStringLiteral("30"));
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"),
+                                          QStringLiteral("Rounds of each decode phase; the least CPU time counts (3)."),
+                                          QStringLiteral("n"), QStringLiteral("3"));
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Figures file (bench.json)."),
                                         QStringLiteral("path"), QStringLiteral("bench.json"));
     const QCommandLineOption cacheOption(QStringLiteral("media-cache"),
@@ -618,25 +741,27 @@ int main(int argc, char *argv[])
     const QCommandLineOption smokeOption(QStringLiteral("smoke"),
                                          QStringLiteral("A few small pictures and two opens: starts every phase, "
                                                         "the figures mean nothing."));
-    parser.addOptions({framesOption, opensOption, jsonOption, cacheOption, mainOption, subOption, smokeOption});
+    parser.addOptions({framesOption, roundsOption, opensOption, jsonOption, cacheOption, mainOption, subOption, smokeOption});
     parser.process(app);
 
     benchmain::Options options;
-    bool framesOk = false, opensOk = false;
+    bool framesOk = false, roundsOk = false, opensOk = false;
     options.frames = parser.value(framesOption).toInt(&framesOk);
+    options.rounds = parser.value(roundsOption).toInt(&roundsOk);
     options.opens = parser.value(opensOption).toInt(&opensOk);
     options.json = parser.value(jsonOption);
     options.mediaCache = parser.isSet(cacheOption) ? parser.value(cacheOption) : MediaGopCache::defaultDirectory();
-    if (!framesOk || !opensOk || options.frames < 1 || options.opens < 1
+    if (!framesOk || !roundsOk || !opensOk || options.frames < 1 || options.rounds < 1 || options.opens < 1
         || !benchmain::parseSize(parser.value(mainOption), &options.main)
         || !benchmain::parseSize(parser.value(subOption), &options.sub)) {
-        std::fprintf(stderr, "bench: --frames and --opens take a number from 1, sizes WxH (even, from 16)\n");
+        std::fprintf(stderr, "bench: --frames, --rounds and --opens take a number from 1, sizes WxH (even, from 16)\n");
         return 2;
     }
     if (parser.isSet(smokeOption)) {
         options.smoke = true;
         options.frames = std::min(options.frames, 4);
         options.opens = std::min(options.opens, 2);
+        options.rounds = 1;
         options.main = QSize(320, 180);
         options.sub = QSize(160, 90);
         options.mainBitRate = 300000;
