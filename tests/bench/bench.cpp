@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -444,9 +445,9 @@ private:
     std::thread m_thread;
 };
 
-// (b): one open through the play library: instance, window, media link, up
-// to the first paint of the tile. Milliseconds, < 0 on failure.
-double libraryFirstFrame(int port, BenchTile *tile)
+// (b): one open through the play library fed by a bare media link of the
+// protocol: instance, window, link, up to the first paint of the tile. Milliseconds, < 0 on failure.
+double linkFirstFrame(int port, BenchTile *tile)
 {
     const int paintsBefore = tile->paints();
     const SteadyClock::time_point start = SteadyClock::now();
@@ -651,7 +652,7 @@ int run(const Options &options)
     for (int i = 0; i < options.opens; ++i) {
         bare.push_back(bareFirstFrame(port));
         net.push_back(netFirstFrame(login.handle(), tile));
-        link.push_back(libraryFirstFrame(port, tile));
+        link.push_back(linkFirstFrame(port, tile));
     }
     const Spread bareSpread = spreadOf(bare);
     const QString netPath = QStringLiteral("devsim -> KTNet64 preview -> KTPlay64 -> first paint");
