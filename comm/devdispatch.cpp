@@ -468,7 +468,7 @@ int devGetPlayedSeconds(int vendorType, void *session)
 {
     switch (vendorType) {
     case devdispatch::Maker:
-        return wrapperGetPlayedSeconds(session);
+        return wrapperGetPlayedMilliseconds(session);
     case devdispatch::Dahua:
         return session ? devdispatch::adapterSession(session)->play_time_value() : 0;
     default:

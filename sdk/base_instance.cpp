@@ -2,23 +2,45 @@
 
 #include "sdk/wrapper_connection.h"
 
+const char *instanceKindName(int32_t typeCode)
+{
+    switch (typeCode) {
+    case InstanceConvertFileType: return "convert_file_type";
+    case InstanceDownloadRecord: return "download_record";
+    case InstanceFaceAlarmReport: return "human_face_alarm_report";
+    case InstanceFaceRemoteParam: return "human_face_remote_param";
+    case InstanceLocalPlayback: return "local_playback";
+    case InstancePreview: return "preview";
+    case InstanceRemotePlayback: return "remote_playback";
+    case InstanceSearchRecord: return "search_record";
+    case InstanceTalk: return "talk";
+    case InstanceUpgrade: return "upgrade";
+    case InstanceSyncPlayback: return "sync_playback";
+    case InstanceP2pTunnel: return "p2p_tunnel";
+    case InstanceHttpClient: return "kt_wrapper_http_client";
+    default: return "";
+    }
+}
+
 base_instance::base_instance(wrapper_connection *owner, int32_t typeCode, const std::string &kindName)
     : m_owner(owner)
     , m_typeCode(typeCode)
     , m_kindName(kindName)
 {
-    if (owner)
+    if (owner) {
+        const std::lock_guard<std::recursive_mutex> guard(owner->stateLock);
         m_nameText = owner->logName;
+    }
 }
 
 base_instance::~base_instance() = default;
 
-int32_t base_instance::switchStream(const char *)
+char *base_instance::popMessage()
 {
-    return -1;
+    return nullptr;
 }
 
-int32_t base_instance::setOperation(const char *)
+int32_t base_instance::switchStream(const char *)
 {
     return -1;
 }
@@ -28,7 +50,72 @@ int32_t base_instance::seekTime(const char *)
     return -1;
 }
 
+int32_t base_instance::setOperation(const char *)
+{
+    return -1;
+}
+
+int32_t base_instance::seekKeyFrame(int32_t)
+{
+    return -1;
+}
+
 int32_t base_instance::sendJson(const char *, int32_t)
 {
     return -1;
+}
+
+int32_t base_instance::restartPlay()
+{
+    return -1;
+}
+
+int32_t base_instance::stopPlay()
+{
+    return -1;
+}
+
+bool base_instance::syncPlay() const
+{
+    return false;
+}
+
+void base_instance::detachFromConnection()
+{
+}
+
+int32_t base_instance::addMember(base_instance *)
+{
+    return -1;
+}
+
+int32_t base_instance::removeMember(base_instance *)
+{
+    return -1;
+}
+
+int32_t base_instance::clearRunning()
+{
+    return -1;
+}
+
+void base_instance::clearRunningFlag()
+{
+    const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
+    m_running.store(false, std::memory_order_release);
+}
+
+base_instance *enterStartedInstance(base_instance *instance, int32_t startResult)
+{
+    if (!instance)
+        return nullptr;
+    if (startResult != 0) {
+        delete instance;
+        return nullptr;
+    }
+    if (wrapper_connection *owner = instance->ownerConnection()) {
+        const std::lock_guard<std::recursive_mutex> guard(owner->lock);
+        owner->instances.insert(instance);
+    }
+    return instance;
 }

@@ -5,6 +5,7 @@
 // rejected. Texts are NUL-terminated UTF-8 JSON; a text handed to a callback
 // lives only during the call. Callbacks run on the network library's threads.
 
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
@@ -50,19 +51,27 @@ typedef int32_t (*WrapperConvertCallback)(int32_t progress, void *user);
 typedef WrapperStatusCallback WrapperSearchCallback;
 
 // Argument of wrapperOpenPreview: the live stream of one channel into a window.
+// The request text: "channel", "stream type" ("main stream", "sub stream",
+// "mobile stream", "zero stream"), "auto connect", "disable hardware decode".
 struct PreviewOpenRecord
 {
     void *connection;
     const char *request;
-    void *window;
+    void *window;                               // native window id; unused with frameCallback
     WrapperStatusCallback statusCallback;
     void *user;
-    WrapperDrawCallback drawCallback;
-    WrapperPictureCallback frameCallback;       // decoded pictures instead of the window
-    WrapperPictureCallback pictureCallback;
+    WrapperDrawCallback drawCallback;           // called with user for every frame drawn
+    WrapperPictureCallback frameCallback;       // decoded pictures (JPEG, time stamp, user) instead of the window
+    WrapperPictureCallback pictureCallback;     // decoded pictures (JPEG, pictureParam, user)
     int32_t pictureParam;                       // pictureCallback is installed only when non-zero
-    uint8_t reserved[60];
+    WrapperStatusCallback zoomTarget;           // non-null: gets the zoom reports with user
+    void *moreCallbacks[3];                     // handed to the player together when any is set
 };
+static_assert(sizeof(PreviewOpenRecord) == 104, "PreviewOpenRecord size");
+static_assert(offsetof(PreviewOpenRecord, frameCallback) == 48, "PreviewOpenRecord layout");
+static_assert(offsetof(PreviewOpenRecord, pictureParam) == 64, "PreviewOpenRecord layout");
+static_assert(offsetof(PreviewOpenRecord, zoomTarget) == 72, "PreviewOpenRecord layout");
+static_assert(offsetof(PreviewOpenRecord, moreCallbacks) == 80, "PreviewOpenRecord layout");
 
 // Argument of wrapperOpenRemotePlayback: a recording of one channel into a window.
 struct PlaybackOpenRecord
@@ -212,7 +221,8 @@ int32_t wrapperStopLocalRecord(void *session, RecordInfo *info);
 int32_t wrapperSwitchRecordFile(void *session, const char *json);
 int32_t wrapperCapturePicture(void *session, const char *json);
 int32_t wrapperGetPlayedTimeText(void *session, char *buffer, int32_t size);
-int32_t wrapperGetPlayedSeconds(void *session);
+// Played time of the instance's player in milliseconds, rounded; 0 without one.
+int32_t wrapperGetPlayedMilliseconds(void *session);
 int32_t wrapperSetDisplayProportion(void *session, const char *json);
 int32_t wrapperSetViewArea(void *session, const ViewArea *area);
 int32_t wrapperSetColor(void *session, WrapperDrawColor colour, const void *shape);

@@ -34,7 +34,7 @@ int splitAnswer(const QByteArray &answer, QByteArray *body)
 } // namespace wrapperhttpclient
 
 wrapper_http_client::wrapper_http_client(const std::string &url, WrapperStatusCallback callback, void *user)
-    : base_instance(nullptr, 0, "http client")
+    : base_instance(nullptr, InstanceHttpClient, instanceKindName(InstanceHttpClient))
     , m_url(url)
     , m_callback(callback)
     , m_user(user)
@@ -50,7 +50,7 @@ bool wrapper_http_client::start()
 {
     if (wrapperhttpclient::requestUrl(m_url).isEmpty())
         return false;
-    m_running = true;
+    setRunning();
     m_thread = std::thread([this] { run(); });
     return true;
 }
@@ -58,16 +58,18 @@ bool wrapper_http_client::start()
 int32_t wrapper_http_client::stop()
 {
     m_stopping.store(true);
+    clearRunningFlag();
     if (m_thread.joinable())
         m_thread.join();
-    m_running = false;
     return 0;
 }
 
 void wrapper_http_client::answer(const std::string &json)
 {
-    if (!m_stopping.load() && m_callback != nullptr)
-        m_callback(json.c_str(), m_user);
+    reportWhileRunning([&] {
+        if (!m_stopping.load() && m_callback != nullptr)
+            m_callback(json.c_str(), m_user);
+    });
 }
 
 void wrapper_http_client::run()

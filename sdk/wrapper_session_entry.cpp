@@ -1,11 +1,12 @@
-// The wrapper's session entries: instance release and deletion, and the
-// entries whose sessions are not built yet, which answer as a failed start
+// The wrapper's session entries: the creators, instance release and
+// deletion, and the entries whose sessions are not built yet, which answer as a failed start
 // (null) or a refused operation (-1; -4 for a null connection, -5 for a null
 // session).
 
 #include "sdk/wrapper_api.h"
 
 #include "sdk/base_instance.h"
+#include "sdk/preview.h"
 #include "sdk/wrapper_connection.h"
 #include "sdk/wrapper_json.h"
 
@@ -117,9 +118,12 @@ void *wrapperStartUpgrade(void *, const char *, WrapperProgressCallback, void *)
     return nullptr;
 }
 
-void *wrapperOpenPreview(const PreviewOpenRecord *)
+void *wrapperOpenPreview(const PreviewOpenRecord *record)
 {
-    return nullptr;
+    if (!record || !record->connection)
+        return nullptr;
+    auto *instance = new preview(static_cast<wrapper_connection *>(record->connection));
+    return enterStartedInstance(instance, instance->start(*record));
 }
 
 void *wrapperOpenRemotePlayback(const PlaybackOpenRecord *)
@@ -130,12 +134,6 @@ void *wrapperOpenRemotePlayback(const PlaybackOpenRecord *)
 void *wrapperOpenLocalPlayback(const LocalPlaybackRecord *)
 {
     return nullptr;
-}
-
-int32_t wrapperGetFileTimeRange(const char *, char *, int32_t)
-{
-    // No player instance to open the file with.
-    return -1;
 }
 
 void *wrapperStartFaceAlarmReport(const FaceSessionRecord *)
@@ -171,13 +169,15 @@ int32_t wrapperReleaseInstance(void *connectionHandle, void *session)
         return 0;
     bool found = false;
     {
+        // The pointer is compared with the set's members only: an instance
+        // that is not found is never touched.
         const std::lock_guard<std::recursive_mutex> guard(connection->lock);
         found = connection->instances.erase(instance) > 0;
     }
     if (!found)
         return 0;
-    if (instance->isSyncMember())
-        instance->forgetOwner();
+    if (instance->syncPlay())
+        instance->clearRunning();
     else
         wrappersessionentry::stopAndDelete(instance);
     return 0;
@@ -186,7 +186,7 @@ int32_t wrapperReleaseInstance(void *connectionHandle, void *session)
 int32_t wrapperCloseSyncMember(void *session, void *)
 {
     base_instance *instance = wrappersessionentry::sessionObject(session);
-    if (!instance || instance->isSyncMember())
+    if (!instance || instance->syncPlay())
         return -5;
     return wrappersessionentry::stopAndDelete(instance);
 }
@@ -204,130 +204,10 @@ int32_t wrapperStopInstance(void *session)
     return wrapperDeleteInstance(session);
 }
 
-int32_t wrapperOpenSound(void *session)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperCloseSound(void *session)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperSetPlayVolume(void *session, int32_t)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
 int32_t wrapperGetPlayVolume(void *session)
 {
-    // No session plays sound yet: none has a player to ask.
+    // The player offers no volume reading.
     return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperStartLocalRecord(void *session, const char *)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperStopLocalRecord(void *session, RecordInfo *)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperSwitchRecordFile(void *session, const char *)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperCapturePicture(void *session, const char *)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperGetPlayedTimeText(void *session, char *, int32_t)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperGetPlayedSeconds(void *)
-{
-    return 0;
-}
-
-int32_t wrapperSetDisplayProportion(void *session, const char *)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperSetViewArea(void *session, const ViewArea *)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperSetColor(void *session, WrapperDrawColor, const void *)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperDrawRect(void *session, const void *, int32_t)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperDrawLine(void *session, const void *, int32_t)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperDrawSolidRect(void *session, const void *, int32_t, float)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperDrawHollowCircle(void *session, const void *, int32_t)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperDrawText(void *session, const void *, const char *)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperDrawPicture(void *session, int64_t, int64_t, double)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperDeletePicture(void *session, int64_t)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int64_t wrapperUploadPictureFromMemory(void *, const uint8_t *, int32_t)
-{
-    return 0;
-}
-
-int32_t wrapperSetFishMode(void *session, int32_t)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperFishMouseControl(void *session, const char *)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperFishPtzControl(void *session, const char *)
-{
-    return wrappersessionentry::refusedOnSession(session);
-}
-
-int32_t wrapperClearPlayFlag(void)
-{
-    return -1;
 }
 
 int32_t wrapperSearchDevice(const char *, WrapperSearchCallback, void *)

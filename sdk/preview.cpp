@@ -1,0 +1,260 @@
+#include "sdk/preview.h"
+
+#include "sdk/session_reports.h"
+#include "sdk/wrapper_connection.h"
+#include "sdk/wrapper_json.h"
+#include "sdk/wrapper_log.h"
+
+#include <ktnet/ktnet.h>
+#include <ktplay/ktplay.h>
+
+#include <QDebug>
+
+#include <cstring>
+
+namespace {
+
+preview *previewOf(void *user)
+{
+    return static_cast<preview *>(user);
+}
+
+} // namespace
+
+preview::preview(wrapper_connection *owner)
+    : base_instance(owner, InstancePreview, instanceKindName(InstancePreview))
+{
+    std::memset(&m_request, 0, sizeof m_request);
+    if (owner)
+        m_loginHandle = owner->currentHandle();
+}
+
+preview::~preview()
+{
+    endSession();
+}
+
+uint8_t preview::streamTypeCode(const char *text)
+{
+    if (!text)
+        return 0;
+    if (std::strcmp(text, "sub stream") == 0)
+        return 1;
+    if (std::strcmp(text, "mobile stream") == 0)
+        return 2;
+    if (std::strcmp(text, "zero stream") == 0)
+        return 4;
+    return 0;
+}
+
+int32_t preview::start(const PreviewOpenRecord &record)
+{
+    const std::lock_guard<std::recursive_mutex> operation(m_operationLock);
+    stop();
+
+    Json::Value request;
+    if (!wrapperjson::parse(record.request, &request)) {
+        wrapperLogLine("[%s] call <preview start> error:kt_parse_json_error\n", m_nameText.c_str());
+        return -3;
+    }
+    m_disableHardwareDecode = wrapperjson::boolMember(request, "disable hardware decode");
+
+    m_play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
+    if (!m_play)
+        return -1;
+    setPlayHandle(m_play);
+    {
+        const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
+        m_statusCallback = record.statusCallback;
+        m_user = record.user;
+    }
+    KTPlaySetCallbackMessageEx(m_play, onPlayMessage, this);
+
+    KTPlayWndOptions options;
+    std::memset(&options, 0, sizeof options);
+    options.DisableHardwareDecode = m_disableHardwareDecode ? 1 : 0;
+    const uintptr_t window = record.frameCallback ? 0 : reinterpret_cast<uintptr_t>(record.window);
+    KTPlaySetPlayWndEx(m_play, window, &options);
+    KTPlaySetCushionRange(m_play, 1, 200);
+
+    if (record.drawCallback)
+        KTPlayRegisterSdkwrapperDrawCallback(m_play, record.drawCallback, record.user);
+    if (record.zoomTarget) {
+        {
+            const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
+            m_zoomTarget = record.zoomTarget;
+        }
+        KTPlayZoomCallbackRecord zoom;
+        std::memset(&zoom, 0, sizeof zoom);
+        zoom.Callback = onZoom;
+        zoom.User = this;
+        KTPlaySetZoomCallback(m_play, &zoom);
+    }
+
+    KTPlayPictureCallbackRecord pictures;
+    std::memset(&pictures, 0, sizeof pictures);
+    bool picturesFilled = false;
+    if (record.frameCallback) {
+        pictures.Callback = record.frameCallback;
+        pictures.User = record.user;
+        picturesFilled = true;
+    }
+    if (record.pictureCallback && record.pictureParam != 0) {
+        pictures.SecondCallback = record.pictureCallback;
+        pictures.SecondValue = record.pictureParam;
+        picturesFilled = true;
+    }
+    if (picturesFilled)
+        KTPlayRegisterPictureCallback(m_play, &pictures);
+
+    if (record.moreCallbacks[0] || record.moreCallbacks[1] || record.moreCallbacks[2]) {
+        KTPlayManyCallbacksRecord many;
+        std::memset(&many, 0, sizeof many);
+        many.User = record.user;
+        for (int i = 0; i < 3; ++i)
+            many.Callbacks[i] = record.moreCallbacks[i];
+        KTPlayRegisterManyCallbacks(m_play, &many);
+    }
+    KTPlayStartPlay(m_play);
+
+    std::memset(&m_request, 0, sizeof m_request);
+    m_channel = uint32_t(wrapperjson::intMember(request, "channel"));
+    m_request.Channel = m_channel;
+    m_request.StreamType = streamTypeCode(wrapperjson::stringMember(request, "stream type").c_str());
+    m_request.AutoConnect = wrapperjson::boolMember(request, "auto connect") ? 1 : 0;
+    m_request.FrameCallback = onFrame;
+    m_request.User = this;
+    m_request.StatusCallback = onStatusCode;
+    m_request.MessageCallback = onDeviceMessage;
+
+    openStream();
+    const bool started = m_previewHandle != 0;
+    wrapperLogLine("[%s ch:%d] call <preview start> result:%s\n", m_nameText.c_str(), int(m_channel),
+                   started ? "success" : "fail");
+    return started ? 0 : -1;
+}
+
+void preview::openStream()
+{
+    const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
+    m_previewHandle = KTNetStartPreviewV1(m_loginHandle, &m_request);
+    if (m_previewHandle != 0)
+        setRunning();
+}
+
+int32_t preview::switchStream(const char *json)
+{
+    const std::lock_guard<std::recursive_mutex> operation(m_operationLock);
+    if (!isRunning() || m_previewHandle == 0 || !m_play)
+        return -1;
+    Json::Value request;
+    if (!wrapperjson::parse(json, &request))
+        return -3;
+    const uint8_t code = streamTypeCode(wrapperjson::stringMember(request, "stream type").c_str());
+    if (code == m_request.StreamType)
+        return 0;
+    m_request.StreamType = code;
+    KTNetStopPreview(m_loginHandle, &m_previewHandle);
+    m_previewHandle = 0;
+    KTPlayClearFrameBuffer(m_play);
+    KTPlayClearFlagEx(m_play, 1);
+    openStream();
+    return m_previewHandle != 0 ? 0 : -1;
+}
+
+int32_t preview::stop()
+{
+    endSession();
+    return 0;
+}
+
+void preview::endSession()
+{
+    const std::lock_guard<std::recursive_mutex> operation(m_operationLock);
+    if (!isRunning() && m_previewHandle == 0 && !m_play)
+        return;
+    // No report starts from here on; one that was running has finished.
+    clearRunningFlag();
+    // Both stops are synchronous: after them no callback of either library
+    // runs, so the caller's callbacks can be forgotten.
+    if (m_previewHandle != 0)
+        KTNetStopPreview(m_loginHandle, &m_previewHandle);
+    m_previewHandle = 0;
+    if (KTPlayHandle play = m_play) {
+        setPlayHandle(nullptr);
+        m_play = nullptr;
+        KTPlayStopPlay(play);
+        KTPlayDestroyPlayInstance(play);
+    }
+    {
+        const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
+        m_statusCallback = nullptr;
+        m_zoomTarget = nullptr;
+        m_user = nullptr;
+    }
+    m_messages.clear([this] {
+        wrapperLogLine("[%s ch:%d] call <preview stop> result:success\n", m_nameText.c_str(), int(m_channel));
+    });
+}
+
+char *preview::popMessage()
+{
+    return m_messages.pop();
+}
+
+void preview::reportStatus(const char *word)
+{
+    if (!word || !*word)
+        return;
+    reportWhileRunning([&] {
+        if (m_statusCallback)
+            m_statusCallback(sessionreports::statusReport(word).c_str(), m_user);
+    });
+}
+
+void preview::onFrame(const uint8_t *data, uint32_t length, void *user)
+{
+    preview *instance = previewOf(user);
+    if (!instance || !instance->isRunning())
+        return;
+    // A play handle destroyed meanwhile is refused by the play library.
+    if (void *play = instance->playHandle())
+        KTPlayInputNetFrame(play, data, length);
+}
+
+void preview::onStatusCode(int32_t code, void *user)
+{
+    if (preview *instance = previewOf(user))
+        instance->reportStatus(sessionreports::previewStatusText(code));
+}
+
+void preview::onPlayMessage(int32_t code, void *user, int64_t, int64_t)
+{
+    if (preview *instance = previewOf(user))
+        instance->reportStatus(sessionreports::previewMessageText(code));
+}
+
+void preview::onDeviceMessage(const char *text, void *user)
+{
+    preview *instance = previewOf(user);
+    if (!instance)
+        return;
+    const std::lock_guard<std::recursive_mutex> guard(instance->m_instanceLock);
+    qDebug().noquote() << "pre msg:" << (text ? text : "");
+    instance->reportWhileRunning([&] {
+        if (text && instance->m_statusCallback)
+            instance->m_statusCallback(text, instance->m_user);
+    });
+}
+
+void preview::onZoom(const KTPlayZoomInfo *zoom, void *user)
+{
+    preview *instance = previewOf(user);
+    if (!instance || !zoom)
+        return;
+    const std::string report = sessionreports::zoomReport(*zoom);
+    instance->reportWhileRunning([&] {
+        if (instance->m_zoomTarget)
+            instance->m_zoomTarget(report.c_str(), instance->m_user);
+    });
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// An in-process stand-in for the play library, for unit tests of the wrapper.
+// The test executable defines the library's functions itself (as
+// tests/support/fakektnet does for the network library). Results are
+// scripted; callbacks are delivered on the fake's own thread; every call is
+// recorded with a copy of its record bytes. KTPlaySetMaxHardwareDecodeNumber
+// stays with the network library's fake.
+
+#include <ktplay/ktplay_records.h>
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QVector>
+
+namespace fakektplay {
+
+struct Call
+{
+    QByteArray function;
+    KTPlayHandle play = nullptr;
+    QByteArray record;          // copy of the record passed by pointer (or by value)
+    QByteArrayList texts;       // texts passed (paths, the text drawn, the texts a record points to)
+    int64_t value1 = 0;
+    int64_t value2 = 0;
+    int64_t value3 = 0;
+    int64_t value4 = 0;
+    double real = 0.0;
+};
+
+// Forgets the calls, the instances and the scripted results.
+void reset();
+
+QVector<Call> calls();
+QVector<Call> callsOf(const char *function);
+QByteArrayList functionNames();
+
+// Scripted results. A function's result replaces its default (0, or the new
+// handle for KTPlayCreatePlayInstance: setCreateFails makes it answer null).
+void setResult(const char *function, int64_t result);
+void setCreateFails(bool fails);
+void setPlayedTime(KTPlayTime time);
+void setPictureSize(int32_t width, int32_t height);
+void setFileTimeRange(KTPlayTime begin, KTPlayTime end);
+void setRecordTimes(int64_t first, int64_t last);
+
+// The instances made so far, oldest first, and whether one was destroyed.
+QVector<KTPlayHandle> instances();
+KTPlayHandle lastInstance();
+bool isDestroyed(KTPlayHandle play);
+// Frames that KTPlayInputNetFrame took for an instance.
+int frameCount(KTPlayHandle play);
+
+// Deliver a callback of an instance on the fake's thread and wait for it to
+// return. Callbacks of a stopped or destroyed instance are dropped, as the
+// library does.
+void deliverMessage(KTPlayHandle play, int32_t code, int64_t value1 = 0, int64_t value2 = 0);
+void deliverDraw(KTPlayHandle play);
+void deliverZoom(KTPlayHandle play, const KTPlayZoomInfo &zoom);
+void deliverPicture(KTPlayHandle play, const QByteArray &jpeg, int64_t timeStamp);
+
+} // namespace fakektplay
