@@ -14,6 +14,8 @@
 #include <support/devsimprocess.h>
 #include <tools/devsim/media/mediagopcache.h>
 
+#include <sdk/wrapper_api.h>
+
 #include <ktnet/ktnet.h>
 #include <ktplay/ktplay.h>
 #include <mediaframe.h>
@@ -479,7 +481,6 @@ class NetLogin
 public:
     explicit NetLogin(int port)
     {
-        KTNetInit();
         ConnectionStartRecord start{};
         start.Address = "127.0.0.1";
         start.MediaPort = port;
@@ -496,7 +497,6 @@ public:
     {
         if (m_handle)
             KTNetConnectionStop(&m_handle);
-        KTNetRelease();
     }
 
     KTNetHandle handle() const { return m_status == KTNET_STATUS_LOGIN_OK ? m_handle : 0; }
@@ -539,6 +539,61 @@ double netFirstFrame(KTNetHandle login, BenchTile *tile)
         KTNetStopPreview(login, &preview);
     KTPlayStopPlay(play);
     KTPlayDestroyPlayInstance(play);
+    QCoreApplication::processEvents();
+    return ms;
+}
+
+// A connection of the client's wrapper logged in to devsim, kept for the
+// opens of (b).
+class WrapperLogin
+{
+public:
+    explicit WrapperLogin(int port)
+        : m_connection(wrapperCreateConnection())
+    {
+        const QJsonObject request{{"ip or id", "127.0.0.1"}, {"media port", port}, {"user", kUser},
+                                  {"password", kPassword}, {"p2p type", "ip"}, {"oem type", "default"}};
+        const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
+        LoginCallRecord call{m_connection, text.constData(), &WrapperLogin::onStatus, nullptr, nullptr, this};
+        if (wrapperLogin(&call) == 0)
+            runEventsUntil([this] { return m_loggedIn.load(); }, 15000);
+    }
+    ~WrapperLogin() { wrapperDestroyConnection(m_connection); }
+
+    void *connection() const { return m_loggedIn ? m_connection : nullptr; }
+
+private:
+    static void onStatus(const char *json, void *user)
+    {
+        if (QJsonDocument::fromJson(json).object().value("status").toString() == QLatin1String("success"))
+            static_cast<WrapperLogin *>(user)->m_loggedIn = true;
+    }
+
+    void *m_connection = nullptr;
+    std::atomic<bool> m_loggedIn{false};
+};
+
+void ignoreStatus(const char *, void *)
+{
+}
+
+// (b): one open the way the client's live view opens a channel: the
+// wrapper's preview instance into the tile, up to the first paint.
+double wrapperFirstFrame(void *connection, BenchTile *tile)
+{
+    const int paintsBefore = tile->paints();
+    const SteadyClock::time_point start = SteadyClock::now();
+    PreviewOpenRecord record{};
+    record.connection = connection;
+    record.request = R"({"channel":0,"stream type":"main stream"})";
+    record.window = reinterpret_cast<void *>(uintptr_t(tile->winId()));
+    record.statusCallback = ignoreStatus;
+    void *session = wrapperOpenPreview(&record);
+    double ms = -1;
+    if (session && runEventsUntil([&] { return tile->paints() > paintsBefore; }, 20000, 1))
+        ms = millisecondsBetween(start, tile->lastPaint());
+    if (session)
+        wrapperReleaseInstance(connection, session);
     QCoreApplication::processEvents();
     return ms;
 }
@@ -643,25 +698,34 @@ int run(const Options &options)
     runEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
     QCoreApplication::processEvents();
     const int port = devsim.devicePort(kDeviceId);
-    NetLogin login(port);
-    if (!login.handle()) {
-        std::fprintf(stderr, "bench: the network library did not log in to devsim\n");
-        return 1;
+    KTNetInit();
+    wrapperInit("{}");
+    std::vector<double> wrapper, net, link, bare;
+    {
+        NetLogin login(port);
+        WrapperLogin wrapperLogin(port);
+        if (!login.handle() || !wrapperLogin.connection()) {
+            std::fprintf(stderr, "bench: the network library or the wrapper did not log in to devsim\n");
+            return 1;
+        }
+        for (int i = 0; i < options.opens; ++i) {
+            bare.push_back(bareFirstFrame(port));
+            wrapper.push_back(wrapperFirstFrame(wrapperLogin.connection(), tile));
+            net.push_back(netFirstFrame(login.handle(), tile));
+            link.push_back(linkFirstFrame(port, tile));
+        }
     }
-    std::vector<double> net, link, bare;
-    for (int i = 0; i < options.opens; ++i) {
-        bare.push_back(bareFirstFrame(port));
-        net.push_back(netFirstFrame(login.handle(), tile));
-        link.push_back(linkFirstFrame(port, tile));
-    }
+    KTNetRelease();
     const Spread bareSpread = spreadOf(bare);
+    const QString wrapperPath = QStringLiteral("devsim -> KTNet64 -> wrapperOpenPreview instance -> KTPlay64 -> first paint");
     const QString netPath = QStringLiteral("devsim -> KTNet64 preview -> KTPlay64 -> first paint");
     const QString linkPath = QStringLiteral("devsim -> bare media link -> KTPlayInputNetFrame -> first paint");
     std::printf("\n(b) time to first painted frame of main, %d opens each (goal: ratio <= 1.3)\n", options.opens);
     std::printf("  bare client (connect, media login, open, first key frame decoded): median %.1f ms, max %.1f ms,"
                 " failures %d\n", bareSpread.median, bareSpread.maximum, bareSpread.failures);
     QJsonArray pathsJson;
-    for (const auto &measured : {std::make_pair(netPath, spreadOf(net)), std::make_pair(linkPath, spreadOf(link))}) {
+    for (const auto &measured : {std::make_pair(wrapperPath, spreadOf(wrapper)), std::make_pair(netPath, spreadOf(net)),
+                                 std::make_pair(linkPath, spreadOf(link))}) {
         const Spread &spread = measured.second;
         std::printf("  %s: median %.1f ms, max %.1f ms, failures %d -> ratio median %.3f, max %.3f\n",
                     qPrintable(measured.first), spread.median, spread.maximum, spread.failures,
@@ -672,7 +736,6 @@ int run(const Options &options)
                                      {"ratio_median", ratio(spread.median, bareSpread.median)},
                                      {"ratio_max", ratio(spread.maximum, bareSpread.maximum)}});
     }
-    std::printf("  (the preview instance of the wrapper is not in these paths yet)\n");
 
     // (c) from the 16-stream phase.
     const GridFigures &mainGrid = grids.front();
