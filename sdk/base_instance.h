@@ -78,7 +78,6 @@ public:
     bool isRunning() const { return m_running.load(std::memory_order_acquire); }
     void *playHandle() const { return m_playHandle.load(std::memory_order_acquire); }
 
-    void forgetOwner() { m_owner = nullptr; }
     wrapper_connection *ownerConnection() const { return m_owner; }
     int32_t typeCode() const { return m_typeCode; }
     const std::string &kindName() const { return m_kindName; }

@@ -207,11 +207,23 @@ void *wrapperStartSyncPlayback(const SyncPlaybackRecord *record);
 void *wrapperStartP2pTunnel(const char *json, WrapperStatusCallback callback, void *user);
 void *wrapperConvertFileType(const char *json, WrapperConvertCallback callback, void *user);
 
+// Takes a session out of its connection's set and stops and deletes it (a
+// member of a synchronised group only stops running; its group deletes it).
+// A session that is not in the set is left alone. Always 0. Once it returns no
+// callback of the session runs; it must not be called from inside one of the
+// session's own callbacks.
 int32_t wrapperReleaseInstance(void *connection, void *session);
+// Stops and deletes a session without owner; -5 for null or a group member.
 int32_t wrapperCloseSyncMember(void *session, void *sameSession);
+// Stops and deletes a session (-5 for null); what its stop returned.
 int32_t wrapperDeleteInstance(void *session);
 int32_t wrapperStopInstance(void *session);
 
+// Play-window entries (wrapper_play_entry.cpp): they act on the play instance
+// of a session (preview, playbacks, talk); -5 for a null session, -1 where the
+// session has no play instance (the drawing, colour, picture and view-area
+// entries answer 0 then), -3 for a request that does not parse. Drawing acts
+// only inside the session's draw callback.
 int32_t wrapperOpenSound(void *session);
 int32_t wrapperCloseSound(void *session);
 int32_t wrapperSetPlayVolume(void *session, int32_t volume);
@@ -220,6 +232,8 @@ int32_t wrapperStartLocalRecord(void *session, const char *json);
 int32_t wrapperStopLocalRecord(void *session, RecordInfo *info);
 int32_t wrapperSwitchRecordFile(void *session, const char *json);
 int32_t wrapperCapturePicture(void *session, const char *json);
+// The played time as "YYYY-MM-DD HH:MM:SS" (UTC, rounded to the second) in
+// buffer; -1 without a buffer, without a play instance or before a picture.
 int32_t wrapperGetPlayedTimeText(void *session, char *buffer, int32_t size);
 // Played time of the instance's player in milliseconds, rounded; 0 without one.
 int32_t wrapperGetPlayedMilliseconds(void *session);

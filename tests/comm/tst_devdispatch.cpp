@@ -105,6 +105,11 @@ public:
     int32_t setOperation(const char *) override { return 12; }
     int32_t seekTime(const char *) override { return 13; }
     int32_t sendJson(const char *, int32_t) override { return 14; }
+    bool syncPlay() const override { return m_syncPlay; }
+    void setSyncPlay(bool syncPlay) { m_syncPlay = syncPlay; }
+
+private:
+    bool m_syncPlay = false;
 };
 
 template<class Base>
@@ -527,7 +532,7 @@ void tst_DevDispatch::remotePlaybackWithoutOwnerIsDeletedAsItsOwnKind()
 void tst_DevDispatch::syncGroupMemberWithoutOwnerStaysAlive()
 {
     WrapperSession member(nullptr);
-    member.setSyncMember(true);
+    member.setSyncPlay(true);
     QCOMPARE(devCloseRemotePlayback(0, &member), -5);
     QCOMPARE(g_deletedSessions, 0);
     auto *single = new WrapperSession(nullptr);

@@ -55,10 +55,12 @@ private slots:
     void previewLimitRefusesTheThird();
     void videoLossEndsThePreview();
     void autoConnectOpensAgainWhenTheVideoIsBack();
+    void refusedMediaLoginEndsAutoConnect();
     void stopIsSynchronous();
     void stopFromTheFrameCallback();
     void loginStopEndsItsPreviewsFirst();
     void startRefusesWhatItCannotServe();
+    void releaseEndsEveryPreview();
 
 private:
     KTNetHandle login();
@@ -78,6 +80,8 @@ private:
 
 void tst_KtNetPreview::initTestCase()
 {
+    // Short pauses between the attempts of an auto connect.
+    qputenv("ZELVO_KTNET_RETRY_MAX_MS", "400");
     QCOMPARE(KTNetInit(), 0);
     m_devsim.setExtraArguments({QStringLiteral("--media-cache"), m_cache.path()});
     QVERIFY2(m_devsim.start(previewTestConfig()), qPrintable(m_devsim.errorText()));
@@ -246,18 +250,40 @@ void tst_KtNetPreview::autoConnectOpensAgainWhenTheVideoIsBack()
     QCOMPARE(m_devsim.setVideo(QStringLiteral("nvr"), 0, false), 1);
     const int ended = recorder.waitForStatus(KTNET_PREVIEW_ENDED, kWaitMs);
     QVERIFY(ended >= 0);
-    // While the video is lost every attempt is refused.
+    // While the video is lost every attempt is refused, and attempts go on.
     const int refused = recorder.waitForStatus(KTNET_PREVIEW_REFUSED, kWaitMs, ended);
     QVERIFY(refused > ended);
     QCOMPARE(recorder.statuses()[size_t(ended + 1)], int(KTNET_PREVIEW_OPENING));
+    const int refusedAgain = recorder.waitForStatus(KTNET_PREVIEW_REFUSED, kWaitMs, refused + 1);
+    QVERIFY(refusedAgain > refused);
+    QCOMPARE(recorder.statuses()[size_t(refused + 1)], int(KTNET_PREVIEW_OPENING));
     const int framesWhileLost = int(recorder.frames().size());
 
     QCOMPARE(m_devsim.setVideo(QStringLiteral("nvr"), 0, true), 0);
-    const int opened = recorder.waitForStatus(KTNET_PREVIEW_OPENED, kWaitMs, refused);
-    QVERIFY(opened > refused);
+    const int opened = recorder.waitForStatus(KTNET_PREVIEW_OPENED, kWaitMs, refusedAgain);
+    QVERIFY(opened > refusedAgain);
     QVERIFY(recorder.waitForStatus(KTNET_PREVIEW_FIRST_FRAME, kWaitMs, opened) == opened + 1);
     QVERIFY(recorder.waitForFrames(framesWhileLost + 1, kWaitMs));
     QCOMPARE(int(recorder.frames()[size_t(framesWhileLost)].kind), int(devsim::MediaKey));
+}
+
+void tst_KtNetPreview::refusedMediaLoginEndsAutoConnect()
+{
+    // A login with a wrong password: the device refuses the preview's media
+    // login too, and asking again would only count against the user.
+    StatusRecorder loginStatuses;
+    const ConnectionStartRecord start =
+        loginRecord(m_devsim.devicePort(QStringLiteral("nvr")), "admin", "wrong-password", &loginStatuses);
+    KTNetHandle refusedLogin = KTNetConnectionStartV1(&start);
+    QVERIFY(refusedLogin != 0);
+    QCOMPARE(loginStatuses.waitForOutcome(kWaitMs), int(KTNET_STATUS_USER_OR_PASSWORD_ERROR));
+    PreviewRecorder &recorder = newRecorder();
+    QVERIFY(startPreview(recorder, refusedLogin, 0, 0, true) != 0);
+    QVERIFY(recorder.waitForStatus(KTNET_PREVIEW_REFUSED, kWaitMs) >= 0);
+    QTest::qWait(1000);
+    QCOMPARE(recorder.statuses(), std::vector<int>({KTNET_PREVIEW_OPENING, KTNET_PREVIEW_REFUSED}));
+    QCOMPARE(KTNetConnectionStop(&refusedLogin), 0);
+    m_previews.clear();
 }
 
 void tst_KtNetPreview::stopIsSynchronous()
@@ -339,6 +365,25 @@ void tst_KtNetPreview::startRefusesWhatItCannotServe()
     QCOMPARE(KTNetStopPreview(m_login, &preview), 0);
     m_previews.clear();
     QCOMPARE(recorder.callbacks() > 0, true);
+}
+
+void tst_KtNetPreview::releaseEndsEveryPreview()
+{
+    PreviewRecorder &first = newRecorder();
+    PreviewRecorder &second = newRecorder();
+    QVERIFY(startPreview(first, m_login, 0, 0, true) != 0);
+    QVERIFY(startPreview(second, m_login, 1, 1, false) != 0);
+    QVERIFY(first.waitForFrames(1, kWaitMs));
+    QVERIFY(second.waitForFrames(1, kWaitMs));
+    QCOMPARE(KTNetRelease(), 0);
+    const int firstCallbacks = first.callbacks();
+    const int secondCallbacks = second.callbacks();
+    QVERIFY(waitForSessions(0));
+    QTest::qWait(300);
+    QCOMPARE(first.callbacks(), firstCallbacks);
+    QCOMPARE(second.callbacks(), secondCallbacks);
+    m_previews.clear();
+    m_login = 0;
 }
 
 QTEST_GUILESS_MAIN(tst_KtNetPreview)

@@ -204,6 +204,7 @@ private slots:
     void previewNoReportAfterRelease();
     void previewSwitchRacingStop();
     void previewLogoutStopsIt();
+    void playEntriesRacingStop();
 
 private:
     QTemporaryDir m_logFolder;
@@ -733,6 +734,34 @@ void tst_SessionInstances::previewLogoutStopsIt()
     QVERIFY(fakektplay::isDestroyed(play));
     const QByteArrayList names = fakektnet::functionNames();
     QVERIFY(names.indexOf("KTNetStopPreview") < names.indexOf("KTNetConnectionStop"));
+}
+
+void tst_SessionInstances::playEntriesRacingStop()
+{
+    // The play-window entries on one caller thread while another stops the
+    // preview: each reads the play handle once; after the stop they find none.
+    preview instance(static_cast<wrapper_connection *>(m_connection));
+    const PreviewOpenRecord record = previewRecord(m_connection, R"({"channel": 0})");
+    QCOMPARE(instance.start(record), 0);
+    const KTPlayHandle play = fakektplay::lastInstance();
+    std::atomic<bool> stopped{false};
+    std::thread caller([&] {
+        const char *capture = R"({"picture name": "/tmp/x.jpg"})";
+        for (int i = 0; i < 2000 && !stopped; ++i) {
+            wrapperCapturePicture(&instance, capture);
+            wrapperOpenSound(&instance);
+            wrapperGetPlayedMilliseconds(&instance);
+        }
+    });
+    QTest::qWait(5);
+    instance.stop();
+    stopped = true;
+    caller.join();
+    QVERIFY(fakektplay::isDestroyed(play));
+    fakektplay::reset();
+    QCOMPARE(wrapperOpenSound(&instance), -1);
+    QCOMPARE(wrapperCapturePicture(&instance, R"({"picture name": "/tmp/x.jpg"})"), -1);
+    QVERIFY(fakektplay::calls().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_SessionInstances)

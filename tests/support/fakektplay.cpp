@@ -347,7 +347,7 @@ int32_t KTPlaySetPlayWndEx(KTPlayHandle play, uintptr_t window, const KTPlayWndO
 {
     const std::lock_guard<std::mutex> guard(playFake().dataMutex);
     recordPlayCall("KTPlaySetPlayWndEx", play, options, sizeof *options).value1 = int64_t(window);
-    return int32_t(playResult("KTPlaySetPlayWndEx"));
+    return livePlayInstance(play) ? int32_t(playResult("KTPlaySetPlayWndEx")) : -1;
 }
 
 int32_t KTPlaySetCushionRange(KTPlayHandle play, int32_t minFrames, int32_t maxFrames)
@@ -410,7 +410,7 @@ int32_t KTPlayStartPlay(KTPlayHandle play)
 {
     const std::lock_guard<std::mutex> guard(playFake().dataMutex);
     recordPlayCall("KTPlayStartPlay", play);
-    return int32_t(playResult("KTPlayStartPlay"));
+    return livePlayInstance(play) ? int32_t(playResult("KTPlayStartPlay")) : -1;
 }
 
 int32_t KTPlayStopPlay(KTPlayHandle play)
@@ -435,7 +435,7 @@ int32_t KTPlayInputNetFrame(KTPlayHandle play, const uint8_t *data, uint32_t len
     if (!instance)
         return -1;
     ++instance->frames;
-    return int32_t(playResult("KTPlayInputNetFrame"));
+    return livePlayInstance(play) ? int32_t(playResult("KTPlayInputNetFrame")) : -1;
 }
 
 int32_t KTPlayClearFrameBuffer(KTPlayHandle play)
@@ -485,35 +485,35 @@ int32_t KTPlayRenderActualProportion(KTPlayHandle play, int32_t proportion)
 {
     const std::lock_guard<std::mutex> guard(playFake().dataMutex);
     recordPlayCall("KTPlayRenderActualProportion", play).value1 = proportion;
-    return int32_t(playResult("KTPlayRenderActualProportion"));
+    return livePlayInstance(play) ? int32_t(playResult("KTPlayRenderActualProportion")) : -1;
 }
 
 int32_t KTPlayCapturePicture(KTPlayHandle play, const char *path)
 {
     const std::lock_guard<std::mutex> guard(playFake().dataMutex);
     recordPlayCall("KTPlayCapturePicture", play).texts << playText(path);
-    return int32_t(playResult("KTPlayCapturePicture"));
+    return livePlayInstance(play) ? int32_t(playResult("KTPlayCapturePicture")) : -1;
 }
 
 int32_t KTPlayOpenSound(KTPlayHandle play)
 {
     const std::lock_guard<std::mutex> guard(playFake().dataMutex);
     recordPlayCall("KTPlayOpenSound", play);
-    return int32_t(playResult("KTPlayOpenSound"));
+    return livePlayInstance(play) ? int32_t(playResult("KTPlayOpenSound")) : -1;
 }
 
 int32_t KTPlayCloseSound(KTPlayHandle play)
 {
     const std::lock_guard<std::mutex> guard(playFake().dataMutex);
     recordPlayCall("KTPlayCloseSound", play);
-    return int32_t(playResult("KTPlayCloseSound"));
+    return livePlayInstance(play) ? int32_t(playResult("KTPlayCloseSound")) : -1;
 }
 
 int32_t KTPlaySetPlayVolume_s(KTPlayHandle play, int32_t volume)
 {
     const std::lock_guard<std::mutex> guard(playFake().dataMutex);
     recordPlayCall("KTPlaySetPlayVolume_s", play).value1 = volume;
-    return int32_t(playResult("KTPlaySetPlayVolume_s"));
+    return livePlayInstance(play) ? int32_t(playResult("KTPlaySetPlayVolume_s")) : -1;
 }
 
 int32_t KTPlaySetColor(KTPlayHandle play, KTPlayDrawColor colour, const KTPlayDrawShape *shape)
@@ -581,7 +581,7 @@ int64_t KTPlayUploadPictureFromMemory(KTPlayHandle play, const uint8_t *data, in
 {
     const std::lock_guard<std::mutex> guard(playFake().dataMutex);
     recordPlayCall("KTPlayUploadPictureFromMemory", play, data, data && length > 0 ? std::size_t(length) : 0);
-    return playResult("KTPlayUploadPictureFromMemory");
+    return livePlayInstance(play) ? playResult("KTPlayUploadPictureFromMemory") : 0;
 }
 
 int32_t KTPlayDeletePicture(KTPlayHandle play, int64_t pictureId)
@@ -595,7 +595,7 @@ int32_t KTPlayFishSetMode(KTPlayHandle play, int32_t mode)
 {
     const std::lock_guard<std::mutex> guard(playFake().dataMutex);
     recordPlayCall("KTPlayFishSetMode", play).value1 = mode;
-    return int32_t(playResult("KTPlayFishSetMode"));
+    return livePlayInstance(play) ? int32_t(playResult("KTPlayFishSetMode")) : -1;
 }
 
 int32_t KTPlayFishControl(KTPlayHandle play, const KTPlayFishControlRecord *control)
@@ -610,7 +610,7 @@ int32_t KTPlayStartlocalrecordFileEx(KTPlayHandle play, const KTPlayLocalRecordR
     const std::lock_guard<std::mutex> guard(playFake().dataMutex);
     recordPlayCall("KTPlayStartlocalrecordFileEx", play, request, sizeof *request).texts
         << playText(request->FileName) << playText(request->PictureName);
-    return int32_t(playResult("KTPlayStartlocalrecordFileEx"));
+    return livePlayInstance(play) ? int32_t(playResult("KTPlayStartlocalrecordFileEx")) : -1;
 }
 
 int32_t KTPlaySwitchRecordFile(KTPlayHandle play, const char *fileName, int32_t value1, int32_t value2)
@@ -620,7 +620,7 @@ int32_t KTPlaySwitchRecordFile(KTPlayHandle play, const char *fileName, int32_t 
     call.texts << playText(fileName);
     call.value1 = value1;
     call.value2 = value2;
-    return int32_t(playResult("KTPlaySwitchRecordFile"));
+    return livePlayInstance(play) ? int32_t(playResult("KTPlaySwitchRecordFile")) : -1;
 }
 
 int32_t KTPlayStoplocalrecord(KTPlayHandle play, int64_t *firstTime, int64_t *lastTime)
@@ -631,7 +631,7 @@ int32_t KTPlayStoplocalrecord(KTPlayHandle play, int64_t *firstTime, int64_t *la
         *firstTime = playFake().recordFirst;
     if (lastTime)
         *lastTime = playFake().recordLast;
-    return int32_t(playResult("KTPlayStoplocalrecord"));
+    return livePlayInstance(play) ? int32_t(playResult("KTPlayStoplocalrecord")) : -1;
 }
 
 KTPlayTime KTPlayGetCurPlayedTime(KTPlayHandle play)
@@ -645,7 +645,7 @@ int32_t KTPlayOpenPlayFile(KTPlayHandle play, const char *path)
 {
     const std::lock_guard<std::mutex> guard(playFake().dataMutex);
     recordPlayCall("KTPlayOpenPlayFile", play).texts << playText(path);
-    return int32_t(playResult("KTPlayOpenPlayFile"));
+    return livePlayInstance(play) ? int32_t(playResult("KTPlayOpenPlayFile")) : -1;
 }
 
 int32_t KTPlayGetPlayFileTimeRange(KTPlayHandle play, KTPlayTime *begin, KTPlayTime *end)

@@ -37,6 +37,8 @@ QByteArrayList functionNames();
 
 // Scripted results. A function's result replaces its default (0, or the new
 // handle for KTPlayCreatePlayInstance: setCreateFails makes it answer null).
+// A destroyed or unknown instance is refused (-1, or 0 for a picture id), as
+// the library does.
 void setResult(const char *function, int64_t result);
 void setCreateFails(bool fails);
 void setPlayedTime(KTPlayTime time);

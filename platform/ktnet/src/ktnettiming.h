@@ -1,8 +1,10 @@
 #pragma once
 
-// Time-outs and retry pauses of a login, in milliseconds. The defaults suit a
-// real network; ZELVO_KTNET_TIMEOUT_MS shortens the reply and keepalive
-// time-outs (tests set it so they need not wait through the real ones).
+// Time-outs and retry pauses of a login and its previews, in milliseconds.
+// The defaults suit a real network; ZELVO_KTNET_TIMEOUT_MS shortens the reply
+// and keepalive time-outs and ZELVO_KTNET_RETRY_MAX_MS the longest pause
+// between attempts (tests set them so they need not wait through the real
+// ones).
 struct KtNetTiming
 {
     int connectTimeoutMs = 5000;

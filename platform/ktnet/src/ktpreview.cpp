@@ -143,35 +143,31 @@ void KtPreview::run()
         const OpenEnd end = openAndServe(refusal);
         if (end == Stopped || m_stopping)
             break;
-        if (end == EndedByDevice) {
+        if (end == EndedByDevice)
             report(KTNET_PREVIEW_ENDED);
-            backoff = timing.retryMinMs;
-        } else {
+        else
             report(refusal);
-        }
-        if (!m_settings.autoConnect)
+        if (!m_settings.autoConnect || end == RefusedForGood)
             break;
-        // Refused again and again (video lost, no free stream): ask less
-        // often, up to the longest pause.
+        // A stream that ran starts the pauses afresh; refused again and again
+        // (video lost, no free stream) or ended before its first frame, the
+        // session asks less often, up to the longest pause.
+        if (end == EndedByDevice && m_firstFrameSeen)
+            backoff = timing.retryMinMs;
         pause(backoff);
-        if (end == Refused)
+        if (end != EndedByDevice || !m_firstFrameSeen)
             backoff = backoff * 2 < timing.retryMaxMs ? backoff * 2 : timing.retryMaxMs;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_link.reset();
 }
 
 KtPreview::OpenEnd KtPreview::openAndServe(int &refusal)
 {
     const KtNetTiming &timing = m_settings.timing;
     refusal = KTNET_PREVIEW_REFUSED;
+    m_firstFrameSeen = false;
+    // Until the stream runs a stop reaches the link through the wake
+    // descriptor only; the link is shared once it is connected.
     auto link = std::make_shared<SocketLink>(m_wakeFd);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_link = link;
-    }
-    if (m_stopping)
-        return Stopped; // a stop that came before the link was shared
     SocketLink::Result result = link->connectTo(m_settings.host, m_settings.port, timing.connectTimeoutMs);
     if (m_stopping)
         return Stopped;
@@ -186,8 +182,8 @@ KtPreview::OpenEnd KtPreview::openAndServe(int &refusal)
     if (m_stopping)
         return Stopped;
     if (status != devsim::LoginOk) {
-        ktnetLog("preview: the media login to %s:%d failed", m_settings.host.c_str(), m_settings.port);
-        return Refused;
+        ktnetLog("preview: the media login to %s:%d failed (%d)", m_settings.host.c_str(), m_settings.port, status);
+        return status >= 0 && status != devsim::LoginDeviceBusy ? RefusedForGood : Refused;
     }
     Json::Value request(Json::objectValue);
     request["channel"] = Json::UInt(m_settings.channel + 1);
@@ -215,11 +211,18 @@ KtPreview::OpenEnd KtPreview::openAndServe(int &refusal)
         refusal = previewRefusal(opened);
         return Refused;
     }
-    report(KTNET_PREVIEW_OPENED);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_link = link;
+    }
     if (m_stopping)
-        return Stopped;
-    m_firstFrameSeen = false;
-    const OpenEnd end = serve(*link);
+        link->shutdown(); // a stop that came before the link was shared
+    report(KTNET_PREVIEW_OPENED);
+    const OpenEnd end = m_stopping ? Stopped : serve(*link);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_link.reset();
+    }
     link->send(devsim::MsgMediaClose, 0, requestId + 1, std::string(), 200);
     link->shutdown();
     return end;

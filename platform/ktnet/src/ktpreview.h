@@ -57,7 +57,9 @@ public:
     void stop();
 
 private:
-    enum OpenEnd { Stopped, EndedByDevice, Refused };
+    // How an attempt ended. RefusedForGood: the device refused the login
+    // itself; trying the same credentials again would only lock the user out.
+    enum OpenEnd { Stopped, EndedByDevice, Refused, RefusedForGood };
 
     void run();
     // One attempt: connects, logs in, opens the stream and serves it until it

@@ -122,7 +122,10 @@ KTNET_API int32_t KTNetCapture(KTNetHandle handle, const CaptureRecord *capture)
 // When the device ends the stream 204 follows; with AutoConnect the session
 // then opens it again (201 ...) with growing pauses, reporting 203 or 208 for
 // each refused attempt, until KTNetStopPreview; without it the session stays
-// ended. The device's message texts reach the message callback.
+// ended. A device that refuses the session's login itself (credentials,
+// rights) ends it with 203 also with AutoConnect: the same credentials again
+// would only lock the user out. The device's message texts reach the message
+// callback. Retry pauses and time-outs are those of the login.
 KTNET_API KTNetHandle KTNetStartPreviewV1(KTNetHandle login, const PreviewStreamRecord *request);
 
 // Stops a live preview of the login and sets *preview to 0. Synchronous like
