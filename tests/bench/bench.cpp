@@ -1,0 +1,835 @@
+// Speed of live video side by side with the bare libraries, in one process:
+//  (a) streams played through the play library into the tiles of a grid,
+//      against libavcodec decoding (and libswscale scaling to the same tile
+//      sizes) on as many threads: CPU-time ratios;
+//  (b) time to the first painted frame of a live stream opened on devsim,
+//      against a bare client that opens the same stream and decodes its first
+//      key frame;
+//  (c) peak resident memory per 1080p stream.
+// Absolute times on a shared machine are noise; the ratios are the figures.
+#include "baredecoder.h"
+#include "benchtile.h"
+
+#include <devsim/protocolclient.h>
+#include <support/devsimprocess.h>
+#include <tools/devsim/media/mediagopcache.h>
+
+#include <sdk/wrapper_api.h>
+
+#include <ktnet/ktnet.h>
+#include <ktplay/ktplay.h>
+#include <mediaframe.h>
+#include <messages.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace benchmain {
+
+using SteadyClock = std::chrono::steady_clock;
+
+const QString kUser = QStringLiteral("admin");
+const QString kPassword = QStringLiteral("bench-pass");
+const QString kDeviceId = QStringLiteral("bench");
+const QString kDeviceName = QStringLiteral("Bench NVR");
+
+struct Options
+{
+    int frames = 100;    // pictures per stream in (a)
+    int rounds = 3;      // of each phase of (a); the least CPU time counts
+    int opens = 30;      // opens per side in (b)
+    QSize main{1920, 1080};
+    QSize sub{640, 360};
+    int mainBitRate = 4000000;
+    int subBitRate = 512000;
+    QString json = QStringLiteral("bench.json");
+    QString mediaCache;
+    bool smoke = false;
+};
+
+// One coded stream as media frames of the protocol, ready for
+// KTPlayInputNetFrame: the same bytes for every stream of a phase.
+struct CodedStream
+{
+    QSize size;
+    std::vector<std::string> frames;
+    int64_t lastTimestampUs = 0;
+};
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double millisecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 when absent.
+long statusKilobytes(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::stol(line.substr(prefix.size()));
+    }
+    return 0;
+}
+
+// Starts the high-water mark of resident memory again from the current size;
+// false when the kernel does not allow it (the growth is then measured from
+// the earlier peak).
+bool resetPeakResident()
+{
+    std::ofstream clearRefs("/proc/self/clear_refs");
+    clearRefs << "5";
+    clearRefs.flush();
+    return bool(clearRefs);
+}
+
+QJsonObject benchConfig(const Options &options)
+{
+    const auto encoding = [](const QSize &size, int bitRate) {
+        return QJsonObject{{"codec", "h264"}, {"width", size.width()}, {"height", size.height()}, {"bitrate", bitRate}};
+    };
+    const QJsonObject media{{"main", encoding(options.main, options.mainBitRate)},
+                            {"sub", encoding(options.sub, options.subBitRate)},
+                            {"fps", 25},
+                            {"loop_seconds", 2},
+                            {"preview_limit", 64}};
+    return QJsonObject{
+        {"devices", QJsonArray{QJsonObject{{"id", kDeviceId}, {"name", kDeviceName}, {"channels", 1},
+                                           {"media", media}, {"http_port", -1},
+                                           {"users", QJsonArray{DevsimProcess::user(kUser, kPassword)}}}}}};
+}
+
+// The first GOP of the device's stream as devsim coded it into its cache.
+bool loadStream(const QString &cacheDirectory, const Options &options, int stream, CodedStream *out,
+                QString *error)
+{
+    MediaSource source;
+    source.deviceName = kDeviceName;
+    source.deviceIndex = 0;
+    source.channel = 1;
+    source.stream = stream;
+    source.encoding.codec = QStringLiteral("h264");
+    source.encoding.width = stream == 0 ? options.main.width() : options.sub.width();
+    source.encoding.height = stream == 0 ? options.main.height() : options.sub.height();
+    source.encoding.bitRate = stream == 0 ? options.mainBitRate : options.subBitRate;
+    source.encoding.framesPerSecond = 25;
+    source.encoding.loopSeconds = 2;
+    MediaGopCache cache(cacheDirectory);
+    const std::shared_ptr<const EncodedGop> gop = cache.gop(source, 0);
+    if (!gop || gop->frames.isEmpty()) {
+        *error = QStringLiteral("GOP of stream %1 not in devsim's cache %2").arg(stream).arg(cacheDirectory);
+        return false;
+    }
+    out->size = QSize(source.encoding.width, source.encoding.height);
+    out->frames.clear();
+    const int64_t start = 1700000000ll * 1000000;
+    for (int i = 0; i < options.frames; ++i) {
+        // A stream longer than the GOP repeats it, each repeat a closed GOP.
+        const EncodedFrame &coded = gop->frames.at(i % gop->frames.size());
+        devsim::MediaFrameHeader header;
+        header.codec = devsim::CodecH264;
+        header.kind = coded.key ? devsim::MediaKey : devsim::MediaDelta;
+        header.timestampUs = start + int64_t(i) * 40000;
+        header.width = uint16_t(out->size.width());
+        header.height = uint16_t(out->size.height());
+        header.sequence = uint32_t(i);
+        header.stream = uint8_t(stream);
+        header.channel = 1;
+        out->frames.push_back(devsim::encodeMediaFrame(header, coded.data.constData(), size_t(coded.data.size())));
+        out->lastTimestampUs = header.timestampUs;
+    }
+    return true;
+}
+
+// Runs the event loop until done() holds, checking every intervalMs; false
+// after timeoutMs.
+bool runEventsUntil(const std::function<bool()> &done, int timeoutMs, int intervalMs = 10)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.hasExpired(timeoutMs))
+            loop.quit();
+    });
+    poll.start(intervalMs);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// A top-level window of the screen's size with a grid of native tiles.
+class TileGrid
+{
+public:
+    TileGrid(int columns, int rows, const QSize &windowSize)
+    {
+        m_window.resize(windowSize);
+        const QSize tile(windowSize.width() / columns, windowSize.height() / rows);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                auto *cell = new BenchTile(&m_window);
+                cell->setGeometry(c * tile.width(), r * tile.height(), tile.width(), tile.height());
+                cell->winId();
+                m_tiles.push_back(cell);
+            }
+        }
+        m_window.show();
+        runEventsUntil([this] { return m_window.windowHandle() && m_window.windowHandle()->isExposed(); }, 5000);
+        QCoreApplication::processEvents();
+    }
+
+    QSize tileSize() const { return m_tiles.front()->size(); }
+    const std::vector<BenchTile *> &tiles() const { return m_tiles; }
+    int paints() const
+    {
+        int total = 0;
+        for (const BenchTile *cell : m_tiles)
+            total += cell->paints();
+        return total;
+    }
+
+private:
+    QWidget m_window;
+    std::vector<BenchTile *> m_tiles;
+};
+
+struct PhaseResult
+{
+    double cpuSeconds = 0;
+    double wallSeconds = 0;
+    long peakGrowthKb = 0;   // resident high-water mark over the phase, minus the size before
+    int pictures = 0;        // decoded (bare) or played to the end (library)
+    int paints = 0;
+    bool complete = true;
+};
+
+template <typename Work>
+PhaseResult measure(Work work)
+{
+    PhaseResult result;
+    const bool reset = resetPeakResident();
+    const long before = reset ? statusKilobytes("VmRSS") : statusKilobytes("VmHWM");
+    const double cpu = processCpuSeconds();
+    const SteadyClock::time_point wall = SteadyClock::now();
+    work(result);
+    result.cpuSeconds = processCpuSeconds() - cpu;
+    result.wallSeconds = std::chrono::duration<double>(SteadyClock::now() - wall).count();
+    result.peakGrowthKb = std::max(0L, statusKilobytes("VmHWM") - before);
+    return result;
+}
+
+// Each stream on a thread of its own, as the library has one decode thread
+// per instance.
+PhaseResult bareLoop(const CodedStream &coded, int streams, const QSize &scaleTo)
+{
+    return measure([&](PhaseResult &result) {
+        std::atomic<int> pictures{0};
+        std::vector<std::thread> threads;
+        for (int s = 0; s < streams; ++s) {
+            threads.emplace_back([&] {
+                BareDecoder decoder(scaleTo.width(), scaleTo.height());
+                for (const std::string &bytes : coded.frames) {
+                    devsim::MediaFrameHeader header;
+                    const char *payload = nullptr;
+                    if (devsim::parseMediaFrame(bytes.data(), bytes.size(), &header, &payload)
+                        && decoder.decode(header, payload))
+                        ++pictures;
+                }
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        result.pictures = pictures;
+        result.complete = pictures == streams * int(coded.frames.size());
+    });
+}
+
+void countFirstPicture(int32_t code, void *user, int64_t, int64_t)
+{
+    if (code == KTPLAY_MSG_NORMAL_FRAME)
+        ++*static_cast<std::atomic<int> *>(user);
+}
+
+// Every frame of every stream goes into its play instance at once (a queue
+// deep enough for all of them, so nothing is dropped); a live instance with a
+// backlog plays it without waiting for the clock. Ends when every instance
+// shows its last picture and the paints have run.
+PhaseResult libraryLoop(const CodedStream &coded, TileGrid &grid, int streams)
+{
+    return measure([&](PhaseResult &result) {
+        const int paintsBefore = grid.paints();
+        std::atomic<int> firstPictures{0};
+        std::vector<KTPlayHandle> plays;
+        KTPlayWndOptions options{};
+        for (int s = 0; s < streams; ++s) {
+            KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
+            KTPlaySetCallbackMessageEx(play, countFirstPicture, &firstPictures);
+            KTPlaySetPlayWndEx(play, uintptr_t(grid.tiles().at(size_t(s))->winId()), &options);
+            KTPlaySetCushionRange(play, 1, int32_t(coded.frames.size()) + 8);
+            KTPlayStartPlay(play);
+            plays.push_back(play);
+        }
+        for (const std::string &bytes : coded.frames) {
+            for (KTPlayHandle play : plays)
+                KTPlayInputNetFrame(play, reinterpret_cast<const uint8_t *>(bytes.data()), uint32_t(bytes.size()));
+        }
+        const auto allShown = [&] {
+            return std::all_of(plays.begin(), plays.end(), [&](KTPlayHandle play) {
+                return KTPlayGetCurPlayedTime(play) == coded.lastTimestampUs;
+            });
+        };
+        result.complete = runEventsUntil(allShown, 300000, 20);
+        QCoreApplication::processEvents();
+        for (KTPlayHandle play : plays) {
+            if (KTPlayGetCurPlayedTime(play) == coded.lastTimestampUs)
+                result.pictures += int(coded.frames.size());
+            KTPlayStopPlay(play);
+            KTPlayDestroyPlayInstance(play);
+        }
+        QCoreApplication::processEvents();
+        result.paints = grid.paints() - paintsBefore;
+    });
+}
+
+struct GridFigures
+{
+    QString name;
+    int streams = 0;
+    QSize tile;
+    PhaseResult decode;
+    PhaseResult decodeScale;
+    PhaseResult library;
+};
+
+// Keeps the round with the least CPU time and the highest memory peak.
+void keepBest(PhaseResult *best, const PhaseResult &round, bool first)
+{
+    if (first) {
+        *best = round;
+        return;
+    }
+    const long peak = std::max(best->peakGrowthKb, round.peakGrowthKb);
+    const bool complete = best->complete && round.complete;
+    if (round.cpuSeconds < best->cpuSeconds)
+        *best = round;
+    best->peakGrowthKb = peak;
+    best->complete = complete;
+}
+
+// The three phases in turn, each round starting with another, so that no
+// phase always runs first or last.
+GridFigures runGrid(const QString &name, const CodedStream &coded, int columns, int rows, int rounds)
+{
+    GridFigures figures;
+    figures.name = name;
+    figures.streams = columns * rows;
+    TileGrid grid(columns, rows, QSize(1920, 1080));
+    figures.tile = grid.tileSize();
+    for (int round = 0; round < rounds; ++round) {
+        for (int step = 0; step < 3; ++step) {
+            switch ((round + step) % 3) {
+            case 0:
+                keepBest(&figures.decode, bareLoop(coded, figures.streams, QSize()), round == 0);
+                break;
+            case 1:
+                keepBest(&figures.decodeScale, bareLoop(coded, figures.streams, figures.tile), round == 0);
+                break;
+            default:
+                keepBest(&figures.library, libraryLoop(coded, grid, figures.streams), round == 0);
+                break;
+            }
+        }
+    }
+    return figures;
+}
+
+// (b): one open of the stream by a bare client: connect, log in for media,
+// open, read up to the first key frame, decode it. Milliseconds, < 0 on
+// failure.
+double bareFirstFrame(int port)
+{
+    const SteadyClock::time_point start = SteadyClock::now();
+    ProtocolClient client;
+    if (!client.connectTo(port)
+        || client.login(kUser, kPassword, QStringLiteral("media")).value("status").toInt() != devsim::LoginOk)
+        return -1;
+    client.send(devsim::MsgMediaOpen, devsim::FrameJson, 9,
+                QJsonDocument(QJsonObject{{"channel", 1}, {"stream", 0}}).toJson(QJsonDocument::Compact));
+    devsim::Frame frame;
+    BareDecoder decoder(0, 0);
+    while (client.readFrame(frame, 10000)) {
+        if (frame.type != devsim::MsgMediaFrame)
+            continue;
+        devsim::MediaFrameHeader header;
+        const char *payload = nullptr;
+        if (!devsim::parseMediaFrame(frame.payload.data(), frame.payload.size(), &header, &payload)
+            || header.kind != devsim::MediaKey)
+            continue;
+        if (!decoder.decode(header, payload))
+            return -1;
+        const double ms = millisecondsBetween(start, SteadyClock::now());
+        client.send(devsim::MsgMediaClose, 0, 0, QByteArray());
+        return ms;
+    }
+    return -1;
+}
+
+// Reads one media link on its own thread and feeds its frames into a play
+// instance until stopped.
+class LinkFeeder
+{
+public:
+    LinkFeeder(int port, KTPlayHandle play)
+        : m_thread([this, port, play] { run(port, play); })
+    {
+    }
+    ~LinkFeeder()
+    {
+        m_running = false;
+        m_thread.join();
+    }
+
+private:
+    void run(int port, KTPlayHandle play)
+    {
+        ProtocolClient client;
+        if (!client.connectTo(port)
+            || client.login(kUser, kPassword, QStringLiteral("media")).value("status").toInt() != devsim::LoginOk)
+            return;
+        client.send(devsim::MsgMediaOpen, devsim::FrameJson, 9,
+                    QJsonDocument(QJsonObject{{"channel", 1}, {"stream", 0}}).toJson(QJsonDocument::Compact));
+        devsim::Frame frame;
+        while (m_running) {
+            if (client.readFrame(frame, 50) && frame.type == devsim::MsgMediaFrame)
+                KTPlayInputNetFrame(play, reinterpret_cast<const uint8_t *>(frame.payload.data()),
+                                    uint32_t(frame.payload.size()));
+        }
+        client.send(devsim::MsgMediaClose, 0, 0, QByteArray());
+    }
+
+    std::atomic<bool> m_running{true};
+    std::thread m_thread;
+};
+
+// (b): one open through the play library fed by a bare media link of the
+// protocol: instance, window, link, up to the first paint of the tile. Milliseconds, < 0 on failure.
+double linkFirstFrame(int port, BenchTile *tile)
+{
+    const int paintsBefore = tile->paints();
+    const SteadyClock::time_point start = SteadyClock::now();
+    KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
+    KTPlayWndOptions options{};
+    KTPlaySetPlayWndEx(play, uintptr_t(tile->winId()), &options);
+    KTPlaySetCushionRange(play, 1, 200);
+    KTPlayStartPlay(play);
+    double ms = -1;
+    {
+        LinkFeeder feeder(port, play);
+        if (runEventsUntil([&] { return tile->paints() > paintsBefore; }, 20000, 1))
+            ms = millisecondsBetween(start, tile->lastPaint());
+    }
+    KTPlayStopPlay(play);
+    KTPlayDestroyPlayInstance(play);
+    QCoreApplication::processEvents();
+    return ms;
+}
+
+void feedPlayInstance(const uint8_t *data, uint32_t length, void *user)
+{
+    KTPlayInputNetFrame(static_cast<KTPlayHandle>(user), data, length);
+}
+
+// A login of the network library, kept for the opens of (b).
+class NetLogin
+{
+public:
+    explicit NetLogin(int port)
+    {
+        ConnectionStartRecord start{};
+        start.Address = "127.0.0.1";
+        start.MediaPort = port;
+        start.UserName = m_user.c_str();
+        start.Password = m_password.c_str();
+        start.User = this;
+        start.AlarmEnable = 1;
+        start.MessageEnable = 1;
+        start.StatusTextsCallback = &NetLogin::onStatus;
+        m_handle = KTNetConnectionStartV1(&start);
+        runEventsUntil([this] { return m_status >= 100; }, 15000);
+    }
+    ~NetLogin()
+    {
+        if (m_handle)
+            KTNetConnectionStop(&m_handle);
+    }
+
+    KTNetHandle handle() const { return m_status == KTNET_STATUS_LOGIN_OK ? m_handle : 0; }
+
+private:
+    static void onStatus(int32_t status, const char *, const char *, void *user)
+    {
+        if (status >= 100)
+            static_cast<NetLogin *>(user)->m_status = status;
+    }
+
+    std::string m_user = kUser.toStdString();
+    std::string m_password = kPassword.toStdString();
+    KTNetHandle m_handle = 0;
+    std::atomic<int> m_status{0};
+};
+
+// (b): one open the way the client opens a live channel, short of the
+// preview instance: a play instance on the tile, the network library's
+// preview of the logged-in device feeding it, up to the first paint.
+double netFirstFrame(KTNetHandle login, BenchTile *tile)
+{
+    const int paintsBefore = tile->paints();
+    const SteadyClock::time_point start = SteadyClock::now();
+    KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
+    KTPlayWndOptions options{};
+    KTPlaySetPlayWndEx(play, uintptr_t(tile->winId()), &options);
+    KTPlaySetCushionRange(play, 1, 200);
+    KTPlayStartPlay(play);
+    PreviewStreamRecord request{};
+    request.Channel = 0;
+    request.StreamType = 0;
+    request.FrameCallback = feedPlayInstance;
+    request.User = play;
+    KTNetHandle preview = KTNetStartPreviewV1(login, &request);
+    double ms = -1;
+    if (preview && runEventsUntil([&] { return tile->paints() > paintsBefore; }, 20000, 1))
+        ms = millisecondsBetween(start, tile->lastPaint());
+    if (preview)
+        KTNetStopPreview(login, &preview);
+    KTPlayStopPlay(play);
+    KTPlayDestroyPlayInstance(play);
+    QCoreApplication::processEvents();
+    return ms;
+}
+
+// A connection of the client's wrapper logged in to devsim, kept for the
+// opens of (b).
+class WrapperLogin
+{
+public:
+    explicit WrapperLogin(int port)
+        : m_connection(wrapperCreateConnection())
+    {
+        const QJsonObject request{{"ip or id", "127.0.0.1"}, {"media port", port}, {"user", kUser},
+                                  {"password", kPassword}, {"p2p type", "ip"}, {"oem type", "default"}};
+        const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
+        LoginCallRecord call{m_connection, text.constData(), &WrapperLogin::onStatus, nullptr, nullptr, this};
+        if (wrapperLogin(&call) == 0)
+            runEventsUntil([this] { return m_loggedIn.load(); }, 15000);
+    }
+    ~WrapperLogin() { wrapperDestroyConnection(m_connection); }
+
+    void *connection() const { return m_loggedIn ? m_connection : nullptr; }
+
+private:
+    static void onStatus(const char *json, void *user)
+    {
+        if (QJsonDocument::fromJson(json).object().value("status").toString() == QLatin1String("success"))
+            static_cast<WrapperLogin *>(user)->m_loggedIn = true;
+    }
+
+    void *m_connection = nullptr;
+    std::atomic<bool> m_loggedIn{false};
+};
+
+void ignoreStatus(const char *, void *)
+{
+}
+
+// (b): one open the way the client's live view opens a channel: the
+// wrapper's preview instance into the tile, up to the first paint.
+double wrapperFirstFrame(void *connection, BenchTile *tile)
+{
+    const int paintsBefore = tile->paints();
+    const SteadyClock::time_point start = SteadyClock::now();
+    PreviewOpenRecord record{};
+    record.connection = connection;
+    record.request = R"({"channel":0,"stream type":"main stream"})";
+    record.window = reinterpret_cast<void *>(uintptr_t(tile->winId()));
+    record.statusCallback = ignoreStatus;
+    void *session = wrapperOpenPreview(&record);
+    double ms = -1;
+    if (session && runEventsUntil([&] { return tile->paints() > paintsBefore; }, 20000, 1))
+        ms = millisecondsBetween(start, tile->lastPaint());
+    if (session)
+        wrapperReleaseInstance(connection, session);
+    QCoreApplication::processEvents();
+    return ms;
+}
+
+struct Spread
+{
+    double median = 0;
+    double maximum = 0;
+    int failures = 0;
+};
+
+Spread spreadOf(std::vector<double> values)
+{
+    Spread spread;
+    const auto failed = std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; });
+    spread.failures = int(values.end() - failed);
+    values.erase(failed, values.end());
+    if (values.empty())
+        return spread;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    spread.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    spread.maximum = values.back();
+    return spread;
+}
+
+double ratio(double measured, double bare)
+{
+    return bare > 0 ? measured / bare : 0;
+}
+
+QJsonObject phaseJson(const PhaseResult &phase)
+{
+    return QJsonObject{{"cpu_s", phase.cpuSeconds}, {"wall_s", phase.wallSeconds},
+                       {"pictures", phase.pictures}, {"paints", phase.paints}, {"complete", phase.complete}};
+}
+
+bool parseSize(const QString &text, QSize *size)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    if (parts.size() != 2)
+        return false;
+    bool okW = false, okH = false;
+    *size = QSize(parts[0].toInt(&okW), parts[1].toInt(&okH));
+    return okW && okH && size->width() >= 16 && size->height() >= 16 && size->width() % 2 == 0
+        && size->height() % 2 == 0;
+}
+
+int run(const Options &options)
+{
+    std::printf("bench: %d pictures per stream, %d opens, main %dx%d, sub %dx%d, %u cores\n", options.frames,
+                options.opens, options.main.width(), options.main.height(), options.sub.width(),
+                options.sub.height(), std::thread::hardware_concurrency());
+    std::fflush(stdout);
+    DevsimProcess devsim;
+    devsim.setExtraArguments({QStringLiteral("--preencode"), QStringLiteral("--media-cache"), options.mediaCache});
+    if (!devsim.start(benchConfig(options), 600000)) {
+        std::fprintf(stderr, "bench: devsim did not start: %s\n", qPrintable(devsim.errorText()));
+        return 1;
+    }
+    CodedStream main, sub;
+    QString error;
+    if (!loadStream(options.mediaCache, options, 0, &main, &error)
+        || !loadStream(options.mediaCache, options, 1, &sub, &error)) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(error));
+        return 1;
+    }
+    KTPlayInitPlayLib(4, 0, 0);
+
+    QJsonArray gridsJson;
+    std::vector<GridFigures> grids;
+    grids.push_back(runGrid(QStringLiteral("16 x main in 4x4"), main, 4, 4, options.rounds));
+    grids.push_back(runGrid(QStringLiteral("64 x sub in 8x8"), sub, 8, 8, options.rounds));
+    std::printf("\n(a) live decode and render, CPU time, least of %d rounds"
+                " (goal: library / decode+scale <= 1.10)\n", options.rounds);
+    for (const GridFigures &g : grids) {
+        const double vsScale = ratio(g.library.cpuSeconds, g.decodeScale.cpuSeconds);
+        const double vsDecode = ratio(g.library.cpuSeconds, g.decode.cpuSeconds);
+        std::printf("  %-18s tile %dx%d: library %.2f s, bare decode+scale %.2f s, bare decode %.2f s"
+                    " -> ratio %.3f (decode only %.3f)%s; paints %d for %d pictures\n",
+                    qPrintable(g.name), g.tile.width(), g.tile.height(), g.library.cpuSeconds,
+                    g.decodeScale.cpuSeconds, g.decode.cpuSeconds, vsScale, vsDecode,
+                    g.library.complete && g.decodeScale.complete ? "" : " INCOMPLETE", g.library.paints,
+                    g.library.pictures);
+        gridsJson.append(QJsonObject{{"name", g.name}, {"streams", g.streams},
+                                     {"tile", QStringLiteral("%1x%2").arg(g.tile.width()).arg(g.tile.height())},
+                                     {"library", phaseJson(g.library)},
+                                     {"bare_decode_scale", phaseJson(g.decodeScale)},
+                                     {"bare_decode", phaseJson(g.decode)},
+                                     {"ratio_vs_decode_scale", vsScale},
+                                     {"ratio_vs_decode", vsDecode}});
+    }
+    std::fflush(stdout);
+
+    // (b) side by side, one open of each in turn.
+    QWidget window;
+    window.resize(960, 540);
+    auto *tile = new BenchTile(&window);
+    tile->setGeometry(0, 0, 960, 540);
+    tile->winId();
+    window.show();
+    runEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
+    QCoreApplication::processEvents();
+    const int port = devsim.devicePort(kDeviceId);
+    KTNetInit();
+    wrapperInit("{}");
+    std::vector<double> wrapper, net, link, bare;
+    {
+        NetLogin login(port);
+        WrapperLogin wrapperLogin(port);
+        if (!login.handle() || !wrapperLogin.connection()) {
+            std::fprintf(stderr, "bench: the network library or the wrapper did not log in to devsim\n");
+            return 1;
+        }
+        for (int i = 0; i < options.opens; ++i) {
+            bare.push_back(bareFirstFrame(port));
+            wrapper.push_back(wrapperFirstFrame(wrapperLogin.connection(), tile));
+            net.push_back(netFirstFrame(login.handle(), tile));
+            link.push_back(linkFirstFrame(port, tile));
+        }
+    }
+    KTNetRelease();
+    const Spread bareSpread = spreadOf(bare);
+    const QString wrapperPath = QStringLiteral("devsim -> KTNet64 -> wrapperOpenPreview instance -> KTPlay64 -> first paint");
+    const QString netPath = QStringLiteral("devsim -> KTNet64 preview -> KTPlay64 -> first paint");
+    const QString linkPath = QStringLiteral("devsim -> bare media link -> KTPlayInputNetFrame -> first paint");
+    std::printf("\n(b) time to first painted frame of main, %d opens each (goal: ratio <= 1.3)\n", options.opens);
+    std::printf("  bare client (connect, media login, open, first key frame decoded): median %.1f ms, max %.1f ms,"
+                " failures %d\n", bareSpread.median, bareSpread.maximum, bareSpread.failures);
+    QJsonArray pathsJson;
+    for (const auto &measured : {std::make_pair(wrapperPath, spreadOf(wrapper)), std::make_pair(netPath, spreadOf(net)),
+                                 std::make_pair(linkPath, spreadOf(link))}) {
+        const Spread &spread = measured.second;
+        std::printf("  %s: median %.1f ms, max %.1f ms, failures %d -> ratio median %.3f, max %.3f\n",
+                    qPrintable(measured.first), spread.median, spread.maximum, spread.failures,
+                    ratio(spread.median, bareSpread.median), ratio(spread.maximum, bareSpread.maximum));
+        pathsJson.append(QJsonObject{{"path", measured.first},
+                                     {"median_ms", spread.median}, {"max_ms", spread.maximum},
+                                     {"failures", spread.failures},
+                                     {"ratio_median", ratio(spread.median, bareSpread.median)},
+                                     {"ratio_max", ratio(spread.maximum, bareSpread.maximum)}});
+    }
+
+    // (c) from the 16-stream phase.
+    const GridFigures &mainGrid = grids.front();
+    const double libraryPerStream = mainGrid.library.peakGrowthKb / 1024.0 / mainGrid.streams;
+    const double barePerStream = mainGrid.decodeScale.peakGrowthKb / 1024.0 / mainGrid.streams;
+    std::printf("\n(c) peak resident memory per main stream: library %.1f MB, bare decode+scale %.1f MB"
+                " (ratio %.3f)\n", libraryPerStream, barePerStream, ratio(libraryPerStream, barePerStream));
+    std::fflush(stdout);
+
+    const QJsonObject figures{
+        {"frames_per_stream", options.frames},
+        {"main", QStringLiteral("%1x%2").arg(options.main.width()).arg(options.main.height())},
+        {"sub", QStringLiteral("%1x%2").arg(options.sub.width()).arg(options.sub.height())},
+        {"cores", int(std::thread::hardware_concurrency())},
+        {"grids", gridsJson},
+        {"rounds", options.rounds},
+        {"first_frame",
+         QJsonObject{{"opens", options.opens},
+                     {"bare_ms", QJsonObject{{"median", bareSpread.median}, {"max", bareSpread.maximum},
+                                             {"failures", bareSpread.failures}}},
+                     {"paths", pathsJson}}},
+        {"memory_per_main_stream_mb",
+         QJsonObject{{"library", libraryPerStream}, {"bare_decode_scale", barePerStream},
+                     {"ratio", ratio(libraryPerStream, barePerStream)}}}};
+    QFile out(options.json);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || out.write(QJsonDocument(figures).toJson()) < 0 || !out.flush()) {
+        std::fprintf(stderr, "bench: cannot write %s\n", qPrintable(options.json));
+        return 1;
+    }
+    std::printf("\nfigures written to %s\n", qPrintable(QFileInfo(out).absoluteFilePath()));
+    KTPlayDeinitPlayLib();
+    return 0;
+}
+
+} // namespace benchmain
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("ZELVO_BIN_DIR"))
+        qputenv("ZELVO_BIN_DIR", QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath().toUtf8());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Live video speed side by side with bare libavcodec/libswscale: CPU-time ratios of 16 main streams "
+        "in a 4x4 grid and 64 sub streams in an 8x8 grid, time to the first painted frame, memory per main "
+        "stream. Starts its own devsim."));
+    parser.addHelpOption();
+    const QCommandLineOption framesOption(QStringLiteral("frames"), QStringLiteral("Pictures per stream (100)."),
+                                          QStringLiteral("n"), QStringLiteral("100"));
+    const QCommandLineOption opensOption(QStringLiteral("opens"), QStringLiteral("Opens per side for the first frame (30)."),
+                                         QStringLiteral("n"), QStringLiteral("30"));
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"),
+                                          QStringLiteral("Rounds of each decode phase; the least CPU time counts (3)."),
+                                          QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Figures file (bench.json)."),
+                                        QStringLiteral("path"), QStringLiteral("bench.json"));
+    const QCommandLineOption cacheOption(QStringLiteral("media-cache"),
+                                         QStringLiteral("devsim's media cache (devsim's default)."), QStringLiteral("dir"));
+    const QCommandLineOption mainOption(QStringLiteral("main-size"), QStringLiteral("Main stream size (1920x1080)."),
+                                        QStringLiteral("WxH"), QStringLiteral("1920x1080"));
+    const QCommandLineOption subOption(QStringLiteral("sub-size"), QStringLiteral("Sub stream size (640x360)."),
+                                       QStringLiteral("WxH"), QStringLiteral("640x360"));
+    const QCommandLineOption smokeOption(QStringLiteral("smoke"),
+                                         QStringLiteral("A few small pictures and two opens: starts every phase, "
+                                                        "the figures mean nothing."));
+    parser.addOptions({framesOption, roundsOption, opensOption, jsonOption, cacheOption, mainOption, subOption, smokeOption});
+    parser.process(app);
+
+    benchmain::Options options;
+    bool framesOk = false, roundsOk = false, opensOk = false;
+    options.frames = parser.value(framesOption).toInt(&framesOk);
+    options.rounds = parser.value(roundsOption).toInt(&roundsOk);
+    options.opens = parser.value(opensOption).toInt(&opensOk);
+    options.json = parser.value(jsonOption);
+    options.mediaCache = parser.isSet(cacheOption) ? parser.value(cacheOption) : MediaGopCache::defaultDirectory();
+    if (!framesOk || !roundsOk || !opensOk || options.frames < 1 || options.rounds < 1 || options.opens < 1
+        || !benchmain::parseSize(parser.value(mainOption), &options.main)
+        || !benchmain::parseSize(parser.value(subOption), &options.sub)) {
+        std::fprintf(stderr, "bench: --frames, --rounds and --opens take a number from 1, sizes WxH (even, from 16)\n");
+        return 2;
+    }
+    if (parser.isSet(smokeOption)) {
+        options.smoke = true;
+        options.frames = std::min(options.frames, 4);
+        options.opens = std::min(options.opens, 2);
+        options.rounds = 1;
+        options.main = QSize(320, 180);
+        options.sub = QSize(160, 90);
+        options.mainBitRate = 300000;
+        options.subBitRate = 100000;
+    }
+    return benchmain::run(options);
+}
