@@ -225,7 +225,11 @@ void tst_ShutdownClient::titleBarCloseTakesTheSameWay()
     leaveAFacePicture(faceCache());
     lockAndUnlock();
     const int before = logoutEntries();
+    const int windowsBefore = m_driver.clientWindows().size();
     click(1900, 15);
+    // The close question comes up in a window of its own before it can be answered.
+    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindows().size() > windowsBefore, TestTimeScale::ms(10000));
+    QTest::qWait(200);
     QElapsedTimer sinceClose;
     sinceClose.start();
     click(982, 546);
