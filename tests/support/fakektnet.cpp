@@ -1,49 +1,21 @@
 #include "support/fakektnet.h"
 
+#include "support/callbackthread.h"
+
 #include <ktnet/ktnet.h>
 #include <ktplay/ktplay.h>
 
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <thread>
 
 namespace {
 
-class FakeKtNetState
+class FakeKtNetState : public CallbackThread
 {
 public:
-    FakeKtNetState() : worker([this] { run(); }) {}
-    ~FakeKtNetState()
-    {
-        {
-            const std::lock_guard<std::mutex> guard(queueMutex);
-            quitting = true;
-        }
-        queueChanged.notify_all();
-        worker.join();
-    }
-
-    void post(std::function<void()> task)
-    {
-        {
-            const std::lock_guard<std::mutex> guard(queueMutex);
-            tasks.push_back(std::move(task));
-            ++pending;
-        }
-        queueChanged.notify_all();
-    }
-
-    void waitIdle()
-    {
-        std::unique_lock<std::mutex> guard(queueMutex);
-        queueChanged.wait(guard, [this] { return pending == 0; });
-    }
-
-    bool onWorker() const { return std::this_thread::get_id() == worker.get_id(); }
+    ~FakeKtNetState() { stop(); }
 
     // Scripts and records, under dataMutex.
     std::mutex dataMutex;
@@ -69,31 +41,6 @@ public:
 
     // Held while a callback runs, so that a stop can wait for it.
     std::mutex deliveryMutex;
-
-private:
-    void run()
-    {
-        std::unique_lock<std::mutex> guard(queueMutex);
-        for (;;) {
-            queueChanged.wait(guard, [this] { return quitting || !tasks.empty(); });
-            if (tasks.empty())
-                return;
-            std::function<void()> task = std::move(tasks.front());
-            tasks.pop_front();
-            guard.unlock();
-            task();
-            guard.lock();
-            --pending;
-            queueChanged.notify_all();
-        }
-    }
-
-    std::mutex queueMutex;
-    std::condition_variable queueChanged;
-    std::deque<std::function<void()>> tasks;
-    int pending = 0;
-    bool quitting = false;
-    std::thread worker;
 };
 
 FakeKtNetState &fake()

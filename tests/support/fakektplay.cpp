@@ -1,16 +1,15 @@
 #include "support/fakektplay.h"
 
+#include "support/callbackthread.h"
+
 #include <ktplay/ktplay.h>
 
 #include <QHash>
 #include <QMap>
 
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -27,37 +26,10 @@ struct FakeInstance
     int frames = 0;
 };
 
-class FakeKtPlayState
+class FakeKtPlayState : public CallbackThread
 {
 public:
-    FakeKtPlayState() : worker([this] { run(); }) {}
-    ~FakeKtPlayState()
-    {
-        {
-            const std::lock_guard<std::mutex> guard(queueMutex);
-            quitting = true;
-        }
-        queueChanged.notify_all();
-        worker.join();
-    }
-
-    void post(std::function<void()> task)
-    {
-        {
-            const std::lock_guard<std::mutex> guard(queueMutex);
-            tasks.push_back(std::move(task));
-            ++pending;
-        }
-        queueChanged.notify_all();
-    }
-
-    void waitIdle()
-    {
-        std::unique_lock<std::mutex> guard(queueMutex);
-        queueChanged.wait(guard, [this] { return pending == 0; });
-    }
-
-    bool onWorker() const { return std::this_thread::get_id() == worker.get_id(); }
+    ~FakeKtPlayState() { stop(); }
 
     // Scripts and records, under dataMutex.
     std::mutex dataMutex;
@@ -77,31 +49,6 @@ public:
 
     // Held while a callback runs, so that a stop can wait for it.
     std::mutex deliveryMutex;
-
-private:
-    void run()
-    {
-        std::unique_lock<std::mutex> guard(queueMutex);
-        for (;;) {
-            queueChanged.wait(guard, [this] { return quitting || !tasks.empty(); });
-            if (tasks.empty())
-                return;
-            std::function<void()> task = std::move(tasks.front());
-            tasks.pop_front();
-            guard.unlock();
-            task();
-            guard.lock();
-            --pending;
-            queueChanged.notify_all();
-        }
-    }
-
-    std::mutex queueMutex;
-    std::condition_variable queueChanged;
-    std::deque<std::function<void()>> tasks;
-    int pending = 0;
-    bool quitting = false;
-    std::thread worker;
 };
 
 FakeKtPlayState &playFake()
