@@ -257,10 +257,12 @@ void tst_MediaSession::streamRunsInRealTimeWithTone()
     }
     QVERIFY(audio >= video - 1);
     // After the first GOP's catch-up the pictures come when their time comes:
-    // never ahead of the clock by more than that GOP, never far behind.
+    // never ahead of the clock by more than that GOP (up to the picture whose
+    // time has just come, and one more picture interval of timer slack), never
+    // far behind.
     const qint64 streamedUs = lastVideoUs - firstUs;
     const qint64 elapsedUs = clock.elapsed() * 1000;
-    QVERIFY2(streamedUs <= elapsedUs + 2000000, qPrintable(QString::number(streamedUs - elapsedUs)));
+    QVERIFY2(streamedUs <= elapsedUs + 2000000 + 2 * 40000, qPrintable(QString::number(streamedUs - elapsedUs)));
     QVERIFY2(streamedUs >= elapsedUs - 500000, qPrintable(QString::number(streamedUs - elapsedUs)));
 }
 
