@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <type_traits>
 
 DevMsgDistributor::DevMsgDistributor(QObject *parent)
     : QObject(parent)
@@ -86,7 +87,8 @@ void DevMsgDistributor::postEvent(DeviceIteminfo *device, int eventType, int val
 {
     DevTime time;
     static_assert(sizeof(time) == sizeof(data), "the event's time travels as one 64-bit value");
-    std::memcpy(&time, &data, sizeof(time));
+    static_assert(std::is_trivially_copyable<DevTime>::value, "copied as bytes");
+    std::memcpy(static_cast<void *>(&time), &data, sizeof(time));
     postAlarm(device, eventType, 0, value, time);
 }
 
