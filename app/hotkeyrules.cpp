@@ -30,16 +30,10 @@ int actionForCode(int code, const QVector<int> &actionCodes)
 
 QVector<int> readActionCodes()
 {
-    const LocalConfig *config = LocalConfig::instance();
-    const ConfigItem *items[ActionCount] = {
-        &config->hotkeyRecordType,    &config->hotkeyOpenPreview,   &config->hotkeyOpenPlayBack,
-        &config->hotkeyOpenSystem,    &config->hotkeyOpenEvent,     &config->hotkeyOpenMoniton,
-        &config->hotkeyOpenEquipment, &config->hotkeyLockScreen,    &config->hotkeySwitchUser,
-        &config->hotkeyAlarmSound,    &config->hotkeyLocalRecord,
-    };
+    static_assert(ActionCount == LocalConfig::hotkeyCount, "one setting per action");
     QVector<int> codes;
     codes.reserve(ActionCount);
-    for (const ConfigItem *item : items)
+    for (const ConfigItem *item : LocalConfig::instance()->hotkeyItems())
         codes.append(getSettingInt(*item));
     return codes;
 }

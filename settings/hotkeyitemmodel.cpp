@@ -18,29 +18,23 @@ void HotkeyItemModel::loadHotkeys(bool fromDefaults)
     m_keyIndexes.clear();
     m_keyItems.clear();
 
-    const LocalConfig *config = LocalConfig::instance();
+    // Text id and action index (the order of LocalConfig::hotkeyItems) of each row.
     struct Row {
         int text;
-        const ConfigItem *item;
+        int action;
     };
     QList<Row> rows;
-    if (deviceLoginMode != 0) {
-        rows = {{1534, &config->hotkeyRecordType},
-                {4, &config->hotkeyOpenEvent},
-                {1541, &config->hotkeyLockScreen},
-                {1543, &config->hotkeyAlarmSound}};
-    } else {
-        rows = {{1534, &config->hotkeyRecordType},   {132, &config->hotkeyOpenPreview},
-                {216, &config->hotkeyOpenPlayBack},  {279, &config->hotkeyOpenSystem},
-                {4, &config->hotkeyOpenEvent},       {653, &config->hotkeyOpenMoniton},
-                {919, &config->hotkeyOpenEquipment}, {1541, &config->hotkeyLockScreen},
-                {277, &config->hotkeySwitchUser},    {1543, &config->hotkeyAlarmSound},
-                {1152, &config->hotkeyLocalRecord}};
-    }
+    if (deviceLoginMode != 0)
+        rows = {{1534, 0}, {4, 4}, {1541, 7}, {1543, 9}};
+    else
+        rows = {{1534, 0}, {132, 1}, {216, 2}, {279, 3},  {4, 4},     {653, 5},
+                {919, 6},  {1541, 7}, {277, 8}, {1543, 9}, {1152, 10}};
+    const QVector<const ConfigItem *> items = LocalConfig::instance()->hotkeyItems();
     for (const Row &row : rows) {
+        const ConfigItem *item = items.at(row.action);
         m_actionTexts << LanguageTable::text(row.text);
-        m_keyItems << row.item;
-        m_keyIndexes << (fromDefaults ? row.item->defaultValue.toInt() : getSettingInt(*row.item));
+        m_keyItems << item;
+        m_keyIndexes << (fromDefaults ? item->defaultValue.toInt() : getSettingInt(*item));
     }
     endResetModel();
 }

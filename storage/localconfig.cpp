@@ -338,3 +338,10 @@ QString LocalConfig::videoPath() const
 {
     return getSettingString(deviceLoginMode != 0 ? deviceVideo : video);
 }
+
+QVector<const ConfigItem *> LocalConfig::hotkeyItems() const
+{
+    return {&hotkeyRecordType, &hotkeyOpenPreview, &hotkeyOpenPlayBack, &hotkeyOpenSystem,
+            &hotkeyOpenEvent,  &hotkeyOpenMoniton, &hotkeyOpenEquipment, &hotkeyLockScreen,
+            &hotkeySwitchUser, &hotkeyAlarmSound,  &hotkeyLocalRecord};
+}

@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 class QSettings;
 
@@ -125,6 +126,9 @@ public:
     ConfigItem hotkeySwitchUser;
     ConfigItem hotkeyAlarmSound;
     ConfigItem hotkeyLocalRecord;
+    static constexpr int hotkeyCount = 11;
+    // The eleven "hotkey" items by action index, as listed above.
+    QVector<const ConfigItem *> hotkeyItems() const;
     // others
     ConfigItem overwriteIndex;
     ConfigItem lastLoginType;
