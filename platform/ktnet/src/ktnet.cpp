@@ -302,4 +302,14 @@ int32_t KTNetRegisterP2PProcessCallback(KTNetP2PProcessCallback callback, void *
     return 0;
 }
 
+// Parameter and JSON pages: not answered by this library build yet.
+int32_t KTNetQueryParam(KTNetHandle, const ParamQueryHeader *) { return 0; }
+int32_t KTNetQueryDefaultParam(KTNetHandle, const ParamQueryHeader *, int32_t) { return 0; }
+int32_t KTNetQueryParamEx(KTNetHandle, const ParamQueryExHeader *) { return 0; }
+int32_t KTNetQueryDefaultParamEx(KTNetHandle, const ParamQueryExHeader *, int32_t) { return 0; }
+int32_t KTNetSetParam(KTNetHandle, const ParamSetHeader *) { return 0; }
+int32_t KTNetQueryParamJson(KTNetHandle, const JsonQueryRecord *) { return 0; }
+int32_t KTNetSetParamJson(KTNetHandle, const JsonSetRecord *) { return 0; }
+KTNetHandle KTNetAsyncStartSetParamJson(KTNetHandle, const JsonSetRecord *) { return 0; }
+
 } // extern "C"

@@ -138,4 +138,26 @@ KTNET_API int32_t KTNetStopPreview(KTNetHandle login, KTNetHandle *preview);
 // Registers the receiver of the P2P companion process's message texts.
 KTNET_API int32_t KTNetRegisterP2PProcessCallback(KTNetP2PProcessCallback callback, void *user);
 
+// Parameter pages, synchronous requests on a login. The copy callbacks run on
+// the caller's thread before the query returns, never for more channels than
+// the mask names. Results: 0 failure (also a device that does not answer in
+// time), 2 refused for want of rights, any other value success.
+KTNET_API int32_t KTNetQueryParam(KTNetHandle login, const ParamQueryHeader *query);
+// The page's default values; third argument 217. 0 failure, else success.
+KTNET_API int32_t KTNetQueryDefaultParam(KTNetHandle login, const ParamQueryHeader *query, int32_t kind);
+// The same filling the header's buffers. 0 failure, else success.
+KTNET_API int32_t KTNetQueryParamEx(KTNetHandle login, const ParamQueryExHeader *query);
+KTNET_API int32_t KTNetQueryDefaultParamEx(KTNetHandle login, const ParamQueryExHeader *query, int32_t kind);
+// Writes a page's records. 0 failure, 2 refused, else success.
+KTNET_API int32_t KTNetSetParam(KTNetHandle login, const ParamSetHeader *set);
+
+// JSON pages. The query's reply callback has run when it returns (result 0
+// when no reply came). The synchronous set returns non-zero when done and
+// calls the record's completion before it returns. The asynchronous set
+// returns a request handle (0: not started) and completes later, exactly once,
+// on the login's thread; never after KTNetConnectionStop has returned.
+KTNET_API int32_t KTNetQueryParamJson(KTNetHandle login, const JsonQueryRecord *query);
+KTNET_API int32_t KTNetSetParamJson(KTNetHandle login, const JsonSetRecord *set);
+KTNET_API KTNetHandle KTNetAsyncStartSetParamJson(KTNetHandle login, const JsonSetRecord *set);
+
 } // extern "C"

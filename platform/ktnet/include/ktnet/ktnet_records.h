@@ -450,4 +450,135 @@ static_assert(offsetof(PreviewStreamRecord, StatusCallback) == 48, "PreviewStrea
 static_assert(offsetof(PreviewStreamRecord, MessageCallback) == 56, "PreviewStreamRecord layout");
 static_assert(offsetof(PreviewStreamRecord, Reserved64) == 64, "PreviewStreamRecord layout");
 
+// ---------------------------------------------------------------------------
+// Parameter pages. A page is read and written as fixed-layout records, each
+// led by its own size in a 32-bit word ("StructSize").
+
+// Called during a query, on the caller's thread before the query returns, once
+// for each record received; the record is valid only during the call and is
+// exactly the size the header names (shorter device records zero-padded,
+// longer ones cut).
+typedef void (*RecordCopyCallback)(const void *record, void *user);
+
+// Channels of a query, 36 bytes: channel c is bit c % 32 of word c / 32.
+struct ChannelMask
+{
+    uint32_t size;          // 36
+    uint32_t bits[8];
+};
+static_assert(sizeof(ChannelMask) == 36, "ChannelMask size");
+static_assert(offsetof(ChannelMask, bits) == 4, "ChannelMask layout");
+
+// KTNetQueryParam and KTNetQueryDefaultParam, 64 bytes.
+struct ParamQueryHeader
+{
+    int32_t paramId;
+    uint32_t reserved4;
+    const ChannelMask *channelMask;     // a page may point it at its device-level record instead
+    uint32_t deviceRecordSize;          // 0: no device-level record
+    uint32_t reserved20;
+    RecordCopyCallback onDeviceRecord;
+    uint32_t channelRecordSize;         // 0: no per-channel records
+    uint32_t reserved36;
+    RecordCopyCallback onChannelRecord;
+    void *userData;
+    uint64_t reserved56;
+};
+static_assert(sizeof(ParamQueryHeader) == 64, "ParamQueryHeader size");
+static_assert(offsetof(ParamQueryHeader, channelMask) == 8, "ParamQueryHeader layout");
+static_assert(offsetof(ParamQueryHeader, deviceRecordSize) == 16, "ParamQueryHeader layout");
+static_assert(offsetof(ParamQueryHeader, onDeviceRecord) == 24, "ParamQueryHeader layout");
+static_assert(offsetof(ParamQueryHeader, channelRecordSize) == 32, "ParamQueryHeader layout");
+static_assert(offsetof(ParamQueryHeader, onChannelRecord) == 40, "ParamQueryHeader layout");
+static_assert(offsetof(ParamQueryHeader, userData) == 48, "ParamQueryHeader layout");
+static_assert(offsetof(ParamQueryHeader, reserved56) == 56, "ParamQueryHeader layout");
+
+// KTNetQueryParamEx and KTNetQueryDefaultParamEx, 56 bytes: the library fills
+// the caller's buffers instead of calling back.
+struct ParamQueryExHeader
+{
+    int32_t paramId;
+    uint32_t reserved4;
+    const ChannelMask *channelMask;     // null: all channels
+    void *deviceBuffer;
+    uint32_t deviceBufferSize;
+    uint32_t reserved28;
+    void *channelBuffer;
+    uint32_t channelRecordSize;
+    uint32_t channelCount;
+    uint64_t reserved48;
+};
+static_assert(sizeof(ParamQueryExHeader) == 56, "ParamQueryExHeader size");
+static_assert(offsetof(ParamQueryExHeader, deviceBuffer) == 16, "ParamQueryExHeader layout");
+static_assert(offsetof(ParamQueryExHeader, deviceBufferSize) == 24, "ParamQueryExHeader layout");
+static_assert(offsetof(ParamQueryExHeader, channelBuffer) == 32, "ParamQueryExHeader layout");
+static_assert(offsetof(ParamQueryExHeader, channelRecordSize) == 40, "ParamQueryExHeader layout");
+static_assert(offsetof(ParamQueryExHeader, channelCount) == 44, "ParamQueryExHeader layout");
+static_assert(offsetof(ParamQueryExHeader, reserved48) == 48, "ParamQueryExHeader layout");
+
+// KTNetSetParam, 32 bytes. The per-channel records are contiguous, each led
+// by its StructSize, by which the library steps through them.
+struct ParamSetHeader
+{
+    int32_t paramId;
+    uint32_t reserved4;
+    const void *deviceRecord;           // or null
+    const void *channelRecords;         // or null
+    uint32_t channelCount;
+    uint32_t reserved28;
+};
+static_assert(sizeof(ParamSetHeader) == 32, "ParamSetHeader size");
+static_assert(offsetof(ParamSetHeader, deviceRecord) == 8, "ParamSetHeader layout");
+static_assert(offsetof(ParamSetHeader, channelRecords) == 16, "ParamSetHeader layout");
+static_assert(offsetof(ParamSetHeader, channelCount) == 24, "ParamSetHeader layout");
+
+// JSON pages. The reply text is NUL-terminated by the library and valid only
+// during the call; length is its byte count without the terminator.
+typedef void (*JsonReplyCallback)(const char *reply, uint32_t length, void *user);
+
+// Completion of a JSON set: the request handle (0 for a synchronous set), the
+// reply text (a failure reply when the device did not answer, the link was
+// lost or the login stopped), the result (1 done, 0 failed) and the user
+// pointer. An asynchronous set completes exactly once, on the login's thread.
+typedef void (*JsonDoneCallback)(KTNetHandle request, const char *reply, int32_t result, void *user);
+
+// KTNetQueryParamJson, 296 bytes.
+struct JsonQueryRecord
+{
+    int32_t paramId;
+    uint32_t reserved4;
+    const char *text;
+    uint32_t textLength;
+    uint32_t reserved20;
+    JsonReplyCallback onReply;
+    void *userData;
+    uint8_t reserved40[256];
+};
+static_assert(sizeof(JsonQueryRecord) == 296, "JsonQueryRecord size");
+static_assert(offsetof(JsonQueryRecord, text) == 8, "JsonQueryRecord layout");
+static_assert(offsetof(JsonQueryRecord, textLength) == 16, "JsonQueryRecord layout");
+static_assert(offsetof(JsonQueryRecord, onReply) == 24, "JsonQueryRecord layout");
+static_assert(offsetof(JsonQueryRecord, userData) == 32, "JsonQueryRecord layout");
+static_assert(offsetof(JsonQueryRecord, reserved40) == 40, "JsonQueryRecord layout");
+
+// KTNetSetParamJson and KTNetAsyncStartSetParamJson, 288 bytes.
+struct JsonSetRecord
+{
+    int32_t paramId;
+    uint32_t reserved4;
+    const char *text;
+    uint32_t textLength;
+    uint32_t reserved20;
+    JsonDoneCallback onDone;
+    void *userData;
+    uint8_t async;          // 1 for KTNetAsyncStartSetParamJson
+    uint8_t reserved41[247];
+};
+static_assert(sizeof(JsonSetRecord) == 288, "JsonSetRecord size");
+static_assert(offsetof(JsonSetRecord, text) == 8, "JsonSetRecord layout");
+static_assert(offsetof(JsonSetRecord, textLength) == 16, "JsonSetRecord layout");
+static_assert(offsetof(JsonSetRecord, onDone) == 24, "JsonSetRecord layout");
+static_assert(offsetof(JsonSetRecord, userData) == 32, "JsonSetRecord layout");
+static_assert(offsetof(JsonSetRecord, async) == 40, "JsonSetRecord layout");
+
 } // extern "C"
