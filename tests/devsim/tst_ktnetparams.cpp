@@ -212,6 +212,9 @@ private slots:
     void droppedLinkCompletesTheAsyncSetAndLaterSetsWork();
     void stopDropsTheOpenAsyncSets();
     void callsOnAnUnknownLoginFail();
+    void requestFromTheLoginsOwnCallbackFailsAtOnce();
+    void configurationWithUnusableRecordsIsRefused_data();
+    void configurationWithUnusableRecordsIsRefused();
 
 private:
     KTNetHandle login(LoginWatch &watch, const QString &device);
@@ -454,6 +457,14 @@ void tst_KtNetParams::queryExFillsTheCallersBuffers()
     QCOMPARE(KTNetQueryDefaultParamEx(handle, &header, 217), 1);
     QCOMPARE(small.left(2 * 440).toHex(), (stored[0] + stored[1]).toHex());
     QCOMPARE(small.mid(2 * 440), QByteArray(16, char(0xcd)));
+
+    // A refusal fills nothing and is a failure here.
+    QByteArray untouched(440, char(0xee));
+    header.channelBuffer = untouched.data();
+    header.channelCount = 1;
+    QVERIFY(m_devsim.failNextParam("nvr", 516, 2));
+    QCOMPARE(KTNetQueryParamEx(handle, &header), 0);
+    QCOMPARE(untouched, QByteArray(440, char(0xee)));
 }
 
 void tst_KtNetParams::deviceLevelRecordFromTheConfiguration()
@@ -596,6 +607,7 @@ void tst_KtNetParams::injectedFailureAndRefusal_data()
     QTest::newRow("query fails") << false << false << 0;
     QTest::newRow("query refused") << false << false << 2;
     QTest::newRow("default query fails") << false << true << 0;
+    QTest::newRow("default query refused: told apart by the result only") << false << true << 2;
     QTest::newRow("set fails") << true << false << 0;
     QTest::newRow("set refused") << true << false << 2;
 }
@@ -832,6 +844,79 @@ void tst_KtNetParams::callsOnAnUnknownLoginFail()
     QCOMPARE(done.taken()[0].result, 0);
     QCOMPARE(KTNetAsyncStartSetParamJson(unknown, &json), KTNetHandle(0));
     QVERIFY(sink.records.isEmpty());
+}
+
+namespace {
+
+// Runs a parameter query from inside the login's alarm callback.
+struct QueryFromCallback
+{
+    static void onMessage(uint16_t, const uint8_t *, uint32_t, void *user)
+    {
+        auto *self = static_cast<QueryFromCallback *>(user);
+        RecordSink sink;
+        sink.size = 132;
+        const ChannelMask mask = allChannels();
+        const ParamQueryHeader header = channelQuery(570, &mask, sink);
+        QElapsedTimer clock;
+        clock.start();
+        const int result = KTNetQueryParam(self->handle, &header);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->result = result;
+        self->elapsedMs = clock.elapsed();
+        self->records = sink.records.size();
+        self->changed.notify_all();
+    }
+
+    std::atomic<KTNetHandle> handle{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    int result = -1;
+    qint64 elapsedMs = -1;
+    int records = -1;
+};
+
+} // namespace
+
+void tst_KtNetParams::requestFromTheLoginsOwnCallbackFailsAtOnce()
+{
+    QueryFromCallback probe;
+    StatusRecorder statuses;
+    ConnectionStartRecord start = loginRecord(m_devsim.devicePort("nvr"), "admin", kPassword, &statuses);
+    start.AlarmCallback = &QueryFromCallback::onMessage;
+    // The alarm callback gets the probe; the statuses go to the recorder.
+    start.User = &probe;
+    start.StatusTextsCallback = nullptr;
+    KTNetHandle handle = KTNetConnectionStartV1(&start);
+    QVERIFY(handle);
+    m_handles.append(handle);
+    probe.handle = handle;
+    waitForLogins("nvr", 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_devsim.pushMessage("nvr", 287, QByteArray("{}")), 1, kWaitMs);
+    std::unique_lock<std::mutex> lock(probe.mutex);
+    QVERIFY(probe.changed.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return probe.result >= 0; }));
+    // The worker would wait for itself: the call fails without waiting.
+    QCOMPARE(probe.result, 0);
+    QCOMPARE(probe.records, 0);
+    QVERIFY2(probe.elapsedMs < kReplyTimeoutMs / 2, qPrintable(QString::number(probe.elapsedMs)));
+}
+
+void tst_KtNetParams::configurationWithUnusableRecordsIsRefused_data()
+{
+    QTest::addColumn<QJsonObject>("params");
+    QTest::newRow("odd number of hex digits") << QJsonObject{{"570", QJsonObject{{"device", "abc"}}}};
+    QTest::newRow("not hex") << QJsonObject{{"570", QJsonObject{{"channels", QJsonArray{"zz00"}}}}};
+    QTest::newRow("a page id that is no number") << QJsonObject{{"main", QJsonObject{{"device", "00"}}}};
+    QTest::newRow("records that are no list") << QJsonObject{{"570", QJsonObject{{"channels", "0400000"}}}};
+}
+
+void tst_KtNetParams::configurationWithUnusableRecordsIsRefused()
+{
+    QFETCH(QJsonObject, params);
+    DevsimProcess devsim;
+    const QJsonObject device{{"id", "bad"}, {"params", params}};
+    QVERIFY(!devsim.start(QJsonObject{{"devices", QJsonArray{device}}}, 5000));
+    QVERIFY2(devsim.errorText().contains("ended early"), qPrintable(devsim.errorText()));
 }
 
 QTEST_GUILESS_MAIN(tst_KtNetParams)

@@ -141,10 +141,9 @@ int32_t KtParamCalls::queryEx(KtConnection &connection, const ParamQueryExHeader
     query.channelRecordSize = wantsChannels ? header.channelRecordSize : 0;
     fillChannelWords(header.channelMask, query);
     devsim::ParamRecordsMessage reply;
-    if (!fetchRecords(connection, query, reply) || reply.head == devsim::ParamFailed)
+    // No refusal here: the caller's buffers unfilled are a failure.
+    if (!fetchRecords(connection, query, reply) || reply.head != devsim::ParamDone)
         return 0;
-    if (reply.head != devsim::ParamDone)
-        return resultOf(reply.head);
     if (wantsDevice && !reply.deviceRecord.empty())
         copyRecord(reply.deviceRecord, header.deviceBuffer, header.deviceBufferSize);
     if (wantsChannels) {

@@ -15,7 +15,7 @@ class KtParamCalls
 public:
     // KTNetQueryParam / KTNetQueryDefaultParam: 0, 2 or 1.
     static int32_t query(KtConnection &connection, const ParamQueryHeader &header, bool defaults);
-    // KTNetQueryParamEx / KTNetQueryDefaultParamEx: 0 or 1.
+    // KTNetQueryParamEx / KTNetQueryDefaultParamEx: 0 (also when refused) or 1.
     static int32_t queryEx(KtConnection &connection, const ParamQueryExHeader &header, bool defaults);
     // KTNetSetParam: 0, 2 or 1.
     static int32_t set(KtConnection &connection, const ParamSetHeader &header);

@@ -148,7 +148,10 @@ KTNET_API int32_t KTNetRegisterP2PProcessCallback(KTNetP2PProcessCallback callba
 KTNET_API int32_t KTNetQueryParam(KTNetHandle login, const ParamQueryHeader *query);
 // The page's default values; third argument 217. 0 failure, else success.
 KTNET_API int32_t KTNetQueryDefaultParam(KTNetHandle login, const ParamQueryHeader *query, int32_t kind);
-// The same filling the header's buffers. 0 failure, else success.
+// The same filling the header's buffers: at most channelCount records of
+// channelRecordSize each (zero-padded or cut, in the device's order) and
+// deviceBufferSize bytes; slots without a record stay as they were. 0 failure
+// (a refusal too: nothing was filled), else success.
 KTNET_API int32_t KTNetQueryParamEx(KTNetHandle login, const ParamQueryExHeader *query);
 KTNET_API int32_t KTNetQueryDefaultParamEx(KTNetHandle login, const ParamQueryExHeader *query, int32_t kind);
 // Writes a page's records, stepping through the per-channel records by their
