@@ -5,12 +5,18 @@
 
 #include "devicemessageharness.h"
 #include "sdk/channel_status.h"
+#include "sdk/device_ability.h"
 #include "sdk/device_info_json.h"
+#include "sdk/wrapper_api.h"
 #include "support/fakektnet.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QtTest>
+
+#include <atomic>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -114,6 +120,7 @@ private slots:
     void unparsableJsonChangesNothing();
     void setAlarmStateAndSubtypes_data();
     void setAlarmStateAndSubtypes();
+    void tablesAreReadUnderTheStateLock();
     void deviceTextIsDecodedAsUtf8_data();
     void deviceTextIsDecodedAsUtf8();
 };
@@ -624,6 +631,40 @@ void tst_ChannelStatus::setAlarmStateAndSubtypes()
     connection.channelStatus.alarmStates[2][AlarmStateSmart] = 0;
     setSmartSubtypes(connection, 2, 0x8);
     QCOMPARE(int(connection.channelStatus.alarmStates[2][AlarmStateSmartLcd]), 0);
+}
+
+void tst_ChannelStatus::tablesAreReadUnderTheStateLock()
+{
+    // The callback thread rewrites the device type, the channel count and the
+    // ability table while a caller thread asks for them.
+    MessageHarness::Options options;
+    options.deviceClass = 3;
+    MessageHarness harness(options);
+    void *handle = harness.connection.get();
+    std::atomic<bool> done{false};
+    std::set<int> classes;
+    std::set<int> channelCounts;
+    std::thread reader([&] {
+        while (!done) {
+            classes.insert(wrapperGetDeviceClass(handle));
+            channelCounts.insert(wrapperGetAbilityByte2(handle));
+            deviceAbility(harness.connection.get(), R"({"term":"new record search","channel":1})");
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        const bool odd = i % 2;
+        pushText(harness, 65500,
+                 summary({{"dev_type", double(quint64(odd ? 6 : 3) << 40)}, {"channel_num", odd ? 8 : 4},
+                          {"support_playback_new_rec_detail", odd}}));
+        pushText(harness, 65501, channelList(8));
+    }
+    done = true;
+    reader.join();
+    // Only whole values: a record read halfway through a change would show others.
+    for (int deviceClass : classes)
+        QVERIFY(deviceClass == 3 || deviceClass == 6);
+    for (int channels : channelCounts)
+        QVERIFY(channels == 4 || channels == 8);
 }
 
 void tst_ChannelStatus::deviceTextIsDecodedAsUtf8_data()
