@@ -47,8 +47,10 @@ void addDescriptionSupplement(Json::Value &object, const QJsonObject &lastStatus
     const QJsonObject info = lastStatusReport.value(QStringLiteral("info")).toObject();
     if (info.isEmpty())
         return;
+    // The description is the device's UTF-8 text (made valid when the
+    // report was built), so Chinese or German names arrive whole.
     const QByteArray description =
-        info.value(QStringLiteral("device_info")).toString().toLatin1();
+        info.value(QStringLiteral("device_info")).toString().toUtf8();
     Json::Value document;
     if (!wrapperjson::parse(description.toStdString(), &document))
         document = Json::Value();
@@ -59,7 +61,64 @@ void addDescriptionSupplement(Json::Value &object, const QJsonObject &lastStatus
         object[key] = wrapperjson::stringMember(data, key);
 }
 
+// Length of the valid UTF-8 sequence at bytes[0], 0 when there is none.
+std::size_t utf8SequenceLength(const unsigned char *bytes, std::size_t available)
+{
+    const unsigned char lead = bytes[0];
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;     // no overlong forms
+        if (lead == 0xED)
+            high = 0x9F;    // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;    // nothing above U+10FFFF
+    }
+    if (length == 0 || length > available)
+        return 0;
+    if (bytes[1] < low || bytes[1] > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (bytes[i] < 0x80 || bytes[i] > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
 } // namespace
+
+std::string deviceTextUtf8(const std::string &bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (data[i] < 0x80) {
+            text += char(data[i++]);
+            continue;
+        }
+        const std::size_t length = utf8SequenceLength(data + i, bytes.size() - i);
+        if (length != 0) {
+            text.append(bytes, i, length);
+            i += length;
+        } else {
+            text += char(0xC0 | (data[i] >> 6));
+            text += char(0x80 | (data[i] & 0x3F));
+            ++i;
+        }
+    }
+    return text;
+}
 
 std::string deviceInfoText(const DeviceInfoRecord &info, const QJsonObject &lastStatusReport)
 {

@@ -1,6 +1,8 @@
 #include "sdk/wrapper_connection.h"
 
 #include "sdk/base_instance.h"
+#include "sdk/device_info_json.h"
+#include "sdk/device_messages.h"
 #include "sdk/record_text.h"
 #include "sdk/wrapper_json.h"
 #include "sdk/wrapper_log.h"
@@ -124,9 +126,7 @@ wrapper_connection::wrapper_connection()
     std::memset(&deviceInfo, 0, sizeof deviceInfo);
     std::memset(&httpDeviceInfo, 0, sizeof httpDeviceInfo);
     allStatusRecord.fill(0);
-    channelOnline.fill(0);
-    channelOnlineEx.fill(0);
-    alarmState.fill(0);
+    customReportRecord.fill(0);
     for (auto &channel : channelAbilities)
         channel.fill(0);
     deviceAbilities.fill(0);
@@ -136,9 +136,8 @@ wrapper_connection::~wrapper_connection() = default;
 
 void wrapper_connection::clearLoginTables()
 {
-    channelOnline.fill(0);
-    channelOnlineEx.fill(0);
-    alarmState.fill(0);
+    channelStatus.clearOnlineTables();
+    channelStatus.clearAlarmTable();
     for (auto &channel : channelAbilities)
         channel.fill(0);
     deviceAbilities.fill(0);
@@ -245,7 +244,7 @@ int32_t wrapper_connection::logoutClearInstances()
         loginHandle = 0;
         channelStatusEntries.clear();
         channelStatusEntries.shrink_to_fit();
-        statusTableChanged = false;
+        channelStatus.changed = 0;
         statusCallback = nullptr;
         messageCallback = nullptr;
         rawAlarmCallback = nullptr;
@@ -272,7 +271,7 @@ void wrapper_connection::readDeviceInfoAfterLogin(bool direct)
         std::memset(&deviceInfo, 0, sizeof deviceInfo);
         return;
     }
-    alarmState.fill(0);
+    channelStatus.clearAlarmTable();
     if (!direct) {
         KTNetGetHttpDevInfo(loginHandle, &httpDeviceInfo);
         return;
@@ -298,7 +297,7 @@ void wrapper_connection::reportChannelsOnline()
     const int channels = deviceInfo.ChannelNum;
     Json::Value online(Json::arrayValue);
     for (int channel = 0; channel < channels; ++channel) {
-        channelOnline[channel] = 1;
+        channelStatus.onlineFlags[std::size_t(channel)] = 1;
         Json::Value entry(Json::objectValue);
         entry["online"] = true;
         online.append(entry);
@@ -309,7 +308,7 @@ void wrapper_connection::reportChannelsOnline()
     Json::Value onlineEx(Json::arrayValue);
     std::string states = "{";
     for (int channel = 0; channel < channels; ++channel) {
-        channelOnlineEx[channel] = 1;
+        channelStatus.onlineCodes[std::size_t(channel)] = 1;
         Json::Value entry(Json::objectValue);
         entry["online"] = 1;
         onlineEx.append(entry);
@@ -374,18 +373,16 @@ void wrapper_connection::onConnectionStatus(int32_t status, const char *deviceIn
     if (status == 151 || status == 152 || status == 154) {
         Json::Value info = httpLoginInfo(httpDeviceInfo);
         if (deviceInfoText)
-            info["device_info"] = deviceInfoText;
+            info["device_info"] = deviceTextUtf8(deviceInfoText);
         if (channelInfoText)
-            info["channel_info"] = channelInfoText;
+            info["channel_info"] = deviceTextUtf8(channelInfoText);
         report["info"] = info;
-        // The device's own description and channel list feed the
-        // device-message handling as JSON messages.
-        if (deviceInfoText)
-            onAlarmMessage(kDeviceSummaryMessage, reinterpret_cast<const uint8_t *>(deviceInfoText),
-                           uint32_t(std::strlen(deviceInfoText)));
-        if (channelInfoText)
-            onAlarmMessage(kChannelParamMessage, reinterpret_cast<const uint8_t *>(channelInfoText),
-                           uint32_t(std::strlen(channelInfoText)));
+        // The device's own description and channel list feed the channel
+        // tables; they are no device messages, so the raw road never sees them.
+        if (deviceInfoText && *deviceInfoText)
+            handleJsonMessage(*this, kDeviceSummaryMessage, deviceInfoText, uint32_t(std::strlen(deviceInfoText)));
+        if (channelInfoText && *channelInfoText)
+            handleJsonMessage(*this, kChannelParamMessage, channelInfoText, uint32_t(std::strlen(channelInfoText)));
     }
     const std::string reportText = wrapperjson::write(report);
     lastStatusReport = parsedReport(reportText);
@@ -410,6 +407,11 @@ void wrapper_connection::onConnectionStatus(int32_t status, const char *deviceIn
 void wrapper_connection::onAlarmMessage(uint16_t code, const uint8_t *data, uint32_t length)
 {
     const std::lock_guard<std::recursive_mutex> guard(stateLock);
+    if (!connected)
+        return;
+    if (messageCallback)
+        handleDeviceMessage(*this, code, data, length);
+    // Translated first, then the untouched message on the raw road.
     if (connected && rawAlarmCallback)
         rawAlarmCallback(code, data, length, user);
 }

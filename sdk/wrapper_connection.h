@@ -11,6 +11,7 @@
 // connected flag under it knows no report is running or will run. Logout never
 // holds `stateLock` across KTNetConnectionStop, which waits for the callbacks.
 
+#include "sdk/channel_status.h"
 #include "sdk/wrapper_api.h"
 
 #include <ktnet/ktnet_records.h>
@@ -71,14 +72,14 @@ public:
     DeviceInfoRecord deviceInfo;
     HttpDeviceInfoRecord httpDeviceInfo;
 
-    // Device-message state: per-channel status entries, the last all-status
-    // record and the per-channel online and alarm-state tables.
+    // Device-message state (sdk/device_messages.h, sdk/channel_status.h):
+    // per-channel status entries of message 611 (312 bytes each), the last
+    // all-status record (610), the last custom report (286) and the
+    // per-channel online and alarm-state tables.
     std::vector<uint8_t> channelStatusEntries;
-    bool statusTableChanged = false;
     std::array<uint8_t, 2220> allStatusRecord;
-    std::array<uint8_t, 256> channelOnline;
-    std::array<uint8_t, 256> channelOnlineEx;
-    std::array<uint8_t, 256> alarmState;
+    std::array<uint8_t, 768> customReportRecord;
+    channel_status channelStatus;
 
     bool connected = false;
     WrapperStatusCallback statusCallback = nullptr;

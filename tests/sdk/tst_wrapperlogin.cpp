@@ -492,14 +492,16 @@ void tst_WrapperLogin::descriptionMessages_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("deviceInfo");     // null: not given
     QTest::addColumn<QByteArray>("channelInfo");
-    QTest::addColumn<QList<int>>("codes");
-    const QByteArray description = R"({"data":{"sound":true}})";
-    const QByteArray channelList = R"({"channel_param":{"items":[]}})";
-    QTest::newRow("151 hands on both texts") << 151 << description << channelList << QList<int>{65500, 65501};
-    QTest::newRow("152 without a channel list") << 152 << description << QByteArray() << QList<int>{65500};
-    QTest::newRow("154 with only a channel list") << 154 << QByteArray() << channelList << QList<int>{65501};
-    QTest::newRow("101 hands nothing on") << 101 << description << channelList << QList<int>{};
-    QTest::newRow("153 hands nothing on") << 153 << description << channelList << QList<int>{};
+    QTest::addColumn<QString>("onlineCodes");       // "KTSDKChannelStatusEx" sent; empty: none
+    const QByteArray description = R"({"data":{"sound":true,"channel_num":2}})";
+    const QByteArray channelList =
+        R"({"data":{"channel_param":{"items":[{"channel":"CH1","connect_status":"Online"},)"
+        R"({"channel":"CH2","connect_status":"Offline"}]}}})";
+    QTest::newRow("151 fills the channel count and identities") << 151 << description << channelList << "[1,0]";
+    QTest::newRow("152 without a channel list reports nothing") << 152 << description << QByteArray() << "";
+    QTest::newRow("154 channel list without a channel count") << 154 << QByteArray() << channelList << "";
+    QTest::newRow("101 hands nothing on") << 101 << description << channelList << "";
+    QTest::newRow("153 hands nothing on") << 153 << description << channelList << "";
 }
 
 void tst_WrapperLogin::descriptionMessages()
@@ -507,17 +509,23 @@ void tst_WrapperLogin::descriptionMessages()
     QFETCH(int, status);
     QFETCH(QByteArray, deviceInfo);
     QFETCH(QByteArray, channelInfo);
-    QFETCH(QList<int>, codes);
+    QFETCH(QString, onlineCodes);
     QCOMPARE(login(m_connection, kPlainLogin), 0);
     fakektnet::deliverStatus(status, deviceInfo.isNull() ? nullptr : deviceInfo.constData(),
                              channelInfo.isNull() ? nullptr : channelInfo.constData());
-    QList<int> received;
-    for (const auto &alarm : g_received.alarms) {
-        received << alarm.first;
-        // The text itself, with its length and without the NUL.
-        QCOMPARE(alarm.second, alarm.first == 65500 ? deviceInfo : channelInfo);
+    // The description texts feed the channel tables; they are no device
+    // messages, so the raw road never carries them.
+    QVERIFY(g_received.alarms.isEmpty());
+    QStringList reports;
+    for (const auto &message : g_received.messages) {
+        if (message.first != "KTSDKChannelStatusEx")
+            continue;
+        QStringList codes;
+        for (const QJsonValue &entry : message.second.array())
+            codes << QString::number(entry.toObject().value("online").toInt());
+        reports << "[" + codes.join(',') + "]";
     }
-    QCOMPARE(received, codes);
+    QCOMPARE(reports, onlineCodes.isEmpty() ? QStringList() : QStringList{onlineCodes});
     QCOMPARE(g_received.statuses.size(), 1);
 }
 

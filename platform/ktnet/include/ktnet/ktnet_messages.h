@@ -25,7 +25,36 @@ enum KTNetMessageCode : uint16_t
     KTNET_MSG_ALL_STATUS = 610,               // AllStatusRecord
     KTNET_MSG_CHANNEL_STATUS_LIST = 611,      // ChannelStatusEntry, one per channel
     KTNET_MSG_UPGRADE_INFO = 615,             // UpgradeInfoRecord
-    KTNET_MSG_JSON_REPLY = 65502              // JSON text
+    KTNET_MSG_JSON_REPLY = 65502,             // JSON text
+    // Alarm and state messages that carry an AlarmRecord (616 bytes) or, from
+    // cameras without GetAlarmChns, an AlarmShortRecord (36 bytes).
+    KTNET_MSG_CHARGE_POWER = 184,             // AlarmRecord
+    KTNET_MSG_POWER_CHANGE = 185,             // AlarmRecord
+    KTNET_MSG_INTEL_IPC_PEA_ALARM = 215,
+    KTNET_MSG_IPC_OSC_ALARM = 216,
+    KTNET_MSG_INTEL_IPC_PEA_AREA_ALARM = 218,
+    KTNET_MSG_ALARM_INT_MANAGE = 251,
+    KTNET_MSG_CHANNEL_MODE = 259,             // AlarmRecord
+    KTNET_MSG_SOUND_ALARM = 272,
+    KTNET_MSG_AUDIO_STATE = 274,              // AlarmRecord
+    KTNET_MSG_PASSWORD_CHANGE = 285,
+    // Messages with records of their own.
+    KTNET_MSG_INTEL_PEA_ALARM = 205,          // no record read
+    KTNET_MSG_OSC_RULE_ALARM = 206,           // no record read
+    KTNET_MSG_VIDEO_HIDE_ALARM = 207,         // VideoHideRecord
+    KTNET_MSG_RECORD_STATUS = 212,            // RecordStatusRecord
+    KTNET_MSG_FISHEYE_STATE = 252,            // FishEyeStateRecord
+    KTNET_MSG_PTZ_STATE = 253,                // PtzStateRecord
+    KTNET_MSG_CHANNEL_NAME_CHANGE = 255,      // NameChangeRecord
+    KTNET_MSG_DEVICE_NAME_CHANGE = 256,       // NameChangeRecord
+    KTNET_MSG_PARAM_CHANGE = 257,             // ParamChangeRecord
+    KTNET_MSG_PREVIEW_CHANGE = 258,           // PreviewChangeRecord
+    KTNET_MSG_PREVIEW_USERS = 279,            // PreviewUsersRecord
+    KTNET_MSG_CUSTOM_REPORT = 286,            // CustomReportRecord
+    KTNET_MSG_ALARM_JSON = 287,               // JSON text
+    KTNET_MSG_DEVICE_SUMMARY = 65500,         // JSON text
+    KTNET_MSG_CHANNEL_PARAMS = 65501,         // JSON text
+    KTNET_MSG_SWITCH_ALARM_STATUS = 65503     // JSON text
 };
 
 // First words of SimpleCommandRecord that devices answer with messages.
@@ -270,5 +299,206 @@ static_assert(offsetof(UpgradeInfoRecord, model) == 16, "UpgradeInfoRecord layou
 static_assert(offsetof(UpgradeInfoRecord, message) == 32, "UpgradeInfoRecord layout");
 static_assert(offsetof(UpgradeInfoRecord, OldVersionEX) == 544, "UpgradeInfoRecord layout");
 static_assert(offsetof(UpgradeInfoRecord, NewVersionEX) == 576, "UpgradeInfoRecord layout");
+
+// ---------------------------------------------------------------------------
+// Alarm and state messages (184, 185, 187, 189, 190, 191, 192, 215, 216, 218,
+// 251, 259, 272, 274, 285), long form, 616 bytes. Channel sets: channel c of
+// 0..31 is bit c of the low word, channel c from 32 on bit (c - 32) mod 32 of
+// word (c - 32) div 32 of the matching Ext array.
+struct AlarmRecord
+{
+    uint32_t Channel;           // 0: channel set, low word (190: the channel number)
+    int32_t Status;             // 4: state set, low word (190: the connect state)
+    TimeRecord AlarmTime;       // 8
+    int8_t RecState;            // 16
+    int8_t CurRecType;          // 17
+    int8_t Schedule;            // 18
+    int8_t RecEnable;           // 19
+    uint32_t ProtocolType;      // 20
+    uint32_t Abilities;         // 24
+    uint32_t ChannelExt[8];     // 28: channel set of channels 32..287
+    uint32_t StatusExt[8];      // 60: state set of channels 32..287
+    uint32_t IPCDevTypeFlag;    // 92
+    uint8_t MsgValidFlagIPCWeb; // 96
+    uint8_t InputNum;           // 97
+    uint8_t OutputNum;          // 98
+    uint8_t BoxFlags;           // 99: bit 0 box enabled, bit 1 box shown
+    uint32_t AlarmType;         // 100
+    uint8_t PowerStat[256];     // 104: power state of each channel
+    uint8_t Reserved360[192];
+    uint8_t chnMode;            // 552
+    uint8_t Reserved553[7];
+    uint32_t AbilitiesEx;       // 560
+    uint8_t u8WirelessIpcType;  // 564
+    uint8_t Reserved565[51];
+};
+static_assert(sizeof(AlarmRecord) == 616, "AlarmRecord size");
+static_assert(offsetof(AlarmRecord, Status) == 4, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, AlarmTime) == 8, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, RecState) == 16, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, RecEnable) == 19, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, ProtocolType) == 20, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, Abilities) == 24, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, ChannelExt) == 28, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, StatusExt) == 60, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, IPCDevTypeFlag) == 92, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, MsgValidFlagIPCWeb) == 96, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, InputNum) == 97, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, OutputNum) == 98, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, BoxFlags) == 99, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, AlarmType) == 100, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, PowerStat) == 104, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, chnMode) == 552, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, AbilitiesEx) == 560, "AlarmRecord layout");
+static_assert(offsetof(AlarmRecord, u8WirelessIpcType) == 564, "AlarmRecord layout");
+
+// Alarm and state messages, short form (36 bytes): cameras without GetAlarmChns.
+struct AlarmShortRecord
+{
+    uint32_t Channel;           // 0
+    int32_t Status;             // 4
+    TimeRecord AlarmTime;       // 8
+    uint32_t ProtocolType;      // 16
+    uint32_t Abilities;         // 20
+    uint32_t AlarmType;         // 24
+    uint8_t IPCDevTypeFlag;     // 28
+    uint8_t MsgValidFlagIPCWeb; // 29
+    uint8_t Reserved30[2];
+    uint32_t AbilitiesEx;       // 32
+};
+static_assert(sizeof(AlarmShortRecord) == 36, "AlarmShortRecord size");
+static_assert(offsetof(AlarmShortRecord, AlarmTime) == 8, "AlarmShortRecord layout");
+static_assert(offsetof(AlarmShortRecord, ProtocolType) == 16, "AlarmShortRecord layout");
+static_assert(offsetof(AlarmShortRecord, Abilities) == 20, "AlarmShortRecord layout");
+static_assert(offsetof(AlarmShortRecord, AlarmType) == 24, "AlarmShortRecord layout");
+static_assert(offsetof(AlarmShortRecord, IPCDevTypeFlag) == 28, "AlarmShortRecord layout");
+static_assert(offsetof(AlarmShortRecord, MsgValidFlagIPCWeb) == 29, "AlarmShortRecord layout");
+static_assert(offsetof(AlarmShortRecord, AbilitiesEx) == 32, "AlarmShortRecord layout");
+
+// ---------------------------------------------------------------------------
+// Message 207, lens cover alarm, 20 bytes.
+struct VideoHideRecord
+{
+    uint32_t Channel;           // 0
+    uint32_t Status;            // 4
+    TimeRecord AlarmTime;       // 8
+    int8_t RecState;            // 16
+    uint8_t Reserved17[3];
+};
+static_assert(sizeof(VideoHideRecord) == 20, "VideoHideRecord size");
+static_assert(offsetof(VideoHideRecord, AlarmTime) == 8, "VideoHideRecord layout");
+static_assert(offsetof(VideoHideRecord, RecState) == 16, "VideoHideRecord layout");
+
+// Message 212, a recording started or ended, 32 bytes.
+struct RecordStatusRecord
+{
+    uint32_t Type;              // 0: what caused the recording
+    TimeRecord AlarmTime;       // 4
+    uint32_t ChannelNum;        // 12
+    uint8_t RecordStatus;       // 16: 1 recording
+    uint8_t Reserved17[3];
+    uint32_t AllChanRecState;   // 20
+    uint8_t Reserved24[8];
+};
+static_assert(sizeof(RecordStatusRecord) == 32, "RecordStatusRecord size");
+static_assert(offsetof(RecordStatusRecord, AlarmTime) == 4, "RecordStatusRecord layout");
+static_assert(offsetof(RecordStatusRecord, ChannelNum) == 12, "RecordStatusRecord layout");
+static_assert(offsetof(RecordStatusRecord, RecordStatus) == 16, "RecordStatusRecord layout");
+static_assert(offsetof(RecordStatusRecord, AllChanRecState) == 20, "RecordStatusRecord layout");
+
+// Message 252, fisheye camera state, 16 bytes.
+struct FishEyeStateRecord
+{
+    uint8_t Reserved0[2];
+    uint8_t curStreamNum;       // 2
+    uint8_t Reserved3[13];
+};
+static_assert(sizeof(FishEyeStateRecord) == 16, "FishEyeStateRecord size");
+static_assert(offsetof(FishEyeStateRecord, curStreamNum) == 2, "FishEyeStateRecord layout");
+
+// Message 253, zoom and focus of a PTZ camera, 56 bytes.
+struct PtzStateRecord
+{
+    uint32_t Reserved0;
+    uint32_t ChannelMask;       // 4
+    uint32_t curZoomValue;      // 8
+    uint32_t zoomStep;          // 12
+    uint32_t curFocusValue;     // 16
+    uint32_t focusStep;         // 20
+    uint8_t autoFocusState;     // 24
+    uint8_t Reserved25[31];
+};
+static_assert(sizeof(PtzStateRecord) == 56, "PtzStateRecord size");
+static_assert(offsetof(PtzStateRecord, ChannelMask) == 4, "PtzStateRecord layout");
+static_assert(offsetof(PtzStateRecord, focusStep) == 20, "PtzStateRecord layout");
+static_assert(offsetof(PtzStateRecord, autoFocusState) == 24, "PtzStateRecord layout");
+
+// Messages 255 (a channel renamed) and 256 (the device renamed), 264 bytes.
+struct NameChangeRecord
+{
+    uint32_t Reserved0;
+    uint32_t chn;               // 4
+    char Name[256];             // 8
+};
+static_assert(sizeof(NameChangeRecord) == 264, "NameChangeRecord size");
+static_assert(offsetof(NameChangeRecord, chn) == 4, "NameChangeRecord layout");
+static_assert(offsetof(NameChangeRecord, Name) == 8, "NameChangeRecord layout");
+
+// Message 257, a settings page changed on the device, 140 bytes.
+struct ParamChangeRecord
+{
+    uint32_t Reserved0;
+    uint32_t chn;               // 4
+    uint32_t pageType;          // 8
+    uint8_t Reserved12[128];
+};
+static_assert(sizeof(ParamChangeRecord) == 140, "ParamChangeRecord size");
+static_assert(offsetof(ParamChangeRecord, pageType) == 8, "ParamChangeRecord layout");
+
+// Message 258, light, siren and talk state shown in the live view, 72 bytes.
+struct PreviewChangeRecord
+{
+    uint32_t Reserved0;
+    uint32_t chn;               // 4
+    uint8_t FloodLightMode;     // 8
+    uint8_t FloodLightValue;    // 9
+    uint8_t AudioAlarmSwitch;   // 10
+    uint8_t FlashLight;         // 11
+    uint8_t LineOutVolume;      // 12
+    uint8_t FlashFrequency;     // 13
+    uint8_t isDualtalkWorking;  // 14
+    uint8_t Reserved15[57];
+};
+static_assert(sizeof(PreviewChangeRecord) == 72, "PreviewChangeRecord size");
+static_assert(offsetof(PreviewChangeRecord, FloodLightMode) == 8, "PreviewChangeRecord layout");
+static_assert(offsetof(PreviewChangeRecord, isDualtalkWorking) == 14, "PreviewChangeRecord layout");
+
+// Message 279, which users preview which channels, 312 bytes.
+struct PreviewUserEntry
+{
+    uint32_t PreviewChannel[8]; // 0
+    uint8_t UserPreview;        // 32
+    uint8_t Reserved33[7];
+};
+static_assert(sizeof(PreviewUserEntry) == 40, "PreviewUserEntry size");
+
+struct PreviewUsersRecord
+{
+    PreviewUserEntry Users[7];  // 0
+    uint32_t PreviewCovert[8];  // 280
+};
+static_assert(sizeof(PreviewUsersRecord) == 312, "PreviewUsersRecord size");
+static_assert(offsetof(PreviewUsersRecord, PreviewCovert) == 280, "PreviewUsersRecord layout");
+
+// Message 286, a customer-specific report, 768 bytes.
+struct CustomReportRecord
+{
+    int32_t structsize;         // 0
+    int32_t type;               // 4
+    int32_t alarmSwitch;        // 8
+    char s8Reserve[756];        // 12: text up to the end of the record
+};
+static_assert(sizeof(CustomReportRecord) == 768, "CustomReportRecord size");
+static_assert(offsetof(CustomReportRecord, s8Reserve) == 12, "CustomReportRecord layout");
 
 } // extern "C"
