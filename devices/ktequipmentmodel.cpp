@@ -532,8 +532,6 @@ void KTEquipmentModel::deleteDevice(qulonglong id, QObject *receiver)
         m_blockedDevice = device;
         return;
     }
-    // Taken before the logout clears the online flag.
-    const bool faceListShown = device->SupportFaceOP && device->m_bOnline;
     emit delDevForZelvoOpReq(id);
     device->logout(false);
     if (Model_MsgHelper *toast = Model_MsgHelper::instance())
@@ -545,8 +543,6 @@ void KTEquipmentModel::deleteDevice(qulonglong id, QObject *receiver)
     KTEquipmentTable().deleteDevice(id, m_removedGroupIds, m_removedChannelIds, receiver);
     if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
         emit tree->UpdataConfig();
-    if (faceListShown)
-        qDebug() << "KTEquipmentModel::deleteDevice" << "face lists drop device" << id;
     updateHeaderCheckState();
 }
 
