@@ -594,7 +594,7 @@ void MainWindow::handleP2pMessage(const QString &text)
     if (!m_lastP2pMessage.isEmpty() && text.contains(QLatin1String("success"))) {
         if (deviceLoginMode == 0) {
             if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
-                devices->resetP2pConnections();
+                devices->resetP2pDevices();
         } else if (DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice()) {
             device->resetConnection();
         }

@@ -1,17 +1,75 @@
 #include "devices/ktequipmentmanagement.h"
 
+#include "core/languagetable.h"
 #include "devices/widget_device_online.h"
+#include "devices/widget_device_table.h"
+#include "widgets/waitingdialog.h"
+
+#include <QGridLayout>
+#include <QTabBar>
+#include <QTabWidget>
 
 KTEquipmentmanagement::KTEquipmentmanagement(QWidget *parent)
     : QWidget(parent)
 {
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("KTEquipmentmanagement"));
+    resize(1129, 515);
+    setWindowTitle(QStringLiteral("Form"));
+    auto *grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    m_tabWidget = new QTabWidget(this);
+    m_tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    m_tabWidget->setMinimumSize(1000, 380);
+    m_tabWidget->setTabShape(QTabWidget::Rounded);
+    grid->addWidget(m_tabWidget, 0, 0, 1, 1);
+
+    m_deviceTable = new widget_device_table(this);
     // The LAN search tab; the window frame asks it whether a search runs.
-    auto *online = new Widget_Device_Online(this);
-    online->hide();
+    m_online = new Widget_Device_Online(this);
+    m_online->hide();
+    m_tabWidget->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab{width:200}"));
+    m_tabWidget->addTab(m_deviceTable, LanguageTable::text(575));
+    connect(m_deviceTable, &widget_device_table::StartWaitForDialgRequest, this,
+            &KTEquipmentmanagement::startWaitForDialg);
+    connect(m_deviceTable, &widget_device_table::StopWaitForDialgRequest, this,
+            &KTEquipmentmanagement::stopWaitForDialg);
+}
+
+KTEquipmentmanagement::~KTEquipmentmanagement()
+{
+    closeRemoteWindows();
+}
+
+void KTEquipmentmanagement::startWaitForDialg(int x, int y)
+{
+    if (m_waitingDialog != nullptr)
+        return;
+    m_waitingDialog = new WaitingDialog(this, 1);
+    WaitingDialog *dialog = m_waitingDialog;
+    dialog->move(x - dialog->width() / 2, y - dialog->height() / 2);
+    dialog->start();
+    dialog->activateWindow();
+    // stopWaitForDialg deletes the dialog from inside this loop; nothing of
+    // it is touched afterwards.
+    dialog->exec();
+}
+
+void KTEquipmentmanagement::stopWaitForDialg()
+{
+    if (m_waitingDialog == nullptr)
+        return;
+    WaitingDialog *dialog = m_waitingDialog;
+    m_waitingDialog = nullptr;
+    dialog->setParent(nullptr);
+    dialog->stop();
+    dialog->deleteLater();
 }
 
 void KTEquipmentmanagement::closeRemoteWindows()
 {
+    if (m_deviceTable != nullptr)
+        m_deviceTable->closeRemoteWindows();
 }
 
 void KTEquipmentmanagement::closeDeviceDialogs()

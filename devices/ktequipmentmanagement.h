@@ -2,15 +2,38 @@
 
 #include <QWidget>
 
-// The device management page: configured devices, LAN search and groups.
+class QTabWidget;
+class WaitingDialog;
+class Widget_Device_Online;
+class widget_device_table;
+
+// The device management page: the configured-device table and the LAN
+// search. It owns the one waiting dialog its tabs share.
 class KTEquipmentmanagement : public QWidget
 {
     Q_OBJECT
 public:
     explicit KTEquipmentmanagement(QWidget *parent = nullptr);
+    ~KTEquipmentmanagement() override;
 
     void closeRemoteWindows();
     // At shutdown: the device dialogs opened from the device table close with
     // the program.
     void closeDeviceDialogs();
+
+    widget_device_table *deviceTable() const { return m_deviceTable; }
+    QTabWidget *tabWidget() const { return m_tabWidget; }
+    WaitingDialog *waitingDialog() const { return m_waitingDialog; }
+
+public slots:
+    // Centred on the global point; runs modally until stopWaitForDialg.
+    // A request while one is shown is dropped.
+    void startWaitForDialg(int x, int y);
+    void stopWaitForDialg();
+
+private:
+    QTabWidget *m_tabWidget = nullptr;
+    WaitingDialog *m_waitingDialog = nullptr;
+    widget_device_table *m_deviceTable = nullptr;
+    Widget_Device_Online *m_online = nullptr;
 };

@@ -1,10 +1,12 @@
 #include "devices/ktequipmentmodel.h"
 
+#include "comm/devbase.h"
 #include "comm/devicebrandconfig.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
 #include "comm/devregistry.h"
 #include "comm/devrequests.h"
+#include "comm/ktdevparamwrap.h"
 #include "comm/ktdevwrap.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
@@ -12,8 +14,12 @@
 #include "devices/dev_info_s.h"
 #include "devices/ktequipmenttable.h"
 #include "devices/widget_device_online.h"
+#include "model/ktchanneldata.h"
+#include "model/ktgroupdata.h"
+#include "model/kttreemodel.h"
 #include "sdk/wrapper_json.h"
 #include "storage/localconfig.h"
+#include "widgets/model_msghelper.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -23,9 +29,14 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 KTEquipmentModel::KTEquipmentModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
+    m_headerLabels << tr(" ");
+    for (int id : {157, 746, 726, 727, 728, 268, 747, 748, 580, 817})
+        m_headerLabels << LanguageTable::text(id);
     m_loginTimer = new QTimer(this);
     m_loginTimer->setInterval(500);
     connect(m_loginTimer, &QTimer::timeout, this, &KTEquipmentModel::loginDevice);
@@ -42,7 +53,9 @@ KTEquipmentModel::~KTEquipmentModel()
 {
     destroyDevSearch(&m_onvifSearch);
     clearFoundDevices();
+    qDeleteAll(m_loaded);
     qDeleteAll(m_devices);
+    qDeleteAll(m_removed);
 }
 
 int KTEquipmentModel::rowCount(const QModelIndex &parent) const
@@ -52,48 +65,251 @@ int KTEquipmentModel::rowCount(const QModelIndex &parent) const
 
 int KTEquipmentModel::columnCount(const QModelIndex &parent) const
 {
-    Q_UNUSED(parent)
-    return 0;
+    return parent.isValid() ? 0 : m_headerLabels.size();
 }
 
 QVariant KTEquipmentModel::data(const QModelIndex &index, int role) const
 {
-    Q_UNUSED(index)
-    Q_UNUSED(role)
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_rows.size())
+        return QVariant();
+    const DeviceIteminfo *device = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case NumberColumn:
+            return index.row() + 1;
+        case NameColumn:
+            return device->Name;
+        case AddressColumn:
+            return device->Address.isNull() ? QString(QLatin1String("")) : device->Address;
+        case KindColumn:
+            return device->deviceKindText();
+        case VendorColumn:
+            return device->AgreementType;
+        case PortColumn:
+            return static_cast<int>(device->Port);
+        case ChannelColumn:
+            return device->ChannelNum;
+        case P2pIdColumn:
+            return QString(QLatin1String(""));
+        default:
+            return QVariant();
+        }
+    case Qt::TextAlignmentRole:
+        return static_cast<int>(Qt::AlignCenter);
+    case Qt::CheckStateRole:
+        if (index.column() == CheckColumn)
+            return tableCheckState(device);
+        return QVariant();
+    case OnlineRole:
+        return device->m_bOnline;
+    case HasP2pIdRole:
+        return device->m_bHasP2PID;
+    case LoginStateRole:
+        return QJsonObject{{QStringLiteral("m_nConnStatus"), device->m_LoginStatus},
+                           {QStringLiteral("loginlimitcount"), device->m_LoginLimitCount},
+                           {QStringLiteral("times"), device->m_LockRemain}};
+    case UpgradeStateRole:
+        return device->m_DevKind == 4 ? 0 : device->m_UpgradeOfferState;
+    case VendorTypeRole:
+        return device->FactoryType;
+    case FirstLoginRole:
+        return device->m_bFirstLogin;
+    case LoginStatusRole:
+        return device->m_LoginStatus;
+    case RecoveryInUseRole:
+        return device->m_SupportRecoverPwd != 0 && device->m_UseRecoverPwd != 0;
+    default:
+        return QVariant();
+    }
+}
+
+bool KTEquipmentModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || !value.isValid() || index.row() < 0 || index.row() >= m_rows.size())
+        return false;
+    DeviceIteminfo *device = m_rows.at(index.row());
+    if (role == Qt::CheckStateRole) {
+        setTableCheckState(device, value.toInt());
+        updateHeaderCheckState();
+        return true;
+    }
+    if (role == OnlineRole) {
+        device->m_bOnline = value.toBool();
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags KTEquipmentModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (index.column() == CheckColumn)
+        return Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+QVariant KTEquipmentModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+        && section < m_headerLabels.size())
+        return m_headerLabels.at(section);
     return QVariant();
+}
+
+int KTEquipmentModel::tableCheckState(const DeviceIteminfo *device) const
+{
+    return m_checkStates.value(device, 0);
+}
+
+void KTEquipmentModel::setTableCheckState(DeviceIteminfo *device, int state)
+{
+    // A row is checked (2) or not (0); nothing in between.
+    m_checkStates.insert(device, state == Qt::Checked ? 2 : 0);
+}
+
+DeviceIteminfo *KTEquipmentModel::deviceAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row) : nullptr;
+}
+
+int KTEquipmentModel::compareAddressParts(const QString &a, const QString &b)
+{
+    for (int part = 0; part < 4; ++part) {
+        const int left = a.section(QLatin1Char('.'), part, part).toInt();
+        const int right = b.section(QLatin1Char('.'), part, part).toInt();
+        if (left != right)
+            return left < right ? -1 : 1;
+    }
+    return 0;
+}
+
+QString KTEquipmentModel::normalizedAddress(const QString &address)
+{
+    static const QRegularExpression ipv4(QStringLiteral(
+        "^(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)$"));
+    if (!ipv4.match(address).hasMatch())
+        return address;
+    QStringList parts = address.split(QLatin1Char('.'));
+    for (QString &part : parts)
+        part = QString::number(part.toInt());
+    return parts.join(QLatin1Char('.'));
+}
+
+bool KTEquipmentModel::sortsBefore(const DeviceIteminfo *a, const DeviceIteminfo *b, int column,
+                                   bool ascending)
+{
+    int order = 0;
+    switch (column) {
+    case NameColumn:
+        order = QString::compare(a->Name, b->Name);
+        break;
+    case AddressColumn:
+        order = compareAddressParts(a->Address, b->Address);
+        break;
+    case KindColumn:
+        order = QString::compare(a->EquipmentType, b->EquipmentType);
+        break;
+    case VendorColumn:
+        order = QString::compare(a->AgreementType, b->AgreementType);
+        break;
+    case StatusColumn:
+        if (a->m_bOnline != b->m_bOnline)
+            order = a->m_bOnline ? 1 : -1;
+        else
+            order = QString::compare(a->Name, b->Name);
+        break;
+    default:
+        return false;
+    }
+    return ascending ? order < 0 : order > 0;
+}
+
+void KTEquipmentModel::sort(int column, Qt::SortOrder order)
+{
+    if (!m_sortEnabled || column < NameColumn || column > StatusColumn)
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    const bool ascending = order == Qt::AscendingOrder;
+    std::stable_sort(m_listParam.begin(), m_listParam.end(),
+                     [column, ascending](const DeviceIteminfo *a, const DeviceIteminfo *b) {
+                         return sortsBefore(a, b, column, ascending);
+                     });
+    refreshRows(0);
+}
+
+void KTEquipmentModel::resort()
+{
+    sort(m_sortColumn, static_cast<Qt::SortOrder>(m_sortOrder));
+}
+
+void KTEquipmentModel::refreshRows(int from)
+{
+    beginResetModel();
+    m_rows = m_listParam.mid(qMax(0, from));
+    endResetModel();
+    updateHeaderCheckState();
+}
+
+void KTEquipmentModel::updateHeaderCheckState()
+{
+    int checked = 0;
+    for (const DeviceIteminfo *device : qAsConst(m_listParam))
+        checked += tableCheckState(device) == 2 ? 1 : 0;
+    int state = 1;
+    if (m_listParam.isEmpty() || checked == 0)
+        state = 0;
+    else if (checked == m_listParam.size())
+        state = 2;
+    emit checkStateToHeaderView(state);
+}
+
+void KTEquipmentModel::onCheckStateChange(int state)
+{
+    beginResetModel();
+    for (DeviceIteminfo *device : qAsConst(m_listParam))
+        setTableCheckState(device, state);
+    endResetModel();
 }
 
 void KTEquipmentModel::loadDevices(QObject *receiver)
 {
     KTEquipmentTable table;
-    table.loadDevices(m_listParam, receiver);
+    table.loadDevices(m_loaded, receiver);
 }
 
 void KTEquipmentModel::adoptLoadedDevices()
 {
-    beginResetModel();
-    for (DeviceIteminfo *device : qAsConst(m_listParam)) {
+    const QList<DeviceIteminfo *> loaded = m_loaded;
+    m_loaded.clear();
+    for (DeviceIteminfo *device : loaded) {
         // Sessions read by the database task must live on this thread.
         if (device->thread() != thread()) {
-            qWarning("KTEquipmentModel: device %llu was not handed to the GUI thread",
-                     device->ID);
+            qWarning("KTEquipmentModel: device %llu was not handed to the GUI thread", device->ID);
             continue;
         }
-        if (DeviceIteminfo *old = m_devices.value(device->ID))
-            delete old;
+        if (DeviceIteminfo *old = m_devices.value(device->ID)) {
+            m_listParam.removeAll(old);
+            m_removed.append(old);
+        }
         m_devices.insert(device->ID, device);
+        m_listParam.append(device);
+        emit addDev(device);
     }
-    m_listParam.clear();
-    endResetModel();
+    m_names.clear();
+    for (const DeviceIteminfo *device : qAsConst(m_listParam))
+        m_names.insert(device->Name, device->ID);
 }
 
 void KTEquipmentModel::startLogins()
 {
-    if (m_devices.size() > 30) {
+    if (m_listParam.size() > 30) {
         startLoginQueue();
         return;
     }
-    for (DeviceIteminfo *device : qAsConst(m_devices)) {
+    for (DeviceIteminfo *device : qAsConst(m_listParam)) {
         if (device->m_conn == nullptr)
             device->login(0, 1, QString());
     }
@@ -107,6 +323,11 @@ void KTEquipmentModel::startLoginQueue()
 bool KTEquipmentModel::isLoginQueueRunning() const
 {
     return m_loginTimer->isActive();
+}
+
+void KTEquipmentModel::setLoginQueueInterval(int ms)
+{
+    m_loginTimer->setInterval(ms);
 }
 
 void KTEquipmentModel::loginDevice()
@@ -130,13 +351,13 @@ void KTEquipmentModel::loginDevice()
 
 void KTEquipmentModel::logoutAll()
 {
-    for (DeviceIteminfo *device : qAsConst(m_devices)) {
+    for (DeviceIteminfo *device : qAsConst(m_listParam)) {
         if (device->m_conn != nullptr)
             device->logout(false);
     }
 }
 
-void KTEquipmentModel::resetP2pConnections()
+void KTEquipmentModel::resetP2pDevices()
 {
     for (DeviceIteminfo *device : qAsConst(m_devices)) {
         if (device->isP2pIdLogin())
@@ -144,11 +365,330 @@ void KTEquipmentModel::resetP2pConnections()
     }
 }
 
-void KTEquipmentModel::refreshRows(int from)
+void KTEquipmentModel::addDevice(DeviceIteminfo *device, bool loginNow)
 {
+    if (device == nullptr || m_listParam.contains(device))
+        return;
+    if (loginNow)
+        device->login(0, 1, QString());
+    m_listParam.append(device);
+    m_devices.insert(device->ID, device);
+    m_names.insert(device->Name, device->ID);
+    m_sortEnabled = true;
+    resort();
+    emit addDev(device);
+}
+
+namespace EquipmentModelEdit {
+
+// The fields the add and modify form writes.
+struct FormFields
+{
+    QString name;
+    QString address;
+    QString p2pId;
+    quint16 port = 0;
+    QString user;
+    QString password;
+    int factoryType = 0;
+    QString agreementType;
+    QString equipmentType;
+    int loginType = 0;
+    bool hasP2pId = false;
+    QString ddnsServer;
+    bool online = false;
+    bool firstLogin = false;
+};
+
+FormFields fieldsOf(const DeviceIteminfo &device)
+{
+    FormFields f;
+    f.name = device.Name;
+    f.address = device.Address;
+    f.p2pId = device.P2PID;
+    f.port = device.Port;
+    f.user = device.User;
+    f.password = device.Password;
+    f.factoryType = device.FactoryType;
+    f.agreementType = device.AgreementType;
+    f.equipmentType = device.EquipmentType;
+    f.loginType = device.LoginType;
+    f.hasP2pId = device.m_bHasP2PID;
+    f.ddnsServer = device.m_DdnsServer;
+    f.online = device.m_bOnline;
+    f.firstLogin = device.m_bFirstLogin;
+    return f;
+}
+
+void applyFields(const FormFields &f, DeviceIteminfo &device)
+{
+    device.Name = f.name;
+    device.Address = f.address;
+    device.P2PID = f.p2pId;
+    device.Port = f.port;
+    device.User = f.user;
+    device.Password = f.password;
+    device.FactoryType = f.factoryType;
+    device.AgreementType = f.agreementType;
+    device.EquipmentType = f.equipmentType;
+    device.LoginType = f.loginType;
+    device.m_bHasP2PID = f.hasP2pId;
+    device.m_DdnsServer = f.ddnsServer;
+    device.m_bOnline = f.online;
+    device.m_bFirstLogin = f.firstLogin;
+}
+
+} // namespace EquipmentModelEdit
+
+bool KTEquipmentModel::modifyDevice(qulonglong id, const DeviceIteminfo &edited)
+{
+    DeviceIteminfo *device = m_devices.value(id);
+    if (device == nullptr)
+        return false;
+    const EquipmentModelEdit::FormFields before = EquipmentModelEdit::fieldsOf(*device);
+    device->logout(true);
+    EquipmentModelEdit::applyFields(EquipmentModelEdit::fieldsOf(edited), *device);
+    device->m_bOnline = false;
+    device->m_bFirstLogin = false;
+    if (KTEquipmentTable().updateDevice(device) == 0) {
+        // The stored row is unchanged: so is the device, under its old values.
+        qWarning() << "KTEquipmentModel::modifyDevice" << "row not written:" << id;
+        device->logout(true);
+        EquipmentModelEdit::applyFields(before, *device);
+        device->m_bOnline = false;
+        device->login(1, 1, QString());
+        if (Model_MsgHelper *toast = Model_MsgHelper::instance())
+            toast->showMessage(LanguageTable::text(1020));
+        refreshRows(0);
+        return false;
+    }
+    device->login(1, 1, QString());
+    if (before.name != device->Name && m_names.value(before.name) == id)
+        m_names.remove(before.name);
+    m_names.insert(device->Name, id);
+    resort();
+    return true;
+}
+
+bool KTEquipmentModel::isBusy(DeviceIteminfo *device) const
+{
+    if (m_busyCheck)
+        return m_busyCheck(device);
+    if (device->m_conn == nullptr || device->m_conn->connection() == nullptr)
+        return false;
+    ktDevWrap *wrap = ktDevWrap::existingInstance();
+    return wrap != nullptr && wrap->isDeviceBusy(device->m_conn->connection()) != 0;
+}
+
+void KTEquipmentModel::removeFromTree(DeviceIteminfo *device)
+{
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    if (tree == nullptr)
+        return;
+    // The device's node and every group below it go with their channels.
+    QList<ktItemData *> pending;
+    if (ktGroupData *node = tree->findGroup(static_cast<qulonglong>(device->GroupID)))
+        pending.append(node);
+    else if (device->GroupID != 0)
+        m_removedGroupIds.append(static_cast<qulonglong>(device->GroupID));
+    while (!pending.isEmpty()) {
+        ktItemData *item = pending.takeFirst();
+        if (qobject_cast<ktGroupData *>(item) != nullptr && !m_removedGroupIds.contains(item->id()))
+            m_removedGroupIds.append(item->id());
+        for (ktItemData *child : item->children()) {
+            if (qobject_cast<ktGroupData *>(child) != nullptr)
+                pending.append(child);
+        }
+    }
+    for (const ktChannelData *channel : tree->channelsOfDevice(device->ID)) {
+        if (!m_removedChannelIds.contains(channel->id()))
+            m_removedChannelIds.append(channel->id());
+    }
+    // The nodes themselves leave the tree through its device deletion
+    // sequence; until the tree offers it they stay, bound to no session.
+}
+
+void KTEquipmentModel::forgetDevice(DeviceIteminfo *device)
+{
+    m_devices.remove(device->ID);
+    if (m_names.value(device->Name) == device->ID)
+        m_names.remove(device->Name);
+    m_listParam.removeAll(device);
+    m_rows.removeAll(device);
+    m_checkStates.remove(device);
+    if (!m_removed.contains(device))
+        m_removed.append(device);
+}
+
+void KTEquipmentModel::deleteDevice(qulonglong id, QObject *receiver)
+{
+    m_removedGroupIds.clear();
+    m_removedChannelIds.clear();
+    m_blockedDevice = nullptr;
+    DeviceIteminfo *device = m_devices.value(id);
+    if (device == nullptr)
+        return;
+    if (isBusy(device)) {
+        m_blockedDevice = device;
+        return;
+    }
+    emit delDevForZelvoOpReq(id);
+    device->logout(false);
+    if (Model_MsgHelper *toast = Model_MsgHelper::instance())
+        toast->showMessage(LanguageTable::text(1855));
+    removeFromTree(device);
     beginResetModel();
-    m_rows = m_devices.values().mid(qMax(0, from));
+    forgetDevice(device);
     endResetModel();
+    KTEquipmentTable().deleteDevice(id, m_removedGroupIds, m_removedChannelIds, receiver);
+    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+        emit tree->UpdataConfig();
+    updateHeaderCheckState();
+}
+
+void KTEquipmentModel::deletepartInfo(QObject *receiver)
+{
+    m_deldev.clear();
+    m_ExecuTaskDev.clear();
+    m_removedGroupIds.clear();
+    m_removedChannelIds.clear();
+    qDebug() << "KTEquipmentModel::deletepartInfo" << m_listParam.size();
+    const QList<DeviceIteminfo *> devices = m_listParam;
+    beginResetModel();
+    for (DeviceIteminfo *device : devices) {
+        if (tableCheckState(device) != 2)
+            continue;
+        if (isBusy(device)) {
+            qDebug() << "KTEquipmentModel::deletepartInfo" << "kept" << device->ID;
+            m_ExecuTaskDev.append(device->ID);
+            continue;
+        }
+        qDebug() << "KTEquipmentModel::deletepartInfo" << "removed" << device->ID;
+        m_deldev.append(device->ID);
+        emit delDevForZelvoOpReq(device->ID);
+        device->logout(false);
+        removeFromTree(device);
+        forgetDevice(device);
+    }
+    endResetModel();
+    if (!m_deldev.isEmpty()) {
+        KTEquipmentTable().deleteDevices(m_removedGroupIds, m_deldev, m_removedChannelIds, receiver);
+        if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+            emit tree->UpdataConfig();
+        if (Model_MsgHelper *toast = Model_MsgHelper::instance())
+            toast->showMessage(LanguageTable::text(1855));
+    }
+    updateHeaderCheckState();
+}
+
+DeviceIteminfo *KTEquipmentModel::findDeviceById(qulonglong id) const
+{
+    return m_devices.value(id);
+}
+
+DeviceIteminfo *KTEquipmentModel::findDeviceByRecord(qint64 groupId) const
+{
+    DeviceIteminfo *found = nullptr;
+    for (DeviceIteminfo *device : m_listParam) {
+        if (device->GroupID == groupId)
+            found = device;
+    }
+    return found;
+}
+
+int KTEquipmentModel::isNameUsed(const qulonglong *exceptId, const QString &name) const
+{
+    for (const DeviceIteminfo *device : m_listParam) {
+        if ((exceptId == nullptr || device->ID != *exceptId) && device->Name == name)
+            return 1;
+    }
+    return 0;
+}
+
+int KTEquipmentModel::findAddressPortOwner(const qulonglong *exceptId, const QString &address, int port,
+                                           QString &ownerName) const
+{
+    const QString wanted = normalizedAddress(address);
+    for (const DeviceIteminfo *device : m_listParam) {
+        if (exceptId != nullptr && device->ID == *exceptId)
+            continue;
+        if (normalizedAddress(device->Address) == wanted && device->Port == port) {
+            ownerName = device->Name;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int KTEquipmentModel::findP2pIdOwner(const qulonglong *exceptId, const QString &p2pId,
+                                     QString &ownerName) const
+{
+    for (const DeviceIteminfo *device : m_listParam) {
+        if (exceptId != nullptr && device->ID == *exceptId)
+            continue;
+        if (device->P2PID == p2pId) {
+            ownerName = device->Name;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool KTEquipmentModel::isFoundDeviceAdded(const QString &p2pId, const QString &ip, int port1, int port2,
+                                          const QString &mac) const
+{
+    for (const DeviceIteminfo *device : m_listParam) {
+        if (!p2pId.isEmpty() && device->P2PID == p2pId)
+            return true;
+        if (!ip.isEmpty() && device->Address == ip && (device->Port == port1 || device->Port == port2))
+            return true;
+        if (!mac.isEmpty() && device->m_MacAddr == mac)
+            return true;
+    }
+    return false;
+}
+
+QString KTEquipmentModel::uniqueName(const QString &name, const QString &base)
+{
+    QString candidate = name;
+    while (m_names.contains(candidate)) {
+        ++m_nameCounter;
+        candidate = QStringLiteral("%1(%2)").arg(base).arg(m_nameCounter);
+    }
+    m_names.insert(candidate, 1);
+    m_nameCounter = 0;
+    return candidate;
+}
+
+bool KTEquipmentModel::collectCheckedBusy()
+{
+    m_busyDevices.clear();
+    for (DeviceIteminfo *device : qAsConst(m_listParam)) {
+        if (tableCheckState(device) != 2)
+            continue;
+        bool inUse = false;
+        device->checkStreamsInUse(-1, &inUse);
+        if (inUse)
+            m_busyDevices.append(device);
+    }
+    return !m_busyDevices.isEmpty();
+}
+
+QList<DeviceIteminfo *> KTEquipmentModel::remoteLogDevices() const
+{
+    QList<DeviceIteminfo *> out;
+    for (DeviceIteminfo *device : m_listParam) {
+        if (device->m_ParamWrap != nullptr && device->m_ParamWrap->supportRemoteLogSearch())
+            out.append(device);
+    }
+    return out;
+}
+
+void KTEquipmentModel::UpdateNumAndDevTypeRes(DeviceIteminfo *resdev, bool update)
+{
+    refreshRows(0);
+    if (update && resdev != nullptr)
+        KTEquipmentTable().updateDeviceAsync(resdev);
 }
 
 void KTEquipmentModel::armOnvifCheck()
@@ -351,14 +891,3 @@ void KTEquipmentModel::clearFoundDevices()
     m_foundDevices.clear();
 }
 
-void KTEquipmentModel::UpdateNumAndDevTypeRes(DeviceIteminfo *resdev, bool update)
-{
-    refreshRows(0);
-    if (update && resdev != nullptr)
-        KTEquipmentTable().updateDeviceAsync(resdev);
-}
-
-DeviceIteminfo *KTEquipmentModel::findDeviceById(qulonglong id) const
-{
-    return m_devices.value(id);
-}

@@ -1,0 +1,562 @@
+#include "devices/widget_device_table.h"
+
+#include "alarms/ktchannelalarmconfigtable.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "core/skinresource.h"
+#include "devices/deviceloginid.h"
+#include "devices/ktequipment.h"
+#include "devices/ktequipmentdelegate.h"
+#include "devices/ktequipmentheadview.h"
+#include "devices/ktequipmentmodel.h"
+#include "devices/widget_device_add.h"
+#include "devices/widget_qbarcode.h"
+#include "model/ktchanneldata.h"
+#include "model/ktgroupdata.h"
+#include "model/kttreemodel.h"
+#include "remote/ktremoteparametersetting.h"
+#include "remote/ktwebpage.h"
+#include "storage/databasewrap.h"
+#include "storage/ktdatabase.h"
+#include "storage/localconfig.h"
+#include "storage/qdatabaseevent.h"
+#include "storage/sqltransactionguard.h"
+#include "switch/ktremoteswitchsetting.h"
+#include "widgets/dialog_base.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/widget_confirmbox.h"
+
+#include <QDebug>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace DeviceTablePage {
+
+// Gives every newly registered session a distinct number before it has an id.
+int nextRegistrationNumber()
+{
+    static int counter = 0;
+    return ++counter;
+}
+
+} // namespace DeviceTablePage
+
+widget_device_table::widget_device_table(QWidget *parent)
+    : QWidget(parent)
+{
+    buildForm();
+    const struct
+    {
+        QPushButton *button;
+        const char *icon;
+        int tip;
+    } buttons[] = {{m_pbtnAddDevice, "Equipmentmanagement/AddDevice", 511},
+                   {m_pdeleteDevice, "Equipmentmanagement/DeleteDevice", 610},
+                   {m_pbtnImportDevice, "Equipmentmanagement/Import", 611},
+                   {m_pbtnExportDevice, "Equipmentmanagement/Export", 612}};
+    for (const auto &b : buttons) {
+        b.button->setObjectName(QStringLiteral("tablebtn"));
+        b.button->setIcon(QIcon(skinSvgPath(QLatin1String(b.icon))));
+        b.button->setToolTip(LanguageTable::text(b.tip));
+    }
+    // The device list file comes later; until then the buttons do nothing.
+    m_pbtnImportDevice->setEnabled(false);
+    m_pbtnExportDevice->setEnabled(false);
+
+    m_tableView->verticalHeader()->hide();
+    m_tableView->setFocusPolicy(Qt::NoFocus);
+    m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tableView->setAlternatingRowColors(true);
+    m_tableView->setShowGrid(false);
+    m_headView = new KTEquipmentHeadView(0, Qt::Horizontal, m_tableView);
+    m_tableView->setHorizontalHeader(m_headView);
+    m_headView->setStretchLastSection(true);
+
+    m_model = Model_ServiceLocator::getEquipmentModel();
+    if (m_model != nullptr) {
+        m_tableView->setModel(m_model);
+        m_tableView->resizeColumnsToContents();
+        m_model->resort();
+    }
+    m_tableView->sortByColumn(2, Qt::AscendingOrder);
+    m_tableView->setSortingEnabled(true);
+    m_headView->setSortIndicatorShown(true);
+    connect(m_headView, &QHeaderView::sectionClicked, this, &widget_device_table::sortByColumnRes);
+    m_delegate = new KTEquipmentDelegate(this);
+    m_tableView->setItemDelegate(m_delegate);
+
+    connect(m_pbtnAddDevice, &QPushButton::clicked, this, &widget_device_table::addDevice);
+    connect(m_pdeleteDevice, &QPushButton::clicked, this, &widget_device_table::deleteSelectedInfo);
+    if (m_model != nullptr) {
+        connect(m_headView, &KTEquipmentHeadView::checkStateChange, m_model, &KTEquipmentModel::onCheckStateChange);
+        connect(m_model, &KTEquipmentModel::checkStateToHeaderView, m_headView,
+                &KTEquipmentHeadView::onCheckStateChangeToTable);
+        connect(m_model, &KTEquipmentModel::CompleteQueryDevInfo, this, &widget_device_table::retryDeletion);
+    }
+    connect(m_delegate, &KTEquipmentDelegate::ModifyInfo, this, &widget_device_table::ModifyInfo);
+    connect(m_delegate, &KTEquipmentDelegate::deleteInfo, this, &widget_device_table::deleteInfo);
+    connect(m_delegate, &KTEquipmentDelegate::RemoteInfo, this, &widget_device_table::RemoteSetting);
+    connect(m_delegate, &KTEquipmentDelegate::getP2PID, this, &widget_device_table::getP2PID);
+    connect(m_delegate, &KTEquipmentDelegate::upgradeDev, this, &widget_device_table::upgradeDevSlot);
+    connect(m_delegate, &KTEquipmentDelegate::GetPasswordRuleSig, this, &widget_device_table::getFirstLoginInfo);
+    connect(m_delegate, &KTEquipmentDelegate::reconnectSig, this, &widget_device_table::reconnectSlot);
+    connect(m_delegate, &KTEquipmentDelegate::recoverPwd, this, &widget_device_table::recvRecoverPwdSlot);
+    connect(m_pbtnExportDevice, &QPushButton::clicked, this, &widget_device_table::exportDevice);
+    connect(m_pbtnImportDevice, &QPushButton::clicked, this, &widget_device_table::importDevice);
+}
+
+widget_device_table::~widget_device_table()
+{
+    closeRemoteWindows();
+}
+
+void widget_device_table::buildForm()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("widget_device_table"));
+    resize(1000, 347);
+    setMinimumSize(0, 0);
+    setWindowTitle(QStringLiteral("widget_device_table"));
+    auto *grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setSpacing(6);
+    grid->setContentsMargins(11, 11, 11, 11);
+    auto *vertical = new QVBoxLayout;
+    vertical->setObjectName(QStringLiteral("verticalLayout"));
+    vertical->setSpacing(6);
+    auto *top = new QHBoxLayout;
+    top->setObjectName(QStringLiteral("horizontalLayout_2"));
+    top->setSpacing(6);
+    top->addItem(new QSpacerItem(598, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto *buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("horizontalLayout"));
+    buttons->setSpacing(12);
+    m_pbtnExportDevice = new QPushButton(this);
+    m_pbtnExportDevice->setObjectName(QStringLiteral("m_pbtnExportDevice"));
+    m_pbtnImportDevice = new QPushButton(this);
+    m_pbtnImportDevice->setObjectName(QStringLiteral("m_pbtnImportDevice"));
+    m_pbtnAddDevice = new QPushButton(this);
+    m_pbtnAddDevice->setObjectName(QStringLiteral("m_pbtnAddDevice"));
+    m_pbtnAddDevice->setMinimumWidth(32);
+    m_pdeleteDevice = new QPushButton(this);
+    m_pdeleteDevice->setObjectName(QStringLiteral("m_pdeleteDevice"));
+    m_pdeleteDevice->setMinimumWidth(32);
+    buttons->addWidget(m_pbtnExportDevice);
+    buttons->addWidget(m_pbtnImportDevice);
+    buttons->addWidget(m_pbtnAddDevice);
+    buttons->addWidget(m_pdeleteDevice);
+    top->addLayout(buttons);
+    vertical->addLayout(top);
+    m_tableView = new QTableView(this);
+    m_tableView->setObjectName(QStringLiteral("tableView"));
+    m_tableView->verticalHeader()->setDefaultSectionSize(28);
+    vertical->addWidget(m_tableView);
+    grid->addLayout(vertical, 0, 0);
+}
+
+void widget_device_table::resizeColumns()
+{
+    const int n = m_headView->count();
+    if (n < 3)
+        return;
+    const int width = m_tableView->width();
+    m_tableView->setColumnWidth(0, 20);
+    m_tableView->setColumnWidth(1, 30);
+    m_tableView->setColumnWidth(2, 100);
+    for (int column = 3; column < n; ++column)
+        m_tableView->setColumnWidth(column, (width - 150) / (n - 2));
+}
+
+void widget_device_table::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    resizeColumns();
+}
+
+void widget_device_table::leaveEvent(QEvent *event)
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    if (cursor != nullptr && cursor->shape() != Qt::ArrowCursor) {
+        QGuiApplication::restoreOverrideCursor();
+        m_tableView->viewport()->update();
+    }
+    QWidget::leaveEvent(event);
+}
+
+void widget_device_table::sortByColumnRes(int column)
+{
+    if (m_model == nullptr)
+        return;
+    if (column >= 2 && column <= 6) {
+        m_model->setSortEnabled(true);
+        m_tableView->sortByColumn(column, m_headView->sortIndicatorOrder());
+        return;
+    }
+    m_model->setSortEnabled(false);
+    m_headView->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
+}
+
+int widget_device_table::runDialog(QWidget *content, const QString &title, QObject **result)
+{
+    if (m_runDialog) {
+        const int r = m_runDialog(content, title, result);
+        delete content;
+        return r;
+    }
+    Dialog_Base dialog(content, title, this);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.raise();
+    dialog.activateWindow();
+    const int r = dialog.exec();
+    if (result != nullptr)
+        *result = dialog.resultObject;
+    return r;
+}
+
+bool widget_device_table::confirm(const QString &text, const QString &title)
+{
+    return runDialog(new Widget_ConfirmBox(text), title) == ResultConfirmed;
+}
+
+void widget_device_table::emitWaitAtTable()
+{
+    const QPoint centre = m_tableView->mapToGlobal(m_tableView->rect().center());
+    emit StartWaitForDialgRequest(centre.x(), centre.y());
+}
+
+void widget_device_table::addDevice()
+{
+    auto *form = new Widget_Device_Add(nullptr);
+    form->focusDeviceName();
+    QObject *result = nullptr;
+    const int r = runDialog(form, LanguageTable::text(511), &result);
+    auto *session = qobject_cast<DeviceIteminfo *>(result);
+    if (r != ResultAccepted || session == nullptr)
+        return;
+    registerNewDevice(session);
+    KTEquipmentTable().addDevices(m_pending, this);
+}
+
+void widget_device_table::registerNewDevice(DeviceIteminfo *session)
+{
+    if (session == nullptr)
+        return;
+    auto *group = new ktGroupData;
+    group->setName(session->Name);
+    group->m_groupName = session->Name;
+    group->m_deviceName = session->Name;
+    group->setParentId(1);
+    const int number = DeviceTablePage::nextRegistrationNumber();
+    QList<ktChannelData *> channels;
+    const int stream = getSettingInt(LocalConfig::instance()->liveDefaultStream) == 1 ? 1 : 0;
+    for (int i = 0; i < session->ChannelNum; ++i) {
+        auto *channel = new ktChannelData;
+        const QString label = i < session->AnalogNum ? LanguageTable::text(1161) + QString::number(i + 1)
+                                                     : LanguageTable::text(1162)
+                                                           + QString::number(i - session->AnalogNum + 1);
+        channel->setName(label + QStringLiteral("_") + session->Name);
+        channel->m_deviceName = session->Name;
+        channel->m_channelNo = static_cast<qulonglong>(i);
+        channel->m_sortKey = static_cast<qulonglong>(i);
+        channel->m_streamType = static_cast<qulonglong>(stream);
+        channels.append(channel);
+    }
+    PendingDevice entry;
+    entry.device = session;
+    entry.group = group;
+    entry.channels = channels;
+    m_pending.insert(number, entry);
+}
+
+void widget_device_table::addFoundDevices(const QList<KTEquipment *> &rows, QPoint centre)
+{
+    if (m_model == nullptr)
+        return;
+    for (KTEquipment *row : rows)
+        row->m_Name = m_model->uniqueName(row->m_Name, row->m_Name);
+    for (KTEquipment *row : rows) {
+        auto *session = new DeviceIteminfo(true);
+        session->Port = row->m_WebPort;
+        if (!row->m_bHttpSupport && row->m_MediaPort != 0) {
+            session->Port = row->m_MediaPort;
+            session->EnableHttpCheck = false;
+        }
+        session->MediaPort = row->m_MediaPort;
+        session->WebPort = row->m_WebPort;
+        session->User = row->m_User;
+        session->Password = row->m_Password;
+        session->Address = row->m_Ip;
+        session->P2PID = row->m_P2PID;
+        session->FactoryType = static_cast<int>(row->m_ProtocolType);
+        session->Name = row->m_Name;
+        session->ChannelNum = row->m_ChannelNum;
+        session->AnalogNum = row->m_AnalogChannelNum;
+        session->AgreementType = KTEquipmentTable::vendorText(session->FactoryType);
+        session->LoginType = row->m_LoginType;
+        if (row->m_LoginType == 1) {
+            QString id = session->P2PID;
+            int port = session->Port;
+            int type = 0;
+            classifyDeviceLoginId(id, port, type);
+            session->P2PID = id;
+            session->Port = static_cast<quint16>(port);
+            session->LoginType = type;
+        }
+        session->m_bHasP2PID = !row->m_P2PID.isEmpty();
+        registerNewDevice(session);
+    }
+    KTEquipmentTable().addDevices(m_pending, this);
+    emit StartWaitForDialgRequest(centre.x(), centre.y());
+}
+
+void widget_device_table::customEvent(QEvent *event)
+{
+    if (static_cast<int>(event->type()) != QDataBaseEvent::DeviceTable)
+        return;
+    auto *done = static_cast<QDataBaseEvent *>(event);
+    switch (done->kind()) {
+    case 4:
+        devicesStored();
+        break;
+    case 5:
+        emit StopWaitForDialgRequest();
+        if (m_storedCount > 30 && m_model != nullptr)
+            m_model->startLoginQueue();
+        m_pending.clear();
+        m_storedCount = 0;
+        break;
+    case 2:
+        if (m_model == nullptr || (m_model->blockedDevice() == nullptr && m_model->busyCheckedIds().isEmpty()))
+            emit StopWaitForDialgRequest();
+        break;
+    default:
+        break;
+    }
+}
+
+void widget_device_table::devicesStored()
+{
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    m_storedCount = m_pending.size();
+    const bool few = m_storedCount <= 30;
+    // Copied here: the alarm task must read nothing the GUI thread owns.
+    QList<qulonglong> storedChannels;
+    QStringList failed;
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        PendingDevice &entry = it.value();
+        if (entry.device == nullptr || entry.group == nullptr)
+            continue;
+        if (entry.device->ID == 0) {
+            // Its rows were not stored: nothing of it reaches the tree or the list.
+            failed << entry.device->Name;
+            qDeleteAll(entry.channels);
+            delete entry.group;
+            entry.device->deleteLater();
+            entry = PendingDevice();
+            continue;
+        }
+        if (tree != nullptr) {
+            tree->addGroup(entry.group, false);
+            tree->attachChannels(entry.channels);
+        }
+        for (const ktChannelData *channel : qAsConst(entry.channels)) {
+            if (channel->id() != 0)
+                storedChannels.append(channel->id());
+        }
+        if (m_model != nullptr)
+            m_model->addDevice(entry.device, few);
+    }
+    if (!failed.isEmpty()) {
+        qWarning() << "widget_device_table: devices not stored:" << failed;
+        if (Model_MsgHelper *toast = Model_MsgHelper::instance())
+            toast->showMessage(LanguageTable::text(1020) + QStringLiteral(" ") + failed.join(QStringLiteral(", ")));
+    }
+    DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([storedChannels, this](ktDataBase *db) {
+        {
+            SqlTransactionGuard guard(db);
+            if (!guard.begun())
+                qWarning() << "widget_device_table: BEGIN IMMEDIATE failed";
+            KTChannelAlarmConfigTable::insertDefaults(db, storedChannels);
+            if (guard.begun())
+                guard.commit();
+        }
+        postDataBaseEvent(QDataBaseEvent::DeviceTable, 5, 1, this);
+    });
+}
+
+void widget_device_table::ModifyInfo(int row)
+{
+    if (m_model == nullptr || m_model->deviceAt(row) == nullptr)
+        return;
+    const qulonglong id = m_model->deviceAt(row)->ID;
+    m_model->deviceAt(row)->stopDevLockTimedown();
+    auto *form = new Widget_Device_Add(m_model->deviceAt(row));
+    QObject *result = nullptr;
+    const int r = runDialog(form, LanguageTable::text(613), &result);
+    auto *edited = qobject_cast<DeviceIteminfo *>(result);
+    DeviceIteminfo *device = m_model->findDeviceById(id);
+    if (r == ResultAccepted && edited != nullptr && device != nullptr) {
+        const QString oldName = device->Name;
+        if (m_model->modifyDevice(id, *edited)) {
+            ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+            ktGroupData *group = tree != nullptr ? tree->findGroup(static_cast<qulonglong>(device->GroupID)) : nullptr;
+            if (group != nullptr) {
+                group->setName(device->Name);
+                group->m_groupName = device->Name;
+                group->m_deviceName = device->Name;
+                if (oldName != device->Name)
+                    tree->saveGroupRecord(group);
+            }
+            emit UpdataChannelTable(QModelIndex());
+        }
+    }
+    delete edited;
+    if (device != nullptr) {
+        if (device->m_LoginStatus == 12 && !device->m_LockRemain.isEmpty())
+            device->startModifyTimer();
+        else
+            device->stopDevLockTimedown();
+    }
+}
+
+void widget_device_table::deleteInfo(int row)
+{
+    if (m_model == nullptr || m_model->deviceAt(row) == nullptr)
+        return;
+    const qulonglong id = m_model->deviceAt(row)->ID;
+    bool inUse = false;
+    m_model->deviceAt(row)->checkStreamsInUse(-1, &inUse);
+    if (!confirm(LanguageTable::text(inUse ? 614 : 616), LanguageTable::text(610)))
+        return;
+    DeviceIteminfo *device = m_model->findDeviceById(id);
+    if (device == nullptr)
+        return;
+    if (inUse)
+        device->checkStreamsInUse(-1, &inUse);
+    m_model->deleteDevice(id, this);
+    m_model->refreshRows(0);
+    emitWaitAtTable();
+}
+
+void widget_device_table::deleteSelectedInfo()
+{
+    if (m_model == nullptr || m_model->rowCount() == 0 || m_headView->checkState() == 0)
+        return;
+    const bool busy = m_model->collectCheckedBusy();
+    if (!confirm(LanguageTable::text(busy ? 602 : 616), LanguageTable::text(610)))
+        return;
+    if (busy) {
+        for (DeviceIteminfo *device : m_model->busyDevices()) {
+            bool inUse = true;
+            device->checkStreamsInUse(-1, &inUse);
+        }
+    }
+    m_model->deletepartInfo(this);
+    m_model->refreshRows(0);
+    emitWaitAtTable();
+}
+
+void widget_device_table::retryDeletion()
+{
+    if (m_model == nullptr)
+        return;
+    if (DeviceIteminfo *blocked = m_model->blockedDevice())
+        m_model->deleteDevice(blocked->ID, this);
+    else if (!m_model->busyCheckedIds().isEmpty())
+        m_model->deletepartInfo(this);
+    else
+        return;
+    m_model->refreshRows(0);
+}
+
+void widget_device_table::reconnectSlot(int row)
+{
+    if (m_model == nullptr || m_model->deviceAt(row) == nullptr)
+        return;
+    const qulonglong id = m_model->deviceAt(row)->ID;
+    if (!confirm(QStringLiteral("Try to connect to the block device?"), QStringLiteral("Connect Device")))
+        return;
+    if (DeviceIteminfo *device = m_model->findDeviceById(id))
+        device->login(1, 1, QString());
+}
+
+void widget_device_table::RemoteSetting(int row)
+{
+    if (m_model == nullptr || m_model->deviceAt(row) == nullptr)
+        return;
+    DeviceIteminfo *device = m_model->deviceAt(row);
+    if (m_webPage != nullptr) {
+        m_webPage->activateWindow();
+        m_webPage->showNormal();
+        return;
+    }
+    if (m_onvifWindow != nullptr) {
+        m_onvifWindow->activateWindow();
+        m_onvifWindow->showNormal();
+        return;
+    }
+    if (device->FactoryType == 3) {
+        m_onvifWindow = new ktRemoteParameterSetting(nullptr);
+        m_onvifWindow->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_onvifWindow, &ktRemoteParameterSetting::onvifParamClose, this, [this] { m_onvifWindow = nullptr; });
+        m_onvifWindow->setDevice(device);
+        m_onvifWindow->show();
+    } else if (device->m_DevKind == 7) {
+        runDialog(new ktRemoteSwitchSetting(device), tr("Remote config"));
+    } else {
+        m_webPage = new ktWebPage(nullptr);
+        m_webPage->setDevice(device);
+        const LocalConfig *config = LocalConfig::instance();
+        m_webPage->startPage(0, config->brandIdentity, config->languageCode, -1);
+        m_webPage->setAttribute(Qt::WA_DeleteOnClose);
+        m_webPage->show();
+        device->queryChannelNames(1);
+    }
+}
+
+void widget_device_table::getP2PID(int row)
+{
+    if (m_model == nullptr || m_model->deviceAt(row) == nullptr)
+        return;
+    auto *form = new Widget_QBarcode;
+    form->setP2PId(m_model->deviceAt(row)->P2PID);
+    runDialog(form, LanguageTable::text(620));
+}
+
+void widget_device_table::upgradeDevSlot(int row)
+{
+    if (m_model == nullptr || m_model->deviceAt(row) == nullptr)
+        return;
+    DeviceIteminfo *device = m_model->deviceAt(row);
+    if (!device->checkFtpUpgrade())
+        device->startOnlineUpgrade(0);
+}
+
+void widget_device_table::closeRemoteWindows()
+{
+    if (m_webPage != nullptr) {
+        m_webPage->close();
+        m_webPage->deleteLater();
+    }
+    if (m_onvifWindow != nullptr) {
+        m_onvifWindow->close();
+        m_onvifWindow->deleteLater();
+    }
+    m_webPage = nullptr;
+    m_onvifWindow = nullptr;
+}
+
+// The device list file and the device password flows are not offered yet.
+void widget_device_table::exportDevice() {}
+void widget_device_table::importDevice() {}
+void widget_device_table::getFirstLoginInfo(int row) { Q_UNUSED(row) }
+void widget_device_table::recvRecoverPwdSlot(int row) { Q_UNUSED(row) }
+void widget_device_table::SendSetPassWord(int Row) { Q_UNUSED(Row) }

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "devices/ktequipmenttable.h"
+#include "remote/ktremoteparametersetting.h"
+#include "remote/ktwebpage.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class DeviceIteminfo;
+class KTEquipment;
+class KTEquipmentDelegate;
+class KTEquipmentHeadView;
+class KTEquipmentModel;
+class QPushButton;
+class QTableView;
+class ktChannelData;
+class ktGroupData;
+
+// The table of all configured devices: add, delete, reconnect, modify and
+// configure them. New devices are registered here: their group and channel
+// nodes are built, stored with the device in one database task, and put into
+// the tree and the device list when the database reports them stored.
+// Row buttons report a row; the row becomes the device's id before any
+// dialog opens, and the operation acts on that id.
+class widget_device_table : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit widget_device_table(QWidget *parent = nullptr);
+    ~widget_device_table() override;
+
+    void addFoundDevices(const QList<KTEquipment *> &rows, QPoint centre);
+    void registerNewDevice(DeviceIteminfo *session);
+    void closeRemoteWindows();
+
+    // Runs a dialog content in a counted, modal frame with the title; returns
+    // the frame's result and hands out its result object. Tests replace it.
+    using DialogRunner = std::function<int(QWidget *content, const QString &title, QObject **result)>;
+    void setDialogRunner(const DialogRunner &runner) { m_runDialog = runner; }
+
+    QTableView *tableView() const { return m_tableView; }
+    KTEquipmentHeadView *headerView() const { return m_headView; }
+    KTEquipmentDelegate *delegate() const { return m_delegate; }
+    const QMap<int, PendingDevice> &pendingDevices() const { return m_pending; }
+    ktWebPage *webPage() const { return m_webPage; }
+    ktRemoteParameterSetting *onvifWindow() const { return m_onvifWindow; }
+
+public slots:
+    void addDevice();
+    void deleteSelectedInfo();
+    void exportDevice();
+    void importDevice();
+    void ModifyInfo(int row);
+    void deleteInfo(int row);
+    void RemoteSetting(int row);
+    void getP2PID(int row);
+    void upgradeDevSlot(int row);
+    void getFirstLoginInfo(int row);
+    void reconnectSlot(int row);
+    void recvRecoverPwdSlot(int row);
+    void sortByColumnRes(int column);
+    void SendSetPassWord(int Row);
+    void retryDeletion();
+
+signals:
+    void StartWaitForDialgRequest(int x, int y);
+    void StopWaitForDialgRequest();
+    void UpdataChannelTable(const QModelIndex &index);
+
+protected:
+    void customEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildForm();
+    void resizeColumns();
+    int runDialog(QWidget *content, const QString &title, QObject **result = nullptr);
+    bool confirm(const QString &text, const QString &title);
+    void devicesStored();
+    void emitWaitAtTable();
+
+    QPushButton *m_pbtnExportDevice = nullptr;
+    QPushButton *m_pbtnImportDevice = nullptr;
+    QPushButton *m_pbtnAddDevice = nullptr;
+    QPushButton *m_pdeleteDevice = nullptr;
+    QTableView *m_tableView = nullptr;
+    KTEquipmentHeadView *m_headView = nullptr;
+    KTEquipmentDelegate *m_delegate = nullptr;
+    KTEquipmentModel *m_model = nullptr;
+    QMap<int, PendingDevice> m_pending;
+    // Devices of the last stored batch: more than 30 log in through the queue.
+    int m_storedCount = 0;
+    QPointer<ktWebPage> m_webPage;
+    QPointer<ktRemoteParameterSetting> m_onvifWindow;
+    DialogRunner m_runDialog;
+};
