@@ -11,6 +11,7 @@
 #include "sdk/base_instance.h"
 #include "sdk/wrapper_api.h"
 #include "support/devsimprocess.h"
+#include "support/pulsenullsink.h"
 
 #include <ktnet/ktnet.h>
 #include <ktplay/ktplay.h>
@@ -104,6 +105,7 @@ struct Totals
     std::atomic<int> opened{0};
     std::atomic<int> refusedOpens{0};
     std::atomic<int> withPictures{0};
+    std::atomic<int> withSound{0};
     std::atomic<int> switches{0};
     std::atomic<int> refusedSwitches{0};
     std::atomic<int> racedStops{0};
@@ -161,6 +163,12 @@ void runWorker(int index, void *connection, WId window, int cycles, Totals *tota
         ++totals->opened;
         if (waitFor([&] { return probe.pictures.load() > 0; }, 8000))
             ++totals->withPictures;
+        // Sound on for every other preview: its output is made on the GUI
+        // thread and fed from the decode thread.
+        if (cycle % 2 == 1 && wrapperOpenSound(session) == 0) {
+            ++totals->withSound;
+            wrapperSetPlayVolume(session, 40);
+        }
 
         auto *instance = static_cast<base_instance *>(session);
         const char *other = mainFirst ? R"({"stream type": "sub stream"})" : R"({"stream type": "main stream"})";
@@ -214,7 +222,7 @@ QJsonObject stressConfig()
     const QJsonObject media{
         {"main", QJsonObject{{"codec", "h264"}, {"width", 192}, {"height", 108}, {"bitrate", 150000}}},
         {"sub", QJsonObject{{"codec", "jpeg"}, {"width", 128}, {"height", 72}}},
-        {"loop_seconds", 2}, {"preview_limit", 64}};
+        {"loop_seconds", 2}, {"preview_limit", 64}, {"audio", "g711a"}};
     return QJsonObject{
         {"devices", QJsonArray{QJsonObject{{"id", "nvr"}, {"name", "Stress NVR"}, {"channels", 8},
                                            {"max_connections", 64}, {"media", media}, {"http_port", -1},
@@ -243,6 +251,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int cycles = argc > 1 ? std::max(1, std::atoi(argv[1])) : 6;
+
+    // Sound goes to a null sink of the run's own when PulseAudio is there.
+    PulseNullSink pulse;
+    if (PulseNullSink::available() && !pulse.start())
+        std::fprintf(stderr, "PulseAudio did not start; previews play without sound\n");
 
     DevsimProcess devsim;
     devsim.setExtraArguments({QStringLiteral("--preencode")});
@@ -316,10 +329,12 @@ int main(int argc, char **argv)
     }
     windows.clear();
     devsim.stop();
+    pulse.stop();
 
-    std::printf("previews opened %d (refused %d), with pictures %d, switches %d (refused %d), "
+    std::printf("previews opened %d (refused %d), with pictures %d, with sound %d, switches %d (refused %d), "
                 "stops raced against a switch %d, switches accepted after a stop %d\n",
-                totals.opened.load(), totals.refusedOpens.load(), totals.withPictures.load(), totals.switches.load(),
+                totals.opened.load(), totals.refusedOpens.load(), totals.withPictures.load(), totals.withSound.load(),
+                totals.switches.load(),
                 totals.refusedSwitches.load(), totals.racedStops.load(), totals.switchesAfterStop.load());
     std::printf("status reports %d, draws %d, pictures %d, late callbacks %d, %.1f s\n", statuses, draws, pictures,
                 late, clock.elapsed() / 1000.0);
