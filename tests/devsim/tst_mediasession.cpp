@@ -4,6 +4,7 @@
 
 #include <support/blockstripreader.h>
 #include <support/devsimprocess.h>
+#include <support/testtimescale.h>
 
 #include <mediaframe.h>
 
@@ -68,10 +69,12 @@ public:
     }
 
     // The next media frame; a status report instead ends the stream.
+    // The first frame of a stream may wait for its GOP to be coded: in a
+    // sanitizer build that takes several times longer.
     bool readMedia(devsim::MediaFrameHeader &header, QByteArray &payload, int timeoutMs = 10000)
     {
         devsim::Frame frame;
-        if (!m_client.readFrame(frame, timeoutMs))
+        if (!m_client.readFrame(frame, TestTimeScale::ms(timeoutMs)))
             return false;
         if (frame.type == devsim::MsgMediaStatus) {
             m_status = QJsonDocument::fromJson(QByteArray::fromStdString(frame.payload)).object();
