@@ -230,12 +230,14 @@ void tst_MediaSession::streamRunsInRealTimeWithTone()
 {
     MediaClient client;
     QVERIFY(client.connectTo(m_devsim.devicePort("nvr")));
+    // From the open: the stream starts at the newest key frame before it,
+    // however long its first frame takes to come.
+    QElapsedTimer clock;
+    clock.start();
     QCOMPARE(client.open(1, 1).value("status").toInt(), int(devsim::MediaAccepted));
     devsim::MediaFrameHeader header;
     QByteArray payload;
     QVERIFY(client.readMedia(header, payload));
-    QElapsedTimer clock;
-    clock.start();
     const qint64 firstUs = header.timestampUs;
     qint64 lastVideoUs = firstUs;
     quint32 lastSequence = header.sequence;
