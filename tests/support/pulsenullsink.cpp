@@ -75,7 +75,7 @@ int PulseNullSink::playingStreams() const
 
 QString PulseNullSink::sinkState() const
 {
-    // index, name, driver, sample spec, state; separated by tabs.
+    // index, name, driver, sample format, state; separated by tabs.
     const QByteArray sinks = pactlOutput({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")});
     for (const QByteArray &line : sinks.split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
