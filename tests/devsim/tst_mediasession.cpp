@@ -4,6 +4,7 @@
 
 #include <support/blockstripreader.h>
 #include <support/devsimprocess.h>
+#include <support/testtimescale.h>
 
 #include <mediaframe.h>
 
@@ -68,10 +69,12 @@ public:
     }
 
     // The next media frame; a status report instead ends the stream.
+    // The first frame of a stream may wait for its GOP to be coded: in a
+    // sanitizer build that takes several times longer.
     bool readMedia(devsim::MediaFrameHeader &header, QByteArray &payload, int timeoutMs = 10000)
     {
         devsim::Frame frame;
-        if (!m_client.readFrame(frame, timeoutMs))
+        if (!m_client.readFrame(frame, TestTimeScale::ms(timeoutMs)))
             return false;
         if (frame.type == devsim::MsgMediaStatus) {
             m_status = QJsonDocument::fromJson(QByteArray::fromStdString(frame.payload)).object();
@@ -227,12 +230,14 @@ void tst_MediaSession::streamRunsInRealTimeWithTone()
 {
     MediaClient client;
     QVERIFY(client.connectTo(m_devsim.devicePort("nvr")));
+    // From the open: the stream starts at the newest key frame before it,
+    // however long its first frame takes to come.
+    QElapsedTimer clock;
+    clock.start();
     QCOMPARE(client.open(1, 1).value("status").toInt(), int(devsim::MediaAccepted));
     devsim::MediaFrameHeader header;
     QByteArray payload;
     QVERIFY(client.readMedia(header, payload));
-    QElapsedTimer clock;
-    clock.start();
     const qint64 firstUs = header.timestampUs;
     qint64 lastVideoUs = firstUs;
     quint32 lastSequence = header.sequence;

@@ -814,6 +814,8 @@ void tst_KTPlay::fullQueue()
         QCOMPARE(KTPlayRegisterPictureCallback(play, &pictures), 0);
         QCOMPARE(KTPlayStartPlay(play), 0);
         QTRY_COMPARE(KTPlayGetCurPlayedTime(play), kFirstTime + 6);
+        // The played time moves before the picture reaches the callback.
+        QTRY_COMPARE(log.pictures.load(), 2);
         QCOMPARE(KTPlayStopPlay(play), 0);
         QCOMPARE(log.pictureValues, (std::vector<int64_t>{kFirstTime + 5, kFirstTime + 6}));
         QCOMPARE(KTPlayDestroyPlayInstance(play), 0);

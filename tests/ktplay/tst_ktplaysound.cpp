@@ -3,9 +3,8 @@
 #include <ktplay/ktplay.h>
 #include <mediaframe.h>
 #include <platform/ktplay/src/soundoutput.h>
+#include "support/pulsenullsink.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include <cmath>
@@ -58,49 +57,20 @@ private slots:
     void g711Samples();
 
 private:
-    int playingStreams();
-
-    QProcess m_pulse;
+    PulseNullSink m_pulse;
 };
 
 void tst_KTPlaySound::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
+    if (!PulseNullSink::available())
         QSKIP("PulseAudio is not installed");
-    m_pulse.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_pulse.setStandardOutputFile(QProcess::nullDevice());
-    m_pulse.start(QStringLiteral("pulseaudio"),
-                  {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
-                   QStringLiteral("--log-level=error"),
-                   QStringLiteral("--load=module-null-sink sink_name=nullsink"),
-                   QStringLiteral("--load=module-native-protocol-unix"), QStringLiteral("--load=module-always-sink")});
-    QVERIFY(m_pulse.waitForStarted());
-    const auto serverAnswers = [] {
-        QProcess pactl;
-        pactl.setStandardOutputFile(QProcess::nullDevice());
-        pactl.setStandardErrorFile(QProcess::nullDevice());
-        pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")});
-        return pactl.waitForFinished(5000) && pactl.exitCode() == 0;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(serverAnswers(), 10000);
+    QVERIFY(m_pulse.start());
     QCOMPARE(KTPlayInitPlayLib(4, 0, 0), 0);
 }
 
 void tst_KTPlaySound::cleanupTestCase()
 {
-    if (m_pulse.state() != QProcess::NotRunning) {
-        m_pulse.terminate();
-        m_pulse.waitForFinished(5000);
-    }
-}
-
-int tst_KTPlaySound::playingStreams()
-{
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
-    pactl.waitForFinished(5000);
-    return int(pactl.readAllStandardOutput().count('\n'));
+    m_pulse.stop();
 }
 
 void tst_KTPlaySound::playsWhileSoundIsOpen()
@@ -110,25 +80,25 @@ void tst_KTPlaySound::playsWhileSoundIsOpen()
     // Closed: sound frames are taken and dropped.
     QCOMPARE(feed(play, toneFrame(0)), 0);
     QTest::qWait(100);
-    QCOMPARE(playingStreams(), 0);
+    QCOMPARE(m_pulse.playingStreams(), 0);
 
     QCOMPARE(KTPlayOpenSound(play), 0);
     for (int i = 0; i < 25; ++i)
         QCOMPARE(feed(play, toneFrame(i)), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(playingStreams(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 1, 10000);
     QCOMPARE(KTPlaySetPlayVolume_s(play, 30), 0);
 
     QCOMPARE(KTPlayCloseSound(play), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(playingStreams(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 0, 10000);
     QCOMPARE(feed(play, toneFrame(30)), 0);
 
     // Stopping ends the sound as well.
     QCOMPARE(KTPlayOpenSound(play), 0);
     for (int i = 0; i < 25; ++i)
         QCOMPARE(feed(play, toneFrame(40 + i)), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(playingStreams(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 1, 10000);
     QCOMPARE(KTPlayStopPlay(play), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(playingStreams(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 0, 10000);
     QCOMPARE(KTPlayOpenSound(play), -1);
     QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
     QCOMPARE(KTPlayOpenSound(play), -1);

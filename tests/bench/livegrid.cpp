@@ -1,0 +1,315 @@
+// The 8 x 8 live grid as the client shows it: 64 native child windows
+// (winId()) of one top-level window on an X server of its own (Xvfb), each
+// playing a live sub stream from devsim through the wrapper's preview. Prints
+// the process's CPU time, the pictures painted per second and the time from
+// each open to its first painted picture (all 64: median and maximum).
+//
+// A program run by hand (the README's developer notes), not a test.
+#include "benchtile.h"
+
+#include <support/devsimprocess.h>
+#include <support/privatexdisplay.h>
+
+#include <sdk/wrapper_api.h>
+
+#include <ktnet/ktnet.h>
+#include <ktplay/ktplay.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace livegrid {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kColumns = 8;
+constexpr int kCells = kColumns * kColumns;
+const QString kPassword = QStringLiteral("grid-pass");
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// CPU time of the calling thread (the GUI thread here: painting).
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double millisecondsSince(SteadyClock::time_point from, SteadyClock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+bool runEventsUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.hasExpired(timeoutMs))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// One cell: its preview's draw callback marks that a picture has gone to the
+// painter; the first paint after that is the first picture shown.
+class Cell : public QObject
+{
+public:
+    Cell(BenchTile *tile)
+        : m_tile(tile)
+    {
+        tile->installEventFilter(this);
+    }
+
+    static void drawn(void *user)
+    {
+        auto *cell = static_cast<Cell *>(user);
+        ++cell->m_draws;
+    }
+
+    void opened() { m_openedAt = SteadyClock::now(); }
+    bool shown() const { return m_shown; }
+    double firstPictureMs() const { return millisecondsSince(m_openedAt, m_firstPaint); }
+    int draws() const { return m_draws.load(); }
+    BenchTile *tile() const { return m_tile; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_shown && m_draws.load() > 0) {
+            m_shown = true;
+            m_firstPaint = SteadyClock::now();
+        }
+        return false;
+    }
+
+private:
+    BenchTile *m_tile;
+    std::atomic<int> m_draws{0};
+    bool m_shown = false;
+    SteadyClock::time_point m_openedAt;
+    SteadyClock::time_point m_firstPaint;
+};
+
+QJsonObject gridConfig(int channels, const QSize &sub)
+{
+    const QJsonObject media{
+        {"main", QJsonObject{{"codec", "h264"}, {"width", 320}, {"height", 180}, {"bitrate", 300000}}},
+        {"sub", QJsonObject{{"codec", "h264"}, {"width", sub.width()}, {"height", sub.height()}, {"bitrate", 512000}}},
+        {"fps", 25},
+        {"loop_seconds", 2},
+        {"preview_limit", kCells}};
+    return QJsonObject{
+        {"devices", QJsonArray{QJsonObject{{"id", "grid"}, {"name", "Grid NVR"}, {"channels", channels},
+                                           {"max_connections", kCells + 8}, {"media", media}, {"http_port", -1},
+                                           {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}}}}};
+}
+
+void loginStatus(const char *json, void *user)
+{
+    if (QJsonDocument::fromJson(QByteArray(json)).object().value("status").toString() == QLatin1String("success"))
+        static_cast<std::atomic<bool> *>(user)->store(true);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace livegrid
+
+namespace livegrid {
+
+int run(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("64 live sub streams in an 8 x 8 grid of native windows"));
+    parser.addHelpOption();
+    const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Steady playing measured (20)."),
+                                     QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption channels(QStringLiteral("channels"),
+                                      QStringLiteral("Device channels the 64 cells share (16)."), QStringLiteral("n"),
+                                      QStringLiteral("16"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Figures also to this JSON file."),
+                                  QStringLiteral("file"));
+    parser.addOptions({seconds, channels, json});
+    parser.process(app);
+    const int steadySeconds = std::max(1, parser.value(seconds).toInt());
+    const int channelCount = std::clamp(parser.value(channels).toInt(), 1, livegrid::kCells);
+    const QSize sub(640, 360);
+
+    DevsimProcess devsim;
+    devsim.setExtraArguments({QStringLiteral("--preencode")});
+    if (!devsim.start(livegrid::gridConfig(channelCount, sub), 600000)) {
+        std::fprintf(stderr, "devsim did not start: %s\n", qPrintable(devsim.errorText()));
+        return 2;
+    }
+    KTNetInit();
+    KTPlayInitPlayLib(4, 0, 0);
+    wrapperInit("{}");
+    void *connection = wrapperCreateConnection();
+    std::atomic<bool> loggedIn{false};
+    const QJsonObject loginRequest{{"ip or id", "127.0.0.1"}, {"media port", devsim.devicePort("grid")},
+                                   {"user", "admin"}, {"password", livegrid::kPassword}};
+    const QByteArray loginText = QJsonDocument(loginRequest).toJson(QJsonDocument::Compact);
+    LoginCallRecord login{connection, loginText.constData(), livegrid::loginStatus, nullptr, nullptr, &loggedIn};
+    if (wrapperLogin(&login) != 0 || !livegrid::runEventsUntil([&] { return loggedIn.load(); }, 20000)) {
+        std::fprintf(stderr, "login failed\n");
+        return 2;
+    }
+
+    QWidget window;
+    window.resize(1920, 1080);
+    std::vector<std::unique_ptr<livegrid::Cell>> cells;
+    const QSize tileSize(window.width() / livegrid::kColumns, window.height() / livegrid::kColumns);
+    for (int i = 0; i < livegrid::kCells; ++i) {
+        auto *tile = new BenchTile(&window);
+        tile->setGeometry((i % livegrid::kColumns) * tileSize.width(), (i / livegrid::kColumns) * tileSize.height(),
+                          tileSize.width(), tileSize.height());
+        tile->winId();
+        cells.push_back(std::make_unique<livegrid::Cell>(tile));
+    }
+    window.show();
+    livegrid::runEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 10000);
+
+    // All 64 opened at once, as a saved 8 x 8 view comes back.
+    std::vector<void *> sessions;
+    const double cpuAtOpen = livegrid::processCpuSeconds();
+    const auto openedAt = livegrid::SteadyClock::now();
+    for (int i = 0; i < livegrid::kCells; ++i) {
+        const QByteArray request = QJsonDocument(QJsonObject{{"channel", i % channelCount}, {"stream type", "sub stream"}})
+                                       .toJson(QJsonDocument::Compact);
+        PreviewOpenRecord record{};
+        record.connection = connection;
+        record.request = request.constData();
+        record.window = reinterpret_cast<void *>(cells[size_t(i)]->tile()->winId());
+        record.user = cells[size_t(i)].get();
+        record.drawCallback = livegrid::Cell::drawn;
+        cells[size_t(i)]->opened();
+        sessions.push_back(wrapperOpenPreview(&record));
+    }
+    const int openedCount = int(std::count_if(sessions.begin(), sessions.end(), [](void *s) { return s != nullptr; }));
+    const bool allShown = livegrid::runEventsUntil(
+        [&] { return std::all_of(cells.begin(), cells.end(), [](const auto &cell) { return cell->shown(); }); }, 60000);
+    const double allShownMs = livegrid::millisecondsSince(openedAt, livegrid::SteadyClock::now());
+    const double cpuToAllShown = livegrid::processCpuSeconds() - cpuAtOpen;
+    std::vector<double> firstPictures;
+    for (const auto &cell : cells) {
+        if (cell->shown())
+            firstPictures.push_back(cell->firstPictureMs());
+    }
+
+    // Steady playing: a few seconds to settle, then the measured span.
+    livegrid::runEventsUntil([] { return false; }, 3000);
+    int paintsBefore = 0;
+    int drawsBefore = 0;
+    for (const auto &cell : cells) {
+        paintsBefore += cell->tile()->paints();
+        drawsBefore += cell->draws();
+    }
+    const double cpuBefore = livegrid::processCpuSeconds();
+    const double guiCpuBefore = livegrid::threadCpuSeconds();
+    const auto steadyFrom = livegrid::SteadyClock::now();
+    livegrid::runEventsUntil([] { return false; }, steadySeconds * 1000);
+    const double wall = livegrid::millisecondsSince(steadyFrom, livegrid::SteadyClock::now()) / 1000.0;
+    const double cpu = livegrid::processCpuSeconds() - cpuBefore;
+    const double guiCpu = livegrid::threadCpuSeconds() - guiCpuBefore;
+    int paints = -paintsBefore;
+    int draws = -drawsBefore;
+    int idleCells = 0;
+    for (const auto &cell : cells) {
+        paints += cell->tile()->paints();
+        draws += cell->draws();
+        if (cell->tile()->paints() == 0)
+            ++idleCells;
+    }
+
+    for (void *session : sessions) {
+        if (session)
+            wrapperReleaseInstance(connection, session);
+    }
+    wrapperDestroyConnection(connection);
+    devsim.stop();
+
+    const double maxFirst = firstPictures.empty() ? 0 : *std::max_element(firstPictures.begin(), firstPictures.end());
+    std::printf("8 x 8 native windows %dx%d each, 64 x %dx%d H.264 sub streams at 25 fps from %d channels\n",
+                tileSize.width(), tileSize.height(), sub.width(), sub.height(), channelCount);
+    std::printf("opened %d/64, first picture shown in %d/64: median %.0f ms, maximum %.0f ms, all shown after %.0f ms "
+                "(%.2f s CPU until then)\n",
+                openedCount, int(firstPictures.size()), livegrid::median(firstPictures), maxFirst, allShownMs,
+                cpuToAllShown);
+    std::printf("steady %.1f s: CPU %.2f s = %.2f cores (%.1f ms CPU per stream-second), of it the GUI thread "
+                "%.2f cores; painted %.1f pictures/s (%.2f per cell, goal 25), rendered %.1f/s; cells never "
+                "painted %d\n",
+                wall, cpu, cpu / wall, 1000.0 * cpu / wall / livegrid::kCells, guiCpu / wall, paints / wall,
+                paints / wall / livegrid::kCells, draws / wall, idleCells);
+    if (parser.isSet(json)) {
+        const QJsonObject figures{{"opened", openedCount},
+                                  {"shown", int(firstPictures.size())},
+                                  {"first_picture_median_ms", livegrid::median(firstPictures)},
+                                  {"first_picture_max_ms", maxFirst},
+                                  {"all_shown_ms", allShownMs},
+                                  {"steady_seconds", wall},
+                                  {"cpu_cores", cpu / wall},
+                                  {"gui_thread_cores", guiCpu / wall},
+                                  {"painted_per_second", paints / wall},
+                                  {"rendered_per_second", draws / wall}};
+        QFile file(parser.value(json));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QJsonDocument(figures).toJson());
+    }
+    return allShown && openedCount == livegrid::kCells ? 0 : 1;
+}
+
+} // namespace livegrid
+
+int main(int argc, char **argv)
+{
+    // The X server first: the application connects to it when made. An X
+    // display named in ZELVO_GRID_DISPLAY is used instead.
+    PrivateXDisplay display;
+    if (!qEnvironmentVariableIsEmpty("ZELVO_GRID_DISPLAY")) {
+        qputenv("DISPLAY", qgetenv("ZELVO_GRID_DISPLAY"));
+    } else if (PrivateXDisplay::available() && display.start(QSize(1920, 1080))) {
+        qputenv("DISPLAY", display.display().toLatin1());
+    } else {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    const int result = livegrid::run(argc, argv);
+    display.stop();
+    return result;
+}
