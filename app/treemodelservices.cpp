@@ -1,0 +1,113 @@
+#include "app/treemodelservices.h"
+
+#include "accounts/ktcuruserright.h"
+#include "alarms/alarm_tablemodel.h"
+#include "alarms/ktlog.h"
+#include "comm/deviceiteminfo.h"
+#include "core/model_servicelocator.h"
+#include "devices/ktequipmentmodel.h"
+#include "localrecord/ktdelgroupchannel.h"
+#include "localrecord/ktlocalrecordoperator.h"
+#include "localrecord/localrecoperatmodel.h"
+#include "localrecord/localrecshowmodel.h"
+#include "preview/previewcells.h"
+#include "widgets/model_msghelper.h"
+
+void TreeModelServices::install()
+{
+    static TreeModelServices services;
+    ktTreeModelServices::setServices(&services);
+}
+
+DeviceIteminfo *TreeModelServices::findDeviceByRecord(qulonglong groupId)
+{
+    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+    if (devices == nullptr)
+        return nullptr;
+    const QList<DeviceIteminfo *> list = devices->devices();
+    for (DeviceIteminfo *device : list) {
+        if (qulonglong(device->GroupID) == groupId)
+            return device;
+    }
+    return nullptr;
+}
+
+bool TreeModelServices::canRemoteRecord(ktChannelData *channel)
+{
+    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+    return rights != nullptr && rights->canRemoteRecord(channel);
+}
+
+void TreeModelServices::showMessage(const QString &text)
+{
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showMessage(text);
+}
+
+void TreeModelServices::logGroupAdded(ktGroupData *group)
+{
+    KTLog::instance()->logGroupAdded(group);
+}
+
+void TreeModelServices::logGroupDeleted(ktGroupData *group)
+{
+    KTLog::instance()->logGroupDeleted(group);
+}
+
+void TreeModelServices::logGroupModified(ktGroupData *group)
+{
+    KTLog::instance()->logGroupModified(group);
+}
+
+void TreeModelServices::logChannelAdded(ktChannelData *channel)
+{
+    KTLog::instance()->logChannelAdded(channel);
+}
+
+void TreeModelServices::logChannelDeleted(ktChannelData *channel)
+{
+    KTLog::instance()->logChannelDeleted(channel);
+}
+
+bool TreeModelServices::hasLiveCells(ktChannelData *channel)
+{
+    return !previewCellsOfChannel(channel).isEmpty();
+}
+
+void TreeModelServices::reopenLiveCells(ktChannelData *channel)
+{
+    // Each registered cell opens its stream again when it has none open; no
+    // cell registers before the live view's registry exists.
+    Q_UNUSED(channel)
+}
+
+void TreeModelServices::addRecordChannel(ktChannelData *channel, int state)
+{
+    KTLocalRecordOperator::instance()->addRecordChannel(channel, state);
+}
+
+void TreeModelServices::removeRecordChannel(ktChannelData *channel)
+{
+    KTLocalRecordOperator::instance()->removeChannel(channel);
+}
+
+void TreeModelServices::rebuildRecordModels()
+{
+    LocalRecOperatModel::instance()->rebuildFromTree();
+    LocalRecShowModel::instance()->rebuildFromTree();
+}
+
+void TreeModelServices::detachChannelAlarms(ktChannelData *channel)
+{
+    alarm_tablemodel::instance()->detachChannel(channel);
+}
+
+void TreeModelServices::removeKeptChannelRecord(qulonglong channelId)
+{
+    KTDelGroupChannel::removeChannel(channelId);
+}
+
+void TreeModelServices::refreshDeletedChannelModels()
+{
+    Model_ServiceLocator::reloadDeletedChannels();
+}
