@@ -43,7 +43,6 @@ void logStep(const ktChannelData *channel, const char *text, int line)
 
 ktChannelData::ktChannelData(QObject *parent)
     : ktItemData(parent)
-    , m_icon(skinSvgPath(QStringLiteral("preview/ChannelTree")))
 {
     m_itemType = 4;
 }

@@ -13,7 +13,6 @@
 
 ktGroupData::ktGroupData(QObject *parent)
     : ktItemData(parent)
-    , m_icon(skinSvgPath(QStringLiteral("preview/ChannelTree")))
 {
     m_itemType = 3;
 }

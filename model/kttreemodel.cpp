@@ -1317,15 +1317,14 @@ void ktTreeModel::collectChannelsInUse(ktItemData *item)
 
 void ktTreeModel::refreshItem(ktItemData *item)
 {
-    if (item == nullptr)
-        return;
-    emit dataChanged(item->modelIndex(), item->modelIndex());
+    notifyItemChanged(item);
 }
 
 void ktTreeModel::notifyItemChanged(ktItemData *item)
 {
-    if (item != nullptr && item->modelIndex().isValid())
-        emit dataChanged(item->modelIndex(), item->modelIndex());
+    // The node's index now: a stored one may be older than the last move.
+    if (item != nullptr)
+        notifyIndex(item);
 }
 
 void ktTreeModel::markChannelsOnMap(const QList<qulonglong> &channelIds)
@@ -1532,14 +1531,23 @@ void ktTreeModel::deleteGroup(qulonglong id)
     if (ktTreeModelServices *services = ktTreeModelServices::services())
         services->logGroupDeleted(group);
     removeItem(group, false);
-    // Channels still below the group go with it: no list may keep them.
-    QList<ktChannelData *> below;
-    TreeModelChecks::channelsBelow(group, below);
-    for (ktChannelData *channel : qAsConst(below)) {
-        removeFromPageLists(channel);
-        if (m_channelMap.value(channel->m_id) == channel)
-            m_channelMap.remove(channel->m_id);
-    }
+    // Nodes still below the group go with it: no map or list may keep them.
+    std::function<void(ktItemData *)> forget = [&](ktItemData *node) {
+        for (ktItemData *child : node->children()) {
+            if (ktChannelData *channel = TreeModelChecks::asChannel(child)) {
+                removeFromPageLists(channel);
+                m_deviceViewChannels.removeAll(channel);
+                if (m_channelMap.value(channel->m_id) == channel)
+                    m_channelMap.remove(channel->m_id);
+            } else {
+                if (auto *subgroup = TreeModelChecks::asGroup(child))
+                    forgetGroupNode(subgroup);
+                forget(child);
+            }
+        }
+    };
+    forget(group);
+    forgetGroupNode(group);
     m_groupMap.remove(id);
     if (m_customGroupRoot == group)
         m_customGroupRoot = nullptr;
