@@ -343,7 +343,7 @@ QObject *Model_ServiceLocator::getMainWindow() { return locatorSlots().mainWindo
 
 QList<ktChannelData *> &Model_ServiceLocator::deletedChannels() { return locatorSlots().deletedChannels; }
 
-void Model_ServiceLocator::reloadDeletedChannels()
+void Model_ServiceLocator::refreshDeletedChannelModels()
 {
     LocatorSlots &s = locatorSlots();
     if (!s.secondDelTreeModel || !s.delTreeModel)

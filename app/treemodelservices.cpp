@@ -24,12 +24,32 @@ DeviceIteminfo *TreeModelServices::findDeviceByRecord(qulonglong groupId)
     KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
     if (devices == nullptr)
         return nullptr;
-    const QList<DeviceIteminfo *> list = devices->devices();
-    for (DeviceIteminfo *device : list) {
-        if (qulonglong(device->GroupID) == groupId)
-            return device;
+    if (m_listedFrom != devices) {
+        // Any change of the device list's rows makes the map be read again.
+        m_listedFrom = devices;
+        m_byGroup.clear();
+        m_mapFilled = false;
+        auto forget = [this] { m_mapFilled = false; };
+        QObject::connect(devices, &QAbstractItemModel::modelReset, devices, forget);
+        QObject::connect(devices, &QAbstractItemModel::rowsInserted, devices, forget);
+        QObject::connect(devices, &QAbstractItemModel::rowsRemoved, devices, forget);
+        QObject::connect(devices, &QAbstractItemModel::layoutChanged, devices, forget);
     }
-    return nullptr;
+    if (m_mapFilled) {
+        const auto known = m_byGroup.constFind(groupId);
+        if (known != m_byGroup.constEnd()) {
+            DeviceIteminfo *device = known.value();
+            if (device == nullptr || qulonglong(device->GroupID) == groupId)
+                return device;
+        }
+    }
+    m_byGroup.clear();
+    const QList<DeviceIteminfo *> list = devices->devices();
+    for (DeviceIteminfo *device : list)
+        m_byGroup.insert(qulonglong(device->GroupID), device);
+    m_byGroup.insert(groupId, m_byGroup.value(groupId, nullptr));
+    m_mapFilled = true;
+    return m_byGroup.value(groupId);
 }
 
 bool TreeModelServices::canRemoteRecord(ktChannelData *channel)
@@ -109,5 +129,5 @@ void TreeModelServices::removeKeptChannelRecord(qulonglong channelId)
 
 void TreeModelServices::refreshDeletedChannelModels()
 {
-    Model_ServiceLocator::reloadDeletedChannels();
+    Model_ServiceLocator::refreshDeletedChannelModels();
 }

@@ -2,6 +2,11 @@
 
 #include "model/kttreemodelservices.h"
 
+#include <QHash>
+#include <QPointer>
+
+class KTEquipmentModel;
+
 // Carries out for the device tree what belongs to the layers above it: the
 // device list, the account rights, the notices, the operation log, the live
 // cells, the local recorder, the alarm list and the deleted-device trees.
@@ -27,4 +32,13 @@ public:
     void detachChannelAlarms(ktChannelData *channel) override;
     void removeKeptChannelRecord(qulonglong channelId) override;
     void refreshDeletedChannelModels() override;
+
+private:
+    // Device group id to its device, null for a group without device: every
+    // node of a tree search asks, so the device list is read again only when
+    // its rows changed, an id is new or an entry no longer answers. Sessions
+    // live until exit, so an entry never points at a freed one.
+    QHash<qulonglong, DeviceIteminfo *> m_byGroup;
+    QPointer<KTEquipmentModel> m_listedFrom;
+    bool m_mapFilled = false;
 };
