@@ -1,6 +1,6 @@
 #include "treefilterbench.h"
 
-#include "model/ktitemdata.h"
+#include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
 #include "storage/databasewrap.h"

@@ -30,6 +30,9 @@ private slots:
     void silentPlaybackRoleEmitsNothing();
     void localPlaybackLimitAndSearch();
     void picturePlaybackKeepsOneDevice();
+    void heatMapAndCrossLine_data();
+    void heatMapAndCrossLine();
+    void alarmConfigSpreadsAndRecomputes();
     void faceStatisticsOnDeviceGroup();
     void faceStatisticsOnGroupWithoutChannels();
     void offlineDeviceGroupIsIgnored_data();
@@ -243,6 +246,59 @@ void tst_TreeChecks::picturePlaybackKeepsOneDevice()
     QVERIFY(!m_model->setData(at(group(10)), 2, ktTreeModel::PicturePlaybackCheckRole));
     channel(102)->m_deviceId = 99;
     QVERIFY(!m_model->setData(at(channel(102)), 2, ktTreeModel::TagPlaybackCheckRole));
+}
+
+void tst_TreeChecks::heatMapAndCrossLine_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::newRow("heat map") << int(ktTreeModel::HeatMapCheckRole);
+    QTest::newRow("cross line") << int(ktTreeModel::CrossLineCheckRole);
+}
+
+void tst_TreeChecks::heatMapAndCrossLine()
+{
+    QFETCH(int, role);
+    QList<QPair<ktChannelData *, bool>> told;
+    auto record = [&told](ktChannelData *c, bool on) { told.append({c, on}); };
+    connect(m_model, &ktTreeModel::updataHeatMap, this, record);
+    connect(m_model, &ktTreeModel::updataCross, this, record);
+    QSignalSpy rows(m_model, &QAbstractItemModel::dataChanged);
+    ktChannelData *camera = channel(200);
+    QVERIFY(m_model->setData(at(camera), 2, role));
+    QCOMPARE(m_model->data(at(camera), role).toInt(), 2);
+    QCOMPARE(told, (QList<QPair<ktChannelData *, bool>>{{camera, true}}));
+    QCOMPARE(rows.count(), 1);
+    // A group stores the value without telling the page.
+    QVERIFY(m_model->setData(at(group(11)), 2, role));
+    QCOMPARE(told.size(), 1);
+    if (role == ktTreeModel::HeatMapCheckRole)
+        m_model->clearHeatMapCheck(camera);
+    else
+        m_model->clearCrossLineCheck(camera);
+    QCOMPARE(m_model->data(at(camera), role).toInt(), 0);
+}
+
+void tst_TreeChecks::alarmConfigSpreadsAndRecomputes()
+{
+    QSignalSpy rows(m_model, &QAbstractItemModel::dataChanged);
+    QVERIFY(m_model->setData(at(group(10)), 2, ktTreeModel::AlarmConfigCheckRole));
+    QCOMPARE(channel(117)->m_checkAlarmConfig, 2u);
+    QCOMPARE(group(1)->m_checkAlarmConfig, 1u);
+    QVERIFY(m_model->setData(at(channel(100)), 0, ktTreeModel::AlarmConfigCheckRole));
+    QCOMPARE(group(10)->m_checkAlarmConfig, 1u);
+    QCOMPARE(rows.count(), 0);
+    m_model->clearAlarmConfigChecks();
+    QCOMPARE(group(10)->m_checkAlarmConfig, 0u);
+    QCOMPARE(channel(117)->m_checkAlarmConfig, 0u);
+
+    // The custom-group variant counts only channels the account may record:
+    // a checked one it may not record leaves its group unchecked.
+    m_services.unrecordable = {200};
+    QVERIFY(m_model->setData(at(channel(200)), 2, ktTreeModel::CustomGroupAlarmCheckRole));
+    QCOMPARE(channel(200)->m_checkCustomGroupAlarm, 2u);
+    QCOMPARE(group(11)->m_checkCustomGroupAlarm, 0u);
+    QVERIFY(m_model->setData(at(channel(300)), 2, ktTreeModel::CustomGroupAlarmCheckRole));
+    QCOMPARE(group(12)->m_checkCustomGroupAlarm, 2u);
 }
 
 void tst_TreeChecks::faceStatisticsOnDeviceGroup()
