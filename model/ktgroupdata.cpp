@@ -10,6 +10,7 @@
 #include "storage/localconfig.h"
 
 #include <QRegExp>
+#include <QThread>
 
 ktGroupData::ktGroupData(QObject *parent)
     : ktItemData(parent)
@@ -22,7 +23,9 @@ ktGroupData::~ktGroupData()
     // A group leaves the tree model's group map with its node.
     if (m_itemType != 3)
         return;
-    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+    // Nodes the database workers made and drop are in no map of the model.
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    if (tree != nullptr && tree->thread() == QThread::currentThread())
         tree->forgetGroupNode(this);
 }
 
