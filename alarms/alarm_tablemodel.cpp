@@ -55,3 +55,16 @@ bool alarm_tablemodel::diskWorkerRunning() const
 {
     return m_diskWorker->isRunning();
 }
+
+void alarm_tablemodel::detachChannel(ktChannelData *channel)
+{
+    // No alarm recording or download is kept per channel yet, so the capture
+    // worker holds nothing for it.
+    Q_UNUSED(channel)
+}
+
+void alarm_tablemodel::detachDevice(DeviceIteminfo *device, int flag)
+{
+    Q_UNUSED(device)
+    Q_UNUSED(flag)
+}

@@ -2,7 +2,9 @@
 
 #include <QObject>
 
+class DeviceIteminfo;
 class QStandardItemModel;
+class ktChannelData;
 class ktDiskWorkThreadWrap;
 
 // The one list of received alarms, shown by the alarm dock's table. Made on
@@ -22,6 +24,11 @@ public:
     // timeoutMs (it is then left running, never destroyed).
     bool stopDiskWorker(int timeoutMs);
     bool diskWorkerRunning() const;
+    // Before a channel is deleted: its alarm recording and downloads end and
+    // the capture worker finishes its work for it.
+    void detachChannel(ktChannelData *channel);
+    // The same for every channel of a device (flag passed to the recordings).
+    void detachDevice(DeviceIteminfo *device, int flag);
 
 signals:
     void clearAllAlarmForEmap();

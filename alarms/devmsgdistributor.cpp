@@ -68,6 +68,11 @@ void DevMsgDistributor::postAlarm(DeviceIteminfo *device, int alarmType, qulongl
     m_cache[device].append(alarm);
 }
 
+void DevMsgDistributor::removeDevice(DeviceIteminfo *device)
+{
+    m_cache.remove(device);
+}
+
 void DevMsgDistributor::postJsonAlarm(DeviceIteminfo *device, const char *data, int length)
 {
     if (device == nullptr || data == nullptr || length <= 0)

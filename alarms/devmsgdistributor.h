@@ -46,6 +46,8 @@ public:
     void postAlarm(DeviceIteminfo *device, int alarmType, qulonglong channelBits, int state, DevTime time);
     // Queues a copy of a JSON message ({"logInfo": ...} is an operation-log entry).
     void postJsonAlarm(DeviceIteminfo *device, const char *data, int length);
+    // Drops every queued alarm of the device (it is being deleted).
+    void removeDevice(DeviceIteminfo *device);
     // A device event of a known type, without channel; data holds the
     // event's 8-byte time record.
     void postEvent(DeviceIteminfo *device, int eventType, int value, qulonglong data);

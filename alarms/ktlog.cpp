@@ -1,5 +1,6 @@
 #include "alarms/ktlog.h"
 
+#include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
@@ -22,8 +23,14 @@ namespace {
 constexpr int systemLogLogout = 2;
 constexpr int systemLogScreenLocked = 3;
 // Operation log: main type of group-channel entries and their sub types.
+constexpr int operationLogDevice = 1;
+constexpr int operationLogGroup = 2;
 constexpr int operationLogChannel = 3;
+constexpr int operationLogRemoteConfig = 4;
+constexpr int operationLogAdd = 0;
+constexpr int operationLogDelete = 1;
 constexpr int operationLogModify = 2;
+constexpr int operationLogRemoteSetting = 5;
 
 DataBaseWrap *alarmDataBase()
 {
@@ -102,27 +109,110 @@ void KTLog::logScreenLocked()
     addSystemLog(systemLogScreenLocked, QString());
 }
 
-void KTLog::logChannelModified(ktChannelData *channel)
+void KTLog::addOperationLog(int mainType, int subType, const OperationTarget &target)
 {
-    if (deviceLoginMode == 1 || channel == nullptr)
+    if (deviceLoginMode == 1)
         return;
     const KTUser *user = Model_ServiceLocator::getCurrentUser();
     if (!user)
         return;
-
-    QString groupName;
-    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel()) {
-        if (const ktGroupData *group = tree->findGroup(channel->groupId()))
-            groupName = group->name();
-    }
     const QString empty = QStringLiteral("");
     alarmDataBase()->queueSql(
         QStringLiteral("INSERT INTO TOperationLog(UserID, GroupID, GroupChannelID, HappenTime, LogType, "
                        "Content, Comment, UserName, GroupName, ChannelName, DeviceName)"
                        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        QVariantList{user->ID, qint64(channel->groupId()), qint64(channel->id()),
-                     timeText(QDateTime::currentDateTime()), operationLogChannel, operationLogModify,
-                     empty, user->Name, groupName, channel->name(), empty});
+        QVariantList{user->ID, target.groupId, target.channelId, timeText(QDateTime::currentDateTime()),
+                     mainType, subType, empty, user->Name, target.groupName, target.channelName,
+                     target.deviceName});
+}
+
+KTLog::OperationTarget KTLog::channelTarget(ktChannelData *channel)
+{
+    OperationTarget target;
+    target.groupId = qint64(channel->groupId());
+    target.channelId = qint64(channel->id());
+    target.channelName = channel->name();
+    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel()) {
+        if (const ktGroupData *group = tree->findGroup(channel->groupId()))
+            target.groupName = group->name();
+    }
+    return target;
+}
+
+KTLog::OperationTarget KTLog::groupTarget(ktGroupData *group)
+{
+    OperationTarget target;
+    target.groupId = qint64(group->id());
+    target.groupName = group->name();
+    return target;
+}
+
+KTLog::OperationTarget KTLog::deviceTarget(DeviceIteminfo *device)
+{
+    OperationTarget target;
+    target.groupId = device->GroupID;
+    target.deviceName = device->Name;
+    return target;
+}
+
+void KTLog::logChannelModified(ktChannelData *channel)
+{
+    if (channel != nullptr)
+        addOperationLog(operationLogChannel, operationLogModify, channelTarget(channel));
+}
+
+void KTLog::logChannelAdded(ktChannelData *channel)
+{
+    if (channel != nullptr)
+        addOperationLog(operationLogChannel, operationLogAdd, channelTarget(channel));
+}
+
+void KTLog::logChannelDeleted(ktChannelData *channel)
+{
+    if (channel != nullptr)
+        addOperationLog(operationLogChannel, operationLogDelete, channelTarget(channel));
+}
+
+void KTLog::logGroupAdded(ktGroupData *group)
+{
+    if (group != nullptr)
+        addOperationLog(operationLogGroup, operationLogAdd, groupTarget(group));
+}
+
+void KTLog::logGroupDeleted(ktGroupData *group)
+{
+    if (group != nullptr)
+        addOperationLog(operationLogGroup, operationLogDelete, groupTarget(group));
+}
+
+void KTLog::logGroupModified(ktGroupData *group)
+{
+    if (group != nullptr)
+        addOperationLog(operationLogGroup, operationLogModify, groupTarget(group));
+}
+
+void KTLog::logDeviceAdded(DeviceIteminfo *device)
+{
+    if (device != nullptr)
+        addOperationLog(operationLogDevice, operationLogAdd, deviceTarget(device));
+}
+
+void KTLog::logDeviceDeleted(DeviceIteminfo *device)
+{
+    if (device != nullptr)
+        addOperationLog(operationLogDevice, operationLogDelete, deviceTarget(device));
+}
+
+void KTLog::logDeviceModified(DeviceIteminfo *device)
+{
+    if (device != nullptr)
+        addOperationLog(operationLogDevice, operationLogModify, deviceTarget(device));
+}
+
+void KTLog::logRemoteConfig(DeviceIteminfo *device)
+{
+    if (device != nullptr)
+        addOperationLog(operationLogRemoteConfig, operationLogRemoteSetting, deviceTarget(device));
 }
 
 void KTLog::deleteExpiredLogs()

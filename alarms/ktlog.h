@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QString>
 
+class DeviceIteminfo;
 class QDateTime;
 class ktChannelData;
+class ktGroupData;
 
 // The process-wide log writer. Its methods build one log entry each and hand
 // the statement to the "Alarm" database worker, which writes it with its next
@@ -24,6 +26,18 @@ public:
     // or icon type was modified (main type 3, sub type 2). Nothing in
     // device-login mode, for no channel or while no account is logged in.
     void logChannelModified(ktChannelData *channel);
+    // Operation log entries of the same kind: channels (main type 3), groups
+    // (2), devices (1), each added (sub type 0), deleted (1) or modified (2),
+    // and a device's remote configuration (main type 4, sub type 5).
+    void logChannelAdded(ktChannelData *channel);
+    void logChannelDeleted(ktChannelData *channel);
+    void logGroupAdded(ktGroupData *group);
+    void logGroupDeleted(ktGroupData *group);
+    void logGroupModified(ktGroupData *group);
+    void logDeviceAdded(DeviceIteminfo *device);
+    void logDeviceDeleted(DeviceIteminfo *device);
+    void logDeviceModified(DeviceIteminfo *device);
+    void logRemoteConfig(DeviceIteminfo *device);
 
     // Deletes the rows of the three log tables that are older than the kept
     // days ("gen/logkeepingtime"), counted back from today 00:00.
@@ -33,5 +47,19 @@ public:
     static QString timeText(const QDateTime &time);
 
 private:
+    // What an operation log entry names.
+    struct OperationTarget
+    {
+        qint64 groupId = 0;
+        qint64 channelId = 0;
+        QString groupName;
+        QString channelName;
+        QString deviceName;
+    };
+    static OperationTarget channelTarget(ktChannelData *channel);
+    static OperationTarget groupTarget(ktGroupData *group);
+    static OperationTarget deviceTarget(DeviceIteminfo *device);
+    void addOperationLog(int mainType, int subType, const OperationTarget &target);
+
     KTLog() = default;
 };

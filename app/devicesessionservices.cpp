@@ -133,10 +133,10 @@ void DeviceSessionServices::updateGrpIconStatusForDev(DeviceIteminfo *device)
         tree->updateGrpIconStatusForDev(device);
 }
 
-void DeviceSessionServices::refreshDeviceCells(DeviceIteminfo *device)
+void DeviceSessionServices::reopenLiveCells(DeviceIteminfo *device)
 {
     if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
-        tree->refreshDeviceCells(device);
+        tree->reopenLiveCells(device);
 }
 
 void DeviceSessionServices::updateChannelStates(DeviceIteminfo *device, int channelNo, int type,
@@ -264,7 +264,7 @@ void DeviceSessionServices::updateChannelCount(DeviceIteminfo *device, int count
     if (tree == nullptr)
         return;
     device->m_AlarmDbChnList.clear();
-    const QMap<int, bool> existing = tree->pruneDeviceChannels(device->ID, count);
+    const QMap<int, bool> existing = tree->trimDeviceChannels(device->ID, count);
     if (count < device->ChannelNum) {
         device->ChannelNum = count;
         return;
@@ -303,15 +303,10 @@ void DeviceSessionServices::releaseChannels(DeviceIteminfo *device)
     tree->findChannelsOfDevice(device->ID, channels, -1);
     auto *window = qobject_cast<MainWindow *>(Model_ServiceLocator::getMainWindow());
     for (ktChannelData *channel : qAsConst(channels)) {
-        if (device->m_conn != nullptr) {
-            if (channel->m_daySearchHandle != nullptr)
-                device->m_conn->stopRecordSearch(channel->m_daySearchHandle);
-            if (channel->m_monthSearchHandle != nullptr)
-                device->m_conn->stopRecordSearch(channel->m_monthSearchHandle);
-        }
+        channel->closeRecordSearches(device->m_conn, 2);
         channel->m_daySearchHandle = nullptr;
         channel->m_monthSearchHandle = nullptr;
-        tree->setData(tree->indexOf(channel), 0, ktTreeModel::RemotePlaybackCheckRole);
+        tree->setData(tree->indexOf(channel), 0, ktTreeModel::SilentPlaybackCheckRole);
         if (window == nullptr)
             continue;
         if (auto *playback = qobject_cast<Widget_Playback *>(window->findPage(QStringLiteral("Remote_PlayBack"))))

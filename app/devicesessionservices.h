@@ -19,7 +19,7 @@ public:
     void updateChStates(DeviceIteminfo *device, int channelNo, bool perChannel, int type) override;
     void applySwitchAlarmStates(DeviceIteminfo *device, int channelNo, bool useConnectState) override;
     void updateGrpIconStatusForDev(DeviceIteminfo *device) override;
-    void refreshDeviceCells(DeviceIteminfo *device) override;
+    void reopenLiveCells(DeviceIteminfo *device) override;
     void updateChannelStates(DeviceIteminfo *device, int channelNo, int type, bool fromChannelStatus) override;
     void updateChannelCount(DeviceIteminfo *device, int count, int analogCount) override;
     void releaseChannels(DeviceIteminfo *device) override;

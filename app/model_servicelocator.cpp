@@ -10,6 +10,7 @@
 #include "alarms/ktlog.h"
 #include "alarms/ktlogtimer.h"
 #include "app/devicesessionservices.h"
+#include "app/treemodelservices.h"
 #include "app/ktsizewidget.h"
 #include "app/ktsplashscreen.h"
 #include "comm/deviceiteminfo.h"
@@ -183,6 +184,7 @@ void Model_ServiceLocator::createCoreObjects(Model_ServiceLocator *locator)
 {
     LocatorSlots &s = locatorSlots();
     DeviceSessionServices::install();
+    TreeModelServices::install();
     // The tree and the shared widgets reach the device list and the log, which
     // sit above them, through these.
     ktChannelData::setDeviceLookup([](qulonglong deviceId) -> DeviceIteminfo * {
@@ -341,7 +343,7 @@ QObject *Model_ServiceLocator::getMainWindow() { return locatorSlots().mainWindo
 
 QList<ktChannelData *> &Model_ServiceLocator::deletedChannels() { return locatorSlots().deletedChannels; }
 
-void Model_ServiceLocator::reloadDeletedChannels()
+void Model_ServiceLocator::refreshDeletedChannelModels()
 {
     LocatorSlots &s = locatorSlots();
     if (!s.secondDelTreeModel || !s.delTreeModel)
@@ -442,7 +444,10 @@ void Model_ServiceLocator::customEvent(QEvent *event)
     } else if (type == 1032 && kind == 3) {
         channelsLoaded();
     } else if (type == 1046 && kind == 3) {
-        // The tree takes the schedule manager's channel lists once both offer them.
+        if (s.treeModel && s.recordScheduleMng) {
+            s.treeModel->applyRecordStrategies(s.recordScheduleMng->strategyRows());
+            s.treeModel->applyRecordingFlags(s.recordScheduleMng->recordingRows());
+        }
     } else if (type == 1049 && kind == 3) {
         if (s.emapsModel)
             s.emapsModel->copyMaps();

@@ -1255,7 +1255,7 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
             services->updateChStates(this, -1, true, 0);
             services->updateGrpIconStatusForDev(this);
             services->devConnectStatusChange(ID);
-            services->refreshDeviceCells(this);
+            services->reopenLiveCells(this);
         }
     }
 
@@ -1412,7 +1412,7 @@ void DeviceIteminfo::channelsStored()
         services->updateChStates(this, -1, true, 0);
         services->devConnectStatusChange(ID);
         services->updateGrpIconStatusForDev(this);
-        services->refreshDeviceCells(this);
+        services->reopenLiveCells(this);
     }
 }
 

@@ -65,7 +65,7 @@ public:
     virtual void updateChStates(DeviceIteminfo *device, int channelNo, bool perChannel, int type) = 0;
     virtual void applySwitchAlarmStates(DeviceIteminfo *device, int channelNo, bool useConnectState) = 0;
     virtual void updateGrpIconStatusForDev(DeviceIteminfo *device) = 0;
-    virtual void refreshDeviceCells(DeviceIteminfo *device) = 0;
+    virtual void reopenLiveCells(DeviceIteminfo *device) = 0;
     // The session's own channel records (device-login mode) follow the device.
     virtual void updateChannelStates(DeviceIteminfo *device, int channelNo, int type,
                                      bool fromChannelStatus) = 0;

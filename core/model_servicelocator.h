@@ -86,7 +86,8 @@ public:
     static void setMainWindow(QObject *window);
     static QObject *getMainWindow();
 
-    static void reloadDeletedChannels();
+    // Both deleted-device trees show the kept-channel list again.
+    static void refreshDeletedChannelModels();
     static QList<ktChannelData *> &deletedChannels();
 
     static KTLogTimer *getLogTimer();

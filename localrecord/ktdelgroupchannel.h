@@ -18,4 +18,6 @@ public:
     // receiver's thread when the event arrives.
     static void load(QList<ktChannelData *> *target, QObject *receiver, int mode = 0,
                      qulonglong id = 0);
+    // Queues the removal of the kept copy of that group channel.
+    static void removeChannel(qulonglong groupChannelId);
 };

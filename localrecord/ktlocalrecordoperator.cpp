@@ -2,6 +2,9 @@
 
 #include "localrecord/ktdiskworkthreadwrap.h"
 #include "localrecord/localrecoperatmodel.h"
+#include "localrecord/localrecshowmodel.h"
+
+#include <QMutexLocker>
 
 
 KTLocalRecordOperator::KTLocalRecordOperator()
@@ -48,4 +51,26 @@ void KTLocalRecordOperator::stopAll(QObject *model, int closing)
     } else {
         emit operations->StopRecordComplete();
     }
+}
+
+void KTLocalRecordOperator::addRecordChannel(ktChannelData *channel, int state)
+{
+    if (channel == nullptr)
+        return;
+    LocalRecOperatModel *model = LocalRecOperatModel::instance();
+    {
+        QMutexLocker lock(model->mutex());
+        if (!model->hasChannel(channel))
+            emit localRecordStatusChanegeReq(channel, state);
+    }
+    emit InsertChannelInfo(channel);
+}
+
+void KTLocalRecordOperator::removeChannel(ktChannelData *channel)
+{
+    if (channel == nullptr)
+        return;
+    // No recording runs yet; the channel leaves the models the recorder reads.
+    LocalRecOperatModel::instance()->removeChannel(channel);
+    LocalRecShowModel::instance()->removeChannel(channel);
 }

@@ -22,6 +22,11 @@ public:
     // model emits StopRecordComplete().
     void postRecordCommand(QObject *model, int closing);
     ktDiskWorkThreadWrap *worker() const { return m_worker; }
+    // A channel the tree gives a recording strategy (state 10): announced to
+    // the operation model unless it holds it, and to the status model.
+    void addRecordChannel(ktChannelData *channel, int state);
+    // The channel stops recording and leaves both models.
+    void removeChannel(ktChannelData *channel);
 
 signals:
     void InsertChannelInfo(ktChannelData *channel);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QList>
+#include <QRecursiveMutex>
 
 class ktChannelData;
 
@@ -17,6 +19,15 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
+    // Refills the channels from the tree: those with a recording strategy that
+    // the account may record.
+    void rebuildFromTree();
+    // Guards the channel list; the recorder's worker reads it too.
+    QRecursiveMutex *mutex() { return &m_mutex; }
+    bool hasChannel(ktChannelData *channel) const { return m_channels.contains(channel); }
+    void removeChannel(ktChannelData *channel);
+    QList<ktChannelData *> channels() const { return m_channels; }
+
 signals:
     void StopRecordComplete();
     void recThreadStop();
@@ -26,4 +37,7 @@ public slots:
 
 private:
     LocalRecOperatModel();
+
+    QRecursiveMutex m_mutex;
+    QList<ktChannelData *> m_channels;
 };

@@ -1,5 +1,8 @@
 #include "localrecord/localrecshowmodel.h"
 
+#include "core/model_servicelocator.h"
+#include "model/kttreemodel.h"
+
 LocalRecShowModel::LocalRecShowModel()
     : QAbstractTableModel(nullptr)
 {
@@ -28,4 +31,18 @@ QVariant LocalRecShowModel::data(const QModelIndex &, int) const
 
 void LocalRecShowModel::InsertRecChnInfo(ktChannelData *)
 {
+}
+
+void LocalRecShowModel::rebuildFromTree()
+{
+    beginResetModel();
+    m_channels.clear();
+    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+        m_channels = tree->channelMap().values();
+    endResetModel();
+}
+
+void LocalRecShowModel::removeChannel(ktChannelData *channel)
+{
+    m_channels.removeAll(channel);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QList>
 
 class ktChannelData;
 
@@ -15,9 +16,16 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
+    // Refills the recording states from the tree's channels.
+    void rebuildFromTree();
+    void removeChannel(ktChannelData *channel);
+    QList<ktChannelData *> channels() const { return m_channels; }
+
 public slots:
     void InsertRecChnInfo(ktChannelData *channel);
 
 private:
     LocalRecShowModel();
+
+    QList<ktChannelData *> m_channels;
 };

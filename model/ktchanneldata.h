@@ -15,6 +15,8 @@ public:
 
     QIcon icon(int role) override;
     QIcon topologyIcon() override;
+    // The colour of the channel's group.
+    QColor textColor() override;
     bool compare(const QRegExp &expression, int filterType) override;
 
     // The channel's device session: in device-login mode the logged-in device,
@@ -33,6 +35,10 @@ public:
 
     void setDaySearchHandle(void *handle) { m_daySearchHandle = handle; }
     void setMonthSearchHandle(void *handle) { m_monthSearchHandle = handle; }
+    // Stops through the device object the day search (which 0), the month
+    // search (1) or both (2) and forgets their handles; nothing without a
+    // device object or for another value.
+    void closeRecordSearches(devBase *connection, int which);
     // Copies id, group id, device id, name, group name and device name.
     void copyFrom(const ktChannelData *source);
 
@@ -42,6 +48,10 @@ public:
     // Offline not 0: the channel shows offline and no port alarm; otherwise
     // online with the status flag.
     void setSwitchAlarmStatus(int offline, int flag);
+    // The status a live cell gives the channel; update refreshes its row.
+    void setPreviewStatus(int status, bool update);
+    // The alarm type starts (on) or ends on the channel.
+    void setAlarmActive(int alarmType, bool on);
 
     qulonglong groupId() const { return m_groupId; }
     qulonglong deviceId() const { return m_deviceId; }

@@ -54,7 +54,7 @@ QVariant ktDevTableModel::data(const QModelIndex &index, int role) const
     case 1:
         return role == Qt::DisplayRole ? QVariant(channel->m_groupName) : QVariant();
     case 2:
-        return role == Qt::DisplayRole ? QVariant(channel->deviceName()) : QVariant();
+        return role == Qt::DisplayRole ? QVariant(channel->m_deviceName) : QVariant();
     case 3:
         return role == Qt::DisplayRole ? QVariant(channel->name()) : QVariant();
     case 4:
@@ -152,4 +152,15 @@ ktChannelData *ktDevTableModel::rowObjectFromProxyIndex(const QModelIndex &proxy
     if (!proxyIndex.isValid())
         return nullptr;
     return rowObjectAt(toSourceIndex(proxyIndex).row());
+}
+
+void ktDevTableModel::removeChannel(ktChannelData *channel)
+{
+    const int row = m_rows.indexOf(channel);
+    if (row < 0)
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+    updateHeaderState();
 }

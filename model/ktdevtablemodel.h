@@ -46,6 +46,8 @@ public:
 
     // The rows become the given channels; the header state follows.
     void setChannels(const QList<ktChannelData *> &channels);
+    // The channel's row leaves the table (its channel is being deleted).
+    void removeChannel(ktChannelData *channel);
     // Every row takes that check state; no header signal.
     Q_INVOKABLE void setAllChecked(int state);
     // Emits the header's state: 0 none checked (also for no rows), 1 some, 2 all.

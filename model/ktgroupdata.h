@@ -9,11 +9,19 @@ class ktGroupData : public ktItemData
     Q_OBJECT
 public:
     explicit ktGroupData(QObject *parent = nullptr);
+    ~ktGroupData() override;
 
     QIcon icon(int role) override;
     QIcon topologyIcon() override;
     QColor textColor() override;
     bool compare(const QRegExp &expression, int filterType) override;
+
+    // Custom groups are offered (the BRAND_020 or BRAND_100 build).
+    static bool customGroupsEnabled();
+    // The device of that device group logs in over HTTPS: its nodes are not listed.
+    static bool isHttpsDeviceGroup(qulonglong groupId);
+    // A custom group (or their root) that the filter type does not show.
+    bool hiddenCustomGroup(int filterType) const;
 
     // Copies id, name, group name and device name; the copy shows online.
     void copyFrom(const ktGroupData *source);

@@ -1,5 +1,7 @@
 #include "model/ktitemdata.h"
 
+#include "core/skinresource.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegExp>
@@ -107,9 +109,14 @@ QIcon ktItemData::topologyIcon()
     return QIcon();
 }
 
+bool ktItemData::darkSkin()
+{
+    return skinName().startsWith(QLatin1String("dark"));
+}
+
 QColor ktItemData::textColor()
 {
-    return QColor(QStringLiteral("#FFFFFF"));
+    return QColor(darkSkin() ? QStringLiteral("#FFFFFF") : QStringLiteral("#2d3e50"));
 }
 
 QString ktItemData::name() const

@@ -46,6 +46,8 @@ public:
     // The node at that address while it is alive, else null. Addresses that
     // travel in drag payloads are looked up here before anyone follows them.
     static ktItemData *liveNode(quint64 address);
+    // The skin is a dark one: tree texts are white.
+    static bool darkSkin();
 
     QModelIndex modelIndex() const { return m_modelIndex; }
     void setModelIndex(const QModelIndex &index) { m_modelIndex = index; }

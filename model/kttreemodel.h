@@ -11,12 +11,58 @@ class ktGroupData;
 class ktItemData;
 
 // The one model of groups, devices and channels. It keeps the tree of nodes, the
-// maps from record ids to group and channel nodes, and the TGroup and
-// TGroupChannel records in step with the tree.
+// maps from record ids to group and channel nodes, one check selection per page
+// that shows the tree with check boxes, and the TGroup and TGroupChannel records
+// in step with the tree.
 class ktTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
+    // Item-data roles beyond Qt's own: the marks of the tree views, one check
+    // role per page and the icon variants.
+    enum Role {
+        ChannelDropRole = 357,
+        HoverRole = 358,
+        RemotePlaybackCheckRole = 359,
+        LiveIconRole = 360,
+        FaceDeviceCheckRole = 361,
+        AccountRightCheckRole = 362,
+        AlarmConfigCheckRole = 363,
+        GroupOnlineIconRole = 364,
+        RecordStrategyCheckRole = 365,
+        LocalPlaybackCheckRole = 366,
+        LocalRecordIconRole = 367,
+        MapIconRole = 368,
+        PicturePlaybackCheckRole = 369,
+        HumanVehicleCheckRole = 370,
+        LogPageCheckRole = 371,
+        AttendanceCheckRole = 372,
+        SilentPlaybackCheckRole = 373,
+        RepeatVisitorsCheckRole = 374,
+        HeatMapCheckRole = 375,
+        FaceStatisticsCheckRole = 376,
+        CrossLineCheckRole = 377,
+        TagPlaybackCheckRole = 378,
+        GroupOfflineIconRole = 379,
+        CustomGroupAlarmCheckRole = 380,
+        PreviewDropRole = 381
+    };
+
+    // One row of the local recording tables handed over at start-up.
+    struct StrategyRow
+    {
+        qulonglong channelId = 0;
+        int strategyId = -1;
+        bool recordFlag = false;
+        bool secondFlag = false;
+    };
+    struct RecordingRow
+    {
+        qulonglong channelId = 0;
+        int strategyId = -1;
+        bool flag = false;
+    };
+
     explicit ktTreeModel(QObject *parent = nullptr);
     ~ktTreeModel() override;
 
@@ -25,22 +71,28 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // Role RemotePlaybackCheckRole: a channel's remote-playback check.
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
-    static constexpr int RemotePlaybackCheckRole = Qt::UserRole + 117;
+    // The answer of a check role for a node that shows no check box of that page.
+    static QString unShowCheckBox() { return QStringLiteral("UnShowCheckBox"); }
 
-    // Queues the reads of every group and channel row; the completion events
-    // 1031 and 1032 go to receiver, which then calls rebuildGroupMap and
-    // recreateChannels.
+    // Loading, in the order the service locator drives it: the reads of every
+    // group and channel row go into maps of their own; their completion events
+    // (1031, 1032) go to receiver, which then calls rebuildGroupMap
+    // (groupMapForLoad(), true) and recreateChannels; attachFixedGroups
+    // places everything once the start-up reads are done.
     void loadFromDatabase(QObject *receiver);
     void rebuildGroupMap(QMap<qulonglong, ktGroupData *> *groups, bool recreate);
     void recreateChannels();
     void attachFixedGroups();
     void attachGroups(QMap<qulonglong, ktGroupData *> &groups, bool importMode);
     void attachGroupChannels(ktGroupData *group, bool importMode);
+    // The maps the database reads fill; the GUI thread takes them only in
+    // rebuildGroupMap and recreateChannels.
+    QMap<qulonglong, ktGroupData *> *groupMapForLoad() { return &m_loadedGroups; }
+    QMap<qulonglong, ktChannelData *> *channelMapForLoad() { return &m_loadedChannels; }
 
     bool addGroup(ktGroupData *group, bool insertRecord);
     bool addChannel(ktChannelData *channel, bool insertRecord);
@@ -55,51 +107,178 @@ public:
     QList<ktChannelData *> channelsOfDevice(qulonglong deviceId) const;
     void findChannelsOfDevice(qulonglong deviceId, QList<ktChannelData *> &out, int channelNo) const;
     void channelsOfGroup(QList<ktChannelData *> &out, qulonglong groupId) const;
+    // Every channel below the node whose group and device exist, with their
+    // names filled in.
+    QList<ktChannelData *> channelsUnder(ktItemData *item);
     QList<ktGroupData *> allGroups() const;
     QMap<qulonglong, ktChannelData *> channelMap() const { return m_channelMap; }
     ktGroupData *root() const { return m_root; }
+    ktGroupData *customGroupRoot() const { return m_customGroupRoot; }
     ktItemData *itemFromIndex(const QModelIndex &index) const;
     int itemTypeOf(const QModelIndex &index) const;
     QModelIndex indexOf(ktItemData *item) const;
     QModelIndex indexForItem(ktItemData *item) const;
+    // Whether a channel below the node belongs to a device that streams now;
+    // the channels found are the channels-in-use list.
+    bool hasChannelsInUse(ktItemData *item);
+    void collectChannelsInUse(ktItemData *item);
+    QList<ktChannelData *> channelsInUse() const { return m_channelsInUse; }
     void refreshItem(ktItemData *item);
-
-    // The device's channels follow its state: from each channel's connect
-    // status (perChannel) or from the session's connection state; type 0 also
-    // moves their preview status.
-    void updateChStates(DeviceIteminfo *device, int channelNo, bool perChannel, int type);
-    // The online flag and port status flag of the device's channel rows.
-    void applySwitchAlarmStates(DeviceIteminfo *device, int channelNo, bool useConnectState);
-    // The device's node: online state and face and vehicle capabilities.
-    void updateGrpIconStatusForDev(DeviceIteminfo *device);
-    // The live cells showing the device's channels after a login.
-    void refreshDeviceCells(DeviceIteminfo *device);
-    // Removes the device's channels numbered count or above; the numbers of
-    // those that remain, each mapped to true.
-    QMap<int, bool> pruneDeviceChannels(qulonglong deviceId, int count);
     void notifyItemChanged(ktItemData *item);
+    void markChannelsOnMap(const QList<qulonglong> &channelIds);
+    // After a login: every live cell of the device's channels opens its stream again.
+    void reopenLiveCells(DeviceIteminfo *device);
     void setItemsDisabled(bool disabled) { m_itemsDisabled = disabled; }
     bool fixedGroupsPending() const { return m_fixedGroupsPending; }
+    bool deviceViewPending() const { return m_deviceViewPending; }
+    // A group node goes away: its map entry goes with it.
+    void forgetGroupNode(ktGroupData *group);
 
-    // The maps the database reads fill; left alone until their events arrive.
-    QMap<qulonglong, ktGroupData *> *groupMapForLoad() { return &m_groupMap; }
-    QMap<qulonglong, ktChannelData *> *channelMapForLoad() { return &m_channelMap; }
+    // Channel and device state.
+    void updateChStates(DeviceIteminfo *device, int channelNo, bool perChannel, int type);
+    void applySwitchAlarmStates(DeviceIteminfo *device, int channelNo, bool useConnectState);
+    void updateGrpIconStatusForDev(DeviceIteminfo *device);
+
+    // The selections of the pages.
+    QList<ktChannelData *> playbackChannels() const { return m_playbackList; }
+    QList<ktChannelData *> localPlaybackChannels() const { return m_localPlaybackList; }
+    QList<ktChannelData *> faceDeviceChannels() const { return m_faceDeviceList; }
+    QList<ktChannelData *> attendanceChannels() const { return m_attendanceList; }
+    QList<ktChannelData *> repeatVisitorChannels() const { return m_repeatVisitorsList; }
+    QList<ktChannelData *> faceStatisticsChannels() const { return m_faceStatisticsList; }
+    QList<ktChannelData *> humanVehicleChannels() const { return m_humanVehicleList; }
+    QList<ktChannelData *> logPageChannels() const { return m_logPageList; }
+    void pictureChannels(QList<ktChannelData *> &out) const;
+    DeviceIteminfo *firstCheckedPictureDevice() const;
+    DeviceIteminfo *firstCheckedTagDevice() const;
+    void tagChannelNumbers(QList<int> &out) const;
+    void clearPlaybackChecks();
+    void clearLocalPlaybackChecks();
+    void clearPictureChecks();
+    void clearTagChecks();
+    void clearFaceAnalysisChecks();
+    void clearRepeatVisitorChecks();
+    void clearLogPageChecks();
+    void clearHeatMapCheck(ktChannelData *channel);
+    void clearCrossLineCheck(ktChannelData *channel);
+    void removeDeviceFromRepeatVisitorChannels(qulonglong deviceId);
+    void clearFaceDeviceChecks(bool faceRole);
+    void clearFaceDeviceChecksUnder(ktItemData *item, bool faceRole);
+    void clearAlarmConfigChecks();
+    void checkAllChannelsForAccount();
+    void showStrategyChannels(int strategyId);
+    void collectStrategyChannels(QList<qulonglong> &ids, QMap<qulonglong, ktChannelData *> &channels);
+    void releaseStrategyChannels(int strategyId);
+    void applyStrategyChecks();
+    void applyRecordStrategies(const QList<StrategyRow> &rows);
+    void applyRecordingFlags(const QList<RecordingRow> &rows);
+    // A stopped remote playback window's channel leaves the remote playback
+    // list: every entry of that device and channel number (-1: every channel).
+    void removePlaybackChannel(qulonglong deviceId, int channelNo);
+    bool singleChannelPlayback() const { return m_singleChannelPlayback; }
+    void setSingleChannelPlayback(bool on) { m_singleChannelPlayback = on; }
+    qlonglong currentStrategyId() const { return m_currentStrategyId; }
+
+    // Removals: the device deletion sequence runs, in this order,
+    // groupIdSet().clear(), collectSubGroups, forgetItem, removeDeviceChannels,
+    // removeChannelsOfGroups (with the ids of the group-id set),
+    // removeDeviceNodes and deleteGroup for every id of the set.
+    void removeItem(ktItemData *item, bool destroy);
+    void deleteChannel(qulonglong id);
+    void deleteChannels(const QList<qulonglong> &ids, QObject *receiver);
+    void deleteGroup(qulonglong id);
+    void deleteGroupWithRecord(qulonglong id);
+    void collectSubGroups(qulonglong id);
+    QMap<qulonglong, qulonglong> &groupIdSet() { return m_groupIdSet; }
+    void forgetItem(qulonglong deviceId);
+    void removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &removedIds);
+    void removeChannelsOfGroups(QList<qulonglong> &removedIds, const QList<qulonglong> &groupIds);
+    void removeDeviceNodes(qulonglong deviceId);
+    // The device now has count channels: those numbered count or above are
+    // deleted; the numbers of those that remain, each mapped to true.
+    QMap<int, bool> trimDeviceChannels(qulonglong deviceId, int count);
+
+    // Marks of the tree views (an invalid index means nothing to draw).
+    QModelIndex previewDropIndex;
+    bool previewDropAbove = false;
+    QModelIndex channelDropIndex;
+    bool channelDropAbove = false;
+    QModelIndex hoverIndex;
+    bool hoverFlag = true;
 
 signals:
     void importDBEnd();
+    void SendCkBoxChangeToPB(ktChannelData *channel);
+    void UpdataImagePlayView();
+    void UpdataTagPlayView();
     void UpdataConfig();
+    void localPbMonthSearchReq(ktChannelData *channel, bool on);
+    void deleteItemForhotSpotDeleted(int type, int chID);
+    void createFaceDevBtnReq(bool face);
+    void createHVObjDevBtnReq(bool face);
+    void delDevByIDSig(qulonglong deviceId);
+    void updataHeatMap(ktChannelData *channel, bool on);
+    void updataCross(ktChannelData *channel, bool on);
+    void UpdataAttendance(DeviceIteminfo *device);
+    void UpdataRepeatVisitors(DeviceIteminfo *device);
+    void UpdataFaceStatistics(DeviceIteminfo *device);
+    void removeFaceList(DeviceIteminfo *device);
+
+public slots:
+    // Moves within the tree and the destination tree of the channel-add dialog.
+    void dragInModRes(const QModelIndex &source, const QModelIndex &target);
+    void dragItemRes(const QModelIndex &source, const QModelIndex &target);
+    // The GUI-thread end of a device list import.
+    void impModelData();
 
 private:
+    void notifyIndex(ktItemData *item);
+    void spreadDown(ktItemData *item, int role, bool notify);
+    void recomputeUp(ktItemData *item, int role, bool notify, ktItemData *stopAt);
+    void recomputeGroup(ktItemData *group, int role);
+    bool setRemotePlayback(ktItemData *item, const QModelIndex &index, const QVariant &value, int role);
+    bool setLocalPlayback(ktItemData *item, const QModelIndex &index, const QVariant &value);
+    bool setOneDevicePlayback(ktItemData *item, const QVariant &value, int role);
+    bool setOneDeviceAnalysis(ktItemData *item, const QVariant &value, int role);
+    bool setDeviceLimited(ktItemData *item, const QModelIndex &index, const QVariant &value, int role);
+    bool setLogPage(ktItemData *item, const QModelIndex &index, const QVariant &value);
+    void removeFromPageLists(ktChannelData *channel);
+    void removeFirstFromDeviceLists(ktChannelData *channel);
+    void removeChannelNode(ktChannelData *channel);
+    ktGroupData *deviceRoot() const;
+    bool canRecord(ktChannelData *channel) const;
+    void showRefusal(int textId) const;
+    void moveNode(ktItemData *item, ktItemData *to, int row);
+
     bool m_itemsDisabled = false;
-    bool m_dropMarkValue = false;
-    bool m_hoverMarkValue = true;
     bool m_fixedGroupsPending = true;
-    QModelIndex m_dropMarkIndex;
-    QModelIndex m_hoverMarkIndex;
     bool m_deviceViewPending = true;
     QMap<qulonglong, ktGroupData *> m_groupMap;
     QMap<qulonglong, ktChannelData *> m_channelMap;
+    QMap<qulonglong, ktGroupData *> m_deviceViewDevices;
+    QList<ktChannelData *> m_deviceViewChannels;
+    QMap<qulonglong, qulonglong> m_groupIdSet;
+    QMap<qulonglong, ktGroupData *> m_importedGroups;
+    QMap<qulonglong, ktChannelData *> m_importedChannels;
+    QMap<qulonglong, DeviceIteminfo *> m_importedDevices;
+    QMap<qulonglong, QPair<qulonglong, qulonglong>> m_importRemap;
+    QMap<qulonglong, ktGroupData *> m_faceDevices;
+    QList<ktChannelData *> m_faceRows;
+    qlonglong m_currentStrategyId = -1;
+    bool m_singleChannelPlayback = false;
     ktGroupData *m_root = nullptr;
     ktGroupData *m_customGroupRoot = nullptr;
     QHash<qulonglong, QList<ktGroupData *> *> m_childrenHash;
+    QList<ktChannelData *> m_playbackList;
+    QList<ktChannelData *> m_faceDeviceList;
+    QList<ktChannelData *> m_attendanceList;
+    QList<ktChannelData *> m_repeatVisitorsList;
+    QList<ktChannelData *> m_faceStatisticsList;
+    QList<ktChannelData *> m_channelsInUse;
+    QList<ktChannelData *> m_localPlaybackList;
+    QList<ktChannelData *> m_humanVehicleList;
+    QList<ktChannelData *> m_logPageList;
+    // Filled by the database reads of loadFromDatabase, taken on their events.
+    QMap<qulonglong, ktGroupData *> m_loadedGroups;
+    QMap<qulonglong, ktChannelData *> m_loadedChannels;
 };

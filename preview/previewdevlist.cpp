@@ -35,7 +35,7 @@ void PreviewDevList::fillChannels(DeviceIteminfo *device, bool numbered)
     for (ktChannelData *channel : qAsConst(channels)) {
         const int number = int(channel->channelNo());
         const QString text = numbered ? QStringLiteral("CH%1").arg(number + 1) : channel->name();
-        auto *item = new QListWidgetItem(channel->icon(Qt::DecorationRole), text, nullptr,
+        auto *item = new QListWidgetItem(channel->icon(ktTreeModel::LiveIconRole), text, nullptr,
                                          number + 1);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         item->setCheckState(Qt::Unchecked);
@@ -74,5 +74,5 @@ void PreviewDevList::updateItemIcon(int chNo)
     QListWidgetItem *row = itemOfChannel(chNo);
     ktChannelData *channel = m_channels.value(chNo);
     if (row && channel)
-        row->setIcon(channel->icon(Qt::DecorationRole));
+        row->setIcon(channel->icon(ktTreeModel::LiveIconRole));
 }

@@ -95,3 +95,13 @@ void ktEventHandlingModel::AnalysisAlarmEvent(DeviceIteminfo *device, const QJso
     }
     m_events[device].append(added);
 }
+
+void ktEventHandlingModel::removeDeviceEvents(DeviceIteminfo *device)
+{
+    if (!m_events.contains(device) && !m_portStates.contains(device))
+        return;
+    beginResetModel();
+    m_events.remove(device);
+    m_portStates.remove(device);
+    endResetModel();
+}

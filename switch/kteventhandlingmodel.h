@@ -47,6 +47,8 @@ public:
     // report only rebuilds the port states; a later one adds events, and the
     // switch's topology nodes and the operator hear of them.
     void AnalysisAlarmEvent(DeviceIteminfo *device, const QJsonObject &report);
+    // Every stored event and port state of the device goes (it is being deleted).
+    void removeDeviceEvents(DeviceIteminfo *device);
 
     QList<SwitchEventRecord> events(DeviceIteminfo *device) const { return m_events.value(device); }
     QMap<int, SwitchPortState> portStates(DeviceIteminfo *device) const { return m_portStates.value(device); }

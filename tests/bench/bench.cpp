@@ -9,6 +9,7 @@
 // Absolute times on a shared machine are noise; the ratios are the figures.
 #include "baredecoder.h"
 #include "benchtile.h"
+#include "treefilterbench.h"
 
 #include <devsim/protocolclient.h>
 #include <support/devsimprocess.h>
@@ -771,6 +772,28 @@ int run(const Options &options)
     return 0;
 }
 
+int runTreeFilter(int devices, const QString &json)
+{
+    const TreeFilterBench::Figures f = TreeFilterBench::run(devices, 16, 5);
+    if (!f.error.isEmpty()) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(f.error));
+        return 1;
+    }
+    std::printf("(d) tree filter, %d devices x 16 channels (%d nodes), type-1 proxy, least of 5 (goal: < 50 ms)\n",
+                f.devices, f.nodes);
+    std::printf("  search \"camera 7\" (%d names match): setMatchRegExp + refilter %.2f ms, bare QRegExp loop %.2f ms"
+                " -> ratio %.2f\n", f.shownBySearch, f.searchMs, f.bareSearchMs, ratio(f.searchMs, f.bareSearchMs));
+    std::printf("  empty text: setMatchRegExp + refilter %.2f ms, bare QRegExp loop %.2f ms -> ratio %.2f\n",
+                f.emptyMs, f.bareEmptyMs, ratio(f.emptyMs, f.bareEmptyMs));
+    QFile out(json);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || out.write(QJsonDocument(QJsonObject{{"tree_filter", TreeFilterBench::toJson(f)}}).toJson()) < 0) {
+        std::fprintf(stderr, "bench: cannot write %s\n", qPrintable(json));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace benchmain
 
 int main(int argc, char *argv[])
@@ -805,8 +828,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption smokeOption(QStringLiteral("smoke"),
                                          QStringLiteral("A few small pictures and two opens: starts every phase, "
                                                         "the figures mean nothing."));
-    parser.addOptions({framesOption, roundsOption, opensOption, jsonOption, cacheOption, mainOption, subOption, smokeOption});
+    const QCommandLineOption treeOption(QStringLiteral("tree-filter"),
+                                        QStringLiteral("Only the device tree's search: 625 devices of 16 channels "
+                                                       "(20 with --smoke), against a bare QRegExp loop."));
+    parser.addOptions({framesOption, roundsOption, opensOption, jsonOption, cacheOption, mainOption, subOption, smokeOption,
+                       treeOption});
     parser.process(app);
+    if (parser.isSet(treeOption))
+        return benchmain::runTreeFilter(parser.isSet(smokeOption) ? 20 : 625, parser.value(jsonOption));
 
     benchmain::Options options;
     bool framesOk = false, roundsOk = false, opensOk = false;

@@ -413,7 +413,7 @@ void tst_LoginStatus::successStoresTheLoginInformation()
         QStringLiteral("updateChStates -1 1 0"),
         QStringLiteral("updateGrpIcon"),
         QStringLiteral("devConnectStatusChange 42"),
-        QStringLiteral("refreshDeviceCells"),
+        QStringLiteral("reopenLiveCells"),
     };
     QCOMPARE(m_listener->calls, expected);
     QCOMPARE(session->ChannelNum, 4);

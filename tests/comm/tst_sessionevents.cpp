@@ -317,11 +317,11 @@ void tst_SessionEvents::newChannelsStoredAlsoAfterLogout_data()
     QTest::newRow("stored with the device logged in") << 4 << true
                                                       << QStringList{"channelsStored 0", "updateChStates -1 1 0",
                                                                      "devConnectStatusChange 42", "updateGrpIcon",
-                                                                     "refreshDeviceCells"};
+                                                                     "reopenLiveCells"};
     QTest::newRow("stored after a logout") << 4 << false
                                            << QStringList{"channelsStored 0", "updateChStates -1 1 0",
                                                           "devConnectStatusChange 42", "updateGrpIcon",
-                                                          "refreshDeviceCells"};
+                                                          "reopenLiveCells"};
     QTest::newRow("another table task changes nothing") << 1 << true << QStringList();
 }
 

@@ -2,6 +2,8 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
+#include "model/ktgroupdata.h"
+#include "model/iconhelper.h"
 #include "model/kttreemodel.h"
 #include "preview/previewdevlist.h"
 #include "preview/selchannelwidget.h"
@@ -13,6 +15,9 @@
 #include <QtTest>
 
 #include <memory>
+
+// The group that holds the test's channels.
+constexpr qulonglong channelGroupId = 50;
 
 // A channel that tells how many lists follow its icon.
 class ProbeChannel : public ktChannelData
@@ -61,7 +66,8 @@ ktChannelData *tst_SelChannelWidget::addChannel(qulonglong id, qulonglong device
     channel->m_channelNo = qulonglong(number);
     channel->setName(name);
     channel->m_icon = colourIcon(Qt::gray);
-    Model_ServiceLocator::getTreeModel()->channelMapForLoad()->insert(id, channel);
+    channel->m_groupId = channelGroupId;
+    Model_ServiceLocator::getTreeModel()->addChannel(channel, false);
     m_channels << channel;
     return channel;
 }
@@ -91,18 +97,23 @@ void tst_SelChannelWidget::initTestCase()
     m_recorder->ID = 5;
     m_camera = std::make_unique<DeviceIteminfo>(false);
     m_camera->ID = 6;
+    // The channels hang under a group of their own, outside the shown tree.
+    auto *group = new ktGroupData(nullptr);
+    group->m_id = channelGroupId;
+    QVERIFY(Model_ServiceLocator::getTreeModel()->addGroup(group, false));
     // Channel ids out of number order: rows follow the tree, not the numbers.
     addChannel(501, 5, 0, QStringLiteral("Gate"));
     addChannel(502, 5, 1, QStringLiteral("Hall"));
     addChannel(503, 5, 2, QStringLiteral("Yard"));
     addChannel(504, 5, 3, QStringLiteral("Dock"));
     addChannel(601, 6, 0, QStringLiteral("Lobby"));
+    QCOMPARE(Model_ServiceLocator::getTreeModel()->channelsOfDevice(5).size(), 4);
 }
 
 void tst_SelChannelWidget::cleanupTestCase()
 {
-    Model_ServiceLocator::getTreeModel()->channelMapForLoad()->clear();
-    qDeleteAll(m_channels);
+    // The group takes its channels with it.
+    Model_ServiceLocator::getTreeModel()->deleteGroup(channelGroupId);
     m_channels.clear();
     m_recorder.reset();
     m_camera.reset();
@@ -236,10 +247,11 @@ void tst_SelChannelWidget::iconFollowsItsChannelOnly()
     QCOMPARE(recorderFirst->iconFollowers(), 0);
     QCOMPARE(cameraFirst->iconFollowers(), 1);
 
-    cameraFirst->m_icon = colourIcon(Qt::green);
+    // The row shows the channel's live-view icon of its preview status.
+    cameraFirst->m_previewStatus = 2;
     emit cameraFirst->updateListItemIcon(0);
-    const QImage shown = list.item(0)->icon().pixmap(24, 24).toImage();
-    QCOMPARE(QColor(shown.pixel(12, 12)), QColor(Qt::green));
+    QCOMPARE(list.item(0)->icon().cacheKey(), getChannelStateIcon(2, false).cacheKey());
+    QVERIFY(getChannelStateIcon(2, false).cacheKey() != getChannelStateIcon(0, false).cacheKey());
 
     // A channel number without a row changes nothing and does not crash.
     list.updateItemIcon(42);

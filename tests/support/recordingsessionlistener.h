@@ -58,7 +58,7 @@ public:
         calls << QStringLiteral("applySwitchAlarmStates %1 %2").arg(channelNo).arg(useConnectState);
     }
     void updateGrpIconStatusForDev(DeviceIteminfo *) override { calls << QStringLiteral("updateGrpIcon"); }
-    void refreshDeviceCells(DeviceIteminfo *) override { calls << QStringLiteral("refreshDeviceCells"); }
+    void reopenLiveCells(DeviceIteminfo *) override { calls << QStringLiteral("reopenLiveCells"); }
     void updateChannelStates(DeviceIteminfo *, int channelNo, int type, bool fromChannelStatus) override
     {
         calls << QStringLiteral("updateChannelStates %1 %2 %3").arg(channelNo).arg(type).arg(fromChannelStatus);

@@ -1,0 +1,133 @@
+#include "app/treemodelservices.h"
+
+#include "accounts/ktcuruserright.h"
+#include "alarms/alarm_tablemodel.h"
+#include "alarms/ktlog.h"
+#include "comm/deviceiteminfo.h"
+#include "core/model_servicelocator.h"
+#include "devices/ktequipmentmodel.h"
+#include "localrecord/ktdelgroupchannel.h"
+#include "localrecord/ktlocalrecordoperator.h"
+#include "localrecord/localrecoperatmodel.h"
+#include "localrecord/localrecshowmodel.h"
+#include "preview/previewcells.h"
+#include "widgets/model_msghelper.h"
+
+void TreeModelServices::install()
+{
+    static TreeModelServices services;
+    ktTreeModelServices::setServices(&services);
+}
+
+DeviceIteminfo *TreeModelServices::findDeviceByRecord(qulonglong groupId)
+{
+    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+    if (devices == nullptr)
+        return nullptr;
+    if (m_listedFrom != devices) {
+        // Any change of the device list's rows makes the map be read again.
+        m_listedFrom = devices;
+        m_byGroup.clear();
+        m_mapFilled = false;
+        auto forget = [this] { m_mapFilled = false; };
+        QObject::connect(devices, &QAbstractItemModel::modelReset, devices, forget);
+        QObject::connect(devices, &QAbstractItemModel::rowsInserted, devices, forget);
+        QObject::connect(devices, &QAbstractItemModel::rowsRemoved, devices, forget);
+        QObject::connect(devices, &QAbstractItemModel::layoutChanged, devices, forget);
+    }
+    if (m_mapFilled) {
+        const auto known = m_byGroup.constFind(groupId);
+        if (known != m_byGroup.constEnd()) {
+            DeviceIteminfo *device = known.value();
+            if (device == nullptr || qulonglong(device->GroupID) == groupId)
+                return device;
+        }
+    }
+    m_byGroup.clear();
+    const QList<DeviceIteminfo *> list = devices->devices();
+    for (DeviceIteminfo *device : list)
+        m_byGroup.insert(qulonglong(device->GroupID), device);
+    m_byGroup.insert(groupId, m_byGroup.value(groupId, nullptr));
+    m_mapFilled = true;
+    return m_byGroup.value(groupId);
+}
+
+bool TreeModelServices::canRemoteRecord(ktChannelData *channel)
+{
+    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+    return rights != nullptr && rights->canRemoteRecord(channel);
+}
+
+void TreeModelServices::showMessage(const QString &text)
+{
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showMessage(text);
+}
+
+void TreeModelServices::logGroupAdded(ktGroupData *group)
+{
+    KTLog::instance()->logGroupAdded(group);
+}
+
+void TreeModelServices::logGroupDeleted(ktGroupData *group)
+{
+    KTLog::instance()->logGroupDeleted(group);
+}
+
+void TreeModelServices::logGroupModified(ktGroupData *group)
+{
+    KTLog::instance()->logGroupModified(group);
+}
+
+void TreeModelServices::logChannelAdded(ktChannelData *channel)
+{
+    KTLog::instance()->logChannelAdded(channel);
+}
+
+void TreeModelServices::logChannelDeleted(ktChannelData *channel)
+{
+    KTLog::instance()->logChannelDeleted(channel);
+}
+
+bool TreeModelServices::hasLiveCells(ktChannelData *channel)
+{
+    return !previewCellsOfChannel(channel).isEmpty();
+}
+
+void TreeModelServices::reopenLiveCells(ktChannelData *channel)
+{
+    // Each registered cell opens its stream again when it has none open; no
+    // cell registers before the live view's registry exists.
+    Q_UNUSED(channel)
+}
+
+void TreeModelServices::addRecordChannel(ktChannelData *channel, int state)
+{
+    KTLocalRecordOperator::instance()->addRecordChannel(channel, state);
+}
+
+void TreeModelServices::removeRecordChannel(ktChannelData *channel)
+{
+    KTLocalRecordOperator::instance()->removeChannel(channel);
+}
+
+void TreeModelServices::rebuildRecordModels()
+{
+    LocalRecOperatModel::instance()->rebuildFromTree();
+    LocalRecShowModel::instance()->rebuildFromTree();
+}
+
+void TreeModelServices::detachChannelAlarms(ktChannelData *channel)
+{
+    alarm_tablemodel::instance()->detachChannel(channel);
+}
+
+void TreeModelServices::removeKeptChannelRecord(qulonglong channelId)
+{
+    KTDelGroupChannel::removeChannel(channelId);
+}
+
+void TreeModelServices::refreshDeletedChannelModels()
+{
+    Model_ServiceLocator::refreshDeletedChannelModels();
+}

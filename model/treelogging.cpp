@@ -1,0 +1,3 @@
+#include "model/treelogging.h"
+
+Q_LOGGING_CATEGORY(lcTree, "zelvo.tree", QtInfoMsg)
