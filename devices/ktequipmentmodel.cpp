@@ -11,6 +11,9 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "alarms/alarm_tablemodel.h"
+#include "alarms/devmsgdistributor.h"
+#include "alarms/ktlog.h"
 #include "devices/dev_info_s.h"
 #include "devices/ktequipmenttable.h"
 #include "devices/widget_device_online.h"
@@ -19,6 +22,7 @@
 #include "model/kttreemodel.h"
 #include "sdk/wrapper_json.h"
 #include "storage/localconfig.h"
+#include "switch/kteventhandlingmodel.h"
 #include "widgets/model_msghelper.h"
 
 #include <QDebug>
@@ -446,6 +450,7 @@ bool KTEquipmentModel::modifyDevice(qulonglong id, const DeviceIteminfo &edited)
     if (device == nullptr)
         return false;
     const EquipmentModelEdit::FormFields before = EquipmentModelEdit::fieldsOf(*device);
+    detachDevice(device, 1);
     device->logout(true);
     EquipmentModelEdit::applyFields(EquipmentModelEdit::fieldsOf(edited), *device);
     device->m_bOnline = false;
@@ -463,6 +468,7 @@ bool KTEquipmentModel::modifyDevice(qulonglong id, const DeviceIteminfo &edited)
         return false;
     }
     device->login(1, 1, QString());
+    KTLog::instance()->logDeviceModified(device);
     if (before.name != device->Name && m_names.value(before.name) == id)
         m_names.remove(before.name);
     m_names.insert(device->Name, id);
@@ -480,32 +486,53 @@ bool KTEquipmentModel::isBusy(DeviceIteminfo *device) const
     return wrap != nullptr && wrap->isDeviceBusy(device->m_conn->connection()) != 0;
 }
 
+void KTEquipmentModel::detachDevice(DeviceIteminfo *device, int flag)
+{
+    if (alarm_tablemodel *alarms = alarm_tablemodel::instance())
+        alarms->detachDevice(device, flag);
+}
+
+void KTEquipmentModel::forgetDeviceEvents(DeviceIteminfo *device, bool hadFaceList)
+{
+    if (ktEventHandlingModel *events = Model_ServiceLocator::getEventHandlingModel())
+        events->removeDeviceEvents(device);
+    if (DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor())
+        distributor->removeDevice(device);
+    if (hadFaceList) {
+        if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+            emit tree->removeFaceList(device);
+    }
+}
+
 void KTEquipmentModel::removeFromTree(DeviceIteminfo *device)
 {
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
     if (tree == nullptr)
         return;
-    // The device's node and every group below it go with their channels.
-    QList<ktItemData *> pending;
-    if (ktGroupData *node = tree->findGroup(static_cast<qulonglong>(device->GroupID)))
-        pending.append(node);
-    else if (device->GroupID != 0)
-        m_removedGroupIds.append(static_cast<qulonglong>(device->GroupID));
-    while (!pending.isEmpty()) {
-        ktItemData *item = pending.takeFirst();
-        if (qobject_cast<ktGroupData *>(item) != nullptr && !m_removedGroupIds.contains(item->id()))
-            m_removedGroupIds.append(item->id());
-        for (ktItemData *child : item->children()) {
-            if (qobject_cast<ktGroupData *>(child) != nullptr)
-                pending.append(child);
-        }
+    // The device's node and every group below it go with their channels:
+    // first the channels (their ids go to the database deletion), then the
+    // group nodes, deepest first as collected.
+    const auto groupId = static_cast<qulonglong>(device->GroupID);
+    tree->groupIdSet().clear();
+    if (groupId != 0)
+        tree->collectSubGroups(groupId);
+    const QList<qulonglong> groupIds = tree->groupIdSet().keys();
+    for (qulonglong id : groupIds) {
+        if (!m_removedGroupIds.contains(id))
+            m_removedGroupIds.append(id);
     }
-    for (const ktChannelData *channel : tree->channelsOfDevice(device->ID)) {
-        if (!m_removedChannelIds.contains(channel->id()))
-            m_removedChannelIds.append(channel->id());
+    tree->forgetItem(device->ID);
+    QList<qulonglong> channelIds;
+    tree->removeDeviceChannels(device->ID, channelIds);
+    tree->removeChannelsOfGroups(channelIds, groupIds);
+    tree->removeDeviceNodes(device->ID);
+    for (qulonglong id : groupIds)
+        tree->deleteGroup(id);
+    tree->groupIdSet().clear();
+    for (qulonglong id : qAsConst(channelIds)) {
+        if (!m_removedChannelIds.contains(id))
+            m_removedChannelIds.append(id);
     }
-    // The nodes themselves leave the tree through its device deletion
-    // sequence; until the tree offers it they stay, bound to no session.
 }
 
 void KTEquipmentModel::forgetDevice(DeviceIteminfo *device)
@@ -533,9 +560,14 @@ void KTEquipmentModel::deleteDevice(qulonglong id, QObject *receiver)
         return;
     }
     emit delDevForZelvoOpReq(id);
+    // Read before the logout clears the online state.
+    const bool hadFaceList = device->SupportFaceOP && device->m_bOnline;
+    detachDevice(device, 0);
     device->logout(false);
     if (Model_MsgHelper *toast = Model_MsgHelper::instance())
         toast->showMessage(LanguageTable::text(1855));
+    KTLog::instance()->logDeviceDeleted(device);
+    forgetDeviceEvents(device, hadFaceList);
     removeFromTree(device);
     beginResetModel();
     forgetDevice(device);
@@ -566,7 +598,11 @@ void KTEquipmentModel::deletepartInfo(QObject *receiver)
         qDebug() << "KTEquipmentModel::deletepartInfo" << "removed" << device->ID;
         m_deldev.append(device->ID);
         emit delDevForZelvoOpReq(device->ID);
+        const bool hadFaceList = device->SupportFaceOP && device->m_bOnline;
+        detachDevice(device, 0);
         device->logout(false);
+        KTLog::instance()->logDeviceDeleted(device);
+        forgetDeviceEvents(device, hadFaceList);
         removeFromTree(device);
         forgetDevice(device);
     }

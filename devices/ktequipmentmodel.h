@@ -189,6 +189,10 @@ private:
     bool isBusy(DeviceIteminfo *device) const;
     // Takes the device out of the tree, collecting the channel and group
     // ids whose rows go with it.
+    // What else holds the device: alarm recordings (flag as the recordings
+    // take it), switch events, cached alarm messages and the face lists.
+    void detachDevice(DeviceIteminfo *device, int flag);
+    void forgetDeviceEvents(DeviceIteminfo *device, bool hadFaceList);
     void removeFromTree(DeviceIteminfo *device);
     void forgetDevice(DeviceIteminfo *device);
     static bool sortsBefore(const DeviceIteminfo *a, const DeviceIteminfo *b, int column, bool ascending);

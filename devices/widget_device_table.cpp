@@ -1,6 +1,7 @@
 #include "devices/widget_device_table.h"
 
 #include "alarms/ktchannelalarmconfigtable.h"
+#include "alarms/ktlog.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -373,6 +374,7 @@ void widget_device_table::devicesStored()
         }
         if (m_model != nullptr)
             m_model->addDevice(entry.device, few);
+        KTLog::instance()->logDeviceAdded(entry.device);
     }
     if (!failed.isEmpty()) {
         qWarning() << "widget_device_table: devices not stored:" << failed;

@@ -95,13 +95,23 @@ QByteArray PulseNullSink::recordSink(int milliseconds) const
     if (!parec.waitForStarted())
         return QByteArray();
     // The sound output is fed from the event loop: it keeps running meanwhile.
+    // The recording time counts from the first samples, since parec may take
+    // a while to connect on a loaded machine.
+    QByteArray samples;
+    QElapsedTimer waited;
+    waited.start();
     QElapsedTimer recorded;
-    recorded.start();
-    while (recorded.elapsed() < milliseconds)
+    while (waited.elapsed() < milliseconds + 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        samples += parec.readAllStandardOutput();
+        if (!samples.isEmpty() && !recorded.isValid())
+            recorded.start();
+        if (recorded.isValid() && recorded.elapsed() >= milliseconds)
+            break;
+    }
     parec.terminate();
     parec.waitForFinished(5000);
-    return parec.readAllStandardOutput();
+    return samples + parec.readAllStandardOutput();
 }
 
 int PulseNullSink::peakOf(const QByteArray &samples)

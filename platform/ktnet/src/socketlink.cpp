@@ -85,7 +85,7 @@ SocketLink::Result SocketLink::waitFor(short events, int timeoutMs)
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            m_lastError = std::strerror(errno);
+            setLastError(std::strerror(errno));
             return Failed;
         }
         if (m_wakeFd >= 0 && (fds[1].revents & POLLIN)) {
@@ -109,7 +109,7 @@ SocketLink::Result SocketLink::connectTo(const std::string &host, int port, int 
     const std::string service = std::to_string(port);
     const int lookup = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
     if (lookup != 0 || !found) {
-        m_lastError = std::string("cannot resolve the address: ") + ::gai_strerror(lookup);
+        setLastError(std::string("cannot resolve the address: ") + ::gai_strerror(lookup));
         return Failed;
     }
     Result result = Failed;
@@ -127,14 +127,14 @@ SocketLink::Result SocketLink::connectTo(const std::string &host, int port, int 
                 socklen_t length = sizeof error;
                 ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length);
                 if (error != 0) {
-                    m_lastError = std::strerror(error);
+                    setLastError(std::strerror(error));
                     result = Failed;
                 }
             } else if (result == TimedOut) {
-                m_lastError = "connect timed out";
+                setLastError("connect timed out");
             }
         } else {
-            m_lastError = std::strerror(errno);
+            setLastError(std::strerror(errno));
         }
         if (result == Ok) {
             char text[INET6_ADDRSTRLEN] = {};
@@ -185,7 +185,7 @@ SocketLink::Result SocketLink::send(std::uint16_t type, std::uint16_t flags, std
                 return TimedOut;
             continue;
         }
-        m_lastError = written < 0 ? std::strerror(errno) : "connection closed";
+        setLastError(written < 0 ? std::strerror(errno) : "connection closed");
         return Closed;
     }
     return Ok;
@@ -199,7 +199,7 @@ SocketLink::Result SocketLink::receive(devsim::Frame &frame, int timeoutMs)
         if (decoded == devsim::FrameDecoder::FrameReady)
             return Ok;
         if (decoded == devsim::FrameDecoder::Failed) {
-            m_lastError = m_decoder.error();
+            setLastError(m_decoder.error());
             return Malformed;
         }
         if (m_fd < 0)
@@ -217,10 +217,10 @@ SocketLink::Result SocketLink::receive(devsim::Frame &frame, int timeoutMs)
         if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         if (got == 0 && m_decoder.finish() == devsim::FrameDecoder::Failed) {
-            m_lastError = m_decoder.error();
+            setLastError(m_decoder.error());
             return Malformed;
         }
-        m_lastError = got == 0 ? "closed by the device" : std::strerror(errno);
+        setLastError(got == 0 ? "closed by the device" : std::strerror(errno));
         return Closed;
     }
 }
@@ -294,4 +294,16 @@ int loginOnLink(SocketLink &link, const std::string &user, const std::string &pa
     }
     reply = frame.payload;
     return int(status);
+}
+
+void SocketLink::setLastError(std::string text)
+{
+    std::lock_guard<std::mutex> lock(m_errorMutex);
+    m_lastError = std::move(text);
+}
+
+std::string SocketLink::lastError() const
+{
+    std::lock_guard<std::mutex> lock(m_errorMutex);
+    return m_lastError;
 }

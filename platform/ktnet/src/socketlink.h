@@ -29,7 +29,9 @@ public:
 
     // Signals the peer and unblocks a receive in another thread.
     void shutdown();
-    const std::string &lastError() const { return m_lastError; }
+    // The last failure's text. A sender on another thread may set it while
+    // the owner receives, so it is read as a copy.
+    std::string lastError() const;
     const std::string &peerAddress() const { return m_peerAddress; }
 
 private:
@@ -40,6 +42,8 @@ private:
     int m_wakeFd;
     devsim::FrameDecoder m_decoder;
     std::mutex m_sendMutex;
+    void setLastError(std::string text);
+    mutable std::mutex m_errorMutex;
     std::string m_lastError;
     std::string m_peerAddress;
 };
