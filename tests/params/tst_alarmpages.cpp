@@ -7,10 +7,10 @@
 #include "params/alarmmotion.h"
 #include "params/alarmnewio.h"
 #include "params/alarmpir.h"
-#include "params/paramconnection.h"
 #include "params/paramjson.h"
 
 #include "support/fakektnet.h"
+#include "testparamconnection.h"
 
 #include <QtTest>
 
@@ -20,21 +20,12 @@
 
 namespace {
 
-class TestConnection : public ParamConnection
+// A device of class `deviceClass` with `alarmOuts` alarm outputs on login `login`.
+class TestConnection : public TestParamConnection
 {
 public:
     TestConnection(KTNetHandle login, int deviceClass, int alarmOuts)
-        : m_login(login), m_class(deviceClass), m_alarmOuts(alarmOuts) {}
-
-    KTNetHandle paramLoginHandle() override { return m_login; }
-    uint64_t dev_type() override { return uint64_t(m_class) << 40 | 0x0102; }
-    uint8_t AlarmOutNum() override { return uint8_t(m_alarmOuts); }
-    void notifyJson(int32_t, int32_t, const Json::Value &) override {}
-
-private:
-    KTNetHandle m_login;
-    int m_class;
-    int m_alarmOuts;
+        : TestParamConnection(login, uint64_t(deviceClass) << 40 | 0x0102, uint8_t(alarmOuts)) {}
 };
 
 class RecordBytes
@@ -267,10 +258,10 @@ void tst_AlarmPages::getFailures_data()
 
     for (const QString page : {"motion", "pir", "io", "newio"}) {
         const QByteArray name = page.toLatin1();
-        QTest::newRow(name + " query fails") << page << false << 0 << "err";
-        QTest::newRow(name + " query refused") << page << false << 2 << "no_right";
-        QTest::newRow(name + " default query fails") << page << true << 0 << "err";
-        QTest::newRow(name + " default query answering 2 is done") << page << true << 2 << "array";
+        QTest::addRow("%s query fails", name.constData()) << page << false << 0 << "err";
+        QTest::addRow("%s query refused", name.constData()) << page << false << 2 << "no_right";
+        QTest::addRow("%s default query fails", name.constData()) << page << true << 0 << "err";
+        QTest::addRow("%s default query answering 2 is done", name.constData()) << page << true << 2 << "array";
     }
 }
 
@@ -405,9 +396,9 @@ void tst_AlarmPages::setWithoutHeldRecords_data()
 
     for (const QString page : {"motion", "pir", "io", "newio"}) {
         const QByteArray name = page.toLatin1();
-        QTest::newRow(name + " read only on another device") << page << "other device";
-        QTest::newRow(name + " never read") << page << "nothing";
-        QTest::newRow(name + " read without records") << page << "no records";
+        QTest::addRow("%s read only on another device", name.constData()) << page << "other device";
+        QTest::addRow("%s never read", name.constData()) << page << "nothing";
+        QTest::addRow("%s read without records", name.constData()) << page << "no records";
     }
 }
 
@@ -515,15 +506,15 @@ void tst_AlarmPages::setResults_data()
 
     for (const QString page : {"motion", "pir", "io", "newio"}) {
         const QByteArray name = page.toLatin1();
-        QTest::newRow(name + " null text") << page << QByteArray("null") << 1 << 0 << false;
-        QTest::newRow(name + " text that does not parse") << page << QByteArray("[{") << 1 << 0 << false;
-        QTest::newRow(name + " object instead of array") << page << QByteArray("{}") << 1 << 0 << false;
-        QTest::newRow(name + " member of the wrong kind") << page << QByteArray("[{\"Record\":\"on\"}]") << 1 << 0 << false;
-        QTest::newRow(name + " element of the wrong kind") << page << QByteArray("[[]]") << 1 << 0 << false;
-        QTest::newRow(name + " empty array sends the held records") << page << QByteArray("[]") << 1 << 1 << true;
-        QTest::newRow(name + " extra elements are ignored") << page << QByteArray("[{},{},{},{},{},{},{},{}]") << 1 << 1 << true;
-        QTest::newRow(name + " device refuses") << page << QByteArray("[]") << 2 << 2 << true;
-        QTest::newRow(name + " device fails") << page << QByteArray("[]") << 0 << 0 << true;
+        QTest::addRow("%s null text", name.constData()) << page << QByteArray("null") << 1 << 0 << false;
+        QTest::addRow("%s text that does not parse", name.constData()) << page << QByteArray("[{") << 1 << 0 << false;
+        QTest::addRow("%s object instead of array", name.constData()) << page << QByteArray("{}") << 1 << 0 << false;
+        QTest::addRow("%s member of the wrong kind", name.constData()) << page << QByteArray("[{\"Record\":\"on\"}]") << 1 << 0 << false;
+        QTest::addRow("%s element of the wrong kind", name.constData()) << page << QByteArray("[[]]") << 1 << 0 << false;
+        QTest::addRow("%s empty array sends the held records", name.constData()) << page << QByteArray("[]") << 1 << 1 << true;
+        QTest::addRow("%s extra elements are ignored", name.constData()) << page << QByteArray("[{},{},{},{},{},{},{},{}]") << 1 << 1 << true;
+        QTest::addRow("%s device refuses", name.constData()) << page << QByteArray("[]") << 2 << 2 << true;
+        QTest::addRow("%s device fails", name.constData()) << page << QByteArray("[]") << 0 << 0 << true;
     }
 }
 
