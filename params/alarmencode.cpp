@@ -1,0 +1,5 @@
+#include "params/alarmencode.h"
+
+AlarmEncode::AlarmEncode() = default;
+
+AlarmEncode::~AlarmEncode() = default;

@@ -1,0 +1,5 @@
+#include "params/alarmio.h"
+
+AlarmIO::AlarmIO() = default;
+
+AlarmIO::~AlarmIO() = default;

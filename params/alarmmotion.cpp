@@ -1,0 +1,5 @@
+#include "params/alarmmotion.h"
+
+AlarmMotion::AlarmMotion() = default;
+
+AlarmMotion::~AlarmMotion() = default;

@@ -1,0 +1,5 @@
+#include "params/alarmnewio.h"
+
+AlarmNewIO::AlarmNewIO() = default;
+
+AlarmNewIO::~AlarmNewIO() = default;

@@ -1,0 +1,5 @@
+#include "params/alarmpir.h"
+
+AlarmPIR::AlarmPIR() = default;
+
+AlarmPIR::~AlarmPIR() = default;

@@ -1,0 +1,5 @@
+#include "params/mainencode.h"
+
+MainEncode::MainEncode() = default;
+
+MainEncode::~MainEncode() = default;

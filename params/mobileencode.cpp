@@ -1,0 +1,5 @@
+#include "params/mobileencode.h"
+
+MobileEncode::MobileEncode() = default;
+
+MobileEncode::~MobileEncode() = default;

@@ -1,0 +1,5 @@
+#include "params/subencode.h"
+
+SubEncode::SubEncode() = default;
+
+SubEncode::~SubEncode() = default;
