@@ -1,42 +1,27 @@
 #include "params/encoderecords.h"
 
-#include <cmath>
+#include "params/paramjson.h"
+
+#include <algorithm>
 
 namespace encoderecordsdetail {
 
 const char *const capabilityKeys[5] = {"FrameRateMin", "FrameRateMax", "ResolutionWidth",
                                        "ResolutionHight", "BitrateRange"};
 
-// A member that may be written into a field: absent or null reads 0, a boolean
-// 0 or 1, a number the low 32 bits of its whole part (anything not finite or
-// beyond the 64-bit range reads 0). Any other kind cannot be a field.
+// A member that may be written into a field: absent or null reads 0, a
+// boolean or number by the page readers' low-32-bit rule. Any other kind
+// cannot be a field.
 bool readWord(const Json::Value &object, const char *key, uint32_t *word)
 {
+    const Json::Value &value = paramjson::member(object, key);
     *word = 0;
-    if (object.isNull())
+    if (value.isNull())
         return true;
-    const Json::Value &value = object[key];
-    switch (value.type()) {
-    case Json::nullValue:
-        return true;
-    case Json::booleanValue:
-        *word = value.asBool() ? 1 : 0;
-        return true;
-    case Json::intValue:
-        *word = static_cast<uint32_t>(static_cast<uint64_t>(value.asInt64()));
-        return true;
-    case Json::uintValue:
-        *word = static_cast<uint32_t>(value.asUInt64());
-        return true;
-    case Json::realValue: {
-        const double number = value.asDouble();
-        if (std::isfinite(number) && number > -9.2e18 && number < 9.2e18)
-            *word = static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(number)));
-        return true;
-    }
-    default:
+    if (!value.isBool() && !value.isNumeric())
         return false;
-    }
+    *word = paramjson::lowWord(value);
+    return true;
 }
 
 template<typename Field>
@@ -193,7 +178,7 @@ bool writeStream(const Json::Value &object, const EncodeKeys &keys, StreamEncode
         // A reserve byte absent from the text keeps the device's value.
         for (int n = 0; n < 7; ++n) {
             const char *key = encoderecordsdetail::reserverKeys[n];
-            if (object.isObject() && !object[key].isNull() && !writeField(object, key, &record->Reserver[n]))
+            if (!paramjson::member(object, key).isNull() && !writeField(object, key, &record->Reserver[n]))
                 return false;
         }
     }
@@ -226,12 +211,64 @@ bool writeMobileArea(const Json::Value &object, MobileAreaEncodeRecord *record)
         || !writeField(object, "AudioEncType", &record->AudioEncType)
         || !writeField(object, "areaSwitch", &record->areaSwitch))
         return false;
-    const Json::Value &rect = object.isObject() ? object["rect"] : object;
+    const Json::Value &rect = paramjson::member(object, "rect");
     if (!encoderecordsdetail::readableObject(rect)
         || !writeField(rect, "x", &record->RectX) || !writeField(rect, "y", &record->RectY)
         || !writeField(rect, "w", &record->RectW) || !writeField(rect, "h", &record->RectH))
         return false;
     record->StructSize = sizeof(MobileAreaEncodeRecord);
+    return true;
+}
+
+Json::Value readStreams(const std::vector<StreamEncodeRecord> &records, const EncodeKeys &keys)
+{
+    Json::Value array(Json::arrayValue);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        Json::Value object(Json::objectValue);
+        object["ch"] = int(i);
+        readStream(records[i], keys, &object);
+        array.append(object);
+    }
+    return array;
+}
+
+Json::Value readMobileAreas(const std::vector<MobileAreaEncodeRecord> &records)
+{
+    Json::Value array(Json::arrayValue);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        Json::Value object(Json::objectValue);
+        object["ch"] = int(i);
+        readMobileArea(records[i], &object);
+        array.append(object);
+    }
+    return array;
+}
+
+bool writeStreams(const Json::Value &array, const EncodeKeys &keys, std::vector<StreamEncodeRecord> *records)
+{
+    if (!array.isArray())
+        return false;
+    std::vector<StreamEncodeRecord> written = *records;
+    const std::size_t count = std::min<std::size_t>(array.size(), written.size());
+    for (std::size_t j = 0; j < count; ++j) {
+        if (!writeStream(array[Json::ArrayIndex(j)], keys, &written[j]))
+            return false;
+    }
+    *records = written;
+    return true;
+}
+
+bool writeMobileAreas(const Json::Value &array, std::vector<MobileAreaEncodeRecord> *records)
+{
+    if (!array.isArray())
+        return false;
+    std::vector<MobileAreaEncodeRecord> written = *records;
+    const std::size_t count = std::min<std::size_t>(array.size(), written.size());
+    for (std::size_t j = 0; j < count; ++j) {
+        if (!writeMobileArea(array[Json::ArrayIndex(j)], &written[j]))
+            return false;
+    }
+    *records = written;
     return true;
 }
 

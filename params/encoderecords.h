@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // One selectable resolution of a stream, 12 bytes; a record holds eight, of
 // which the first `Num` are valid.
@@ -149,5 +150,15 @@ bool writeStream(const Json::Value &object, const EncodeKeys &keys, StreamEncode
 // The mobile area record: the keys of the mobile stream page's 704 column.
 void readMobileArea(const MobileAreaEncodeRecord &record, Json::Value *object);
 bool writeMobileArea(const Json::Value &object, MobileAreaEncodeRecord *record);
+
+// A page's reply: one object per record, "ch" its position.
+Json::Value readStreams(const std::vector<StreamEncodeRecord> &records, const EncodeKeys &keys);
+Json::Value readMobileAreas(const std::vector<MobileAreaEncodeRecord> &records);
+
+// Element j of the array into record j, for the records held: elements
+// beyond them are ignored. False, with the records unchanged, when an element
+// cannot be read.
+bool writeStreams(const Json::Value &array, const EncodeKeys &keys, std::vector<StreamEncodeRecord> *records);
+bool writeMobileAreas(const Json::Value &array, std::vector<MobileAreaEncodeRecord> *records);
 
 } // namespace encoderecords
