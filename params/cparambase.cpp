@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-namespace {
+namespace cparambasedetail {
 // The third argument of every default-value query.
 constexpr int32_t defaultValuesKind = 217;
-} // namespace
+} // namespace cparambasedetail
 
 CParamBase::CParamBase() = default;
 
@@ -148,8 +148,10 @@ CParamBase::QueryResult CParamBase::runQuery(int32_t paramId, bool useDefault, c
     header.channelRecordSize = channelSize;
     header.onChannelRecord = onChannel;
     header.userData = collector;
-    if (useDefault)
-        return KTNetQueryDefaultParam(login, &header, defaultValuesKind) == 0 ? QueryFailed : QueryDone;
+    if (useDefault) {
+        const int32_t result = KTNetQueryDefaultParam(login, &header, cparambasedetail::defaultValuesKind);
+        return result == 0 ? QueryFailed : QueryDone;
+    }
     switch (KTNetQueryParam(login, &header)) {
     case 0:
         return QueryFailed;
@@ -165,7 +167,7 @@ CParamBase::QueryResult CParamBase::runQueryEx(ParamQueryExHeader *header, bool 
     const KTNetHandle login = loginHandle();
     if (login == 0)
         return QueryFailed;
-    const int32_t result = useDefault ? KTNetQueryDefaultParamEx(login, header, defaultValuesKind)
+    const int32_t result = useDefault ? KTNetQueryDefaultParamEx(login, header, cparambasedetail::defaultValuesKind)
                                       : KTNetQueryParamEx(login, header);
     return result == 0 ? QueryFailed : QueryDone;
 }

@@ -2,7 +2,9 @@
 // as a plain program, built with ThreadSanitizer together with the library
 // (see tsan/CMakeLists.txt). Starts its own devsim from $ZELVO_BIN_DIR; exits
 // 0 when no callback ran after a stop, device messages reached the logins,
-// previews got frames, and the sanitizer found nothing.
+// previews got frames, parameter pages were read on the calling threads, no
+// JSON set completed twice or after its login's stop, and the sanitizer found
+// nothing.
 #include "ktnetstress.h"
 
 #include <json/json.h>
@@ -79,12 +81,18 @@ int main()
         const ktnetstress::Outcome outcome = ktnetstress::runStartStopCycles(port, "admin", "Stress2024!", 8, 20);
         const ktnetstress::PreviewOutcome previews =
             ktnetstress::runPreviewCycles(port, "admin", "Stress2024!", 8, 6, 12);
+        const ktnetstress::ParamOutcome params = ktnetstress::runParamCycles(port, "admin", "Stress2024!", 6, 12);
         KTNetRelease();
         std::printf("cycles %d, logins %d, messages %d, late callbacks %d, refused starts %d\n", outcome.cycles,
                     outcome.logins, outcome.messages, outcome.lateCalls, outcome.refusedStarts);
         std::printf("preview cycles %d, with frames %d, late callbacks %d, refused starts %d\n", previews.cycles,
                     previews.withFrames, previews.lateCalls, previews.refusedStarts);
-        result = outcome.lateCalls == 0 && outcome.refusedStarts == 0 && outcome.logins > 0 && outcome.messages > 0
+        std::printf("parameter queries %d, answered %d, sets %d, JSON sets started %d, on another thread %d, "
+                    "twice completed %d, late completions %d\n",
+                    params.queries, params.answeredQueries, params.sets, params.startedJsonSets,
+                    params.foreignThreadRecords, params.doubleCompletions, params.lateCompletions);
+        result = params.answeredQueries > 0 && params.foreignThreadRecords == 0 && params.doubleCompletions == 0
+                    && params.lateCompletions == 0 && outcome.lateCalls == 0 && outcome.refusedStarts == 0 && outcome.logins > 0 && outcome.messages > 0
                     && previews.lateCalls == 0 && previews.refusedStarts == 0 && previews.withFrames > 0
                      ? 0 : 1;
     } else {

@@ -259,4 +259,162 @@ inline PreviewOutcome runPreviewCycles(int port, const char *user, const char *p
     return outcome;
 }
 
+// One asynchronous JSON set of the parameter cycles.
+struct JsonSetProbe
+{
+    std::atomic<bool> stopped{false};
+    std::atomic<int> completions{0};
+    std::atomic<int> lateCompletions{0};
+};
+
+inline void onJsonSetDone(KTNetHandle, const char *, int32_t, void *user)
+{
+    auto *probe = static_cast<JsonSetProbe *>(user);
+    if (probe->stopped)
+        ++probe->lateCompletions;
+    ++probe->completions;
+}
+
+struct ParamRecords
+{
+    std::thread::id caller;
+    std::atomic<int> records{0};
+    std::atomic<int> foreignThread{0};
+    std::vector<unsigned char> bytes;
+};
+
+inline void onParamRecord(const void *record, void *user)
+{
+    auto *sink = static_cast<ParamRecords *>(user);
+    if (std::this_thread::get_id() != sink->caller)
+        ++sink->foreignThread;
+    const auto *at = static_cast<const unsigned char *>(record);
+    sink->bytes.insert(sink->bytes.end(), at, at + 132);
+    ++sink->records;
+}
+
+struct ParamOutcome
+{
+    int queries = 0;
+    int answeredQueries = 0;
+    int foreignThreadRecords = 0;
+    int sets = 0;
+    int startedJsonSets = 0;
+    int doubleCompletions = 0;
+    int lateCompletions = 0;
+};
+
+// Threads query and write the main stream encoder page and start
+// asynchronous JSON sets on a shared login; every third cycle also starts
+// sets on a login of its own and stops it at once, so stops meet sets in
+// flight. No completion may come twice or after its login's stop.
+inline ParamOutcome runParamCycles(int port, const char *user, const char *password, int threads, int cyclesPerThread)
+{
+    Cycle shared;
+    ConnectionStartRecord start{};
+    start.Address = "127.0.0.1";
+    start.MediaPort = port;
+    start.UserName = user;
+    start.Password = password;
+    start.User = &shared;
+    start.StatusTextsCallback = &onStatus;
+    KTNetHandle login = KTNetConnectionStartV1(&start);
+    {
+        std::unique_lock<std::mutex> lock(shared.mutex);
+        shared.changed.wait_for(lock, std::chrono::seconds(10), [&] { return shared.loggedIn.load(); });
+    }
+    const size_t total = size_t(threads * cyclesPerThread);
+    std::vector<std::unique_ptr<JsonSetProbe>> sharedSets(total);
+    std::vector<std::unique_ptr<JsonSetProbe>> ownSets(total);
+    std::vector<std::unique_ptr<Cycle>> ownLogins(total);
+    for (size_t i = 0; i < total; ++i) {
+        sharedSets[i].reset(new JsonSetProbe);
+        ownSets[i].reset(new JsonSetProbe);
+        ownLogins[i].reset(new Cycle);
+    }
+    std::atomic<int> queries{0};
+    std::atomic<int> answered{0};
+    std::atomic<int> foreign{0};
+    std::atomic<int> sets{0};
+    std::atomic<int> started{0};
+    static const char kText[] = "{\"Async\":true,\"Stress\":1}";
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < cyclesPerThread; ++i) {
+                const size_t index = size_t(t * cyclesPerThread + i);
+                ParamRecords sink;
+                sink.caller = std::this_thread::get_id();
+                ChannelMask mask{};
+                mask.size = sizeof(ChannelMask);
+                for (uint32_t &word : mask.bits)
+                    word = 0xffffffffu;
+                ParamQueryHeader query{};
+                query.paramId = 570;
+                query.channelMask = &mask;
+                query.channelRecordSize = 132;
+                query.onChannelRecord = &onParamRecord;
+                query.userData = &sink;
+                ++queries;
+                if (KTNetQueryParam(login, &query) == 1) {
+                    ++answered;
+                    ParamSetHeader set{};
+                    set.paramId = 570;
+                    set.channelRecords = sink.bytes.data();
+                    set.channelCount = uint32_t(sink.records);
+                    if (set.channelCount > 0 && KTNetSetParam(login, &set) == 1)
+                        ++sets;
+                }
+                foreign += sink.foreignThread;
+
+                JsonSetRecord json{};
+                json.paramId = 429;
+                json.text = kText;
+                json.textLength = uint32_t(sizeof kText - 1);
+                json.onDone = &onJsonSetDone;
+                json.userData = sharedSets[index].get();
+                json.async = 1;
+                if (KTNetAsyncStartSetParamJson(login, &json) != 0)
+                    ++started;
+
+                if (i % 3 == 2) {
+                    Cycle &own = *ownLogins[index];
+                    ConnectionStartRecord ownStart = start;
+                    ownStart.User = &own;
+                    KTNetHandle owner = KTNetConnectionStartV1(&ownStart);
+                    {
+                        std::unique_lock<std::mutex> lock(own.mutex);
+                        own.changed.wait_for(lock, std::chrono::seconds(10), [&] { return own.loggedIn.load(); });
+                    }
+                    json.userData = ownSets[index].get();
+                    KTNetAsyncStartSetParamJson(owner, &json);
+                    KTNetAsyncStartSetParamJson(owner, &json);
+                    KTNetConnectionStop(&owner);
+                    ownSets[index]->stopped = true;
+                }
+            }
+        });
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    // The shared login's sets complete before it stops.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    KTNetConnectionStop(&login);
+    for (auto &probe : sharedSets)
+        probe->stopped = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ParamOutcome outcome;
+    outcome.queries = queries;
+    outcome.answeredQueries = answered;
+    outcome.foreignThreadRecords = foreign;
+    outcome.sets = sets;
+    outcome.startedJsonSets = started;
+    for (size_t i = 0; i < total; ++i) {
+        outcome.doubleCompletions += sharedSets[i]->completions > 1 ? 1 : 0;
+        outcome.doubleCompletions += ownSets[i]->completions > 2 ? 1 : 0;
+        outcome.lateCompletions += sharedSets[i]->lateCompletions + ownSets[i]->lateCompletions;
+    }
+    return outcome;
+}
+
 } // namespace ktnetstress

@@ -285,6 +285,13 @@ void tst_DevsimServer::controlRejectsUnknownCommands_data()
     QTest::newRow("unknown device") << QJsonObject{{"cmd", "drop"}, {"device", "nothing"}};
     QTest::newRow("unknown user to lock") << QJsonObject{{"cmd", "lock"}, {"device", "cam"}, {"user", "ghost"}};
     QTest::newRow("negative delay") << QJsonObject{{"cmd", "delay"}, {"device", "cam"}, {"ms", -5}};
+    QTest::newRow("a page the device lacks") << QJsonObject{{"cmd", "param"}, {"device", "cam"}, {"id", 4242}};
+    QTest::newRow("a page id that is no number") << QJsonObject{{"cmd", "param"}, {"device", "cam"}, {"id", "570"}};
+    QTest::newRow("a failure of result 1")
+        << QJsonObject{{"cmd", "param-fail"}, {"device", "cam"}, {"id", 570}, {"result", 1}};
+    QTest::newRow("a failure without a page") << QJsonObject{{"cmd", "param-fail"}, {"device", "cam"}, {"result", 0}};
+    QTest::newRow("a negative JSON set delay")
+        << QJsonObject{{"cmd", "param-json-delay"}, {"device", "cam"}, {"ms", -1}};
 }
 
 void tst_DevsimServer::controlRejectsUnknownCommands()

@@ -124,6 +124,8 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void pushedMessageReachesTheAlarmCallback();
+    void jsonMessageArrivesAsExactlyItsBytes_data();
+    void jsonMessageArrivesAsExactlyItsBytes();
     void simpleCommandsAreAnsweredByMessages_data();
     void simpleCommandsAreAnsweredByMessages();
     void messagesKeepTheirOrder();
@@ -202,6 +204,30 @@ void tst_KtNetMessages::pushedMessageReachesTheAlarmCallback()
     const LoginProbe::Message message = probe.messages().front();
     QCOMPARE(int(message.code), 191);
     QCOMPARE(message.bytes.toHex(), alarm.toHex());
+    QVERIFY(message.thread != std::this_thread::get_id());
+}
+
+void tst_KtNetMessages::jsonMessageArrivesAsExactlyItsBytes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("65503 without a terminating zero") << 65503 << QString("{\"event\":\"line\",\"id\":7}");
+    QTest::newRow("287 empty object") << 287 << QString("{}");
+    QTest::newRow("65502 with UTF-8") << 65502 << QString::fromUtf8("{\"name\":\"\u95e8\u53e3 \u00dcber\"}");
+}
+
+void tst_KtNetMessages::jsonMessageArrivesAsExactlyItsBytes()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    LoginProbe probe;
+    QVERIFY(login(probe, "nvr"));
+    waitForLogins("nvr", 1);
+    QCOMPARE(m_devsim.pushTextMessage("nvr", code, text), 1);
+    const LoginProbe::Message message = probe.waitForCode(uint16_t(code));
+    QCOMPARE(int(message.code), code);
+    // The length is the text's own: no terminating zero is added or counted.
+    QCOMPARE(message.bytes, text.toUtf8());
     QVERIFY(message.thread != std::this_thread::get_id());
 }
 

@@ -15,6 +15,7 @@ private slots:
     void noCallbackAfterStop_data();
     void noCallbackAfterStop();
     void noPreviewCallbackAfterStop();
+    void parameterPagesAcrossStops();
 };
 
 void tst_KtNetStress::noCallbackAfterStop_data()
@@ -82,6 +83,31 @@ void tst_KtNetStress::noPreviewCallbackAfterStop()
     QVERIFY(outcome.withFrames >= outcome.cycles / 4);
     // Every stop also ended the device's side of the stream.
     QTRY_COMPARE_WITH_TIMEOUT(devsim.mediaSessions("nvr"), 0, 10000);
+    KTNetRelease();
+}
+
+void tst_KtNetStress::parameterPagesAcrossStops()
+{
+    DevsimProcess devsim;
+    const QJsonObject recorder{{"id", "nvr"},
+                              {"class", "nvr"},
+                              {"channels", 4},
+                              {"max_connections", 64},
+                              {"http_port", -1},
+                              {"users", QJsonArray{DevsimProcess::user("admin", "Stress2024!")}}};
+    QVERIFY2(devsim.start(QJsonObject{{"devices", QJsonArray{recorder}}}), qPrintable(devsim.errorText()));
+    KTNetInit();
+    const ktnetstress::ParamOutcome outcome =
+        ktnetstress::runParamCycles(devsim.devicePort("nvr"), "admin", "Stress2024!", 4, 9);
+    QCOMPARE(outcome.queries, 4 * 9);
+    QCOMPARE(outcome.answeredQueries, outcome.queries);
+    QCOMPARE(outcome.sets, outcome.queries);
+    QCOMPARE(outcome.foreignThreadRecords, 0);
+    QCOMPARE(outcome.startedJsonSets, outcome.queries);
+    QCOMPARE(outcome.doubleCompletions, 0);
+    QCOMPARE(outcome.lateCompletions, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(devsim.control({{"cmd", "sessions"}, {"device", "nvr"}}).value("logins").toInt(), 0,
+                              10000);
     KTNetRelease();
 }
 

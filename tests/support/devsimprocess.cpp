@@ -245,6 +245,36 @@ QJsonObject DevsimProcess::upgradeState(const QString &device)
     return reply;
 }
 
+bool DevsimProcess::readParam(const QString &device, int paramId, QByteArray &deviceRecord,
+                              QList<QByteArray> &channelRecords)
+{
+    const QJsonObject reply = control({{"cmd", "param"}, {"device", device}, {"id", paramId}});
+    if (!reply.value("ok").toBool())
+        return false;
+    deviceRecord = QByteArray::fromHex(reply.value("device_record").toString().toLatin1());
+    channelRecords.clear();
+    for (const QJsonValue &record : reply.value("channels").toArray())
+        channelRecords.append(QByteArray::fromHex(record.toString().toLatin1()));
+    return true;
+}
+
+QString DevsimProcess::jsonParamDocument(const QString &device)
+{
+    return control({{"cmd", "param"}, {"device", device}, {"id", 429}}).value("json").toString();
+}
+
+bool DevsimProcess::failNextParam(const QString &device, int paramId, int result)
+{
+    return control({{"cmd", "param-fail"}, {"device", device}, {"id", paramId}, {"result", result}})
+        .value("ok")
+        .toBool();
+}
+
+bool DevsimProcess::setJsonAsyncDelay(const QString &device, int ms)
+{
+    return control({{"cmd", "param-json-delay"}, {"device", device}, {"ms", ms}}).value("ok").toBool();
+}
+
 QJsonObject DevsimProcess::user(const QString &name, const QString &password, bool locked)
 {
     return QJsonObject{{QStringLiteral("name"), name},

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -87,6 +88,16 @@ public:
     // {"running", "installed", "offered", "progress", "status"} of the
     // device's firmware upgrade.
     QJsonObject upgradeState(const QString &device);
+
+    // The records of a parameter page as the device holds them now; false
+    // when the device has no such page.
+    bool readParam(const QString &device, int paramId, QByteArray &deviceRecord, QList<QByteArray> &channelRecords);
+    // The document of the device's JSON page (429) as last set ("{}" at start).
+    QString jsonParamDocument(const QString &device);
+    // The next query or set of the page answers result: 0 failure, 2 refusal.
+    bool failNextParam(const QString &device, int paramId, int result);
+    // How long the device takes to answer an asynchronous JSON set.
+    bool setJsonAsyncDelay(const QString &device, int ms);
 
     // A user entry for a configuration.
     static QJsonObject user(const QString &name, const QString &password, bool locked = false);

@@ -8,6 +8,7 @@
 #include <keyedlogin.h>
 #include <mediaframe.h>
 #include <messages.h>
+#include <paramwire.h>
 
 #include <QDateTime>
 #include <QFutureWatcher>
@@ -184,6 +185,16 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
     case devsim::MsgCapture:
         handleCapture(frame);
         break;
+    case devsim::MsgParamQuery:
+        handleParamQuery(frame);
+        break;
+    case devsim::MsgParamSet:
+        handleParamSet(frame);
+        break;
+    case devsim::MsgJsonQuery:
+    case devsim::MsgJsonSet:
+        handleJsonParam(frame);
+        break;
     case devsim::MsgMediaOpen:
         if (m_media)
             handleMediaOpen(frame);
@@ -343,6 +354,65 @@ void SdkSession::handleSimpleCommand(const devsim::Frame &frame)
     sendJson(devsim::MsgSimpleCommandReply, frame.requestId, QJsonObject{{QStringLiteral("result"), 0}});
     // The messages a command asks for follow its reply.
     m_device->answerSimpleCommand(this, firstWord, command);
+}
+
+void SdkSession::handleParamQuery(const devsim::Frame &frame)
+{
+    devsim::ParamQueryMessage query;
+    if (!devsim::decodeParamQuery(frame.payload, query)) {
+        sendError(devsim::MsgParamQueryReply, frame.requestId, 1, QStringLiteral("parameter query of a wrong size"));
+        return;
+    }
+    devsim::ParamRecordsMessage reply;
+    m_device->params().query(query, reply);
+    std::string payload = devsim::encodeParamRecords(reply);
+    if (payload.empty())
+        payload = devsim::encodeParamRecords(devsim::ParamRecordsMessage());
+    sendBytes(devsim::MsgParamQueryReply, frame.requestId, QByteArray::fromStdString(payload));
+}
+
+void SdkSession::handleParamSet(const devsim::Frame &frame)
+{
+    devsim::ParamRecordsMessage set;
+    if (!devsim::decodeParamRecords(frame.payload, set)) {
+        sendError(devsim::MsgParamSetReply, frame.requestId, 1, QStringLiteral("parameter records that do not read"));
+        return;
+    }
+    const std::uint32_t result = m_device->params().set(set);
+    if (result != devsim::ParamDone)
+        qInfo("devsim: %s: set of page %d answered %u", qPrintable(m_device->config().id), int(std::int32_t(set.head)),
+              unsigned(result));
+    sendBytes(devsim::MsgParamSetReply, frame.requestId, QByteArray::fromStdString(devsim::encodeParamResult(result)));
+}
+
+void SdkSession::handleJsonParam(const devsim::Frame &frame)
+{
+    const quint16 replyType = devsim::replyTypeOf(frame.type);
+    devsim::JsonParamMessage request;
+    if (!devsim::decodeJsonParam(frame.payload, request)) {
+        sendError(replyType, frame.requestId, 1, QStringLiteral("JSON page request that does not read"));
+        return;
+    }
+    devsim::JsonParamMessage reply;
+    if (frame.type == devsim::MsgJsonQuery)
+        reply.head = m_device->params().jsonQuery(std::int32_t(request.head), reply.text);
+    else
+        reply.head = m_device->params().jsonSet(std::int32_t(request.head), request.text, reply.text);
+    const QByteArray payload = QByteArray::fromStdString(devsim::encodeJsonParam(reply));
+    const int delayMs = frame.type == devsim::MsgJsonSet && (request.flags & devsim::JsonSetAsync)
+        ? m_device->params().jsonAsyncDelayMs()
+        : 0;
+    if (delayMs == 0) {
+        sendBytes(replyType, frame.requestId, payload);
+        return;
+    }
+    // An asynchronous set is answered once the device has applied it; a
+    // connection gone by then takes nothing.
+    const quint32 requestId = frame.requestId;
+    QTimer::singleShot(delayMs, this, [this, replyType, requestId, payload] {
+        if (m_socket)
+            sendBytes(replyType, requestId, payload);
+    });
 }
 
 void SdkSession::sendError(quint16 type, quint32 requestId, int code, const QString &reason)

@@ -53,6 +53,9 @@ private:
     void handleCapture(const devsim::Frame &frame);
     void handleSimpleCommand(const devsim::Frame &frame);
     void handleMediaOpen(const devsim::Frame &frame);
+    void handleParamQuery(const devsim::Frame &frame);
+    void handleParamSet(const devsim::Frame &frame);
+    void handleJsonParam(const devsim::Frame &frame);
     void sendError(quint16 type, quint32 requestId, int code, const QString &reason);
     void sendJson(quint16 type, quint32 requestId, const QJsonObject &body, bool error = false);
     void sendBytes(quint16 type, quint32 requestId, const QByteArray &body);

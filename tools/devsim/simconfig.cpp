@@ -1,6 +1,7 @@
 #include "simconfig.h"
 
 #include <mediaframe.h>
+#include <paramwire.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -33,6 +34,63 @@ int deviceClassFromJson(const QJsonValue &value, bool &ok)
         return 7;
     ok = false;
     return 0;
+}
+
+bool paramRecordFromHex(const QJsonValue &value, QByteArray &record)
+{
+    const QString text = value.toString();
+    if (!value.isString() || text.size() % 2 != 0 || text.size() / 2 > int(devsim::kMaxParamRecordSize))
+        return false;
+    for (const QChar c : text) {
+        if (!c.isDigit() && !(c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
+            return false;
+    }
+    record = QByteArray::fromHex(text.toLatin1());
+    return true;
+}
+
+// "params": {"570": {"device": hex, "channels": [hex, ...]}, ...}
+bool parseParamPages(const QJsonObject &object, SimDeviceConfig &device, QString &error)
+{
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        bool isNumber = false;
+        const int id = it.key().toInt(&isNumber, 10);
+        const QJsonObject page = it.value().toObject();
+        if (!isNumber || !it.value().isObject()) {
+            error = QStringLiteral("\"params\": \"%1\" is not a parameter id with an object").arg(it.key());
+            return false;
+        }
+        SimParamPageConfig records;
+        const QJsonValue deviceRecord = page.value(QLatin1String("device"));
+        if (!deviceRecord.isUndefined()) {
+            records.hasDeviceRecord = true;
+            if (!paramRecordFromHex(deviceRecord, records.deviceRecord)) {
+                error = QStringLiteral("\"params\" %1: \"device\" is not a record in hex").arg(id);
+                return false;
+            }
+        }
+        const QJsonValue channels = page.value(QLatin1String("channels"));
+        if (!channels.isUndefined()) {
+            records.hasChannelRecords = true;
+            const QJsonArray list = channels.toArray();
+            if (!channels.isArray() || list.size() > int(devsim::kMaxParamRecords)) {
+                error = QStringLiteral("\"params\" %1: \"channels\" is not a list of at most %2 records")
+                            .arg(id)
+                            .arg(devsim::kMaxParamRecords);
+                return false;
+            }
+            for (const QJsonValue &hex : list) {
+                QByteArray record;
+                if (!paramRecordFromHex(hex, record)) {
+                    error = QStringLiteral("\"params\" %1: a channel record is not in hex").arg(id);
+                    return false;
+                }
+                records.channelRecords.append(record);
+            }
+        }
+        device.params.insert(id, records);
+    }
+    return true;
 }
 
 int boundedInt(const QJsonObject &object, const char *key, int fallback, int low, int high, bool &ok)
@@ -286,6 +344,10 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         }
         if (!parseMediaConfig(object.value(QLatin1String("media")).toObject(), device.media, error)) {
             error = where + QStringLiteral("\"media\": ") + error;
+            return false;
+        }
+        if (!parseParamPages(object.value(QLatin1String("params")).toObject(), device, error)) {
+            error = where + error;
             return false;
         }
         const QJsonArray users = object.value(QLatin1String("users")).toArray();

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,16 @@ struct SimMediaConfig
     MediaEncoding sub{QStringLiteral("h264"), 640, 360, 512000, 25, 60};
     int audioCodec = 0;     // CodecG711A or CodecG711U: a tone beside the pictures; 0 none
     int previewLimit = 64;  // media sessions the device serves at once
+};
+
+// A parameter page's records as the configuration gives them, in place of
+// the device's own (hex in the file).
+struct SimParamPageConfig
+{
+    bool hasDeviceRecord = false;
+    QByteArray deviceRecord;
+    bool hasChannelRecords = false;
+    QList<QByteArray> channelRecords;
 };
 
 struct SimDeviceConfig
@@ -82,6 +93,7 @@ struct SimDeviceConfig
     SimUpgradeConfig upgrade;
     SimMediaConfig media;
     QList<SimUser> users;
+    QMap<int, SimParamPageConfig> params; // by parameter id
 
     // A channel name as the device keeps it: at most 127 UTF-8 bytes.
     static QString boundedChannelName(const QString &name);

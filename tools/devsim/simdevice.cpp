@@ -42,6 +42,7 @@ SimDevice::SimDevice(const SimDeviceConfig &config, QObject *parent)
     , m_sdkServer(new QTcpServer(this))
     , m_channels(initialChannelStates(config))
     , m_upgrade(new FirmwareUpgrade(this, config.upgrade))
+    , m_params(config)
 {
     for (const SimUser &user : m_config.users) {
         if (user.locked)

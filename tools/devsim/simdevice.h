@@ -1,5 +1,6 @@
 #pragma once
 
+#include "paramstore.h"
 #include "simchannelstate.h"
 #include "simconfig.h"
 
@@ -139,6 +140,9 @@ public:
     // Ends the channel's media sessions with status 204; returns how many.
     int endMediaSessions(int channel, const QString &reason);
 
+    // Parameter pages and the JSON page, as the SDK sessions read and write them.
+    ParamStore &params() { return m_params; }
+
     FirmwareUpgrade *upgrade() const { return m_upgrade; }
     void setFirmware(const QString &version) { m_config.firmware = version; }
 
@@ -162,6 +166,7 @@ private:
     QList<SimChannelState> m_channels;
     qint64 m_clockOffsetSeconds = 0;
     FirmwareUpgrade *m_upgrade;
+    ParamStore m_params;
     MediaGopCache *m_mediaCache = nullptr;
     bool m_refusing = false;
     bool m_busy = false;

@@ -182,6 +182,21 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         return setChannel(target, command);
     } else if (name == QLatin1String("clock")) {
         return setClock(target, command);
+    } else if (name == QLatin1String("param")) {
+        return readParam(target, command);
+    } else if (name == QLatin1String("param-fail")) {
+        const QJsonValue id = command.value(QLatin1String("id"));
+        const QJsonValue result = command.value(QLatin1String("result"));
+        if (!isWholeNumberIn(id, -2147483648.0, 2147483647.0))
+            return controlError(QStringLiteral("\"id\" must be a parameter id"));
+        if (!isWholeNumberIn(result, 0, 2) || result.toInt() == 1)
+            return controlError(QStringLiteral("\"result\" must be 0 (failure) or 2 (refusal)"));
+        target->params().failNext(id.toInt(), std::uint32_t(result.toInt()));
+    } else if (name == QLatin1String("param-json-delay")) {
+        const QJsonValue ms = command.value(QLatin1String("ms"));
+        if (!isWholeNumberIn(ms, 0, 600000))
+            return controlError(QStringLiteral("\"ms\" must be 0 to 600000"));
+        target->params().setJsonAsyncDelayMs(ms.toInt());
     } else if (name == QLatin1String("video")) {
         return setVideo(target, command);
     } else if (name == QLatin1String("upgrade")) {
@@ -307,6 +322,27 @@ QJsonObject Simulator::setChannel(SimDevice *target, const QJsonObject &command)
                        {QStringLiteral("channel"), channel},
                        {QStringLiteral("state"), channelStateJson(target->channelStates().at(channel))},
                        {QStringLiteral("pushed"), pushed}};
+}
+
+QJsonObject Simulator::readParam(SimDevice *target, const QJsonObject &command)
+{
+    const QJsonValue id = command.value(QLatin1String("id"));
+    if (!isWholeNumberIn(id, -2147483648.0, 2147483647.0))
+        return controlError(QStringLiteral("\"id\" must be a parameter id"));
+    if (id.toInt() == ParamStore::kJsonPageId)
+        return QJsonObject{{QStringLiteral("ok"), true},
+                           {QStringLiteral("id"), id.toInt()},
+                           {QStringLiteral("json"), QString::fromUtf8(target->params().jsonDocument())}};
+    const ParamStore::Page *page = target->params().page(id.toInt());
+    if (!page)
+        return controlError(QStringLiteral("the device has no page %1").arg(id.toInt()));
+    QJsonArray channels;
+    for (const QByteArray &record : page->channelRecords)
+        channels.append(QString::fromLatin1(record.toHex()));
+    return QJsonObject{{QStringLiteral("ok"), true},
+                       {QStringLiteral("id"), id.toInt()},
+                       {QStringLiteral("device_record"), QString::fromLatin1(page->deviceRecord.toHex())},
+                       {QStringLiteral("channels"), channels}};
 }
 
 QJsonObject Simulator::setClock(SimDevice *target, const QJsonObject &command)

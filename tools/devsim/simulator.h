@@ -39,6 +39,7 @@ private:
     QJsonObject scriptHttp(SimDevice *target, const QJsonObject &command);
     QJsonObject pushMessage(SimDevice *target, const QJsonObject &command);
     QJsonObject setChannel(SimDevice *target, const QJsonObject &command);
+    QJsonObject readParam(SimDevice *target, const QJsonObject &command);
     QJsonObject setClock(SimDevice *target, const QJsonObject &command);
     QJsonObject setVideo(SimDevice *target, const QJsonObject &command);
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <vector>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -48,6 +49,9 @@ bool isLoginRefusal(int status)
 {
     return status != devsim::LoginOk && status != devsim::LoginDeviceBusy;
 }
+
+// The login whose worker runs on this thread, if any.
+thread_local const KtConnection *tl_connectionOfThread = nullptr;
 
 } // namespace
 
@@ -222,6 +226,138 @@ void KtConnection::fillPreviewSettings(KtPreview::Settings &settings) const
     settings.timing = m_settings.timing;
 }
 
+bool KtConnection::exchange(std::uint16_t type, std::uint16_t replyType, const std::string &payload,
+                            devsim::Frame &reply)
+{
+    // Only the worker receives: waiting on its own thread would wait for itself.
+    if (tl_connectionOfThread == this)
+        return false;
+    const std::uint32_t requestId = m_nextRequestId++;
+    auto waiter = std::make_shared<Waiter>();
+    waiter->replyType = replyType;
+    std::shared_ptr<SocketLink> link;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_loggedIn || !m_link || m_stopping)
+            return false;
+        link = m_link;
+        m_waiters.emplace(requestId, waiter);
+    }
+    const int timeoutMs = m_settings.timing.replyTimeoutMs;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const bool sent = link->send(type, 0, requestId, payload, timeoutMs) == SocketLink::Ok;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (sent)
+        m_replySignal.wait_until(lock, deadline, [&] { return waiter->finished; });
+    m_waiters.erase(requestId);
+    if (!waiter->finished || !waiter->answered) {
+        if (sent && !waiter->finished)
+            ktnetLog("%s:%d did not answer request %u in %d ms", m_settings.host.c_str(), m_settings.port,
+                     unsigned(type), timeoutMs);
+        return false;
+    }
+    reply = std::move(waiter->frame);
+    return true;
+}
+
+std::uint32_t KtConnection::startAsync(std::uint16_t type, std::uint16_t replyType, const std::string &payload,
+                                       AsyncDone done)
+{
+    const std::uint32_t requestId = m_nextRequestId++;
+    const int timeoutMs = m_settings.timing.replyTimeoutMs;
+    std::shared_ptr<SocketLink> link;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_loggedIn || !m_link || m_stopping)
+            return 0;
+        link = m_link;
+        AsyncRequest request;
+        request.replyType = replyType;
+        request.deadlineMs = connectionNowMs() + timeoutMs;
+        request.done = std::move(done);
+        m_asyncRequests.emplace(requestId, std::move(request));
+    }
+    // The worker's next wait must see the new deadline.
+    wake();
+    if (link->send(type, 0, requestId, payload, timeoutMs) != SocketLink::Ok) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Not sent: unless the worker has taken it already (the link ended
+        // meanwhile, and it completes there), it never started.
+        if (m_asyncRequests.erase(requestId) == 1)
+            return 0;
+    }
+    return requestId;
+}
+
+bool KtConnection::deliverReply(const devsim::Frame &frame)
+{
+    AsyncDone done;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto waiter = m_waiters.find(frame.requestId);
+        if (waiter != m_waiters.end() && waiter->second->replyType == frame.type) {
+            waiter->second->frame = frame;
+            waiter->second->answered = true;
+            waiter->second->finished = true;
+            m_replySignal.notify_all();
+            return true;
+        }
+        const auto started = m_asyncRequests.find(frame.requestId);
+        if (started == m_asyncRequests.end() || started->second.replyType != frame.type)
+            return false;
+        done = std::move(started->second.done);
+        m_asyncRequests.erase(started);
+    }
+    if (!m_stopping && done)
+        done(frame.requestId, true, frame);
+    return true;
+}
+
+std::int64_t KtConnection::completeExpiredRequests(std::int64_t nowMs)
+{
+    std::vector<std::pair<std::uint32_t, AsyncDone>> expired;
+    std::int64_t next = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto request = m_asyncRequests.begin(); request != m_asyncRequests.end();) {
+            if (request->second.deadlineMs <= nowMs) {
+                expired.emplace_back(request->first, std::move(request->second.done));
+                request = m_asyncRequests.erase(request);
+                continue;
+            }
+            if (next == 0 || request->second.deadlineMs < next)
+                next = request->second.deadlineMs;
+            ++request;
+        }
+    }
+    if (!expired.empty())
+        ktnetLog("%s:%d did not answer %zu request(s) in time", m_settings.host.c_str(), m_settings.port,
+                 expired.size());
+    const devsim::Frame none;
+    for (const auto &request : expired) {
+        if (!m_stopping && request.second)
+            request.second(request.first, false, none);
+    }
+    return next;
+}
+
+void KtConnection::endRequests()
+{
+    std::map<std::uint32_t, AsyncRequest> started;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto &waiter : m_waiters)
+            waiter.second->finished = true;
+        m_replySignal.notify_all();
+        started.swap(m_asyncRequests);
+    }
+    const devsim::Frame none;
+    for (auto &request : started) {
+        if (!m_stopping && request.second.done)
+            request.second.done(request.first, false, none);
+    }
+}
+
 void KtConnection::report(int status, const char *deviceInfo, const char *channelInfo)
 {
     while (!m_reportsReleased && !m_stopping)
@@ -269,6 +405,7 @@ bool KtConnection::pause(int ms)
 
 void KtConnection::run()
 {
+    tl_connectionOfThread = this;
     const KtNetTiming &timing = m_settings.timing;
     int backoff = timing.retryMinMs;
     bool announceConnecting = true;
@@ -359,6 +496,7 @@ void KtConnection::run()
             m_link.reset();
             m_loggedIn = false;
         }
+        endRequests();
         link->send(devsim::MsgLogout, 0, m_nextRequestId++, std::string(), 200);
         link->shutdown();
         if (end == EndStopped)
@@ -394,13 +532,19 @@ int KtConnection::serve(SocketLink &link)
                 return KTNET_STATUS_NETWORK_ERROR;
             nextPing = now + timing.pingIntervalMs;
         }
-        const std::int64_t until = nextPing < silentUntil ? nextPing : silentUntil;
-        switch (link.receive(frame, int(until - connectionNowMs()))) {
+        std::int64_t until = nextPing < silentUntil ? nextPing : silentUntil;
+        const std::int64_t requestDeadline = completeExpiredRequests(now);
+        if (requestDeadline != 0 && requestDeadline < until)
+            until = requestDeadline;
+        const std::int64_t waitMs = until - connectionNowMs();
+        switch (link.receive(frame, waitMs > 0 ? int(waitMs) : 0)) {
         case SocketLink::Ok:
             // Pongs and the replies to simple commands only prove the link.
             lastReceived = connectionNowMs();
             if (frame.type == devsim::MsgDeviceMessage)
                 deliverDeviceMessage(frame);
+            else
+                deliverReply(frame);
             break;
         case SocketLink::TimedOut:
         case SocketLink::Woken:

@@ -5,17 +5,19 @@
 
 #include <ktnet/ktnet.h>
 
+#include <frame.h>
+
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 class SocketLink;
-namespace devsim {
-struct Frame;
-}
 
 // One login of the network library. A worker thread of its own connects,
 // logs in, keeps the link alive, reports the statuses and reconnects after a
@@ -26,6 +28,10 @@ struct Frame;
 // a callback itself calls it, that callback is the last one). Device messages
 // reach the alarm callback on the same thread, in the order the device sent
 // them, only while the login is reported logged in.
+//
+// Requests of other threads (parameter pages) go out on the logged-in link;
+// the worker hands each reply to the request that waits for it, or, for a
+// request started without waiting, to its completion on the worker's thread.
 class KtConnection : public std::enable_shared_from_this<KtConnection>
 {
 public:
@@ -62,6 +68,24 @@ public:
     // The device, credentials and timing a preview of this login uses.
     void fillPreviewSettings(KtPreview::Settings &settings) const;
 
+    // Sends a request on the logged-in link and waits for its reply (the
+    // reply type and the request's id) up to the reply time-out. False when
+    // not logged in, on the time-out, when the link ends or the login stops
+    // meanwhile, and when called on the login's own thread (which would wait
+    // for itself).
+    bool exchange(std::uint16_t type, std::uint16_t replyType, const std::string &payload, devsim::Frame &reply);
+
+    // Called once on the login's thread with the request's id and its reply
+    // (answered), or without one (not answered) when the reply time-out
+    // passes or the link ends.
+    using AsyncDone = std::function<void(std::uint32_t requestId, bool answered, const devsim::Frame &reply)>;
+    // Sends a request and returns at once with its id, 0 when not sent (not
+    // logged in); done then completes it exactly once, on the login's thread.
+    // A stop drops the requests still open without completing them: the
+    // caller that stops the login forgets its requests with it.
+    std::uint32_t startAsync(std::uint16_t type, std::uint16_t replyType, const std::string &payload,
+                             AsyncDone done);
+
 private:
     static constexpr int EndStopped = -1;
     static constexpr int EndReset = KTNET_STATUS_CLOSED;
@@ -74,6 +98,14 @@ private:
     bool fillHttpInfo(const std::string &loginReply, const SocketLink &link);
     void report(int status, const char *deviceInfo = nullptr, const char *channelInfo = nullptr);
     void deliverDeviceMessage(const devsim::Frame &frame);
+    // Hands a reply to its waiting or started request; false when none.
+    bool deliverReply(const devsim::Frame &frame);
+    // Completes the started requests whose time-out has passed; returns the
+    // next deadline of one still open (0: none).
+    std::int64_t completeExpiredRequests(std::int64_t nowMs);
+    // The link ended: waiting requests fail at once, started ones complete
+    // without a reply (unless the login stops).
+    void endRequests();
     // Sleeps up to ms, or less when woken; false when stopping.
     bool pause(int ms);
     void wake();
@@ -93,4 +125,21 @@ private:
     DeviceInfoRecord m_deviceInfo{};
     bool m_hasHttpInfo = false;
     HttpDeviceInfoRecord m_httpInfo{};
+
+    struct Waiter
+    {
+        std::uint16_t replyType = 0;
+        bool finished = false;
+        bool answered = false;
+        devsim::Frame frame;
+    };
+    struct AsyncRequest
+    {
+        std::uint16_t replyType = 0;
+        std::int64_t deadlineMs = 0;
+        AsyncDone done;
+    };
+    std::map<std::uint32_t, std::shared_ptr<Waiter>> m_waiters;
+    std::map<std::uint32_t, AsyncRequest> m_asyncRequests;
+    std::condition_variable m_replySignal; // with m_mutex: a waiter finished
 };

@@ -2,6 +2,7 @@
 // logins, and the set-up calls.
 #include "ktconnection.h"
 #include "ktnetlog.h"
+#include "ktparamcalls.h"
 #include "ktpreview.h"
 
 #include <ktnet/ktnet.h>
@@ -57,6 +58,9 @@ std::vector<std::shared_ptr<KtPreview>> takePreviews(KtNetRegistry &reg, KTNetHa
     }
     return taken;
 }
+
+// The third argument of the default-value queries.
+constexpr int32_t kDefaultParamKind = 217;
 
 // P2P ids and relay services are not served by this library: only addresses
 // (and DDNS names, which resolve like any host name) are reached directly.
@@ -302,14 +306,60 @@ int32_t KTNetRegisterP2PProcessCallback(KTNetP2PProcessCallback callback, void *
     return 0;
 }
 
-// Parameter and JSON pages: not answered by this library build yet.
-int32_t KTNetQueryParam(KTNetHandle, const ParamQueryHeader *) { return 0; }
-int32_t KTNetQueryDefaultParam(KTNetHandle, const ParamQueryHeader *, int32_t) { return 0; }
-int32_t KTNetQueryParamEx(KTNetHandle, const ParamQueryExHeader *) { return 0; }
-int32_t KTNetQueryDefaultParamEx(KTNetHandle, const ParamQueryExHeader *, int32_t) { return 0; }
-int32_t KTNetSetParam(KTNetHandle, const ParamSetHeader *) { return 0; }
-int32_t KTNetQueryParamJson(KTNetHandle, const JsonQueryRecord *) { return 0; }
-int32_t KTNetSetParamJson(KTNetHandle, const JsonSetRecord *) { return 0; }
-KTNetHandle KTNetAsyncStartSetParamJson(KTNetHandle, const JsonSetRecord *) { return 0; }
+int32_t KTNetQueryParam(KTNetHandle login, const ParamQueryHeader *query)
+{
+    const std::shared_ptr<KtConnection> connection = findConnection(login);
+    return connection && query ? KtParamCalls::query(*connection, *query, false) : 0;
+}
+
+int32_t KTNetQueryDefaultParam(KTNetHandle login, const ParamQueryHeader *query, int32_t kind)
+{
+    const std::shared_ptr<KtConnection> connection = findConnection(login);
+    return connection && query && kind == kDefaultParamKind ? KtParamCalls::query(*connection, *query, true) : 0;
+}
+
+int32_t KTNetQueryParamEx(KTNetHandle login, const ParamQueryExHeader *query)
+{
+    const std::shared_ptr<KtConnection> connection = findConnection(login);
+    return connection && query ? KtParamCalls::queryEx(*connection, *query, false) : 0;
+}
+
+int32_t KTNetQueryDefaultParamEx(KTNetHandle login, const ParamQueryExHeader *query, int32_t kind)
+{
+    const std::shared_ptr<KtConnection> connection = findConnection(login);
+    return connection && query && kind == kDefaultParamKind ? KtParamCalls::queryEx(*connection, *query, true) : 0;
+}
+
+int32_t KTNetSetParam(KTNetHandle login, const ParamSetHeader *set)
+{
+    const std::shared_ptr<KtConnection> connection = findConnection(login);
+    return connection && set ? KtParamCalls::set(*connection, *set) : 0;
+}
+
+int32_t KTNetQueryParamJson(KTNetHandle login, const JsonQueryRecord *query)
+{
+    const std::shared_ptr<KtConnection> connection = findConnection(login);
+    return connection && query ? KtParamCalls::queryJson(*connection, *query) : 0;
+}
+
+int32_t KTNetSetParamJson(KTNetHandle login, const JsonSetRecord *set)
+{
+    if (!set)
+        return 0;
+    const std::shared_ptr<KtConnection> connection = findConnection(login);
+    if (!connection) {
+        // The completion comes before the return, whatever the outcome.
+        if (set->onDone)
+            set->onDone(0, "{\"data\":{\"result\":-1},\"reason\":\"no such login\"}", 0, set->userData);
+        return 0;
+    }
+    return KtParamCalls::setJson(*connection, *set);
+}
+
+KTNetHandle KTNetAsyncStartSetParamJson(KTNetHandle login, const JsonSetRecord *set)
+{
+    const std::shared_ptr<KtConnection> connection = findConnection(login);
+    return connection && set ? KtParamCalls::startSetJson(connection, *set) : 0;
+}
 
 } // extern "C"

@@ -24,6 +24,20 @@ enum MessageType : std::uint16_t {
     MsgSimpleCommandReply = 19,
     MsgCapture = 20,       // JSON {"channel": n}; reply: JPEG bytes
     MsgCaptureReply = 21,
+    // Parameter pages (payloads in paramwire.h). A query names the page, the
+    // channels and the record sizes the client takes; the reply carries the
+    // result (ParamResult), the device-level record and the channels' records.
+    MsgParamQuery = 22,
+    MsgParamQueryReply = 23,
+    MsgParamSet = 24,      // the page's records; reply: the result
+    MsgParamSetReply = 25,
+    // JSON pages: the page and a JSON text; the reply: the result and the
+    // device's JSON text. An asynchronous set is answered when the device has
+    // applied it.
+    MsgJsonQuery = 26,
+    MsgJsonQueryReply = 27,
+    MsgJsonSet = 28,
+    MsgJsonSetReply = 29,
     // device -> logged-in client, unasked (request id 0, no reply): a device
     // message, its 16-bit little-endian code followed by the message's bytes
     MsgDeviceMessage = 32,
@@ -43,6 +57,13 @@ enum MediaStatus : int {
     MediaRefused = 203,       // no such channel or stream, or the channel has lost its video
     MediaEndedByDevice = 204, // the device ended the stream (video loss, shutdown)
     MediaOverLimit = 208      // the device serves no more media sessions
+};
+
+// Results of a parameter request, as the network library passes them on.
+enum ParamResult : std::uint32_t {
+    ParamFailed = 0,
+    ParamDone = 1,
+    ParamRefused = 2      // the user lacks the right
 };
 
 // Bytes of the code in front of a device message.

@@ -141,21 +141,32 @@ KTNET_API int32_t KTNetRegisterP2PProcessCallback(KTNetP2PProcessCallback callba
 // Parameter pages, synchronous requests on a login. The copy callbacks run on
 // the caller's thread before the query returns, never for more channels than
 // the mask names. Results: 0 failure (also a device that does not answer in
-// time), 2 refused for want of rights, any other value success.
+// time, a login not logged in, and a call from a callback of the same login,
+// whose thread serves the replies), 2 refused for want of rights, any other
+// value success. A mask whose size word is not 36 (a page's own record)
+// names every channel.
 KTNET_API int32_t KTNetQueryParam(KTNetHandle login, const ParamQueryHeader *query);
 // The page's default values; third argument 217. 0 failure, else success.
 KTNET_API int32_t KTNetQueryDefaultParam(KTNetHandle login, const ParamQueryHeader *query, int32_t kind);
-// The same filling the header's buffers. 0 failure, else success.
+// The same filling the header's buffers: at most channelCount records of
+// channelRecordSize each (zero-padded or cut, in the device's order) and
+// deviceBufferSize bytes; slots without a record stay as they were. 0 failure
+// (a refusal too: nothing was filled), else success.
 KTNET_API int32_t KTNetQueryParamEx(KTNetHandle login, const ParamQueryExHeader *query);
 KTNET_API int32_t KTNetQueryDefaultParamEx(KTNetHandle login, const ParamQueryExHeader *query, int32_t kind);
-// Writes a page's records. 0 failure, 2 refused, else success.
+// Writes a page's records, stepping through the per-channel records by their
+// StructSize (0 failure without sending for a size below 4 or above 1 MiB).
+// 0 failure, 2 refused, else success.
 KTNET_API int32_t KTNetSetParam(KTNetHandle login, const ParamSetHeader *set);
 
 // JSON pages. The query's reply callback has run when it returns (result 0
 // when no reply came). The synchronous set returns non-zero when done and
 // calls the record's completion before it returns. The asynchronous set
 // returns a request handle (0: not started) and completes later, exactly once,
-// on the login's thread; never after KTNetConnectionStop has returned.
+// on the login's thread: with the device's reply, or with a failure when the
+// device does not answer in time or the link is lost. KTNetConnectionStop
+// drops the sets still open without completing them, so no completion runs
+// once it has returned.
 KTNET_API int32_t KTNetQueryParamJson(KTNetHandle login, const JsonQueryRecord *query);
 KTNET_API int32_t KTNetSetParamJson(KTNetHandle login, const JsonSetRecord *set);
 KTNET_API KTNetHandle KTNetAsyncStartSetParamJson(KTNetHandle login, const JsonSetRecord *set);
