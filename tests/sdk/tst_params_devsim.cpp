@@ -18,19 +18,6 @@
 
 #include <mutex>
 
-// Pages whose records are converted in their own files; rows that need them
-// are skipped until they are part of the build.
-#if __has_include("params/encoderecords.h")
-#define ZELVO_HAS_ENCODE_PAGES 1
-#else
-#define ZELVO_HAS_ENCODE_PAGES 0
-#endif
-#if __has_include("params/alarmrecords.h")
-#define ZELVO_HAS_ALARM_PAGES 1
-#else
-#define ZELVO_HAS_ALARM_PAGES 0
-#endif
-
 namespace paramsdevsim {
 
 const char kPassword[] = "Demo2024!";
@@ -202,8 +189,6 @@ void tst_ParamsDevsim::encoderChannelsHaveItemArrays_data()
 
 void tst_ParamsDevsim::encoderChannelsHaveItemArrays()
 {
-    if (!ZELVO_HAS_ENCODE_PAGES)
-        QSKIP("MainEncode is not in the build");
     QFETCH(QString, id);
     QFETCH(int, channels);
     QByteArray reply;
@@ -225,8 +210,6 @@ void tst_ParamsDevsim::encoderChannelsHaveItemArrays()
 
 void tst_ParamsDevsim::setOnCameraWithoutItsOwnReadSendsNothing()
 {
-    if (!ZELVO_HAS_ENCODE_PAGES)
-        QSKIP("MainEncode is not in the build");
     QByteArray reply;
     QCOMPARE(get("nvr", 570, 1000, &reply), 0);
     const QList<QByteArray> before = channelRecords("ipc", 570);
@@ -238,8 +221,6 @@ void tst_ParamsDevsim::setOnCameraWithoutItsOwnReadSendsNothing()
 
 void tst_ParamsDevsim::fpsSetChangesExactlyThatByte()
 {
-    if (!ZELVO_HAS_ENCODE_PAGES)
-        QSKIP("MainEncode is not in the build");
     QByteArray reply;
     QCOMPARE(get("ipc", 570, 1000, &reply), 0);
     QCOMPARE(get("nvr", 570, 1000, &reply), 0);
@@ -261,8 +242,6 @@ void tst_ParamsDevsim::fpsSetChangesExactlyThatByte()
 
 void tst_ParamsDevsim::defaultsAnswerFactoryValues()
 {
-    if (!ZELVO_HAS_ENCODE_PAGES)
-        QSKIP("MainEncode is not in the build");
     QByteArray current, defaults;
     QCOMPARE(get("nvr", 570, 1000, &current), 0);
     QCOMPARE(get("nvr", 570, 1200, &defaults), 0);
@@ -284,8 +263,6 @@ void tst_ParamsDevsim::refusedAndFailedQueries_data()
 
 void tst_ParamsDevsim::refusedAndFailedQueries()
 {
-    if (!ZELVO_HAS_ENCODE_PAGES)
-        QSKIP("MainEncode is not in the build");
     QFETCH(int, deviceResult);
     QFETCH(int, result);
     QVERIFY(m_devsim.failNextParam("hvr", 570, deviceResult));
@@ -296,8 +273,6 @@ void tst_ParamsDevsim::refusedAndFailedQueries()
 
 void tst_ParamsDevsim::replyExactlyAsLongAsTheBuffer()
 {
-    if (!ZELVO_HAS_ENCODE_PAGES)
-        QSKIP("MainEncode is not in the build");
     QByteArray reply;
     QCOMPARE(get("hvr", 570, 1000, &reply), 0);
     const int length = reply.size();
@@ -309,8 +284,6 @@ void tst_ParamsDevsim::replyExactlyAsLongAsTheBuffer()
 
 void tst_ParamsDevsim::motionSingleChannel()
 {
-    if (!ZELVO_HAS_ALARM_PAGES)
-        QSKIP("AlarmMotion is not in the build");
     QByteArray reply;
     QCOMPARE(get("nvr", 516, 1000, &reply), 0);
     QCOMPARE(get("nvr", 516, 3, &reply), 0);
@@ -322,8 +295,6 @@ void tst_ParamsDevsim::motionSingleChannel()
 
 void tst_ParamsDevsim::motionRegionSettingIsCutAtItsField()
 {
-    if (!ZELVO_HAS_ALARM_PAGES)
-        QSKIP("AlarmMotion is not in the build");
     QByteArray reply;
     QCOMPARE(get("nvr", 516, 1000, &reply), 0);
     const QList<QByteArray> before = channelRecords("nvr", 516);
@@ -349,8 +320,6 @@ void tst_ParamsDevsim::motionRegionSettingIsCutAtItsField()
 
 void tst_ParamsDevsim::cameraAlarmInputsUseItsOwnPage()
 {
-    if (!ZELVO_HAS_ALARM_PAGES)
-        QSKIP("AlarmIO is not in the build");
     QByteArray reply;
     QCOMPARE(get("ipc", 518, 1000, &reply), 0);
     QJsonArray inputs = QJsonDocument::fromJson(reply).array();
