@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QJsonValue>
+#include "params/paramjson.h"
 
-#include <cmath>
-#include <cstdint>
+#include <QJsonValue>
 
 // A 32-bit flag word read from a device's JSON. Devices send these as plain
 // JSON numbers, sometimes signed (-1 for "every bit"); the low 32 bits of the
@@ -11,8 +10,5 @@
 // the 64-bit range read as 0 rather than reaching an undefined conversion.
 inline quint32 jsonWord(const QJsonValue &value)
 {
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || number <= -9.2e18 || number >= 9.2e18)
-        return 0;
-    return static_cast<quint32>(static_cast<std::uint64_t>(static_cast<std::int64_t>(number)) & 0xFFFFFFFFu);
+    return paramjson::lowWordOfNumber(value.toDouble());
 }

@@ -3,9 +3,11 @@
 #include "sdk/base_instance.h"
 #include "sdk/device_info_json.h"
 #include "sdk/device_messages.h"
+#include "sdk/param_registry.h"
 #include "sdk/record_text.h"
 #include "sdk/wrapper_json.h"
 #include "sdk/wrapper_log.h"
+#include "sdk/wrapper_notify.h"
 
 #include <ktnet/ktnet.h>
 
@@ -132,7 +134,10 @@ wrapper_connection::wrapper_connection()
     deviceAbilities.fill(0);
 }
 
-wrapper_connection::~wrapper_connection() = default;
+wrapper_connection::~wrapper_connection()
+{
+    ParamRegistry::connectionDestroyed(this);
+}
 
 void wrapper_connection::clearLoginTables()
 {
@@ -239,6 +244,8 @@ int32_t wrapper_connection::logoutClearInstances()
     // not held, so a callback waiting for it can finish.
     if (handle != 0)
         KTNetConnectionStop(&handle);
+    // Nothing the parameter pages started on this login completes any more.
+    ParamRegistry::loginEnded(this);
     {
         const std::lock_guard<std::recursive_mutex> state(stateLock);
         loginHandle = 0;
@@ -435,4 +442,26 @@ bool wrapper_connection::isConnected()
 {
     const std::lock_guard<std::recursive_mutex> guard(stateLock);
     return connected;
+}
+
+KTNetHandle wrapper_connection::paramLoginHandle()
+{
+    return currentHandle();
+}
+
+uint64_t wrapper_connection::dev_type()
+{
+    const std::lock_guard<std::recursive_mutex> guard(stateLock);
+    return deviceInfo.DevType;
+}
+
+uint8_t wrapper_connection::AlarmOutNum()
+{
+    const std::lock_guard<std::recursive_mutex> guard(stateLock);
+    return deviceInfo.AlarmOutNum;
+}
+
+void wrapper_connection::notifyJson(int32_t code, int32_t kind, const Json::Value &value)
+{
+    wrapperNotifyJson(this, code, kind, value);
 }

@@ -12,6 +12,7 @@
 // holds `stateLock` across KTNetConnectionStop, which waits for the callbacks.
 
 #include "sdk/channel_status.h"
+#include "params/paramconnection.h"
 #include "sdk/wrapper_api.h"
 
 #include <ktnet/ktnet_records.h>
@@ -37,7 +38,7 @@ uint8_t oemTypeCode(const std::string &text);
 // Device class: bits 8 to 11 of the upper half of the device type.
 int32_t deviceClassOf(const DeviceInfoRecord &info);
 
-class wrapper_connection
+class wrapper_connection : public ParamConnection
 {
 public:
     wrapper_connection();
@@ -103,6 +104,18 @@ public:
     std::set<base_instance *> instances;
 
     std::recursive_mutex stateLock;
+
+    // Parameter pages: what they read of the connection, under stateLock,
+    // and the receivers of wrapperNotifyJson. The page-reply receiver has no
+    // setter: the pages' reports reach no caller.
+    KTNetHandle paramLoginHandle() override;
+    uint64_t dev_type() override;
+    uint8_t AlarmOutNum() override;
+    void notifyJson(int32_t code, int32_t kind, const Json::Value &value) override;
+    WrapperRemoteTestCallback remoteTestCallback = nullptr;
+    void *remoteTestUser = nullptr;
+    WrapperRemoteTestCallback pageReplyCallback = nullptr;
+    void *pageReplyUser = nullptr;
 
 private:
     void clearLoginTables();

@@ -46,26 +46,6 @@ int32_t wrapperPtzControl(void *connection, const char *)
     return wrappersessionentry::refusedOnConnection(connection);
 }
 
-int32_t wrapperGetParam(void *connection, const char *request, char *, int32_t)
-{
-    if (!connection)
-        return -4;
-    Json::Value value;
-    if (!wrapperjson::parse(request, &value))
-        return -3;
-    return -11;
-}
-
-int32_t wrapperSetParam(void *connection, const char *header, const char *)
-{
-    if (!connection)
-        return -4;
-    Json::Value value;
-    if (!wrapperjson::parse(header, &value))
-        return -3;
-    return -11;
-}
-
 int32_t wrapperRemoteTest(void *connection, int32_t, const char *, WrapperRemoteTestCallback, void *)
 {
     return wrappersessionentry::refusedOnConnection(connection);

@@ -39,6 +39,23 @@ public:
     KTNetHandle scriptedPreview = -1; // -1: none scripted
     KTNetHandle lastPreview = 0;
 
+    std::map<std::pair<KTNetHandle, int32_t>, fakektnet::ParamScript> paramScripts;
+    QByteArray jsonQueryReply = "{}";
+    int32_t jsonQueryResult = 1;
+    bool jsonQueryWithReply = true;
+    int32_t jsonSetResult = 1;
+    QByteArray jsonSetDoneReply = "{}";
+    KTNetHandle scriptedJsonStart = -1; // -1: none scripted
+    KTNetHandle nextJsonStart = 501;
+    KTNetHandle lastJsonStart = 0;
+    struct PendingJsonSet
+    {
+        KTNetHandle login = 0;
+        JsonDoneCallback onDone = nullptr;
+        void *user = nullptr;
+    };
+    std::map<KTNetHandle, PendingJsonSet> pendingJson;
+
     // Held while a callback runs, so that a stop can wait for it.
     std::mutex deliveryMutex;
 };
@@ -109,6 +126,118 @@ QByteArray fixedSize(const QByteArray &bytes, int size)
     return sized;
 }
 
+// The script of a parameter id for a login, or the one for every login.
+fakektnet::ParamScript paramScript(KTNetHandle login, int32_t paramId)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    auto found = fake().paramScripts.find({login, paramId});
+    if (found == fake().paramScripts.end())
+        found = fake().paramScripts.find({0, paramId});
+    return found == fake().paramScripts.end() ? fakektnet::ParamScript{} : found->second;
+}
+
+bool maskNames(const ChannelMask *mask, int channel)
+{
+    return !mask || ((mask->bits[channel / 32] >> (channel % 32)) & 1);
+}
+
+QByteArray maskBytes(const ChannelMask *mask)
+{
+    return mask ? QByteArray(reinterpret_cast<const char *>(mask), int(sizeof *mask)) : QByteArray();
+}
+
+// The records a set points at, stepping by each record's StructSize.
+QByteArrayList sentRecords(const ParamSetHeader *set)
+{
+    auto sizeOf = [](const void *record) {
+        uint32_t size = 0;
+        std::memcpy(&size, record, sizeof size);
+        return size;
+    };
+    QByteArrayList records;
+    records.append(set->deviceRecord
+                       ? QByteArray(static_cast<const char *>(set->deviceRecord), int(sizeOf(set->deviceRecord)))
+                       : QByteArray());
+    const char *next = static_cast<const char *>(set->channelRecords);
+    for (uint32_t i = 0; next && i < set->channelCount; ++i) {
+        const uint32_t size = sizeOf(next);
+        records.append(QByteArray(next, int(size)));
+        if (size == 0)
+            break;
+        next += size;
+    }
+    return records;
+}
+
+int32_t runParamQuery(const char *function, KTNetHandle login, const ParamQueryHeader *query, bool defaults)
+{
+    fakektnet::Call call;
+    call.function = function;
+    call.handle = login;
+    call.record = QByteArray(reinterpret_cast<const char *>(query), int(sizeof *query));
+    call.value = query->paramId;
+    call.records = {maskBytes(query->channelMask)};
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        fake().calls.append(call);
+    }
+    const fakektnet::ParamScript script = paramScript(login, query->paramId);
+    const QByteArray device = defaults && !script.defaultDeviceRecord.isEmpty() ? script.defaultDeviceRecord
+                                                                                : script.deviceRecord;
+    const QByteArrayList channels = defaults && !script.defaultChannelRecords.isEmpty()
+                                        ? script.defaultChannelRecords
+                                        : script.channelRecords;
+    if (query->onDeviceRecord && query->deviceRecordSize && !device.isEmpty()) {
+        const QByteArray sized = fixedSize(device, int(query->deviceRecordSize));
+        query->onDeviceRecord(sized.constData(), query->userData);
+    }
+    for (int c = 0; c < channels.size() && c < 256; ++c) {
+        if (!query->onChannelRecord || !query->channelRecordSize || channels[c].isEmpty()
+            || !maskNames(query->channelMask, c))
+            continue;
+        const QByteArray sized = fixedSize(channels[c], int(query->channelRecordSize));
+        query->onChannelRecord(sized.constData(), query->userData);
+    }
+    return defaults ? script.defaultResult : script.result;
+}
+
+int32_t runParamQueryEx(const char *function, KTNetHandle login, const ParamQueryExHeader *query, bool defaults)
+{
+    fakektnet::Call call;
+    call.function = function;
+    call.handle = login;
+    call.record = QByteArray(reinterpret_cast<const char *>(query), int(sizeof *query));
+    call.value = query->paramId;
+    call.records = {maskBytes(query->channelMask)};
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        fake().calls.append(call);
+    }
+    const fakektnet::ParamScript script = paramScript(login, query->paramId);
+    const int32_t result = defaults ? script.defaultResult : script.result;
+    if (result == 0)
+        return 0;
+    const QByteArray device = defaults && !script.defaultDeviceRecord.isEmpty() ? script.defaultDeviceRecord
+                                                                                : script.deviceRecord;
+    const QByteArrayList channels = defaults && !script.defaultChannelRecords.isEmpty()
+                                        ? script.defaultChannelRecords
+                                        : script.channelRecords;
+    if (query->deviceBuffer && query->deviceBufferSize && !device.isEmpty()) {
+        const QByteArray sized = fixedSize(device, int(query->deviceBufferSize));
+        std::memcpy(query->deviceBuffer, sized.constData(), std::size_t(sized.size()));
+    }
+    char *buffer = static_cast<char *>(query->channelBuffer);
+    for (uint32_t c = 0; buffer && query->channelRecordSize && c < query->channelCount
+                         && int(c) < channels.size(); ++c) {
+        if (channels[int(c)].isEmpty())
+            continue;
+        const QByteArray sized = fixedSize(channels[int(c)], int(query->channelRecordSize));
+        std::memcpy(buffer + std::size_t(c) * query->channelRecordSize, sized.constData(),
+                    std::size_t(sized.size()));
+    }
+    return result;
+}
+
 } // namespace
 
 namespace fakektnet {
@@ -130,6 +259,16 @@ void reset()
     fake().nextPreview = 1001;
     fake().scriptedPreview = -1;
     fake().lastPreview = 0;
+    fake().paramScripts.clear();
+    fake().jsonQueryReply = "{}";
+    fake().jsonQueryResult = 1;
+    fake().jsonQueryWithReply = true;
+    fake().jsonSetResult = 1;
+    fake().jsonSetDoneReply = "{}";
+    fake().scriptedJsonStart = -1;
+    fake().nextJsonStart = 501;
+    fake().lastJsonStart = 0;
+    fake().pendingJson.clear();
 }
 
 QVector<Call> calls()
@@ -321,6 +460,64 @@ void deliverPreviewMessage(const char *text, KTNetHandle preview)
     fake().waitIdle();
 }
 
+void setParamScript(int32_t paramId, const ParamScript &script, KTNetHandle login)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    fake().paramScripts[{login, paramId}] = script;
+}
+
+void setJsonQueryReply(const QByteArray &reply, int32_t result, bool withReply)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    fake().jsonQueryReply = reply;
+    fake().jsonQueryResult = result;
+    fake().jsonQueryWithReply = withReply;
+}
+
+void setJsonSetResult(int32_t result, const QByteArray &doneReply)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    fake().jsonSetResult = result;
+    fake().jsonSetDoneReply = doneReply;
+}
+
+void setJsonAsyncStartResult(KTNetHandle request)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    fake().scriptedJsonStart = request;
+}
+
+bool deliverJsonDone(const QByteArray &reply, int32_t result, KTNetHandle request)
+{
+    FakeKtNetState::PendingJsonSet pending;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        const KTNetHandle handle = request ? request : fake().lastJsonStart;
+        const auto found = fake().pendingJson.find(handle);
+        if (found == fake().pendingJson.end())
+            return false;
+        pending = found->second;
+        request = handle;
+        fake().pendingJson.erase(found);
+    }
+    fake().post([=] {
+        const std::lock_guard<std::mutex> delivery(fake().deliveryMutex);
+        if (pending.onDone)
+            pending.onDone(request, reply.constData(), result, pending.user);
+    });
+    fake().waitIdle();
+    return true;
+}
+
+QVector<KTNetHandle> pendingJsonSets()
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    QVector<KTNetHandle> handles;
+    for (const auto &entry : fake().pendingJson)
+        handles.append(entry.first);
+    return handles;
+}
+
 } // namespace fakektnet
 
 extern "C" {
@@ -368,6 +565,13 @@ int32_t KTNetConnectionStop(KTNetHandle *handle)
     {
         const std::lock_guard<std::mutex> guard(fake().dataMutex);
         fake().stopped = true;
+        // Its pending JSON sets never complete.
+        for (auto entry = fake().pendingJson.begin(); entry != fake().pendingJson.end();) {
+            if (handle && entry->second.login == *handle)
+                entry = fake().pendingJson.erase(entry);
+            else
+                ++entry;
+        }
         // The login's previews end with it.
         for (auto &entry : fake().previews) {
             if (handle && entry.second.login == *handle)
@@ -464,6 +668,111 @@ int32_t KTNetRegisterP2PProcessCallback(KTNetP2PProcessCallback, void *)
 {
     recordCall("KTNetRegisterP2PProcessCallback", 0, nullptr, 0);
     return 0;
+}
+
+int32_t KTNetQueryParam(KTNetHandle login, const ParamQueryHeader *query)
+{
+    return query ? runParamQuery("KTNetQueryParam", login, query, false) : 0;
+}
+
+int32_t KTNetQueryDefaultParam(KTNetHandle login, const ParamQueryHeader *query, int32_t kind)
+{
+    if (!query || kind != 217)
+        return 0;
+    return runParamQuery("KTNetQueryDefaultParam", login, query, true);
+}
+
+int32_t KTNetQueryParamEx(KTNetHandle login, const ParamQueryExHeader *query)
+{
+    return query ? runParamQueryEx("KTNetQueryParamEx", login, query, false) : 0;
+}
+
+int32_t KTNetQueryDefaultParamEx(KTNetHandle login, const ParamQueryExHeader *query, int32_t kind)
+{
+    if (!query || kind != 217)
+        return 0;
+    return runParamQueryEx("KTNetQueryDefaultParamEx", login, query, true);
+}
+
+int32_t KTNetSetParam(KTNetHandle login, const ParamSetHeader *set)
+{
+    if (!set)
+        return 0;
+    fakektnet::Call call;
+    call.function = "KTNetSetParam";
+    call.handle = login;
+    call.record = QByteArray(reinterpret_cast<const char *>(set), int(sizeof *set));
+    call.value = set->paramId;
+    call.records = sentRecords(set);
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        fake().calls.append(call);
+    }
+    return paramScript(login, set->paramId).setResult;
+}
+
+int32_t KTNetQueryParamJson(KTNetHandle login, const JsonQueryRecord *query)
+{
+    if (!query)
+        return 0;
+    const QByteArray text = query->text ? QByteArray(query->text, int(query->textLength)) : QByteArray();
+    recordCall("KTNetQueryParamJson", login, query, sizeof *query, query->paramId, {text});
+    QByteArray reply;
+    int32_t result = 0;
+    bool withReply = false;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        reply = fake().jsonQueryReply;
+        result = fake().jsonQueryResult;
+        withReply = fake().jsonQueryWithReply;
+    }
+    if (withReply && query->onReply)
+        query->onReply(reply.constData(), uint32_t(reply.size()), query->userData);
+    return result;
+}
+
+int32_t KTNetSetParamJson(KTNetHandle login, const JsonSetRecord *set)
+{
+    if (!set)
+        return 0;
+    const QByteArray text = set->text ? QByteArray(set->text, int(set->textLength)) : QByteArray();
+    recordCall("KTNetSetParamJson", login, set, sizeof *set, set->paramId, {text});
+    QByteArray reply;
+    int32_t result = 0;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        reply = fake().jsonSetDoneReply;
+        result = fake().jsonSetResult;
+    }
+    if (set->onDone)
+        set->onDone(0, reply.constData(), result, set->userData);
+    return result;
+}
+
+KTNetHandle KTNetAsyncStartSetParamJson(KTNetHandle login, const JsonSetRecord *set)
+{
+    if (!set)
+        return 0;
+    KTNetHandle request = 0;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        if (fake().scriptedJsonStart >= 0) {
+            request = fake().scriptedJsonStart;
+            fake().scriptedJsonStart = -1;
+        } else {
+            request = fake().nextJsonStart++;
+        }
+        if (request != 0) {
+            FakeKtNetState::PendingJsonSet &pending = fake().pendingJson[request];
+            pending.login = login;
+            pending.onDone = set->onDone;
+            pending.user = set->userData;
+            fake().lastJsonStart = request;
+        }
+    }
+    const QByteArray text = set->text ? QByteArray(set->text, int(set->textLength)) : QByteArray();
+    recordCall("KTNetAsyncStartSetParamJson", login, set, sizeof *set, request, {text});
+    return request;
 }
 
 int32_t KTPlaySetMaxHardwareDecodeNumber(int32_t count)

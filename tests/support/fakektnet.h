@@ -21,6 +21,10 @@ struct Call
     QByteArray record;          // copy of the record passed by pointer
     QByteArrayList texts;       // texts the record pointed to (login: address, user, password, ddns)
     int64_t value = 0;
+    // Parameter calls: a query's ChannelMask (when it named one); a set's
+    // device record (empty when none) followed by each channel record, each
+    // as long as its StructSize says.
+    QByteArrayList records;
 };
 
 // Forgets the calls and the scripted results; the next login gets handle 1.
@@ -67,5 +71,35 @@ void deliverPreviewMessage(const char *text, KTNetHandle preview = 0);
 // The same without waiting.
 void postPreviewStatus(int32_t code, KTNetHandle preview = 0);
 void postPreviewFrame(const QByteArray &frame, KTNetHandle preview = 0);
+
+// Parameter pages, scripted per parameter id, for every login (login 0) or
+// for one login. Queries record the header (value: the parameter id) and
+// call back on the caller's thread before returning, each record cut or
+// zero-padded to the header's size, channel c only when the mask names it.
+struct ParamScript
+{
+    int32_t result = 1;                 // KTNetQueryParam and KTNetQueryParamEx
+    int32_t defaultResult = 1;          // the default-value queries
+    QByteArray deviceRecord;            // none when empty
+    QByteArrayList channelRecords;      // channel c's record at position c (empty: none)
+    QByteArray defaultDeviceRecord;     // the default-value queries; empty: deviceRecord
+    QByteArrayList defaultChannelRecords; // empty: channelRecords
+    int32_t setResult = 1;              // KTNetSetParam
+};
+void setParamScript(int32_t paramId, const ParamScript &script, KTNetHandle login = 0);
+
+// JSON pages. The query calls its reply callback with `reply` unless
+// withReply is false, then returns `result`. The synchronous set calls the
+// completion with (0, doneReply, result) before it returns. The
+// asynchronous start returns the scripted handle (0: not started; by default
+// 501, 502 ...) and keeps the request until deliverJsonDone or the login's
+// stop, which drops it without a completion.
+void setJsonQueryReply(const QByteArray &reply, int32_t result = 1, bool withReply = true);
+void setJsonSetResult(int32_t result, const QByteArray &doneReply = "{}");
+void setJsonAsyncStartResult(KTNetHandle request);
+// Completes a pending asynchronous set (0: the last started) on the fake's
+// thread and waits for it; false when no such request is pending.
+bool deliverJsonDone(const QByteArray &reply, int32_t result = 1, KTNetHandle request = 0);
+QVector<KTNetHandle> pendingJsonSets();
 
 } // namespace fakektnet

@@ -1,0 +1,5 @@
+#include "params/alarmabnormity.h"
+
+AlarmAbnormity::AlarmAbnormity() = default;
+
+AlarmAbnormity::~AlarmAbnormity() = default;

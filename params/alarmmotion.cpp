@@ -1,0 +1,260 @@
+#include "params/alarmmotion.h"
+
+#include "params/alarmrecordwriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Every byte and 16-bit field is reported as a JSON integer.
+Json::Value alarmMotionInt(int value)
+{
+    return Json::Value(value);
+}
+
+int16_t alarmMotionRegion16(const uint8_t *area, int offset)
+{
+    int16_t value;
+    std::memcpy(&value, area + offset, sizeof value);
+    return value;
+}
+
+} // namespace
+
+AlarmMotion::AlarmMotion() = default;
+
+AlarmMotion::~AlarmMotion() = default;
+
+std::string AlarmMotion::getParam(bool useDefault)
+{
+    if (!connection)
+        return errText;
+    State &state = m_state.of(connection);
+    const QueryResult result = queryChannelRecords(paramId, useDefault, &state.records);
+    if (result != QueryDone)
+        return failureText(result);
+    state.alarmOutCount = connection->AlarmOutNum();
+    Json::Value array(Json::arrayValue);
+    for (std::size_t i = 0; i < state.records.size(); ++i)
+        array.append(recordToJson(state.records[i], int(i), state.alarmOutCount));
+    return reply(array);
+}
+
+std::string AlarmMotion::getChannelParam(int channel)
+{
+    State *state = connection ? m_state.find(connection) : nullptr;
+    if (!state)
+        return errText;
+    const QueryResult result = refreshChannelRecord(paramId, channel, &state->records);
+    if (result != QueryDone)
+        return failureText(result);
+    state->alarmOutCount = connection->AlarmOutNum();
+    return reply(recordToJson(state->records[std::size_t(channel)], channel, state->alarmOutCount));
+}
+
+int AlarmMotion::setParam(std::string json)
+{
+    Json::Value elements;
+    if (!parseSetArray(json, &elements))
+        return 0;
+    State *state = connection ? m_state.find(connection) : nullptr;
+    if (!state || state->records.empty())
+        return 0;
+    // Elements beyond the records held are ignored; a member of the wrong
+    // kind refuses the whole text and leaves the held records as they were.
+    std::vector<MotionRecord> records = state->records;
+    const std::size_t count = std::min<std::size_t>(elements.size(), records.size());
+    for (std::size_t j = 0; j < count; ++j) {
+        if (!writeRecord(elements[Json::ArrayIndex(j)], state->alarmOutCount, &records[j]))
+            return 0;
+    }
+    state->records = records;
+    return setChannelRecords(paramId, &state->records);
+}
+
+bool AlarmMotion::usesRectRegion(const AlarmDetectLinkage &linkage)
+{
+    return linkage.MbRow >= 200 && linkage.MbRow <= 202;
+}
+
+void AlarmMotion::linkageToJson(const AlarmDetectLinkage &linkage, int alarmOutCount, Json::Value *json)
+{
+    Json::Value &out = *json;
+    out["Sensitivity"] = alarmMotionInt(linkage.Sensitivity);
+    out["ChnSwitch"] = alarmMotionInt(linkage.ChnSwitch);
+    out["SendEmail"] = alarmMotionInt(linkage.SendEmail);
+    out["BuzzerMooTime"] = alarmMotionInt(linkage.BuzzerMooTime);
+    out["RecordChannel"] = Json::Value(Json::UInt(linkage.RecordChannel));
+    out["RecordDelayTime"] = alarmMotionInt(linkage.RecordDelayTime);
+    out["Record"] = alarmMotionInt(linkage.Record);
+    out["ShowMessage"] = alarmMotionInt(linkage.ShowMessage);
+    out["FullScreen"] = alarmMotionInt(linkage.FullScreen);
+    Json::Value regionSetting(Json::arrayValue);
+    for (uint8_t value : linkage.RegionSetting)
+        regionSetting.append(alarmMotionInt(value));
+    out["RegionSetting"] = regionSetting;
+    out["MbRow"] = alarmMotionInt(linkage.MbRow);
+    out["MbCol"] = alarmMotionInt(linkage.MbCol);
+    out["AlarmOut"] = alarmMotionInt(linkage.AlarmOut);
+    out["AlarmOutTime"] = alarmMotionInt(linkage.AlarmOutTime);
+    // The field holds 16 outputs; a device may report more.
+    const int outputs = std::min(alarmOutCount, int(sizeof linkage.AlarmOutManager));
+    if (outputs > 0) {
+        Json::Value manager(Json::arrayValue);
+        for (int k = 0; k < outputs; ++k)
+            manager.append(alarmMotionInt(linkage.AlarmOutManager[k]));
+        out["AlarmOutManager"] = manager;
+    }
+
+    Json::Value block(Json::arrayValue);
+    for (uint8_t value : linkage.regionArea)
+        block.append(alarmMotionInt(value));
+    out["BlockRegion"] = block;
+    const uint8_t *area = linkage.regionArea;
+    Json::Value motionNum(Json::arrayValue);
+    Json::Value rects(Json::arrayValue);
+    Json::Value sensitivities(Json::arrayValue);
+    for (int k = 0; k < AlarmRectRegionLayout::count; ++k) {
+        motionNum.append(alarmMotionInt(area[AlarmRectRegionLayout::motionNum + k]));
+        const int at = AlarmRectRegionLayout::rects + AlarmRectRegionLayout::rectSize * k;
+        Json::Value rect(Json::objectValue);
+        rect["x"] = alarmMotionInt(alarmMotionRegion16(area, at));
+        rect["y"] = alarmMotionInt(alarmMotionRegion16(area, at + 2));
+        rect["w"] = alarmMotionInt(alarmMotionRegion16(area, at + 4));
+        rect["h"] = alarmMotionInt(alarmMotionRegion16(area, at + 6));
+        rects.append(rect);
+        sensitivities.append(alarmMotionInt(area[AlarmRectRegionLayout::sensitivities + k]));
+    }
+    Json::Value rectRegion(Json::objectValue);
+    rectRegion["MotionNum"] = motionNum;
+    rectRegion["Rect"] = rects;
+    rectRegion["Sensitivities"] = sensitivities;
+    out["RectRegion"] = rectRegion;
+
+    out["FtpLink"] = alarmMotionInt(linkage.FtpLink);
+    out["PushSwitch"] = alarmMotionInt(linkage.PushSwitch);
+    out["WirelessAlarmSensor"] = alarmMotionInt(linkage.WirelessAlarmSensor);
+    out["LlluminationRing"] = alarmMotionInt(linkage.LlluminationRing);
+    out["AudioAlert"] = alarmMotionInt(linkage.AudioAlert);
+    out["AudioSelect"] = alarmMotionInt(linkage.AudioSelect);
+    out["AlarmDurationTime"] = alarmMotionInt(linkage.AlarmDurationTime);
+    out["CloudNotify"] = alarmMotionInt(linkage.CloudNotify);
+}
+
+void AlarmMotion::outputsToJson(const AlarmDetectOutputs &outputs, Json::Value *json)
+{
+    Json::Value channels(Json::arrayValue);
+    for (uint32_t word : outputs.RecordChannel_EX)
+        channels.append(Json::Value(Json::UInt(word)));
+    (*json)["RecordChannel_EX"] = channels;
+    Json::Value groups(Json::arrayValue);
+    for (const auto &group : outputs.AlarmOutManagerEx) {
+        Json::Value values(Json::arrayValue);
+        for (uint8_t value : group)
+            values.append(alarmMotionInt(value));
+        groups.append(values);
+    }
+    (*json)["AlarmOutManagerEx"] = groups;
+}
+
+void AlarmMotion::writeLinkage(AlarmRecordWriter *writer, int alarmOutCount, AlarmDetectLinkage *linkage)
+{
+    writer->byte("Sensitivity", &linkage->Sensitivity);
+    writer->byte("ChnSwitch", &linkage->ChnSwitch);
+    writer->byte("SendEmail", &linkage->SendEmail);
+    writer->byte("BuzzerMooTime", &linkage->BuzzerMooTime);
+    writer->word("RecordChannel", &linkage->RecordChannel);
+    writer->byte("RecordDelayTime", &linkage->RecordDelayTime);
+    writer->byte("Record", &linkage->Record);
+    writer->byte("ShowMessage", &linkage->ShowMessage);
+    writer->byte("FullScreen", &linkage->FullScreen);
+    writer->bytes("RegionSetting", linkage->RegionSetting, int(sizeof linkage->RegionSetting));
+    writer->byte("AlarmOut", &linkage->AlarmOut);
+    writer->byte("AlarmOutTime", &linkage->AlarmOutTime);
+    writer->bytesBelow("AlarmOutManager", linkage->AlarmOutManager,
+                       std::clamp(alarmOutCount, 0, int(sizeof linkage->AlarmOutManager)));
+
+    // One storage, two views: the grid row count of the held record picks the view.
+    if (usesRectRegion(*linkage)) {
+        const Json::Value &rectRegion = writer->objectMember("RectRegion");
+        AlarmRecordWriter region(rectRegion);
+        uint8_t *area = linkage->regionArea;
+        region.bytes("MotionNum", area + AlarmRectRegionLayout::motionNum, AlarmRectRegionLayout::count);
+        region.bytes("Sensitivities", area + AlarmRectRegionLayout::sensitivities, AlarmRectRegionLayout::count);
+        const Json::Value &rects = region.arrayMember("Rect");
+        const int count = std::min(int(rects.size()), AlarmRectRegionLayout::count);
+        for (int k = 0; k < count; ++k) {
+            AlarmRecordWriter rect(rects[k]);
+            int16_t values[4];
+            rect.integer16("x", &values[0]);
+            rect.integer16("y", &values[1]);
+            rect.integer16("w", &values[2]);
+            rect.integer16("h", &values[3]);
+            std::memcpy(area + AlarmRectRegionLayout::rects + AlarmRectRegionLayout::rectSize * k,
+                        values, sizeof values);
+            region.take(rect);
+        }
+        writer->take(region);
+    } else {
+        writer->bytes("BlockRegion", linkage->regionArea, int(sizeof linkage->regionArea));
+    }
+
+    writer->byte("FtpLink", &linkage->FtpLink);
+    writer->byte("PushSwitch", &linkage->PushSwitch);
+    writer->byte("WirelessAlarmSensor", &linkage->WirelessAlarmSensor);
+    writer->byte("LlluminationRing", &linkage->LlluminationRing);
+    writer->byte("AudioAlert", &linkage->AudioAlert);
+    writer->byte("AudioSelect", &linkage->AudioSelect);
+    writer->byte("AlarmDurationTime", &linkage->AlarmDurationTime);
+    writer->byte("CloudNotify", &linkage->CloudNotify);
+}
+
+void AlarmMotion::writeOutputs(AlarmRecordWriter *writer, AlarmDetectOutputs *outputs)
+{
+    writer->words("RecordChannel_EX", outputs->RecordChannel_EX, 8);
+    writer->byteGroups("AlarmOutManagerEx", &outputs->AlarmOutManagerEx[0][0], 3, 32);
+}
+
+Json::Value AlarmMotion::recordToJson(const MotionRecord &record, int ch, int alarmOutCount)
+{
+    Json::Value json(Json::objectValue);
+    json["ch"] = ch;
+    linkageToJson(record.linkage, alarmOutCount, &json);
+    json["Pirflag"] = alarmMotionInt(record.Pirflag);
+    json["SensitivityExNight"] = alarmMotionInt(record.SensitivityExNight);
+    json["onlySDexit"] = alarmMotionInt(record.onlySDexit);
+    json["sendToFTP"] = alarmMotionInt(record.sendToFTP);
+    json["LightLinkage"] = alarmMotionInt(record.LightLinkage);
+    json["LoudSpeaker"] = alarmMotionInt(record.LoudSpeaker);
+    json["Distance"] = alarmMotionInt(record.Distance);
+    json["PageBit"] = alarmMotionInt(record.PageBit);
+    json["FtpVideoLink"] = alarmMotionInt(record.FtpVideoLink);
+    json["CloudPicUpload"] = alarmMotionInt(record.CloudPicUpload);
+    json["CloudVideoUpload"] = alarmMotionInt(record.CloudVideoUpload);
+    json["FTPUpload"] = alarmMotionInt(record.FTPUpload);
+    json["Snapshot"] = alarmMotionInt(record.Snapshot);
+    json["HumanDetect"] = alarmMotionInt(record.HumanDetect);
+    outputsToJson(record.outputs, &json);
+    return json;
+}
+
+bool AlarmMotion::writeRecord(const Json::Value &element, int alarmOutCount, MotionRecord *record)
+{
+    AlarmRecordWriter writer(element);
+    writeLinkage(&writer, alarmOutCount, &record->linkage);
+    writer.byte("SensitivityExNight", &record->SensitivityExNight);
+    writer.byte("sendToFTP", &record->sendToFTP);
+    writer.byte("LightLinkage", &record->LightLinkage);
+    writer.byte("LoudSpeaker", &record->LoudSpeaker);
+    writer.byte("Distance", &record->Distance);
+    writer.byte("FtpVideoLink", &record->FtpVideoLink);
+    writer.byte("CloudPicUpload", &record->CloudPicUpload);
+    writer.byte("CloudVideoUpload", &record->CloudVideoUpload);
+    writer.byte("FTPUpload", &record->FTPUpload);
+    writer.optionalByte("Snapshot", &record->Snapshot);
+    writer.optionalByte("HumanDetect", &record->HumanDetect);
+    writeOutputs(&writer, &record->outputs);
+    record->linkage.StructSize = sizeof(MotionRecord);
+    return writer.ok();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "params/alarmrecords.h"
+#include "params/cparambase.h"
+
+#include <json/value.h>
+
+#include <vector>
+
+// PIR sensor of every channel (message and parameter 723): the motion page's
+// grid, regions and linkage, its own flags and an eight-point detection area.
+class AlarmPIR : public CParamBase
+{
+public:
+    AlarmPIR();
+    ~AlarmPIR() override;
+
+    std::string getParam(bool useDefault) override;
+    std::string getChannelParam(int channel) override;
+    int setParam(std::string json) override;
+
+    static Json::Value recordToJson(const PirRecord &record, int ch, int alarmOutCount);
+    // False when the element holds a member of the wrong kind.
+    static bool writeRecord(const Json::Value &element, int alarmOutCount, PirRecord *record);
+
+private:
+    static constexpr int32_t paramId = 723;
+
+    // What the last get on a connection left: its records and the device's
+    // alarm-output count at that time, which the next set on it starts from.
+    struct State
+    {
+        std::vector<PirRecord> records;
+        int alarmOutCount = 0;
+    };
+    ConnectionState<State> m_state{this};
+};

@@ -1,0 +1,5 @@
+#include "params/alarmplan.h"
+
+AlarmPlan::AlarmPlan() = default;
+
+AlarmPlan::~AlarmPlan() = default;

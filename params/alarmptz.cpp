@@ -1,0 +1,5 @@
+#include "params/alarmptz.h"
+
+AlarmPtz::AlarmPtz() = default;
+
+AlarmPtz::~AlarmPtz() = default;

@@ -1,0 +1,152 @@
+#include "params/alarmrecordwriter.h"
+
+#include "params/paramjson.h"
+
+#include <algorithm>
+#include <cmath>
+
+AlarmRecordWriter::AlarmRecordWriter(const Json::Value &element)
+    : m_element(element)
+{
+    if (!element.isNull() && !element.isObject())
+        m_ok = false;
+}
+
+bool AlarmRecordWriter::readInteger(const Json::Value &value, int64_t *out)
+{
+    *out = 0;
+    switch (value.type()) {
+    case Json::nullValue:
+        return true;
+    case Json::booleanValue:
+        *out = value.asBool() ? 1 : 0;
+        return true;
+    case Json::intValue:
+        *out = value.asInt64();
+        return true;
+    case Json::uintValue:
+        *out = static_cast<int64_t>(value.asUInt64());
+        return true;
+    case Json::realValue: {
+        // A real is taken by its integer part only within the 32-bit range.
+        const double number = value.asDouble();
+        if (!std::isfinite(number) || number <= -2147483649.0 || number >= 4294967296.0)
+            break;
+        *out = static_cast<int64_t>(number);
+        return true;
+    }
+    default:
+        break;
+    }
+    m_ok = false;
+    return false;
+}
+
+void AlarmRecordWriter::byte(const char *key, uint8_t *field)
+{
+    int64_t value = 0;
+    readInteger(paramjson::member(m_element, key), &value);
+    *field = static_cast<uint8_t>(value);
+}
+
+void AlarmRecordWriter::integer16(const char *key, int16_t *field)
+{
+    int64_t value = 0;
+    readInteger(paramjson::member(m_element, key), &value);
+    *field = static_cast<int16_t>(static_cast<uint16_t>(value));
+}
+
+void AlarmRecordWriter::unsigned16(const char *key, uint16_t *field)
+{
+    int64_t value = 0;
+    readInteger(paramjson::member(m_element, key), &value);
+    *field = static_cast<uint16_t>(value);
+}
+
+void AlarmRecordWriter::optionalByte(const char *key, uint8_t *field)
+{
+    if (paramjson::member(m_element, key).isNull())
+        return;
+    byte(key, field);
+}
+
+void AlarmRecordWriter::word(const char *key, uint32_t *field)
+{
+    *field = paramjson::lowWord(paramjson::member(m_element, key));
+}
+
+void AlarmRecordWriter::words(const char *key, uint32_t *fields, int count)
+{
+    const Json::Value &array = arrayMember(key);
+    for (int k = 0; k < count; ++k)
+        fields[k] = k < int(array.size()) ? paramjson::lowWord(array[k]) : 0;
+}
+
+void AlarmRecordWriter::bytesBelow(const char *key, uint8_t *field, int count)
+{
+    const Json::Value &array = arrayMember(key);
+    for (int k = 0; k < count; ++k) {
+        int64_t value = 0;
+        if (k < int(array.size()))
+            readInteger(array[k], &value);
+        field[k] = static_cast<uint8_t>(value);
+    }
+}
+
+void AlarmRecordWriter::bytes(const char *key, uint8_t *field, int width)
+{
+    const Json::Value &array = arrayMember(key);
+    const int count = std::min(int(array.size()), width);
+    for (int k = 0; k < count; ++k) {
+        int64_t value = 0;
+        readInteger(array[k], &value);
+        field[k] = static_cast<uint8_t>(value);
+    }
+}
+
+void AlarmRecordWriter::byteGroups(const char *key, uint8_t *field, int groups, int width)
+{
+    const Json::Value &array = arrayMember(key);
+    const int groupCount = std::min(int(array.size()), groups);
+    for (int g = 0; g < groupCount; ++g) {
+        const Json::Value &group = array[g];
+        if (group.isNull())
+            continue;
+        if (!group.isArray()) {
+            m_ok = false;
+            return;
+        }
+        const int count = std::min(int(group.size()), width);
+        for (int k = 0; k < count; ++k) {
+            int64_t value = 0;
+            readInteger(group[k], &value);
+            field[g * width + k] = static_cast<uint8_t>(value);
+        }
+    }
+}
+
+const Json::Value &AlarmRecordWriter::arrayMember(const char *key)
+{
+    static const Json::Value empty(Json::arrayValue);
+    const Json::Value &value = paramjson::member(m_element, key);
+    if (value.isArray())
+        return value;
+    if (!value.isNull())
+        m_ok = false;
+    return empty;
+}
+
+const Json::Value &AlarmRecordWriter::objectMember(const char *key)
+{
+    static const Json::Value null;
+    const Json::Value &value = paramjson::member(m_element, key);
+    if (!value.isNull() && !value.isObject())
+        m_ok = false;
+    return value.isObject() ? value : null;
+}
+
+void AlarmRecordWriter::take(const AlarmRecordWriter &nested)
+{
+    if (!nested.ok())
+        m_ok = false;
+}

@@ -1,0 +1,5 @@
+#include "params/analogch.h"
+
+AnalogCh::AnalogCh() = default;
+
+AnalogCh::~AnalogCh() = default;

@@ -1,0 +1,5 @@
+#include "params/autoupgrade.h"
+
+AutoUpgrade::AutoUpgrade() = default;
+
+AutoUpgrade::~AutoUpgrade() = default;

@@ -1,0 +1,5 @@
+#include "params/capturejh.h"
+
+CaptureJh::CaptureJh() = default;
+
+CaptureJh::~CaptureJh() = default;

@@ -1,0 +1,5 @@
+#include "params/captureset.h"
+
+CaptureSet::CaptureSet() = default;
+
+CaptureSet::~CaptureSet() = default;

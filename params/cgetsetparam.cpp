@@ -1,0 +1,5 @@
+#include "params/cgetsetparam.h"
+
+CGetSetParam::CGetSetParam() = default;
+
+CGetSetParam::~CGetSetParam() = default;

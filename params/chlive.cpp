@@ -1,0 +1,5 @@
+#include "params/chlive.h"
+
+ChLive::ChLive() = default;
+
+ChLive::~ChLive() = default;

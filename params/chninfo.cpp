@@ -1,0 +1,5 @@
+#include "params/chninfo.h"
+
+ChnInfo::ChnInfo() = default;
+
+ChnInfo::~ChnInfo() = default;

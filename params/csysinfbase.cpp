@@ -1,0 +1,5 @@
+#include "params/csysinfbase.h"
+
+CSysInfBase::CSysInfBase() = default;
+
+CSysInfBase::~CSysInfBase() = default;

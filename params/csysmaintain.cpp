@@ -1,0 +1,5 @@
+#include "params/csysmaintain.h"
+
+CSysMaintain::CSysMaintain() = default;
+
+CSysMaintain::~CSysMaintain() = default;

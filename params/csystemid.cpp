@@ -1,0 +1,5 @@
+#include "params/csystemid.h"
+
+CSystemID::CSystemID() = default;
+
+CSystemID::~CSystemID() = default;

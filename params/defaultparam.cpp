@@ -1,0 +1,5 @@
+#include "params/defaultparam.h"
+
+Defaultparam::Defaultparam() = default;
+
+Defaultparam::~Defaultparam() = default;

@@ -1,0 +1,5 @@
+#include "params/devlog.h"
+
+Devlog::Devlog() = default;
+
+Devlog::~Devlog() = default;

@@ -1,0 +1,5 @@
+#include "params/emailplan.h"
+
+EmailPlan::EmailPlan() = default;
+
+EmailPlan::~EmailPlan() = default;

@@ -1,0 +1,5 @@
+#include "params/eplatform.h"
+
+EPlatform::EPlatform() = default;
+
+EPlatform::~EPlatform() = default;

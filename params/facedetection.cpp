@@ -1,0 +1,5 @@
+#include "params/facedetection.h"
+
+FaceDetection::FaceDetection() = default;
+
+FaceDetection::~FaceDetection() = default;

@@ -1,0 +1,5 @@
+#include "params/fisheye.h"
+
+FishEye::FishEye() = default;
+
+FishEye::~FishEye() = default;

@@ -1,0 +1,5 @@
+#include "params/floodlight.h"
+
+FloodLight::FloodLight() = default;
+
+FloodLight::~FloodLight() = default;

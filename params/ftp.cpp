@@ -1,0 +1,5 @@
+#include "params/ftp.h"
+
+FTP::FTP() = default;
+
+FTP::~FTP() = default;

@@ -1,0 +1,5 @@
+#include "params/ftpplan.h"
+
+FtpPlan::FtpPlan() = default;
+
+FtpPlan::~FtpPlan() = default;

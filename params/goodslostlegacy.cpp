@@ -1,0 +1,5 @@
+#include "params/goodslostlegacy.h"
+
+GoodsLostLegacy::GoodsLostLegacy() = default;
+
+GoodsLostLegacy::~GoodsLostLegacy() = default;

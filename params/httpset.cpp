@@ -1,0 +1,5 @@
+#include "params/httpset.h"
+
+HttpSet::HttpSet() = default;
+
+HttpSet::~HttpSet() = default;

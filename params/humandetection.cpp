@@ -1,0 +1,5 @@
+#include "params/humandetection.h"
+
+HumanDetection::HumanDetection() = default;
+
+HumanDetection::~HumanDetection() = default;

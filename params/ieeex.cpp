@@ -1,0 +1,5 @@
+#include "params/ieeex.h"
+
+IEEEX::IEEEX() = default;
+
+IEEEX::~IEEEX() = default;

@@ -1,0 +1,5 @@
+#include "params/imgctrl.h"
+
+ImgCtrl::ImgCtrl() = default;
+
+ImgCtrl::~ImgCtrl() = default;

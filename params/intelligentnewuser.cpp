@@ -1,0 +1,5 @@
+#include "params/intelligentnewuser.h"
+
+IntelligentNewUser::IntelligentNewUser() = default;
+
+IntelligentNewUser::~IntelligentNewUser() = default;

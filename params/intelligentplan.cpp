@@ -1,0 +1,5 @@
+#include "params/intelligentplan.h"
+
+IntelligentPlan::IntelligentPlan() = default;
+
+IntelligentPlan::~IntelligentPlan() = default;

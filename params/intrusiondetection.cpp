@@ -1,0 +1,5 @@
+#include "params/intrusiondetection.h"
+
+IntrusionDetection::IntrusionDetection() = default;
+
+IntrusionDetection::~IntrusionDetection() = default;

@@ -1,0 +1,5 @@
+#include "params/ioalarmmanage.h"
+
+IOAlarmManage::IOAlarmManage() = default;
+
+IOAlarmManage::~IOAlarmManage() = default;

@@ -1,0 +1,5 @@
+#include "params/ipcset.h"
+
+IPCSet::IPCSet() = default;
+
+IPCSet::~IPCSet() = default;

@@ -1,0 +1,5 @@
+#include "params/ipfilter.h"
+
+IPFilter::IPFilter() = default;
+
+IPFilter::~IPFilter() = default;

@@ -1,0 +1,5 @@
+#include "params/ipfilterlist.h"
+
+IPFilterList::IPFilterList() = default;
+
+IPFilterList::~IPFilterList() = default;

@@ -1,0 +1,5 @@
+#include "params/ktpush.h"
+
+KTPush::KTPush() = default;
+
+KTPush::~KTPush() = default;

@@ -1,0 +1,5 @@
+#include "params/ktpushsubscription.h"
+
+KTPushSubscription::KTPushSubscription() = default;
+
+KTPushSubscription::~KTPushSubscription() = default;

@@ -1,0 +1,5 @@
+#include "params/lensshade.h"
+
+LensShade::LensShade() = default;
+
+LensShade::~LensShade() = default;

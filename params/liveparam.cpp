@@ -1,0 +1,5 @@
+#include "params/liveparam.h"
+
+LiveParam::LiveParam() = default;
+
+LiveParam::~LiveParam() = default;

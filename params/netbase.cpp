@@ -1,0 +1,5 @@
+#include "params/netbase.h"
+
+NetBase::NetBase() = default;
+
+NetBase::~NetBase() = default;

@@ -1,0 +1,5 @@
+#include "params/netdns.h"
+
+NetDNS::NetDNS() = default;
+
+NetDNS::~NetDNS() = default;

@@ -1,0 +1,5 @@
+#include "params/netemail.h"
+
+NetEmail::NetEmail() = default;
+
+NetEmail::~NetEmail() = default;

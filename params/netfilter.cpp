@@ -1,0 +1,5 @@
+#include "params/netfilter.h"
+
+NetFilter::NetFilter() = default;
+
+NetFilter::~NetFilter() = default;

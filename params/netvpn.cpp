@@ -1,0 +1,5 @@
+#include "params/netvpn.h"
+
+NetVPN::NetVPN() = default;
+
+NetVPN::~NetVPN() = default;

@@ -1,0 +1,5 @@
+#include "params/newnetemail.h"
+
+NewNetEmail::NewNetEmail() = default;
+
+NewNetEmail::~NewNetEmail() = default;

@@ -1,0 +1,5 @@
+#include "params/normalclosto.h"
+
+NormalCloSto::NormalCloSto() = default;
+
+NormalCloSto::~NormalCloSto() = default;

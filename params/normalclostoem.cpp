@@ -1,0 +1,5 @@
+#include "params/normalclostoem.h"
+
+NormalCloStoEm::NormalCloStoEm() = default;
+
+NormalCloStoEm::~NormalCloStoEm() = default;

@@ -1,0 +1,31 @@
+#pragma once
+
+// What a parameter page needs of the device connection it runs for: the
+// login to query and set records on, the device's type and alarm-output
+// count from its device information, and the connection's JSON
+// notification. The SDK wrapper's connection implements it; the pages never
+// see the wrapper itself.
+
+#include <ktnet/ktnet_records.h>
+
+#include <json/value.h>
+
+#include <cstdint>
+
+class ParamConnection
+{
+public:
+    virtual ~ParamConnection() = default;
+
+    // The network library login of the device; 0 when not logged in.
+    virtual KTNetHandle paramLoginHandle() = 0;
+    // The 64-bit device type (HighType in the upper half); bits 40 to 43 are
+    // the device class (4: IP camera).
+    virtual uint64_t dev_type() = 0;
+    // The device's number of alarm outputs.
+    virtual uint8_t AlarmOutNum() = 0;
+    // Hands a page's report (code, kind, value) to the connection's receivers.
+    virtual void notifyJson(int32_t code, int32_t kind, const Json::Value &value) = 0;
+
+    int32_t deviceClass() { return int32_t((dev_type() >> 40) & 0xF); }
+};

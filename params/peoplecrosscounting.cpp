@@ -1,0 +1,5 @@
+#include "params/peoplecrosscounting.h"
+
+PeopleCrossCounting::PeopleCrossCounting() = default;
+
+PeopleCrossCounting::~PeopleCrossCounting() = default;

@@ -1,0 +1,5 @@
+#include "params/perimeterline.h"
+
+PerimeterLine::PerimeterLine() = default;
+
+PerimeterLine::~PerimeterLine() = default;

@@ -1,0 +1,5 @@
+#include "params/perimeterzone.h"
+
+PerimeterZone::PerimeterZone() = default;
+
+PerimeterZone::~PerimeterZone() = default;

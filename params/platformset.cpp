@@ -1,0 +1,5 @@
+#include "params/platformset.h"
+
+PlatformSet::PlatformSet() = default;
+
+PlatformSet::~PlatformSet() = default;

@@ -1,0 +1,5 @@
+#include "params/promanage.h"
+
+ProManage::ProManage() = default;
+
+ProManage::~ProManage() = default;

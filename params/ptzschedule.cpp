@@ -1,0 +1,5 @@
+#include "params/ptzschedule.h"
+
+PtzSchedule::PtzSchedule() = default;
+
+PtzSchedule::~PtzSchedule() = default;

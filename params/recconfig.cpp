@@ -1,0 +1,5 @@
+#include "params/recconfig.h"
+
+RecConfig::RecConfig() = default;
+
+RecConfig::~RecConfig() = default;

@@ -1,0 +1,5 @@
+#include "params/recinfo.h"
+
+RecInfo::RecInfo() = default;
+
+RecInfo::~RecInfo() = default;

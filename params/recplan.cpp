@@ -1,0 +1,5 @@
+#include "params/recplan.h"
+
+RecPlan::RecPlan() = default;
+
+RecPlan::~RecPlan() = default;

@@ -1,0 +1,5 @@
+#include "params/recplanipc.h"
+
+RecPlanIPC::RecPlanIPC() = default;
+
+RecPlanIPC::~RecPlanIPC() = default;

@@ -1,0 +1,5 @@
+#include "params/recplansmart.h"
+
+RecPlanSmart::RecPlanSmart() = default;
+
+RecPlanSmart::~RecPlanSmart() = default;

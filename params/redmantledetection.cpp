@@ -1,0 +1,5 @@
+#include "params/redmantledetection.h"
+
+RedMantleDetection::RedMantleDetection() = default;
+
+RedMantleDetection::~RedMantleDetection() = default;

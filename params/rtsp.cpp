@@ -1,0 +1,5 @@
+#include "params/rtsp.h"
+
+RTSP::RTSP() = default;
+
+RTSP::~RTSP() = default;

@@ -1,0 +1,5 @@
+#include "params/sendcertificate.h"
+
+SendCertificate::SendCertificate() = default;
+
+SendCertificate::~SendCertificate() = default;

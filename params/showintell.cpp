@@ -1,0 +1,5 @@
+#include "params/showintell.h"
+
+ShowIntell::ShowIntell() = default;
+
+ShowIntell::~ShowIntell() = default;

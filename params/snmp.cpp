@@ -1,0 +1,5 @@
+#include "params/snmp.h"
+
+SNMP::SNMP() = default;
+
+SNMP::~SNMP() = default;

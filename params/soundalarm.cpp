@@ -1,0 +1,5 @@
+#include "params/soundalarm.h"
+
+SoundAlarm::SoundAlarm() = default;
+
+SoundAlarm::~SoundAlarm() = default;

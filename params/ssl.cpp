@@ -1,0 +1,5 @@
+#include "params/ssl.h"
+
+SSL::SSL() = default;
+
+SSL::~SSL() = default;

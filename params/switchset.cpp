@@ -1,0 +1,5 @@
+#include "params/switchset.h"
+
+SwitchSet::SwitchSet() = default;
+
+SwitchSet::~SwitchSet() = default;

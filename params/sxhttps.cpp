@@ -1,0 +1,5 @@
+#include "params/sxhttps.h"
+
+SXHTTPS::SXHTTPS() = default;
+
+SXHTTPS::~SXHTTPS() = default;

@@ -1,0 +1,5 @@
+#include "params/sysinfhdd.h"
+
+SysInfHdd::SysInfHdd() = default;
+
+SysInfHdd::~SysInfHdd() = default;

@@ -1,0 +1,5 @@
+#include "params/sysparamdst.h"
+
+SysParamDst::SysParamDst() = default;
+
+SysParamDst::~SysParamDst() = default;

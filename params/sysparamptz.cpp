@@ -1,0 +1,5 @@
+#include "params/sysparamptz.h"
+
+SysParamPTZ::SysParamPTZ() = default;
+
+SysParamPTZ::~SysParamPTZ() = default;

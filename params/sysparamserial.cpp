@@ -1,0 +1,5 @@
+#include "params/sysparamserial.h"
+
+SysParamSerial::SysParamSerial() = default;
+
+SysParamSerial::~SysParamSerial() = default;

@@ -1,0 +1,5 @@
+#include "params/sysparamuser.h"
+
+SysParamUSer::SysParamUSer() = default;
+
+SysParamUSer::~SysParamUSer() = default;

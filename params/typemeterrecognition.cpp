@@ -1,0 +1,5 @@
+#include "params/typemeterrecognition.h"
+
+TypeMeterRecognition::TypeMeterRecognition() = default;
+
+TypeMeterRecognition::~TypeMeterRecognition() = default;

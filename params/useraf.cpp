@@ -1,0 +1,5 @@
+#include "params/useraf.h"
+
+UserAF::UserAF() = default;
+
+UserAF::~UserAF() = default;

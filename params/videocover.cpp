@@ -1,0 +1,5 @@
+#include "params/videocover.h"
+
+VideoCover::VideoCover() = default;
+
+VideoCover::~VideoCover() = default;

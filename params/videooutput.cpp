@@ -1,0 +1,5 @@
+#include "params/videooutput.h"
+
+VideoOutput::VideoOutput() = default;
+
+VideoOutput::~VideoOutput() = default;

@@ -1,0 +1,5 @@
+#include "params/videoroi.h"
+
+VideoRoi::VideoRoi() = default;
+
+VideoRoi::~VideoRoi() = default;

@@ -1,0 +1,5 @@
+#include "params/videoset.h"
+
+VideoSet::VideoSet() = default;
+
+VideoSet::~VideoSet() = default;

@@ -1,0 +1,5 @@
+#include "params/voicectrl.h"
+
+VoiceCtrl::VoiceCtrl() = default;
+
+VoiceCtrl::~VoiceCtrl() = default;

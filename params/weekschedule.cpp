@@ -1,0 +1,60 @@
+#include "params/weekschedule.h"
+
+#include "params/paramjson.h"
+
+namespace weekschedule {
+
+Json::Value dayToJson(uint64_t mask, const char *lowKey, const char *highKey)
+{
+    Json::Value day(Json::objectValue);
+    day[lowKey] = Json::UInt(mask & 0xFFFFFFFFu);
+    day[highKey] = Json::UInt((mask >> 32) & 0xFFFFu);
+    return day;
+}
+
+uint64_t dayFromJson(const Json::Value &day, const char *lowKey, const char *highKey)
+{
+    const uint64_t low = paramjson::lowWord(paramjson::member(day, lowKey));
+    const uint64_t high = paramjson::lowWord(paramjson::member(day, highKey));
+    return (low | (high << 32)) & daySlots;
+}
+
+Json::Value weekToJson(const Week &week, const char *lowKey, const char *highKey)
+{
+    Json::Value days(Json::arrayValue);
+    for (uint64_t mask : week)
+        days.append(dayToJson(mask, lowKey, highKey));
+    return days;
+}
+
+Week weekFromJson(const Json::Value &week, const char *lowKey, const char *highKey)
+{
+    Week days{};
+    for (std::size_t d = 0; d < days.size(); ++d)
+        days[d] = dayFromJson(paramjson::element(week, d), lowKey, highKey);
+    return days;
+}
+
+Week weekFromSlotBytes(const uint8_t *slotBytes, int bit)
+{
+    Week days{};
+    for (std::size_t d = 0; d < days.size(); ++d) {
+        for (int s = 0; s < 48; ++s) {
+            if ((slotBytes[d * 48 + s] >> bit) & 1)
+                days[d] |= uint64_t(1) << s;
+        }
+    }
+    return days;
+}
+
+void weekToSlotBytes(const Week &week, uint8_t *slotBytes, int bit)
+{
+    for (std::size_t d = 0; d < week.size(); ++d) {
+        for (int s = 0; s < 48; ++s) {
+            uint8_t &slot = slotBytes[d * 48 + s];
+            slot = uint8_t((slot & ~(1u << bit)) | (((week[d] >> s) & 1) << bit));
+        }
+    }
+}
+
+} // namespace weekschedule

@@ -1,0 +1,5 @@
+#include "params/zerochannel.h"
+
+ZeroChannel::ZeroChannel() = default;
+
+ZeroChannel::~ZeroChannel() = default;

@@ -1,0 +1,229 @@
+// Several threads run one record page and the JSON page for several
+// connections, as the parameter entries do (one operation at a time under
+// the page lock), while a thread of the network library stub completes the
+// asynchronous JSON sets. Fails (exit 1) when a connection's set sends
+// records another connection read, or a completion reaches the wrong
+// connection; ThreadSanitizer reports the races.
+
+#include "params/cparambase.h"
+#include "params/jsonpage.h"
+
+#include <ktnet/ktnet.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace paramstsan {
+
+constexpr int32_t recordParamId = 600;
+constexpr int connections = 3;
+constexpr int channels = 4;
+
+struct Record
+{
+    uint32_t StructSize;
+    uint32_t ChannelMask;
+    uint32_t Login;
+    uint32_t Channel;
+};
+
+std::atomic<int> failures{0};
+
+void fail(const char *what)
+{
+    std::fprintf(stderr, "params_tsan_stress: %s\n", what);
+    ++failures;
+}
+
+// A record page: every channel's record carries the login it came from.
+class StressPage : public CParamBase
+{
+public:
+    std::string getParam(bool useDefault) override
+    {
+        std::vector<Record> &records = m_records.of(connection);
+        const QueryResult result = queryChannelRecords(recordParamId, useDefault, &records);
+        return result == QueryDone ? std::to_string(records.size()) : failureText(result);
+    }
+
+    int setParam(std::string) override
+    {
+        return setChannelRecords(recordParamId, m_records.find(connection));
+    }
+
+private:
+    ConnectionState<std::vector<Record>> m_records{this};
+};
+
+class Connection : public ParamConnection
+{
+public:
+    explicit Connection(KTNetHandle login) : m_login(login) {}
+    KTNetHandle paramLoginHandle() override { return m_login; }
+    uint64_t dev_type() override { return uint64_t(3) << 40; }
+    uint8_t AlarmOutNum() override { return 1; }
+    void notifyJson(int32_t code, int32_t kind, const Json::Value &value) override
+    {
+        // The stub's completion names the login that started the set.
+        if (code != 35 || kind != 5 || value["ParamData"]["login"].asInt64() != m_login)
+            fail("a completion reached another connection");
+        ++completions;
+    }
+    std::atomic<int> completions{0};
+
+private:
+    KTNetHandle m_login;
+};
+
+// The library's side: asynchronous JSON sets complete on a thread of its own.
+struct PendingSet
+{
+    KTNetHandle request;
+    KTNetHandle login;
+    JsonDoneCallback onDone;
+    void *user;
+};
+
+std::mutex queueLock;
+std::condition_variable queueChanged;
+std::deque<PendingSet> queue;
+bool quitting = false;
+std::atomic<KTNetHandle> nextRequest{1};
+
+void completeSets()
+{
+    for (;;) {
+        PendingSet pending;
+        {
+            std::unique_lock<std::mutex> guard(queueLock);
+            queueChanged.wait(guard, [] { return quitting || !queue.empty(); });
+            if (queue.empty())
+                return;
+            pending = queue.front();
+            queue.pop_front();
+        }
+        const std::string reply = "{\"login\":" + std::to_string(pending.login) + "}";
+        pending.onDone(pending.request, reply.c_str(), 1, pending.user);
+    }
+}
+
+} // namespace paramstsan
+
+extern "C" {
+
+int32_t KTNetQueryParam(KTNetHandle login, const ParamQueryHeader *query)
+{
+    for (uint32_t c = 0; c < paramstsan::channels; ++c) {
+        const paramstsan::Record record{sizeof(paramstsan::Record), 1u << c, uint32_t(login), c};
+        query->onChannelRecord(&record, query->userData);
+    }
+    return 1;
+}
+
+int32_t KTNetQueryDefaultParam(KTNetHandle login, const ParamQueryHeader *query, int32_t)
+{
+    return KTNetQueryParam(login, query);
+}
+
+int32_t KTNetQueryParamEx(KTNetHandle, const ParamQueryExHeader *)
+{
+    return 0;
+}
+
+int32_t KTNetQueryDefaultParamEx(KTNetHandle, const ParamQueryExHeader *, int32_t)
+{
+    return 0;
+}
+
+int32_t KTNetSetParam(KTNetHandle login, const ParamSetHeader *set)
+{
+    const auto *records = static_cast<const paramstsan::Record *>(set->channelRecords);
+    if (set->channelCount != paramstsan::channels)
+        paramstsan::fail("a set sent another number of records");
+    for (uint32_t i = 0; i < set->channelCount; ++i) {
+        if (records[i].Login != uint32_t(login) || records[i].Channel != i)
+            paramstsan::fail("a set sent another connection's records");
+    }
+    return 1;
+}
+
+int32_t KTNetQueryParamJson(KTNetHandle, const JsonQueryRecord *query)
+{
+    query->onReply("{}", 2, query->userData);
+    return 1;
+}
+
+int32_t KTNetSetParamJson(KTNetHandle login, const JsonSetRecord *set)
+{
+    const std::string reply = "{\"login\":" + std::to_string(login) + "}";
+    set->onDone(0, reply.c_str(), 1, set->userData);
+    return 1;
+}
+
+KTNetHandle KTNetAsyncStartSetParamJson(KTNetHandle login, const JsonSetRecord *set)
+{
+    const KTNetHandle request = paramstsan::nextRequest++;
+    {
+        const std::lock_guard<std::mutex> guard(paramstsan::queueLock);
+        paramstsan::queue.push_back({request, login, set->onDone, set->userData});
+    }
+    paramstsan::queueChanged.notify_all();
+    return request;
+}
+
+} // extern "C"
+
+int main(int argc, char **argv)
+{
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 300;
+    paramstsan::StressPage recordPage;
+    JsonPage jsonPage;
+    std::vector<std::unique_ptr<paramstsan::Connection>> devices;
+    for (int i = 0; i < paramstsan::connections; ++i)
+        devices.push_back(std::make_unique<paramstsan::Connection>(KTNetHandle(11 + i)));
+
+    std::thread library(paramstsan::completeSets);
+    std::vector<std::thread> callers;
+    for (int i = 0; i < paramstsan::connections; ++i) {
+        callers.emplace_back([&, i] {
+            paramstsan::Connection *device = devices[std::size_t(i)].get();
+            auto run = [&](CParamBase &page, auto operation) {
+                const std::lock_guard<std::mutex> guard(page.pageLock());
+                page.connection = device;
+                return operation(page);
+            };
+            for (int round = 0; round < rounds; ++round) {
+                if (run(recordPage, [](CParamBase &page) { return page.getParam(false); }) != "4")
+                    paramstsan::fail("a get did not deliver the records");
+                if (run(recordPage, [](CParamBase &page) { return page.setParam("[]"); }) != 1)
+                    paramstsan::fail("a set failed");
+                const int started = run(jsonPage, [](CParamBase &page) { return page.setParam("{\"Async\":true}"); });
+                if (started != -1 && started != -3)
+                    paramstsan::fail("an asynchronous set did not start");
+                if (run(jsonPage, [](CParamBase &page) { return page.queryWithArg("{}"); }) != "{}")
+                    paramstsan::fail("a query lost its reply");
+            }
+        });
+    }
+    for (std::thread &caller : callers)
+        caller.join();
+    {
+        const std::lock_guard<std::mutex> guard(paramstsan::queueLock);
+        paramstsan::quitting = true;
+    }
+    paramstsan::queueChanged.notify_all();
+    library.join();
+    for (const auto &device : devices) {
+        jsonPage.loginEnded(device.get());
+        if (device->completions == 0)
+            paramstsan::fail("a connection's asynchronous sets never completed");
+    }
+    std::printf("params_tsan_stress: %d rounds, %d failures\n", rounds, paramstsan::failures.load());
+    return paramstsan::failures == 0 ? 0 : 1;
+}

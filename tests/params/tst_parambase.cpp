@@ -1,0 +1,644 @@
+// The parameter page base: the base answers of the eleven operations, the
+// get and set steps every page shares against the network library fake, the
+// per-connection records, the number reader and the weekly schedules.
+
+#include "params/cparambase.h"
+#include "params/paramjson.h"
+#include "params/weekschedule.h"
+#include "support/fakektnet.h"
+#include "testparamconnection.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <thread>
+
+namespace {
+
+constexpr int32_t testParamId = 4711;
+
+// 16 bytes: size, channel word, one value and padding.
+struct TestRecord
+{
+    uint32_t StructSize;
+    uint32_t ChannelMask;
+    uint8_t Value;
+    uint8_t Reserved[7];
+};
+static_assert(sizeof(TestRecord) == 16, "TestRecord size");
+
+struct TestDevice
+{
+    uint32_t StructSize;
+    uint32_t Count;
+};
+
+// A page of the callback kind with "Value" per channel.
+class TestPage : public CParamBase
+{
+public:
+    std::string getParam(bool useDefault) override
+    {
+        std::vector<TestRecord> &records = m_records.of(connection);
+        const QueryResult result = queryChannelRecords(testParamId, useDefault, &records);
+        if (result != QueryDone)
+            return failureText(result);
+        Json::Value channels(Json::arrayValue);
+        for (std::size_t i = 0; i < records.size(); ++i)
+            channels.append(toJson(records[i], int(i)));
+        return reply(channels);
+    }
+
+    std::string getChannelParam(int channel) override
+    {
+        std::vector<TestRecord> *records = m_records.find(connection);
+        const QueryResult result = refreshChannelRecord(testParamId, channel, records);
+        if (result != QueryDone)
+            return failureText(result);
+        return reply(toJson((*records)[std::size_t(channel)], channel));
+    }
+
+    int setParam(std::string text) override
+    {
+        Json::Value channels;
+        if (!parseSetArray(text, &channels))
+            return 0;
+        std::vector<TestRecord> *records = m_records.find(connection);
+        if (!records)
+            return 0;
+        const std::size_t count = std::min(records->size(), paramjson::arraySize(channels));
+        for (std::size_t j = 0; j < count; ++j)
+            (*records)[j].Value = paramjson::field<uint8_t>(paramjson::element(channels, j), "Value");
+        return setChannelRecords(testParamId, records);
+    }
+
+    std::size_t connectionsHeld() { return m_records.connectionCount(); }
+
+private:
+    static Json::Value toJson(const TestRecord &record, int ch)
+    {
+        Json::Value object(Json::objectValue);
+        object["ch"] = ch;
+        object["StructSize"] = record.StructSize;
+        object["Value"] = record.Value;
+        return object;
+    }
+
+    ConnectionState<std::vector<TestRecord>> m_records{this};
+};
+
+// A page of the buffer kind: one inline device record.
+class TestBufferPage : public CParamBase
+{
+public:
+    std::string getParam(bool useDefault) override
+    {
+        TestDevice &device = m_device.of(connection);
+        const QueryResult result = queryDeviceBuffer(testParamId, useDefault, &device, true);
+        if (result != QueryDone)
+            return failureText(result);
+        Json::Value object(Json::objectValue);
+        object["Count"] = device.Count;
+        return reply(object);
+    }
+
+private:
+    ConnectionState<TestDevice> m_device{this};
+};
+
+QByteArray record(uint8_t value, uint32_t channelWord, uint32_t structSize = 16)
+{
+    TestRecord r{};
+    r.StructSize = structSize;
+    r.ChannelMask = channelWord;
+    r.Value = value;
+    return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
+}
+
+// Channel c's record has value first + c and the channel word bit c mod 32.
+QByteArrayList channelRecords(int count, uint8_t first)
+{
+    QByteArrayList records;
+    for (int c = 0; c < count; ++c)
+        records << record(uint8_t(first + c), 1u << (c % 32));
+    return records;
+}
+
+void scriptChannels(int count, uint8_t first, KTNetHandle login = 0, int32_t result = 1)
+{
+    fakektnet::ParamScript script;
+    script.result = result;
+    script.channelRecords = channelRecords(count, first);
+    fakektnet::setParamScript(testParamId, script, login);
+}
+
+QList<uint8_t> sentValues(const fakektnet::Call &set)
+{
+    QList<uint8_t> values;
+    for (int i = 1; i < set.records.size(); ++i)
+        values << uint8_t(set.records[i].at(8));
+    return values;
+}
+
+uint32_t maskWord(const fakektnet::Call &query, int word)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, query.records.value(0).constData() + 4 + 4 * word, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+class tst_ParamBase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void baseOperationsAnswerNotOffered_data();
+    void baseOperationsAnswerNotOffered();
+    void getAllChannels_data();
+    void getAllChannels();
+    void getQueriesEveryChannel();
+    void setFailsAndSendsNothing_data();
+    void setFailsAndSendsNothing();
+    void setSendsHeldRecords_data();
+    void setSendsHeldRecords();
+    void setResultMapsDeviceAnswer_data();
+    void setResultMapsDeviceAnswer();
+    void singleChannelRefresh_data();
+    void singleChannelRefresh();
+    void connectionsKeepTheirRecords();
+    void forgottenConnectionHoldsNothing();
+    void twoThreadsKeepTheirRecordsApart();
+    void bufferKind_data();
+    void bufferKind();
+    void lowWord_data();
+    void lowWord();
+    void setTextParsing_data();
+    void setTextParsing();
+    void weekSchedule_data();
+    void weekSchedule();
+    void weekScheduleSlotBytes();
+    void textFields();
+};
+
+void tst_ParamBase::init()
+{
+    fakektnet::reset();
+}
+
+void tst_ParamBase::baseOperationsAnswerNotOffered_data()
+{
+    QTest::addColumn<QString>("operation");
+    for (const char *name : {"queryWithArg", "getParam", "getParam default", "getParamEx", "getChannelParam",
+                             "getParamByType", "getTemporaryParam", "setParam", "setChannelParam",
+                             "setParamEx", "setParamEx2"})
+        QTest::newRow(name) << QString(name);
+}
+
+void tst_ParamBase::baseOperationsAnswerNotOffered()
+{
+    QFETCH(QString, operation);
+    CParamBase page;
+    TestParamConnection device(1);
+    page.connection = &device;
+    const std::map<QString, std::function<std::string()>> gets = {
+        {"queryWithArg", [&] { return page.queryWithArg("{}"); }},
+        {"getParam", [&] { return page.getParam(false); }},
+        {"getParam default", [&] { return page.getParam(true); }},
+        {"getParamEx", [&] { return page.getParamEx(); }},
+        {"getChannelParam", [&] { return page.getChannelParam(0); }},
+        {"getParamByType", [&] { return page.getParamByType(300); }},
+        {"getTemporaryParam", [&] { return page.getTemporaryParam(); }},
+    };
+    const std::map<QString, std::function<int()>> sets = {
+        {"setParam", [&] { return page.setParam("[]"); }},
+        {"setChannelParam", [&] { return page.setChannelParam(0, "{}"); }},
+        {"setParamEx", [&] { return page.setParamEx("{}"); }},
+        {"setParamEx2", [&] { return page.setParamEx2("{}"); }},
+    };
+    if (gets.count(operation))
+        QCOMPARE(QString::fromStdString(gets.at(operation)()), QString("err"));
+    else
+        QCOMPARE(sets.at(operation)(), 0); // never success without the device
+    QVERIFY(fakektnet::calls().isEmpty());
+}
+
+void tst_ParamBase::getAllChannels_data()
+{
+    QTest::addColumn<bool>("useDefault");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("expected");
+    const QString two = "[{\"StructSize\":16,\"Value\":10,\"ch\":0},{\"StructSize\":16,\"Value\":11,\"ch\":1}]\n";
+    QTest::newRow("current values") << false << 1 << two;
+    QTest::newRow("any other non-zero result is success") << false << 7 << two;
+    QTest::newRow("failure answers err") << false << 0 << "err";
+    QTest::newRow("refusal answers no_right") << false << 2 << "no_right";
+    QTest::newRow("defaults") << true << 1 << two;
+    QTest::newRow("refusal of the defaults counts as success") << true << 2 << two;
+    QTest::newRow("failure of the defaults answers err") << true << 0 << "err";
+}
+
+void tst_ParamBase::getAllChannels()
+{
+    QFETCH(bool, useDefault);
+    QFETCH(int, result);
+    QFETCH(QString, expected);
+    fakektnet::ParamScript script;
+    script.result = useDefault ? 1 : result;
+    script.defaultResult = useDefault ? result : 1;
+    script.channelRecords = channelRecords(2, 10);
+    fakektnet::setParamScript(testParamId, script);
+    TestPage page;
+    TestParamConnection device(5);
+    page.connection = &device;
+    QCOMPARE(QString::fromStdString(page.getParam(useDefault)), expected);
+    const char *function = useDefault ? "KTNetQueryDefaultParam" : "KTNetQueryParam";
+    QCOMPARE(fakektnet::callsOf(function).size(), 1);
+    QCOMPARE(fakektnet::callsOf(function).first().handle, KTNetHandle(5));
+}
+
+void tst_ParamBase::getQueriesEveryChannel()
+{
+    scriptChannels(1, 1);
+    TestPage page;
+    TestParamConnection device(5);
+    page.connection = &device;
+    page.getParam(false);
+    const fakektnet::Call query = fakektnet::callsOf("KTNetQueryParam").value(0);
+    ParamQueryHeader header;
+    std::memcpy(&header, query.record.constData(), sizeof header);
+    QCOMPARE(header.paramId, testParamId);
+    QCOMPARE(header.channelRecordSize, 16u);
+    QCOMPARE(header.deviceRecordSize, 0u);
+    QCOMPARE(query.records.value(0).size(), 36);
+    for (int word = 0; word < 8; ++word)
+        QCOMPARE(maskWord(query, word), 0xFFFFFFFFu);
+}
+
+void tst_ParamBase::setFailsAndSendsNothing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readFirst");
+    QTest::newRow("null text") << "null" << true;
+    QTest::newRow("text that does not parse") << "[{\"Value\":" << true;
+    QTest::newRow("object where the array belongs") << "{\"Value\":1}" << true;
+    QTest::newRow("plain string") << "\"abc\"" << true;
+    QTest::newRow("page never read on this connection") << "[{\"Value\":1}]" << false;
+}
+
+void tst_ParamBase::setFailsAndSendsNothing()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, readFirst);
+    scriptChannels(2, 10);
+    TestPage page;
+    TestParamConnection device(5);
+    page.connection = &device;
+    if (readFirst)
+        page.getParam(false);
+    QCOMPARE(page.setParam(text.toStdString()), 0);
+    QVERIFY(fakektnet::callsOf("KTNetSetParam").isEmpty());
+}
+
+void tst_ParamBase::setSendsHeldRecords_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<uint8_t>>("sent");
+    QTest::newRow("empty array sends the held records unchanged") << 3 << "[]" << QList<uint8_t>{10, 11, 12};
+    QTest::newRow("elements write the first records") << 3 << "[{\"Value\":1},{\"Value\":2}]"
+                                                      << QList<uint8_t>{1, 2, 12};
+    QTest::newRow("extra elements are ignored") << 2 << "[{\"Value\":1},{\"Value\":2},{\"Value\":3}]"
+                                                << QList<uint8_t>{1, 2};
+    QTest::newRow("absent key writes 0") << 2 << "[{}]" << QList<uint8_t>{0, 11};
+    QTest::newRow("number cut to the field") << 1 << "[{\"Value\":258}]" << QList<uint8_t>{2};
+    QTest::newRow("string where a number belongs reads 0") << 1 << "[{\"Value\":\"7\"}]" << QList<uint8_t>{0};
+    QTest::newRow("object element of the wrong kind reads 0") << 1 << "[5]" << QList<uint8_t>{0};
+    QTest::newRow("comments are allowed") << 1 << "[/* c */ {\"Value\":4}]" << QList<uint8_t>{4};
+}
+
+void tst_ParamBase::setSendsHeldRecords()
+{
+    QFETCH(int, channels);
+    QFETCH(QString, text);
+    QFETCH(QList<uint8_t>, sent);
+    fakektnet::ParamScript script;
+    // Devices may answer with records that carry another size; the set
+    // stamps the page's own.
+    for (int c = 0; c < channels; ++c)
+        script.channelRecords << record(uint8_t(10 + c), 1u << c, 99);
+    fakektnet::setParamScript(testParamId, script);
+    TestPage page;
+    TestParamConnection device(5);
+    page.connection = &device;
+    page.getParam(false);
+    QCOMPARE(page.setParam(text.toStdString()), 1);
+    const QVector<fakektnet::Call> sets = fakektnet::callsOf("KTNetSetParam");
+    QCOMPARE(sets.size(), 1);
+    ParamSetHeader header;
+    std::memcpy(&header, sets.first().record.constData(), sizeof header);
+    QCOMPARE(header.paramId, testParamId);
+    QCOMPARE(header.channelCount, uint32_t(channels));
+    QVERIFY(header.deviceRecord == nullptr);
+    QCOMPARE(sets.first().handle, KTNetHandle(5));
+    QCOMPARE(sentValues(sets.first()), sent);
+    for (int i = 1; i < sets.first().records.size(); ++i)
+        QCOMPARE(sets.first().records[i].size(), 16);
+}
+
+void tst_ParamBase::setResultMapsDeviceAnswer_data()
+{
+    QTest::addColumn<int>("deviceResult");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("failure") << 0 << 0;
+    QTest::newRow("done") << 1 << 1;
+    QTest::newRow("refused") << 2 << 2;
+    QTest::newRow("other non-zero is done") << 9 << 1;
+}
+
+void tst_ParamBase::setResultMapsDeviceAnswer()
+{
+    QFETCH(int, deviceResult);
+    QFETCH(int, expected);
+    fakektnet::ParamScript script;
+    script.channelRecords = channelRecords(1, 1);
+    script.setResult = deviceResult;
+    fakektnet::setParamScript(testParamId, script);
+    TestPage page;
+    TestParamConnection device(5);
+    page.connection = &device;
+    page.getParam(false);
+    QCOMPARE(page.setParam("[]"), expected);
+}
+
+void tst_ParamBase::singleChannelRefresh_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("asksDevice");
+    QTest::newRow("channel of the cache") << 4 << 2 << "{\"StructSize\":16,\"Value\":202,\"ch\":2}\n" << true;
+    QTest::newRow("channel 33 of a 40-channel device") << 40 << 33 << "{\"StructSize\":16,\"Value\":233,\"ch\":33}\n"
+                                                       << true;
+    QTest::newRow("channel beyond the cache answers err") << 4 << 4 << "err" << false;
+    QTest::newRow("nothing read on this connection answers err") << 0 << 0 << "err" << false;
+    QTest::newRow("negative channel answers err") << 4 << -1 << "err" << false;
+}
+
+void tst_ParamBase::singleChannelRefresh()
+{
+    QFETCH(int, held);
+    QFETCH(int, channel);
+    QFETCH(QString, expected);
+    QFETCH(bool, asksDevice);
+    scriptChannels(held, 0);
+    TestPage page;
+    TestParamConnection device(5);
+    page.connection = &device;
+    if (held)
+        page.getParam(false);
+    // The device now answers 200 + c for channel c.
+    fakektnet::reset();
+    scriptChannels(qMax(held, 1), 200);
+    QCOMPARE(QString::fromStdString(page.getChannelParam(channel)), expected);
+    const QVector<fakektnet::Call> queries = fakektnet::callsOf("KTNetQueryParam");
+    QCOMPARE(queries.size(), asksDevice ? 1 : 0);
+    if (!asksDevice)
+        return;
+    for (int word = 0; word < 8; ++word)
+        QCOMPARE(maskWord(queries.first(), word), word == channel / 32 ? 1u << (channel % 32) : 0u);
+    // Only the requested channel changed: channel 1 (whose bit the record of
+    // channel 33 shares) keeps its value.
+    QCOMPARE(page.setParam("[]"), 1);
+    QList<uint8_t> values = sentValues(fakektnet::callsOf("KTNetSetParam").first());
+    for (int c = 0; c < held; ++c)
+        QCOMPARE(int(values[c]), c == channel ? 200 + c : c);
+}
+
+void tst_ParamBase::connectionsKeepTheirRecords()
+{
+    scriptChannels(2, 10, 1);
+    scriptChannels(3, 50, 2);
+    TestPage page;
+    TestParamConnection recorder(1), camera(2);
+    page.connection = &recorder;
+    page.getParam(false);
+    page.connection = &camera;
+    page.getParam(false);
+    page.connection = &recorder;
+    QCOMPARE(page.setParam("[]"), 1);
+    const fakektnet::Call set = fakektnet::callsOf("KTNetSetParam").first();
+    QCOMPARE(set.handle, KTNetHandle(1));
+    QCOMPARE(sentValues(set), (QList<uint8_t>{10, 11}));
+}
+
+void tst_ParamBase::forgottenConnectionHoldsNothing()
+{
+    scriptChannels(2, 10);
+    TestPage page;
+    TestParamConnection recorder(1), camera(2);
+    page.connection = &recorder;
+    page.getParam(false);
+    page.connection = &camera;
+    page.getParam(false);
+    QCOMPARE(page.connectionsHeld(), std::size_t(2));
+    page.forgetConnection(&recorder);
+    QCOMPARE(page.connectionsHeld(), std::size_t(1));
+    page.connection = &recorder;
+    QCOMPARE(page.setParam("[]"), 0);
+    QVERIFY(fakektnet::callsOf("KTNetSetParam").isEmpty());
+    page.connection = &camera;
+    QCOMPARE(page.setParam("[]"), 1);
+}
+
+void tst_ParamBase::twoThreadsKeepTheirRecordsApart()
+{
+    scriptChannels(4, 10, 1);
+    scriptChannels(4, 100, 2);
+    TestPage page;
+    TestParamConnection first(1), second(2);
+    std::atomic<int> mixed{0};
+    auto run = [&](TestParamConnection *device, uint8_t base) {
+        for (int round = 0; round < 200; ++round) {
+            std::string text;
+            {
+                const std::lock_guard<std::mutex> guard(page.pageLock());
+                page.connection = device;
+                text = page.getParam(false);
+            }
+            Json::Value channels;
+            if (!paramjson::parse(text, &channels)
+                || paramjson::lowWord(paramjson::member(paramjson::element(channels, 0), "Value")) != base)
+                ++mixed;
+            const std::lock_guard<std::mutex> guard(page.pageLock());
+            page.connection = device;
+            if (page.setParam("[]") != 1)
+                ++mixed;
+        }
+    };
+    std::thread one(run, &first, uint8_t(10));
+    std::thread two(run, &second, uint8_t(100));
+    one.join();
+    two.join();
+    QCOMPARE(mixed.load(), 0);
+    for (const fakektnet::Call &set : fakektnet::callsOf("KTNetSetParam"))
+        QCOMPARE(int(sentValues(set).value(0)), set.handle == 1 ? 10 : 100);
+}
+
+void tst_ParamBase::bufferKind_data()
+{
+    QTest::addColumn<bool>("useDefault");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("current values") << false << 1 << "{\"Count\":7}\n";
+    QTest::newRow("defaults") << true << 1 << "{\"Count\":9}\n";
+    QTest::newRow("failure answers err") << false << 0 << "err";
+    QTest::newRow("no refusal in the buffer kind") << false << 2 << "{\"Count\":7}\n";
+}
+
+void tst_ParamBase::bufferKind()
+{
+    QFETCH(bool, useDefault);
+    QFETCH(int, result);
+    QFETCH(QString, expected);
+    fakektnet::ParamScript script;
+    script.result = result;
+    script.deviceRecord = QByteArray::fromHex("0800000007000000");
+    script.defaultDeviceRecord = QByteArray::fromHex("0800000009000000");
+    fakektnet::setParamScript(testParamId, script);
+    TestBufferPage page;
+    TestParamConnection device(3);
+    page.connection = &device;
+    QCOMPARE(QString::fromStdString(page.getParam(useDefault)), expected);
+    const QVector<fakektnet::Call> queries =
+        fakektnet::callsOf(useDefault ? "KTNetQueryDefaultParamEx" : "KTNetQueryParamEx");
+    QCOMPARE(queries.size(), 1);
+    ParamQueryExHeader header;
+    std::memcpy(&header, queries.first().record.constData(), sizeof header);
+    QCOMPARE(header.deviceBufferSize, 8u);
+    QVERIFY(header.channelMask == nullptr);
+}
+
+void tst_ParamBase::lowWord_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<uint32_t>("expected");
+    QTest::newRow("plain") << "[5]" << 5u;
+    QTest::newRow("minus one is every bit") << "[-1]" << 0xFFFFFFFFu;
+    QTest::newRow("above 32 bits keeps the low bits") << "[4294967301]" << 5u;
+    QTest::newRow("largest unsigned 64-bit") << "[18446744073709551615]" << 0xFFFFFFFFu;
+    QTest::newRow("real keeps its whole part") << "[3.9]" << 3u;
+    QTest::newRow("negative real") << "[-1.5]" << 0xFFFFFFFFu;
+    QTest::newRow("real above 32 bits") << "[4294967301.0]" << 5u;
+    QTest::newRow("huge real reads 0") << "[1e30]" << 0u;
+    QTest::newRow("huge negative real reads 0") << "[-1e30]" << 0u;
+    QTest::newRow("true") << "[true]" << 1u;
+    QTest::newRow("false") << "[false]" << 0u;
+    QTest::newRow("string reads 0") << "[\"12\"]" << 0u;
+    QTest::newRow("object reads 0") << "[{\"a\":1}]" << 0u;
+    QTest::newRow("array reads 0") << "[[1]]" << 0u;
+    QTest::newRow("null reads 0") << "[null]" << 0u;
+}
+
+void tst_ParamBase::lowWord()
+{
+    QFETCH(QString, text);
+    QFETCH(uint32_t, expected);
+    Json::Value array;
+    QVERIFY(paramjson::parse(text.toStdString(), &array));
+    QCOMPARE(paramjson::lowWord(paramjson::element(array, 0)), expected);
+}
+
+void tst_ParamBase::setTextParsing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("parses");
+    QTest::newRow("array") << "[]" << true;
+    QTest::newRow("object") << "{}" << true;
+    QTest::newRow("null text") << "null" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("cut short") << "{\"a\":" << false;
+}
+
+void tst_ParamBase::setTextParsing()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, parses);
+    struct Probe : CParamBase
+    {
+        static bool parses(const std::string &text)
+        {
+            Json::Value value;
+            return parseSetText(text, &value);
+        }
+    };
+    QCOMPARE(Probe::parses(text.toStdString()), parses);
+}
+
+void tst_ParamBase::weekSchedule_data()
+{
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<qulonglong>("mask");
+    QTest::newRow("every slot") << "{\"Lo\":4294967295,\"Hi\":65535}" << qulonglong(weekschedule::daySlots);
+    QTest::newRow("slots above 47 are ignored") << "{\"Lo\":0,\"Hi\":131071}" << qulonglong(0xFFFFull << 32);
+    QTest::newRow("signed low word") << "{\"Lo\":-1,\"Hi\":0}" << qulonglong(0xFFFFFFFFull);
+    QTest::newRow("low word above 32 bits keeps its low bits") << "{\"Lo\":4294967297}" << qulonglong(1);
+    QTest::newRow("slot 47 only") << "{\"Lo\":0,\"Hi\":32768}" << qulonglong(1ull << 47);
+    QTest::newRow("high word as a real") << "{\"Hi\":1.7}" << qulonglong(1ull << 32);
+    QTest::newRow("string words read 0") << "{\"Lo\":\"5\",\"Hi\":\"1\"}" << qulonglong(0);
+    QTest::newRow("day that is not an object") << "[1,2]" << qulonglong(0);
+}
+
+void tst_ParamBase::weekSchedule()
+{
+    QFETCH(QString, day);
+    QFETCH(qulonglong, mask);
+    Json::Value value;
+    QVERIFY(paramjson::parse(day.toStdString(), &value));
+    QCOMPARE(qulonglong(weekschedule::dayFromJson(value, "Lo", "Hi")), mask);
+    const Json::Value back = weekschedule::dayToJson(mask, "Lo", "Hi");
+    QCOMPARE(qulonglong(weekschedule::dayFromJson(back, "Lo", "Hi")), mask);
+}
+
+void tst_ParamBase::weekScheduleSlotBytes()
+{
+    uint8_t slotBytes[7 * 48] = {};
+    slotBytes[6 * 48 + 47] = 0x04; // type 3, day 6, slot 47
+    slotBytes[0] = 0x01;
+    const weekschedule::Week third = weekschedule::weekFromSlotBytes(slotBytes, 2);
+    QCOMPARE(qulonglong(third[6]), qulonglong(1ull << 47));
+    QCOMPARE(qulonglong(third[0]), qulonglong(0));
+    QCOMPARE(QString::fromStdString(paramjson::write(weekschedule::weekToJson(third, "AlarmLo", "AlarmHi")[6])),
+             QString("{\"AlarmHi\":32768,\"AlarmLo\":0}\n"));
+    weekschedule::Week week{};
+    week[1] = 0x3;
+    weekschedule::weekToSlotBytes(week, slotBytes, 2);
+    QCOMPARE(int(slotBytes[6 * 48 + 47]), 0);
+    QCOMPARE(int(slotBytes[48]), 0x04);
+    QCOMPARE(int(slotBytes[49]), 0x04);
+    QCOMPARE(int(slotBytes[0]), 0x01); // other types' bits stay
+    Json::Value days;
+    QVERIFY(paramjson::parse("[{\"Lo\":1}]", &days));
+    const weekschedule::Week shortWeek = weekschedule::weekFromJson(days, "Lo", "Hi");
+    QCOMPARE(qulonglong(shortWeek[0]), qulonglong(1));
+    QCOMPARE(qulonglong(shortWeek[6]), qulonglong(0));
+}
+
+void tst_ParamBase::textFields()
+{
+    char field[4];
+    paramjson::copyText(field, sizeof field, "abcdef");
+    QCOMPARE(QByteArray(field, 4), QByteArray("abcd"));
+    QCOMPARE(QString::fromStdString(paramjson::fieldText(field, sizeof field)), QString("abcd"));
+    paramjson::copyText(field, sizeof field, "x");
+    QCOMPARE(QByteArray(field, 4), QByteArray("x\0\0\0", 4));
+    QCOMPARE(QString::fromStdString(paramjson::fieldText(field, sizeof field)), QString("x"));
+}
+
+QTEST_GUILESS_MAIN(tst_ParamBase)
+#include "tst_parambase.moc"
