@@ -64,11 +64,15 @@ PendingDevice registerDevice(const DemoDeviceInstaller::Device &entry)
 
     pending.group = new ktGroupData(nullptr);
     pending.group->setName(device->Name);
-    pending.group->m_parentId = 1;
+    pending.group->m_groupName = device->Name;
+    pending.group->m_deviceName = device->Name;
+    pending.group->setParentId(1);
     const qulonglong streamType = getSettingInt(LocalConfig::instance()->liveDefaultStream) == 1 ? 1 : 0;
     for (int i = 0; i < entry.channels; ++i) {
         auto *channel = new ktChannelData(nullptr);
         channel->m_channelNo = static_cast<qulonglong>(i);
+        channel->m_sortKey = static_cast<qulonglong>(i);
+        channel->m_deviceName = device->Name;
         channel->setName(getChannelDefaultName(channel, device) + QLatin1Char('_') + device->Name);
         channel->m_streamType = streamType;
         pending.channels << channel;
