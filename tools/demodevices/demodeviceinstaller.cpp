@@ -257,9 +257,13 @@ bool DemoDeviceInstaller::addDevices(const QList<Device> &devices, QString &erro
     const QDeadlineTimer deadline(60000);
     while (m_addResult < 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (m_addResult < 0) {
+        // The task may still read the entries: they stay until the process ends.
+        error = QStringLiteral("the device table did not answer");
+        return false;
+    }
     if (m_addResult != 1) {
-        error = m_addResult < 0 ? QStringLiteral("the device table did not answer")
-                                : QStringLiteral("the device table refused the devices");
+        error = QStringLiteral("the device table refused the devices");
         DemoDevices::freePending(pending);
         return false;
     }
