@@ -247,7 +247,10 @@ int DemoDeviceInstaller::configuredDeviceCount()
 
 bool DemoDeviceInstaller::addDevices(const QList<Device> &devices, QString &error)
 {
-    QMap<int, PendingDevice> pending;
+    // The database task reads the map until it reports: kept on the heap so
+    // that a task that never reports cannot outlive it.
+    auto *entries = new QMap<int, PendingDevice>;
+    QMap<int, PendingDevice> &pending = *entries;
     int number = 0;
     for (const Device &device : devices)
         pending.insert(++number, DemoDevices::registerDevice(device));
@@ -265,6 +268,7 @@ bool DemoDeviceInstaller::addDevices(const QList<Device> &devices, QString &erro
     if (m_addResult != 1) {
         error = QStringLiteral("the device table refused the devices");
         DemoDevices::freePending(pending);
+        delete entries;
         return false;
     }
 
@@ -285,6 +289,7 @@ bool DemoDeviceInstaller::addDevices(const QList<Device> &devices, QString &erro
             written = 0;
     });
     DemoDevices::freePending(pending);
+    delete entries;
     if (written == 0 && !channelIds.isEmpty()) {
         error = QStringLiteral("the channels' alarm settings were not stored");
         return false;
