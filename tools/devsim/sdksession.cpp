@@ -272,8 +272,11 @@ void SdkSession::handleLogin(const devsim::Frame &frame)
     const QByteArray challenge = m_challenge;
     m_challenge.clear();
 
+    m_device->countLoginAttempt();
     int status = m_device->checkLogin(user, challenge, response);
-    if (status == devsim::LoginOk && !media
+    if (m_device->blocked())
+        status = devsim::LoginBlocked;
+    else if (status == devsim::LoginOk && !media
         && (m_device->busy() || m_device->loginCount() >= m_device->config().maxConnections))
         status = devsim::LoginDeviceBusy;
 

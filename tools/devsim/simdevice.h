@@ -57,6 +57,11 @@ public:
     void setRefusing(bool on) { m_refusing = on; }
     bool busy() const { return m_busy; }
     void setBusy(bool on) { m_busy = on; }
+    // A blocking device answers every SDK login 153 and keeps count of them.
+    bool blocked() const { return m_blocked; }
+    void setBlocked(bool on) { m_blocked = on; }
+    int loginAttempts() const { return m_loginAttempts; }
+    void countLoginAttempt() { ++m_loginAttempts; }
     int replyDelayMs() const { return m_replyDelayMs; }
     void setReplyDelayMs(int ms) { m_replyDelayMs = ms; }
     bool setUserLocked(const QString &user, bool locked);
@@ -170,5 +175,7 @@ private:
     MediaGopCache *m_mediaCache = nullptr;
     bool m_refusing = false;
     bool m_busy = false;
+    bool m_blocked = false;
+    int m_loginAttempts = 0;
     int m_replyDelayMs = 0;
 };

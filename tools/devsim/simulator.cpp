@@ -142,6 +142,12 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         target->setRefusing(on);
     } else if (name == QLatin1String("busy")) {
         target->setBusy(on);
+    } else if (name == QLatin1String("block")) {
+        // A device that starts blocking ends the logins it serves, so that
+        // their clients meet the block when they log in again.
+        target->setBlocked(on);
+        if (on)
+            target->dropConnections();
     } else if (name == QLatin1String("delay")) {
         const int ms = command.value(QLatin1String("ms")).toInt(-1);
         if (ms < 0 || ms > 600000)
@@ -155,6 +161,7 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
     } else if (name == QLatin1String("sessions")) {
         reply.insert(QStringLiteral("connections"), target->connectionCount());
         reply.insert(QStringLiteral("logins"), target->loginCount());
+        reply.insert(QStringLiteral("login_attempts"), target->loginAttempts());
         reply.insert(QStringLiteral("web_sessions"), target->webSessionCount());
         reply.insert(QStringLiteral("media_sessions"), target->mediaSessionCount());
     } else if (name == QLatin1String("login_status")) {

@@ -45,6 +45,11 @@ bool httpLoginText(const std::string &loginReply, const char *key, std::string &
     return true;
 }
 
+// A device that blocks logins answers with the library's own status for it,
+// which is reported as it stands; like every refusal it ends the retries.
+static_assert(int(devsim::LoginBlocked) == int(KTNET_STATUS_LOGIN_FAILED_OR_BLOCK),
+              "a blocked login is reported as 153");
+
 bool isLoginRefusal(int status)
 {
     return status != devsim::LoginOk && status != devsim::LoginDeviceBusy;

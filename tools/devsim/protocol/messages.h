@@ -75,7 +75,8 @@ enum LoginStatus : int {
     LoginBadUserOrPassword = 103,
     LoginNoRight = 106,
     LoginDeviceBusy = 108,
-    LoginUserLocked = 110
+    LoginUserLocked = 110,
+    LoginBlocked = 153    // the device blocks logins for now; the client waits to be told to try again
 };
 
 constexpr std::uint16_t replyTypeOf(std::uint16_t requestType) { return std::uint16_t(requestType + 1); }
