@@ -461,6 +461,18 @@ uint8_t wrapper_connection::AlarmOutNum()
     return deviceInfo.AlarmOutNum;
 }
 
+uint32_t wrapper_connection::PageControl()
+{
+    const std::lock_guard<std::recursive_mutex> guard(stateLock);
+    return deviceInfo.PageControl;
+}
+
+uint8_t wrapper_connection::VideoFormat()
+{
+    const std::lock_guard<std::recursive_mutex> guard(stateLock);
+    return deviceInfo.VideoFormat;
+}
+
 void wrapper_connection::notifyJson(int32_t code, int32_t kind, const Json::Value &value)
 {
     wrapperNotifyJson(this, code, kind, value);

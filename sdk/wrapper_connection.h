@@ -11,8 +11,9 @@
 // connected flag under it knows no report is running or will run. Logout never
 // holds `stateLock` across KTNetConnectionStop, which waits for the callbacks.
 
-#include "sdk/channel_status.h"
+#include "params/encodedeviceinfo.h"
 #include "params/paramconnection.h"
+#include "sdk/channel_status.h"
 #include "sdk/wrapper_api.h"
 
 #include <ktnet/ktnet_records.h>
@@ -38,7 +39,7 @@ uint8_t oemTypeCode(const std::string &text);
 // Device class: bits 8 to 11 of the upper half of the device type.
 int32_t deviceClassOf(const DeviceInfoRecord &info);
 
-class wrapper_connection : public ParamConnection
+class wrapper_connection : public ParamConnection, public EncodeDeviceInfo
 {
 public:
     wrapper_connection();
@@ -111,6 +112,8 @@ public:
     KTNetHandle paramLoginHandle() override;
     uint64_t dev_type() override;
     uint8_t AlarmOutNum() override;
+    uint32_t PageControl() override;
+    uint8_t VideoFormat() override;
     void notifyJson(int32_t code, int32_t kind, const Json::Value &value) override;
     WrapperRemoteTestCallback remoteTestCallback = nullptr;
     void *remoteTestUser = nullptr;
