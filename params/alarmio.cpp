@@ -15,37 +15,12 @@ int32_t AlarmIO::paramId() const
 
 std::string AlarmIO::getParam(bool useDefault)
 {
-    if (!connection)
-        return errText;
-    State &state = m_state.of(connection);
-    const QueryResult result = queryChannelRecords(paramId(), useDefault, &state.records);
-    if (result != QueryDone)
-        return failureText(result);
-    state.alarmOutCount = connection->AlarmOutNum();
-    Json::Value array(Json::arrayValue);
-    for (std::size_t i = 0; i < state.records.size(); ++i)
-        array.append(recordToJson(state.records[i], int(i), state.alarmOutCount));
-    return reply(array);
+    return getRecords(paramId(), useDefault);
 }
 
 int AlarmIO::setParam(std::string json)
 {
-    Json::Value elements;
-    if (!parseSetArray(json, &elements))
-        return 0;
-    State *state = connection ? m_state.find(connection) : nullptr;
-    if (!state || state->records.empty())
-        return 0;
-    // Elements beyond the records held are ignored; a member of the wrong
-    // kind refuses the whole text and leaves the held records as they were.
-    std::vector<AlarmIoRecord> records = state->records;
-    const std::size_t count = std::min<std::size_t>(elements.size(), records.size());
-    for (std::size_t j = 0; j < count; ++j) {
-        if (!writeRecord(elements[Json::ArrayIndex(j)], state->alarmOutCount, &records[j]))
-            return 0;
-    }
-    state->records = records;
-    return setChannelRecords(paramId(), &state->records);
+    return setRecords(paramId(), json);
 }
 
 Json::Value AlarmIO::recordToJson(const AlarmIoRecord &record, int ch, int alarmOutCount)

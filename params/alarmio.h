@@ -1,7 +1,7 @@
 #pragma once
 
 #include "params/alarmrecords.h"
-#include "params/cparambase.h"
+#include "params/alarmrecordpage.h"
 
 #include <json/value.h>
 
@@ -10,7 +10,7 @@
 // Linkage of every alarm input (message 518): what the device does when a
 // sensor input triggers. IP cameras keep it under parameter 531, every other
 // device under 518.
-class AlarmIO : public CParamBase
+class AlarmIO : public AlarmRecordPage<AlarmIoRecord, AlarmIO>
 {
 public:
     AlarmIO();
@@ -26,13 +26,4 @@ public:
 private:
     // 531 on IP cameras (device class 4), 518 on every other device.
     int32_t paramId() const;
-
-    // What the last get on a connection left: its records and the device's
-    // alarm-output count at that time, which the next set on it starts from.
-    struct State
-    {
-        std::vector<AlarmIoRecord> records;
-        int alarmOutCount = 0;
-    };
-    ConnectionState<State> m_state{this};
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "params/alarmrecords.h"
-#include "params/cparambase.h"
+#include "params/alarmrecordpage.h"
 
 #include <json/value.h>
 
@@ -13,7 +13,7 @@ class AlarmRecordWriter;
 // grid and regions, sensitivity and what the device does on motion. The PIR
 // page shares the first 280 bytes and the output groups of this record and
 // converts them with the helpers here.
-class AlarmMotion : public CParamBase
+class AlarmMotion : public AlarmRecordPage<MotionRecord, AlarmMotion>
 {
 public:
     AlarmMotion();
@@ -38,13 +38,4 @@ public:
 
 private:
     static constexpr int32_t paramId = 516;
-
-    // What the last get on a connection left: its records and the device's
-    // alarm-output count at that time, which the next set on it starts from.
-    struct State
-    {
-        std::vector<MotionRecord> records;
-        int alarmOutCount = 0;
-    };
-    ConnectionState<State> m_state{this};
 };

@@ -11,48 +11,17 @@ AlarmPIR::~AlarmPIR() = default;
 
 std::string AlarmPIR::getParam(bool useDefault)
 {
-    if (!connection)
-        return errText;
-    State &state = m_state.of(connection);
-    const QueryResult result = queryChannelRecords(paramId, useDefault, &state.records);
-    if (result != QueryDone)
-        return failureText(result);
-    state.alarmOutCount = connection->AlarmOutNum();
-    Json::Value array(Json::arrayValue);
-    for (std::size_t i = 0; i < state.records.size(); ++i)
-        array.append(recordToJson(state.records[i], int(i), state.alarmOutCount));
-    return reply(array);
+    return getRecords(paramId, useDefault);
 }
 
 std::string AlarmPIR::getChannelParam(int channel)
 {
-    State *state = connection ? m_state.find(connection) : nullptr;
-    if (!state)
-        return errText;
-    const QueryResult result = refreshChannelRecord(paramId, channel, &state->records);
-    if (result != QueryDone)
-        return failureText(result);
-    state->alarmOutCount = connection->AlarmOutNum();
-    return reply(recordToJson(state->records[std::size_t(channel)], channel, state->alarmOutCount));
+    return getOneRecord(paramId, channel);
 }
 
 int AlarmPIR::setParam(std::string json)
 {
-    Json::Value elements;
-    if (!parseSetArray(json, &elements))
-        return 0;
-    State *state = connection ? m_state.find(connection) : nullptr;
-    if (!state || state->records.empty())
-        return 0;
-    // As the motion page: extra elements are ignored, a wrong kind refuses the text.
-    std::vector<PirRecord> records = state->records;
-    const std::size_t count = std::min<std::size_t>(elements.size(), records.size());
-    for (std::size_t j = 0; j < count; ++j) {
-        if (!writeRecord(elements[Json::ArrayIndex(j)], state->alarmOutCount, &records[j]))
-            return 0;
-    }
-    state->records = records;
-    return setChannelRecords(paramId, &state->records);
+    return setRecords(paramId, json);
 }
 
 Json::Value AlarmPIR::recordToJson(const PirRecord &record, int ch, int alarmOutCount)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "params/alarmrecords.h"
-#include "params/cparambase.h"
+#include "params/alarmrecordpage.h"
 
 #include <json/value.h>
 
@@ -9,7 +9,7 @@
 
 // PIR sensor of every channel (message and parameter 723): the motion page's
 // grid, regions and linkage, its own flags and an eight-point detection area.
-class AlarmPIR : public CParamBase
+class AlarmPIR : public AlarmRecordPage<PirRecord, AlarmPIR>
 {
 public:
     AlarmPIR();
@@ -25,13 +25,4 @@ public:
 
 private:
     static constexpr int32_t paramId = 723;
-
-    // What the last get on a connection left: its records and the device's
-    // alarm-output count at that time, which the next set on it starts from.
-    struct State
-    {
-        std::vector<PirRecord> records;
-        int alarmOutCount = 0;
-    };
-    ConnectionState<State> m_state{this};
 };

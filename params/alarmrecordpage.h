@@ -1,0 +1,82 @@
+#pragma once
+
+// The steps shared by the alarm pages that hold one record per channel or
+// input (motion, PIR, alarm inputs): a get of every record, the refresh of one
+// channel and the set. What a get on a connection left (its records and the
+// device's alarm-output count at that time) stays with that connection for
+// the next set on it. Page gives the record's JSON both ways as
+//
+//     static Json::Value recordToJson(const Record &, int ch, int alarmOutCount);
+//     static bool writeRecord(const Json::Value &element, int alarmOutCount, Record *);
+//
+// where writeRecord answers false for a member of the wrong kind.
+
+#include "params/cparambase.h"
+
+#include <json/value.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+template <typename Record, typename Page>
+class AlarmRecordPage : public CParamBase
+{
+protected:
+    std::string getRecords(int32_t paramId, bool useDefault)
+    {
+        if (!connection)
+            return errText;
+        State &state = m_state.of(connection);
+        const QueryResult result = queryChannelRecords(paramId, useDefault, &state.records);
+        if (result != QueryDone)
+            return failureText(result);
+        state.alarmOutCount = connection->AlarmOutNum();
+        Json::Value array(Json::arrayValue);
+        for (std::size_t i = 0; i < state.records.size(); ++i)
+            array.append(Page::recordToJson(state.records[i], int(i), state.alarmOutCount));
+        return reply(array);
+    }
+
+    // Only after a get on the same connection, for a channel it holds.
+    std::string getOneRecord(int32_t paramId, int channel)
+    {
+        State *state = connection ? m_state.find(connection) : nullptr;
+        if (!state)
+            return errText;
+        const QueryResult result = refreshChannelRecord(paramId, channel, &state->records);
+        if (result != QueryDone)
+            return failureText(result);
+        state->alarmOutCount = connection->AlarmOutNum();
+        return reply(Page::recordToJson(state->records[std::size_t(channel)], channel, state->alarmOutCount));
+    }
+
+    // Elements beyond the records held are ignored; a member of the wrong
+    // kind refuses the whole text and leaves the held records as they were.
+    // Without records read on this connection nothing is sent.
+    int setRecords(int32_t paramId, const std::string &json)
+    {
+        Json::Value elements;
+        if (!parseSetArray(json, &elements))
+            return 0;
+        State *state = connection ? m_state.find(connection) : nullptr;
+        if (!state || state->records.empty())
+            return 0;
+        std::vector<Record> records = state->records;
+        const std::size_t count = std::min<std::size_t>(elements.size(), records.size());
+        for (std::size_t j = 0; j < count; ++j) {
+            if (!Page::writeRecord(elements[Json::ArrayIndex(j)], state->alarmOutCount, &records[j]))
+                return 0;
+        }
+        state->records = records;
+        return setChannelRecords(paramId, &state->records);
+    }
+
+private:
+    struct State
+    {
+        std::vector<Record> records;
+        int alarmOutCount = 0;
+    };
+    ConnectionState<State> m_state{this};
+};
