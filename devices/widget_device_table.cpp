@@ -364,13 +364,19 @@ void widget_device_table::devicesStored()
             entry = PendingDevice();
             continue;
         }
-        if (tree != nullptr) {
-            tree->addGroup(entry.group, false);
-            tree->attachChannels(entry.channels);
-        }
         for (const ktChannelData *channel : qAsConst(entry.channels)) {
             if (channel->id() != 0)
                 storedChannels.append(channel->id());
+        }
+        if (tree != nullptr) {
+            tree->addGroup(entry.group, false);
+            tree->attachChannels(entry.channels);
+        } else {
+            // No tree to take the nodes (a page without the tree service).
+            qDeleteAll(entry.channels);
+            delete entry.group;
+            entry.channels.clear();
+            entry.group = nullptr;
         }
         if (m_model != nullptr)
             m_model->addDevice(entry.device, few);
@@ -544,13 +550,14 @@ void widget_device_table::upgradeDevSlot(int row)
 
 void widget_device_table::closeRemoteWindows()
 {
-    if (m_webPage != nullptr) {
-        m_webPage->close();
-        m_webPage->deleteLater();
-    }
-    if (m_onvifWindow != nullptr) {
-        m_onvifWindow->close();
-        m_onvifWindow->deleteLater();
+    // A window that deletes itself on close leaves its guard empty at once.
+    for (QWidget *window : {static_cast<QWidget *>(m_webPage.data()), static_cast<QWidget *>(m_onvifWindow.data())}) {
+        if (window == nullptr)
+            continue;
+        QPointer<QWidget> guard(window);
+        window->close();
+        if (guard != nullptr)
+            guard->deleteLater();
     }
     m_webPage = nullptr;
     m_onvifWindow = nullptr;

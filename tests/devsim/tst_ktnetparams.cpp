@@ -165,6 +165,14 @@ JsonSetRecord jsonSet(const QByteArray &text, JsonDone &done)
     return set;
 }
 
+// A text that lives as long as the program (a literal): no temporary copy
+// whose bytes would be gone when the record is used.
+JsonSetRecord jsonSet(const char *text, JsonDone &done)
+{
+    JsonSetRecord set = jsonSet(QByteArray::fromRawData(text, int(std::strlen(text))), done);
+    return set;
+}
+
 struct JsonReply
 {
     static void onReply(const char *reply, uint32_t length, void *user)
@@ -713,7 +721,8 @@ void tst_KtNetParams::jsonQueryAndSetPassTheirTexts()
 
     // Text the device cannot read, and a refusal, complete with a failure.
     JsonDone bad;
-    const JsonSetRecord notJson = jsonSet("{\"Volume\":", bad);
+    const QByteArray unreadable = "{\"Volume\":";
+    const JsonSetRecord notJson = jsonSet(unreadable, bad);
     QCOMPARE(KTNetSetParamJson(handle, &notJson), 0);
     QVERIFY(m_devsim.failNextParam("nvr", 429, 2));
     QCOMPARE(KTNetSetParamJson(handle, &notJson), 0);

@@ -219,6 +219,9 @@ void tst_TreeNodes::loadFillsMapsOfItsOwn()
     QVERIFY(model.groupMapForLoad()->isEmpty());
     QCOMPARE(model.findGroup(10)->thread(), QThread::currentThread());
     QCOMPARE(model.findChannel(100)->thread(), QThread::currentThread());
+    // The rest of the loading sequence hangs the nodes into the tree.
+    model.attachFixedGroups();
+    QVERIFY(model.findGroup(10)->parentItem() != nullptr);
     QCoreApplication::removePostedEvents(&receiver);
     DataBaseWrap::closeDataBase(QStringLiteral("base"));
 }
