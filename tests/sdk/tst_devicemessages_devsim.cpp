@@ -298,11 +298,17 @@ void tst_DeviceMessagesDevsim::videoLossAsksForAllStatus()
     QVERIFY(report >= 0 && report < m_received.indexOfRaw(189, record));
     QCOMPARE(QJsonDocument::fromJson(m_received.at(report).text),
              QJsonDocument::fromJson(R"([{"ch":1,"state":1}])"));
-    // The all-status request reaches the device, whose answer follows.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_devsim.simpleCommands("hvr").isEmpty(), kWaitMs);
-    const QJsonObject command = m_devsim.simpleCommands("hvr").first().toObject();
-    QCOMPARE(command.value("first_word").toInt(), 890);
-    QCOMPARE(command.value("command").toInt(), 610);
+    // The all-status request reaches the device, whose answer follows. The
+    // login's own requests (such as the channel list, 611) may come first.
+    const auto askedForAllStatus = [this] {
+        for (const QJsonValue &value : m_devsim.simpleCommands("hvr")) {
+            const QJsonObject command = value.toObject();
+            if (command.value("first_word").toInt() == 890 && command.value("command").toInt() == 610)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(askedForAllStatus(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_received.indexOfMessage("MsgDevAllStatusReq", report) > report, kWaitMs);
 }
 
