@@ -1,6 +1,5 @@
 #include "params/mobileencode.h"
 
-#include "params/encodedeviceinfo.h"
 
 MobileEncode::MobileEncode() = default;
 
@@ -8,10 +7,11 @@ MobileEncode::~MobileEncode() = default;
 
 std::string MobileEncode::getParam(bool useDefault)
 {
+    if (!connection)
+        return errText;
     DeviceRecords &state = m_records.of(connection);
-    auto *info = dynamic_cast<EncodeDeviceInfo *>(connection);
-    state.mode = info ? (info->PageControl() >> 4) & 1 : 0;
-    const int tvSystem = info ? info->VideoFormat() : 0;
+    state.mode = (connection->PageControl() >> 4) & 1;
+    const int tvSystem = connection->VideoFormat();
 
     Json::Value array;
     if (state.mode == 1) {

@@ -26,6 +26,11 @@ public:
     virtual uint8_t AlarmOutNum() = 0;
     // Hands a page's report (code, kind, value) to the connection's receivers.
     virtual void notifyJson(int32_t code, int32_t kind, const Json::Value &value) = 0;
+    // What the encoder pages read besides: the page-control word (bit 4
+    // selects the mobile stream's area records) and the video format byte
+    // ("TvSystem"). A connection that does not know them reads 0.
+    virtual uint32_t PageControl() { return 0; }
+    virtual uint8_t VideoFormat() { return 0; }
 
     int32_t deviceClass() { return int32_t((dev_type() >> 40) & 0xF); }
 };

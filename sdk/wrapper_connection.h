@@ -11,7 +11,6 @@
 // connected flag under it knows no report is running or will run. Logout never
 // holds `stateLock` across KTNetConnectionStop, which waits for the callbacks.
 
-#include "params/encodedeviceinfo.h"
 #include "params/paramconnection.h"
 #include "sdk/channel_status.h"
 #include "sdk/wrapper_api.h"
@@ -39,7 +38,7 @@ uint8_t oemTypeCode(const std::string &text);
 // Device class: bits 8 to 11 of the upper half of the device type.
 int32_t deviceClassOf(const DeviceInfoRecord &info);
 
-class wrapper_connection : public ParamConnection, public EncodeDeviceInfo
+class wrapper_connection : public ParamConnection
 {
 public:
     wrapper_connection();

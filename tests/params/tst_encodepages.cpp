@@ -3,7 +3,6 @@
 // sends.
 
 #include "params/alarmencode.h"
-#include "params/encodedeviceinfo.h"
 #include "params/mainencode.h"
 #include "params/mobileencode.h"
 #include "params/paramjson.h"
@@ -22,7 +21,7 @@
 namespace {
 
 // A device with the page-control word and video format the encoder pages read.
-class EncodeTestConnection : public TestParamConnection, public EncodeDeviceInfo
+class EncodeTestConnection : public TestParamConnection
 {
 public:
     EncodeTestConnection(KTNetHandle login, uint32_t pageControl = 0, uint8_t videoFormat = 1)
