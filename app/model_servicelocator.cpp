@@ -132,6 +132,7 @@ void upgradeBaseSchema()
         ktgroupTable::repairGrpObjTable(&query);
         KTDevForCMSLoginTable::upgradeSchema(&query);
         KTUserTable::repairUserTable(&query);
+        KTDelGroupChannel::upgradeSchema(&query);
         if (begun && !query.exec(QStringLiteral("COMMIT")))
             qDebug() << "upgradeBaseSchema: COMMIT" << query.lastError().text();
     });

@@ -36,3 +36,14 @@ void KTDelGroupChannel::removeChannel(qulonglong groupChannelId)
             qWarning() << "sql errno:" << query.lastError().text();
     });
 }
+
+void KTDelGroupChannel::upgradeSchema(QSqlQuery *query)
+{
+    if (query == nullptr)
+        return;
+    if (!query->exec(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS TDelGroupChannel (GroupChID INTEGER, Name TEXT, GroupID INTEGER DEFAULT 0, "
+            "DeviceID INTEGER DEFAULT 0, NO INTEGER DEFAULT 0, StreamType INTEGER DEFAULT 0, "
+            "Reserve2 INTEGER DEFAULT 0, GroupName TEXT, DeviceName TEXT)")))
+        qWarning() << "sql errno:" << query->lastError().text();
+}

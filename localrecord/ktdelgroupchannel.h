@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QList>
 
+class QSqlQuery;
+
 class ktChannelData;
 
 // Access object of the channels kept after their device was deleted.
@@ -20,4 +22,6 @@ public:
                      qulonglong id = 0);
     // Queues the removal of the kept copy of that group channel.
     static void removeChannel(qulonglong groupChannelId);
+    // Adds the table to a database made before it existed.
+    static void upgradeSchema(QSqlQuery *query);
 };

@@ -45,6 +45,19 @@ CREATE TABLE TGroupChannel (
 CREATE INDEX IX_TGroupChannel_GroupID ON TGroupChannel(GroupID);
 CREATE INDEX IX_TGroupChannel_DeviceID ON TGroupChannel(DeviceID);
 
+-- Channels of deleted devices, kept for the local playback and log pages.
+CREATE TABLE TDelGroupChannel (
+    GroupChID INTEGER,
+    Name TEXT,
+    GroupID INTEGER DEFAULT 0,
+    DeviceID INTEGER DEFAULT 0,
+    NO INTEGER DEFAULT 0,
+    StreamType INTEGER DEFAULT 0,
+    Reserve2 INTEGER DEFAULT 0,
+    GroupName TEXT,
+    DeviceName TEXT
+);
+
 CREATE TABLE TUser (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     Name TEXT UNIQUE,
