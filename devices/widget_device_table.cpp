@@ -14,6 +14,7 @@
 #include "devices/widget_device_add.h"
 #include "devices/widget_qbarcode.h"
 #include "model/ktchanneldata.h"
+#include "model/iconhelper.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "remote/ktremoteparametersetting.h"
@@ -250,31 +251,30 @@ void widget_device_table::registerNewDevice(DeviceIteminfo *session)
 {
     if (session == nullptr)
         return;
+    m_pending.insert(DeviceTablePage::nextRegistrationNumber(), newDeviceEntry(session));
+}
+
+PendingDevice widget_device_table::newDeviceEntry(DeviceIteminfo *session)
+{
+    PendingDevice entry;
+    entry.device = session;
     auto *group = new ktGroupData;
     group->setName(session->Name);
     group->m_groupName = session->Name;
     group->m_deviceName = session->Name;
     group->setParentId(1);
-    const int number = DeviceTablePage::nextRegistrationNumber();
-    QList<ktChannelData *> channels;
+    entry.group = group;
     const int stream = getSettingInt(LocalConfig::instance()->liveDefaultStream) == 1 ? 1 : 0;
     for (int i = 0; i < session->ChannelNum; ++i) {
         auto *channel = new ktChannelData;
-        const QString label = i < session->AnalogNum ? LanguageTable::text(1161) + QString::number(i + 1)
-                                                     : LanguageTable::text(1162)
-                                                           + QString::number(i - session->AnalogNum + 1);
-        channel->setName(label + QStringLiteral("_") + session->Name);
-        channel->m_deviceName = session->Name;
         channel->m_channelNo = static_cast<qulonglong>(i);
         channel->m_sortKey = static_cast<qulonglong>(i);
+        channel->setName(getChannelDefaultName(channel, session) + QStringLiteral("_") + session->Name);
+        channel->m_deviceName = session->Name;
         channel->m_streamType = static_cast<qulonglong>(stream);
-        channels.append(channel);
+        entry.channels.append(channel);
     }
-    PendingDevice entry;
-    entry.device = session;
-    entry.group = group;
-    entry.channels = channels;
-    m_pending.insert(number, entry);
+    return entry;
 }
 
 void widget_device_table::addFoundDevices(const QList<KTEquipment *> &rows, QPoint centre)

@@ -35,6 +35,10 @@ public:
 
     void addFoundDevices(const QList<KTEquipment *> &rows, QPoint centre);
     void registerNewDevice(DeviceIteminfo *session);
+    // What storing a new device writes: the session, its group under the
+    // root group and one channel per channel of the session, named and
+    // streamed as the table names them. The caller owns the nodes.
+    static PendingDevice newDeviceEntry(DeviceIteminfo *session);
     void closeRemoteWindows();
 
     // Runs a dialog content in a counted, modal frame with the title; returns

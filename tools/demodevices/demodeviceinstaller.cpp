@@ -6,7 +6,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmenttable.h"
-#include "model/iconhelper.h"
+#include "devices/widget_device_table.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "storage/baserestore.h"
@@ -44,11 +44,9 @@ bool ensureDatabaseFile(const QString &path, const QString &templatePath)
     return true;
 }
 
-// The device table's registration of a new device: its group node under the
-// root group and one channel node per channel.
+// A new device as the device table registers it.
 PendingDevice registerDevice(const DemoDeviceInstaller::Device &entry)
 {
-    PendingDevice pending;
     auto *device = new DeviceIteminfo(true, nullptr);
     device->Name = entry.name;
     device->Address = QStringLiteral("127.0.0.1");
@@ -60,24 +58,7 @@ PendingDevice registerDevice(const DemoDeviceInstaller::Device &entry)
     device->LoginType = 0;
     device->ChannelNum = entry.channels;
     device->AnalogNum = entry.analogChannels;
-    pending.device = device;
-
-    pending.group = new ktGroupData(nullptr);
-    pending.group->setName(device->Name);
-    pending.group->m_groupName = device->Name;
-    pending.group->m_deviceName = device->Name;
-    pending.group->setParentId(1);
-    const qulonglong streamType = getSettingInt(LocalConfig::instance()->liveDefaultStream) == 1 ? 1 : 0;
-    for (int i = 0; i < entry.channels; ++i) {
-        auto *channel = new ktChannelData(nullptr);
-        channel->m_channelNo = static_cast<qulonglong>(i);
-        channel->m_sortKey = static_cast<qulonglong>(i);
-        channel->m_deviceName = device->Name;
-        channel->setName(getChannelDefaultName(channel, device) + QLatin1Char('_') + device->Name);
-        channel->m_streamType = streamType;
-        pending.channels << channel;
-    }
-    return pending;
+    return widget_device_table::newDeviceEntry(device);
 }
 
 void freePending(QMap<int, PendingDevice> &pending)
