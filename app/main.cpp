@@ -17,7 +17,6 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
-#include "storage/baserestore.h"
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
@@ -37,7 +36,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSettings>
 #include <QSqlDatabase>
 #include <QTextCodec>
 #include <QThread>
@@ -62,8 +60,6 @@ void releaseStep()
     DeviceLibraries::release();
 }
 
-const QFile::Permissions kDatabasePermissions =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 
 // The databases cannot be used: say which file and why, and wait for the
 // operator to read it before the process ends.
@@ -72,17 +68,6 @@ void reportDatabaseFailure(const QString &path, const QString &reason)
     QMessageBox box(QMessageBox::Critical, getAppBaseName(),
                     QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), reason));
     box.exec();
-}
-
-// Copies a template database when the user's file is missing.
-bool ensureDatabaseFile(const QString &path, const QString &templatePath)
-{
-    if (QFile::exists(path))
-        return true;
-    if (!QFile::copy(templatePath, path))
-        return false;
-    QFile::setPermissions(path, kDatabasePermissions);
-    return true;
 }
 
 // Starts the worker of one database on its file; false when the file did not open.
@@ -100,7 +85,7 @@ bool startDatabase(const QString &name, const QString &path)
 int openLocalDatabase(const QString &folder, const QString &programFolder)
 {
     const QString path = folder + QStringLiteral("/Local.db");
-    if (!ensureDatabaseFile(path, programFolder + QStringLiteral("/sqldatabase/Local.db")))
+    if (!StartupSteps::ensureDatabaseFile(path, programFolder + QStringLiteral("/sqldatabase/Local.db")))
         return -1;
     if (!startDatabase(QStringLiteral("Local"), path))
         return -1;
@@ -114,14 +99,7 @@ void loadLanguage(const QString &programFolder, QTranslator *translator)
     const quint32 bit = getSettingUInt(config->languageCurrent);
     const StartupSteps::LanguageChoice choice = StartupSteps::chooseLanguage(bit);
     config->languageCode = choice.code;
-    QString file = choice.file;
-    // A brand's own variant of the language file, where the deployment ships one;
-    // only a set brand flag selects one.
-    if (config->isBrand(config->brandIdentity)) {
-        const QString variant = StartupSteps::brandVariantFile(choice, config->brandIdentity);
-        if (QFile::exists(programFolder + variant))
-            file = variant;
-    }
+    const QString file = StartupSteps::languageFile(choice, programFolder);
     if (!file.isEmpty())
         LanguageTable::load(programFolder + file);
     if (!choice.qtTranslation.isEmpty())
@@ -249,19 +227,9 @@ int main(int argc, char *argv[])
 
         // 13. "default.ini": brand and version of this deployment.
         const QString defaultIniPath = programFolder + QStringLiteral("/default.ini");
-        QString defaultVersion;
-        {
-            QSettings defaults(defaultIniPath, QSettings::IniFormat);
-            const QString company =
-                defaults.value(QStringLiteral("function-customize/company_name"), QStringLiteral("quillon")).toString();
-            const bool alarmSound = defaults.value(QStringLiteral("function-customize/AlarmSound"), false).toBool();
-            defaultVersion = defaults.value(QStringLiteral("function-customize/version"), QStringLiteral("1.0.0")).toString();
-            const bool completeVersion = defaults.value(QStringLiteral("function-customize/complete_version"), false).toBool();
-            getCompanyName() = company;
-            LocalConfig::instance()->applyBrandDefaults(company, defaultVersion, alarmSound, completeVersion);
-            if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")))
-                getMaxPlaybackChannels() = 4;
-        }
+        const QString defaultVersion = StartupSteps::applyDeploymentDefaults(defaultIniPath);
+        if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")))
+            getMaxPlaybackChannels() = 4;
 
         // 14. The user settings file.
         const QString userIni = getUserIniFileName();
@@ -286,23 +254,10 @@ int main(int argc, char *argv[])
         // 15. "base" (encrypted) and "Alarm".
         {
             const QString basePath = settingsFolder + QStringLiteral("/base.db");
-            if (!QFile::exists(basePath)) {
-                DataBaseWrap::instance(QStringLiteral("base"))->setCreateKey(true);
-                const QString templatePath = programFolder + QStringLiteral("/sqldatabase/base.db");
-                if (!ensureDatabaseFile(basePath, templatePath)) {
-                    removeCrashHandler();
-                    return -1;
-                }
-                // An earlier installation's rows, before the worker opens (and keys) the file.
-                const QString backupBase = backupFolder + QStringLiteral("/base.db");
-                const QString key = getSettingString(LocalConfig::instance()->databaseKey);
-                if (QDir(backupFolder).exists() && !restoreBaseDbFromBackup(basePath, backupBase, key)) {
-                    QFile::remove(basePath);
-                    if (!ensureDatabaseFile(basePath, templatePath)) {
-                        removeCrashHandler();
-                        return -1;
-                    }
-                }
+            if (!StartupSteps::prepareBaseDatabase(basePath, programFolder + QStringLiteral("/sqldatabase/base.db"),
+                                                   backupFolder)) {
+                removeCrashHandler();
+                return -1;
             }
             if (!startDatabase(QStringLiteral("base"), basePath)) {
                 closeDatabases();
@@ -310,7 +265,7 @@ int main(int argc, char *argv[])
                 return -1;
             }
             const QString alarmPath = settingsFolder + QStringLiteral("/Alarm.db");
-            if (!ensureDatabaseFile(alarmPath, programFolder + QStringLiteral("/sqldatabase/Alarm.db"))) {
+            if (!StartupSteps::ensureDatabaseFile(alarmPath, programFolder + QStringLiteral("/sqldatabase/Alarm.db"))) {
                 removeCrashHandler();
                 return -1;
             }

@@ -76,6 +76,8 @@ QByteArray hardwareDecodeOptions(int gpuNumber)
 #include <QFileInfo>
 #include <QSettings>
 
+#include "storage/baserestore.h"
+#include "storage/databasewrap.h"
 #include "storage/settingsmerge.h"
 
 #include <cstdio>
@@ -122,6 +124,62 @@ SettingsReconcile reconcileUserSettings(const QString &defaultIniPath, const QSt
         return SettingsReconcile::Kept;
     }
     return SettingsReconcile::Replaced;
+}
+
+} // namespace StartupSteps
+
+namespace StartupSteps {
+
+QString applyDeploymentDefaults(const QString &defaultIniPath)
+{
+    QSettings defaults(defaultIniPath, QSettings::IniFormat);
+    const QString company =
+        defaults.value(QStringLiteral("function-customize/company_name"), QStringLiteral("quillon")).toString();
+    const bool alarmSound = defaults.value(QStringLiteral("function-customize/AlarmSound"), false).toBool();
+    const QString version =
+        defaults.value(QStringLiteral("function-customize/version"), QStringLiteral("1.0.0")).toString();
+    const bool completeVersion = defaults.value(QStringLiteral("function-customize/complete_version"), false).toBool();
+    getCompanyName() = company;
+    LocalConfig::instance()->applyBrandDefaults(company, version, alarmSound, completeVersion);
+    return version;
+}
+
+QString languageFile(const LanguageChoice &choice, const QString &programFolder)
+{
+    LocalConfig *config = LocalConfig::instance();
+    if (config->isBrand(config->brandIdentity)) {
+        const QString variant = brandVariantFile(choice, config->brandIdentity);
+        if (QFile::exists(programFolder + variant))
+            return variant;
+    }
+    return choice.file;
+}
+
+bool ensureDatabaseFile(const QString &path, const QString &templatePath)
+{
+    if (QFile::exists(path))
+        return true;
+    if (!QFile::copy(templatePath, path))
+        return false;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    return true;
+}
+
+bool prepareBaseDatabase(const QString &basePath, const QString &templatePath, const QString &backupFolder)
+{
+    if (QFile::exists(basePath))
+        return true;
+    DataBaseWrap::instance(QStringLiteral("base"))->setCreateKey(true);
+    if (!ensureDatabaseFile(basePath, templatePath))
+        return false;
+    // An earlier installation's rows, before the worker opens (and keys) the file.
+    const QString backupBase = backupFolder + QStringLiteral("/base.db");
+    const QString key = getSettingString(LocalConfig::instance()->databaseKey);
+    if (QDir(backupFolder).exists() && !restoreBaseDbFromBackup(basePath, backupBase, key)) {
+        QFile::remove(basePath);
+        return ensureDatabaseFile(basePath, templatePath);
+    }
+    return true;
 }
 
 } // namespace StartupSteps

@@ -45,3 +45,25 @@ SettingsReconcile reconcileUserSettings(const QString &defaultIniPath, const QSt
                                         const QString &userIniPath, const QString &backupFolder);
 
 } // namespace StartupSteps
+
+namespace StartupSteps {
+
+// Reads "default.ini": names the company and applies the deployment's brand
+// defaults; returns its "function-customize/version" ("1.0.0" when absent).
+QString applyDeploymentDefaults(const QString &defaultIniPath);
+
+// The language file of the chosen language, relative to the program folder:
+// the brand's own variant where the deployment ships one and a brand flag is
+// set; empty when the language has none.
+QString languageFile(const LanguageChoice &choice, const QString &programFolder);
+
+// Copies a template database where the user's file is missing, readable and
+// writable only by the user. False when the copy failed.
+bool ensureDatabaseFile(const QString &path, const QString &templatePath);
+
+// A missing "base.db" is made from the template and takes the rows of an
+// earlier installation's backup copy, when there is one (a backup that does not
+// restore leaves a fresh copy). False when no file could be made.
+bool prepareBaseDatabase(const QString &basePath, const QString &templatePath, const QString &backupFolder);
+
+} // namespace StartupSteps

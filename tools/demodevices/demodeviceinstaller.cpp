@@ -9,7 +9,6 @@
 #include "devices/widget_device_table.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
-#include "storage/baserestore.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
@@ -25,24 +24,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QSettings>
 #include <QSqlQuery>
 
 namespace DemoDevices {
-
-const QFile::Permissions kDatabasePermissions =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
-
-// A template copied where the client keeps its database, when missing.
-bool ensureDatabaseFile(const QString &path, const QString &templatePath)
-{
-    if (QFile::exists(path))
-        return true;
-    if (!QFile::copy(templatePath, path))
-        return false;
-    QFile::setPermissions(path, kDatabasePermissions);
-    return true;
-}
 
 // A new device as the device table registers it.
 PendingDevice registerDevice(const DemoDeviceInstaller::Device &entry)
@@ -147,18 +131,7 @@ bool DemoDeviceInstaller::openClientDatabases(QString &error)
         error = QStringLiteral("%1 is missing").arg(defaultIniPath);
         return false;
     }
-    QString defaultVersion;
-    {
-        QSettings defaults(defaultIniPath, QSettings::IniFormat);
-        const QString company =
-            defaults.value(QStringLiteral("function-customize/company_name"), QStringLiteral("quillon")).toString();
-        const bool alarmSound = defaults.value(QStringLiteral("function-customize/AlarmSound"), false).toBool();
-        defaultVersion =
-            defaults.value(QStringLiteral("function-customize/version"), QStringLiteral("1.0.0")).toString();
-        const bool completeVersion = defaults.value(QStringLiteral("function-customize/complete_version"), false).toBool();
-        getCompanyName() = company;
-        LocalConfig::instance()->applyBrandDefaults(company, defaultVersion, alarmSound, completeVersion);
-    }
+    const QString defaultVersion = StartupSteps::applyDeploymentDefaults(defaultIniPath);
     const QString userIni = getUserIniFileName();
     const QString backupFolder = QDir::homePath() + QLatin1Char('/') + baseName + QStringLiteral("/backup");
     if (StartupSteps::reconcileUserSettings(defaultIniPath, defaultVersion, userIni, backupFolder)
@@ -173,32 +146,15 @@ bool DemoDeviceInstaller::openClientDatabases(QString &error)
     LocalConfig *config = LocalConfig::instance();
     const StartupSteps::LanguageChoice choice =
         StartupSteps::chooseLanguage(getSettingUInt(config->languageCurrent));
-    QString languageFile = choice.file;
-    if (config->isBrand(config->brandIdentity)) {
-        const QString variant = StartupSteps::brandVariantFile(choice, config->brandIdentity);
-        if (QFile::exists(programFolder + variant))
-            languageFile = variant;
-    }
+    const QString languageFile = StartupSteps::languageFile(choice, programFolder);
     if (!languageFile.isEmpty())
         LanguageTable::load(programFolder + languageFile);
 
     const QString basePath = settingsFolder + QStringLiteral("/base.db");
-    if (!QFile::exists(basePath)) {
-        DataBaseWrap::instance(QStringLiteral("base"))->setCreateKey(true);
-        const QString templatePath = programFolder + QStringLiteral("/sqldatabase/base.db");
-        if (!DemoDevices::ensureDatabaseFile(basePath, templatePath)) {
-            error = QStringLiteral("%1 cannot be copied to %2").arg(templatePath, basePath);
-            return false;
-        }
-        const QString backupBase = backupFolder + QStringLiteral("/base.db");
-        const QString key = getSettingString(config->databaseKey);
-        if (QDir(backupFolder).exists() && !restoreBaseDbFromBackup(basePath, backupBase, key)) {
-            QFile::remove(basePath);
-            if (!DemoDevices::ensureDatabaseFile(basePath, templatePath)) {
-                error = QStringLiteral("%1 cannot be copied to %2").arg(templatePath, basePath);
-                return false;
-            }
-        }
+    const QString templatePath = programFolder + QStringLiteral("/sqldatabase/base.db");
+    if (!StartupSteps::prepareBaseDatabase(basePath, templatePath, backupFolder)) {
+        error = QStringLiteral("%1 cannot be copied to %2").arg(templatePath, basePath);
+        return false;
     }
     m_opened = true;
     if (!DataBaseWrap::instance(QStringLiteral("base"))->start(basePath)) {
@@ -206,7 +162,7 @@ bool DemoDeviceInstaller::openClientDatabases(QString &error)
         return false;
     }
     const QString alarmPath = settingsFolder + QStringLiteral("/Alarm.db");
-    if (!DemoDevices::ensureDatabaseFile(alarmPath, programFolder + QStringLiteral("/sqldatabase/Alarm.db"))
+    if (!StartupSteps::ensureDatabaseFile(alarmPath, programFolder + QStringLiteral("/sqldatabase/Alarm.db"))
         || !DataBaseWrap::instance(QStringLiteral("Alarm"))->start(alarmPath)) {
         error = QStringLiteral("the database %1 does not open").arg(alarmPath);
         return false;
