@@ -455,6 +455,9 @@ void tst_DeviceManagementDevsim::restartedClientLogsTheRecorderIn()
 void tst_DeviceManagementDevsim::deleteRemovesNodesRowsAndLogin()
 {
     const qulonglong groupId = static_cast<qulonglong>(recorder()->GroupID);
+    // A face-capable recorder also leaves the face pages' device list.
+    recorder()->SupportFaceOP = true;
+    QSignalSpy faceList(Model_ServiceLocator::getTreeModel(), &ktTreeModel::removeFaceList);
     QStringList asked;
     m_answer = [&asked](QWidget *content, QObject **) {
         for (QLabel *label : content->findChildren<QLabel *>())
@@ -466,6 +469,7 @@ void tst_DeviceManagementDevsim::deleteRemovesNodesRowsAndLogin()
     QCOMPARE(m_titles.mid(titles), QStringList{LanguageTable::text(610)});
     QVERIFY2(asked.contains(LanguageTable::text(616)), qPrintable(asked.join('|')));
     QVERIFY(recorder() == nullptr);
+    QCOMPARE(faceList.count(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(logins(), 0, 10000);
     QVERIFY(Model_ServiceLocator::getTreeModel()->findGroup(groupId) == nullptr);
     QVERIFY(channels().isEmpty());
