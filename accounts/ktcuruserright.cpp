@@ -170,7 +170,8 @@ bool KTCurUserRight::deviceAllows(int rightType, ktChannelData *channel) const
         return true;
     const DeviceRightKeys &keys = kDeviceRightKeys[rightType];
     const QJsonObject &info = device->m_DevInfo;
-    if (!info.value(QLatin1String(keys.present)).toBool())
+    // The device reports the flag as a number.
+    if (jsonWord(info.value(QLatin1String(keys.present))) == 0)
         return false;
     const qulonglong number = channel->m_channelNo;
     quint32 word = 0;

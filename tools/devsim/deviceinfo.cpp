@@ -68,6 +68,9 @@ QJsonObject deviceInfoFields(const SimDeviceConfig &config, bool userIsAdmin)
     const double allChannels = config.channels >= 32 ? double(0xffffffffu) : double((quint64(1) << config.channels) - 1);
     for (const char *key : {"PreviewChannel", "PlayBackChannel", "BackupChannel", "PtzControlChannel"})
         fields.insert(QLatin1String(key), allChannels);
+    // ... and the user holds the live, playback, PTZ and backup rights.
+    for (const char *key : {"UserPreview", "UserPlayBack", "UserPtzControl", "UserBackup"})
+        fields.insert(QLatin1String(key), 1);
     for (auto it = config.capabilities.constBegin(); it != config.capabilities.constEnd(); ++it)
         fields.insert(it.key(), it.value());
     return fields;
