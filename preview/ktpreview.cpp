@@ -33,6 +33,8 @@ void KTPreview::initControls()
 void KTPreview::initLook() {}
 void KTPreview::initConnections() {}
 void KTPreview::initDeviceLoginControls() {}
+bool KTPreview::isSpecialBrand001Product(const QString &) { return false; }
+ktItemData *KTPreview::currentTreeItem() const { return nullptr; }
 void KTPreview::connectGrid() {}
 bool KTPreview::faceStripAllowed() const { return false; }
 
@@ -107,5 +109,10 @@ void KTPreview::initStreamChoice()
 // Connections of the stream, scale, open, stop and sound controls, and of the
 // grid's and the tree's current-cell requests.
 void KTPreview::connectCurrentCellControls()
+{
+}
+
+// Device-login mode: the stream buttons follow the new layout index.
+void KTPreview::applyLayoutStreamRules(int)
 {
 }
