@@ -8,6 +8,7 @@
 #include "storage/passwordcipher.h"
 
 #include <QSortFilterProxyModel>
+#include <QWidget>
 
 ktAccountTableModel::ktAccountTableModel(QObject *parent)
     : QAbstractTableModel(parent)
@@ -258,6 +259,18 @@ bool ktAccountTableModel::switchUser(const QString &name, const QString &passwor
     reloadUsers();
     if (otherUser)
         emit curUserChangeSingal();
+    return true;
+}
+
+int ktAccountTableModel::runDialog(QWidget *content, const QString &title)
+{
+    Q_UNUSED(title)
+    delete content;
+    return -1;
+}
+
+bool ktAccountTableModel::stopLiveChannelsForSwitch()
+{
     return true;
 }
 
