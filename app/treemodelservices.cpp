@@ -10,7 +10,7 @@
 #include "localrecord/ktlocalrecordoperator.h"
 #include "localrecord/localrecoperatmodel.h"
 #include "localrecord/localrecshowmodel.h"
-#include "preview/previewcells.h"
+#include "preview/previewcellregistry.h"
 #include "widgets/model_msghelper.h"
 
 void TreeModelServices::install()
@@ -91,7 +91,7 @@ void TreeModelServices::logChannelDeleted(ktChannelData *channel)
 
 bool TreeModelServices::hasLiveCells(ktChannelData *channel)
 {
-    return !previewCellsOfChannel(channel).isEmpty();
+    return !PreviewCellRegistry::previewCellsOfChannel(channel).isEmpty();
 }
 
 void TreeModelServices::reopenLiveCells(ktChannelData *channel)
