@@ -121,7 +121,7 @@ void KTVideoScreen::openChannel(ktChannelData *ch)
 
 bool KTVideoScreen::showsChannel(ktChannelData *channel) const
 {
-    const QList<PreviewVideo *> cells = previewCellsOfChannel(channel);
+    const QList<PreviewVideo *> cells = PreviewCellRegistry::previewCellsOfChannel(channel);
     for (PreviewVideo *video : cells) {
         if (video != nullptr && video->grid() == this)
             return true;
@@ -159,8 +159,11 @@ void KTVideoScreen::openChannels(QList<ktChannelData *> chs, int widgetNum, bool
     updatePageInfo();
     int n = occupiedCellCount();
     KTVideoScreenLayoutManager *layouts = KTVideoScreenLayoutManager::instance();
-    if (layouts != nullptr && widgetNum >= 0 && widgetNum < layouts->layoutCount())
-        n = layouts->layoutAt(widgetNum)->windowCount();
+    const KTVideoScreenLayout *layout =
+        layouts != nullptr && widgetNum >= 0 && widgetNum < layouts->layoutCount() ? layouts->layoutAt(widgetNum)
+                                                                                   : nullptr;
+    if (layout != nullptr)
+        n = layout->windowCount();
     if (bSend)
         emit ChangeScreenLayoutRequest(n);
 }
