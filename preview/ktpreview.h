@@ -66,6 +66,10 @@ public:
     KTVideoScreenLayoutMenu *layoutMenu() const { return m_pLayoutMenu; }
     KTPreviewUi *ui() const { return m_pUi; }
     int pageCount() const { return m_nPageCount; }
+    // Device-login mode: the login device's channels were opened once.
+    bool devLoginAllOpened() const { return m_bDevLoginAllOpened; }
+    // 1 while the hover control bar stays on top (the tab is being dragged).
+    int controlBarState() const;
 
     // A BRAND_001 product whose live page shows no PTZ tab.
     static bool isSpecialBrand001Product(const QString &productName);

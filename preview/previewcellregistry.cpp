@@ -1,10 +1,12 @@
 #include "preview/previewcellregistry.h"
 
 #include "model/ktchanneldata.h"
+#include "preview/previewvideo/previewvideo.h"
 
 #include <QDebug>
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QMultiMap>
 
 namespace PreviewCellRegistryMaps {
@@ -27,6 +29,31 @@ QHash<QPair<ktChannelData *, PreviewVideo *>, DeviceChannelKey> &filedKeys()
     return keys;
 }
 
+// The cells whose destruction the registry watches.
+QSet<PreviewVideo *> &watchedCells()
+{
+    static QSet<PreviewVideo *> cells;
+    return cells;
+}
+
+// A destroyed cell leaves every map, whatever channel it was registered for.
+void forgetCell(PreviewVideo *cell)
+{
+    watchedCells().remove(cell);
+    auto dropFrom = [cell](auto &map, auto valueOf) {
+        for (auto it = map.begin(); it != map.end();) {
+            if (valueOf(it) == cell)
+                it = map.erase(it);
+            else
+                ++it;
+        }
+    };
+    const auto cellOfEntry = [](auto it) { return it.value(); };
+    dropFrom(byChannel(), cellOfEntry);
+    dropFrom(byDeviceChannel(), cellOfEntry);
+    dropFrom(filedKeys(), [](auto it) { return it.key().second; });
+}
+
 DeviceChannelKey keyOf(const ktChannelData *channel)
 {
     return DeviceChannelKey(qint64(channel->m_deviceId), quint16(channel->m_channelNo));
@@ -39,6 +66,10 @@ void PreviewCellRegistry::registerPreviewCell(ktChannelData *channel, PreviewVid
     if (channel == nullptr || cell == nullptr || maps::byChannel().contains(channel, cell))
         return;
     maps::byChannel().insert(channel, cell);
+    if (!maps::watchedCells().contains(cell)) {
+        maps::watchedCells().insert(cell);
+        QObject::connect(cell, &QObject::destroyed, [cell] { PreviewCellRegistryMaps::forgetCell(cell); });
+    }
     const DeviceChannelKey key = maps::keyOf(channel);
     if (channel->device() != nullptr && key.deviceId != -1) {
         maps::byDeviceChannel().insert(key, cell);

@@ -1,6 +1,7 @@
 #include "comm/deviceiteminfo.h"
 #include "model/ktchanneldata.h"
 #include "preview/previewcellregistry.h"
+#include "preview/previewvideo/previewvideo.h"
 
 #include <QHash>
 #include <QtTest>
@@ -20,12 +21,6 @@ QHash<qulonglong, DeviceIteminfo *> &knownDevices()
 DeviceIteminfo *findKnownDevice(qulonglong deviceId)
 {
     return knownDevices().value(deviceId);
-}
-
-// The registry only files cell addresses; it never calls a cell.
-PreviewVideo *cellAt(quintptr address)
-{
-    return reinterpret_cast<PreviewVideo *>(address);
 }
 } // namespace
 
@@ -47,9 +42,15 @@ private slots:
     void unregisterAfterDeviceGone();
     void unregisterOneOfSeveral();
     void nullArgumentsIgnored();
+    void destroyedCellLeavesBothMaps();
 
 private:
     ktChannelData *addChannel(qulonglong deviceId, qulonglong channelNo);
+    // Cell n of the test, made on first use.
+    PreviewVideo *cell(int n);
+    void destroyCell(int n);
+
+    QMap<int, PreviewVideo *> m_cells;
 
     std::unique_ptr<DeviceIteminfo> m_device;
     std::unique_ptr<DeviceIteminfo> m_otherDevice;
@@ -83,6 +84,20 @@ void tst_PreviewCellRegistry::cleanup()
     m_registered.clear();
     qDeleteAll(m_channels);
     m_channels.clear();
+    qDeleteAll(m_cells);
+    m_cells.clear();
+}
+
+PreviewVideo *tst_PreviewCellRegistry::cell(int n)
+{
+    if (!m_cells.contains(n))
+        m_cells.insert(n, new PreviewVideo(nullptr));
+    return m_cells.value(n);
+}
+
+void tst_PreviewCellRegistry::destroyCell(int n)
+{
+    delete m_cells.take(n);
 }
 
 ktChannelData *tst_PreviewCellRegistry::addChannel(qulonglong deviceId, qulonglong channelNo)
@@ -97,14 +112,14 @@ ktChannelData *tst_PreviewCellRegistry::addChannel(qulonglong deviceId, qulonglo
 void tst_PreviewCellRegistry::sameCellTwiceIsOneEntry()
 {
     ktChannelData *channel = addChannel(7, 3);
-    m_registered.append({channel, cellAt(0x100)});
-    PreviewCellRegistry::registerPreviewCell(channel, cellAt(0x100));
-    PreviewCellRegistry::registerPreviewCell(channel, cellAt(0x100));
-    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(channel), CellList{cellAt(0x100)});
-    QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 3)), CellList{cellAt(0x100)});
+    m_registered.append({channel, cell(1)});
+    PreviewCellRegistry::registerPreviewCell(channel, cell(1));
+    PreviewCellRegistry::registerPreviewCell(channel, cell(1));
+    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(channel), CellList{cell(1)});
+    QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 3)), CellList{cell(1)});
 
     // One unregistration empties both maps.
-    PreviewCellRegistry::unregisterPreviewCell(channel, cellAt(0x100));
+    PreviewCellRegistry::unregisterPreviewCell(channel, cell(1));
     QVERIFY(PreviewCellRegistry::previewCellsOfChannel(channel).isEmpty());
     QVERIFY(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 3)).isEmpty());
 }
@@ -115,17 +130,17 @@ void tst_PreviewCellRegistry::laterRegistrationFirst()
     // record of the same device channel.
     ktChannelData *channel = addChannel(7, 3);
     ktChannelData *sameChannelElsewhere = addChannel(7, 3);
-    for (quintptr address : {0x100, 0x200}) {
-        m_registered.append({channel, cellAt(address)});
-        PreviewCellRegistry::registerPreviewCell(channel, cellAt(address));
+    for (int n : {1, 2}) {
+        m_registered.append({channel, cell(n)});
+        PreviewCellRegistry::registerPreviewCell(channel, cell(n));
     }
-    m_registered.append({sameChannelElsewhere, cellAt(0x300)});
-    PreviewCellRegistry::registerPreviewCell(sameChannelElsewhere, cellAt(0x300));
+    m_registered.append({sameChannelElsewhere, cell(3)});
+    PreviewCellRegistry::registerPreviewCell(sameChannelElsewhere, cell(3));
 
-    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(channel), (CellList{cellAt(0x200), cellAt(0x100)}));
-    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(sameChannelElsewhere), CellList{cellAt(0x300)});
+    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(channel), (CellList{cell(2), cell(1)}));
+    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(sameChannelElsewhere), CellList{cell(3)});
     QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 3)),
-             (CellList{cellAt(0x300), cellAt(0x200), cellAt(0x100)}));
+             (CellList{cell(3), cell(2), cell(1)}));
 }
 
 void tst_PreviewCellRegistry::deviceKeyNeedsKnownDevice_data()
@@ -144,27 +159,27 @@ void tst_PreviewCellRegistry::deviceKeyNeedsKnownDevice()
     QFETCH(bool, byDevice);
 
     ktChannelData *channel = addChannel(deviceId, 2);
-    m_registered.append({channel, cellAt(0x100)});
-    PreviewCellRegistry::registerPreviewCell(channel, cellAt(0x100));
-    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(channel), CellList{cellAt(0x100)});
+    m_registered.append({channel, cell(1)});
+    PreviewCellRegistry::registerPreviewCell(channel, cell(1));
+    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(channel), CellList{cell(1)});
     QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(qint64(deviceId), 2)),
-             byDevice ? CellList{cellAt(0x100)} : CellList{});
+             byDevice ? CellList{cell(1)} : CellList{});
 }
 
 void tst_PreviewCellRegistry::keysKeepDeviceAndChannelApart()
 {
     const QList<QPair<qulonglong, qulonglong>> numbers = {{7, 1}, {7, 2}, {8, 1}, {8, 2}};
-    quintptr address = 0x100;
+    int n = 1;
     for (const auto &pair : numbers) {
         ktChannelData *channel = addChannel(pair.first, pair.second);
-        m_registered.append({channel, cellAt(address)});
-        PreviewCellRegistry::registerPreviewCell(channel, cellAt(address));
-        address += 0x100;
+        m_registered.append({channel, cell(n)});
+        PreviewCellRegistry::registerPreviewCell(channel, cell(n));
+        ++n;
     }
-    QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 1)), CellList{cellAt(0x100)});
-    QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 2)), CellList{cellAt(0x200)});
-    QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(8, 1)), CellList{cellAt(0x300)});
-    QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(8, 2)), CellList{cellAt(0x400)});
+    QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 1)), CellList{cell(1)});
+    QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 2)), CellList{cell(2)});
+    QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(8, 1)), CellList{cell(3)});
+    QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(8, 2)), CellList{cell(4)});
     QVERIFY(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 3)).isEmpty());
     QVERIFY(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(9, 1)).isEmpty());
     QVERIFY(PreviewCellRegistry::previewCellsOfChannel(m_channels.last() + 1).isEmpty());
@@ -174,26 +189,26 @@ void tst_PreviewCellRegistry::unregisterUnknownChangesNothing()
 {
     ktChannelData *channel = addChannel(7, 4);
     ktChannelData *other = addChannel(7, 5);
-    m_registered.append({channel, cellAt(0x100)});
-    PreviewCellRegistry::registerPreviewCell(channel, cellAt(0x100));
+    m_registered.append({channel, cell(1)});
+    PreviewCellRegistry::registerPreviewCell(channel, cell(1));
 
     QTest::ignoreMessage(QtDebugMsg, "delete id: 7 ch: 4 size: 1");
-    PreviewCellRegistry::unregisterPreviewCell(channel, cellAt(0x200));
+    PreviewCellRegistry::unregisterPreviewCell(channel, cell(2));
     QTest::ignoreMessage(QtDebugMsg, "delete id: 7 ch: 5 size: 1");
-    PreviewCellRegistry::unregisterPreviewCell(other, cellAt(0x100));
-    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(channel), CellList{cellAt(0x100)});
-    QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 4)), CellList{cellAt(0x100)});
+    PreviewCellRegistry::unregisterPreviewCell(other, cell(1));
+    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(channel), CellList{cell(1)});
+    QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 4)), CellList{cell(1)});
 }
 
 void tst_PreviewCellRegistry::unregisterAfterDeviceGone()
 {
     ktChannelData *channel = addChannel(8, 6);
-    PreviewCellRegistry::registerPreviewCell(channel, cellAt(0x100));
+    PreviewCellRegistry::registerPreviewCell(channel, cell(1));
     knownDevices().remove(8);
     // The debug line shows 0 for a device that cannot be found; the entry
     // filed under the real device ID goes all the same.
     QTest::ignoreMessage(QtDebugMsg, "delete id: 0 ch: 6 size: 0");
-    PreviewCellRegistry::unregisterPreviewCell(channel, cellAt(0x100));
+    PreviewCellRegistry::unregisterPreviewCell(channel, cell(1));
     knownDevices().insert(8, m_otherDevice.get());
     QVERIFY(PreviewCellRegistry::previewCellsOfChannel(channel).isEmpty());
     QVERIFY(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(8, 6)).isEmpty());
@@ -202,19 +217,19 @@ void tst_PreviewCellRegistry::unregisterAfterDeviceGone()
 void tst_PreviewCellRegistry::unregisterOneOfSeveral()
 {
     ktChannelData *channel = addChannel(7, 9);
-    for (quintptr address : {0x100, 0x200, 0x300}) {
-        m_registered.append({channel, cellAt(address)});
-        PreviewCellRegistry::registerPreviewCell(channel, cellAt(address));
+    for (int n : {1, 2, 3}) {
+        m_registered.append({channel, cell(n)});
+        PreviewCellRegistry::registerPreviewCell(channel, cell(n));
     }
-    PreviewCellRegistry::unregisterPreviewCell(channel, cellAt(0x200));
-    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(channel), (CellList{cellAt(0x300), cellAt(0x100)}));
+    PreviewCellRegistry::unregisterPreviewCell(channel, cell(2));
+    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(channel), (CellList{cell(3), cell(1)}));
     QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 9)),
-             (CellList{cellAt(0x300), cellAt(0x100)}));
+             (CellList{cell(3), cell(1)}));
 
     // Numbers changed after registration: the cell still leaves the key it was filed under.
     channel->m_channelNo = 10;
-    PreviewCellRegistry::unregisterPreviewCell(channel, cellAt(0x300));
-    QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 9)), CellList{cellAt(0x100)});
+    PreviewCellRegistry::unregisterPreviewCell(channel, cell(3));
+    QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 9)), CellList{cell(1)});
     channel->m_channelNo = 9;
 }
 
@@ -222,12 +237,34 @@ void tst_PreviewCellRegistry::nullArgumentsIgnored()
 {
     ktChannelData *channel = addChannel(7, 1);
     PreviewCellRegistry::registerPreviewCell(channel, nullptr);
-    PreviewCellRegistry::registerPreviewCell(nullptr, cellAt(0x100));
-    PreviewCellRegistry::unregisterPreviewCell(nullptr, cellAt(0x100));
+    PreviewCellRegistry::registerPreviewCell(nullptr, cell(1));
+    PreviewCellRegistry::unregisterPreviewCell(nullptr, cell(1));
     QVERIFY(PreviewCellRegistry::previewCellsOfChannel(channel).isEmpty());
     QVERIFY(PreviewCellRegistry::previewCellsOfChannel(nullptr).isEmpty());
     QVERIFY(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 1)).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_PreviewCellRegistry)
+void tst_PreviewCellRegistry::destroyedCellLeavesBothMaps()
+{
+    // Cell 1 shows channel 7/1 in one grid; cells 1 and 2 were both filed for 7/2.
+    ktChannelData *first = addChannel(7, 1);
+    ktChannelData *second = addChannel(7, 2);
+    PreviewCellRegistry::registerPreviewCell(first, cell(1));
+    PreviewCellRegistry::registerPreviewCell(second, cell(1));
+    m_registered.append({second, cell(2)});
+    PreviewCellRegistry::registerPreviewCell(second, cell(2));
+
+    destroyCell(1);
+    QVERIFY(PreviewCellRegistry::previewCellsOfChannel(first).isEmpty());
+    QVERIFY(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 1)).isEmpty());
+    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(second), CellList{cell(2)});
+    QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 2)), CellList{cell(2)});
+
+    // A new cell at the freed address starts with no entries.
+    PreviewCellRegistry::registerPreviewCell(second, cell(3));
+    m_registered.append({second, cell(3)});
+    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(second), (CellList{cell(3), cell(2)}));
+}
+
+QTEST_MAIN(tst_PreviewCellRegistry)
 #include "tst_previewcellregistry.moc"
