@@ -1,3 +1,4 @@
+#include "comm/deviceiteminfo.h"
 #include "preview/ktpreview.h"
 #include "preview/ktpreviewui.h"
 #include "preview/ktvideoscreen.h"
@@ -6,6 +7,8 @@
 #include "preview/previewdevlist.h"
 #include "preview/previewtree.h"
 #include "settings/settingstestenv.h"
+#include "widgets/ktvolumewidget.h"
+#include "widgets/sstoolbutton.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
