@@ -124,6 +124,12 @@ signals:
     void ActivatePreview();
 
     // channel operations
+public:
+    // Most cells one grid ever holds.
+    static constexpr int maxCellCount = 128;
+    // Pause between two attempts of the preview restore.
+    static constexpr int restoreRetryMs = 600;
+
 public slots:
     void openChannel(ktChannelData *ch);
     void openChannels(QList<ktChannelData *> chs, int widgetNum = -1, bool bSend = true);
@@ -142,18 +148,32 @@ public:
     int restoreCell(const StreamStatus &entry);
     // Pause before every eighth channel of a view (4000 ms).
     void setViewChannelPause(int msec);
+    // Cells that channels may take: 64 in device-login mode and in BRAND_001
+    // builds, else maxCellCount.
+    static int cellLimit();
+    // The one notice for the channels of a group that were not opened (empty
+    // when none was refused): the channel's name or "several", then why.
+    static QString refusedChannelsNotice(const QList<ktChannelData *> &refused, int offline, int noRight);
 
 signals:
     void ChangeScreenLayoutRequest(int chCount);
 
 private:
     void openNextViewChannels();
+    // A registered live cell of the channel belongs to this grid.
+    bool showsChannel(ktChannelData *channel) const;
+    int occupiedCellCount() const;
+    // Opens the channels that are online and allowed, and shows one notice
+    // for the others.
+    void openSplitChannels(const QList<ktChannelData *> &channels);
 
     MainViewStatus m_restoreStatus;
     QTimer *m_pViewChannelTimer = nullptr;
     QList<QPair<QPointer<ktChannelData>, int>> m_pendingViewChannels;
     int m_nViewChannelCount = 0;
     int m_nViewChannelPause = 4000;
+    // The pause before the next eighth channel has passed.
+    bool m_bViewChannelPaused = false;
     // end of channel operations
 
 protected:
