@@ -97,6 +97,7 @@ private slots:
     void dropRefusals_data();
     void dropRefusals();
     void facePanelFloatsAtRightEdge();
+    void pinnedFacePanelDocksBesideTheCells();
     void collectViewChannelsCountsFromCellZero();
 
 private:
@@ -652,6 +653,32 @@ void tst_KTVideoScreen::facePanelFloatsAtRightEdge()
     grid.setFacePanelVisible(false);
     QVERIFY(!panel->isVisible());
     QCOMPARE(grid.facePanelGlobalX(), 0);
+}
+
+void tst_KTVideoScreen::pinnedFacePanelDocksBesideTheCells()
+{
+    KTVideoScreen grid;
+    grid.resize(800, 600);
+    grid.setScreenLayout(layoutAt(1));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    KTFaceAlarmReport *panel = grid.faceAlarmPanel();
+    auto docked = [&grid, panel] {
+        auto *box = qobject_cast<QHBoxLayout *>(grid.layout());
+        return box != nullptr && box->indexOf(panel) > 0;
+    };
+
+    grid.setFacePanelVisible(true);
+    QVERIFY(!docked());
+    panel->SetSolidOrDynamic(true);
+    QVERIFY(docked());
+    // A new page keeps a visible pinned panel in the layout.
+    grid.nextScreenPage();
+    QVERIFY(docked());
+
+    panel->SetSolidOrDynamic(false);
+    QVERIFY(!docked());
+    QCOMPARE(panel->geometry(), QRect(800 - 256, 1, 256, 598));
 }
 
 void tst_KTVideoScreen::collectViewChannelsCountsFromCellZero()
