@@ -66,6 +66,13 @@ public:
     KTVideoScreenLayoutMenu *layoutMenu() const { return m_pLayoutMenu; }
     KTPreviewUi *ui() const { return m_pUi; }
     int pageCount() const { return m_nPageCount; }
+    // Device-login mode: the login device's channels were opened once.
+    bool devLoginAllOpened() const { return m_bDevLoginAllOpened; }
+    // 1 while the hover control bar stays on top (the tab is being dragged).
+    int controlBarState() const;
+
+    // A BRAND_001 product whose live page shows no PTZ tab.
+    static bool isSpecialBrand001Product(const QString &productName);
 
     // current cell, streams and controls (public)
     // end of current cell, streams and controls (public)
@@ -136,11 +143,14 @@ private:
     void initDeviceLoginControls();
     void connectGrid();
     bool faceStripAllowed() const;
+    // The tree's current item in the tree model, or null.
+    ktItemData *currentTreeItem() const;
     // Defined with the current-cell controls: the stream buttons of device
     // login, the initial stream choice, and the connections of those controls.
     void initStreamControls();
     void initStreamChoice();
     void connectCurrentCellControls();
+    void applyLayoutStreamRules(int index);
 
     // current cell, streams and controls (private)
     // end of current cell, streams and controls (private)
