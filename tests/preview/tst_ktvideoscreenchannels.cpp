@@ -134,11 +134,12 @@ void tst_KTVideoScreenChannels::initTestCase()
     m_bigRecorder->m_IsHttps = 0;
     testDevices().insert(1, m_recorder.get());
     testDevices().insert(2, m_bigRecorder.get());
-    ktChannelData::setDeviceLookup(&findTestDevice);
 
     m_locator = std::make_unique<Model_ServiceLocator>();
     Model_ServiceLocator::createCoreObjects(m_locator.get());
     Model_ServiceLocator::createObjects(m_locator.get());
+    // The test's devices stand in for the device list the locator registers.
+    ktChannelData::setDeviceLookup(&findTestDevice);
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
     m_tree = Model_ServiceLocator::getTreeModel();
     QVERIFY(m_tree != nullptr);
