@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -112,6 +113,7 @@ private:
 
 void tst_KTVideoScreen::initTestCase()
 {
+    qRegisterMetaType<PreviewVideoFrame *>();
     ktChannelData::setDeviceLookup(&lookupTestDevice);
 }
 
@@ -318,7 +320,10 @@ void tst_KTVideoScreen::doubleClickMaximisesAndRestores()
     grid.showPage(1);
     QSignalSpy streamButtons(&grid, &KTVideoScreen::updateStreamBtnStatusReq);
 
+    // A real double click: press and release, then the double click.
     PreviewVideoFrame *cell = grid.cells().at(5);
+    QTest::mouseClick(cell, Qt::LeftButton);
+    QVERIFY(cell->isDragArmed());
     QTest::mouseDClick(cell, Qt::LeftButton);
     QVERIFY(grid.isMaximised());
     QCOMPARE(grid.displayedLayout(), grid.singleWindowLayout());
@@ -331,6 +336,8 @@ void tst_KTVideoScreen::doubleClickMaximisesAndRestores()
     QCOMPARE(streamButtons.last().at(0).toBool(), true);
 
     // A right-button double click toggles as well: back to the page of the cell.
+    QTest::mouseClick(cell, Qt::RightButton);
+    grid.contextMenu()->hide();
     QTest::mouseDClick(cell, Qt::RightButton);
     QVERIFY(!grid.isMaximised());
     QCOMPARE(grid.displayedLayout(), layoutAt(1));
