@@ -20,12 +20,15 @@
 #include "preview/ktvideoscreenlayoutmenu.h"
 #include "preview/kttreeitem.h"
 #include "preview/previewdevlist.h"
+#include "preview/previewptz.h"
+#include "preview/previewtree.h"
 #include "preview/ktpreviewmodeldelege.h"
 #include "preview/previewptz.h"
 #include "preview/previewtree.h"
 #include "preview/previewtreelist.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/previewvideoframe.h"
+#include "preview/ptzcontrolwidget.h"
 #include "preview/ptzcontrolwidget.h"
 #include "preview/videocontrolbarmanager.h"
 #include "storage/localconfig.h"
@@ -653,8 +656,11 @@ void KTPreview::devUSBControl() {}
 #include "preview/ktvideoscreen.h"
 #include "preview/previewcellregistry.h"
 #include "preview/previewdevlist.h"
+#include "preview/previewptz.h"
+#include "preview/previewtree.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/previewvideoframe.h"
+#include "preview/ptzcontrolwidget.h"
 #include "preview/videocontrolbarmanager.h"
 #include "storage/localconfig.h"
 #include "widgets/ktvolumewidget.h"
@@ -662,7 +668,7 @@ void KTPreview::devUSBControl() {}
 #include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
 
-#include <QButtonGroup>
+#include <QAction>
 #include <QFrame>
 #include <QJsonObject>
 #include <QTimer>
@@ -717,25 +723,9 @@ PreviewVideo *KTPreview::currentVideo() const
     return m_pCurVideo;
 }
 
-// The stream buttons of device login, their relay rule and the scale chooser.
+// The stream buttons of device login and their relay rule.
 void KTPreview::initStreamControls()
 {
-    KTXPComboBox *scale = m_pUi->m_pComSwitchScale;
-    if (scale != nullptr) {
-        const QSignalBlocker blocker(scale);
-        scale->clear();
-        scale->addItems({LanguageTable::text(885), LanguageTable::text(886), QStringLiteral("4:3"),
-                         QStringLiteral("16:9")});
-    }
-
-    auto *group = new QButtonGroup(this);
-    group->setExclusive(true);
-    group->addButton(m_pUi->m_pBtnMainStream, KTPreviewControls::MainStream);
-    group->addButton(m_pUi->m_pBtnSubStream, KTPreviewControls::SubStream);
-    group->addButton(m_pUi->m_pBtnMobileStream, KTPreviewControls::MobileStream);
-    for (QAbstractButton *button : group->buttons())
-        button->setObjectName(QStringLiteral("streamBtn"));
-
     DeviceIteminfo *device = KTPreviewControls::loginDevice();
     if (device == nullptr)
         return;
@@ -790,16 +780,41 @@ void KTPreview::initStreamChoice()
 // grid's and the tree's current-cell requests.
 void KTPreview::connectCurrentCellControls()
 {
-    if (auto *group = m_pUi->m_pBtnMainStream->group())
-        connect(group, &QButtonGroup::idClicked, this, &KTPreview::streamButtonClicked);
+    // The scale chooser's items, before it reports changes.
+    KTXPComboBox *scale = m_pUi->m_pComSwitchScale;
+    scale->clear();
+    scale->addItems({LanguageTable::text(885), LanguageTable::text(886), QStringLiteral("4:3"),
+                     QStringLiteral("16:9")});
+    connect(scale, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &KTPreview::OnSwitchScaleChange);
+
+    const QList<QToolButton *> streamButtons = {m_pUi->m_pBtnMainStream, m_pUi->m_pBtnSubStream,
+                                                m_pUi->m_pBtnMobileStream};
+    for (int type = 0; type < streamButtons.size(); ++type)
+        connect(streamButtons.at(type), &QToolButton::clicked, this, [this, type] { streamButtonClicked(type); });
     connect(m_pUi->m_pBtnOpenAll, &QToolButton::clicked, this, &KTPreview::doOpenAllClicked);
     connect(m_pUi->m_pBtnStopAll, &QToolButton::clicked, this, &KTPreview::stopAllAndTour);
     connect(m_pUi->m_pBtnVolume, &QToolButton::clicked, this, &KTPreview::doSoundButtonClicked);
     connect(m_pUi->m_peasyMode, &QToolButton::clicked, this, &KTPreview::doSimpleModeClicked);
-    connect(m_pUi->m_pComSwitchScale, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &KTPreview::OnSwitchScaleChange);
     connect(m_pUi->m_volWid, &KtVolumeWidget::setVolumeReq, this, &KTPreview::setVolumeResp);
     connect(m_pUi->m_volWid, &KtVolumeWidget::SoundControlReq, this, &KTPreview::setSoundResp);
+
+    PreviewTree *tree = m_pUi->m_pGroupTree;
+    connect(tree, &QTreeView::clicked, this, &KTPreview::syncCurrentVideo);
+    connect(tree, &QTreeView::doubleClicked, this, &KTPreview::OnTreeItemDbClick);
+    connect(tree->mainStreamAllAction(), &QAction::triggered, this, &KTPreview::mainStreamAll);
+    connect(tree->subStreamAllAction(), &QAction::triggered, this, &KTPreview::subStreamAll);
+    connect(tree->openAllAction(), &QAction::triggered, this, &KTPreview::openAllChannel);
+    connect(tree->closeAllAction(), &QAction::triggered, this, &KTPreview::closeAllChannel);
+    connect(tree->mainStreamAction(), &QAction::triggered, this, qOverload<>(&KTPreview::mainStream));
+    connect(tree->subStreamAction(), &QAction::triggered, this, qOverload<>(&KTPreview::subStream));
+    connect(tree->mobileStreamAction(), &QAction::triggered, this, qOverload<>(&KTPreview::mobileStream));
+
+    PreviewDevList *list = m_pUi->m_pListCh;
+    connect(list, &QListWidget::itemClicked, this, &KTPreview::OnChListItemClick);
+    connect(list, &QListWidget::itemDoubleClicked, this, &KTPreview::OnChListItemDbClick);
+    connect(list->mainStreamAction(), &QAction::triggered, this, qOverload<>(&KTPreview::mainStream));
+    connect(list->subStreamAction(), &QAction::triggered, this, qOverload<>(&KTPreview::subStream));
+    connect(list->mobileStreamAction(), &QAction::triggered, this, qOverload<>(&KTPreview::mobileStream));
 
     if (m_pVideoScreen != nullptr) {
         connect(m_pVideoScreen, &KTVideoScreen::curVideoStatusChanged, this, &KTPreview::doCurVideoStatusChanged);
@@ -842,8 +857,9 @@ void KTPreview::applyLayoutStreamRules(int index)
 
 void KTPreview::streamButtonClicked(int type)
 {
-    if (QAbstractButton *button = m_pUi->m_pBtnMainStream->group()->button(type))
-        button->setChecked(true);
+    const QList<QToolButton *> buttons = {m_pUi->m_pBtnMainStream, m_pUi->m_pBtnSubStream,
+                                          m_pUi->m_pBtnMobileStream};
+    buttons.at(type)->setChecked(true);
     if (m_pVideoScreen != nullptr)
         m_pVideoScreen->switchPageStream(type);
     previewStreamType = type;
@@ -1265,13 +1281,46 @@ void KTPreview::unlinkCurrentChannel()
 
 void KTPreview::retargetSdkPtzPanels(ktChannelData *ch)
 {
-    Q_UNUSED(ch)
+    DeviceIteminfo *device = ch->device();
+    KTDevParamWrap *wrap = KTPreviewControls::paramWrapOf(device);
+    PTZControlWidget *ptz = m_pUi->m_pPtzControl;
+    previewPTZ *lens = m_pUi->m_pPtzNewIPCControl;
+    ptz->setControlsVisible(true);
+    ptz->setUtcProtocolVisible(false);
+    lens->setLensButtonsVisible(true);
+    lens->setHttpMode(false);
+
+    const bool ptzShown = wrap != nullptr && wrap->isChannelPtzShown(int(ch->m_channelNo));
+    ptz->setEnabled(ptzShown);
+    ptz->setPtzEnabled(ptzShown);
+    ptz->setAfModeDisabled(!ptzShown);
+    lens->setAfModeDisabled(!ptzShown);
+    if (!ptzShown)
+        return;
+    if (!LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")) && wrap->supportAutoFocus()) {
+        ptz->hide();
+        lens->show();
+        lens->bindParamWrap(wrap);
+        lens->refresh();
+        return;
+    }
+    ptz->show();
+    ptz->setCruiseTimeRange(wrap->isIpc());
+    // The channel keeps no preset dwell times of its own yet.
+    ptz->setCruisePointTimes(QMap<int, int>());
+    lens->hide();
 }
 
 void KTPreview::retargetHttpPtzPanels(ktChannelData *ch)
 {
     DeviceIteminfo *device = ch->device();
     KTDevParamWrap *wrap = KTPreviewControls::paramWrapOf(device);
+    PTZControlWidget *ptz = m_pUi->m_pPtzControl;
+    ptz->setEnabled(true);
+    ptz->setPtzEnabled(true);
+    ptz->setAfModeDisabled(false);
+    m_pUi->m_pPtzNewIPCControl->setAfModeDisabled(false);
+    m_pUi->m_pPtzNewIPCControl->setHttpMode(true);
 
     connect(device, SIGNAL(sendHttpObjSigPreviewPTZ(int,QJsonObject,int)), this,
             SLOT(recHttpResp(int,QJsonObject,int)));
@@ -1395,7 +1444,14 @@ void KTPreview::openOrMaximiseChannel(ktChannelData *ch, bool pageGridOnly)
 
 void KTPreview::doSyncGroupTreeRequest(QModelIndex index)
 {
-    Q_UNUSED(index)
+    PreviewTree *tree = m_pUi->m_pGroupTree;
+    if (!index.isValid() || m_pTreeProxy == nullptr) {
+        tree->clearSelection();
+        return;
+    }
+    const QModelIndex shown = m_pTreeProxy->mapFromSource(index);
+    tree->setCurrentIndex(shown);
+    tree->scrollTo(shown, QAbstractItemView::EnsureVisible);
 }
 
 void KTPreview::doSyncChannelReq(int row)
