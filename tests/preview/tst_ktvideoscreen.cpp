@@ -486,12 +486,14 @@ void tst_KTVideoScreen::contextMenuRules_data()
     QTest::newRow("selected cell empty") << "empty" << 0 << 0 << -1 << true << true << none;
     QTest::newRow("release outside the channel's cell")
         << "channel" << 2 << 0 << -1 << false << false << QList<bool>{};
+    // Without a capability wrapper talk and fisheye are hidden, which also
+    // leaves them disabled.
     QTest::newRow("playing, administrator")
-        << "channel" << 2 << 0 << 0 << true << true << QList<bool>{true, true, true, true, false, true};
+        << "channel" << 2 << 0 << 0 << true << true << QList<bool>{true, true, true, false, false, true};
     QTest::newRow("playing, no channel rights")
-        << "channel" << 2 << 1 << 0 << true << true << QList<bool>{true, false, false, true, false, true};
+        << "channel" << 2 << 1 << 0 << true << true << QList<bool>{true, false, false, false, false, true};
     QTest::newRow("not previewing")
-        << "channel" << 1 << 0 << 0 << true << true << QList<bool>{true, false, false, true, false, true};
+        << "channel" << 1 << 0 << 0 << true << true << QList<bool>{true, false, false, false, false, true};
     QTest::newRow("other vendor: no talk, fisheye, colour")
         << "channel" << 2 << 0 << 1 << true << true << QList<bool>{true, true, true, false, false, false};
 }
