@@ -37,6 +37,9 @@ class KTPreview : public QFrame
 {
     Q_OBJECT
 public:
+    // More cells than this are never opened in one grid.
+    static const int maxCellCount = 128;
+
     explicit KTPreview(QWidget *parent = nullptr);
     ~KTPreview() override;
 
@@ -66,8 +69,19 @@ public:
     KTVideoScreenLayoutMenu *layoutMenu() const { return m_pLayoutMenu; }
     KTPreviewUi *ui() const { return m_pUi; }
     int pageCount() const { return m_nPageCount; }
+    // Device-login mode: the login device's channels were opened once.
+    bool devLoginAllOpened() const { return m_bDevLoginAllOpened; }
+    // 1 while the hover control bar stays on top (the tab is being dragged).
+    int controlBarState() const;
+
+    // A BRAND_001 product whose live page shows no PTZ tab.
+    static bool isSpecialBrand001Product(const QString &productName);
 
     // current cell, streams and controls (public)
+    // The channel and video the page's panel controls act on.
+    ktChannelData *currentChannel() const;
+    PreviewVideo *currentVideo() const;
+    bool isSimpleMode() const { return m_bSimpleMode; }
     // end of current cell, streams and controls (public)
 
 signals:
@@ -124,6 +138,41 @@ public slots:
     void devUSBControl();
 
     // current cell, streams and controls (slots)
+    // Open all, stop all (also when the page's tab is closed), the sound
+    // button and the scale chooser.
+    void doOpenAllClicked();
+    void doStopAllClicked();
+    void doSoundButtonClicked();
+    void OnSwitchScaleChange(int index);
+    // The stream of one channel; without a channel the menu's channel (the
+    // tree's current channel, or the channel list's current row).
+    void mainStream(ktChannelData *ch);
+    void mainStream();
+    void subStream(ktChannelData *ch);
+    void subStream();
+    void mobileStream(ktChannelData *ch);
+    void mobileStream();
+    // Every channel under the tree's current group or device.
+    void mainStreamAll();
+    void subStreamAll();
+    void openAllChannel();
+    void closeAllChannel();
+    // The grid maximised a cell (true) or restored its layout (false).
+    void UpdateStreamBtnStatusRsp(bool bLayoutOne);
+    // The volume pop-up's slider and switch act on the current cell.
+    void setVolumeResp(int value);
+    void setSoundResp(bool bOpen);
+    void setSoundButtonOff();
+    // The stop-all button: ends a running tour, then stops every cell.
+    void stopAllAndTour();
+
+    // The current cell.
+    void syncCurrentVideo(QModelIndex index);
+    void OnTreeItemDbClick(QModelIndex index);
+    void OnChListItemClick(QListWidgetItem *item);
+    void OnChListItemDbClick(QListWidgetItem *item);
+    void doCurVideoStatusChanged(PreviewVideoFrame *frame);
+    void setChannelNull();
     // end of current cell, streams and controls (slots)
 
 protected:
@@ -136,13 +185,60 @@ private:
     void initDeviceLoginControls();
     void connectGrid();
     bool faceStripAllowed() const;
+    // The tree's current item in the tree model, or null.
+    ktItemData *currentTreeItem() const;
     // Defined with the current-cell controls: the stream buttons of device
     // login, the initial stream choice, and the connections of those controls.
     void initStreamControls();
     void initStreamChoice();
     void connectCurrentCellControls();
+    void applyLayoutStreamRules(int index);
 
     // current cell, streams and controls (private)
+private slots:
+    void streamButtonClicked(int type);
+    void doRelayModeStream(bool bRelayMode);
+    void doUpdata4kStreamType();
+    // The grid's own stop-all (a cell's decoder failed).
+    void doStopAllPreviewClicked();
+    void doSimpleModeClicked();
+    void doHideFinished();
+    void doSyncGroupTreeRequest(QModelIndex index);
+    void doSyncChannelReq(int row);
+
+private:
+    // Stores the channel's new stream type (account mode) and switches its
+    // cells; type 0 main, 1 sub, 2 mobile.
+    void changeChannelStream(ktChannelData *ch, int type);
+    // The channel the tree's or the channel list's stream menu was opened on.
+    ktChannelData *menuChannel() const;
+    // The tree's current item when it is a group or device node, else null.
+    ktItemData *currentGroupItem() const;
+    // The channel of a tree index (view or model), or null.
+    ktChannelData *channelOfTreeIndex(const QModelIndex &index) const;
+    // The login device's channel at a row of the channel list, or null.
+    ktChannelData *channelOfListRow(int row) const;
+    void selectCellOfChannel(ktChannelData *ch);
+    void openOrMaximiseChannel(ktChannelData *ch, bool pageGridOnly);
+    // Drops the links to the current channel's device and video.
+    void unlinkCurrentChannel();
+    // Steps the PTZ panels through the device SDK or the HTTP JSON interface.
+    void retargetSdkPtzPanels(ktChannelData *ch);
+    void retargetHttpPtzPanels(ktChannelData *ch);
+    // The ordinary end of a tour, as its button ends it.
+    void endTour();
+    static bool isBrand001();
+    // Special product A of the BRAND_001 build (the login reply's product name).
+    static bool isBrand001ProductA(const QString &productName);
+    // The login device's capability wrapper's product name; empty without one.
+    static QString loginProductName();
+
+    // The device session and capability wrapper whose PTZ replies and pushed
+    // alarms the page listens to; at most one device at a time.
+    QPointer<QObject> m_pLinkedDevice;
+    QPointer<QObject> m_pLinkedParamWrap;
+
+private:
     // end of current cell, streams and controls (private)
 
     int m_nLayoutIndex = 1;
