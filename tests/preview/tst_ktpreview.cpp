@@ -6,6 +6,7 @@
 #include "preview/ktvideoscreen.h"
 #include "preview/ktvideoscreenlayout.h"
 #include "preview/ktvideoscreenlayoutmanager.h"
+#include "preview/ktvideoscreenlayoutmenu.h"
 #include "preview/previewdevlist.h"
 #include "preview/previewtree.h"
 #include "preview/previewvideo/previewvideo.h"
@@ -71,6 +72,8 @@ private slots:
     void controlBarState();
     void saveAndRestoreRoundTrip();
     void automaticOpeningOnceWhileVisible();
+    void layoutMenuOfTheLoginDevice_data();
+    void layoutMenuOfTheLoginDevice();
     void suspensionReopensExactlyThePlayingCells();
     void soundFollowsSuspensionWhileSwitchedOn_data();
     void soundFollowsSuspensionWhileSwitchedOn();
@@ -444,6 +447,29 @@ void tst_KTPreview::automaticOpeningOnceWhileVisible()
     QVERIFY(!page->devLoginAllOpened());
     page->openPreviewForDevLogin(-1);
     QVERIFY(page->devLoginAllOpened());
+}
+
+void tst_KTPreview::layoutMenuOfTheLoginDevice_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("menuWidth");
+    // Width: the number of preset buttons left (at most 6 a row) x 45 + 20.
+    QTest::newRow("8 channels: layouts up to 9 windows (1, 4, 6, 8, 9)") << 8 << 5 * 45 + 20;
+    QTest::newRow("4 channels: layouts up to 4 windows (1, 4)") << 4 << 2 * 45 + 20;
+    QTest::newRow("16 channels: layouts up to 16 windows (11 presets)") << 16 << 6 * 45 + 20;
+}
+
+void tst_KTPreview::layoutMenuOfTheLoginDevice()
+{
+    QFETCH(int, channels);
+    QFETCH(int, menuWidth);
+    DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
+    QVERIFY(device != nullptr);
+    const int before = device->ChannelNum;
+    device->ChannelNum = channels;
+    auto page = makePage(1);
+    device->ChannelNum = before;
+    QCOMPARE(page->layoutMenu()->width(), menuWidth);
 }
 
 void tst_KTPreview::suspensionReopensExactlyThePlayingCells()
