@@ -1,6 +1,7 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "model/ktchanneldata.h"
+#include "faceID/ktfacealarmreport.h"
 #include "preview/ktpreview.h"
 #include "preview/ktpreviewui.h"
 #include "preview/ktvideoscreen.h"
@@ -70,6 +71,9 @@ private slots:
     void controlsOfEachLoginMode();
     void leftPanelTabsAndToggle();
     void controlBarState();
+    void faceStripButton();
+    void faceStripButtonFollowsLiveFaceSwitch_data();
+    void faceStripButtonFollowsLiveFaceSwitch();
     void saveAndRestoreRoundTrip();
     void automaticOpeningOnceWhileVisible();
     void layoutMenuOfTheLoginDevice_data();
@@ -399,6 +403,43 @@ void tst_KTPreview::leftPanelTabsAndToggle()
     QVERIFY(ui->m_pLeftWidget->isHidden());
     ui->m_pBtnShow->click();
     QVERIFY(!ui->m_pLeftWidget->isHidden());
+}
+
+void tst_KTPreview::faceStripButton()
+{
+    auto page = makePage(0);
+    page->resize(1000, 600);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QWidget *strip = page->videoScreen()->faceAlarmPanel();
+    QVERIFY(strip->isHidden());
+    QCOMPARE(page->faceStripLeft(), 0);
+    page->ui()->m_pShowFace->click();
+    QVERIFY(!strip->isHidden());
+    QCOMPARE(page->faceStripLeft(), strip->mapToGlobal(QPoint(0, 0)).x());
+    QVERIFY(page->faceStripLeft() > 0);
+    page->ui()->m_pShowFace->click();
+    QVERIFY(strip->isHidden());
+    QCOMPARE(page->faceStripLeft(), 0);
+}
+
+void tst_KTPreview::faceStripButtonFollowsLiveFaceSwitch_data()
+{
+    QTest::addColumn<bool>("switchOn");
+    QTest::newRow("live faces on: button shown") << true;
+    QTest::newRow("live faces off: button hidden") << false;
+}
+
+void tst_KTPreview::faceStripButtonFollowsLiveFaceSwitch()
+{
+    QFETCH(bool, switchOn);
+    auto page = makePage(0);
+    // Without a face report of the login device the button starts hidden.
+    QVERIFY(page->ui()->m_pShowFace->isHidden());
+    LocalConfig::instance()->faceReportSwitch = switchOn;
+    emit Model_MsgHelper::instance()->showFaceAlarm();
+    QCOMPARE(page->ui()->m_pShowFace->isHidden(), !switchOn);
+    LocalConfig::instance()->faceReportSwitch = true;
 }
 
 void tst_KTPreview::controlBarState()
