@@ -476,10 +476,7 @@ void KTPreview::OnPlayback()
     if (window == nullptr)
         return;
     QMetaObject::invokeMethod(window, "openSubWindow", Q_ARG(int, 1), Q_ARG(bool, true));
-    ktItemData *item = currentTreeItem();
-    if (item == nullptr || item->itemType() != 3)
-        return;
-    auto *group = qobject_cast<ktGroupData *>(item);
+    auto *group = qobject_cast<ktGroupData *>(currentGroupItem());
     if (group == nullptr)
         return;
     QWidget *page = nullptr;
@@ -491,9 +488,9 @@ void KTPreview::OnPlayback()
 
 void KTPreview::refreshChannelNames()
 {
-    ktItemData *item = currentTreeItem();
+    ktItemData *item = currentGroupItem();
     KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
-    if (item == nullptr || item->itemType() != 3 || devices == nullptr)
+    if (item == nullptr || devices == nullptr)
         return;
     if (DeviceIteminfo *device = devices->findDeviceByRecord(qint64(item->id())))
         device->queryChannelNames(1);
