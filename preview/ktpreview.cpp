@@ -153,6 +153,19 @@ KTPreview::~KTPreview()
     m_pLayoutMenu = nullptr;
     if (ktDevWrap *requests = ktDevWrap::existingInstance())
         requests->unregisterReceiver(this);
+    // The grid goes first, while the page is whole, and tells the page
+    // nothing on its way out; a grid shown full screen on its own is no
+    // child of the page and would stay behind.
+    if (m_pVideoScreen != nullptr) {
+        disconnect(m_pVideoScreen, nullptr, this, nullptr);
+        for (PreviewVideoFrame *frame : m_pVideoScreen->cells()) {
+            disconnect(frame, nullptr, this, nullptr);
+            if (frame->video() != nullptr)
+                disconnect(frame->video(), nullptr, this, nullptr);
+        }
+        delete m_pVideoScreen;
+        m_pVideoScreen = nullptr;
+    }
     delete m_pUi;
     m_pUi = nullptr;
     delete m_pTreeProxy;
