@@ -97,6 +97,7 @@ private slots:
     void dropRefusals_data();
     void dropRefusals();
     void facePanelFloatsAtRightEdge();
+    void pinnedFacePanelDocksBesideTheCells();
     void collectViewChannelsCountsFromCellZero();
 
 private:
@@ -485,12 +486,14 @@ void tst_KTVideoScreen::contextMenuRules_data()
     QTest::newRow("selected cell empty") << "empty" << 0 << 0 << -1 << true << true << none;
     QTest::newRow("release outside the channel's cell")
         << "channel" << 2 << 0 << -1 << false << false << QList<bool>{};
+    // Without a capability wrapper talk and fisheye are hidden, which also
+    // leaves them disabled.
     QTest::newRow("playing, administrator")
-        << "channel" << 2 << 0 << 0 << true << true << QList<bool>{true, true, true, true, false, true};
+        << "channel" << 2 << 0 << 0 << true << true << QList<bool>{true, true, true, false, false, true};
     QTest::newRow("playing, no channel rights")
-        << "channel" << 2 << 1 << 0 << true << true << QList<bool>{true, false, false, true, false, true};
+        << "channel" << 2 << 1 << 0 << true << true << QList<bool>{true, false, false, false, false, true};
     QTest::newRow("not previewing")
-        << "channel" << 1 << 0 << 0 << true << true << QList<bool>{true, false, false, true, false, true};
+        << "channel" << 1 << 0 << 0 << true << true << QList<bool>{true, false, false, false, false, true};
     QTest::newRow("other vendor: no talk, fisheye, colour")
         << "channel" << 2 << 0 << 1 << true << true << QList<bool>{true, true, true, false, false, false};
 }
@@ -652,6 +655,32 @@ void tst_KTVideoScreen::facePanelFloatsAtRightEdge()
     grid.setFacePanelVisible(false);
     QVERIFY(!panel->isVisible());
     QCOMPARE(grid.facePanelGlobalX(), 0);
+}
+
+void tst_KTVideoScreen::pinnedFacePanelDocksBesideTheCells()
+{
+    KTVideoScreen grid;
+    grid.resize(800, 600);
+    grid.setScreenLayout(layoutAt(1));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    KTFaceAlarmReport *panel = grid.faceAlarmPanel();
+    auto docked = [&grid, panel] {
+        auto *box = qobject_cast<QHBoxLayout *>(grid.layout());
+        return box != nullptr && box->indexOf(panel) > 0;
+    };
+
+    grid.setFacePanelVisible(true);
+    QVERIFY(!docked());
+    panel->SetSolidOrDynamic(true);
+    QVERIFY(docked());
+    // A new page keeps a visible pinned panel in the layout.
+    grid.nextScreenPage();
+    QVERIFY(docked());
+
+    panel->SetSolidOrDynamic(false);
+    QVERIFY(!docked());
+    QCOMPARE(panel->geometry(), QRect(800 - 256, 1, 256, 598));
 }
 
 void tst_KTVideoScreen::collectViewChannelsCountsFromCellZero()
