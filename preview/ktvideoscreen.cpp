@@ -10,6 +10,7 @@
 #include "faceID/ktfacealarmreport.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "preview/grouptreedrag.h"
 #include "preview/ktvideoscreenlayout.h"
 #include "preview/ktvideoscreenlayoutmanager.h"
 #include "preview/ktwidgetaction.h"
@@ -17,6 +18,7 @@
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/previewvideoframe.h"
 #include "preview/videocontrolbarmanager.h"
+#include "preview/viewcellchannel.h"
 #include "storage/localconfig.h"
 
 #include <QApplication>
@@ -38,8 +40,6 @@
 #include <QTimer>
 
 namespace {
-
-const char kGroupTreeDragFormat[] = "grouptree-drag";
 
 const char kSelectedBorder[] = ".PreviewVideoFrame { border:1px solid #ffd237; }";
 const char kDeselectedBorder[] = ".PreviewVideoFrame { border: 1px solid rgb(245, 247, 248); }";
@@ -153,7 +153,8 @@ KTWidgetAction *KTVideoScreen::addMenuAction(int textId, const QString &icon, co
 PreviewVideoFrame *KTVideoScreen::createCell(bool forPage)
 {
     auto *cell = new PreviewVideoFrame(this);
-    cell->video()->setGrid(this);
+    if (PreviewVideo *video = cell->video())
+        video->setGrid(this);
     connect(cell, &PreviewVideoFrame::videoStatusChanged, m_pControlBarManager,
             &VideoControlBarManager::updateButtonStatus);
     connect(cell, &PreviewVideoFrame::switchVideoFrame, this, &KTVideoScreen::doSwitchVideoFrame);
@@ -396,7 +397,10 @@ void KTVideoScreen::collectViewChannels(QMap<qint64, ViewCellChannel> &cells) co
         ktChannelData *channel = m_cells.at(i)->channel();
         if (channel == nullptr)
             continue;
-        Q_UNUSED(cells); // VIEWCELL
+        ViewCellChannel value;
+        value.channelId = channel->id();
+        value.streamType = channel->streamType();
+        cells.insert(i, value);
     }
 }
 
@@ -476,7 +480,8 @@ void KTVideoScreen::maxmizeOrRestoreVideo()
         return;
     if (isMaximised()) {
         m_pDisplayedLayout = m_pChosenLayout;
-        cell->video()->switchStreamType(1);
+        if (PreviewVideo *video = cell->video())
+            video->switchStreamType(1);
         showPage(pageOf(cell));
         emit updateStreamBtnStatusReq(false);
         emit curVideoStatusChanged(cell);
@@ -488,7 +493,8 @@ void KTVideoScreen::maxmizeOrRestoreVideo()
     m_pDisplayedLayout = m_pSingleLayout;
     m_nFirstCell = cellIndex(cell);
     layoutWindows(m_nFirstCell);
-    cell->video()->switchStreamType(0);
+    if (PreviewVideo *video = cell->video())
+        video->switchStreamType(0);
     emit updateStreamBtnStatusReq(true);
     emit curVideoStatusChanged(cell);
     m_pControlBarManager->updateButtonStatus();
@@ -661,7 +667,8 @@ void KTVideoScreen::stopCurPreview()
     PreviewVideoFrame *cell = m_pSelectedVideo;
     if (cell == nullptr)
         return;
-    cell->video()->clearSoundFlag();
+    if (PreviewVideo *video = cell->video())
+        video->clearSoundFlag();
     m_pMenu->hide();
     cell->stopCellPreview(true);
     m_pControlBarManager->hideBar();
@@ -872,7 +879,7 @@ void KTVideoScreen::resizeEvent(QResizeEvent *event)
 
 void KTVideoScreen::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasFormat(QLatin1String(kGroupTreeDragFormat))) {
+    if (GroupTreeDrag::hasFormat(event->mimeData())) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
     } else {
@@ -882,7 +889,7 @@ void KTVideoScreen::dragEnterEvent(QDragEnterEvent *event)
 
 void KTVideoScreen::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (event->mimeData()->hasFormat(QLatin1String(kGroupTreeDragFormat))) {
+    if (GroupTreeDrag::hasFormat(event->mimeData())) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
     } else {
@@ -892,12 +899,63 @@ void KTVideoScreen::dragMoveEvent(QDragMoveEvent *event)
 
 void KTVideoScreen::dropEvent(QDropEvent *event)
 {
-    if (!event->mimeData()->hasFormat(QLatin1String(kGroupTreeDragFormat))) {
+    if (!GroupTreeDrag::hasFormat(event->mimeData())) {
         event->ignore();
         return;
     }
-    // DROP-DECODE
-    event->ignore();
+    // The payload names objects by address: only the decoder reads it, and a
+    // drop it does not vouch for is refused before anything changes.
+    if (deviceLoginMode != 0) {
+        ktChannelData *channel = GroupTreeDrag::listChannel(event);
+        if (channel == nullptr) {
+            event->ignore();
+            return;
+        }
+        stopRestoreTimer();
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        dropTreeChannel(channel, event->pos());
+        return;
+    }
+
+    QModelIndex index;
+    ktItemData *item = GroupTreeDrag::treeNode(event, &index);
+    ktTreeModel *model = Model_ServiceLocator::getTreeModel();
+    if (item == nullptr || model == nullptr) {
+        event->ignore();
+        return;
+    }
+    stopRestoreTimer();
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+
+    switch (model->itemTypeOf(index)) {
+    case 3:
+        openGroupRequest(item);
+        setSelectedVideo(nullptr);
+        break;
+    case 1: {
+        // Opening a group runs the event loop, which may free tree nodes.
+        QList<QPointer<ktItemData>> children;
+        for (ktItemData *child : item->children())
+            children << child;
+        stopAllPreview();
+        for (const QPointer<ktItemData> &child : qAsConst(children)) {
+            if (!child.isNull())
+                openGroupRequest(child);
+        }
+        setSelectedVideo(nullptr);
+        break;
+    }
+    case 4: {
+        auto *channel = qobject_cast<ktChannelData *>(item);
+        if (channel != nullptr && channel->device() != nullptr)
+            dropTreeChannel(channel, event->pos());
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 PreviewVideoFrame *KTVideoScreen::visibleCellAt(const QPoint &gridPos) const

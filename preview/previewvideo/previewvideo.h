@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preview/previewvideo/previewoverlay.h"
+
 #include <QList>
 #include <QMultiMap>
 #include <QPointer>
@@ -7,9 +9,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-#include <memory>
-#include <mutex>
 
 class DeviceIteminfo;
 class KTVideoScreen;
@@ -115,9 +114,6 @@ public:
     // the cell as user pointer.
     static void previewDrawCallback(void *user);
 
-    // The start pictures of the main window (BMP bytes, "normal" or
-    // "loading"); start-up installs the source. Without one no picture is sent.
-    static void setStreamPictureSource(std::function<QByteArray(bool normal)> source);
     // The relay limit (300000 ms) and the alarm display time (60000 ms) of
     // cells created from now on; tests shorten them.
     static void setTimerIntervals(int relayLimitMs, int alarmDisplayMs);
@@ -144,8 +140,6 @@ protected:
     void customEvent(QEvent *event) override;
 
 private:
-    struct OverlaySnapshot;
-
     void connectSession(DeviceIteminfo *session, bool gridCell);
     void connectChannel(ktChannelData *channel);
     void disconnectChannel();
@@ -164,7 +158,6 @@ private:
     void uploadOverlayPictures(bool motionToo);
     // Copies what the draw callback reads and hands it to the player's thread.
     void publishOverlay();
-    void drawOverlay();
 
     VideoScreen *m_pVideoScreen = nullptr;
     PreviewVideoFrame *m_pFrame = nullptr;
@@ -175,6 +168,9 @@ private:
     int m_nFactoryType = 4;
     devBase *m_pDev = nullptr;
     QPointer<DeviceIteminfo> m_pDevInfo;
+    QMetaObject::Connection m_logoutConnection;
+    QMetaObject::Connection m_hddConnection;
+    QMetaObject::Connection m_channelGoneConnection;
     int m_nStreamType = 0;
     void *m_pPreviewHandle = nullptr;
     bool m_bMainCounted = false;
@@ -199,7 +195,5 @@ private:
     QRect m_zoomSelection;
     QString m_lastPlayedTime;
 
-    mutable std::mutex m_overlayMutex;
-    std::shared_ptr<const OverlaySnapshot> m_overlay;
-    QRect m_alarmIconRect;
+    PreviewOverlay m_overlay;
 };
