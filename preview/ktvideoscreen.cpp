@@ -88,6 +88,8 @@ KTVideoScreen::KTVideoScreen(QWidget *parent)
 
     m_pControlBarManager = new VideoControlBarManager(this);
     m_pControlBarManager->setVideoScreen(this);
+    connect(m_pControlBarManager, &VideoControlBarManager::setVideoSelRequest, this,
+            &KTVideoScreen::setSelectedVideo);
 
     m_pRestoreTimer = new QTimer(this);
     connect(m_pRestoreTimer, &QTimer::timeout, this, &KTVideoScreen::doRestorePreview);

@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -96,6 +97,7 @@ private slots:
     void dropRefusals_data();
     void dropRefusals();
     void facePanelFloatsAtRightEdge();
+    void pinnedFacePanelDocksBesideTheCells();
     void collectViewChannelsCountsFromCellZero();
 
 private:
@@ -112,6 +114,7 @@ private:
 
 void tst_KTVideoScreen::initTestCase()
 {
+    qRegisterMetaType<PreviewVideoFrame *>();
     ktChannelData::setDeviceLookup(&lookupTestDevice);
 }
 
@@ -318,7 +321,10 @@ void tst_KTVideoScreen::doubleClickMaximisesAndRestores()
     grid.showPage(1);
     QSignalSpy streamButtons(&grid, &KTVideoScreen::updateStreamBtnStatusReq);
 
+    // A real double click: press and release, then the double click.
     PreviewVideoFrame *cell = grid.cells().at(5);
+    QTest::mouseClick(cell, Qt::LeftButton);
+    QVERIFY(cell->isDragArmed());
     QTest::mouseDClick(cell, Qt::LeftButton);
     QVERIFY(grid.isMaximised());
     QCOMPARE(grid.displayedLayout(), grid.singleWindowLayout());
@@ -331,6 +337,8 @@ void tst_KTVideoScreen::doubleClickMaximisesAndRestores()
     QCOMPARE(streamButtons.last().at(0).toBool(), true);
 
     // A right-button double click toggles as well: back to the page of the cell.
+    QTest::mouseClick(cell, Qt::RightButton);
+    grid.contextMenu()->hide();
     QTest::mouseDClick(cell, Qt::RightButton);
     QVERIFY(!grid.isMaximised());
     QCOMPARE(grid.displayedLayout(), layoutAt(1));
@@ -645,6 +653,32 @@ void tst_KTVideoScreen::facePanelFloatsAtRightEdge()
     grid.setFacePanelVisible(false);
     QVERIFY(!panel->isVisible());
     QCOMPARE(grid.facePanelGlobalX(), 0);
+}
+
+void tst_KTVideoScreen::pinnedFacePanelDocksBesideTheCells()
+{
+    KTVideoScreen grid;
+    grid.resize(800, 600);
+    grid.setScreenLayout(layoutAt(1));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    KTFaceAlarmReport *panel = grid.faceAlarmPanel();
+    auto docked = [&grid, panel] {
+        auto *box = qobject_cast<QHBoxLayout *>(grid.layout());
+        return box != nullptr && box->indexOf(panel) > 0;
+    };
+
+    grid.setFacePanelVisible(true);
+    QVERIFY(!docked());
+    panel->SetSolidOrDynamic(true);
+    QVERIFY(docked());
+    // A new page keeps a visible pinned panel in the layout.
+    grid.nextScreenPage();
+    QVERIFY(docked());
+
+    panel->SetSolidOrDynamic(false);
+    QVERIFY(!docked());
+    QCOMPARE(panel->geometry(), QRect(800 - 256, 1, 256, 598));
 }
 
 void tst_KTVideoScreen::collectViewChannelsCountsFromCellZero()
