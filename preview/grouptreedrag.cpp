@@ -2,6 +2,7 @@
 
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
+#include "model/ktgroupdata.h"
 #include "model/ktitemdata.h"
 #include "model/kttreemodel.h"
 #include "preview/previewdevlist.h"
@@ -86,8 +87,14 @@ ktItemData *GroupTreeDrag::treeNode(const QObject *source, const QMimeData *mime
     ktItemData *node = ktItemData::liveNode(raw.internalId);
     if (node == nullptr)
         return nullptr;
+    // A live node counts only while it hangs in this model's tree.
+    const ktItemData *top = node;
+    while (top->parentItem() != nullptr)
+        top = top->parentItem();
+    if (top != static_cast<const ktItemData *>(tree->root()) || node == top)
+        return nullptr;
     // The node's index now, not the one the payload was made from.
-    const QModelIndex index = tree->indexOf(node);
+    const QModelIndex index = tree->indexForItem(node);
     if (!index.isValid())
         return nullptr;
     if (treeIndex != nullptr)

@@ -73,7 +73,7 @@ QIcon svgIcon(const char *name)
 }
 
 void setSprite(SSToolButton *button, const char *name, int type, int tipId,
-               const QString &format = QStringLiteral("png"))
+               const QString &format = QStringLiteral("svg"))
 {
     button->setStateImage(skinImagePath(QString::fromLatin1(name), true, format), 3, 48, type, 0);
     if (tipId >= 0)
@@ -255,7 +255,7 @@ void KTPreview::initLook()
     KTPreviewLook::setSprite(ui->m_pBtnAutoSwitchScreen, "preview/auto-switch-screen", 6, 880);
     KTPreviewLook::setSprite(ui->m_pBtnPrve, "preview/action_back", 6, 1052);
     KTPreviewLook::setSprite(ui->m_pBtnNext, "preview/action_forward", 6, 1053);
-    KTPreviewLook::setSprite(ui->m_peasyMode, "preview/AlarmIcon", 6, 1438);
+    KTPreviewLook::setSprite(ui->m_peasyMode, "preview/AlarmIcon", 6, 1438, QStringLiteral("png"));
     KTPreviewLook::setSprite(ui->m_pBtnLayout, "preview/Clip", 6, 1054);
     KTPreviewLook::setSprite(ui->m_pBtnSaveView, "preview/SaveView", 6, 1055);
     KTPreviewLook::setSprite(ui->m_pBtnFullScreen, "preview/Full", 6, 99);

@@ -37,6 +37,9 @@ class KTPreview : public QFrame
 {
     Q_OBJECT
 public:
+    // More cells than this are never opened in one grid.
+    static const int maxCellCount = 128;
+
     explicit KTPreview(QWidget *parent = nullptr);
     ~KTPreview() override;
 

@@ -428,12 +428,11 @@ void KTVideoScreen::doRestorePreview()
     const int begin = m_restoreStatus.screenBeginIndex;
     m_nFirstCell = begin >= 0 && begin < maxCellCount ? begin : 0;
     layoutWindows(m_nFirstCell);
-    if (m_restoreStatus.isScreenEnlarge != 0 && m_pDisplayedLayout == m_pChosenLayout
-        && m_nFirstCell < m_cells.size()) {
+    if (m_restoreStatus.isScreenEnlarge != 0 && !isMaximised() && m_nFirstCell < m_cells.size()) {
         setSelectedVideo(m_cells.at(m_nFirstCell));
         maxmizeOrRestoreVideo();
     }
-    if (!m_cells.isEmpty() && m_pSelectedVideo != nullptr && !m_pSelectedVideo->isVisible())
+    if (!m_cells.isEmpty() && m_pSelectedVideo != nullptr && !isCellOnPage(m_pSelectedVideo))
         setSelectedVideo(m_cells.first());
     if (done == entries.size()) {
         m_pRestoreTimer->stop();

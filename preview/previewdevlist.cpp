@@ -39,7 +39,8 @@ PreviewDevList::PreviewDevList(QWidget *parent)
                 auto *item = new QListWidgetItem(channel->icon(ktTreeModel::LiveIconRole), channel->name(),
                                                  nullptr, row + 1);
                 item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-                item->setSizeHint(QSize(item->sizeHint().width(), 30));
+                // Rows are 30 pixels high; the width is that of icon and text.
+                item->setSizeHint(QSize(iconSize().width() + fontMetrics().horizontalAdvance(channel->name()) + 16, 30));
                 addItem(item);
             }
         }

@@ -7,7 +7,10 @@
 #include "app/titlebar.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "model/ktchanneldata.h"
 #include "preview/ktpreview.h"
+#include "preview/ktvideoscreen.h"
+#include "preview/previewvideoframe.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "widgets/hometoolbutton.h"
@@ -223,8 +226,14 @@ private slots:
         QPointer<QWidget> page = window.titleBar()->tabData(second).value<QWidget *>();
         auto *preview = qobject_cast<KTPreview *>(page.data());
         QVERIFY(preview);
+        // A channel bound to a cell: closing the tab stops every cell.
+        ktChannelData channel;
+        KTVideoScreen *grid = preview->videoScreen();
+        PreviewVideoFrame *cell = grid->cells().isEmpty() ? grid->createCell(false) : grid->cells().first();
+        cell->setChannel(&channel, false);
+        QVERIFY(!grid->hasNoChannel());
         window.removeTab(second);
-        QCOMPARE(preview->stopAllCount(), 1);
+        QVERIFY(grid->hasNoChannel());
         flushDeletes();
         QVERIFY(page.isNull());
         QCOMPARE(openPageList().size(), 2);

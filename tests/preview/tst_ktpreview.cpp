@@ -1,3 +1,5 @@
+#include "comm/deviceiteminfo.h"
+#include "model/ktchanneldata.h"
 #include "preview/ktpreview.h"
 #include "preview/ktpreviewui.h"
 #include "preview/ktvideoscreen.h"
@@ -5,7 +7,10 @@
 #include "preview/ktvideoscreenlayoutmanager.h"
 #include "preview/previewdevlist.h"
 #include "preview/previewtree.h"
+#include "preview/previewvideoframe.h"
 #include "settings/settingstestenv.h"
+#include "widgets/ktvolumewidget.h"
+#include "widgets/sstoolbutton.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -45,6 +50,8 @@ private slots:
     void controlBarState();
     void saveAndRestoreRoundTrip();
     void automaticOpeningOnceWhileVisible();
+    // The build's brand cannot be taken back: last.
+    void windowCountsInBrand001Build();
 
 private:
     std::unique_ptr<KTPreview> makePage(int loginMode, const QString &brand = QString());
@@ -64,19 +71,18 @@ void tst_KTPreview::initTestCase()
 void tst_KTPreview::init()
 {
     deviceLoginMode = 0;
-    LocalConfig::instance()->applyBrandDefaults(QString(), QString(), false, false);
 }
 
 void tst_KTPreview::cleanup()
 {
     deviceLoginMode = 0;
-    LocalConfig::instance()->applyBrandDefaults(QString(), QString(), false, false);
 }
 
 std::unique_ptr<KTPreview> tst_KTPreview::makePage(int loginMode, const QString &brand)
 {
     deviceLoginMode = loginMode;
-    LocalConfig::instance()->applyBrandDefaults(brand, QString(), false, false);
+    if (!brand.isEmpty())
+        LocalConfig::instance()->applyBrandDefaults(brand, QString(), false, false);
     return std::make_unique<KTPreview>();
 }
 
@@ -97,7 +103,6 @@ void tst_KTPreview::windowCountsByModeAndBuild_data()
     QTest::addColumn<int>("last");
     QTest::newRow("account mode: up to 128 windows") << 0 << QString() << 19 << 128;
     QTest::newRow("device login: up to 64 windows") << 1 << QString() << 18 << 64;
-    QTest::newRow("BRAND_001 account mode: up to 64 windows") << 0 << QStringLiteral("BRAND_001") << 18 << 64;
 }
 
 void tst_KTPreview::windowCountsByModeAndBuild()
@@ -181,30 +186,41 @@ void tst_KTPreview::pageBoxWithoutPageShowsNotice()
 
 void tst_KTPreview::pageBoxTurnsToTypedPageClampedToLast_data()
 {
-    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("lastCell");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("shownPage");
-    QTest::newRow("first page") << 3 << QStringLiteral("1") << 0;
-    QTest::newRow("last page") << 3 << QStringLiteral("3") << 2;
-    QTest::newRow("beyond the last page: the last") << 3 << QStringLiteral("999") << 2;
-    QTest::newRow("one page only, 999 typed: the first") << 1 << QStringLiteral("999") << 0;
+    // Four windows a page: a channel in cell 9 makes three pages.
+    QTest::newRow("first page") << 9 << QStringLiteral("1") << 0;
+    QTest::newRow("last page") << 9 << QStringLiteral("3") << 2;
+    QTest::newRow("beyond the last page: the last") << 9 << QStringLiteral("999") << 2;
+    QTest::newRow("one page only, 999 typed: the first") << 0 << QStringLiteral("999") << 0;
 }
 
 void tst_KTPreview::pageBoxTurnsToTypedPageClampedToLast()
 {
-    QFETCH(int, pages);
+    QFETCH(int, lastCell);
     QFETCH(QString, typed);
     QFETCH(int, shownPage);
     auto page = makePage(0);
     KTVideoScreen *grid = page->videoScreen();
-    emit grid->updatePageInfoRequest(0, pages);
+    const int windows = grid->displayedLayout()->windowCount();
+    QCOMPARE(windows, 4);
+    while (grid->cells().size() <= lastCell)
+        grid->createCell(false);
+    ktChannelData channel;
+    grid->cells().at(lastCell)->setChannel(&channel, false);
+    grid->updatePageInfo();
+    const int pages = lastCell / windows + 1;
+    QCOMPARE(page->pageCount(), pages);
+    QCOMPARE(page->ui()->m_pLabPage->text(), QStringLiteral("/%1").arg(pages));
+
     SettingsTestEnv::markNotice();
     pressReturn(page.get(), typed);
     QCOMPARE(SettingsTestEnv::noticeText(), QStringLiteral("-- marker --"));
-    const int windows = grid->displayedLayout()->windowCount();
     QCOMPARE(grid->firstCell(), shownPage * windows);
     // No cell is made beyond the pages that exist.
     QVERIFY(grid->cells().size() <= pages * windows);
+    grid->cells().at(lastCell)->setChannel(nullptr, false);
 }
 
 void tst_KTPreview::pageInfoFillsBoxAndLabel()
@@ -332,6 +348,15 @@ void tst_KTPreview::automaticOpeningOnceWhileVisible()
     QVERIFY(!page->devLoginAllOpened());
     page->openPreviewForDevLogin(-1);
     QVERIFY(page->devLoginAllOpened());
+}
+
+void tst_KTPreview::windowCountsInBrand001Build()
+{
+    auto page = makePage(0, QStringLiteral("BRAND_001"));
+    QCOMPARE(page->windowCounts().size(), 18);
+    QCOMPARE(page->windowCounts().last(), 64);
+    emit page->videoScreen()->ChangeScreenLayoutRequest(100);
+    QCOMPARE(page->layoutIndex(), 1);
 }
 
 QTEST_MAIN(tst_KTPreview)

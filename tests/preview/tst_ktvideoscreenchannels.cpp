@@ -79,6 +79,10 @@ private slots:
     void restoreCell();
     void saveAndRestoreThroughSettings();
     void restoreWithLiveViewStatusOff();
+    void restoreEndsWithSavedCellMaximised();
+    void rootOpensEachGroupInTurn();
+    void openAllSelection_data();
+    void openAllSelection();
     void deviceLoginOpenAllSkipsChannelsWithoutCell();
 
 private:
@@ -134,11 +138,12 @@ void tst_KTVideoScreenChannels::initTestCase()
     m_bigRecorder->m_IsHttps = 0;
     testDevices().insert(1, m_recorder.get());
     testDevices().insert(2, m_bigRecorder.get());
-    ktChannelData::setDeviceLookup(&findTestDevice);
 
     m_locator = std::make_unique<Model_ServiceLocator>();
     Model_ServiceLocator::createCoreObjects(m_locator.get());
     Model_ServiceLocator::createObjects(m_locator.get());
+    // The test's devices stand in for the device list the locator registers.
+    ktChannelData::setDeviceLookup(&findTestDevice);
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
     m_tree = Model_ServiceLocator::getTreeModel();
     QVERIFY(m_tree != nullptr);
@@ -598,6 +603,99 @@ void tst_KTVideoScreenChannels::restoreWithLiveViewStatusOff()
     QVERIFY(!grid->restoreTimer()->isActive());
     QTest::qWait(KTVideoScreen::restoreRetryMs + 200);
     QCOMPARE(occupied(grid), 0);
+}
+
+void tst_KTVideoScreenChannels::restoreEndsWithSavedCellMaximised()
+{
+    KTVideoScreen *grid = makeGrid(10);
+    MainViewStatus saved;
+    saved.screenIndex = 10;
+    saved.screenBeginIndex = 1;
+    saved.isScreenEnlarge = 1;
+    for (int i = 0; i < 3; ++i) {
+        StreamStatus cell;
+        cell.groupChannelID = 100 + i;
+        cell.videoIndex = i;
+        cell.isCurSelected = i == 1 ? 1 : 0;
+        saved.stream_status.append(cell);
+    }
+    // The maximised cell's channel comes online only after some attempts.
+    channel(101)->m_previewStatus = 0;
+    grid->restorePreviewStatus(saved);
+    QTRY_COMPARE(occupied(grid), 2);
+    QVERIFY(!grid->isMaximised());
+    QTest::qWait(KTVideoScreen::restoreRetryMs * 2);
+    QVERIFY(grid->restoreTimer()->isActive());
+    channel(101)->m_previewStatus = 1;
+    QTRY_VERIFY(!grid->restoreTimer()->isActive());
+    QVERIFY(grid->isMaximised());
+    QCOMPARE(grid->selectedVideo(), grid->cells().at(1));
+    QCOMPARE(channelIdIn(grid, 1), qulonglong(101));
+    QCOMPARE(occupied(grid), 3);
+}
+
+void tst_KTVideoScreenChannels::rootOpensEachGroupInTurn()
+{
+    KTVideoScreen *grid = makeGrid(10);
+    QSignalSpy layoutRequests(grid, &KTVideoScreen::ChangeScreenLayoutRequest);
+    ktGroupData *root = m_tree->findGroup(1);
+    grid->openRootRequest(root);
+    // Each group in the tree's order, with its own layout request, until the
+    // cells run out.
+    QCOMPARE(layoutRequests.count(), root->childCount());
+    int opened = 0;
+    for (int row = 0; row < root->childCount(); ++row) {
+        opened = qMin(opened + m_tree->channelsUnder(root->childAt(row)).size(), 128);
+        QCOMPARE(layoutRequests.at(row).at(0).toInt(), opened);
+    }
+    QCOMPARE(occupied(grid), 128);
+}
+
+void tst_KTVideoScreenChannels::openAllSelection_data()
+{
+    QTest::addColumn<int>("deviceKind");
+    QTest::addColumn<bool>("firstSelected");
+
+    QTest::newRow("an IP camera's cell is selected") << 4 << true;
+    QTest::newRow("a recorder leaves no cell selected") << 3 << false;
+}
+
+void tst_KTVideoScreenChannels::openAllSelection()
+{
+    QFETCH(int, deviceKind);
+    QFETCH(bool, firstSelected);
+
+    deviceLoginMode = 1;
+    DeviceIteminfo *login = Model_ServiceLocator::getLoginDevice();
+    login->m_DevKind = deviceKind;
+    login->m_IsHttps = 0;
+    QList<ktChannelData *> channels;
+    for (int i = 0; i < 3; ++i) {
+        auto *c = new ktChannelData(this);
+        c->setId(7000 + i);
+        c->m_deviceId = login->ID;
+        c->m_channelNo = i;
+        c->m_previewStatus = i == 2 ? 0 : 1;
+        channels.append(c);
+    }
+    login->m_ChnList = channels;
+    previewStreamType = 0;
+
+    KTVideoScreen *grid = makeGrid(1);
+    grid->setSelectedVideo(grid->cells().at(3));
+    grid->openAllPreview();
+
+    QCOMPARE(occupied(grid), 2);
+    QCOMPARE(channels.at(0)->streamType(), qulonglong(0));
+    QCOMPARE(noticeText(), LanguageTable::text(282) + channels.at(2)->name() + QLatin1Char(' ')
+                               + LanguageTable::text(37));
+    QCOMPARE(grid->selectedVideo(), firstSelected ? grid->cells().at(0) : nullptr);
+
+    deviceLoginMode = 0;
+    m_grid->stopAllPreview();
+    m_grid.reset();
+    login->m_ChnList.clear();
+    qDeleteAll(channels);
 }
 
 void tst_KTVideoScreenChannels::deviceLoginOpenAllSkipsChannelsWithoutCell()
