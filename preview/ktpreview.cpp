@@ -689,13 +689,6 @@ void showNotice(int textId)
         helper->showMessage(LanguageTable::text(textId));
 }
 
-// A bottom-bar button's state pictures: 48-pixel slices along the width.
-void setSprite(SSToolButton *button, const QString &name, const QString &format = QStringLiteral("png"))
-{
-    if (button != nullptr)
-        button->setStateImage(skinImagePath(name, true, format), 3, 48, 6, 0);
-}
-
 DeviceIteminfo *loginDevice()
 {
     return deviceLoginMode != 0 ? Model_ServiceLocator::getLoginDevice() : nullptr;
@@ -1093,7 +1086,7 @@ void KTPreview::endTour()
         m_pUi->m_pComSwitch->setEnabled(true);
     if (m_pTourTimer != nullptr)
         m_pTourTimer->stop();
-    KTPreviewControls::setSprite(m_pUi->m_pBtnAutoSwitchScreen, QStringLiteral("preview/auto-switch-screen"));
+    KTPreviewLook::setSprite(m_pUi->m_pBtnAutoSwitchScreen, "preview/auto-switch-screen", 6, -1);
 }
 
 void KTPreview::doStopAllPreviewClicked()
@@ -1163,8 +1156,7 @@ void KTPreview::setSoundResp(bool bOpen)
     if (frame == nullptr || frame->channel() == nullptr)
         return;
     frame->setSoundOn(bOpen);
-    KTPreviewControls::setSprite(m_pUi->m_pBtnVolume,
-                                 bOpen ? QStringLiteral("preview/sound") : QStringLiteral("preview/sound_off"));
+    KTPreviewLook::setSprite(m_pUi->m_pBtnVolume, bOpen ? "preview/sound" : "preview/sound_off", 6, -1);
     if (bOpen && frame->video() != nullptr && frame->video()->isPlaying())
         frame->video()->setSoundVolume(m_pUi->m_volWid->volume);
 }
@@ -1178,7 +1170,7 @@ void KTPreview::setVolumeResp(int value)
 
 void KTPreview::setSoundButtonOff()
 {
-    KTPreviewControls::setSprite(m_pUi->m_pBtnVolume, QStringLiteral("preview/sound_off"));
+    KTPreviewLook::setSprite(m_pUi->m_pBtnVolume, "preview/sound_off", 6, -1);
     m_pUi->m_pBtnVolume->setEnabled(false);
     // The wanted-visible mark stays, so the pop-up returns with the next
     // playing current cell.
@@ -1190,11 +1182,11 @@ void KTPreview::doSimpleModeClicked()
 {
     SSToolButton *button = m_pUi->m_peasyMode;
     if (!m_bSimpleMode) {
-        KTPreviewControls::setSprite(button, QStringLiteral("preview/AlarmIcon_off"));
+        KTPreviewLook::setSprite(button, "preview/AlarmIcon_off", 6, -1, QStringLiteral("png"));
         button->setEnabled(false);
         m_bSimpleMode = true;
     } else {
-        KTPreviewControls::setSprite(button, QStringLiteral("preview/AlarmIcon"));
+        KTPreviewLook::setSprite(button, "preview/AlarmIcon", 6, -1, QStringLiteral("png"));
         m_bSimpleMode = false;
     }
     if (m_pVideoScreen != nullptr)

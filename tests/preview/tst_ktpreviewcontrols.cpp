@@ -694,7 +694,7 @@ void tst_KTPreviewControls::openAllThenStopAllEmptiesEveryCell()
         QVERIFY(PreviewCellRegistry::previewCellsOfChannel(c).isEmpty());
     QVERIFY(!page->ui()->m_pBtnVolume->isEnabled());
     QCOMPARE(page->ui()->m_pBtnVolume->stateImage(),
-             skinImagePath(QStringLiteral("preview/sound_off"), true, QStringLiteral("png")));
+             skinImagePath(QStringLiteral("preview/sound_off"), true, QStringLiteral("svg")));
     QVERIFY(page->ui()->m_volWid->isHidden());
     QVERIFY(page->ui()->m_pComSwitch->isEnabled());
 }
