@@ -16,6 +16,8 @@
 #include "preview/ktcruiseplans.h"
 #include "preview/ktpreviewui.h"
 #include "preview/ktvideoscreen.h"
+#include "preview/ktvideoscreenlayout.h"
+#include "preview/ktvideoscreenlayoutmanager.h"
 #include "preview/ktvideoscreenlayoutmanager.h"
 #include "preview/ktvideoscreenlayoutmenu.h"
 #include "preview/kttreeitem.h"
@@ -704,6 +706,17 @@ bool inRelayMode(const DeviceIteminfo *device)
     return device != nullptr && device->m_bRelayMode != 0;
 }
 
+// The window count of a layout index: the page's list for the presets, the
+// layout itself for the custom layouts past its end; 0 for no layout.
+int windowCountOf(const QVector<int> &windowCounts, int index)
+{
+    if (index >= 0 && index < windowCounts.size())
+        return windowCounts.at(index);
+    KTVideoScreenLayoutManager *layouts = KTVideoScreenLayoutManager::instance();
+    KTVideoScreenLayout *layout = layouts != nullptr ? layouts->layoutAt(index) : nullptr;
+    return layout != nullptr ? layout->windowCount() : 0;
+}
+
 } // namespace KTPreviewControls
 
 ktChannelData *KTPreview::currentChannel() const
@@ -825,12 +838,13 @@ void KTPreview::connectCurrentCellControls()
 void KTPreview::applyLayoutStreamRules(int index)
 {
     DeviceIteminfo *device = KTPreviewControls::loginDevice();
-    if (device == nullptr || index < 0 || index >= m_windowCounts.size())
+    const int windows = KTPreviewControls::windowCountOf(m_windowCounts, index);
+    if (device == nullptr || windows <= 0)
         return;
     const QString product = loginProductName();
     QToolButton *mainButton = m_pUi->m_pBtnMainStream;
     if (device->m_bHasPreviewNum) {
-        if (device->m_PreviewNum < m_windowCounts.at(index))
+        if (device->m_PreviewNum < windows)
             mainButton->setEnabled(false);
         else if (!(isBrand001() && KTPreviewControls::inRelayMode(device)))
             mainButton->setEnabled(true);
@@ -890,7 +904,7 @@ void KTPreview::UpdateStreamBtnStatusRsp(bool bLayoutOne)
         mainButton->setChecked(true);
         return;
     }
-    const int windows = m_windowCounts.value(m_nLayoutIndex, 1);
+    const int windows = KTPreviewControls::windowCountOf(m_windowCounts, m_nLayoutIndex);
     if (device->m_bHasPreviewNum && device->m_PreviewNum < windows) {
         if (!(isBrand001() && productA))
             mainButton->setEnabled(false);
@@ -1437,7 +1451,7 @@ void KTPreview::openOrMaximiseChannel(ktChannelData *ch, bool pageGridOnly)
 void KTPreview::doSyncGroupTreeRequest(QModelIndex index)
 {
     PreviewTree *tree = m_pUi->m_pGroupTree;
-    if (!index.isValid() || m_pTreeProxy == nullptr) {
+    if (!index.isValid() || m_pTreeProxy == nullptr || index.model() != m_pTreeProxy->sourceModel()) {
         tree->clearSelection();
         return;
     }
