@@ -6,6 +6,7 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "preview/previewcellregistry.h"
 #include "preview/previewvideo/previewvideo.h"
@@ -113,6 +114,10 @@ void tst_PreviewVideo::initTestCase()
     Model_ServiceLocator::createCoreObjects(m_locator.get());
     QVERIFY(Model_MsgHelper::instance() != nullptr);
     ktChannelData::setDeviceLookup(&tstpreviewvideo::findSession);
+    // The overlay pictures the cells upload.
+    createMapIconsAndImages();
+    QCOMPARE(getChannelStatusImages().size(), 12);
+    QCOMPARE(getMotionIoImages().size(), 9);
 }
 
 void tst_PreviewVideo::init()
