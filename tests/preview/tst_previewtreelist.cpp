@@ -38,10 +38,11 @@ void tst_PreviewTreeList::addsTakesAndOpensViews()
     QCOMPARE(list.topLevelItem(0)->text(0), QStringLiteral("Entrance"));
     QCOMPARE(saved->parent(), &list);
 
-    QSignalSpy opened(&list, &previewtreelist::openview);
+    QList<ktTreeItem *> opened;
+    connect(&list, &previewtreelist::openview, this, [&opened](ktTreeItem *item) { opened << item; });
     emit list.itemDoubleClicked(list.topLevelItem(0), 0);
-    QCOMPARE(opened.count(), 1);
-    auto *view = opened.first().first().value<ktTreeItem *>();
+    QCOMPARE(opened.size(), 1);
+    ktTreeItem *view = opened.first();
     QCOMPARE(view, saved.data());
     QCOMPARE(view->layoutIndex, 2);
     QCOMPARE(view->cells.value(3).channelId, quint64(77));
