@@ -16,6 +16,8 @@
 #include "preview/ktcruiseplans.h"
 #include "preview/ktpreviewui.h"
 #include "preview/ktvideoscreen.h"
+#include "preview/ktvideoscreenlayout.h"
+#include "preview/ktvideoscreenlayoutmanager.h"
 #include "preview/ktvideoscreenlayoutmanager.h"
 #include "preview/ktvideoscreenlayoutmenu.h"
 #include "preview/kttreeitem.h"
@@ -699,13 +701,6 @@ void showNotice(int textId)
         helper->showMessage(LanguageTable::text(textId));
 }
 
-// A bottom-bar button's state pictures: 48-pixel slices along the width.
-void setSprite(SSToolButton *button, const QString &name, const QString &format = QStringLiteral("png"))
-{
-    if (button != nullptr)
-        button->setStateImage(skinImagePath(name, true, format), 3, 48, 6, 0);
-}
-
 DeviceIteminfo *loginDevice()
 {
     return deviceLoginMode != 0 ? Model_ServiceLocator::getLoginDevice() : nullptr;
@@ -719,6 +714,17 @@ KTDevParamWrap *paramWrapOf(DeviceIteminfo *device)
 bool inRelayMode(const DeviceIteminfo *device)
 {
     return device != nullptr && device->m_bRelayMode != 0;
+}
+
+// The window count of a layout index: the page's list for the presets, the
+// layout itself for the custom layouts past its end; 0 for no layout.
+int windowCountOf(const QVector<int> &windowCounts, int index)
+{
+    if (index >= 0 && index < windowCounts.size())
+        return windowCounts.at(index);
+    KTVideoScreenLayoutManager *layouts = KTVideoScreenLayoutManager::instance();
+    KTVideoScreenLayout *layout = layouts != nullptr ? layouts->layoutAt(index) : nullptr;
+    return layout != nullptr ? layout->windowCount() : 0;
 }
 
 } // namespace KTPreviewControls
@@ -842,12 +848,13 @@ void KTPreview::connectCurrentCellControls()
 void KTPreview::applyLayoutStreamRules(int index)
 {
     DeviceIteminfo *device = KTPreviewControls::loginDevice();
-    if (device == nullptr || index < 0 || index >= m_windowCounts.size())
+    const int windows = KTPreviewControls::windowCountOf(m_windowCounts, index);
+    if (device == nullptr || windows <= 0)
         return;
     const QString product = loginProductName();
     QToolButton *mainButton = m_pUi->m_pBtnMainStream;
     if (device->m_bHasPreviewNum) {
-        if (device->m_PreviewNum < m_windowCounts.at(index))
+        if (device->m_PreviewNum < windows)
             mainButton->setEnabled(false);
         else if (!(isBrand001() && KTPreviewControls::inRelayMode(device)))
             mainButton->setEnabled(true);
@@ -907,7 +914,7 @@ void KTPreview::UpdateStreamBtnStatusRsp(bool bLayoutOne)
         mainButton->setChecked(true);
         return;
     }
-    const int windows = m_windowCounts.value(m_nLayoutIndex, 1);
+    const int windows = KTPreviewControls::windowCountOf(m_windowCounts, m_nLayoutIndex);
     if (device->m_bHasPreviewNum && device->m_PreviewNum < windows) {
         if (!(isBrand001() && productA))
             mainButton->setEnabled(false);
@@ -1103,7 +1110,7 @@ void KTPreview::endTour()
         m_pUi->m_pComSwitch->setEnabled(true);
     if (m_pTourTimer != nullptr)
         m_pTourTimer->stop();
-    KTPreviewControls::setSprite(m_pUi->m_pBtnAutoSwitchScreen, QStringLiteral("preview/auto-switch-screen"));
+    KTPreviewLook::setSprite(m_pUi->m_pBtnAutoSwitchScreen, "preview/auto-switch-screen", 6, -1);
 }
 
 void KTPreview::doStopAllPreviewClicked()
@@ -1173,8 +1180,7 @@ void KTPreview::setSoundResp(bool bOpen)
     if (frame == nullptr || frame->channel() == nullptr)
         return;
     frame->setSoundOn(bOpen);
-    KTPreviewControls::setSprite(m_pUi->m_pBtnVolume,
-                                 bOpen ? QStringLiteral("preview/sound") : QStringLiteral("preview/sound_off"));
+    KTPreviewLook::setSprite(m_pUi->m_pBtnVolume, bOpen ? "preview/sound" : "preview/sound_off", 6, -1);
     if (bOpen && frame->video() != nullptr && frame->video()->isPlaying())
         frame->video()->setSoundVolume(m_pUi->m_volWid->volume);
 }
@@ -1188,7 +1194,7 @@ void KTPreview::setVolumeResp(int value)
 
 void KTPreview::setSoundButtonOff()
 {
-    KTPreviewControls::setSprite(m_pUi->m_pBtnVolume, QStringLiteral("preview/sound_off"));
+    KTPreviewLook::setSprite(m_pUi->m_pBtnVolume, "preview/sound_off", 6, -1);
     m_pUi->m_pBtnVolume->setEnabled(false);
     // The wanted-visible mark stays, so the pop-up returns with the next
     // playing current cell.
@@ -1200,11 +1206,11 @@ void KTPreview::doSimpleModeClicked()
 {
     SSToolButton *button = m_pUi->m_peasyMode;
     if (!m_bSimpleMode) {
-        KTPreviewControls::setSprite(button, QStringLiteral("preview/AlarmIcon_off"));
+        KTPreviewLook::setSprite(button, "preview/AlarmIcon_off", 6, -1, QStringLiteral("png"));
         button->setEnabled(false);
         m_bSimpleMode = true;
     } else {
-        KTPreviewControls::setSprite(button, QStringLiteral("preview/AlarmIcon"));
+        KTPreviewLook::setSprite(button, "preview/AlarmIcon", 6, -1, QStringLiteral("png"));
         m_bSimpleMode = false;
     }
     if (m_pVideoScreen != nullptr)
@@ -1455,7 +1461,7 @@ void KTPreview::openOrMaximiseChannel(ktChannelData *ch, bool pageGridOnly)
 void KTPreview::doSyncGroupTreeRequest(QModelIndex index)
 {
     PreviewTree *tree = m_pUi->m_pGroupTree;
-    if (!index.isValid() || m_pTreeProxy == nullptr) {
+    if (!index.isValid() || m_pTreeProxy == nullptr || index.model() != m_pTreeProxy->sourceModel()) {
         tree->clearSelection();
         return;
     }
