@@ -155,6 +155,19 @@ KTPreview::~KTPreview()
     m_pLayoutMenu = nullptr;
     if (ktDevWrap *requests = ktDevWrap::existingInstance())
         requests->unregisterReceiver(this);
+    // The grid goes first, while the page is whole, and tells the page
+    // nothing on its way out; a grid shown full screen on its own is no
+    // child of the page and would stay behind.
+    if (m_pVideoScreen != nullptr) {
+        disconnect(m_pVideoScreen, nullptr, this, nullptr);
+        for (PreviewVideoFrame *frame : m_pVideoScreen->cells()) {
+            disconnect(frame, nullptr, this, nullptr);
+            if (frame->video() != nullptr)
+                disconnect(frame->video(), nullptr, this, nullptr);
+        }
+        delete m_pVideoScreen;
+        m_pVideoScreen = nullptr;
+    }
     delete m_pUi;
     m_pUi = nullptr;
     delete m_pTreeProxy;
@@ -478,10 +491,7 @@ void KTPreview::OnPlayback()
     if (window == nullptr)
         return;
     QMetaObject::invokeMethod(window, "openSubWindow", Q_ARG(int, 1), Q_ARG(bool, true));
-    ktItemData *item = currentTreeItem();
-    if (item == nullptr || item->itemType() != 3)
-        return;
-    auto *group = qobject_cast<ktGroupData *>(item);
+    auto *group = qobject_cast<ktGroupData *>(currentGroupItem());
     if (group == nullptr)
         return;
     QWidget *page = nullptr;
@@ -493,9 +503,9 @@ void KTPreview::OnPlayback()
 
 void KTPreview::refreshChannelNames()
 {
-    ktItemData *item = currentTreeItem();
+    ktItemData *item = currentGroupItem();
     KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
-    if (item == nullptr || item->itemType() != 3 || devices == nullptr)
+    if (item == nullptr || devices == nullptr)
         return;
     if (DeviceIteminfo *device = devices->findDeviceByRecord(qint64(item->id())))
         device->queryChannelNames(1);

@@ -75,6 +75,7 @@ private slots:
     void faceStripButtonFollowsLiveFaceSwitch_data();
     void faceStripButtonFollowsLiveFaceSwitch();
     void saveAndRestoreRoundTrip();
+    void fullScreenGridClosedAndFreedWithThePage();
     void automaticOpeningOnceWhileVisible();
     void layoutMenuOfTheLoginDevice_data();
     void layoutMenuOfTheLoginDevice();
@@ -473,6 +474,24 @@ void tst_KTPreview::saveAndRestoreRoundTrip()
     QCOMPARE(page->layoutIndex(), 4);
     page->saveViewState(saved);
     QCOMPARE(saved.screenIndex, 4);
+}
+
+void tst_KTPreview::fullScreenGridClosedAndFreedWithThePage()
+{
+    auto page = makePage(0);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QPointer<KTVideoScreen> grid = page->videoScreen();
+    // Inside the page the grid stays as it is.
+    page->closeDetachedGrid();
+    QVERIFY(grid->isVisible());
+    page->ui()->m_pBtnFullScreen->click();
+    QVERIFY(grid->isFullScreen());
+    QCOMPARE(grid->parentWidget(), nullptr);
+    page->closeDetachedGrid();
+    QVERIFY(!grid->isVisible());
+    page.reset();
+    QVERIFY(grid.isNull());
 }
 
 void tst_KTPreview::automaticOpeningOnceWhileVisible()
