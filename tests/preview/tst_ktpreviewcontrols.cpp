@@ -162,6 +162,8 @@ private slots:
     void treeDoubleClickOpensOrMaximises();
     void channelListClickAndDoubleClick();
     void soundButtonAndPopUp();
+    void soundFollowsTheCurrentCell();
+    void simpleModeHidesAlarmIcons();
     void gridAsksTheLeftPanelToFollow();
 
 private:
@@ -938,6 +940,50 @@ void tst_KTPreviewControls::soundButtonAndPopUp()
     QVERIFY(!volume->isHidden());
     QVERIFY(page->ui()->m_pBtnVolume->isEnabled());
     m_recorder->m_ParamWrap->m_LoginRsp.remove(QStringLiteral("UserSetRight"));
+}
+
+void tst_KTPreviewControls::soundFollowsTheCurrentCell()
+{
+    auto page = makePage(0);
+    KTVideoScreen *grid = page->videoScreen();
+    KtVolumeWidget *volume = page->ui()->m_volWid;
+    PreviewVideoFrame *first = playIn(page.get(), 0, channel(100));
+    PreviewVideoFrame *second = playIn(page.get(), 1, channel(101));
+    grid->setSelectedVideo(first);
+
+    volume->openOrCloseSound();
+    QVERIFY(first->video()->isSoundOn());
+    QCOMPARE(page->ui()->m_pBtnVolume->stateImage(),
+             skinImagePath(QStringLiteral("preview/sound"), true, QStringLiteral("svg")));
+
+    // The switch stays on and the next current cell plays its sound.
+    grid->setSelectedVideo(second);
+    QVERIFY(second->video()->isSoundOn());
+    QVERIFY(!first->video()->isSoundOn());
+
+    volume->openOrCloseSound();
+    QVERIFY(!second->video()->isSoundOn());
+    QCOMPARE(page->ui()->m_pBtnVolume->stateImage(),
+             skinImagePath(QStringLiteral("preview/sound_off"), true, QStringLiteral("svg")));
+}
+
+void tst_KTPreviewControls::simpleModeHidesAlarmIcons()
+{
+    auto page = makePage(0, QStringLiteral("BRAND_020"));
+    page->videoScreen()->setAlarmIconStepInterval(0);
+    playIn(page.get(), 0, channel(100));
+    SSToolButton *button = page->ui()->m_peasyMode;
+    QVERIFY(!button->isHidden());
+
+    button->click();
+    QVERIFY(page->isSimpleMode());
+    QCOMPARE(button->stateImage(), skinImagePath(QStringLiteral("preview/AlarmIcon_off")));
+    // Enabled again once the grid has removed every cell's pictures.
+    QTRY_VERIFY(button->isEnabled());
+
+    button->click();
+    QVERIFY(!page->isSimpleMode());
+    QCOMPARE(button->stateImage(), skinImagePath(QStringLiteral("preview/AlarmIcon")));
 }
 
 void tst_KTPreviewControls::gridAsksTheLeftPanelToFollow()
