@@ -160,6 +160,7 @@ private slots:
     void clearedChannelDropsTheLink();
     void treeClickSelectsTheChannelsCell();
     void treeDoubleClickOpensOrMaximises();
+    void channelInAFloatingGrid();
     void channelListClickAndDoubleClick();
     void soundButtonAndPopUp();
     void soundFollowsTheCurrentCell();
@@ -880,6 +881,34 @@ void tst_KTPreviewControls::treeDoubleClickOpensOrMaximises()
     // A group opens nothing.
     page->OnTreeItemDbClick(treeIndex(page.get(), m_tree->findGroup(cameraGroup)));
     QVERIFY(PreviewCellRegistry::previewCellsOfChannel(channel(200)).isEmpty());
+}
+
+void tst_KTPreviewControls::channelInAFloatingGrid()
+{
+    auto page = makePage(0);
+    KTVideoScreen *grid = page->videoScreen();
+    KTVideoScreen floating;
+    floating.setScreenLayout(KTVideoScreenLayoutManager::instance()->layoutAt(1));
+    floating.resize(400, 300);
+    floating.show();
+    PreviewVideoFrame *away = floating.cells().first();
+    away->setChannel(channel(101), true);
+    QVERIFY(away->video()->isPlaying());
+    grid->setSelectedVideo(grid->cells().first());
+
+    // A click selects the floating cell and clears the page's selection.
+    page->syncCurrentVideo(treeIndex(page.get(), channel(101)));
+    QVERIFY(grid->selectedVideo() == nullptr);
+    QCOMPARE(floating.selectedVideo(), away);
+
+    // A double click opens the channel in the page's grid as well.
+    page->OnTreeItemDbClick(treeIndex(page.get(), channel(101)));
+    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(channel(101)).size(), 2);
+    QVERIFY(!floating.isMaximised());
+    QVERIFY(away->video()->isPlaying());
+    QCOMPARE(page->currentChannel(), channel(101));
+    page->doStopAllClicked();
+    away->setChannel(nullptr, false);
 }
 
 void tst_KTPreviewControls::channelListClickAndDoubleClick()
