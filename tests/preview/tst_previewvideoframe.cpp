@@ -67,6 +67,8 @@ private slots:
     void stopCellPreview_data();
     void stopCellPreview();
     void nullChannelStopsAndUnbinds();
+    void stoppingEndsTheGridsRestore_data();
+    void stoppingEndsTheGridsRestore();
     void opensByPreviewStatus_data();
     void opensByPreviewStatus();
     void rebindingPlayingChannelOnlyMarksItPlaying();
@@ -272,6 +274,35 @@ void tst_PreviewVideoFrame::nullChannelStopsAndUnbinds()
     QCOMPARE(frame->channel(), nullptr);
     QCOMPARE(frame->video()->channel(), nullptr);
     QCOMPARE(m_device->closed.size(), 1);
+}
+
+void tst_PreviewVideoFrame::stoppingEndsTheGridsRestore_data()
+{
+    QTest::addColumn<bool>("bound");
+    QTest::addColumn<bool>("byNullChannel");
+    QTest::newRow("stop of a playing cell") << true << false;
+    QTest::newRow("stop of an empty cell") << false << false;
+    QTest::newRow("null channel on a playing cell") << true << true;
+}
+
+void tst_PreviewVideoFrame::stoppingEndsTheGridsRestore()
+{
+    QFETCH(bool, bound);
+    QFETCH(bool, byNullChannel);
+    std::unique_ptr<PreviewVideoFrame> frame(newFrame(m_gridA.get()));
+    // The grid records itself as the owner of its cells' videos.
+    frame->video()->setGrid(m_gridA.get());
+    if (bound)
+        frame->setChannel(m_channels.at(0), true);
+    m_gridA->restoreTimer()->start(60000);
+
+    if (byNullChannel)
+        frame->setChannel(nullptr, true);
+    else
+        frame->stopCellPreview(true);
+
+    // The user replaced what the restore would put back: it ends.
+    QVERIFY(!m_gridA->restoreTimer()->isActive());
 }
 
 void tst_PreviewVideoFrame::opensByPreviewStatus_data()
