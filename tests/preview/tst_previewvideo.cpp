@@ -6,6 +6,7 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "preview/previewcellregistry.h"
 #include "preview/previewvideo/previewvideo.h"
@@ -84,6 +85,9 @@ private slots:
     void hddLevelOnlyOnChannelZero();
     void sound();
     void distributorReachesCells();
+    void statusAfterClose_data();
+    void statusAfterClose();
+    void surfacePainting();
 
 private:
     ktChannelData *addChannel(int number);
@@ -113,6 +117,10 @@ void tst_PreviewVideo::initTestCase()
     Model_ServiceLocator::createCoreObjects(m_locator.get());
     QVERIFY(Model_MsgHelper::instance() != nullptr);
     ktChannelData::setDeviceLookup(&tstpreviewvideo::findSession);
+    // The overlay pictures the cells upload.
+    createMapIconsAndImages();
+    QCOMPARE(getChannelStatusImages().size(), 12);
+    QCOMPARE(getMotionIoImages().size(), 9);
 }
 
 void tst_PreviewVideo::init()
@@ -790,6 +798,68 @@ void tst_PreviewVideo::distributorReachesCells()
     deviceLoginMode = 0;
     QVERIFY(cells.at(1)->activeAlarms().isEmpty());
     m_session->m_ChnList.clear();
+}
+
+void tst_PreviewVideo::statusAfterClose_data()
+{
+    QTest::addColumn<int>("connectStatus");
+    QTest::addColumn<bool>("loginFailed");
+    QTest::addColumn<bool>("pause");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("online, paused") << 2 << false << true << 1;
+    QTest::newRow("online, stopped") << 2 << false << false << 1;
+    QTest::newRow("connecting") << 3 << false << true << 1;
+    QTest::newRow("asleep") << 6 << false << false << 6;
+    QTest::newRow("offline, paused: offline while playing") << 255 << false << true << 3;
+    QTest::newRow("offline, stopped") << 255 << false << false << 0;
+    QTest::newRow("login failed, paused") << 2 << true << true << 3;
+    QTest::newRow("login failed, stopped") << 2 << true << false << 0;
+}
+
+void tst_PreviewVideo::statusAfterClose()
+{
+    QFETCH(int, connectStatus);
+    QFETCH(bool, loginFailed);
+    QFETCH(bool, pause);
+    QFETCH(int, status);
+
+    ktChannelData *channel = addChannel(0);
+    PreviewVideo *cell = newCell();
+    cell->attachChannel(channel);
+    cell->startStream();
+    QCOMPARE(channel->m_previewStatus, 2);
+    m_session->m_ParamWrap->m_ChannelList.first()->connectStatus = quint8(connectStatus);
+    if (loginFailed)
+        m_session->m_LoginStatus = 2;
+    cell->endPreview(pause);
+    QCOMPARE(channel->m_previewStatus, status);
+    QCOMPARE(cell->channel(), pause ? channel : nullptr);
+    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(channel).size(), pause ? 1 : 0);
+    QVERIFY(!cell->surface()->isNativePaint());
+}
+
+void tst_PreviewVideo::surfacePainting()
+{
+    VideoScreen surface;
+    surface.resize(40, 30);
+    QCOMPARE(surface.grab().toImage().pixelColor(20, 15), QColor(18, 27, 35));
+    QPixmap logo(8, 8);
+    logo.fill(Qt::white);
+    surface.setLogo(logo);
+    QVERIFY(surface.hasLogo());
+    QCOMPARE(surface.grab().toImage().pixelColor(20, 15), QColor(Qt::white));
+
+    // Opening hides the logo and leaves the picture to the player.
+    surface.prepareForStream();
+    QVERIFY(surface.isLogoHidden());
+    QVERIFY(surface.isNativePaint());
+    surface.setNativePaint();
+    QVERIFY(surface.testAttribute(Qt::WA_NoSystemBackground));
+    surface.clearSurface();
+    QVERIFY(!surface.isNativePaint());
+    QVERIFY(!surface.isLogoHidden());
+    QCOMPARE(surface.grab().toImage().pixelColor(20, 15), QColor(Qt::white));
 }
 
 QTEST_MAIN(tst_PreviewVideo)
