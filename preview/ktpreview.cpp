@@ -16,6 +16,8 @@
 #include "preview/ktcruiseplans.h"
 #include "preview/ktpreviewui.h"
 #include "preview/ktvideoscreen.h"
+#include "preview/ktvideoscreenlayout.h"
+#include "preview/ktvideoscreenlayoutmanager.h"
 #include "preview/ktvideoscreenlayoutmanager.h"
 #include "preview/ktvideoscreenlayoutmenu.h"
 #include "preview/kttreeitem.h"
@@ -153,6 +155,19 @@ KTPreview::~KTPreview()
     m_pLayoutMenu = nullptr;
     if (ktDevWrap *requests = ktDevWrap::existingInstance())
         requests->unregisterReceiver(this);
+    // The grid goes first, while the page is whole, and tells the page
+    // nothing on its way out; a grid shown full screen on its own is no
+    // child of the page and would stay behind.
+    if (m_pVideoScreen != nullptr) {
+        disconnect(m_pVideoScreen, nullptr, this, nullptr);
+        for (PreviewVideoFrame *frame : m_pVideoScreen->cells()) {
+            disconnect(frame, nullptr, this, nullptr);
+            if (frame->video() != nullptr)
+                disconnect(frame->video(), nullptr, this, nullptr);
+        }
+        delete m_pVideoScreen;
+        m_pVideoScreen = nullptr;
+    }
     delete m_pUi;
     m_pUi = nullptr;
     delete m_pTreeProxy;
@@ -476,10 +491,7 @@ void KTPreview::OnPlayback()
     if (window == nullptr)
         return;
     QMetaObject::invokeMethod(window, "openSubWindow", Q_ARG(int, 1), Q_ARG(bool, true));
-    ktItemData *item = currentTreeItem();
-    if (item == nullptr || item->itemType() != 3)
-        return;
-    auto *group = qobject_cast<ktGroupData *>(item);
+    auto *group = qobject_cast<ktGroupData *>(currentGroupItem());
     if (group == nullptr)
         return;
     QWidget *page = nullptr;
@@ -491,9 +503,9 @@ void KTPreview::OnPlayback()
 
 void KTPreview::refreshChannelNames()
 {
-    ktItemData *item = currentTreeItem();
+    ktItemData *item = currentGroupItem();
     KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
-    if (item == nullptr || item->itemType() != 3 || devices == nullptr)
+    if (item == nullptr || devices == nullptr)
         return;
     if (DeviceIteminfo *device = devices->findDeviceByRecord(qint64(item->id())))
         device->queryChannelNames(1);
@@ -671,6 +683,7 @@ void KTPreview::devUSBControl() {}
 #include <QAction>
 #include <QFrame>
 #include <QJsonObject>
+#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -689,13 +702,6 @@ void showNotice(int textId)
         helper->showMessage(LanguageTable::text(textId));
 }
 
-// A bottom-bar button's state pictures: 48-pixel slices along the width.
-void setSprite(SSToolButton *button, const QString &name, const QString &format = QStringLiteral("png"))
-{
-    if (button != nullptr)
-        button->setStateImage(skinImagePath(name, true, format), 3, 48, 6, 0);
-}
-
 DeviceIteminfo *loginDevice()
 {
     return deviceLoginMode != 0 ? Model_ServiceLocator::getLoginDevice() : nullptr;
@@ -709,6 +715,17 @@ KTDevParamWrap *paramWrapOf(DeviceIteminfo *device)
 bool inRelayMode(const DeviceIteminfo *device)
 {
     return device != nullptr && device->m_bRelayMode != 0;
+}
+
+// The window count of a layout index: the page's list for the presets, the
+// layout itself for the custom layouts past its end; 0 for no layout.
+int windowCountOf(const QVector<int> &windowCounts, int index)
+{
+    if (index >= 0 && index < windowCounts.size())
+        return windowCounts.at(index);
+    KTVideoScreenLayoutManager *layouts = KTVideoScreenLayoutManager::instance();
+    KTVideoScreenLayout *layout = layouts != nullptr ? layouts->layoutAt(index) : nullptr;
+    return layout != nullptr ? layout->windowCount() : 0;
 }
 
 } // namespace KTPreviewControls
@@ -832,12 +849,13 @@ void KTPreview::connectCurrentCellControls()
 void KTPreview::applyLayoutStreamRules(int index)
 {
     DeviceIteminfo *device = KTPreviewControls::loginDevice();
-    if (device == nullptr || index < 0 || index >= m_windowCounts.size())
+    const int windows = KTPreviewControls::windowCountOf(m_windowCounts, index);
+    if (device == nullptr || windows <= 0)
         return;
     const QString product = loginProductName();
     QToolButton *mainButton = m_pUi->m_pBtnMainStream;
     if (device->m_bHasPreviewNum) {
-        if (device->m_PreviewNum < m_windowCounts.at(index))
+        if (device->m_PreviewNum < windows)
             mainButton->setEnabled(false);
         else if (!(isBrand001() && KTPreviewControls::inRelayMode(device)))
             mainButton->setEnabled(true);
@@ -897,7 +915,7 @@ void KTPreview::UpdateStreamBtnStatusRsp(bool bLayoutOne)
         mainButton->setChecked(true);
         return;
     }
-    const int windows = m_windowCounts.value(m_nLayoutIndex, 1);
+    const int windows = KTPreviewControls::windowCountOf(m_windowCounts, m_nLayoutIndex);
     if (device->m_bHasPreviewNum && device->m_PreviewNum < windows) {
         if (!(isBrand001() && productA))
             mainButton->setEnabled(false);
@@ -1093,7 +1111,7 @@ void KTPreview::endTour()
         m_pUi->m_pComSwitch->setEnabled(true);
     if (m_pTourTimer != nullptr)
         m_pTourTimer->stop();
-    KTPreviewControls::setSprite(m_pUi->m_pBtnAutoSwitchScreen, QStringLiteral("preview/auto-switch-screen"));
+    KTPreviewLook::setSprite(m_pUi->m_pBtnAutoSwitchScreen, "preview/auto-switch-screen", 6, -1);
 }
 
 void KTPreview::doStopAllPreviewClicked()
@@ -1163,10 +1181,9 @@ void KTPreview::setSoundResp(bool bOpen)
     if (frame == nullptr || frame->channel() == nullptr)
         return;
     frame->setSoundOn(bOpen);
-    KTPreviewControls::setSprite(m_pUi->m_pBtnVolume,
-                                 bOpen ? QStringLiteral("preview/sound") : QStringLiteral("preview/sound_off"));
+    KTPreviewLook::setSprite(m_pUi->m_pBtnVolume, bOpen ? "preview/sound" : "preview/sound_off", 6, -1);
     if (bOpen && frame->video() != nullptr && frame->video()->isPlaying())
-        frame->video()->setSoundVolume(m_pUi->m_volWid->volume);
+        frame->video()->setSoundVolume(m_pUi->m_volWid->slider()->value());
 }
 
 void KTPreview::setVolumeResp(int value)
@@ -1178,7 +1195,7 @@ void KTPreview::setVolumeResp(int value)
 
 void KTPreview::setSoundButtonOff()
 {
-    KTPreviewControls::setSprite(m_pUi->m_pBtnVolume, QStringLiteral("preview/sound_off"));
+    KTPreviewLook::setSprite(m_pUi->m_pBtnVolume, "preview/sound_off", 6, -1);
     m_pUi->m_pBtnVolume->setEnabled(false);
     // The wanted-visible mark stays, so the pop-up returns with the next
     // playing current cell.
@@ -1190,11 +1207,11 @@ void KTPreview::doSimpleModeClicked()
 {
     SSToolButton *button = m_pUi->m_peasyMode;
     if (!m_bSimpleMode) {
-        KTPreviewControls::setSprite(button, QStringLiteral("preview/AlarmIcon_off"));
+        KTPreviewLook::setSprite(button, "preview/AlarmIcon_off", 6, -1, QStringLiteral("png"));
         button->setEnabled(false);
         m_bSimpleMode = true;
     } else {
-        KTPreviewControls::setSprite(button, QStringLiteral("preview/AlarmIcon"));
+        KTPreviewLook::setSprite(button, "preview/AlarmIcon", 6, -1, QStringLiteral("png"));
         m_bSimpleMode = false;
     }
     if (m_pVideoScreen != nullptr)
@@ -1234,7 +1251,7 @@ void KTPreview::doCurVideoStatusChanged(PreviewVideoFrame *frame)
     PreviewVideo *video = frame->video();
     if (volume->soundOn && video != nullptr && video->isPlaying()) {
         video->openSound();
-        video->setSoundVolume(volume->volume);
+        video->setSoundVolume(volume->slider()->value());
     }
 
     if (deviceLoginMode != 0) {
@@ -1445,7 +1462,7 @@ void KTPreview::openOrMaximiseChannel(ktChannelData *ch, bool pageGridOnly)
 void KTPreview::doSyncGroupTreeRequest(QModelIndex index)
 {
     PreviewTree *tree = m_pUi->m_pGroupTree;
-    if (!index.isValid() || m_pTreeProxy == nullptr) {
+    if (!index.isValid() || m_pTreeProxy == nullptr || index.model() != m_pTreeProxy->sourceModel()) {
         tree->clearSelection();
         return;
     }

@@ -39,7 +39,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
-namespace {
+namespace KTVideoScreenGrid {
 
 const char kSelectedBorder[] = ".PreviewVideoFrame { border:1px solid #ffd237; }";
 const char kDeselectedBorder[] = ".PreviewVideoFrame { border: 1px solid rgb(245, 247, 248); }";
@@ -62,7 +62,7 @@ KTDevParamWrap *paramWrapOf(ktChannelData *channel)
     return device != nullptr ? device->m_ParamWrap : nullptr;
 }
 
-} // namespace
+} // namespace KTVideoScreenGrid
 
 KTVideoScreen::KTVideoScreen(QWidget *parent)
     : QWidget(parent)
@@ -88,6 +88,8 @@ KTVideoScreen::KTVideoScreen(QWidget *parent)
 
     m_pControlBarManager = new VideoControlBarManager(this);
     m_pControlBarManager->setVideoScreen(this);
+    connect(m_pControlBarManager, &VideoControlBarManager::setVideoSelRequest, this,
+            &KTVideoScreen::setSelectedVideo);
 
     m_pRestoreTimer = new QTimer(this);
     connect(m_pRestoreTimer, &QTimer::timeout, this, &KTVideoScreen::doRestorePreview);
@@ -203,6 +205,13 @@ void KTVideoScreen::setScreenLayout(KTVideoScreenLayout *layout)
 
 int KTVideoScreen::layoutWindows(int first)
 {
+    // A first cell read back from saved settings may lie anywhere: a page
+    // starts at an existing cell, or right after the last one.
+    const int bounded = qBound(0, first, int(m_cells.size()));
+    if (bounded != first) {
+        first = bounded;
+        m_nFirstCell = bounded;
+    }
     for (PreviewVideoFrame *cell : qAsConst(m_cells))
         cell->hide();
 
@@ -424,20 +433,20 @@ void KTVideoScreen::setSelectedVideo(PreviewVideoFrame *vf)
     }
     if (vf != nullptr) {
         if (m_pSelectedVideo != nullptr) {
-            m_pSelectedVideo->setStyleSheet(QLatin1String(kDeselectedBorder));
+            m_pSelectedVideo->setStyleSheet(QLatin1String(KTVideoScreenGrid::kDeselectedBorder));
             m_pSelectedVideo->setSoundOn(false);
         }
         m_pSelectedVideo = vf;
         syncGroupTree();
         emit curVideoStatusChanged(vf);
         updatePageInfo();
-        vf->setStyleSheet(QLatin1String(kSelectedBorder));
+        vf->setStyleSheet(QLatin1String(KTVideoScreenGrid::kSelectedBorder));
         if (m_pSelectedVideo == vf && !isCellOnPage(vf))
             showPage(pageOf(vf));
         return;
     }
     if (m_pSelectedVideo != nullptr) {
-        m_pSelectedVideo->setStyleSheet(QLatin1String(kClearedBorder));
+        m_pSelectedVideo->setStyleSheet(QLatin1String(KTVideoScreenGrid::kClearedBorder));
         m_pSelectedVideo->setSoundOn(false);
     }
     m_pSelectedVideo = nullptr;
@@ -630,10 +639,11 @@ bool KTVideoScreen::prepareContextMenu(const QPoint &pos)
         m_pActRecord->setEnabled(false);
     }
 
-    KTDevParamWrap *wrap = paramWrapOf(channel);
+    KTDevParamWrap *wrap = KTVideoScreenGrid::paramWrapOf(channel);
     const int channelNo = int(channel->channelNo());
-    m_pActTalk->setVisible(wrap != nullptr && wrap->supportTalk(channelNo) && !isBrand001()
-                           && !wrap->isLowTypeSeries() && wrap->supportSound());
+    m_pActTalk->setVisible(wrap != nullptr && wrap->supportTalk(channelNo)
+                           && !KTVideoScreenGrid::isBrand001() && !wrap->isLowTypeSeries()
+                           && wrap->supportSound());
     m_pActTalk->setEnabled(true);
     if (found->isTalking()) {
         m_pActTalk->setText(LanguageTable::text(273));
@@ -734,8 +744,8 @@ void KTVideoScreen::settleFacePanel()
 
 void KTVideoScreen::placeFacePanel()
 {
-    m_pFacePanel->move(width() - kFacePanelWidth, 1);
-    m_pFacePanel->setFixedSize(kFacePanelWidth, qMax(0, height() - 2));
+    m_pFacePanel->move(width() - KTVideoScreenGrid::kFacePanelWidth, 1);
+    m_pFacePanel->setFixedSize(KTVideoScreenGrid::kFacePanelWidth, qMax(0, height() - 2));
     m_pFacePanel->raise();
     m_pFacePanel->activateWindow();
 }
@@ -854,8 +864,10 @@ void KTVideoScreen::mouseMoveEvent(QMouseEvent *event)
         const QPoint topLeft = mapToGlobal(QPoint(0, 0));
         const int right = topLeft.x() + width();
         const QPoint cursor = event->globalPos();
-        if (cursor.x() >= right - kFaceStripWidth && cursor.x() <= right && cursor.y() >= topLeft.y()
-            && cursor.y() <= topLeft.y() + height()) {
+        const bool inStrip = cursor.x() >= right - KTVideoScreenGrid::kFaceStripWidth
+                             && cursor.x() <= right && cursor.y() >= topLeft.y()
+                             && cursor.y() <= topLeft.y() + height();
+        if (inStrip) {
             placeFacePanel();
             m_pFacePanel->show();
         }

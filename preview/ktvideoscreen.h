@@ -201,7 +201,7 @@ private:
     void dropTreeChannel(ktChannelData *channel, const QPoint &gridPos);
 
     QVector<PreviewVideoFrame *> m_cells;
-    QStackedWidget *m_pHomeStack = nullptr;
+    QPointer<QStackedWidget> m_pHomeStack;
     PreviewVideoFrame *m_pSelectedVideo = nullptr;
     KTVideoScreenLayout *m_pChosenLayout = nullptr;
     KTVideoScreenLayout *m_pDisplayedLayout = nullptr;

@@ -61,6 +61,11 @@ PreviewDevList::~PreviewDevList()
     DragPayload::unregisterSource(this);
 }
 
+DeviceIteminfo *PreviewDevList::loginDevice() const
+{
+    return m_loginDevice;
+}
+
 void PreviewDevList::forgetChannels()
 {
     for (const QPointer<ktChannelData> &channel : qAsConst(m_channels)) {
@@ -230,10 +235,25 @@ void PreviewDevList::mouseMoveEvent(QMouseEvent *event)
 {
     if (deviceLoginMode != 1)
         return;
+    // The view's own handling may already have run a drag (through startDrag).
+    const int dragsBefore = m_dragCount;
     QListWidget::mouseMoveEvent(event);
-    if (!(event->buttons() & Qt::LeftButton)
+    if (m_dragCount != dragsBefore || !(event->buttons() & Qt::LeftButton)
         || (event->pos() - m_pressPosition).manhattanLength() < QApplication::startDragDistance())
         return;
+    runDrag();
+}
+
+void PreviewDevList::startDrag(Qt::DropActions supportedActions)
+{
+    Q_UNUSED(supportedActions)
+    // Only the "grouptree-drag" payload leaves this list.
+    runDrag();
+}
+
+void PreviewDevList::runDrag()
+{
+    ++m_dragCount;
     QMimeData *mime = dragDataAt(m_pressPosition);
     if (mime == nullptr)
         return;

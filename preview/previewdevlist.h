@@ -41,7 +41,7 @@ public:
     // The row of channel number chNo, or null.
     QListWidgetItem *itemOfChannel(int chNo) const;
     // The login device of device-login mode; null in account login.
-    DeviceIteminfo *loginDevice() const { return m_loginDevice; }
+    DeviceIteminfo *loginDevice() const;
 
     // Stream menu entries, for the page to connect.
     QAction *mainStreamAction() const { return m_mainStream; }
@@ -62,10 +62,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     void forgetChannels();
     void followChannel(int chNo, ktChannelData *channel);
+    // Runs the drag of the row under the last press, if it starts one.
+    void runDrag();
 
     QPoint m_pressPosition;
     QListWidgetItem *m_pressedItem = nullptr;
@@ -75,4 +78,5 @@ private:
     QAction *m_subStream = nullptr;
     QAction *m_mobileStream = nullptr;
     QHash<int, QPointer<ktChannelData>> m_channels;
+    int m_dragCount = 0;
 };

@@ -115,6 +115,16 @@ PreviewTree::~PreviewTree()
     DragPayload::unregisterSource(this);
 }
 
+DeviceIteminfo *PreviewTree::menuDevice() const
+{
+    return m_menuDevice;
+}
+
+QSortFilterProxyModel *PreviewTree::proxyModel() const
+{
+    return m_proxy;
+}
+
 void PreviewTree::setProxyModel(QSortFilterProxyModel *proxy)
 {
     m_proxy = proxy;
@@ -289,10 +299,25 @@ QMimeData *PreviewTree::dragDataAt(const QPoint &position, int *itemType) const
 
 void PreviewTree::mouseMoveEvent(QMouseEvent *event)
 {
+    // The view's own handling may already have run a drag (through startDrag).
+    const int dragsBefore = m_dragCount;
     QTreeView::mouseMoveEvent(event);
-    if (!(event->buttons() & Qt::LeftButton)
+    if (m_dragCount != dragsBefore || !(event->buttons() & Qt::LeftButton)
         || (event->pos() - m_pressPosition).manhattanLength() < QApplication::startDragDistance())
         return;
+    runDrag();
+}
+
+void PreviewTree::startDrag(Qt::DropActions supportedActions)
+{
+    Q_UNUSED(supportedActions)
+    // Only the "grouptree-drag" payload leaves this tree.
+    runDrag();
+}
+
+void PreviewTree::runDrag()
+{
+    ++m_dragCount;
     int type = 0;
     QMimeData *mime = dragDataAt(m_pressPosition, &type);
     if (mime == nullptr)

@@ -26,12 +26,12 @@ public:
     ~PreviewTree() override;
 
     void setProxyModel(QSortFilterProxyModel *proxy);
-    QSortFilterProxyModel *proxyModel() const { return m_proxy; }
+    QSortFilterProxyModel *proxyModel() const;
 
     // Last USB mobile-device state reported for the device of the last group menu.
     bool mobileDevEnabled() const { return m_mobileDevEnabled; }
     // The device of the last group menu, while it lives.
-    DeviceIteminfo *menuDevice() const { return m_menuDevice; }
+    DeviceIteminfo *menuDevice() const;
 
     // Group menu entries, for the page to connect.
     QAction *mainStreamAllAction() const { return m_mainStreamAll; }
@@ -74,6 +74,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private slots:
     void usbStateReported(bool enabled);
@@ -82,6 +83,8 @@ private:
     QModelIndex treeIndexAt(const QPoint &position) const;
     QModelIndex toTreeIndex(const QModelIndex &index) const;
     void clearDropLine();
+    // Runs the drag of the row under the last press, if it starts one.
+    void runDrag();
 
     QPoint m_pressPosition;
     QMenu *m_groupMenu = nullptr;
@@ -103,5 +106,6 @@ private:
     bool m_mobileDevEnabled = false;
     bool m_pressed = false;
     bool m_dropAllowed = false;
+    int m_dragCount = 0;
     QPointer<DeviceIteminfo> m_menuDevice;
 };

@@ -140,9 +140,12 @@ void tst_SwitchUserLive::switchWithLiveCells()
     PreviewVideoFrame first(nullptr);
     PreviewVideoFrame second(nullptr);
     PreviewVideoFrame other(nullptr);
-    PreviewCellRegistry::registerPreviewCell(live, first.video());
-    PreviewCellRegistry::registerPreviewCell(live, second.video());
-    PreviewCellRegistry::registerPreviewCell(idle, other.video());
+    PreviewVideo firstVideo(&first);
+    PreviewVideo secondVideo(&second);
+    PreviewVideo otherVideo(&other);
+    PreviewCellRegistry::registerPreviewCell(live, &firstVideo);
+    PreviewCellRegistry::registerPreviewCell(live, &secondVideo);
+    PreviewCellRegistry::registerPreviewCell(idle, &otherVideo);
     QSignalSpy firstStopped(&first, &PreviewVideoFrame::previewStoped);
     QSignalSpy secondStopped(&second, &PreviewVideoFrame::previewStoped);
     QSignalSpy otherStopped(&other, &PreviewVideoFrame::previewStoped);
@@ -165,9 +168,9 @@ void tst_SwitchUserLive::switchWithLiveCells()
     QCOMPARE(secondStopped.count(), stopped ? 1 : 0);
     QCOMPARE(otherStopped.count(), 0);
 
-    PreviewCellRegistry::unregisterPreviewCell(live, first.video());
-    PreviewCellRegistry::unregisterPreviewCell(live, second.video());
-    PreviewCellRegistry::unregisterPreviewCell(idle, other.video());
+    PreviewCellRegistry::unregisterPreviewCell(live, &firstVideo);
+    PreviewCellRegistry::unregisterPreviewCell(live, &secondVideo);
+    PreviewCellRegistry::unregisterPreviewCell(idle, &otherVideo);
     // The next row starts with nothing playing.
     live->m_previewStatus = 0;
     idle->m_previewStatus = 0;

@@ -260,6 +260,20 @@ private slots:
         QCOMPARE(window.titleBar()->count(), 2);
     }
 
+    // The live tree's playback entry opens remote playback in the main window.
+    void livePagePlaybackOpensRemotePlayback()
+    {
+        MainWindow window;
+        Model_ServiceLocator::setMainWindow(&window);
+        QCOMPARE(Model_ServiceLocator::getMainWindow(), &window);
+        window.openSubWindow(0, false);
+        auto *preview = qobject_cast<KTPreview *>(window.findPage(QStringLiteral("Mainview")));
+        QVERIFY(preview);
+        QVERIFY(!window.findPage(QStringLiteral("Remote_PlayBack")));
+        preview->OnPlayback();
+        QVERIFY(window.findPage(QStringLiteral("Remote_PlayBack")));
+    }
+
     void homeTileOpensItsPage()
     {
         MainWindow window;

@@ -12,7 +12,11 @@
 #include "storage/localconfig.h"
 #include "widgets/dragpayload.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QMimeData>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -43,6 +47,7 @@ private slots:
     void treeDragIsAccepted_data();
     void treeDragIsAccepted();
     void treeDragOfTheCustomRootStartsNothing();
+    void mouseDragOfTheTreeRunsOnePayloadDrag();
     void listDragCarriesTheRowNumber();
     void listStartsNoDragInAccountLogin();
 
@@ -330,6 +335,62 @@ void tst_GroupTreeDrag::treeDragOfTheCustomRootStartsNothing()
     QVERIFY(shown.isValid());
     QCOMPARE(view.dragDataAt(view.visualRect(shown).center()), nullptr);
     QCOMPARE(view.dragDataAt(QPoint(5, 395)), nullptr);
+}
+
+void tst_GroupTreeDrag::mouseDragOfTheTreeRunsOnePayloadDrag()
+{
+    ktTreeModelProxy proxy(1);
+    proxy.setSourceModel(tree());
+    proxy.setFilterType(ktTreeModelProxy::REXTYPE_PREVIEW);
+    proxy.refilter();
+    PreviewTree view;
+    view.setModel(&proxy);
+    view.setProxyModel(&proxy);
+    // As the live page sets it up: the view's own drag support is on.
+    view.setDragEnabled(true);
+    view.setAcceptDrops(true);
+    view.resize(300, 400);
+    view.expandAll();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    ktChannelData *hall = tree()->findChannel(LiveTreeFixture::HallChannel);
+    const QModelIndex shown = proxy.mapFromSource(tree()->indexForItem(hall));
+    QVERIFY(shown.isValid());
+    const QPoint start = view.visualRect(shown).center();
+
+    // Every drag that runs is read and cancelled at once.
+    QList<QMimeData *> payloads;
+    QList<ktItemData *> nodes;
+    QTimer canceller;
+    canceller.setInterval(0);
+    connect(&canceller, &QTimer::timeout, this, [&] {
+        QDrag *drag = view.findChild<QDrag *>(QString(), Qt::FindDirectChildrenOnly);
+        if (drag != nullptr && !payloads.contains(drag->mimeData())) {
+            payloads << drag->mimeData();
+            nodes << GroupTreeDrag::treeNode(&view, drag->mimeData());
+        }
+        QDrag::cancel();
+    });
+    canceller.start();
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    for (int step = 1; step <= 4; ++step) {
+        QMouseEvent move(QEvent::MouseMove, start + QPoint(step * 2 * QApplication::startDragDistance(), 0),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &move);
+    }
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    canceller.stop();
+    // Where the platform runs no drag loop, the drag is over when exec returns.
+    if (QDrag *drag = view.findChild<QDrag *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!payloads.contains(drag->mimeData())) {
+            payloads << drag->mimeData();
+            nodes << GroupTreeDrag::treeNode(&view, drag->mimeData());
+        }
+    }
+    QCOMPARE(view.findChildren<QDrag *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    QVERIFY(!payloads.isEmpty());
+    for (ktItemData *node : qAsConst(nodes))
+        QCOMPARE(node, static_cast<ktItemData *>(hall));
 }
 
 void tst_GroupTreeDrag::listDragCarriesTheRowNumber()

@@ -81,6 +81,8 @@ private slots:
     void pagingWrapsAroundOccupiedCells_data();
     void pagingWrapsAroundOccupiedCells();
     void statusBeforeCurrentPageMovesBack();
+    void savedFirstCellOutsideTheCells_data();
+    void savedFirstCellOutsideTheCells();
     void selectionFollowsClicks();
     void doubleClickMaximisesAndRestores();
     void maximiseRefusals_data();
@@ -272,6 +274,29 @@ void tst_KTVideoScreen::statusBeforeCurrentPageMovesBack()
     grid.showPage(999);
     QCOMPARE(grid.firstCell(), 4);
     QCOMPARE(grid.cells().size(), cellCount);
+}
+
+void tst_KTVideoScreen::savedFirstCellOutsideTheCells_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("expectedFirst");
+    QTest::newRow("negative") << -4 << 0;
+    QTest::newRow("far beyond the cells") << 100000 << 4;
+}
+
+void tst_KTVideoScreen::savedFirstCellOutsideTheCells()
+{
+    QFETCH(int, first);
+    QFETCH(int, expectedFirst);
+
+    KTVideoScreen grid;
+    grid.resize(800, 600);
+    grid.setScreenLayout(layoutAt(1));
+    occupy(grid, 6);
+    const int cellCount = grid.cells().size();
+    grid.layoutWindows(first);
+    QCOMPARE(grid.firstCell(), expectedFirst);
+    QVERIFY(grid.cells().size() <= cellCount + 4);
 }
 
 void tst_KTVideoScreen::selectionFollowsClicks()
@@ -486,12 +511,14 @@ void tst_KTVideoScreen::contextMenuRules_data()
     QTest::newRow("selected cell empty") << "empty" << 0 << 0 << -1 << true << true << none;
     QTest::newRow("release outside the channel's cell")
         << "channel" << 2 << 0 << -1 << false << false << QList<bool>{};
+    // Without a capability wrapper talk and fisheye are hidden, which also
+    // leaves them disabled.
     QTest::newRow("playing, administrator")
-        << "channel" << 2 << 0 << 0 << true << true << QList<bool>{true, true, true, true, false, true};
+        << "channel" << 2 << 0 << 0 << true << true << QList<bool>{true, true, true, false, false, true};
     QTest::newRow("playing, no channel rights")
-        << "channel" << 2 << 1 << 0 << true << true << QList<bool>{true, false, false, true, false, true};
+        << "channel" << 2 << 1 << 0 << true << true << QList<bool>{true, false, false, false, false, true};
     QTest::newRow("not previewing")
-        << "channel" << 1 << 0 << 0 << true << true << QList<bool>{true, false, false, true, false, true};
+        << "channel" << 1 << 0 << 0 << true << true << QList<bool>{true, false, false, false, false, true};
     QTest::newRow("other vendor: no talk, fisheye, colour")
         << "channel" << 2 << 0 << 1 << true << true << QList<bool>{true, true, true, false, false, false};
 }

@@ -19,6 +19,7 @@
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_popup.h"
 
+#include <QJsonObject>
 #include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
@@ -704,15 +705,19 @@ void tst_KTVideoScreenChannels::deviceLoginOpenAllSkipsChannelsWithoutCell()
     DeviceIteminfo *login = Model_ServiceLocator::getLoginDevice();
     QVERIFY(login != nullptr);
     login->ChannelNum = 4;
-    login->m_IsHttps = 0;
+    // The device account may watch every channel but channel 2; channel 4 is
+    // offline and dropped without notice.
+    login->m_IsHttps = 2;
+    login->FactoryType = 0;
+    login->m_DevInfo = QJsonObject{{"UserPreview", true}, {"PreviewChannel", 0x3b}};
     // The device lists more channels than it counts.
     QList<ktChannelData *> channels;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         auto *c = new ktChannelData(this);
         c->setId(6000 + i);
         c->m_deviceId = login->ID;
         c->m_channelNo = i;
-        c->m_previewStatus = 1;
+        c->m_previewStatus = i == 4 ? 0 : 1;
         channels.append(c);
     }
     login->m_ChnList = channels;
@@ -723,14 +728,21 @@ void tst_KTVideoScreenChannels::deviceLoginOpenAllSkipsChannelsWithoutCell()
     QSignalSpy layoutRequests(grid, &KTVideoScreen::ChangeScreenLayoutRequest);
     grid->openDevAllPreview(true, true);
 
+    QCOMPARE(noticeText(), LanguageTable::text(183));
+    // Kept: 0, 1, 3, 5, 6; the fifth has no cell and the device counts only four.
     QCOMPARE(grid->cells().size(), 4);
     QCOMPARE(occupied(grid), 4);
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(channelIdIn(grid, i), qulonglong(6000 + i));
+    const QList<qulonglong> expected{6000, 6001, 6003, 6005};
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(channelIdIn(grid, i), expected.at(i));
     QCOMPARE(layoutRequests.count(), 1);
     QCOMPARE(layoutRequests.first().at(0).toInt(), 4);
     QCOMPARE(grid->selectedVideo(), grid->cells().at(0));
     QCOMPARE(channels.at(0)->streamType(), qulonglong(1));
+
+    // Without first, no layout is asked for.
+    grid->openDevAllPreview(false, false);
+    QCOMPARE(layoutRequests.count(), 1);
 
     // In device-login mode stop all keeps the channels in their cells.
     grid->stopAllPreview();
@@ -739,6 +751,8 @@ void tst_KTVideoScreenChannels::deviceLoginOpenAllSkipsChannelsWithoutCell()
     m_grid->stopAllPreview();
     m_grid.reset();
     login->m_ChnList.clear();
+    login->m_IsHttps = 0;
+    login->m_DevInfo = QJsonObject();
     qDeleteAll(channels);
 }
 
