@@ -3,11 +3,20 @@
 #include "accounts/ktchannelrighttable.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "model/ktchanneldata.h"
+#include "model/kttreemodel.h"
+#include "preview/previewcellregistry.h"
+#include "preview/previewvideo/previewvideo.h"
+#include "preview/previewvideoframe.h"
 #include "storage/ktuser.h"
 #include "storage/ktusertable.h"
 #include "storage/passwordcipher.h"
+#include "widgets/dialog_base.h"
+#include "widgets/widget_confirmbox.h"
 
+#include <QPointer>
 #include <QSortFilterProxyModel>
+#include <QWidget>
 
 ktAccountTableModel::ktAccountTableModel(QObject *parent)
     : QAbstractTableModel(parent)
@@ -251,13 +260,64 @@ bool ktAccountTableModel::switchUser(const QString &name, const QString &passwor
         return false;
     const KTUser *current = currentUser();
     const bool otherUser = current != nullptr && !current->Name.isEmpty() && current->Name != name;
-    // Asking before live video of the previous account is stopped belongs to the
-    // live view, which is not part of this build yet.
-    Q_UNUSED(confirm)
+    // Another account does not inherit the live video of this one: the user
+    // agrees to stop it first, or the switch does not happen.
+    if (otherUser && confirm && !stopLiveChannelsForSwitch()) {
+        delete user;
+        return false;
+    }
     Model_ServiceLocator::setCurrentUser(user);
     reloadUsers();
     if (otherUser)
         emit curUserChangeSingal();
+    return true;
+}
+
+int ktAccountTableModel::runDialog(QWidget *content, const QString &title)
+{
+    if (m_runDialog) {
+        const int result = m_runDialog(content, title);
+        delete content;
+        return result;
+    }
+    Dialog_Base dialog(content, title);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.raise();
+    dialog.activateWindow();
+    return dialog.exec();
+}
+
+bool ktAccountTableModel::stopLiveChannelsForSwitch()
+{
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    if (tree == nullptr)
+        return true;
+    QList<QPointer<ktChannelData>> live;
+    const QMap<qulonglong, ktChannelData *> channels = tree->channelMap();
+    for (ktChannelData *channel : channels) {
+        const int status = channel != nullptr ? channel->m_previewStatus : 0;
+        if (status == 2 || status == 3 || status == 5)
+            live.append(channel);
+    }
+    if (live.isEmpty())
+        return true;
+    if (runDialog(new Widget_ConfirmBox(LanguageTable::text(1133)), LanguageTable::text(277)) != ResultConfirmed)
+        return false;
+    // The frames are collected first: stopping a cell changes the registry.
+    QList<QPointer<PreviewVideoFrame>> frames;
+    for (const QPointer<ktChannelData> &channel : qAsConst(live)) {
+        if (channel == nullptr)
+            continue;
+        const QList<PreviewVideo *> cells = PreviewCellRegistry::previewCellsOfChannel(channel);
+        for (PreviewVideo *cell : cells) {
+            if (cell != nullptr && cell->frame() != nullptr && !frames.contains(cell->frame()))
+                frames.append(cell->frame());
+        }
+    }
+    for (const QPointer<PreviewVideoFrame> &frame : qAsConst(frames)) {
+        if (frame != nullptr)
+            frame->stopCellPreview(true);
+    }
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class KTUser;
 class QSortFilterProxyModel;
 
@@ -41,6 +43,9 @@ public:
     void deleteUser(int row);
     bool deleteCheckedUsers();
     // Logs the account in (name and password must match) and makes it current.
+    // Switching to another account with confirm set while channels play live
+    // first asks (UI text 1133); declining ends the switch with false,
+    // agreeing stops and empties every live cell of those channels.
     bool switchUser(const QString &name, const QString &password, bool autoLogin, bool rememberPwd,
                     bool confirm);
     // Whether name and password are those of an account, without logging in:
@@ -62,6 +67,10 @@ public:
     void setSortProxy(QSortFilterProxyModel *proxy) { m_proxy = proxy; }
     const QList<KTUser *> &users() const { return m_users; }
 
+    // Runs a dialog and returns its result; tests answer in place of the user.
+    using DialogRunner = std::function<int(QWidget *content, const QString &title)>;
+    void setDialogRunner(const DialogRunner &runner) { m_runDialog = runner; }
+
 signals:
     void dataChangeToheader(Qt::CheckState state);
     void curUserChangeSingal();
@@ -71,9 +80,14 @@ private:
     void clearUsers();
     KTUser *userAt(const QModelIndex &index) const;
     static KTUser *currentUser();
+    int runDialog(QWidget *content, const QString &title);
+    // Stops the live cells of the channels that play live; false when the
+    // user declined.
+    bool stopLiveChannelsForSwitch();
 
     QSortFilterProxyModel *m_proxy = nullptr;
     QStringList m_headers;
     QList<KTUser *> m_users;
     QStringList m_namesToRemove;
+    DialogRunner m_runDialog;
 };

@@ -1,9 +1,12 @@
 #include "alarms/devmsgdistributor.h"
 
+#include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "preview/previewcellregistry.h"
+#include "preview/previewvideo/previewvideo.h"
 #include "storage/localconfig.h"
 
 #include <QTimer>
@@ -112,12 +115,35 @@ void DevMsgDistributor::updateChannelAlarmStates(DeviceIteminfo *device, int ala
             channel->m_activeAlarmTypes.append(alarmType);
         else
             channel->m_activeAlarmTypes.removeOne(alarmType);
+        for (PreviewVideo *cell : PreviewCellRegistry::previewCellsOfChannel(channel))
+            cell->setAlarmState(alarmType, active);
         emit channelAlarmChanged(channel, alarmType, active);
     }
 }
 
 void DevMsgDistributor::updateVideoLoss(DeviceIteminfo *device, int channelNo, bool lost)
 {
+    if (device == nullptr)
+        return;
+    QList<int> channels;
+    if (channelNo >= 0)
+        channels << channelNo;
+    else
+        for (int channel = 0; channel < device->ChannelNum; ++channel)
+            channels << channel;
+    for (int channel : qAsConst(channels)) {
+        // The registry's key holds a 16-bit channel number.
+        if (channel > 0xFFFF)
+            continue;
+        const DeviceChannelKey key(qint64(device->ID), quint16(channel));
+        for (PreviewVideo *cell : PreviewCellRegistry::previewCellsOfDeviceChannel(key))
+            cell->videoLostForVideoScreen(lost);
+    }
+    emit videoLossChanged(device->ID, channelNo, lost);
+}
+
+void DevMsgDistributor::switchDeviceSound(devBase *device, void *playHandle, bool on)
+{
     if (device != nullptr)
-        emit videoLossChanged(device->ID, channelNo, lost);
+        device->enableSound(playHandle, on ? 1 : 0);
 }

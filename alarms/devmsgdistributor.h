@@ -8,6 +8,7 @@
 #include <QObject>
 
 class DeviceIteminfo;
+class devBase;
 class QTimer;
 class ktChannelData;
 
@@ -53,10 +54,13 @@ public:
     void postEvent(DeviceIteminfo *device, int eventType, int value, qulonglong data);
     // The alarm code joins (active) or leaves the active alarm codes of the
     // device's channel records numbered channelNo (all for -1); the live
-    // cells showing them hear of it.
+    // cells showing them show or remove its alarm picture.
     void updateChannelAlarmStates(DeviceIteminfo *device, int alarmType, int channelNo, bool active);
-    // The live cells of the device's channel show its video loss.
+    // The live cells of the device's channel (every channel for -1) pause on
+    // video loss and reopen when the video is back.
     void updateVideoLoss(DeviceIteminfo *device, int channelNo, bool lost);
+    // Opens or closes the sound of a live stream of the device.
+    void switchDeviceSound(devBase *device, void *playHandle, bool on);
     static bool isKnownAlarmType(int alarmType);
     // What is queued for the device and not yet handed out.
     QList<CachedAlarm> cachedAlarms(const DeviceIteminfo *device) const;

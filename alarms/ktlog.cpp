@@ -31,6 +31,10 @@ constexpr int operationLogAdd = 0;
 constexpr int operationLogDelete = 1;
 constexpr int operationLogModify = 2;
 constexpr int operationLogRemoteSetting = 5;
+// Operation log: live view entries, a channel's live stream started or stopped.
+constexpr int operationLogPreview = 5;
+constexpr int operationLogPreviewStart = 3;
+constexpr int operationLogPreviewStop = 4;
 
 DataBaseWrap *alarmDataBase()
 {
@@ -213,6 +217,18 @@ void KTLog::logRemoteConfig(DeviceIteminfo *device)
 {
     if (device != nullptr)
         addOperationLog(operationLogRemoteConfig, operationLogRemoteSetting, deviceTarget(device));
+}
+
+void KTLog::logPreviewStarted(ktChannelData *channel)
+{
+    if (channel != nullptr)
+        addOperationLog(operationLogPreview, operationLogPreviewStart, channelTarget(channel));
+}
+
+void KTLog::logPreviewStopped(ktChannelData *channel)
+{
+    if (channel != nullptr)
+        addOperationLog(operationLogPreview, operationLogPreviewStop, channelTarget(channel));
 }
 
 void KTLog::deleteExpiredLogs()

@@ -38,6 +38,10 @@ public:
     void logDeviceDeleted(DeviceIteminfo *device);
     void logDeviceModified(DeviceIteminfo *device);
     void logRemoteConfig(DeviceIteminfo *device);
+    // A channel's live stream was opened (main type 5, sub type 3) or
+    // stopped (sub type 4) in a live cell.
+    void logPreviewStarted(ktChannelData *channel);
+    void logPreviewStopped(ktChannelData *channel);
 
     // Deletes the rows of the three log tables that are older than the kept
     // days ("gen/logkeepingtime"), counted back from today 00:00.

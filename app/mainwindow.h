@@ -58,7 +58,7 @@ public:
     // Page id to page name, ids 0 to 21; empty for an id without a name.
     static QString pageName(int page);
 
-    QWidget *findPage(const QString &objectName) const;
+    Q_INVOKABLE QWidget *findPage(const QString &objectName) const;
     void addPageTab(QWidget *page, const QString &name, const QString &iconName,
                     const QString &selectedIconName, const QString &title);
 

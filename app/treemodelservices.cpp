@@ -10,7 +10,8 @@
 #include "localrecord/ktlocalrecordoperator.h"
 #include "localrecord/localrecoperatmodel.h"
 #include "localrecord/localrecshowmodel.h"
-#include "preview/previewcells.h"
+#include "preview/previewcellregistry.h"
+#include "preview/previewvideo/previewvideo.h"
 #include "widgets/model_msghelper.h"
 
 void TreeModelServices::install()
@@ -91,14 +92,18 @@ void TreeModelServices::logChannelDeleted(ktChannelData *channel)
 
 bool TreeModelServices::hasLiveCells(ktChannelData *channel)
 {
-    return !previewCellsOfChannel(channel).isEmpty();
+    return !PreviewCellRegistry::previewCellsOfChannel(channel).isEmpty();
 }
 
 void TreeModelServices::reopenLiveCells(ktChannelData *channel)
 {
-    // Each registered cell opens its stream again when it has none open; no
-    // cell registers before the live view's registry exists.
-    Q_UNUSED(channel)
+    // Each registered cell opens its stream again when it has none open; a
+    // cell the live page suspended waits for the page to come back.
+    const QList<PreviewVideo *> cells = PreviewCellRegistry::previewCellsOfChannel(channel);
+    for (PreviewVideo *cell : cells) {
+        if (!cell->isPlaying() && !cell->isSuspended())
+            cell->startStream();
+    }
 }
 
 void TreeModelServices::addRecordChannel(ktChannelData *channel, int state)

@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+bool faceAlarmReportStarted = false;
+
 int devInitSdk(const char *json)
 {
     return devInit(0, json);

@@ -12,3 +12,7 @@ int devInitSdk(const char *json);
 // as a QDevDataEvent of type 1051 whose text is the message. Null stops the
 // events; a receiver must clear itself before it is destroyed.
 void devRegisterP2pProcessCallback(QObject *receiver);
+
+// Set in device-login mode once the login device has started its face alarm
+// report; never cleared. The live grid then offers its face panel in full screen.
+extern bool faceAlarmReportStarted;

@@ -3,14 +3,36 @@
 #include "preview/mainviewstatus.h"
 
 #include <QFrame>
+#include <QJsonObject>
 #include <QList>
+#include <QModelIndex>
+#include <QPointer>
 #include <QVector>
 
+class KTCruisePlans;
+class KTPreviewUi;
+class KTVideoScreen;
+class KTVideoScreenLayoutMenu;
+class KTView;
+class PreviewVideo;
+class PreviewVideoFrame;
+class QAction;
+class QKeyEvent;
+class QListWidgetItem;
+class QTimer;
 class ktChannelData;
+class ktItemData;
+class ktTreeItem;
+class ktTreeModelProxy;
 
-// The live-view page: a grid of video cells playing live channels. Until the
-// grid plays, the page keeps its split layout and the cells handed to it, so a
-// saved layout is written back unchanged.
+// The stream in which the live grid opens channels when no other stream is
+// asked for: 0 main, 1 sub, 2 mobile.
+extern int previewStreamType;
+
+// The live-view page "Mainview": the video grid with the device tree, views
+// and PTZ panel on its left, the stream buttons above it and the bottom bar of
+// sound, open, stop, tour, page, scale, layout, view and full-screen controls.
+// The login mode (account or device login) is fixed when the page is built.
 class KTPreview : public QFrame
 {
     Q_OBJECT
@@ -19,38 +41,224 @@ public:
     static const int maxCellCount = 128;
 
     explicit KTPreview(QWidget *parent = nullptr);
+    ~KTPreview() override;
 
-    void syncChannelList(const QList<ktChannelData *> &channels);
+    // The window manager's calls.
+    // Stops the stream of every playing cell of every page and marks it;
+    // false reopens exactly the marked cells.
     void setPreviewSuspended(bool suspend);
+    // Mutes (true) or unmutes the current cell while the sound switch is on.
     void setSoundSuspended(bool suspend);
+    // The hover control bar's stay-on-top state while the tab is dragged.
     void setControlBarState(int state);
-    void doStopAllClicked();
-
-    // The layout save and restore of the main window.
-    void saveViewState(MainViewStatus &status) const;
+    // Layout save and restore of the main window: the layout index, then the
+    // grid's cells.
+    void saveViewState(MainViewStatus &status);
     void restoreViewState(const MainViewStatus &status);
     // Closes the grid when it is shown full screen on its own.
     void closeDetachedGrid();
     // The global x of the grid's live face strip when it is shown, else 0.
     int faceStripLeft() const;
+    // Device-login mode: the login device's channel rows follow the list.
+    void syncChannelList(const QList<ktChannelData *> &channels);
 
     int layoutIndex() const { return m_nLayoutIndex; }
     int layoutCount() const { return m_windowCounts.size(); }
-    bool isPreviewSuspended() const { return m_previewSuspended; }
-    bool isSoundSuspended() const { return m_soundSuspended; }
-    int controlBarState() const { return m_controlBarState; }
-    int stopAllCount() const { return m_stopAllCount; }
+    const QVector<int> &windowCounts() const { return m_windowCounts; }
+    KTVideoScreen *videoScreen() const { return m_pVideoScreen; }
+    KTVideoScreenLayoutMenu *layoutMenu() const { return m_pLayoutMenu; }
+    KTPreviewUi *ui() const { return m_pUi; }
+    int pageCount() const { return m_nPageCount; }
+    // Device-login mode: the login device's channels were opened once.
+    bool devLoginAllOpened() const { return m_bDevLoginAllOpened; }
+    // 1 while the hover control bar stays on top (the tab is being dragged).
+    int controlBarState() const;
+
+    // A BRAND_001 product whose live page shows no PTZ tab.
+    static bool isSpecialBrand001Product(const QString &productName);
+
+    // current cell, streams and controls (public)
+    // The channel and video the page's panel controls act on.
+    ktChannelData *currentChannel() const;
+    PreviewVideo *currentVideo() const;
+    bool isSimpleMode() const { return m_bSimpleMode; }
+    // end of current cell, streams and controls (public)
+
+signals:
+    void ParsePTZJsonData(QJsonObject obj);
+    void sendPTZJSonDataRes(bool bSuccess);
+
+    // current cell, streams and controls (signals)
+    // end of current cell, streams and controls (signals)
 
 public slots:
+    void OnBtnShowOrHide();
+    void OnLeftCurWidgetChange();
+    void SearchFilter();
+    void OnPlayback();
+    void showLayoutMenu();
+    void HideLayoutMenu();
     // Changes the grid's split layout; an index outside the layout list is ignored.
     void switchScreenLayout(int index);
 
+    // The grid's requests.
+    // Switches to the first layout with at least chCount windows; none: unchanged.
+    void ChangeScreenLayoutRequest(int chCount);
+    void changeCurLayoutIndex(int index);
+    void updatePageInfoRequest(int current, int total);
+    void UpdataStrip(bool bIcon);
+    void updateDevStalkStatus();
+    void ActivatePreview();
+
+    // The tree menu's channel-name refresh of the chosen group or device.
+    void refreshChannelNames();
+    // The face strip button.
+    void OnShowFaceClicked();
+    // The live-face switch may have changed.
+    void updateShowFaceButton();
+    // The login device asks to open its channels (-1: all of them).
+    void openPreviewForDevLogin(int chNo);
+
+    // Views and tours, lights, talk and PTZ requests: wired, filled in later.
+    void OnSwitchBtnClick();
+    void OnTimeOut();
+    void OnPlanOPRsp(qlonglong id, QString name, int op);
+    void openViewDbClick(ktTreeItem *item);
+    void OnAddViewClicked();
+    void OnLightOrBuzzerBtnClick();
+    void OnUpdateFloodLightBtnStaus(QJsonObject obj);
+    void setLightValueResp(int value);
+    void setLightResp(bool on);
+    void setAudioAlarmValueResp(int value);
+    void setAudioAlarmResp(bool on);
+    void onBtnRBLightClicked();
+    void analysisHttpAlaram(QJsonObject obj);
+    void recHttpResp(int index, QJsonObject reply, int result);
+    void devTalkClicked();
+    void devUSBControl();
+
+    // current cell, streams and controls (slots)
+    // Open all, stop all (also when the page's tab is closed), the sound
+    // button and the scale chooser.
+    void doOpenAllClicked();
+    void doStopAllClicked();
+    void doSoundButtonClicked();
+    void OnSwitchScaleChange(int index);
+    // The stream of one channel; without a channel the menu's channel (the
+    // tree's current channel, or the channel list's current row).
+    void mainStream(ktChannelData *ch);
+    void mainStream();
+    void subStream(ktChannelData *ch);
+    void subStream();
+    void mobileStream(ktChannelData *ch);
+    void mobileStream();
+    // Every channel under the tree's current group or device.
+    void mainStreamAll();
+    void subStreamAll();
+    void openAllChannel();
+    void closeAllChannel();
+    // The grid maximised a cell (true) or restored its layout (false).
+    void UpdateStreamBtnStatusRsp(bool bLayoutOne);
+    // The volume pop-up's slider and switch act on the current cell.
+    void setVolumeResp(int value);
+    void setSoundResp(bool bOpen);
+    void setSoundButtonOff();
+    // The stop-all button: ends a running tour, then stops every cell.
+    void stopAllAndTour();
+
+    // The current cell.
+    void syncCurrentVideo(QModelIndex index);
+    void OnTreeItemDbClick(QModelIndex index);
+    void OnChListItemClick(QListWidgetItem *item);
+    void OnChListItemDbClick(QListWidgetItem *item);
+    void doCurVideoStatusChanged(PreviewVideoFrame *frame);
+    void setChannelNull();
+    // end of current cell, streams and controls (slots)
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    void initControls();
+    void initLook();
+    void initConnections();
+    void initDeviceLoginControls();
+    void connectGrid();
+    bool faceStripAllowed() const;
+    // The tree's current item in the tree model, or null.
+    ktItemData *currentTreeItem() const;
+    // Defined with the current-cell controls: the stream buttons of device
+    // login, the initial stream choice, and the connections of those controls.
+    void initStreamControls();
+    void initStreamChoice();
+    void connectCurrentCellControls();
+    void applyLayoutStreamRules(int index);
+
+    // current cell, streams and controls (private)
+private slots:
+    void streamButtonClicked(int type);
+    void doRelayModeStream(bool bRelayMode);
+    void doUpdata4kStreamType();
+    // The grid's own stop-all (a cell's decoder failed).
+    void doStopAllPreviewClicked();
+    void doSimpleModeClicked();
+    void doHideFinished();
+    void doSyncGroupTreeRequest(QModelIndex index);
+    void doSyncChannelReq(int row);
+
+private:
+    // Stores the channel's new stream type (account mode) and switches its
+    // cells; type 0 main, 1 sub, 2 mobile.
+    void changeChannelStream(ktChannelData *ch, int type);
+    // The channel the tree's or the channel list's stream menu was opened on.
+    ktChannelData *menuChannel() const;
+    // The tree's current item when it is a group or device node, else null.
+    ktItemData *currentGroupItem() const;
+    // The channel of a tree index (view or model), or null.
+    ktChannelData *channelOfTreeIndex(const QModelIndex &index) const;
+    // The login device's channel at a row of the channel list, or null.
+    ktChannelData *channelOfListRow(int row) const;
+    void selectCellOfChannel(ktChannelData *ch);
+    void openOrMaximiseChannel(ktChannelData *ch, bool pageGridOnly);
+    // Drops the links to the current channel's device and video.
+    void unlinkCurrentChannel();
+    // Steps the PTZ panels through the device SDK or the HTTP JSON interface.
+    void retargetSdkPtzPanels(ktChannelData *ch);
+    void retargetHttpPtzPanels(ktChannelData *ch);
+    // The ordinary end of a tour, as its button ends it.
+    void endTour();
+    static bool isBrand001();
+    // Special product A of the BRAND_001 build (the login reply's product name).
+    static bool isBrand001ProductA(const QString &productName);
+    // The login device's capability wrapper's product name; empty without one.
+    static QString loginProductName();
+
+    // The device session and capability wrapper whose PTZ replies and pushed
+    // alarms the page listens to; at most one device at a time.
+    QPointer<QObject> m_pLinkedDevice;
+    QPointer<QObject> m_pLinkedParamWrap;
+
+private:
+    // end of current cell, streams and controls (private)
+
     int m_nLayoutIndex = 1;
+    int m_nTourIndex = 0;
+    bool m_bTouring = false;
+    bool m_bDevLoginAllOpened = false;
     QVector<int> m_windowCounts;
-    MainViewStatus m_viewState;
-    bool m_previewSuspended = false;
-    bool m_soundSuspended = false;
-    int m_controlBarState = 0;
-    int m_stopAllCount = 0;
+    KTVideoScreen *m_pVideoScreen = nullptr;
+    KTVideoScreenLayoutMenu *m_pLayoutMenu = nullptr;
+    KTView *m_pCurView = nullptr;
+    ktTreeItem *m_pCurViewItem = nullptr;
+    KTPreviewUi *m_pUi = nullptr;
+    KTCruisePlans *m_pCruisePlans = nullptr;
+    QList<KTView *> m_tourViews;
+    QTimer *m_pTourTimer = nullptr;
+    QPointer<ktChannelData> m_pCurChannel;
+    bool m_bSimpleMode = false;
+    QPointer<PreviewVideo> m_pCurVideo;
+    QAction *m_pSearchAction = nullptr;
+    ktTreeModelProxy *m_pTreeProxy = nullptr;
+    // Pages of the grid as last reported; a typed page never goes beyond it.
+    int m_nPageCount = 1;
 };

@@ -1,14 +1,69 @@
 #include "preview/previewdevlist.h"
 
 #include "comm/deviceiteminfo.h"
+#include "comm/ktdevparamwrap.h"
+#include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "preview/grouptreedrag.h"
+#include "preview/ktpreviewmodeldelege.h"
+#include "storage/localconfig.h"
+#include "widgets/dragpayload.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDebug>
+#include <QDrag>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPixmap>
 
 PreviewDevList::PreviewDevList(QWidget *parent)
     : QListWidget(parent)
 {
     setContentsMargins(0, 0, 0, 0);
+    DragPayload::registerSource(this);
+    if (deviceLoginMode == 1) {
+        m_loginDevice = Model_ServiceLocator::getLoginDevice();
+        if (m_loginDevice != nullptr) {
+            setIconSize(QSize(24, 24));
+            for (int row = 0; row < m_loginDevice->ChannelNum; ++row) {
+                ktChannelData *channel = m_loginDevice->channelAt(row);
+                if (channel == nullptr)
+                    break;
+                followChannel(row, channel);
+                auto *item = new QListWidgetItem(channel->icon(ktTreeModel::LiveIconRole), channel->name(),
+                                                 nullptr, row + 1);
+                item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+                // Rows are 30 pixels high; the width is that of icon and text.
+                item->setSizeHint(QSize(iconSize().width() + fontMetrics().horizontalAdvance(channel->name()) + 16, 30));
+                addItem(item);
+            }
+        }
+    }
+
+    m_streamMenu = new QMenu(this);
+    m_mainStream = new QAction(LanguageTable::text(238), this);
+    m_subStream = new QAction(LanguageTable::text(243), this);
+    m_mobileStream = new QAction(LanguageTable::text(240), this);
+    m_streamMenu->addAction(m_mainStream);
+    m_streamMenu->addAction(m_subStream);
+    m_streamMenu->addAction(m_mobileStream);
+    m_mobileStream->setVisible(false);
+}
+
+PreviewDevList::~PreviewDevList()
+{
+    DragPayload::unregisterSource(this);
+}
+
+DeviceIteminfo *PreviewDevList::loginDevice() const
+{
+    return m_loginDevice;
 }
 
 void PreviewDevList::forgetChannels()
@@ -20,7 +75,14 @@ void PreviewDevList::forgetChannels()
     m_channels.clear();
 }
 
-void PreviewDevList::fillChannels(DeviceIteminfo *device, bool numbered)
+void PreviewDevList::followChannel(int chNo, ktChannelData *channel)
+{
+    m_channels.insert(chNo, channel);
+    connect(channel, &ktChannelData::updateListItemIcon, this, &PreviewDevList::updateItemIcon,
+            Qt::UniqueConnection);
+}
+
+void PreviewDevList::fillDeviceChannels(DeviceIteminfo *device, bool numberNames)
 {
     if (!device)
         return;
@@ -34,15 +96,13 @@ void PreviewDevList::fillChannels(DeviceIteminfo *device, bool numbered)
     setIconSize(QSize(24, 24));
     for (ktChannelData *channel : qAsConst(channels)) {
         const int number = int(channel->channelNo());
-        const QString text = numbered ? QStringLiteral("CH%1").arg(number + 1) : channel->name();
+        const QString text = numberNames ? QStringLiteral("CH%1").arg(number + 1) : channel->name();
         auto *item = new QListWidgetItem(channel->icon(ktTreeModel::LiveIconRole), text, nullptr,
                                          number + 1);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         item->setCheckState(Qt::Unchecked);
         addItem(item);
-        m_channels.insert(number, channel);
-        connect(channel, &ktChannelData::updateListItemIcon, this, &PreviewDevList::updateItemIcon,
-                Qt::UniqueConnection);
+        followChannel(number, channel);
     }
 }
 
@@ -60,6 +120,35 @@ void PreviewDevList::setCheckedRows(const QList<int> &rows)
         item(row)->setCheckState(rows.contains(row) ? Qt::Checked : Qt::Unchecked);
 }
 
+void PreviewDevList::syncChannelItems(const QList<ktChannelData *> &channels)
+{
+    const int rows = count();
+    const int wanted = channels.size();
+    for (int row = 0; row < qMin(rows, wanted); ++row) {
+        if (channels.at(row) != nullptr)
+            item(row)->setText(channels.at(row)->name());
+    }
+    for (int row = rows; row < wanted; ++row) {
+        ktChannelData *channel = channels.at(row);
+        auto *item = new QListWidgetItem(channel != nullptr ? channel->name() : QString(), nullptr,
+                                         channel != nullptr ? int(channel->channelNo()) + 1
+                                                            : int(QListWidgetItem::Type));
+        if (channel != nullptr) {
+            item->setData(Qt::DecorationRole, channel->icon(Qt::DecorationRole));
+            followChannel(int(channel->channelNo()), channel);
+        }
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setCheckState(Qt::Unchecked);
+        addItem(item);
+    }
+    for (int row = rows - 1; row >= wanted; --row) {
+        QListWidgetItem *gone = takeItem(row);
+        if (gone == m_pressedItem)
+            m_pressedItem = nullptr;
+        delete gone;
+    }
+}
+
 QListWidgetItem *PreviewDevList::itemOfChannel(int chNo) const
 {
     for (int row = 0; row < count(); ++row) {
@@ -73,6 +162,107 @@ void PreviewDevList::updateItemIcon(int chNo)
 {
     QListWidgetItem *row = itemOfChannel(chNo);
     ktChannelData *channel = m_channels.value(chNo);
-    if (row && channel)
-        row->setIcon(channel->icon(ktTreeModel::LiveIconRole));
+    // Only channels with a row are followed; anything else changes nothing.
+    if (row == nullptr || channel == nullptr)
+        return;
+    qDebug() << "PreviewDevList::updateItemIcon"
+             << "name:" << row->text() << "chNo:" << chNo << "status:" << channel->m_previewStatus;
+    row->setIcon(channel->icon(ktTreeModel::LiveIconRole));
+}
+
+bool PreviewDevList::prepareStreamMenu(int row)
+{
+    if (deviceLoginMode != 1 || m_loginDevice == nullptr || row < 0 || row >= count())
+        return false;
+    ktChannelData *channel = m_loginDevice->channelAt(row);
+    if (channel == nullptr)
+        return false;
+    DeviceIteminfo *device = m_loginDevice;
+    KTDevParamWrap *wrap = device->m_ParamWrap;
+    const int number = int(channel->channelNo());
+    const bool mainOnly = wrap != nullptr && wrap->isMainStreamOnly(number);
+    m_mobileStream->setVisible(isIpChannel(device->m_DevKind, device->ChannelNum, device->AnalogNum,
+                                           channel->channelNo())
+                               && device->FactoryType == 0 && wrap != nullptr
+                               && wrap->supportMobileStream(number) && !mainOnly);
+    if (mainOnly) {
+        m_subStream->setVisible(false);
+        channel->m_streamType = 0;
+    } else {
+        m_subStream->setVisible(true);
+    }
+    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001"))) {
+        m_mainStream->setVisible(device->m_bRelayMode != 1);
+        if (wrap != nullptr && wrap->forceSubStream())
+            m_mainStream->setVisible(false);
+    }
+    const qulonglong stream = channel->streamType();
+    m_mainStream->setEnabled(stream != 0);
+    m_subStream->setEnabled(stream != 1);
+    m_mobileStream->setEnabled(stream == 0 || stream == 1);
+    return true;
+}
+
+void PreviewDevList::contextMenuEvent(QContextMenuEvent *event)
+{
+    QListWidgetItem *under = itemAt(event->pos());
+    if (under == nullptr)
+        return;
+    if (prepareStreamMenu(row(under)))
+        m_streamMenu->popup(event->globalPos());
+}
+
+void PreviewDevList::mousePressEvent(QMouseEvent *event)
+{
+    QListWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        m_pressPosition = event->pos();
+        m_pressedItem = itemAt(event->pos());
+    }
+}
+
+QMimeData *PreviewDevList::dragDataAt(const QPoint &position) const
+{
+    if (deviceLoginMode != 1 || m_loginDevice == nullptr)
+        return nullptr;
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid())
+        return nullptr;
+    return GroupTreeDrag::listMimeData(index);
+}
+
+void PreviewDevList::mouseMoveEvent(QMouseEvent *event)
+{
+    if (deviceLoginMode != 1)
+        return;
+    // The view's own handling may already have run a drag (through startDrag).
+    const int dragsBefore = m_dragCount;
+    QListWidget::mouseMoveEvent(event);
+    if (m_dragCount != dragsBefore || !(event->buttons() & Qt::LeftButton)
+        || (event->pos() - m_pressPosition).manhattanLength() < QApplication::startDragDistance())
+        return;
+    runDrag();
+}
+
+void PreviewDevList::startDrag(Qt::DropActions supportedActions)
+{
+    Q_UNUSED(supportedActions)
+    // Only the "grouptree-drag" payload leaves this list.
+    runDrag();
+}
+
+void PreviewDevList::runDrag()
+{
+    ++m_dragCount;
+    QMimeData *mime = dragDataAt(m_pressPosition);
+    if (mime == nullptr)
+        return;
+    // Only the last drag is kept: the list starts many over its life.
+    delete findChild<QDrag *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->setPixmap(QPixmap(skinImagePath(QStringLiteral("model/ch_online"), true, QStringLiteral("svg")))
+                        .scaledToWidth(20, Qt::SmoothTransformation));
+    drag->exec(Qt::MoveAction);
+    setState(NoState);
 }

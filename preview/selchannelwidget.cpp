@@ -59,7 +59,7 @@ void SelChannelWidget::setDevice(DeviceIteminfo *device, bool numbered)
 {
     m_device = device;
     m_pListCh->clear();
-    m_pListCh->fillChannels(device, numbered);
+    m_pListCh->fillDeviceChannels(device, numbered);
     checkAll(true);
 }
 

@@ -1,5 +1,6 @@
 #include "alarms/ktlog.h"
 #include "core/model_servicelocator.h"
+#include "model/ktchanneldata.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"
@@ -28,6 +29,8 @@ private slots:
     void contentStoredAsGiven();
     void noEntryWithoutAccount_data();
     void noEntryWithoutAccount();
+    void previewEntryNamesChannel_data();
+    void previewEntryNamesChannel();
 
 private:
     DataBaseWrap *alarm() const { return DataBaseWrap::instance(QStringLiteral("Alarm")); }
@@ -227,6 +230,41 @@ void tst_KTLog::noEntryWithoutAccount()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
     QCOMPARE(rows, 0);
+}
+
+void tst_KTLog::previewEntryNamesChannel_data()
+{
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<int>("subType");
+
+    QTest::newRow("live stream started") << true << 3;
+    QTest::newRow("live stream stopped") << false << 4;
+}
+
+void tst_KTLog::previewEntryNamesChannel()
+{
+    QFETCH(bool, started);
+    QFETCH(int, subType);
+
+    ktChannelData channel;
+    channel.setId(77);
+    channel.m_groupId = 5;
+    channel.setName(QStringLiteral("Gate"));
+    if (started)
+        KTLog::instance()->logPreviewStarted(&channel);
+    else
+        KTLog::instance()->logPreviewStopped(&channel);
+    KTLog::instance()->logPreviewStarted(nullptr);
+
+    QTRY_COMPARE(column(QStringLiteral("SELECT COUNT(*) FROM TOperationLog")), QStringList{"1"});
+    const QString row = QStringLiteral("SELECT %1 FROM TOperationLog");
+    QCOMPARE(column(row.arg("UserID")), QStringList{"42"});
+    QCOMPARE(column(row.arg("LogType")), QStringList{"5"});
+    QCOMPARE(column(row.arg("Content")), QStringList{QString::number(subType)});
+    QCOMPARE(column(row.arg("GroupChannelID")), QStringList{"77"});
+    QCOMPARE(column(row.arg("GroupID")), QStringList{"5"});
+    QCOMPARE(column(row.arg("ChannelName")), QStringList{"Gate"});
+    QCOMPARE(column(row.arg("UserName")), QStringList{"operator"});
 }
 
 QTEST_MAIN(tst_KTLog)

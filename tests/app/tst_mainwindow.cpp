@@ -7,7 +7,10 @@
 #include "app/titlebar.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "model/ktchanneldata.h"
 #include "preview/ktpreview.h"
+#include "preview/ktvideoscreen.h"
+#include "preview/previewvideoframe.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "widgets/hometoolbutton.h"
@@ -223,8 +226,14 @@ private slots:
         QPointer<QWidget> page = window.titleBar()->tabData(second).value<QWidget *>();
         auto *preview = qobject_cast<KTPreview *>(page.data());
         QVERIFY(preview);
+        // A channel bound to a cell: closing the tab stops every cell.
+        ktChannelData channel;
+        KTVideoScreen *grid = preview->videoScreen();
+        PreviewVideoFrame *cell = grid->cells().isEmpty() ? grid->createCell(false) : grid->cells().first();
+        cell->setChannel(&channel, false);
+        QVERIFY(!grid->hasNoChannel());
         window.removeTab(second);
-        QCOMPARE(preview->stopAllCount(), 1);
+        QVERIFY(grid->hasNoChannel());
         flushDeletes();
         QVERIFY(page.isNull());
         QCOMPARE(openPageList().size(), 2);
@@ -249,6 +258,20 @@ private slots:
         // Pages without a right still open.
         window.openSubWindow(1);
         QCOMPARE(window.titleBar()->count(), 2);
+    }
+
+    // The live tree's playback entry opens remote playback in the main window.
+    void livePagePlaybackOpensRemotePlayback()
+    {
+        MainWindow window;
+        Model_ServiceLocator::setMainWindow(&window);
+        QCOMPARE(Model_ServiceLocator::getMainWindow(), &window);
+        window.openSubWindow(0, false);
+        auto *preview = qobject_cast<KTPreview *>(window.findPage(QStringLiteral("Mainview")));
+        QVERIFY(preview);
+        QVERIFY(!window.findPage(QStringLiteral("Remote_PlayBack")));
+        preview->OnPlayback();
+        QVERIFY(window.findPage(QStringLiteral("Remote_PlayBack")));
     }
 
     void homeTileOpensItsPage()

@@ -8,6 +8,7 @@
 #include "app/shutdowncleanup.h"
 #include "app/windowlayout.h"
 #include "preview/ktpreview.h"
+#include "preview/ktvideoscreen.h"
 #include "storage/localconfig.h"
 
 #include <QSettings>
@@ -29,7 +30,7 @@ private slots:
     void keepViewableCells();
     void liveViewIgnoresValuesOutOfRange_data();
     void liveViewIgnoresValuesOutOfRange();
-    void liveViewWritesBackWhatItWasGiven();
+    void liveViewWritesItsOwnState();
     void faceCacheFolderRule_data();
     void faceCacheFolderRule();
     void faceCacheRemovalTakesTheContents();
@@ -316,13 +317,12 @@ void tst_WindowLayout::liveViewIgnoresValuesOutOfRange_data()
     QTest::addColumn<int>("screenIndex");
     QTest::addColumn<int>("layoutIndex");
     QTest::addColumn<QList<int>>("videoIndexes");
-    QTest::addColumn<QList<int>>("kept");
-    QTest::newRow("in range: taken") << 5 << 5 << QList<int>{0, 127} << QList<int>{0, 127};
-    QTest::newRow("last layout of 128 windows") << 18 << 18 << QList<int>{} << QList<int>{};
-    QTest::newRow("layout index past the list: the default stays") << 19 << 1 << QList<int>{} << QList<int>{};
-    QTest::newRow("negative layout index: the default stays") << -1 << 1 << QList<int>{} << QList<int>{};
-    QTest::newRow("cells outside the grid: dropped") << 2 << 2 << QList<int>{-1, 3, 128, 100000}
-                                                     << QList<int>{3};
+    QTest::newRow("in range: taken") << 5 << 5 << QList<int>{0, 127};
+    QTest::newRow("last preset of 128 windows") << 18 << 18 << QList<int>{};
+    QTest::newRow("a custom layout") << 21 << 21 << QList<int>{};
+    QTest::newRow("layout index past the list: the default stays") << 26 << 1 << QList<int>{};
+    QTest::newRow("negative layout index: the default stays") << -1 << 1 << QList<int>{};
+    QTest::newRow("cells outside the grid: no cell made for them") << 2 << 2 << QList<int>{-1, 3, 128, 100000};
 }
 
 void tst_WindowLayout::liveViewIgnoresValuesOutOfRange()
@@ -330,7 +330,6 @@ void tst_WindowLayout::liveViewIgnoresValuesOutOfRange()
     QFETCH(int, screenIndex);
     QFETCH(int, layoutIndex);
     QFETCH(QList<int>, videoIndexes);
-    QFETCH(QList<int>, kept);
     deviceLoginMode = 0;
     KTPreview preview;
     MainViewStatus state;
@@ -342,13 +341,12 @@ void tst_WindowLayout::liveViewIgnoresValuesOutOfRange()
     MainViewStatus saved;
     preview.saveViewState(saved);
     QCOMPARE(saved.screenIndex, layoutIndex);
-    QList<int> left;
-    for (const StreamStatus &cell : saved.stream_status)
-        left << cell.videoIndex;
-    QCOMPARE(left, kept);
+    QVERIFY(preview.videoScreen()->cells().size() <= KTPreview::maxCellCount);
+    // No channel 10 exists: nothing is played, nothing is saved back.
+    QVERIFY(saved.stream_status.isEmpty());
 }
 
-void tst_WindowLayout::liveViewWritesBackWhatItWasGiven()
+void tst_WindowLayout::liveViewWritesItsOwnState()
 {
     KTPreview preview;
     MainViewStatus state;
@@ -360,17 +358,13 @@ void tst_WindowLayout::liveViewWritesBackWhatItWasGiven()
     preview.restoreViewState(state);
     MainViewStatus saved;
     preview.saveViewState(saved);
-    QVERIFY(saved.isFullScreen);
+    // The layout comes back; the cells are the grid's own, and channel 77
+    // does not exist.
     QCOMPARE(saved.screenIndex, 3);
-    QCOMPARE(saved.screenBeginIndex, 8);
-    QCOMPARE(saved.isScreenEnlarge, 1);
-    QCOMPARE(saved.stream_status.size(), 1);
-    QCOMPARE(saved.stream_status.first().groupChannelID, qint64(77));
-    QCOMPARE(saved.autoSwitchIsOn, 0);
-    // Stopping every cell leaves nothing to keep.
-    preview.doStopAllClicked();
-    preview.saveViewState(saved);
+    QVERIFY(!saved.isFullScreen);
+    QCOMPARE(saved.isScreenEnlarge, 0);
     QVERIFY(saved.stream_status.isEmpty());
+    QCOMPARE(saved.autoSwitchIsOn, 0);
 }
 
 void tst_WindowLayout::faceCacheFolderRule_data()

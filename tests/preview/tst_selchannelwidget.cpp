@@ -161,7 +161,7 @@ void tst_SelChannelWidget::noDeviceListsNothing()
     picker.setDevice(nullptr, true);
     QCOMPARE(picker.channelList()->count(), 0);
     PreviewDevList list;
-    list.fillChannels(nullptr, true);
+    list.fillDeviceChannels(nullptr, true);
     QCOMPARE(list.count(), 0);
 }
 
@@ -236,10 +236,10 @@ void tst_SelChannelWidget::closingOnlyHides()
 void tst_SelChannelWidget::iconFollowsItsChannelOnly()
 {
     PreviewDevList list;
-    list.fillChannels(m_recorder.get(), true);
+    list.fillDeviceChannels(m_recorder.get(), true);
     list.clear();
-    list.fillChannels(m_camera.get(), true);
-    list.fillChannels(m_camera.get(), true);
+    list.fillDeviceChannels(m_camera.get(), true);
+    list.fillDeviceChannels(m_camera.get(), true);
     // Two rows of channel 0 of the camera; the recorder's channels are no longer followed.
     QCOMPARE(list.count(), 2);
     ProbeChannel *recorderFirst = m_channels.at(0);

@@ -106,7 +106,7 @@ QWidget *scenePopup(bool withSelectAll)
 }
 
 // The channel pop-up of a four-channel recorder, one channel unchecked. The
-// gallery has no device tree, so the rows are laid as fillChannels lays them.
+// gallery has no device tree, so the rows are laid as fillDeviceChannels lays them.
 QWidget *channelPopup()
 {
     auto *picker = new SelChannelWidget;

@@ -1,0 +1,6 @@
+#include "preview/kttreeitem.h"
+
+ktTreeItem::ktTreeItem(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QFrame>
+#include <QMap>
+
+class QGridLayout;
+class QToolButton;
+
+// The pop-up panel of split-layout buttons that a page opens from its layout
+// button. A click announces a split layout index; the owner switches its grid
+// and hides the panel. The entry into the custom layouts stays hidden while
+// the program has no custom layouts.
+class KTVideoScreenLayoutMenu : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit KTVideoScreenLayoutMenu(QWidget *parent = nullptr);
+
+    // Hides the preset buttons of more windows than most (a hidden button
+    // stays hidden) and fixes the panel's size.
+    void setMaxScreenCount(int most);
+    void showCustomButtons();
+    void hideCustomButtons();
+
+signals:
+    void currentIndexChanged(int index);
+    void CustomLayRes(int index);
+
+public slots:
+    void layout1Response();
+    void layout4Response();
+    void layout6Response();
+    void layout8Response();
+    void layout9Response();
+    void layout10Response();
+    void layout101Response();
+    void layout13Response();
+    void layout131Response();
+    void layout14Response();
+    void layout16Response();
+    void layout17Response();
+    void layout19Response();
+    void layout22Response();
+    void layout25Response();
+    void layout32Response();
+    void layout48Response();
+    void layout64Response();
+    void layout128Response();
+    void Custom1Layout();
+    void Custom2Layout();
+    void Custom3Layout();
+    void Custom4Layout();
+    void Custom5Layout();
+    void CustombtnResponse(int index);
+    void CustomEdit();
+
+private:
+    QGridLayout *gridLayout = nullptr;
+    QToolButton *m_editButton = nullptr;
+    QList<QToolButton *> m_customButtons;
+    // Each preset button with its layout's window count.
+    QMap<QToolButton *, int> m_screenCounts;
+};

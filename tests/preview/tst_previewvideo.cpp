@@ -1,0 +1,920 @@
+#include "alarms/devmsgdistributor.h"
+#include "comm/devbase.h"
+#include "comm/deviceiteminfo.h"
+#include "comm/devregistry.h"
+#include "comm/ktdevparamwrap.h"
+#include "comm/qdevdataevent.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "model/iconhelper.h"
+#include "model/ktchanneldata.h"
+#include "preview/previewcellregistry.h"
+#include "preview/previewvideoframe.h"
+#include "preview/previewvideo/previewvideo.h"
+#include "preview/previewvideo/videoscreen.h"
+#include "settings/widget_config_general.h"
+#include "storage/localconfig.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/widget_popup.h"
+
+#include "previewvideotestdevice.h"
+#include "support/basequeries.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace tstpreviewvideo {
+
+DeviceIteminfo *&testSession()
+{
+    static DeviceIteminfo *session = nullptr;
+    return session;
+}
+
+DeviceIteminfo *findSession(qulonglong deviceId)
+{
+    DeviceIteminfo *session = testSession();
+    return session != nullptr && session->ID == deviceId ? session : nullptr;
+}
+
+} // namespace tstpreviewvideo
+
+// The live video cell against a device object that opens streams without a
+// network: the main-stream budget, the status texts of the device layer, the
+// relay limit, pop-up cells, the registry entry of a destroyed cell, and the
+// pictures the player draws over the video.
+class tst_PreviewVideo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void mainStreamBudget_data();
+    void mainStreamBudget();
+    void closingReturnsMainStream();
+    void switchLowersCountAtOnce();
+    void switchSendsOnlyChanges_data();
+    void switchSendsOnlyChanges();
+    void noHandleCountsNothing();
+    void statusTexts_data();
+    void statusTexts();
+    void relayLimit_data();
+    void relayLimit();
+    void relayLimitStoppedAtClose();
+    void popupCellsUncounted();
+    void destroyedCellLeavesRegistry_data();
+    void destroyedCellLeavesRegistry();
+    void alarmPictureTable_data();
+    void alarmPictureTable();
+    void alarmEndRemovesEveryStart();
+    void alarmDisplayTime();
+    void overlayBoxes_data();
+    void overlayBoxes();
+    void hiddenIconsKeepZoomRect();
+    void hddLevelOnlyOnChannelZero();
+    void sound();
+    void distributorReachesCells();
+    void statusAfterClose_data();
+    void statusAfterClose();
+    void surfacePainting();
+    void gridCellStoppedThroughFrame_data();
+    void gridCellStoppedThroughFrame();
+
+private:
+    ktChannelData *addChannel(int number);
+    PreviewVideo *newCell();
+    void post(PreviewVideo *cell, const QByteArray &text);
+    QString lastNotice() const;
+    void clearNotice();
+    void drawFrame(PreviewVideo *cell);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Model_ServiceLocator> m_locator;
+    DeviceIteminfo *m_session = nullptr;
+    PreviewVideoTestDevice *m_device = nullptr;
+    QList<ktChannelData *> m_channels;
+    QList<PreviewVideo *> m_cells;
+};
+
+void tst_PreviewVideo::initTestCase()
+{
+    LanguageTable::load(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/Language/ENU.xml"));
+    for (int id : {135, 184, 220, 284, 996})
+        QVERIFY2(!LanguageTable::text(id).isEmpty(), qPrintable(QString::number(id)));
+    QVERIFY(m_dir.isValid());
+    registerSqlCipherDriver();
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
+    m_locator = std::make_unique<Model_ServiceLocator>();
+    Model_ServiceLocator::createCoreObjects(m_locator.get());
+    QVERIFY(Model_MsgHelper::instance() != nullptr);
+    ktChannelData::setDeviceLookup(&tstpreviewvideo::findSession);
+    // The overlay pictures the cells upload.
+    createMapIconsAndImages();
+    QCOMPARE(getChannelStatusImages().size(), 12);
+    QCOMPARE(getMotionIoImages().size(), 9);
+}
+
+void tst_PreviewVideo::init()
+{
+    PreviewVideo::setTimerIntervals(300000, 60000);
+    Widget_Config_General::setVideoMemoryProbe([] { return false; });
+    m_session = new DeviceIteminfo(false);
+    m_session->ID = 7;
+    m_session->Name = QStringLiteral("NVR");
+    m_session->FactoryType = 0;
+    m_session->m_DevKind = 3;
+    m_session->m_LoginStatus = 1;
+    m_session->m_PreviewNum = 16;
+    m_device = new PreviewVideoTestDevice;
+    m_session->m_conn = m_device;
+    m_session->m_ParamWrap = new KTDevParamWrap(m_session);
+    m_session->m_ParamWrap->m_IsApiDevice = true;
+    tstpreviewvideo::testSession() = m_session;
+    clearNotice();
+}
+
+void tst_PreviewVideo::cleanup()
+{
+    qDeleteAll(m_cells);
+    m_cells.clear();
+    QCOMPARE(PreviewVideo::mainStreamCount(), 0);
+    qDeleteAll(m_channels);
+    m_channels.clear();
+    tstpreviewvideo::testSession() = nullptr;
+    m_session->m_conn = nullptr;
+    delete m_session;
+    delete m_device;
+}
+
+void tst_PreviewVideo::cleanupTestCase()
+{
+    m_locator.reset();
+}
+
+ktChannelData *tst_PreviewVideo::addChannel(int number)
+{
+    KTDevParamWrap *wrap = m_session->m_ParamWrap;
+    while (wrap->m_ChannelList.size() <= number) {
+        auto *record = new KTDevParamWrap::ChannelRecord;
+        std::memset(record, 0, sizeof *record);
+        record->connectStatus = 2;
+        wrap->m_ChannelList << record;
+    }
+    auto *channel = new ktChannelData;
+    channel->setId(qulonglong(1000 + number));
+    channel->setName(QStringLiteral("CH%1").arg(number + 1));
+    channel->m_deviceId = m_session->ID;
+    channel->m_channelNo = qulonglong(number);
+    channel->m_streamType = 0;
+    channel->m_previewStatus = 1;
+    m_channels << channel;
+    return channel;
+}
+
+PreviewVideo *tst_PreviewVideo::newCell()
+{
+    auto *cell = new PreviewVideo(nullptr, nullptr);
+    cell->resize(400, 300);
+    cell->show();
+    m_cells << cell;
+    return cell;
+}
+
+void tst_PreviewVideo::post(PreviewVideo *cell, const QByteArray &text)
+{
+    QDevDataEvent event(PreviewVideo::PreviewStatusEvent, text.constData(), cell);
+    QCoreApplication::sendEvent(cell, &event);
+}
+
+QString tst_PreviewVideo::lastNotice() const
+{
+    Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow();
+    return popup != nullptr ? popup->textLabel()->text() : QString();
+}
+
+void tst_PreviewVideo::clearNotice()
+{
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+}
+
+void tst_PreviewVideo::drawFrame(PreviewVideo *cell)
+{
+    DevCallbackContext context{nullptr, cell, m_device, 0, nullptr};
+    PreviewVideo::previewDrawCallback(&context);
+}
+
+void tst_PreviewVideo::mainStreamBudget_data()
+{
+    QTest::addColumn<bool>("largeAdapter");
+    QTest::addColumn<int>("previewNumber");
+    QTest::addColumn<bool>("ninthOnMain");
+
+    QTest::newRow("no large adapter: eight main streams at most") << false << 16 << false;
+    QTest::newRow("large adapter, device allows 16: ninth on main") << true << 16 << true;
+    QTest::newRow("large adapter, device allows 8: ninth on sub") << true << 8 << false;
+}
+
+void tst_PreviewVideo::mainStreamBudget()
+{
+    QFETCH(bool, largeAdapter);
+    QFETCH(int, previewNumber);
+    QFETCH(bool, ninthOnMain);
+
+    Widget_Config_General::setVideoMemoryProbe([largeAdapter] { return largeAdapter; });
+    m_session->m_PreviewNum = previewNumber;
+    for (int i = 0; i < 8; ++i) {
+        PreviewVideo *cell = newCell();
+        cell->attachChannel(addChannel(i));
+        cell->startStream();
+        QVERIFY(cell->isPlaying());
+        QCOMPARE(cell->streamType(), 0);
+    }
+    QCOMPARE(PreviewVideo::mainStreamCount(), 8);
+    QCOMPARE(lastNotice(), QStringLiteral("-"));
+
+    PreviewVideo *ninth = newCell();
+    ktChannelData *channel = addChannel(8);
+    ninth->attachChannel(channel);
+    ninth->startStream();
+    const QJsonObject option = QJsonDocument::fromJson(m_device->openOptions.last()).object();
+    QCOMPARE(option.value("channel").toInt(), 8);
+    if (ninthOnMain) {
+        QCOMPARE(option.value("stream type").toString(), QStringLiteral("main stream"));
+        QCOMPARE(PreviewVideo::mainStreamCount(), 9);
+        QCOMPARE(lastNotice(), QStringLiteral("-"));
+    } else {
+        QCOMPARE(option.value("stream type").toString(), QStringLiteral("sub stream"));
+        QCOMPARE(PreviewVideo::mainStreamCount(), 8);
+        QCOMPARE(ninth->streamType(), 1);
+        QCOMPARE(int(channel->m_streamType), 1);
+        QCOMPARE(lastNotice(), LanguageTable::text(284));
+    }
+}
+
+void tst_PreviewVideo::closingReturnsMainStream()
+{
+    QList<PreviewVideo *> cells;
+    for (int i = 0; i < 8; ++i) {
+        PreviewVideo *cell = newCell();
+        cell->attachChannel(addChannel(i));
+        cell->startStream();
+        cells << cell;
+    }
+    cells.first()->endPreview(false);
+    QCOMPARE(PreviewVideo::mainStreamCount(), 7);
+    // A paused main-stream cell gives its stream back too.
+    cells.at(1)->endPreview(true);
+    QCOMPARE(PreviewVideo::mainStreamCount(), 6);
+
+    PreviewVideo *next = newCell();
+    next->attachChannel(addChannel(8));
+    next->startStream();
+    QCOMPARE(QJsonDocument::fromJson(m_device->openOptions.last()).object().value("stream type").toString(),
+             QStringLiteral("main stream"));
+    QCOMPARE(PreviewVideo::mainStreamCount(), 7);
+    QCOMPARE(lastNotice(), QStringLiteral("-"));
+}
+
+void tst_PreviewVideo::switchLowersCountAtOnce()
+{
+    PreviewVideo *cell = newCell();
+    ktChannelData *channel = addChannel(0);
+    cell->attachChannel(channel);
+    cell->startStream();
+    QCOMPARE(PreviewVideo::mainStreamCount(), 1);
+
+    cell->switchStreamType(1);
+    QCOMPARE(PreviewVideo::mainStreamCount(), 0);
+    QCOMPARE(m_device->switches, QList<QByteArray>{R"({"stream type":"sub stream"})"});
+    QCOMPARE(cell->streamType(), 1);
+    QCOMPARE(int(channel->m_streamType), 1);
+
+    // Closing the sub stream returns nothing more.
+    cell->endPreview(true);
+    QCOMPARE(PreviewVideo::mainStreamCount(), 0);
+    cell->startStream();
+    cell->switchStreamType(0);
+    QCOMPARE(PreviewVideo::mainStreamCount(), 1);
+    QCOMPARE(m_device->switches.last(), QByteArray(R"({"stream type":"main stream"})"));
+}
+
+void tst_PreviewVideo::switchSendsOnlyChanges_data()
+{
+    QTest::addColumn<int>("openType");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<bool>("mobile");
+    QTest::addColumn<int>("switchTo");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<int>("typeAfter");
+
+    QTest::newRow("same type sends nothing") << 1 << true << false << 1 << QByteArray() << 1;
+    QTest::newRow("cell not playing sends nothing") << 1 << false << false << 0 << QByteArray() << 1;
+    QTest::newRow("mobile stream offered") << 1 << true << true << 2 << QByteArray(R"({"stream type":"mobile stream"})")
+                                           << 2;
+    QTest::newRow("mobile without one stays on sub") << 1 << true << false << 2 << QByteArray() << 1;
+    QTest::newRow("mobile without one from main: sub")
+        << 0 << true << false << 2 << QByteArray(R"({"stream type":"sub stream"})") << 1;
+}
+
+void tst_PreviewVideo::switchSendsOnlyChanges()
+{
+    QFETCH(int, openType);
+    QFETCH(bool, playing);
+    QFETCH(bool, mobile);
+    QFETCH(int, switchTo);
+    QFETCH(QByteArray, sent);
+    QFETCH(int, typeAfter);
+
+    ktChannelData *channel = addChannel(0);
+    m_session->m_ParamWrap->m_ChannelList.first()->abilities[KTDevParamWrap::AbilityMobilestream] = mobile ? 1 : 0;
+    channel->m_streamType = qulonglong(openType);
+    PreviewVideo *cell = newCell();
+    cell->attachChannel(channel);
+    if (playing)
+        cell->startStream();
+    cell->switchStreamType(switchTo);
+    QCOMPARE(m_device->switches, sent.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{sent});
+    QCOMPARE(cell->streamType(), typeAfter);
+    QCOMPARE(PreviewVideo::mainStreamCount(), typeAfter == 0 && playing ? 1 : 0);
+}
+
+void tst_PreviewVideo::noHandleCountsNothing()
+{
+    m_device->refuseOpen = true;
+    ktChannelData *channel = addChannel(0);
+    PreviewVideo *cell = newCell();
+    cell->attachChannel(channel);
+    cell->startStream();
+
+    QCOMPARE(PreviewVideo::mainStreamCount(), 0);
+    QVERIFY(!cell->isPlaying());
+    QVERIFY(cell->previewHandle() == nullptr);
+    QCOMPARE(cell->channel(), channel);
+    QCOMPARE(channel->m_previewStatus, 1);
+    QVERIFY(!cell->surface()->isNativePaint());
+
+    // The device takes the next attempt.
+    m_device->refuseOpen = false;
+    cell->startStream();
+    QVERIFY(cell->isPlaying());
+    QCOMPARE(PreviewVideo::mainStreamCount(), 1);
+    QCOMPARE(channel->m_previewStatus, 2);
+}
+
+void tst_PreviewVideo::statusTexts_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("autoConnect");
+    QTest::addColumn<int>("notice");
+    QTest::addColumn<bool>("playingAfter");
+    QTest::addColumn<bool>("stopAll");
+    QTest::addColumn<bool>("firstFrame");
+
+    auto status = [](const char *text) {
+        return QJsonDocument(QJsonObject{{QStringLiteral("status"), QLatin1String(text)}}).toJson();
+    };
+    QTest::newRow("device preview limit") << status("max preivew number") << true << 135 << true << false << false;
+    QTest::newRow("first frame") << status("network frame arrieved") << true << 0 << true << false << true;
+    QTest::newRow("bandwidth") << status("not enough bandwidth") << true << 220 << true << false << false;
+    QTest::newRow("no right on the device") << status("no authority") << true << 184 << true << false << false;
+    QTest::newRow("open failed with auto connect") << status("open stream failed") << true << 0 << true << false
+                                                   << false;
+    QTest::newRow("open failed without auto connect pauses")
+        << status("open stream failed") << false << 0 << false << false << false;
+    QTest::newRow("decoder failure stops all") << status("create decoder failed") << true << 0 << true << true
+                                               << false;
+    QTest::newRow("4k frame without frame") << status("4k frame") << true << 0 << true << false << false;
+    QTest::newRow("case differs: ignored") << status("No authority") << true << 0 << true << false << false;
+    QTest::newRow("spelled right: ignored") << status("max preview number") << true << 0 << true << false << false;
+    QTest::newRow("log only: start open stream") << status("start open stream") << true << 0 << true << false
+                                                 << false;
+    QTest::newRow("log only: preivew closed") << status("preivew closed") << true << 0 << true << false << false;
+    QTest::newRow("log only: unknown error") << status("unknown error") << true << 0 << true << false << false;
+    QTest::newRow("not an object") << QByteArray("[\"no authority\"]") << true << 0 << true << false << false;
+    QTest::newRow("not JSON") << QByteArray("no authority") << true << 0 << true << false << false;
+}
+
+void tst_PreviewVideo::statusTexts()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, autoConnect);
+    QFETCH(int, notice);
+    QFETCH(bool, playingAfter);
+    QFETCH(bool, stopAll);
+    QFETCH(bool, firstFrame);
+
+    KTDevParamWrap *wrap = m_session->m_ParamWrap;
+    ktChannelData *channel = addChannel(0);
+    if (!autoConnect) {
+        wrap->m_IsApiDevice = false;
+        wrap->m_LowTypeSeries = true;
+    }
+    PreviewVideo *cell = newCell();
+    cell->attachChannel(channel);
+    cell->startStream();
+    QVERIFY(cell->isPlaying());
+    QSignalSpy stopped(cell, &PreviewVideo::stopAllPreview);
+
+    post(cell, text);
+    QCOMPARE(lastNotice(), notice != 0 ? LanguageTable::text(notice) : QStringLiteral("-"));
+    QCOMPARE(cell->isPlaying(), playingAfter);
+    QCOMPARE(stopped.count(), stopAll ? 1 : 0);
+    QCOMPARE(cell->isFirstFrameArrived(), firstFrame);
+    // A cell without frame is never stopped by a refusal; a paused one keeps its channel.
+    QCOMPARE(cell->channel(), channel);
+    if (!playingAfter) {
+        QCOMPARE(m_device->closed.size(), 1);
+        QCOMPARE(channel->m_previewStatus, 1);
+    }
+}
+
+void tst_PreviewVideo::relayLimit_data()
+{
+    QTest::addColumn<QString>("p2pId");
+    QTest::addColumn<bool>("relay");
+    QTest::addColumn<bool>("limited");
+
+    QTest::newRow("lower-case prefix, 20 characters") << QStringLiteral("ktv12345678901234567") << true << true;
+    QTest::newRow("lower-case prefix, 21 characters") << QStringLiteral("ktv123456789012345678") << true << false;
+    QTest::newRow("upper-case prefix, 20 characters") << QStringLiteral("KTV12345678901234567") << true << true;
+    QTest::newRow("other prefix") << QStringLiteral("ABC12345678901234567") << true << false;
+    QTest::newRow("not in relay mode") << QStringLiteral("ktv12345678901234567") << false << false;
+}
+
+void tst_PreviewVideo::relayLimit()
+{
+    QFETCH(QString, p2pId);
+    QFETCH(bool, relay);
+    QFETCH(bool, limited);
+
+    PreviewVideo::setTimerIntervals(30, 60000);
+    m_session->P2PID = p2pId;
+    m_session->m_bRelayMode = relay ? 1 : 0;
+    PreviewVideo *cell = newCell();
+    cell->attachChannel(addChannel(0));
+    cell->startStream();
+    QVERIFY(cell->isPlaying());
+    if (limited) {
+        QTRY_COMPARE(lastNotice(), LanguageTable::text(996));
+    } else {
+        QTest::qWait(150);
+        QCOMPARE(lastNotice(), QStringLiteral("-"));
+    }
+}
+
+void tst_PreviewVideo::relayLimitStoppedAtClose()
+{
+    PreviewVideo::setTimerIntervals(60, 60000);
+    m_session->P2PID = QStringLiteral("ktv12345678901234567");
+    m_session->m_bRelayMode = 1;
+    PreviewVideo *cell = newCell();
+    ktChannelData *channel = addChannel(0);
+    cell->attachChannel(channel);
+    cell->startStream();
+    cell->endPreview(true);
+    // The connection leaves relay mode; the cell's next stream has no limit.
+    m_session->m_bRelayMode = 0;
+    cell->startStream();
+    QVERIFY(cell->isPlaying());
+    QTest::qWait(250);
+    QCOMPARE(lastNotice(), QStringLiteral("-"));
+    QVERIFY(cell->isPlaying());
+}
+
+void tst_PreviewVideo::popupCellsUncounted()
+{
+    PreviewVideo::setTimerIntervals(30, 60000);
+    m_session->P2PID = QStringLiteral("ktv12345678901234567");
+    m_session->m_bRelayMode = 1;
+    ktChannelData *channel = addChannel(0);
+    PreviewVideo *cell = newCell();
+    cell->bindChannel(channel);
+    cell->openPopStream();
+
+    QVERIFY(cell->isPlaying());
+    const QJsonObject option = QJsonDocument::fromJson(m_device->openOptions.last()).object();
+    QCOMPARE(option.value("stream type").toString(), QStringLiteral("sub stream"));
+    QCOMPARE(PreviewVideo::mainStreamCount(), 0);
+    QCOMPARE(m_device->uploads, 0);
+    QVERIFY(PreviewCellRegistry::previewCellsOfChannel(channel).isEmpty());
+    QTest::qWait(150);
+    QCOMPARE(lastNotice(), QStringLiteral("-"));
+
+    // A logout of another channel leaves it; of its own channel closes it.
+    emit m_session->DevLogout(m_session->ID, 3);
+    QVERIFY(cell->isPlaying());
+    emit m_session->DevLogout(m_session->ID, -1);
+    QVERIFY(!cell->isPlaying());
+    QVERIFY(cell->channel() == nullptr);
+    QCOMPARE(m_device->openCount(), 0);
+}
+
+void tst_PreviewVideo::destroyedCellLeavesRegistry_data()
+{
+    QTest::addColumn<int>("state");
+
+    QTest::newRow("bound") << 0;
+    QTest::newRow("playing") << 1;
+    QTest::newRow("paused") << 2;
+}
+
+void tst_PreviewVideo::destroyedCellLeavesRegistry()
+{
+    QFETCH(int, state);
+
+    ktChannelData *channel = addChannel(0);
+    auto *cell = new PreviewVideo(nullptr, nullptr);
+    cell->attachChannel(channel);
+    if (state >= 1)
+        cell->startStream();
+    if (state == 2)
+        cell->endPreview(true);
+    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(channel), QList<PreviewVideo *>{cell});
+    QCOMPARE(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 0)), QList<PreviewVideo *>{cell});
+
+    delete cell;
+    QVERIFY(PreviewCellRegistry::previewCellsOfChannel(channel).isEmpty());
+    QVERIFY(PreviewCellRegistry::previewCellsOfDeviceChannel(DeviceChannelKey(7, 0)).isEmpty());
+    QCOMPARE(m_device->openCount(), 0);
+    QCOMPARE(PreviewVideo::mainStreamCount(), 0);
+    QCOMPARE(channel->m_previewStatus, 1);
+}
+
+void tst_PreviewVideo::alarmPictureTable_data()
+{
+    QTest::addColumn<int>("alarmType");
+    QTest::addColumn<int>("pictureIndex");
+
+    QTest::newRow("207 covered") << 207 << 0;
+    QTest::newRow("251 intelligent") << 251 << 1;
+    QTest::newRow("191 motion") << 191 << 2;
+    QTest::newRow("187 PIR") << 187 << 3;
+    QTest::newRow("192 alarm input") << 192 << 5;
+    QTest::newRow("218 PID") << 218 << 6;
+    QTest::newRow("215 LCD") << 215 << 7;
+    QTest::newRow("216 SOD") << 216 << 8;
+    QTest::newRow("248 PD") << 248 << 9;
+    QTest::newRow("249 FD") << 249 << 10;
+    QTest::newRow("250 CC") << 250 << 11;
+    QTest::newRow("189 video loss ignored") << 189 << -1;
+    QTest::newRow("unknown type ignored") << 4 << -1;
+}
+
+void tst_PreviewVideo::alarmPictureTable()
+{
+    QFETCH(int, alarmType);
+    QFETCH(int, pictureIndex);
+
+    QCOMPARE(PreviewVideo::alarmPictureIndex(alarmType), pictureIndex);
+    PreviewVideo *cell = newCell();
+    cell->attachChannel(addChannel(0));
+    // Before a stream exists nothing is accepted.
+    cell->setAlarmState(alarmType, true);
+    QVERIFY(cell->activeAlarms().isEmpty());
+
+    cell->startStream();
+    QCOMPARE(cell->statusPictureIds().size(), 12);
+    QCOMPARE(cell->motionPictureIds().size(), 9);
+    cell->setAlarmState(alarmType, true);
+    drawFrame(cell);
+    if (pictureIndex < 0) {
+        QVERIFY(cell->activeAlarms().isEmpty());
+        QCOMPARE(cell->currentAlarmPicture(), qint64(0));
+        QVERIFY(m_device->pictures.isEmpty());
+        QVERIFY(cell->alarmIconRect().isEmpty());
+        return;
+    }
+    QCOMPARE(cell->currentAlarmPicture(), qint64(100 + pictureIndex));
+    QCOMPARE(m_device->pictures.size(), 1);
+    QCOMPARE(m_device->pictures.first().id, qint64(100 + pictureIndex));
+    const QRect box = cell->alarmIconRect();
+    QCOMPARE(box, QRect(cell->surface()->width() - 37, 5, 32, 32));
+}
+
+void tst_PreviewVideo::alarmEndRemovesEveryStart()
+{
+    PreviewVideo *cell = newCell();
+    cell->attachChannel(addChannel(2));
+    cell->startStream();
+    cell->setAlarmState(191, true);
+    cell->setAlarmState(191, true);
+    cell->setAlarmState(192, true);
+    QCOMPARE(cell->activeAlarms().count(191), 2);
+    QCOMPARE(cell->activeAlarms().value(192), 2);
+    QCOMPARE(cell->currentAlarmPicture(), qint64(105));
+
+    cell->setAlarmState(191, false);
+    QCOMPARE(cell->activeAlarms().count(191), 0);
+    QCOMPARE(cell->activeAlarms().size(), 1);
+    // The picture stays until the display time runs out.
+    QCOMPARE(cell->currentAlarmPicture(), qint64(105));
+}
+
+void tst_PreviewVideo::alarmDisplayTime()
+{
+    PreviewVideo::setTimerIntervals(300000, 120);
+    ktChannelData *channel = addChannel(0);
+    PreviewVideo *cell = newCell();
+    cell->attachChannel(channel);
+    cell->startStream();
+    cell->setAlarmState(191, true);
+    cell->setAlarmState(191, false);
+    drawFrame(cell);
+    QCOMPARE(m_device->pictures.size(), 1);
+
+    QTRY_VERIFY(cell->isAlarmExpired());
+    QVERIFY(cell->activeAlarms().isEmpty());
+    m_device->pictures.clear();
+    drawFrame(cell);
+    QVERIFY(m_device->pictures.isEmpty());
+    QVERIFY(cell->alarmIconRect().isEmpty());
+
+    // Without the HTTP interface the record state change does not show it again.
+    m_session->m_IsHttps = 2;
+    emit channel->switchAlarmStatus();
+    QVERIFY(cell->isAlarmExpired());
+    // With it, another full display time.
+    m_session->m_IsHttps = 0;
+    emit channel->switchAlarmStatus();
+    QVERIFY(!cell->isAlarmExpired());
+    drawFrame(cell);
+    QCOMPARE(m_device->pictures.size(), 1);
+    QTRY_VERIFY(cell->isAlarmExpired());
+}
+
+void tst_PreviewVideo::overlayBoxes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("alarmBox");
+    QTest::addColumn<QRect>("recordBox");
+
+    QTest::newRow("large cell") << QSize(400, 300) << QRect(363, 5, 32, 32) << QRect(329, 5, 32, 32);
+    QTest::newRow("narrow cell shrinks both sides") << QSize(160, 120) << QRect(130, 5, 25, 26)
+                                                    << QRect(103, 5, 25, 26);
+    QTest::newRow("low cell shrinks both sides") << QSize(400, 146) << QRect(363, 5, 32, 32) << QRect(329, 5, 32, 32);
+}
+
+void tst_PreviewVideo::overlayBoxes()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRect, alarmBox);
+    QFETCH(QRect, recordBox);
+
+    ktChannelData *channel = addChannel(0);
+    channel->m_statusFlag = 1;
+    PreviewVideo *cell = newCell();
+    cell->attachChannel(channel);
+    cell->resize(size);
+    QCOMPARE(cell->surface()->size(), size);
+    cell->startStream();
+    cell->setAlarmState(207, true);
+    drawFrame(cell);
+
+    QCOMPARE(m_device->pictures.size(), 2);
+    auto fractions = [size](const QRect &r) {
+        return PreviewOverlay::Box{float(r.left()) / size.width(), float(r.top()) / size.height(),
+                                   float(r.left() + r.width()) / size.width(),
+                                   float(r.top() + r.height()) / size.height()};
+    };
+    auto same = [](const PreviewOverlay::Box &a, const PreviewOverlay::Box &b) {
+        return qFuzzyCompare(a.left, b.left) && qFuzzyCompare(a.top, b.top) && qFuzzyCompare(a.right, b.right)
+               && qFuzzyCompare(a.bottom, b.bottom);
+    };
+    QCOMPARE(m_device->pictures.at(0).id, qint64(100));
+    QVERIFY(same(m_device->pictures.at(0).box, fractions(alarmBox)));
+    QCOMPARE(cell->alarmIconRect(), alarmBox);
+    // The recording mark: status picture 4, two pixels left of the alarm picture.
+    QCOMPARE(m_device->pictures.at(1).id, qint64(104));
+    QVERIFY(same(m_device->pictures.at(1).box, fractions(recordBox)));
+}
+
+void tst_PreviewVideo::hiddenIconsKeepZoomRect()
+{
+    PreviewVideo *cell = newCell();
+    ktChannelData *channel = addChannel(0);
+    channel->m_statusFlag = 1;
+    cell->attachChannel(channel);
+    cell->startStream();
+    cell->setAlarmState(191, true);
+    cell->hideAlarmIcons();
+    QVERIFY(cell->areIconsHidden());
+    QVERIFY(cell->statusPictureIds().isEmpty());
+    QCOMPARE(m_device->deleted.size(), 12);
+    drawFrame(cell);
+    QVERIFY(m_device->pictures.isEmpty());
+
+    cell->showAlarmIcons(false);
+    QVERIFY(!cell->areIconsHidden());
+    QCOMPARE(cell->statusPictureIds().size(), 12);
+    drawFrame(cell);
+    QVERIFY(!m_device->pictures.isEmpty());
+}
+
+void tst_PreviewVideo::hddLevelOnlyOnChannelZero()
+{
+    PreviewVideo *first = newCell();
+    first->attachChannel(addChannel(0));
+    PreviewVideo *second = newCell();
+    second->attachChannel(addChannel(1));
+    emit m_session->m_ParamWrap->hddAlaramSig(3);
+    QCOMPARE(first->hddAlarmLevel(), 3);
+    QCOMPARE(second->hddAlarmLevel(), 0);
+}
+
+void tst_PreviewVideo::sound()
+{
+    PreviewVideo *cell = newCell();
+    cell->attachChannel(addChannel(0));
+    cell->openSound();
+    QVERIFY(!cell->isSoundOn());
+    QVERIFY(m_device->soundCalls.isEmpty());
+
+    cell->startStream();
+    QSignalSpy changed(cell, &PreviewVideo::videoStatusChanged);
+    cell->setSound(true);
+    QVERIFY(cell->isSoundOn());
+    QCOMPARE(m_device->soundCalls, QList<int>{1});
+    cell->setSoundVolume(40);
+    QCOMPARE(m_device->volumes, QList<int>{40});
+    cell->setSound(false);
+    QVERIFY(!cell->isSoundOn());
+    QCOMPARE(m_device->soundCalls, (QList<int>{1, 0}));
+    QCOMPARE(changed.count(), 1);
+
+    cell->toggleSound();
+    QVERIFY(cell->isSoundOn());
+    cell->clearSoundFlag();
+    QVERIFY(!cell->isSoundOn());
+    QCOMPARE(m_device->soundCalls, (QList<int>{1, 0, 1}));
+    // Closing the stream drops the sound without a device call.
+    cell->toggleSound();
+    cell->endPreview(true);
+    QVERIFY(!cell->isSoundOn());
+    QCOMPARE(m_device->soundCalls, (QList<int>{1, 0, 1, 1}));
+}
+
+void tst_PreviewVideo::distributorReachesCells()
+{
+    DevMsgDistributor distributor;
+    m_session->ChannelNum = 2;
+    QList<PreviewVideo *> cells;
+    for (int i = 0; i < 2; ++i) {
+        PreviewVideo *cell = newCell();
+        ktChannelData *channel = addChannel(i);
+        m_session->m_ChnList << channel;
+        cell->attachChannel(channel);
+        cell->startStream();
+        cells << cell;
+    }
+
+    // Video loss by device and channel: only that channel's cell pauses.
+    distributor.updateVideoLoss(m_session, 0, true);
+    QVERIFY(!cells.at(0)->isPlaying());
+    QCOMPARE(cells.at(0)->channel(), m_channels.at(0));
+    QVERIFY(cells.at(1)->isPlaying());
+    distributor.updateVideoLoss(m_session, 0, false);
+    QVERIFY(cells.at(0)->isPlaying());
+    distributor.updateVideoLoss(m_session, -1, true);
+    QVERIFY(!cells.at(0)->isPlaying() && !cells.at(1)->isPlaying());
+    distributor.updateVideoLoss(m_session, -1, false);
+    QVERIFY(cells.at(0)->isPlaying() && cells.at(1)->isPlaying());
+
+    // Alarm pictures by channel (the login device's own channel records).
+    deviceLoginMode = 1;
+    distributor.updateChannelAlarmStates(m_session, 191, 1, true);
+    QVERIFY(cells.at(0)->activeAlarms().isEmpty());
+    QCOMPARE(cells.at(1)->activeAlarms().count(191), 1);
+    QCOMPARE(cells.at(1)->currentAlarmPicture(), cells.at(1)->statusPictureIds().at(2));
+    distributor.updateChannelAlarmStates(m_session, 191, 1, false);
+    deviceLoginMode = 0;
+    QVERIFY(cells.at(1)->activeAlarms().isEmpty());
+    m_session->m_ChnList.clear();
+}
+
+void tst_PreviewVideo::statusAfterClose_data()
+{
+    QTest::addColumn<int>("connectStatus");
+    QTest::addColumn<bool>("loginFailed");
+    QTest::addColumn<bool>("pause");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("online, paused") << 2 << false << true << 1;
+    QTest::newRow("online, stopped") << 2 << false << false << 1;
+    QTest::newRow("connecting") << 3 << false << true << 1;
+    QTest::newRow("asleep") << 6 << false << false << 6;
+    QTest::newRow("offline, paused: offline while playing") << 255 << false << true << 3;
+    QTest::newRow("offline, stopped") << 255 << false << false << 0;
+    QTest::newRow("login failed, paused") << 2 << true << true << 3;
+    QTest::newRow("login failed, stopped") << 2 << true << false << 0;
+}
+
+void tst_PreviewVideo::statusAfterClose()
+{
+    QFETCH(int, connectStatus);
+    QFETCH(bool, loginFailed);
+    QFETCH(bool, pause);
+    QFETCH(int, status);
+
+    ktChannelData *channel = addChannel(0);
+    PreviewVideo *cell = newCell();
+    cell->attachChannel(channel);
+    cell->startStream();
+    QCOMPARE(channel->m_previewStatus, 2);
+    m_session->m_ParamWrap->m_ChannelList.first()->connectStatus = quint8(connectStatus);
+    if (loginFailed)
+        m_session->m_LoginStatus = 2;
+    cell->endPreview(pause);
+    QCOMPARE(channel->m_previewStatus, status);
+    QCOMPARE(cell->channel(), pause ? channel : nullptr);
+    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(channel).size(), pause ? 1 : 0);
+    QVERIFY(!cell->surface()->isNativePaint());
+}
+
+void tst_PreviewVideo::surfacePainting()
+{
+    VideoScreen surface;
+    surface.resize(40, 30);
+    QCOMPARE(surface.grab().toImage().pixelColor(20, 15), QColor(18, 27, 35));
+    QPixmap logo(8, 8);
+    logo.fill(Qt::white);
+    surface.setLogo(logo);
+    QVERIFY(surface.hasLogo());
+    QCOMPARE(surface.grab().toImage().pixelColor(20, 15), QColor(Qt::white));
+
+    // Opening hides the logo and leaves the picture to the player.
+    surface.prepareForStream();
+    QVERIFY(surface.isLogoHidden());
+    QVERIFY(surface.isNativePaint());
+    surface.setNativePaint();
+    QVERIFY(surface.testAttribute(Qt::WA_NoSystemBackground));
+    surface.clearSurface();
+    QVERIFY(!surface.isNativePaint());
+    QVERIFY(!surface.isLogoHidden());
+    QCOMPARE(surface.grab().toImage().pixelColor(20, 15), QColor(Qt::white));
+}
+
+void tst_PreviewVideo::gridCellStoppedThroughFrame_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("notice");
+
+    QTest::newRow("device preview limit") << QStringLiteral("max preivew number") << 135;
+    QTest::newRow("bandwidth") << QStringLiteral("not enough bandwidth") << 220;
+    QTest::newRow("no right on the device") << QStringLiteral("no authority") << 184;
+    QTest::newRow("logout of all channels") << QStringLiteral("logout -1") << 0;
+    QTest::newRow("logout of the channel") << QStringLiteral("logout 0") << 0;
+    QTest::newRow("relay limit") << QStringLiteral("relay") << 996;
+}
+
+void tst_PreviewVideo::gridCellStoppedThroughFrame()
+{
+    QFETCH(QString, cause);
+    QFETCH(int, notice);
+
+    PreviewVideo::setTimerIntervals(30, 60000);
+    if (cause == QLatin1String("relay")) {
+        m_session->P2PID = QStringLiteral("KTV12345678901234567");
+        m_session->m_bRelayMode = 1;
+    }
+    ktChannelData *channel = addChannel(0);
+    PreviewVideoFrame frame(nullptr);
+    frame.resize(400, 300);
+    frame.show();
+    frame.setChannel(channel, true);
+    PreviewVideo *cell = frame.video();
+    QVERIFY(cell->isPlaying());
+    QCOMPARE(cell->frame(), &frame);
+    QSignalSpy stopped(&frame, &PreviewVideoFrame::previewStoped);
+
+    // A logout of another device or channel leaves the cell playing.
+    emit m_session->DevLogout(m_session->ID + 1, -1);
+    emit m_session->DevLogout(m_session->ID, 3);
+    QVERIFY(cell->isPlaying());
+
+    if (cause.startsWith(QLatin1String("logout")))
+        emit m_session->DevLogout(m_session->ID, cause.mid(7).toInt());
+    else if (cause != QLatin1String("relay"))
+        post(cell, QJsonDocument(QJsonObject{{QStringLiteral("status"), cause}}).toJson());
+    QTRY_VERIFY(!cell->isPlaying());
+    QVERIFY(cell->channel() == nullptr);
+    QVERIFY(stopped.count() >= 1);
+    QVERIFY(PreviewCellRegistry::previewCellsOfChannel(channel).isEmpty());
+    QCOMPARE(m_device->openCount(), 0);
+    QCOMPARE(PreviewVideo::mainStreamCount(), 0);
+    QCOMPARE(lastNotice(), notice != 0 ? LanguageTable::text(notice) : QStringLiteral("-"));
+}
+
+QTEST_MAIN(tst_PreviewVideo)
+#include "tst_previewvideo.moc"
