@@ -205,6 +205,13 @@ void KTVideoScreen::setScreenLayout(KTVideoScreenLayout *layout)
 
 int KTVideoScreen::layoutWindows(int first)
 {
+    // A first cell read back from saved settings may lie anywhere: a page
+    // starts at an existing cell, or right after the last one.
+    const int bounded = qBound(0, first, int(m_cells.size()));
+    if (bounded != first) {
+        first = bounded;
+        m_nFirstCell = bounded;
+    }
     for (PreviewVideoFrame *cell : qAsConst(m_cells))
         cell->hide();
 

@@ -81,6 +81,8 @@ private slots:
     void pagingWrapsAroundOccupiedCells_data();
     void pagingWrapsAroundOccupiedCells();
     void statusBeforeCurrentPageMovesBack();
+    void savedFirstCellOutsideTheCells_data();
+    void savedFirstCellOutsideTheCells();
     void selectionFollowsClicks();
     void doubleClickMaximisesAndRestores();
     void maximiseRefusals_data();
@@ -272,6 +274,29 @@ void tst_KTVideoScreen::statusBeforeCurrentPageMovesBack()
     grid.showPage(999);
     QCOMPARE(grid.firstCell(), 4);
     QCOMPARE(grid.cells().size(), cellCount);
+}
+
+void tst_KTVideoScreen::savedFirstCellOutsideTheCells_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("expectedFirst");
+    QTest::newRow("negative") << -4 << 0;
+    QTest::newRow("far beyond the cells") << 100000 << 4;
+}
+
+void tst_KTVideoScreen::savedFirstCellOutsideTheCells()
+{
+    QFETCH(int, first);
+    QFETCH(int, expectedFirst);
+
+    KTVideoScreen grid;
+    grid.resize(800, 600);
+    grid.setScreenLayout(layoutAt(1));
+    occupy(grid, 6);
+    const int cellCount = grid.cells().size();
+    grid.layoutWindows(first);
+    QCOMPARE(grid.firstCell(), expectedFirst);
+    QVERIFY(grid.cells().size() <= cellCount + 4);
 }
 
 void tst_KTVideoScreen::selectionFollowsClicks()
