@@ -11,6 +11,7 @@
 #include "localrecord/localrecoperatmodel.h"
 #include "localrecord/localrecshowmodel.h"
 #include "preview/previewcellregistry.h"
+#include "preview/previewvideo/previewvideo.h"
 #include "widgets/model_msghelper.h"
 
 void TreeModelServices::install()
@@ -96,9 +97,13 @@ bool TreeModelServices::hasLiveCells(ktChannelData *channel)
 
 void TreeModelServices::reopenLiveCells(ktChannelData *channel)
 {
-    // Each registered cell opens its stream again when it has none open; no
-    // cell registers before the live view's registry exists.
-    Q_UNUSED(channel)
+    // Each registered cell opens its stream again when it has none open; a
+    // cell the live page suspended waits for the page to come back.
+    const QList<PreviewVideo *> cells = PreviewCellRegistry::previewCellsOfChannel(channel);
+    for (PreviewVideo *cell : cells) {
+        if (!cell->isPlaying() && !cell->isSuspended())
+            cell->startStream();
+    }
 }
 
 void TreeModelServices::addRecordChannel(ktChannelData *channel, int state)
