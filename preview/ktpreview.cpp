@@ -683,6 +683,7 @@ void KTPreview::devUSBControl() {}
 #include <QAction>
 #include <QFrame>
 #include <QJsonObject>
+#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -1182,7 +1183,7 @@ void KTPreview::setSoundResp(bool bOpen)
     frame->setSoundOn(bOpen);
     KTPreviewLook::setSprite(m_pUi->m_pBtnVolume, bOpen ? "preview/sound" : "preview/sound_off", 6, -1);
     if (bOpen && frame->video() != nullptr && frame->video()->isPlaying())
-        frame->video()->setSoundVolume(m_pUi->m_volWid->volume);
+        frame->video()->setSoundVolume(m_pUi->m_volWid->slider()->value());
 }
 
 void KTPreview::setVolumeResp(int value)
@@ -1250,7 +1251,7 @@ void KTPreview::doCurVideoStatusChanged(PreviewVideoFrame *frame)
     PreviewVideo *video = frame->video();
     if (volume->soundOn && video != nullptr && video->isPlaying()) {
         video->openSound();
-        video->setSoundVolume(volume->volume);
+        video->setSoundVolume(volume->slider()->value());
     }
 
     if (deviceLoginMode != 0) {

@@ -61,6 +61,11 @@ PreviewDevList::~PreviewDevList()
     DragPayload::unregisterSource(this);
 }
 
+DeviceIteminfo *PreviewDevList::loginDevice() const
+{
+    return m_loginDevice;
+}
+
 void PreviewDevList::forgetChannels()
 {
     for (const QPointer<ktChannelData> &channel : qAsConst(m_channels)) {

@@ -41,7 +41,7 @@ public:
     // The row of channel number chNo, or null.
     QListWidgetItem *itemOfChannel(int chNo) const;
     // The login device of device-login mode; null in account login.
-    DeviceIteminfo *loginDevice() const { return m_loginDevice; }
+    DeviceIteminfo *loginDevice() const;
 
     // Stream menu entries, for the page to connect.
     QAction *mainStreamAction() const { return m_mainStream; }

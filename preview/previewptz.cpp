@@ -22,6 +22,11 @@ void previewPTZ::setAfModeDisabled(bool disabled)
     m_afModeDisabled = disabled;
 }
 
+KTDevParamWrap *previewPTZ::paramWrap() const
+{
+    return m_paramWrap;
+}
+
 void previewPTZ::bindParamWrap(KTDevParamWrap *wrap)
 {
     m_paramWrap = wrap;

@@ -27,7 +27,7 @@ public:
     bool lensButtonsVisible() const { return m_lensButtonsVisible; }
     bool httpMode() const { return m_httpMode; }
     bool afModeDisabled() const { return m_afModeDisabled; }
-    KTDevParamWrap *paramWrap() const { return m_paramWrap; }
+    KTDevParamWrap *paramWrap() const;
     QString pendingCommand() const { return m_pendingCommand; }
     int refreshCount() const { return m_refreshCount; }
     QJsonObject afocusInfo() const { return m_afocusInfo; }

@@ -115,6 +115,16 @@ PreviewTree::~PreviewTree()
     DragPayload::unregisterSource(this);
 }
 
+DeviceIteminfo *PreviewTree::menuDevice() const
+{
+    return m_menuDevice;
+}
+
+QSortFilterProxyModel *PreviewTree::proxyModel() const
+{
+    return m_proxy;
+}
+
 void PreviewTree::setProxyModel(QSortFilterProxyModel *proxy)
 {
     m_proxy = proxy;

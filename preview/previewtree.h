@@ -26,12 +26,12 @@ public:
     ~PreviewTree() override;
 
     void setProxyModel(QSortFilterProxyModel *proxy);
-    QSortFilterProxyModel *proxyModel() const { return m_proxy; }
+    QSortFilterProxyModel *proxyModel() const;
 
     // Last USB mobile-device state reported for the device of the last group menu.
     bool mobileDevEnabled() const { return m_mobileDevEnabled; }
     // The device of the last group menu, while it lives.
-    DeviceIteminfo *menuDevice() const { return m_menuDevice; }
+    DeviceIteminfo *menuDevice() const;
 
     // Group menu entries, for the page to connect.
     QAction *mainStreamAllAction() const { return m_mainStreamAll; }

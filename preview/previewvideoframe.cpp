@@ -57,7 +57,7 @@ PreviewVideoFrame::~PreviewVideoFrame()
 void PreviewVideoFrame::setChannel(ktChannelData *channel, bool open)
 {
     if (channel == nullptr) {
-        stopAndReport(true);
+        stopCellPreview(true);
         return;
     }
 
@@ -74,7 +74,7 @@ void PreviewVideoFrame::setChannel(ktChannelData *channel, bool open)
     for (PreviewVideo *cell : cells) {
         PreviewVideoFrame *other = cell->frame();
         if (other != nullptr && other != this && other->m_grid == m_grid)
-            other->stopAndReport(true);
+            other->stopCellPreview(true);
     }
 
     m_video->attachChannel(channel);
@@ -85,12 +85,12 @@ void PreviewVideoFrame::setChannel(ktChannelData *channel, bool open)
     m_video->show();
 }
 
-void PreviewVideoFrame::stopCellPreview(bool clearChannel)
+ktChannelData *PreviewVideoFrame::channel() const
 {
-    stopAndReport(clearChannel);
+    return m_channel;
 }
 
-void PreviewVideoFrame::stopAndReport(bool clearChannel)
+void PreviewVideoFrame::stopCellPreview(bool clearChannel)
 {
     KTVideoScreen *grid = m_video->grid();
     if (grid != nullptr)

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QPoint>
+#include <QPointer>
 
 class KTVideoScreen;
 class PreviewVideo;
@@ -57,8 +58,8 @@ public:
     PreviewVideo *video() const { return m_video; }
     KTVideoScreen *grid() const { return m_grid; }
     // The channel bound to this cell; may differ from the video's channel while
-    // the instant playback runs.
-    ktChannelData *channel() const { return m_channel; }
+    // the instant playback runs. Null once the channel's record is gone.
+    ktChannelData *channel() const;
 
     // Set by the grid on a left-button press, cleared on a double click; a
     // cell drag starts only while it is set.
@@ -94,15 +95,13 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // Restore timer, stop, log, forget the channel (clearChannel), report.
-    void stopAndReport(bool clearChannel);
     // The notice UI text 183 unless the user holds the right; true with it.
     bool checkRight(bool allowed) const;
     void placeVideo();
 
     PreviewVideo *m_video = nullptr;
     KTVideoScreen *m_grid = nullptr;
-    ktChannelData *m_channel = nullptr;
+    QPointer<ktChannelData> m_channel;
     bool m_dragArmed = false;
     QPoint m_pressPosition;
 };

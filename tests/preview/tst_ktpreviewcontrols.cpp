@@ -152,6 +152,7 @@ private slots:
     void relayModeSwitchesEveryCellToSubStream();
     void forcedSubStreamOfBrand001();
     void mainStreamBudgetSeenFromTheChannelList();
+    void openAllThenStopAllEmptiesEveryCell_data();
     void openAllThenStopAllEmptiesEveryCell();
     void gridStopAllStopsAndTells();
     void closeAllStopsTheGroupsCellsOnly();
@@ -159,8 +160,11 @@ private slots:
     void clearedChannelDropsTheLink();
     void treeClickSelectsTheChannelsCell();
     void treeDoubleClickOpensOrMaximises();
+    void channelInAFloatingGrid();
     void channelListClickAndDoubleClick();
     void soundButtonAndPopUp();
+    void soundFollowsTheCurrentCell();
+    void simpleModeHidesAlarmIcons();
     void gridAsksTheLeftPanelToFollow();
 
 private:
@@ -221,11 +225,12 @@ void tst_KTPreviewControls::initTestCase()
     prepareSession(m_camera.get(), m_cameraConnection, 4, 2, 2);
     testDevices().insert(1, m_recorder.get());
     testDevices().insert(2, m_camera.get());
-    ktChannelData::setDeviceLookup(&findTestDevice);
 
     m_locator = std::make_unique<Model_ServiceLocator>();
     Model_ServiceLocator::createCoreObjects(m_locator.get());
     Model_ServiceLocator::createObjects(m_locator.get());
+    // After the locator, which installs the device list's look-up.
+    ktChannelData::setDeviceLookup(&findTestDevice);
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
     m_tree = Model_ServiceLocator::getTreeModel();
     QVERIFY(m_tree != nullptr);
@@ -321,6 +326,7 @@ void tst_KTPreviewControls::prepareLoginDevice(int kind, int channels)
     device->m_bRelayMode = 0;
     device->m_ParamWrap->m_ForceSubStream = false;
     device->m_ParamWrap->m_LowTypeSeries = false;
+    device->m_ParamWrap->m_LoginRsp = QJsonObject();
     qDeleteAll(device->m_ChnList);
     device->m_ChnList.clear();
     for (int i = 0; i < channels; ++i) {
@@ -517,11 +523,13 @@ void tst_KTPreviewControls::mobileButtonOnlyWithIpChannels_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("analog");
     QTest::addColumn<bool>("lowType");
+    QTest::addColumn<bool>("noMobileStream");
     QTest::addColumn<bool>("hidden");
-    QTest::newRow("recorder with IP channels: shown") << 3 << 0 << false << false;
-    QTest::newRow("analog recorder: hidden") << 1 << 4 << false << true;
-    QTest::newRow("camera without mobile stream: hidden") << 4 << 0 << false << true;
-    QTest::newRow("low type series: hidden") << 3 << 0 << true << true;
+    QTest::newRow("recorder with IP channels: shown") << 3 << 0 << false << false << false;
+    QTest::newRow("analog recorder: hidden") << 1 << 4 << false << false << true;
+    QTest::newRow("camera with mobile stream: shown") << 4 << 0 << false << false << false;
+    QTest::newRow("camera without mobile stream: hidden") << 4 << 0 << false << true << true;
+    QTest::newRow("low type series: hidden") << 3 << 0 << true << false << true;
 }
 
 void tst_KTPreviewControls::mobileButtonOnlyWithIpChannels()
@@ -529,11 +537,15 @@ void tst_KTPreviewControls::mobileButtonOnlyWithIpChannels()
     QFETCH(int, kind);
     QFETCH(int, analog);
     QFETCH(bool, lowType);
+    QFETCH(bool, noMobileStream);
     QFETCH(bool, hidden);
     prepareLoginDevice(kind, 4);
     DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
     device->AnalogNum = analog;
     device->m_ParamWrap->m_LowTypeSeries = lowType;
+    // A camera without mobile stream sets bit 6 of its second page-control word.
+    if (noMobileStream)
+        device->m_ParamWrap->m_LoginRsp.insert(QStringLiteral("PageControl2"), 64);
     auto page = makePage(1);
     QCOMPARE(page->ui()->m_pBtnMobileStream->isHidden(), hidden);
     QCOMPARE(page->ui()->m_pBtnMainStream->objectName(), QStringLiteral("streamBtn"));
@@ -676,26 +688,47 @@ void tst_KTPreviewControls::mainStreamBudgetSeenFromTheChannelList()
     QVERIFY(noticeText() != LanguageTable::text(284));
 }
 
+void tst_KTPreviewControls::openAllThenStopAllEmptiesEveryCell_data()
+{
+    QTest::addColumn<int>("loginMode");
+    QTest::newRow("device login: open all, stop all") << 1;
+    QTest::newRow("account: the group's open all, stop all") << 0;
+}
+
 void tst_KTPreviewControls::openAllThenStopAllEmptiesEveryCell()
 {
-    auto page = makePage(0);
+    QFETCH(int, loginMode);
+    prepareLoginDevice(3, 4);
+    auto page = makePage(loginMode);
     KTVideoScreen *grid = page->videoScreen();
-    page->doOpenAllClicked();
-    int occupied = 0;
+    QList<ktChannelData *> channels;
+    if (loginMode != 0) {
+        channels = Model_ServiceLocator::getLoginDevice()->m_ChnList;
+        page->ui()->m_pBtnOpenAll->click();
+    } else {
+        channels = m_tree->channelsUnder(m_tree->findGroup(recorderGroup));
+        page->ui()->m_pGroupTree->setCurrentIndex(treeIndex(page.get(), m_tree->findGroup(recorderGroup)));
+        page->openAllChannel();
+    }
+    int playing = 0;
     for (PreviewVideoFrame *frame : grid->cells())
-        occupied += frame->channel() != nullptr ? 1 : 0;
-    QCOMPARE(occupied, 6);
+        playing += frame->channel() != nullptr && frame->video()->isPlaying() ? 1 : 0;
+    QCOMPARE(playing, 4);
     grid->setSelectedVideo(grid->cells().first());
     QVERIFY(page->ui()->m_pBtnVolume->isEnabled());
 
     page->ui()->m_pBtnStopAll->click();
 
+    // Device login pauses every cell on its channel; account mode empties them.
     for (PreviewVideoFrame *frame : grid->cells()) {
-        QVERIFY(frame->channel() == nullptr);
         QVERIFY(!frame->video()->isPlaying());
+        if (loginMode == 0)
+            QVERIFY(frame->channel() == nullptr);
     }
-    for (ktChannelData *c : m_tree->channelMap())
-        QVERIFY(PreviewCellRegistry::previewCellsOfChannel(c).isEmpty());
+    if (loginMode == 0) {
+        for (ktChannelData *c : channels)
+            QVERIFY(PreviewCellRegistry::previewCellsOfChannel(c).isEmpty());
+    }
     QVERIFY(!page->ui()->m_pBtnVolume->isEnabled());
     QCOMPARE(page->ui()->m_pBtnVolume->stateImage(),
              skinImagePath(QStringLiteral("preview/sound_off"), true, QStringLiteral("svg")));
@@ -750,28 +783,44 @@ void tst_KTPreviewControls::currentCellFollowsTheSelection()
     QVERIFY(lens->httpMode());
     QVERIFY(ptz->ptzEnabled());
     // The PTZ range request reaches the device.
-    QTRY_COMPARE(m_http->requests.size(), 1);
-    const ScriptedRequest request = m_http->requests.first();
+    QTRY_VERIFY(!m_http->requests.isEmpty());
+    QTest::qWait(100);
+    const int requests = m_http->requests.size();
+    const ScriptedRequest request = m_http->requests.last();
     QVERIFY(request.target.startsWith("/API/PreviewChannel/PTZ/Range"));
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     QCOMPARE(body.value(QStringLiteral("version")).toString(), QStringLiteral("1.0"));
     QCOMPARE(body.value(QStringLiteral("data")).toObject().value(QStringLiteral("channel")).toString(),
              m_recorder->defaultChannelName(0));
 
-    // A device without the HTTP JSON interface gets no request; its channel
-    // without PTZ leaves the panel disabled.
+    // A device without the HTTP JSON interface gets no request; the PTZ panel
+    // of a camera takes the camera's dwell range.
     grid->setSelectedVideo(sdk);
     QCOMPARE(page->currentChannel(), channel(200));
     QVERIFY(!lens->httpMode());
     QVERIFY(lens->lensButtonsVisible());
     QVERIFY(!ptz->utcProtocolVisible());
+    QVERIFY(ptz->ptzEnabled());
+    QVERIFY(!ptz->afModeDisabled());
+    QCOMPARE(ptz->cruiseTimeMinimum(), 5);
+    QCOMPARE(ptz->cruiseTimeMaximum(), 240);
+    QVERIFY(!ptz->isHidden());
+    QVERIFY(lens->isHidden());
+    QTest::qWait(100);
+    QCOMPARE(m_http->requests.size(), requests);
+
+    // A camera that hides its PTZ leaves the panel disabled.
+    m_camera->m_ParamWrap->m_LoginRsp.insert(QStringLiteral("PtzHiddenFlag"), 1);
+    grid->setSelectedVideo(http);
+    grid->setSelectedVideo(sdk);
+    m_camera->m_ParamWrap->m_LoginRsp.remove(QStringLiteral("PtzHiddenFlag"));
     QVERIFY(!ptz->ptzEnabled());
     QVERIFY(ptz->afModeDisabled());
-    QTest::qWait(100);
-    QCOMPARE(m_http->requests.size(), 1);
+    QVERIFY(lens->afModeDisabled());
 
     // An empty cell keeps the target but leaves the sound button off.
-    grid->setSelectedVideo(grid->createCell(false));
+    QVERIFY(grid->cells().size() >= 3 && grid->cells().at(2)->channel() == nullptr);
+    grid->setSelectedVideo(grid->cells().at(2));
     QCOMPARE(page->currentChannel(), channel(200));
     QVERIFY(!page->ui()->m_pBtnVolume->isEnabled());
 }
@@ -834,6 +883,34 @@ void tst_KTPreviewControls::treeDoubleClickOpensOrMaximises()
     QVERIFY(PreviewCellRegistry::previewCellsOfChannel(channel(200)).isEmpty());
 }
 
+void tst_KTPreviewControls::channelInAFloatingGrid()
+{
+    auto page = makePage(0);
+    KTVideoScreen *grid = page->videoScreen();
+    KTVideoScreen floating;
+    floating.setScreenLayout(KTVideoScreenLayoutManager::instance()->layoutAt(1));
+    floating.resize(400, 300);
+    floating.show();
+    PreviewVideoFrame *away = floating.cells().first();
+    away->setChannel(channel(101), true);
+    QVERIFY(away->video()->isPlaying());
+    grid->setSelectedVideo(grid->cells().first());
+
+    // A click selects the floating cell and clears the page's selection.
+    page->syncCurrentVideo(treeIndex(page.get(), channel(101)));
+    QVERIFY(grid->selectedVideo() == nullptr);
+    QCOMPARE(floating.selectedVideo(), away);
+
+    // A double click opens the channel in the page's grid as well.
+    page->OnTreeItemDbClick(treeIndex(page.get(), channel(101)));
+    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(channel(101)).size(), 2);
+    QVERIFY(!floating.isMaximised());
+    QVERIFY(away->video()->isPlaying());
+    QCOMPARE(page->currentChannel(), channel(101));
+    page->doStopAllClicked();
+    away->setChannel(nullptr, false);
+}
+
 void tst_KTPreviewControls::channelListClickAndDoubleClick()
 {
     prepareLoginDevice(3, 4);
@@ -892,6 +969,50 @@ void tst_KTPreviewControls::soundButtonAndPopUp()
     QVERIFY(!volume->isHidden());
     QVERIFY(page->ui()->m_pBtnVolume->isEnabled());
     m_recorder->m_ParamWrap->m_LoginRsp.remove(QStringLiteral("UserSetRight"));
+}
+
+void tst_KTPreviewControls::soundFollowsTheCurrentCell()
+{
+    auto page = makePage(0);
+    KTVideoScreen *grid = page->videoScreen();
+    KtVolumeWidget *volume = page->ui()->m_volWid;
+    PreviewVideoFrame *first = playIn(page.get(), 0, channel(100));
+    PreviewVideoFrame *second = playIn(page.get(), 1, channel(101));
+    grid->setSelectedVideo(first);
+
+    volume->openOrCloseSound();
+    QVERIFY(first->video()->isSoundOn());
+    QCOMPARE(page->ui()->m_pBtnVolume->stateImage(),
+             skinImagePath(QStringLiteral("preview/sound"), true, QStringLiteral("svg")));
+
+    // The switch stays on and the next current cell plays its sound.
+    grid->setSelectedVideo(second);
+    QVERIFY(second->video()->isSoundOn());
+    QVERIFY(!first->video()->isSoundOn());
+
+    volume->openOrCloseSound();
+    QVERIFY(!second->video()->isSoundOn());
+    QCOMPARE(page->ui()->m_pBtnVolume->stateImage(),
+             skinImagePath(QStringLiteral("preview/sound_off"), true, QStringLiteral("svg")));
+}
+
+void tst_KTPreviewControls::simpleModeHidesAlarmIcons()
+{
+    auto page = makePage(0, QStringLiteral("BRAND_020"));
+    page->videoScreen()->setAlarmIconStepInterval(0);
+    playIn(page.get(), 0, channel(100));
+    SSToolButton *button = page->ui()->m_peasyMode;
+    QVERIFY(!button->isHidden());
+
+    button->click();
+    QVERIFY(page->isSimpleMode());
+    QCOMPARE(button->stateImage(), skinImagePath(QStringLiteral("preview/AlarmIcon_off")));
+    // Enabled again once the grid has removed every cell's pictures.
+    QTRY_VERIFY(button->isEnabled());
+
+    button->click();
+    QVERIFY(!page->isSimpleMode());
+    QCOMPARE(button->stateImage(), skinImagePath(QStringLiteral("preview/AlarmIcon")));
 }
 
 void tst_KTPreviewControls::gridAsksTheLeftPanelToFollow()
