@@ -9,6 +9,7 @@
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "preview/previewcellregistry.h"
+#include "preview/previewvideoframe.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/previewvideo/videoscreen.h"
 #include "settings/widget_config_general.h"
@@ -88,6 +89,8 @@ private slots:
     void statusAfterClose_data();
     void statusAfterClose();
     void surfacePainting();
+    void gridCellStoppedThroughFrame_data();
+    void gridCellStoppedThroughFrame();
 
 private:
     ktChannelData *addChannel(int number);
@@ -860,6 +863,57 @@ void tst_PreviewVideo::surfacePainting()
     QVERIFY(!surface.isNativePaint());
     QVERIFY(!surface.isLogoHidden());
     QCOMPARE(surface.grab().toImage().pixelColor(20, 15), QColor(Qt::white));
+}
+
+void tst_PreviewVideo::gridCellStoppedThroughFrame_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("notice");
+
+    QTest::newRow("device preview limit") << QStringLiteral("max preivew number") << 135;
+    QTest::newRow("bandwidth") << QStringLiteral("not enough bandwidth") << 220;
+    QTest::newRow("no right on the device") << QStringLiteral("no authority") << 184;
+    QTest::newRow("logout of all channels") << QStringLiteral("logout -1") << 0;
+    QTest::newRow("logout of the channel") << QStringLiteral("logout 0") << 0;
+    QTest::newRow("relay limit") << QStringLiteral("relay") << 996;
+}
+
+void tst_PreviewVideo::gridCellStoppedThroughFrame()
+{
+    QFETCH(QString, cause);
+    QFETCH(int, notice);
+
+    PreviewVideo::setTimerIntervals(30, 60000);
+    if (cause == QLatin1String("relay")) {
+        m_session->P2PID = QStringLiteral("KTV12345678901234567");
+        m_session->m_bRelayMode = 1;
+    }
+    ktChannelData *channel = addChannel(0);
+    PreviewVideoFrame frame(nullptr);
+    frame.resize(400, 300);
+    frame.show();
+    frame.setChannel(channel, true);
+    PreviewVideo *cell = frame.video();
+    QVERIFY(cell->isPlaying());
+    QCOMPARE(cell->frame(), &frame);
+    QSignalSpy stopped(&frame, &PreviewVideoFrame::previewStoped);
+
+    // A logout of another device or channel leaves the cell playing.
+    emit m_session->DevLogout(m_session->ID + 1, -1);
+    emit m_session->DevLogout(m_session->ID, 3);
+    QVERIFY(cell->isPlaying());
+
+    if (cause.startsWith(QLatin1String("logout")))
+        emit m_session->DevLogout(m_session->ID, cause.mid(7).toInt());
+    else if (cause != QLatin1String("relay"))
+        post(cell, QJsonDocument(QJsonObject{{QStringLiteral("status"), cause}}).toJson());
+    QTRY_VERIFY(!cell->isPlaying());
+    QVERIFY(cell->channel() == nullptr);
+    QVERIFY(stopped.count() >= 1);
+    QVERIFY(PreviewCellRegistry::previewCellsOfChannel(channel).isEmpty());
+    QCOMPARE(m_device->openCount(), 0);
+    QCOMPARE(PreviewVideo::mainStreamCount(), 0);
+    QCOMPARE(lastNotice(), notice != 0 ? LanguageTable::text(notice) : QStringLiteral("-"));
 }
 
 QTEST_MAIN(tst_PreviewVideo)

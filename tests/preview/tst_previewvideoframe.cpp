@@ -2,6 +2,7 @@
 #include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
+#include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
@@ -72,6 +73,9 @@ private slots:
     void opensByPreviewStatus_data();
     void opensByPreviewStatus();
     void rebindingPlayingChannelOnlyMarksItPlaying();
+    void videoReportsReachFrameAndGrid_data();
+    void videoReportsReachFrameAndGrid();
+    void videoSignalsReachFrameAndGrid();
     void toolRights_data();
     void toolRights();
     void dragPayloadAcceptance_data();
@@ -349,6 +353,61 @@ void tst_PreviewVideoFrame::rebindingPlayingChannelOnlyMarksItPlaying()
     QCOMPARE(m_device->opened, 1);
     QCOMPARE(m_device->closed.size(), 0);
     QVERIFY(frame->video()->isPlaying());
+}
+
+void tst_PreviewVideoFrame::videoReportsReachFrameAndGrid_data()
+{
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("keepsPlaying");
+    QTest::newRow("4k frame: the grid may force sub streams")
+        << QByteArray(R"({"status":"4k frame"})") << "4k" << true;
+    QTest::newRow("device preview limit: the cell stops and forgets")
+        << QByteArray(R"({"status":"max preivew number"})") << "stopped" << false;
+    QTest::newRow("no right on the device: the cell stops and forgets")
+        << QByteArray(R"({"status":"no authority"})") << "stopped" << false;
+    QTest::newRow("decoder failure: the grid stops all")
+        << QByteArray(R"({"status":"create decoder failed"})") << "stop all" << true;
+}
+
+void tst_PreviewVideoFrame::videoReportsReachFrameAndGrid()
+{
+    QFETCH(QByteArray, status);
+    QFETCH(QString, expected);
+    QFETCH(bool, keepsPlaying);
+    ktChannelData *channel = m_channels.at(0);
+    std::unique_ptr<PreviewVideoFrame> frame(newFrame(m_gridA.get()));
+    frame->setChannel(channel, true);
+    QVERIFY(frame->video()->isPlaying());
+    QSignalSpy fourK(frame.get(), &PreviewVideoFrame::switchCh4kResolutionreq);
+    QSignalSpy stopped(frame.get(), &PreviewVideoFrame::previewStoped);
+    QSignalSpy stopAll(m_gridA.get(), &KTVideoScreen::stopAllPreviewClicked);
+
+    QDevDataEvent report(PreviewVideo::PreviewStatusEvent, status.constData(), frame->video());
+    QCoreApplication::sendEvent(frame->video(), &report);
+
+    QCOMPARE(fourK.count(), expected == QLatin1String("4k") ? 1 : 0);
+    QCOMPARE(stopped.count(), expected == QLatin1String("stopped") ? 1 : 0);
+    QCOMPARE(stopAll.count(), expected == QLatin1String("stop all") ? 1 : 0);
+    QCOMPARE(frame->video()->isPlaying(), keepsPlaying);
+    QCOMPARE(frame->channel(), keepsPlaying ? channel : nullptr);
+    frame->setChannel(nullptr, false);
+}
+
+void tst_PreviewVideoFrame::videoSignalsReachFrameAndGrid()
+{
+    std::unique_ptr<PreviewVideoFrame> frame(newFrame(m_gridA.get()));
+    QSignalSpy status(frame.get(), &PreviewVideoFrame::videoStatusChanged);
+    QSignalSpy talk(frame.get(), &PreviewVideoFrame::ChNStalkStatusChangedreq);
+    QSignalSpy activate(m_gridA.get(), &KTVideoScreen::ActivatePreview);
+
+    emit frame->video()->videoStatusChanged();
+    emit frame->video()->ChNStalkStatusChanged();
+    emit frame->video()->SendActivatePreviewSig();
+
+    QCOMPARE(status.count(), 1);
+    QCOMPARE(talk.count(), 1);
+    QCOMPARE(activate.count(), 1);
 }
 
 void tst_PreviewVideoFrame::toolRights_data()
