@@ -136,18 +136,13 @@ void tst_SwitchUserLive::switchWithLiveCells()
     live->m_previewStatus = liveStatus;
     idle->m_previewStatus = 1;
 
-    // Two cells show the live channel, one the idle channel.
+    // One cell shows the live channel, another the idle channel.
     PreviewVideoFrame first(nullptr);
-    PreviewVideoFrame second(nullptr);
     PreviewVideoFrame other(nullptr);
-    PreviewVideo firstVideo(&first);
-    PreviewVideo secondVideo(&second);
-    PreviewVideo otherVideo(&other);
-    PreviewCellRegistry::registerPreviewCell(live, &firstVideo);
-    PreviewCellRegistry::registerPreviewCell(live, &secondVideo);
-    PreviewCellRegistry::registerPreviewCell(idle, &otherVideo);
+    first.setChannel(live, false);
+    other.setChannel(idle, false);
+    QCOMPARE(PreviewCellRegistry::previewCellsOfChannel(live), QList<PreviewVideo *>{first.video()});
     QSignalSpy firstStopped(&first, &PreviewVideoFrame::previewStoped);
-    QSignalSpy secondStopped(&second, &PreviewVideoFrame::previewStoped);
     QSignalSpy otherStopped(&other, &PreviewVideoFrame::previewStoped);
 
     QStringList questions;
@@ -165,12 +160,10 @@ void tst_SwitchUserLive::switchWithLiveCells()
         QCOMPARE(questions.first(), LanguageTable::text(277));
     QCOMPARE(Model_ServiceLocator::getCurrentUser()->Name, switched ? toUser : QStringLiteral("admin"));
     QCOMPARE(firstStopped.count(), stopped ? 1 : 0);
-    QCOMPARE(secondStopped.count(), stopped ? 1 : 0);
+    QCOMPARE(first.channel(), stopped ? nullptr : live);
     QCOMPARE(otherStopped.count(), 0);
+    QCOMPARE(other.channel(), idle);
 
-    PreviewCellRegistry::unregisterPreviewCell(live, &firstVideo);
-    PreviewCellRegistry::unregisterPreviewCell(live, &secondVideo);
-    PreviewCellRegistry::unregisterPreviewCell(idle, &otherVideo);
     // The next row starts with nothing playing.
     live->m_previewStatus = 0;
     idle->m_previewStatus = 0;
