@@ -63,7 +63,6 @@ public:
     void syncChannelList(const QList<ktChannelData *> &channels);
 
     int layoutIndex() const { return m_nLayoutIndex; }
-    int layoutCount() const { return m_windowCounts.size(); }
     const QVector<int> &windowCounts() const { return m_windowCounts; }
     KTVideoScreen *videoScreen() const { return m_pVideoScreen; }
     KTVideoScreenLayoutMenu *layoutMenu() const { return m_pLayoutMenu; }
