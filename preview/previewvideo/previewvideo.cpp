@@ -466,8 +466,10 @@ int PreviewVideo::previewStatusAfterClose(bool pause) const
     const DeviceIteminfo *session = m_pDevInfo.data();
     if (session == nullptr)
         return lost;
-    // A session whose last login failed shows the channel as lost.
-    if (session->m_LoginStatus != 0 && !session->isOnline())
+    // A session that is not logged in (a failed login, or a connection that
+    // just dropped) shows the channel as lost, whatever its last channel list
+    // said.
+    if (!session->isOnline())
         return lost;
     switch (session->channelConnectStatus(m_nChannelNo)) {
     case 2:
