@@ -170,8 +170,9 @@ bool KTCurUserRight::deviceAllows(int rightType, ktChannelData *channel) const
         return true;
     const DeviceRightKeys &keys = kDeviceRightKeys[rightType];
     const QJsonObject &info = device->m_DevInfo;
-    // The device reports the flag as a number.
-    if (jsonWord(info.value(QLatin1String(keys.present))) == 0)
+    // Devices report the flag as a number; a JSON true counts too.
+    const QJsonValue present = info.value(QLatin1String(keys.present));
+    if (present.isBool() ? !present.toBool() : jsonWord(present) == 0)
         return false;
     const qulonglong number = channel->m_channelNo;
     quint32 word = 0;

@@ -1,5 +1,7 @@
 #include "model/ktitemdata.h"
 
+#include "storage/localconfig.h"
+
 #include "core/skinresource.h"
 
 #include <QMutex>
@@ -111,7 +113,7 @@ QIcon ktItemData::topologyIcon()
 
 bool ktItemData::darkSkin()
 {
-    return skinName().startsWith(QLatin1String("dark"));
+    return LocalConfig::instance()->darkSkin;
 }
 
 QColor ktItemData::textColor()

@@ -466,10 +466,14 @@ int PreviewVideo::previewStatusAfterClose(bool pause) const
     const DeviceIteminfo *session = m_pDevInfo.data();
     if (session == nullptr)
         return lost;
-    // A session that is not logged in (a failed login, or a connection that
-    // just dropped) shows the channel as lost, whatever its last channel list
-    // said.
-    if (!session->isOnline())
+    // A session whose last login failed shows the channel as lost.
+    if (session->m_LoginStatus != 0 && !session->isOnline())
+        return lost;
+    // The tree marks a playing channel lost before it asks the cell to pause
+    // (its device dropped and reconnects, or the channel went offline): that
+    // stays, whatever the device's last channel list said, so the cell
+    // reopens when the channel is back.
+    if (pause && m_pChannel != nullptr && m_pChannel->m_previewStatus == 3)
         return lost;
     switch (session->channelConnectStatus(m_nChannelNo)) {
     case 2:

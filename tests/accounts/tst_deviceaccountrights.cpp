@@ -55,6 +55,8 @@ void tst_DeviceAccountRights::liveViewOfADeviceWithoutHttp_data()
     QTest::newRow("flag 1, channel not in the word") << granted << 4 << false;
     QTest::newRow("flag 0") << QJsonObject{{"UserPreview", 0}, {"PreviewChannel", 0x0f}} << 0 << false;
     QTest::newRow("no flag") << QJsonObject{{"PreviewChannel", 0x0f}} << 0 << false;
+    QTest::newRow("flag true") << QJsonObject{{"UserPreview", true}, {"PreviewChannel", 0x0f}} << 0 << true;
+    QTest::newRow("flag false") << QJsonObject{{"UserPreview", false}, {"PreviewChannel", 0x0f}} << 0 << false;
     QTest::newRow("every bit as -1") << QJsonObject{{"UserPreview", 1}, {"PreviewChannel", -1}} << 31 << true;
     QTest::newRow("channel 33 in the first extension word")
         << QJsonObject{{"UserPreview", 1}, {"PreviewChannel", 0}, {"PreviewChannel_EX", QJsonArray{2}}} << 33 << true;

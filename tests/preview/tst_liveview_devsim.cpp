@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -486,6 +487,8 @@ void tst_LiveViewDevsim::deletingThePlayingRecorderClosesItsCells()
     for (int r = 0; r < devices->deviceList().size(); ++r)
         row = devices->deviceAt(r)->ID == m_deviceId ? r : row;
     QVERIFY(row >= 0);
+    // The table hears when the rows are gone; it lives until then.
+    QSignalSpy stored(&table, &widget_device_table::StopWaitForDialgRequest);
     table.deleteInfo(row);
     QVERIFY2(asked.contains(LanguageTable::text(614)), qPrintable(asked.join('|')));
     for (int n = 0; n < 4; ++n) {
@@ -493,6 +496,7 @@ void tst_LiveViewDevsim::deletingThePlayingRecorderClosesItsCells()
         QVERIFY(!cell(n)->video()->isPlaying());
     }
     QTRY_COMPARE_WITH_TIMEOUT(m_devsim.mediaSessions("nvr16"), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(stored.count(), 1, 10000);
 }
 
 int main(int argc, char *argv[])
