@@ -1,7 +1,5 @@
 #include "model/ktitemdata.h"
 
-#include "storage/localconfig.h"
-
 #include "core/skinresource.h"
 
 #include <QMutex>
@@ -113,7 +111,7 @@ QIcon ktItemData::topologyIcon()
 
 bool ktItemData::darkSkin()
 {
-    return LocalConfig::instance()->darkSkin;
+    return skinName().startsWith(QLatin1String("dark"));
 }
 
 QColor ktItemData::textColor()

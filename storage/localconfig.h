@@ -63,9 +63,6 @@ public:
     QString languageCode;
     bool completeVersion = false;
     bool fisheyeEnabled = false;
-    // The skin draws light text on dark panels. The one skin shipped has
-    // light panels, so nothing sets it.
-    bool darkSkin = false;
     // Face alarm reports of the devices are taken while set.
     bool faceReportSwitch = true;
     // Remote playback offers the stream choice (HD/SD) while set; turned on

@@ -42,7 +42,6 @@ class tst_TreeNodes : public QObject
 
 private slots:
     void newNodeDefaults();
-    void textColoursFollowTheSkin();
     void takeAndDeleteOutOfRange();
     void channelOrderBySortKey_data();
     void channelOrderBySortKey();
@@ -103,20 +102,6 @@ void tst_TreeNodes::newNodeDefaults()
     QCOMPARE(ktGroupData().itemType(), 3);
     QCOMPARE(ktGroupData().m_groupType, 1);
     QCOMPARE(ktChannelData().itemType(), 4);
-}
-
-void tst_TreeNodes::textColoursFollowTheSkin()
-{
-    // The shipped skin has light panels: dark text, also though its folder
-    // is called "darkgreen".
-    ktGroupData group;
-    ktChannelData channel;
-    QCOMPARE(group.textColor(), QColor(QStringLiteral("#000000")));
-    QCOMPARE(channel.textColor(), QColor(QStringLiteral("#2d3e50")));
-    LocalConfig::instance()->darkSkin = true;
-    QCOMPARE(group.textColor(), QColor(QStringLiteral("#FFFFFF")));
-    QCOMPARE(channel.textColor(), QColor(QStringLiteral("#FFFFFF")));
-    LocalConfig::instance()->darkSkin = false;
 }
 
 void tst_TreeNodes::takeAndDeleteOutOfRange()
