@@ -1,6 +1,7 @@
 #include "preview/ktpreviewmodeldelege.h"
 
 #include "model/kttreemodel.h"
+#include "widgets/ktitemdelegate.h"
 
 #include <QColor>
 #include <QIcon>
@@ -17,45 +18,7 @@ void KTPreviewModelDelege::initStyleOption(QStyleOptionViewItem *option, const Q
         return;
     QStyledItemDelegate::initStyleOption(option, index);
     option->index = index;
-    const QVariant value = index.data(ktTreeModel::LiveIconRole);
-    if (!value.isValid() || value.isNull())
-        return;
-    option->features |= QStyleOptionViewItem::HasDecoration;
-    switch (value.userType()) {
-    case QMetaType::QIcon: {
-        option->icon = qvariant_cast<QIcon>(value);
-        QIcon::Mode mode = QIcon::Normal;
-        if (!(option->state & QStyle::State_Enabled))
-            mode = QIcon::Disabled;
-        else if (option->state & QStyle::State_Selected)
-            mode = QIcon::Selected;
-        const QIcon::State state = (option->state & QStyle::State_Open) ? QIcon::On : QIcon::Off;
-        const QSize actual = option->icon.actualSize(option->decorationSize, mode, state);
-        option->decorationSize = QSize(qMin(option->decorationSize.width(), actual.width()),
-                                       qMin(option->decorationSize.height(), actual.height()));
-        break;
-    }
-    case QMetaType::QColor: {
-        QPixmap pixmap(option->decorationSize);
-        pixmap.fill(qvariant_cast<QColor>(value));
-        option->icon = QIcon(pixmap);
-        break;
-    }
-    case QMetaType::QImage: {
-        const QImage image = qvariant_cast<QImage>(value);
-        option->icon = QIcon(QPixmap::fromImage(image));
-        option->decorationSize = image.size() / image.devicePixelRatio();
-        break;
-    }
-    case QMetaType::QPixmap: {
-        const QPixmap pixmap = qvariant_cast<QPixmap>(value);
-        option->icon = QIcon(pixmap);
-        option->decorationSize = pixmap.size() / pixmap.devicePixelRatio();
-        break;
-    }
-    default:
-        break;
-    }
+    KtItemDelegate::applyDecoration(option, index.data(ktTreeModel::LiveIconRole));
 }
 
 void KTPreviewModelDelege::paint(QPainter *painter, const QStyleOptionViewItem &option,

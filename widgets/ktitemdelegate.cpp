@@ -1,5 +1,6 @@
 #include "widgets/ktitemdelegate.h"
 
+#include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -16,23 +17,14 @@ void KtItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelI
     QStyledItemDelegate::initStyleOption(option, index);
     option->index = index;
 
-    const QVariant value = index.data(Qt::UserRole + 2);
-    if (!value.isValid() || value.isNull())
+    applyDecoration(option, index.data(Qt::UserRole + 2));
+}
+
+void KtItemDelegate::applyDecoration(QStyleOptionViewItem *option, const QVariant &value)
+{
+    if (option == nullptr || !value.isValid() || value.isNull())
         return;
-    option->features |= QStyleOptionViewItem::HasDecoration;
     switch (value.userType()) {
-    case QMetaType::QPixmap: {
-        const QPixmap pixmap = qvariant_cast<QPixmap>(value);
-        option->icon = QIcon(pixmap);
-        option->decorationSize = pixmap.size();
-        break;
-    }
-    case QMetaType::QColor: {
-        QPixmap pixmap(option->decorationSize);
-        pixmap.fill(qvariant_cast<QColor>(value));
-        option->icon = QIcon(pixmap);
-        break;
-    }
     case QMetaType::QIcon: {
         option->icon = qvariant_cast<QIcon>(value);
         QIcon::Mode mode = QIcon::Normal;
@@ -41,19 +33,34 @@ void KtItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelI
         else if (option->state & QStyle::State_Selected)
             mode = QIcon::Selected;
         const QIcon::State state = (option->state & QStyle::State_Open) ? QIcon::On : QIcon::Off;
-        option->decorationSize = option->icon.actualSize(option->decorationSize, mode, state);
+        const QSize actual = option->icon.actualSize(option->decorationSize, mode, state);
+        option->decorationSize = QSize(qMin(option->decorationSize.width(), actual.width()),
+                                       qMin(option->decorationSize.height(), actual.height()));
+        break;
+    }
+    case QMetaType::QColor: {
+        QPixmap pixmap(option->decorationSize);
+        pixmap.fill(qvariant_cast<QColor>(value));
+        option->icon = QIcon(pixmap);
         break;
     }
     case QMetaType::QImage: {
         const QImage image = qvariant_cast<QImage>(value);
         option->icon = QIcon(QPixmap::fromImage(image));
-        option->decorationSize = image.size();
+        option->decorationSize = image.size() / image.devicePixelRatio();
+        break;
+    }
+    case QMetaType::QPixmap: {
+        const QPixmap pixmap = qvariant_cast<QPixmap>(value);
+        option->icon = QIcon(pixmap);
+        option->decorationSize = pixmap.size() / pixmap.devicePixelRatio();
         break;
     }
     default:
         // Other types (a file dialog puts a text there) keep the icon the base set.
-        break;
+        return;
     }
+    option->features |= QStyleOptionViewItem::HasDecoration;
 }
 
 void KtItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -14,6 +14,10 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // Makes a role's icon, pixmap, image or colour the option's decoration,
+    // sized as the base delegate sizes its own; other values change nothing.
+    static void applyDecoration(QStyleOptionViewItem *option, const QVariant &value);
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };
