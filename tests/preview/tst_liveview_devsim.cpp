@@ -9,6 +9,7 @@
 // back by themselves; stop all empties the grid and the recorder's media
 // sessions; a new page restores the saved cells; deleting the recorder asks
 // with its in-use text and closes its cells.
+#include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -32,6 +33,8 @@
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/widget_popup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -162,6 +165,8 @@ private slots:
     void droppedRecorderComesBackByItself();
     void restartRestoresTheCells();
     void stopAllEmptiesGridAndDevice();
+    void offlineChannelIsRefusedWithItsNotice();
+    void accountWithoutLiveViewOnAChannel();
     void deletingThePlayingRecorderClosesItsCells();
 
 private:
@@ -171,6 +176,10 @@ private:
     int layoutIndexOf(int windows) const { return m_page->windowCounts().indexOf(windows); }
     // Drags the channel's tree row onto the cell with the mouse.
     bool dragChannelToCell(int number, int cellIndex);
+    // Drags a tree row (an index of the tree model) onto the cell.
+    bool dragRowToCell(const QModelIndex &treeIndex, int cellIndex);
+    static QString noticeText();
+    int occupiedCells() const;
     // The channel and stream the cell's picture shows (channel 0 when none
     // is read).
     BlockStripCode shownCode(int cellIndex) const;
@@ -258,11 +267,16 @@ ktChannelData *tst_LiveViewDevsim::channel(int number) const
 
 bool tst_LiveViewDevsim::dragChannelToCell(int number, int cellIndex)
 {
+    return channel(number) != nullptr && dragRowToCell(channel(number)->m_modelIndex, cellIndex);
+}
+
+bool tst_LiveViewDevsim::dragRowToCell(const QModelIndex &treeIndex, int cellIndex)
+{
     PreviewTree *tree = m_page->ui()->m_pGroupTree;
     auto *proxy = qobject_cast<QSortFilterProxyModel *>(tree->model());
-    if (proxy == nullptr || channel(number) == nullptr)
+    if (proxy == nullptr)
         return false;
-    const QModelIndex row = proxy->mapFromSource(channel(number)->m_modelIndex);
+    const QModelIndex row = proxy->mapFromSource(treeIndex);
     if (!row.isValid())
         return false;
     tree->expand(row.parent());
@@ -310,6 +324,20 @@ bool tst_LiveViewDevsim::cellPlays(int cellIndex, int number, int stream) const
 {
     const BlockStripCode code = shownCode(cellIndex);
     return code.channel == number + 1 && (stream < 0 || code.stream == stream);
+}
+
+QString tst_LiveViewDevsim::noticeText()
+{
+    Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow();
+    return popup != nullptr ? popup->textLabel()->text() : QString();
+}
+
+int tst_LiveViewDevsim::occupiedCells() const
+{
+    int n = 0;
+    for (PreviewVideoFrame *frame : grid()->cells())
+        n += frame->channel() != nullptr ? 1 : 0;
+    return n;
 }
 
 int tst_LiveViewDevsim::registeredCells() const
@@ -467,6 +495,102 @@ void tst_LiveViewDevsim::stopAllEmptiesGridAndDevice()
         QCOMPARE(channel(n)->m_previewStatus, 1);
     }
     QCOMPARE(registeredCells(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_devsim.mediaSessions("nvr16"), 0, 10000);
+}
+
+void tst_LiveViewDevsim::offlineChannelIsRefusedWithItsNotice()
+{
+    Model_MsgHelper::instance()->setShowTimes(60000, 60000);
+    m_page->switchScreenLayout(layoutIndexOf(16));
+    QVERIFY(!m_devsim.setChannel("nvr16", 6, QJsonObject{{"online", false}}).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!channel(6)->m_online, 10000);
+    struct Back
+    {
+        DevsimProcess &devsim;
+        ~Back() { devsim.setChannel("nvr16", 6, QJsonObject{{"online", true}}); }
+    } back{m_devsim};
+
+    // The offline channel alone: its notice, no cell taken.
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    QVERIFY(dragChannelToCell(6, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(164), 5000);
+    QCOMPARE(occupiedCells(), 0);
+
+    // The recorder's group: the 15 others open, one notice names the refused one.
+    ktGroupData *group = Model_ServiceLocator::getTreeModel()->findGroup(300);
+    QVERIFY(group != nullptr);
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    QVERIFY(dragRowToCell(group->m_modelIndex, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(occupiedCells(), LiveViewTest::kChannels - 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(282) + channel(6)->name() + QLatin1Char(' ')
+                                                + LanguageTable::text(37),
+                              5000);
+    QVERIFY(PreviewCellRegistry::previewCellsOfChannel(channel(6)).isEmpty());
+    m_page->doStopAllClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(m_devsim.mediaSessions("nvr16"), 0, 10000);
+}
+
+void tst_LiveViewDevsim::accountWithoutLiveViewOnAChannel()
+{
+    // A view of all 16 channels, saved by the administrator.
+    QList<ktChannelData *> all;
+    for (int n = 0; n < LiveViewTest::kChannels; ++n)
+        all << channel(n);
+    grid()->openChannels(all);
+    QTRY_COMPARE_WITH_TIMEOUT(occupiedCells(), LiveViewTest::kChannels, 10000);
+    MainViewStatus saved;
+    m_page->saveViewState(saved);
+    m_page->doStopAllClicked();
+    QCOMPARE(occupiedCells(), 0);
+
+    // An operator who may watch every channel but channel 3.
+    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(ID, Name, Type) VALUES(2, 'operator', 1)")));
+    for (int n = 0; n < LiveViewTest::kChannels; ++n) {
+        QVERIFY(BaseQueries::run(QStringLiteral(
+            "INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, Capture, Record, Playback, "
+            "DownloadRecord, RemoteRecord, LocalPlayBack) VALUES(2, %1, %2, 1, 1, 1, 1, 1, 1, 1)")
+                                     .arg(channel(n)->m_id)
+                                     .arg(n == 3 ? 0 : 1)));
+    }
+    auto *operatorUser = new KTUser;
+    operatorUser->ID = 2;
+    operatorUser->Name = QStringLiteral("operator");
+    operatorUser->Type = 1;
+    Model_ServiceLocator::setCurrentUser(operatorUser);
+    struct Administrator
+    {
+        ~Administrator()
+        {
+            auto *admin = new KTUser;
+            admin->ID = 1;
+            admin->Name = QStringLiteral("admin");
+            admin->Type = 0;
+            Model_ServiceLocator::setCurrentUser(admin);
+        }
+    } administrator;
+    QVERIFY(!Model_ServiceLocator::getCurrentUserRight()->canLiveView(channel(3)));
+    QVERIFY(Model_ServiceLocator::getCurrentUserRight()->canLiveView(channel(4)));
+
+    Model_MsgHelper::instance()->setShowTimes(60000, 60000);
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    QVERIFY(dragChannelToCell(3, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(183), 5000);
+    QCOMPARE(occupiedCells(), 0);
+
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    QVERIFY(dragRowToCell(Model_ServiceLocator::getTreeModel()->findGroup(300)->m_modelIndex, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(occupiedCells(), LiveViewTest::kChannels - 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), KTVideoScreen::refusedChannelsNotice({channel(3)}, 0, 1), 5000);
+    QVERIFY(PreviewCellRegistry::previewCellsOfChannel(channel(3)).isEmpty());
+    m_page->doStopAllClicked();
+
+    // The administrator's saved view comes back without channel 3.
+    m_page->restoreViewState(saved);
+    QTRY_COMPARE_WITH_TIMEOUT(occupiedCells(), LiveViewTest::kChannels - 1, 15000);
+    QTest::qWait(1500);
+    QCOMPARE(occupiedCells(), LiveViewTest::kChannels - 1);
+    QVERIFY(PreviewCellRegistry::previewCellsOfChannel(channel(3)).isEmpty());
+    m_page->doStopAllClicked();
     QTRY_COMPARE_WITH_TIMEOUT(m_devsim.mediaSessions("nvr16"), 0, 10000);
 }
 
