@@ -468,10 +468,14 @@ void tst_LiveViewDevsim::droppedRecorderComesBackByItself()
 
 void tst_LiveViewDevsim::restartRestoresTheCells()
 {
-    grid()->setSelectedVideo(cell(7));
+    // Cell 8 maximised and selected when the view is saved.
+    QVERIFY(doubleClick(cell(7)));
+    QTRY_VERIFY(grid()->isMaximised());
+    QCOMPARE(grid()->selectedVideo(), cell(7));
     MainViewStatus saved;
     m_page->saveViewState(saved);
     QCOMPARE(saved.stream_status.size(), LiveViewTest::kChannels);
+    QCOMPARE(saved.isScreenEnlarge, 1);
     delete m_page;
     m_page = nullptr;
     QTRY_COMPARE_WITH_TIMEOUT(m_devsim.mediaSessions("nvr16"), 0, 10000);
@@ -481,6 +485,10 @@ void tst_LiveViewDevsim::restartRestoresTheCells()
     for (int n = 0; n < LiveViewTest::kChannels; ++n)
         QTRY_COMPARE_WITH_TIMEOUT(cell(n)->channel(), channel(n), 15000);
     QCOMPARE(grid()->selectedVideo(), cell(7));
+    QTRY_VERIFY_WITH_TIMEOUT(grid()->isMaximised(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(cellPlays(7, 7, 0), 15000);
+    QVERIFY(doubleClick(cell(7)));
+    QTRY_VERIFY(!grid()->isMaximised());
     for (int n = 0; n < LiveViewTest::kChannels; ++n)
         QTRY_VERIFY_WITH_TIMEOUT(cellPlays(n, n, -1), 15000);
 }
