@@ -1345,13 +1345,6 @@ void DeviceIteminfo::updateLoginStatus(const QString &status)
         emit sendSwitchStatus(2);
         if (DeviceSession::logsOutOnCode(code))
             logout(false);
-        // Offline before the tree and the live cells hear of it, so a cell
-        // that pauses reads its channel as lost.
-        const bool wasOnline = m_bOnline;
-        if (m_bOnline) {
-            m_bFirstLogin = false;
-            m_bOnline = false;
-        }
         if (!m_bOfflineNotified) {
             if (deviceLoginMode != 0) {
                 updateChannelStates(-1, 0, false);
@@ -1363,8 +1356,12 @@ void DeviceIteminfo::updateLoginStatus(const QString &status)
             }
             m_bOfflineNotified = true;
         }
-        if (wasOnline && services != nullptr)
-            services->refreshDeviceRows();
+        if (m_bOnline) {
+            m_bFirstLogin = false;
+            m_bOnline = false;
+            if (services != nullptr)
+                services->refreshDeviceRows();
+        }
     }
 
     emit sendConnectStatus(code, m_bSecondLogin, LoginType);
