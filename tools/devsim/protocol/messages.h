@@ -48,7 +48,53 @@ enum MessageType : std::uint16_t {
     MsgMediaOpenReply = 49,   // JSON {"status": MediaStatus, "codec", "width", "height"}; refused: {"status", "reason"}
     MsgMediaFrame = 50,       // device -> client, unasked: one media frame (mediaframe.h)
     MsgMediaStatus = 52,      // device -> client, unasked: JSON {"status": MediaStatus, "reason"}
-    MsgMediaClose = 54        // client ends the session; no reply, the device closes
+    MsgMediaClose = 54,       // client ends the session; no reply, the device closes
+
+    // Recordings. Times are texts "YYYY-MM-DD HH:MM:SS" of the device's own
+    // clock (no time zone), the clock the frames' time stamps use.
+    //
+    // Searches run on the login connection (request and reply):
+    //   MsgRecordSearchDay    {"channel": n (1-based), "type": record-type mask (4294967295 all),
+    //                          "begin", "end"}
+    //   reply                 {"result": 0, "files": [{"channel", "begin", "end", "type" (one bit),
+    //                          "size" (bytes), "record id", "disk event id"}, ...]} oldest first, or
+    //                         {"result": -1, "error": text} when the device refuses the search
+    //   MsgRecordSearchMonth  {"year", "month", "channels": [n, ...] (1-based)}
+    //   reply                 {"result": 0, "days": [d, ...]} (days of the month with recordings
+    //                          of any channel asked, ascending), or {"result": -1, "error": text}
+    MsgRecordSearchDay = 64,
+    MsgRecordSearchDayReply = 65,
+    MsgRecordSearchMonth = 66,
+    MsgRecordSearchMonthReply = 67,
+    // Record play and download run on a media session of their own (login with
+    // purpose "media"), one per play or download.
+    //   MsgRecordPlayOpen     {"channel", "type" (mask), "begin", "end", "stream" (0 main, 1 sub),
+    //                          "class" (stream class), "speed", "seek" (the request's bytes)}
+    //   reply                 {"status": RecordStatus, "codec", "width", "height"}
+    //   Frames (MsgMediaFrame, time-stamped with recording time) start at the
+    //   key frame at or before "begin" and are sent only as the client asks:
+    //   MsgRecordDataRequest  {"frames": n} (client -> device, no reply) lets n more frames go.
+    //   A MediaEnd frame follows the last frame of the range; MsgMediaStatus
+    //   {"status": RecordStatus, "reason"} reports a play the device ends itself.
+    //   MsgDownloadOpen       {"channel", "type", "begin", "end", "stream", "record id" (0: by time)}
+    //   reply                 {"status": RecordStatus, "size": bytes the range holds}
+    //   Frames of the range follow as fast as the link takes them, then a MediaEnd frame.
+    MsgRecordPlayOpen = 68,
+    MsgRecordPlayOpenReply = 69,
+    MsgRecordDataRequest = 70,
+    MsgDownloadOpen = 72,
+    MsgDownloadOpenReply = 73
+};
+
+// What a record play or download reports; the network library passes these on.
+enum RecordStatus : int {
+    RecordClosed = 300,       // the session was closed
+    RecordNoData = 301,       // nothing recorded in the range
+    RecordStarted = 303,
+    RecordOpened = 304,       // the play or download opens; frames follow
+    RecordFailed = 305,       // refused or could not be served
+    RecordFirstFrame = 324,
+    RecordOverLimit = 325     // the device serves no more record plays
 };
 
 // What a media session reports; the network library passes these codes on.
