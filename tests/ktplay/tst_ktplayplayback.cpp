@@ -124,6 +124,14 @@ void onPicture(const uint8_t *, int32_t, int64_t time, void *user)
     log->shown.push_back(time);
 }
 
+// Destroys a play instance when a test ends, also when it fails midway, so
+// no instance calls back into a test's log that is gone.
+struct PlayGuard
+{
+    KTPlayHandle play;
+    ~PlayGuard() { KTPlayDestroyPlayInstance(play); }
+};
+
 // A play instance with both callbacks on log.
 KTPlayHandle createPlay(int kind, PlayLog *log)
 {
@@ -252,6 +260,7 @@ void tst_KTPlayPlayback::modesRunTheClockAtTheirSpeed()
     const EncodedStream stream = encodeStream(300, kFirstTime, 25);
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
     QCOMPARE(KTPlaySetPlayMode(play, mode, 0), 0);
     for (const std::string &frame : stream.frames)
         QCOMPARE(feed(play, frame), 0);
@@ -274,6 +283,7 @@ void tst_KTPlayPlayback::pauseHoldsAndSingleFrameSteps()
     const EncodedStream stream = encodeStream(200, kFirstTime, 25);
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
     for (const std::string &frame : stream.frames)
         QCOMPARE(feed(play, frame), 0);
     QCOMPARE(KTPlayStartPlay(play), 0);
@@ -299,6 +309,7 @@ void tst_KTPlayPlayback::pauseHoldsAndSingleFrameSteps()
 void tst_KTPlayPlayback::unknownModeIsRefused()
 {
     KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_REMOTE);
+    const PlayGuard playGuard{play};
     QCOMPARE(KTPlaySetPlayMode(play, 49, 0), -1);
     QCOMPARE(KTPlaySetPlayMode(play, 51, 0), -1);
     QCOMPARE(KTPlaySetPlayMode(nullptr, KTPLAY_MODE_NORMAL, 0), -1);
@@ -313,6 +324,7 @@ void tst_KTPlayPlayback::reverseShowsEachGroupBackwards()
     QCOMPARE(int(std::count(stream.keys.begin(), stream.keys.end(), true)), 3);
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
     QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_REVERSE, 0), 0);
     QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_8, 0), 0);
     for (const std::string &frame : stream.frames)
@@ -338,6 +350,7 @@ void tst_KTPlayPlayback::recordPlayAsksForDataAndEnds()
 {
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
     QCOMPARE(KTPlayStartPlay(play), 0);
     // Nothing queued: it asks, and asks again while nothing comes.
     QTRY_VERIFY(log.count(KTPLAY_MSG_NEED_DATA) >= 2);
@@ -387,6 +400,7 @@ void tst_KTPlayPlayback::seekShowsFirstPictureAtOrAfterTarget()
     const EncodedStream stream = encodeStream(75, kFirstTime, 25);
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
     QCOMPARE(KTPlayStartPlay(play), 0);
     const int groupStart = target / 25 * 25;
     if (how == QLatin1String("restart")) {
@@ -441,6 +455,7 @@ void tst_KTPlayPlayback::fileListPlaysAsOneTimeline()
     QVERIFY(writeRecordFile(secondPath, second.frames));
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_LOCAL, &log);
+    const PlayGuard playGuard{play};
     const KTPlayTime limitBegin = first.times[12] - 1000;
     const KTPlayTime limitEnd = first.times[37] + 1000;
     QCOMPARE(openFiles(play, {fileRecord(firstPath, limitBegin, limitEnd), fileRecord(secondPath)}), 0);
@@ -509,6 +524,7 @@ void tst_KTPlayPlayback::fileListOpenResults()
         files.push_back(fileRecord(path));
     }
     KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_LOCAL);
+    const PlayGuard playGuard{play};
     QCOMPARE(openFiles(play, files), result);
     KTPlayDestroyPlayInstance(play);
 }
@@ -526,6 +542,7 @@ void tst_KTPlayPlayback::fileCutShortPlaysToLastWholeRecord()
     QVERIFY(file.resize(wholeRecords + qint64(ktrec::kFrameRecordHeaderSize) + 5));
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_LOCAL, &log);
+    const PlayGuard playGuard{play};
     QCOMPARE(openFiles(play, {fileRecord(path)}), 0);
     QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_16, 0), 0);
     QCOMPARE(KTPlayStartPlay(play), 0);
@@ -565,6 +582,7 @@ void tst_KTPlayPlayback::fileSeeksByTimeAndKeyFrame()
     QVERIFY(writeRecordFile(secondPath, std::vector<std::string>(stream.frames.begin() + 75, stream.frames.end())));
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_LOCAL, &log);
+    const PlayGuard playGuard{play};
     QCOMPARE(openFiles(play, {fileRecord(firstPath), fileRecord(secondPath)}), 0);
     QCOMPARE(KTPlayStartPlay(play), 0);
     QTRY_VERIFY(!log.shownTimes().empty());
@@ -597,10 +615,13 @@ void tst_KTPlayPlayback::groupMembersFollowOneClock()
     QVERIFY(writeRecordFile(path, stream.frames));
     PlayLog firstLog, secondLog, groupLog;
     KTPlayHandle first = createPlay(KTPLAY_KIND_LOCAL, &firstLog);
+    const PlayGuard firstGuard{first};
     KTPlayHandle second = createPlay(KTPLAY_KIND_LOCAL, &secondLog);
+    const PlayGuard secondGuard{second};
     QCOMPARE(openFiles(first, {fileRecord(path)}), 0);
     QCOMPARE(openFiles(second, {fileRecord(path)}), 0);
     KTPlayHandle group = KTPlayCreatePlayInstance(KTPLAY_KIND_SYNC_GROUP);
+    const PlayGuard groupGuard{group};
     QCOMPARE(KTPlayAddSyncPlayInstance(group, first), 0);
     QCOMPARE(KTPlayAddSyncPlayInstance(group, second), 0);
     QCOMPARE(KTPlaySetCallbackMessageEx(group, onMessage, &groupLog), 0);
@@ -649,9 +670,13 @@ void tst_KTPlayPlayback::groupMembersFollowOneClock()
 void tst_KTPlayPlayback::groupMembershipRefusals()
 {
     KTPlayHandle group = KTPlayCreatePlayInstance(KTPLAY_KIND_SYNC_GROUP);
+    const PlayGuard groupGuard{group};
     KTPlayHandle preview = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
+    const PlayGuard previewGuard{preview};
     KTPlayHandle remote = KTPlayCreatePlayInstance(KTPLAY_KIND_REMOTE);
+    const PlayGuard remoteGuard{remote};
     KTPlayHandle notAGroup = KTPlayCreatePlayInstance(KTPLAY_KIND_LOCAL);
+    const PlayGuard notAGroupGuard{notAGroup};
     QCOMPARE(KTPlayAddSyncPlayInstance(group, preview), -1);
     QCOMPARE(KTPlayAddSyncPlayInstance(group, nullptr), -1);
     QCOMPARE(KTPlayAddSyncPlayInstance(group, group), -1);
