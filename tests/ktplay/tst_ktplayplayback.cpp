@@ -213,6 +213,7 @@ private slots:
     void pauseHoldsAndSingleFrameSteps();
     void unknownModeIsRefused();
     void reverseShowsEachGroupBackwards();
+    void reverseSeekPlaysKeyFramesSentBackwards();
     void recordPlayAsksForDataAndEnds();
     void seekShowsFirstPictureAtOrAfterTarget_data();
     void seekShowsFirstPictureAtOrAfterTarget();
@@ -344,6 +345,39 @@ void tst_KTPlayPlayback::reverseShowsEachGroupBackwards()
     const std::vector<int64_t> shown = log.shownTimes();
     QVERIFY(strictlyRising(std::vector<int64_t>(shown.begin() + 75, shown.end())));
     KTPlayDestroyPlayInstance(play);
+}
+
+void tst_KTPlayPlayback::reverseSeekPlaysKeyFramesSentBackwards()
+{
+    // A device asked for reverse play sends key frames, newest first.
+    const EncodedStream forward = encodeStream(25, kFirstTime + 1000000, 25);
+    const EncodedStream keys = encodeStream(10, kFirstTime, 1);
+    PlayLog log;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_16, 0), 0);
+    for (const std::string &frame : forward.frames)
+        QCOMPARE(feed(play, frame), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QTRY_COMPARE(KTPlayGetCurPlayedTime(play), forward.times.back());
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_REVERSE, 0), 0);
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_16, 0), 0);
+    // Played back through what was held, down to its first picture.
+    QTRY_COMPARE(KTPlayGetCurPlayedTime(play), forward.times.front());
+
+    // The seek of a reverse play: all held is dropped, the new frames play
+    // from the newest back.
+    QCOMPARE(KTPlayClearFrameBuffer(play), 0);
+    QCOMPARE(KTPlayClearFlagEx(play, 1), 0);
+    QCOMPARE(KTPlayClearTime(play), 0);
+    const int before = int(log.shownTimes().size());
+    for (int i = 9; i >= 0; --i)
+        QCOMPARE(feed(play, keys.frames[i]), 0);
+    QTRY_COMPARE(int(log.shownTimes().size()), before + 10);
+    const std::vector<int64_t> shown = log.shownTimes();
+    QCOMPARE(std::vector<int64_t>(shown.begin() + before, shown.end()),
+             std::vector<int64_t>(keys.times.rbegin(), keys.times.rend()));
+    QCOMPARE(KTPlayGetCurPlayedTime(play), kFirstTime);
 }
 
 void tst_KTPlayPlayback::recordPlayAsksForDataAndEnds()

@@ -869,7 +869,8 @@ void PlayInstance::run()
         }
         if (clearHistory) {
             m_history.clear();
-            m_reversePosition = kNoTarget;
+            // In reverse, whatever comes next plays from its newest picture back.
+            m_reversePosition = m_wasReverse ? INT64_MAX : kNoTarget;
         }
         if (decoderStale)
             resetDecoder();
