@@ -225,6 +225,7 @@ private slots:
     void fileSeeksByTimeAndKeyFrame();
     void groupMembersFollowOneClock();
     void groupMembershipRefusals();
+    void recordingFailureIsToldOnceToMemberAndGroup();
 
 private:
     QTemporaryDir m_dir;
@@ -725,6 +726,35 @@ void tst_KTPlayPlayback::groupMembershipRefusals()
     KTPlayDestroyPlayInstance(preview);
     KTPlayDestroyPlayInstance(notAGroup);
     KTPlayDestroyPlayInstance(group);
+}
+
+void tst_KTPlayPlayback::recordingFailureIsToldOnceToMemberAndGroup()
+{
+    const EncodedStream stream = encodeStream(50, kFirstTime, 25);
+    PlayLog log, groupLog;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
+    KTPlayHandle group = KTPlayCreatePlayInstance(KTPLAY_KIND_SYNC_GROUP);
+    const PlayGuard groupGuard{group};
+    QCOMPARE(KTPlaySetCallbackMessageEx(group, onMessage, &groupLog), 0);
+    QCOMPARE(KTPlayAddSyncPlayInstance(group, play), 0);
+    QCOMPARE(KTPlayStartPlay(group), 0);
+    // Started before any frame, the file is made again at the first key
+    // frame with its stream's description; its folder is gone by then.
+    const QString folder = m_dir.filePath(QStringLiteral("vanishing"));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray path = (folder + QStringLiteral("/record.alkt")).toUtf8();
+    KTPlayLocalRecordRequest request{};
+    request.FileName = path.constData();
+    QCOMPARE(KTPlayStartlocalrecordFileEx(play, &request), 0);
+    QVERIFY(QDir(folder).removeRecursively());
+    for (const std::string &frame : stream.frames)
+        QCOMPARE(feed(play, frame), 0);
+    QTRY_COMPARE(log.count(KTPLAY_MSG_FILE_CREATE_FAILED), 1);
+    QTRY_COMPARE(groupLog.count(KTPLAY_MSG_FILE_CREATE_FAILED), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QCOMPARE(log.count(KTPLAY_MSG_FILE_CREATE_FAILED), 1);
+    QCOMPARE(KTPlayStoplocalrecord(play, nullptr, nullptr), -1);
 }
 
 QTEST_MAIN(tst_KTPlayPlayback)

@@ -216,11 +216,16 @@ int PlayInstance::inputFrame(const uint8_t *data, uint32_t length)
             m_streamInfo.audioCodec = header.codec;
         }
     }
-    // Recorded as received, before the queue may drop anything.
-    m_recorder.write(header, reinterpret_cast<const char *>(data), length);
+    // Recorded as received, before the queue may drop anything. A failure is
+    // told from the decode thread, never from the caller's.
+    const int recorderMessage = m_recorder.write(header, reinterpret_cast<const char *>(data), length);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_stopping)
         return -1;
+    if (recorderMessage != 0) {
+        m_recorderMessage = recorderMessage;
+        m_wake.notify_all();
+    }
     if (header.kind == devsim::MediaAudio && !m_soundOpen)
         return 0;
     if (int(m_queue.size()) >= m_cushionMax || m_queuedBytes + length > kMaxQueuedBytes) {
@@ -796,7 +801,7 @@ void PlayInstance::sendMessage(int code)
 
 bool PlayInstance::hasWork() const
 {
-    if (m_seekPending)
+    if (m_seekPending || m_recorderMessage != 0)
         return true;
     if (m_timeline)
         return !m_ended;
@@ -821,6 +826,7 @@ void PlayInstance::run()
         int seekKeyIndex = -1;
         bool clearHistory = false;
         bool decoderStale = false;
+        int recorderMessage = 0;
         bool reverse = false;
         FileTimeline *timeline = nullptr;
         {
@@ -843,6 +849,8 @@ void PlayInstance::run()
             m_clearHistory = false;
             decoderStale = m_decoderStale;
             m_decoderStale = false;
+            recorderMessage = m_recorderMessage;
+            m_recorderMessage = 0;
             if (m_zoomPending) {
                 m_zoomPending = false;
                 zoomReport = true;
@@ -874,6 +882,8 @@ void PlayInstance::run()
         }
         if (decoderStale)
             resetDecoder();
+        if (recorderMessage != 0)
+            tellMessage(recorderMessage);
         if (zoomReport) {
             if (zoom.Callback)
                 zoom.Callback(&zoomInfo, zoom.User);
@@ -1078,6 +1088,18 @@ bool PlayInstance::showReverseGroup(const std::vector<const HeldFrame *> &group,
     return true;
 }
 
+void PlayInstance::tellMessage(int code)
+{
+    sendMessage(code);
+    std::shared_ptr<PlayInstance> group;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        group = m_group.lock();
+    }
+    if (group)
+        group->memberMessage(code);
+}
+
 void PlayInstance::handleEnd()
 {
     std::shared_ptr<PlayInstance> group;
@@ -1150,14 +1172,7 @@ void PlayInstance::handleVideo(const QueuedFrame &frame, int queuedPictures, boo
     if (result == VideoDecoder::Result::NoDecoder) {
         m_noDecoder = true;
         g_decoderFailed = true;
-        sendMessage(KTPLAY_MSG_NO_DECODER);
-        std::shared_ptr<PlayInstance> group;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            group = m_group.lock();
-        }
-        if (group)
-            group->memberMessage(KTPLAY_MSG_NO_DECODER);
+        tellMessage(KTPLAY_MSG_NO_DECODER);
         return;
     }
     if (hidden)

@@ -144,6 +144,8 @@ private:
     bool showPicture(const DecodedPicturePtr &picture, int64_t timestampUs, int queuedPictures);
     bool waitUntilDue(int64_t timestampUs, int queuedPictures);
     void requestDataIfLow();
+    // To the instance's message callback and, for a member, to its group's.
+    void tellMessage(int code);
     void memberMessage(int code);
     void leaveGroup();
     std::shared_ptr<PlayClock> clock() const;
@@ -197,7 +199,8 @@ private:
     bool m_endQueued = false;       // a record play's end frame is queued
     bool m_ended = false;           // the end has been played (message 11 sent)
     bool m_clearHistory = false;
-    bool m_decoderStale = false;    // pictures in the decoder belong to frames dropped
+    bool m_decoderStale = false;
+    int m_recorderMessage = 0;      // a local recording failure to tell    // pictures in the decoder belong to frames dropped
     bool m_reverseUseful = true;    // frames arriving in reverse serve it
     std::chrono::steady_clock::time_point m_lastDataRequest;
     std::shared_ptr<PlayClock> m_ownClock;
