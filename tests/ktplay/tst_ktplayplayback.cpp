@@ -664,6 +664,7 @@ void tst_KTPlayPlayback::groupMembersFollowOneClock()
     QVERIFY(firstPlayedTime(first) != 0);
     QVERIFY(firstPlayedTime(second) != 0);
     QVERIFY(KTPlayGetCurPlayedTime(group) != 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     // The group's pause holds both; its speed drives both.
     QCOMPARE(KTPlaySetPlayMode(group, KTPLAY_MODE_PAUSE, 0), 0);
@@ -673,7 +674,8 @@ void tst_KTPlayPlayback::groupMembersFollowOneClock()
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     QCOMPARE(KTPlayGetCurPlayedTime(first), firstHeld);
     QCOMPARE(KTPlayGetCurPlayedTime(second), secondHeld);
-    QVERIFY(std::abs(firstHeld - secondHeld) <= 3 * kFrameStep);
+    QVERIFY2(std::abs(firstHeld - secondHeld) <= 3 * kFrameStep,
+             qPrintable(QStringLiteral("%1 and %2").arg(firstHeld - kFirstTime).arg(secondHeld - kFirstTime)));
 
     // A seek of the group moves every member.
     QCOMPARE(KTPlaySetCurPlayedTimeEX(group, stream.times[60]), 0);

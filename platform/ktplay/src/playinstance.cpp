@@ -439,23 +439,27 @@ int PlayInstance::addSyncMember(const std::shared_ptr<PlayInstance> &member)
     if (formerGroup)
         formerGroup->removeSyncMember(member);
     bool started;
+    bool first;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_stopping)
             return -1;
         m_members.push_back(member);
         started = m_started;
+        first = m_members.size() == 1;
     }
     {
+        // The member takes the group's clock as it runs: the first picture
+        // of any member starts it, not each member's own.
         std::lock_guard<std::mutex> lock(member->m_mutex);
         member->m_group = self;
         member->m_clock = m_ownClock;
-        member->m_resetClock = true;
         member->m_stepSeen = m_ownClock->steps();
         member->m_wake.notify_all();
     }
     m_ownClock->addListener(member);
-    m_ownClock->requestRebase();
+    if (first)
+        m_ownClock->requestRebase();
     if (started)
         member->start();
     return 0;
