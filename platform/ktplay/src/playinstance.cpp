@@ -1069,6 +1069,10 @@ bool PlayInstance::showReverseGroup(const std::vector<const HeldFrame *> &group,
         for (const HeldFrame *frame : group) {
             if (frame->header.timestampUs >= *position)
                 break;
+            // A long group of large pictures takes a while: a stop or a
+            // change of direction does not wait for it.
+            if (stopping() || !playClock->reverse())
+                return false;
             m_decoder.decode(frame->header, frame->payload.data(), &outputs);
             keep();
         }
