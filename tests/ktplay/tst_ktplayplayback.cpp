@@ -217,6 +217,7 @@ private slots:
     void recordPlayAsksForDataAndEnds();
     void seekShowsFirstPictureAtOrAfterTarget_data();
     void seekShowsFirstPictureAtOrAfterTarget();
+    void pausedRecordPlaySeekShowsTargetAndHolds();
     void fileListPlaysAsOneTimeline();
     void fileListOpenResults_data();
     void fileListOpenResults();
@@ -476,6 +477,30 @@ void tst_KTPlayPlayback::seekShowsFirstPictureAtOrAfterTarget()
     QTRY_VERIFY(int(log.shownTimes().size()) > before + 2);
     QCOMPARE(log.shownTimes()[before + 1], stream.times[target + 1]);
     KTPlayDestroyPlayInstance(play);
+}
+
+void tst_KTPlayPlayback::pausedRecordPlaySeekShowsTargetAndHolds()
+{
+    const EncodedStream stream = encodeStream(75, kFirstTime, 25);
+    PlayLog log;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    for (int i = 0; i < 25; ++i)
+        QCOMPARE(feed(play, stream.frames[i]), 0);
+    QVERIFY(firstPlayedTime(play) != 0);
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_PAUSE, 0), 0);
+    // The wrapper's seek: the held frames go, the new record play follows.
+    QCOMPARE(KTPlayClearFrameBuffer(play), 0);
+    QCOMPARE(KTPlayClearFlagEx(play, 1), 0);
+    QCOMPARE(KTPlayClearTime(play), 0);
+    QCOMPARE(KTPlaySetCurPlayedTimeEX(play, stream.times[60]), 0);
+    for (int i = 50; i < 75; ++i)
+        QCOMPARE(feed(play, stream.frames[i]), 0);
+    QTRY_COMPARE(KTPlayGetCurPlayedTime(play), stream.times[60]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QCOMPARE(KTPlayGetCurPlayedTime(play), stream.times[60]);
+    QCOMPARE(log.shownTimes().back(), stream.times[60]);
 }
 
 void tst_KTPlayPlayback::fileListPlaysAsOneTimeline()

@@ -283,6 +283,7 @@ int PlayInstance::clearFlag(int flag)
         m_reverseUseful = true;
         const KTPlayTime played = m_playedTime;
         m_showFrom = played != 0 ? played + 1 : kNoTarget;
+        m_showOneInPause = true;
     }
     m_wake.notify_all();
     return 0;
@@ -291,8 +292,10 @@ int PlayInstance::clearFlag(int flag)
 int PlayInstance::clearTime()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    // A new position: what was held and where it was are of no use.
+    // A new position: what was held and where it was are of no use. Its
+    // first picture shows also in pause.
     m_resetClock = true;
+    m_showOneInPause = true;
     m_decoderStale = true;
     m_showFrom = kNoTarget;
     m_clearHistory = true;
@@ -903,7 +906,8 @@ void PlayInstance::run()
             std::lock_guard<std::mutex> lock(m_mutex);
             m_showFrom = seekTime;
             m_resetClock = true;
-            m_reversePosition = seekTime + 1;
+            if (m_wasReverse)
+                m_reversePosition = seekTime + 1;
             continue;
         }
         if (reverse != m_wasReverse) {
@@ -913,8 +917,7 @@ void PlayInstance::run()
             const KTPlayTime played = m_playedTime;
             if (reverse) {
                 // Backwards from the picture shown last, which is not shown again.
-                if (m_reversePosition == kNoTarget)
-                    m_reversePosition = played != 0 ? played : INT64_MAX;
+                m_reversePosition = played != 0 ? played : INT64_MAX;
             } else {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_waitKey = true;
