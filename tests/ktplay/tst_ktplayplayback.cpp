@@ -247,23 +247,30 @@ void tst_KTPlayPlayback::cleanupTestCase()
 void tst_KTPlayPlayback::modesRunTheClockAtTheirSpeed_data()
 {
     QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("reverse");
     QTest::addColumn<double>("rate");
-    QTest::newRow("normal") << int(KTPLAY_MODE_NORMAL) << 1.0;
-    QTest::newRow("2 times slower") << int(KTPLAY_MODE_SLOW_2) << 0.5;
-    QTest::newRow("4 times slower") << int(KTPLAY_MODE_SLOW_4) << 0.25;
-    QTest::newRow("2 times faster") << int(KTPLAY_MODE_FAST_2) << 2.0;
-    QTest::newRow("4 times faster") << int(KTPLAY_MODE_FAST_4) << 4.0;
-    QTest::newRow("8 times faster") << int(KTPLAY_MODE_FAST_8) << 8.0;
+    QTest::newRow("normal") << int(KTPLAY_MODE_NORMAL) << false << 1.0;
+    QTest::newRow("2 times slower") << int(KTPLAY_MODE_SLOW_2) << false << 0.5;
+    QTest::newRow("4 times slower") << int(KTPLAY_MODE_SLOW_4) << false << 0.25;
+    QTest::newRow("2 times faster") << int(KTPLAY_MODE_FAST_2) << false << 2.0;
+    QTest::newRow("4 times faster") << int(KTPLAY_MODE_FAST_4) << false << 4.0;
+    QTest::newRow("8 times faster") << int(KTPLAY_MODE_FAST_8) << false << 8.0;
+    QTest::newRow("16 times faster") << int(KTPLAY_MODE_FAST_16) << false << 16.0;
+    QTest::newRow("reverse") << int(KTPLAY_MODE_NORMAL) << true << -1.0;
+    QTest::newRow("4 times reverse") << int(KTPLAY_MODE_FAST_4) << true << -4.0;
 }
 
 void tst_KTPlayPlayback::modesRunTheClockAtTheirSpeed()
 {
     QFETCH(int, mode);
+    QFETCH(bool, reverse);
     QFETCH(double, rate);
-    const EncodedStream stream = encodeStream(300, kFirstTime, 25);
+    const EncodedStream stream = encodeStream(500, kFirstTime, 25);
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
     const PlayGuard playGuard{play};
+    if (reverse)
+        QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_REVERSE, 0), 0);
     QCOMPARE(KTPlaySetPlayMode(play, mode, 0), 0);
     for (const std::string &frame : stream.frames)
         QCOMPARE(feed(play, frame), 0);
@@ -275,10 +282,10 @@ void tst_KTPlayPlayback::modesRunTheClockAtTheirSpeed()
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const double media = double(KTPlayGetCurPlayedTime(play) - first);
     const double wall = double(timer.nsecsElapsed()) / 1000.0;
-    QVERIFY2(media / wall > rate * 0.6 && media / wall < rate * 1.4,
+    const double measured = media / wall;
+    QVERIFY2(std::abs(measured) > std::abs(rate) * 0.6 && std::abs(measured) < std::abs(rate) * 1.4
+                 && (measured > 0) == (rate > 0),
              qPrintable(QStringLiteral("media %1 us in %2 us").arg(media).arg(wall)));
-    KTPlayStopPlay(play);
-    KTPlayDestroyPlayInstance(play);
 }
 
 void tst_KTPlayPlayback::pauseHoldsAndSingleFrameSteps()

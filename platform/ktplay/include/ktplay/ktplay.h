@@ -205,8 +205,14 @@ KTPLAY_API int32_t KTPlayStoplocalrecord(KTPlayHandle play, int64_t *firstTime,
 // first picture shown is the one at or after it. KTPlaySeekByKeyFrameIndex
 // goes to the index-th key frame (0-based) of the file list's timeline.
 // Modes (KTPlayMode) run on the instance's clock; the value of
-// KTPlaySetPlayMode / KTPlaySetPlayModeEx is not used. A group's mode and
-// seek act on all its members.
+// KTPlaySetPlayMode / KTPlaySetPlayModeEx is not used. Speeds and pause keep
+// the direction; KTPLAY_MODE_REVERSE and KTPLAY_MODE_FORWARD_AFTER_REVERSE
+// turn it and keep the speed. Reverse decodes each group of pictures forward
+// and shows it backwards: a record play through the frames it still holds
+// and those arriving stamped before the picture shown. At a fast speed a
+// stream that cannot be decoded in time shows its key frames only. Frames a
+// record play marks MediaBeforeBegin are decoded, never shown. A group's
+// mode and seek act on all its members.
 KTPLAY_API KTPlayTime KTPlayGetCurPlayedTime(KTPlayHandle play);
 KTPLAY_API int32_t KTPlaySetCurPlayedTimeEX(KTPlayHandle play, KTPlayTime time);
 KTPLAY_API int32_t KTPlaySeekByKeyFrameIndex(KTPlayHandle play, int32_t index);
