@@ -245,6 +245,7 @@ namespace fakektnet {
 void reset()
 {
     fake().waitIdle();
+    resetRecordSessions(); // record searches and downloads
     const std::lock_guard<std::mutex> guard(fake().dataMutex);
     fake().calls.clear();
     fake().nextHandle = 1;
@@ -269,7 +270,6 @@ void reset()
     fake().nextJsonStart = 501;
     fake().lastJsonStart = 0;
     fake().pendingJson.clear();
-    resetRecordSessions(); // record searches and downloads
 }
 
 QVector<Call> calls()
