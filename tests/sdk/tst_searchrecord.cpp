@@ -283,6 +283,7 @@ void tst_SearchRecord::monthChannelTexts_data()
     QTest::newRow("first and last channel") << "0 255" << QList<int>{0, 255};
     QTest::newRow("numbers past the mask ignored") << "256 7 1000 4294967296" << QList<int>{7};
     QTest::newRow("negative numbers ignored") << "-1 9" << QList<int>{9};
+    QTest::newRow("leading zeros") << "007 0255" << QList<int>{7, 255};
     QTest::newRow("pieces that are no number name nothing") << "x 12  13" << QList<int>{12, 13};
 }
 
