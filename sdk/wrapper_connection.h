@@ -108,11 +108,11 @@ public:
 
     // record file store: the files day searches found, per channel, under
     // their indexes; emptied by logout, freed with the connection. Its slots
-    // keep the name text and media port of the login they were made on.
+    // keep the address and media port of the login they were made on.
     record_file_store recordFiles{[this](std::string *nameText, int32_t *port) {
         const std::lock_guard<std::recursive_mutex> guard(stateLock);
-        *nameText = logName;
-        *port = mediaPort;
+        *nameText = addressCopy;
+        *port = mediaPortCopy;
     }};
 
     // Parameter pages: what they read of the connection, under stateLock,
