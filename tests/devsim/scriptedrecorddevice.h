@@ -41,6 +41,7 @@ public:
         int statusAfter = -1;        // ends the play with endStatus after this many frames
         int endStatus = devsim::RecordClosed;
         int answerDelayMs = 0;       // waits this long before answering the play request
+        bool answerPings = true;
     };
 
     ScriptedRecordDevice()
@@ -104,6 +105,13 @@ public:
         return m_framesSent;
     }
 
+    // Pings received on media links.
+    int mediaPings()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_mediaPings;
+    }
+
     // Media links still open.
     int mediaLinks()
     {
@@ -128,6 +136,7 @@ public:
         m_openRequests.clear();
         m_dataRequests.clear();
         m_framesSent = 0;
+        m_mediaPings = 0;
     }
 
 private:
@@ -237,9 +246,18 @@ private:
             case devsim::MsgDeviceInfo:
                 sendJson(fd, devsim::MsgDeviceInfoReply, frame.requestId, QJsonObject{{"name", "scripted"}});
                 break;
-            case devsim::MsgPing:
-                sendFrame(fd, devsim::MsgPong, 0, frame.requestId, std::string());
+            case devsim::MsgPing: {
+                bool answer = true;
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    if (media)
+                        ++m_mediaPings;
+                    answer = !media || m_script.answerPings;
+                }
+                if (answer)
+                    sendFrame(fd, devsim::MsgPong, 0, frame.requestId, std::string());
                 break;
+            }
             case devsim::MsgRecordPlayOpen: {
                 openRequest = jsonOf(frame);
                 {
@@ -319,4 +337,5 @@ private:
     std::vector<int> m_dataRequests;
     int m_framesSent = 0;
     int m_mediaLinks = 0;
+    int m_mediaPings = 0;
 };

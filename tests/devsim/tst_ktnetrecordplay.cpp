@@ -22,6 +22,8 @@ namespace {
 constexpr int kWaitMs = 10000;
 // Long enough for frames that were not asked for to arrive, were any sent.
 constexpr int kQuietMs = 300;
+// The library's keepalive time-out in this test (pings every quarter of it).
+constexpr int kKeepaliveMs = 1000;
 
 TimeRecord timeRecord(int year, int month, int day, int hour, int minute, int second)
 {
@@ -214,6 +216,9 @@ private slots:
     void endFrameIsPassedOn();
     void deviceEndsThePlay_data();
     void deviceEndsThePlay();
+    void quietPlayIsKeptOpen();
+    void longRefusalIsNoLoss();
+    void deviceThatFallsSilentIsLost();
     void stopIsSynchronous();
     void stopFromTheFrameCallback();
     void loginStopEndsItsRecordPlaysFirst();
@@ -234,6 +239,7 @@ private:
 
 void tst_KtNetRecordPlay::initTestCase()
 {
+    qputenv("ZELVO_KTNET_TIMEOUT_MS", QByteArray::number(kKeepaliveMs));
     QCOMPARE(KTNetInit(), 0);
     m_device.reset(new ScriptedRecordDevice);
     QVERIFY(m_device->port() > 0);
@@ -548,6 +554,49 @@ void tst_KtNetRecordPlay::deviceEndsThePlay()
     QCOMPARE(int(recorder.frames().size()), 10);
     QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OPENED,
                                                     KTNET_RECORD_PLAY_FIRST_FRAME, reported}));
+}
+
+void tst_KtNetRecordPlay::quietPlayIsKeptOpen()
+{
+    // A paused play asks for nothing for a long time: the link stays open.
+    RecordPlayRecorder &recorder = newRecorder();
+    const KTNetHandle play = startPlay(recorder, recorder.request(0));
+    QVERIFY(play != 0);
+    const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
+    QVERIFY(recorder.waitForFrames(batch, kWaitMs));
+    QTest::qWait(kKeepaliveMs * 5 / 2);
+    QVERIFY(m_device->mediaPings() > 0);
+    QCOMPARE(recorder.statuses().size(), size_t(3));
+    QCOMPARE(KTNetReqRecordData(play), 0);
+    QVERIFY(recorder.waitForFrames(2 * batch, kWaitMs));
+}
+
+void tst_KtNetRecordPlay::longRefusalIsNoLoss()
+{
+    // A play library short of memory for longer than the keepalive time-out:
+    // the frame waits, the device is pinged, nothing is lost.
+    RecordPlayRecorder &recorder = newRecorder();
+    recorder.refuse(3, 60);
+    QVERIFY(startPlay(recorder, recorder.request(0)) != 0);
+    const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
+    QVERIFY(recorder.waitForFrames(batch, kWaitMs));
+    QVERIFY(m_device->mediaPings() > 0);
+    QCOMPARE(recorder.statuses().size(), size_t(3));
+    const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
+    for (int i = 0; i < batch; ++i)
+        QCOMPARE(frames[size_t(i)].sequence, uint32_t(i));
+}
+
+void tst_KtNetRecordPlay::deviceThatFallsSilentIsLost()
+{
+    ScriptedRecordDevice::Script script;
+    script.answerPings = false;
+    m_device->setScript(script);
+    RecordPlayRecorder &recorder = newRecorder();
+    QVERIFY(startPlay(recorder, recorder.request(0)) != 0);
+    QVERIFY(recorder.waitForStatus(KTNET_RECORD_PLAY_CLOSED, kWaitMs) >= 0);
+    QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OPENED,
+                                                    KTNET_RECORD_PLAY_FIRST_FRAME, KTNET_RECORD_PLAY_CLOSED}));
 }
 
 void tst_KtNetRecordPlay::stopIsSynchronous()

@@ -299,7 +299,10 @@ int KtRecordPlay::serve(SocketLink &link)
         case SocketLink::Ok:
             lastReceived = recordPlayNowMs();
             if (frame.type == devsim::MsgMediaFrame) {
-                deliverFrame(frame);
+                deliverFrame(link, frame);
+                // The time a frame waited to be taken is no silence of the
+                // device: it had nothing to send meanwhile.
+                lastReceived = recordPlayNowMs();
             } else if (frame.type == devsim::MsgMediaStatus) {
                 Json::Value status;
                 const std::int64_t code =
@@ -324,7 +327,7 @@ int KtRecordPlay::serve(SocketLink &link)
     }
 }
 
-void KtRecordPlay::deliverFrame(const devsim::Frame &frame)
+void KtRecordPlay::deliverFrame(SocketLink &link, const devsim::Frame &frame)
 {
     devsim::MediaFrameHeader header;
     const char *payload = nullptr;
@@ -343,7 +346,10 @@ void KtRecordPlay::deliverFrame(const devsim::Frame &frame)
     if (!m_settings.frame)
         return;
     // A frame not taken is offered again before anything more is read: the
-    // device sends only what was asked, so nothing piles up meanwhile.
+    // device sends only what was asked, so nothing piles up meanwhile. A
+    // long wait pings the device, so that it keeps the play open.
+    const int pingIntervalMs = m_settings.timing.pingIntervalMs;
+    std::int64_t lastPing = recordPlayNowMs();
     int pauseMs = kRefusedFirstPauseMs;
     while (!m_stopping) {
         if (m_settings.frame(reinterpret_cast<const uint8_t *>(frame.payload.data()), uint32_t(frame.payload.size()),
@@ -353,5 +359,9 @@ void KtRecordPlay::deliverFrame(const devsim::Frame &frame)
         if (!pause(pauseMs))
             return;
         pauseMs = pauseMs * 2 < kRefusedLongestPauseMs ? pauseMs * 2 : kRefusedLongestPauseMs;
+        if (recordPlayNowMs() - lastPing >= pingIntervalMs) {
+            link.send(devsim::MsgPing, 0, m_nextRequestId.fetch_add(1), std::string(), m_settings.timing.replyTimeoutMs);
+            lastPing = recordPlayNowMs();
+        }
     }
 }

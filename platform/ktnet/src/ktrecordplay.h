@@ -76,7 +76,7 @@ private:
     int open(const std::shared_ptr<SocketLink> &link);
     // Serves an opened play until it ends; the status to report (0: none).
     int serve(SocketLink &link);
-    void deliverFrame(const devsim::Frame &frame);
+    void deliverFrame(SocketLink &link, const devsim::Frame &frame);
     void sendDataRequest(SocketLink &link, int batches);
     void report(int code);
     // Sleeps up to ms, or less when woken; false when stopping.
