@@ -210,6 +210,8 @@ private slots:
     void requestReachesTheDevice();
     void openReportsAndSendsFramesOnlyAsAsked();
     void dataAskedBeforeTheOpenGoesWithTheFirstBatch();
+    void framesBeforeTheBeginAreMarked_data();
+    void framesBeforeTheBeginAreMarked();
     void refusedOpen_data();
     void refusedOpen();
     void refusedFrameIsOfferedAgainFirst();
@@ -448,6 +450,49 @@ void tst_KtNetRecordPlay::dataAskedBeforeTheOpenGoesWithTheFirstBatch()
     QTest::qWait(kQuietMs);
     QCOMPARE(int(recorder.frames().size()), 2 * batch);
     QCOMPARE(m_device->dataRequests(), std::vector<int>{2 * batch});
+}
+
+void tst_KtNetRecordPlay::framesBeforeTheBeginAreMarked_data()
+{
+    QTest::addColumn<int>("streamClass");
+    QTest::addColumn<bool>("zeroBegin");
+    QTest::addColumn<int>("marked");
+
+    // The device starts 10 frames (0.4 s) before the begin.
+    QTest::newRow("every frame forwards") << 0 << false << 10;
+    QTest::newRow("key frames forwards") << 4 << false << 10;
+    QTest::newRow("key frames backwards: none hidden") << 20 << false << 0;
+    QTest::newRow("no begin time: none hidden") << 0 << true << 0;
+}
+
+void tst_KtNetRecordPlay::framesBeforeTheBeginAreMarked()
+{
+    QFETCH(int, streamClass);
+    QFETCH(bool, zeroBegin);
+    QFETCH(int, marked);
+
+    const qint64 beginUs = QDateTime(QDate(2026, 3, 4), QTime(10, 5, 0), Qt::UTC).toMSecsSinceEpoch() * 1000;
+    ScriptedRecordDevice::Script script;
+    script.firstUs = beginUs - 10 * 40000;
+    script.frames = 20;
+    m_device->setScript(script);
+    RecordPlayRecorder &recorder = newRecorder();
+    RecordPlayRecord request = recorder.request(0);
+    request.StreamClass = uint8_t(streamClass);
+    if (zeroBegin) {
+        request.BeginTime = TimeRecord{};
+        request.EndTime = TimeRecord{};
+    }
+    QVERIFY(startPlay(recorder, request) != 0);
+    QVERIFY(recorder.waitForFrames(21, kWaitMs));
+    const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
+    for (int i = 0; i < 20; ++i) {
+        const bool expected = i < marked;
+        QCOMPARE(bool(frames[size_t(i)].flags & devsim::MediaBeforeBegin), expected);
+        QCOMPARE(frames[size_t(i)].timestampUs, script.firstUs + i * 40000);
+    }
+    QCOMPARE(int(frames.back().kind), int(devsim::MediaEnd));
+    QCOMPARE(int(frames.back().flags), 0);
 }
 
 void tst_KtNetRecordPlay::refusedOpen_data()

@@ -2,6 +2,7 @@
 // handles to record plays, each belonging to a login.
 #include "ktconnection.h"
 #include "ktrecordplay.h"
+#include "ktrecordtime.h"
 
 #include <ktnet/ktnet.h>
 
@@ -43,6 +44,10 @@ void forgetRecordPlay(KTNetHandle handle)
     reg.plays.erase(handle);
 }
 
+// The stream classes a device plays key frames backwards with.
+constexpr std::uint8_t kFirstBackwardClass = 20;
+constexpr std::uint8_t kLastBackwardClass = 23;
+
 } // namespace
 
 void ktStopRecordPlaysOfLogin(KTNetHandle login)
@@ -83,8 +88,13 @@ KTNetHandle KTNetStartRecordPlayEx(KTNetHandle login, const RecordPlayRecord *re
     settings.timing = device.timing;
     settings.channel = request->Channel;
     settings.recordType = request->RecordType;
-    settings.begin = KtRecordPlay::timeText(request->BeginTime);
-    settings.end = KtRecordPlay::timeText(request->EndTime);
+    settings.begin = ktrecordtime::textOf(request->BeginTime);
+    settings.end = ktrecordtime::textOf(request->EndTime);
+    // Key frames played backwards all lie before the begin by nature; only a
+    // play forwards from a real time hides what comes before it.
+    const bool backwards = request->StreamClass >= kFirstBackwardClass && request->StreamClass <= kLastBackwardClass;
+    if (ktrecordtime::isValid(request->BeginTime) && !backwards)
+        settings.shownFromUs = ktrecordtime::microsecondsOf(request->BeginTime);
     settings.stream = request->StreamType;
     settings.streamClass = request->StreamClass;
     settings.speedChange = request->SpeedChange;
