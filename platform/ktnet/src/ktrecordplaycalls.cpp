@@ -6,6 +6,8 @@
 
 #include <ktnet/ktnet.h>
 
+#include <openssl/crypto.h>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -84,7 +86,9 @@ KTNetHandle KTNetStartRecordPlayEx(KTNetHandle login, const RecordPlayRecord *re
     settings.host = device.host;
     settings.port = device.port;
     settings.user = device.user;
-    settings.password = std::move(device.password);
+    settings.password = device.password;
+    if (!device.password.empty())
+        OPENSSL_cleanse(&device.password[0], device.password.size());
     settings.timing = device.timing;
     settings.channel = request->Channel;
     settings.recordType = request->RecordType;
