@@ -4,6 +4,7 @@
 #include "ktnetlog.h"
 #include "ktparamcalls.h"
 #include "ktpreview.h"
+#include "ktrecordplay.h" // record play
 #include "ktrecorddownload.h" // record search and download
 #include "ktrecordsearch.h"   // record search and download
 
@@ -100,6 +101,7 @@ int32_t KTNetRelease(void)
         reg.p2pCallback = nullptr;
         reg.p2pUser = nullptr;
     }
+    ktStopRecordPlaysOfLogin(0); // record play: every record play ends first
     KtRecordSearch::stopSearchesOfLogin(0);     // record search and download: every search ends first
     KtRecordDownload::stopDownloadsOfLogin(0);  // record search and download: every download ends first
     for (const std::shared_ptr<KtPreview> &preview : previews)
@@ -189,6 +191,8 @@ int32_t KTNetConnectionStop(KTNetHandle *handle)
             previews = takePreviews(reg, *handle);
         }
     }
+    if (connection)
+        ktStopRecordPlaysOfLogin(*handle); // record play: the login's record plays end first
     if (connection) {
         KtRecordSearch::stopSearchesOfLogin(*handle);    // record search and download: the login's searches
         KtRecordDownload::stopDownloadsOfLogin(*handle); // and downloads end first
