@@ -4,6 +4,7 @@
 #include "ktnetlog.h"
 #include "ktparamcalls.h"
 #include "ktpreview.h"
+#include "ktrecordplay.h" // record play
 
 #include <ktnet/ktnet.h>
 
@@ -71,6 +72,11 @@ bool reachableDirectly(std::uint32_t p2pType)
 
 } // namespace
 
+std::shared_ptr<KtConnection> ktnetFindLogin(KTNetHandle login)
+{
+    return findConnection(login);
+}
+
 extern "C" {
 
 int32_t KTNetInit(void)
@@ -93,6 +99,7 @@ int32_t KTNetRelease(void)
         reg.p2pCallback = nullptr;
         reg.p2pUser = nullptr;
     }
+    ktStopRecordPlaysOfLogin(0); // record play: every record play ends first
     for (const std::shared_ptr<KtPreview> &preview : previews)
         preview->stop();
     for (const std::shared_ptr<KtConnection> &connection : running)
@@ -180,6 +187,8 @@ int32_t KTNetConnectionStop(KTNetHandle *handle)
             previews = takePreviews(reg, *handle);
         }
     }
+    if (connection)
+        ktStopRecordPlaysOfLogin(*handle); // record play: the login's record plays end first
     *handle = 0;
     if (!connection)
         return -1;
