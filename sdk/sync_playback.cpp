@@ -67,14 +67,20 @@ int32_t sync_playback::startMembers(base_instance *const *members, int32_t count
     std::vector<base_instance *> added;
     for (int32_t i = 0; i < count; ++i) {
         base_instance *member = members[i];
-        if (!member || !member->playHandle()) {
-            handBack(added);
-            return -1;
+        bool joined = member && member->playHandle();
+        if (joined) {
+            KTPlayAddSyncPlayInstance(m_play, member->playHandle());
+            added.push_back(member);
+            joined = !member->ownerConnection() || member->restartPlay() == 0;
         }
-        KTPlayAddSyncPlayInstance(m_play, member->playHandle());
-        added.push_back(member);
-        if (member->ownerConnection() && member->restartPlay() != 0) {
+        if (!joined) {
             handBack(added);
+            // The members not reached come back too: their release is the
+            // caller's again.
+            for (int32_t j = i; j < count; ++j) {
+                if (members[j])
+                    members[j]->setSyncPlay(false);
+            }
             return -1;
         }
         if (std::find(m_memberList.begin(), m_memberList.end(), member) == m_memberList.end())

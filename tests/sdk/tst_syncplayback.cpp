@@ -9,6 +9,7 @@
 
 #include "sdk/base_instance.h"
 #include "sdk/local_playback.h"
+#include "sdk/remote_playback.h"
 #include "sdk/sync_playback.h"
 #include "sdk/wrapper_api.h"
 #include "sdk/wrapper_connection.h"
@@ -193,8 +194,14 @@ private slots:
     void groupStatusWords();
     void nothingAfterStop();
 
+    void remotePlaybacksPlayAsOneGroup();
+    void remoteStartFailingOnTheSecondMember_data();
+    void remoteStartFailingOnTheSecondMember();
+    void remoteMemberOutlivesItsConnection();
+
 private:
     RemoteMember *member(const QString &name, int32_t restartResult = 0);
+    remote_playback *openRemote();
 
     QTemporaryDir m_logFolder;
     wrapper_connection *m_connection = nullptr;
@@ -231,6 +238,18 @@ RemoteMember *tst_SyncPlayback::member(const QString &name, int32_t restartResul
 {
     auto *instance = new RemoteMember(m_connection, name, restartResult);
     return static_cast<RemoteMember *>(enterStartedInstance(instance, 0));
+}
+
+remote_playback *tst_SyncPlayback::openRemote()
+{
+    static const QByteArray request = R"({"channel":1,"record type":4294967295,"stream type":"main stream",
+        "begin time":"2024-03-01 10:05:00","end time":"2024-03-01 23:59:59","sync play":true})";
+    PlaybackOpenRecord record{};
+    record.connection = m_connection;
+    record.request = request.constData();
+    record.statusCallback = statusReceived;
+    record.user = &g_received;
+    return static_cast<remote_playback *>(wrapperOpenRemotePlayback(&record));
 }
 
 void tst_SyncPlayback::groupStart()
@@ -637,6 +656,102 @@ void tst_SyncPlayback::nothingAfterStop()
     QVERIFY(logLines().isEmpty());
     QCOMPARE(wrapperDeleteInstance(group), 0);
     QCOMPARE(g_members.deleted, std::set<QString>{"a"});
+}
+
+void tst_SyncPlayback::remotePlaybacksPlayAsOneGroup()
+{
+    remote_playback *a = openRemote();
+    remote_playback *b = openRemote();
+    QVERIFY(a && b);
+    QVERIFY(a->syncPlay() && b->syncPlay());
+    QVERIFY(fakektnet::openRecordPlays().isEmpty());
+
+    QVector<void *> members{a, b};
+    const SyncPlaybackRecord record = groupRecord(members);
+    auto *group = static_cast<sync_playback *>(wrapperStartSyncPlayback(&record));
+    QVERIFY(group);
+    KTPlayHandle play = group->playHandle();
+    QCOMPARE(fakektplay::syncMembers(play), (QVector<KTPlayHandle>{a->playHandle(), b->playHandle()}));
+    QCOMPARE(fakektnet::openRecordPlays(), (QVector<KTNetHandle>{a->recordPlayHandle(), b->recordPlayHandle()}));
+
+    // The caller's release leaves them to the group, which deletes them.
+    QCOMPARE(wrapperReleaseInstance(m_connection, a), 0);
+    QVERIFY(a->syncPlay());
+    const KTPlayHandle aPlay = a->playHandle();
+    const KTPlayHandle bPlay = b->playHandle();
+    QCOMPARE(wrapperDeleteInstance(group), 0);
+    QVERIFY(fakektnet::openRecordPlays().isEmpty());
+    QVERIFY(fakektplay::isDestroyed(aPlay));
+    QVERIFY(fakektplay::isDestroyed(bPlay));
+    QVERIFY(fakektplay::isDestroyed(play));
+    QVERIFY(m_connection->instances.empty());
+}
+
+void tst_SyncPlayback::remoteStartFailingOnTheSecondMember_data()
+{
+    QTest::addColumn<bool>("recordPlayRefused");
+
+    QTest::newRow("second member lost its player") << false;
+    QTest::newRow("first member's record play refused") << true;
+}
+
+void tst_SyncPlayback::remoteStartFailingOnTheSecondMember()
+{
+    QFETCH(bool, recordPlayRefused);
+
+    remote_playback *a = openRemote();
+    remote_playback *b = openRemote();
+    remote_playback *c = openRemote();
+    QVERIFY(a && b && c);
+    const KTPlayHandle aPlay = a->playHandle();
+    if (!recordPlayRefused) {
+        // The play library asked b to release its player.
+        fakektplay::deliverMessage(b->playHandle(), KTPLAY_MSG_RELEASE_REQUEST);
+        QVERIFY(b->playHandle() == nullptr);
+    }
+    QVector<void *> members{a, b, c};
+    const SyncPlaybackRecord record = groupRecord(members);
+    if (recordPlayRefused)
+        fakektnet::setRecordPlayStartResult(0);
+    QVERIFY(wrapperStartSyncPlayback(&record) == nullptr);
+    KTPlayHandle group = fakektplay::instances().last();
+
+    // Every member comes back alive, off the group, without record play, and
+    // the caller's: its release stops and deletes it.
+    QVERIFY(fakektplay::syncMembers(group).isEmpty());
+    QVERIFY(fakektplay::isDestroyed(group));
+    QVERIFY(fakektnet::openRecordPlays().isEmpty());
+    for (remote_playback *member : {a, b, c}) {
+        QVERIFY(!member->syncPlay());
+        QVERIFY(member->recordPlayHandle() == 0);
+    }
+    QVERIFY(a->isRunning());
+    QVERIFY(!fakektplay::isDestroyed(aPlay));
+    QCOMPARE(m_connection->instances.size(), std::size_t(3));
+    for (remote_playback *member : {a, b, c})
+        QCOMPARE(wrapperReleaseInstance(m_connection, member), 0);
+    QVERIFY(m_connection->instances.empty());
+    QVERIFY(fakektplay::isDestroyed(aPlay));
+}
+
+void tst_SyncPlayback::remoteMemberOutlivesItsConnection()
+{
+    remote_playback *a = openRemote();
+    QVERIFY(a);
+    QVector<void *> members{a};
+    const SyncPlaybackRecord record = groupRecord(members);
+    auto *group = static_cast<sync_playback *>(wrapperStartSyncPlayback(&record));
+    QVERIFY(group);
+    const KTPlayHandle aPlay = a->playHandle();
+    QCOMPARE(fakektnet::openRecordPlays().size(), 1);
+
+    wrapperDestroyConnection(m_connection);
+    m_connection = nullptr;
+    QVERIFY(fakektnet::openRecordPlays().isEmpty());
+    QVERIFY(!fakektplay::isDestroyed(aPlay));
+    QVERIFY(a->ownerConnection() == nullptr);
+    QCOMPARE(wrapperDeleteInstance(group), 0);
+    QVERIFY(fakektplay::isDestroyed(aPlay));
 }
 
 QTEST_GUILESS_MAIN(tst_SyncPlayback)
