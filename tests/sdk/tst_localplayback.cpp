@@ -16,11 +16,14 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -47,9 +50,15 @@ struct Received
 };
 
 Received g_received;
+QSemaphore *g_blockStatus = nullptr;
+QSemaphore *g_statusEntered = nullptr;
 
 void statusReceived(const char *json, void *user)
 {
+    if (g_statusEntered)
+        g_statusEntered->release();
+    if (g_blockStatus)
+        g_blockStatus->acquire();
     auto *received = static_cast<Received *>(user);
     const std::lock_guard<std::mutex> guard(received->mutex);
     received->texts.append(QByteArray(json));
@@ -142,6 +151,7 @@ private slots:
     void statusWords_data();
     void statusWords();
     void nothingAfterStop();
+    void stopWaitsForARunningReport();
     void syncPlayInstanceBelongsToItsGroup();
 
 private:
@@ -605,6 +615,35 @@ void tst_LocalPlayback::nothingAfterStop()
     QCOMPARE(wrapperDeleteInstance(instance), 0);
     QCOMPARE(wrapperDeleteInstance(nullptr), -5);
     QCOMPARE(wrapperCloseSyncMember(nullptr, nullptr), -5);
+}
+
+void tst_LocalPlayback::stopWaitsForARunningReport()
+{
+    const LocalPlaybackRecord record = localRecord(kOneFile.constData());
+    void *session = wrapperOpenLocalPlayback(&record);
+    QVERIFY(session);
+    const KTPlayHandle play = fakektplay::lastInstance();
+    QSemaphore block, entered;
+    g_blockStatus = &block;
+    g_statusEntered = &entered;
+    fakektplay::postMessage(play, 11);
+    QVERIFY(entered.tryAcquire(1, 5000));
+    std::atomic<bool> deleted{false};
+    std::thread caller([&] {
+        wrapperDeleteInstance(session);
+        deleted = true;
+    });
+    QTest::qWait(50);
+    QVERIFY(!deleted);
+    block.release();
+    caller.join();
+    fakektplay::waitIdle();
+    g_blockStatus = nullptr;
+    g_statusEntered = nullptr;
+    QCOMPARE(g_received.words(), QStringList{"file play end"});
+    QVERIFY(fakektplay::isDestroyed(play));
+    fakektplay::deliverMessage(play, 11);
+    QCOMPARE(g_received.words().size(), 1);
 }
 
 void tst_LocalPlayback::syncPlayInstanceBelongsToItsGroup()

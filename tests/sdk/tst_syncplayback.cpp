@@ -23,12 +23,14 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -50,9 +52,15 @@ struct Received
 };
 
 Received g_received;
+QSemaphore *g_blockStatus = nullptr;
+QSemaphore *g_statusEntered = nullptr;
 
 void statusReceived(const char *json, void *user)
 {
+    if (g_statusEntered)
+        g_statusEntered->release();
+    if (g_blockStatus)
+        g_blockStatus->acquire();
     auto *received = static_cast<Received *>(user);
     const std::lock_guard<std::mutex> guard(received->mutex);
     received->texts.append(QByteArray(json));
@@ -193,6 +201,7 @@ private slots:
     void groupStatusWords_data();
     void groupStatusWords();
     void nothingAfterStop();
+    void stopWaitsForARunningReport();
 
     void remotePlaybacksPlayAsOneGroup();
     void remoteStartFailingOnTheSecondMember_data();
@@ -656,6 +665,38 @@ void tst_SyncPlayback::nothingAfterStop()
     QVERIFY(logLines().isEmpty());
     QCOMPARE(wrapperDeleteInstance(group), 0);
     QCOMPARE(g_members.deleted, std::set<QString>{"a"});
+}
+
+void tst_SyncPlayback::stopWaitsForARunningReport()
+{
+    RemoteMember *a = member("a");
+    QVector<void *> members{a};
+    const SyncPlaybackRecord record = groupRecord(members);
+    void *group = wrapperStartSyncPlayback(&record);
+    QVERIFY(group);
+    const KTPlayHandle play = fakektplay::lastInstance();
+    QSemaphore block, entered;
+    g_blockStatus = &block;
+    g_statusEntered = &entered;
+    fakektplay::postMessage(play, 11);
+    QVERIFY(entered.tryAcquire(1, 5000));
+    std::atomic<bool> deleted{false};
+    std::thread caller([&] {
+        wrapperDeleteInstance(group);
+        deleted = true;
+    });
+    QTest::qWait(50);
+    QVERIFY(!deleted);
+    block.release();
+    caller.join();
+    fakektplay::waitIdle();
+    g_blockStatus = nullptr;
+    g_statusEntered = nullptr;
+    QCOMPARE(g_received.all().size(), 1);
+    QVERIFY(fakektplay::isDestroyed(play));
+    QCOMPARE(g_members.deleted, std::set<QString>{"a"});
+    fakektplay::deliverMessage(play, 11);
+    QCOMPARE(g_received.all().size(), 1);
 }
 
 void tst_SyncPlayback::remotePlaybacksPlayAsOneGroup()
