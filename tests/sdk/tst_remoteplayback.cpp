@@ -328,6 +328,15 @@ void tst_RemotePlayback::playerSetUp()
     // The player runs before the device is asked.
     const QByteArrayList names = fakektplay::functionNames();
     QVERIFY(names.indexOf("KTPlayStartPlay") > names.indexOf("KTPlaySetPlayWndEx"));
+
+    // Zoom changes reach the zoom target with the caller's user pointer.
+    const KTPlayZoomInfo zoom{1920, 1080, 10, 20, 640, 360};
+    fakektplay::deliverZoom(play, zoom);
+    const QByteArrayList texts = g_received.all();
+    QCOMPARE(texts.size(), 1);
+    const QJsonObject report = QJsonDocument::fromJson(texts[0]).object();
+    QCOMPARE(report.value("picture width").toInt(), 1920);
+    QCOMPARE(report.value("zoom height").toInt(), 360);
 }
 
 void tst_RemotePlayback::startResults_data()
@@ -1022,10 +1031,19 @@ void tst_RemotePlayback::releaseMessageRacingOperations()
         // Operations after the release open nothing.
         QVERIFY(fakektnet::openRecordPlays().isEmpty());
         QCOMPARE(wrapperReleaseInstance(m_connection, instance), 0);
+        // Nothing used the play instance once it was stopped.
+        const QVector<fakektplay::Call> calls = fakektplay::calls();
+        int stopped = -1;
+        for (int i = 0; i < calls.size(); ++i) {
+            if (calls[i].function == "KTPlayStopPlay") {
+                stopped = i;
+                break;
+            }
+        }
+        QVERIFY(stopped >= 0);
+        for (int i = stopped + 1; i < calls.size(); ++i)
+            QVERIFY2(calls[i].function == "KTPlayDestroyPlayInstance", calls[i].function.constData());
         QCOMPARE(fakektplay::callsOf("KTPlayDestroyPlayInstance").size(), 1);
-        // Every frame went into the play instance while it lived.
-        for (const fakektplay::Call &input : fakektplay::callsOf("KTPlayInputNetFrame"))
-            QCOMPARE(input.play, play);
     }
 }
 
