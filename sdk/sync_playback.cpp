@@ -135,10 +135,14 @@ void sync_playback::stopGroup(bool releasing)
             member->stop();
             if (member->ownerConnection())
                 member->detachFromConnection();
-            if (releasing)
+            if (releasing) {
                 delete member;
-            else
+            } else {
+                // Out of its connection's set, it stays the group's: the
+                // connection may be destroyed before the group.
+                member->forgetOwner();
                 member->setSyncPlay(true);
+            }
         }
         setPlayHandle(nullptr);
         m_play = nullptr;

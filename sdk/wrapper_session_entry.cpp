@@ -141,10 +141,12 @@ int32_t wrapperReleaseInstance(void *connectionHandle, void *session)
     }
     if (!found)
         return 0;
-    if (instance->syncPlay())
+    if (instance->syncPlay()) {
         instance->clearRunning();
-    else
+        instance->forgetOwner();    // synchronised members: the group may outlive this connection
+    } else {
         wrappersessionentry::stopAndDelete(instance);
+    }
     return 0;
 }
 

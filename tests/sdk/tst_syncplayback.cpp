@@ -420,6 +420,7 @@ void tst_SyncPlayback::removalFromTwoKeepsBothAlive()
     QCOMPARE(group->memberList().size(), std::size_t(2));
     QVERIFY(m_connection->instances.empty());
     QVERIFY(a->syncPlay() && b->syncPlay());
+    QVERIFY(a->ownerConnection() == nullptr && b->ownerConnection() == nullptr);
     // The caller's release does not reach them; the group's release deletes
     // them once each.
     QCOMPARE(wrapperReleaseInstance(m_connection, a), 0);
@@ -501,8 +502,16 @@ void tst_SyncPlayback::releasedMemberStaysWithItsGroup()
     QVERIFY(!a->isRunning());
     QVERIFY(g_members.deleted.empty());
     QCOMPARE(m_connection->instances.size(), std::size_t(1));
+    // Out of the set, it no longer points at a connection that may go first.
+    QVERIFY(a->ownerConnection() == nullptr);
+    QCOMPARE(wrapperReleaseInstance(m_connection, a), 0);
+    wrapperDestroyConnection(m_connection);
+    m_connection = nullptr;
+    QCOMPARE(g_members.deleted, std::set<QString>{});
     QCOMPARE(wrapperDeleteInstance(group), 0);
     QCOMPARE(g_members.deleted, (std::set<QString>{"a", "b"}));
+    QVERIFY(!g_members.events.contains("a detach"));
+    QVERIFY(!g_members.events.contains("b detach"));
 }
 
 void tst_SyncPlayback::logoutWithAGroupMember()
@@ -718,6 +727,8 @@ void tst_SyncPlayback::remotePlaybacksPlayAsOneGroup()
     // The caller's release leaves them to the group, which deletes them.
     QCOMPARE(wrapperReleaseInstance(m_connection, a), 0);
     QVERIFY(a->syncPlay());
+    QVERIFY(!a->isRunning());
+    QVERIFY(a->ownerConnection() == nullptr);
     const KTPlayHandle aPlay = a->playHandle();
     const KTPlayHandle bPlay = b->playHandle();
     QCOMPARE(wrapperDeleteInstance(group), 0);
