@@ -86,22 +86,12 @@ void *wrapperOpenPreview(const PreviewOpenRecord *record)
     return enterStartedInstance(instance, instance->start(*record));
 }
 
-void *wrapperOpenLocalPlayback(const LocalPlaybackRecord *)
-{
-    return nullptr;
-}
-
 void *wrapperStartFaceAlarmReport(const FaceSessionRecord *)
 {
     return nullptr;
 }
 
 void *wrapperStartFaceParamSession(const FaceSessionRecord *)
-{
-    return nullptr;
-}
-
-void *wrapperStartSyncPlayback(const SyncPlaybackRecord *)
 {
     return nullptr;
 }
@@ -131,10 +121,12 @@ int32_t wrapperReleaseInstance(void *connectionHandle, void *session)
     }
     if (!found)
         return 0;
-    if (instance->syncPlay())
+    if (instance->syncPlay()) {
         instance->clearRunning();
-    else
+        instance->forgetOwner();    // synchronised members: the group may outlive this connection
+    } else {
         wrappersessionentry::stopAndDelete(instance);
+    }
     return 0;
 }
 
