@@ -204,6 +204,7 @@ private slots:
     void catalogueFromConfiguration();
     void badRecordingsStopTheStart_data();
     void badRecordingsStopTheStart();
+    void filesLastAnHourByDefault();
     void daySearch_data();
     void daySearch();
     void monthSearch_data();
@@ -319,6 +320,22 @@ void tst_DevsimRecordings::badRecordingsStopTheStart()
         {"devices", QJsonArray{QJsonObject{{"id", "bad"}, {"channels", 2}, {"recordings", recordings},
                                            {"http_port", -1}}}}};
     QVERIFY(!devsim.start(config, TestTimeScale::ms(10000)));
+}
+
+void tst_DevsimRecordings::filesLastAnHourByDefault()
+{
+    DevsimProcess devsim;
+    const QJsonObject spanWithoutLength{{"begin", "10:00:00"}, {"end", "12:30:00"}, {"type", 1}};
+    const QJsonArray recordings{
+        QJsonObject{{"days", QJsonArray{"2024-02-29"}}, {"spans", QJsonArray{spanWithoutLength}}}};
+    const QJsonObject config{
+        {"devices", QJsonArray{QJsonObject{{"id", "plain"}, {"channels", 1}, {"recordings", recordings},
+                                           {"http_port", -1}}}}};
+    QVERIFY(devsim.start(config, TestTimeScale::ms(10000)));
+    const QJsonArray files = devsim.recordings("plain", 1);
+    QCOMPARE(files.size(), 3);
+    QCOMPARE(files.at(0).toObject().value("end").toString(), QStringLiteral("2024-02-29 11:00:00"));
+    QCOMPARE(files.at(2).toObject().value("end").toString(), QStringLiteral("2024-02-29 12:30:00"));
 }
 
 void tst_DevsimRecordings::daySearch_data()

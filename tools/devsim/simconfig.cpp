@@ -308,7 +308,8 @@ bool parseRecordingBlock(const QJsonObject &object, int channelCount, const QDat
         span.type = bit;
         bool ok = true;
         span.fileSeconds = boundedInt(spanObject, "file_seconds", span.fileSeconds, 2, kSecondsPerDay, ok);
-        if (!ok || spanObject.value(QLatin1String("file_seconds")).toDouble(2) != span.fileSeconds) {
+        const QJsonValue fileSeconds = spanObject.value(QLatin1String("file_seconds"));
+        if (!ok || (!fileSeconds.isUndefined() && fileSeconds.toDouble(2) != span.fileSeconds)) {
             error = QStringLiteral("a span's \"file_seconds\" must be whole seconds, 2 to %1").arg(kSecondsPerDay);
             return false;
         }
