@@ -275,6 +275,49 @@ bool DevsimProcess::setJsonAsyncDelay(const QString &device, int ms)
     return control({{"cmd", "param-json-delay"}, {"device", device}, {"ms", ms}}).value("ok").toBool();
 }
 
+QJsonArray DevsimProcess::recordings(const QString &device, int channel)
+{
+    return control({{"cmd", "recordings"}, {"device", device}, {"channel", channel}}).value("files").toArray();
+}
+
+bool DevsimProcess::refuseRecordSearches(const QString &device, bool on, const QString &error)
+{
+    QJsonObject command{{"cmd", "record_refuse"}, {"device", device}, {"on", on}};
+    if (!error.isEmpty())
+        command.insert("error", error);
+    return control(command).value("ok").toBool();
+}
+
+bool DevsimProcess::setRecordReplyDelay(const QString &device, int ms)
+{
+    return control({{"cmd", "record_delay"}, {"device", device}, {"ms", ms}}).value("ok").toBool();
+}
+
+int DevsimProcess::dropRecordSessions(const QString &device, const QString &kind, int afterFrames)
+{
+    const QJsonObject reply = control({{"cmd", "record_drop"}, {"device", device}, {"kind", kind},
+                                       {"after_frames", afterFrames}});
+    return reply.value("ok").toBool() ? reply.value("applied").toInt() : -1;
+}
+
+bool DevsimProcess::setPlaybackLimit(const QString &device, int plays)
+{
+    return control({{"cmd", "record_limit"}, {"device", device}, {"plays", plays}}).value("ok").toBool();
+}
+
+QJsonObject DevsimProcess::recordSessions(const QString &device)
+{
+    QJsonObject reply = control({{"cmd", "sessions"}, {"device", device}});
+    if (!reply.value("ok").toBool())
+        return {};
+    return QJsonObject{{"plays", reply.value("record_plays")}, {"downloads", reply.value("downloads")}};
+}
+
+QJsonArray DevsimProcess::recordRequests(const QString &device, bool clear)
+{
+    return control({{"cmd", "record_requests"}, {"device", device}, {"clear", clear}}).value("requests").toArray();
+}
+
 QJsonObject DevsimProcess::user(const QString &name, const QString &password, bool locked)
 {
     return QJsonObject{{QStringLiteral("name"), name},

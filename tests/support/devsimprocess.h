@@ -99,6 +99,32 @@ public:
     // How long the device takes to answer an asynchronous JSON set.
     bool setJsonAsyncDelay(const QString &device, int ms);
 
+    // Recordings (the device's "recordings" catalogue, README "Recordings").
+    //
+    // The catalogue's files of a channel (from 1; 0: every channel), oldest
+    // first: {"channel", "begin", "end" ("yyyy-MM-dd hh:mm:ss", device time),
+    // "type" (one bit), "size" (bytes), "record id", "disk event id"}.
+    QJsonArray recordings(const QString &device, int channel = 0);
+    // While on, day and month searches answer {"result": -1, "error": error}
+    // (default text "record search refused").
+    bool refuseRecordSearches(const QString &device, bool on, const QString &error = QString());
+    // Search answers and the open answers of record plays and downloads are
+    // held back ms (0..600000; 0 answers at once).
+    bool setRecordReplyDelay(const QString &device, int ms);
+    // Drops the device's open record plays (kind "play") or downloads
+    // ("download") after afterFrames more frames (0: now) by closing their
+    // connections; when none is open, the next one to open drops so. Returns
+    // the number of open ones it applies to (0: the next one), -1 when refused.
+    int dropRecordSessions(const QString &device, const QString &kind, int afterFrames = 0);
+    // Record plays the device serves at once; one more is answered 325.
+    bool setPlaybackLimit(const QString &device, int plays);
+    // Open record plays and downloads: {"plays", "downloads"}; empty when refused.
+    QJsonObject recordSessions(const QString &device);
+    // The recording requests received, oldest first, the last 512: the
+    // request's JSON with "message": "search day", "search month", "play",
+    // "download" or "data" ({"frames"}); clear empties the list after reading.
+    QJsonArray recordRequests(const QString &device, bool clear = false);
+
     // A user entry for a configuration.
     static QJsonObject user(const QString &name, const QString &password, bool locked = false);
 

@@ -614,3 +614,81 @@ int32_t KTPlayClosePlayFile(KTPlayHandle play)
 }
 
 } // extern "C"
+
+// files and groups
+
+namespace {
+
+// Each group's members in the order added, under playFake().dataMutex. Play
+// handles are never reused, so a group of an earlier test stays apart.
+QMap<KTPlayHandle, QVector<KTPlayHandle>> &playGroups()
+{
+    static QMap<KTPlayHandle, QVector<KTPlayHandle>> groups;
+    return groups;
+}
+
+} // namespace
+
+namespace fakektplay {
+
+QVector<KTPlayHandle> syncMembers(KTPlayHandle group)
+{
+    const std::lock_guard<std::mutex> guard(playFake().dataMutex);
+    return playGroups().value(group);
+}
+
+} // namespace fakektplay
+
+extern "C" {
+
+int32_t KTPlayNewOpenPlayFileListExV1(KTPlayHandle play, const KTPlayFileListRecord *files)
+{
+    const std::lock_guard<std::mutex> guard(playFake().dataMutex);
+    fakektplay::Call &call = recordPlayCall("KTPlayNewOpenPlayFileListExV1", play, files,
+                                            files ? sizeof *files : 0);
+    if (files && files->Files) {
+        for (uint32_t i = 0; i < files->Count; ++i)
+            call.texts << QByteArray(reinterpret_cast<const char *>(&files->Files[i]), sizeof files->Files[i]);
+    }
+    return livePlayInstance(play) ? int32_t(playResult("KTPlayNewOpenPlayFileListExV1")) : -1;
+}
+
+int32_t KTPlaySetCurPlayedTimeEX(KTPlayHandle play, KTPlayTime time)
+{
+    const std::lock_guard<std::mutex> guard(playFake().dataMutex);
+    recordPlayCall("KTPlaySetCurPlayedTimeEX", play).value1 = time;
+    return livePlayInstance(play) ? int32_t(playResult("KTPlaySetCurPlayedTimeEX")) : -1;
+}
+
+int32_t KTPlaySeekByKeyFrameIndex(KTPlayHandle play, int32_t index)
+{
+    const std::lock_guard<std::mutex> guard(playFake().dataMutex);
+    recordPlayCall("KTPlaySeekByKeyFrameIndex", play).value1 = index;
+    return livePlayInstance(play) ? int32_t(playResult("KTPlaySeekByKeyFrameIndex")) : -1;
+}
+
+int32_t KTPlayAddSyncPlayInstance(KTPlayHandle group, KTPlayHandle member)
+{
+    const std::lock_guard<std::mutex> guard(playFake().dataMutex);
+    recordPlayCall("KTPlayAddSyncPlayInstance", group).value1 = int64_t(reinterpret_cast<intptr_t>(member));
+    if (!livePlayInstance(group) || !livePlayInstance(member))
+        return -1;
+    const int32_t result = int32_t(playResult("KTPlayAddSyncPlayInstance"));
+    if (result == 0 && !playGroups()[group].contains(member))
+        playGroups()[group].append(member);
+    return result;
+}
+
+int32_t KTPlayDelSyncPlayInstance(KTPlayHandle group, KTPlayHandle member)
+{
+    const std::lock_guard<std::mutex> guard(playFake().dataMutex);
+    recordPlayCall("KTPlayDelSyncPlayInstance", group).value1 = int64_t(reinterpret_cast<intptr_t>(member));
+    if (!livePlayInstance(group))
+        return -1;
+    auto it = playGroups().find(group);
+    if (it == playGroups().end() || !it->removeOne(member))
+        return -1;
+    return 0;
+}
+
+} // extern "C"

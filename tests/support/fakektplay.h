@@ -61,4 +61,13 @@ void deliverDraw(KTPlayHandle play);
 void deliverZoom(KTPlayHandle play, const KTPlayZoomInfo &zoom);
 void deliverPicture(KTPlayHandle play, const QByteArray &jpeg, int64_t timeStamp);
 
+// files and groups
+// KTPlayNewOpenPlayFileListExV1 is recorded with the 272-byte list record as
+// `record` and a copy of each 1376-byte file record in `texts`; its answer is
+// scripted with setResult. KTPlaySetCurPlayedTimeEX records the time and
+// KTPlaySeekByKeyFrameIndex the index as value1; both are scripted with
+// setResult. KTPlayAddSyncPlayInstance and KTPlayDelSyncPlayInstance record
+// the member as value1 and keep each group's member list.
+QVector<KTPlayHandle> syncMembers(KTPlayHandle group);
+
 } // namespace fakektplay

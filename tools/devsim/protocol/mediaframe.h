@@ -44,7 +44,11 @@ enum MediaKind : std::uint8_t {
 
 enum MediaFlags : std::uint16_t {
     MediaFisheye = 0x0001,  // the picture comes from a fisheye lens
-    MediaKnownFlags = MediaFisheye
+    // A record play's frame stamped before the requested begin: sent only so
+    // the pictures from the begin on can be decoded; players decode it but
+    // do not show it.
+    MediaBeforeBegin = 0x0002,
+    MediaKnownFlags = MediaFisheye | MediaBeforeBegin
 };
 
 struct MediaFrameHeader

@@ -171,4 +171,56 @@ KTNET_API int32_t KTNetQueryParamJson(KTNetHandle login, const JsonQueryRecord *
 KTNET_API int32_t KTNetSetParamJson(KTNetHandle login, const JsonSetRecord *set);
 KTNET_API KTNetHandle KTNetAsyncStartSetParamJson(KTNetHandle login, const JsonSetRecord *set);
 
+// record search and download
+
+// Codes of a download's progress callback.
+enum KTNetDownloadCode : int32_t
+{
+    KTNET_DOWNLOAD_CLOSED = 290,        // ended early: the link was lost, or the device ended or could not
+                                        // serve it; the file holds what came, up to its last whole record
+    KTNET_DOWNLOAD_DONE = 291,          // the whole range is in the file and the file is closed (percent 100)
+    KTNET_DOWNLOAD_NO_FILE = 292,       // the device has nothing recorded there (or refused the download)
+    KTNET_DOWNLOAD_STORAGE_ERROR = 294, // the target file could not be written (or reached its size limit);
+                                        // it holds what was written, up to its last whole record
+    KTNET_DOWNLOAD_PERCENT = 295        // progress: the percent done grew
+};
+
+// Record searches of a logged-in login. Each starts a request on the login's
+// link and returns its handle at once, 0 when refused (unknown or not
+// logged-in login, no record, no result callback, a day search's unknown
+// result form, a month outside 1-12). The results arrive later on the
+// login's thread, never before the start returned: all the records in one
+// result call (the day search's in the form asked), or one result call of
+// count 0 when nothing is recorded; a search the device refuses, or that it
+// does not answer within the reply time-out, first gives the device's text
+// (or the library's) to the error callback, then the empty result call.
+KTNET_API KTNetHandle KTNetAsyncQueryRecordFileByDayV1(KTNetHandle login, const RecordSearchDayRecord *request);
+KTNET_API KTNetHandle KTNetAsyncQueryRecordFileByMonthV1(KTNetHandle login, const RecordSearchMonthRecord *request);
+
+// Ends a search of the login (before or after its results came).
+// Synchronous: when it returns no callback of that search runs or is still
+// running (called from one of the search's own callbacks, that callback is the
+// last). KTNetConnectionStop stops the login's searches first. 0 is success,
+// -1 for an unknown search.
+KTNET_API int32_t KTNetAsyncQueryRecordFileStopV1(KTNetHandle login, KTNetHandle search);
+
+// Downloads of a logged-in login, each on a media session of its own: the
+// recording goes into a record container (ktrecfile) at the request's path.
+// The file is created before the call returns: a path that cannot be written
+// gives 0 (as an unknown login or an unusable request does), and nothing is
+// ever written elsewhere. Then, on the download's own thread: 295 whenever the
+// percent grew, and one end: 291 after the device's last frame once the file
+// is complete and closed, 292 when the device has nothing to give, 290 when
+// the download ended early, 294 when the file could not be written further.
+// The file is always closed cleanly: it plays up to its last whole record.
+KTNET_API KTNetHandle KTNetStartDownloadByFile(KTNetHandle login, const DownloadByFileRecord *request);
+KTNET_API KTNetHandle KTNetStartDownloadByTime(KTNetHandle login, const DownloadByTimeRecord *request);
+
+// Stops a download and sets *download to 0. Synchronous like
+// KTNetConnectionStop: when it returns no callback of that download runs or is
+// still running, and its file is closed (it plays up to its last whole
+// record). KTNetConnectionStop stops the login's downloads first. 0 is
+// success, -1 for an unknown download.
+KTNET_API int32_t KTNetStopDownloadFile(KTNetHandle *download);
+
 } // extern "C"

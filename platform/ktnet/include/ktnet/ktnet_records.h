@@ -581,4 +581,213 @@ static_assert(offsetof(JsonSetRecord, onDone) == 24, "JsonSetRecord layout");
 static_assert(offsetof(JsonSetRecord, userData) == 32, "JsonSetRecord layout");
 static_assert(offsetof(JsonSetRecord, async) == 40, "JsonSetRecord layout");
 
+// ---------------------------------------------------------------------------
+// record search and download
+
+// Results of a day search: count file records one after the other, each led
+// by its own size (every record of one delivery has the size of the first),
+// count x size never beyond the bytes handed over. A search delivers all its
+// records in one call and ends with it; a search that found nothing, or that
+// the device refused, ends with one call of count 0 and null records.
+typedef void (*KTNetRecordFileCallback)(const void *records, uint32_t count, void *user);
+
+// Results of a month search: count day records (RecordDayRecord), delivered
+// and ended like the day search's.
+typedef void (*KTNetRecordDayCallback)(const void *days, uint32_t count, void *user);
+
+// A search the device refused (or did not answer in time): its text,
+// NUL-terminated and never empty, before the search's ending result call.
+typedef void (*KTNetRecordSearchErrorCallback)(const char *text, void *user);
+
+// Progress and end of a download (KTNetDownloadCode), the percent done
+// (never decreasing within one download) and the bytes the target file holds.
+typedef void (*KTNetDownloadProgressCallback)(int32_t code, uint32_t percent, int64_t bytes, void *user);
+
+// The device's texts about a download, NUL-terminated, with two values.
+typedef void (*KTNetDownloadTextCallback)(const char *text, void *user, int32_t value1, int32_t value2);
+
+// Result forms of a day search (RecordSearchDayRecord::ResultForm).
+enum KTNetRecordResultForm : uint32_t
+{
+    KTNET_RECORD_RESULT_OLDER = 3,  // 28-byte RecordFileRecord
+    KTNET_RECORD_RESULT_NEWER = 4   // 48-byte RecordFileRecordEx
+};
+
+// File record forms of a download by file (DownloadByFileRecord::FileForm).
+enum KTNetRecordFileForm : uint32_t
+{
+    KTNET_RECORD_FILE_OLDER = 1,    // FileRecord points to a RecordFileRecord
+    KTNET_RECORD_FILE_NEWER = 2     // FileRecord points to a RecordFileRecordEx
+};
+
+// One record file of a day search, older form, 28 bytes.
+struct RecordFileRecord
+{
+    uint32_t StructSize;    // 28
+    TimeRecord Begin;
+    TimeRecord End;
+    uint32_t Type;          // record type, one bit
+    uint32_t Size;          // bytes
+};
+static_assert(sizeof(RecordFileRecord) == 28, "RecordFileRecord size");
+static_assert(offsetof(RecordFileRecord, Begin) == 4, "RecordFileRecord layout");
+static_assert(offsetof(RecordFileRecord, End) == 12, "RecordFileRecord layout");
+static_assert(offsetof(RecordFileRecord, Type) == 20, "RecordFileRecord layout");
+static_assert(offsetof(RecordFileRecord, Size) == 24, "RecordFileRecord layout");
+
+// One record file of a day search, newer form, 48 bytes.
+struct RecordFileRecordEx
+{
+    uint32_t StructSize;    // 48
+    TimeRecord Begin;
+    TimeRecord End;
+    uint32_t Type;
+    uint32_t Size;
+    int32_t RecordId;
+    int32_t DiskEventId;
+    uint8_t Reserved36[12];
+};
+static_assert(sizeof(RecordFileRecordEx) == 48, "RecordFileRecordEx size");
+static_assert(offsetof(RecordFileRecordEx, Begin) == 4, "RecordFileRecordEx layout");
+static_assert(offsetof(RecordFileRecordEx, End) == 12, "RecordFileRecordEx layout");
+static_assert(offsetof(RecordFileRecordEx, Type) == 20, "RecordFileRecordEx layout");
+static_assert(offsetof(RecordFileRecordEx, Size) == 24, "RecordFileRecordEx layout");
+static_assert(offsetof(RecordFileRecordEx, RecordId) == 28, "RecordFileRecordEx layout");
+static_assert(offsetof(RecordFileRecordEx, DiskEventId) == 32, "RecordFileRecordEx layout");
+static_assert(offsetof(RecordFileRecordEx, Reserved36) == 36, "RecordFileRecordEx layout");
+
+// One day with recordings of a month search, 12 bytes: the day of the month
+// is Date.Day (byte 7).
+struct RecordDayRecord
+{
+    uint32_t StructSize;    // 12
+    TimeRecord Date;
+};
+static_assert(sizeof(RecordDayRecord) == 12, "RecordDayRecord size");
+static_assert(offsetof(RecordDayRecord, Date) == 4, "RecordDayRecord layout");
+static_assert(offsetof(RecordDayRecord, Date) + offsetof(TimeRecord, Day) == 7, "RecordDayRecord layout");
+
+// Day search (KTNetAsyncQueryRecordFileByDayV1), 384 bytes: the record files
+// of one channel in a time range whose type is in the mask.
+struct RecordSearchDayRecord
+{
+    uint32_t Channel;               // from 0
+    uint32_t RecordType;            // mask of record types, 4294967295 all
+    uint8_t StreamType;             // 0 main, 1 sub, 2 mobile
+    uint8_t Reserved9[6];
+    uint8_t SmartSearch;            // 1: motion search inside SmartRegions
+    uint32_t SmartRegions[18];
+    TimeRecord Begin;
+    TimeRecord End;
+    uint32_t ResultForm;            // KTNetRecordResultForm
+    uint8_t Reserved108[4];
+    KTNetRecordFileCallback ResultCallback;
+    void *User;                     // user pointer of both callbacks
+    KTNetRecordSearchErrorCallback ErrorCallback;
+    uint8_t Reserved136[4];
+    uint32_t Count;
+    uint8_t Reserved144[240];
+};
+static_assert(sizeof(RecordSearchDayRecord) == 384, "RecordSearchDayRecord size");
+static_assert(offsetof(RecordSearchDayRecord, RecordType) == 4, "RecordSearchDayRecord layout");
+static_assert(offsetof(RecordSearchDayRecord, StreamType) == 8, "RecordSearchDayRecord layout");
+static_assert(offsetof(RecordSearchDayRecord, SmartSearch) == 15, "RecordSearchDayRecord layout");
+static_assert(offsetof(RecordSearchDayRecord, SmartRegions) == 16, "RecordSearchDayRecord layout");
+static_assert(offsetof(RecordSearchDayRecord, Begin) == 88, "RecordSearchDayRecord layout");
+static_assert(offsetof(RecordSearchDayRecord, End) == 96, "RecordSearchDayRecord layout");
+static_assert(offsetof(RecordSearchDayRecord, ResultForm) == 104, "RecordSearchDayRecord layout");
+static_assert(offsetof(RecordSearchDayRecord, ResultCallback) == 112, "RecordSearchDayRecord layout");
+static_assert(offsetof(RecordSearchDayRecord, User) == 120, "RecordSearchDayRecord layout");
+static_assert(offsetof(RecordSearchDayRecord, ErrorCallback) == 128, "RecordSearchDayRecord layout");
+static_assert(offsetof(RecordSearchDayRecord, Count) == 140, "RecordSearchDayRecord layout");
+
+// Month search (KTNetAsyncQueryRecordFileByMonthV1), 408 bytes: the days of
+// the month of Begin with recordings of the channels in the mask.
+struct RecordSearchMonthRecord
+{
+    uint32_t ChannelMask[8];        // channel n: bit n % 32 of word n / 32
+    uint32_t RecordType;
+    uint8_t StreamType;
+    uint8_t Reserved37[79];
+    TimeRecord Begin;               // the first day of the month, 00:00:00
+    TimeRecord End;                 // the last day of the month, 23:59:59
+    uint8_t Reserved132[12];
+    void *User;
+    KTNetRecordDayCallback ResultCallback;
+    KTNetRecordSearchErrorCallback ErrorCallback;
+    uint8_t Reserved168[240];
+};
+static_assert(sizeof(RecordSearchMonthRecord) == 408, "RecordSearchMonthRecord size");
+static_assert(offsetof(RecordSearchMonthRecord, RecordType) == 32, "RecordSearchMonthRecord layout");
+static_assert(offsetof(RecordSearchMonthRecord, StreamType) == 36, "RecordSearchMonthRecord layout");
+static_assert(offsetof(RecordSearchMonthRecord, Begin) == 116, "RecordSearchMonthRecord layout");
+static_assert(offsetof(RecordSearchMonthRecord, End) == 124, "RecordSearchMonthRecord layout");
+static_assert(offsetof(RecordSearchMonthRecord, User) == 144, "RecordSearchMonthRecord layout");
+static_assert(offsetof(RecordSearchMonthRecord, ResultCallback) == 152, "RecordSearchMonthRecord layout");
+static_assert(offsetof(RecordSearchMonthRecord, ErrorCallback) == 160, "RecordSearchMonthRecord layout");
+
+// Download of one found record file (KTNetStartDownloadByFile), 320 bytes.
+// FileRecord and FilePath need to live only during the call.
+struct DownloadByFileRecord
+{
+    uint32_t Channel;               // from 0
+    uint8_t StreamType;
+    uint8_t Reserved5[3];
+    uint32_t FileForm;              // KTNetRecordFileForm
+    uint8_t Reserved12[4];
+    const void *FileRecord;         // RecordFileRecord or RecordFileRecordEx, as FileForm says
+    const char *FilePath;           // a 512-byte buffer: the target file's path
+    uint32_t SaveToFile;            // 1
+    uint8_t Reserved36[4];
+    KTNetDownloadProgressCallback ProgressCallback;
+    void *User;                     // user pointer of both callbacks
+    int32_t MaxSingleFileSize;      // MB the file may take; 0 or below: no limit
+    uint8_t Reserved60[20];
+    KTNetDownloadTextCallback TextCallback;
+    uint8_t Reserved88[232];
+};
+static_assert(sizeof(DownloadByFileRecord) == 320, "DownloadByFileRecord size");
+static_assert(offsetof(DownloadByFileRecord, StreamType) == 4, "DownloadByFileRecord layout");
+static_assert(offsetof(DownloadByFileRecord, FileForm) == 8, "DownloadByFileRecord layout");
+static_assert(offsetof(DownloadByFileRecord, FileRecord) == 16, "DownloadByFileRecord layout");
+static_assert(offsetof(DownloadByFileRecord, FilePath) == 24, "DownloadByFileRecord layout");
+static_assert(offsetof(DownloadByFileRecord, SaveToFile) == 32, "DownloadByFileRecord layout");
+static_assert(offsetof(DownloadByFileRecord, ProgressCallback) == 40, "DownloadByFileRecord layout");
+static_assert(offsetof(DownloadByFileRecord, User) == 48, "DownloadByFileRecord layout");
+static_assert(offsetof(DownloadByFileRecord, MaxSingleFileSize) == 56, "DownloadByFileRecord layout");
+static_assert(offsetof(DownloadByFileRecord, TextCallback) == 80, "DownloadByFileRecord layout");
+
+// Download of a time range of a channel (KTNetStartDownloadByTime), 584 bytes.
+struct DownloadByTimeRecord
+{
+    uint32_t Channel;               // from 0
+    uint32_t RecordType;            // mask of record types
+    uint8_t StreamType;
+    uint8_t Reserved9[7];
+    TimeRecord Begin;
+    TimeRecord End;
+    char FilePath[256];             // the target file's path
+    uint32_t SaveToFile;            // 1
+    uint8_t Reserved292[4];
+    uint64_t ExpectedSize;          // bytes the range is expected to hold, 0 unknown
+    KTNetDownloadProgressCallback ProgressCallback;
+    void *User;
+    int32_t MaxSingleFileSize;      // MB the file may take; 0 or below: no limit
+    uint8_t Reserved324[20];
+    KTNetDownloadTextCallback TextCallback;
+    uint8_t Reserved352[232];
+};
+static_assert(sizeof(DownloadByTimeRecord) == 584, "DownloadByTimeRecord size");
+static_assert(offsetof(DownloadByTimeRecord, RecordType) == 4, "DownloadByTimeRecord layout");
+static_assert(offsetof(DownloadByTimeRecord, StreamType) == 8, "DownloadByTimeRecord layout");
+static_assert(offsetof(DownloadByTimeRecord, Begin) == 16, "DownloadByTimeRecord layout");
+static_assert(offsetof(DownloadByTimeRecord, End) == 24, "DownloadByTimeRecord layout");
+static_assert(offsetof(DownloadByTimeRecord, FilePath) == 32, "DownloadByTimeRecord layout");
+static_assert(offsetof(DownloadByTimeRecord, SaveToFile) == 288, "DownloadByTimeRecord layout");
+static_assert(offsetof(DownloadByTimeRecord, ExpectedSize) == 296, "DownloadByTimeRecord layout");
+static_assert(offsetof(DownloadByTimeRecord, ProgressCallback) == 304, "DownloadByTimeRecord layout");
+static_assert(offsetof(DownloadByTimeRecord, User) == 312, "DownloadByTimeRecord layout");
+static_assert(offsetof(DownloadByTimeRecord, MaxSingleFileSize) == 320, "DownloadByTimeRecord layout");
+static_assert(offsetof(DownloadByTimeRecord, TextCallback) == 344, "DownloadByTimeRecord layout");
+
 } // extern "C"

@@ -59,10 +59,18 @@ enum KTPlayOpenFileResult : int32_t
 // Codes of the message callback.
 enum KTPlayMessageCode : int32_t
 {
+    // Record play (kind 1): less than about a second of frames is queued; the
+    // caller asks the device for more data.
+    KTPLAY_MSG_NEED_DATA = 1,
+    // Record play: the picture of the end frame (MediaEnd) has been shown.
+    // Files: the end of the list has been played. Groups: every member ended.
     KTPLAY_MSG_FILE_PLAY_END = 11,
     KTPLAY_MSG_NO_DECODER = 21,         // no decoder could be made for the stream
     KTPLAY_MSG_FILE_CREATE_FAILED = 31,
     KTPLAY_MSG_FILE_WRITE_FAILED = 32,
+    // The instance asks its owner to stop and destroy it (this library never
+    // sends it; owners handle it all the same).
+    KTPLAY_MSG_RELEASE_REQUEST = 33,
     KTPLAY_MSG_FISHEYE_FRAME = 34,      // first picture of a stream marked fisheye
     KTPLAY_MSG_NORMAL_FRAME = 35        // first picture of any other stream
 };
@@ -190,14 +198,26 @@ KTPLAY_API int32_t KTPlaySwitchRecordFile(KTPlayHandle play, const char *fileNam
 KTPLAY_API int32_t KTPlayStoplocalrecord(KTPlayHandle play, int64_t *firstTime,
                                          int64_t *lastTime);
 
-// Position.
+// Position. The played time is the time stamp of the picture shown last (0
+// before the first). KTPlaySetCurPlayedTimeEX goes to a time: files seek in
+// their index, a record play drops what it holds and waits for frames of that
+// time; either way frames before the time are decoded but not shown, and the
+// first picture shown is the one at or after it. KTPlaySeekByKeyFrameIndex
+// goes to the index-th key frame (0-based) of the file list's timeline.
+// Modes (KTPlayMode) run on the instance's clock; the value of
+// KTPlaySetPlayMode / KTPlaySetPlayModeEx is not used. A group's mode and
+// seek act on all its members.
 KTPLAY_API KTPlayTime KTPlayGetCurPlayedTime(KTPlayHandle play);
 KTPLAY_API int32_t KTPlaySetCurPlayedTimeEX(KTPlayHandle play, KTPlayTime time);
 KTPLAY_API int32_t KTPlaySeekByKeyFrameIndex(KTPlayHandle play, int32_t index);
 KTPLAY_API int32_t KTPlaySetPlayMode(KTPlayHandle play, int32_t mode, int32_t value);
 KTPLAY_API int32_t KTPlaySetPlayModeEx(KTPlayHandle play, int32_t mode, int32_t value);
 
-// Files.
+// Files. KTPlayNewOpenPlayFileListExV1 opens the record files of the list
+// (kind 0) as one timeline, each limited to [BeginTime, EndTime] where they
+// are not 0; it answers 0, KTPLAY_OPEN_NOT_FOUND, KTPLAY_OPEN_NO_ACCESS,
+// KTPLAY_OPEN_PASSWORD_NEEDED, KTPLAY_OPEN_OTHER_MP4 for an MP4 file, or -1.
+// A file cut short plays to its last whole record.
 KTPLAY_API int32_t KTPlayNewOpenPlayFileListExV1(KTPlayHandle play,
                                                  const KTPlayFileListRecord *files);
 KTPLAY_API int32_t KTPlayConvertFileStart(KTPlayHandle play, const char *source,
@@ -212,7 +232,9 @@ KTPLAY_API int32_t KTPlayGetPlayFileTimeRange(KTPlayHandle play, KTPlayTime *beg
                                               KTPlayTime *end);
 KTPLAY_API int32_t KTPlayClosePlayFile(KTPlayHandle play);
 
-// Synchronised groups.
+// Synchronised groups (kind 4). One clock drives the members: each member's
+// own play stops being timed by itself and follows the group's clock while it
+// is listed. KTPlayStartPlay of the group starts members not yet started.
 KTPLAY_API int32_t KTPlayAddSyncPlayInstance(KTPlayHandle group, KTPlayHandle member);
 KTPLAY_API int32_t KTPlayDelSyncPlayInstance(KTPlayHandle group, KTPlayHandle member);
 

@@ -113,6 +113,7 @@ struct KTPlayFileListRecord
     uint32_t Count;
     uint8_t Reserved12[260];
 };
+static_assert(sizeof(KTPlayFileListRecord) == 272, "KTPlayFileListRecord size");
 static_assert(offsetof(KTPlayFileListRecord, Count) == 8, "KTPlayFileListRecord layout");
 static_assert(offsetof(KTPlayFileListRecord, Reserved12) == 12, "KTPlayFileListRecord layout");
 
