@@ -100,13 +100,12 @@ double ratio(double measured, double bare)
 
 } // namespace seekbench
 
-QJsonObject SeekBench::recordings()
+QJsonArray SeekBench::recordings()
 {
-    const QJsonArray spans{QJsonObject{{"begin", "10:00:00"}, {"end", "11:00:00"}, {"type", 1}}};
-    return QJsonObject{{"file_seconds", 600},
-                       {"channels", QJsonArray{QJsonObject{{"channel", 1},
-                                                           {"days", QJsonArray{recordingDay()}},
-                                                           {"spans", spans}}}}};
+    const QJsonArray spans{
+        QJsonObject{{"begin", "10:00:00"}, {"end", "11:00:00"}, {"type", 1}, {"file_seconds", 600}}};
+    return QJsonArray{
+        QJsonObject{{"days", QJsonArray{recordingDay()}}, {"channels", QJsonArray{1}}, {"spans", spans}}};
 }
 
 QString SeekBench::recordingDay()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -28,7 +29,7 @@ public:
 
     // The recordings devsim's bench device needs: channel 1 recorded on
     // recordingDay() from 10:00:00 to 11:00:00.
-    static QJsonObject recordings();
+    static QJsonArray recordings();
     static QString recordingDay();
 
     // connection: a logged-in wrapper connection to the bench device; gop: one

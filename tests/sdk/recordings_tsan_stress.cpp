@@ -113,26 +113,28 @@ public:
     {
     }
 
-    // One of: drop the device's record plays, drop its downloads, delay its
-    // answers for a while, or nothing.
+    // One of: drop the device's record plays or downloads (now or after a
+    // few frames), hold its answers back for a while, or nothing.
     void disturb(std::mt19937 &random, Totals *totals)
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        QJsonObject command;
+        const QString device = QStringLiteral("nvr");
+        bool done = false;
         switch (random() % 4) {
         case 0:
-            command = QJsonObject{{"command", "record-drop"}, {"device", "nvr"}, {"what", "play"}};
+            done = m_devsim->dropRecordSessions(device, QStringLiteral("play"), int(random() % 40)) >= 0;
             break;
         case 1:
-            command = QJsonObject{{"command", "record-drop"}, {"device", "nvr"}, {"what", "download"}};
+            done = m_devsim->dropRecordSessions(device, QStringLiteral("download"), int(random() % 40)) >= 0;
             break;
         case 2:
-            command = QJsonObject{{"command", "record-delay"}, {"device", "nvr"}, {"ms", int(random() % 300)}};
+            done = m_devsim->setRecordReplyDelay(device, int(random() % 300));
             break;
         default:
-            return;
+            done = m_devsim->setRecordReplyDelay(device, 0);
+            break;
         }
-        if (m_devsim->control(command, 2000).value("ok").toBool(true))
+        if (done)
             ++totals->disturbances;
     }
 
@@ -310,12 +312,11 @@ QJsonObject stressConfig()
         {"main", QJsonObject{{"codec", "h264"}, {"width", 192}, {"height", 108}, {"bitrate", 150000}}},
         {"sub", QJsonObject{{"codec", "h264"}, {"width", 128}, {"height", 72}, {"bitrate", 80000}}},
         {"loop_seconds", 60}, {"preview_limit", 64}};
-    const QJsonArray spans{QJsonObject{{"begin", "10:00:00"}, {"end", "11:00:00"}, {"type", 1}}};
-    const QJsonObject recordings{
-        {"file_seconds", 600},
-        {"channels", QJsonArray{QJsonObject{{"channel", 1}, {"days", QJsonArray{"2024-03-05", "2024-03-12"}},
-                                            {"spans", spans}},
-                                QJsonObject{{"channel", 2}, {"days", QJsonArray{"2024-03-12"}}, {"spans", spans}}}}};
+    const QJsonArray spans{
+        QJsonObject{{"begin", "10:00:00"}, {"end", "11:00:00"}, {"type", 1}, {"file_seconds", 600}}};
+    const QJsonArray recordings{
+        QJsonObject{{"days", QJsonArray{"2024-03-05", "2024-03-12"}}, {"channels", QJsonArray{1}}, {"spans", spans}},
+        QJsonObject{{"days", QJsonArray{"2024-03-12"}}, {"channels", QJsonArray{2}}, {"spans", spans}}};
     return QJsonObject{
         {"devices", QJsonArray{QJsonObject{{"id", "nvr"}, {"name", "Stress NVR"}, {"channels", 2},
                                            {"max_connections", 64}, {"media", media}, {"http_port", -1},

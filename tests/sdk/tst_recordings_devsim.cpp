@@ -40,16 +40,14 @@ const char kDay[] = "2024-03-12";
 constexpr int kReverseBit = 2;
 constexpr int kNewSearchBit = 128;
 
-QJsonObject catalogue()
+QJsonArray catalogue()
 {
-    const QJsonArray spans{QJsonObject{{"begin", "10:00:00"}, {"end", "11:00:00"}, {"type", 1}},
-                           QJsonObject{{"begin", "11:00:00"}, {"end", "11:20:00"}, {"type", 2}}};
-    return QJsonObject{
-        {"file_seconds", 600},
-        {"channels", QJsonArray{QJsonObject{{"channel", 1}, {"days", QJsonArray{"2024-03-05", "2024-03-12"}},
-                                            {"spans", spans}},
-                                QJsonObject{{"channel", 2}, {"days", QJsonArray{"2024-03-12", "2024-03-20"}},
-                                            {"spans", spans}}}}};
+    const QJsonArray spans{
+        QJsonObject{{"begin", "10:00:00"}, {"end", "11:00:00"}, {"type", 1}, {"file_seconds", 600}},
+        QJsonObject{{"begin", "11:00:00"}, {"end", "11:20:00"}, {"type", 2}, {"file_seconds", 600}}};
+    return QJsonArray{
+        QJsonObject{{"days", QJsonArray{"2024-03-05", "2024-03-12"}}, {"channels", QJsonArray{1}}, {"spans", spans}},
+        QJsonObject{{"days", QJsonArray{"2024-03-12", "2024-03-20"}}, {"channels", QJsonArray{2}}, {"spans", spans}}};
 }
 
 QJsonObject recorder(const QString &id, int controlBit2)
@@ -192,6 +190,9 @@ private slots:
     void daySearchReportsFiles();
     void remotePlaybackSeeksChangesSpeedAndStream();
     void reverseNeedsTheDevicesReverseBit();
+    void remotePlaybackRefused_data();
+    void remotePlaybackRefused();
+    void refusedSearchReportsNoAuthority();
     void downloadByFileReachesDownloadOk();
     void downloadByTimePlaysLocally_data();
     void downloadByTimePlaysLocally();
@@ -200,6 +201,7 @@ private slots:
 
 private:
     void *login(const QString &device);
+    int recordPlays() { return m_devsim.recordSessions("nvr").value("plays").toInt(-1); }
     // Day search of one channel over the whole of kDay: the file texts, and
     // whether exactly one end came.
     QList<QJsonObject> daySearch(void *connection, int channel, int count, quint32 typeMask, bool *oneEnd);
@@ -458,6 +460,57 @@ void tst_RecordingsDevsim::reverseNeedsTheDevicesReverseBit()
     QTRY_VERIFY_WITH_TIMEOUT(recordingsdevsim::playedTime(session) > before, TestTimeScale::ms(5000));
 }
 
+void tst_RecordingsDevsim::remotePlaybackRefused_data()
+{
+    QTest::addColumn<QString>("begin");
+    QTest::addColumn<int>("playbackLimit");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("nothing recorded") << "15:00:00" << 16 << "record no data";
+    QTest::newRow("over the playback limit") << "10:05:00" << 0 << "max playback number";
+}
+
+void tst_RecordingsDevsim::remotePlaybackRefused()
+{
+    QFETCH(QString, begin);
+    QFETCH(int, playbackLimit);
+    QFETCH(QString, status);
+    recordingsdevsim::Leftovers open;
+    QVERIFY(m_devsim.setPlaybackLimit("nvr", playbackLimit));
+    recordingsdevsim::PlayWindow window;
+    Reports reports;
+    void *session = openRemote(m_nvr, 0, begin.toLatin1().constData(), &window, &reports);
+    QVERIFY(m_devsim.setPlaybackLimit("nvr", 16));
+    if (session)
+        open.sessions.append({m_nvr, session});
+    QVERIFY(session);
+    QTRY_VERIFY_WITH_TIMEOUT(reports.statuses().contains(status), TestTimeScale::ms(10000));
+    QVERIFY(!reports.statuses().contains("open stream success"));
+}
+
+void tst_RecordingsDevsim::refusedSearchReportsNoAuthority()
+{
+    QVERIFY(m_devsim.refuseRecordSearches("plain", true, "no right to search"));
+    Reports day, month;
+    const QJsonObject dayRequest{{"channel", 0}, {"record type", qint64(4294967295u)}, {"stream type", "main stream"},
+                                 {"begin time", recordingsdevsim::day("00:00:00")},
+                                 {"end time", recordingsdevsim::day("23:59:59")}};
+    void *daySearch = wrapperSearchRecordByDay(m_plain, recordingsdevsim::compact(dayRequest).constData(),
+                                               Reports::received, &day);
+    const QJsonObject monthRequest{{"channel", "all"}, {"record type", qint64(4294967295u)},
+                                   {"stream type", "main stream"}, {"time", "2024-03"}};
+    void *monthSearch = wrapperSearchRecordByMonth(m_plain, recordingsdevsim::compact(monthRequest).constData(),
+                                                   Reports::received, &month);
+    QVERIFY(m_devsim.refuseRecordSearches("plain", false));
+    QVERIFY(daySearch);
+    QVERIFY(monthSearch);
+    QTRY_VERIFY_WITH_TIMEOUT(day.statuses().contains("no authority"), TestTimeScale::ms(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(month.statuses().contains("no authority"), TestTimeScale::ms(10000));
+    QCOMPARE(wrapperReleaseInstance(m_plain, daySearch), 0);
+    QCOMPARE(wrapperReleaseInstance(m_plain, monthSearch), 0);
+    for (const QJsonObject &text : day.texts() + month.texts())
+        QVERIFY2(!text.contains("day") && !text.contains("index"), "a refused search reports nothing found");
+}
+
 void tst_RecordingsDevsim::downloadByFileReachesDownloadOk()
 {
     bool oneEnd = false;
@@ -627,7 +680,7 @@ void tst_RecordingsDevsim::groupPlaysItsMembersTogether()
     QCOMPARE(wrapperReleaseInstance(m_nvr, members[0]), 0);
     open.ownerless.clear();
     QCOMPARE(wrapperDeleteInstance(group), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_devsim.mediaSessions("nvr"), 0, TestTimeScale::ms(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(5000));
 }
 
 void tst_RecordingsDevsim::groupStartFailingHandsTheFirstMemberBack()
@@ -650,7 +703,7 @@ void tst_RecordingsDevsim::groupStartFailingHandsTheFirstMemberBack()
     auto *playback = static_cast<base_instance *>(first);
     QVERIFY(!playback->syncPlay());
     QVERIFY(playback->playHandle());
-    QTRY_COMPARE_WITH_TIMEOUT(m_devsim.mediaSessions("nvr"), 0, TestTimeScale::ms(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(5000));
     open.sessions.clear();
     QCOMPARE(wrapperReleaseInstance(m_nvr, first), 0);
     // Released once; a second release finds nothing.
