@@ -500,11 +500,13 @@ void tst_RecordingsDevsim::refusedSearchReportsNoAuthority()
                                    {"stream type", "main stream"}, {"time", "2024-03"}};
     void *monthSearch = wrapperSearchRecordByMonth(m_plain, recordingsdevsim::compact(monthRequest).constData(),
                                                    Reports::received, &month);
+    const bool reported = QTest::qWaitFor([&] {
+        return day.statuses().contains("no authority") && month.statuses().contains("no authority");
+    }, TestTimeScale::ms(10000));
     QVERIFY(m_devsim.refuseRecordSearches("plain", false));
     QVERIFY(daySearch);
     QVERIFY(monthSearch);
-    QTRY_VERIFY_WITH_TIMEOUT(day.statuses().contains("no authority"), TestTimeScale::ms(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(month.statuses().contains("no authority"), TestTimeScale::ms(10000));
+    QVERIFY2(reported, qPrintable(day.statuses().join(',') + " / " + month.statuses().join(',')));
     QCOMPARE(wrapperReleaseInstance(m_plain, daySearch), 0);
     QCOMPARE(wrapperReleaseInstance(m_plain, monthSearch), 0);
     for (const QJsonObject &text : day.texts() + month.texts())
