@@ -84,6 +84,7 @@ struct Totals
     std::atomic<int> operations{0};
     std::atomic<int> racedStops{0};
     std::atomic<int> disturbances{0};
+    std::atomic<int> acceptedAfterStop{0};
 };
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
@@ -189,6 +190,9 @@ void cyclePlayback(void *connection, WId window, std::mt19937 &random, Probe &pr
         playback->switchStream(R"({"stream type": "sub stream"})");
         stopper.join();
         ++totals->racedStops;
+        // A stopped playback holds no record play: it neither seeks nor switches.
+        if (playback->seekTime(seek.c_str()) != -1 || playback->switchStream(R"({"stream type": "main stream"})") != -1)
+            ++totals->acceptedAfterStop;
     } else {
         playback->seekTime(seek.c_str());
         ++totals->operations;
@@ -423,12 +427,13 @@ int main(int argc, char **argv)
     devsim.stop();
 
     std::printf("playbacks %d, searches %d, downloads %d (refused %d), operations %d, stops raced against a "
-                "seek %d, simulator disturbances %d\n",
+                "seek %d, seeks or switches accepted after a stop %d, simulator disturbances %d\n",
                 totals.playbacks.load(), totals.searches.load(), totals.downloads.load(), totals.refused.load(),
-                totals.operations.load(), totals.racedStops.load(), totals.disturbances.load());
+                totals.operations.load(), totals.racedStops.load(), totals.acceptedAfterStop.load(),
+                totals.disturbances.load());
     std::printf("reports %d, search ends %d, late callbacks %d, %.1f s\n", reports, ends, late,
                 clock.elapsed() / 1000.0);
-    const bool sound = late == 0 && reports > 0 && ends > 0 && totals.playbacks.load() > 0
+    const bool sound = late == 0 && totals.acceptedAfterStop.load() == 0 && reports > 0 && ends > 0 && totals.playbacks.load() > 0
                        && totals.searches.load() > 0 && totals.downloads.load() > 0;
     return sound ? 0 : 1;
 }
