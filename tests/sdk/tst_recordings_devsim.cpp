@@ -382,7 +382,7 @@ void tst_RecordingsDevsim::remotePlaybackSeeksChangesSpeedAndStream()
     Reports reports;
     void *session = openRemote(m_nvr, 1, "10:05:00", &window, &reports);
     QVERIFY(session);
-    open.sessions.append({m_nvr, session});
+    open.sessions.append(qMakePair(m_nvr, session));
     auto *playback = static_cast<base_instance *>(session);
     QTRY_VERIFY_WITH_TIMEOUT(reports.statuses().contains("open stream success"), TestTimeScale::ms(10000));
     for (const QJsonObject &text : reports.texts())
@@ -449,7 +449,7 @@ void tst_RecordingsDevsim::reverseNeedsTheDevicesReverseBit()
     Reports reports;
     void *session = openRemote(m_plain, 0, "10:05:00", &window, &reports);
     QVERIFY(session);
-    open.sessions.append({m_plain, session});
+    open.sessions.append(qMakePair(m_plain, session));
     QTRY_VERIFY_WITH_TIMEOUT(reports.statuses().contains("open stream success"), TestTimeScale::ms(10000));
     auto *playback = static_cast<base_instance *>(session);
     QCOMPARE(playback->setOperation(R"({"operation type": "1 times reverse", "isBrand102": false})"), -19);
@@ -481,7 +481,7 @@ void tst_RecordingsDevsim::remotePlaybackRefused()
     void *session = openRemote(m_nvr, 0, begin.toLatin1().constData(), &window, &reports);
     QVERIFY(m_devsim.setPlaybackLimit("nvr", 16));
     if (session)
-        open.sessions.append({m_nvr, session});
+        open.sessions.append(qMakePair(m_nvr, session));
     QVERIFY(session);
     QTRY_VERIFY_WITH_TIMEOUT(reports.statuses().contains(status), TestTimeScale::ms(10000));
     QVERIFY(!reports.statuses().contains("open stream success"));
@@ -640,9 +640,9 @@ void tst_RecordingsDevsim::groupPlaysItsMembersTogether()
     void *members[2] = {openRemote(m_nvr, 0, "10:05:00", &first, &firstReports, true),
                         openRemote(m_nvr, 1, "10:05:00", &second, &secondReports, true)};
     QVERIFY(members[0]);
-    open.sessions.append({m_nvr, members[0]});
+    open.sessions.append(qMakePair(m_nvr, members[0]));
     QVERIFY(members[1]);
-    open.sessions.append({m_nvr, members[1]});
+    open.sessions.append(qMakePair(m_nvr, members[1]));
     SyncPlaybackRecord record{};
     record.members = members;
     record.count = 2;
@@ -692,7 +692,7 @@ void tst_RecordingsDevsim::groupStartFailingHandsTheFirstMemberBack()
     Reports reports, groupReports;
     void *first = openRemote(m_nvr, 0, "10:05:00", &window, &reports, true);
     QVERIFY(first);
-    open.sessions.append({m_nvr, first});
+    open.sessions.append(qMakePair(m_nvr, first));
     void *members[2] = {first, nullptr};
     SyncPlaybackRecord record{};
     record.members = members;
