@@ -705,7 +705,7 @@ int run(const Options &options)
     KTNetInit();
     wrapperInit("{}");
     std::vector<double> wrapper, net, link, bare;
-    QJsonObject seekJson;
+    SeekBench::Figures seek;
     {
         NetLogin login(port);
         WrapperLogin wrapperLogin(port);
@@ -719,10 +719,10 @@ int run(const Options &options)
             net.push_back(netFirstFrame(login.handle(), tile));
             link.push_back(linkFirstFrame(port, tile));
         }
-        seekJson = SeekBench::run(wrapperLogin.connection(), tile,
-                                  std::vector<std::string>(main.frames.begin(),
-                                                           main.frames.begin() + std::min<size_t>(main.frames.size(), 50)),
-                                  options.smoke ? 2 : 30);
+        seek = SeekBench::run(wrapperLogin.connection(), tile,
+                              std::vector<std::string>(main.frames.begin(),
+                                                       main.frames.begin() + std::min<size_t>(main.frames.size(), 50)),
+                              options.smoke ? 2 : 30);
     }
     KTNetRelease();
     const Spread bareSpread = spreadOf(bare);
@@ -766,10 +766,10 @@ int run(const Options &options)
                      {"bare_ms", QJsonObject{{"median", bareSpread.median}, {"max", bareSpread.maximum},
                                              {"failures", bareSpread.failures}}},
                      {"paths", pathsJson}}},
-        {"seek", seekJson},
         {"memory_per_main_stream_mb",
          QJsonObject{{"library", libraryPerStream}, {"bare_decode_scale", barePerStream},
-                     {"ratio", ratio(libraryPerStream, barePerStream)}}}};
+                     {"ratio", ratio(libraryPerStream, barePerStream)}}},
+        {"seek", SeekBench::report(seek)}};
     QFile out(options.json);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || out.write(QJsonDocument(figures).toJson()) < 0 || !out.flush()) {

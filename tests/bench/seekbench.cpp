@@ -141,6 +141,9 @@ SeekBench::Figures SeekBench::measure(void *connection, BenchTile *tile, const s
         }
         bare.push_back(decoded ? seekbench::millisecondsBetween(start, seekbench::SteadyClock::now()) : 0);
     }
+    const seekbench::Spread bareSpread = seekbench::spreadOf(bare);
+    figures.bareMedianMs = bareSpread.median;
+    figures.bareMaximumMs = bareSpread.maximum;
 
     // The wrapper's remote playback into the tile.
     const QByteArray request = QStringLiteral("{\"channel\": 0, \"record type\": 4294967295, \"stream type\": "
@@ -180,18 +183,19 @@ SeekBench::Figures SeekBench::measure(void *connection, BenchTile *tile, const s
     QCoreApplication::processEvents();
 
     const seekbench::Spread measured = seekbench::spreadOf(library);
-    const seekbench::Spread bareSpread = seekbench::spreadOf(bare);
     figures.medianMs = measured.median;
     figures.maximumMs = measured.maximum;
-    figures.bareMedianMs = bareSpread.median;
-    figures.bareMaximumMs = bareSpread.maximum;
     return figures;
 }
 
-QJsonObject SeekBench::run(void *connection, BenchTile *tile, const std::vector<std::string> &gop, int seeks)
+SeekBench::Figures SeekBench::run(void *connection, BenchTile *tile, const std::vector<std::string> &gop,
+                                  int seeks)
 {
-    const Figures f = gop.empty() || !connection ? Figures{seeks, 0, 0, seeks, 0, 0}
-                                                 : measure(connection, tile, gop, seeks);
+    return gop.empty() || !connection ? Figures{seeks, 0, 0, seeks, 0, 0} : measure(connection, tile, gop, seeks);
+}
+
+QJsonObject SeekBench::report(const Figures &f)
+{
     const double ratioMedian = seekbench::ratio(f.medianMs, f.bareMedianMs);
     const double ratioMaximum = seekbench::ratio(f.maximumMs, f.bareMaximumMs);
     std::printf("\n(e) seek in a recording of main, %d seeks to random seconds (goal: ratio <= 1.3)\n", f.seeks);

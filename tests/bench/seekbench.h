@@ -34,8 +34,10 @@ public:
 
     // connection: a logged-in wrapper connection to the bench device; gop: one
     // coded GOP of the main stream as protocol media frames, key frame first,
-    // 25 frames a second. Prints the line and returns the figures as JSON.
-    static QJsonObject run(void *connection, BenchTile *tile, const std::vector<std::string> &gop, int seeks);
+    // 25 frames a second.
+    static Figures run(void *connection, BenchTile *tile, const std::vector<std::string> &gop, int seeks);
+    // Prints the figures' lines and returns them as JSON.
+    static QJsonObject report(const Figures &figures);
 
 private:
     static Figures measure(void *connection, BenchTile *tile, const std::vector<std::string> &gop, int seeks);
