@@ -1,6 +1,7 @@
 #include "sdksession.h"
 
 #include "deviceinfo.h"
+#include "media/mediagopcache.h"
 #include "media/mediasession.h"
 #include "simdevice.h"
 #include "snapshot.h"
@@ -12,6 +13,7 @@
 
 #include <QDateTime>
 #include <QFutureWatcher>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
@@ -69,6 +71,11 @@ SdkSession::SdkSession(SimDevice *device, QTcpSocket *socket, QObject *parent)
     connect(m_socket, &QTcpSocket::readyRead, this, &SdkSession::readFrames);
     // Replies leaving may end a backlog: take the next requests then.
     connect(m_socket, &QTcpSocket::bytesWritten, this, &SdkSession::readFrames);
+    // ... and lets a record play or download send on.
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_recordStream)
+            m_recordStream->resume();
+    });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         if (m_decoder.finish() == devsim::FrameDecoder::Failed)
             qWarning("devsim: %s: %s", qPrintable(m_device->config().id), m_decoder.error().c_str());
@@ -205,6 +212,27 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
         if (m_media)
             close(QString());
         break;
+    case devsim::MsgRecordSearchDay:
+        handleRecordSearchDay(frame);
+        break;
+    case devsim::MsgRecordSearchMonth:
+        handleRecordSearchMonth(frame);
+        break;
+    case devsim::MsgRecordPlayOpen:
+    case devsim::MsgDownloadOpen:
+        if (!m_media)
+            sendError(devsim::replyTypeOf(frame.type), frame.requestId, 2,
+                      QStringLiteral("record plays and downloads open on media links"));
+        else if (m_mediaSession || m_mediaChannel || m_recordKind != NoRecord)
+            sendError(devsim::replyTypeOf(frame.type), frame.requestId, 4, QStringLiteral("a stream is open already"));
+        else if (frame.type == devsim::MsgRecordPlayOpen)
+            handleRecordPlayOpen(frame);
+        else
+            handleDownloadOpen(frame);
+        break;
+    case devsim::MsgRecordDataRequest:
+        handleRecordData(frame);
+        break;
     default:
         sendError(devsim::errorReplyTypeOf(frame.type), frame.requestId, 2, QStringLiteral("unknown message"));
         break;
@@ -260,6 +288,318 @@ void SdkSession::endMedia(int status, const QString &reason)
     sendJson(devsim::MsgMediaStatus, 0,
              QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("reason"), reason}});
     closeWhenSent();
+}
+
+namespace {
+
+QJsonObject recordRequestOf(const devsim::Frame &frame, const char *message)
+{
+    QJsonObject request = QJsonDocument::fromJson(QByteArray::fromStdString(frame.payload)).object();
+    request.insert(QStringLiteral("message"), QLatin1String(message));
+    return request;
+}
+
+// A record-type mask: 4294967295 (or -1) for every type; absent: every type.
+quint32 recordTypeMask(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return 0xffffffffu;
+    const double number = value.toDouble();
+    if (number < -2147483648.0 || number > 4294967295.0)
+        return 0xffffffffu;
+    return quint32(qint64(number));
+}
+
+QJsonObject searchRefusal(const QString &text)
+{
+    return QJsonObject{{QStringLiteral("result"), -1}, {QStringLiteral("error"), text}};
+}
+
+} // namespace
+
+void SdkSession::answerRecording(quint16 type, quint32 requestId, const QJsonObject &reply,
+                                 const std::function<void()> &then)
+{
+    auto answer = [this, type, requestId, reply, then] {
+        if (!m_socket)
+            return;
+        sendJson(type, requestId, reply);
+        if (then)
+            then();
+    };
+    const int delayMs = m_device->recordReplyDelayMs();
+    if (delayMs <= 0)
+        answer();
+    else
+        QTimer::singleShot(delayMs, this, answer);
+}
+
+void SdkSession::handleRecordSearchDay(const devsim::Frame &frame)
+{
+    const QJsonObject request = recordRequestOf(frame, "search day");
+    m_device->recordRecordingRequest(request);
+    if (m_device->searchesRefused()) {
+        answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId, searchRefusal(m_device->searchRefusalText()));
+        return;
+    }
+    const int channel = request.value(QLatin1String("channel")).toInt(-1);
+    qint64 begin = 0;
+    qint64 end = 0;
+    if (channel < 1 || channel > m_device->config().channels) {
+        answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId, searchRefusal(QStringLiteral("no such channel")));
+        return;
+    }
+    if (!RecordingCatalogue::secondsOfText(request.value(QLatin1String("begin")).toString(), begin)
+        || !RecordingCatalogue::secondsOfText(request.value(QLatin1String("end")).toString(), end)) {
+        answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId,
+                        searchRefusal(QStringLiteral("\"begin\" and \"end\" must be \"yyyy-MM-dd hh:mm:ss\"")));
+        return;
+    }
+    QJsonArray files;
+    const QVector<RecordingFile> found =
+        m_device->recordings().search(channel, recordTypeMask(request.value(QLatin1String("type"))), begin, end);
+    for (const RecordingFile &file : found)
+        files.append(m_device->recordingFileJson(file));
+    answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId,
+                    QJsonObject{{QStringLiteral("result"), 0}, {QStringLiteral("files"), files}});
+}
+
+void SdkSession::handleRecordSearchMonth(const devsim::Frame &frame)
+{
+    const QJsonObject request = recordRequestOf(frame, "search month");
+    m_device->recordRecordingRequest(request);
+    if (m_device->searchesRefused()) {
+        answerRecording(devsim::MsgRecordSearchMonthReply, frame.requestId,
+                        searchRefusal(m_device->searchRefusalText()));
+        return;
+    }
+    const int year = request.value(QLatin1String("year")).toInt(-1);
+    const int month = request.value(QLatin1String("month")).toInt(-1);
+    if (year < 1 || year > 9999 || month < 1 || month > 12) {
+        answerRecording(devsim::MsgRecordSearchMonthReply, frame.requestId,
+                        searchRefusal(QStringLiteral("\"year\" and \"month\" must name a month")));
+        return;
+    }
+    QList<int> channels;
+    const QJsonValue listed = request.value(QLatin1String("channels"));
+    if (listed.isUndefined()) {
+        for (int channel = 1; channel <= m_device->config().channels; ++channel)
+            channels.append(channel);
+    }
+    for (const QJsonValue &channel : listed.toArray())
+        channels.append(channel.toInt(-1));
+    QJsonArray days;
+    for (const int day : m_device->recordings().monthDays(year, month, channels))
+        days.append(day);
+    answerRecording(devsim::MsgRecordSearchMonthReply, frame.requestId,
+                    QJsonObject{{QStringLiteral("result"), 0}, {QStringLiteral("days"), days}});
+}
+
+void SdkSession::refuseRecordSession(quint16 type, quint32 requestId, int status, const QString &reason)
+{
+    qInfo("devsim: %s: %s refused with %d: %s", qPrintable(m_device->config().id),
+          type == devsim::MsgRecordPlayOpenReply ? "record play" : "download", status, qPrintable(reason));
+    answerRecording(type, requestId, QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("reason"), reason}},
+                    [this] { closeWhenSent(); });
+}
+
+RecordStream *SdkSession::makeRecordStream(const MediaSource &source, const QVector<RecordStream::Segment> &segments,
+                                           bool paced)
+{
+    MediaSession::Link link;
+    link.send = [this](const QByteArray &bytes) { queueWrite(bytes); };
+    link.backlog = [this] { return m_socket ? m_socket->bytesToWrite() + m_pendingBytes : 0; };
+    auto *stream = new RecordStream(m_device->mediaCache(), source, segments, paced, link, this);
+    connect(stream, &RecordStream::failed, this, [this](const QString &reason) {
+        if (!m_socket)
+            return;
+        sendJson(devsim::MsgMediaStatus, 0,
+                 QJsonObject{{QStringLiteral("status"), devsim::RecordFailed}, {QStringLiteral("reason"), reason}});
+        closeWhenSent();
+    });
+    connect(stream, &RecordStream::dropDue, this, [this](bool now) {
+        if (now)
+            drop(QStringLiteral("record session dropped by the control port"));
+        else
+            closeWhenSent();
+    });
+    return stream;
+}
+
+void SdkSession::dropRecord(int frames)
+{
+    if (m_recordStream)
+        m_recordStream->dropAfter(frames);
+    else if (m_recordKind != NoRecord)
+        drop(QStringLiteral("record session dropped by the control port"));
+}
+
+void SdkSession::handleRecordPlayOpen(const devsim::Frame &frame)
+{
+    const QJsonObject request = recordRequestOf(frame, "play");
+    m_device->recordRecordingRequest(request);
+    const quint16 replyType = devsim::MsgRecordPlayOpenReply;
+    const int channel = request.value(QLatin1String("channel")).toInt(-1);
+    const int stream = request.value(QLatin1String("stream")).toInt(0);
+    const int streamClass = request.value(QLatin1String("class")).toInt(0);
+    qint64 begin = 0;
+    qint64 end = 0;
+    if (channel < 1 || channel > m_device->config().channels || stream < 0 || stream > 1) {
+        refuseRecordSession(replyType, frame.requestId, devsim::RecordFailed, QStringLiteral("no such channel or stream"));
+        return;
+    }
+    if (!RecordingCatalogue::secondsOfText(request.value(QLatin1String("begin")).toString(), begin)
+        || !RecordingCatalogue::secondsOfText(request.value(QLatin1String("end")).toString(), end)) {
+        refuseRecordSession(replyType, frame.requestId, devsim::RecordFailed,
+                            QStringLiteral("\"begin\" and \"end\" must be \"yyyy-MM-dd hh:mm:ss\""));
+        return;
+    }
+    const MediaSource source = m_device->mediaSource(channel, stream);
+    if (!m_device->mediaCache() || MediaEncoder::encoderName(source.encoding.codec).isEmpty()) {
+        refuseRecordSession(replyType, frame.requestId, devsim::RecordFailed,
+                            QStringLiteral("no encoder for the stream's codec"));
+        return;
+    }
+    if (m_device->recordSessionCount(RecordPlaySession) >= m_device->playbackLimit()) {
+        refuseRecordSession(replyType, frame.requestId, devsim::RecordOverLimit, QStringLiteral("playback limit reached"));
+        return;
+    }
+    const QVector<RecordStream::Segment> segments = RecordStream::playSegments(
+        m_device->recordings().frames(channel, recordTypeMask(request.value(QLatin1String("type"))),
+                                      source.encoding.framesPerSecond),
+        begin, end, streamClass, source.encoding);
+    if (segments.isEmpty()) {
+        refuseRecordSession(replyType, frame.requestId, devsim::RecordNoData, QStringLiteral("no data"));
+        return;
+    }
+    // A record play runs while the client keeps the connection, paused or not.
+    m_idleTimer->stop();
+    m_recordKind = RecordPlaySession;
+    m_recordStream = makeRecordStream(source, segments, true);
+    const int armedDrop = m_device->takeArmedRecordDrop(RecordPlaySession);
+    answerRecording(replyType, frame.requestId,
+                    QJsonObject{{QStringLiteral("status"), devsim::RecordOpened},
+                                {QStringLiteral("codec"), source.encoding.codecId()},
+                                {QStringLiteral("width"), source.encoding.width},
+                                {QStringLiteral("height"), source.encoding.height}},
+                    [this, armedDrop] {
+                        if (!m_recordStream)
+                            return;
+                        if (armedDrop >= 0)
+                            m_recordStream->dropAfter(armedDrop);
+                        if (m_recordStream)
+                            m_recordStream->start();
+                    });
+}
+
+void SdkSession::handleRecordData(const devsim::Frame &frame)
+{
+    const QJsonObject request = recordRequestOf(frame, "data");
+    m_device->recordRecordingRequest(request);
+    const double frames = request.value(QLatin1String("frames")).toDouble(0);
+    if (m_recordKind == RecordPlaySession && m_recordStream && frames >= 1)
+        m_recordStream->allow(frames > 1e12 ? qint64(1e12) : qint64(frames));
+}
+
+void SdkSession::handleDownloadOpen(const devsim::Frame &frame)
+{
+    const QJsonObject request = recordRequestOf(frame, "download");
+    m_device->recordRecordingRequest(request);
+    const quint16 replyType = devsim::MsgDownloadOpenReply;
+    const int recordId = request.value(QLatin1String("record id")).toInt(0);
+    const int stream = request.value(QLatin1String("stream")).toInt(0);
+    int channel = request.value(QLatin1String("channel")).toInt(-1);
+    qint64 begin = 0;
+    qint64 end = 0;
+    QVector<RecordingFrames> runs;
+    if (recordId != 0) {
+        const RecordingFile *file = m_device->recordings().file(recordId);
+        if (!file) {
+            refuseRecordSession(replyType, frame.requestId, devsim::RecordNoData, QStringLiteral("no such file"));
+            return;
+        }
+        channel = file->channel;
+        begin = file->begin;
+        end = file->end;
+    } else if (!RecordingCatalogue::secondsOfText(request.value(QLatin1String("begin")).toString(), begin)
+               || !RecordingCatalogue::secondsOfText(request.value(QLatin1String("end")).toString(), end)) {
+        refuseRecordSession(replyType, frame.requestId, devsim::RecordFailed,
+                            QStringLiteral("\"begin\" and \"end\" must be \"yyyy-MM-dd hh:mm:ss\""));
+        return;
+    }
+    if (channel < 1 || channel > m_device->config().channels || stream < 0 || stream > 1) {
+        refuseRecordSession(replyType, frame.requestId, devsim::RecordFailed, QStringLiteral("no such channel or stream"));
+        return;
+    }
+    const MediaSource source = m_device->mediaSource(channel, stream);
+    if (!m_device->mediaCache() || MediaEncoder::encoderName(source.encoding.codec).isEmpty()) {
+        refuseRecordSession(replyType, frame.requestId, devsim::RecordFailed,
+                            QStringLiteral("no encoder for the stream's codec"));
+        return;
+    }
+    const int fps = source.encoding.framesPerSecond;
+    if (recordId != 0)
+        runs.append(RecordingCatalogue::framesOf(*m_device->recordings().file(recordId), fps));
+    else
+        runs = m_device->recordings().frames(channel, recordTypeMask(request.value(QLatin1String("type"))), fps);
+    const QVector<RecordStream::Segment> segments = RecordStream::allFrames(runs, begin, end, source.encoding);
+    if (segments.isEmpty()) {
+        refuseRecordSession(replyType, frame.requestId, devsim::RecordNoData, QStringLiteral("no data"));
+        return;
+    }
+    m_idleTimer->stop();
+    m_recordKind = DownloadSession;
+    m_recordStream = makeRecordStream(source, segments, false);
+    // The answer carries the exact bytes to come: it waits until every GOP
+    // of the range is coded.
+    auto *wait = new QObject(this);
+    m_downloadWait = wait;
+    const QSet<int> gops = RecordStream::gopsOf(segments, source.encoding);
+    const quint32 requestId = frame.requestId;
+    auto check = [this, wait, source, segments, gops, requestId] {
+        if (m_downloadWait != wait)
+            return;
+        bool complete = true;
+        for (const int gop : gops) {
+            if (!m_device->mediaCache()->gop(source, gop)) {
+                complete = false;
+                m_device->mediaCache()->request(source, gop, true);
+            }
+        }
+        if (!complete)
+            return;
+        m_downloadWait = nullptr;
+        wait->deleteLater();
+        qint64 size = 0;
+        for (const RecordStream::Segment &segment : segments)
+            size += m_device->recordedBytes(source, segment.from, segment.to);
+        const int armedDrop = m_device->takeArmedRecordDrop(DownloadSession);
+        answerRecording(devsim::MsgDownloadOpenReply, requestId,
+                        QJsonObject{{QStringLiteral("status"), devsim::RecordOpened},
+                                    {QStringLiteral("size"), double(size)}},
+                        [this, armedDrop] {
+                            if (!m_recordStream)
+                                return;
+                            if (armedDrop >= 0)
+                                m_recordStream->dropAfter(armedDrop);
+                            if (m_recordStream)
+                                m_recordStream->start();
+                        });
+    };
+    const QString key = source.key();
+    connect(m_device->mediaCache(), &MediaGopCache::gopReady, wait, [key, check](const QString &readyKey, int) {
+        if (readyKey == key)
+            check();
+    });
+    connect(m_device->mediaCache(), &MediaGopCache::gopFailed, wait,
+            [this, wait, key, requestId](const QString &failedKey, int, const QString &error) {
+                if (failedKey != key || m_downloadWait != wait)
+                    return;
+                m_downloadWait = nullptr;
+                wait->deleteLater();
+                refuseRecordSession(devsim::MsgDownloadOpenReply, requestId, devsim::RecordFailed, error);
+            });
+    check();
 }
 
 void SdkSession::handleLogin(const devsim::Frame &frame)
@@ -486,6 +826,14 @@ void SdkSession::close(const QString &reason)
     if (m_mediaSession) {
         m_mediaSession->deleteLater();
         m_mediaSession = nullptr;
+    }
+    if (m_recordStream) {
+        m_recordStream->deleteLater();
+        m_recordStream = nullptr;
+    }
+    if (m_downloadWait) {
+        m_downloadWait->deleteLater();
+        m_downloadWait = nullptr;
     }
     m_writeTimer->stop();
     m_idleTimer->stop();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recordings/recordstream.h"
+
 #include <frame.h>
 
 #include <QByteArray>
@@ -7,6 +9,8 @@
 #include <QObject>
 #include <QQueue>
 #include <QString>
+
+#include <functional>
 
 class MediaSession;
 class QTcpSocket;
@@ -36,6 +40,13 @@ public:
     // Ends the stream with a status (204) and closes once that has left.
     void endMedia(int status, const QString &reason);
 
+    // What a media link serves besides live video.
+    enum RecordKind { NoRecord = 0, RecordPlaySession = 1, DownloadSession = 2 };
+    int recordKind() const { return m_recordKind; }
+    // Ends the record play or download after frames more frames (0: now) by
+    // closing the connection.
+    void dropRecord(int frames);
+
     void drop(const QString &reason);
     // Closes the connection once everything queued for it has left.
     void closeWhenSent();
@@ -53,6 +64,19 @@ private:
     void handleCapture(const devsim::Frame &frame);
     void handleSimpleCommand(const devsim::Frame &frame);
     void handleMediaOpen(const devsim::Frame &frame);
+    void handleRecordSearchDay(const devsim::Frame &frame);
+    void handleRecordSearchMonth(const devsim::Frame &frame);
+    void handleRecordPlayOpen(const devsim::Frame &frame);
+    void handleRecordData(const devsim::Frame &frame);
+    void handleDownloadOpen(const devsim::Frame &frame);
+    void openDownloadWhenCoded(quint32 requestId);
+    // A recording answer, held back by the device's record delay; then runs
+    // once it is queued (and the connection still open).
+    void answerRecording(quint16 type, quint32 requestId, const QJsonObject &reply,
+                         const std::function<void()> &then = {});
+    void refuseRecordSession(quint16 type, quint32 requestId, int status, const QString &reason);
+    RecordStream *makeRecordStream(const MediaSource &source, const QVector<RecordStream::Segment> &segments,
+                                   bool paced);
     void handleParamQuery(const devsim::Frame &frame);
     void handleParamSet(const devsim::Frame &frame);
     void handleJsonParam(const devsim::Frame &frame);
@@ -80,6 +104,9 @@ private:
     bool m_media = false;
     MediaSession *m_mediaSession = nullptr;
     int m_mediaChannel = 0;
+    int m_recordKind = NoRecord;
+    RecordStream *m_recordStream = nullptr; // starts once its open answer has left
+    QObject *m_downloadWait = nullptr;      // a download waiting for its GOPs to be coded
     int m_capturesInFlight = 0;
     QTimer *m_idleTimer;
     QTimer *m_loginTimer;

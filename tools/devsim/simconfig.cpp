@@ -1,5 +1,7 @@
 #include "simconfig.h"
 
+#include "recordings/recordingcatalogue.h"
+
 #include <mediaframe.h>
 #include <paramwire.h>
 
@@ -7,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QTime>
 #include <QVariant>
 
 #include <algorithm>
@@ -200,9 +203,10 @@ bool parseMediaConfig(const QJsonObject &object, SimMediaConfig &media, QString 
     const int fps = boundedInt(object, "fps", 25, 1, 60, ok);
     const int loopSeconds = boundedInt(object, "loop_seconds", 60, 2, 60, ok);
     media.previewLimit = boundedInt(object, "preview_limit", media.previewLimit, 0, 4096, ok);
+    media.playbackLimit = boundedInt(object, "playback_limit", media.playbackLimit, 0, 4096, ok);
     if (!ok || 60 % loopSeconds != 0 || loopSeconds % 2 != 0) {
         error = QStringLiteral("\"fps\" must be 1..60, \"loop_seconds\" an even divisor of 60, "
-                               "\"preview_limit\" 0..4096");
+                               "\"preview_limit\" and \"playback_limit\" 0..4096");
         return false;
     }
     for (MediaEncoding *encoding : {&media.main, &media.sub}) {
@@ -219,6 +223,96 @@ bool parseMediaConfig(const QJsonObject &object, SimMediaConfig &media, QString 
     else {
         error = QStringLiteral("\"audio\" must be none, g711a or g711u");
         return false;
+    }
+    return true;
+}
+
+constexpr int kSecondsPerDay = 86400;
+// Days of one recordings block: enough for a year of daily recordings.
+constexpr int kMaxRecordingDays = 366;
+constexpr int kMaxRecordingSpans = 1024;
+
+// "hh:mm:ss" of a day; "24:00:00" (the end of the day) only where allowed.
+bool secondOfDayFromText(const QJsonValue &value, bool endOfDayAllowed, int &second)
+{
+    const QString text = value.toString();
+    if (endOfDayAllowed && text == QLatin1String("24:00:00")) {
+        second = kSecondsPerDay;
+        return true;
+    }
+    const QTime time = QTime::fromString(text, QStringLiteral("hh:mm:ss"));
+    if (!value.isString() || !time.isValid())
+        return false;
+    second = time.msecsSinceStartOfDay() / 1000;
+    return true;
+}
+
+bool parseRecordingBlock(const QJsonObject &object, int channelCount, const QDate &today, SimRecordingBlock &block,
+                         QString &error)
+{
+    const QJsonArray days = object.value(QLatin1String("days")).toArray();
+    if (days.isEmpty() || days.size() > kMaxRecordingDays) {
+        error = QStringLiteral("\"days\" must list 1 to %1 days").arg(kMaxRecordingDays);
+        return false;
+    }
+    for (const QJsonValue &day : days) {
+        QDate date;
+        if (day.isDouble() && day.toDouble() >= 0 && day.toDouble() <= 36600 && day.toDouble() == day.toInt())
+            date = today.addDays(-day.toInt());
+        else if (day.isString())
+            date = QDate::fromString(day.toString(), QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid() || date.year() < 1971 || date.year() > 2200) {
+            error = QStringLiteral("a day is neither \"yyyy-MM-dd\" nor a number of days before today");
+            return false;
+        }
+        if (!block.days.contains(date))
+            block.days.append(date);
+    }
+    const QJsonValue channels = object.value(QLatin1String("channels"));
+    for (const QJsonValue &channel : channels.toArray()) {
+        const double number = channel.toDouble(-1);
+        if (number < 1 || number > channelCount || number != int(number)) {
+            error = QStringLiteral("a channel is not one of the device's, from 1");
+            return false;
+        }
+        if (!block.channels.contains(int(number)))
+            block.channels.append(int(number));
+    }
+    if (!channels.isUndefined() && (!channels.isArray() || block.channels.isEmpty())) {
+        error = QStringLiteral("\"channels\" must list channels from 1");
+        return false;
+    }
+    const QJsonArray spans = object.value(QLatin1String("spans")).toArray();
+    if (spans.isEmpty() || spans.size() > kMaxRecordingSpans) {
+        error = QStringLiteral("\"spans\" must hold 1 to %1 spans").arg(kMaxRecordingSpans);
+        return false;
+    }
+    for (const QJsonValue &value : spans) {
+        const QJsonObject spanObject = value.toObject();
+        SimRecordingBlock::Span span;
+        if (!secondOfDayFromText(spanObject.value(QLatin1String("begin")), false, span.beginSecond)
+            || !secondOfDayFromText(spanObject.value(QLatin1String("end")), true, span.endSecond)
+            || span.endSecond <= span.beginSecond) {
+            error = QStringLiteral("a span's \"begin\" and \"end\" must be \"hh:mm:ss\", end after begin");
+            return false;
+        }
+        const QJsonValue type = spanObject.value(QLatin1String("type"));
+        const double typeNumber = type.toDouble(1);
+        const quint32 bit = typeNumber >= 1 && typeNumber <= 2147483648.0 && typeNumber == double(quint32(typeNumber))
+            ? quint32(typeNumber)
+            : 0;
+        if ((!type.isUndefined() && !type.isDouble()) || bit == 0 || (bit & (bit - 1)) != 0) {
+            error = QStringLiteral("a span's \"type\" must be one record-type bit (1, 2, 4 ... 2147483648)");
+            return false;
+        }
+        span.type = bit;
+        bool ok = true;
+        span.fileSeconds = boundedInt(spanObject, "file_seconds", span.fileSeconds, 2, kSecondsPerDay, ok);
+        if (!ok || spanObject.value(QLatin1String("file_seconds")).toDouble(2) != span.fileSeconds) {
+            error = QStringLiteral("a span's \"file_seconds\" must be whole seconds, 2 to %1").arg(kSecondsPerDay);
+            return false;
+        }
+        block.spans.append(span);
     }
     return true;
 }
@@ -344,6 +438,24 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         }
         if (!parseMediaConfig(object.value(QLatin1String("media")).toObject(), device.media, error)) {
             error = where + QStringLiteral("\"media\": ") + error;
+            return false;
+        }
+        const QJsonValue recordings = object.value(QLatin1String("recordings"));
+        if (!recordings.isUndefined() && !recordings.isArray()) {
+            error = where + QStringLiteral("\"recordings\" must be a list of blocks");
+            return false;
+        }
+        for (const QJsonValue &block : recordings.toArray()) {
+            SimRecordingBlock recording;
+            if (!parseRecordingBlock(block.toObject(), device.channels, QDate::currentDate(), recording, error)) {
+                error = where + QStringLiteral("\"recordings\": ") + error;
+                return false;
+            }
+            device.recordings.append(recording);
+        }
+        RecordingCatalogue catalogue;
+        if (!catalogue.build(device, error)) {
+            error = where + QStringLiteral("\"recordings\": ") + error;
             return false;
         }
         if (!parseParamPages(object.value(QLatin1String("params")).toObject(), device, error)) {

@@ -2,6 +2,7 @@
 
 #include "media/mediasource.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -43,6 +44,22 @@ struct SimMediaConfig
     MediaEncoding sub{QStringLiteral("h264"), 640, 360, 512000, 25, 60};
     int audioCodec = 0;     // CodecG711A or CodecG711U: a tone beside the pictures; 0 none
     int previewLimit = 64;  // media sessions the device serves at once
+    int playbackLimit = 16; // record plays the device serves at once
+};
+
+// A block of recorded video: the same spans on each of its days and channels.
+struct SimRecordingBlock
+{
+    struct Span
+    {
+        int beginSecond = 0;   // of the day, 0..86399
+        int endSecond = 0;     // of the day, after begin, at most 86400
+        quint32 type = 1;      // the record-type bit
+        int fileSeconds = 3600; // files are cut at this length
+    };
+    QList<QDate> days;
+    QList<int> channels;       // from 1; empty: every channel of the device
+    QList<Span> spans;
 };
 
 // A parameter page's records as the configuration gives them, in place of
@@ -92,6 +109,7 @@ struct SimDeviceConfig
     QJsonArray devicePages;     // "main" of the device page list
     SimUpgradeConfig upgrade;
     SimMediaConfig media;
+    QList<SimRecordingBlock> recordings;
     QList<SimUser> users;
     QMap<int, SimParamPageConfig> params; // by parameter id
 

@@ -43,7 +43,12 @@ SimDevice::SimDevice(const SimDeviceConfig &config, QObject *parent)
     , m_channels(initialChannelStates(config))
     , m_upgrade(new FirmwareUpgrade(this, config.upgrade))
     , m_params(config)
+    , m_playbackLimit(config.media.playbackLimit)
 {
+    QString error;
+    // The configuration was checked when it was read.
+    if (!m_recordings.build(m_config, error))
+        qWarning("devsim: %s: %s", qPrintable(m_config.id), qPrintable(error));
     for (const SimUser &user : m_config.users) {
         if (user.locked)
             m_lockedUsers.insert(user.name);
@@ -416,4 +421,74 @@ int SimDevice::endMediaSessions(int channel, const QString &reason)
         }
     }
     return ended;
+}
+
+QJsonObject SimDevice::recordingFileJson(const RecordingFile &file)
+{
+    const MediaSource source = mediaSource(file.channel, 0);
+    const RecordingFrames frames = RecordingCatalogue::framesOf(file, source.encoding.framesPerSecond);
+    return QJsonObject{{QStringLiteral("channel"), file.channel},
+                       {QStringLiteral("begin"), RecordingCatalogue::textOfSeconds(file.begin)},
+                       {QStringLiteral("end"), RecordingCatalogue::textOfSeconds(file.end)},
+                       {QStringLiteral("type"), double(file.type)},
+                       {QStringLiteral("size"), double(recordedBytes(source, frames.first, frames.end))},
+                       {QStringLiteral("record id"), file.recordId},
+                       {QStringLiteral("disk event id"), file.diskEventId}};
+}
+
+qint64 SimDevice::recordedBytes(const MediaSource &source, qint64 first, qint64 end)
+{
+    const QString key = source.key();
+    const auto exact = m_exactLoopSizes.constFind(key);
+    if (exact != m_exactLoopSizes.constEnd())
+        return exact->bytes(first, end);
+    const LoopFrameSizes sizes = LoopFrameSizes::measure(m_mediaCache, source);
+    // Once every GOP is coded the sizes never change: kept, so later
+    // answers read no GOP again.
+    if (sizes.isExact())
+        m_exactLoopSizes.insert(key, sizes);
+    return sizes.bytes(first, end);
+}
+
+void SimDevice::setSearchRefusal(bool on, const QString &text)
+{
+    m_searchesRefused = on;
+    m_searchRefusalText = text.isEmpty() ? QStringLiteral("record search refused") : text;
+}
+
+int SimDevice::recordSessionCount(int kind) const
+{
+    int count = 0;
+    for (const QPointer<SdkSession> &session : m_sdkSessions)
+        count += session && session->isOpen() && session->recordKind() == kind ? 1 : 0;
+    return count;
+}
+
+int SimDevice::dropRecordSessions(int kind, int afterFrames)
+{
+    int applied = 0;
+    const QList<QPointer<SdkSession>> sessions = m_sdkSessions;
+    for (const QPointer<SdkSession> &session : sessions) {
+        if (session && session->isOpen() && session->recordKind() == kind) {
+            session->dropRecord(afterFrames);
+            ++applied;
+        }
+    }
+    if (kind >= 1 && kind <= 2)
+        m_armedRecordDrops[kind] = applied == 0 ? afterFrames : -1;
+    return applied;
+}
+
+int SimDevice::takeArmedRecordDrop(int kind)
+{
+    if (kind < 1 || kind > 2)
+        return -1;
+    const int armed = m_armedRecordDrops[kind];
+    m_armedRecordDrops[kind] = -1;
+    return armed;
+}
+
+void SimDevice::recordRecordingRequest(const QJsonObject &request)
+{
+    appendBounded(m_recordingRequests, request);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "paramstore.h"
+#include "recordings/loopframesizes.h"
+#include "recordings/recordingcatalogue.h"
 #include "simchannelstate.h"
 #include "simconfig.h"
 
@@ -145,6 +147,32 @@ public:
     // Ends the channel's media sessions with status 204; returns how many.
     int endMediaSessions(int channel, const QString &reason);
 
+    // Recordings: the catalogue and what the control port sets for them.
+    const RecordingCatalogue &recordings() const { return m_recordings; }
+    // A file as searches and the control port report it, with its size (the
+    // bytes of its main stream's frames).
+    QJsonObject recordingFileJson(const RecordingFile &file);
+    // Bytes of the frames [first, end) of a stream, as the cache knows them now.
+    qint64 recordedBytes(const MediaSource &source, qint64 first, qint64 end);
+    // While set, searches answer the error text.
+    bool searchesRefused() const { return m_searchesRefused; }
+    QString searchRefusalText() const { return m_searchRefusalText; }
+    void setSearchRefusal(bool on, const QString &text);
+    int recordReplyDelayMs() const { return m_recordReplyDelayMs; }
+    void setRecordReplyDelayMs(int ms) { m_recordReplyDelayMs = ms; }
+    int playbackLimit() const { return m_playbackLimit; }
+    void setPlaybackLimit(int plays) { m_playbackLimit = plays; }
+    // Open record plays (kind 1) or downloads (kind 2).
+    int recordSessionCount(int kind) const;
+    // Drops the open record plays or downloads after afterFrames more frames
+    // (0: now); when none is open, arms the next one. Returns the open ones.
+    int dropRecordSessions(int kind, int afterFrames);
+    // The drop armed for the next session of the kind, taken; -1 none.
+    int takeArmedRecordDrop(int kind);
+    void recordRecordingRequest(const QJsonObject &request);
+    QJsonArray recordingRequests() const { return m_recordingRequests; }
+    void clearRecordingRequests() { m_recordingRequests = QJsonArray(); }
+
     // Parameter pages and the JSON page, as the SDK sessions read and write them.
     ParamStore &params() { return m_params; }
 
@@ -173,6 +201,14 @@ private:
     FirmwareUpgrade *m_upgrade;
     ParamStore m_params;
     MediaGopCache *m_mediaCache = nullptr;
+    RecordingCatalogue m_recordings;
+    QHash<QString, LoopFrameSizes> m_exactLoopSizes; // by stream key, once every GOP was coded
+    QJsonArray m_recordingRequests;
+    QString m_searchRefusalText;
+    bool m_searchesRefused = false;
+    int m_recordReplyDelayMs = 0;
+    int m_playbackLimit = 16;
+    int m_armedRecordDrops[3] = {-1, -1, -1}; // by kind
     bool m_refusing = false;
     bool m_busy = false;
     bool m_blocked = false;

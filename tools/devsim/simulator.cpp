@@ -2,6 +2,7 @@
 
 #include "firmwareupgrade.h"
 #include "media/mediagopcache.h"
+#include "sdksession.h"
 #include "simdevice.h"
 
 #include <QHostAddress>
@@ -164,6 +165,8 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         reply.insert(QStringLiteral("login_attempts"), target->loginAttempts());
         reply.insert(QStringLiteral("web_sessions"), target->webSessionCount());
         reply.insert(QStringLiteral("media_sessions"), target->mediaSessionCount());
+        reply.insert(QStringLiteral("record_plays"), target->recordSessionCount(SdkSession::RecordPlaySession));
+        reply.insert(QStringLiteral("downloads"), target->recordSessionCount(SdkSession::DownloadSession));
     } else if (name == QLatin1String("login_status")) {
         target->setScriptedLoginStatus(command.value(QLatin1String("status")));
     } else if (name == QLatin1String("certificate") || name == QLatin1String("replace_certificate")) {
@@ -206,6 +209,8 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         target->params().setJsonAsyncDelayMs(ms.toInt());
     } else if (name == QLatin1String("video")) {
         return setVideo(target, command);
+    } else if (name.startsWith(QLatin1String("record"))) {
+        return recordingCommand(target, name, command);
     } else if (name == QLatin1String("upgrade")) {
         const QJsonObject state = target->upgrade()->state();
         for (auto it = state.constBegin(); it != state.constEnd(); ++it)
@@ -384,6 +389,53 @@ QJsonObject Simulator::setVideo(SimDevice *target, const QJsonObject &command)
                        {QStringLiteral("on"), on.toBool()},
                        {QStringLiteral("ended"), before - target->mediaSessionCount()},
                        {QStringLiteral("pushed"), pushed}};
+}
+
+QJsonObject Simulator::recordingCommand(SimDevice *target, const QString &name, const QJsonObject &command)
+{
+    QJsonObject reply{{QStringLiteral("ok"), true}};
+    if (name == QLatin1String("recordings")) {
+        const QJsonValue channel = command.value(QLatin1String("channel"));
+        if (!channel.isUndefined() && !isWholeNumberIn(channel, 0, 255))
+            return controlError(QStringLiteral("\"channel\" must be 0 to 255"));
+        QJsonArray files;
+        for (const RecordingFile &file : target->recordings().files(channel.toInt(0)))
+            files.append(target->recordingFileJson(file));
+        reply.insert(QStringLiteral("files"), files);
+    } else if (name == QLatin1String("record_refuse")) {
+        const QJsonValue error = command.value(QLatin1String("error"));
+        if (!error.isUndefined() && !error.isString())
+            return controlError(QStringLiteral("\"error\" must be a text"));
+        target->setSearchRefusal(command.value(QLatin1String("on")).toBool(true), error.toString());
+    } else if (name == QLatin1String("record_delay")) {
+        const QJsonValue ms = command.value(QLatin1String("ms"));
+        if (!isWholeNumberIn(ms, 0, 600000))
+            return controlError(QStringLiteral("\"ms\" must be 0 to 600000"));
+        target->setRecordReplyDelayMs(ms.toInt());
+    } else if (name == QLatin1String("record_drop")) {
+        const QString kind = command.value(QLatin1String("kind")).toString();
+        const QJsonValue after = command.value(QLatin1String("after_frames"));
+        if (kind != QLatin1String("play") && kind != QLatin1String("download"))
+            return controlError(QStringLiteral("\"kind\" must be \"play\" or \"download\""));
+        if (!after.isUndefined() && !isWholeNumberIn(after, 0, 1000000000))
+            return controlError(QStringLiteral("\"after_frames\" must be 0 or more"));
+        reply.insert(QStringLiteral("applied"),
+                     target->dropRecordSessions(kind == QLatin1String("play") ? SdkSession::RecordPlaySession
+                                                                             : SdkSession::DownloadSession,
+                                                after.toInt(0)));
+    } else if (name == QLatin1String("record_limit")) {
+        const QJsonValue plays = command.value(QLatin1String("plays"));
+        if (!isWholeNumberIn(plays, 0, 4096))
+            return controlError(QStringLiteral("\"plays\" must be 0 to 4096"));
+        target->setPlaybackLimit(plays.toInt());
+    } else if (name == QLatin1String("record_requests")) {
+        reply.insert(QStringLiteral("requests"), target->recordingRequests());
+        if (command.value(QLatin1String("clear")).toBool())
+            target->clearRecordingRequests();
+    } else {
+        return controlError(QStringLiteral("unknown command"));
+    }
+    return reply;
 }
 
 void Simulator::acceptControlConnections()

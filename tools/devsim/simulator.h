@@ -42,6 +42,8 @@ private:
     QJsonObject readParam(SimDevice *target, const QJsonObject &command);
     QJsonObject setClock(SimDevice *target, const QJsonObject &command);
     QJsonObject setVideo(SimDevice *target, const QJsonObject &command);
+    // The recording commands ("recordings", "record_...").
+    QJsonObject recordingCommand(SimDevice *target, const QString &name, const QJsonObject &command);
 
     QTcpServer *m_controlServer;
     QList<SimDevice *> m_devices;

@@ -143,3 +143,7 @@ private:
     std::map<std::uint32_t, AsyncRequest> m_asyncRequests;
     std::condition_variable m_replySignal; // with m_mutex: a waiter finished
 };
+
+// The running login of a handle, null when there is none; for the library's
+// sessions that belong to a login. Defined with the library's entries.
+std::shared_ptr<KtConnection> ktnetFindLogin(KTNetHandle login);

@@ -4,6 +4,9 @@
 #include "ktnetlog.h"
 #include "ktparamcalls.h"
 #include "ktpreview.h"
+#include "ktrecordplay.h" // record play
+#include "ktrecorddownload.h" // record search and download
+#include "ktrecordsearch.h"   // record search and download
 
 #include <ktnet/ktnet.h>
 
@@ -71,6 +74,11 @@ bool reachableDirectly(std::uint32_t p2pType)
 
 } // namespace
 
+std::shared_ptr<KtConnection> ktnetFindLogin(KTNetHandle login)
+{
+    return findConnection(login);
+}
+
 extern "C" {
 
 int32_t KTNetInit(void)
@@ -93,6 +101,9 @@ int32_t KTNetRelease(void)
         reg.p2pCallback = nullptr;
         reg.p2pUser = nullptr;
     }
+    ktStopRecordPlaysOfLogin(0); // record play: every record play ends first
+    KtRecordSearch::stopSearchesOfLogin(0);     // record search and download: every search ends first
+    KtRecordDownload::stopDownloadsOfLogin(0);  // record search and download: every download ends first
     for (const std::shared_ptr<KtPreview> &preview : previews)
         preview->stop();
     for (const std::shared_ptr<KtConnection> &connection : running)
@@ -179,6 +190,12 @@ int32_t KTNetConnectionStop(KTNetHandle *handle)
             reg.connections.erase(found);
             previews = takePreviews(reg, *handle);
         }
+    }
+    if (connection)
+        ktStopRecordPlaysOfLogin(*handle); // record play: the login's record plays end first
+    if (connection) {
+        KtRecordSearch::stopSearchesOfLogin(*handle);    // record search and download: the login's searches
+        KtRecordDownload::stopDownloadsOfLogin(*handle); // and downloads end first
     }
     *handle = 0;
     if (!connection)

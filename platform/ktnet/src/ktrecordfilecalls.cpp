@@ -1,48 +1,39 @@
 // The exported record search and download functions.
+#include "ktrecorddownload.h"
+#include "ktrecordsearch.h"
+
 #include <ktnet/ktnet.h>
 
 extern "C" {
 
 KTNetHandle KTNetAsyncQueryRecordFileByDayV1(KTNetHandle login, const RecordSearchDayRecord *request)
 {
-    (void)login;
-    (void)request;
-    return 0;
+    return request ? KtRecordSearch::startDay(login, *request) : 0;
 }
 
 KTNetHandle KTNetAsyncQueryRecordFileByMonthV1(KTNetHandle login, const RecordSearchMonthRecord *request)
 {
-    (void)login;
-    (void)request;
-    return 0;
+    return request ? KtRecordSearch::startMonth(login, *request) : 0;
 }
 
 int32_t KTNetAsyncQueryRecordFileStopV1(KTNetHandle login, KTNetHandle search)
 {
-    (void)login;
-    (void)search;
-    return -1;
+    return KtRecordSearch::stopSearch(login, search);
 }
 
 KTNetHandle KTNetStartDownloadByFile(KTNetHandle login, const DownloadByFileRecord *request)
 {
-    (void)login;
-    (void)request;
-    return 0;
+    return request ? KtRecordDownload::startByFile(login, *request) : 0;
 }
 
 KTNetHandle KTNetStartDownloadByTime(KTNetHandle login, const DownloadByTimeRecord *request)
 {
-    (void)login;
-    (void)request;
-    return 0;
+    return request ? KtRecordDownload::startByTime(login, *request) : 0;
 }
 
 int32_t KTNetStopDownloadFile(KTNetHandle *download)
 {
-    if (download)
-        *download = 0;
-    return -1;
+    return KtRecordDownload::stopDownload(download);
 }
 
 } // extern "C"

@@ -44,6 +44,18 @@ enum KTNetPreviewStatus : int32_t
     KTNET_PREVIEW_FIRST_FRAME = 209     // the first frame of an opened stream (a key frame) arrived
 };
 
+// Status codes of a record play (RecordPlayRecord::StatusCallback).
+enum KTNetRecordPlayStatus : int32_t
+{
+    KTNET_RECORD_PLAY_CLOSED = 300,         // the link to the device was lost or closed before the end
+    KTNET_RECORD_PLAY_NO_DATA = 301,        // nothing is recorded in the range asked
+    KTNET_RECORD_PLAY_STARTED = 303,        // the session starts to open the play
+    KTNET_RECORD_PLAY_OPENED = 304,         // the device accepted the play; frames follow as asked
+    KTNET_RECORD_PLAY_FAILED = 305,         // the device refused the play or could not be reached
+    KTNET_RECORD_PLAY_FIRST_FRAME = 324,    // the first frame of the play (a key frame) arrived
+    KTNET_RECORD_PLAY_OVER_LIMIT = 325      // the device serves no more record plays
+};
+
 // Login status codes reported through the status callbacks of a login.
 enum KTNetStatusCode : int32_t
 {
@@ -170,6 +182,43 @@ KTNET_API int32_t KTNetSetParam(KTNetHandle login, const ParamSetHeader *set);
 KTNET_API int32_t KTNetQueryParamJson(KTNetHandle login, const JsonQueryRecord *query);
 KTNET_API int32_t KTNetSetParamJson(KTNetHandle login, const JsonSetRecord *set);
 KTNET_API KTNetHandle KTNetAsyncStartSetParamJson(KTNetHandle login, const JsonSetRecord *set);
+
+// record play
+// Starts playing a channel's recordings of a logged-in login on a connection
+// of its own and returns its handle, 0 when the login is unknown or the
+// request unusable. The request's times are sent as texts of the device's
+// clock together with its record type, stream type, stream class and the
+// speed and seek bytes. The outcome arrives through the record's status
+// callback on the session's own thread, never before this call returned: 303,
+// then 304, and 324 with the first frame; or 305 (refused, unreachable), 301
+// (nothing recorded in the range) or 325 (over the device's playback limit).
+// Frames reach the frame callback on that thread, in recording order,
+// starting at the key frame at or before the begin time; a media frame of
+// kind "end" follows the last frame of the range and is passed on like the
+// others. The device sends only the frames asked for: the session asks for a
+// first batch itself once the play is open, KTNetReqRecordData for each
+// further one. A frame the frame callback does not take (0) is offered again
+// after a short pause, before anything more is read, until it is taken or
+// the play stops. A device that ends the play reports its status; a link lost
+// before the end frame reports 300. Nothing is opened again by itself.
+KTNET_API KTNetHandle KTNetStartRecordPlayEx(KTNetHandle login, const RecordPlayRecord *request);
+
+// Stops a record play and sets *recordPlay to 0. Synchronous like
+// KTNetStopPreview: when it returns no callback of that play runs or is still
+// running (called from one of the play's own callbacks, that callback is the
+// last). KTNetConnectionStop stops the login's record plays first.
+// 0 is success, -1 for an unknown record play.
+KTNET_API int32_t KTNetStopRecordPlay(KTNetHandle *recordPlay);
+
+// Frames in each batch a record play asks for: about a second of pictures at
+// the usual rates.
+enum { KTNET_RECORD_FRAMES_PER_REQUEST = 25 };
+
+// Asks the device of a record play for the next batch of frames. Returns at
+// once; callable from any thread, also from the play's own callbacks. 0 is
+// success, -1 for an unknown record play.
+KTNET_API int32_t KTNetReqRecordData(KTNetHandle recordPlay);
+// end of record play
 
 // record search and download
 

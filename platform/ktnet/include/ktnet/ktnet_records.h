@@ -582,6 +582,58 @@ static_assert(offsetof(JsonSetRecord, userData) == 32, "JsonSetRecord layout");
 static_assert(offsetof(JsonSetRecord, async) == 40, "JsonSetRecord layout");
 
 // ---------------------------------------------------------------------------
+// record play
+
+// Record plays (KTNetStartRecordPlayEx). The frame callback gets one whole
+// media frame (as KTPlayInputNetFrame takes it), valid only during the call,
+// and returns 1 when it took the frame, 0 when it cannot take it now: the
+// library then offers the same frame again a little later, before it reads
+// anything more.
+typedef int32_t (*KTNetRecordFrameCallback)(const uint8_t *data, uint32_t length, void *user);
+
+// Record-play status codes (KTNetRecordPlayStatus).
+typedef void (*KTNetRecordStatusCallback)(int32_t code, void *user);
+
+// The device's message texts about the record play, NUL-terminated.
+typedef void (*KTNetRecordMessageCallback)(const char *text, void *user);
+
+// Record-play request, 80 bytes. Times are of the device's own clock; the
+// library copies what it keeps during the call.
+struct RecordPlayRecord
+{
+    uint32_t Channel;                           // 0, from 0
+    uint32_t RecordType;                        // 4, record-type mask (0xFFFFFFFF all)
+    TimeRecord BeginTime;                       // 8
+    TimeRecord EndTime;                         // 16
+    KTNetRecordFrameCallback FrameCallback;     // 24
+    KTNetRecordStatusCallback StatusCallback;   // 32
+    void *User;                                 // 40, user pointer of the three callbacks
+    uint8_t Reserved48[12];                     // 48
+    uint8_t StreamType;                         // 60, 0 main, 1 sub, 2 mobile
+    uint8_t StreamClass;                        // 61, passed to the device
+    uint8_t SpeedChange;                        // 62, 1: sent for a speed change
+    uint8_t Seek;                               // 63, 1: sent for a seek
+    uint8_t Reserved64[8];                      // 64
+    KTNetRecordMessageCallback MessageCallback; // 72
+};
+static_assert(sizeof(RecordPlayRecord) == 80, "RecordPlayRecord size");
+static_assert(offsetof(RecordPlayRecord, Channel) == 0, "RecordPlayRecord layout");
+static_assert(offsetof(RecordPlayRecord, RecordType) == 4, "RecordPlayRecord layout");
+static_assert(offsetof(RecordPlayRecord, BeginTime) == 8, "RecordPlayRecord layout");
+static_assert(offsetof(RecordPlayRecord, EndTime) == 16, "RecordPlayRecord layout");
+static_assert(offsetof(RecordPlayRecord, FrameCallback) == 24, "RecordPlayRecord layout");
+static_assert(offsetof(RecordPlayRecord, StatusCallback) == 32, "RecordPlayRecord layout");
+static_assert(offsetof(RecordPlayRecord, User) == 40, "RecordPlayRecord layout");
+static_assert(offsetof(RecordPlayRecord, Reserved48) == 48, "RecordPlayRecord layout");
+static_assert(offsetof(RecordPlayRecord, StreamType) == 60, "RecordPlayRecord layout");
+static_assert(offsetof(RecordPlayRecord, StreamClass) == 61, "RecordPlayRecord layout");
+static_assert(offsetof(RecordPlayRecord, SpeedChange) == 62, "RecordPlayRecord layout");
+static_assert(offsetof(RecordPlayRecord, Seek) == 63, "RecordPlayRecord layout");
+static_assert(offsetof(RecordPlayRecord, Reserved64) == 64, "RecordPlayRecord layout");
+static_assert(offsetof(RecordPlayRecord, MessageCallback) == 72, "RecordPlayRecord layout");
+
+// end of record play
+
 // record search and download
 
 // Results of a day search: count file records one after the other, each led

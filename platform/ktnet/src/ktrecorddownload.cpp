@@ -1,0 +1,471 @@
+#include "ktrecorddownload.h"
+
+#include "jsonread.h"
+#include "ktconnection.h"
+#include "ktnetlog.h"
+#include "ktrecordtime.h"
+#include "socketlink.h"
+
+#include <mediaframe.h>
+#include <messages.h>
+
+#include <json/json.h>
+#include <openssl/crypto.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct KtRecordDownloadRegistry
+{
+    std::mutex mutex;
+    std::map<KTNetHandle, std::shared_ptr<KtRecordDownload>> downloads;
+    KTNetHandle nextHandle = 1;
+};
+
+// Never destroyed, like the library's registry of logins.
+KtRecordDownloadRegistry &downloadRegistry()
+{
+    static KtRecordDownloadRegistry *instance = new KtRecordDownloadRegistry;
+    return *instance;
+}
+
+std::int64_t downloadNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::uint64_t downloadLimitBytes(std::int32_t megabytes)
+{
+    return megabytes > 0 ? std::uint64_t(megabytes) * 1024u * 1024u : 0;
+}
+
+} // namespace
+
+KtRecordDownload::KtRecordDownload(KTNetHandle login, Settings settings)
+    : m_login(login)
+    , m_settings(std::move(settings))
+{
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+KtRecordDownload::~KtRecordDownload()
+{
+    if (m_thread.joinable()) {
+        if (m_thread.get_id() == std::this_thread::get_id())
+            m_thread.detach();
+        else
+            m_thread.join();
+    }
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+    if (!m_settings.password.empty())
+        OPENSSL_cleanse(&m_settings.password[0], m_settings.password.size());
+}
+
+KTNetHandle KtRecordDownload::startByFile(KTNetHandle login, const DownloadByFileRecord &request)
+{
+    if (!request.FileRecord || !request.FilePath)
+        return 0;
+    Settings settings;
+    // The two forms share their first 28 bytes; only the newer names the file.
+    if (request.FileForm == KTNET_RECORD_FILE_NEWER) {
+        RecordFileRecordEx file;
+        std::memcpy(&file, request.FileRecord, sizeof file);
+        settings.begin = file.Begin;
+        settings.end = file.End;
+        settings.recordType = file.Type;
+        settings.recordId = file.RecordId;
+        settings.expectedSize = file.Size;
+    } else if (request.FileForm == KTNET_RECORD_FILE_OLDER) {
+        RecordFileRecord file;
+        std::memcpy(&file, request.FileRecord, sizeof file);
+        settings.begin = file.Begin;
+        settings.end = file.End;
+        settings.recordType = file.Type;
+        settings.expectedSize = file.Size;
+    } else {
+        return 0;
+    }
+    settings.channel = request.Channel;
+    settings.stream = request.StreamType;
+    // The path buffer is 512 bytes; never read beyond it.
+    settings.path.assign(request.FilePath, strnlen(request.FilePath, 512));
+    settings.maxBytes = downloadLimitBytes(request.MaxSingleFileSize);
+    settings.progress = request.ProgressCallback;
+    settings.callbackUser = request.User;
+    return startDownload(login, std::move(settings));
+}
+
+KTNetHandle KtRecordDownload::startByTime(KTNetHandle login, const DownloadByTimeRecord &request)
+{
+    Settings settings;
+    settings.channel = request.Channel;
+    settings.recordType = request.RecordType;
+    settings.stream = request.StreamType;
+    settings.begin = request.Begin;
+    settings.end = request.End;
+    settings.expectedSize = request.ExpectedSize;
+    settings.path.assign(request.FilePath, strnlen(request.FilePath, sizeof request.FilePath));
+    settings.maxBytes = downloadLimitBytes(request.MaxSingleFileSize);
+    settings.progress = request.ProgressCallback;
+    settings.callbackUser = request.User;
+    return startDownload(login, std::move(settings));
+}
+
+KTNetHandle KtRecordDownload::startDownload(KTNetHandle login, Settings settings)
+{
+    if (settings.path.empty() || settings.channel > 255 || !ktrecordtime::isValid(settings.begin)
+        || !ktrecordtime::isValid(settings.end)
+        || ktrecordtime::microsecondsOf(settings.end) < ktrecordtime::microsecondsOf(settings.begin))
+        return 0;
+    const std::shared_ptr<KtConnection> connection = ktnetFindLogin(login);
+    if (!connection)
+        return 0;
+    KtPreview::Settings media;
+    connection->fillPreviewSettings(media);
+    settings.host = media.host;
+    settings.port = media.port;
+    settings.user = media.user;
+    settings.password = media.password;
+    settings.timing = media.timing;
+    if (!media.password.empty())
+        OPENSSL_cleanse(&media.password[0], media.password.size());
+
+    auto download = std::make_shared<KtRecordDownload>(login, std::move(settings));
+    if (!download->start())
+        return 0;
+    KTNetHandle handle = 0;
+    {
+        KtRecordDownloadRegistry &reg = downloadRegistry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        handle = reg.nextHandle++;
+        reg.downloads.emplace(handle, download);
+    }
+    // The login may have stopped meanwhile: then its downloads are over.
+    if (!ktnetFindLogin(login)) {
+        KtRecordDownloadRegistry &reg = downloadRegistry();
+        {
+            std::lock_guard<std::mutex> lock(reg.mutex);
+            reg.downloads.erase(handle);
+        }
+        download->stop();
+        return 0;
+    }
+    // Statuses wait until the handle is on its way to the caller.
+    download->releaseReports();
+    return handle;
+}
+
+int KtRecordDownload::stopDownload(KTNetHandle *handle)
+{
+    if (!handle)
+        return -1;
+    std::shared_ptr<KtRecordDownload> download;
+    {
+        KtRecordDownloadRegistry &reg = downloadRegistry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        const auto found = reg.downloads.find(*handle);
+        if (found != reg.downloads.end()) {
+            download = found->second;
+            reg.downloads.erase(found);
+        }
+    }
+    *handle = 0;
+    if (!download)
+        return -1;
+    download->stop();
+    return 0;
+}
+
+void KtRecordDownload::stopDownloadsOfLogin(KTNetHandle login)
+{
+    std::vector<std::shared_ptr<KtRecordDownload>> taken;
+    {
+        KtRecordDownloadRegistry &reg = downloadRegistry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        for (auto entry = reg.downloads.begin(); entry != reg.downloads.end();) {
+            if (login == 0 || entry->second->login() == login) {
+                taken.push_back(entry->second);
+                entry = reg.downloads.erase(entry);
+            } else {
+                ++entry;
+            }
+        }
+    }
+    for (const std::shared_ptr<KtRecordDownload> &download : taken)
+        download->stop();
+}
+
+std::uint32_t KtRecordDownload::percentOf(std::uint64_t bytes, std::uint64_t expected, std::int64_t timestampUs,
+                                          std::int64_t beginUs, std::int64_t endUs)
+{
+    std::uint64_t percent = 0;
+    if (expected > 0)
+        percent = bytes >= expected ? 100 : bytes * 100 / expected;
+    else if (endUs > beginUs && timestampUs > beginUs)
+        percent = timestampUs >= endUs ? 100 : std::uint64_t(timestampUs - beginUs) * 100 / std::uint64_t(endUs - beginUs);
+    // 100 belongs to the complete file alone.
+    return percent > 99 ? 99 : std::uint32_t(percent);
+}
+
+bool KtRecordDownload::start()
+{
+    if (m_wakeFd < 0)
+        return false;
+    m_info.channel = std::uint16_t(m_settings.channel + 1);
+    m_info.stream = std::uint8_t(m_settings.stream);
+    // The file is the caller's path and nothing else: made here, so that a
+    // path that cannot be written refuses the download.
+    if (!m_writer.open(m_settings.path, m_info)) {
+        ktnetLog("download: cannot write the target file");
+        return false;
+    }
+    m_writer.setSizeLimit(m_settings.maxBytes);
+    std::shared_ptr<KtRecordDownload> self = shared_from_this();
+    try {
+        m_thread = std::thread([self] { self->run(); });
+    } catch (const std::system_error &) {
+        m_writer.close();
+        return false;
+    }
+    return true;
+}
+
+void KtRecordDownload::releaseReports()
+{
+    std::lock_guard<std::mutex> lock(m_releaseMutex);
+    m_reportsReleased = true;
+    m_released.notify_all();
+}
+
+void KtRecordDownload::wake()
+{
+    const std::uint64_t one = 1;
+    ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+    (void)written;
+}
+
+void KtRecordDownload::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_releaseMutex);
+        m_stopping = true;
+        m_released.notify_all();
+    }
+    wake();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_link)
+            m_link->shutdown();
+    }
+    if (std::this_thread::get_id() == m_thread.get_id())
+        return;
+    std::lock_guard<std::mutex> lock(m_joinMutex);
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void KtRecordDownload::report(int code, std::uint32_t percent)
+{
+    {
+        std::unique_lock<std::mutex> lock(m_releaseMutex);
+        m_released.wait(lock, [this] { return m_reportsReleased || m_stopping; });
+    }
+    if (m_stopping || !m_settings.progress)
+        return;
+    m_settings.progress(code, percent, std::int64_t(m_writer.bytesWritten()), m_settings.callbackUser);
+}
+
+void KtRecordDownload::reportPercent(std::uint32_t percent)
+{
+    if (m_percentReported && percent <= m_percent)
+        return;
+    m_percent = percent;
+    m_percentReported = true;
+    report(KTNET_DOWNLOAD_PERCENT, percent);
+}
+
+void KtRecordDownload::run()
+{
+    const int end = download();
+    const bool hadFrames = m_writer.frameCount() > 0;
+    // Whatever ended the download, the file ends with its index.
+    const bool closed = m_writer.close();
+    if (end == 0 || m_stopping)
+        return;
+    int code = end;
+    if (code == KTNET_DOWNLOAD_DONE && !closed)
+        code = KTNET_DOWNLOAD_STORAGE_ERROR;
+    else if (code == KTNET_DOWNLOAD_DONE && !hadFrames)
+        code = KTNET_DOWNLOAD_NO_FILE;
+    report(code, code == KTNET_DOWNLOAD_DONE ? 100 : m_percent);
+}
+
+int KtRecordDownload::download()
+{
+    const KtNetTiming &timing = m_settings.timing;
+    auto link = std::make_shared<SocketLink>(m_wakeFd);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_link = link;
+    }
+    if (m_stopping)
+        return 0;
+    SocketLink::Result result = link->connectTo(m_settings.host, m_settings.port, timing.connectTimeoutMs);
+    if (m_stopping)
+        return 0;
+    if (result != SocketLink::Ok) {
+        ktnetLog("download: cannot reach %s:%d: %s", m_settings.host.c_str(), m_settings.port,
+                 link->lastError().c_str());
+        return KTNET_DOWNLOAD_CLOSED;
+    }
+    std::string loginReply;
+    const int status = loginOnLink(*link, m_settings.user, m_settings.password, "media", timing.replyTimeoutMs,
+                                   result, loginReply);
+    if (m_stopping)
+        return 0;
+    if (status != devsim::LoginOk) {
+        ktnetLog("download: the media login to %s:%d failed (%d)", m_settings.host.c_str(), m_settings.port, status);
+        return KTNET_DOWNLOAD_CLOSED;
+    }
+    Json::Value request(Json::objectValue);
+    request["channel"] = Json::UInt(m_settings.channel + 1);
+    request["type"] = Json::UInt(m_settings.recordType);
+    request["begin"] = ktrecordtime::textOf(m_settings.begin);
+    request["end"] = ktrecordtime::textOf(m_settings.end);
+    request["stream"] = m_settings.stream;
+    request["record id"] = m_settings.recordId;
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    const std::uint32_t requestId = 2;
+    devsim::Frame frame;
+    result = link->send(devsim::MsgDownloadOpen, devsim::FrameJson, requestId, Json::writeString(writer, request),
+                        timing.replyTimeoutMs);
+    if (result == SocketLink::Ok)
+        result = link->receiveReply(devsim::MsgDownloadOpenReply, requestId, frame, timing.replyTimeoutMs);
+    if (m_stopping)
+        return 0;
+    if (result != SocketLink::Ok) {
+        ktnetLog("download: %s:%d did not answer the download request", m_settings.host.c_str(), m_settings.port);
+        return KTNET_DOWNLOAD_CLOSED;
+    }
+    Json::Value reply;
+    const std::int64_t opened =
+        !frame.isError() && ktParseJsonObject(frame.payload, reply) ? ktJsonInt(reply, "status", -1) : -1;
+    if (opened != devsim::RecordOpened) {
+        ktnetLog("download: channel %u refused with %lld", m_settings.channel, static_cast<long long>(opened));
+        return opened == devsim::RecordNoData || opened == devsim::RecordFailed ? KTNET_DOWNLOAD_NO_FILE
+                                                                                : KTNET_DOWNLOAD_CLOSED;
+    }
+    std::uint64_t rangeBytes = 0;
+    m_rangeBytes = ktJsonUnsigned(reply["size"], rangeBytes) && rangeBytes > 0 ? rangeBytes : m_settings.expectedSize;
+    reportPercent(0);
+    const int end = m_stopping ? 0 : serve(*link);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_link.reset();
+    }
+    link->send(devsim::MsgMediaClose, 0, requestId + 1, std::string(), 200);
+    link->shutdown();
+    return m_stopping ? 0 : end;
+}
+
+int KtRecordDownload::serve(SocketLink &link)
+{
+    // A device that sends nothing for this long has gone away.
+    const int silenceMs = m_settings.timing.keepaliveTimeoutMs > 20000 ? m_settings.timing.keepaliveTimeoutMs : 20000;
+    std::int64_t lastReceived = downloadNowMs();
+    devsim::Frame frame;
+    for (;;) {
+        if (m_stopping)
+            return 0;
+        const std::int64_t left = lastReceived + silenceMs - downloadNowMs();
+        if (left <= 0) {
+            ktnetLog("download: %s:%d sent nothing for %d ms", m_settings.host.c_str(), m_settings.port, silenceMs);
+            return KTNET_DOWNLOAD_CLOSED;
+        }
+        switch (link.receive(frame, int(left))) {
+        case SocketLink::Ok:
+            lastReceived = downloadNowMs();
+            if (frame.type == devsim::MsgMediaFrame) {
+                bool ended = false;
+                if (!writeFrame(frame, ended))
+                    return KTNET_DOWNLOAD_STORAGE_ERROR;
+                if (ended)
+                    return KTNET_DOWNLOAD_DONE;
+            } else if (frame.type == devsim::MsgMediaStatus) {
+                Json::Value status;
+                ktParseJsonObject(frame.payload, status);
+                ktnetLog("download: the device ended channel %u's download (%lld): %s", m_settings.channel,
+                         static_cast<long long>(ktJsonInt(status, "status", -1)),
+                         ktJsonString(status, "reason").c_str());
+                return KTNET_DOWNLOAD_CLOSED;
+            }
+            break;
+        case SocketLink::TimedOut:
+        case SocketLink::Woken:
+            break;
+        case SocketLink::Closed:
+        case SocketLink::Malformed:
+        case SocketLink::Failed:
+            if (m_stopping)
+                return 0;
+            ktnetLog("download: %s:%d: %s", m_settings.host.c_str(), m_settings.port, link.lastError().c_str());
+            return KTNET_DOWNLOAD_CLOSED;
+        }
+    }
+}
+
+bool KtRecordDownload::writeFrame(const devsim::Frame &frame, bool &ended)
+{
+    devsim::MediaFrameHeader header;
+    const char *payload = nullptr;
+    std::string reason;
+    if (!devsim::parseMediaFrame(frame.payload.data(), frame.payload.size(), &header, &payload, &reason)) {
+        ktnetLog("download: a bad media frame of %s:%d dropped: %s", m_settings.host.c_str(), m_settings.port,
+                 reason.c_str());
+        return true;
+    }
+    if (header.kind == devsim::MediaEnd) {
+        ended = true;
+        return true;
+    }
+    m_bytesReceived += header.payloadLength;
+    if (!m_keySeen) {
+        // A file starts with a key frame: what comes before it cannot be shown.
+        if (header.kind != devsim::MediaKey || !devsim::isVideoCodec(header.codec))
+            return true;
+        m_keySeen = true;
+        ktrec::StreamInfo info = m_info;
+        info.videoCodec = header.codec;
+        info.width = header.width;
+        info.height = header.height;
+        info.channel = header.channel;
+        info.stream = header.stream;
+        // Nothing is in the file yet: it is made again with the stream's header.
+        if (!m_writer.open(m_settings.path, info)) {
+            ktnetLog("download: cannot write the target file");
+            return false;
+        }
+        m_writer.setSizeLimit(m_settings.maxBytes);
+        m_info = info;
+    }
+    const ktrec::RecordFileWriter::Result written = m_writer.writeFrame(frame.payload.data(), frame.payload.size());
+    if (written == ktrec::RecordFileWriter::WriteFailed || written == ktrec::RecordFileWriter::LimitReached
+        || written == ktrec::RecordFileWriter::NotOpen) {
+        ktnetLog("download: the target file takes no more frames");
+        return false;
+    }
+    reportPercent(percentOf(m_bytesReceived, m_rangeBytes, header.timestampUs,
+                            ktrecordtime::microsecondsOf(m_settings.begin),
+                            ktrecordtime::microsecondsOf(m_settings.end)));
+    return true;
+}

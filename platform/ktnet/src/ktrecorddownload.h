@@ -1,0 +1,116 @@
+#pragma once
+
+#include "ktnettiming.h"
+
+#include <ktnet/ktnet.h>
+#include <ktrecfile/recordfilewriter.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class SocketLink;
+namespace devsim {
+struct Frame;
+}
+
+// One download of a login: a media link of its own to the login's device,
+// logged in with purpose "media", over which the device sends the frames of
+// a recorded range as fast as the link takes them. A worker thread writes
+// them into a record container at the target path and reports the percent
+// done (never decreasing) and the end. The file is created by start(), so a
+// path that cannot be written refuses the download at once; whatever ends
+// the download, the file is closed cleanly and plays up to its last whole
+// record. stop() is synchronous: when it returns no callback runs any more
+// and the file is closed (when a callback itself calls it, that callback is
+// the last one and the worker closes the file right after it).
+//
+// The downloads of the library are kept here, by handle, until they are
+// stopped or their login stops.
+class KtRecordDownload : public std::enable_shared_from_this<KtRecordDownload>
+{
+public:
+    static KTNetHandle startByFile(KTNetHandle login, const DownloadByFileRecord &request);
+    static KTNetHandle startByTime(KTNetHandle login, const DownloadByTimeRecord &request);
+    // Stops a download and sets *download to 0; 0, or -1 for an unknown one.
+    static int stopDownload(KTNetHandle *download);
+    // Stops the downloads of a login (of every login for 0).
+    static void stopDownloadsOfLogin(KTNetHandle login);
+
+    struct Settings
+    {
+        std::string host;
+        int port = 0;
+        std::string user;
+        std::string password;
+        KtNetTiming timing;
+        std::uint32_t channel = 0; // from 0
+        std::uint32_t recordType = 0;
+        int stream = 0;
+        TimeRecord begin{};
+        TimeRecord end{};
+        std::int32_t recordId = 0;   // 0: the range by time
+        std::uint64_t expectedSize = 0;
+        std::string path;
+        std::uint64_t maxBytes = 0; // 0: no limit
+        KTNetDownloadProgressCallback progress = nullptr;
+        void *callbackUser = nullptr;
+    };
+
+    KtRecordDownload(KTNetHandle login, Settings settings);
+    ~KtRecordDownload();
+    KtRecordDownload(const KtRecordDownload &) = delete;
+    KtRecordDownload &operator=(const KtRecordDownload &) = delete;
+
+    KTNetHandle login() const { return m_login; }
+    // Creates the target file and starts the worker; false when either fails.
+    bool start();
+    // Lets the worker report; until then it only connects. Called once the
+    // handle has been handed to the caller.
+    void releaseReports();
+    void stop();
+
+    // The percent done after bytes of expected (or, without an expected size,
+    // at timestampUs between the range's ends); below 100 until the end.
+    static std::uint32_t percentOf(std::uint64_t bytes, std::uint64_t expected, std::int64_t timestampUs,
+                                   std::int64_t beginUs, std::int64_t endUs);
+
+private:
+    static KTNetHandle startDownload(KTNetHandle login, Settings settings);
+
+    void run();
+    // Connects, opens the download and writes its frames; the end code to
+    // report, or 0 when stopped.
+    int download();
+    int serve(SocketLink &link);
+    // Writes one frame; false when the file takes no more.
+    bool writeFrame(const devsim::Frame &frame, bool &ended);
+    void reportPercent(std::uint32_t percent);
+    void report(int code, std::uint32_t percent);
+    void wake();
+
+    const KTNetHandle m_login;
+    Settings m_settings;
+    ktrec::RecordFileWriter m_writer; // the worker's once started
+    ktrec::StreamInfo m_info;
+    bool m_keySeen = false;
+    std::uint64_t m_bytesReceived = 0;
+    std::uint64_t m_rangeBytes = 0;   // what the device says the range holds
+    std::uint32_t m_percent = 0;      // the last percent reported
+    bool m_percentReported = false;
+
+    int m_wakeFd = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping{false};
+    std::mutex m_joinMutex;
+    std::mutex m_releaseMutex;
+    std::condition_variable m_released;
+    bool m_reportsReleased = false;
+
+    std::mutex m_mutex; // guards m_link
+    std::shared_ptr<SocketLink> m_link;
+};

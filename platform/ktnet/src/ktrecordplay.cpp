@@ -1,0 +1,367 @@
+#include "ktrecordplay.h"
+
+#include "jsonread.h"
+#include "ktnetlog.h"
+#include "socketlink.h"
+
+#include <mediaframe.h>
+#include <messages.h>
+
+#include <json/json.h>
+#include <openssl/crypto.h>
+
+#include <chrono>
+#include <cstdio>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+
+std::int64_t recordPlayNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The statuses a device may refuse or end a play with, as reported; anything
+// else counts as a failure (305) when opening and as a close (300) later.
+bool isRecordPlayEnd(std::int64_t status)
+{
+    return status == devsim::RecordClosed || status == devsim::RecordNoData || status == devsim::RecordFailed
+        || status == devsim::RecordOverLimit;
+}
+
+// The pauses before a refused frame is offered again: short at first, so a
+// play library that freed room a moment later loses no time, then longer.
+constexpr int kRefusedFirstPauseMs = 5;
+constexpr int kRefusedLongestPauseMs = 40;
+
+} // namespace
+
+KtRecordPlay::KtRecordPlay(KTNetHandle login, Settings settings)
+    : m_login(login)
+    , m_settings(std::move(settings))
+{
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+KtRecordPlay::~KtRecordPlay()
+{
+    // Only the last owner gets here; that may be the worker itself when a
+    // callback stopped its own play.
+    if (m_thread.joinable()) {
+        if (m_thread.get_id() == std::this_thread::get_id())
+            m_thread.detach();
+        else
+            m_thread.join();
+    }
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+    if (!m_settings.password.empty())
+        OPENSSL_cleanse(&m_settings.password[0], m_settings.password.size());
+}
+
+std::string KtRecordPlay::timeText(const TimeRecord &time)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", unsigned(time.Year), unsigned(time.Month),
+                  unsigned(time.Day), unsigned(time.Hour), unsigned(time.Minute), unsigned(time.Second));
+    return text;
+}
+
+bool KtRecordPlay::start()
+{
+    if (m_wakeFd < 0)
+        return false;
+    std::shared_ptr<KtRecordPlay> self = shared_from_this();
+    // A stop may come before the start (the login stopping meanwhile): then
+    // no worker starts. stop() joins under the same lock.
+    std::lock_guard<std::mutex> lock(m_joinMutex);
+    if (m_stopping)
+        return false;
+    try {
+        m_thread = std::thread([self] { self->run(); });
+    } catch (const std::system_error &) {
+        return false;
+    }
+    return true;
+}
+
+void KtRecordPlay::releaseReports()
+{
+    std::lock_guard<std::mutex> lock(m_releaseMutex);
+    m_reportsReleased = true;
+    m_released.notify_all();
+}
+
+void KtRecordPlay::wake()
+{
+    const std::uint64_t one = 1;
+    ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+    (void)written;
+}
+
+void KtRecordPlay::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_releaseMutex);
+        m_stopping = true;
+        m_released.notify_all();
+    }
+    wake();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_link)
+            m_link->shutdown();
+    }
+    // A callback stopping its own play cannot wait for itself; the worker
+    // sees the flag as soon as the callback returns and calls nothing more.
+    std::lock_guard<std::mutex> lock(m_joinMutex);
+    if (std::this_thread::get_id() == m_thread.get_id())
+        return;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void KtRecordPlay::requestData()
+{
+    std::shared_ptr<SocketLink> link;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_link) {
+            // Not open yet (or over): the worker sends it with the first batch.
+            ++m_pendingBatches;
+            return;
+        }
+        link = m_link;
+    }
+    sendDataRequest(*link, 1);
+}
+
+void KtRecordPlay::sendDataRequest(SocketLink &link, int batches)
+{
+    Json::Value request(Json::objectValue);
+    request["frames"] = Json::Int(batches * KTNET_RECORD_FRAMES_PER_REQUEST);
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    const std::uint32_t requestId = m_nextRequestId.fetch_add(1);
+    // A short wait: the caller may be the play library's thread.
+    link.send(devsim::MsgRecordDataRequest, devsim::FrameJson, requestId, Json::writeString(writer, request), 1000);
+}
+
+bool KtRecordPlay::pause(int ms)
+{
+    const std::int64_t deadline = recordPlayNowMs() + ms;
+    while (!m_stopping) {
+        const std::int64_t left = deadline - recordPlayNowMs();
+        if (left <= 0)
+            return true;
+        pollfd fd{m_wakeFd, POLLIN, 0};
+        if (::poll(&fd, 1, int(left)) > 0) {
+            std::uint64_t counter = 0;
+            ssize_t got = ::read(m_wakeFd, &counter, sizeof counter);
+            (void)got;
+        }
+    }
+    return false;
+}
+
+void KtRecordPlay::report(int code)
+{
+    {
+        std::unique_lock<std::mutex> lock(m_releaseMutex);
+        m_released.wait(lock, [this] { return m_reportsReleased || m_stopping.load(); });
+    }
+    if (m_stopping || !m_settings.status)
+        return;
+    m_settings.status(code, m_settings.callbackUser);
+}
+
+void KtRecordPlay::run()
+{
+    report(KTNET_RECORD_PLAY_STARTED);
+    // Until the play is open a stop reaches the link through the wake
+    // descriptor only; the link is shared once the play runs.
+    auto link = std::make_shared<SocketLink>(m_wakeFd);
+    const int refusal = open(link);
+    if (m_stopping)
+        return;
+    if (refusal != 0) {
+        report(refusal);
+        return;
+    }
+    int pending = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_link = link;
+        pending = m_pendingBatches;
+        m_pendingBatches = 0;
+    }
+    if (m_stopping)
+        link->shutdown(); // a stop that came before the link was shared
+    report(KTNET_RECORD_PLAY_OPENED);
+    int end = 0;
+    if (!m_stopping) {
+        sendDataRequest(*link, 1 + pending);
+        end = serve(*link);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_link.reset();
+    }
+    link->send(devsim::MsgMediaClose, 0, m_nextRequestId.fetch_add(1), std::string(), 200);
+    link->shutdown();
+    if (end != 0 && !m_stopping)
+        report(end);
+}
+
+int KtRecordPlay::open(const std::shared_ptr<SocketLink> &link)
+{
+    const KtNetTiming &timing = m_settings.timing;
+    SocketLink::Result result = link->connectTo(m_settings.host, m_settings.port, timing.connectTimeoutMs);
+    if (m_stopping)
+        return 0;
+    if (result != SocketLink::Ok) {
+        ktnetLog("record play: cannot reach %s:%d: %s", m_settings.host.c_str(), m_settings.port,
+                 link->lastError().c_str());
+        return KTNET_RECORD_PLAY_FAILED;
+    }
+    std::string loginReply;
+    const int status = loginOnLink(*link, m_settings.user, m_settings.password, "media", timing.replyTimeoutMs,
+                                   result, loginReply);
+    if (m_stopping)
+        return 0;
+    if (status != devsim::LoginOk) {
+        ktnetLog("record play: the media login to %s:%d failed (%d)", m_settings.host.c_str(), m_settings.port,
+                 status);
+        return KTNET_RECORD_PLAY_FAILED;
+    }
+    Json::Value request(Json::objectValue);
+    request["channel"] = Json::UInt(m_settings.channel + 1);
+    request["type"] = Json::UInt(m_settings.recordType);
+    request["begin"] = m_settings.begin;
+    request["end"] = m_settings.end;
+    request["stream"] = m_settings.stream;
+    request["class"] = m_settings.streamClass;
+    request["speed"] = m_settings.speedChange;
+    request["seek"] = m_settings.seek;
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    const std::uint32_t requestId = m_nextRequestId.fetch_add(1);
+    devsim::Frame frame;
+    result = link->send(devsim::MsgRecordPlayOpen, devsim::FrameJson, requestId, Json::writeString(writer, request),
+                        timing.replyTimeoutMs);
+    if (result == SocketLink::Ok)
+        result = link->receiveReply(devsim::MsgRecordPlayOpenReply, requestId, frame, timing.replyTimeoutMs);
+    if (m_stopping)
+        return 0;
+    if (result != SocketLink::Ok) {
+        ktnetLog("record play: %s:%d did not answer the play request", m_settings.host.c_str(), m_settings.port);
+        return KTNET_RECORD_PLAY_FAILED;
+    }
+    Json::Value reply;
+    const std::int64_t opened =
+        !frame.isError() && ktParseJsonObject(frame.payload, reply) ? ktJsonInt(reply, "status", -1) : -1;
+    if (opened == devsim::RecordOpened)
+        return 0;
+    ktnetLog("record play: channel %u from %s refused with %lld", m_settings.channel, m_settings.begin.c_str(),
+             static_cast<long long>(opened));
+    if (opened == devsim::RecordNoData || opened == devsim::RecordOverLimit)
+        return int(opened);
+    return KTNET_RECORD_PLAY_FAILED;
+}
+
+int KtRecordPlay::serve(SocketLink &link)
+{
+    // Frames come only as asked, so a quiet link is no sign of loss: the play
+    // pings the device and counts it gone when not even a pong comes back.
+    const KtNetTiming &timing = m_settings.timing;
+    std::int64_t lastReceived = recordPlayNowMs();
+    std::int64_t lastPing = lastReceived;
+    devsim::Frame frame;
+    for (;;) {
+        if (m_stopping)
+            return 0;
+        const std::int64_t now = recordPlayNowMs();
+        if (now - lastReceived >= timing.keepaliveTimeoutMs) {
+            ktnetLog("record play: %s:%d sent nothing for %d ms", m_settings.host.c_str(), m_settings.port,
+                     timing.keepaliveTimeoutMs);
+            return m_endSeen ? 0 : KTNET_RECORD_PLAY_CLOSED;
+        }
+        if (now - lastPing >= timing.pingIntervalMs) {
+            link.send(devsim::MsgPing, 0, m_nextRequestId.fetch_add(1), std::string(), timing.replyTimeoutMs);
+            lastPing = now;
+        }
+        const std::int64_t untilPing = lastPing + timing.pingIntervalMs - now;
+        switch (link.receive(frame, int(untilPing > 0 ? untilPing : 1))) {
+        case SocketLink::Ok:
+            lastReceived = recordPlayNowMs();
+            if (frame.type == devsim::MsgMediaFrame) {
+                deliverFrame(link, frame);
+                // The time a frame waited to be taken is no silence of the
+                // device: it had nothing to send meanwhile.
+                lastReceived = recordPlayNowMs();
+            } else if (frame.type == devsim::MsgMediaStatus) {
+                Json::Value status;
+                const std::int64_t code =
+                    ktParseJsonObject(frame.payload, status) ? ktJsonInt(status, "status", -1) : -1;
+                ktnetLog("record play: the device ended channel %u (%lld): %s", m_settings.channel,
+                         static_cast<long long>(code), ktJsonString(status, "reason").c_str());
+                return isRecordPlayEnd(code) ? int(code) : KTNET_RECORD_PLAY_CLOSED;
+            }
+            break;
+        case SocketLink::TimedOut:
+        case SocketLink::Woken:
+            break;
+        case SocketLink::Closed:
+        case SocketLink::Malformed:
+        case SocketLink::Failed:
+            if (m_stopping)
+                return 0;
+            ktnetLog("record play: %s:%d: %s", m_settings.host.c_str(), m_settings.port, link.lastError().c_str());
+            // After the end frame the device has nothing more to send.
+            return m_endSeen ? 0 : KTNET_RECORD_PLAY_CLOSED;
+        }
+    }
+}
+
+void KtRecordPlay::deliverFrame(SocketLink &link, const devsim::Frame &frame)
+{
+    devsim::MediaFrameHeader header;
+    const char *payload = nullptr;
+    std::string reason;
+    if (!devsim::parseMediaFrame(frame.payload.data(), frame.payload.size(), &header, &payload, &reason)) {
+        ktnetLog("record play: a bad media frame of %s:%d dropped: %s", m_settings.host.c_str(), m_settings.port,
+                 reason.c_str());
+        return;
+    }
+    if (header.kind == devsim::MediaEnd)
+        m_endSeen = true;
+    else if (!m_firstFrameSeen) {
+        m_firstFrameSeen = true;
+        report(KTNET_RECORD_PLAY_FIRST_FRAME);
+    }
+    if (!m_settings.frame)
+        return;
+    // A frame not taken is offered again before anything more is read: the
+    // device sends only what was asked, so nothing piles up meanwhile. A
+    // long wait pings the device, so that it keeps the play open.
+    const int pingIntervalMs = m_settings.timing.pingIntervalMs;
+    std::int64_t lastPing = recordPlayNowMs();
+    int pauseMs = kRefusedFirstPauseMs;
+    while (!m_stopping) {
+        if (m_settings.frame(reinterpret_cast<const uint8_t *>(frame.payload.data()), uint32_t(frame.payload.size()),
+                             m_settings.callbackUser)
+            != 0)
+            return;
+        if (!pause(pauseMs))
+            return;
+        pauseMs = pauseMs * 2 < kRefusedLongestPauseMs ? pauseMs * 2 : kRefusedLongestPauseMs;
+        if (recordPlayNowMs() - lastPing >= pingIntervalMs) {
+            link.send(devsim::MsgPing, 0, m_nextRequestId.fetch_add(1), std::string(), m_settings.timing.replyTimeoutMs);
+            lastPing = recordPlayNowMs();
+        }
+    }
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ktnettiming.h"
+
+#include <ktnet/ktnet.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class SocketLink;
+namespace devsim {
+struct Frame;
+}
+
+// One record play of the network library: a media link of its own to the
+// device of a login, logged in with purpose "media", carrying a channel's
+// recordings from a begin time. A worker thread opens the play, reports its
+// statuses and hands the frames to the frame callback; the device sends
+// frames only as the play asks for them (a first batch once the play is
+// open, then one batch per requestData()). A frame the callback does not take
+// is offered again after a short pause, before anything more is read.
+// Callbacks run on that thread only, never with a lock of the library held.
+// stop() is synchronous: when it returns no callback runs any more (when a
+// callback itself calls it, that callback is the last one).
+class KtRecordPlay : public std::enable_shared_from_this<KtRecordPlay>
+{
+public:
+    struct Settings
+    {
+        std::string host;
+        int port = 0;
+        std::string user;
+        std::string password;
+        std::uint32_t channel = 0;      // from 0
+        std::uint32_t recordType = 0;   // record-type mask
+        std::string begin;              // "YYYY-MM-DD HH:MM:SS" of the device's clock
+        std::string end;
+        int stream = 0;
+        int streamClass = 0;
+        int speedChange = 0;
+        int seek = 0;
+        void *callbackUser = nullptr;
+        KTNetRecordFrameCallback frame = nullptr;
+        KTNetRecordStatusCallback status = nullptr;
+        KTNetRecordMessageCallback message = nullptr;
+        KtNetTiming timing;
+    };
+
+    KtRecordPlay(KTNetHandle login, Settings settings);
+    ~KtRecordPlay();
+    KtRecordPlay(const KtRecordPlay &) = delete;
+    KtRecordPlay &operator=(const KtRecordPlay &) = delete;
+
+    KTNetHandle login() const { return m_login; }
+    // False when the worker cannot start, or the play was stopped before.
+    bool start();
+    // Lets the worker report; until then it only connects. Called once the
+    // handle has been handed to the caller.
+    void releaseReports();
+    void stop();
+    // Asks the device for one more batch of frames; returns at once.
+    void requestData();
+
+    // The device-clock text of a time record, "YYYY-MM-DD HH:MM:SS".
+    static std::string timeText(const TimeRecord &time);
+
+private:
+    void run();
+    // Opens the play; the status to report when it was not opened (0 once
+    // it runs or when stopping).
+    int open(const std::shared_ptr<SocketLink> &link);
+    // Serves an opened play until it ends; the status to report (0: none).
+    int serve(SocketLink &link);
+    void deliverFrame(SocketLink &link, const devsim::Frame &frame);
+    void sendDataRequest(SocketLink &link, int batches);
+    void report(int code);
+    // Sleeps up to ms, or less when woken; false when stopping.
+    bool pause(int ms);
+    void wake();
+
+    const KTNetHandle m_login;
+    Settings m_settings;
+    int m_wakeFd = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping{false};
+    std::mutex m_joinMutex;
+    std::mutex m_releaseMutex;
+    std::condition_variable m_released;
+    bool m_reportsReleased = false;
+    bool m_firstFrameSeen = false;
+    bool m_endSeen = false;
+    std::atomic<std::uint32_t> m_nextRequestId{2}; // data requests come from other threads
+
+    std::mutex m_mutex; // guards the members below
+    std::shared_ptr<SocketLink> m_link;   // set while the play is open
+    int m_pendingBatches = 0;             // asked for before the play was open
+};
+
+// Stops every record play of a login (of every login for 0), each
+// completely; defined with the library's entries.
+void ktStopRecordPlaysOfLogin(KTNetHandle login);

@@ -1,0 +1,697 @@
+// Record plays of the network library: the 80-byte request record, the
+// statuses of an open and of its refusals, frames only as asked, a refused
+// frame offered again, the end frame, a play the device ends or loses, and
+// stops that leave no callback behind. A scripted device stands in where the
+// test needs to say exactly what the device does.
+#include "scriptedrecorddevice.h"
+#include "statusrecorder.h"
+
+#include <ktnet/ktnet.h>
+
+#include <QtTest>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+// Long enough for frames that were not asked for to arrive, were any sent.
+constexpr int kQuietMs = 300;
+// The library's keepalive time-out in this test (pings every quarter of it).
+constexpr int kKeepaliveMs = 1000;
+
+TimeRecord timeRecord(int year, int month, int day, int hour, int minute, int second)
+{
+    TimeRecord time{};
+    time.Year = uint16_t(year);
+    time.Month = uint8_t(month);
+    time.Day = uint8_t(day);
+    time.Hour = uint8_t(hour);
+    time.Minute = uint8_t(minute);
+    time.Second = uint8_t(second);
+    return time;
+}
+
+} // namespace
+
+// Collects what a record play reports on its thread. The frame callback can
+// refuse a frame a number of times, run slowly, or stop the play itself.
+class RecordPlayRecorder
+{
+public:
+    static int32_t onFrame(const uint8_t *data, uint32_t length, void *user)
+    {
+        return static_cast<RecordPlayRecorder *>(user)->offer(data, length);
+    }
+    static void onStatus(int32_t code, void *user) { static_cast<RecordPlayRecorder *>(user)->addStatus(code); }
+    static void onMessage(const char *, void *user) { static_cast<RecordPlayRecorder *>(user)->note(); }
+
+    RecordPlayRecord request(uint32_t channel)
+    {
+        RecordPlayRecord record{};
+        record.Channel = channel;
+        record.RecordType = 0xFFFFFFFFu;
+        record.BeginTime = timeRecord(2026, 3, 4, 10, 5, 0);
+        record.EndTime = timeRecord(2026, 3, 4, 23, 59, 59);
+        record.FrameCallback = &RecordPlayRecorder::onFrame;
+        record.StatusCallback = &RecordPlayRecorder::onStatus;
+        record.MessageCallback = &RecordPlayRecorder::onMessage;
+        record.User = this;
+        return record;
+    }
+
+    void setHandle(KTNetHandle play) { m_play = play; }
+    // The frame of that sequence number is refused this many times.
+    void refuse(uint32_t sequence, int times)
+    {
+        m_refusedSequence = sequence;
+        m_refusals = times;
+    }
+    void setFrameDelayMs(int ms) { m_frameDelayMs = ms; }
+    void stopInCallback() { m_stopInCallback = true; }
+    // From now on every callback counts as one after the stop.
+    void markStopped() { m_stopped = true; }
+
+    int waitForStatus(int status, int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        int found = -1;
+        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+            for (int i = 0; i < int(m_statuses.size()); ++i) {
+                if (m_statuses[size_t(i)] == status) {
+                    found = i;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+    bool waitForFrames(int count, int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return int(m_frames.size()) >= count; });
+    }
+    std::vector<int> statuses()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_statuses;
+    }
+    // The frames taken, in order.
+    std::vector<devsim::MediaFrameHeader> frames()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_frames;
+    }
+    // The sequence number of every offer, taken or not.
+    std::vector<uint32_t> offers()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_offers;
+    }
+    // The number of statuses reported when each frame came.
+    std::vector<int> frameStatusMarks()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_frameStatusMarks;
+    }
+    std::vector<std::thread::id> threads()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_threads;
+    }
+    int callbacksAfterStop() const { return m_afterStop; }
+    int stopResult() const { return m_stopResult; }
+    bool inCallback() const { return m_inCallback; }
+
+private:
+    void note()
+    {
+        if (m_stopped)
+            ++m_afterStop;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const std::thread::id self = std::this_thread::get_id();
+        if (std::find(m_threads.begin(), m_threads.end(), self) == m_threads.end())
+            m_threads.push_back(self);
+        if (m_stopInCallback.exchange(false)) {
+            KTNetHandle play = m_play;
+            lock.unlock();
+            m_stopResult = KTNetStopRecordPlay(&play);
+        }
+    }
+
+    int32_t offer(const uint8_t *data, uint32_t length)
+    {
+        m_inCallback = true;
+        note();
+        if (m_frameDelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_frameDelayMs));
+        devsim::MediaFrameHeader header;
+        const char *payload = nullptr;
+        const bool parsed = devsim::parseMediaFrame(reinterpret_cast<const char *>(data), length, &header, &payload);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_offers.push_back(parsed ? header.sequence : 0xFFFFFFFFu);
+        if (parsed && header.sequence == m_refusedSequence && m_refusals > 0) {
+            --m_refusals;
+            m_inCallback = false;
+            return 0;
+        }
+        if (parsed) {
+            m_frames.push_back(header);
+            m_frameStatusMarks.push_back(int(m_statuses.size()));
+        }
+        m_changed.notify_all();
+        m_inCallback = false;
+        return 1;
+    }
+
+    void addStatus(int code)
+    {
+        note();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_statuses.push_back(code);
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<int> m_statuses;
+    std::vector<devsim::MediaFrameHeader> m_frames;
+    std::vector<uint32_t> m_offers;
+    std::vector<int> m_frameStatusMarks;
+    std::vector<std::thread::id> m_threads;
+    uint32_t m_refusedSequence = 0xFFFFFFFFu;
+    int m_refusals = 0;
+    std::atomic<int> m_frameDelayMs{0};
+    std::atomic<bool> m_stopInCallback{false};
+    std::atomic<bool> m_stopped{false};
+    std::atomic<bool> m_inCallback{false};
+    std::atomic<int> m_afterStop{0};
+    std::atomic<int> m_stopResult{1};
+    std::atomic<KTNetHandle> m_play{0};
+};
+
+class tst_KtNetRecordPlay : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void requestRecordBytes();
+    void requestReachesTheDevice_data();
+    void requestReachesTheDevice();
+    void openReportsAndSendsFramesOnlyAsAsked();
+    void dataAskedBeforeTheOpenGoesWithTheFirstBatch();
+    void refusedOpen_data();
+    void refusedOpen();
+    void refusedFrameIsOfferedAgainFirst();
+    void endFrameIsPassedOn();
+    void deviceEndsThePlay_data();
+    void deviceEndsThePlay();
+    void quietPlayIsKeptOpen();
+    void longRefusalIsNoLoss();
+    void deviceThatFallsSilentIsLost();
+    void stopIsSynchronous();
+    void stopFromTheFrameCallback();
+    void loginStopEndsItsRecordPlaysFirst();
+    void callsRefuseWhatTheyCannotServe();
+
+private:
+    KTNetHandle login(StatusRecorder &statuses);
+    KTNetHandle startPlay(RecordPlayRecorder &recorder, const RecordPlayRecord &request);
+    RecordPlayRecorder &newRecorder();
+    bool waitForMediaLinks(int count);
+
+    std::unique_ptr<ScriptedRecordDevice> m_device;
+    StatusRecorder m_loginStatuses;
+    KTNetHandle m_login = 0;
+    std::vector<KTNetHandle> m_plays;
+    std::vector<std::unique_ptr<RecordPlayRecorder>> m_recorders;
+};
+
+void tst_KtNetRecordPlay::initTestCase()
+{
+    qputenv("ZELVO_KTNET_TIMEOUT_MS", QByteArray::number(kKeepaliveMs));
+    QCOMPARE(KTNetInit(), 0);
+    m_device.reset(new ScriptedRecordDevice);
+    QVERIFY(m_device->port() > 0);
+    m_login = login(m_loginStatuses);
+    QVERIFY(m_login != 0);
+}
+
+void tst_KtNetRecordPlay::cleanupTestCase()
+{
+    QCOMPARE(KTNetRelease(), 0);
+    m_device.reset();
+}
+
+void tst_KtNetRecordPlay::init()
+{
+    m_device->setScript(ScriptedRecordDevice::Script());
+    m_device->clearRecords();
+}
+
+void tst_KtNetRecordPlay::cleanup()
+{
+    for (KTNetHandle &play : m_plays)
+        KTNetStopRecordPlay(&play);
+    m_plays.clear();
+    m_recorders.clear();
+    QVERIFY(waitForMediaLinks(0));
+}
+
+KTNetHandle tst_KtNetRecordPlay::login(StatusRecorder &statuses)
+{
+    const ConnectionStartRecord start = loginRecord(m_device->port(), "admin", "Record2024!", &statuses);
+    const KTNetHandle handle = KTNetConnectionStartV1(&start);
+    if (handle && statuses.waitForOutcome(kWaitMs) != KTNET_STATUS_LOGIN_OK)
+        return 0;
+    return handle;
+}
+
+KTNetHandle tst_KtNetRecordPlay::startPlay(RecordPlayRecorder &recorder, const RecordPlayRecord &request)
+{
+    const KTNetHandle play = KTNetStartRecordPlayEx(m_login, &request);
+    recorder.setHandle(play);
+    if (play)
+        m_plays.push_back(play);
+    return play;
+}
+
+RecordPlayRecorder &tst_KtNetRecordPlay::newRecorder()
+{
+    m_recorders.emplace_back(new RecordPlayRecorder);
+    return *m_recorders.back();
+}
+
+bool tst_KtNetRecordPlay::waitForMediaLinks(int count)
+{
+    return m_device->waitFor([&] { return m_device->mediaLinks() == count; }, kWaitMs);
+}
+
+void tst_KtNetRecordPlay::requestRecordBytes()
+{
+    // Channel 2, every record type, 2026-03-04 10:05:00 to 23:59:59, sub
+    // stream, stream class 20, sent for a seek; the callbacks left out.
+    const uint8_t expected[80] = {
+        0x02, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff,             // channel, record type
+        0xea, 0x07, 0x03, 0x04, 0x0a, 0x05, 0x00, 0x00,             // begin time
+        0xea, 0x07, 0x03, 0x04, 0x17, 0x3b, 0x3b, 0x00,             // end time
+        0, 0, 0, 0, 0, 0, 0, 0,                                     // frame callback
+        0, 0, 0, 0, 0, 0, 0, 0,                                     // status callback
+        0, 0, 0, 0, 0, 0, 0, 0,                                     // user pointer
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                         // zero
+        0x01, 0x14, 0x00, 0x01,                                     // stream, class, speed, seek
+        0, 0, 0, 0, 0, 0, 0, 0,                                     // zero
+        0, 0, 0, 0, 0, 0, 0, 0};                                    // text callback
+    RecordPlayRecord record{};
+    record.Channel = 2;
+    record.RecordType = 0xFFFFFFFFu;
+    record.BeginTime = timeRecord(2026, 3, 4, 10, 5, 0);
+    record.EndTime = timeRecord(2026, 3, 4, 23, 59, 59);
+    record.StreamType = 1;
+    record.StreamClass = 20;
+    record.Seek = 1;
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&record), 80),
+             QByteArray(reinterpret_cast<const char *>(expected), 80));
+
+    // The pointers land at their offsets.
+    RecordPlayRecorder recorder;
+    record = recorder.request(0);
+    uint8_t bytes[80];
+    std::memcpy(bytes, &record, sizeof bytes);
+    const auto pointerAt = [&bytes](int offset) {
+        void *pointer = nullptr;
+        std::memcpy(&pointer, bytes + offset, sizeof pointer);
+        return pointer;
+    };
+    QCOMPARE(pointerAt(24), reinterpret_cast<void *>(&RecordPlayRecorder::onFrame));
+    QCOMPARE(pointerAt(32), reinterpret_cast<void *>(&RecordPlayRecorder::onStatus));
+    QCOMPARE(pointerAt(40), static_cast<void *>(&recorder));
+    QCOMPARE(pointerAt(72), reinterpret_cast<void *>(&RecordPlayRecorder::onMessage));
+}
+
+void tst_KtNetRecordPlay::requestReachesTheDevice_data()
+{
+    QTest::addColumn<uint>("channel");
+    QTest::addColumn<uint>("recordType");
+    QTest::addColumn<int>("stream");
+    QTest::addColumn<int>("streamClass");
+    QTest::addColumn<int>("speedChange");
+    QTest::addColumn<int>("seek");
+    QTest::addColumn<QString>("begin");
+    QTest::addColumn<QString>("end");
+
+    QTest::newRow("first start of the first channel, every type")
+        << 0u << 0xFFFFFFFFu << 0 << 0 << 0 << 0 << "2026-03-04 10:05:00" << "2026-03-04 23:59:59";
+    QTest::newRow("speed change on the sub stream, class 4")
+        << 1u << 1u << 1 << 4 << 1 << 0 << "2026-03-04 10:05:00" << "2026-03-04 23:59:59";
+    QTest::newRow("seek backwards, reverse class 21, alarm records")
+        << 3u << 4u << 0 << 21 << 0 << 1 << "2026-03-04 10:05:00" << "2026-03-04 23:59:59";
+    QTest::newRow("mobile stream") << 2u << 8u << 2 << 0 << 0 << 0 << "2026-03-04 10:05:00"
+                                   << "2026-03-04 23:59:59";
+}
+
+void tst_KtNetRecordPlay::requestReachesTheDevice()
+{
+    QFETCH(uint, channel);
+    QFETCH(uint, recordType);
+    QFETCH(int, stream);
+    QFETCH(int, streamClass);
+    QFETCH(int, speedChange);
+    QFETCH(int, seek);
+    QFETCH(QString, begin);
+    QFETCH(QString, end);
+
+    RecordPlayRecorder &recorder = newRecorder();
+    RecordPlayRecord request = recorder.request(channel);
+    request.RecordType = recordType;
+    request.StreamType = uint8_t(stream);
+    request.StreamClass = uint8_t(streamClass);
+    request.SpeedChange = uint8_t(speedChange);
+    request.Seek = uint8_t(seek);
+    QVERIFY(startPlay(recorder, request) != 0);
+    QVERIFY(recorder.waitForStatus(KTNET_RECORD_PLAY_OPENED, kWaitMs) >= 0);
+
+    const std::vector<QJsonObject> opens = m_device->openRequests();
+    QCOMPARE(int(opens.size()), 1);
+    const QJsonObject &open = opens.front();
+    QCOMPARE(open.value("channel").toInt(), int(channel) + 1);
+    QCOMPARE(qint64(open.value("type").toDouble()), qint64(recordType));
+    QCOMPARE(open.value("begin").toString(), begin);
+    QCOMPARE(open.value("end").toString(), end);
+    QCOMPARE(open.value("stream").toInt(), stream);
+    QCOMPARE(open.value("class").toInt(), streamClass);
+    QCOMPARE(open.value("speed").toInt(), speedChange);
+    QCOMPARE(open.value("seek").toInt(), seek);
+}
+
+void tst_KtNetRecordPlay::openReportsAndSendsFramesOnlyAsAsked()
+{
+    ScriptedRecordDevice::Script script;
+    script.frames = 60;
+    m_device->setScript(script);
+    RecordPlayRecorder &recorder = newRecorder();
+    const KTNetHandle play = startPlay(recorder, recorder.request(1));
+    QVERIFY(play != 0);
+
+    // One batch comes by itself once the play is open, and nothing more.
+    const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
+    QVERIFY(recorder.waitForFrames(batch, kWaitMs));
+    QTest::qWait(kQuietMs);
+    QCOMPARE(int(recorder.frames().size()), batch);
+    QCOMPARE(m_device->dataRequests(), std::vector<int>{batch});
+    QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OPENED,
+                                                    KTNET_RECORD_PLAY_FIRST_FRAME}));
+    QCOMPARE(recorder.frameStatusMarks().front(), 3); // frames only after 324
+    QCOMPARE(int(recorder.frames().front().kind), int(devsim::MediaKey));
+
+    // Each request lets one more batch go.
+    QCOMPARE(KTNetReqRecordData(play), 0);
+    QVERIFY(recorder.waitForFrames(2 * batch, kWaitMs));
+    QTest::qWait(kQuietMs);
+    QCOMPARE(int(recorder.frames().size()), 2 * batch);
+
+    // The last one holds the rest of the range and its end frame.
+    QCOMPARE(KTNetReqRecordData(play), 0);
+    QVERIFY(recorder.waitForFrames(61, kWaitMs));
+    const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
+    for (int i = 0; i < 60; ++i) {
+        QCOMPARE(frames[size_t(i)].sequence, uint32_t(i));
+        QCOMPARE(int(frames[size_t(i)].channel), 2);
+    }
+    QCOMPARE(int(frames.back().kind), int(devsim::MediaEnd));
+    QCOMPARE(int(recorder.threads().size()), 1);
+    QVERIFY(recorder.threads().front() != std::this_thread::get_id());
+}
+
+void tst_KtNetRecordPlay::dataAskedBeforeTheOpenGoesWithTheFirstBatch()
+{
+    ScriptedRecordDevice::Script script;
+    script.frames = 200;
+    script.answerDelayMs = 300;
+    m_device->setScript(script);
+    RecordPlayRecorder &recorder = newRecorder();
+    const KTNetHandle play = startPlay(recorder, recorder.request(0));
+    QVERIFY(play != 0);
+    QCOMPARE(KTNetReqRecordData(play), 0);
+    const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
+    QVERIFY(recorder.waitForFrames(2 * batch, kWaitMs));
+    QTest::qWait(kQuietMs);
+    QCOMPARE(int(recorder.frames().size()), 2 * batch);
+    QCOMPARE(m_device->dataRequests(), std::vector<int>{2 * batch});
+}
+
+void tst_KtNetRecordPlay::refusedOpen_data()
+{
+    QTest::addColumn<int>("deviceStatus");
+    QTest::addColumn<int>("reported");
+
+    QTest::newRow("nothing recorded in the range") << int(devsim::RecordNoData) << int(KTNET_RECORD_PLAY_NO_DATA);
+    QTest::newRow("over the playback limit") << int(devsim::RecordOverLimit) << int(KTNET_RECORD_PLAY_OVER_LIMIT);
+    QTest::newRow("refused") << int(devsim::RecordFailed) << int(KTNET_RECORD_PLAY_FAILED);
+    QTest::newRow("a status the library does not know is a failure") << 999 << int(KTNET_RECORD_PLAY_FAILED);
+}
+
+void tst_KtNetRecordPlay::refusedOpen()
+{
+    QFETCH(int, deviceStatus);
+    QFETCH(int, reported);
+
+    ScriptedRecordDevice::Script script;
+    script.openStatus = deviceStatus;
+    m_device->setScript(script);
+    RecordPlayRecorder &recorder = newRecorder();
+    QVERIFY(startPlay(recorder, recorder.request(0)) != 0);
+    QVERIFY(recorder.waitForStatus(reported, kWaitMs) >= 0);
+    QVERIFY(waitForMediaLinks(0));
+    QTest::qWait(kQuietMs);
+    QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, reported}));
+    QVERIFY(recorder.frames().empty());
+    QVERIFY(m_device->dataRequests().empty());
+}
+
+void tst_KtNetRecordPlay::refusedFrameIsOfferedAgainFirst()
+{
+    RecordPlayRecorder &recorder = newRecorder();
+    recorder.refuse(5, 3);
+    QVERIFY(startPlay(recorder, recorder.request(0)) != 0);
+    const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
+    QVERIFY(recorder.waitForFrames(batch, kWaitMs));
+
+    // Every frame taken once, in order; the refused one offered again before
+    // the next, three refusals and the taking.
+    const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
+    QCOMPARE(int(frames.size()), batch);
+    for (int i = 0; i < batch; ++i)
+        QCOMPARE(frames[size_t(i)].sequence, uint32_t(i));
+    std::vector<uint32_t> expectedOffers;
+    for (uint32_t i = 0; i < uint32_t(batch); ++i) {
+        expectedOffers.push_back(i);
+        if (i == 5)
+            expectedOffers.insert(expectedOffers.end(), 3, 5u);
+    }
+    QCOMPARE(recorder.offers(), expectedOffers);
+}
+
+void tst_KtNetRecordPlay::endFrameIsPassedOn()
+{
+    ScriptedRecordDevice::Script script;
+    script.frames = 10;
+    script.dropAfterEnd = true;
+    m_device->setScript(script);
+    RecordPlayRecorder &recorder = newRecorder();
+    QVERIFY(startPlay(recorder, recorder.request(0)) != 0);
+    QVERIFY(recorder.waitForFrames(11, kWaitMs));
+    QCOMPARE(int(recorder.frames().back().kind), int(devsim::MediaEnd));
+    // The device closing after the end is no loss.
+    QVERIFY(waitForMediaLinks(0));
+    QTest::qWait(kQuietMs);
+    QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OPENED,
+                                                    KTNET_RECORD_PLAY_FIRST_FRAME}));
+}
+
+void tst_KtNetRecordPlay::deviceEndsThePlay_data()
+{
+    QTest::addColumn<int>("dropAfter");
+    QTest::addColumn<int>("statusAfter");
+    QTest::addColumn<int>("deviceStatus");
+    QTest::addColumn<int>("reported");
+
+    QTest::newRow("link lost midway") << 10 << -1 << 0 << int(KTNET_RECORD_PLAY_CLOSED);
+    QTest::newRow("device closes the play") << -1 << 10 << int(devsim::RecordClosed) << int(KTNET_RECORD_PLAY_CLOSED);
+    QTest::newRow("device fails midway") << -1 << 10 << int(devsim::RecordFailed) << int(KTNET_RECORD_PLAY_FAILED);
+    QTest::newRow("device over its limit") << -1 << 10 << int(devsim::RecordOverLimit)
+                                           << int(KTNET_RECORD_PLAY_OVER_LIMIT);
+    QTest::newRow("unknown end status is a close") << -1 << 10 << 777 << int(KTNET_RECORD_PLAY_CLOSED);
+}
+
+void tst_KtNetRecordPlay::deviceEndsThePlay()
+{
+    QFETCH(int, dropAfter);
+    QFETCH(int, statusAfter);
+    QFETCH(int, deviceStatus);
+    QFETCH(int, reported);
+
+    ScriptedRecordDevice::Script script;
+    script.dropAfter = dropAfter;
+    script.statusAfter = statusAfter;
+    script.endStatus = deviceStatus;
+    m_device->setScript(script);
+    RecordPlayRecorder &recorder = newRecorder();
+    QVERIFY(startPlay(recorder, recorder.request(0)) != 0);
+    QVERIFY(recorder.waitForStatus(reported, kWaitMs) >= 0);
+    QVERIFY(waitForMediaLinks(0));
+    QTest::qWait(kQuietMs);
+    QCOMPARE(int(recorder.frames().size()), 10);
+    QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OPENED,
+                                                    KTNET_RECORD_PLAY_FIRST_FRAME, reported}));
+}
+
+void tst_KtNetRecordPlay::quietPlayIsKeptOpen()
+{
+    // A paused play asks for nothing for a long time: the link stays open.
+    RecordPlayRecorder &recorder = newRecorder();
+    const KTNetHandle play = startPlay(recorder, recorder.request(0));
+    QVERIFY(play != 0);
+    const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
+    QVERIFY(recorder.waitForFrames(batch, kWaitMs));
+    QTest::qWait(kKeepaliveMs * 5 / 2);
+    QVERIFY(m_device->mediaPings() > 0);
+    QCOMPARE(recorder.statuses().size(), size_t(3));
+    QCOMPARE(KTNetReqRecordData(play), 0);
+    QVERIFY(recorder.waitForFrames(2 * batch, kWaitMs));
+}
+
+void tst_KtNetRecordPlay::longRefusalIsNoLoss()
+{
+    // A play library short of memory for longer than the keepalive time-out:
+    // the frame waits, the device is pinged, nothing is lost.
+    RecordPlayRecorder &recorder = newRecorder();
+    recorder.refuse(3, 60);
+    QVERIFY(startPlay(recorder, recorder.request(0)) != 0);
+    const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
+    QVERIFY(recorder.waitForFrames(batch, kWaitMs));
+    QVERIFY(m_device->mediaPings() > 0);
+    QCOMPARE(recorder.statuses().size(), size_t(3));
+    const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
+    for (int i = 0; i < batch; ++i)
+        QCOMPARE(frames[size_t(i)].sequence, uint32_t(i));
+}
+
+void tst_KtNetRecordPlay::deviceThatFallsSilentIsLost()
+{
+    ScriptedRecordDevice::Script script;
+    script.answerPings = false;
+    m_device->setScript(script);
+    RecordPlayRecorder &recorder = newRecorder();
+    QVERIFY(startPlay(recorder, recorder.request(0)) != 0);
+    QVERIFY(recorder.waitForStatus(KTNET_RECORD_PLAY_CLOSED, kWaitMs) >= 0);
+    QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OPENED,
+                                                    KTNET_RECORD_PLAY_FIRST_FRAME, KTNET_RECORD_PLAY_CLOSED}));
+}
+
+void tst_KtNetRecordPlay::stopIsSynchronous()
+{
+    ScriptedRecordDevice::Script script;
+    script.frames = 1000;
+    m_device->setScript(script);
+    RecordPlayRecorder &recorder = newRecorder();
+    recorder.setFrameDelayMs(30);
+    KTNetHandle play = startPlay(recorder, recorder.request(0));
+    QVERIFY(play != 0);
+    QVERIFY(recorder.waitForFrames(2, kWaitMs));
+    // Stopped while a frame callback runs: the stop waits for it.
+    QVERIFY(m_device->waitFor([&] { return recorder.inCallback(); }, kWaitMs));
+    QCOMPARE(KTNetStopRecordPlay(&play), 0);
+    recorder.markStopped();
+    QCOMPARE(play, KTNetHandle(0));
+    QVERIFY(!recorder.inCallback());
+    QVERIFY(waitForMediaLinks(0));
+    QTest::qWait(kQuietMs);
+    QCOMPARE(recorder.callbacksAfterStop(), 0);
+    // Stopped once only.
+    KTNetHandle again = m_plays.back();
+    QCOMPARE(KTNetStopRecordPlay(&again), -1);
+    m_plays.pop_back();
+}
+
+void tst_KtNetRecordPlay::stopFromTheFrameCallback()
+{
+    RecordPlayRecorder &recorder = newRecorder();
+    QVERIFY(startPlay(recorder, recorder.request(0)) != 0);
+    QVERIFY(recorder.waitForFrames(1, kWaitMs));
+    recorder.stopInCallback();
+    QCOMPARE(KTNetReqRecordData(m_plays.back()), 0);
+    QVERIFY(m_device->waitFor([&] { return recorder.stopResult() != 1; }, kWaitMs));
+    QCOMPARE(recorder.stopResult(), 0);
+    recorder.markStopped();
+    QVERIFY(waitForMediaLinks(0));
+    QTest::qWait(kQuietMs);
+    QCOMPARE(recorder.callbacksAfterStop(), 0);
+    QCOMPARE(KTNetReqRecordData(m_plays.back()), -1);
+    m_plays.pop_back();
+}
+
+void tst_KtNetRecordPlay::loginStopEndsItsRecordPlaysFirst()
+{
+    StatusRecorder statuses;
+    KTNetHandle login = this->login(statuses);
+    QVERIFY(login != 0);
+    std::vector<KTNetHandle> plays;
+    std::vector<RecordPlayRecorder *> recorders;
+    for (uint32_t channel = 0; channel < 2; ++channel) {
+        RecordPlayRecorder &recorder = newRecorder();
+        RecordPlayRecord request = recorder.request(channel);
+        const KTNetHandle play = KTNetStartRecordPlayEx(login, &request);
+        QVERIFY(play != 0);
+        plays.push_back(play);
+        recorders.push_back(&recorder);
+    }
+    for (RecordPlayRecorder *recorder : recorders)
+        QVERIFY(recorder->waitForFrames(1, kWaitMs));
+    QCOMPARE(KTNetConnectionStop(&login), 0);
+    for (RecordPlayRecorder *recorder : recorders)
+        recorder->markStopped();
+    QVERIFY(waitForMediaLinks(0));
+    for (KTNetHandle play : plays) {
+        QCOMPARE(KTNetReqRecordData(play), -1);
+        QCOMPARE(KTNetStopRecordPlay(&play), -1);
+    }
+    QTest::qWait(kQuietMs);
+    for (RecordPlayRecorder *recorder : recorders)
+        QCOMPARE(recorder->callbacksAfterStop(), 0);
+    // The other login's plays go on.
+    RecordPlayRecorder &recorder = newRecorder();
+    QVERIFY(startPlay(recorder, recorder.request(0)) != 0);
+    QVERIFY(recorder.waitForFrames(1, kWaitMs));
+}
+
+void tst_KtNetRecordPlay::callsRefuseWhatTheyCannotServe()
+{
+    RecordPlayRecorder &recorder = newRecorder();
+    const RecordPlayRecord request = recorder.request(0);
+    QCOMPARE(KTNetStartRecordPlayEx(m_login, nullptr), KTNetHandle(0));
+    QCOMPARE(KTNetStartRecordPlayEx(m_login + 1000, &request), KTNetHandle(0));
+    QCOMPARE(KTNetStartRecordPlayEx(0, &request), KTNetHandle(0));
+    QCOMPARE(KTNetStopRecordPlay(nullptr), -1);
+    KTNetHandle unknown = 12345;
+    QCOMPARE(KTNetStopRecordPlay(&unknown), -1);
+    QCOMPARE(unknown, KTNetHandle(0));
+    QCOMPARE(KTNetReqRecordData(0), -1);
+    // A login handle names no record play.
+    QCOMPARE(KTNetReqRecordData(m_login), -1);
+    QTest::qWait(kQuietMs);
+    QVERIFY(recorder.statuses().empty());
+}
+
+QTEST_GUILESS_MAIN(tst_KtNetRecordPlay)
+#include "tst_ktnetrecordplay.moc"
