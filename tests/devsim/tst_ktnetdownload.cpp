@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -156,6 +157,8 @@ private slots:
     void rangeWithoutRecordingsHasNoFile();
     void pathThatCannotBeWrittenRefusesTheDownload();
     void droppedLinkLeavesAPlayableFile();
+    void fileSizeLimitEndsTheDownload();
+    void stopFromItsOwnCallback();
     void stopIsSynchronousAndLeavesAPlayableFile();
     void loginStopEndsItsDownloadsFirst();
     void startRefusesWhatItCannotServe();
@@ -230,6 +233,9 @@ void tst_KtNetDownload::downloadByTimeWritesTheRange()
     QString why;
     QVERIFY2(percentsSound(reports, why), qPrintable(why));
     QVERIFY(reports.size() >= 3); // the opening 0, growth, the end
+    QCOMPARE(reports.front().percent, 0u);
+    // The percent follows the bytes the device announced for the range.
+    QVERIFY2(reports[reports.size() - 2].percent >= 90, qPrintable(QString::number(reports[reports.size() - 2].percent)));
     QCOMPARE(reports.back().percent, 100u);
     QCOMPARE(reports.back().bytes, QFileInfo(path).size());
 
@@ -358,6 +364,67 @@ void tst_KtNetDownload::droppedLinkLeavesAPlayableFile()
     while (reader.readFrame(frame))
         ++frames;
     QVERIFY2(frames > 0 && frames <= 40, qPrintable(QString::number(frames)));
+}
+
+void tst_KtNetDownload::fileSizeLimitEndsTheDownload()
+{
+    qint64 recorded = 0;
+    for (const QJsonValue &file : m_devsim.recordings(QStringLiteral("nvr"), 1)) {
+        if (file.toObject().value("type").toInt() == 1)
+            recorded += qint64(file.toObject().value("size").toDouble());
+    }
+    QVERIFY2(recorded > 2 * 1024 * 1024, qPrintable(QString::number(recorded)));
+
+    const QString path = target(QStringLiteral("limited.alkt"));
+    DownloadRecorder recorder;
+    DownloadByTimeRecord request = timeRequest(recorder, 0, QStringLiteral("2024-03-03 10:00:00"),
+                                               QStringLiteral("2024-03-03 10:06:00"), path);
+    request.MaxSingleFileSize = 1; // MB
+    KTNetHandle download = KTNetStartDownloadByTime(m_login, &request);
+    QVERIFY(download != 0);
+    m_downloads.append(download);
+    QCOMPARE(recorder.waitForEnd(kWaitMs), int(KTNET_DOWNLOAD_STORAGE_ERROR));
+    QVERIFY(recorder.reports().back().percent < 100);
+
+    QVERIFY(QFileInfo(path).size() <= 1024 * 1024);
+    ktrec::RecordFileReader reader;
+    QCOMPARE(int(reader.open(path.toStdString())), int(ktrec::RecordFileReader::Ok));
+    QVERIFY(!reader.indexRebuilt());
+    QVERIFY(reader.hasFrames());
+}
+
+void tst_KtNetDownload::stopFromItsOwnCallback()
+{
+    struct StopOnPercent
+    {
+        KTNetHandle handle = 0;
+        std::atomic<int> calls{0};
+        std::atomic<int> stopResult{1};
+        static void onProgress(int32_t code, uint32_t, int64_t, void *user)
+        {
+            StopOnPercent *self = static_cast<StopOnPercent *>(user);
+            ++self->calls;
+            if (code == KTNET_DOWNLOAD_PERCENT && self->handle)
+                self->stopResult = KTNetStopDownloadFile(&self->handle);
+        }
+    };
+    StopOnPercent stopper;
+    const QString path = target(QStringLiteral("self-stopped.alkt"));
+    DownloadRecorder unused;
+    DownloadByTimeRecord request = timeRequest(unused, 0, QStringLiteral("2024-03-03 10:00:00"),
+                                               QStringLiteral("2024-03-03 10:06:00"), path);
+    request.ProgressCallback = &StopOnPercent::onProgress;
+    request.User = &stopper;
+    stopper.handle = KTNetStartDownloadByTime(m_login, &request);
+    QVERIFY(stopper.handle != 0);
+    QTRY_COMPARE_WITH_TIMEOUT(stopper.stopResult.load(), 0, kWaitMs);
+    QTest::qWait(300);
+    QCOMPARE(stopper.calls.load(), 1); // the stopping call was the last
+    // The worker closed the file right after that call.
+    ktrec::RecordFileReader reader;
+    QTRY_VERIFY_WITH_TIMEOUT(reader.open(path.toStdString()) == ktrec::RecordFileReader::Ok
+                                 && !reader.indexRebuilt(),
+                             kWaitMs);
 }
 
 void tst_KtNetDownload::stopIsSynchronousAndLeavesAPlayableFile()
