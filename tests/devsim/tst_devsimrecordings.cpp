@@ -49,9 +49,15 @@ QJsonObject recordingsConfig()
         QJsonObject{{"days", QJsonArray{"2024-02-29", 0}},
                     {"channels", QJsonArray{2}},
                     {"spans", QJsonArray{span("10:00:00", "10:05:00", 2, 120)}}}};
+    // A whole day cut into two-second files.
+    const QJsonArray crowded{QJsonObject{{"days", QJsonArray{"2024-02-29"}},
+                                         {"spans", QJsonArray{span("00:00:00", "24:00:00", 1, 2)}}}};
     return QJsonObject{
         {"devices", QJsonArray{QJsonObject{{"id", "nvr"}, {"name", "Archive NVR"}, {"channels", 2},
                                            {"media", smallMedia}, {"recordings", recordings}, {"http_port", -1},
+                                           {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}},
+                               QJsonObject{{"id", "crowded"}, {"channels", 1}, {"media", smallMedia},
+                                           {"recordings", crowded}, {"http_port", -1},
                                            {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}}}}};
 }
 
@@ -199,6 +205,7 @@ private slots:
     void monthSearch_data();
     void monthSearch();
     void refusedAndDelayedSearches();
+    void searchTooLargeForOneAnswer();
     void playStartsAtTheKeyFrameBeforeBegin_data();
     void playStartsAtTheKeyFrameBeforeBegin();
     void framesGoOnlyAsAsked();
@@ -435,6 +442,26 @@ void tst_DevsimRecordings::refusedAndDelayedSearches()
     QVERIFY2(clock.elapsed() >= 380, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(m_devsim.setRecordReplyDelay("nvr", 0));
     QVERIFY(!m_devsim.setRecordReplyDelay("nvr", -1));
+}
+
+void tst_DevsimRecordings::searchTooLargeForOneAnswer()
+{
+    ProtocolClient login;
+    QVERIFY(login.connectTo(m_devsim.devicePort("crowded")));
+    QCOMPARE(login.login("admin", kPassword).value("status").toInt(), int(devsim::LoginOk));
+    const auto daySearch = [&login](const char *begin, const char *end) {
+        login.send(devsim::MsgRecordSearchDay, devsim::FrameJson, 5,
+                   compact(QJsonObject{{"channel", 1}, {"begin", begin}, {"end", end}}));
+        devsim::Frame frame;
+        return login.readAnswer(frame, TestTimeScale::ms(20000)) ? payloadObject(frame) : QJsonObject();
+    };
+    // 43200 files do not fit the protocol's 4 MiB: refused, not lost.
+    QJsonObject reply = daySearch("2024-02-29 00:00:00", "2024-02-29 23:59:59");
+    QCOMPARE(reply.value("result").toInt(), -1);
+    QVERIFY(reply.value("error").toString().contains("shorter range"));
+    reply = daySearch("2024-02-29 10:00:00", "2024-02-29 11:00:00");
+    QCOMPARE(reply.value("result").toInt(-9), 0);
+    QCOMPARE(reply.value("files").toArray().size(), 1800);
 }
 
 void tst_DevsimRecordings::playStartsAtTheKeyFrameBeforeBegin_data()

@@ -355,13 +355,17 @@ void SdkSession::handleRecordSearchDay(const devsim::Frame &frame)
                         searchRefusal(QStringLiteral("\"begin\" and \"end\" must be \"yyyy-MM-dd hh:mm:ss\"")));
         return;
     }
-    QJsonArray files;
-    const QVector<RecordingFile> found =
-        m_device->recordings().search(channel, recordTypeMask(request.value(QLatin1String("type"))), begin, end);
-    for (const RecordingFile &file : found)
-        files.append(m_device->recordingFileJson(file));
-    answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId,
-                    QJsonObject{{QStringLiteral("result"), 0}, {QStringLiteral("files"), files}});
+    const QJsonObject reply{
+        {QStringLiteral("result"), 0},
+        {QStringLiteral("files"), m_device->recordingFilesJson(m_device->recordings().search(
+                                      channel, recordTypeMask(request.value(QLatin1String("type"))), begin, end))}};
+    // A range of many days of short files would not fit one answer.
+    if (QJsonDocument(reply).toJson(QJsonDocument::Compact).size() > int(devsim::kMaxPayload)) {
+        answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId,
+                        searchRefusal(QStringLiteral("too many files: search a shorter range")));
+        return;
+    }
+    answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId, reply);
 }
 
 void SdkSession::handleRecordSearchMonth(const devsim::Frame &frame)

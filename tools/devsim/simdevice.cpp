@@ -423,31 +423,44 @@ int SimDevice::endMediaSessions(int channel, const QString &reason)
     return ended;
 }
 
-QJsonObject SimDevice::recordingFileJson(const RecordingFile &file)
+QJsonArray SimDevice::recordingFilesJson(const QVector<RecordingFile> &files)
 {
-    const MediaSource source = mediaSource(file.channel, 0);
-    const RecordingFrames frames = RecordingCatalogue::framesOf(file, source.encoding.framesPerSecond);
-    return QJsonObject{{QStringLiteral("channel"), file.channel},
-                       {QStringLiteral("begin"), RecordingCatalogue::textOfSeconds(file.begin)},
-                       {QStringLiteral("end"), RecordingCatalogue::textOfSeconds(file.end)},
-                       {QStringLiteral("type"), double(file.type)},
-                       {QStringLiteral("size"), double(recordedBytes(source, frames.first, frames.end))},
-                       {QStringLiteral("record id"), file.recordId},
-                       {QStringLiteral("disk event id"), file.diskEventId}};
+    QHash<int, LoopFrameSizes> sizes; // by channel: measured once per answer
+    QJsonArray list;
+    for (const RecordingFile &file : files) {
+        const MediaSource source = mediaSource(file.channel, 0);
+        auto measured = sizes.find(file.channel);
+        if (measured == sizes.end())
+            measured = sizes.insert(file.channel, loopFrameSizes(source));
+        const RecordingFrames frames = RecordingCatalogue::framesOf(file, source.encoding.framesPerSecond);
+        list.append(QJsonObject{{QStringLiteral("channel"), file.channel},
+                                {QStringLiteral("begin"), RecordingCatalogue::textOfSeconds(file.begin)},
+                                {QStringLiteral("end"), RecordingCatalogue::textOfSeconds(file.end)},
+                                {QStringLiteral("type"), double(file.type)},
+                                {QStringLiteral("size"), double(measured->bytes(frames.first, frames.end))},
+                                {QStringLiteral("record id"), file.recordId},
+                                {QStringLiteral("disk event id"), file.diskEventId}});
+    }
+    return list;
 }
 
 qint64 SimDevice::recordedBytes(const MediaSource &source, qint64 first, qint64 end)
 {
+    return loopFrameSizes(source).bytes(first, end);
+}
+
+LoopFrameSizes SimDevice::loopFrameSizes(const MediaSource &source)
+{
     const QString key = source.key();
     const auto exact = m_exactLoopSizes.constFind(key);
     if (exact != m_exactLoopSizes.constEnd())
-        return exact->bytes(first, end);
+        return *exact;
     const LoopFrameSizes sizes = LoopFrameSizes::measure(m_mediaCache, source);
     // Once every GOP is coded the sizes never change: kept, so later
     // answers read no GOP again.
     if (sizes.isExact())
         m_exactLoopSizes.insert(key, sizes);
-    return sizes.bytes(first, end);
+    return sizes;
 }
 
 void SimDevice::setSearchRefusal(bool on, const QString &text)

@@ -149,11 +149,12 @@ public:
 
     // Recordings: the catalogue and what the control port sets for them.
     const RecordingCatalogue &recordings() const { return m_recordings; }
-    // A file as searches and the control port report it, with its size (the
-    // bytes of its main stream's frames).
-    QJsonObject recordingFileJson(const RecordingFile &file);
+    // Files as searches and the control port report them, each with its size
+    // (the bytes of its main stream's frames).
+    QJsonArray recordingFilesJson(const QVector<RecordingFile> &files);
     // Bytes of the frames [first, end) of a stream, as the cache knows them now.
     qint64 recordedBytes(const MediaSource &source, qint64 first, qint64 end);
+    LoopFrameSizes loopFrameSizes(const MediaSource &source);
     // While set, searches answer the error text.
     bool searchesRefused() const { return m_searchesRefused; }
     QString searchRefusalText() const { return m_searchRefusalText; }

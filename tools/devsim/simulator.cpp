@@ -398,10 +398,7 @@ QJsonObject Simulator::recordingCommand(SimDevice *target, const QString &name, 
         const QJsonValue channel = command.value(QLatin1String("channel"));
         if (!channel.isUndefined() && !isWholeNumberIn(channel, 0, 255))
             return controlError(QStringLiteral("\"channel\" must be 0 to 255"));
-        QJsonArray files;
-        for (const RecordingFile &file : target->recordings().files(channel.toInt(0)))
-            files.append(target->recordingFileJson(file));
-        reply.insert(QStringLiteral("files"), files);
+        reply.insert(QStringLiteral("files"), target->recordingFilesJson(target->recordings().files(channel.toInt(0))));
     } else if (name == QLatin1String("record_refuse")) {
         const QJsonValue error = command.value(QLatin1String("error"));
         if (!error.isUndefined() && !error.isString())
