@@ -7,7 +7,7 @@ extern "C" {
 
 #include <algorithm>
 
-TestVideoEncoder::TestVideoEncoder(int codecId, int width, int height)
+TestVideoEncoder::TestVideoEncoder(int codecId, int width, int height, int gopSize)
 {
     const char *preferred = codecId == AV_CODEC_ID_HEVC ? "libx265" : "libx264";
     const AVCodec *codec = avcodec_find_encoder_by_name(preferred);
@@ -21,7 +21,8 @@ TestVideoEncoder::TestVideoEncoder(int codecId, int width, int height)
     m_context->pix_fmt = AV_PIX_FMT_YUV420P;
     m_context->time_base = AVRational{1, 25};
     m_context->framerate = AVRational{25, 1};
-    m_context->gop_size = 25;
+    m_context->gop_size = gopSize;
+    m_context->keyint_min = gopSize;
     m_context->max_b_frames = 0;
     m_context->bit_rate = 400000;
     av_opt_set(m_context->priv_data, "preset", "ultrafast", 0);

@@ -20,8 +20,9 @@ public:
         bool key = false;
     };
 
-    // codecId: AV_CODEC_ID_H264 or AV_CODEC_ID_HEVC.
-    TestVideoEncoder(int codecId, int width, int height);
+    // codecId: AV_CODEC_ID_H264 or AV_CODEC_ID_HEVC; a key frame every
+    // gopSize pictures.
+    TestVideoEncoder(int codecId, int width, int height, int gopSize = 25);
     ~TestVideoEncoder();
     TestVideoEncoder(const TestVideoEncoder &) = delete;
     TestVideoEncoder &operator=(const TestVideoEncoder &) = delete;

@@ -329,27 +329,32 @@ int32_t KTPlayClosePlayFile(KTPlayHandle play)
 
 int32_t KTPlaySetCurPlayedTimeEX(KTPlayHandle play, KTPlayTime time)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->seekTime(time) : -1;
 }
 
 int32_t KTPlaySeekByKeyFrameIndex(KTPlayHandle play, int32_t index)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->seekKeyFrame(index) : -1;
 }
 
 int32_t KTPlaySetPlayMode(KTPlayHandle play, int32_t mode, int32_t value)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->setPlayMode(mode) : -1;
 }
 
 int32_t KTPlaySetPlayModeEx(KTPlayHandle play, int32_t mode, int32_t value)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->setPlayMode(mode) : -1;
 }
 
 int32_t KTPlayNewOpenPlayFileListExV1(KTPlayHandle play, const KTPlayFileListRecord *files)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance && files ? instance->openFileList(*files) : -1;
 }
 
 int32_t KTPlayConvertFileStart(KTPlayHandle play, const char *source, const char *target, void *user, KTPlayConvertCallback callback)
@@ -364,12 +369,14 @@ int32_t KTPlayConvertFileStop(KTPlayHandle play)
 
 int32_t KTPlayAddSyncPlayInstance(KTPlayHandle group, KTPlayHandle member)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(group);
+    return instance ? instance->addSyncMember(findPlay(member)) : -1;
 }
 
 int32_t KTPlayDelSyncPlayInstance(KTPlayHandle group, KTPlayHandle member)
 {
-    return -1;
+    const std::shared_ptr<PlayInstance> instance = findPlay(group);
+    return instance ? instance->removeSyncMember(findPlay(member)) : -1;
 }
 
 int32_t KTPlayStartDualTalk(KTPlayHandle play, const KTPlayDualTalkRecord *talk)

@@ -1,12 +1,12 @@
 #include "playinstance.h"
 
 #include "overlaypainter.h"
+#include "playclock.h"
 #include "playwindowlink.h"
 #include "soundoutput.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFileInfo>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -25,6 +25,8 @@ std::atomic<bool> g_decoderFailed{false};
 
 PlayInstance::PlayInstance(int kind)
     : m_kind(kind)
+    , m_ownClock(std::make_shared<PlayClock>())
+    , m_clock(m_ownClock)
 {
 }
 
@@ -113,30 +115,52 @@ int PlayInstance::setManyCallbacks(const KTPlayManyCallbacksRecord &callbacks)
 
 int PlayInstance::start()
 {
-    std::lock_guard<std::mutex> join(m_joinMutex);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_stopping)
-        return -1;
-    if (m_started)
-        return 0;
-    m_started = true;
-    m_waitKey = true;
-    std::shared_ptr<PlayInstance> self = shared_from_this();
-    m_thread = std::thread([self] { self->run(); });
-    m_threadId = m_thread.get_id();
+    std::vector<std::shared_ptr<PlayInstance>> members;
+    {
+        std::lock_guard<std::mutex> join(m_joinMutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping)
+            return -1;
+        if (m_started)
+            return 0;
+        m_started = true;
+        std::shared_ptr<PlayInstance> self = shared_from_this();
+        m_ownClock->addListener(self);
+        if (m_kind != KTPLAY_KIND_SYNC_GROUP) {
+            m_waitKey = true;
+            m_thread = std::thread([self] { self->run(); });
+            m_threadId = m_thread.get_id();
+            return 0;
+        }
+        members = m_members;
+    }
+    // A group has no frames of its own: it starts its members.
+    for (const std::shared_ptr<PlayInstance> &member : members)
+        member->start();
     return 0;
 }
 
 int PlayInstance::stop()
 {
+    std::vector<std::shared_ptr<PlayInstance>> members;
+    std::shared_ptr<PlayInstance> group;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
         m_queue.clear();
         m_queuedBytes = 0;
         m_queuedPictures = 0;
+        members.swap(m_members);
+        group = m_group.lock();
     }
     m_wake.notify_all();
+    // A group lets its members go back to their own clocks; a member leaves
+    // its group.
+    for (const std::shared_ptr<PlayInstance> &member : members)
+        member->leaveGroup();
+    if (group)
+        group->removeSyncMember(shared_from_this());
+    m_ownClock->removeListener(this);
     if (std::this_thread::get_id() != m_threadId.load()) {
         std::lock_guard<std::mutex> join(m_joinMutex);
         if (m_thread.joinable())
@@ -205,6 +229,8 @@ int PlayInstance::inputFrame(const uint8_t *data, uint32_t length)
         m_queuedPictures = 0;
         m_dropToKey = true;
     }
+    if (header.kind == devsim::MediaEnd)
+        m_endQueued = true;
     if (video && m_dropToKey) {
         if (header.kind != devsim::MediaKey)
             return 0;
@@ -224,6 +250,9 @@ int PlayInstance::clearFrameBuffer()
     m_queue.clear();
     m_queuedBytes = 0;
     m_queuedPictures = 0;
+    m_endQueued = false;
+    m_lastDataRequest = {};
+    m_wake.notify_all();
     return 0;
 }
 
@@ -233,9 +262,17 @@ int PlayInstance::clearFlag(int flag)
     m_queue.clear();
     m_queuedBytes = 0;
     m_queuedPictures = 0;
+    m_endQueued = false;
+    m_lastDataRequest = {};
     if (flag == 1) {
+        // A restart of the record play: the pictures go on from the one shown
+        // last, the frames before it are only decoded.
         m_waitKey = true;
         m_resetClock = true;
+        m_ended = false;
+        m_reverseUseful = true;
+        const KTPlayTime played = m_playedTime;
+        m_showFrom = played != 0 ? played + 1 : kNoTarget;
     }
     m_wake.notify_all();
     return 0;
@@ -244,9 +281,226 @@ int PlayInstance::clearFlag(int flag)
 int PlayInstance::clearTime()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // A new position: what was held and where it was are of no use.
     m_resetClock = true;
+    m_showFrom = kNoTarget;
+    m_clearHistory = true;
+    m_ended = false;
     m_wake.notify_all();
     return 0;
+}
+
+KTPlayTime PlayInstance::playedTime() const
+{
+    if (m_kind != KTPLAY_KIND_SYNC_GROUP)
+        return m_playedTime;
+    std::vector<std::shared_ptr<PlayInstance>> members;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        members = m_members;
+    }
+    for (const std::shared_ptr<PlayInstance> &member : members) {
+        if (const KTPlayTime played = member->playedTime())
+            return played;
+    }
+    return 0;
+}
+
+std::shared_ptr<PlayClock> PlayInstance::clock() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_clock;
+}
+
+void PlayInstance::wakeForClock()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_wake.notify_all();
+}
+
+int PlayInstance::setPlayMode(int mode)
+{
+    return clock()->setMode(mode);
+}
+
+int PlayInstance::seekTime(KTPlayTime time)
+{
+    if (m_kind == KTPLAY_KIND_SYNC_GROUP) {
+        std::vector<std::shared_ptr<PlayInstance>> members;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            members = m_members;
+        }
+        int result = members.empty() ? -1 : 0;
+        for (const std::shared_ptr<PlayInstance> &member : members) {
+            if (member->seekTime(time) != 0)
+                result = -1;
+        }
+        return result;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stopping)
+        return -1;
+    if (m_timeline) {
+        if (time < m_timeline->beginUs() || time > m_timeline->endUs())
+            return -1;
+        m_seekPending = true;
+        m_seekTime = time;
+        m_seekKeyIndex = -1;
+    } else {
+        // A record play drops what it holds and waits for frames of that time.
+        m_queue.clear();
+        m_queuedBytes = 0;
+        m_queuedPictures = 0;
+        m_endQueued = false;
+        m_lastDataRequest = {};
+        m_waitKey = true;
+        m_resetClock = true;
+        m_clearHistory = true;
+        m_showFrom = time;
+    }
+    m_ended = false;
+    m_showOneInPause = true;
+    m_wake.notify_all();
+    return 0;
+}
+
+int PlayInstance::seekKeyFrame(int index)
+{
+    if (m_kind == KTPLAY_KIND_SYNC_GROUP) {
+        std::vector<std::shared_ptr<PlayInstance>> members;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            members = m_members;
+        }
+        int result = members.empty() ? -1 : 0;
+        for (const std::shared_ptr<PlayInstance> &member : members) {
+            if (member->seekKeyFrame(index) != 0)
+                result = -1;
+        }
+        return result;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // The key frames of a time line never change once it is open.
+    if (m_stopping || !m_timeline || index < 0 || index >= m_timeline->keyFrameCount())
+        return -1;
+    m_seekPending = true;
+    m_seekKeyIndex = index;
+    m_ended = false;
+    m_showOneInPause = true;
+    m_wake.notify_all();
+    return 0;
+}
+
+int PlayInstance::openFileList(const KTPlayFileListRecord &files)
+{
+    if (m_kind != KTPLAY_KIND_LOCAL)
+        return -1;
+    auto timeline = std::make_unique<FileTimeline>();
+    const int result = timeline->open(files.Files, files.Count);
+    if (result != 0)
+        return result;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // The decode thread owns the time line once it plays.
+    if (m_stopping || m_started)
+        return -1;
+    m_timeline = std::move(timeline);
+    m_ended = false;
+    return 0;
+}
+
+int PlayInstance::addSyncMember(const std::shared_ptr<PlayInstance> &member)
+{
+    if (m_kind != KTPLAY_KIND_SYNC_GROUP || !member || member.get() == this
+        || (member->kind() != KTPLAY_KIND_LOCAL && member->kind() != KTPLAY_KIND_REMOTE))
+        return -1;
+    const std::shared_ptr<PlayInstance> self = shared_from_this();
+    std::shared_ptr<PlayInstance> formerGroup;
+    {
+        std::lock_guard<std::mutex> lock(member->m_mutex);
+        if (member->m_stopping)
+            return -1;
+        formerGroup = member->m_group.lock();
+    }
+    if (formerGroup == self)
+        return 0;
+    if (formerGroup)
+        formerGroup->removeSyncMember(member);
+    bool started;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping)
+            return -1;
+        m_members.push_back(member);
+        started = m_started;
+    }
+    {
+        std::lock_guard<std::mutex> lock(member->m_mutex);
+        member->m_group = self;
+        member->m_clock = m_ownClock;
+        member->m_resetClock = true;
+        member->m_stepSeen = m_ownClock->steps();
+        member->m_wake.notify_all();
+    }
+    m_ownClock->addListener(member);
+    m_ownClock->requestRebase();
+    if (started)
+        member->start();
+    return 0;
+}
+
+int PlayInstance::removeSyncMember(const std::shared_ptr<PlayInstance> &member)
+{
+    if (m_kind != KTPLAY_KIND_SYNC_GROUP || !member)
+        return -1;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = std::find(m_members.begin(), m_members.end(), member);
+        if (found == m_members.end())
+            return -1;
+        m_members.erase(found);
+    }
+    member->leaveGroup();
+    return 0;
+}
+
+void PlayInstance::leaveGroup()
+{
+    std::shared_ptr<PlayClock> former;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_group.reset();
+        former = m_clock;
+        m_clock = m_ownClock;
+        m_resetClock = true;
+        m_stepSeen = m_ownClock->steps();
+        m_wake.notify_all();
+    }
+    if (former != m_ownClock)
+        former->removeListener(this);
+}
+
+void PlayInstance::memberMessage(int code)
+{
+    if (code != KTPLAY_MSG_FILE_PLAY_END) {
+        sendMessage(code);
+        return;
+    }
+    // The group's end comes when every member has played to its end.
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        bool allEnded = !m_members.empty();
+        for (const std::shared_ptr<PlayInstance> &member : m_members) {
+            std::lock_guard<std::mutex> memberLock(member->m_mutex);
+            allEnded = allEnded && member->m_ended;
+        }
+        // Told once per end of all; a member playing again re-arms it.
+        const bool tell = allEnded && !m_ended;
+        m_ended = allEnded;
+        if (!tell)
+            return;
+    }
+    sendMessage(KTPLAY_MSG_FILE_PLAY_END);
 }
 
 int PlayInstance::pictureSize(int32_t *width, int32_t *height) const
@@ -396,16 +650,9 @@ int PlayInstance::openPlayFile(const char *path)
     if (!path || !*path)
         return KTPLAY_OPEN_NOT_FOUND;
     ktrec::RecordFileReader reader;
-    switch (reader.open(path)) {
-    case ktrec::RecordFileReader::Ok:
-        break;
-    case ktrec::RecordFileReader::CannotOpen:
-        return QFileInfo::exists(QString::fromUtf8(path)) ? KTPLAY_OPEN_NO_ACCESS : KTPLAY_OPEN_NOT_FOUND;
-    case ktrec::RecordFileReader::PasswordNeeded:
-        return KTPLAY_OPEN_PASSWORD_NEEDED;
-    default:
-        return -1;
-    }
+    const int result = FileTimeline::openResult(reader, path);
+    if (result != 0)
+        return result;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_playFileOpen = true;
     m_playFileBegin = reader.firstTimestampUs();
@@ -540,46 +787,317 @@ void PlayInstance::sendMessage(int code)
         callback(code, user, 0, 0);
 }
 
+bool PlayInstance::hasWork() const
+{
+    if (m_seekPending)
+        return true;
+    if (m_timeline)
+        return !m_ended;
+    if (m_kind == KTPLAY_KIND_REMOTE && m_clock->reverse()) {
+        // Held frames play backwards without new ones arriving.
+        return !m_queue.empty() || !m_wasReverse || !m_history.groupBefore(m_reversePosition).empty();
+    }
+    return !m_queue.empty();
+}
+
 void PlayInstance::run()
 {
     for (;;) {
         QueuedFrame frame;
+        bool haveFrame = false;
         int queuedPictures = 0;
         bool zoomReport = false;
         KTPlayZoomCallbackRecord zoom{};
         KTPlayZoomInfo zoomInfo{};
+        bool seek = false;
+        int64_t seekTime = 0;
+        int seekKeyIndex = -1;
+        bool clearHistory = false;
+        bool reverse = false;
+        FileTimeline *timeline = nullptr;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || m_zoomPending || !m_queue.empty(); });
+            const auto ready = [this] { return m_stopping || m_zoomPending || hasWork(); };
+            if (m_kind == KTPLAY_KIND_REMOTE) {
+                // A record play wakes now and then to ask for data.
+                if (!m_wake.wait_for(lock, kDataRequestInterval, ready)) {
+                    lock.unlock();
+                    requestDataIfLow();
+                    continue;
+                }
+            } else {
+                m_wake.wait(lock, ready);
+            }
             if (m_stopping)
                 return;
+            clearHistory = m_clearHistory;
+            m_clearHistory = false;
             if (m_zoomPending) {
                 m_zoomPending = false;
                 zoomReport = true;
                 zoom = m_zoom;
                 zoomInfo = m_zoomInfo;
-            } else {
+            } else if (m_seekPending) {
+                m_seekPending = false;
+                seek = true;
+                seekTime = m_seekTime;
+                seekKeyIndex = m_seekKeyIndex;
+                m_waitKey = true;
+            }
+            timeline = m_timeline.get();
+            reverse = (timeline || m_kind == KTPLAY_KIND_REMOTE) && m_clock->reverse();
+            if (!zoomReport && !seek && !timeline && !reverse && !m_queue.empty()) {
                 frame = std::move(m_queue.front());
                 m_queue.pop_front();
                 m_queuedBytes -= std::min(m_queuedBytes, devsim::kMediaHeaderSize + frame.payload.size());
                 if (devsim::isVideoCodec(frame.header.codec))
                     --m_queuedPictures;
                 queuedPictures = m_queuedPictures;
+                haveFrame = true;
             }
+        }
+        if (clearHistory) {
+            m_history.clear();
+            m_reversePosition = kNoTarget;
         }
         if (zoomReport) {
             if (zoom.Callback)
                 zoom.Callback(&zoomInfo, zoom.User);
             continue;
         }
-        if (frame.header.kind == devsim::MediaAudio)
+        if (seek) {
+            m_decoder.reset();
+            m_skipToKey = false;
+            if (seekKeyIndex >= 0)
+                timeline->seekToKeyFrame(seekKeyIndex, &seekTime);
+            else
+                timeline->seekToTime(seekTime);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_showFrom = seekTime;
+            m_resetClock = true;
+            m_reversePosition = seekTime + 1;
+            continue;
+        }
+        if (reverse != m_wasReverse) {
+            m_wasReverse = reverse;
+            m_decoder.reset();
+            m_skipToKey = false;
+            const KTPlayTime played = m_playedTime;
+            if (reverse) {
+                // Backwards from the picture shown last, which is not shown again.
+                if (m_reversePosition == kNoTarget)
+                    m_reversePosition = played != 0 ? played : INT64_MAX;
+            } else {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_waitKey = true;
+                if (timeline && played != 0) {
+                    // Forward again from the picture shown last.
+                    timeline->seekToTime(played);
+                    m_showFrom = played + 1;
+                }
+                m_reversePosition = kNoTarget;
+            }
+        }
+        if (reverse) {
+            playReverse();
+            continue;
+        }
+        if (timeline) {
+            playFileFrame();
+            continue;
+        }
+        if (!haveFrame)
+            continue;
+        if (frame.header.kind == devsim::MediaAudio) {
             handleAudio(frame);
-        else if (frame.header.kind != devsim::MediaEnd)
-            handleVideo(frame, queuedPictures);
+        } else if (frame.header.kind == devsim::MediaEnd) {
+            handleEnd();
+        } else {
+            const bool beforeBegin = m_kind == KTPLAY_KIND_REMOTE
+                                     && (frame.header.flags & devsim::MediaBeforeBegin);
+            handleVideo(frame, queuedPictures, beforeBegin);
+            // Kept for playing backwards.
+            if (m_kind == KTPLAY_KIND_REMOTE)
+                m_history.add(std::move(frame));
+        }
+        if (m_kind == KTPLAY_KIND_REMOTE)
+            requestDataIfLow();
     }
 }
 
-void PlayInstance::handleVideo(const QueuedFrame &frame, int queuedPictures)
+void PlayInstance::playFileFrame()
+{
+    FileTimeline::Frame frame;
+    if (!m_timeline->next(frame)) {
+        handleEnd();
+        return;
+    }
+    QueuedFrame held;
+    const char *payload = nullptr;
+    if (!devsim::parseMediaFrame(frame.record.bytes.data(), frame.record.bytes.size(), &held.header, &payload))
+        return;
+    held.payload.assign(payload, held.header.payloadLength);
+    if (held.header.kind == devsim::MediaAudio) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_soundOpen)
+            return;
+    }
+    if (held.header.kind == devsim::MediaAudio)
+        handleAudio(held);
+    else if (held.header.kind != devsim::MediaEnd)
+        handleVideo(held, 0, frame.hidden);
+}
+
+void PlayInstance::takeReverseFrames()
+{
+    std::deque<QueuedFrame> taken;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        taken.swap(m_queue);
+        m_queuedBytes = 0;
+        m_queuedPictures = 0;
+    }
+    // Frames before the position serve reverse play; later ones (a device
+    // sending forward) are of no use to it.
+    for (QueuedFrame &frame : taken) {
+        if (!devsim::isVideoCodec(frame.header.codec) || frame.header.kind == devsim::MediaEnd)
+            continue;
+        const bool useful = frame.header.timestampUs < m_reversePosition;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_reverseUseful = useful;
+        }
+        if (useful)
+            m_history.add(std::move(frame));
+    }
+}
+
+void PlayInstance::playReverse()
+{
+    if (m_timeline) {
+        const std::vector<ktrec::RecordFrame> records = m_timeline->groupBefore(m_reversePosition);
+        std::vector<QueuedFrame> frames;
+        for (const ktrec::RecordFrame &record : records) {
+            QueuedFrame held;
+            const char *payload = nullptr;
+            if (!devsim::parseMediaFrame(record.bytes.data(), record.bytes.size(), &held.header, &payload))
+                continue;
+            held.payload.assign(payload, held.header.payloadLength);
+            frames.push_back(std::move(held));
+        }
+        std::vector<const HeldFrame *> group;
+        for (const QueuedFrame &held : frames)
+            group.push_back(&held);
+        if (group.empty()) {
+            handleEnd();
+            return;
+        }
+        int64_t position = m_reversePosition;
+        if (showReverseGroup(group, &position))
+            position = group.front()->header.timestampUs;
+        m_reversePosition = position;
+        return;
+    }
+    takeReverseFrames();
+    const std::vector<const HeldFrame *> group = m_history.groupBefore(m_reversePosition);
+    if (group.empty()) {
+        requestDataIfLow();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait_for(lock, kDataRequestInterval,
+                        [this] { return m_stopping || !m_queue.empty() || m_seekPending || m_clearHistory; });
+        return;
+    }
+    const int64_t keyTime = group.front()->header.timestampUs;
+    int64_t position = m_reversePosition;
+    const bool whole = showReverseGroup(group, &position);
+    m_reversePosition = whole ? keyTime : position;
+    if (whole)
+        m_history.dropFrom(keyTime);
+    requestDataIfLow();
+}
+
+bool PlayInstance::showReverseGroup(const std::vector<const HeldFrame *> &group, int64_t *position)
+{
+    const int64_t keyTime = group.front()->header.timestampUs;
+    const std::shared_ptr<PlayClock> playClock = clock();
+    while (*position > keyTime) {
+        // Decoded forward from the key frame; only the last pictures before
+        // the position are kept, so memory stays bounded however long the group.
+        std::deque<std::pair<int64_t, DecodedPicturePtr>> kept;
+        m_decoder.reset();
+        for (const HeldFrame *frame : group) {
+            if (frame->header.timestampUs >= *position)
+                break;
+            DecodedPicturePtr picture;
+            if (m_decoder.decode(frame->header, frame->payload.data(), &picture) != VideoDecoder::Result::Picture)
+                continue;
+            kept.emplace_back(frame->header.timestampUs, std::move(picture));
+            if (int(kept.size()) > kMaxReversePictures)
+                kept.pop_front();
+        }
+        if (kept.empty())
+            return true;    // nothing decodable: the group is passed over
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+            if (stopping() || !playClock->reverse() || clock() != playClock)
+                return false;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_pictureSize = QSize(it->second->width(), it->second->height());
+                m_lastPicture = it->second;
+            }
+            if (!showPicture(it->second, it->first, 0))
+                return false;
+            *position = it->first;
+        }
+    }
+    m_decoder.reset();
+    return true;
+}
+
+void PlayInstance::handleEnd()
+{
+    std::shared_ptr<PlayInstance> group;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_ended)
+            return;
+        m_ended = true;
+        group = m_group.lock();
+    }
+    sendMessage(KTPLAY_MSG_FILE_PLAY_END);
+    if (group)
+        group->memberMessage(KTPLAY_MSG_FILE_PLAY_END);
+}
+
+void PlayInstance::requestDataIfLow()
+{
+    using Clock = std::chrono::steady_clock;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_kind != KTPLAY_KIND_REMOTE || !m_started || m_stopping || m_endQueued || m_ended)
+            return;
+        const Clock::time_point now = Clock::now();
+        if (now - m_lastDataRequest < kDataRequestInterval)
+            return;
+        const double rate = std::max(1.0, m_clock->rate());
+        const int64_t wanted = int64_t(std::chrono::microseconds(kQueuedPlayTime).count() * rate);
+        int64_t held = 0;
+        if (m_clock->reverse()) {
+            if (!m_reverseUseful)
+                return;
+            if (!m_history.empty() && m_reversePosition != kNoTarget && m_reversePosition != INT64_MAX)
+                held = m_reversePosition - m_history.earliestUs();
+        } else if (!m_queue.empty()) {
+            held = std::abs(m_queue.back().header.timestampUs - m_queue.front().header.timestampUs);
+        }
+        if (held >= wanted)
+            return;
+        m_lastDataRequest = now;
+    }
+    sendMessage(KTPLAY_MSG_NEED_DATA);
+}
+
+void PlayInstance::handleVideo(const QueuedFrame &frame, int queuedPictures, bool hidden)
 {
     const devsim::MediaFrameHeader &header = frame.header;
     {
@@ -589,6 +1107,8 @@ void PlayInstance::handleVideo(const QueuedFrame &frame, int queuedPictures)
                 return;
             m_waitKey = false;
         }
+        if (m_showFrom != kNoTarget && header.timestampUs < m_showFrom)
+            hidden = true;
     }
     if (m_noDecoder) {
         // After a failure the decoder is tried again once the library's
@@ -597,6 +1117,12 @@ void PlayInstance::handleVideo(const QueuedFrame &frame, int queuedPictures)
             return;
         m_noDecoder = false;
     }
+    if (m_skipToKey) {
+        // Behind at a fast speed: on to the next key frame.
+        if (header.kind != devsim::MediaKey)
+            return;
+        m_skipToKey = false;
+    }
     DecodedPicturePtr picture;
     std::string recordPicturePath;
     const VideoDecoder::Result result = m_decoder.decode(header, frame.payload.data(), &picture);
@@ -604,12 +1130,23 @@ void PlayInstance::handleVideo(const QueuedFrame &frame, int queuedPictures)
         m_noDecoder = true;
         g_decoderFailed = true;
         sendMessage(KTPLAY_MSG_NO_DECODER);
+        std::shared_ptr<PlayInstance> group;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            group = m_group.lock();
+        }
+        if (group)
+            group->memberMessage(KTPLAY_MSG_NO_DECODER);
         return;
     }
-    if (result != VideoDecoder::Result::Picture)
+    // Frames before a seek's time are decoded for the pictures after them,
+    // never converted or shown.
+    if (result != VideoDecoder::Result::Picture || hidden)
         return;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_showFrom != kNoTarget && header.timestampUs >= m_showFrom)
+            m_showFrom = kNoTarget;
         const QSize size(picture->width(), picture->height());
         if (size != m_pictureSize) {
             m_pictureSize = size;
@@ -625,42 +1162,59 @@ void PlayInstance::handleVideo(const QueuedFrame &frame, int queuedPictures)
         sendMessage((header.flags & devsim::MediaFisheye) ? KTPLAY_MSG_FISHEYE_FRAME
                                                           : KTPLAY_MSG_NORMAL_FRAME);
     }
-    if (!waitUntilDue(header.timestampUs, queuedPictures))
-        return;
-    m_playedTime = header.timestampUs;
-    render(picture, header.timestampUs);
+    showPicture(picture, header.timestampUs, queuedPictures);
+}
+
+bool PlayInstance::showPicture(const DecodedPicturePtr &picture, int64_t timestampUs, int queuedPictures)
+{
+    if (!waitUntilDue(timestampUs, queuedPictures))
+        return false;
+    m_playedTime = timestampUs;
+    render(picture, timestampUs);
+    return true;
 }
 
 bool PlayInstance::waitUntilDue(int64_t timestampUs, int queuedPictures)
 {
-    using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(m_mutex);
-    const Clock::time_point now = Clock::now();
-    bool rebase = !m_clockSet || m_resetClock || timestampUs < m_clockTimestamp;
-    m_resetClock = false;
-    Clock::time_point due;
-    if (!rebase) {
-        due = m_clockWall + std::chrono::microseconds(timestampUs - m_clockTimestamp);
-        // Far ahead means a jump in the stream; a live stream that has fallen
-        // behind catches up at once.
-        if (due - now > std::chrono::seconds(2)
-            || (m_kind == KTPLAY_KIND_PREVIEW && queuedPictures > kLiveCatchUpPictures))
-            rebase = true;
+    const bool showInPause = m_showOneInPause;
+    m_showOneInPause = false;
+    if (m_resetClock) {
+        m_resetClock = false;
+        m_clock->requestRebase();
     }
-    if (rebase) {
-        m_clockSet = true;
-        m_clockWall = now;
-        m_clockTimestamp = timestampUs;
+    // A live stream that has fallen behind catches up at once.
+    if (m_kind == KTPLAY_KIND_PREVIEW && queuedPictures > kLiveCatchUpPictures) {
+        m_clock->rebase(timestampUs);
         return !m_stopping;
     }
-    if (due < now - std::chrono::seconds(1)) {
-        // Far behind (a stall): start the clock again here.
-        m_clockWall = now;
-        m_clockTimestamp = timestampUs;
+    for (;;) {
+        if (m_stopping)
+            return false;
+        const std::shared_ptr<PlayClock> playClock = m_clock;
+        const PlayClock::Decision decision = playClock->schedule(timestampUs, &m_stepSeen);
+        if (decision.kind == PlayClock::Decision::ShowNow) {
+            if (decision.late > kFastSkipLateness && playClock->rate() > 1.0)
+                m_skipToKey = true;
+            return true;
+        }
+        // A seek shows where it landed, also in pause.
+        if (decision.kind == PlayClock::Decision::Hold && showInPause)
+            return true;
+        const uint64_t generation = playClock->generation();
+        const auto changed = [&] {
+            return m_stopping || m_resetClock || m_seekPending || m_clock != playClock
+                   || playClock->generation() != generation;
+        };
+        if (decision.kind == PlayClock::Decision::Hold)
+            m_wake.wait(lock, changed);
+        else if (!m_wake.wait_until(lock, decision.due, changed))
+            return true;
+        // A clear or seek while waiting drops this picture; a new mode
+        // schedules it again.
+        if (m_stopping || m_resetClock || m_seekPending)
+            return false;
     }
-    m_wake.wait_until(lock, due, [this] { return m_stopping || m_resetClock; });
-    // A clear while waiting drops this picture; the next one starts the clock.
-    return !m_stopping && !m_resetClock;
 }
 
 void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs)

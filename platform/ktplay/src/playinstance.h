@@ -1,6 +1,8 @@
 #pragma once
 
 #include "decodedpicture.h"
+#include "filetimeline.h"
+#include "framehistory.h"
 #include "localrecorder.h"
 #include "picturescaler.h"
 #include "videodecoder.h"
@@ -15,19 +17,23 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+class PlayClock;
 class PlayWindowLink;
 class SoundOutput;
 
 // One play instance: a bounded queue of media frames, fed by the network
-// library, and one decode thread that decodes them, keeps the presentation
-// clock, scales each picture to the window, runs the draw and picture
-// callbacks and hands the picture to the window's painter.
+// library, or a list of record files, and one decode thread that decodes
+// them, shows them on the presentation clock (PlayClock) in the play mode,
+// scales each picture to the window, runs the draw and picture callbacks and
+// hands the picture to the window's painter. A synchronised group (kind 4)
+// has no thread: it lends its clock to its members.
 class PlayInstance : public std::enable_shared_from_this<PlayInstance>
 {
 public:
@@ -37,6 +43,16 @@ public:
     static constexpr int kLiveCatchUpPictures = 3;
     // Largest side of a picture for KTPlayDrawPicture.
     static constexpr int kMaxUploadSide = 4096;
+    // A record play asks for data while less than this much play time (at
+    // the mode's speed) is queued, at most once per kDataRequestInterval.
+    static constexpr std::chrono::milliseconds kQueuedPlayTime{1000};
+    static constexpr std::chrono::milliseconds kDataRequestInterval{100};
+    // Pictures held at once while a group of pictures plays backwards; a
+    // longer group is decoded again for each further stretch.
+    static constexpr int kMaxReversePictures = 16;
+    // A picture shown this late at a fast speed makes the instance skip to
+    // the next key frame.
+    static constexpr std::chrono::milliseconds kFastSkipLateness{150};
 
     explicit PlayInstance(int kind);
     ~PlayInstance();
@@ -61,7 +77,19 @@ public:
     int clearFrameBuffer();
     int clearFlag(int flag);
     int clearTime();
-    KTPlayTime playedTime() const { return m_playedTime; }
+    KTPlayTime playedTime() const;
+
+    int setPlayMode(int mode);
+    // KTPlaySetCurPlayedTimeEX and KTPlaySeekByKeyFrameIndex.
+    int seekTime(KTPlayTime time);
+    int seekKeyFrame(int index);
+    int openFileList(const KTPlayFileListRecord &files);
+
+    // Groups (kind 4): the member follows the group's clock while listed.
+    int addSyncMember(const std::shared_ptr<PlayInstance> &member);
+    int removeSyncMember(const std::shared_ptr<PlayInstance> &member);
+    // The clock changed: a waiting picture is scheduled again.
+    void wakeForClock();
 
     int pictureSize(int32_t *width, int32_t *height) const;
     int adjustViewArea(int left, int right, int top, int bottom);
@@ -92,20 +120,28 @@ public:
     static void clearDecoderFailure();
 
 private:
-    struct QueuedFrame
-    {
-        devsim::MediaFrameHeader header;
-        std::string payload;
-    };
+    using QueuedFrame = HeldFrame;
+    static constexpr int64_t kNoTarget = INT64_MIN;
 
     // Writes picture at its own size to path, JPEG, PNG or BMP by the
     // extension; whole or not at all.
     static int writePictureFile(const DecodedPicture &picture, const QString &path);
 
     void run();
-    void handleVideo(const QueuedFrame &frame, int queuedPictures);
+    bool hasWork() const;
+    void playFileFrame();
+    void playReverse();
+    bool showReverseGroup(const std::vector<const HeldFrame *> &group, int64_t *position);
+    void takeReverseFrames();
+    void handleVideo(const QueuedFrame &frame, int queuedPictures, bool hidden);
     void handleAudio(const QueuedFrame &frame);
+    void handleEnd();
+    bool showPicture(const DecodedPicturePtr &picture, int64_t timestampUs, int queuedPictures);
     bool waitUntilDue(int64_t timestampUs, int queuedPictures);
+    void requestDataIfLow();
+    void memberMessage(int code);
+    void leaveGroup();
+    std::shared_ptr<PlayClock> clock() const;
     void render(const DecodedPicturePtr &picture, int64_t timestampUs);
     void deliverPicture(const DecodedPicture &picture, int64_t timestampUs);
     void sendMessage(int code);
@@ -149,6 +185,25 @@ private:
     bool m_disableHardwareDecode = false;
     ktrec::StreamInfo m_streamInfo;     // of the frames received, for record files
     std::string m_recordPicturePath;    // gets the next picture decoded
+    // Where the next picture shown must be at or after (seeks).
+    int64_t m_showFrom = kNoTarget;
+    // A seek shows its first picture also in pause.
+    bool m_showOneInPause = false;
+    bool m_endQueued = false;       // a record play's end frame is queued
+    bool m_ended = false;           // the end has been played (message 11 sent)
+    bool m_clearHistory = false;
+    bool m_reverseUseful = true;    // frames arriving in reverse serve it
+    std::chrono::steady_clock::time_point m_lastDataRequest;
+    std::shared_ptr<PlayClock> m_ownClock;
+    std::shared_ptr<PlayClock> m_clock;     // the own one, or the group's
+    // Files (kind 0); a seek waits here for the decode thread.
+    std::unique_ptr<FileTimeline> m_timeline;
+    bool m_seekPending = false;
+    int64_t m_seekTime = 0;
+    int m_seekKeyIndex = -1;
+    // Groups: the members of a group, the group of a member.
+    std::vector<std::shared_ptr<PlayInstance>> m_members;
+    std::weak_ptr<PlayInstance> m_group;
     bool m_playFileOpen = false;
     KTPlayTime m_playFileBegin = 0;
     KTPlayTime m_playFileEnd = 0;
@@ -173,7 +228,9 @@ private:
     QImage m_callbackPicture;
     bool m_noDecoder = false;
     bool m_firstPictureShown = false;
-    bool m_clockSet = false;
-    std::chrono::steady_clock::time_point m_clockWall;
-    int64_t m_clockTimestamp = 0;
+    bool m_skipToKey = false;
+    uint64_t m_stepSeen = 0;
+    FrameHistory m_history;
+    int64_t m_reversePosition = kNoTarget;
+    bool m_wasReverse = false;
 };

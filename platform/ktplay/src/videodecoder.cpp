@@ -26,6 +26,12 @@ void VideoDecoder::close()
     m_width = m_height = 0;
 }
 
+void VideoDecoder::reset()
+{
+    if (m_context)
+        avcodec_flush_buffers(m_context);
+}
+
 bool VideoDecoder::open(const devsim::MediaFrameHeader &header)
 {
     close();

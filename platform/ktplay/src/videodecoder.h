@@ -29,6 +29,9 @@ public:
     Result decode(const devsim::MediaFrameHeader &header, const char *payload,
                   DecodedPicturePtr *picture);
     void close();
+    // Forgets the pictures in flight: the next picture decoded comes from
+    // the next key frame given.
+    void reset();
 
 private:
     bool open(const devsim::MediaFrameHeader &header);

@@ -226,7 +226,8 @@ KTPLAY_API int32_t KTPlayConvertFileStart(KTPlayHandle play, const char *source,
 KTPLAY_API int32_t KTPlayConvertFileStop(KTPlayHandle play);
 // One record file: its time range (begin and end time stamps, microseconds).
 // KTPlayOpenPlayFile answers 0, KTPLAY_OPEN_NOT_FOUND, KTPLAY_OPEN_NO_ACCESS,
-// KTPLAY_OPEN_PASSWORD_NEEDED, or -1 for a file that is not a record file.
+// KTPLAY_OPEN_PASSWORD_NEEDED, KTPLAY_OPEN_OTHER_MP4 for an MP4 file, or -1
+// for any other file that is not a record file.
 KTPLAY_API int32_t KTPlayOpenPlayFile(KTPlayHandle play, const char *path);
 KTPLAY_API int32_t KTPlayGetPlayFileTimeRange(KTPlayHandle play, KTPlayTime *begin,
                                               KTPlayTime *end);

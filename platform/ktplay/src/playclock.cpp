@@ -1,0 +1,137 @@
+#include "playclock.h"
+
+#include "playinstance.h"
+
+#include <ktplay/ktplay.h>
+
+#include <algorithm>
+
+int PlayClock::setMode(int mode)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        switch (mode) {
+        case KTPLAY_MODE_NORMAL: m_rate = 1.0; m_paused = false; break;
+        case KTPLAY_MODE_SLOW_2: m_rate = 1.0 / 2; m_paused = false; break;
+        case KTPLAY_MODE_SLOW_4: m_rate = 1.0 / 4; m_paused = false; break;
+        case KTPLAY_MODE_SLOW_8: m_rate = 1.0 / 8; m_paused = false; break;
+        case KTPLAY_MODE_SLOW_16: m_rate = 1.0 / 16; m_paused = false; break;
+        case KTPLAY_MODE_FAST_2: m_rate = 2.0; m_paused = false; break;
+        case KTPLAY_MODE_FAST_4: m_rate = 4.0; m_paused = false; break;
+        case KTPLAY_MODE_FAST_8: m_rate = 8.0; m_paused = false; break;
+        case KTPLAY_MODE_FAST_16: m_rate = 16.0; m_paused = false; break;
+        case KTPLAY_MODE_PAUSE: m_paused = true; break;
+        case KTPLAY_MODE_SINGLE_FRAME: m_paused = true; ++m_steps; break;
+        case KTPLAY_MODE_REVERSE: m_reverse = true; break;
+        case KTPLAY_MODE_FORWARD_AFTER_REVERSE: m_reverse = false; break;
+        default: return -1;
+        }
+        // The speed or direction changes from the next picture on.
+        m_set = false;
+    }
+    changed();
+    return 0;
+}
+
+bool PlayClock::reverse() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_reverse;
+}
+
+bool PlayClock::paused() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_paused;
+}
+
+double PlayClock::rate() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_rate;
+}
+
+std::uint64_t PlayClock::steps() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_steps;
+}
+
+void PlayClock::requestRebase()
+{
+    // Nobody waits on this: the next picture scheduled starts the clock.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_set = false;
+}
+
+void PlayClock::rebase(std::int64_t timestampUs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_set = true;
+    m_wall = Clock::now();
+    m_timestampUs = timestampUs;
+}
+
+PlayClock::Decision PlayClock::schedule(std::int64_t timestampUs, std::uint64_t *stepSeen)
+{
+    Decision decision;
+    const Clock::time_point now = Clock::now();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_paused) {
+        if (*stepSeen >= m_steps) {
+            *stepSeen = m_steps;
+            decision.kind = Decision::Hold;
+            return decision;
+        }
+        *stepSeen = m_steps;
+        m_set = false;
+    }
+    if (m_set) {
+        const std::int64_t distance = m_reverse ? m_timestampUs - timestampUs : timestampUs - m_timestampUs;
+        const auto due = m_wall + std::chrono::microseconds(std::int64_t(double(distance) / m_rate));
+        if (due - now <= kJumpAhead && due >= now - kStallBehind) {
+            if (due > now) {
+                decision.kind = Decision::WaitUntil;
+                decision.due = due;
+            } else {
+                decision.late = now - due;
+            }
+            return decision;
+        }
+    }
+    m_set = !m_paused;
+    m_wall = now;
+    m_timestampUs = timestampUs;
+    return decision;
+}
+
+void PlayClock::addListener(const std::shared_ptr<PlayInstance> &instance)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_listeners.push_back(instance);
+}
+
+void PlayClock::removeListener(const PlayInstance *instance)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_listeners.erase(std::remove_if(m_listeners.begin(), m_listeners.end(),
+                                     [instance](const std::weak_ptr<PlayInstance> &listener) {
+                                         const std::shared_ptr<PlayInstance> held = listener.lock();
+                                         return !held || held.get() == instance;
+                                     }),
+                      m_listeners.end());
+}
+
+void PlayClock::changed()
+{
+    ++m_generation;
+    std::vector<std::weak_ptr<PlayInstance>> listeners;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        listeners = m_listeners;
+    }
+    for (const std::weak_ptr<PlayInstance> &listener : listeners) {
+        if (const std::shared_ptr<PlayInstance> instance = listener.lock())
+            instance->wakeForClock();
+    }
+}

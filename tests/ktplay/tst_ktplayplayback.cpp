@@ -1,0 +1,672 @@
+// Playback through the play library: play modes on the clock, record plays
+// fed frame by frame (data requests, end, seeks, reverse), record file lists
+// played as one time line, and synchronised groups. Shown pictures are told
+// apart by the time stamps the picture callback reports.
+#include "testvideoencoder.h"
+
+#include <ktplay/ktplay.h>
+#include <ktrecfile/recordfileformat.h>
+#include <ktrecfile/recordfilewriter.h>
+#include <mediaframe.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
+}
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 64;
+constexpr int64_t kFirstTime = 1700000000000000;
+constexpr int64_t kFrameStep = 40000;   // 25 frames a second
+
+struct EncodedStream
+{
+    std::vector<std::string> frames;    // whole media frames
+    std::vector<int64_t> times;
+    std::vector<bool> keys;
+};
+
+// count H.264 pictures from first on, a key frame every gop pictures.
+EncodedStream encodeStream(int count, int64_t first, int gop, uint16_t channel = 1)
+{
+    TestVideoEncoder encoder(AV_CODEC_ID_H264, kSide, kSide, gop);
+    std::vector<QImage> pictures;
+    for (int i = 0; i < count; ++i) {
+        QImage picture(kSide, kSide, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv((i * 37) % 360, 200, 80 + (i % 5) * 30));
+        pictures.push_back(picture);
+    }
+    const std::vector<TestVideoEncoder::Unit> units = encoder.encode(pictures);
+    EncodedStream stream;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        devsim::MediaFrameHeader header;
+        header.codec = devsim::CodecH264;
+        header.kind = units[i].key ? devsim::MediaKey : devsim::MediaDelta;
+        header.timestampUs = first + int64_t(i) * kFrameStep;
+        header.width = kSide;
+        header.height = kSide;
+        header.sequence = uint32_t(i);
+        header.channel = channel;
+        stream.frames.push_back(devsim::encodeMediaFrame(header, units[i].bytes));
+        stream.times.push_back(header.timestampUs);
+        stream.keys.push_back(units[i].key);
+    }
+    return stream;
+}
+
+std::string endFrame(int64_t time)
+{
+    devsim::MediaFrameHeader header;
+    header.kind = devsim::MediaEnd;
+    header.timestampUs = time;
+    header.channel = 1;
+    return devsim::encodeMediaFrame(header, std::string());
+}
+
+// The same frame marked as sent before a record play's begin.
+std::string beforeBegin(std::string frame)
+{
+    frame[6] = char(uint8_t(frame[6]) | devsim::MediaBeforeBegin);
+    return frame;
+}
+
+int32_t feed(KTPlayHandle play, const std::string &frame)
+{
+    return KTPlayInputNetFrame(play, reinterpret_cast<const uint8_t *>(frame.data()), uint32_t(frame.size()));
+}
+
+// Messages and shown pictures of one instance, as its callbacks see them.
+struct PlayLog
+{
+    std::mutex mutex;
+    std::vector<int> messages;
+    std::vector<int64_t> shown;
+    int picturesAtEnd = -1;     // pictures shown when message 11 came
+
+    std::vector<int64_t> shownTimes()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return shown;
+    }
+    int count(int code)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return int(std::count(messages.begin(), messages.end(), code));
+    }
+};
+
+void onMessage(int32_t code, void *user, int64_t, int64_t)
+{
+    auto *log = static_cast<PlayLog *>(user);
+    std::lock_guard<std::mutex> lock(log->mutex);
+    log->messages.push_back(code);
+    if (code == KTPLAY_MSG_FILE_PLAY_END && log->picturesAtEnd < 0)
+        log->picturesAtEnd = int(log->shown.size());
+}
+
+void onPicture(const uint8_t *, int32_t, int64_t time, void *user)
+{
+    auto *log = static_cast<PlayLog *>(user);
+    std::lock_guard<std::mutex> lock(log->mutex);
+    log->shown.push_back(time);
+}
+
+// A play instance with both callbacks on log.
+KTPlayHandle createPlay(int kind, PlayLog *log)
+{
+    KTPlayHandle play = KTPlayCreatePlayInstance(kind);
+    KTPlaySetCallbackMessageEx(play, onMessage, log);
+    KTPlayPictureCallbackRecord pictures{};
+    pictures.Callback = onPicture;
+    pictures.User = log;
+    KTPlayRegisterPictureCallback(play, &pictures);
+    KTPlaySetCushionRange(play, 1, 1000);
+    return play;
+}
+
+// Waits (bounded) until the instance has shown a picture; its played time.
+KTPlayTime firstPlayedTime(KTPlayHandle play)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        if (const KTPlayTime played = KTPlayGetCurPlayedTime(play))
+            return played;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 0;
+}
+
+bool strictlyRising(const std::vector<int64_t> &times)
+{
+    return std::adjacent_find(times.begin(), times.end(), std::greater_equal<int64_t>()) == times.end();
+}
+
+// Writes the frames to a closed record file.
+bool writeRecordFile(const QString &path, const std::vector<std::string> &frames)
+{
+    ktrec::StreamInfo info;
+    info.videoCodec = devsim::CodecH264;
+    info.width = kSide;
+    info.height = kSide;
+    info.channel = 1;
+    ktrec::RecordFileWriter writer;
+    if (!writer.open(path.toStdString(), info))
+        return false;
+    for (const std::string &frame : frames) {
+        if (writer.writeFrame(frame.data(), frame.size()) != ktrec::RecordFileWriter::Written)
+            return false;
+    }
+    return writer.close();
+}
+
+KTPlayFileRecord fileRecord(const QString &path, KTPlayTime begin = 0, KTPlayTime end = 0)
+{
+    KTPlayFileRecord record{};
+    const QByteArray bytes = path.toUtf8();
+    qstrncpy(record.Path, bytes.constData(), sizeof record.Path);
+    record.BeginTime = begin;
+    record.EndTime = end;
+    return record;
+}
+
+int32_t openFiles(KTPlayHandle play, const std::vector<KTPlayFileRecord> &files)
+{
+    KTPlayFileListRecord list{};
+    list.Files = files.data();
+    list.Count = uint32_t(files.size());
+    return KTPlayNewOpenPlayFileListExV1(play, &list);
+}
+
+} // namespace
+
+class tst_KTPlayPlayback : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void modesRunTheClockAtTheirSpeed_data();
+    void modesRunTheClockAtTheirSpeed();
+    void pauseHoldsAndSingleFrameSteps();
+    void unknownModeIsRefused();
+    void reverseShowsEachGroupBackwards();
+    void recordPlayAsksForDataAndEnds();
+    void seekShowsFirstPictureAtOrAfterTarget_data();
+    void seekShowsFirstPictureAtOrAfterTarget();
+    void fileListPlaysAsOneTimeline();
+    void fileListOpenResults_data();
+    void fileListOpenResults();
+    void fileCutShortPlaysToLastWholeRecord();
+    void fileSeeksByTimeAndKeyFrame_data();
+    void fileSeeksByTimeAndKeyFrame();
+    void groupMembersFollowOneClock();
+    void groupMembershipRefusals();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_KTPlayPlayback::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    av_log_set_level(AV_LOG_ERROR);
+    KTPlayInitPlayLib(4, 0, 0);
+}
+
+void tst_KTPlayPlayback::cleanupTestCase()
+{
+    KTPlayDeinitPlayLib();
+}
+
+void tst_KTPlayPlayback::modesRunTheClockAtTheirSpeed_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("rate");
+    QTest::newRow("normal") << int(KTPLAY_MODE_NORMAL) << 1.0;
+    QTest::newRow("2 times slower") << int(KTPLAY_MODE_SLOW_2) << 0.5;
+    QTest::newRow("4 times slower") << int(KTPLAY_MODE_SLOW_4) << 0.25;
+    QTest::newRow("2 times faster") << int(KTPLAY_MODE_FAST_2) << 2.0;
+    QTest::newRow("4 times faster") << int(KTPLAY_MODE_FAST_4) << 4.0;
+    QTest::newRow("8 times faster") << int(KTPLAY_MODE_FAST_8) << 8.0;
+}
+
+void tst_KTPlayPlayback::modesRunTheClockAtTheirSpeed()
+{
+    QFETCH(int, mode);
+    QFETCH(double, rate);
+    const EncodedStream stream = encodeStream(300, kFirstTime, 25);
+    PlayLog log;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    QCOMPARE(KTPlaySetPlayMode(play, mode, 0), 0);
+    for (const std::string &frame : stream.frames)
+        QCOMPARE(feed(play, frame), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    const KTPlayTime first = firstPlayedTime(play);
+    QVERIFY(first != 0);
+    QElapsedTimer timer;
+    timer.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const double media = double(KTPlayGetCurPlayedTime(play) - first);
+    const double wall = double(timer.nsecsElapsed()) / 1000.0;
+    QVERIFY2(media / wall > rate * 0.6 && media / wall < rate * 1.4,
+             qPrintable(QStringLiteral("media %1 us in %2 us").arg(media).arg(wall)));
+    KTPlayStopPlay(play);
+    KTPlayDestroyPlayInstance(play);
+}
+
+void tst_KTPlayPlayback::pauseHoldsAndSingleFrameSteps()
+{
+    const EncodedStream stream = encodeStream(200, kFirstTime, 25);
+    PlayLog log;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    for (const std::string &frame : stream.frames)
+        QCOMPARE(feed(play, frame), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QVERIFY(firstPlayedTime(play) != 0);
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_PAUSE, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const KTPlayTime held = KTPlayGetCurPlayedTime(play);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QCOMPARE(KTPlayGetCurPlayedTime(play), held);
+
+    // Each single frame shows exactly the next picture, then holds again.
+    for (int step = 1; step <= 3; ++step) {
+        QCOMPARE(KTPlaySetPlayModeEx(play, KTPLAY_MODE_SINGLE_FRAME, 1), 0);
+        QTRY_COMPARE(KTPlayGetCurPlayedTime(play), held + step * kFrameStep);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        QCOMPARE(KTPlayGetCurPlayedTime(play), held + step * kFrameStep);
+    }
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_NORMAL, 0), 0);
+    QTRY_VERIFY(KTPlayGetCurPlayedTime(play) > held + 6 * kFrameStep);
+    KTPlayDestroyPlayInstance(play);
+}
+
+void tst_KTPlayPlayback::unknownModeIsRefused()
+{
+    KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_REMOTE);
+    QCOMPARE(KTPlaySetPlayMode(play, 49, 0), -1);
+    QCOMPARE(KTPlaySetPlayMode(play, 51, 0), -1);
+    QCOMPARE(KTPlaySetPlayMode(nullptr, KTPLAY_MODE_NORMAL, 0), -1);
+    KTPlayDestroyPlayInstance(play);
+}
+
+void tst_KTPlayPlayback::reverseShowsEachGroupBackwards()
+{
+    // Three groups of 25 pictures, longer than the pictures reverse play
+    // holds at once, so each group is decoded in stretches.
+    const EncodedStream stream = encodeStream(75, kFirstTime, 25);
+    QCOMPARE(int(std::count(stream.keys.begin(), stream.keys.end(), true)), 3);
+    PlayLog log;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_REVERSE, 0), 0);
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_8, 0), 0);
+    for (const std::string &frame : stream.frames)
+        QCOMPARE(feed(play, frame), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(int(log.shownTimes().size()), 75, 10000);
+    std::vector<int64_t> expected(stream.times.rbegin(), stream.times.rend());
+    QCOMPARE(log.shownTimes(), expected);
+    QCOMPARE(KTPlayGetCurPlayedTime(play), kFirstTime);
+
+    // Forward after reverse plays what comes next, forward.
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FORWARD_AFTER_REVERSE, 0), 0);
+    const EncodedStream later = encodeStream(10, kFirstTime + 100 * kFrameStep, 25);
+    for (const std::string &frame : later.frames)
+        QCOMPARE(feed(play, frame), 0);
+    QTRY_COMPARE(int(log.shownTimes().size()), 85);
+    const std::vector<int64_t> shown = log.shownTimes();
+    QVERIFY(strictlyRising(std::vector<int64_t>(shown.begin() + 75, shown.end())));
+    KTPlayDestroyPlayInstance(play);
+}
+
+void tst_KTPlayPlayback::recordPlayAsksForDataAndEnds()
+{
+    PlayLog log;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    // Nothing queued: it asks, and asks again while nothing comes.
+    QTRY_VERIFY(log.count(KTPLAY_MSG_NEED_DATA) >= 2);
+
+    // More than a second queued (paused, so nothing drains): no more asking.
+    const EncodedStream stream = encodeStream(50, kFirstTime, 25);
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_PAUSE, 0), 0);
+    for (const std::string &frame : stream.frames)
+        QCOMPARE(feed(play, frame), 0);
+    QCOMPARE(feed(play, endFrame(stream.times.back() + kFrameStep)), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const int asked = log.count(KTPLAY_MSG_NEED_DATA);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QCOMPARE(log.count(KTPLAY_MSG_NEED_DATA), asked);
+    QCOMPARE(log.count(KTPLAY_MSG_FILE_PLAY_END), 0);
+
+    // The end comes once, after the last picture.
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_16, 0), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(KTPLAY_MSG_FILE_PLAY_END), 1, 5000);
+    {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        QVERIFY(log.picturesAtEnd > 0);
+        QCOMPARE(log.shown.back(), stream.times.back());
+        QCOMPARE(log.picturesAtEnd, int(log.shown.size()));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QCOMPARE(log.count(KTPLAY_MSG_FILE_PLAY_END), 1);
+    QCOMPARE(KTPlayGetCurPlayedTime(play), stream.times.back());
+    KTPlayDestroyPlayInstance(play);
+}
+
+void tst_KTPlayPlayback::seekShowsFirstPictureAtOrAfterTarget_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("target");        // index of the frame to show first
+    QTest::newRow("seek to a frame's time") << "seek" << 37;
+    QTest::newRow("seek between frames shows the next") << "seek between" << 38;
+    QTest::newRow("seek to a key frame") << "seek" << 25;
+    QTest::newRow("frames before the begin") << "before begin" << 33;
+    QTest::newRow("restart goes on after the picture shown") << "restart" << 11;
+}
+
+void tst_KTPlayPlayback::seekShowsFirstPictureAtOrAfterTarget()
+{
+    QFETCH(QString, how);
+    QFETCH(int, target);
+    const EncodedStream stream = encodeStream(75, kFirstTime, 25);
+    PlayLog log;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    const int groupStart = target / 25 * 25;
+    if (how == QLatin1String("restart")) {
+        // Played up to the picture before target, then the record play is
+        // asked again from its group's key frame.
+        QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_4, 0), 0);
+        for (int i = 0; i < target; ++i)
+            QCOMPARE(feed(play, stream.frames[i]), 0);
+        QTRY_COMPARE(KTPlayGetCurPlayedTime(play), stream.times[target - 1]);
+        QCOMPARE(KTPlayClearFrameBuffer(play), 0);
+        QCOMPARE(KTPlayClearFlagEx(play, 1), 0);
+        QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_NORMAL, 0), 0);
+    } else {
+        QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_4, 0), 0);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(feed(play, stream.frames[i]), 0);
+        QTRY_COMPARE(KTPlayGetCurPlayedTime(play), stream.times[4]);
+        QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_NORMAL, 0), 0);
+        QCOMPARE(KTPlayClearFrameBuffer(play), 0);
+        QCOMPARE(KTPlayClearFlagEx(play, 1), 0);
+        QCOMPARE(KTPlayClearTime(play), 0);
+        if (how == QLatin1String("seek"))
+            QCOMPARE(KTPlaySetCurPlayedTimeEX(play, stream.times[target]), 0);
+        if (how == QLatin1String("seek between"))
+            QCOMPARE(KTPlaySetCurPlayedTimeEX(play, stream.times[target] - kFrameStep / 2), 0);
+    }
+    const int before = int(log.shownTimes().size());
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = groupStart; i < 75; ++i) {
+        const bool early = how == QLatin1String("before begin") && i < target;
+        QCOMPARE(feed(play, early ? beforeBegin(stream.frames[i]) : stream.frames[i]), 0);
+    }
+    QTRY_VERIFY(int(log.shownTimes().size()) > before);
+    // Shown at once: the frames before it were only decoded.
+    QVERIFY(timer.elapsed() < 1000);
+    QCOMPARE(log.shownTimes()[before], stream.times[target]);
+    QTRY_VERIFY(int(log.shownTimes().size()) > before + 2);
+    QCOMPARE(log.shownTimes()[before + 1], stream.times[target + 1]);
+    KTPlayDestroyPlayInstance(play);
+}
+
+void tst_KTPlayPlayback::fileListPlaysAsOneTimeline()
+{
+    // Two files of two seconds, ten seconds apart; the first limited to its
+    // middle second.
+    const EncodedStream first = encodeStream(50, kFirstTime, 25);
+    const EncodedStream second = encodeStream(50, kFirstTime + 10000000, 25);
+    const QString firstPath = m_dir.filePath(QStringLiteral("first.alkt"));
+    const QString secondPath = m_dir.filePath(QStringLiteral("second.alkt"));
+    QVERIFY(writeRecordFile(firstPath, first.frames));
+    QVERIFY(writeRecordFile(secondPath, second.frames));
+    PlayLog log;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_LOCAL, &log);
+    const KTPlayTime limitBegin = first.times[12] - 1000;
+    const KTPlayTime limitEnd = first.times[37] + 1000;
+    QCOMPARE(openFiles(play, {fileRecord(firstPath, limitBegin, limitEnd), fileRecord(secondPath)}), 0);
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_16, 0), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(KTPLAY_MSG_FILE_PLAY_END), 1, 10000);
+    std::vector<int64_t> expected(first.times.begin() + 12, first.times.begin() + 38);
+    expected.insert(expected.end(), second.times.begin(), second.times.end());
+    const std::vector<int64_t> shown = log.shownTimes();
+    // At a fast speed pictures may be passed over, never shown out of order
+    // or outside the limits.
+    QVERIFY(strictlyRising(shown));
+    for (int64_t time : shown)
+        QVERIFY(std::find(expected.begin(), expected.end(), time) != expected.end());
+    QCOMPARE(shown.front(), expected.front());
+    QCOMPARE(shown.back(), expected.back());
+    QCOMPARE(KTPlayGetCurPlayedTime(play), second.times.back());
+    KTPlayDestroyPlayInstance(play);
+}
+
+void tst_KTPlayPlayback::fileListOpenResults_data()
+{
+    QTest::addColumn<QString>("fileKind");
+    QTest::addColumn<int>("result");
+    QTest::newRow("record file") << "record" << 0;
+    QTest::newRow("missing") << "missing" << int(KTPLAY_OPEN_NOT_FOUND);
+    QTest::newRow("no access") << "no access" << int(KTPLAY_OPEN_NO_ACCESS);
+    QTest::newRow("password needed") << "protected" << int(KTPLAY_OPEN_PASSWORD_NEEDED);
+    QTest::newRow("mp4") << "mp4" << int(KTPLAY_OPEN_OTHER_MP4);
+    QTest::newRow("anything else") << "text" << -1;
+    QTest::newRow("empty list") << "none" << -1;
+    QTest::newRow("second file missing") << "record then missing" << int(KTPLAY_OPEN_NOT_FOUND);
+}
+
+void tst_KTPlayPlayback::fileListOpenResults()
+{
+    QFETCH(QString, fileKind);
+    QFETCH(int, result);
+    const QString recordPath = m_dir.filePath(QStringLiteral("open.alkt"));
+    QVERIFY(writeRecordFile(recordPath, encodeStream(5, kFirstTime, 25).frames));
+    std::vector<KTPlayFileRecord> files;
+    if (fileKind == QLatin1String("record") || fileKind == QLatin1String("record then missing"))
+        files.push_back(fileRecord(recordPath));
+    if (fileKind.endsWith(QLatin1String("missing")))
+        files.push_back(fileRecord(m_dir.filePath(QStringLiteral("nowhere.alkt"))));
+    if (fileKind == QLatin1String("no access")) {
+        // A folder in place of the file cannot be read as one.
+        const QString folder = m_dir.filePath(QStringLiteral("folder.alkt"));
+        QVERIFY(QDir().mkpath(folder));
+        files.push_back(fileRecord(folder));
+    }
+    if (fileKind == QLatin1String("protected")) {
+        const QString fixture = qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tests/ktrecfile/protected.alkt");
+        QVERIFY2(QFile::exists(fixture), qPrintable(fixture));
+        files.push_back(fileRecord(fixture));
+    }
+    if (fileKind == QLatin1String("mp4") || fileKind == QLatin1String("text")) {
+        const QString path = m_dir.filePath(fileKind + QStringLiteral(".bin"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (fileKind == QLatin1String("mp4"))
+            file.write(QByteArray("\x00\x00\x00\x18" "ftypisom\x00\x00\x02\x00isomiso2", 24) + QByteArray(200, 'x'));
+        else
+            file.write(QByteArray(300, 't'));
+        file.close();
+        files.push_back(fileRecord(path));
+    }
+    KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_LOCAL);
+    QCOMPARE(openFiles(play, files), result);
+    KTPlayDestroyPlayInstance(play);
+}
+
+void tst_KTPlayPlayback::fileCutShortPlaysToLastWholeRecord()
+{
+    const EncodedStream stream = encodeStream(30, kFirstTime, 25);
+    const QString path = m_dir.filePath(QStringLiteral("cut.alkt"));
+    // Written as a crash leaves it: no index, the last record half there.
+    QFile file(path);
+    QVERIFY(writeRecordFile(path, stream.frames));
+    qint64 wholeRecords = qint64(ktrec::kFirstRecordOffset);
+    for (int i = 0; i < 20; ++i)
+        wholeRecords += qint64(ktrec::kFrameRecordHeaderSize + stream.frames[i].size());
+    QVERIFY(file.resize(wholeRecords + qint64(ktrec::kFrameRecordHeaderSize) + 5));
+    PlayLog log;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_LOCAL, &log);
+    QCOMPARE(openFiles(play, {fileRecord(path)}), 0);
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_16, 0), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(KTPLAY_MSG_FILE_PLAY_END), 1, 5000);
+    QCOMPARE(log.shownTimes().back(), stream.times[19]);
+    KTPlayDestroyPlayInstance(play);
+}
+
+void tst_KTPlayPlayback::fileSeeksByTimeAndKeyFrame_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("shownFirst");    // frame index, -1 none
+    QTest::newRow("time inside a group") << "time" << 40 << 0 << 40;
+    QTest::newRow("time of a key frame") << "time" << 50 << 0 << 50;
+    QTest::newRow("time in the second file") << "time" << 80 << 0 << 80;
+    QTest::newRow("time after the end") << "time" << 200 << -1 << -1;
+    QTest::newRow("first key frame") << "key" << 0 << 0 << 0;
+    QTest::newRow("third key frame") << "key" << 2 << 0 << 50;
+    QTest::newRow("key frame of the second file") << "key" << 3 << 0 << 75;
+    QTest::newRow("key frame past the last") << "key" << 4 << -1 << -1;
+    QTest::newRow("negative key frame") << "key" << -1 << -1 << -1;
+}
+
+void tst_KTPlayPlayback::fileSeeksByTimeAndKeyFrame()
+{
+    QFETCH(QString, how);
+    QFETCH(int, value);
+    QFETCH(int, result);
+    QFETCH(int, shownFirst);
+    // One time line of two files: frames 0-74 and 75-99, key frames every 25.
+    const EncodedStream stream = encodeStream(100, kFirstTime, 25);
+    const QString firstPath = m_dir.filePath(QStringLiteral("seek1.alkt"));
+    const QString secondPath = m_dir.filePath(QStringLiteral("seek2.alkt"));
+    QVERIFY(writeRecordFile(firstPath, std::vector<std::string>(stream.frames.begin(), stream.frames.begin() + 75)));
+    QVERIFY(writeRecordFile(secondPath, std::vector<std::string>(stream.frames.begin() + 75, stream.frames.end())));
+    PlayLog log;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_LOCAL, &log);
+    QCOMPARE(openFiles(play, {fileRecord(firstPath), fileRecord(secondPath)}), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QTRY_VERIFY(!log.shownTimes().empty());
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_PAUSE, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int before = int(log.shownTimes().size());
+    const int32_t answer = how == QLatin1String("time")
+                               ? KTPlaySetCurPlayedTimeEX(play, kFirstTime + value * kFrameStep)
+                               : KTPlaySeekByKeyFrameIndex(play, value);
+    QCOMPARE(answer, result);
+    if (shownFirst < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QCOMPARE(int(log.shownTimes().size()), before);
+    } else {
+        // A seek in pause shows where it landed, then holds.
+        QTRY_COMPARE(int(log.shownTimes().size()), before + 1);
+        QCOMPARE(log.shownTimes().back(), stream.times[shownFirst]);
+        QCOMPARE(KTPlayGetCurPlayedTime(play), stream.times[shownFirst]);
+        QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_NORMAL, 0), 0);
+        QTRY_VERIFY(int(log.shownTimes().size()) > before + 1);
+        QCOMPARE(log.shownTimes()[before + 1], stream.times[shownFirst + 1]);
+    }
+    KTPlayDestroyPlayInstance(play);
+}
+
+void tst_KTPlayPlayback::groupMembersFollowOneClock()
+{
+    const EncodedStream stream = encodeStream(100, kFirstTime, 25);
+    const QString path = m_dir.filePath(QStringLiteral("group.alkt"));
+    QVERIFY(writeRecordFile(path, stream.frames));
+    PlayLog firstLog, secondLog, groupLog;
+    KTPlayHandle first = createPlay(KTPLAY_KIND_LOCAL, &firstLog);
+    KTPlayHandle second = createPlay(KTPLAY_KIND_LOCAL, &secondLog);
+    QCOMPARE(openFiles(first, {fileRecord(path)}), 0);
+    QCOMPARE(openFiles(second, {fileRecord(path)}), 0);
+    KTPlayHandle group = KTPlayCreatePlayInstance(KTPLAY_KIND_SYNC_GROUP);
+    QCOMPARE(KTPlayAddSyncPlayInstance(group, first), 0);
+    QCOMPARE(KTPlayAddSyncPlayInstance(group, second), 0);
+    QCOMPARE(KTPlaySetCallbackMessageEx(group, onMessage, &groupLog), 0);
+    QCOMPARE(KTPlayStartPlay(group), 0);
+    QVERIFY(firstPlayedTime(first) != 0);
+    QVERIFY(firstPlayedTime(second) != 0);
+    QVERIFY(KTPlayGetCurPlayedTime(group) != 0);
+
+    // The group's pause holds both; its speed drives both.
+    QCOMPARE(KTPlaySetPlayMode(group, KTPLAY_MODE_PAUSE, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const KTPlayTime firstHeld = KTPlayGetCurPlayedTime(first);
+    const KTPlayTime secondHeld = KTPlayGetCurPlayedTime(second);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QCOMPARE(KTPlayGetCurPlayedTime(first), firstHeld);
+    QCOMPARE(KTPlayGetCurPlayedTime(second), secondHeld);
+    QVERIFY(std::abs(firstHeld - secondHeld) <= 3 * kFrameStep);
+
+    // A seek of the group moves every member.
+    QCOMPARE(KTPlaySetCurPlayedTimeEX(group, stream.times[60]), 0);
+    QTRY_COMPARE(KTPlayGetCurPlayedTime(first), stream.times[60]);
+    QTRY_COMPARE(KTPlayGetCurPlayedTime(second), stream.times[60]);
+
+    QCOMPARE(KTPlaySetPlayMode(group, KTPLAY_MODE_FAST_8, 0), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(groupLog.count(KTPLAY_MSG_FILE_PLAY_END), 1, 5000);
+    QCOMPARE(firstLog.count(KTPLAY_MSG_FILE_PLAY_END), 1);
+    QCOMPARE(secondLog.count(KTPLAY_MSG_FILE_PLAY_END), 1);
+    QCOMPARE(KTPlayGetCurPlayedTime(first), stream.times.back());
+    QCOMPARE(KTPlayGetCurPlayedTime(second), stream.times.back());
+
+    // A member taken out keeps playing on its own clock.
+    QCOMPARE(KTPlayDelSyncPlayInstance(group, second), 0);
+    QCOMPARE(KTPlayDelSyncPlayInstance(group, second), -1);
+    QCOMPARE(KTPlaySetCurPlayedTimeEX(second, stream.times[10]), 0);
+    QTRY_VERIFY(KTPlayGetCurPlayedTime(second) > stream.times[10]);
+    QCOMPARE(KTPlayGetCurPlayedTime(first), stream.times.back());
+
+    QCOMPARE(KTPlayStopPlay(group), 0);
+    QCOMPARE(KTPlayDestroyPlayInstance(group), 0);
+    // The members outlive their group.
+    QVERIFY(KTPlaySetCurPlayedTimeEX(first, stream.times[5]) == 0);
+    KTPlayDestroyPlayInstance(first);
+    KTPlayDestroyPlayInstance(second);
+}
+
+void tst_KTPlayPlayback::groupMembershipRefusals()
+{
+    KTPlayHandle group = KTPlayCreatePlayInstance(KTPLAY_KIND_SYNC_GROUP);
+    KTPlayHandle preview = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
+    KTPlayHandle remote = KTPlayCreatePlayInstance(KTPLAY_KIND_REMOTE);
+    KTPlayHandle notAGroup = KTPlayCreatePlayInstance(KTPLAY_KIND_LOCAL);
+    QCOMPARE(KTPlayAddSyncPlayInstance(group, preview), -1);
+    QCOMPARE(KTPlayAddSyncPlayInstance(group, nullptr), -1);
+    QCOMPARE(KTPlayAddSyncPlayInstance(group, group), -1);
+    QCOMPARE(KTPlayAddSyncPlayInstance(notAGroup, remote), -1);
+    QCOMPARE(KTPlayAddSyncPlayInstance(group, remote), 0);
+    QCOMPARE(KTPlayAddSyncPlayInstance(group, remote), 0);
+    // A destroyed member leaves its group.
+    QCOMPARE(KTPlayDestroyPlayInstance(remote), 0);
+    QCOMPARE(KTPlayDelSyncPlayInstance(group, remote), -1);
+    QCOMPARE(KTPlaySetCurPlayedTimeEX(group, kFirstTime), -1);
+    QCOMPARE(KTPlayGetCurPlayedTime(group), 0);
+    KTPlayDestroyPlayInstance(preview);
+    KTPlayDestroyPlayInstance(notAGroup);
+    KTPlayDestroyPlayInstance(group);
+}
+
+QTEST_MAIN(tst_KTPlayPlayback)
+#include "tst_ktplayplayback.moc"
