@@ -57,6 +57,23 @@ int32_t parseDateTimeText(const char *text, TimeRecord *out)
     return 0;
 }
 
+void scanDateTimeText(const char *text, TimeRecord *out)
+{
+    if (!out)
+        return;
+    int fields[6] = {0, 0, 0, 0, 0, 0};
+    if (text)
+        std::sscanf(text, "%d-%d-%d %d:%d:%d", &fields[0], &fields[1], &fields[2], &fields[3], &fields[4],
+                    &fields[5]);
+    std::memset(out, 0, sizeof *out);
+    out->Year = static_cast<uint16_t>(fields[0]);
+    out->Month = static_cast<uint8_t>(fields[1]);
+    out->Day = static_cast<uint8_t>(fields[2]);
+    out->Hour = static_cast<uint8_t>(fields[3]);
+    out->Minute = static_cast<uint8_t>(fields[4]);
+    out->Second = static_cast<uint8_t>(fields[5]);
+}
+
 int64_t dateTimeTextToMicroseconds(const char *text, bool *ok)
 {
     if (ok)

@@ -11,6 +11,10 @@ struct TimeRecord;
 // separator is missing (the date stays stored when only the time is bad).
 int32_t parseDateTimeText(const char *text, TimeRecord *out);
 
+// Reads a text as "%d-%d-%d %d:%d:%d" into a time record (the network
+// library's searches and downloads); fields that do not read are 0.
+void scanDateTimeText(const char *text, TimeRecord *out);
+
 // Microseconds since 1970-01-01 00:00:00 of a text read as "%d-%d-%d %d:%d:%d".
 // A text with missing fields or a month outside 1..12 gives 0 and *ok false.
 // Years before 1970 count no year days, as the play library expects.

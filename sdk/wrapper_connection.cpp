@@ -227,6 +227,8 @@ int32_t wrapper_connection::logoutClearInstances()
         delete instance;
     }
     instances.clear();
+    // record file store: indexes found on this login name nothing any more.
+    recordFiles.clearAll();
 
     KTNetHandle handle = 0;
     {

@@ -13,6 +13,7 @@
 
 #include "params/paramconnection.h"
 #include "sdk/channel_status.h"
+#include "sdk/record_file_store.h"
 #include "sdk/wrapper_api.h"
 
 #include <ktnet/ktnet_records.h>
@@ -104,6 +105,15 @@ public:
     std::set<base_instance *> instances;
 
     std::recursive_mutex stateLock;
+
+    // record file store: the files day searches found, per channel, under
+    // their indexes; emptied by logout, freed with the connection. Its slots
+    // keep the name text and media port of the login they were made on.
+    record_file_store recordFiles{[this](std::string *nameText, int32_t *port) {
+        const std::lock_guard<std::recursive_mutex> guard(stateLock);
+        *nameText = logName;
+        *port = mediaPort;
+    }};
 
     // Parameter pages: what they read of the connection, under stateLock,
     // and the receivers of wrapperNotifyJson. The page-reply receiver has no

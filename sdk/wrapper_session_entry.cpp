@@ -68,26 +68,6 @@ int32_t wrapperStopAsyncParamJson(void *connection, int32_t handle)
     return -1;
 }
 
-void *wrapperSearchRecordByDay(void *, const char *, WrapperStatusCallback, void *)
-{
-    return nullptr;
-}
-
-void *wrapperSearchRecordByMonth(void *, const char *, WrapperStatusCallback, void *)
-{
-    return nullptr;
-}
-
-void *wrapperDownloadByFile(void *, const char *, WrapperStatusCallback, void *)
-{
-    return nullptr;
-}
-
-void *wrapperDownloadByTime(void *, const char *, WrapperStatusCallback, void *)
-{
-    return nullptr;
-}
-
 void *wrapperStartTalk(void *, const char *, WrapperStatusCallback, void *)
 {
     return nullptr;

@@ -269,6 +269,7 @@ void reset()
     fake().nextJsonStart = 501;
     fake().lastJsonStart = 0;
     fake().pendingJson.clear();
+    resetRecordSessions(); // record searches and downloads
 }
 
 QVector<Call> calls()
@@ -779,6 +780,346 @@ int32_t KTPlaySetMaxHardwareDecodeNumber(int32_t count)
 {
     recordCall("KTPlaySetMaxHardwareDecodeNumber", 0, nullptr, 0, count);
     return 0;
+}
+
+} // extern "C"
+
+// record searches and downloads
+
+namespace {
+
+// Guarded by fake().dataMutex; callbacks run on the fake's thread under its
+// deliveryMutex, so the stops can wait for them.
+struct FakeRecordSessions
+{
+    struct Search
+    {
+        KTNetHandle login = 0;
+        bool month = false;
+        RecordSearchDayRecord day{};
+        RecordSearchMonthRecord monthRequest{};
+        bool stopped = false;
+    };
+    struct Download
+    {
+        KTNetHandle login = 0;
+        bool byTime = false;
+        DownloadByFileRecord file{};
+        DownloadByTimeRecord time{};
+        bool stopped = false;
+    };
+    std::map<KTNetHandle, Search> searches;
+    KTNetHandle nextSearch = 2001;
+    KTNetHandle scriptedSearch = -1;
+    KTNetHandle lastSearch = 0;
+    std::map<KTNetHandle, Download> downloads;
+    KTNetHandle nextDownload = 3001;
+    KTNetHandle scriptedDownload = -1;
+    KTNetHandle lastDownload = 0;
+};
+
+FakeRecordSessions &recordSessions()
+{
+    static FakeRecordSessions sessions;
+    return sessions;
+}
+
+KTNetHandle nextRecordHandle(KTNetHandle *scripted, KTNetHandle *next)
+{
+    if (*scripted >= 0) {
+        const KTNetHandle handle = *scripted;
+        *scripted = -1;
+        return handle;
+    }
+    return (*next)++;
+}
+
+void deliverToSearch(KTNetHandle search, const std::function<void(const FakeRecordSessions::Search &)> &callback)
+{
+    const std::lock_guard<std::mutex> delivery(fake().deliveryMutex);
+    FakeRecordSessions::Search entry;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        const auto found = recordSessions().searches.find(search ? search : recordSessions().lastSearch);
+        if (found == recordSessions().searches.end() || found->second.stopped)
+            return;
+        entry = found->second;
+    }
+    callback(entry);
+}
+
+void deliverToDownload(KTNetHandle download,
+                       const std::function<void(KTNetDownloadProgressCallback, KTNetDownloadTextCallback, void *)>
+                           &callback)
+{
+    const std::lock_guard<std::mutex> delivery(fake().deliveryMutex);
+    KTNetDownloadProgressCallback progress = nullptr;
+    KTNetDownloadTextCallback text = nullptr;
+    void *user = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        const auto found = recordSessions().downloads.find(download ? download : recordSessions().lastDownload);
+        if (found == recordSessions().downloads.end() || found->second.stopped)
+            return;
+        const FakeRecordSessions::Download &entry = found->second;
+        progress = entry.byTime ? entry.time.ProgressCallback : entry.file.ProgressCallback;
+        text = entry.byTime ? entry.time.TextCallback : entry.file.TextCallback;
+        user = entry.byTime ? entry.time.User : entry.file.User;
+    }
+    callback(progress, text, user);
+}
+
+} // namespace
+
+namespace fakektnet {
+
+void resetRecordSessions()
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    recordSessions() = FakeRecordSessions{};
+}
+
+void setSearchStartResult(KTNetHandle search)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    recordSessions().scriptedSearch = search;
+}
+
+void setDownloadStartResult(KTNetHandle download)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    recordSessions().scriptedDownload = download;
+}
+
+KTNetHandle lastSearchHandle()
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    return recordSessions().lastSearch;
+}
+
+KTNetHandle lastDownloadHandle()
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    return recordSessions().lastDownload;
+}
+
+bool searchStopped(KTNetHandle search)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    const auto found = recordSessions().searches.find(search);
+    return found == recordSessions().searches.end() || found->second.stopped;
+}
+
+bool downloadStopped(KTNetHandle download)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    const auto found = recordSessions().downloads.find(download);
+    return found == recordSessions().downloads.end() || found->second.stopped;
+}
+
+void postDayResult(const QByteArray &records, uint32_t count, KTNetHandle search)
+{
+    fake().post([=] {
+        deliverToSearch(search, [&](const FakeRecordSessions::Search &entry) {
+            if (!entry.month && entry.day.ResultCallback)
+                entry.day.ResultCallback(records.isEmpty() ? nullptr : records.constData(), count, entry.day.User);
+        });
+    });
+}
+
+void deliverDayResult(const QByteArray &records, uint32_t count, KTNetHandle search)
+{
+    postDayResult(records, count, search);
+    fake().waitIdle();
+}
+
+void deliverMonthResult(const QByteArray &records, uint32_t count, KTNetHandle search)
+{
+    fake().post([=] {
+        deliverToSearch(search, [&](const FakeRecordSessions::Search &entry) {
+            if (entry.month && entry.monthRequest.ResultCallback)
+                entry.monthRequest.ResultCallback(records.isEmpty() ? nullptr : records.constData(), count,
+                                                  entry.monthRequest.User);
+        });
+    });
+    fake().waitIdle();
+}
+
+void deliverSearchError(const char *text, KTNetHandle search)
+{
+    const bool hasText = text;
+    const QByteArray copy = text ? QByteArray(text) : QByteArray();
+    fake().post([=] {
+        deliverToSearch(search, [&](const FakeRecordSessions::Search &entry) {
+            const KTNetRecordSearchErrorCallback callback =
+                entry.month ? entry.monthRequest.ErrorCallback : entry.day.ErrorCallback;
+            if (callback)
+                callback(hasText ? copy.constData() : nullptr, entry.month ? entry.monthRequest.User : entry.day.User);
+        });
+    });
+    fake().waitIdle();
+}
+
+void postDownloadProgress(int32_t code, int32_t percent, KTNetHandle download)
+{
+    fake().post([=] {
+        deliverToDownload(download, [&](KTNetDownloadProgressCallback progress, KTNetDownloadTextCallback, void *user) {
+            if (progress)
+                progress(code, uint32_t(percent), 0, user);
+        });
+    });
+}
+
+void postDownloadText(const char *text, KTNetHandle download)
+{
+    const bool hasText = text;
+    const QByteArray copy = text ? QByteArray(text) : QByteArray();
+    fake().post([=] {
+        deliverToDownload(download, [&](KTNetDownloadProgressCallback, KTNetDownloadTextCallback callback, void *user) {
+            if (callback)
+                callback(hasText ? copy.constData() : nullptr, user, 0, 0);
+        });
+    });
+}
+
+void deliverDownloadProgress(int32_t code, int32_t percent, KTNetHandle download)
+{
+    postDownloadProgress(code, percent, download);
+    fake().waitIdle();
+}
+
+void deliverDownloadText(const char *text, KTNetHandle download)
+{
+    postDownloadText(text, download);
+    fake().waitIdle();
+}
+
+} // namespace fakektnet
+
+extern "C" {
+
+KTNetHandle KTNetAsyncQueryRecordFileByDayV1(KTNetHandle login, const RecordSearchDayRecord *request)
+{
+    KTNetHandle search = 0;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        FakeRecordSessions &sessions = recordSessions();
+        search = request ? nextRecordHandle(&sessions.scriptedSearch, &sessions.nextSearch) : 0;
+        if (search != 0) {
+            FakeRecordSessions::Search &entry = sessions.searches[search];
+            entry = FakeRecordSessions::Search{};
+            entry.login = login;
+            entry.day = *request;
+            sessions.lastSearch = search;
+        }
+    }
+    recordCall("KTNetAsyncQueryRecordFileByDayV1", login, request, request ? sizeof *request : 0, search);
+    return search;
+}
+
+KTNetHandle KTNetAsyncQueryRecordFileByMonthV1(KTNetHandle login, const RecordSearchMonthRecord *request)
+{
+    KTNetHandle search = 0;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        FakeRecordSessions &sessions = recordSessions();
+        search = request ? nextRecordHandle(&sessions.scriptedSearch, &sessions.nextSearch) : 0;
+        if (search != 0) {
+            FakeRecordSessions::Search &entry = sessions.searches[search];
+            entry = FakeRecordSessions::Search{};
+            entry.login = login;
+            entry.month = true;
+            entry.monthRequest = *request;
+            sessions.lastSearch = search;
+        }
+    }
+    recordCall("KTNetAsyncQueryRecordFileByMonthV1", login, request, request ? sizeof *request : 0, search);
+    return search;
+}
+
+int32_t KTNetAsyncQueryRecordFileStopV1(KTNetHandle login, KTNetHandle search)
+{
+    recordCall("KTNetAsyncQueryRecordFileStopV1", login, nullptr, 0, search);
+    bool known = false;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        const auto found = recordSessions().searches.find(search);
+        if (found != recordSessions().searches.end() && !found->second.stopped) {
+            found->second.stopped = true;
+            known = true;
+        }
+    }
+    waitForDelivery();
+    return known ? 0 : -1;
+}
+
+KTNetHandle KTNetStartDownloadByFile(KTNetHandle login, const DownloadByFileRecord *request)
+{
+    KTNetHandle download = 0;
+    QByteArrayList texts;
+    if (request) {
+        texts.append(request->FilePath ? QByteArray(request->FilePath) : QByteArray());
+        const int recordBytes = request->FileForm == KTNET_RECORD_FILE_NEWER ? int(sizeof(RecordFileRecordEx))
+                                                                            : int(sizeof(RecordFileRecord));
+        texts.append(request->FileRecord ? QByteArray(static_cast<const char *>(request->FileRecord), recordBytes)
+                                         : QByteArray());
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        FakeRecordSessions &sessions = recordSessions();
+        download = nextRecordHandle(&sessions.scriptedDownload, &sessions.nextDownload);
+        if (download != 0) {
+            FakeRecordSessions::Download &entry = sessions.downloads[download];
+            entry = FakeRecordSessions::Download{};
+            entry.login = login;
+            entry.file = *request;
+            // The pointers live only during the call.
+            entry.file.FileRecord = nullptr;
+            entry.file.FilePath = nullptr;
+            sessions.lastDownload = download;
+        }
+    }
+    recordCall("KTNetStartDownloadByFile", login, request, request ? sizeof *request : 0, download, texts);
+    return download;
+}
+
+KTNetHandle KTNetStartDownloadByTime(KTNetHandle login, const DownloadByTimeRecord *request)
+{
+    KTNetHandle download = 0;
+    QByteArrayList texts;
+    if (request) {
+        texts.append(QByteArray(request->FilePath, int(qstrnlen(request->FilePath, sizeof request->FilePath))));
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        FakeRecordSessions &sessions = recordSessions();
+        download = nextRecordHandle(&sessions.scriptedDownload, &sessions.nextDownload);
+        if (download != 0) {
+            FakeRecordSessions::Download &entry = sessions.downloads[download];
+            entry = FakeRecordSessions::Download{};
+            entry.login = login;
+            entry.byTime = true;
+            entry.time = *request;
+            sessions.lastDownload = download;
+        }
+    }
+    recordCall("KTNetStartDownloadByTime", login, request, request ? sizeof *request : 0, download, texts);
+    return download;
+}
+
+int32_t KTNetStopDownloadFile(KTNetHandle *download)
+{
+    const KTNetHandle stopping = download ? *download : 0;
+    recordCall("KTNetStopDownloadFile", 0, nullptr, 0, stopping);
+    bool known = false;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        const auto found = recordSessions().downloads.find(stopping);
+        if (found != recordSessions().downloads.end() && !found->second.stopped) {
+            found->second.stopped = true;
+            known = true;
+        }
+    }
+    waitForDelivery();
+    if (download)
+        *download = 0;
+    return known ? 0 : -1;
 }
 
 } // extern "C"

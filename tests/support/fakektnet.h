@@ -102,4 +102,38 @@ void setJsonAsyncStartResult(KTNetHandle request);
 bool deliverJsonDone(const QByteArray &reply, int32_t result = 1, KTNetHandle request = 0);
 QVector<KTNetHandle> pendingJsonSets();
 
+// record searches and downloads. Each KTNetAsyncQueryRecordFileByDayV1 and
+// ...ByMonthV1 is recorded with its record bytes, the login as handle and the
+// search handle returned as value; KTNetStartDownloadByFile and ...ByTime
+// likewise with the download handle, and the target path (by file: the text
+// the record points to) and, by file, the device file record it points to in
+// `texts`. Handles count from 2001 (searches) and 3001 (downloads) unless
+// scripted; the stops and the login's stop end them synchronously, and
+// callbacks of a stopped one are dropped.
+void resetRecordSessions();                       // also done by reset()
+void setSearchStartResult(KTNetHandle search);     // the next start returns this (0: refused)
+void setDownloadStartResult(KTNetHandle download); // the next start returns this (0: refused)
+KTNetHandle lastSearchHandle();
+KTNetHandle lastDownloadHandle();
+bool searchStopped(KTNetHandle search);
+bool downloadStopped(KTNetHandle download);
+
+// Deliver a result of a search (0: the last one) on the fake's thread and
+// wait for it to return: `count` records of the day search's form (or day
+// records of a month search) in `records`, handed over as they are (an empty
+// array: a null pointer); or the error callback with a text (null: none).
+void deliverDayResult(const QByteArray &records, uint32_t count, KTNetHandle search = 0);
+void deliverMonthResult(const QByteArray &records, uint32_t count, KTNetHandle search = 0);
+void deliverSearchError(const char *text, KTNetHandle search = 0);
+// The same without waiting.
+void postDayResult(const QByteArray &records, uint32_t count, KTNetHandle search = 0);
+
+// Deliver a download's progress callback (code, percent) or text callback
+// (0: the last download) on the fake's thread and wait for it; the post forms
+// do not wait.
+void deliverDownloadProgress(int32_t code, int32_t percent, KTNetHandle download = 0);
+void deliverDownloadText(const char *text, KTNetHandle download = 0);
+void postDownloadProgress(int32_t code, int32_t percent, KTNetHandle download = 0);
+void postDownloadText(const char *text, KTNetHandle download = 0);
+
 } // namespace fakektnet
