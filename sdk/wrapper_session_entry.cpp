@@ -86,11 +86,6 @@ void *wrapperOpenPreview(const PreviewOpenRecord *record)
     return enterStartedInstance(instance, instance->start(*record));
 }
 
-void *wrapperOpenRemotePlayback(const PlaybackOpenRecord *)
-{
-    return nullptr;
-}
-
 void *wrapperOpenLocalPlayback(const LocalPlaybackRecord *)
 {
     return nullptr;

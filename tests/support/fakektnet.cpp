@@ -5,9 +5,11 @@
 #include <ktnet/ktnet.h>
 #include <ktplay/ktplay.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -240,6 +242,12 @@ int32_t runParamQueryEx(const char *function, KTNetHandle login, const ParamQuer
 
 } // namespace
 
+// record plays: the login's stop and reset reach them (defined below)
+namespace fakektnetrecordplays {
+void resetState();
+void stopLoginPlays(KTNetHandle login);
+} // namespace fakektnetrecordplays
+
 namespace fakektnet {
 
 void reset()
@@ -270,6 +278,7 @@ void reset()
     fake().lastJsonStart = 0;
     fake().pendingJson.clear();
     resetRecordSessions(); // record searches and downloads
+    fakektnetrecordplays::resetState(); // record plays
 }
 
 QVector<Call> calls()
@@ -578,6 +587,8 @@ int32_t KTNetConnectionStop(KTNetHandle *handle)
             if (handle && entry.second.login == *handle)
                 entry.second.stopped = true;
         }
+        if (handle)
+            fakektnetrecordplays::stopLoginPlays(*handle); // record plays
     }
     // Synchronous, like the library: wait for a callback that is running.
     waitForDelivery();
@@ -923,6 +934,108 @@ void postDayResult(const QByteArray &records, uint32_t count, KTNetHandle search
         deliverToSearch(search, [&](const FakeRecordSessions::Search &entry) {
             if (!entry.month && entry.day.ResultCallback)
                 entry.day.ResultCallback(records.isEmpty() ? nullptr : records.constData(), count, entry.day.User);
+// record plays
+namespace fakektnetrecordplays {
+
+struct RecordPlay
+{
+    KTNetHandle login = 0;
+    RecordPlayRecord request{};
+    bool stopped = false;
+};
+
+// Under fake().dataMutex.
+struct State
+{
+    std::map<KTNetHandle, RecordPlay> plays;
+    KTNetHandle next = 2001;
+    KTNetHandle scripted = -1; // -1: none scripted
+    KTNetHandle last = 0;
+};
+
+State &state()
+{
+    static State plays;
+    return plays;
+}
+
+void resetState()
+{
+    state() = State{};
+}
+
+void stopLoginPlays(KTNetHandle login)
+{
+    for (auto &entry : state().plays) {
+        if (entry.second.login == login)
+            entry.second.stopped = true;
+    }
+}
+
+// Runs one callback of a record play (0: the last) unless it was stopped.
+void deliverToPlay(KTNetHandle recordPlay, const std::function<void(const RecordPlayRecord &)> &callback)
+{
+    const std::lock_guard<std::mutex> delivery(fake().deliveryMutex);
+    RecordPlayRecord request;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        const auto found = state().plays.find(recordPlay ? recordPlay : state().last);
+        if (found == state().plays.end() || found->second.stopped)
+            return;
+        request = found->second.request;
+    }
+    callback(request);
+}
+
+} // namespace fakektnetrecordplays
+
+namespace fakektnet {
+
+void setRecordPlayStartResult(KTNetHandle recordPlay)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    fakektnetrecordplays::state().scripted = recordPlay;
+}
+
+RecordPlayRecord lastRecordPlay()
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    const auto &plays = fakektnetrecordplays::state().plays;
+    const auto found = plays.find(fakektnetrecordplays::state().last);
+    return found == plays.end() ? RecordPlayRecord{} : found->second.request;
+}
+
+KTNetHandle lastRecordPlayHandle()
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    return fakektnetrecordplays::state().last;
+}
+
+bool recordPlayStopped(KTNetHandle recordPlay)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    const auto &plays = fakektnetrecordplays::state().plays;
+    const auto found = plays.find(recordPlay);
+    return found == plays.end() || found->second.stopped;
+}
+
+QVector<KTNetHandle> openRecordPlays()
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    QVector<KTNetHandle> open;
+    for (const auto &entry : fakektnetrecordplays::state().plays) {
+        if (!entry.second.stopped)
+            open.append(entry.first);
+    }
+    return open;
+}
+
+void postRecordPlayStatus(int32_t code, KTNetHandle recordPlay)
+{
+    fake().post([=] {
+        fakektnetrecordplays::deliverToPlay(recordPlay, [&](const RecordPlayRecord &request) {
+            if (request.StatusCallback)
+                request.StatusCallback(code, request.User);
         });
     });
 }
@@ -946,6 +1059,38 @@ void deliverMonthResult(const QByteArray &records, uint32_t count, KTNetHandle s
 }
 
 void deliverSearchError(const char *text, KTNetHandle search)
+void postRecordPlayFrame(const QByteArray &frame, KTNetHandle recordPlay)
+{
+    fake().post([=] {
+        fakektnetrecordplays::deliverToPlay(recordPlay, [&](const RecordPlayRecord &request) {
+            if (request.FrameCallback)
+                request.FrameCallback(reinterpret_cast<const uint8_t *>(frame.constData()),
+                                      uint32_t(frame.size()), request.User);
+        });
+    });
+}
+
+void deliverRecordPlayStatus(int32_t code, KTNetHandle recordPlay)
+{
+    postRecordPlayStatus(code, recordPlay);
+    fake().waitIdle();
+}
+
+int32_t deliverRecordPlayFrame(const QByteArray &frame, KTNetHandle recordPlay)
+{
+    auto answer = std::make_shared<std::atomic<int32_t>>(-1);
+    fake().post([=] {
+        fakektnetrecordplays::deliverToPlay(recordPlay, [&](const RecordPlayRecord &request) {
+            if (request.FrameCallback)
+                *answer = request.FrameCallback(reinterpret_cast<const uint8_t *>(frame.constData()),
+                                                uint32_t(frame.size()), request.User);
+        });
+    });
+    fake().waitIdle();
+    return answer->load();
+}
+
+void deliverRecordPlayText(const char *text, KTNetHandle recordPlay)
 {
     const bool hasText = text;
     const QByteArray copy = text ? QByteArray(text) : QByteArray();
@@ -955,6 +1100,9 @@ void deliverSearchError(const char *text, KTNetHandle search)
                 entry.month ? entry.monthRequest.ErrorCallback : entry.day.ErrorCallback;
             if (callback)
                 callback(hasText ? copy.constData() : nullptr, entry.month ? entry.monthRequest.User : entry.day.User);
+        fakektnetrecordplays::deliverToPlay(recordPlay, [&](const RecordPlayRecord &request) {
+            if (request.MessageCallback)
+                request.MessageCallback(hasText ? copy.constData() : nullptr, request.User);
         });
     });
     fake().waitIdle();
@@ -1045,6 +1193,40 @@ int32_t KTNetAsyncQueryRecordFileStopV1(KTNetHandle login, KTNetHandle search)
         const std::lock_guard<std::mutex> guard(fake().dataMutex);
         const auto found = recordSessions().searches.find(search);
         if (found != recordSessions().searches.end() && !found->second.stopped) {
+KTNetHandle KTNetStartRecordPlayEx(KTNetHandle login, const RecordPlayRecord *request)
+{
+    KTNetHandle recordPlay = 0;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        fakektnetrecordplays::State &plays = fakektnetrecordplays::state();
+        if (plays.scripted >= 0) {
+            recordPlay = plays.scripted;
+            plays.scripted = -1;
+        } else {
+            recordPlay = plays.next++;
+        }
+        if (recordPlay != 0 && request) {
+            fakektnetrecordplays::RecordPlay &entry = plays.plays[recordPlay];
+            entry.login = login;
+            entry.request = *request;
+            entry.stopped = false;
+            plays.last = recordPlay;
+        }
+    }
+    recordCall("KTNetStartRecordPlayEx", login, request, request ? sizeof *request : 0, recordPlay);
+    return request ? recordPlay : 0;
+}
+
+int32_t KTNetStopRecordPlay(KTNetHandle *recordPlay)
+{
+    const KTNetHandle stopping = recordPlay ? *recordPlay : 0;
+    recordCall("KTNetStopRecordPlay", 0, nullptr, 0, stopping);
+    bool known = false;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        auto &plays = fakektnetrecordplays::state().plays;
+        const auto found = plays.find(stopping);
+        if (found != plays.end() && !found->second.stopped) {
             found->second.stopped = true;
             known = true;
         }
@@ -1123,3 +1305,21 @@ int32_t KTNetStopDownloadFile(KTNetHandle *download)
 }
 
 } // extern "C"
+    // Synchronous, like the library: wait for a callback that is running.
+    waitForDelivery();
+    if (recordPlay)
+        *recordPlay = 0;
+    return known ? 0 : -1;
+}
+
+int32_t KTNetReqRecordData(KTNetHandle recordPlay)
+{
+    recordCall("KTNetReqRecordData", recordPlay, nullptr, 0);
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    const auto &plays = fakektnetrecordplays::state().plays;
+    const auto found = plays.find(recordPlay);
+    return found != plays.end() && !found->second.stopped ? 0 : -1;
+}
+
+} // extern "C"
+// end of record plays

@@ -135,5 +135,29 @@ void deliverDownloadProgress(int32_t code, int32_t percent, KTNetHandle download
 void deliverDownloadText(const char *text, KTNetHandle download = 0);
 void postDownloadProgress(int32_t code, int32_t percent, KTNetHandle download = 0);
 void postDownloadText(const char *text, KTNetHandle download = 0);
+// record plays
+// Each KTNetStartRecordPlayEx is recorded with its 80 record bytes, the login
+// as handle and the record-play handle returned as value. Handles count from
+// 2001 unless scripted. KTNetStopRecordPlay (value: the handle stopped) and
+// the login's stop end a record play synchronously, like the library;
+// KTNetReqRecordData is recorded with the record play as handle.
+void setRecordPlayStartResult(KTNetHandle recordPlay); // the next start returns this (0: refused)
+RecordPlayRecord lastRecordPlay();
+KTNetHandle lastRecordPlayHandle();
+bool recordPlayStopped(KTNetHandle recordPlay);
+// Record plays started and not stopped.
+QVector<KTNetHandle> openRecordPlays();
+
+// Deliver a callback of a record play (0: the last one) on the fake's thread
+// and wait for it to return; dropped once the record play is stopped.
+// deliverRecordPlayFrame answers what the frame callback returned, -1 when
+// the frame was dropped.
+void deliverRecordPlayStatus(int32_t code, KTNetHandle recordPlay = 0);
+int32_t deliverRecordPlayFrame(const QByteArray &frame, KTNetHandle recordPlay = 0);
+void deliverRecordPlayText(const char *text, KTNetHandle recordPlay = 0);
+// The same without waiting.
+void postRecordPlayStatus(int32_t code, KTNetHandle recordPlay = 0);
+void postRecordPlayFrame(const QByteArray &frame, KTNetHandle recordPlay = 0);
+// end of record plays
 
 } // namespace fakektnet

@@ -635,6 +635,29 @@ QVector<KTPlayHandle> syncMembers(KTPlayHandle group)
 {
     const std::lock_guard<std::mutex> guard(playFake().dataMutex);
     return playGroups().value(group);
+// remote record play
+namespace fakektplay {
+
+void postMessage(KTPlayHandle play, int32_t code, int64_t value1, int64_t value2)
+{
+    playFake().post([=] {
+        const std::lock_guard<std::mutex> delivery(playFake().deliveryMutex);
+        FakeInstance copy;
+        {
+            const std::lock_guard<std::mutex> guard(playFake().dataMutex);
+            FakeInstance *instance = livePlayInstance(play);
+            if (!instance || instance->stopped)
+                return;
+            copy = *instance;
+        }
+        if (copy.messageCallback)
+            copy.messageCallback(code, copy.messageUser, value1, value2);
+    });
+}
+
+void waitIdle()
+{
+    playFake().waitIdle();
 }
 
 } // namespace fakektplay
@@ -692,3 +715,30 @@ int32_t KTPlayDelSyncPlayInstance(KTPlayHandle group, KTPlayHandle member)
 }
 
 } // extern "C"
+int32_t KTPlaySetPlayMode(KTPlayHandle play, int32_t mode, int32_t value)
+{
+    const std::lock_guard<std::mutex> guard(playFake().dataMutex);
+    fakektplay::Call &call = recordPlayCall("KTPlaySetPlayMode", play);
+    call.value1 = mode;
+    call.value2 = value;
+    return livePlayInstance(play) ? int32_t(playResult("KTPlaySetPlayMode")) : -1;
+}
+
+int32_t KTPlaySetPlayModeEx(KTPlayHandle play, int32_t mode, int32_t value)
+{
+    const std::lock_guard<std::mutex> guard(playFake().dataMutex);
+    fakektplay::Call &call = recordPlayCall("KTPlaySetPlayModeEx", play);
+    call.value1 = mode;
+    call.value2 = value;
+    return livePlayInstance(play) ? int32_t(playResult("KTPlaySetPlayModeEx")) : -1;
+}
+
+int32_t KTPlayClearTime(KTPlayHandle play)
+{
+    const std::lock_guard<std::mutex> guard(playFake().dataMutex);
+    recordPlayCall("KTPlayClearTime", play);
+    return livePlayInstance(play) ? 0 : -1;
+}
+
+} // extern "C"
+// end of remote record play

@@ -70,4 +70,13 @@ void deliverPicture(KTPlayHandle play, const QByteArray &jpeg, int64_t timeStamp
 // the member as value1 and keep each group's member list.
 QVector<KTPlayHandle> syncMembers(KTPlayHandle group);
 
+// remote record play
+// KTPlaySetPlayMode and KTPlaySetPlayModeEx are recorded with the mode as
+// value1 and the flag as value2; KTPlayClearTime with the instance.
+// postMessage delivers a message like deliverMessage without waiting.
+void postMessage(KTPlayHandle play, int32_t code, int64_t value1 = 0, int64_t value2 = 0);
+// Waits for every posted delivery.
+void waitIdle();
+// end of remote record play
+
 } // namespace fakektplay
