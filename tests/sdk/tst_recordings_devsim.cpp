@@ -479,11 +479,14 @@ void tst_RecordingsDevsim::remotePlaybackRefused()
     recordingsdevsim::PlayWindow window;
     Reports reports;
     void *session = openRemote(m_nvr, 0, begin.toLatin1().constData(), &window, &reports);
-    QVERIFY(m_devsim.setPlaybackLimit("nvr", 16));
     if (session)
         open.sessions.append(qMakePair(m_nvr, session));
+    // The record play opens on the library's thread: the limit stays until it answered.
+    const bool reported = QTest::qWaitFor([&] { return reports.statuses().contains(status); },
+                                          TestTimeScale::ms(10000));
+    QVERIFY(m_devsim.setPlaybackLimit("nvr", 16));
     QVERIFY(session);
-    QTRY_VERIFY_WITH_TIMEOUT(reports.statuses().contains(status), TestTimeScale::ms(10000));
+    QVERIFY2(reported, qPrintable(reports.statuses().join(", ")));
     QVERIFY(!reports.statuses().contains("open stream success"));
 }
 
