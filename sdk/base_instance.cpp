@@ -99,6 +99,10 @@ int32_t base_instance::clearRunning()
     return -1;
 }
 
+void base_instance::setSyncPlay(bool)
+{
+}
+
 void base_instance::clearRunningFlag()
 {
     const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);

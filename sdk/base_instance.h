@@ -73,12 +73,19 @@ public:
     virtual int32_t addMember(base_instance *member);
     virtual int32_t removeMember(base_instance *member);
     virtual int32_t clearRunning();
+    // Marks a playback as its synchronised group's ("sync play") or hands it
+    // back to the caller; does nothing for kinds that do not play in groups.
+    virtual void setSyncPlay(bool syncPlay);
 
     // Read without a lock from any thread.
     bool isRunning() const { return m_running.load(std::memory_order_acquire); }
     void *playHandle() const { return m_playHandle.load(std::memory_order_acquire); }
 
     wrapper_connection *ownerConnection() const { return m_owner; }
+    // A logout that leaves the instance to its synchronised-playback group
+    // (it is out of the connection's set): the connection may be destroyed
+    // before the group, so the instance forgets it. Caller threads only.
+    void forgetOwner() { m_owner = nullptr; }
     int32_t typeCode() const { return m_typeCode; }
     const std::string &kindName() const { return m_kindName; }
     const std::string &nameText() const { return m_nameText; }

@@ -45,9 +45,7 @@ public:
     int32_t seekKeyFrame(int32_t index) override;
     bool syncPlay() const override;
 
-    // Marks the instance as belonging to a synchronised group (or hands it
-    // back to the caller); the group calls it.
-    void setSyncPlay(bool syncPlay);
+    void setSyncPlay(bool syncPlay) override;
 
     // Code of an "operation type" text ("normal" 1 ... "16 times faster"
     // 19); -1 for a text not listed. There is no reverse for files.

@@ -44,8 +44,9 @@ public:
     // 0 or -1 (null member, member without owner connection, or the restart
     // of a stopped group failed).
     int32_t addMember(base_instance *member) override;
-    // 0 or -1 (null member, member without owner connection). Removing one
-    // of the last two members stops the group keeping its members.
+    // 0 or -1 (null member, member without owner connection). A removal
+    // that would leave fewer than two members stops the group keeping its
+    // members.
     int32_t removeMember(base_instance *member) override;
 
     // The members in start order, and those still playing in the group.

@@ -223,6 +223,17 @@ int32_t wrapper_connection::logoutClearInstances()
     for (base_instance *instance : instances) {
         wrapperLogLine("[%s] call <logout_clear_instance> name:%s\n", name.c_str(),
                        instance->kindName().c_str());
+        // synchronised members
+        if (instance->syncPlay()) {
+            // A playback its group still lists: its record play stops and it
+            // leaves the set, as a release does; the group stops and deletes
+            // it. It forgets this connection, which may be destroyed first.
+            instance->stopPlay();
+            instance->clearRunning();
+            instance->forgetOwner();
+            continue;
+        }
+        // end of synchronised members
         instance->stop();
         delete instance;
     }

@@ -86,22 +86,12 @@ void *wrapperOpenPreview(const PreviewOpenRecord *record)
     return enterStartedInstance(instance, instance->start(*record));
 }
 
-void *wrapperOpenLocalPlayback(const LocalPlaybackRecord *)
-{
-    return nullptr;
-}
-
 void *wrapperStartFaceAlarmReport(const FaceSessionRecord *)
 {
     return nullptr;
 }
 
 void *wrapperStartFaceParamSession(const FaceSessionRecord *)
-{
-    return nullptr;
-}
-
-void *wrapperStartSyncPlayback(const SyncPlaybackRecord *)
 {
     return nullptr;
 }

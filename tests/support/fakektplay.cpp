@@ -635,29 +635,6 @@ QVector<KTPlayHandle> syncMembers(KTPlayHandle group)
 {
     const std::lock_guard<std::mutex> guard(playFake().dataMutex);
     return playGroups().value(group);
-// remote record play
-namespace fakektplay {
-
-void postMessage(KTPlayHandle play, int32_t code, int64_t value1, int64_t value2)
-{
-    playFake().post([=] {
-        const std::lock_guard<std::mutex> delivery(playFake().deliveryMutex);
-        FakeInstance copy;
-        {
-            const std::lock_guard<std::mutex> guard(playFake().dataMutex);
-            FakeInstance *instance = livePlayInstance(play);
-            if (!instance || instance->stopped)
-                return;
-            copy = *instance;
-        }
-        if (copy.messageCallback)
-            copy.messageCallback(code, copy.messageUser, value1, value2);
-    });
-}
-
-void waitIdle()
-{
-    playFake().waitIdle();
 }
 
 } // namespace fakektplay
@@ -715,6 +692,36 @@ int32_t KTPlayDelSyncPlayInstance(KTPlayHandle group, KTPlayHandle member)
 }
 
 } // extern "C"
+
+// remote record play
+namespace fakektplay {
+
+void postMessage(KTPlayHandle play, int32_t code, int64_t value1, int64_t value2)
+{
+    playFake().post([=] {
+        const std::lock_guard<std::mutex> delivery(playFake().deliveryMutex);
+        FakeInstance copy;
+        {
+            const std::lock_guard<std::mutex> guard(playFake().dataMutex);
+            FakeInstance *instance = livePlayInstance(play);
+            if (!instance || instance->stopped)
+                return;
+            copy = *instance;
+        }
+        if (copy.messageCallback)
+            copy.messageCallback(code, copy.messageUser, value1, value2);
+    });
+}
+
+void waitIdle()
+{
+    playFake().waitIdle();
+}
+
+} // namespace fakektplay
+
+extern "C" {
+
 int32_t KTPlaySetPlayMode(KTPlayHandle play, int32_t mode, int32_t value)
 {
     const std::lock_guard<std::mutex> guard(playFake().dataMutex);
