@@ -451,11 +451,14 @@ int32_t remote_playback::stopPlay()
     return 0;
 }
 
-void remote_playback::releasePlayInstance()
+void remote_playback::endPlay()
 {
     KTPlayHandle play = nullptr;
     {
+        // One hold of the lock: no operation opens a record play between the
+        // stop of the last one and the play instance's release.
         const std::lock_guard<std::recursive_mutex> playGuard(m_playLock);
+        stopPlay();
         play = m_play;
         m_play = nullptr;
         setPlayHandle(nullptr);
@@ -480,8 +483,7 @@ void remote_playback::endSession()
     const std::lock_guard<std::recursive_mutex> operation(m_operationLock);
     // No report starts from here on; one that was running has finished.
     clearRunningFlag();
-    stopPlay();
-    releasePlayInstance();
+    endPlay();
     {
         const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
         m_statusCallback = nullptr;
@@ -604,8 +606,7 @@ void remote_playback::onPlayMessage(int32_t code, void *user, int64_t, int64_t)
         return;
     }
     if (code == KTPLAY_MSG_RELEASE_REQUEST) {
-        instance->stopPlay();
-        instance->releasePlayInstance();
+        instance->endPlay();
         return;
     }
     instance->reportStatus(sessionreports::remoteMessageText(code));

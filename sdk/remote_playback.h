@@ -126,8 +126,9 @@ private:
     // request's begin time to the played time. Under the play lock.
     void stopForRestart();
     void applyPlayMode(int32_t code, bool brand102);
-    // The play-instance release of stop and of message 33.
-    void releasePlayInstance();
+    // Stops the record play and releases the play instance: stop and the
+    // play library's message 33.
+    void endPlay();
     void endSession();
     int32_t speedKind(bool brand102);
     bool deviceHasReversePlay();

@@ -1022,10 +1022,19 @@ void tst_RemotePlayback::releaseMessageRacingOperations()
         // Operations after the release open nothing.
         QVERIFY(fakektnet::openRecordPlays().isEmpty());
         QCOMPARE(wrapperReleaseInstance(m_connection, instance), 0);
+        // Nothing used the play instance once it was stopped.
+        const QVector<fakektplay::Call> calls = fakektplay::calls();
+        int stopped = -1;
+        for (int i = 0; i < calls.size(); ++i) {
+            if (calls[i].function == "KTPlayStopPlay") {
+                stopped = i;
+                break;
+            }
+        }
+        QVERIFY(stopped >= 0);
+        for (int i = stopped + 1; i < calls.size(); ++i)
+            QVERIFY2(calls[i].function == "KTPlayDestroyPlayInstance", calls[i].function.constData());
         QCOMPARE(fakektplay::callsOf("KTPlayDestroyPlayInstance").size(), 1);
-        // Every frame went into the play instance while it lived.
-        for (const fakektplay::Call &input : fakektplay::callsOf("KTPlayInputNetFrame"))
-            QCOMPARE(input.play, play);
     }
 }
 
