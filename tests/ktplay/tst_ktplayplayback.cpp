@@ -124,6 +124,14 @@ void onPicture(const uint8_t *, int32_t, int64_t time, void *user)
     log->shown.push_back(time);
 }
 
+// Destroys a play instance when a test ends, also when it fails midway, so
+// no instance calls back into a test's log that is gone.
+struct PlayGuard
+{
+    KTPlayHandle play;
+    ~PlayGuard() { KTPlayDestroyPlayInstance(play); }
+};
+
 // A play instance with both callbacks on log.
 KTPlayHandle createPlay(int kind, PlayLog *log)
 {
@@ -205,6 +213,7 @@ private slots:
     void pauseHoldsAndSingleFrameSteps();
     void unknownModeIsRefused();
     void reverseShowsEachGroupBackwards();
+    void reverseSeekPlaysKeyFramesSentBackwards();
     void recordPlayAsksForDataAndEnds();
     void seekShowsFirstPictureAtOrAfterTarget_data();
     void seekShowsFirstPictureAtOrAfterTarget();
@@ -216,6 +225,7 @@ private slots:
     void fileSeeksByTimeAndKeyFrame();
     void groupMembersFollowOneClock();
     void groupMembershipRefusals();
+    void recordingFailureIsToldOnceToMemberAndGroup();
 
 private:
     QTemporaryDir m_dir;
@@ -252,6 +262,7 @@ void tst_KTPlayPlayback::modesRunTheClockAtTheirSpeed()
     const EncodedStream stream = encodeStream(300, kFirstTime, 25);
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
     QCOMPARE(KTPlaySetPlayMode(play, mode, 0), 0);
     for (const std::string &frame : stream.frames)
         QCOMPARE(feed(play, frame), 0);
@@ -274,6 +285,7 @@ void tst_KTPlayPlayback::pauseHoldsAndSingleFrameSteps()
     const EncodedStream stream = encodeStream(200, kFirstTime, 25);
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
     for (const std::string &frame : stream.frames)
         QCOMPARE(feed(play, frame), 0);
     QCOMPARE(KTPlayStartPlay(play), 0);
@@ -299,6 +311,7 @@ void tst_KTPlayPlayback::pauseHoldsAndSingleFrameSteps()
 void tst_KTPlayPlayback::unknownModeIsRefused()
 {
     KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_REMOTE);
+    const PlayGuard playGuard{play};
     QCOMPARE(KTPlaySetPlayMode(play, 49, 0), -1);
     QCOMPARE(KTPlaySetPlayMode(play, 51, 0), -1);
     QCOMPARE(KTPlaySetPlayMode(nullptr, KTPLAY_MODE_NORMAL, 0), -1);
@@ -313,6 +326,7 @@ void tst_KTPlayPlayback::reverseShowsEachGroupBackwards()
     QCOMPARE(int(std::count(stream.keys.begin(), stream.keys.end(), true)), 3);
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
     QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_REVERSE, 0), 0);
     QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_8, 0), 0);
     for (const std::string &frame : stream.frames)
@@ -334,10 +348,44 @@ void tst_KTPlayPlayback::reverseShowsEachGroupBackwards()
     KTPlayDestroyPlayInstance(play);
 }
 
+void tst_KTPlayPlayback::reverseSeekPlaysKeyFramesSentBackwards()
+{
+    // A device asked for reverse play sends key frames, newest first.
+    const EncodedStream forward = encodeStream(25, kFirstTime + 1000000, 25);
+    const EncodedStream keys = encodeStream(10, kFirstTime, 1);
+    PlayLog log;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_16, 0), 0);
+    for (const std::string &frame : forward.frames)
+        QCOMPARE(feed(play, frame), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QTRY_COMPARE(KTPlayGetCurPlayedTime(play), forward.times.back());
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_REVERSE, 0), 0);
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_16, 0), 0);
+    // Played back through what was held, down to its first picture.
+    QTRY_COMPARE(KTPlayGetCurPlayedTime(play), forward.times.front());
+
+    // The seek of a reverse play: all held is dropped, the new frames play
+    // from the newest back.
+    QCOMPARE(KTPlayClearFrameBuffer(play), 0);
+    QCOMPARE(KTPlayClearFlagEx(play, 1), 0);
+    QCOMPARE(KTPlayClearTime(play), 0);
+    const int before = int(log.shownTimes().size());
+    for (int i = 9; i >= 0; --i)
+        QCOMPARE(feed(play, keys.frames[i]), 0);
+    QTRY_COMPARE(int(log.shownTimes().size()), before + 10);
+    const std::vector<int64_t> shown = log.shownTimes();
+    QCOMPARE(std::vector<int64_t>(shown.begin() + before, shown.end()),
+             std::vector<int64_t>(keys.times.rbegin(), keys.times.rend()));
+    QCOMPARE(KTPlayGetCurPlayedTime(play), kFirstTime);
+}
+
 void tst_KTPlayPlayback::recordPlayAsksForDataAndEnds()
 {
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
     QCOMPARE(KTPlayStartPlay(play), 0);
     // Nothing queued: it asks, and asks again while nothing comes.
     QTRY_VERIFY(log.count(KTPLAY_MSG_NEED_DATA) >= 2);
@@ -387,6 +435,7 @@ void tst_KTPlayPlayback::seekShowsFirstPictureAtOrAfterTarget()
     const EncodedStream stream = encodeStream(75, kFirstTime, 25);
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
     QCOMPARE(KTPlayStartPlay(play), 0);
     const int groupStart = target / 25 * 25;
     if (how == QLatin1String("restart")) {
@@ -441,6 +490,7 @@ void tst_KTPlayPlayback::fileListPlaysAsOneTimeline()
     QVERIFY(writeRecordFile(secondPath, second.frames));
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_LOCAL, &log);
+    const PlayGuard playGuard{play};
     const KTPlayTime limitBegin = first.times[12] - 1000;
     const KTPlayTime limitEnd = first.times[37] + 1000;
     QCOMPARE(openFiles(play, {fileRecord(firstPath, limitBegin, limitEnd), fileRecord(secondPath)}), 0);
@@ -509,6 +559,7 @@ void tst_KTPlayPlayback::fileListOpenResults()
         files.push_back(fileRecord(path));
     }
     KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_LOCAL);
+    const PlayGuard playGuard{play};
     QCOMPARE(openFiles(play, files), result);
     KTPlayDestroyPlayInstance(play);
 }
@@ -526,6 +577,7 @@ void tst_KTPlayPlayback::fileCutShortPlaysToLastWholeRecord()
     QVERIFY(file.resize(wholeRecords + qint64(ktrec::kFrameRecordHeaderSize) + 5));
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_LOCAL, &log);
+    const PlayGuard playGuard{play};
     QCOMPARE(openFiles(play, {fileRecord(path)}), 0);
     QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_16, 0), 0);
     QCOMPARE(KTPlayStartPlay(play), 0);
@@ -565,6 +617,7 @@ void tst_KTPlayPlayback::fileSeeksByTimeAndKeyFrame()
     QVERIFY(writeRecordFile(secondPath, std::vector<std::string>(stream.frames.begin() + 75, stream.frames.end())));
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_LOCAL, &log);
+    const PlayGuard playGuard{play};
     QCOMPARE(openFiles(play, {fileRecord(firstPath), fileRecord(secondPath)}), 0);
     QCOMPARE(KTPlayStartPlay(play), 0);
     QTRY_VERIFY(!log.shownTimes().empty());
@@ -597,10 +650,13 @@ void tst_KTPlayPlayback::groupMembersFollowOneClock()
     QVERIFY(writeRecordFile(path, stream.frames));
     PlayLog firstLog, secondLog, groupLog;
     KTPlayHandle first = createPlay(KTPLAY_KIND_LOCAL, &firstLog);
+    const PlayGuard firstGuard{first};
     KTPlayHandle second = createPlay(KTPLAY_KIND_LOCAL, &secondLog);
+    const PlayGuard secondGuard{second};
     QCOMPARE(openFiles(first, {fileRecord(path)}), 0);
     QCOMPARE(openFiles(second, {fileRecord(path)}), 0);
     KTPlayHandle group = KTPlayCreatePlayInstance(KTPLAY_KIND_SYNC_GROUP);
+    const PlayGuard groupGuard{group};
     QCOMPARE(KTPlayAddSyncPlayInstance(group, first), 0);
     QCOMPARE(KTPlayAddSyncPlayInstance(group, second), 0);
     QCOMPARE(KTPlaySetCallbackMessageEx(group, onMessage, &groupLog), 0);
@@ -649,9 +705,13 @@ void tst_KTPlayPlayback::groupMembersFollowOneClock()
 void tst_KTPlayPlayback::groupMembershipRefusals()
 {
     KTPlayHandle group = KTPlayCreatePlayInstance(KTPLAY_KIND_SYNC_GROUP);
+    const PlayGuard groupGuard{group};
     KTPlayHandle preview = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
+    const PlayGuard previewGuard{preview};
     KTPlayHandle remote = KTPlayCreatePlayInstance(KTPLAY_KIND_REMOTE);
+    const PlayGuard remoteGuard{remote};
     KTPlayHandle notAGroup = KTPlayCreatePlayInstance(KTPLAY_KIND_LOCAL);
+    const PlayGuard notAGroupGuard{notAGroup};
     QCOMPARE(KTPlayAddSyncPlayInstance(group, preview), -1);
     QCOMPARE(KTPlayAddSyncPlayInstance(group, nullptr), -1);
     QCOMPARE(KTPlayAddSyncPlayInstance(group, group), -1);
@@ -666,6 +726,35 @@ void tst_KTPlayPlayback::groupMembershipRefusals()
     KTPlayDestroyPlayInstance(preview);
     KTPlayDestroyPlayInstance(notAGroup);
     KTPlayDestroyPlayInstance(group);
+}
+
+void tst_KTPlayPlayback::recordingFailureIsToldOnceToMemberAndGroup()
+{
+    const EncodedStream stream = encodeStream(50, kFirstTime, 25);
+    PlayLog log, groupLog;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
+    KTPlayHandle group = KTPlayCreatePlayInstance(KTPLAY_KIND_SYNC_GROUP);
+    const PlayGuard groupGuard{group};
+    QCOMPARE(KTPlaySetCallbackMessageEx(group, onMessage, &groupLog), 0);
+    QCOMPARE(KTPlayAddSyncPlayInstance(group, play), 0);
+    QCOMPARE(KTPlayStartPlay(group), 0);
+    // Started before any frame, the file is made again at the first key
+    // frame with its stream's description; its folder is gone by then.
+    const QString folder = m_dir.filePath(QStringLiteral("vanishing"));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray path = (folder + QStringLiteral("/record.alkt")).toUtf8();
+    KTPlayLocalRecordRequest request{};
+    request.FileName = path.constData();
+    QCOMPARE(KTPlayStartlocalrecordFileEx(play, &request), 0);
+    QVERIFY(QDir(folder).removeRecursively());
+    for (const std::string &frame : stream.frames)
+        QCOMPARE(feed(play, frame), 0);
+    QTRY_COMPARE(log.count(KTPLAY_MSG_FILE_CREATE_FAILED), 1);
+    QTRY_COMPARE(groupLog.count(KTPLAY_MSG_FILE_CREATE_FAILED), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QCOMPARE(log.count(KTPLAY_MSG_FILE_CREATE_FAILED), 1);
+    QCOMPARE(KTPlayStoplocalrecord(play, nullptr, nullptr), -1);
 }
 
 QTEST_MAIN(tst_KTPlayPlayback)

@@ -5,12 +5,18 @@
 void FrameHistory::add(HeldFrame frame)
 {
     const std::int64_t at = frame.header.timestampUs;
-    const auto place = std::upper_bound(m_frames.begin(), m_frames.end(), at,
-                                        [](std::int64_t time, const HeldFrame &held) {
-                                            return time < held.header.timestampUs;
+    const auto place = std::lower_bound(m_frames.begin(), m_frames.end(), at,
+                                        [](const HeldFrame &held, std::int64_t time) {
+                                            return held.header.timestampUs < time;
                                         });
     m_bytes += frame.payload.size();
-    m_frames.insert(place, std::move(frame));
+    if (place != m_frames.end() && place->header.timestampUs == at) {
+        // The same moment sent again (a restarted record play): one copy.
+        m_bytes -= place->payload.size();
+        *place = std::move(frame);
+    } else {
+        m_frames.insert(place, std::move(frame));
+    }
     std::size_t drop = 0;
     while (m_bytes > kMaxBytes && drop < m_frames.size())
         m_bytes -= m_frames[drop++].payload.size();

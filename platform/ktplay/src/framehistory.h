@@ -16,7 +16,8 @@ struct HeldFrame
 
 // The coded video frames a record play still holds for playing backwards:
 // those played lately and those received for reverse play, ordered by time
-// stamp, within a byte budget (the oldest go first).
+// stamp, one frame per time stamp (the latest received), within a byte budget
+// (the oldest go first).
 class FrameHistory
 {
 public:

@@ -1,5 +1,7 @@
 #include "localrecorder.h"
 
+#include <ktplay/ktplay.h>
+
 LocalRecorder::~LocalRecorder()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -74,11 +76,11 @@ bool LocalRecorder::isRecording() const
     return m_current.writer != nullptr;
 }
 
-void LocalRecorder::write(const devsim::MediaFrameHeader &header, const char *frame, std::size_t size)
+int LocalRecorder::write(const devsim::MediaFrameHeader &header, const char *frame, std::size_t size)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_current.writer)
-        return;
+        return 0;
     const bool key = header.kind == devsim::MediaKey && devsim::isVideoCodec(header.codec);
     if (m_next.writer && key) {
         // The finished file has no one left to report to; the new one starts sound.
@@ -90,7 +92,7 @@ void LocalRecorder::write(const devsim::MediaFrameHeader &header, const char *fr
     }
     if (!m_keySeen) {
         if (!key)
-            return;
+            return 0;
         m_keySeen = true;
         ktrec::StreamInfo info = m_current.info;
         info.videoCodec = header.codec;
@@ -102,12 +104,15 @@ void LocalRecorder::write(const devsim::MediaFrameHeader &header, const char *fr
             // Nothing is in the file yet: it is made again with the right header.
             if (!m_current.writer->open(m_current.path, info)) {
                 m_failed = true;
-                return;
+                return KTPLAY_MSG_FILE_CREATE_FAILED;
             }
             m_current.writer->setSizeLimit(m_maxBytes);
             m_current.info = info;
         }
     }
-    if (m_current.writer->writeFrame(frame, size) == ktrec::RecordFileWriter::WriteFailed)
+    if (m_current.writer->writeFrame(frame, size) == ktrec::RecordFileWriter::WriteFailed && !m_failed) {
         m_failed = true;
+        return KTPLAY_MSG_FILE_WRITE_FAILED;
+    }
+    return 0;
 }

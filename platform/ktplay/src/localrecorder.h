@@ -31,7 +31,10 @@ public:
     int stop(int64_t *firstTimeUs, int64_t *lastTimeUs);
     bool isRecording() const;
 
-    void write(const devsim::MediaFrameHeader &header, const char *frame, std::size_t size);
+    // 0, or the message that tells of a failure when it happens: the file
+    // could not be made again for the stream (KTPLAY_MSG_FILE_CREATE_FAILED)
+    // or the disk refused a frame (KTPLAY_MSG_FILE_WRITE_FAILED).
+    int write(const devsim::MediaFrameHeader &header, const char *frame, std::size_t size);
 
 private:
     struct OpenFile

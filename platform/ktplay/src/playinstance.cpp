@@ -28,6 +28,10 @@ PlayInstance::PlayInstance(int kind)
     , m_ownClock(std::make_shared<PlayClock>())
     , m_clock(m_ownClock)
 {
+    // Playback decodes several frames at once: a seek's frames before its
+    // time go by faster. Live video keeps one picture out per frame in.
+    if (kind == KTPLAY_KIND_LOCAL || kind == KTPLAY_KIND_REMOTE)
+        m_decoder.setThreadCount(int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
 }
 
 PlayInstance::~PlayInstance()
@@ -212,11 +216,16 @@ int PlayInstance::inputFrame(const uint8_t *data, uint32_t length)
             m_streamInfo.audioCodec = header.codec;
         }
     }
-    // Recorded as received, before the queue may drop anything.
-    m_recorder.write(header, reinterpret_cast<const char *>(data), length);
+    // Recorded as received, before the queue may drop anything. A failure is
+    // told from the decode thread, never from the caller's.
+    const int recorderMessage = m_recorder.write(header, reinterpret_cast<const char *>(data), length);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_stopping)
         return -1;
+    if (recorderMessage != 0) {
+        m_recorderMessage = recorderMessage;
+        m_wake.notify_all();
+    }
     if (header.kind == devsim::MediaAudio && !m_soundOpen)
         return 0;
     if (int(m_queue.size()) >= m_cushionMax || m_queuedBytes + length > kMaxQueuedBytes) {
@@ -269,6 +278,7 @@ int PlayInstance::clearFlag(int flag)
         // last, the frames before it are only decoded.
         m_waitKey = true;
         m_resetClock = true;
+        m_decoderStale = true;
         m_ended = false;
         m_reverseUseful = true;
         const KTPlayTime played = m_playedTime;
@@ -283,6 +293,7 @@ int PlayInstance::clearTime()
     std::lock_guard<std::mutex> lock(m_mutex);
     // A new position: what was held and where it was are of no use.
     m_resetClock = true;
+    m_decoderStale = true;
     m_showFrom = kNoTarget;
     m_clearHistory = true;
     m_ended = false;
@@ -356,6 +367,7 @@ int PlayInstance::seekTime(KTPlayTime time)
         m_lastDataRequest = {};
         m_waitKey = true;
         m_resetClock = true;
+        m_decoderStale = true;
         m_clearHistory = true;
         m_showFrom = time;
     }
@@ -789,7 +801,7 @@ void PlayInstance::sendMessage(int code)
 
 bool PlayInstance::hasWork() const
 {
-    if (m_seekPending)
+    if (m_seekPending || m_recorderMessage != 0)
         return true;
     if (m_timeline)
         return !m_ended;
@@ -813,6 +825,8 @@ void PlayInstance::run()
         int64_t seekTime = 0;
         int seekKeyIndex = -1;
         bool clearHistory = false;
+        bool decoderStale = false;
+        int recorderMessage = 0;
         bool reverse = false;
         FileTimeline *timeline = nullptr;
         {
@@ -822,6 +836,7 @@ void PlayInstance::run()
                 // A record play wakes now and then to ask for data.
                 if (!m_wake.wait_for(lock, kDataRequestInterval, ready)) {
                     lock.unlock();
+                    settleDecoder();
                     requestDataIfLow();
                     continue;
                 }
@@ -832,6 +847,10 @@ void PlayInstance::run()
                 return;
             clearHistory = m_clearHistory;
             m_clearHistory = false;
+            decoderStale = m_decoderStale;
+            m_decoderStale = false;
+            recorderMessage = m_recorderMessage;
+            m_recorderMessage = 0;
             if (m_zoomPending) {
                 m_zoomPending = false;
                 zoomReport = true;
@@ -858,15 +877,20 @@ void PlayInstance::run()
         }
         if (clearHistory) {
             m_history.clear();
-            m_reversePosition = kNoTarget;
+            // In reverse, whatever comes next plays from its newest picture back.
+            m_reversePosition = m_wasReverse ? INT64_MAX : kNoTarget;
         }
+        if (decoderStale)
+            resetDecoder();
+        if (recorderMessage != 0)
+            tellMessage(recorderMessage);
         if (zoomReport) {
             if (zoom.Callback)
                 zoom.Callback(&zoomInfo, zoom.User);
             continue;
         }
         if (seek) {
-            m_decoder.reset();
+            resetDecoder();
             m_skipToKey = false;
             if (seekKeyIndex >= 0)
                 timeline->seekToKeyFrame(seekKeyIndex, &seekTime);
@@ -880,7 +904,7 @@ void PlayInstance::run()
         }
         if (reverse != m_wasReverse) {
             m_wasReverse = reverse;
-            m_decoder.reset();
+            resetDecoder();
             m_skipToKey = false;
             const KTPlayTime played = m_playedTime;
             if (reverse) {
@@ -911,6 +935,7 @@ void PlayInstance::run()
         if (frame.header.kind == devsim::MediaAudio) {
             handleAudio(frame);
         } else if (frame.header.kind == devsim::MediaEnd) {
+            drainDecoder();
             handleEnd();
         } else {
             const bool beforeBegin = m_kind == KTPLAY_KIND_REMOTE
@@ -929,6 +954,7 @@ void PlayInstance::playFileFrame()
 {
     FileTimeline::Frame frame;
     if (!m_timeline->next(frame)) {
+        drainDecoder();
         handleEnd();
         return;
     }
@@ -1024,17 +1050,26 @@ bool PlayInstance::showReverseGroup(const std::vector<const HeldFrame *> &group,
         // Decoded forward from the key frame; only the last pictures before
         // the position are kept, so memory stays bounded however long the group.
         std::deque<std::pair<int64_t, DecodedPicturePtr>> kept;
+        std::vector<VideoDecoder::Output> outputs;
+        const auto keep = [&] {
+            for (VideoDecoder::Output &output : outputs) {
+                if (output.timestampUs >= *position)
+                    continue;
+                kept.emplace_back(output.timestampUs, std::move(output.picture));
+                if (int(kept.size()) > kMaxReversePictures)
+                    kept.pop_front();
+            }
+            outputs.clear();
+        };
         m_decoder.reset();
         for (const HeldFrame *frame : group) {
             if (frame->header.timestampUs >= *position)
                 break;
-            DecodedPicturePtr picture;
-            if (m_decoder.decode(frame->header, frame->payload.data(), &picture) != VideoDecoder::Result::Picture)
-                continue;
-            kept.emplace_back(frame->header.timestampUs, std::move(picture));
-            if (int(kept.size()) > kMaxReversePictures)
-                kept.pop_front();
+            m_decoder.decode(frame->header, frame->payload.data(), &outputs);
+            keep();
         }
+        m_decoder.drain(&outputs);
+        keep();
         if (kept.empty())
             return true;    // nothing decodable: the group is passed over
         for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
@@ -1050,8 +1085,19 @@ bool PlayInstance::showReverseGroup(const std::vector<const HeldFrame *> &group,
             *position = it->first;
         }
     }
-    m_decoder.reset();
     return true;
+}
+
+void PlayInstance::tellMessage(int code)
+{
+    sendMessage(code);
+    std::shared_ptr<PlayInstance> group;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        group = m_group.lock();
+    }
+    if (group)
+        group->memberMessage(code);
 }
 
 void PlayInstance::handleEnd()
@@ -1107,8 +1153,6 @@ void PlayInstance::handleVideo(const QueuedFrame &frame, int queuedPictures, boo
                 return;
             m_waitKey = false;
         }
-        if (m_showFrom != kNoTarget && header.timestampUs < m_showFrom)
-            hidden = true;
     }
     if (m_noDecoder) {
         // After a failure the decoder is tried again once the library's
@@ -1123,30 +1167,76 @@ void PlayInstance::handleVideo(const QueuedFrame &frame, int queuedPictures, boo
             return;
         m_skipToKey = false;
     }
-    DecodedPicturePtr picture;
-    std::string recordPicturePath;
-    const VideoDecoder::Result result = m_decoder.decode(header, frame.payload.data(), &picture);
+    std::vector<VideoDecoder::Output> pictures;
+    const VideoDecoder::Result result = m_decoder.decode(header, frame.payload.data(), &pictures);
     if (result == VideoDecoder::Result::NoDecoder) {
         m_noDecoder = true;
         g_decoderFailed = true;
-        sendMessage(KTPLAY_MSG_NO_DECODER);
-        std::shared_ptr<PlayInstance> group;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            group = m_group.lock();
-        }
-        if (group)
-            group->memberMessage(KTPLAY_MSG_NO_DECODER);
+        tellMessage(KTPLAY_MSG_NO_DECODER);
         return;
     }
+    if (hidden)
+        m_hiddenUpTo = std::max(m_hiddenUpTo, header.timestampUs);
+    m_lastFedUs = header.timestampUs;
+    for (const VideoDecoder::Output &output : pictures)
+        handlePicture(output, queuedPictures, (header.flags & devsim::MediaFisheye) != 0);
+}
+
+void PlayInstance::resetDecoder()
+{
+    m_decoder.reset();
+    m_hiddenUpTo = INT64_MIN;
+    m_lastFedUs = m_lastOutUs = INT64_MIN;
+}
+
+void PlayInstance::settleDecoder()
+{
+    // A record play that waits for data would keep the pictures the decoder
+    // still works on: they come out now, and the frames of their group are
+    // decoded again, unseen, so the group can go on when data comes.
+    if (m_kind != KTPLAY_KIND_REMOTE || m_wasReverse || m_lastFedUs <= std::max(m_lastOutUs, m_hiddenUpTo))
+        return;
+    const int64_t lastFed = m_lastFedUs;
+    drainDecoder();
+    const std::vector<const HeldFrame *> group = m_history.groupBefore(lastFed + 1);
+    if (group.empty() || group.back()->header.timestampUs != lastFed) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_waitKey = true;
+        return;
+    }
+    m_hiddenUpTo = lastFed;
+    std::vector<VideoDecoder::Output> unseen;
+    for (const HeldFrame *frame : group)
+        m_decoder.decode(frame->header, frame->payload.data(), &unseen);
+    m_lastFedUs = lastFed;
+}
+
+void PlayInstance::drainDecoder()
+{
+    std::vector<VideoDecoder::Output> pictures;
+    m_decoder.drain(&pictures);
+    for (const VideoDecoder::Output &output : pictures)
+        handlePicture(output, 0, false);
+    m_lastFedUs = m_lastOutUs = INT64_MIN;
+}
+
+void PlayInstance::handlePicture(const VideoDecoder::Output &output, int queuedPictures, bool fisheye)
+{
+    const DecodedPicturePtr &picture = output.picture;
+    const int64_t timestampUs = output.timestampUs;
+    m_lastOutUs = std::max(m_lastOutUs, timestampUs);
     // Frames before a seek's time are decoded for the pictures after them,
     // never converted or shown.
-    if (result != VideoDecoder::Result::Picture || hidden)
+    if (timestampUs <= m_hiddenUpTo)
         return;
+    std::string recordPicturePath;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_showFrom != kNoTarget && header.timestampUs >= m_showFrom)
+        if (m_showFrom != kNoTarget) {
+            if (timestampUs < m_showFrom)
+                return;
             m_showFrom = kNoTarget;
+        }
         const QSize size(picture->width(), picture->height());
         if (size != m_pictureSize) {
             m_pictureSize = size;
@@ -1159,10 +1249,9 @@ void PlayInstance::handleVideo(const QueuedFrame &frame, int queuedPictures, boo
         writePictureFile(*picture, QString::fromStdString(recordPicturePath));
     if (!m_firstPictureShown) {
         m_firstPictureShown = true;
-        sendMessage((header.flags & devsim::MediaFisheye) ? KTPLAY_MSG_FISHEYE_FRAME
-                                                          : KTPLAY_MSG_NORMAL_FRAME);
+        sendMessage(fisheye ? KTPLAY_MSG_FISHEYE_FRAME : KTPLAY_MSG_NORMAL_FRAME);
     }
-    showPicture(picture, header.timestampUs, queuedPictures);
+    showPicture(picture, timestampUs, queuedPictures);
 }
 
 bool PlayInstance::showPicture(const DecodedPicturePtr &picture, int64_t timestampUs, int queuedPictures)

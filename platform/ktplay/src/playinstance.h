@@ -133,12 +133,19 @@ private:
     void playReverse();
     bool showReverseGroup(const std::vector<const HeldFrame *> &group, int64_t *position);
     void takeReverseFrames();
+    // hidden: decoded for the pictures after it, never shown.
     void handleVideo(const QueuedFrame &frame, int queuedPictures, bool hidden);
+    void handlePicture(const VideoDecoder::Output &output, int queuedPictures, bool fisheye);
+    void drainDecoder();
+    void settleDecoder();
+    void resetDecoder();
     void handleAudio(const QueuedFrame &frame);
     void handleEnd();
     bool showPicture(const DecodedPicturePtr &picture, int64_t timestampUs, int queuedPictures);
     bool waitUntilDue(int64_t timestampUs, int queuedPictures);
     void requestDataIfLow();
+    // To the instance's message callback and, for a member, to its group's.
+    void tellMessage(int code);
     void memberMessage(int code);
     void leaveGroup();
     std::shared_ptr<PlayClock> clock() const;
@@ -192,6 +199,8 @@ private:
     bool m_endQueued = false;       // a record play's end frame is queued
     bool m_ended = false;           // the end has been played (message 11 sent)
     bool m_clearHistory = false;
+    bool m_decoderStale = false;
+    int m_recorderMessage = 0;      // a local recording failure to tell    // pictures in the decoder belong to frames dropped
     bool m_reverseUseful = true;    // frames arriving in reverse serve it
     std::chrono::steady_clock::time_point m_lastDataRequest;
     std::shared_ptr<PlayClock> m_ownClock;
@@ -229,6 +238,9 @@ private:
     bool m_noDecoder = false;
     bool m_firstPictureShown = false;
     bool m_skipToKey = false;
+    int64_t m_hiddenUpTo = INT64_MIN;   // pictures up to here are not shown
+    int64_t m_lastFedUs = INT64_MIN;    // frame given to the decoder last
+    int64_t m_lastOutUs = INT64_MIN;    // picture out of it last
     uint64_t m_stepSeen = 0;
     FrameHistory m_history;
     int64_t m_reversePosition = kNoTarget;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstring>
 
 extern "C" {
@@ -53,10 +54,15 @@ bool VideoDecoder::open(const devsim::MediaFrameHeader &header)
         close();
         return false;
     }
-    // One thread per decoder, and each picture out as soon as it is in: live
-    // video has no B-frames to wait for.
-    m_context->thread_count = 1;
-    m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    if (m_threads > 1) {
+        m_context->thread_count = m_threads;
+        m_context->thread_type = FF_THREAD_FRAME;
+    } else {
+        // Each picture out as soon as it is in: live video has no B-frames
+        // to wait for.
+        m_context->thread_count = 1;
+        m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    }
     // The coded stream may claim another size than the frame header does.
     m_context->max_pixels = int64_t(kMaxSide) * kMaxSide;
     if (avcodec_open2(m_context, codec, nullptr) < 0) {
@@ -69,15 +75,25 @@ bool VideoDecoder::open(const devsim::MediaFrameHeader &header)
     return true;
 }
 
+void VideoDecoder::setThreadCount(int threads)
+{
+    m_threads = std::max(1, threads);
+}
+
 VideoDecoder::Result VideoDecoder::decode(const devsim::MediaFrameHeader &header,
-                                          const char *payload, DecodedPicturePtr *picture)
+                                          const char *payload, std::vector<Output> *pictures)
 {
     if (header.codec != m_codec || header.width != m_width || header.height != m_height) {
         if (!open(header))
             return Result::NoDecoder;
     }
-    if (m_codec == devsim::CodecJpeg)
-        return decodeJpeg(payload, header.payloadLength, picture);
+    if (m_codec == devsim::CodecJpeg) {
+        DecodedPicturePtr picture;
+        const Result result = decodeJpeg(payload, header.payloadLength, &picture);
+        if (result == Result::Picture)
+            pictures->push_back(Output{picture, header.timestampUs});
+        return result;
+    }
 
     // libavcodec reads a little past the end of its input.
     m_input.assign(payload, payload + header.payloadLength);
@@ -91,13 +107,29 @@ VideoDecoder::Result VideoDecoder::decode(const devsim::MediaFrameHeader &header
     av_packet_unref(m_packet);
     if (sent < 0 && sent != AVERROR(EAGAIN))
         return Result::NoPicture;
-    Result result = Result::NoPicture;
+    const std::size_t before = pictures->size();
+    receive(header.timestampUs, pictures);
+    return pictures->size() > before ? Result::Picture : Result::NoPicture;
+}
+
+void VideoDecoder::receive(int64_t fallbackTimestampUs, std::vector<Output> *pictures)
+{
     while (avcodec_receive_frame(m_context, m_frame) == 0) {
-        *picture = std::make_shared<const DecodedPicture>(m_frame);
+        const int64_t timestamp = m_frame->pts != AV_NOPTS_VALUE ? m_frame->pts : fallbackTimestampUs;
+        auto picture = std::make_shared<const DecodedPicture>(m_frame);
         av_frame_unref(m_frame);
-        result = (*picture)->width() > 0 ? Result::Picture : Result::NoPicture;
+        if (picture->width() > 0)
+            pictures->push_back(Output{std::move(picture), timestamp});
     }
-    return result;
+}
+
+void VideoDecoder::drain(std::vector<Output> *pictures)
+{
+    if (!m_context)
+        return;
+    if (avcodec_send_packet(m_context, nullptr) == 0)
+        receive(0, pictures);
+    avcodec_flush_buffers(m_context);
 }
 
 VideoDecoder::Result VideoDecoder::decodeJpeg(const char *payload, std::size_t size,

@@ -10,13 +10,21 @@ struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
 
-// Decodes the pictures of one stream: H.264 and H.265 with libavcodec on the
-// calling thread alone, JPEG with Qt. The decoder is made again when the
-// stream's codec or picture size changes.
+// Decodes the pictures of one stream: H.264 and H.265 with libavcodec, JPEG
+// with Qt. With one thread (live video) each picture comes out of the frame
+// that carries it; with more (playback), libavcodec decodes several frames at
+// once and a picture may come out of a later call, with its own time stamp.
+// The decoder is made again when the stream's codec or picture size changes.
 class VideoDecoder
 {
 public:
     enum class Result { Picture, NoPicture, NoDecoder };
+
+    struct Output
+    {
+        DecodedPicturePtr picture;
+        int64_t timestampUs = 0;
+    };
 
     // Larger pictures get no decoder.
     static constexpr int kMaxSide = 8192;
@@ -26,8 +34,14 @@ public:
     VideoDecoder(const VideoDecoder &) = delete;
     VideoDecoder &operator=(const VideoDecoder &) = delete;
 
+    // Threads for the decoders made from now on.
+    void setThreadCount(int threads);
+    // Picture when at least one picture came out into *pictures.
     Result decode(const devsim::MediaFrameHeader &header, const char *payload,
-                  DecodedPicturePtr *picture);
+                  std::vector<Output> *pictures);
+    // Hands out the pictures still being decoded (the end of a stream); the
+    // decoder is then ready for a new one.
+    void drain(std::vector<Output> *pictures);
     void close();
     // Forgets the pictures in flight: the next picture decoded comes from
     // the next key frame given.
@@ -36,6 +50,7 @@ public:
 private:
     bool open(const devsim::MediaFrameHeader &header);
     Result decodeJpeg(const char *payload, std::size_t size, DecodedPicturePtr *picture);
+    void receive(int64_t fallbackTimestampUs, std::vector<Output> *pictures);
 
     AVCodecContext *m_context = nullptr;
     AVPacket *m_packet = nullptr;
@@ -43,5 +58,6 @@ private:
     int m_codec = -1;
     int m_width = 0;
     int m_height = 0;
+    int m_threads = 1;
     std::vector<uint8_t> m_input;
 };
