@@ -2,12 +2,17 @@
 // statuses of an open and of its refusals, frames only as asked, a refused
 // frame offered again, the end frame, a play the device ends or loses, and
 // stops that leave no callback behind. A scripted device stands in where the
-// test needs to say exactly what the device does.
+// test needs to say exactly what the device does; the simulator's recordings
+// show the same against the device the client meets.
 #include "scriptedrecorddevice.h"
 #include "statusrecorder.h"
 
+#include "support/devsimprocess.h"
+
 #include <ktnet/ktnet.h>
 
+#include <QJsonArray>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -24,6 +29,36 @@ constexpr int kWaitMs = 10000;
 constexpr int kQuietMs = 300;
 // The library's keepalive time-out in this test (pings every quarter of it).
 constexpr int kKeepaliveMs = 1000;
+
+const char kDevsimPassword[] = "Record2024!";
+constexpr int kDevsimFps = 10;
+
+// Two channels recording 10:00 to 10:10 on 2026-03-04, small pictures at 10
+// frames a second: key frames on even seconds, 20 frames apart.
+QJsonObject recordPlayDevsimConfig()
+{
+    const QJsonObject smallMedia{
+        {"main", QJsonObject{{"codec", "h264"}, {"width", 320}, {"height", 180}, {"bitrate", 200000}}},
+        {"sub", QJsonObject{{"codec", "h264"}, {"width", 160}, {"height", 90}, {"bitrate", 100000}}},
+        {"fps", kDevsimFps},
+        {"loop_seconds", 4},
+        {"playback_limit", 4}};
+    const QJsonArray recordings{QJsonObject{
+        {"days", QJsonArray{"2026-03-04"}},
+        {"channels", QJsonArray{1, 2}},
+        {"spans", QJsonArray{QJsonObject{{"begin", "10:00:00"}, {"end", "10:10:00"}, {"type", 1},
+                                         {"file_seconds", 300}}}}}};
+    return QJsonObject{
+        {"devices", QJsonArray{QJsonObject{{"id", "nvr"}, {"name", "Archive NVR"}, {"channels", 2},
+                                           {"media", smallMedia}, {"recordings", recordings}, {"http_port", -1},
+                                           {"users", QJsonArray{DevsimProcess::user("admin", kDevsimPassword)}}}}}};
+}
+
+// Microseconds of a time of 2026-03-04, as the device stamps its frames.
+qint64 recordedUs(int hour, int minute, int second)
+{
+    return QDateTime(QDate(2026, 3, 4), QTime(hour, minute, second), Qt::UTC).toMSecsSinceEpoch() * 1000;
+}
 
 TimeRecord timeRecord(int year, int month, int day, int hour, int minute, int second)
 {
@@ -210,6 +245,8 @@ private slots:
     void requestReachesTheDevice();
     void openReportsAndSendsFramesOnlyAsAsked();
     void dataAskedBeforeTheOpenGoesWithTheFirstBatch();
+    void framesBeforeTheBeginAreMarked_data();
+    void framesBeforeTheBeginAreMarked();
     void refusedOpen_data();
     void refusedOpen();
     void refusedFrameIsOfferedAgainFirst();
@@ -224,15 +261,35 @@ private slots:
     void loginStopEndsItsRecordPlaysFirst();
     void callsRefuseWhatTheyCannotServe();
 
+    // Against the simulator's recordings.
+    void devsimPlayStartsAtTheKeyFrameBeforeBegin_data();
+    void devsimPlayStartsAtTheKeyFrameBeforeBegin();
+    void devsimKeyFramesBackwards();
+    void devsimSendsOnlyAsAsked();
+    void devsimPlayEndsWithAnEndFrame();
+    void devsimRefusals_data();
+    void devsimRefusals();
+    void devsimPlaybackLimit();
+    void devsimDropMidwayIsAClose();
+    void devsimLoginStopEndsItsPlays();
+
 private:
-    KTNetHandle login(StatusRecorder &statuses);
-    KTNetHandle startPlay(RecordPlayRecorder &recorder, const RecordPlayRecord &request);
+    KTNetHandle login(StatusRecorder &statuses, int port = 0);
+    KTNetHandle startPlay(RecordPlayRecorder &recorder, const RecordPlayRecord &request, KTNetHandle login = 0);
+    // A play of the simulator's recordings from begin to the end of the day.
+    KTNetHandle startDevsimPlay(RecordPlayRecorder &recorder, uint32_t channel, const TimeRecord &begin,
+                                int streamClass = 0);
+    bool waitForDevsimPlays(int count);
     RecordPlayRecorder &newRecorder();
     bool waitForMediaLinks(int count);
 
     std::unique_ptr<ScriptedRecordDevice> m_device;
     StatusRecorder m_loginStatuses;
     KTNetHandle m_login = 0;
+    QTemporaryDir m_cache;
+    DevsimProcess m_devsim;
+    StatusRecorder m_devsimStatuses;
+    KTNetHandle m_devsimLogin = 0;
     std::vector<KTNetHandle> m_plays;
     std::vector<std::unique_ptr<RecordPlayRecorder>> m_recorders;
 };
@@ -245,12 +302,17 @@ void tst_KtNetRecordPlay::initTestCase()
     QVERIFY(m_device->port() > 0);
     m_login = login(m_loginStatuses);
     QVERIFY(m_login != 0);
+    m_devsim.setExtraArguments({QStringLiteral("--media-cache"), m_cache.path()});
+    QVERIFY2(m_devsim.start(recordPlayDevsimConfig()), qPrintable(m_devsim.errorText()));
+    m_devsimLogin = login(m_devsimStatuses, m_devsim.devicePort(QStringLiteral("nvr")));
+    QVERIFY(m_devsimLogin != 0);
 }
 
 void tst_KtNetRecordPlay::cleanupTestCase()
 {
     QCOMPARE(KTNetRelease(), 0);
     m_device.reset();
+    m_devsim.stop();
 }
 
 void tst_KtNetRecordPlay::init()
@@ -266,24 +328,42 @@ void tst_KtNetRecordPlay::cleanup()
     m_plays.clear();
     m_recorders.clear();
     QVERIFY(waitForMediaLinks(0));
+    QVERIFY(waitForDevsimPlays(0));
 }
 
-KTNetHandle tst_KtNetRecordPlay::login(StatusRecorder &statuses)
+KTNetHandle tst_KtNetRecordPlay::login(StatusRecorder &statuses, int port)
 {
-    const ConnectionStartRecord start = loginRecord(m_device->port(), "admin", "Record2024!", &statuses);
+    const ConnectionStartRecord start =
+        loginRecord(port ? port : m_device->port(), "admin", kDevsimPassword, &statuses);
     const KTNetHandle handle = KTNetConnectionStartV1(&start);
     if (handle && statuses.waitForOutcome(kWaitMs) != KTNET_STATUS_LOGIN_OK)
         return 0;
     return handle;
 }
 
-KTNetHandle tst_KtNetRecordPlay::startPlay(RecordPlayRecorder &recorder, const RecordPlayRecord &request)
+KTNetHandle tst_KtNetRecordPlay::startPlay(RecordPlayRecorder &recorder, const RecordPlayRecord &request,
+                                           KTNetHandle login)
 {
-    const KTNetHandle play = KTNetStartRecordPlayEx(m_login, &request);
+    const KTNetHandle play = KTNetStartRecordPlayEx(login ? login : m_login, &request);
     recorder.setHandle(play);
     if (play)
         m_plays.push_back(play);
     return play;
+}
+
+KTNetHandle tst_KtNetRecordPlay::startDevsimPlay(RecordPlayRecorder &recorder, uint32_t channel,
+                                                 const TimeRecord &begin, int streamClass)
+{
+    RecordPlayRecord request = recorder.request(channel);
+    request.BeginTime = begin;
+    request.StreamClass = uint8_t(streamClass);
+    return startPlay(recorder, request, m_devsimLogin);
+}
+
+bool tst_KtNetRecordPlay::waitForDevsimPlays(int count)
+{
+    return m_device->waitFor(
+        [&] { return m_devsim.recordSessions(QStringLiteral("nvr")).value("plays").toInt(-1) == count; }, kWaitMs);
 }
 
 RecordPlayRecorder &tst_KtNetRecordPlay::newRecorder()
@@ -448,6 +528,49 @@ void tst_KtNetRecordPlay::dataAskedBeforeTheOpenGoesWithTheFirstBatch()
     QTest::qWait(kQuietMs);
     QCOMPARE(int(recorder.frames().size()), 2 * batch);
     QCOMPARE(m_device->dataRequests(), std::vector<int>{2 * batch});
+}
+
+void tst_KtNetRecordPlay::framesBeforeTheBeginAreMarked_data()
+{
+    QTest::addColumn<int>("streamClass");
+    QTest::addColumn<bool>("zeroBegin");
+    QTest::addColumn<int>("marked");
+
+    // The device starts 10 frames (0.4 s) before the begin.
+    QTest::newRow("every frame forwards") << 0 << false << 10;
+    QTest::newRow("key frames forwards") << 4 << false << 10;
+    QTest::newRow("key frames backwards: none hidden") << 20 << false << 0;
+    QTest::newRow("no begin time: none hidden") << 0 << true << 0;
+}
+
+void tst_KtNetRecordPlay::framesBeforeTheBeginAreMarked()
+{
+    QFETCH(int, streamClass);
+    QFETCH(bool, zeroBegin);
+    QFETCH(int, marked);
+
+    const qint64 beginUs = QDateTime(QDate(2026, 3, 4), QTime(10, 5, 0), Qt::UTC).toMSecsSinceEpoch() * 1000;
+    ScriptedRecordDevice::Script script;
+    script.firstUs = beginUs - 10 * 40000;
+    script.frames = 20;
+    m_device->setScript(script);
+    RecordPlayRecorder &recorder = newRecorder();
+    RecordPlayRecord request = recorder.request(0);
+    request.StreamClass = uint8_t(streamClass);
+    if (zeroBegin) {
+        request.BeginTime = TimeRecord{};
+        request.EndTime = TimeRecord{};
+    }
+    QVERIFY(startPlay(recorder, request) != 0);
+    QVERIFY(recorder.waitForFrames(21, kWaitMs));
+    const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
+    for (int i = 0; i < 20; ++i) {
+        const bool expected = i < marked;
+        QCOMPARE(bool(frames[size_t(i)].flags & devsim::MediaBeforeBegin), expected);
+        QCOMPARE(frames[size_t(i)].timestampUs, script.firstUs + i * 40000);
+    }
+    QCOMPARE(int(frames.back().kind), int(devsim::MediaEnd));
+    QCOMPARE(int(frames.back().flags), 0);
 }
 
 void tst_KtNetRecordPlay::refusedOpen_data()
@@ -691,6 +814,172 @@ void tst_KtNetRecordPlay::callsRefuseWhatTheyCannotServe()
     QCOMPARE(KTNetReqRecordData(m_login), -1);
     QTest::qWait(kQuietMs);
     QVERIFY(recorder.statuses().empty());
+}
+
+void tst_KtNetRecordPlay::devsimPlayStartsAtTheKeyFrameBeforeBegin_data()
+{
+    QTest::addColumn<uint>("channel");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("keySecond");
+    QTest::addColumn<int>("streamClass");
+
+    QTest::newRow("odd second: the key frame a second before") << 0u << 3 << 2 << 0;
+    QTest::newRow("even second: its own key frame") << 1u << 4 << 4 << 0;
+    QTest::newRow("key frames forwards") << 0u << 3 << 2 << 4;
+}
+
+void tst_KtNetRecordPlay::devsimPlayStartsAtTheKeyFrameBeforeBegin()
+{
+    QFETCH(uint, channel);
+    QFETCH(int, second);
+    QFETCH(int, keySecond);
+    QFETCH(int, streamClass);
+
+    RecordPlayRecorder &recorder = newRecorder();
+    QVERIFY(startDevsimPlay(recorder, channel, timeRecord(2026, 3, 4, 10, 5, second), streamClass) != 0);
+    const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
+    QVERIFY(recorder.waitForFrames(batch, kWaitMs));
+    QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OPENED,
+                                                    KTNET_RECORD_PLAY_FIRST_FRAME}));
+    const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
+    QCOMPARE(int(frames.front().kind), int(devsim::MediaKey));
+    QCOMPARE(frames.front().timestampUs, recordedUs(10, 5, keySecond));
+    const qint64 beginUs = recordedUs(10, 5, second);
+    const bool keyOnly = streamClass != 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const devsim::MediaFrameHeader &frame = frames[i];
+        QCOMPARE(int(frame.channel), int(channel) + 1);
+        const qint64 step = keyOnly ? 2 * 1000000 : 1000000 / kDevsimFps;
+        QCOMPARE(frame.timestampUs, recordedUs(10, 5, keySecond) + qint64(i) * step);
+        if (keyOnly)
+            QCOMPARE(int(frame.kind), int(devsim::MediaKey));
+        QCOMPARE(bool(frame.flags & devsim::MediaBeforeBegin), frame.timestampUs < beginUs);
+    }
+}
+
+void tst_KtNetRecordPlay::devsimKeyFramesBackwards()
+{
+    RecordPlayRecorder &recorder = newRecorder();
+    QVERIFY(startDevsimPlay(recorder, 0, timeRecord(2026, 3, 4, 10, 5, 3), 20) != 0);
+    QVERIFY(recorder.waitForFrames(10, kWaitMs));
+    const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
+    for (size_t i = 0; i < 10; ++i) {
+        QCOMPARE(int(frames[i].kind), int(devsim::MediaKey));
+        QCOMPARE(frames[i].timestampUs, recordedUs(10, 5, 2) - qint64(i) * 2 * 1000000);
+        QCOMPARE(int(frames[i].flags & devsim::MediaBeforeBegin), 0);
+    }
+}
+
+void tst_KtNetRecordPlay::devsimSendsOnlyAsAsked()
+{
+    m_devsim.recordRequests(QStringLiteral("nvr"), true);
+    RecordPlayRecorder &recorder = newRecorder();
+    const KTNetHandle play = startDevsimPlay(recorder, 0, timeRecord(2026, 3, 4, 10, 1, 0));
+    QVERIFY(play != 0);
+    const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
+    QVERIFY(recorder.waitForFrames(batch, kWaitMs));
+    QTest::qWait(kQuietMs);
+    QCOMPARE(int(recorder.frames().size()), batch);
+    QCOMPARE(KTNetReqRecordData(play), 0);
+    QVERIFY(recorder.waitForFrames(2 * batch, kWaitMs));
+    QTest::qWait(kQuietMs);
+    QCOMPARE(int(recorder.frames().size()), 2 * batch);
+
+    QStringList messages;
+    QList<int> asked;
+    for (const QJsonValue &request : m_devsim.recordRequests(QStringLiteral("nvr"))) {
+        const QJsonObject object = request.toObject();
+        messages << object.value("message").toString();
+        if (object.value("message").toString() == QLatin1String("data"))
+            asked << object.value("frames").toInt();
+        else
+            QCOMPARE(object.value("begin").toString(), QStringLiteral("2026-03-04 10:01:00"));
+    }
+    QCOMPARE(messages, (QStringList{"play", "data", "data"}));
+    QCOMPARE(asked, (QList<int>{batch, batch}));
+}
+
+void tst_KtNetRecordPlay::devsimPlayEndsWithAnEndFrame()
+{
+    // Two seconds before the recording ends at 10:10:00.
+    RecordPlayRecorder &recorder = newRecorder();
+    const KTNetHandle play = startDevsimPlay(recorder, 1, timeRecord(2026, 3, 4, 10, 9, 58));
+    QVERIFY(play != 0);
+    // The first batch asked holds more than the 20 frames left: they and the
+    // end frame come.
+    QVERIFY(recorder.waitForFrames(2 * kDevsimFps + 1, kWaitMs));
+    QTest::qWait(kQuietMs);
+    const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
+    QCOMPARE(int(frames.size()), 2 * kDevsimFps + 1);
+    QCOMPARE(frames[size_t(2 * kDevsimFps - 1)].timestampUs, recordedUs(10, 10, 0) - 1000000 / kDevsimFps);
+    QCOMPARE(int(frames.back().kind), int(devsim::MediaEnd));
+    QTest::qWait(kQuietMs);
+    QCOMPARE(recorder.statuses().size(), size_t(3));
+}
+
+void tst_KtNetRecordPlay::devsimRefusals_data()
+{
+    QTest::addColumn<uint>("channel");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("reported");
+
+    QTest::newRow("nothing recorded from noon") << 0u << 12 << int(KTNET_RECORD_PLAY_NO_DATA);
+    QTest::newRow("a channel the device lacks") << 6u << 10 << int(KTNET_RECORD_PLAY_FAILED);
+}
+
+void tst_KtNetRecordPlay::devsimRefusals()
+{
+    QFETCH(uint, channel);
+    QFETCH(int, hour);
+    QFETCH(int, reported);
+
+    RecordPlayRecorder &recorder = newRecorder();
+    QVERIFY(startDevsimPlay(recorder, channel, timeRecord(2026, 3, 4, hour, 0, 0)) != 0);
+    QVERIFY(recorder.waitForStatus(reported, kWaitMs) >= 0);
+    QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, reported}));
+    QVERIFY(recorder.frames().empty());
+}
+
+void tst_KtNetRecordPlay::devsimPlaybackLimit()
+{
+    QVERIFY(m_devsim.setPlaybackLimit(QStringLiteral("nvr"), 1));
+    RecordPlayRecorder &first = newRecorder();
+    QVERIFY(startDevsimPlay(first, 0, timeRecord(2026, 3, 4, 10, 1, 0)) != 0);
+    QVERIFY(first.waitForStatus(KTNET_RECORD_PLAY_FIRST_FRAME, kWaitMs) >= 0);
+    RecordPlayRecorder &second = newRecorder();
+    QVERIFY(startDevsimPlay(second, 1, timeRecord(2026, 3, 4, 10, 1, 0)) != 0);
+    QVERIFY(second.waitForStatus(KTNET_RECORD_PLAY_OVER_LIMIT, kWaitMs) >= 0);
+    QCOMPARE(second.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OVER_LIMIT}));
+    QVERIFY(m_devsim.setPlaybackLimit(QStringLiteral("nvr"), 4));
+}
+
+void tst_KtNetRecordPlay::devsimDropMidwayIsAClose()
+{
+    QCOMPARE(m_devsim.dropRecordSessions(QStringLiteral("nvr"), QStringLiteral("play"), 5), 0);
+    RecordPlayRecorder &recorder = newRecorder();
+    QVERIFY(startDevsimPlay(recorder, 0, timeRecord(2026, 3, 4, 10, 2, 0)) != 0);
+    QVERIFY(recorder.waitForStatus(KTNET_RECORD_PLAY_CLOSED, kWaitMs) >= 0);
+    QCOMPARE(int(recorder.frames().size()), 5);
+    QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OPENED,
+                                                    KTNET_RECORD_PLAY_FIRST_FRAME, KTNET_RECORD_PLAY_CLOSED}));
+}
+
+void tst_KtNetRecordPlay::devsimLoginStopEndsItsPlays()
+{
+    StatusRecorder statuses;
+    KTNetHandle login = this->login(statuses, m_devsim.devicePort(QStringLiteral("nvr")));
+    QVERIFY(login != 0);
+    RecordPlayRecorder &recorder = newRecorder();
+    RecordPlayRecord request = recorder.request(0);
+    const KTNetHandle play = KTNetStartRecordPlayEx(login, &request);
+    QVERIFY(play != 0);
+    QVERIFY(recorder.waitForFrames(1, kWaitMs));
+    QVERIFY(waitForDevsimPlays(1));
+    QCOMPARE(KTNetConnectionStop(&login), 0);
+    recorder.markStopped();
+    QVERIFY(waitForDevsimPlays(0));
+    QTest::qWait(kQuietMs);
+    QCOMPARE(recorder.callbacksAfterStop(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_KtNetRecordPlay)

@@ -11,7 +11,7 @@
 #include <openssl/crypto.h>
 
 #include <chrono>
-#include <cstdio>
+#include <climits>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -38,6 +38,9 @@ bool isRecordPlayEnd(std::int64_t status)
 constexpr int kRefusedFirstPauseMs = 5;
 constexpr int kRefusedLongestPauseMs = 40;
 
+// Where a media frame's 16-bit little-endian flags lie.
+constexpr std::size_t kMediaFlagsOffset = 6;
+
 } // namespace
 
 KtRecordPlay::KtRecordPlay(KTNetHandle login, Settings settings)
@@ -61,14 +64,6 @@ KtRecordPlay::~KtRecordPlay()
         ::close(m_wakeFd);
     if (!m_settings.password.empty())
         OPENSSL_cleanse(&m_settings.password[0], m_settings.password.size());
-}
-
-std::string KtRecordPlay::timeText(const TimeRecord &time)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", unsigned(time.Year), unsigned(time.Month),
-                  unsigned(time.Day), unsigned(time.Hour), unsigned(time.Minute), unsigned(time.Second));
-    return text;
 }
 
 bool KtRecordPlay::start()
@@ -327,7 +322,7 @@ int KtRecordPlay::serve(SocketLink &link)
     }
 }
 
-void KtRecordPlay::deliverFrame(SocketLink &link, const devsim::Frame &frame)
+void KtRecordPlay::deliverFrame(SocketLink &link, devsim::Frame &frame)
 {
     devsim::MediaFrameHeader header;
     const char *payload = nullptr;
@@ -336,6 +331,14 @@ void KtRecordPlay::deliverFrame(SocketLink &link, const devsim::Frame &frame)
         ktnetLog("record play: a bad media frame of %s:%d dropped: %s", m_settings.host.c_str(), m_settings.port,
                  reason.c_str());
         return;
+    }
+    // The play starts at the key frame at or before the begin: the pictures
+    // before it are there to be decoded, not shown.
+    if ((header.kind == devsim::MediaKey || header.kind == devsim::MediaDelta)
+        && header.timestampUs < m_settings.shownFromUs) {
+        const std::uint16_t flags = std::uint16_t(header.flags | devsim::MediaBeforeBegin);
+        frame.payload[kMediaFlagsOffset] = char(flags & 0xff);
+        frame.payload[kMediaFlagsOffset + 1] = char(flags >> 8);
     }
     if (header.kind == devsim::MediaEnd)
         m_endSeen = true;

@@ -5,6 +5,7 @@
 #include <ktnet/ktnet.h>
 
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,9 @@ public:
         std::uint32_t recordType = 0;   // record-type mask
         std::string begin;              // "YYYY-MM-DD HH:MM:SS" of the device's clock
         std::string end;
+        // Pictures stamped before this (microseconds of the device's clock)
+        // are marked as sent before the begin; INT64_MIN marks none.
+        std::int64_t shownFromUs = INT64_MIN;
         int stream = 0;
         int streamClass = 0;
         int speedChange = 0;
@@ -66,9 +70,6 @@ public:
     // Asks the device for one more batch of frames; returns at once.
     void requestData();
 
-    // The device-clock text of a time record, "YYYY-MM-DD HH:MM:SS".
-    static std::string timeText(const TimeRecord &time);
-
 private:
     void run();
     // Opens the play; the status to report when it was not opened (0 once
@@ -76,7 +77,7 @@ private:
     int open(const std::shared_ptr<SocketLink> &link);
     // Serves an opened play until it ends; the status to report (0: none).
     int serve(SocketLink &link);
-    void deliverFrame(SocketLink &link, const devsim::Frame &frame);
+    void deliverFrame(SocketLink &link, devsim::Frame &frame);
     void sendDataRequest(SocketLink &link, int batches);
     void report(int code);
     // Sleeps up to ms, or less when woken; false when stopping.

@@ -2,8 +2,11 @@
 // handles to record plays, each belonging to a login.
 #include "ktconnection.h"
 #include "ktrecordplay.h"
+#include "ktrecordtime.h"
 
 #include <ktnet/ktnet.h>
+
+#include <openssl/crypto.h>
 
 #include <map>
 #include <memory>
@@ -43,6 +46,10 @@ void forgetRecordPlay(KTNetHandle handle)
     reg.plays.erase(handle);
 }
 
+// The stream classes a device plays key frames backwards with.
+constexpr std::uint8_t kFirstBackwardClass = 20;
+constexpr std::uint8_t kLastBackwardClass = 23;
+
 } // namespace
 
 void ktStopRecordPlaysOfLogin(KTNetHandle login)
@@ -79,12 +86,19 @@ KTNetHandle KTNetStartRecordPlayEx(KTNetHandle login, const RecordPlayRecord *re
     settings.host = device.host;
     settings.port = device.port;
     settings.user = device.user;
-    settings.password = std::move(device.password);
+    settings.password = device.password;
+    if (!device.password.empty())
+        OPENSSL_cleanse(&device.password[0], device.password.size());
     settings.timing = device.timing;
     settings.channel = request->Channel;
     settings.recordType = request->RecordType;
-    settings.begin = KtRecordPlay::timeText(request->BeginTime);
-    settings.end = KtRecordPlay::timeText(request->EndTime);
+    settings.begin = ktrecordtime::textOf(request->BeginTime);
+    settings.end = ktrecordtime::textOf(request->EndTime);
+    // Key frames played backwards all lie before the begin by nature; only a
+    // play forwards from a real time hides what comes before it.
+    const bool backwards = request->StreamClass >= kFirstBackwardClass && request->StreamClass <= kLastBackwardClass;
+    if (ktrecordtime::isValid(request->BeginTime) && !backwards)
+        settings.shownFromUs = ktrecordtime::microsecondsOf(request->BeginTime);
     settings.stream = request->StreamType;
     settings.streamClass = request->StreamClass;
     settings.speedChange = request->SpeedChange;
