@@ -91,14 +91,7 @@ KTNetHandle KtRecordSearch::startDay(KTNetHandle login, const RecordSearchDayRec
     ask["begin"] = ktrecordtime::textOf(request.Begin);
     ask["end"] = ktrecordtime::textOf(request.End);
 
-    const KTNetHandle handle = registerSearch(search);
-    if (!search->send(connection, devsim::MsgRecordSearchDay, devsim::MsgRecordSearchDayReply, compactJson(ask))) {
-        forgetSearch(handle);
-        return 0;
-    }
-    // Results wait until the handle is on its way to the caller.
-    search->releaseReports();
-    return handle;
+    return search->begin(connection, devsim::MsgRecordSearchDay, devsim::MsgRecordSearchDayReply, compactJson(ask));
 }
 
 KTNetHandle KtRecordSearch::startMonth(KTNetHandle login, const RecordSearchMonthRecord &request)
@@ -127,14 +120,8 @@ KTNetHandle KtRecordSearch::startMonth(KTNetHandle login, const RecordSearchMont
     }
     ask["channels"] = channels;
 
-    const KTNetHandle handle = registerSearch(search);
-    if (!search->send(connection, devsim::MsgRecordSearchMonth, devsim::MsgRecordSearchMonthReply,
-                      compactJson(ask))) {
-        forgetSearch(handle);
-        return 0;
-    }
-    search->releaseReports();
-    return handle;
+    return search->begin(connection, devsim::MsgRecordSearchMonth, devsim::MsgRecordSearchMonthReply,
+                         compactJson(ask));
 }
 
 int KtRecordSearch::stopSearch(KTNetHandle login, KTNetHandle search)
@@ -175,16 +162,26 @@ void KtRecordSearch::stopSearchesOfLogin(KTNetHandle login)
         search->stop();
 }
 
-bool KtRecordSearch::send(const std::shared_ptr<KtConnection> &connection, std::uint16_t type,
-                          std::uint16_t replyType, const std::string &payload)
+KTNetHandle KtRecordSearch::begin(const std::shared_ptr<KtConnection> &connection, std::uint16_t type,
+                                  std::uint16_t replyType, const std::string &payload)
 {
+    const KTNetHandle handle = registerSearch(shared_from_this());
     // The login keeps the search alive until it completes the request (or
     // drops it when the login stops).
     std::shared_ptr<KtRecordSearch> self = shared_from_this();
     const std::uint32_t id = connection->startAsync(
         type, replyType, payload,
         [self](std::uint32_t, bool answered, const devsim::Frame &reply) { self->complete(answered, reply); });
-    return id != 0;
+    // A login stopped meanwhile has ended its searches already, or drops
+    // this request unanswered: either way the search is over.
+    if (id == 0 || !ktnetFindLogin(m_login)) {
+        forgetSearch(handle);
+        stop();
+        return 0;
+    }
+    // Results wait until the handle is on its way to the caller.
+    releaseReports();
+    return handle;
 }
 
 void KtRecordSearch::releaseReports()

@@ -61,9 +61,10 @@ public:
     static Outcome monthOutcome(const std::string &reply, int year, int month);
 
 private:
-    // Sends the request; false when the login is unknown or not logged in.
-    bool send(const std::shared_ptr<KtConnection> &connection, std::uint16_t type, std::uint16_t replyType,
-              const std::string &payload);
+    // Registers the search and sends its request; the handle, or 0 when the
+    // login is not logged in or stopped meanwhile.
+    KTNetHandle begin(const std::shared_ptr<KtConnection> &connection, std::uint16_t type, std::uint16_t replyType,
+                      const std::string &payload);
     void complete(bool answered, const devsim::Frame &reply);
     void deliver(const Outcome &outcome);
     void releaseReports();

@@ -655,7 +655,8 @@ typedef void (*KTNetRecordSearchErrorCallback)(const char *text, void *user);
 // (never decreasing within one download) and the bytes the target file holds.
 typedef void (*KTNetDownloadProgressCallback)(int32_t code, uint32_t percent, int64_t bytes, void *user);
 
-// The device's texts about a download, NUL-terminated, with two values.
+// The device's texts about a download, NUL-terminated, with two values. The
+// devices this library serves send none, so it is kept but never called.
 typedef void (*KTNetDownloadTextCallback)(const char *text, void *user, int32_t value1, int32_t value2);
 
 // Result forms of a day search (RecordSearchDayRecord::ResultForm).
@@ -720,7 +721,9 @@ static_assert(offsetof(RecordDayRecord, Date) == 4, "RecordDayRecord layout");
 static_assert(offsetof(RecordDayRecord, Date) + offsetof(TimeRecord, Day) == 7, "RecordDayRecord layout");
 
 // Day search (KTNetAsyncQueryRecordFileByDayV1), 384 bytes: the record files
-// of one channel in a time range whose type is in the mask.
+// of one channel that overlap a time range and whose type is in the mask.
+// The devices this library serves search without the stream type, the smart
+// search fields and Count; they are taken and left unused.
 struct RecordSearchDayRecord
 {
     uint32_t Channel;               // from 0
@@ -754,7 +757,9 @@ static_assert(offsetof(RecordSearchDayRecord, ErrorCallback) == 128, "RecordSear
 static_assert(offsetof(RecordSearchDayRecord, Count) == 140, "RecordSearchDayRecord layout");
 
 // Month search (KTNetAsyncQueryRecordFileByMonthV1), 408 bytes: the days of
-// the month of Begin with recordings of the channels in the mask.
+// the month of Begin with recordings of the channels in the mask (of any
+// type: the devices this library serves search months without the record
+// type and the stream type).
 struct RecordSearchMonthRecord
 {
     uint32_t ChannelMask[8];        // channel n: bit n % 32 of word n / 32
