@@ -253,6 +253,7 @@ namespace fakektnet {
 void reset()
 {
     fake().waitIdle();
+    resetRecordSessions(); // record searches and downloads
     const std::lock_guard<std::mutex> guard(fake().dataMutex);
     fake().calls.clear();
     fake().nextHandle = 1;
@@ -277,7 +278,6 @@ void reset()
     fake().nextJsonStart = 501;
     fake().lastJsonStart = 0;
     fake().pendingJson.clear();
-    resetRecordSessions(); // record searches and downloads
     fakektnetrecordplays::resetState(); // record plays
 }
 
@@ -934,6 +934,207 @@ void postDayResult(const QByteArray &records, uint32_t count, KTNetHandle search
         deliverToSearch(search, [&](const FakeRecordSessions::Search &entry) {
             if (!entry.month && entry.day.ResultCallback)
                 entry.day.ResultCallback(records.isEmpty() ? nullptr : records.constData(), count, entry.day.User);
+        });
+    });
+}
+
+void deliverDayResult(const QByteArray &records, uint32_t count, KTNetHandle search)
+{
+    postDayResult(records, count, search);
+    fake().waitIdle();
+}
+
+void deliverMonthResult(const QByteArray &records, uint32_t count, KTNetHandle search)
+{
+    fake().post([=] {
+        deliverToSearch(search, [&](const FakeRecordSessions::Search &entry) {
+            if (entry.month && entry.monthRequest.ResultCallback)
+                entry.monthRequest.ResultCallback(records.isEmpty() ? nullptr : records.constData(), count,
+                                                  entry.monthRequest.User);
+        });
+    });
+    fake().waitIdle();
+}
+
+void deliverSearchError(const char *text, KTNetHandle search)
+{
+    const bool hasText = text;
+    const QByteArray copy = text ? QByteArray(text) : QByteArray();
+    fake().post([=] {
+        deliverToSearch(search, [&](const FakeRecordSessions::Search &entry) {
+            const KTNetRecordSearchErrorCallback callback =
+                entry.month ? entry.monthRequest.ErrorCallback : entry.day.ErrorCallback;
+            if (callback)
+                callback(hasText ? copy.constData() : nullptr, entry.month ? entry.monthRequest.User : entry.day.User);
+        });
+    });
+    fake().waitIdle();
+}
+
+void postDownloadProgress(int32_t code, int32_t percent, KTNetHandle download)
+{
+    fake().post([=] {
+        deliverToDownload(download, [&](KTNetDownloadProgressCallback progress, KTNetDownloadTextCallback, void *user) {
+            if (progress)
+                progress(code, uint32_t(percent), 0, user);
+        });
+    });
+}
+
+void postDownloadText(const char *text, KTNetHandle download)
+{
+    const bool hasText = text;
+    const QByteArray copy = text ? QByteArray(text) : QByteArray();
+    fake().post([=] {
+        deliverToDownload(download, [&](KTNetDownloadProgressCallback, KTNetDownloadTextCallback callback, void *user) {
+            if (callback)
+                callback(hasText ? copy.constData() : nullptr, user, 0, 0);
+        });
+    });
+}
+
+void deliverDownloadProgress(int32_t code, int32_t percent, KTNetHandle download)
+{
+    postDownloadProgress(code, percent, download);
+    fake().waitIdle();
+}
+
+void deliverDownloadText(const char *text, KTNetHandle download)
+{
+    postDownloadText(text, download);
+    fake().waitIdle();
+}
+
+} // namespace fakektnet
+
+extern "C" {
+
+KTNetHandle KTNetAsyncQueryRecordFileByDayV1(KTNetHandle login, const RecordSearchDayRecord *request)
+{
+    KTNetHandle search = 0;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        FakeRecordSessions &sessions = recordSessions();
+        search = request ? nextRecordHandle(&sessions.scriptedSearch, &sessions.nextSearch) : 0;
+        if (search != 0) {
+            FakeRecordSessions::Search &entry = sessions.searches[search];
+            entry = FakeRecordSessions::Search{};
+            entry.login = login;
+            entry.day = *request;
+            sessions.lastSearch = search;
+        }
+    }
+    recordCall("KTNetAsyncQueryRecordFileByDayV1", login, request, request ? sizeof *request : 0, search);
+    return search;
+}
+
+KTNetHandle KTNetAsyncQueryRecordFileByMonthV1(KTNetHandle login, const RecordSearchMonthRecord *request)
+{
+    KTNetHandle search = 0;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        FakeRecordSessions &sessions = recordSessions();
+        search = request ? nextRecordHandle(&sessions.scriptedSearch, &sessions.nextSearch) : 0;
+        if (search != 0) {
+            FakeRecordSessions::Search &entry = sessions.searches[search];
+            entry = FakeRecordSessions::Search{};
+            entry.login = login;
+            entry.month = true;
+            entry.monthRequest = *request;
+            sessions.lastSearch = search;
+        }
+    }
+    recordCall("KTNetAsyncQueryRecordFileByMonthV1", login, request, request ? sizeof *request : 0, search);
+    return search;
+}
+
+int32_t KTNetAsyncQueryRecordFileStopV1(KTNetHandle login, KTNetHandle search)
+{
+    recordCall("KTNetAsyncQueryRecordFileStopV1", login, nullptr, 0, search);
+    bool known = false;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        const auto found = recordSessions().searches.find(search);
+        if (found != recordSessions().searches.end() && !found->second.stopped) {
+            found->second.stopped = true;
+            known = true;
+        }
+    }
+    waitForDelivery();
+    return known ? 0 : -1;
+}
+
+KTNetHandle KTNetStartDownloadByFile(KTNetHandle login, const DownloadByFileRecord *request)
+{
+    KTNetHandle download = 0;
+    QByteArrayList texts;
+    if (request) {
+        texts.append(request->FilePath ? QByteArray(request->FilePath) : QByteArray());
+        const int recordBytes = request->FileForm == KTNET_RECORD_FILE_NEWER ? int(sizeof(RecordFileRecordEx))
+                                                                            : int(sizeof(RecordFileRecord));
+        texts.append(request->FileRecord ? QByteArray(static_cast<const char *>(request->FileRecord), recordBytes)
+                                         : QByteArray());
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        FakeRecordSessions &sessions = recordSessions();
+        download = nextRecordHandle(&sessions.scriptedDownload, &sessions.nextDownload);
+        if (download != 0) {
+            FakeRecordSessions::Download &entry = sessions.downloads[download];
+            entry = FakeRecordSessions::Download{};
+            entry.login = login;
+            entry.file = *request;
+            // The pointers live only during the call.
+            entry.file.FileRecord = nullptr;
+            entry.file.FilePath = nullptr;
+            sessions.lastDownload = download;
+        }
+    }
+    recordCall("KTNetStartDownloadByFile", login, request, request ? sizeof *request : 0, download, texts);
+    return download;
+}
+
+KTNetHandle KTNetStartDownloadByTime(KTNetHandle login, const DownloadByTimeRecord *request)
+{
+    KTNetHandle download = 0;
+    QByteArrayList texts;
+    if (request) {
+        texts.append(QByteArray(request->FilePath, int(qstrnlen(request->FilePath, sizeof request->FilePath))));
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        FakeRecordSessions &sessions = recordSessions();
+        download = nextRecordHandle(&sessions.scriptedDownload, &sessions.nextDownload);
+        if (download != 0) {
+            FakeRecordSessions::Download &entry = sessions.downloads[download];
+            entry = FakeRecordSessions::Download{};
+            entry.login = login;
+            entry.byTime = true;
+            entry.time = *request;
+            sessions.lastDownload = download;
+        }
+    }
+    recordCall("KTNetStartDownloadByTime", login, request, request ? sizeof *request : 0, download, texts);
+    return download;
+}
+
+int32_t KTNetStopDownloadFile(KTNetHandle *download)
+{
+    const KTNetHandle stopping = download ? *download : 0;
+    recordCall("KTNetStopDownloadFile", 0, nullptr, 0, stopping);
+    bool known = false;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        const auto found = recordSessions().downloads.find(stopping);
+        if (found != recordSessions().downloads.end() && !found->second.stopped) {
+            found->second.stopped = true;
+            known = true;
+        }
+    }
+    waitForDelivery();
+    if (download)
+        *download = 0;
+    return known ? 0 : -1;
+}
+
+} // extern "C"
+
 // record plays
 namespace fakektnetrecordplays {
 
@@ -1040,25 +1241,6 @@ void postRecordPlayStatus(int32_t code, KTNetHandle recordPlay)
     });
 }
 
-void deliverDayResult(const QByteArray &records, uint32_t count, KTNetHandle search)
-{
-    postDayResult(records, count, search);
-    fake().waitIdle();
-}
-
-void deliverMonthResult(const QByteArray &records, uint32_t count, KTNetHandle search)
-{
-    fake().post([=] {
-        deliverToSearch(search, [&](const FakeRecordSessions::Search &entry) {
-            if (entry.month && entry.monthRequest.ResultCallback)
-                entry.monthRequest.ResultCallback(records.isEmpty() ? nullptr : records.constData(), count,
-                                                  entry.monthRequest.User);
-        });
-    });
-    fake().waitIdle();
-}
-
-void deliverSearchError(const char *text, KTNetHandle search)
 void postRecordPlayFrame(const QByteArray &frame, KTNetHandle recordPlay)
 {
     fake().post([=] {
@@ -1095,11 +1277,6 @@ void deliverRecordPlayText(const char *text, KTNetHandle recordPlay)
     const bool hasText = text;
     const QByteArray copy = text ? QByteArray(text) : QByteArray();
     fake().post([=] {
-        deliverToSearch(search, [&](const FakeRecordSessions::Search &entry) {
-            const KTNetRecordSearchErrorCallback callback =
-                entry.month ? entry.monthRequest.ErrorCallback : entry.day.ErrorCallback;
-            if (callback)
-                callback(hasText ? copy.constData() : nullptr, entry.month ? entry.monthRequest.User : entry.day.User);
         fakektnetrecordplays::deliverToPlay(recordPlay, [&](const RecordPlayRecord &request) {
             if (request.MessageCallback)
                 request.MessageCallback(hasText ? copy.constData() : nullptr, request.User);
@@ -1108,91 +1285,10 @@ void deliverRecordPlayText(const char *text, KTNetHandle recordPlay)
     fake().waitIdle();
 }
 
-void postDownloadProgress(int32_t code, int32_t percent, KTNetHandle download)
-{
-    fake().post([=] {
-        deliverToDownload(download, [&](KTNetDownloadProgressCallback progress, KTNetDownloadTextCallback, void *user) {
-            if (progress)
-                progress(code, uint32_t(percent), 0, user);
-        });
-    });
-}
-
-void postDownloadText(const char *text, KTNetHandle download)
-{
-    const bool hasText = text;
-    const QByteArray copy = text ? QByteArray(text) : QByteArray();
-    fake().post([=] {
-        deliverToDownload(download, [&](KTNetDownloadProgressCallback, KTNetDownloadTextCallback callback, void *user) {
-            if (callback)
-                callback(hasText ? copy.constData() : nullptr, user, 0, 0);
-        });
-    });
-}
-
-void deliverDownloadProgress(int32_t code, int32_t percent, KTNetHandle download)
-{
-    postDownloadProgress(code, percent, download);
-    fake().waitIdle();
-}
-
-void deliverDownloadText(const char *text, KTNetHandle download)
-{
-    postDownloadText(text, download);
-    fake().waitIdle();
-}
-
 } // namespace fakektnet
 
 extern "C" {
 
-KTNetHandle KTNetAsyncQueryRecordFileByDayV1(KTNetHandle login, const RecordSearchDayRecord *request)
-{
-    KTNetHandle search = 0;
-    {
-        const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        FakeRecordSessions &sessions = recordSessions();
-        search = request ? nextRecordHandle(&sessions.scriptedSearch, &sessions.nextSearch) : 0;
-        if (search != 0) {
-            FakeRecordSessions::Search &entry = sessions.searches[search];
-            entry = FakeRecordSessions::Search{};
-            entry.login = login;
-            entry.day = *request;
-            sessions.lastSearch = search;
-        }
-    }
-    recordCall("KTNetAsyncQueryRecordFileByDayV1", login, request, request ? sizeof *request : 0, search);
-    return search;
-}
-
-KTNetHandle KTNetAsyncQueryRecordFileByMonthV1(KTNetHandle login, const RecordSearchMonthRecord *request)
-{
-    KTNetHandle search = 0;
-    {
-        const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        FakeRecordSessions &sessions = recordSessions();
-        search = request ? nextRecordHandle(&sessions.scriptedSearch, &sessions.nextSearch) : 0;
-        if (search != 0) {
-            FakeRecordSessions::Search &entry = sessions.searches[search];
-            entry = FakeRecordSessions::Search{};
-            entry.login = login;
-            entry.month = true;
-            entry.monthRequest = *request;
-            sessions.lastSearch = search;
-        }
-    }
-    recordCall("KTNetAsyncQueryRecordFileByMonthV1", login, request, request ? sizeof *request : 0, search);
-    return search;
-}
-
-int32_t KTNetAsyncQueryRecordFileStopV1(KTNetHandle login, KTNetHandle search)
-{
-    recordCall("KTNetAsyncQueryRecordFileStopV1", login, nullptr, 0, search);
-    bool known = false;
-    {
-        const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        const auto found = recordSessions().searches.find(search);
-        if (found != recordSessions().searches.end() && !found->second.stopped) {
 KTNetHandle KTNetStartRecordPlayEx(KTNetHandle login, const RecordPlayRecord *request)
 {
     KTNetHandle recordPlay = 0;
@@ -1231,80 +1327,6 @@ int32_t KTNetStopRecordPlay(KTNetHandle *recordPlay)
             known = true;
         }
     }
-    waitForDelivery();
-    return known ? 0 : -1;
-}
-
-KTNetHandle KTNetStartDownloadByFile(KTNetHandle login, const DownloadByFileRecord *request)
-{
-    KTNetHandle download = 0;
-    QByteArrayList texts;
-    if (request) {
-        texts.append(request->FilePath ? QByteArray(request->FilePath) : QByteArray());
-        const int recordBytes = request->FileForm == KTNET_RECORD_FILE_NEWER ? int(sizeof(RecordFileRecordEx))
-                                                                            : int(sizeof(RecordFileRecord));
-        texts.append(request->FileRecord ? QByteArray(static_cast<const char *>(request->FileRecord), recordBytes)
-                                         : QByteArray());
-        const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        FakeRecordSessions &sessions = recordSessions();
-        download = nextRecordHandle(&sessions.scriptedDownload, &sessions.nextDownload);
-        if (download != 0) {
-            FakeRecordSessions::Download &entry = sessions.downloads[download];
-            entry = FakeRecordSessions::Download{};
-            entry.login = login;
-            entry.file = *request;
-            // The pointers live only during the call.
-            entry.file.FileRecord = nullptr;
-            entry.file.FilePath = nullptr;
-            sessions.lastDownload = download;
-        }
-    }
-    recordCall("KTNetStartDownloadByFile", login, request, request ? sizeof *request : 0, download, texts);
-    return download;
-}
-
-KTNetHandle KTNetStartDownloadByTime(KTNetHandle login, const DownloadByTimeRecord *request)
-{
-    KTNetHandle download = 0;
-    QByteArrayList texts;
-    if (request) {
-        texts.append(QByteArray(request->FilePath, int(qstrnlen(request->FilePath, sizeof request->FilePath))));
-        const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        FakeRecordSessions &sessions = recordSessions();
-        download = nextRecordHandle(&sessions.scriptedDownload, &sessions.nextDownload);
-        if (download != 0) {
-            FakeRecordSessions::Download &entry = sessions.downloads[download];
-            entry = FakeRecordSessions::Download{};
-            entry.login = login;
-            entry.byTime = true;
-            entry.time = *request;
-            sessions.lastDownload = download;
-        }
-    }
-    recordCall("KTNetStartDownloadByTime", login, request, request ? sizeof *request : 0, download, texts);
-    return download;
-}
-
-int32_t KTNetStopDownloadFile(KTNetHandle *download)
-{
-    const KTNetHandle stopping = download ? *download : 0;
-    recordCall("KTNetStopDownloadFile", 0, nullptr, 0, stopping);
-    bool known = false;
-    {
-        const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        const auto found = recordSessions().downloads.find(stopping);
-        if (found != recordSessions().downloads.end() && !found->second.stopped) {
-            found->second.stopped = true;
-            known = true;
-        }
-    }
-    waitForDelivery();
-    if (download)
-        *download = 0;
-    return known ? 0 : -1;
-}
-
-} // extern "C"
     // Synchronous, like the library: wait for a callback that is running.
     waitForDelivery();
     if (recordPlay)

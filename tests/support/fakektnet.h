@@ -135,6 +135,7 @@ void deliverDownloadProgress(int32_t code, int32_t percent, KTNetHandle download
 void deliverDownloadText(const char *text, KTNetHandle download = 0);
 void postDownloadProgress(int32_t code, int32_t percent, KTNetHandle download = 0);
 void postDownloadText(const char *text, KTNetHandle download = 0);
+
 // record plays
 // Each KTNetStartRecordPlayEx is recorded with its 80 record bytes, the login
 // as handle and the record-play handle returned as value. Handles count from
