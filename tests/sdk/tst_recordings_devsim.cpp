@@ -509,7 +509,9 @@ void tst_RecordingsDevsim::refusedSearchReportsNoAuthority()
     QVERIFY(m_devsim.refuseRecordSearches("plain", false));
     QVERIFY(daySearch);
     QVERIFY(monthSearch);
-    QVERIFY2(reported, qPrintable(day.statuses().join(',') + " / " + month.statuses().join(',')));
+    QVERIFY2(reported, qPrintable(QStringLiteral("day: %1 (ends %2), month: %3 (ends %4)")
+                                      .arg(day.statuses().join(',')).arg(day.ends())
+                                      .arg(month.statuses().join(',')).arg(month.ends())));
     QCOMPARE(wrapperReleaseInstance(m_plain, daySearch), 0);
     QCOMPARE(wrapperReleaseInstance(m_plain, monthSearch), 0);
     for (const QJsonObject &text : day.texts() + month.texts())
