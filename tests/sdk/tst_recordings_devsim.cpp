@@ -28,6 +28,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -196,6 +197,7 @@ private slots:
     void downloadByFileReachesDownloadOk();
     void downloadByTimePlaysLocally_data();
     void downloadByTimePlaysLocally();
+    void downloadDroppedMidwayPlaysToItsLastRecord();
     void groupPlaysItsMembersTogether();
     void groupStartFailingHandsTheFirstMemberBack();
 
@@ -634,6 +636,56 @@ void tst_RecordingsDevsim::downloadByTimePlaysLocally()
     QTRY_VERIFY_WITH_TIMEOUT(played.statuses().contains("file play end"), TestTimeScale::ms(30000));
     open.ownerless.clear();
     QCOMPARE(wrapperDeleteInstance(session), 0);
+}
+
+void tst_RecordingsDevsim::downloadDroppedMidwayPlaysToItsLastRecord()
+{
+    recordingsdevsim::Leftovers open;
+    // The device closes the download's link after 300 frames (12 s of the minute).
+    QVERIFY(m_devsim.dropRecordSessions("nvr", "download", 300) >= 0);
+    const QString path = QDir(m_files.path()).filePath("dropped.alkt");
+    const QJsonObject request{{"channel", 1},
+                              {"file name", path},
+                              {"begin time", recordingsdevsim::day("10:05:00")},
+                              {"end time", recordingsdevsim::day("10:06:00")},
+                              {"streamtype", 0},
+                              {"type", 1}};
+    Reports reports;
+    void *download = wrapperDownloadByTime(m_nvr, recordingsdevsim::compact(request).constData(),
+                                           Reports::received, &reports);
+    QVERIFY(download);
+    const auto ended = [&] {
+        const QStringList words = reports.statuses();
+        return std::any_of(words.begin(), words.end(),
+                           [](const QString &word) { return word != QLatin1String("download percent"); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ended(), TestTimeScale::ms(30000));
+    QCOMPARE(wrapperReleaseInstance(m_nvr, download), 0);
+    QVERIFY2(!reports.statuses().contains("download ok"), qPrintable(reports.statuses().join(", ")));
+
+    char range[512];
+    QCOMPARE(wrapperGetFileTimeRange(path.toUtf8().constData(), range, sizeof range), 0);
+    const QJsonObject times = QJsonDocument::fromJson(range).object();
+    QCOMPARE(times.value("begin time").toString(), recordingsdevsim::day("10:05:00"));
+    const qint64 beginMs = recordingsdevsim::utc(recordingsdevsim::day("10:05:00")).toMSecsSinceEpoch();
+    const qint64 endMs = qint64(times.value("end time millisecond").toDouble());
+    QVERIFY2(endMs > beginMs && endMs < beginMs + 59000, range);
+
+    recordingsdevsim::PlayWindow window;
+    Reports played;
+    const QByteArray local = recordingsdevsim::compact(QJsonObject{{"file name", path}});
+    LocalPlaybackRecord record{};
+    record.request = local.constData();
+    record.window = window.window();
+    record.statusCallback = Reports::received;
+    record.user = &played;
+    void *session = wrapperOpenLocalPlayback(&record);
+    QVERIFY(session);
+    open.ownerless.append(session);
+    QCOMPARE(static_cast<base_instance *>(session)->setOperation(R"({"operation type": "16 times faster"})"), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(played.statuses().contains("file play end"), TestTimeScale::ms(20000));
+    // The played time text is rounded to the second.
+    QVERIFY(recordingsdevsim::playedTime(session).toMSecsSinceEpoch() <= endMs + 500);
 }
 
 void tst_RecordingsDevsim::groupPlaysItsMembersTogether()
