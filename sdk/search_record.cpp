@@ -115,7 +115,7 @@ std::array<uint32_t, 8> search_record::monthChannelMask(const std::string &text)
         const std::string piece = text.substr(at, blank - at);
         // Only plain decimal numbers of existing channels name a channel: a
         // bit past the 256 would lie outside the mask.
-        if (!piece.empty() && piece.find_first_not_of("0123456789") == std::string::npos && piece.size() <= 3) {
+        if (!piece.empty() && piece.find_first_not_of("0123456789") == std::string::npos) {
             const unsigned long channel = std::strtoul(piece.c_str(), nullptr, 10);
             if (channel <= 255)
                 mask[channel / 32] |= 1U << (channel % 32);
@@ -149,7 +149,6 @@ int32_t search_record::begin(const char *json, bool month, WrapperStatusCallback
     const uint32_t count = uint32_t(wrapperjson::intMember(request, "count"));
     const bool newerForm = count != 0 || m_newerFormFlag;
     m_streamType = streamType;
-    m_month = month;
 
     const char *kind = month ? "search_record_month" : "search_record_day";
     if (month) {

@@ -78,5 +78,4 @@ private:
     uint32_t m_streamType = 0;
     record_file_store *m_store = nullptr;
     bool m_newerFormFlag = false;
-    bool m_month = false;
 };
