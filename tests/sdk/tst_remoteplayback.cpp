@@ -328,6 +328,15 @@ void tst_RemotePlayback::playerSetUp()
     // The player runs before the device is asked.
     const QByteArrayList names = fakektplay::functionNames();
     QVERIFY(names.indexOf("KTPlayStartPlay") > names.indexOf("KTPlaySetPlayWndEx"));
+
+    // Zoom changes reach the zoom target with the caller's user pointer.
+    const KTPlayZoomInfo zoom{1920, 1080, 10, 20, 640, 360};
+    fakektplay::deliverZoom(play, zoom);
+    const QByteArrayList texts = g_received.all();
+    QCOMPARE(texts.size(), 1);
+    const QJsonObject report = QJsonDocument::fromJson(texts[0]).object();
+    QCOMPARE(report.value("picture width").toInt(), 1920);
+    QCOMPARE(report.value("zoom height").toInt(), 360);
 }
 
 void tst_RemotePlayback::startResults_data()
