@@ -217,6 +217,7 @@ private slots:
     void recordPlayAsksForDataAndEnds();
     void seekShowsFirstPictureAtOrAfterTarget_data();
     void seekShowsFirstPictureAtOrAfterTarget();
+    void pausedRecordPlaySeekShowsTargetAndHolds();
     void fileListPlaysAsOneTimeline();
     void fileListOpenResults_data();
     void fileListOpenResults();
@@ -478,6 +479,30 @@ void tst_KTPlayPlayback::seekShowsFirstPictureAtOrAfterTarget()
     KTPlayDestroyPlayInstance(play);
 }
 
+void tst_KTPlayPlayback::pausedRecordPlaySeekShowsTargetAndHolds()
+{
+    const EncodedStream stream = encodeStream(75, kFirstTime, 25);
+    PlayLog log;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    for (int i = 0; i < 25; ++i)
+        QCOMPARE(feed(play, stream.frames[i]), 0);
+    QVERIFY(firstPlayedTime(play) != 0);
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_PAUSE, 0), 0);
+    // The wrapper's seek: the held frames go, the new record play follows.
+    QCOMPARE(KTPlayClearFrameBuffer(play), 0);
+    QCOMPARE(KTPlayClearFlagEx(play, 1), 0);
+    QCOMPARE(KTPlayClearTime(play), 0);
+    QCOMPARE(KTPlaySetCurPlayedTimeEX(play, stream.times[60]), 0);
+    for (int i = 50; i < 75; ++i)
+        QCOMPARE(feed(play, stream.frames[i]), 0);
+    QTRY_COMPARE(KTPlayGetCurPlayedTime(play), stream.times[60]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QCOMPARE(KTPlayGetCurPlayedTime(play), stream.times[60]);
+    QCOMPARE(log.shownTimes().back(), stream.times[60]);
+}
+
 void tst_KTPlayPlayback::fileListPlaysAsOneTimeline()
 {
     // Two files of two seconds, ten seconds apart; the first limited to its
@@ -664,6 +689,7 @@ void tst_KTPlayPlayback::groupMembersFollowOneClock()
     QVERIFY(firstPlayedTime(first) != 0);
     QVERIFY(firstPlayedTime(second) != 0);
     QVERIFY(KTPlayGetCurPlayedTime(group) != 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     // The group's pause holds both; its speed drives both.
     QCOMPARE(KTPlaySetPlayMode(group, KTPLAY_MODE_PAUSE, 0), 0);
@@ -673,7 +699,8 @@ void tst_KTPlayPlayback::groupMembersFollowOneClock()
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     QCOMPARE(KTPlayGetCurPlayedTime(first), firstHeld);
     QCOMPARE(KTPlayGetCurPlayedTime(second), secondHeld);
-    QVERIFY(std::abs(firstHeld - secondHeld) <= 3 * kFrameStep);
+    QVERIFY2(std::abs(firstHeld - secondHeld) <= 3 * kFrameStep,
+             qPrintable(QStringLiteral("%1 and %2").arg(firstHeld - kFirstTime).arg(secondHeld - kFirstTime)));
 
     // A seek of the group moves every member.
     QCOMPARE(KTPlaySetCurPlayedTimeEX(group, stream.times[60]), 0);

@@ -283,6 +283,7 @@ int PlayInstance::clearFlag(int flag)
         m_reverseUseful = true;
         const KTPlayTime played = m_playedTime;
         m_showFrom = played != 0 ? played + 1 : kNoTarget;
+        m_showOneInPause = true;
     }
     m_wake.notify_all();
     return 0;
@@ -291,8 +292,10 @@ int PlayInstance::clearFlag(int flag)
 int PlayInstance::clearTime()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    // A new position: what was held and where it was are of no use.
+    // A new position: what was held and where it was are of no use. Its
+    // first picture shows also in pause.
     m_resetClock = true;
+    m_showOneInPause = true;
     m_decoderStale = true;
     m_showFrom = kNoTarget;
     m_clearHistory = true;
@@ -439,23 +442,27 @@ int PlayInstance::addSyncMember(const std::shared_ptr<PlayInstance> &member)
     if (formerGroup)
         formerGroup->removeSyncMember(member);
     bool started;
+    bool first;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_stopping)
             return -1;
         m_members.push_back(member);
         started = m_started;
+        first = m_members.size() == 1;
     }
     {
+        // The member takes the group's clock as it runs: the first picture
+        // of any member starts it, not each member's own.
         std::lock_guard<std::mutex> lock(member->m_mutex);
         member->m_group = self;
         member->m_clock = m_ownClock;
-        member->m_resetClock = true;
         member->m_stepSeen = m_ownClock->steps();
         member->m_wake.notify_all();
     }
     m_ownClock->addListener(member);
-    m_ownClock->requestRebase();
+    if (first)
+        m_ownClock->requestRebase();
     if (started)
         member->start();
     return 0;
@@ -899,7 +906,8 @@ void PlayInstance::run()
             std::lock_guard<std::mutex> lock(m_mutex);
             m_showFrom = seekTime;
             m_resetClock = true;
-            m_reversePosition = seekTime + 1;
+            if (m_wasReverse)
+                m_reversePosition = seekTime + 1;
             continue;
         }
         if (reverse != m_wasReverse) {
@@ -909,8 +917,7 @@ void PlayInstance::run()
             const KTPlayTime played = m_playedTime;
             if (reverse) {
                 // Backwards from the picture shown last, which is not shown again.
-                if (m_reversePosition == kNoTarget)
-                    m_reversePosition = played != 0 ? played : INT64_MAX;
+                m_reversePosition = played != 0 ? played : INT64_MAX;
             } else {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_waitKey = true;
@@ -1065,6 +1072,10 @@ bool PlayInstance::showReverseGroup(const std::vector<const HeldFrame *> &group,
         for (const HeldFrame *frame : group) {
             if (frame->header.timestampUs >= *position)
                 break;
+            // A long group of large pictures takes a while: a stop or a
+            // change of direction does not wait for it.
+            if (stopping() || !playClock->reverse())
+                return false;
             m_decoder.decode(frame->header, frame->payload.data(), &outputs);
             keep();
         }
