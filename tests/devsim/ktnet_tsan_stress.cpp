@@ -1,11 +1,12 @@
-// The start/stop stress of the network library (logins, then live previews)
-// as a plain program, built with ThreadSanitizer together with the library
-// (see tsan/CMakeLists.txt). Starts its own devsim from $ZELVO_BIN_DIR; exits
-// 0 when no callback ran after a stop, device messages reached the logins,
-// previews got frames, parameter pages were read on the calling threads, no
-// JSON set completed twice or after its login's stop, and the sanitizer found
-// nothing.
+// The start/stop stress of the network library (logins, live previews,
+// parameter pages, then record plays) as a plain program, built with
+// ThreadSanitizer together with the library (see tsan/CMakeLists.txt). Starts
+// its own devsim from $ZELVO_BIN_DIR; exits 0 when no callback ran after a
+// stop, device messages reached the logins, previews and record plays got
+// frames, parameter pages were read on the calling threads, no JSON set
+// completed twice or after its login's stop, and the sanitizer found nothing.
 #include "ktnetstress.h"
+#include "recordplaystress.h"
 
 #include <json/json.h>
 
@@ -26,6 +27,8 @@ const char kConfig[] = R"({"control_port": 0, "devices": [{"id": "nvr", "class":
   "port": 0, "http_port": -1, "max_connections": 64,
   "media": {"main": {"codec": "h264", "width": 160, "height": 90, "bitrate": 100000},
             "sub": {"codec": "jpeg", "width": 160, "height": 90}, "loop_seconds": 2, "preview_limit": 64},
+  "recordings": [{"days": ["2026-03-04"],
+                  "spans": [{"begin": "10:00:00", "end": "11:00:00", "type": 1, "file_seconds": 600}]}],
   "users": [{"name": "admin", "password": "Stress2024!"}]}]})";
 
 int readDevicePort(const std::string &path)
@@ -82,6 +85,16 @@ int main()
         const ktnetstress::PreviewOutcome previews =
             ktnetstress::runPreviewCycles(port, "admin", "Stress2024!", 8, 6, 12);
         const ktnetstress::ParamOutcome params = ktnetstress::runParamCycles(port, "admin", "Stress2024!", 6, 12);
+        // record play
+        TimeRecord recorded{};
+        recorded.Year = 2026;
+        recorded.Month = 3;
+        recorded.Day = 4;
+        recorded.Hour = 10;
+        recorded.Minute = 5;
+        recorded.Second = 1;
+        const recordplaystress::Outcome plays =
+            recordplaystress::runRecordPlayCycles(port, "admin", "Stress2024!", 8, recorded, 4, 10);
         KTNetRelease();
         std::printf("cycles %d, logins %d, messages %d, late callbacks %d, refused starts %d\n", outcome.cycles,
                     outcome.logins, outcome.messages, outcome.lateCalls, outcome.refusedStarts);
@@ -91,9 +104,12 @@ int main()
                     "twice completed %d, late completions %d\n",
                     params.queries, params.answeredQueries, params.sets, params.startedJsonSets,
                     params.foreignThreadRecords, params.doubleCompletions, params.lateCompletions);
+        std::printf("record play cycles %d, with frames %d, late callbacks %d, refused starts %d\n", plays.cycles,
+                    plays.withFrames, plays.lateCalls, plays.refusedStarts);
         result = params.answeredQueries > 0 && params.foreignThreadRecords == 0 && params.doubleCompletions == 0
                     && params.lateCompletions == 0 && outcome.lateCalls == 0 && outcome.refusedStarts == 0 && outcome.logins > 0 && outcome.messages > 0
                     && previews.lateCalls == 0 && previews.refusedStarts == 0 && previews.withFrames > 0
+                    && plays.lateCalls == 0 && plays.refusedStarts == 0 && plays.withFrames > 0
                      ? 0 : 1;
     } else {
         std::fprintf(stderr, "devsim did not report its ports\n");

@@ -4,6 +4,7 @@
 // stops that leave no callback behind. A scripted device stands in where the
 // test needs to say exactly what the device does; the simulator's recordings
 // show the same against the device the client meets.
+#include "recordplaystress.h"
 #include "scriptedrecorddevice.h"
 #include "statusrecorder.h"
 
@@ -272,6 +273,7 @@ private slots:
     void devsimPlaybackLimit();
     void devsimDropMidwayIsAClose();
     void devsimLoginStopEndsItsPlays();
+    void devsimStartStopCycles();
 
 private:
     KTNetHandle login(StatusRecorder &statuses, int port = 0);
@@ -980,6 +982,17 @@ void tst_KtNetRecordPlay::devsimLoginStopEndsItsPlays()
     QVERIFY(waitForDevsimPlays(0));
     QTest::qWait(kQuietMs);
     QCOMPARE(recorder.callbacksAfterStop(), 0);
+}
+
+void tst_KtNetRecordPlay::devsimStartStopCycles()
+{
+    const recordplaystress::Outcome outcome = recordplaystress::runRecordPlayCycles(
+        m_devsim.devicePort(QStringLiteral("nvr")), "admin", kDevsimPassword, 2, timeRecord(2026, 3, 4, 10, 5, 1), 3,
+        8);
+    QCOMPARE(outcome.cycles, 24);
+    QCOMPARE(outcome.lateCalls, 0);
+    QCOMPARE(outcome.refusedStarts, 0);
+    QVERIFY(outcome.withFrames > 0);
 }
 
 QTEST_GUILESS_MAIN(tst_KtNetRecordPlay)
