@@ -166,6 +166,12 @@ void cyclePlayback(void *connection, WId window, std::mt19937 &random, Probe &pr
         return;
     }
     ++totals->playbacks;
+    if (random() % 4 == 0) {
+        // Released at once, while its record play's link is still being made.
+        wrapperReleaseInstance(connection, session);
+        probe.released = true;
+        return;
+    }
     waitFor([&] { return probe.reports.load() > 0; }, int(random() % 1500));
     auto *playback = static_cast<base_instance *>(session);
     static const char *const operations[] = {
@@ -246,7 +252,9 @@ void cycleDownload(void *connection, const std::string &folder, int index, std::
         return;
     }
     ++totals->downloads;
-    waitFor([&] { return probe.reports.load() > 2; }, int(random() % 1000));
+    // Now and then stopped at once, while its link is still being made.
+    if (random() % 3 != 0)
+        waitFor([&] { return probe.reports.load() > 2; }, int(random() % 1000));
     if (random() % 2) {
         static_cast<base_instance *>(download)->stop();
         probe.released = true;
