@@ -11,6 +11,7 @@
 #include <mediaframe.h>
 #include <messages.h>
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -35,7 +36,7 @@ public:
         int openStatus = devsim::RecordOpened;
         int frames = 60;             // frames of the range; then the end frame
         int keyEvery = 25;           // a key frame every this many frames, the first one too
-        std::int64_t firstUs = 0;    // time stamp of the first frame
+        int leadFrames = 0;          // frames sent before the begin (40 ms apart, like all)
         int dropAfter = -1;          // closes the link after this many frames (-1: never)
         bool dropAfterEnd = false;   // closes the link right after the end frame
         int statusAfter = -1;        // ends the play with endStatus after this many frames
@@ -201,7 +202,10 @@ private:
         devsim::MediaFrameHeader header;
         header.codec = devsim::CodecH264;
         header.kind = index % script.keyEvery == 0 ? devsim::MediaKey : devsim::MediaDelta;
-        header.timestampUs = script.firstUs + std::int64_t(index) * 40000;
+        const QDateTime begin = QDateTime::fromString(open.value("begin").toString(), "yyyy-MM-dd hh:mm:ss");
+        const std::int64_t beginUs =
+            begin.isValid() ? QDateTime(begin.date(), begin.time(), Qt::UTC).toMSecsSinceEpoch() * 1000 : 0;
+        header.timestampUs = beginUs + std::int64_t(index - script.leadFrames) * 40000;
         header.width = 320;
         header.height = 180;
         header.sequence = std::uint32_t(index);

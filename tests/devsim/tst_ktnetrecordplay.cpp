@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -248,6 +249,7 @@ private slots:
     void dataAskedBeforeTheOpenGoesWithTheFirstBatch();
     void framesBeforeTheBeginAreMarked_data();
     void framesBeforeTheBeginAreMarked();
+    void picturesBeforeTheBeginAreAskedForAgain();
     void refusedOpen_data();
     void refusedOpen();
     void refusedFrameIsOfferedAgainFirst();
@@ -551,9 +553,9 @@ void tst_KtNetRecordPlay::framesBeforeTheBeginAreMarked()
     QFETCH(bool, zeroBegin);
     QFETCH(int, marked);
 
-    const qint64 beginUs = QDateTime(QDate(2026, 3, 4), QTime(10, 5, 0), Qt::UTC).toMSecsSinceEpoch() * 1000;
+    const qint64 beginUs = zeroBegin ? 0 : recordedUs(10, 5, 0);
     ScriptedRecordDevice::Script script;
-    script.firstUs = beginUs - 10 * 40000;
+    script.leadFrames = 10;
     script.frames = 20;
     m_device->setScript(script);
     RecordPlayRecorder &recorder = newRecorder();
@@ -569,10 +571,34 @@ void tst_KtNetRecordPlay::framesBeforeTheBeginAreMarked()
     for (int i = 0; i < 20; ++i) {
         const bool expected = i < marked;
         QCOMPARE(bool(frames[size_t(i)].flags & devsim::MediaBeforeBegin), expected);
-        QCOMPARE(frames[size_t(i)].timestampUs, script.firstUs + i * 40000);
+        QCOMPARE(frames[size_t(i)].timestampUs, beginUs + (i - 10) * 40000);
     }
     QCOMPARE(int(frames.back().kind), int(devsim::MediaEnd));
     QCOMPARE(int(frames.back().flags), 0);
+}
+
+void tst_KtNetRecordPlay::picturesBeforeTheBeginAreAskedForAgain()
+{
+    // The begin lies 30 frames after the key frame: the first batch brings
+    // a second of pictures to show all the same.
+    ScriptedRecordDevice::Script script;
+    script.leadFrames = 30;
+    script.frames = 200;
+    m_device->setScript(script);
+    RecordPlayRecorder &recorder = newRecorder();
+    QVERIFY(startPlay(recorder, recorder.request(0)) != 0);
+    const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
+    QVERIFY(recorder.waitForFrames(30 + batch, kWaitMs));
+    QTest::qWait(kQuietMs);
+    const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
+    QCOMPARE(int(frames.size()), 30 + batch);
+    int hidden = 0;
+    for (const devsim::MediaFrameHeader &frame : frames)
+        hidden += (frame.flags & devsim::MediaBeforeBegin) ? 1 : 0;
+    QCOMPARE(hidden, 30);
+    const std::vector<int> asked = m_device->dataRequests();
+    QCOMPARE(asked.front(), batch);
+    QCOMPARE(std::accumulate(asked.begin(), asked.end(), 0), 30 + batch);
 }
 
 void tst_KtNetRecordPlay::refusedOpen_data()
@@ -841,10 +867,16 @@ void tst_KtNetRecordPlay::devsimPlayStartsAtTheKeyFrameBeforeBegin()
     QVERIFY(startDevsimPlay(recorder, channel, timeRecord(2026, 3, 4, 10, 5, second), streamClass) != 0);
     const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
     QVERIFY(recorder.waitForFrames(batch, kWaitMs));
+    QTest::qWait(kQuietMs);
     QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OPENED,
                                                     KTNET_RECORD_PLAY_FIRST_FRAME}));
     const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
     QCOMPARE(int(frames.front().kind), int(devsim::MediaKey));
+    // A batch of pictures to show, after those before the begin.
+    const auto shown = std::count_if(frames.begin(), frames.end(), [](const devsim::MediaFrameHeader &frame) {
+        return !(frame.flags & devsim::MediaBeforeBegin);
+    });
+    QCOMPARE(int(shown), batch);
     QCOMPARE(frames.front().timestampUs, recordedUs(10, 5, keySecond));
     const qint64 beginUs = recordedUs(10, 5, second);
     const bool keyOnly = streamClass != 0;

@@ -38,6 +38,9 @@ bool isRecordPlayEnd(std::int64_t status)
 constexpr int kRefusedFirstPauseMs = 5;
 constexpr int kRefusedLongestPauseMs = 40;
 
+// Pictures before the begin asked for again in one request at most.
+constexpr std::int64_t kReplacedAtOnce = 5;
+
 // Where a media frame's 16-bit little-endian flags lie.
 constexpr std::size_t kMediaFlagsOffset = 6;
 
@@ -132,13 +135,14 @@ void KtRecordPlay::requestData()
         }
         link = m_link;
     }
-    sendDataRequest(*link, 1);
+    sendDataRequest(*link, KTNET_RECORD_FRAMES_PER_REQUEST);
 }
 
-void KtRecordPlay::sendDataRequest(SocketLink &link, int batches)
+void KtRecordPlay::sendDataRequest(SocketLink &link, std::int64_t frames)
 {
+    m_framesAsked += frames;
     Json::Value request(Json::objectValue);
-    request["frames"] = Json::Int(batches * KTNET_RECORD_FRAMES_PER_REQUEST);
+    request["frames"] = Json::Int64(frames);
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
     const std::uint32_t requestId = m_nextRequestId.fetch_add(1);
@@ -199,7 +203,7 @@ void KtRecordPlay::run()
     report(KTNET_RECORD_PLAY_OPENED);
     int end = 0;
     if (!m_stopping) {
-        sendDataRequest(*link, 1 + pending);
+        sendDataRequest(*link, std::int64_t(1 + pending) * KTNET_RECORD_FRAMES_PER_REQUEST);
         end = serve(*link);
     }
     {
@@ -275,6 +279,8 @@ int KtRecordPlay::serve(SocketLink &link)
     const KtNetTiming &timing = m_settings.timing;
     std::int64_t lastReceived = recordPlayNowMs();
     std::int64_t lastPing = lastReceived;
+    std::int64_t received = 0;
+    std::int64_t unreplaced = 0;
     devsim::Frame frame;
     for (;;) {
         if (m_stopping)
@@ -294,7 +300,16 @@ int KtRecordPlay::serve(SocketLink &link)
         case SocketLink::Ok:
             lastReceived = recordPlayNowMs();
             if (frame.type == devsim::MsgMediaFrame) {
-                deliverFrame(link, frame);
+                ++received;
+                const bool hidden = deliverFrame(link, frame);
+                // The pictures before the begin are asked for again, a few
+                // at a time, at once when the frames asked for have come.
+                unreplaced += hidden ? 1 : 0;
+                if (unreplaced > 0
+                    && (!hidden || unreplaced >= kReplacedAtOnce || received >= m_framesAsked.load())) {
+                    sendDataRequest(link, unreplaced);
+                    unreplaced = 0;
+                }
                 // The time a frame waited to be taken is no silence of the
                 // device: it had nothing to send meanwhile.
                 lastReceived = recordPlayNowMs();
@@ -322,7 +337,7 @@ int KtRecordPlay::serve(SocketLink &link)
     }
 }
 
-void KtRecordPlay::deliverFrame(SocketLink &link, devsim::Frame &frame)
+bool KtRecordPlay::deliverFrame(SocketLink &link, devsim::Frame &frame)
 {
     devsim::MediaFrameHeader header;
     const char *payload = nullptr;
@@ -330,12 +345,13 @@ void KtRecordPlay::deliverFrame(SocketLink &link, devsim::Frame &frame)
     if (!devsim::parseMediaFrame(frame.payload.data(), frame.payload.size(), &header, &payload, &reason)) {
         ktnetLog("record play: a bad media frame of %s:%d dropped: %s", m_settings.host.c_str(), m_settings.port,
                  reason.c_str());
-        return;
+        return false;
     }
     // The play starts at the key frame at or before the begin: the pictures
     // before it are there to be decoded, not shown.
-    if ((header.kind == devsim::MediaKey || header.kind == devsim::MediaDelta)
-        && header.timestampUs < m_settings.shownFromUs) {
+    const bool hidden = (header.kind == devsim::MediaKey || header.kind == devsim::MediaDelta)
+                        && header.timestampUs < m_settings.shownFromUs;
+    if (hidden) {
         const std::uint16_t flags = std::uint16_t(header.flags | devsim::MediaBeforeBegin);
         frame.payload[kMediaFlagsOffset] = char(flags & 0xff);
         frame.payload[kMediaFlagsOffset + 1] = char(flags >> 8);
@@ -347,7 +363,7 @@ void KtRecordPlay::deliverFrame(SocketLink &link, devsim::Frame &frame)
         report(KTNET_RECORD_PLAY_FIRST_FRAME);
     }
     if (!m_settings.frame)
-        return;
+        return hidden;
     // A frame not taken is offered again before anything more is read: the
     // device sends only what was asked, so nothing piles up meanwhile. A
     // long wait pings the device, so that it keeps the play open.
@@ -358,13 +374,14 @@ void KtRecordPlay::deliverFrame(SocketLink &link, devsim::Frame &frame)
         if (m_settings.frame(reinterpret_cast<const uint8_t *>(frame.payload.data()), uint32_t(frame.payload.size()),
                              m_settings.callbackUser)
             != 0)
-            return;
+            return hidden;
         if (!pause(pauseMs))
-            return;
+            return hidden;
         pauseMs = pauseMs * 2 < kRefusedLongestPauseMs ? pauseMs * 2 : kRefusedLongestPauseMs;
         if (recordPlayNowMs() - lastPing >= pingIntervalMs) {
             link.send(devsim::MsgPing, 0, m_nextRequestId.fetch_add(1), std::string(), m_settings.timing.replyTimeoutMs);
             lastPing = recordPlayNowMs();
         }
     }
+    return hidden;
 }

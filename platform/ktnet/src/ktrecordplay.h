@@ -77,8 +77,9 @@ private:
     int open(const std::shared_ptr<SocketLink> &link);
     // Serves an opened play until it ends; the status to report (0: none).
     int serve(SocketLink &link);
-    void deliverFrame(SocketLink &link, devsim::Frame &frame);
-    void sendDataRequest(SocketLink &link, int batches);
+    // Hands a frame on; true when it was a picture before the begin.
+    bool deliverFrame(SocketLink &link, devsim::Frame &frame);
+    void sendDataRequest(SocketLink &link, std::int64_t frames);
     void report(int code);
     // Sleeps up to ms, or less when woken; false when stopping.
     bool pause(int ms);
@@ -96,6 +97,7 @@ private:
     bool m_firstFrameSeen = false;
     bool m_endSeen = false;
     std::atomic<std::uint32_t> m_nextRequestId{2}; // data requests come from other threads
+    std::atomic<std::int64_t> m_framesAsked{0};
 
     std::mutex m_mutex; // guards the members below
     std::shared_ptr<SocketLink> m_link;   // set while the play is open

@@ -192,15 +192,19 @@ KTNET_API KTNetHandle KTNetAsyncStartSetParamJson(KTNetHandle login, const JsonS
 // callback on the session's own thread, never before this call returned: 303,
 // then 304, and 324 with the first frame; or 305 (refused, unreachable), 301
 // (nothing recorded in the range) or 325 (over the device's playback limit).
-// Frames reach the frame callback on that thread, in recording order,
+// Frames reach the frame callback on that thread, in the device's order,
 // starting at the key frame at or before the begin time; a media frame of
 // kind "end" follows the last frame of the range and is passed on like the
-// others. The device sends only the frames asked for: the session asks for a
-// first batch itself once the play is open, KTNetReqRecordData for each
-// further one. A frame the frame callback does not take (0) is offered again
-// after a short pause, before anything more is read, until it is taken or
-// the play stops. A device that ends the play reports its status; a link lost
-// before the end frame reports 300. Nothing is opened again by itself.
+// others. When the play runs forwards (stream classes other than 20 to 23),
+// the pictures stamped before the begin carry the media flag "before begin":
+// they are there to be decoded, not shown. The device sends only the frames
+// asked for: the session asks for a first batch itself once the play is open,
+// KTNetReqRecordData for each further one, and asks again for as many frames
+// as came marked "before begin", so that a batch holds pictures to show. A
+// frame the frame callback does not take (0) is offered again after a short
+// pause, before anything more is read, until it is taken or the play stops.
+// A device that ends the play reports its status; a link lost before the end
+// frame reports 300. Nothing is opened again by itself.
 KTNET_API KTNetHandle KTNetStartRecordPlayEx(KTNetHandle login, const RecordPlayRecord *request);
 
 // Stops a record play and sets *recordPlay to 0. Synchronous like
