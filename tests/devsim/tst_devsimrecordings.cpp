@@ -146,8 +146,11 @@ public:
         if (!m_client.readFrame(frame, TestTimeScale::ms(timeoutMs)) || frame.type != devsim::replyTypeOf(type)
             || frame.requestId != 7)
             return {};
+        m_lastFlags = frame.flags;
         return payloadObject(frame);
     }
+    // The flags of the last answer to open (FrameError for an error reply).
+    quint16 lastFlags() const { return m_lastFlags; }
 
     QJsonObject play(int channel, const QString &begin, const QString &end, int streamClass = 0, int stream = 0,
                      quint32 mask = kAllTypes)
@@ -188,6 +191,7 @@ public:
 
 private:
     ProtocolClient m_client;
+    quint16 m_lastFlags = 0;
 };
 
 } // namespace
@@ -215,6 +219,7 @@ private slots:
     void refusedPlays_data();
     void refusedPlays();
     void playbackLimit();
+    void oneStreamPerMediaLink();
     void downloads_data();
     void downloads();
     void refusedDownloads_data();
@@ -685,6 +690,27 @@ void tst_DevsimRecordings::playbackLimit()
              int(devsim::RecordOpened));
     QVERIFY(m_devsim.setPlaybackLimit("nvr", 4));
     QVERIFY(!m_devsim.setPlaybackLimit("nvr", -1));
+}
+
+void tst_DevsimRecordings::oneStreamPerMediaLink()
+{
+    RecordClient client;
+    QVERIFY(client.connectTo(m_devsim.devicePort("nvr")));
+    QCOMPARE(client.play(1, "2024-02-29 10:00:00", "2024-02-29 10:05:00").value("status").toInt(),
+             int(devsim::RecordOpened));
+    QVERIFY(client.play(1, "2024-02-29 10:00:00", "2024-02-29 10:05:00").contains("error"));
+    QVERIFY(client.lastFlags() & devsim::FrameError);
+    QVERIFY(client.open(devsim::MsgDownloadOpen, QJsonObject{{"record id", 1}}).contains("error"));
+    QVERIFY(client.open(devsim::MsgMediaOpen, QJsonObject{{"channel", 1}, {"stream", 0}}).contains("error"));
+    QCOMPARE(m_devsim.recordSessions("nvr").value("plays").toInt(), 1);
+
+    // Record plays and downloads open on media links only.
+    m_login.send(devsim::MsgRecordPlayOpen, devsim::FrameJson, 77,
+                 compact(QJsonObject{{"channel", 1}, {"begin", "2024-02-29 10:00:00"}, {"end", "2024-02-29 10:05:00"}}));
+    devsim::Frame frame;
+    QVERIFY(m_login.readAnswer(frame));
+    QCOMPARE(frame.type, quint16(devsim::MsgRecordPlayOpenReply));
+    QVERIFY(frame.flags & devsim::FrameError);
 }
 
 void tst_DevsimRecordings::downloads_data()

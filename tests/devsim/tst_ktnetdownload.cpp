@@ -235,7 +235,8 @@ void tst_KtNetDownload::downloadByTimeWritesTheRange()
     QVERIFY(reports.size() >= 3); // the opening 0, growth, the end
     QCOMPARE(reports.front().percent, 0u);
     // The percent follows the bytes the device announced for the range.
-    QVERIFY2(reports[reports.size() - 2].percent >= 90, qPrintable(QString::number(reports[reports.size() - 2].percent)));
+    const uint32_t lastPercent = reports[reports.size() - 2].percent;
+    QVERIFY2(lastPercent >= 90, qPrintable(QString::number(lastPercent)));
     QCOMPARE(reports.back().percent, 100u);
     QCOMPARE(reports.back().bytes, QFileInfo(path).size());
 

@@ -241,7 +241,7 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
 
 void SdkSession::handleMediaOpen(const devsim::Frame &frame)
 {
-    if (m_mediaSession || m_mediaChannel) {
+    if (m_mediaSession || m_mediaChannel || m_recordKind != NoRecord) {
         sendError(devsim::MsgMediaOpenReply, frame.requestId, 4, QStringLiteral("a stream is open already"));
         return;
     }

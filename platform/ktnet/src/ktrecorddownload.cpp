@@ -211,7 +211,8 @@ std::uint32_t KtRecordDownload::percentOf(std::uint64_t bytes, std::uint64_t exp
     if (expected > 0)
         percent = bytes >= expected ? 100 : bytes * 100 / expected;
     else if (endUs > beginUs && timestampUs > beginUs)
-        percent = timestampUs >= endUs ? 100 : std::uint64_t(timestampUs - beginUs) * 100 / std::uint64_t(endUs - beginUs);
+        percent = timestampUs >= endUs ? 100
+                                       : std::uint64_t(timestampUs - beginUs) * 100 / std::uint64_t(endUs - beginUs);
     // 100 belongs to the complete file alone.
     return percent > 99 ? 99 : std::uint32_t(percent);
 }
@@ -312,13 +313,9 @@ void KtRecordDownload::run()
 int KtRecordDownload::download()
 {
     const KtNetTiming &timing = m_settings.timing;
+    // Until the download runs a stop reaches the link through the wake
+    // descriptor only; the link is shared once it is connected.
     auto link = std::make_shared<SocketLink>(m_wakeFd);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_link = link;
-    }
-    if (m_stopping)
-        return 0;
     SocketLink::Result result = link->connectTo(m_settings.host, m_settings.port, timing.connectTimeoutMs);
     if (m_stopping)
         return 0;
@@ -367,6 +364,12 @@ int KtRecordDownload::download()
     }
     std::uint64_t rangeBytes = 0;
     m_rangeBytes = ktJsonUnsigned(reply["size"], rangeBytes) && rangeBytes > 0 ? rangeBytes : m_settings.expectedSize;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_link = link;
+    }
+    if (m_stopping)
+        link->shutdown(); // a stop that came before the link was shared
     reportPercent(0);
     const int end = m_stopping ? 0 : serve(*link);
     {

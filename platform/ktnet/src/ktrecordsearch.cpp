@@ -44,7 +44,7 @@ void forgetSearch(KTNetHandle handle)
     reg.searches.erase(handle);
 }
 
-std::string compactJson(const Json::Value &value)
+std::string searchRequestText(const Json::Value &value)
 {
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
@@ -52,7 +52,7 @@ std::string compactJson(const Json::Value &value)
 }
 
 // The reply's refusal text, never empty.
-std::string refusalText(const Json::Value &reply)
+std::string searchRefusalText(const Json::Value &reply)
 {
     const std::string text = ktJsonString(reply, "error");
     return text.empty() ? std::string("the device refused the record search") : text;
@@ -91,7 +91,8 @@ KTNetHandle KtRecordSearch::startDay(KTNetHandle login, const RecordSearchDayRec
     ask["begin"] = ktrecordtime::textOf(request.Begin);
     ask["end"] = ktrecordtime::textOf(request.End);
 
-    return search->begin(connection, devsim::MsgRecordSearchDay, devsim::MsgRecordSearchDayReply, compactJson(ask));
+    return search->begin(connection, devsim::MsgRecordSearchDay, devsim::MsgRecordSearchDayReply,
+                         searchRequestText(ask));
 }
 
 KTNetHandle KtRecordSearch::startMonth(KTNetHandle login, const RecordSearchMonthRecord &request)
@@ -121,7 +122,7 @@ KTNetHandle KtRecordSearch::startMonth(KTNetHandle login, const RecordSearchMont
     ask["channels"] = channels;
 
     return search->begin(connection, devsim::MsgRecordSearchMonth, devsim::MsgRecordSearchMonthReply,
-                         compactJson(ask));
+                         searchRequestText(ask));
 }
 
 int KtRecordSearch::stopSearch(KTNetHandle login, KTNetHandle search)
@@ -255,7 +256,7 @@ KtRecordSearch::Outcome KtRecordSearch::dayOutcome(const std::string &replyText,
     }
     if (ktJsonInt(reply, "result", -1) != 0) {
         outcome.failed = true;
-        outcome.error = refusalText(reply);
+        outcome.error = searchRefusalText(reply);
         return outcome;
     }
     const Json::Value &files = reply["files"];
@@ -300,7 +301,7 @@ KtRecordSearch::Outcome KtRecordSearch::monthOutcome(const std::string &replyTex
     }
     if (ktJsonInt(reply, "result", -1) != 0) {
         outcome.failed = true;
-        outcome.error = refusalText(reply);
+        outcome.error = searchRefusalText(reply);
         return outcome;
     }
     const Json::Value &days = reply["days"];
