@@ -5,10 +5,12 @@
 //  (b) time to the first painted frame of a live stream opened on devsim,
 //      against a bare client that opens the same stream and decodes its first
 //      key frame;
-//  (c) peak resident memory per 1080p stream.
+//  (c) peak resident memory per 1080p stream;
+//  (e) seek latency in a recording against bare decoding (seekbench.h).
 // Absolute times on a shared machine are noise; the ratios are the figures.
 #include "baredecoder.h"
 #include "benchtile.h"
+#include "seekbench.h"
 #include "treefilterbench.h"
 
 #include <devsim/protocolclient.h>
@@ -131,6 +133,7 @@ QJsonObject benchConfig(const Options &options)
     return QJsonObject{
         {"devices", QJsonArray{QJsonObject{{"id", kDeviceId}, {"name", kDeviceName}, {"channels", 1},
                                            {"media", media}, {"http_port", -1},
+                                           {"recordings", SeekBench::recordings()},
                                            {"users", QJsonArray{DevsimProcess::user(kUser, kPassword)}}}}}};
 }
 
@@ -702,6 +705,7 @@ int run(const Options &options)
     KTNetInit();
     wrapperInit("{}");
     std::vector<double> wrapper, net, link, bare;
+    SeekBench::Figures seek;
     {
         NetLogin login(port);
         WrapperLogin wrapperLogin(port);
@@ -715,6 +719,10 @@ int run(const Options &options)
             net.push_back(netFirstFrame(login.handle(), tile));
             link.push_back(linkFirstFrame(port, tile));
         }
+        seek = SeekBench::run(wrapperLogin.connection(), tile,
+                              std::vector<std::string>(main.frames.begin(),
+                                                       main.frames.begin() + std::min<size_t>(main.frames.size(), 50)),
+                              options.smoke ? 2 : 30);
     }
     KTNetRelease();
     const Spread bareSpread = spreadOf(bare);
@@ -760,7 +768,8 @@ int run(const Options &options)
                      {"paths", pathsJson}}},
         {"memory_per_main_stream_mb",
          QJsonObject{{"library", libraryPerStream}, {"bare_decode_scale", barePerStream},
-                     {"ratio", ratio(libraryPerStream, barePerStream)}}}};
+                     {"ratio", ratio(libraryPerStream, barePerStream)}}},
+        {"seek", SeekBench::report(seek)}};
     QFile out(options.json);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || out.write(QJsonDocument(figures).toJson()) < 0 || !out.flush()) {

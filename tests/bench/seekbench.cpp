@@ -1,0 +1,210 @@
+#include "seekbench.h"
+
+#include "baredecoder.h"
+#include "benchtile.h"
+
+#include <sdk/base_instance.h>
+#include <sdk/wrapper_api.h>
+
+#include <mediaframe.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonArray>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+namespace seekbench {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kFramesPerSecond = 25;
+constexpr int kFirstSecond = 10 * 3600;         // 10:00:00
+constexpr int kLastSecond = 10 * 3600 + 3590;   // 10:59:50, a little short of the end
+constexpr int kSeekTimeoutMs = 20000;
+
+double millisecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+QString timeText(int secondOfDay)
+{
+    return QStringLiteral("%1 %2:%3:%4")
+        .arg(SeekBench::recordingDay())
+        .arg(secondOfDay / 3600, 2, 10, QLatin1Char('0'))
+        .arg(secondOfDay / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(secondOfDay % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The played second of the day of a session; -1 before a picture.
+int playedSecond(void *session)
+{
+    char text[64] = {};
+    if (wrapperGetPlayedTimeText(session, text, sizeof text) != 0)
+        return -1;
+    const QTime time = QTime::fromString(QString::fromLatin1(text).mid(11), QStringLiteral("HH:mm:ss"));
+    return time.isValid() ? time.msecsSinceStartOfDay() / 1000 : -1;
+}
+
+// Polls every millisecond, handling events in between, until the tile paints
+// while the session's played second is the target. The paint's time, or a
+// time point of the epoch when none came in time.
+SteadyClock::time_point paintOfSecond(void *session, BenchTile *tile, int target)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int paints = tile->paints();
+    while (!clock.hasExpired(kSeekTimeoutMs)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const int now = tile->paints();
+        if (now != paints && playedSecond(session) == target)
+            return tile->lastPaint();
+        paints = now;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return SteadyClock::time_point();
+}
+
+void ignoreStatus(const char *, void *)
+{
+}
+
+struct Spread
+{
+    double median = 0;
+    double maximum = 0;
+};
+
+Spread spreadOf(std::vector<double> values)
+{
+    Spread spread;
+    if (values.empty())
+        return spread;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    spread.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    spread.maximum = values.back();
+    return spread;
+}
+
+double ratio(double measured, double bare)
+{
+    return bare > 0 ? measured / bare : 0;
+}
+
+} // namespace seekbench
+
+QJsonArray SeekBench::recordings()
+{
+    const QJsonArray spans{
+        QJsonObject{{"begin", "10:00:00"}, {"end", "11:00:00"}, {"type", 1}, {"file_seconds", 600}}};
+    return QJsonArray{
+        QJsonObject{{"days", QJsonArray{recordingDay()}}, {"channels", QJsonArray{1}}, {"spans", spans}}};
+}
+
+QString SeekBench::recordingDay()
+{
+    return QStringLiteral("2024-03-12");
+}
+
+SeekBench::Figures SeekBench::measure(void *connection, BenchTile *tile, const std::vector<std::string> &gop,
+                                      int seeks)
+{
+    Figures figures;
+    figures.seeks = seeks;
+    std::mt19937 random(20240312u);
+    std::vector<int> targets;
+    for (int i = 0; i < seeks; ++i)
+        targets.push_back(seekbench::kFirstSecond + 10
+                          + int(random() % unsigned(seekbench::kLastSecond - seekbench::kFirstSecond - 10)));
+
+    // Bare: one decoder, fed from the key frame of each target's GOP to the
+    // target's frame (the GOPs are two seconds, so an odd second starts 25
+    // frames after its key frame).
+    std::vector<double> bare;
+    BareDecoder decoder(0, 0);
+    for (int target : targets) {
+        const size_t last = std::min(gop.size() - 1, size_t(target % 2) * seekbench::kFramesPerSecond);
+        const seekbench::SteadyClock::time_point start = seekbench::SteadyClock::now();
+        bool decoded = true;
+        for (size_t i = 0; i <= last; ++i) {
+            devsim::MediaFrameHeader header;
+            const char *payload = nullptr;
+            decoded = devsim::parseMediaFrame(gop[i].data(), gop[i].size(), &header, &payload)
+                      && decoder.decode(header, payload);
+        }
+        bare.push_back(decoded ? seekbench::millisecondsBetween(start, seekbench::SteadyClock::now()) : 0);
+    }
+    const seekbench::Spread bareSpread = seekbench::spreadOf(bare);
+    figures.bareMedianMs = bareSpread.median;
+    figures.bareMaximumMs = bareSpread.maximum;
+
+    // The wrapper's remote playback into the tile.
+    const QByteArray request = QStringLiteral("{\"channel\": 0, \"record type\": 4294967295, \"stream type\": "
+                                              "\"main stream\", \"begin time\": \"%1\", \"end time\": \"%2\"}")
+                                   .arg(seekbench::timeText(seekbench::kFirstSecond),
+                                        seekbench::timeText(24 * 3600 - 1))
+                                   .toUtf8();
+    PlaybackOpenRecord record{};
+    record.connection = connection;
+    record.request = request.constData();
+    record.window = reinterpret_cast<void *>(uintptr_t(tile->winId()));
+    record.statusCallback = seekbench::ignoreStatus;
+    void *session = wrapperOpenRemotePlayback(&record);
+    if (!session || seekbench::paintOfSecond(session, tile, seekbench::kFirstSecond)
+                        == seekbench::SteadyClock::time_point()) {
+        if (session)
+            wrapperReleaseInstance(connection, session);
+        figures.failures = seeks;
+        return figures;
+    }
+    auto *playback = static_cast<base_instance *>(session);
+    std::vector<double> library;
+    for (int target : targets) {
+        const QByteArray seek = QStringLiteral("{\"curDateTime\": \"%1\"}").arg(seekbench::timeText(target)).toUtf8();
+        const seekbench::SteadyClock::time_point start = seekbench::SteadyClock::now();
+        if (playback->seekTime(seek.constData()) != 0) {
+            ++figures.failures;
+            continue;
+        }
+        const seekbench::SteadyClock::time_point painted = seekbench::paintOfSecond(session, tile, target);
+        if (painted == seekbench::SteadyClock::time_point())
+            ++figures.failures;
+        else
+            library.push_back(seekbench::millisecondsBetween(start, painted));
+    }
+    wrapperReleaseInstance(connection, session);
+    QCoreApplication::processEvents();
+
+    const seekbench::Spread measured = seekbench::spreadOf(library);
+    figures.medianMs = measured.median;
+    figures.maximumMs = measured.maximum;
+    return figures;
+}
+
+SeekBench::Figures SeekBench::run(void *connection, BenchTile *tile, const std::vector<std::string> &gop,
+                                  int seeks)
+{
+    return gop.empty() || !connection ? Figures{seeks, 0, 0, seeks, 0, 0} : measure(connection, tile, gop, seeks);
+}
+
+QJsonObject SeekBench::report(const Figures &f)
+{
+    const double ratioMedian = seekbench::ratio(f.medianMs, f.bareMedianMs);
+    const double ratioMaximum = seekbench::ratio(f.maximumMs, f.bareMaximumMs);
+    std::printf("\n(e) seek in a recording of main, %d seeks to random seconds (goal: ratio <= 1.3)\n", f.seeks);
+    std::printf("  devsim -> KTNet64 record play -> remote playback seekTime -> KTPlay64 -> painted target second:"
+                " median %.1f ms, max %.1f ms, failures %d\n", f.medianMs, f.maximumMs, f.failures);
+    std::printf("  bare libavcodec, key frame to target: median %.1f ms, max %.1f ms -> ratio median %.3f, max %.3f\n",
+                f.bareMedianMs, f.bareMaximumMs, ratioMedian, ratioMaximum);
+    std::fflush(stdout);
+    return QJsonObject{{"seeks", f.seeks},       {"median_ms", f.medianMs},        {"max_ms", f.maximumMs},
+                       {"failures", f.failures}, {"bare_median_ms", f.bareMedianMs}, {"bare_max_ms", f.bareMaximumMs},
+                       {"ratio_median", ratioMedian}, {"ratio_max", ratioMaximum}};
+}
