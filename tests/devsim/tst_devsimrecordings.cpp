@@ -725,7 +725,7 @@ void tst_DevsimRecordings::oneStreamPerMediaLink()
     m_login.send(devsim::MsgRecordPlayOpen, devsim::FrameJson, 77,
                  compact(QJsonObject{{"channel", 1}, {"begin", "2024-02-29 10:00:00"}, {"end", "2024-02-29 10:05:00"}}));
     devsim::Frame frame;
-    QVERIFY(m_login.readAnswer(frame));
+    QVERIFY(m_login.readAnswer(frame, TestTimeScale::ms(10000)));
     QCOMPARE(frame.type, quint16(devsim::MsgRecordPlayOpenReply));
     QVERIFY(frame.flags & devsim::FrameError);
 }

@@ -8,6 +8,7 @@
 #include "statusrecorder.h"
 
 #include "support/devsimprocess.h"
+#include "support/testtimescale.h"
 
 #include <ktnet/ktnet.h>
 #include <ktrecfile/recordfilereader.h>
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -30,7 +32,7 @@
 namespace {
 
 const char kPassword[] = "Download2024!";
-constexpr int kWaitMs = 30000;
+const int kWaitMs = TestTimeScale::ms(30000);
 
 // Collects a download's progress calls, for a test to wait on.
 class DownloadRecorder
@@ -174,6 +176,14 @@ private:
     StatusRecorder m_loginStatuses;
     KTNetHandle m_login = 0;
     QList<KTNetHandle> m_downloads;
+    // The receivers outlive the downloads reporting to them: a test that
+    // fails midway returns before its download is stopped in cleanup().
+    std::vector<std::unique_ptr<DownloadRecorder>> m_recorders;
+    DownloadRecorder &newRecorder()
+    {
+        m_recorders.push_back(std::make_unique<DownloadRecorder>());
+        return *m_recorders.back();
+    }
 };
 
 void tst_KtNetDownload::initTestCase()
@@ -196,6 +206,7 @@ void tst_KtNetDownload::cleanup()
     for (KTNetHandle &download : m_downloads)
         KTNetStopDownloadFile(&download);
     m_downloads.clear();
+    m_recorders.clear();
 }
 
 KTNetHandle tst_KtNetDownload::login(StatusRecorder &statuses)
@@ -222,7 +233,7 @@ void tst_KtNetDownload::downloadByTimeWritesTheRange()
     const QString begin = QStringLiteral("2024-03-03 10:00:10");
     const QString end = QStringLiteral("2024-03-03 10:00:40");
     const QString path = target(QStringLiteral("range.alkt"));
-    DownloadRecorder recorder;
+    DownloadRecorder &recorder = newRecorder();
     const DownloadByTimeRecord request = timeRequest(recorder, 0, begin, end, path);
     KTNetHandle download = KTNetStartDownloadByTime(m_login, &request);
     QVERIFY(download != 0);
@@ -287,7 +298,7 @@ void tst_KtNetDownload::downloadByFileWritesTheFile()
     const QString path = target(QStringLiteral("file-%1.alkt").arg(form));
     char pathBuffer[512] = {};
     std::strncpy(pathBuffer, QFile::encodeName(path).constData(), 255);
-    DownloadRecorder recorder;
+    DownloadRecorder &recorder = newRecorder();
     DownloadByFileRecord request{};
     request.Channel = 0;
     request.StreamType = 0;
@@ -314,7 +325,7 @@ void tst_KtNetDownload::downloadByFileWritesTheFile()
 
 void tst_KtNetDownload::rangeWithoutRecordingsHasNoFile()
 {
-    DownloadRecorder recorder;
+    DownloadRecorder &recorder = newRecorder();
     const DownloadByTimeRecord request =
         timeRequest(recorder, 0, QStringLiteral("2024-03-03 11:00:00"), QStringLiteral("2024-03-03 11:01:00"),
                     target(QStringLiteral("nothing.alkt")));
@@ -330,7 +341,7 @@ void tst_KtNetDownload::pathThatCannotBeWrittenRefusesTheDownload()
 {
     const QString missingFolder = target(QStringLiteral("missing/folder/range.alkt"));
     const QStringList before = QDir(m_files.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
-    DownloadRecorder recorder;
+    DownloadRecorder &recorder = newRecorder();
     const DownloadByTimeRecord request = timeRequest(recorder, 0, QStringLiteral("2024-03-03 10:00:10"),
                                                      QStringLiteral("2024-03-03 10:00:20"), missingFolder);
     QCOMPARE(KTNetStartDownloadByTime(m_login, &request), KTNetHandle(0));
@@ -344,7 +355,7 @@ void tst_KtNetDownload::droppedLinkLeavesAPlayableFile()
 {
     QVERIFY(m_devsim.dropRecordSessions(QStringLiteral("nvr"), QStringLiteral("download"), 40) >= 0);
     const QString path = target(QStringLiteral("dropped.alkt"));
-    DownloadRecorder recorder;
+    DownloadRecorder &recorder = newRecorder();
     const DownloadByTimeRecord request = timeRequest(recorder, 0, QStringLiteral("2024-03-03 10:00:00"),
                                                      QStringLiteral("2024-03-03 10:02:00"), path);
     KTNetHandle download = KTNetStartDownloadByTime(m_login, &request);
@@ -377,7 +388,7 @@ void tst_KtNetDownload::fileSizeLimitEndsTheDownload()
     QVERIFY2(recorded > 2 * 1024 * 1024, qPrintable(QString::number(recorded)));
 
     const QString path = target(QStringLiteral("limited.alkt"));
-    DownloadRecorder recorder;
+    DownloadRecorder &recorder = newRecorder();
     DownloadByTimeRecord request = timeRequest(recorder, 0, QStringLiteral("2024-03-03 10:00:00"),
                                                QStringLiteral("2024-03-03 10:06:00"), path);
     request.MaxSingleFileSize = 1; // MB
@@ -411,7 +422,7 @@ void tst_KtNetDownload::stopFromItsOwnCallback()
     };
     StopOnPercent stopper;
     const QString path = target(QStringLiteral("self-stopped.alkt"));
-    DownloadRecorder unused;
+    DownloadRecorder &unused = newRecorder();
     DownloadByTimeRecord request = timeRequest(unused, 0, QStringLiteral("2024-03-03 10:00:00"),
                                                QStringLiteral("2024-03-03 10:06:00"), path);
     request.ProgressCallback = &StopOnPercent::onProgress;
@@ -431,7 +442,7 @@ void tst_KtNetDownload::stopFromItsOwnCallback()
 void tst_KtNetDownload::stopIsSynchronousAndLeavesAPlayableFile()
 {
     const QString path = target(QStringLiteral("stopped.alkt"));
-    DownloadRecorder recorder;
+    DownloadRecorder &recorder = newRecorder();
     recorder.reportSleepMs = 50;
     const DownloadByTimeRecord request = timeRequest(recorder, 0, QStringLiteral("2024-03-03 10:00:00"),
                                                      QStringLiteral("2024-03-03 10:06:00"), path);
@@ -459,7 +470,7 @@ void tst_KtNetDownload::loginStopEndsItsDownloadsFirst()
     KTNetHandle other = login(statuses);
     QVERIFY(other != 0);
     const QString path = target(QStringLiteral("login-stop.alkt"));
-    DownloadRecorder recorder;
+    DownloadRecorder &recorder = newRecorder();
     recorder.reportSleepMs = 50;
     const DownloadByTimeRecord request = timeRequest(recorder, 0, QStringLiteral("2024-03-03 10:00:00"),
                                                      QStringLiteral("2024-03-03 10:06:00"), path);
@@ -479,7 +490,7 @@ void tst_KtNetDownload::loginStopEndsItsDownloadsFirst()
 
 void tst_KtNetDownload::startRefusesWhatItCannotServe()
 {
-    DownloadRecorder recorder;
+    DownloadRecorder &recorder = newRecorder();
     const QString path = target(QStringLiteral("refused.alkt"));
     QCOMPARE(KTNetStartDownloadByTime(m_login, nullptr), KTNetHandle(0));
     QCOMPARE(KTNetStartDownloadByFile(m_login, nullptr), KTNetHandle(0));

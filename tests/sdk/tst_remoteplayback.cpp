@@ -406,6 +406,9 @@ void tst_RemotePlayback::syncPlayStartsNothingOnTheDevice()
     QCOMPARE(bytes.mid(0, 4), u32Bytes(4));
     QCOMPARE(bytes.mid(8, 8), timeBytes(2024, 2, 29, 10, 5, 0));
     QCOMPARE(instance->recordPlayHandle(), fakektnet::lastRecordPlayHandle());
+    // No group takes it here: handed back as a failed group start does, the
+    // release at the end of the test deletes it.
+    instance->setSyncPlay(false);
 }
 
 void tst_RemotePlayback::streamClass_data()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ktmediaworker.h"
 #include "ktnettiming.h"
 
 #include <ktnet/ktnet.h>
@@ -25,7 +26,7 @@ struct Frame;
 // Callbacks run on that thread only, never with a lock of the library held.
 // stop() is synchronous: when it returns no callback runs any more (when a
 // callback itself calls it, that callback is the last one).
-class KtPreview : public std::enable_shared_from_this<KtPreview>
+class KtPreview : public KtMediaWorker, public std::enable_shared_from_this<KtPreview>
 {
 public:
     struct Settings
@@ -51,10 +52,6 @@ public:
 
     KTNetHandle login() const { return m_login; }
     bool start();
-    // Lets the worker report; until then it only connects. Called once the
-    // handle has been handed to the caller.
-    void releaseReports();
-    void stop();
 
 private:
     // How an attempt ended. RefusedForGood: the device refused the login
@@ -70,21 +67,9 @@ private:
     void report(int code);
     // Sleeps up to ms, or less when woken; false when stopping.
     bool pause(int ms);
-    void wake();
 
     const KTNetHandle m_login;
     Settings m_settings;
-    int m_wakeFd = -1;
-    std::thread m_thread;
-    std::atomic<bool> m_stopping{false};
-    std::mutex m_joinMutex;
-    // The release of the reports is waited for apart from the wake
-    // descriptor, which only a stop signals.
-    std::mutex m_releaseMutex;
-    std::condition_variable m_released;
-    bool m_reportsReleased = false;
     bool m_firstFrameSeen = false;
 
-    std::mutex m_mutex; // guards m_link
-    std::shared_ptr<SocketLink> m_link;
 };

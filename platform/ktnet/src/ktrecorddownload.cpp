@@ -53,19 +53,10 @@ KtRecordDownload::KtRecordDownload(KTNetHandle login, Settings settings)
     : m_login(login)
     , m_settings(std::move(settings))
 {
-    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 KtRecordDownload::~KtRecordDownload()
 {
-    if (m_thread.joinable()) {
-        if (m_thread.get_id() == std::this_thread::get_id())
-            m_thread.detach();
-        else
-            m_thread.join();
-    }
-    if (m_wakeFd >= 0)
-        ::close(m_wakeFd);
     if (!m_settings.password.empty())
         OPENSSL_cleanse(&m_settings.password[0], m_settings.password.size());
 }
@@ -231,55 +222,16 @@ bool KtRecordDownload::start()
     }
     m_writer.setSizeLimit(m_settings.maxBytes);
     std::shared_ptr<KtRecordDownload> self = shared_from_this();
-    try {
-        m_thread = std::thread([self] { self->run(); });
-    } catch (const std::system_error &) {
+    if (!startWorker([self] { self->run(); })) {
         m_writer.close();
         return false;
     }
     return true;
 }
 
-void KtRecordDownload::releaseReports()
-{
-    std::lock_guard<std::mutex> lock(m_releaseMutex);
-    m_reportsReleased = true;
-    m_released.notify_all();
-}
-
-void KtRecordDownload::wake()
-{
-    const std::uint64_t one = 1;
-    ssize_t written = ::write(m_wakeFd, &one, sizeof one);
-    (void)written;
-}
-
-void KtRecordDownload::stop()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_releaseMutex);
-        m_stopping = true;
-        m_released.notify_all();
-    }
-    wake();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_link)
-            m_link->shutdown();
-    }
-    if (std::this_thread::get_id() == m_thread.get_id())
-        return;
-    std::lock_guard<std::mutex> lock(m_joinMutex);
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
 void KtRecordDownload::report(int code, std::uint32_t percent)
 {
-    {
-        std::unique_lock<std::mutex> lock(m_releaseMutex);
-        m_released.wait(lock, [this] { return m_reportsReleased || m_stopping; });
-    }
+    waitForRelease();
     if (m_stopping || !m_settings.progress)
         return;
     m_settings.progress(code, percent, std::int64_t(m_writer.bytesWritten()), m_settings.callbackUser);

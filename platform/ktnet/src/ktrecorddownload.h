@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ktmediaworker.h"
 #include "ktnettiming.h"
 
 #include <ktnet/ktnet.h>
@@ -31,7 +32,7 @@ struct Frame;
 //
 // The downloads of the library are kept here, by handle, until they are
 // stopped or their login stops.
-class KtRecordDownload : public std::enable_shared_from_this<KtRecordDownload>
+class KtRecordDownload : public KtMediaWorker, public std::enable_shared_from_this<KtRecordDownload>
 {
 public:
     static KTNetHandle startByFile(KTNetHandle login, const DownloadByFileRecord &request);
@@ -69,10 +70,6 @@ public:
     KTNetHandle login() const { return m_login; }
     // Creates the target file and starts the worker; false when either fails.
     bool start();
-    // Lets the worker report; until then it only connects. Called once the
-    // handle has been handed to the caller.
-    void releaseReports();
-    void stop();
 
     // The percent done after bytes of expected (or, without an expected size,
     // at timestampUs between the range's ends); below 100 until the end.
@@ -91,7 +88,6 @@ private:
     bool writeFrame(const devsim::Frame &frame, bool &ended);
     void reportPercent(std::uint32_t percent);
     void report(int code, std::uint32_t percent);
-    void wake();
 
     const KTNetHandle m_login;
     Settings m_settings;
@@ -102,15 +98,4 @@ private:
     std::uint64_t m_rangeBytes = 0;   // what the device says the range holds
     std::uint32_t m_percent = 0;      // the last percent reported
     bool m_percentReported = false;
-
-    int m_wakeFd = -1;
-    std::thread m_thread;
-    std::atomic<bool> m_stopping{false};
-    std::mutex m_joinMutex;
-    std::mutex m_releaseMutex;
-    std::condition_variable m_released;
-    bool m_reportsReleased = false;
-
-    std::mutex m_mutex; // guards m_link
-    std::shared_ptr<SocketLink> m_link;
 };

@@ -50,77 +50,18 @@ KtRecordPlay::KtRecordPlay(KTNetHandle login, Settings settings)
     : m_login(login)
     , m_settings(std::move(settings))
 {
-    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 KtRecordPlay::~KtRecordPlay()
 {
-    // Only the last owner gets here; that may be the worker itself when a
-    // callback stopped its own play.
-    if (m_thread.joinable()) {
-        if (m_thread.get_id() == std::this_thread::get_id())
-            m_thread.detach();
-        else
-            m_thread.join();
-    }
-    if (m_wakeFd >= 0)
-        ::close(m_wakeFd);
     if (!m_settings.password.empty())
         OPENSSL_cleanse(&m_settings.password[0], m_settings.password.size());
 }
 
 bool KtRecordPlay::start()
 {
-    if (m_wakeFd < 0)
-        return false;
     std::shared_ptr<KtRecordPlay> self = shared_from_this();
-    // A stop may come before the start (the login stopping meanwhile): then
-    // no worker starts. stop() joins under the same lock.
-    std::lock_guard<std::mutex> lock(m_joinMutex);
-    if (m_stopping)
-        return false;
-    try {
-        m_thread = std::thread([self] { self->run(); });
-    } catch (const std::system_error &) {
-        return false;
-    }
-    return true;
-}
-
-void KtRecordPlay::releaseReports()
-{
-    std::lock_guard<std::mutex> lock(m_releaseMutex);
-    m_reportsReleased = true;
-    m_released.notify_all();
-}
-
-void KtRecordPlay::wake()
-{
-    const std::uint64_t one = 1;
-    ssize_t written = ::write(m_wakeFd, &one, sizeof one);
-    (void)written;
-}
-
-void KtRecordPlay::stop()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_releaseMutex);
-        m_stopping = true;
-        m_released.notify_all();
-    }
-    wake();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_link)
-            m_link->shutdown();
-    }
-    // A callback stopping its own play cannot wait for itself; the worker
-    // sees the flag as soon as the callback returns and calls nothing more.
-    std::lock_guard<std::mutex> lock(m_joinMutex);
-    if (std::this_thread::get_id() == m_thread.get_id())
-        return;
-    if (m_thread.joinable())
-        m_thread.join();
+    return startWorker([self] { self->run(); });
 }
 
 void KtRecordPlay::requestData()
@@ -169,10 +110,7 @@ bool KtRecordPlay::pause(int ms)
 
 void KtRecordPlay::report(int code)
 {
-    {
-        std::unique_lock<std::mutex> lock(m_releaseMutex);
-        m_released.wait(lock, [this] { return m_reportsReleased || m_stopping.load(); });
-    }
+    waitForRelease();
     if (m_stopping || !m_settings.status)
         return;
     m_settings.status(code, m_settings.callbackUser);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ktmediaworker.h"
 #include "ktnettiming.h"
 
 #include <ktnet/ktnet.h>
@@ -28,7 +29,7 @@ struct Frame;
 // Callbacks run on that thread only, never with a lock of the library held.
 // stop() is synchronous: when it returns no callback runs any more (when a
 // callback itself calls it, that callback is the last one).
-class KtRecordPlay : public std::enable_shared_from_this<KtRecordPlay>
+class KtRecordPlay : public KtMediaWorker, public std::enable_shared_from_this<KtRecordPlay>
 {
 public:
     struct Settings
@@ -63,10 +64,6 @@ public:
     KTNetHandle login() const { return m_login; }
     // False when the worker cannot start, or the play was stopped before.
     bool start();
-    // Lets the worker report; until then it only connects. Called once the
-    // handle has been handed to the caller.
-    void releaseReports();
-    void stop();
     // Asks the device for one more batch of frames; returns at once.
     void requestData();
 
@@ -83,25 +80,14 @@ private:
     void report(int code);
     // Sleeps up to ms, or less when woken; false when stopping.
     bool pause(int ms);
-    void wake();
 
     const KTNetHandle m_login;
     Settings m_settings;
-    int m_wakeFd = -1;
-    std::thread m_thread;
-    std::atomic<bool> m_stopping{false};
-    std::mutex m_joinMutex;
-    std::mutex m_releaseMutex;
-    std::condition_variable m_released;
-    bool m_reportsReleased = false;
     bool m_firstFrameSeen = false;
     bool m_endSeen = false;
     std::atomic<std::uint32_t> m_nextRequestId{2}; // data requests come from other threads
     std::atomic<std::int64_t> m_framesAsked{0};
-
-    std::mutex m_mutex; // guards the members below
-    std::shared_ptr<SocketLink> m_link;   // set while the play is open
-    int m_pendingBatches = 0;             // asked for before the play was open
+    int m_pendingBatches = 0;             // asked for before the play was open (m_mutex)
 };
 
 // Stops every record play of a login (of every login for 0), each
