@@ -721,11 +721,15 @@ void tst_DevsimRecordings::oneStreamPerMediaLink()
     QVERIFY(client.open(devsim::MsgMediaOpen, QJsonObject{{"channel", 1}, {"stream", 0}}).contains("error"));
     QCOMPARE(m_devsim.recordSessions("nvr").value("plays").toInt(), 1);
 
-    // Record plays and downloads open on media links only.
-    m_login.send(devsim::MsgRecordPlayOpen, devsim::FrameJson, 77,
-                 compact(QJsonObject{{"channel", 1}, {"begin", "2024-02-29 10:00:00"}, {"end", "2024-02-29 10:05:00"}}));
+    // Record plays and downloads open on media links only (a login of its
+    // own: the shared one may have idled out in a slow run).
+    ProtocolClient login;
+    QVERIFY(login.connectTo(m_devsim.devicePort("nvr")));
+    QCOMPARE(login.login("admin", kPassword).value("status").toInt(), int(devsim::LoginOk));
+    login.send(devsim::MsgRecordPlayOpen, devsim::FrameJson, 77,
+               compact(QJsonObject{{"channel", 1}, {"begin", "2024-02-29 10:00:00"}, {"end", "2024-02-29 10:05:00"}}));
     devsim::Frame frame;
-    QVERIFY(m_login.readAnswer(frame, TestTimeScale::ms(10000)));
+    QVERIFY(login.readAnswer(frame, TestTimeScale::ms(10000)));
     QCOMPARE(frame.type, quint16(devsim::MsgRecordPlayOpenReply));
     QVERIFY(frame.flags & devsim::FrameError);
 }
