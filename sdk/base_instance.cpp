@@ -1,6 +1,11 @@
 #include "sdk/base_instance.h"
 
+#include "sdk/session_reports.h"
 #include "sdk/wrapper_connection.h"
+
+#include <ktplay/ktplay.h>
+
+#include <cstring>
 
 const char *instanceKindName(int32_t typeCode)
 {
@@ -34,6 +39,49 @@ base_instance::base_instance(wrapper_connection *owner, int32_t typeCode, const 
 }
 
 base_instance::~base_instance() = default;
+
+void base_instance::registerDrawAndZoom(void *play, WrapperDrawCallback draw, void *user,
+                                        WrapperStatusCallback zoomTarget)
+{
+    if (draw)
+        KTPlayRegisterSdkwrapperDrawCallback(play, draw, user);
+    if (!zoomTarget)
+        return;
+    {
+        const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
+        m_zoomTarget = zoomTarget;
+        m_zoomUser = user;
+    }
+    KTPlayZoomCallbackRecord zoom;
+    std::memset(&zoom, 0, sizeof zoom);
+    zoom.Callback = onZoom;
+    zoom.User = this;
+    KTPlaySetZoomCallback(play, &zoom);
+}
+
+void base_instance::registerMoreCallbacks(void *play, void *user, void *const moreCallbacks[3])
+{
+    if (!moreCallbacks[0] && !moreCallbacks[1] && !moreCallbacks[2])
+        return;
+    KTPlayManyCallbacksRecord many;
+    std::memset(&many, 0, sizeof many);
+    many.User = user;
+    for (int i = 0; i < 3; ++i)
+        many.Callbacks[i] = moreCallbacks[i];
+    KTPlayRegisterManyCallbacks(play, &many);
+}
+
+void base_instance::onZoom(const KTPlayZoomInfo *zoom, void *user)
+{
+    base_instance *instance = static_cast<base_instance *>(user);
+    if (!instance || !zoom)
+        return;
+    const std::string report = sessionreports::zoomReport(*zoom);
+    instance->reportWhileRunning([&] {
+        if (instance->m_zoomTarget)
+            instance->m_zoomTarget(report.c_str(), instance->m_zoomUser);
+    });
+}
 
 char *base_instance::popMessage()
 {

@@ -13,6 +13,8 @@
 // callbacks test the flag and the play handle without the lock, and the
 // libraries refuse a play handle that was destroyed.
 
+#include "sdk/wrapper_api.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -40,6 +42,8 @@ enum InstanceTypeCode : int32_t
 
 // The kind name written in the call log for a type code; empty for a code
 // that names no kind.
+struct KTPlayZoomInfo;
+
 const char *instanceKindName(int32_t typeCode);
 
 class base_instance
@@ -109,6 +113,14 @@ protected:
     // that was running has finished.
     void clearRunningFlag();
     void setPlayHandle(void *play) { m_playHandle.store(play, std::memory_order_release); }
+    // Hands a play instance the caller's window callbacks: the draw callback
+    // with user, and zoom reports for zoomTarget, which reach it with user
+    // while the instance runs (until clearZoomTarget()).
+    void registerDrawAndZoom(void *play, WrapperDrawCallback draw, void *user, WrapperStatusCallback zoomTarget);
+    // The further callbacks, handed over together when any is set.
+    static void registerMoreCallbacks(void *play, void *user, void *const moreCallbacks[3]);
+    // Under the instance lock: no zoom report reaches the caller afterwards.
+    void clearZoomTarget() { m_zoomTarget = nullptr; }
 
     wrapper_connection *m_owner;
     std::recursive_mutex m_instanceLock;    // the running flag against the reports
@@ -116,10 +128,14 @@ protected:
     int32_t m_value = 0;
 
 private:
+    static void onZoom(const KTPlayZoomInfo *zoom, void *user);
+
     std::atomic<bool> m_running{false};
     std::atomic<void *> m_playHandle{nullptr};
     int32_t m_typeCode;
     std::string m_kindName;
+    WrapperStatusCallback m_zoomTarget = nullptr; // the instance lock
+    void *m_zoomUser = nullptr;
 };
 
 // The end of every creator: a failed start (non-zero) deletes the instance

@@ -212,27 +212,9 @@ int32_t local_playback::start(const LocalPlaybackRecord &record)
     }
 
     KTPlaySetCallbackMessageEx(m_play, onPlayMessage, this);
-    if (record.drawCallback)
-        KTPlayRegisterSdkwrapperDrawCallback(m_play, record.drawCallback, record.user);
-    if (record.zoomTarget) {
-        {
-            const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
-            m_zoomTarget = reinterpret_cast<WrapperStatusCallback>(record.zoomTarget);
-        }
-        KTPlayZoomCallbackRecord zoom;
-        std::memset(&zoom, 0, sizeof zoom);
-        zoom.Callback = onZoom;
-        zoom.User = this;
-        KTPlaySetZoomCallback(m_play, &zoom);
-    }
-    if (record.moreCallbacks[0] || record.moreCallbacks[1] || record.moreCallbacks[2]) {
-        KTPlayManyCallbacksRecord many;
-        std::memset(&many, 0, sizeof many);
-        many.User = record.user;
-        for (int i = 0; i < 3; ++i)
-            many.Callbacks[i] = record.moreCallbacks[i];
-        KTPlayRegisterManyCallbacks(m_play, &many);
-    }
+    registerDrawAndZoom(m_play, record.drawCallback, record.user,
+                        reinterpret_cast<WrapperStatusCallback>(record.zoomTarget));
+    registerMoreCallbacks(m_play, record.user, record.moreCallbacks);
     if (!m_syncPlay)
         KTPlayStartPlay(m_play);
     setRunning();
@@ -262,7 +244,7 @@ void local_playback::endSession()
     {
         const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
         m_statusCallback = nullptr;
-        m_zoomTarget = nullptr;
+        clearZoomTarget();
         m_user = nullptr;
     }
     m_syncPlay = false;
@@ -328,14 +310,3 @@ void local_playback::onPlayMessage(int32_t code, void *user, int64_t, int64_t)
         instance->reportStatus(sessionreports::localMessageText(code));
 }
 
-void local_playback::onZoom(const KTPlayZoomInfo *zoom, void *user)
-{
-    local_playback *instance = localplayback::instanceOf(user);
-    if (!instance || !zoom)
-        return;
-    const std::string report = sessionreports::zoomReport(*zoom);
-    instance->reportWhileRunning([&] {
-        if (instance->m_zoomTarget)
-            instance->m_zoomTarget(report.c_str(), instance->m_user);
-    });
-}

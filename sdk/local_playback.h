@@ -62,7 +62,6 @@ public:
 
 private:
     static void onPlayMessage(int32_t code, void *user, int64_t value1, int64_t value2);
-    static void onZoom(const KTPlayZoomInfo *zoom, void *user);
 
     void reportStatus(const char *word);
     void endSession();
@@ -71,7 +70,6 @@ private:
     KTPlayHandle m_play = nullptr;
     // Read by the reports under the instance lock.
     WrapperStatusCallback m_statusCallback = nullptr;
-    WrapperStatusCallback m_zoomTarget = nullptr;
     void *m_user = nullptr;
     std::atomic<bool> m_syncPlay{false};
     instance_message_queue m_messages;

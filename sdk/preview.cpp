@@ -77,19 +77,7 @@ int32_t preview::start(const PreviewOpenRecord &record)
     KTPlaySetPlayWndEx(m_play, window, &options);
     KTPlaySetCushionRange(m_play, 1, 200);
 
-    if (record.drawCallback)
-        KTPlayRegisterSdkwrapperDrawCallback(m_play, record.drawCallback, record.user);
-    if (record.zoomTarget) {
-        {
-            const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
-            m_zoomTarget = record.zoomTarget;
-        }
-        KTPlayZoomCallbackRecord zoom;
-        std::memset(&zoom, 0, sizeof zoom);
-        zoom.Callback = onZoom;
-        zoom.User = this;
-        KTPlaySetZoomCallback(m_play, &zoom);
-    }
+    registerDrawAndZoom(m_play, record.drawCallback, record.user, record.zoomTarget);
 
     KTPlayPictureCallbackRecord pictures;
     std::memset(&pictures, 0, sizeof pictures);
@@ -107,14 +95,7 @@ int32_t preview::start(const PreviewOpenRecord &record)
     if (picturesFilled)
         KTPlayRegisterPictureCallback(m_play, &pictures);
 
-    if (record.moreCallbacks[0] || record.moreCallbacks[1] || record.moreCallbacks[2]) {
-        KTPlayManyCallbacksRecord many;
-        std::memset(&many, 0, sizeof many);
-        many.User = record.user;
-        for (int i = 0; i < 3; ++i)
-            many.Callbacks[i] = record.moreCallbacks[i];
-        KTPlayRegisterManyCallbacks(m_play, &many);
-    }
+    registerMoreCallbacks(m_play, record.user, record.moreCallbacks);
     KTPlayStartPlay(m_play);
 
     std::memset(&m_request, 0, sizeof m_request);
@@ -189,7 +170,7 @@ void preview::endSession()
     {
         const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
         m_statusCallback = nullptr;
-        m_zoomTarget = nullptr;
+        clearZoomTarget();
         m_user = nullptr;
     }
     m_messages.clear([this] {
@@ -247,14 +228,3 @@ void preview::onDeviceMessage(const char *text, void *user)
     });
 }
 
-void preview::onZoom(const KTPlayZoomInfo *zoom, void *user)
-{
-    preview *instance = previewOf(user);
-    if (!instance || !zoom)
-        return;
-    const std::string report = sessionreports::zoomReport(*zoom);
-    instance->reportWhileRunning([&] {
-        if (instance->m_zoomTarget)
-            instance->m_zoomTarget(report.c_str(), instance->m_user);
-    });
-}

@@ -46,7 +46,6 @@ private:
     static void onStatusCode(int32_t code, void *user);
     static void onDeviceMessage(const char *text, void *user);
     static void onPlayMessage(int32_t code, void *user, int64_t value1, int64_t value2);
-    static void onZoom(const KTPlayZoomInfo *zoom, void *user);
 
     void reportStatus(const char *word);
     // Opens the stream of m_request holding the instance lock, so a report of
@@ -61,7 +60,6 @@ private:
     KTNetHandle m_previewHandle = 0;
     // Read by the reports under the instance lock.
     WrapperStatusCallback m_statusCallback = nullptr;
-    WrapperStatusCallback m_zoomTarget = nullptr;
     void *m_user = nullptr;
     uint32_t m_channel = 0;
     instance_message_queue m_messages;

@@ -208,27 +208,9 @@ int32_t remote_playback::start(const PlaybackOpenRecord &record)
     std::memset(&options, 0, sizeof options);
     options.DisableHardwareDecode = m_disableHardwareDecode ? 1 : 0;
     KTPlaySetPlayWndEx(play, reinterpret_cast<uintptr_t>(record.window), &options);
-    if (record.drawCallback)
-        KTPlayRegisterSdkwrapperDrawCallback(play, record.drawCallback, record.user);
-    if (record.zoomTarget) {
-        {
-            const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
-            m_zoomTarget = reinterpret_cast<WrapperStatusCallback>(record.zoomTarget);
-        }
-        KTPlayZoomCallbackRecord zoom;
-        std::memset(&zoom, 0, sizeof zoom);
-        zoom.Callback = onZoom;
-        zoom.User = this;
-        KTPlaySetZoomCallback(play, &zoom);
-    }
-    if (record.moreCallbacks[0] || record.moreCallbacks[1] || record.moreCallbacks[2]) {
-        KTPlayManyCallbacksRecord many;
-        std::memset(&many, 0, sizeof many);
-        many.User = record.user;
-        for (int i = 0; i < 3; ++i)
-            many.Callbacks[i] = record.moreCallbacks[i];
-        KTPlayRegisterManyCallbacks(play, &many);
-    }
+    registerDrawAndZoom(play, record.drawCallback, record.user,
+                        reinterpret_cast<WrapperStatusCallback>(record.zoomTarget));
+    registerMoreCallbacks(play, record.user, record.moreCallbacks);
     if (!m_syncPlay)
         KTPlayStartPlay(play);
 
@@ -487,7 +469,7 @@ void remote_playback::endSession()
     {
         const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
         m_statusCallback = nullptr;
-        m_zoomTarget = nullptr;
+        clearZoomTarget();
         m_user = nullptr;
     }
     m_messages.clear([this] {
@@ -612,14 +594,3 @@ void remote_playback::onPlayMessage(int32_t code, void *user, int64_t, int64_t)
     instance->reportStatus(sessionreports::remoteMessageText(code));
 }
 
-void remote_playback::onZoom(const KTPlayZoomInfo *zoom, void *user)
-{
-    remote_playback *instance = remoteplayback::playbackOf(user);
-    if (!instance || !zoom)
-        return;
-    const std::string report = sessionreports::zoomReport(*zoom);
-    instance->reportWhileRunning([&] {
-        if (instance->m_zoomTarget)
-            instance->m_zoomTarget(report.c_str(), instance->m_user);
-    });
-}

@@ -115,7 +115,6 @@ private:
     static void onStatusCode(int32_t code, void *user);
     static void onDeviceText(const char *text, void *user);
     static void onPlayMessage(int32_t code, void *user, int64_t value1, int64_t value2);
-    static void onZoom(const KTPlayZoomInfo *zoom, void *user);
 
     void reportStatus(const char *word);
     // Sends a copy of the request with the stream class of the code and the
@@ -144,7 +143,6 @@ private:
     uint32_t m_channel = 0;
     // Read by the reports under the instance lock.
     WrapperStatusCallback m_statusCallback = nullptr;
-    WrapperStatusCallback m_zoomTarget = nullptr;
     void *m_user = nullptr;
     std::atomic<bool> m_syncPlay{false};
     std::recursive_mutex m_playLock;
