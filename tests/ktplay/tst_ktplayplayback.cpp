@@ -95,6 +95,8 @@ struct PlayLog
     std::vector<int> messages;
     std::vector<int64_t> shown;
     int picturesAtEnd = -1;     // pictures shown when message 11 came
+    int64_t slowPicture = -1;   // the picture whose callback takes slowMs
+    int slowMs = 0;
 
     std::vector<int64_t> shownTimes()
     {
@@ -120,8 +122,15 @@ void onMessage(int32_t code, void *user, int64_t, int64_t)
 void onPicture(const uint8_t *, int32_t, int64_t time, void *user)
 {
     auto *log = static_cast<PlayLog *>(user);
-    std::lock_guard<std::mutex> lock(log->mutex);
-    log->shown.push_back(time);
+    int slowMs = 0;
+    {
+        std::lock_guard<std::mutex> lock(log->mutex);
+        log->shown.push_back(time);
+        if (time == log->slowPicture)
+            slowMs = log->slowMs;
+    }
+    if (slowMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
 }
 
 // Destroys a play instance when a test ends, also when it fails midway, so
@@ -215,6 +224,8 @@ private slots:
     void reverseShowsEachGroupBackwards();
     void reverseSeekPlaysKeyFramesSentBackwards();
     void recordPlayAsksForDataAndEnds();
+    void lateFastPlaySkipsOnlyToKeyFrameAhead_data();
+    void lateFastPlaySkipsOnlyToKeyFrameAhead();
     void seekShowsFirstPictureAtOrAfterTarget_data();
     void seekShowsFirstPictureAtOrAfterTarget();
     void pausedRecordPlaySeekShowsTargetAndHolds();
@@ -421,6 +432,50 @@ void tst_KTPlayPlayback::recordPlayAsksForDataAndEnds()
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     QCOMPARE(log.count(KTPLAY_MSG_FILE_PLAY_END), 1);
+    QCOMPARE(KTPlayGetCurPlayedTime(play), stream.times.back());
+    KTPlayDestroyPlayInstance(play);
+}
+
+void tst_KTPlayPlayback::lateFastPlaySkipsOnlyToKeyFrameAhead_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("record play") << int(KTPLAY_KIND_REMOTE);
+    QTest::newRow("record file") << int(KTPLAY_KIND_LOCAL);
+}
+
+void tst_KTPlayPlayback::lateFastPlaySkipsOnlyToKeyFrameAhead()
+{
+    // The first picture's callback holds the play 300 ms at 16 times the
+    // speed: behind, it skips to the second group's key frame, and being
+    // still behind there, plays that last group whole for want of a further
+    // key frame.
+    QFETCH(int, kind);
+    const EncodedStream stream = encodeStream(50, kFirstTime, 25);
+    PlayLog log;
+    log.slowPicture = stream.times.front();
+    log.slowMs = 300;
+    KTPlayHandle play = createPlay(kind, &log);
+    const PlayGuard playGuard{play};
+    if (kind == KTPLAY_KIND_LOCAL) {
+        const QString path = m_dir.filePath(QStringLiteral("late.alkt"));
+        QVERIFY(writeRecordFile(path, stream.frames));
+        QCOMPARE(openFiles(play, {fileRecord(path)}), 0);
+    } else {
+        for (const std::string &frame : stream.frames)
+            QCOMPARE(feed(play, frame), 0);
+        QCOMPARE(feed(play, endFrame(stream.times.back() + kFrameStep)), 0);
+    }
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_16, 0), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(KTPLAY_MSG_FILE_PLAY_END), 1, 10000);
+    const std::vector<int64_t> shown = log.shownTimes();
+    QVERIFY(strictlyRising(shown));
+    const std::vector<int64_t> lastGroup(stream.times.begin() + 25, stream.times.end());
+    QVERIFY(std::includes(shown.begin(), shown.end(), lastGroup.begin(), lastGroup.end()));
+    // Beyond the few pictures the decoder had in hand, the first group is skipped.
+    for (int i = 8; i < 25; ++i)
+        QVERIFY2(std::find(shown.begin(), shown.end(), stream.times[i]) == shown.end(),
+                 qPrintable(QStringLiteral("picture %1 shown").arg(i)));
     QCOMPARE(KTPlayGetCurPlayedTime(play), stream.times.back());
     KTPlayDestroyPlayInstance(play);
 }

@@ -138,6 +138,12 @@ bool FileTimeline::seekToKeyFrame(int index, std::int64_t *timestampUs)
     return true;
 }
 
+bool FileTimeline::hasKeyFrameAfter(std::int64_t timestampUs) const
+{
+    return std::any_of(m_keys.begin(), m_keys.end(),
+                       [timestampUs](const Key &key) { return key.timestampUs > timestampUs; });
+}
+
 std::vector<ktrec::RecordFrame> FileTimeline::groupBefore(std::int64_t timestampUs)
 {
     std::vector<ktrec::RecordFrame> frames;

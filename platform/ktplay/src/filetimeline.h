@@ -36,6 +36,8 @@ public:
     // Goes to the key frame at or before timestampUs in the file that holds
     // it (the first file starting after it in a gap). False outside the time line.
     bool seekToTime(std::int64_t timestampUs);
+    // Whether a key frame of the time line lies after timestampUs.
+    bool hasKeyFrameAfter(std::int64_t timestampUs) const;
     // Goes to the index-th key frame (0-based) of the time line; *timestampUs
     // gets its time stamp.
     bool seekToKeyFrame(int index, std::int64_t *timestampUs);

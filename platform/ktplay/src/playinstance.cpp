@@ -1173,8 +1173,10 @@ void PlayInstance::handleVideo(const QueuedFrame &frame, int queuedPictures, boo
         m_noDecoder = false;
     }
     if (m_skipToKey) {
-        // Behind at a fast speed: on to the next key frame.
-        if (header.kind != devsim::MediaKey)
+        // Behind at a fast speed: on to the next key frame, when one lies
+        // ahead. Without one, skipping would leave the last pictures unshown
+        // and the played time short of the end.
+        if (header.kind != devsim::MediaKey && keyFrameAhead(header.timestampUs))
             return;
         m_skipToKey = false;
     }
@@ -1191,6 +1193,16 @@ void PlayInstance::handleVideo(const QueuedFrame &frame, int queuedPictures, boo
     m_lastFedUs = header.timestampUs;
     for (const VideoDecoder::Output &output : pictures)
         handlePicture(output, queuedPictures, (header.flags & devsim::MediaFisheye) != 0);
+}
+
+bool PlayInstance::keyFrameAhead(int64_t timestampUs)
+{
+    if (m_timeline)
+        return m_timeline->hasKeyFrameAfter(timestampUs);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::any_of(m_queue.begin(), m_queue.end(), [](const QueuedFrame &queued) {
+        return queued.header.kind == devsim::MediaKey;
+    });
 }
 
 void PlayInstance::resetDecoder()

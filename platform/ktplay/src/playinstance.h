@@ -138,6 +138,8 @@ private:
     void handlePicture(const VideoDecoder::Output &output, int queuedPictures, bool fisheye);
     void drainDecoder();
     void settleDecoder();
+    // Whether a key frame follows timestampUs among the frames still to play.
+    bool keyFrameAhead(int64_t timestampUs);
     void resetDecoder();
     void handleAudio(const QueuedFrame &frame);
     void handleEnd();
