@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -304,16 +305,28 @@ int PlayInstance::clearTime()
     return 0;
 }
 
+std::vector<std::shared_ptr<PlayInstance>> PlayInstance::membersNow() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_members;
+}
+
+int PlayInstance::seekMembers(const std::function<int(PlayInstance &)> &seek) const
+{
+    const std::vector<std::shared_ptr<PlayInstance>> members = membersNow();
+    int result = members.empty() ? -1 : 0;
+    for (const std::shared_ptr<PlayInstance> &member : members) {
+        if (seek(*member) != 0)
+            result = -1;
+    }
+    return result;
+}
+
 KTPlayTime PlayInstance::playedTime() const
 {
     if (m_kind != KTPLAY_KIND_SYNC_GROUP)
         return m_playedTime;
-    std::vector<std::shared_ptr<PlayInstance>> members;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        members = m_members;
-    }
-    for (const std::shared_ptr<PlayInstance> &member : members) {
+    for (const std::shared_ptr<PlayInstance> &member : membersNow()) {
         if (const KTPlayTime played = member->playedTime())
             return played;
     }
@@ -339,19 +352,8 @@ int PlayInstance::setPlayMode(int mode)
 
 int PlayInstance::seekTime(KTPlayTime time)
 {
-    if (m_kind == KTPLAY_KIND_SYNC_GROUP) {
-        std::vector<std::shared_ptr<PlayInstance>> members;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            members = m_members;
-        }
-        int result = members.empty() ? -1 : 0;
-        for (const std::shared_ptr<PlayInstance> &member : members) {
-            if (member->seekTime(time) != 0)
-                result = -1;
-        }
-        return result;
-    }
+    if (m_kind == KTPLAY_KIND_SYNC_GROUP)
+        return seekMembers([time](PlayInstance &member) { return member.seekTime(time); });
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_stopping)
         return -1;
@@ -374,33 +376,24 @@ int PlayInstance::seekTime(KTPlayTime time)
         m_clearHistory = true;
         m_showFrom = time;
     }
-    m_ended = false;
-    m_showOneInPause = true;
-    m_wake.notify_all();
-    return 0;
+    return wakeForSeek();
 }
 
 int PlayInstance::seekKeyFrame(int index)
 {
-    if (m_kind == KTPLAY_KIND_SYNC_GROUP) {
-        std::vector<std::shared_ptr<PlayInstance>> members;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            members = m_members;
-        }
-        int result = members.empty() ? -1 : 0;
-        for (const std::shared_ptr<PlayInstance> &member : members) {
-            if (member->seekKeyFrame(index) != 0)
-                result = -1;
-        }
-        return result;
-    }
+    if (m_kind == KTPLAY_KIND_SYNC_GROUP)
+        return seekMembers([index](PlayInstance &member) { return member.seekKeyFrame(index); });
     std::lock_guard<std::mutex> lock(m_mutex);
     // The key frames of a time line never change once it is open.
     if (m_stopping || !m_timeline || index < 0 || index >= m_timeline->keyFrameCount())
         return -1;
     m_seekPending = true;
     m_seekKeyIndex = index;
+    return wakeForSeek();
+}
+
+int PlayInstance::wakeForSeek()
+{
     m_ended = false;
     m_showOneInPause = true;
     m_wake.notify_all();

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -122,6 +123,14 @@ public:
 private:
     using QueuedFrame = HeldFrame;
     static constexpr int64_t kNoTarget = INT64_MIN;
+
+    // A group's members, copied under the lock.
+    std::vector<std::shared_ptr<PlayInstance>> membersNow() const;
+    // A seek of a group: each member's; -1 without members or when one fails.
+    int seekMembers(const std::function<int(PlayInstance &)> &seek) const;
+    // The end of a seek, under the lock: the instance plays on from the new
+    // place and shows one picture in pause. Returns 0.
+    int wakeForSeek();
 
     // Writes picture at its own size to path, JPEG, PNG or BMP by the
     // extension; whole or not at all.
