@@ -71,6 +71,68 @@ void base_instance::registerMoreCallbacks(void *play, void *user, void *const mo
     KTPlayRegisterManyCallbacks(play, &many);
 }
 
+void *base_instance::createPlay(int32_t kind)
+{
+    void *play = KTPlayCreatePlayInstance(kind);
+    if (play)
+        setPlayHandle(play);
+    return play;
+}
+
+void base_instance::releasePlay(void **play)
+{
+    void *taken = *play;
+    if (!taken)
+        return;
+    setPlayHandle(nullptr);
+    *play = nullptr;
+    stopAndDestroyPlay(taken);
+}
+
+void base_instance::stopAndDestroyPlay(void *play)
+{
+    KTPlayStopPlay(play);
+    KTPlayDestroyPlayInstance(play);
+}
+
+void base_instance::setPlayWindow(void *play, uintptr_t window, bool disableHardwareDecode)
+{
+    KTPlayWndOptions options;
+    std::memset(&options, 0, sizeof options);
+    options.DisableHardwareDecode = disableHardwareDecode ? 1 : 0;
+    KTPlaySetPlayWndEx(play, window, &options);
+}
+
+void base_instance::setStatusTarget(WrapperStatusCallback callback, void *user)
+{
+    const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
+    m_statusTarget = callback;
+    m_statusUser = user;
+}
+
+void base_instance::forgetCallerCallbacks()
+{
+    const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
+    m_statusTarget = nullptr;
+    m_statusUser = nullptr;
+    m_zoomTarget = nullptr;
+}
+
+void base_instance::reportToCaller(const char *text)
+{
+    reportWhileRunning([&] {
+        if (text && m_statusTarget)
+            m_statusTarget(text, m_statusUser);
+    });
+}
+
+void base_instance::reportStatusWord(const char *word)
+{
+    if (!word || !*word)
+        return;
+    reportToCaller(sessionreports::statusReport(word).c_str());
+}
+
 void base_instance::onZoom(const KTPlayZoomInfo *zoom, void *user)
 {
     base_instance *instance = static_cast<base_instance *>(user);
@@ -85,7 +147,7 @@ void base_instance::onZoom(const KTPlayZoomInfo *zoom, void *user)
 
 char *base_instance::popMessage()
 {
-    return nullptr;
+    return m_messages.pop();
 }
 
 int32_t base_instance::switchStream(const char *)

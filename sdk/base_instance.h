@@ -15,6 +15,8 @@
 
 #include "sdk/wrapper_api.h"
 
+#include "sdk/instance_message_queue.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -113,17 +115,36 @@ protected:
     // that was running has finished.
     void clearRunningFlag();
     void setPlayHandle(void *play) { m_playHandle.store(play, std::memory_order_release); }
+    // Creates a play instance of the kind and publishes it as the play
+    // handle; null when the play library refuses.
+    void *createPlay(int32_t kind);
+    // Takes *play out (the play handle with it), then stops and destroys it.
+    void releasePlay(void **play);
+    // Stops and destroys a play instance already taken out.
+    static void stopAndDestroyPlay(void *play);
+    // Shows a play instance in the window (0: no window).
+    static void setPlayWindow(void *play, uintptr_t window, bool disableHardwareDecode);
+    // The caller's status callback and its user, under the instance lock.
+    void setStatusTarget(WrapperStatusCallback callback, void *user);
+    // Under the instance lock: no status or zoom report reaches the caller
+    // afterwards.
+    void forgetCallerCallbacks();
+    // Hands text (null: nothing) to the status callback while the instance
+    // runs.
+    void reportToCaller(const char *text);
+    // {"status": word} to the status callback; an empty word makes no report.
+    void reportStatusWord(const char *word);
     // Hands a play instance the caller's window callbacks: the draw callback
     // with user, and zoom reports for zoomTarget, which reach it with user
-    // while the instance runs (until clearZoomTarget()).
+    // while the instance runs (until forgetCallerCallbacks()).
     void registerDrawAndZoom(void *play, WrapperDrawCallback draw, void *user, WrapperStatusCallback zoomTarget);
     // The further callbacks, handed over together when any is set.
     static void registerMoreCallbacks(void *play, void *user, void *const moreCallbacks[3]);
-    // Under the instance lock: no zoom report reaches the caller afterwards.
-    void clearZoomTarget() { m_zoomTarget = nullptr; }
 
     wrapper_connection *m_owner;
     std::recursive_mutex m_instanceLock;    // the running flag against the reports
+    // Pending message texts; stop empties the queue.
+    instance_message_queue m_messages;
     std::string m_nameText;
     int32_t m_value = 0;
 
@@ -134,6 +155,8 @@ private:
     std::atomic<void *> m_playHandle{nullptr};
     int32_t m_typeCode;
     std::string m_kindName;
+    WrapperStatusCallback m_statusTarget = nullptr; // the instance lock
+    void *m_statusUser = nullptr;
     WrapperStatusCallback m_zoomTarget = nullptr; // the instance lock
     void *m_zoomUser = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -29,6 +30,13 @@ long dateTimeNumber(const char *begin, const char *end)
 bool isLeapYear(int64_t year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// The calendar fields of a played time, rounded to the second, in UTC.
+bool playedTimeParts(int64_t microseconds, struct tm *parts)
+{
+    const time_t seconds = time_t((microseconds + 500000) / 1000000);
+    return gmtime_r(&seconds, parts) != nullptr;
 }
 
 } // namespace
@@ -115,4 +123,30 @@ int64_t utcSecondsFromCivil(int year, int month, int day, int hour, int minute, 
 uint32_t utcSecondsFromCivil32(int year, int month, int day, int hour, int minute, int second)
 {
     return static_cast<uint32_t>(utcSecondsFromCivil(year, month, day, hour, minute, second));
+}
+
+bool playedTimeToTimeRecord(int64_t microseconds, TimeRecord *out)
+{
+    struct tm parts;
+    if (!playedTimeParts(microseconds, &parts))
+        return false;
+    out->Year = uint16_t(parts.tm_year + 1900);
+    out->Month = uint8_t(parts.tm_mon + 1);
+    out->Day = uint8_t(parts.tm_mday);
+    out->Hour = uint8_t(parts.tm_hour);
+    out->Minute = uint8_t(parts.tm_min);
+    out->Second = uint8_t(parts.tm_sec);
+    out->Spare = 0;
+    return true;
+}
+
+std::string playedTimeText(int64_t microseconds)
+{
+    struct tm parts;
+    if (!playedTimeParts(microseconds, &parts))
+        return std::string();
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return text;
 }

@@ -4,6 +4,7 @@
 // libraries take. No time zone is applied anywhere.
 
 #include <cstdint>
+#include <string>
 
 struct TimeRecord;
 
@@ -24,3 +25,9 @@ int64_t dateTimeTextToMicroseconds(const char *text, bool *ok = nullptr);
 // Gregorian calendar; the 32-bit form keeps the low 32 bits.
 int64_t utcSecondsFromCivil(int year, int month, int day, int hour, int minute, int second);
 uint32_t utcSecondsFromCivil32(int year, int month, int day, int hour, int minute, int second);
+
+// The UTC date and time of a played time (microseconds since 1970), rounded
+// to the second: into a time record, or as "YYYY-MM-DD HH:MM:SS". False, or
+// an empty text, when the time has no calendar date.
+bool playedTimeToTimeRecord(int64_t microseconds, TimeRecord *out);
+std::string playedTimeText(int64_t microseconds);

@@ -167,22 +167,13 @@ int32_t local_playback::start(const LocalPlaybackRecord &record)
     m_disableHardwareDecode = wrapperjson::boolMember(request, "disable hardware decode");
     m_syncPlay = wrapperjson::boolMember(request, "sync play");
 
-    m_play = KTPlayCreatePlayInstance(KTPLAY_KIND_LOCAL);
+    m_play = createPlay(KTPLAY_KIND_LOCAL);
     if (!m_play) {
         wrapperLogLine("[:] call <local_playback start> result:fail\n");
         return -1;
     }
-    setPlayHandle(m_play);
-    {
-        const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
-        m_statusCallback = record.statusCallback;
-        m_user = record.user;
-    }
-
-    KTPlayWndOptions options;
-    std::memset(&options, 0, sizeof options);
-    options.DisableHardwareDecode = m_disableHardwareDecode ? 1 : 0;
-    KTPlaySetPlayWndEx(m_play, reinterpret_cast<uintptr_t>(record.window), &options);
+    setStatusTarget(record.statusCallback, record.user);
+    setPlayWindow(m_play, reinterpret_cast<uintptr_t>(record.window), m_disableHardwareDecode);
 
     std::vector<KTPlayFileRecord> files;
     try {
@@ -235,25 +226,10 @@ void local_playback::endSession()
         return;
     // No report starts from here on; one that was running has finished.
     clearRunningFlag();
-    if (KTPlayHandle play = m_play) {
-        setPlayHandle(nullptr);
-        m_play = nullptr;
-        KTPlayStopPlay(play);
-        KTPlayDestroyPlayInstance(play);
-    }
-    {
-        const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
-        m_statusCallback = nullptr;
-        clearZoomTarget();
-        m_user = nullptr;
-    }
+    releasePlay(&m_play);
+    forgetCallerCallbacks();
     m_syncPlay = false;
     m_messages.clear([] { wrapperLogLine("[:] call <local_playback stop> result:success\n"); });
-}
-
-char *local_playback::popMessage()
-{
-    return m_messages.pop();
 }
 
 int32_t local_playback::seekTime(const char *text)
@@ -294,19 +270,9 @@ void local_playback::setSyncPlay(bool syncPlay)
     m_syncPlay = syncPlay;
 }
 
-void local_playback::reportStatus(const char *word)
-{
-    if (!word || !*word)
-        return;
-    reportWhileRunning([&] {
-        if (m_statusCallback)
-            m_statusCallback(sessionreports::statusReport(word).c_str(), m_user);
-    });
-}
-
 void local_playback::onPlayMessage(int32_t code, void *user, int64_t, int64_t)
 {
     if (local_playback *instance = localplayback::instanceOf(user))
-        instance->reportStatus(sessionreports::localMessageText(code));
+        instance->reportStatusWord(sessionreports::localMessageText(code));
 }
 

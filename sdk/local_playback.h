@@ -13,13 +13,13 @@
 // under the instance lock, so nothing reaches the caller once it returns.
 
 #include "sdk/base_instance.h"
-#include "sdk/instance_message_queue.h"
 #include "sdk/wrapper_api.h"
 
 #include <ktplay/ktplay_records.h>
 
 #include <json/value.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -36,7 +36,6 @@ public:
     int32_t start(const LocalPlaybackRecord &record);
 
     int32_t stop() override;
-    char *popMessage() override;
     // A time text "YYYY-MM-DD HH:MM:SS" (not JSON), taken as UTC: 0 or -1.
     int32_t seekTime(const char *text) override;
     // JSON {"operation type"}: 0, -1 (no play instance, unlisted type), -3.
@@ -63,15 +62,10 @@ public:
 private:
     static void onPlayMessage(int32_t code, void *user, int64_t value1, int64_t value2);
 
-    void reportStatus(const char *word);
     void endSession();
 
     std::recursive_mutex m_operationLock;   // start, operations and stop one at a time
     KTPlayHandle m_play = nullptr;
-    // Read by the reports under the instance lock.
-    WrapperStatusCallback m_statusCallback = nullptr;
-    void *m_user = nullptr;
     std::atomic<bool> m_syncPlay{false};
-    instance_message_queue m_messages;
     bool m_disableHardwareDecode = false;
 };

@@ -59,22 +59,14 @@ int32_t preview::start(const PreviewOpenRecord &record)
     }
     m_disableHardwareDecode = wrapperjson::boolMember(request, "disable hardware decode");
 
-    m_play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
+    m_play = createPlay(KTPLAY_KIND_PREVIEW);
     if (!m_play)
         return -1;
-    setPlayHandle(m_play);
-    {
-        const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
-        m_statusCallback = record.statusCallback;
-        m_user = record.user;
-    }
+    setStatusTarget(record.statusCallback, record.user);
     KTPlaySetCallbackMessageEx(m_play, onPlayMessage, this);
 
-    KTPlayWndOptions options;
-    std::memset(&options, 0, sizeof options);
-    options.DisableHardwareDecode = m_disableHardwareDecode ? 1 : 0;
     const uintptr_t window = record.frameCallback ? 0 : reinterpret_cast<uintptr_t>(record.window);
-    KTPlaySetPlayWndEx(m_play, window, &options);
+    setPlayWindow(m_play, window, m_disableHardwareDecode);
     KTPlaySetCushionRange(m_play, 1, 200);
 
     registerDrawAndZoom(m_play, record.drawCallback, record.user, record.zoomTarget);
@@ -161,35 +153,10 @@ void preview::endSession()
     if (m_previewHandle != 0)
         KTNetStopPreview(m_loginHandle, &m_previewHandle);
     m_previewHandle = 0;
-    if (KTPlayHandle play = m_play) {
-        setPlayHandle(nullptr);
-        m_play = nullptr;
-        KTPlayStopPlay(play);
-        KTPlayDestroyPlayInstance(play);
-    }
-    {
-        const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
-        m_statusCallback = nullptr;
-        clearZoomTarget();
-        m_user = nullptr;
-    }
+    releasePlay(&m_play);
+    forgetCallerCallbacks();
     m_messages.clear([this] {
         wrapperLogLine("[%s ch:%d] call <preview stop> result:success\n", m_nameText.c_str(), int(m_channel));
-    });
-}
-
-char *preview::popMessage()
-{
-    return m_messages.pop();
-}
-
-void preview::reportStatus(const char *word)
-{
-    if (!word || !*word)
-        return;
-    reportWhileRunning([&] {
-        if (m_statusCallback)
-            m_statusCallback(sessionreports::statusReport(word).c_str(), m_user);
     });
 }
 
@@ -206,13 +173,13 @@ void preview::onFrame(const uint8_t *data, uint32_t length, void *user)
 void preview::onStatusCode(int32_t code, void *user)
 {
     if (preview *instance = previewOf(user))
-        instance->reportStatus(sessionreports::previewStatusText(code));
+        instance->reportStatusWord(sessionreports::previewStatusText(code));
 }
 
 void preview::onPlayMessage(int32_t code, void *user, int64_t, int64_t)
 {
     if (preview *instance = previewOf(user))
-        instance->reportStatus(sessionreports::previewMessageText(code));
+        instance->reportStatusWord(sessionreports::previewMessageText(code));
 }
 
 void preview::onDeviceMessage(const char *text, void *user)
@@ -222,9 +189,6 @@ void preview::onDeviceMessage(const char *text, void *user)
         return;
     const std::lock_guard<std::recursive_mutex> guard(instance->m_instanceLock);
     qDebug().noquote() << "pre msg:" << (text ? text : "");
-    instance->reportWhileRunning([&] {
-        if (text && instance->m_statusCallback)
-            instance->m_statusCallback(text, instance->m_user);
-    });
+    instance->reportToCaller(text);
 }
 

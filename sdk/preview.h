@@ -11,7 +11,6 @@
 // (synchronously) before it forgets the caller's callbacks.
 
 #include "sdk/base_instance.h"
-#include "sdk/instance_message_queue.h"
 #include "sdk/wrapper_api.h"
 
 #include <ktnet/ktnet_records.h>
@@ -30,7 +29,6 @@ public:
     int32_t start(const PreviewOpenRecord &record);
 
     int32_t stop() override;
-    char *popMessage() override;
     // JSON {"stream type"}: 0 (also when that type already plays), -1, -3.
     int32_t switchStream(const char *json) override;
 
@@ -47,7 +45,6 @@ private:
     static void onDeviceMessage(const char *text, void *user);
     static void onPlayMessage(int32_t code, void *user, int64_t value1, int64_t value2);
 
-    void reportStatus(const char *word);
     // Opens the stream of m_request holding the instance lock, so a report of
     // the new session waits until the running flag says whether it counts.
     void openStream();
@@ -58,10 +55,6 @@ private:
     PreviewStreamRecord m_request;
     KTPlayHandle m_play = nullptr;
     KTNetHandle m_previewHandle = 0;
-    // Read by the reports under the instance lock.
-    WrapperStatusCallback m_statusCallback = nullptr;
-    void *m_user = nullptr;
     uint32_t m_channel = 0;
-    instance_message_queue m_messages;
     bool m_disableHardwareDecode = false;
 };

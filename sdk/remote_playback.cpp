@@ -10,7 +10,6 @@
 #include <ktplay/ktplay.h>
 
 #include <cstring>
-#include <ctime>
 
 namespace remoteplayback {
 
@@ -56,24 +55,6 @@ int groupOf(int32_t code)
     if (isFast(code))
         return 3;
     return 0;
-}
-
-// The UTC date and time of a played time (microseconds since 1970), rounded
-// to the second.
-bool timeRecordOfPlayedTime(KTPlayTime time, TimeRecord *out)
-{
-    const time_t seconds = time_t((time + 500000) / 1000000);
-    struct tm parts;
-    if (!gmtime_r(&seconds, &parts))
-        return false;
-    out->Year = uint16_t(parts.tm_year + 1900);
-    out->Month = uint8_t(parts.tm_mon + 1);
-    out->Day = uint8_t(parts.tm_mday);
-    out->Hour = uint8_t(parts.tm_hour);
-    out->Minute = uint8_t(parts.tm_min);
-    out->Second = uint8_t(parts.tm_sec);
-    out->Spare = 0;
-    return true;
 }
 
 } // namespace remoteplayback
@@ -187,27 +168,19 @@ int32_t remote_playback::start(const PlaybackOpenRecord &record)
     }
     m_disableHardwareDecode = wrapperjson::boolMember(request, "disable hardware decode");
     m_syncPlay = wrapperjson::boolMember(request, "sync play");
-    {
-        const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
-        m_statusCallback = record.statusCallback;
-        m_user = record.user;
-    }
+    setStatusTarget(record.statusCallback, record.user);
 
-    KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_REMOTE);
+    KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE);
     if (!play)
         return -1;
     {
         const std::lock_guard<std::recursive_mutex> guard(m_playLock);
         m_play = play;
-        setPlayHandle(play);
     }
     m_channel = uint32_t(wrapperjson::intMember(request, "channel"));
 
     KTPlaySetCallbackMessageEx(play, onPlayMessage, this);
-    KTPlayWndOptions options;
-    std::memset(&options, 0, sizeof options);
-    options.DisableHardwareDecode = m_disableHardwareDecode ? 1 : 0;
-    KTPlaySetPlayWndEx(play, reinterpret_cast<uintptr_t>(record.window), &options);
+    setPlayWindow(play, reinterpret_cast<uintptr_t>(record.window), m_disableHardwareDecode);
     registerDrawAndZoom(play, record.drawCallback, record.user,
                         reinterpret_cast<WrapperStatusCallback>(record.zoomTarget));
     registerMoreCallbacks(play, record.user, record.moreCallbacks);
@@ -251,10 +224,7 @@ int32_t remote_playback::start(const PlaybackOpenRecord &record)
         // whether they count.
         const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
         const std::lock_guard<std::recursive_mutex> playGuard(m_playLock);
-        const KTNetHandle handle = KTNetStartRecordPlayEx(m_loginHandle, &m_request);
-        m_recordPlay.store(handle, std::memory_order_release);
-        m_lastClass = m_request.StreamClass;
-        started = handle != 0;
+        started = sendRecordPlay(m_request);
         if (started)
             setRunning();
     }
@@ -281,16 +251,28 @@ bool remote_playback::deviceHasReversePlay()
     return (info.ControlBit2 >> 1) & 1;
 }
 
+bool remote_playback::sendRecordPlay(const RecordPlayRecord &request)
+{
+    const KTNetHandle handle = KTNetStartRecordPlayEx(m_loginHandle, &request);
+    m_recordPlay.store(handle, std::memory_order_release);
+    m_lastClass = request.StreamClass;
+    return handle != 0;
+}
+
 bool remote_playback::openRecordPlay(int32_t code, int32_t speedKind, uint8_t speedChange, uint8_t seek)
 {
     m_request.StreamClass = streamClass(code, speedKind, m_lastClass);
     RecordPlayRecord request = m_request;
     request.SpeedChange = speedChange;
     request.Seek = seek;
-    const KTNetHandle handle = KTNetStartRecordPlayEx(m_loginHandle, &request);
-    m_recordPlay.store(handle, std::memory_order_release);
-    m_lastClass = m_request.StreamClass;
-    return handle != 0;
+    return sendRecordPlay(request);
+}
+
+int32_t remote_playback::playingRequest(const char *json, Json::Value *request)
+{
+    if (recordPlayHandle() == 0 || !m_play)
+        return -1;
+    return wrapperjson::parse(json, request) ? 0 : -3;
 }
 
 void remote_playback::stopForRestart()
@@ -301,6 +283,14 @@ void remote_playback::stopForRestart()
     m_recordPlay.store(0, std::memory_order_release);
     KTPlayClearFrameBuffer(m_play);
     KTPlayClearFlagEx(m_play, 1);
+}
+
+void remote_playback::stopAtPlayedTime()
+{
+    stopForRestart();
+    const KTPlayTime played = KTPlayGetCurPlayedTime(m_play);
+    if (played != 0)
+        playedTimeToTimeRecord(played, &m_request.BeginTime);
 }
 
 void remote_playback::applyPlayMode(int32_t code, bool brand102)
@@ -349,11 +339,8 @@ int32_t remote_playback::setOperation(const char *json)
     }
     if (code != OperationPause)
         m_operation = code;
-    stopForRestart();
-    const KTPlayTime played = KTPlayGetCurPlayedTime(m_play);
+    stopAtPlayedTime();
     applyPlayMode(code, brand102);
-    if (played != 0)
-        remoteplayback::timeRecordOfPlayedTime(played, &m_request.BeginTime);
     return openRecordPlay(code, kind, 1, 0) ? 0 : -1;
 }
 
@@ -361,11 +348,9 @@ int32_t remote_playback::seekTime(const char *json)
 {
     const std::lock_guard<std::recursive_mutex> operation(m_operationLock);
     const std::lock_guard<std::recursive_mutex> playGuard(m_playLock);
-    if (recordPlayHandle() == 0 || !m_play)
-        return -1;
     Json::Value request;
-    if (!wrapperjson::parse(json, &request))
-        return -3;
+    if (const int32_t refused = playingRequest(json, &request))
+        return refused;
     TimeRecord target;
     std::memset(&target, 0, sizeof target);
     if (parseDateTimeText(wrapperjson::stringMember(request, "curDateTime").c_str(), &target) != 0)
@@ -385,23 +370,15 @@ int32_t remote_playback::switchStream(const char *json)
 {
     const std::lock_guard<std::recursive_mutex> operation(m_operationLock);
     const std::lock_guard<std::recursive_mutex> playGuard(m_playLock);
-    if (recordPlayHandle() == 0 || !m_play)
-        return -1;
     Json::Value request;
-    if (!wrapperjson::parse(json, &request))
-        return -3;
+    if (const int32_t refused = playingRequest(json, &request))
+        return refused;
     const uint8_t code = streamTypeCode(wrapperjson::stringMember(request, "stream type").c_str());
     if (code == m_request.StreamType)
         return 0;
     m_request.StreamType = code;
-    stopForRestart();
-    const KTPlayTime played = KTPlayGetCurPlayedTime(m_play);
-    if (played != 0)
-        remoteplayback::timeRecordOfPlayedTime(played, &m_request.BeginTime);
-    const KTNetHandle handle = KTNetStartRecordPlayEx(m_loginHandle, &m_request);
-    m_recordPlay.store(handle, std::memory_order_release);
-    m_lastClass = m_request.StreamClass;
-    return handle != 0 ? 0 : -1;
+    stopAtPlayedTime();
+    return sendRecordPlay(m_request) ? 0 : -1;
 }
 
 int32_t remote_playback::restartPlay()
@@ -416,10 +393,7 @@ int32_t remote_playback::restartPlay()
     KTNetHandle previous = m_recordPlay.load(std::memory_order_acquire);
     if (previous != 0)
         KTNetStopRecordPlay(&previous);
-    const KTNetHandle handle = KTNetStartRecordPlayEx(m_loginHandle, &m_request);
-    m_recordPlay.store(handle, std::memory_order_release);
-    m_lastClass = m_request.StreamClass;
-    return handle != 0 ? 0 : -1;
+    return sendRecordPlay(m_request) ? 0 : -1;
 }
 
 int32_t remote_playback::stopPlay()
@@ -448,10 +422,8 @@ void remote_playback::endPlay()
     // Outside the lock: the play library's stop waits for a message callback
     // that may be waiting for the lock. Whoever took the play instance out
     // stops and destroys it.
-    if (play) {
-        KTPlayStopPlay(play);
-        KTPlayDestroyPlayInstance(play);
-    }
+    if (play)
+        stopAndDestroyPlay(play);
 }
 
 int32_t remote_playback::stop()
@@ -466,12 +438,7 @@ void remote_playback::endSession()
     // No report starts from here on; one that was running has finished.
     clearRunningFlag();
     endPlay();
-    {
-        const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
-        m_statusCallback = nullptr;
-        clearZoomTarget();
-        m_user = nullptr;
-    }
+    forgetCallerCallbacks();
     m_messages.clear([this] {
         m_operation = OperationNormal;
         m_lastClass = 0;
@@ -480,11 +447,6 @@ void remote_playback::endSession()
         wrapperLogLine("[%s ch:%d] call <remote_playback stop> result:success\n", m_nameText.c_str(),
                        int(m_channel));
     });
-}
-
-char *remote_playback::popMessage()
-{
-    return m_messages.pop();
 }
 
 bool remote_playback::syncPlay() const
@@ -539,10 +501,7 @@ void remote_playback::reportStatus(const char *word)
 {
     if (!word || !*word)
         return;
-    reportWhileRunning([&] {
-        if (m_statusCallback)
-            m_statusCallback(sessionreports::remoteReport(m_channel, word).c_str(), m_user);
-    });
+    reportToCaller(sessionreports::remoteReport(m_channel, word).c_str());
 }
 
 int32_t remote_playback::onFrame(const uint8_t *data, uint32_t length, void *user)
@@ -567,13 +526,8 @@ void remote_playback::onStatusCode(int32_t code, void *user)
 
 void remote_playback::onDeviceText(const char *text, void *user)
 {
-    remote_playback *instance = remoteplayback::playbackOf(user);
-    if (!instance)
-        return;
-    instance->reportWhileRunning([&] {
-        if (text && instance->m_statusCallback)
-            instance->m_statusCallback(text, instance->m_user);
-    });
+    if (remote_playback *instance = remoteplayback::playbackOf(user))
+        instance->reportToCaller(text);
 }
 
 void remote_playback::onPlayMessage(int32_t code, void *user, int64_t, int64_t)

@@ -25,11 +25,12 @@
 // refuses a handle it has stopped.
 
 #include "sdk/base_instance.h"
-#include "sdk/instance_message_queue.h"
 #include "sdk/wrapper_api.h"
 
 #include <ktnet/ktnet_records.h>
 #include <ktplay/ktplay_records.h>
+
+#include <json/value.h>
 
 #include <atomic>
 #include <mutex>
@@ -69,7 +70,6 @@ public:
     int32_t start(const PlaybackOpenRecord &record);
 
     int32_t stop() override;
-    char *popMessage() override;
     // JSON {"stream type"}: 0 (also when that type already plays), -1, -3.
     int32_t switchStream(const char *json) override;
     // JSON {"curDateTime", "isBrand102"}: 0, -1, -3.
@@ -117,13 +117,22 @@ private:
     static void onPlayMessage(int32_t code, void *user, int64_t value1, int64_t value2);
 
     void reportStatus(const char *word);
+    // The opening of an operation on a playing instance: 0 with the parsed
+    // request, -1 without a record play or play instance, -3 when the JSON
+    // does not parse. Under the play lock.
+    int32_t playingRequest(const char *json, Json::Value *request);
+    // Asks the device for the record play of the request; keeps the handle
+    // and the stream class. Under the play lock.
+    bool sendRecordPlay(const RecordPlayRecord &request);
     // Sends a copy of the request with the stream class of the code and the
-    // given speed and seek bytes; keeps the handle and the class. Under the
-    // play lock.
+    // given speed and seek bytes. Under the play lock.
     bool openRecordPlay(int32_t code, int32_t speedKind, uint8_t speedChange, uint8_t seek);
-    // Stops the record play, empties the player's buffers and moves the
-    // request's begin time to the played time. Under the play lock.
+    // Stops the record play and empties the player's buffers. Under the play
+    // lock.
     void stopForRestart();
+    // stopForRestart, then moves the request's begin time to the played time
+    // (when the player has one). Under the play lock.
+    void stopAtPlayedTime();
     void applyPlayMode(int32_t code, bool brand102);
     // Stops the record play and releases the play instance: stop and the
     // play library's message 33.
@@ -137,13 +146,9 @@ private:
     RecordPlayRecord m_request;
     int32_t m_operation = OperationNormal;
     uint8_t m_lastClass = 0;
-    instance_message_queue m_messages;
     KTPlayHandle m_play = nullptr;                  // under the play lock
     std::atomic<KTNetHandle> m_recordPlay{0};       // written under the play lock
     uint32_t m_channel = 0;
-    // Read by the reports under the instance lock.
-    WrapperStatusCallback m_statusCallback = nullptr;
-    void *m_user = nullptr;
     std::atomic<bool> m_syncPlay{false};
     std::recursive_mutex m_playLock;
     bool m_reverse = false;

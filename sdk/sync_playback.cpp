@@ -37,11 +37,7 @@ int32_t sync_playback::start(const SyncPlaybackRecord &record)
     setPlayHandle(m_play);
     bool started = m_play && record.members && record.count > 0;
     if (started) {
-        {
-            const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
-            m_statusCallback = record.statusCallback;
-            m_user = record.user;
-        }
+        setStatusTarget(record.statusCallback, record.user);
         const auto *members = reinterpret_cast<base_instance *const *>(record.members);
         started = startMembers(members, record.count) == 0;
     }
@@ -150,9 +146,7 @@ void sync_playback::stopGroup(bool releasing)
     }
     if (releasing) {
         m_memberList.clear();
-        const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
-        m_statusCallback = nullptr;
-        m_user = nullptr;
+        forgetCallerCallbacks();
     }
     m_memberSet.clear();
     wrapperLogLine("[:] call <sync_playback stop> result:success\n");
@@ -212,10 +206,7 @@ void sync_playback::reportStatus(const char *word)
 {
     if (!word || !*word)
         return;
-    reportWhileRunning([&] {
-        if (m_statusCallback)
-            m_statusCallback(sessionreports::groupReport(word).c_str(), m_user);
-    });
+    reportToCaller(sessionreports::groupReport(word).c_str());
 }
 
 void sync_playback::onGroupMessage(int32_t code, void *user, int64_t, int64_t)

@@ -65,7 +65,4 @@ private:
     KTPlayHandle m_play = nullptr;
     std::vector<base_instance *> m_memberList;
     std::set<base_instance *> m_memberSet;
-    // Read by the reports under the instance lock.
-    WrapperStatusCallback m_statusCallback = nullptr;
-    void *m_user = nullptr;
 };

@@ -6,13 +6,13 @@
 #include "sdk/wrapper_api.h"
 
 #include "sdk/base_instance.h"
+#include "sdk/date_time_text.h"
 #include "sdk/wrapper_json.h"
 
 #include <ktplay/ktplay.h>
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 namespace wrapperplayentry {
 
@@ -24,19 +24,6 @@ base_instance *sessionObject(void *session)
 void *playOf(void *session)
 {
     return session ? sessionObject(session)->playHandle() : nullptr;
-}
-
-// A play time as "YYYY-MM-DD HH:MM:SS", rounded to the second, in UTC.
-std::string playTimeText(KTPlayTime time)
-{
-    const time_t seconds = time_t((time + 500000) / 1000000);
-    struct tm parts;
-    if (!gmtime_r(&seconds, &parts))
-        return std::string();
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts.tm_year + 1900, parts.tm_mon + 1,
-                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
-    return text;
 }
 
 double doubleMember(const Json::Value &object, const char *key)
@@ -377,7 +364,7 @@ int32_t wrapperGetPlayedTimeText(void *session, char *buffer, int32_t size)
     if (time == 0)
         return -1;
     std::memset(buffer, 0, std::size_t(size));
-    const std::string text = wrapperplayentry::playTimeText(time);
+    const std::string text = playedTimeText(time);
     std::snprintf(buffer, std::size_t(size), "%s", text.c_str());
     return 0;
 }
@@ -416,8 +403,8 @@ int32_t wrapperGetFileTimeRange(const char *path, char *out, int32_t size)
     KTPlayDestroyPlayInstance(play);
 
     Json::Value range(Json::objectValue);
-    range["begin time"] = wrapperplayentry::playTimeText(begin);
-    range["end time"] = wrapperplayentry::playTimeText(end);
+    range["begin time"] = playedTimeText(begin);
+    range["end time"] = playedTimeText(end);
     range["begin time millisecond"] = Json::UInt64(uint64_t((begin + 500) / 1000));
     range["end time millisecond"] = Json::UInt64(uint64_t((end + 500) / 1000));
     const std::string text = wrapperjson::write(range);
