@@ -4,6 +4,7 @@
 // stops that leave no callback behind. A scripted device stands in where the
 // test needs to say exactly what the device does; the simulator's recordings
 // show the same against the device the client meets.
+#include "recordingtestconfig.h"
 #include "recordplaystress.h"
 #include "scriptedrecorddevice.h"
 #include "statusrecorder.h"
@@ -62,18 +63,6 @@ qint64 recordedUs(int hour, int minute, int second)
     return QDateTime(QDate(2026, 3, 4), QTime(hour, minute, second), Qt::UTC).toMSecsSinceEpoch() * 1000;
 }
 
-TimeRecord timeRecord(int year, int month, int day, int hour, int minute, int second)
-{
-    TimeRecord time{};
-    time.Year = uint16_t(year);
-    time.Month = uint8_t(month);
-    time.Day = uint8_t(day);
-    time.Hour = uint8_t(hour);
-    time.Minute = uint8_t(minute);
-    time.Second = uint8_t(second);
-    return time;
-}
-
 } // namespace
 
 // Collects what a record play reports on its thread. The frame callback can
@@ -93,8 +82,8 @@ public:
         RecordPlayRecord record{};
         record.Channel = channel;
         record.RecordType = 0xFFFFFFFFu;
-        record.BeginTime = timeRecord(2026, 3, 4, 10, 5, 0);
-        record.EndTime = timeRecord(2026, 3, 4, 23, 59, 59);
+        record.BeginTime = recordTime(2026, 3, 4, 10, 5, 0);
+        record.EndTime = recordTime(2026, 3, 4, 23, 59, 59);
         record.FrameCallback = &RecordPlayRecorder::onFrame;
         record.StatusCallback = &RecordPlayRecorder::onStatus;
         record.MessageCallback = &RecordPlayRecorder::onMessage;
@@ -399,8 +388,8 @@ void tst_KtNetRecordPlay::requestRecordBytes()
     RecordPlayRecord record{};
     record.Channel = 2;
     record.RecordType = 0xFFFFFFFFu;
-    record.BeginTime = timeRecord(2026, 3, 4, 10, 5, 0);
-    record.EndTime = timeRecord(2026, 3, 4, 23, 59, 59);
+    record.BeginTime = recordTime(2026, 3, 4, 10, 5, 0);
+    record.EndTime = recordTime(2026, 3, 4, 23, 59, 59);
     record.StreamType = 1;
     record.StreamClass = 20;
     record.Seek = 1;
@@ -864,7 +853,7 @@ void tst_KtNetRecordPlay::devsimPlayStartsAtTheKeyFrameBeforeBegin()
     QFETCH(int, streamClass);
 
     RecordPlayRecorder &recorder = newRecorder();
-    QVERIFY(startDevsimPlay(recorder, channel, timeRecord(2026, 3, 4, 10, 5, second), streamClass) != 0);
+    QVERIFY(startDevsimPlay(recorder, channel, recordTime(2026, 3, 4, 10, 5, second), streamClass) != 0);
     const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
     QVERIFY(recorder.waitForFrames(batch, kWaitMs));
     QTest::qWait(kQuietMs);
@@ -894,7 +883,7 @@ void tst_KtNetRecordPlay::devsimPlayStartsAtTheKeyFrameBeforeBegin()
 void tst_KtNetRecordPlay::devsimKeyFramesBackwards()
 {
     RecordPlayRecorder &recorder = newRecorder();
-    QVERIFY(startDevsimPlay(recorder, 0, timeRecord(2026, 3, 4, 10, 5, 3), 20) != 0);
+    QVERIFY(startDevsimPlay(recorder, 0, recordTime(2026, 3, 4, 10, 5, 3), 20) != 0);
     QVERIFY(recorder.waitForFrames(10, kWaitMs));
     const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
     for (size_t i = 0; i < 10; ++i) {
@@ -908,7 +897,7 @@ void tst_KtNetRecordPlay::devsimSendsOnlyAsAsked()
 {
     m_devsim.recordRequests(QStringLiteral("nvr"), true);
     RecordPlayRecorder &recorder = newRecorder();
-    const KTNetHandle play = startDevsimPlay(recorder, 0, timeRecord(2026, 3, 4, 10, 1, 0));
+    const KTNetHandle play = startDevsimPlay(recorder, 0, recordTime(2026, 3, 4, 10, 1, 0));
     QVERIFY(play != 0);
     const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
     QVERIFY(recorder.waitForFrames(batch, kWaitMs));
@@ -937,7 +926,7 @@ void tst_KtNetRecordPlay::devsimPlayEndsWithAnEndFrame()
 {
     // Two seconds before the recording ends at 10:10:00.
     RecordPlayRecorder &recorder = newRecorder();
-    const KTNetHandle play = startDevsimPlay(recorder, 1, timeRecord(2026, 3, 4, 10, 9, 58));
+    const KTNetHandle play = startDevsimPlay(recorder, 1, recordTime(2026, 3, 4, 10, 9, 58));
     QVERIFY(play != 0);
     // The first batch asked holds more than the 20 frames left: they and the
     // end frame come.
@@ -968,7 +957,7 @@ void tst_KtNetRecordPlay::devsimRefusals()
     QFETCH(int, reported);
 
     RecordPlayRecorder &recorder = newRecorder();
-    QVERIFY(startDevsimPlay(recorder, channel, timeRecord(2026, 3, 4, hour, 0, 0)) != 0);
+    QVERIFY(startDevsimPlay(recorder, channel, recordTime(2026, 3, 4, hour, 0, 0)) != 0);
     QVERIFY(recorder.waitForStatus(reported, kWaitMs) >= 0);
     QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, reported}));
     QVERIFY(recorder.frames().empty());
@@ -978,10 +967,10 @@ void tst_KtNetRecordPlay::devsimPlaybackLimit()
 {
     QVERIFY(m_devsim.setPlaybackLimit(QStringLiteral("nvr"), 1));
     RecordPlayRecorder &first = newRecorder();
-    QVERIFY(startDevsimPlay(first, 0, timeRecord(2026, 3, 4, 10, 1, 0)) != 0);
+    QVERIFY(startDevsimPlay(first, 0, recordTime(2026, 3, 4, 10, 1, 0)) != 0);
     QVERIFY(first.waitForStatus(KTNET_RECORD_PLAY_FIRST_FRAME, kWaitMs) >= 0);
     RecordPlayRecorder &second = newRecorder();
-    QVERIFY(startDevsimPlay(second, 1, timeRecord(2026, 3, 4, 10, 1, 0)) != 0);
+    QVERIFY(startDevsimPlay(second, 1, recordTime(2026, 3, 4, 10, 1, 0)) != 0);
     QVERIFY(second.waitForStatus(KTNET_RECORD_PLAY_OVER_LIMIT, kWaitMs) >= 0);
     QCOMPARE(second.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OVER_LIMIT}));
     QVERIFY(m_devsim.setPlaybackLimit(QStringLiteral("nvr"), 4));
@@ -991,7 +980,7 @@ void tst_KtNetRecordPlay::devsimDropMidwayIsAClose()
 {
     QCOMPARE(m_devsim.dropRecordSessions(QStringLiteral("nvr"), QStringLiteral("play"), 5), 0);
     RecordPlayRecorder &recorder = newRecorder();
-    QVERIFY(startDevsimPlay(recorder, 0, timeRecord(2026, 3, 4, 10, 2, 0)) != 0);
+    QVERIFY(startDevsimPlay(recorder, 0, recordTime(2026, 3, 4, 10, 2, 0)) != 0);
     QVERIFY(recorder.waitForStatus(KTNET_RECORD_PLAY_CLOSED, kWaitMs) >= 0);
     QCOMPARE(int(recorder.frames().size()), 5);
     QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OPENED,
@@ -1019,7 +1008,7 @@ void tst_KtNetRecordPlay::devsimLoginStopEndsItsPlays()
 void tst_KtNetRecordPlay::devsimStartStopCycles()
 {
     const recordplaystress::Outcome outcome = recordplaystress::runRecordPlayCycles(
-        m_devsim.devicePort(QStringLiteral("nvr")), "admin", kDevsimPassword, 2, timeRecord(2026, 3, 4, 10, 5, 1), 3,
+        m_devsim.devicePort(QStringLiteral("nvr")), "admin", kDevsimPassword, 2, recordTime(2026, 3, 4, 10, 5, 1), 3,
         8);
     QCOMPARE(outcome.cycles, 24);
     QCOMPARE(outcome.lateCalls, 0);
