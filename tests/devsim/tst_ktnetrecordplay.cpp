@@ -8,6 +8,7 @@
 #include "recordplaystress.h"
 #include "scriptedrecorddevice.h"
 #include "statusrecorder.h"
+#include "streamrecorder.h"
 
 #include "support/devsimprocess.h"
 
@@ -67,7 +68,7 @@ qint64 recordedUs(int hour, int minute, int second)
 
 // Collects what a record play reports on its thread. The frame callback can
 // refuse a frame a number of times, run slowly, or stop the play itself.
-class RecordPlayRecorder
+class RecordPlayRecorder : public StreamRecorder
 {
 public:
     static int32_t onFrame(const uint8_t *data, uint32_t length, void *user)
@@ -103,54 +104,11 @@ public:
     // From now on every callback counts as one after the stop.
     void markStopped() { m_stopped = true; }
 
-    int waitForStatus(int status, int timeoutMs)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        int found = -1;
-        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-            for (int i = 0; i < int(m_statuses.size()); ++i) {
-                if (m_statuses[size_t(i)] == status) {
-                    found = i;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
-    }
-    bool waitForFrames(int count, int timeoutMs)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                  [&] { return int(m_frames.size()) >= count; });
-    }
-    std::vector<int> statuses()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_statuses;
-    }
-    // The frames taken, in order.
-    std::vector<devsim::MediaFrameHeader> frames()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_frames;
-    }
     // The sequence number of every offer, taken or not.
     std::vector<uint32_t> offers()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_offers;
-    }
-    // The number of statuses reported when each frame came.
-    std::vector<int> frameStatusMarks()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_frameStatusMarks;
-    }
-    std::vector<std::thread::id> threads()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_threads;
     }
     int callbacksAfterStop() const { return m_afterStop; }
     int stopResult() const { return m_stopResult; }
@@ -162,9 +120,7 @@ private:
         if (m_stopped)
             ++m_afterStop;
         std::unique_lock<std::mutex> lock(m_mutex);
-        const std::thread::id self = std::this_thread::get_id();
-        if (std::find(m_threads.begin(), m_threads.end(), self) == m_threads.end())
-            m_threads.push_back(self);
+        noteThreadLocked();
         if (m_stopInCallback.exchange(false)) {
             KTNetHandle play = m_play;
             lock.unlock();
@@ -188,10 +144,8 @@ private:
             m_inCallback = false;
             return 0;
         }
-        if (parsed) {
-            m_frames.push_back(header);
-            m_frameStatusMarks.push_back(int(m_statuses.size()));
-        }
+        if (parsed)
+            takeFrameLocked(header);
         m_changed.notify_all();
         m_inCallback = false;
         return 1;
@@ -200,18 +154,10 @@ private:
     void addStatus(int code)
     {
         note();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_statuses.push_back(code);
-        m_changed.notify_all();
+        takeStatus(code);
     }
 
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<int> m_statuses;
-    std::vector<devsim::MediaFrameHeader> m_frames;
     std::vector<uint32_t> m_offers;
-    std::vector<int> m_frameStatusMarks;
-    std::vector<std::thread::id> m_threads;
     uint32_t m_refusedSequence = 0xFFFFFFFFu;
     int m_refusals = 0;
     std::atomic<int> m_frameDelayMs{0};
