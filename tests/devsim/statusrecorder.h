@@ -108,3 +108,15 @@ inline ConnectionStartRecord loginRecord(int port, const char *user, const char 
     start.StatusTextsCallback = &StatusRecorder::onStatusTexts;
     return start;
 }
+
+// Logs in with loginRecord and waits up to timeoutMs for the outcome: the
+// login's handle, or 0 unless the device let the user in.
+inline KTNetHandle startLoginAndWait(int port, const char *user, const char *password, StatusRecorder &statuses,
+                                     int timeoutMs)
+{
+    const ConnectionStartRecord start = loginRecord(port, user, password, &statuses);
+    const KTNetHandle handle = KTNetConnectionStartV1(&start);
+    if (handle && statuses.waitForOutcome(timeoutMs) != KTNET_STATUS_LOGIN_OK)
+        return 0;
+    return handle;
+}

@@ -272,12 +272,7 @@ void tst_KtNetRecordPlay::cleanup()
 
 KTNetHandle tst_KtNetRecordPlay::login(StatusRecorder &statuses, int port)
 {
-    const ConnectionStartRecord start =
-        loginRecord(port ? port : m_device->port(), "admin", kDevsimPassword, &statuses);
-    const KTNetHandle handle = KTNetConnectionStartV1(&start);
-    if (handle && statuses.waitForOutcome(kWaitMs) != KTNET_STATUS_LOGIN_OK)
-        return 0;
-    return handle;
+    return startLoginAndWait(port ? port : m_device->port(), "admin", kDevsimPassword, statuses, kWaitMs);
 }
 
 KTNetHandle tst_KtNetRecordPlay::startPlay(RecordPlayRecorder &recorder, const RecordPlayRecord &request,
