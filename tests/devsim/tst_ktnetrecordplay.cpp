@@ -169,6 +169,19 @@ private:
     std::atomic<KTNetHandle> m_play{0};
 };
 
+namespace {
+
+// The frames a play has taken once count came and a quiet time passed
+// without more (fewer when count did not come in time).
+int settledFrameCount(RecordPlayRecorder &recorder, int count)
+{
+    if (recorder.waitForFrames(count, kWaitMs))
+        QTest::qWait(kQuietMs);
+    return int(recorder.frames().size());
+}
+
+} // namespace
+
 class tst_KtNetRecordPlay : public QObject
 {
     Q_OBJECT
@@ -419,9 +432,7 @@ void tst_KtNetRecordPlay::openReportsAndSendsFramesOnlyAsAsked()
 
     // One batch comes by itself once the play is open, and nothing more.
     const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
-    QVERIFY(recorder.waitForFrames(batch, kWaitMs));
-    QTest::qWait(kQuietMs);
-    QCOMPARE(int(recorder.frames().size()), batch);
+    QCOMPARE(settledFrameCount(recorder, batch), batch);
     QCOMPARE(m_device->dataRequests(), std::vector<int>{batch});
     QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OPENED,
                                                     KTNET_RECORD_PLAY_FIRST_FRAME}));
@@ -430,9 +441,7 @@ void tst_KtNetRecordPlay::openReportsAndSendsFramesOnlyAsAsked()
 
     // Each request lets one more batch go.
     QCOMPARE(KTNetReqRecordData(play), 0);
-    QVERIFY(recorder.waitForFrames(2 * batch, kWaitMs));
-    QTest::qWait(kQuietMs);
-    QCOMPARE(int(recorder.frames().size()), 2 * batch);
+    QCOMPARE(settledFrameCount(recorder, 2 * batch), 2 * batch);
 
     // The last one holds the rest of the range and its end frame.
     QCOMPARE(KTNetReqRecordData(play), 0);
@@ -458,9 +467,7 @@ void tst_KtNetRecordPlay::dataAskedBeforeTheOpenGoesWithTheFirstBatch()
     QVERIFY(play != 0);
     QCOMPARE(KTNetReqRecordData(play), 0);
     const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
-    QVERIFY(recorder.waitForFrames(2 * batch, kWaitMs));
-    QTest::qWait(kQuietMs);
-    QCOMPARE(int(recorder.frames().size()), 2 * batch);
+    QCOMPARE(settledFrameCount(recorder, 2 * batch), 2 * batch);
     QCOMPARE(m_device->dataRequests(), std::vector<int>{2 * batch});
 }
 
@@ -518,10 +525,8 @@ void tst_KtNetRecordPlay::picturesBeforeTheBeginAreAskedForAgain()
     RecordPlayRecorder &recorder = newRecorder();
     QVERIFY(startPlay(recorder, recorder.request(0)) != 0);
     const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
-    QVERIFY(recorder.waitForFrames(30 + batch, kWaitMs));
-    QTest::qWait(kQuietMs);
+    QCOMPARE(settledFrameCount(recorder, 30 + batch), 30 + batch);
     const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
-    QCOMPARE(int(frames.size()), 30 + batch);
     int hidden = 0;
     for (const devsim::MediaFrameHeader &frame : frames)
         hidden += (frame.flags & devsim::MediaBeforeBegin) ? 1 : 0;
@@ -841,13 +846,9 @@ void tst_KtNetRecordPlay::devsimSendsOnlyAsAsked()
     const KTNetHandle play = startDevsimPlay(recorder, 0, recordTime(2026, 3, 4, 10, 1, 0));
     QVERIFY(play != 0);
     const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
-    QVERIFY(recorder.waitForFrames(batch, kWaitMs));
-    QTest::qWait(kQuietMs);
-    QCOMPARE(int(recorder.frames().size()), batch);
+    QCOMPARE(settledFrameCount(recorder, batch), batch);
     QCOMPARE(KTNetReqRecordData(play), 0);
-    QVERIFY(recorder.waitForFrames(2 * batch, kWaitMs));
-    QTest::qWait(kQuietMs);
-    QCOMPARE(int(recorder.frames().size()), 2 * batch);
+    QCOMPARE(settledFrameCount(recorder, 2 * batch), 2 * batch);
 
     QStringList messages;
     QList<int> asked;
@@ -871,10 +872,8 @@ void tst_KtNetRecordPlay::devsimPlayEndsWithAnEndFrame()
     QVERIFY(play != 0);
     // The first batch asked holds more than the 20 frames left: they and the
     // end frame come.
-    QVERIFY(recorder.waitForFrames(2 * kDevsimFps + 1, kWaitMs));
-    QTest::qWait(kQuietMs);
+    QCOMPARE(settledFrameCount(recorder, 2 * kDevsimFps + 1), 2 * kDevsimFps + 1);
     const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
-    QCOMPARE(int(frames.size()), 2 * kDevsimFps + 1);
     QCOMPARE(frames[size_t(2 * kDevsimFps - 1)].timestampUs, recordedUs(10, 10, 0) - 1000000 / kDevsimFps);
     QCOMPARE(int(frames.back().kind), int(devsim::MediaEnd));
     QTest::qWait(kQuietMs);

@@ -77,14 +77,8 @@ MediaSession::MediaSession(MediaGopCache *cache, const MediaSource &source, int 
     m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &MediaSession::sendDue);
-    connect(m_reader, &MediaGopReader::gopArrived, this, [this] {
-        if (!m_ended)
-            sendDue();
-    });
-    connect(m_reader, &MediaGopReader::gopFailed, this, [this](const QString &error) {
-        if (!m_ended)
-            end(error);
-    });
+    connect(m_reader, &MediaGopReader::gopArrived, this, &MediaSession::sendDue);
+    connect(m_reader, &MediaGopReader::gopFailed, this, &MediaSession::end);
     QTimer::singleShot(0, this, &MediaSession::sendDue);
 }
 
@@ -134,6 +128,8 @@ void MediaSession::sendDue()
 
 void MediaSession::end(const QString &reason)
 {
+    if (m_ended)
+        return;
     m_ended = true;
     m_timer->stop();
     emit failed(reason);

@@ -40,6 +40,7 @@ signals:
 
 private:
     void sendDue();
+    // Ends the stream with failed, unless it has ended already.
     void end(const QString &reason);
     qint64 timestampOf(qint64 frame) const;
 

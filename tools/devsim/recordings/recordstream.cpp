@@ -107,14 +107,8 @@ RecordStream::RecordStream(MediaGopCache *cache, const MediaSource &source, cons
     , m_reader(new MediaGopReader(cache, source, this))
 {
     m_next = m_segments.isEmpty() ? 0 : m_segments.first().from;
-    connect(m_reader, &MediaGopReader::gopArrived, this, [this] {
-        if (!m_ended)
-            sendDue();
-    });
-    connect(m_reader, &MediaGopReader::gopFailed, this, [this](const QString &error) {
-        if (!m_ended)
-            fail(error);
-    });
+    connect(m_reader, &MediaGopReader::gopArrived, this, &RecordStream::sendDue);
+    connect(m_reader, &MediaGopReader::gopFailed, this, &RecordStream::fail);
 }
 
 RecordStream::~RecordStream() = default;
@@ -211,6 +205,8 @@ void RecordStream::sendDue()
 
 void RecordStream::fail(const QString &reason)
 {
+    if (m_ended)
+        return;
     m_ended = true;
     emit failed(reason);
 }

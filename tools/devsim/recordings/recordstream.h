@@ -66,6 +66,7 @@ private:
     void sendDue();
     bool nextFrame(qint64 &frame) const;
     void advance();
+    // Ends the stream with failed, unless it has ended already.
     void fail(const QString &reason);
     qint64 timestampOf(qint64 frame) const;
 
