@@ -1,10 +1,11 @@
 #pragma once
 
+#include "statuslog.h"
+
 #include <mediaframe.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -12,26 +13,9 @@
 // What a stream of the network library (a live preview, a record play)
 // reports on its thread: the statuses, the headers of the frames taken and
 // the threads the callbacks ran on, for a test to wait on.
-class StreamRecorder
+class StreamRecorder : public StatusLog
 {
 public:
-    // Waits until status appears at or after position from; its position or -1.
-    int waitForStatus(int status, int timeoutMs, int from = 0)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        int found = -1;
-        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-            for (int i = from; i < int(m_statuses.size()); ++i) {
-                if (m_statuses[size_t(i)] == status) {
-                    found = i;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
-    }
-
     // Waits until at least count frames came; false on time-out.
     bool waitForFrames(int count, int timeoutMs)
     {
@@ -40,11 +24,6 @@ public:
                                   [&] { return int(m_frames.size()) >= count; });
     }
 
-    std::vector<int> statuses()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_statuses;
-    }
     // The frames taken, in order.
     std::vector<devsim::MediaFrameHeader> frames()
     {
@@ -87,11 +66,7 @@ protected:
         m_changed.notify_all();
     }
 
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-
 private:
-    std::vector<int> m_statuses;
     std::vector<devsim::MediaFrameHeader> m_frames;
     std::vector<int> m_frameStatusMarks;
     std::vector<std::thread::id> m_threads;
