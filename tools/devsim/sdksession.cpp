@@ -316,7 +316,7 @@ quint32 recordTypeMask(const QJsonValue &value)
 }
 
 // The "begin" and "end" of a recording request, in seconds; false unless
-// both are times of day.
+// both read as recordRangeError() asks.
 bool recordRangeOf(const QJsonObject &request, qint64 &begin, qint64 &end)
 {
     return RecordingCatalogue::secondsOfText(request.value(QLatin1String("begin")).toString(), begin)
