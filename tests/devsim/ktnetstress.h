@@ -2,8 +2,10 @@
 
 // Start/stop cycles of the network library from several threads, with status
 // and alarm callbacks that count every call made after KTNetConnectionStop
-// returned; the same for live previews and KTNetStopPreview. Logged-in cycles ask the device for its channel list and status
-// summary first, so that device messages are on their way at the stop.
+// returned; the same for live previews and KTNetStopPreview. Logged-in cycles
+// ask the device for its channel list and status summary first, so that
+// device messages are on their way at the stop. The frame of the cycles
+// (logins, threads, the tally of streams) serves the record play stress too.
 // Plain C++, shared by the QtTest and the ThreadSanitizer build.
 
 #include <ktnet/ktnet.h>
