@@ -2,8 +2,10 @@
 
 // Start/stop cycles of the network library from several threads, with status
 // and alarm callbacks that count every call made after KTNetConnectionStop
-// returned; the same for live previews and KTNetStopPreview. Logged-in cycles ask the device for its channel list and status
-// summary first, so that device messages are on their way at the stop.
+// returned; the same for live previews and KTNetStopPreview. Logged-in cycles
+// ask the device for its channel list and status summary first, so that
+// device messages are on their way at the stop. The frame of the cycles
+// (logins, threads, the tally of streams) serves the record play stress too.
 // Plain C++, shared by the QtTest and the ThreadSanitizer build.
 
 #include <ktnet/ktnet.h>
@@ -55,6 +57,54 @@ inline void onMessage(uint16_t, const uint8_t *, uint32_t, void *user)
     cycle->changed.notify_all();
 }
 
+// A login on 127.0.0.1 reporting to cycle; waits up to 10 s for it to be in.
+inline KTNetHandle startLogin(int port, const char *user, const char *password, Cycle &cycle)
+{
+    ConnectionStartRecord start{};
+    start.Address = "127.0.0.1";
+    start.MediaPort = port;
+    start.UserName = user;
+    start.Password = password;
+    start.User = &cycle;
+    start.StatusTextsCallback = &onStatus;
+    const KTNetHandle login = KTNetConnectionStartV1(&start);
+    std::unique_lock<std::mutex> lock(cycle.mutex);
+    cycle.changed.wait_for(lock, std::chrono::seconds(10), [&] { return cycle.loggedIn.load(); });
+    return login;
+}
+
+// Runs cyclesPerThread cycles on each of threads threads at once: runCycle(t,
+// i, index) runs cycle i of thread t, the index-th of all, and returns false
+// when the library refused its start. Returns the refused starts once every
+// thread is done.
+template <typename RunCycle>
+inline int runOnThreads(int threads, int cyclesPerThread, RunCycle runCycle)
+{
+    std::atomic<int> refused{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < cyclesPerThread; ++i) {
+                if (!runCycle(t, i, size_t(t * cyclesPerThread + i)))
+                    ++refused;
+            }
+        });
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    return refused;
+}
+
+// Cycles of a kind, made before the threads start.
+template <typename Probe>
+inline std::vector<std::unique_ptr<Probe>> makeProbes(size_t count)
+{
+    std::vector<std::unique_ptr<Probe>> probes(count);
+    for (auto &probe : probes)
+        probe.reset(new Probe);
+    return probes;
+}
+
 struct Outcome
 {
     int cycles = 0;
@@ -68,53 +118,42 @@ struct Outcome
 // in turn.
 inline Outcome runStartStopCycles(int port, const char *user, const char *password, int threads, int cyclesPerThread)
 {
-    std::vector<std::unique_ptr<Cycle>> all(size_t(threads * cyclesPerThread));
-    for (auto &cycle : all)
-        cycle.reset(new Cycle);
-    std::atomic<int> refused{0};
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&, t] {
-            for (int i = 0; i < cyclesPerThread; ++i) {
-                Cycle &cycle = *all[size_t(t * cyclesPerThread + i)];
-                ConnectionStartRecord start{};
-                start.Address = "127.0.0.1";
-                start.MediaPort = port;
-                start.UserName = user;
-                start.Password = password;
-                start.User = &cycle;
-                start.StatusTextsCallback = &onStatus;
-                start.AlarmEnable = 1;
-                start.AlarmCallback = &onMessage;
-                KTNetHandle handle = KTNetConnectionStartV1(&start);
-                if (!handle) {
-                    ++refused;
-                    continue;
-                }
-                const int mode = (t + i) % 3;
-                if (mode > 0) {
-                    std::unique_lock<std::mutex> lock(cycle.mutex);
-                    cycle.changed.wait_for(lock, std::chrono::seconds(5), [&] {
-                        return mode == 1 ? cycle.calls > 0 : cycle.loggedIn.load();
-                    });
-                }
-                if (mode == 2 && cycle.loggedIn) {
-                    for (uint32_t code : {611u, 610u}) {
-                        SimpleCommandRecord query{};
-                        query.FirstWord = 890;
-                        query.Command = code;
-                        KTNetSimpleCmd(handle, &query);
-                    }
-                    std::unique_lock<std::mutex> lock(cycle.mutex);
-                    cycle.changed.wait_for(lock, std::chrono::seconds(2), [&] { return cycle.messages > 0; });
-                }
-                KTNetConnectionStop(&handle);
-                cycle.stopped = true;
+    const std::vector<std::unique_ptr<Cycle>> all = makeProbes<Cycle>(size_t(threads * cyclesPerThread));
+    const int refused = runOnThreads(threads, cyclesPerThread, [&](int t, int i, size_t index) {
+        Cycle &cycle = *all[index];
+        ConnectionStartRecord start{};
+        start.Address = "127.0.0.1";
+        start.MediaPort = port;
+        start.UserName = user;
+        start.Password = password;
+        start.User = &cycle;
+        start.StatusTextsCallback = &onStatus;
+        start.AlarmEnable = 1;
+        start.AlarmCallback = &onMessage;
+        KTNetHandle handle = KTNetConnectionStartV1(&start);
+        if (!handle)
+            return false;
+        const int mode = (t + i) % 3;
+        if (mode > 0) {
+            std::unique_lock<std::mutex> lock(cycle.mutex);
+            cycle.changed.wait_for(lock, std::chrono::seconds(5), [&] {
+                return mode == 1 ? cycle.calls > 0 : cycle.loggedIn.load();
+            });
+        }
+        if (mode == 2 && cycle.loggedIn) {
+            for (uint32_t code : {611u, 610u}) {
+                SimpleCommandRecord query{};
+                query.FirstWord = 890;
+                query.Command = code;
+                KTNetSimpleCmd(handle, &query);
             }
-        });
-    }
-    for (std::thread &worker : workers)
-        worker.join();
+            std::unique_lock<std::mutex> lock(cycle.mutex);
+            cycle.changed.wait_for(lock, std::chrono::seconds(2), [&] { return cycle.messages > 0; });
+        }
+        KTNetConnectionStop(&handle);
+        cycle.stopped = true;
+        return true;
+    });
     // Anything still to come would arrive now.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Outcome outcome;
@@ -128,8 +167,8 @@ inline Outcome runStartStopCycles(int port, const char *user, const char *passwo
     return outcome;
 }
 
-// One live preview of the preview cycles.
-struct PreviewCycle
+// One stream (a live preview, a record play) of the stream cycles.
+struct StreamCycle
 {
     std::atomic<bool> stopped{false};
     std::atomic<int> lateCalls{0};
@@ -139,15 +178,44 @@ struct PreviewCycle
     std::condition_variable changed;
 };
 
-inline void onPreviewStatus(int32_t, void *user)
+// A stream's status callback; user: its StreamCycle.
+inline void onStreamStatus(int32_t, void *user)
 {
-    auto *cycle = static_cast<PreviewCycle *>(user);
+    auto *cycle = static_cast<StreamCycle *>(user);
     if (cycle->stopped)
         ++cycle->lateCalls;
     ++cycle->statuses;
     std::lock_guard<std::mutex> lock(cycle->mutex);
     cycle->changed.notify_all();
 }
+
+// What the cycles of a stream kind came to.
+struct StreamOutcome
+{
+    int cycles = 0;
+    int withFrames = 0;
+    int lateCalls = 0;
+    int refusedStarts = 0;
+};
+
+// The tally of stream cycles, taken once what was still to come had time to
+// arrive.
+template <typename Stream>
+inline StreamOutcome streamOutcome(const std::vector<std::unique_ptr<Stream>> &all, int refusedStarts)
+{
+    StreamOutcome outcome;
+    outcome.refusedStarts = refusedStarts;
+    for (const auto &cycle : all) {
+        ++outcome.cycles;
+        outcome.withFrames += cycle->frames > 0 ? 1 : 0;
+        outcome.lateCalls += cycle->lateCalls;
+    }
+    return outcome;
+}
+
+// One live preview of the preview cycles.
+using PreviewCycle = StreamCycle;
+using PreviewOutcome = StreamOutcome;
 
 inline void onPreviewFrame(const uint8_t *, uint32_t, void *user)
 {
@@ -161,14 +229,6 @@ inline void onPreviewFrame(const uint8_t *, uint32_t, void *user)
     cycle->changed.notify_all();
 }
 
-struct PreviewOutcome
-{
-    int cycles = 0;
-    int withFrames = 0;
-    int lateCalls = 0;
-    int refusedStarts = 0;
-};
-
 // Threads start previews of a shared login (channels of the device in turn,
 // main and sub, half with auto connect) and stop them right after the start,
 // after the first status or after the first frame, in turn. Every fourth
@@ -178,85 +238,48 @@ inline PreviewOutcome runPreviewCycles(int port, const char *user, const char *p
                                        int cyclesPerThread)
 {
     Cycle shared;
-    ConnectionStartRecord start{};
-    start.Address = "127.0.0.1";
-    start.MediaPort = port;
-    start.UserName = user;
-    start.Password = password;
-    start.User = &shared;
-    start.StatusTextsCallback = &onStatus;
-    KTNetHandle login = KTNetConnectionStartV1(&start);
-    {
-        std::unique_lock<std::mutex> lock(shared.mutex);
-        shared.changed.wait_for(lock, std::chrono::seconds(10), [&] { return shared.loggedIn.load(); });
-    }
-    std::vector<std::unique_ptr<PreviewCycle>> all(size_t(threads * cyclesPerThread));
-    for (auto &cycle : all)
-        cycle.reset(new PreviewCycle);
-    std::vector<std::unique_ptr<Cycle>> ownLogins(all.size());
-    for (auto &cycle : ownLogins)
-        cycle.reset(new Cycle);
-    std::atomic<int> refused{0};
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&, t] {
-            for (int i = 0; i < cyclesPerThread; ++i) {
-                const size_t index = size_t(t * cyclesPerThread + i);
-                PreviewCycle &cycle = *all[index];
-                KTNetHandle owner = login;
-                const bool ownLogin = i % 4 == 3;
-                if (ownLogin) {
-                    Cycle &own = *ownLogins[index];
-                    ConnectionStartRecord ownStart = start;
-                    ownStart.User = &own;
-                    owner = KTNetConnectionStartV1(&ownStart);
-                    std::unique_lock<std::mutex> lock(own.mutex);
-                    own.changed.wait_for(lock, std::chrono::seconds(10), [&] { return own.loggedIn.load(); });
-                }
-                PreviewStreamRecord request{};
-                request.Channel = uint32_t((t + i) % channels);
-                request.StreamType = uint8_t(i % 2);
-                request.AutoConnect = uint32_t((t + i) % 2);
-                request.FrameCallback = &onPreviewFrame;
-                request.StatusCallback = &onPreviewStatus;
-                request.User = &cycle;
-                KTNetHandle preview = KTNetStartPreviewV1(owner, &request);
-                if (!preview) {
-                    ++refused;
-                    if (ownLogin)
-                        KTNetConnectionStop(&owner);
-                    continue;
-                }
-                const int mode = (t + i) % 3;
-                if (mode > 0) {
-                    std::unique_lock<std::mutex> lock(cycle.mutex);
-                    cycle.changed.wait_for(lock, std::chrono::seconds(10), [&] {
-                        return mode == 1 ? cycle.statuses > 0 : cycle.frames > 0;
-                    });
-                }
-                if (ownLogin) {
-                    // The login's stop ends the preview first.
-                    KTNetConnectionStop(&owner);
-                } else {
-                    KTNetStopPreview(owner, &preview);
-                }
-                cycle.stopped = true;
-            }
-        });
-    }
-    for (std::thread &worker : workers)
-        worker.join();
+    KTNetHandle login = startLogin(port, user, password, shared);
+    const std::vector<std::unique_ptr<PreviewCycle>> all = makeProbes<PreviewCycle>(size_t(threads * cyclesPerThread));
+    const std::vector<std::unique_ptr<Cycle>> ownLogins = makeProbes<Cycle>(all.size());
+    const int refused = runOnThreads(threads, cyclesPerThread, [&](int t, int i, size_t index) {
+        PreviewCycle &cycle = *all[index];
+        KTNetHandle owner = login;
+        const bool ownLogin = i % 4 == 3;
+        if (ownLogin)
+            owner = startLogin(port, user, password, *ownLogins[index]);
+        PreviewStreamRecord request{};
+        request.Channel = uint32_t((t + i) % channels);
+        request.StreamType = uint8_t(i % 2);
+        request.AutoConnect = uint32_t((t + i) % 2);
+        request.FrameCallback = &onPreviewFrame;
+        request.StatusCallback = &onStreamStatus;
+        request.User = &cycle;
+        KTNetHandle preview = KTNetStartPreviewV1(owner, &request);
+        if (!preview) {
+            if (ownLogin)
+                KTNetConnectionStop(&owner);
+            return false;
+        }
+        const int mode = (t + i) % 3;
+        if (mode > 0) {
+            std::unique_lock<std::mutex> lock(cycle.mutex);
+            cycle.changed.wait_for(lock, std::chrono::seconds(10), [&] {
+                return mode == 1 ? cycle.statuses > 0 : cycle.frames > 0;
+            });
+        }
+        if (ownLogin) {
+            // The login's stop ends the preview first.
+            KTNetConnectionStop(&owner);
+        } else {
+            KTNetStopPreview(owner, &preview);
+        }
+        cycle.stopped = true;
+        return true;
+    });
     KTNetConnectionStop(&login);
     // Anything still to come would arrive now.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    PreviewOutcome outcome;
-    outcome.refusedStarts = refused;
-    for (const auto &cycle : all) {
-        ++outcome.cycles;
-        outcome.withFrames += cycle->frames > 0 ? 1 : 0;
-        outcome.lateCalls += cycle->lateCalls;
-    }
-    return outcome;
+    return streamOutcome(all, refused);
 }
 
 // One asynchronous JSON set of the parameter cycles.
@@ -311,92 +334,62 @@ struct ParamOutcome
 inline ParamOutcome runParamCycles(int port, const char *user, const char *password, int threads, int cyclesPerThread)
 {
     Cycle shared;
-    ConnectionStartRecord start{};
-    start.Address = "127.0.0.1";
-    start.MediaPort = port;
-    start.UserName = user;
-    start.Password = password;
-    start.User = &shared;
-    start.StatusTextsCallback = &onStatus;
-    KTNetHandle login = KTNetConnectionStartV1(&start);
-    {
-        std::unique_lock<std::mutex> lock(shared.mutex);
-        shared.changed.wait_for(lock, std::chrono::seconds(10), [&] { return shared.loggedIn.load(); });
-    }
+    KTNetHandle login = startLogin(port, user, password, shared);
     const size_t total = size_t(threads * cyclesPerThread);
-    std::vector<std::unique_ptr<JsonSetProbe>> sharedSets(total);
-    std::vector<std::unique_ptr<JsonSetProbe>> ownSets(total);
-    std::vector<std::unique_ptr<Cycle>> ownLogins(total);
-    for (size_t i = 0; i < total; ++i) {
-        sharedSets[i].reset(new JsonSetProbe);
-        ownSets[i].reset(new JsonSetProbe);
-        ownLogins[i].reset(new Cycle);
-    }
+    const std::vector<std::unique_ptr<JsonSetProbe>> sharedSets = makeProbes<JsonSetProbe>(total);
+    const std::vector<std::unique_ptr<JsonSetProbe>> ownSets = makeProbes<JsonSetProbe>(total);
+    const std::vector<std::unique_ptr<Cycle>> ownLogins = makeProbes<Cycle>(total);
     std::atomic<int> queries{0};
     std::atomic<int> answered{0};
     std::atomic<int> foreign{0};
     std::atomic<int> sets{0};
     std::atomic<int> started{0};
     static const char kText[] = "{\"Async\":true,\"Stress\":1}";
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&, t] {
-            for (int i = 0; i < cyclesPerThread; ++i) {
-                const size_t index = size_t(t * cyclesPerThread + i);
-                ParamRecords sink;
-                sink.caller = std::this_thread::get_id();
-                ChannelMask mask{};
-                mask.size = sizeof(ChannelMask);
-                for (uint32_t &word : mask.bits)
-                    word = 0xffffffffu;
-                ParamQueryHeader query{};
-                query.paramId = 570;
-                query.channelMask = &mask;
-                query.channelRecordSize = 132;
-                query.onChannelRecord = &onParamRecord;
-                query.userData = &sink;
-                ++queries;
-                if (KTNetQueryParam(login, &query) == 1) {
-                    ++answered;
-                    ParamSetHeader set{};
-                    set.paramId = 570;
-                    set.channelRecords = sink.bytes.data();
-                    set.channelCount = uint32_t(sink.records);
-                    if (set.channelCount > 0 && KTNetSetParam(login, &set) == 1)
-                        ++sets;
-                }
-                foreign += sink.foreignThread;
+    runOnThreads(threads, cyclesPerThread, [&](int, int i, size_t index) {
+        ParamRecords sink;
+        sink.caller = std::this_thread::get_id();
+        ChannelMask mask{};
+        mask.size = sizeof(ChannelMask);
+        for (uint32_t &word : mask.bits)
+            word = 0xffffffffu;
+        ParamQueryHeader query{};
+        query.paramId = 570;
+        query.channelMask = &mask;
+        query.channelRecordSize = 132;
+        query.onChannelRecord = &onParamRecord;
+        query.userData = &sink;
+        ++queries;
+        if (KTNetQueryParam(login, &query) == 1) {
+            ++answered;
+            ParamSetHeader set{};
+            set.paramId = 570;
+            set.channelRecords = sink.bytes.data();
+            set.channelCount = uint32_t(sink.records);
+            if (set.channelCount > 0 && KTNetSetParam(login, &set) == 1)
+                ++sets;
+        }
+        foreign += sink.foreignThread;
 
-                JsonSetRecord json{};
-                json.paramId = 429;
-                json.text = kText;
-                json.textLength = uint32_t(sizeof kText - 1);
-                json.onDone = &onJsonSetDone;
-                json.userData = sharedSets[index].get();
-                json.async = 1;
-                if (KTNetAsyncStartSetParamJson(login, &json) != 0)
-                    ++started;
+        JsonSetRecord json{};
+        json.paramId = 429;
+        json.text = kText;
+        json.textLength = uint32_t(sizeof kText - 1);
+        json.onDone = &onJsonSetDone;
+        json.userData = sharedSets[index].get();
+        json.async = 1;
+        if (KTNetAsyncStartSetParamJson(login, &json) != 0)
+            ++started;
 
-                if (i % 3 == 2) {
-                    Cycle &own = *ownLogins[index];
-                    ConnectionStartRecord ownStart = start;
-                    ownStart.User = &own;
-                    KTNetHandle owner = KTNetConnectionStartV1(&ownStart);
-                    {
-                        std::unique_lock<std::mutex> lock(own.mutex);
-                        own.changed.wait_for(lock, std::chrono::seconds(10), [&] { return own.loggedIn.load(); });
-                    }
-                    json.userData = ownSets[index].get();
-                    KTNetAsyncStartSetParamJson(owner, &json);
-                    KTNetAsyncStartSetParamJson(owner, &json);
-                    KTNetConnectionStop(&owner);
-                    ownSets[index]->stopped = true;
-                }
-            }
-        });
-    }
-    for (std::thread &worker : workers)
-        worker.join();
+        if (i % 3 == 2) {
+            KTNetHandle owner = startLogin(port, user, password, *ownLogins[index]);
+            json.userData = ownSets[index].get();
+            KTNetAsyncStartSetParamJson(owner, &json);
+            KTNetAsyncStartSetParamJson(owner, &json);
+            KTNetConnectionStop(&owner);
+            ownSets[index]->stopped = true;
+        }
+        return true;
+    });
     // The shared login's sets complete before it stops.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     KTNetConnectionStop(&login);

@@ -1,19 +1,15 @@
 #pragma once
 
+#include "streamrecorder.h"
+
 #include <ktnet/ktnet.h>
-#include <mediaframe.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 // Collects what a live preview of the network library reports on its thread
 // (statuses, frame headers), for a test to wait on. stopInCallback makes the
 // next callback stop the preview itself.
-class PreviewRecorder
+class PreviewRecorder : public StreamRecorder
 {
 public:
     static void onFrame(const uint8_t *data, uint32_t length, void *user)
@@ -48,70 +44,18 @@ public:
     }
     void stopInCallback() { m_stopInCallback = true; }
 
-    // Waits until status appears at or after position from; its position or -1.
-    int waitForStatus(int status, int timeoutMs, int from = 0)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        int found = -1;
-        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-            for (int i = from; i < int(m_statuses.size()); ++i) {
-                if (m_statuses[size_t(i)] == status) {
-                    found = i;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
-    }
-
-    // Waits until at least count frames came; false on time-out.
-    bool waitForFrames(int count, int timeoutMs)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                  [&] { return int(m_frames.size()) >= count; });
-    }
-
-    std::vector<int> statuses()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_statuses;
-    }
-    std::vector<devsim::MediaFrameHeader> frames()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_frames;
-    }
     int badFrames() const { return m_badFrames; }
     // What the stop made in a callback returned (1 while none ran).
     int stopResult() const { return m_stopResult; }
     // Every callback so far, of any kind.
     int callbacks() const { return m_callbacks; }
-    // Threads the callbacks ran on.
-    std::vector<std::thread::id> threads()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_threads;
-    }
-    // The status index at which the frame of that index came.
-    std::vector<int> frameStatusMarks()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_frameStatusMarks;
-    }
 
 private:
     void note()
     {
         ++m_callbacks;
         std::unique_lock<std::mutex> lock(m_mutex);
-        const std::thread::id self = std::this_thread::get_id();
-        bool known = false;
-        for (const std::thread::id &id : m_threads)
-            known = known || id == self;
-        if (!known)
-            m_threads.push_back(self);
+        noteThreadLocked();
         if (m_stopInCallback.exchange(false)) {
             KTNetHandle login = m_login;
             KTNetHandle preview = m_preview;
@@ -130,25 +74,16 @@ private:
             return;
         }
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_frames.push_back(header);
-        m_frameStatusMarks.push_back(int(m_statuses.size()));
+        takeFrameLocked(header);
         m_changed.notify_all();
     }
 
     void addStatus(int code)
     {
         note();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_statuses.push_back(code);
-        m_changed.notify_all();
+        takeStatus(code);
     }
 
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<int> m_statuses;
-    std::vector<devsim::MediaFrameHeader> m_frames;
-    std::vector<int> m_frameStatusMarks;
-    std::vector<std::thread::id> m_threads;
     std::atomic<int> m_badFrames{0};
     std::atomic<int> m_callbacks{0};
     std::atomic<bool> m_stopInCallback{false};

@@ -4,6 +4,7 @@
 // network library never would.
 #include <frame.h>
 #include <keyedlogin.h>
+#include <mediaframe.h>
 #include <messages.h>
 
 #include <QElapsedTimer>
@@ -80,6 +81,25 @@ public:
         if (!readFrame(frame) || frame.type != devsim::MsgLoginResult)
             return {};
         return QJsonDocument::fromJson(QByteArray::fromStdString(frame.payload)).object();
+    }
+
+    // Connects and logs in; true when the device let the user in.
+    bool connectAndLogIn(int port, const QString &user, const QString &password,
+                         const QString &purpose = QStringLiteral("login"))
+    {
+        return connectTo(port) && login(user, password, purpose).value("status").toInt() == devsim::LoginOk;
+    }
+
+    // The media frame a frame carries: its header and its payload; false
+    // when it is no well-formed media frame.
+    static bool mediaOf(const devsim::Frame &frame, devsim::MediaFrameHeader &header, QByteArray &payload)
+    {
+        const char *data = nullptr;
+        if (frame.type != devsim::MsgMediaFrame
+            || !devsim::parseMediaFrame(frame.payload.data(), frame.payload.size(), &header, &data))
+            return false;
+        payload = QByteArray(data, int(header.payloadLength));
+        return true;
     }
 
     // Sends the 24-byte simple command record: first word, command, a zero

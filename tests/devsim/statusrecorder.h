@@ -1,16 +1,17 @@
 #pragma once
 
+#include "statuslog.h"
+
 #include <ktnet/ktnet.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
 
 // Collects the statuses a login reports on the library's threads, for a test
 // to wait on.
-class StatusRecorder
+class StatusRecorder : public StatusLog
 {
 public:
     // A status with the texts it came with ("null" when a text was null).
@@ -40,24 +41,6 @@ public:
         return m_reports;
     }
 
-    // Waits until status appears at or after position from; returns its
-    // position, or -1 on time-out.
-    int waitFor(int status, int timeoutMs, int from = 0)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        int found = -1;
-        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-            for (int i = from; i < int(m_statuses.size()); ++i) {
-                if (m_statuses[size_t(i)] == status) {
-                    found = i;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
-    }
-
     // Waits for the first status that is neither "connecting" nor a close.
     int waitForOutcome(int timeoutMs)
     {
@@ -75,12 +58,6 @@ public:
         return outcome;
     }
 
-    std::vector<int> statuses()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_statuses;
-    }
-
     int count()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -88,9 +65,6 @@ public:
     }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<int> m_statuses;
     std::vector<Report> m_reports;
 };
 
@@ -107,4 +81,16 @@ inline ConnectionStartRecord loginRecord(int port, const char *user, const char 
     start.MessageEnable = 1;
     start.StatusTextsCallback = &StatusRecorder::onStatusTexts;
     return start;
+}
+
+// Logs in with loginRecord and waits up to timeoutMs for the outcome: the
+// login's handle, or 0 unless the device let the user in.
+inline KTNetHandle startLoginAndWait(int port, const char *user, const char *password, StatusRecorder &statuses,
+                                     int timeoutMs)
+{
+    const ConnectionStartRecord start = loginRecord(port, user, password, &statuses);
+    const KTNetHandle handle = KTNetConnectionStartV1(&start);
+    if (handle && statuses.waitForOutcome(timeoutMs) != KTNET_STATUS_LOGIN_OK)
+        return 0;
+    return handle;
 }

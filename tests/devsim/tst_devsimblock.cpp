@@ -148,12 +148,12 @@ void tst_DevsimBlock::blockEndsTheLiveLogin()
 {
     StatusRecorder recorder;
     QVERIFY(login(recorder) != 0);
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
     QCOMPARE(sessions().value("logins").toInt(), 1);
     const int online = recorder.count();
 
     QVERIFY(setBlocked(true));
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_FAILED_OR_BLOCK, kWaitMs, online) > online);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_FAILED_OR_BLOCK, kWaitMs, online) > online);
     QCOMPARE(sessions().value("logins").toInt(), 0);
     const int attempts = sessions().value("login_attempts").toInt();
     expectNoFurtherAttempts(attempts);
@@ -182,7 +182,7 @@ void tst_DevsimBlock::unblockedDeviceTakesANewLogin()
     m_handles.removeAll(stopped);
     StatusRecorder again;
     QVERIFY(login(again) != 0);
-    QVERIFY(again.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
+    QVERIFY(again.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
     QCOMPARE(sessions().value("logins").toInt(), 1);
     QCOMPARE(sessions().value("login_attempts").toInt(), attempts + 1);
     QCOMPARE(countOf(blocked.statuses(), KTNET_STATUS_LOGIN_OK), 0);
@@ -198,7 +198,7 @@ void tst_DevsimBlock::unblockedDeviceTakesAResetLogin()
     QVERIFY(setBlocked(false));
     const int blockedAt = recorder.count();
     QCOMPARE(KTNetResetConnection(handle), 0);
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs, blockedAt) > blockedAt);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs, blockedAt) > blockedAt);
     QCOMPARE(sessions().value("logins").toInt(), 1);
 }
 

@@ -159,8 +159,7 @@ void tst_DevsimMessages::initTestCase()
 std::unique_ptr<ProtocolClient> tst_DevsimMessages::loggedIn(const QString &device, const QString &purpose)
 {
     auto client = std::make_unique<ProtocolClient>();
-    if (!client->connectTo(m_devsim.devicePort(device))
-        || client->login("admin", kPassword, purpose).value("status").toInt() != 101)
+    if (!client->connectAndLogIn(m_devsim.devicePort(device), "admin", kPassword, purpose))
         return nullptr;
     return client;
 }

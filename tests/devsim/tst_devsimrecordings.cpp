@@ -134,9 +134,7 @@ class RecordClient
 public:
     bool connectTo(int port)
     {
-        return m_client.connectTo(port)
-            && m_client.login(QStringLiteral("admin"), kPassword, QStringLiteral("media")).value("status").toInt()
-            == devsim::LoginOk;
+        return m_client.connectAndLogIn(port, QStringLiteral("admin"), kPassword, QStringLiteral("media"));
     }
 
     QJsonObject open(quint16 type, const QJsonObject &request, int timeoutMs = 20000)
@@ -171,12 +169,7 @@ public:
         devsim::Frame frame;
         if (!m_client.readFrame(frame, TestTimeScale::ms(timeoutMs)))
             return false;
-        const char *data = nullptr;
-        if (frame.type != devsim::MsgMediaFrame
-            || !devsim::parseMediaFrame(frame.payload.data(), frame.payload.size(), &header, &data))
-            return false;
-        payload = QByteArray(data, int(header.payloadLength));
-        return true;
+        return ProtocolClient::mediaOf(frame, header, payload);
     }
 
     // True when nothing arrives for that long.

@@ -169,6 +169,10 @@ private:
     KTNetHandle login(StatusRecorder &statuses);
     QJsonObject catalogueFile(int channel, const QString &begin);
     QString target(const QString &name) const { return m_files.filePath(name); }
+    // Starts the download of channel 1's first six minutes on login into the
+    // file, its reports slowed down so that a stop meets it midway; 0 when
+    // refused.
+    KTNetHandle startSlowDownload(KTNetHandle login, DownloadRecorder &recorder, const QString &path);
 
     QTemporaryDir m_cache;
     QTemporaryDir m_files;
@@ -211,12 +215,15 @@ void tst_KtNetDownload::cleanup()
 
 KTNetHandle tst_KtNetDownload::login(StatusRecorder &statuses)
 {
-    const ConnectionStartRecord start =
-        loginRecord(m_devsim.devicePort(QStringLiteral("nvr")), "admin", kPassword, &statuses);
-    const KTNetHandle handle = KTNetConnectionStartV1(&start);
-    if (handle && statuses.waitForOutcome(kWaitMs) != KTNET_STATUS_LOGIN_OK)
-        return 0;
-    return handle;
+    return startLoginAndWait(m_devsim.devicePort(QStringLiteral("nvr")), "admin", kPassword, statuses, kWaitMs);
+}
+
+KTNetHandle tst_KtNetDownload::startSlowDownload(KTNetHandle login, DownloadRecorder &recorder, const QString &path)
+{
+    recorder.reportSleepMs = 50;
+    const DownloadByTimeRecord request = timeRequest(recorder, 0, QStringLiteral("2024-03-03 10:00:00"),
+                                                     QStringLiteral("2024-03-03 10:06:00"), path);
+    return KTNetStartDownloadByTime(login, &request);
 }
 
 QJsonObject tst_KtNetDownload::catalogueFile(int channel, const QString &begin)
@@ -443,10 +450,7 @@ void tst_KtNetDownload::stopIsSynchronousAndLeavesAPlayableFile()
 {
     const QString path = target(QStringLiteral("stopped.alkt"));
     DownloadRecorder &recorder = newRecorder();
-    recorder.reportSleepMs = 50;
-    const DownloadByTimeRecord request = timeRequest(recorder, 0, QStringLiteral("2024-03-03 10:00:00"),
-                                                     QStringLiteral("2024-03-03 10:06:00"), path);
-    KTNetHandle download = KTNetStartDownloadByTime(m_login, &request);
+    KTNetHandle download = startSlowDownload(m_login, recorder, path);
     QVERIFY(download != 0);
     QVERIFY(recorder.waitForReports(2, kWaitMs));
     QCOMPARE(KTNetStopDownloadFile(&download), 0);
@@ -471,10 +475,7 @@ void tst_KtNetDownload::loginStopEndsItsDownloadsFirst()
     QVERIFY(other != 0);
     const QString path = target(QStringLiteral("login-stop.alkt"));
     DownloadRecorder &recorder = newRecorder();
-    recorder.reportSleepMs = 50;
-    const DownloadByTimeRecord request = timeRequest(recorder, 0, QStringLiteral("2024-03-03 10:00:00"),
-                                                     QStringLiteral("2024-03-03 10:06:00"), path);
-    KTNetHandle download = KTNetStartDownloadByTime(other, &request);
+    KTNetHandle download = startSlowDownload(other, recorder, path);
     QVERIFY(download != 0);
     QVERIFY(recorder.waitForReports(1, kWaitMs));
     QCOMPARE(KTNetConnectionStop(&other), 0);

@@ -176,7 +176,7 @@ void tst_KtNetLogin::loginReadsDeviceInformation()
     StatusRecorder recorder;
     KTNetHandle handle = login(recorder, id);
     QVERIFY(handle != 0);
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
     QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_STATUS_CONNECTING, KTNET_STATUS_LOGIN_OK}));
 
     DeviceInfoRecord info{};
@@ -244,7 +244,7 @@ void tst_KtNetLogin::refusedLogin()
     StatusRecorder recorder;
     QVERIFY(login(recorder, "spare", user.constData(), password.constData()) != 0);
     QCOMPARE(recorder.waitForOutcome(kWaitMs), status);
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, 300) < 0);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_OK, 300) < 0);
     QCOMPARE(m_devsim.control({{"cmd", "sessions"}, {"device", "spare"}}).value("logins").toInt(), 0);
     if (lockThroughControl)
         m_devsim.control({{"cmd", "lock"}, {"device", "spare"}, {"user", QString::fromLatin1(user)}, {"on", false}});
@@ -261,21 +261,21 @@ void tst_KtNetLogin::busyDeviceLetsTheLoginInLater()
     const std::vector<int> statuses = recorder.statuses();
     QCOMPARE(std::count(statuses.begin(), statuses.end(), int(KTNET_STATUS_MAX_USER)), 1L);
     QVERIFY(m_devsim.control({{"cmd", "busy"}, {"device", "spare"}, {"on", false}}).value("ok").toBool());
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
 }
 
 void tst_KtNetLogin::lostLinkComesBackWhenTheDeviceAcceptsAgain()
 {
     StatusRecorder recorder;
     QVERIFY(login(recorder, "nvr") != 0);
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
     const int before = recorder.count();
 
     QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", "nvr"}, {"on", true}}).value("ok").toBool());
     QVERIFY(m_devsim.control({{"cmd", "drop"}, {"device", "nvr"}}).value("ok").toBool());
-    const int closed = recorder.waitFor(KTNET_STATUS_CLOSED_BY_DEVICE, kWaitMs, before);
+    const int closed = recorder.waitForStatus(KTNET_STATUS_CLOSED_BY_DEVICE, kWaitMs, before);
     QVERIFY(closed >= 0);
-    QVERIFY(recorder.waitFor(KTNET_STATUS_CONNECTING, kWaitMs, closed) > closed);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_CONNECTING, kWaitMs, closed) > closed);
     // While the device turns every attempt away, each attempt is reported as
     // a close: a client that acts on the third close in a row sees the device
     // stay away.
@@ -285,7 +285,7 @@ void tst_KtNetLogin::lostLinkComesBackWhenTheDeviceAcceptsAgain()
         QVERIFY2(isCloseOrConnecting(whileRefused[i]), "only closes and connecting while the device refuses");
 
     QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", "nvr"}, {"on", false}}).value("ok").toBool());
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs, closed) > closed);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs, closed) > closed);
     waitForLogins("nvr", 1);
 }
 
@@ -294,14 +294,14 @@ void tst_KtNetLogin::malformedFrameClosesTheLink()
     StatusRecorder recorder;
     const KTNetHandle handle = login(recorder, "dvr");
     QVERIFY(handle != 0);
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
     const int before = recorder.count();
 
     QCOMPARE(m_devsim.control({{"cmd", "malformed"}, {"device", "dvr"}}).value("sent").toInt(), 1);
-    const int closed = recorder.waitFor(KTNET_STATUS_NETWORK_ERROR, kWaitMs, before);
+    const int closed = recorder.waitForStatus(KTNET_STATUS_NETWORK_ERROR, kWaitMs, before);
     QVERIFY(closed >= 0);
     // Neither side went down: the login comes back on a fresh link.
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs, closed) > closed);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs, closed) > closed);
     QVERIFY(m_devsim.isRunning());
     DeviceInfoRecord info{};
     QVERIFY(KTNetGetDevInfo(handle, &info) != 0);
@@ -312,12 +312,12 @@ void tst_KtNetLogin::resetReconnects()
 {
     StatusRecorder recorder;
     const KTNetHandle handle = login(recorder, "ipc");
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
     const int before = recorder.count();
     QCOMPARE(KTNetResetConnection(handle), 0);
-    const int closed = recorder.waitFor(KTNET_STATUS_CLOSED, kWaitMs, before);
+    const int closed = recorder.waitForStatus(KTNET_STATUS_CLOSED, kWaitMs, before);
     QVERIFY(closed >= 0);
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs, closed) > closed);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs, closed) > closed);
     QCOMPARE(KTNetResetConnection(0), -1);
 }
 
@@ -325,14 +325,14 @@ void tst_KtNetLogin::slowDeviceTimesOutAndRecovers()
 {
     StatusRecorder recorder;
     QVERIFY(login(recorder, "spare") != 0);
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
     const int before = recorder.count();
     // Answers slower than the library's 1.5 s time-out: the link is declared dead.
     m_devsim.control({{"cmd", "delay"}, {"device", "spare"}, {"ms", 4000}});
-    const int lost = recorder.waitFor(KTNET_STATUS_NETWORK_ERROR, kWaitMs, before);
+    const int lost = recorder.waitForStatus(KTNET_STATUS_NETWORK_ERROR, kWaitMs, before);
     QVERIFY(lost >= 0);
     m_devsim.control({{"cmd", "delay"}, {"device", "spare"}, {"ms", 100}});
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs, lost) > lost);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs, lost) > lost);
 }
 
 void tst_KtNetLogin::unreachableDeviceReportsNetworkError()
@@ -346,7 +346,7 @@ void tst_KtNetLogin::unreachableDeviceReportsNetworkError()
     ConnectionStartRecord start = loginRecord(port, "admin", kPassword, &recorder);
     KTNetHandle handle = KTNetConnectionStartV1(&start);
     QVERIFY(handle != 0);
-    QVERIFY(recorder.waitFor(KTNET_STATUS_NETWORK_ERROR, kWaitMs) >= 0);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_NETWORK_ERROR, kWaitMs) >= 0);
     QCOMPARE(recorder.statuses().front(), int(KTNET_STATUS_CONNECTING));
     QCOMPARE(KTNetConnectionStop(&handle), 0);
 }
@@ -366,7 +366,7 @@ void tst_KtNetLogin::captureStoresAJpeg()
     QFETCH(bool, stored);
     StatusRecorder recorder;
     const KTNetHandle handle = login(recorder, "nvr");
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
 
     QTemporaryDir dir;
     const QByteArray path = dir.filePath("snap.jpg").toLocal8Bit();
@@ -391,7 +391,7 @@ void tst_KtNetLogin::simpleCommandNeedsALiveLogin()
     QCOMPARE(KTNetSimpleCmd(0, &command), -1);
     StatusRecorder recorder;
     KTNetHandle handle = login(recorder, "ipc");
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
     QCOMPARE(KTNetSimpleCmd(handle, &command), 0);
     QCOMPARE(KTNetSimpleCmd(handle, nullptr), -1);
     QCOMPARE(KTNetConnectionStop(&handle), 0);
@@ -447,7 +447,7 @@ void tst_KtNetLogin::loginSessionOpensTheHttpSide()
 {
     StatusRecorder recorder;
     const KTNetHandle handle = login(recorder, "ipc");
-    QVERIFY(recorder.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
+    QVERIFY(recorder.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0);
     HttpDeviceInfoRecord http{};
     QVERIFY(KTNetGetHttpDevInfo(handle, &http) != 0);
 

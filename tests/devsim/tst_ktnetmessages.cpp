@@ -183,7 +183,7 @@ KTNetHandle tst_KtNetMessages::login(LoginProbe &probe, const QString &device, b
         return 0;
     m_handles.append(handle);
     probe.handle = handle;
-    return probe.statuses.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0 ? handle : 0;
+    return probe.statuses.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0 ? handle : 0;
 }
 
 void tst_KtNetMessages::waitForLogins(const QString &device, int logins)
@@ -369,9 +369,9 @@ void tst_KtNetMessages::upgradeProgressThenTheDeviceComesBack()
     QCOMPARE(progress[1].bytes.toHex(), QByteArray("64000000"));
 
     // The device restarts: the login is lost and comes back by itself.
-    const int loggedIn = probe.statuses.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs);
-    QVERIFY(probe.statuses.waitFor(KTNET_STATUS_CLOSED_BY_DEVICE, kWaitMs, loggedIn) > loggedIn);
-    QVERIFY(probe.statuses.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs, loggedIn + 1) > loggedIn);
+    const int loggedIn = probe.statuses.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs);
+    QVERIFY(probe.statuses.waitForStatus(KTNET_STATUS_CLOSED_BY_DEVICE, kWaitMs, loggedIn) > loggedIn);
+    QVERIFY(probe.statuses.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs, loggedIn + 1) > loggedIn);
     const SimpleCommandRecord query = messageQuery(615);
     QCOMPARE(KTNetSimpleCmd(handle, &query), 0);
     const QByteArray offer = probe.waitForCode(615).bytes;

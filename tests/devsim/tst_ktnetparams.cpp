@@ -283,7 +283,7 @@ KTNetHandle tst_KtNetParams::login(LoginWatch &watch, const QString &device)
     if (!handle)
         return 0;
     m_handles.append(handle);
-    return watch.statuses.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0 ? handle : 0;
+    return watch.statuses.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0 ? handle : 0;
 }
 
 void tst_KtNetParams::waitForLogins(const QString &device, int logins)
@@ -794,7 +794,7 @@ void tst_KtNetParams::droppedLinkCompletesTheAsyncSetAndLaterSetsWork()
     set.async = 1;
     const KTNetHandle request = KTNetAsyncStartSetParamJson(handle, &set);
     QVERIFY(request != 0);
-    const int firstLogin = watch.statuses.waitFor(KTNET_STATUS_LOGIN_OK, 0);
+    const int firstLogin = watch.statuses.waitForStatus(KTNET_STATUS_LOGIN_OK, 0);
     QElapsedTimer clock;
     clock.start();
     QVERIFY(m_devsim.control({{"cmd", "drop"}, {"device", "nvr"}}).value("ok").toBool());
@@ -806,7 +806,7 @@ void tst_KtNetParams::droppedLinkCompletesTheAsyncSetAndLaterSetsWork()
     QVERIFY(calls[0].thread == watch.loginThread());
 
     // The login comes back and serves sets again.
-    QVERIFY(watch.statuses.waitFor(KTNET_STATUS_LOGIN_OK, kWaitMs, firstLogin + 1) > firstLogin);
+    QVERIFY(watch.statuses.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs, firstLogin + 1) > firstLogin);
     QVERIFY(m_devsim.setJsonAsyncDelay("nvr", 0));
     JsonDone again;
     const JsonSetRecord sync = jsonSet("{\"Async\":false,\"After\":1}", again);

@@ -108,12 +108,8 @@ void tst_KtNetPreview::cleanup()
 
 KTNetHandle tst_KtNetPreview::login()
 {
-    const ConnectionStartRecord start =
-        loginRecord(m_devsim.devicePort(QStringLiteral("nvr")), "admin", kPassword, &m_loginStatuses);
-    const KTNetHandle handle = KTNetConnectionStartV1(&start);
-    if (handle && m_loginStatuses.waitForOutcome(kWaitMs) != KTNET_STATUS_LOGIN_OK)
-        return 0;
-    return handle;
+    return startLoginAndWait(m_devsim.devicePort(QStringLiteral("nvr")), "admin", kPassword, m_loginStatuses,
+                             kWaitMs);
 }
 
 KTNetHandle tst_KtNetPreview::startPreview(PreviewRecorder &recorder, KTNetHandle login, uint32_t channel,

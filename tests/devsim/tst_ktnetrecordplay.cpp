@@ -4,9 +4,11 @@
 // stops that leave no callback behind. A scripted device stands in where the
 // test needs to say exactly what the device does; the simulator's recordings
 // show the same against the device the client meets.
+#include "recordingtestconfig.h"
 #include "recordplaystress.h"
 #include "scriptedrecorddevice.h"
 #include "statusrecorder.h"
+#include "streamrecorder.h"
 
 #include "support/devsimprocess.h"
 
@@ -62,23 +64,11 @@ qint64 recordedUs(int hour, int minute, int second)
     return QDateTime(QDate(2026, 3, 4), QTime(hour, minute, second), Qt::UTC).toMSecsSinceEpoch() * 1000;
 }
 
-TimeRecord timeRecord(int year, int month, int day, int hour, int minute, int second)
-{
-    TimeRecord time{};
-    time.Year = uint16_t(year);
-    time.Month = uint8_t(month);
-    time.Day = uint8_t(day);
-    time.Hour = uint8_t(hour);
-    time.Minute = uint8_t(minute);
-    time.Second = uint8_t(second);
-    return time;
-}
-
 } // namespace
 
 // Collects what a record play reports on its thread. The frame callback can
 // refuse a frame a number of times, run slowly, or stop the play itself.
-class RecordPlayRecorder
+class RecordPlayRecorder : public StreamRecorder
 {
 public:
     static int32_t onFrame(const uint8_t *data, uint32_t length, void *user)
@@ -93,8 +83,8 @@ public:
         RecordPlayRecord record{};
         record.Channel = channel;
         record.RecordType = 0xFFFFFFFFu;
-        record.BeginTime = timeRecord(2026, 3, 4, 10, 5, 0);
-        record.EndTime = timeRecord(2026, 3, 4, 23, 59, 59);
+        record.BeginTime = recordTime(2026, 3, 4, 10, 5, 0);
+        record.EndTime = recordTime(2026, 3, 4, 23, 59, 59);
         record.FrameCallback = &RecordPlayRecorder::onFrame;
         record.StatusCallback = &RecordPlayRecorder::onStatus;
         record.MessageCallback = &RecordPlayRecorder::onMessage;
@@ -114,54 +104,11 @@ public:
     // From now on every callback counts as one after the stop.
     void markStopped() { m_stopped = true; }
 
-    int waitForStatus(int status, int timeoutMs)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        int found = -1;
-        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-            for (int i = 0; i < int(m_statuses.size()); ++i) {
-                if (m_statuses[size_t(i)] == status) {
-                    found = i;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
-    }
-    bool waitForFrames(int count, int timeoutMs)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                  [&] { return int(m_frames.size()) >= count; });
-    }
-    std::vector<int> statuses()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_statuses;
-    }
-    // The frames taken, in order.
-    std::vector<devsim::MediaFrameHeader> frames()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_frames;
-    }
     // The sequence number of every offer, taken or not.
     std::vector<uint32_t> offers()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_offers;
-    }
-    // The number of statuses reported when each frame came.
-    std::vector<int> frameStatusMarks()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_frameStatusMarks;
-    }
-    std::vector<std::thread::id> threads()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_threads;
     }
     int callbacksAfterStop() const { return m_afterStop; }
     int stopResult() const { return m_stopResult; }
@@ -173,9 +120,7 @@ private:
         if (m_stopped)
             ++m_afterStop;
         std::unique_lock<std::mutex> lock(m_mutex);
-        const std::thread::id self = std::this_thread::get_id();
-        if (std::find(m_threads.begin(), m_threads.end(), self) == m_threads.end())
-            m_threads.push_back(self);
+        noteThreadLocked();
         if (m_stopInCallback.exchange(false)) {
             KTNetHandle play = m_play;
             lock.unlock();
@@ -199,10 +144,8 @@ private:
             m_inCallback = false;
             return 0;
         }
-        if (parsed) {
-            m_frames.push_back(header);
-            m_frameStatusMarks.push_back(int(m_statuses.size()));
-        }
+        if (parsed)
+            takeFrameLocked(header);
         m_changed.notify_all();
         m_inCallback = false;
         return 1;
@@ -211,18 +154,10 @@ private:
     void addStatus(int code)
     {
         note();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_statuses.push_back(code);
-        m_changed.notify_all();
+        takeStatus(code);
     }
 
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<int> m_statuses;
-    std::vector<devsim::MediaFrameHeader> m_frames;
     std::vector<uint32_t> m_offers;
-    std::vector<int> m_frameStatusMarks;
-    std::vector<std::thread::id> m_threads;
     uint32_t m_refusedSequence = 0xFFFFFFFFu;
     int m_refusals = 0;
     std::atomic<int> m_frameDelayMs{0};
@@ -233,6 +168,19 @@ private:
     std::atomic<int> m_stopResult{1};
     std::atomic<KTNetHandle> m_play{0};
 };
+
+namespace {
+
+// The frames a play has taken once count came and a quiet time passed
+// without more (fewer when count did not come in time).
+int settledFrameCount(RecordPlayRecorder &recorder, int count)
+{
+    if (recorder.waitForFrames(count, kWaitMs))
+        QTest::qWait(kQuietMs);
+    return int(recorder.frames().size());
+}
+
+} // namespace
 
 class tst_KtNetRecordPlay : public QObject
 {
@@ -337,12 +285,7 @@ void tst_KtNetRecordPlay::cleanup()
 
 KTNetHandle tst_KtNetRecordPlay::login(StatusRecorder &statuses, int port)
 {
-    const ConnectionStartRecord start =
-        loginRecord(port ? port : m_device->port(), "admin", kDevsimPassword, &statuses);
-    const KTNetHandle handle = KTNetConnectionStartV1(&start);
-    if (handle && statuses.waitForOutcome(kWaitMs) != KTNET_STATUS_LOGIN_OK)
-        return 0;
-    return handle;
+    return startLoginAndWait(port ? port : m_device->port(), "admin", kDevsimPassword, statuses, kWaitMs);
 }
 
 KTNetHandle tst_KtNetRecordPlay::startPlay(RecordPlayRecorder &recorder, const RecordPlayRecord &request,
@@ -399,8 +342,8 @@ void tst_KtNetRecordPlay::requestRecordBytes()
     RecordPlayRecord record{};
     record.Channel = 2;
     record.RecordType = 0xFFFFFFFFu;
-    record.BeginTime = timeRecord(2026, 3, 4, 10, 5, 0);
-    record.EndTime = timeRecord(2026, 3, 4, 23, 59, 59);
+    record.BeginTime = recordTime(2026, 3, 4, 10, 5, 0);
+    record.EndTime = recordTime(2026, 3, 4, 23, 59, 59);
     record.StreamType = 1;
     record.StreamClass = 20;
     record.Seek = 1;
@@ -489,9 +432,7 @@ void tst_KtNetRecordPlay::openReportsAndSendsFramesOnlyAsAsked()
 
     // One batch comes by itself once the play is open, and nothing more.
     const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
-    QVERIFY(recorder.waitForFrames(batch, kWaitMs));
-    QTest::qWait(kQuietMs);
-    QCOMPARE(int(recorder.frames().size()), batch);
+    QCOMPARE(settledFrameCount(recorder, batch), batch);
     QCOMPARE(m_device->dataRequests(), std::vector<int>{batch});
     QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OPENED,
                                                     KTNET_RECORD_PLAY_FIRST_FRAME}));
@@ -500,9 +441,7 @@ void tst_KtNetRecordPlay::openReportsAndSendsFramesOnlyAsAsked()
 
     // Each request lets one more batch go.
     QCOMPARE(KTNetReqRecordData(play), 0);
-    QVERIFY(recorder.waitForFrames(2 * batch, kWaitMs));
-    QTest::qWait(kQuietMs);
-    QCOMPARE(int(recorder.frames().size()), 2 * batch);
+    QCOMPARE(settledFrameCount(recorder, 2 * batch), 2 * batch);
 
     // The last one holds the rest of the range and its end frame.
     QCOMPARE(KTNetReqRecordData(play), 0);
@@ -528,9 +467,7 @@ void tst_KtNetRecordPlay::dataAskedBeforeTheOpenGoesWithTheFirstBatch()
     QVERIFY(play != 0);
     QCOMPARE(KTNetReqRecordData(play), 0);
     const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
-    QVERIFY(recorder.waitForFrames(2 * batch, kWaitMs));
-    QTest::qWait(kQuietMs);
-    QCOMPARE(int(recorder.frames().size()), 2 * batch);
+    QCOMPARE(settledFrameCount(recorder, 2 * batch), 2 * batch);
     QCOMPARE(m_device->dataRequests(), std::vector<int>{2 * batch});
 }
 
@@ -588,10 +525,8 @@ void tst_KtNetRecordPlay::picturesBeforeTheBeginAreAskedForAgain()
     RecordPlayRecorder &recorder = newRecorder();
     QVERIFY(startPlay(recorder, recorder.request(0)) != 0);
     const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
-    QVERIFY(recorder.waitForFrames(30 + batch, kWaitMs));
-    QTest::qWait(kQuietMs);
+    QCOMPARE(settledFrameCount(recorder, 30 + batch), 30 + batch);
     const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
-    QCOMPARE(int(frames.size()), 30 + batch);
     int hidden = 0;
     for (const devsim::MediaFrameHeader &frame : frames)
         hidden += (frame.flags & devsim::MediaBeforeBegin) ? 1 : 0;
@@ -864,7 +799,7 @@ void tst_KtNetRecordPlay::devsimPlayStartsAtTheKeyFrameBeforeBegin()
     QFETCH(int, streamClass);
 
     RecordPlayRecorder &recorder = newRecorder();
-    QVERIFY(startDevsimPlay(recorder, channel, timeRecord(2026, 3, 4, 10, 5, second), streamClass) != 0);
+    QVERIFY(startDevsimPlay(recorder, channel, recordTime(2026, 3, 4, 10, 5, second), streamClass) != 0);
     const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
     QVERIFY(recorder.waitForFrames(batch, kWaitMs));
     QTest::qWait(kQuietMs);
@@ -894,7 +829,7 @@ void tst_KtNetRecordPlay::devsimPlayStartsAtTheKeyFrameBeforeBegin()
 void tst_KtNetRecordPlay::devsimKeyFramesBackwards()
 {
     RecordPlayRecorder &recorder = newRecorder();
-    QVERIFY(startDevsimPlay(recorder, 0, timeRecord(2026, 3, 4, 10, 5, 3), 20) != 0);
+    QVERIFY(startDevsimPlay(recorder, 0, recordTime(2026, 3, 4, 10, 5, 3), 20) != 0);
     QVERIFY(recorder.waitForFrames(10, kWaitMs));
     const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
     for (size_t i = 0; i < 10; ++i) {
@@ -908,16 +843,12 @@ void tst_KtNetRecordPlay::devsimSendsOnlyAsAsked()
 {
     m_devsim.recordRequests(QStringLiteral("nvr"), true);
     RecordPlayRecorder &recorder = newRecorder();
-    const KTNetHandle play = startDevsimPlay(recorder, 0, timeRecord(2026, 3, 4, 10, 1, 0));
+    const KTNetHandle play = startDevsimPlay(recorder, 0, recordTime(2026, 3, 4, 10, 1, 0));
     QVERIFY(play != 0);
     const int batch = KTNET_RECORD_FRAMES_PER_REQUEST;
-    QVERIFY(recorder.waitForFrames(batch, kWaitMs));
-    QTest::qWait(kQuietMs);
-    QCOMPARE(int(recorder.frames().size()), batch);
+    QCOMPARE(settledFrameCount(recorder, batch), batch);
     QCOMPARE(KTNetReqRecordData(play), 0);
-    QVERIFY(recorder.waitForFrames(2 * batch, kWaitMs));
-    QTest::qWait(kQuietMs);
-    QCOMPARE(int(recorder.frames().size()), 2 * batch);
+    QCOMPARE(settledFrameCount(recorder, 2 * batch), 2 * batch);
 
     QStringList messages;
     QList<int> asked;
@@ -937,14 +868,12 @@ void tst_KtNetRecordPlay::devsimPlayEndsWithAnEndFrame()
 {
     // Two seconds before the recording ends at 10:10:00.
     RecordPlayRecorder &recorder = newRecorder();
-    const KTNetHandle play = startDevsimPlay(recorder, 1, timeRecord(2026, 3, 4, 10, 9, 58));
+    const KTNetHandle play = startDevsimPlay(recorder, 1, recordTime(2026, 3, 4, 10, 9, 58));
     QVERIFY(play != 0);
     // The first batch asked holds more than the 20 frames left: they and the
     // end frame come.
-    QVERIFY(recorder.waitForFrames(2 * kDevsimFps + 1, kWaitMs));
-    QTest::qWait(kQuietMs);
+    QCOMPARE(settledFrameCount(recorder, 2 * kDevsimFps + 1), 2 * kDevsimFps + 1);
     const std::vector<devsim::MediaFrameHeader> frames = recorder.frames();
-    QCOMPARE(int(frames.size()), 2 * kDevsimFps + 1);
     QCOMPARE(frames[size_t(2 * kDevsimFps - 1)].timestampUs, recordedUs(10, 10, 0) - 1000000 / kDevsimFps);
     QCOMPARE(int(frames.back().kind), int(devsim::MediaEnd));
     QTest::qWait(kQuietMs);
@@ -968,7 +897,7 @@ void tst_KtNetRecordPlay::devsimRefusals()
     QFETCH(int, reported);
 
     RecordPlayRecorder &recorder = newRecorder();
-    QVERIFY(startDevsimPlay(recorder, channel, timeRecord(2026, 3, 4, hour, 0, 0)) != 0);
+    QVERIFY(startDevsimPlay(recorder, channel, recordTime(2026, 3, 4, hour, 0, 0)) != 0);
     QVERIFY(recorder.waitForStatus(reported, kWaitMs) >= 0);
     QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, reported}));
     QVERIFY(recorder.frames().empty());
@@ -978,10 +907,10 @@ void tst_KtNetRecordPlay::devsimPlaybackLimit()
 {
     QVERIFY(m_devsim.setPlaybackLimit(QStringLiteral("nvr"), 1));
     RecordPlayRecorder &first = newRecorder();
-    QVERIFY(startDevsimPlay(first, 0, timeRecord(2026, 3, 4, 10, 1, 0)) != 0);
+    QVERIFY(startDevsimPlay(first, 0, recordTime(2026, 3, 4, 10, 1, 0)) != 0);
     QVERIFY(first.waitForStatus(KTNET_RECORD_PLAY_FIRST_FRAME, kWaitMs) >= 0);
     RecordPlayRecorder &second = newRecorder();
-    QVERIFY(startDevsimPlay(second, 1, timeRecord(2026, 3, 4, 10, 1, 0)) != 0);
+    QVERIFY(startDevsimPlay(second, 1, recordTime(2026, 3, 4, 10, 1, 0)) != 0);
     QVERIFY(second.waitForStatus(KTNET_RECORD_PLAY_OVER_LIMIT, kWaitMs) >= 0);
     QCOMPARE(second.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OVER_LIMIT}));
     QVERIFY(m_devsim.setPlaybackLimit(QStringLiteral("nvr"), 4));
@@ -991,7 +920,7 @@ void tst_KtNetRecordPlay::devsimDropMidwayIsAClose()
 {
     QCOMPARE(m_devsim.dropRecordSessions(QStringLiteral("nvr"), QStringLiteral("play"), 5), 0);
     RecordPlayRecorder &recorder = newRecorder();
-    QVERIFY(startDevsimPlay(recorder, 0, timeRecord(2026, 3, 4, 10, 2, 0)) != 0);
+    QVERIFY(startDevsimPlay(recorder, 0, recordTime(2026, 3, 4, 10, 2, 0)) != 0);
     QVERIFY(recorder.waitForStatus(KTNET_RECORD_PLAY_CLOSED, kWaitMs) >= 0);
     QCOMPARE(int(recorder.frames().size()), 5);
     QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OPENED,
@@ -1019,7 +948,7 @@ void tst_KtNetRecordPlay::devsimLoginStopEndsItsPlays()
 void tst_KtNetRecordPlay::devsimStartStopCycles()
 {
     const recordplaystress::Outcome outcome = recordplaystress::runRecordPlayCycles(
-        m_devsim.devicePort(QStringLiteral("nvr")), "admin", kDevsimPassword, 2, timeRecord(2026, 3, 4, 10, 5, 1), 3,
+        m_devsim.devicePort(QStringLiteral("nvr")), "admin", kDevsimPassword, 2, recordTime(2026, 3, 4, 10, 5, 1), 3,
         8);
     QCOMPARE(outcome.cycles, 24);
     QCOMPARE(outcome.lateCalls, 0);

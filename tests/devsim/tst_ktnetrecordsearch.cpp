@@ -292,12 +292,8 @@ void tst_KtNetRecordSearch::cleanup()
 
 KTNetHandle tst_KtNetRecordSearch::login()
 {
-    const ConnectionStartRecord start =
-        loginRecord(m_devsim.devicePort(QStringLiteral("nvr")), "admin", kPassword, &m_loginStatuses);
-    const KTNetHandle handle = KTNetConnectionStartV1(&start);
-    if (handle && m_loginStatuses.waitForOutcome(kWaitMs) != KTNET_STATUS_LOGIN_OK)
-        return 0;
-    return handle;
+    return startLoginAndWait(m_devsim.devicePort(QStringLiteral("nvr")), "admin", kPassword, m_loginStatuses,
+                             kWaitMs);
 }
 
 QJsonArray tst_KtNetRecordSearch::catalogueFiles(int channel, const QString &begin, const QString &end,

@@ -53,9 +53,7 @@ class MediaClient
 public:
     bool connectTo(int port)
     {
-        return m_client.connectTo(port)
-            && m_client.login(QStringLiteral("admin"), kPassword, QStringLiteral("media")).value("status").toInt()
-            == devsim::LoginOk;
+        return m_client.connectAndLogIn(port, QStringLiteral("admin"), kPassword, QStringLiteral("media"));
     }
 
     QJsonObject open(int channel, int stream)
@@ -80,12 +78,7 @@ public:
             m_status = QJsonDocument::fromJson(QByteArray::fromStdString(frame.payload)).object();
             return false;
         }
-        const char *data = nullptr;
-        if (frame.type != devsim::MsgMediaFrame
-            || !devsim::parseMediaFrame(frame.payload.data(), frame.payload.size(), &header, &data))
-            return false;
-        payload = QByteArray(data, int(header.payloadLength));
-        return true;
+        return ProtocolClient::mediaOf(frame, header, payload);
     }
 
     void close() { m_client.send(devsim::MsgMediaClose, 0, 0, QByteArray()); }

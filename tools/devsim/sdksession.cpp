@@ -268,13 +268,18 @@ void SdkSession::handleMediaOpen(const devsim::Frame &frame)
     // the device no requests meanwhile.
     m_idleTimer->stop();
     m_mediaChannel = channel;
-    MediaSession::Link link;
-    link.send = [this](const QByteArray &bytes) { queueWrite(bytes); };
-    link.backlog = [this] { return m_socket ? m_socket->bytesToWrite() + m_pendingBytes : 0; };
     m_mediaSession = new MediaSession(m_device->mediaCache(), source, m_device->config().media.audioCodec,
-                                      m_device->clockMicroseconds(), link, this);
+                                      m_device->clockMicroseconds(), mediaLink(), this);
     connect(m_mediaSession, &MediaSession::failed, this,
             [this](const QString &why) { endMedia(devsim::MediaEndedByDevice, why); });
+}
+
+MediaFrameSender::Link SdkSession::mediaLink()
+{
+    MediaFrameSender::Link link;
+    link.send = [this](const QByteArray &bytes) { queueWrite(bytes); };
+    link.backlog = [this] { return m_socket ? m_socket->bytesToWrite() + m_pendingBytes : 0; };
+    return link;
 }
 
 void SdkSession::endMedia(int status, const QString &reason)
@@ -308,6 +313,19 @@ quint32 recordTypeMask(const QJsonValue &value)
     if (number < -2147483648.0 || number > 4294967295.0)
         return 0xffffffffu;
     return quint32(qint64(number));
+}
+
+// The "begin" and "end" of a recording request, in seconds; false unless
+// both read as recordRangeError() asks.
+bool recordRangeOf(const QJsonObject &request, qint64 &begin, qint64 &end)
+{
+    return RecordingCatalogue::secondsOfText(request.value(QLatin1String("begin")).toString(), begin)
+           && RecordingCatalogue::secondsOfText(request.value(QLatin1String("end")).toString(), end);
+}
+
+QString recordRangeError()
+{
+    return QStringLiteral("\"begin\" and \"end\" must be \"yyyy-MM-dd hh:mm:ss\"");
 }
 
 QJsonObject searchRefusal(const QString &text)
@@ -349,10 +367,8 @@ void SdkSession::handleRecordSearchDay(const devsim::Frame &frame)
         answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId, searchRefusal(QStringLiteral("no such channel")));
         return;
     }
-    if (!RecordingCatalogue::secondsOfText(request.value(QLatin1String("begin")).toString(), begin)
-        || !RecordingCatalogue::secondsOfText(request.value(QLatin1String("end")).toString(), end)) {
-        answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId,
-                        searchRefusal(QStringLiteral("\"begin\" and \"end\" must be \"yyyy-MM-dd hh:mm:ss\"")));
+    if (!recordRangeOf(request, begin, end)) {
+        answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId, searchRefusal(recordRangeError()));
         return;
     }
     const QJsonObject reply{
@@ -407,13 +423,35 @@ void SdkSession::refuseRecordSession(quint16 type, quint32 requestId, int status
                     [this] { closeWhenSent(); });
 }
 
-RecordStream *SdkSession::makeRecordStream(const MediaSource &source, const QVector<RecordStream::Segment> &segments,
-                                           bool paced)
+bool SdkSession::refuseRecordChannel(quint16 type, quint32 requestId, int channel, int stream)
 {
-    MediaSession::Link link;
-    link.send = [this](const QByteArray &bytes) { queueWrite(bytes); };
-    link.backlog = [this] { return m_socket ? m_socket->bytesToWrite() + m_pendingBytes : 0; };
-    auto *stream = new RecordStream(m_device->mediaCache(), source, segments, paced, link, this);
+    if (channel >= 1 && channel <= m_device->config().channels && stream >= 0 && stream <= 1)
+        return false;
+    refuseRecordSession(type, requestId, devsim::RecordFailed, QStringLiteral("no such channel or stream"));
+    return true;
+}
+
+bool SdkSession::refuseUncodedRecord(quint16 type, quint32 requestId, const MediaSource &source)
+{
+    if (m_device->mediaCache() && !MediaEncoder::encoderName(source.encoding.codec).isEmpty())
+        return false;
+    refuseRecordSession(type, requestId, devsim::RecordFailed, QStringLiteral("no encoder for the stream's codec"));
+    return true;
+}
+
+bool SdkSession::openRecordSession(quint16 type, quint32 requestId, RecordKind kind, const MediaSource &source,
+                                   const QVector<RecordStream::Segment> &segments)
+{
+    if (segments.isEmpty()) {
+        refuseRecordSession(type, requestId, devsim::RecordNoData, QStringLiteral("no data"));
+        return false;
+    }
+    // A record session runs while the client keeps the connection, a record
+    // play paused or not.
+    m_idleTimer->stop();
+    m_recordKind = kind;
+    auto *stream =
+        new RecordStream(m_device->mediaCache(), source, segments, kind == RecordPlaySession, mediaLink(), this);
     connect(stream, &RecordStream::failed, this, [this](const QString &reason) {
         if (!m_socket)
             return;
@@ -427,7 +465,18 @@ RecordStream *SdkSession::makeRecordStream(const MediaSource &source, const QVec
         else
             closeWhenSent();
     });
-    return stream;
+    m_recordStream = stream;
+    return true;
+}
+
+void SdkSession::startRecordStream(int armedDrop)
+{
+    if (!m_recordStream)
+        return;
+    if (armedDrop >= 0)
+        m_recordStream->dropAfter(armedDrop);
+    if (m_recordStream)
+        m_recordStream->start();
 }
 
 void SdkSession::dropRecord(int frames)
@@ -448,22 +497,15 @@ void SdkSession::handleRecordPlayOpen(const devsim::Frame &frame)
     const int streamClass = request.value(QLatin1String("class")).toInt(0);
     qint64 begin = 0;
     qint64 end = 0;
-    if (channel < 1 || channel > m_device->config().channels || stream < 0 || stream > 1) {
-        refuseRecordSession(replyType, frame.requestId, devsim::RecordFailed, QStringLiteral("no such channel or stream"));
+    if (refuseRecordChannel(replyType, frame.requestId, channel, stream))
         return;
-    }
-    if (!RecordingCatalogue::secondsOfText(request.value(QLatin1String("begin")).toString(), begin)
-        || !RecordingCatalogue::secondsOfText(request.value(QLatin1String("end")).toString(), end)) {
-        refuseRecordSession(replyType, frame.requestId, devsim::RecordFailed,
-                            QStringLiteral("\"begin\" and \"end\" must be \"yyyy-MM-dd hh:mm:ss\""));
+    if (!recordRangeOf(request, begin, end)) {
+        refuseRecordSession(replyType, frame.requestId, devsim::RecordFailed, recordRangeError());
         return;
     }
     const MediaSource source = m_device->mediaSource(channel, stream);
-    if (!m_device->mediaCache() || MediaEncoder::encoderName(source.encoding.codec).isEmpty()) {
-        refuseRecordSession(replyType, frame.requestId, devsim::RecordFailed,
-                            QStringLiteral("no encoder for the stream's codec"));
+    if (refuseUncodedRecord(replyType, frame.requestId, source))
         return;
-    }
     if (m_device->recordSessionCount(RecordPlaySession) >= m_device->playbackLimit()) {
         refuseRecordSession(replyType, frame.requestId, devsim::RecordOverLimit, QStringLiteral("playback limit reached"));
         return;
@@ -472,28 +514,15 @@ void SdkSession::handleRecordPlayOpen(const devsim::Frame &frame)
         m_device->recordings().frames(channel, recordTypeMask(request.value(QLatin1String("type"))),
                                       source.encoding.framesPerSecond),
         begin, end, streamClass, source.encoding);
-    if (segments.isEmpty()) {
-        refuseRecordSession(replyType, frame.requestId, devsim::RecordNoData, QStringLiteral("no data"));
+    if (!openRecordSession(replyType, frame.requestId, RecordPlaySession, source, segments))
         return;
-    }
-    // A record play runs while the client keeps the connection, paused or not.
-    m_idleTimer->stop();
-    m_recordKind = RecordPlaySession;
-    m_recordStream = makeRecordStream(source, segments, true);
     const int armedDrop = m_device->takeArmedRecordDrop(RecordPlaySession);
     answerRecording(replyType, frame.requestId,
                     QJsonObject{{QStringLiteral("status"), devsim::RecordOpened},
                                 {QStringLiteral("codec"), source.encoding.codecId()},
                                 {QStringLiteral("width"), source.encoding.width},
                                 {QStringLiteral("height"), source.encoding.height}},
-                    [this, armedDrop] {
-                        if (!m_recordStream)
-                            return;
-                        if (armedDrop >= 0)
-                            m_recordStream->dropAfter(armedDrop);
-                        if (m_recordStream)
-                            m_recordStream->start();
-                    });
+                    [this, armedDrop] { startRecordStream(armedDrop); });
 }
 
 void SdkSession::handleRecordData(const devsim::Frame &frame)
@@ -525,35 +554,23 @@ void SdkSession::handleDownloadOpen(const devsim::Frame &frame)
         channel = file->channel;
         begin = file->begin;
         end = file->end;
-    } else if (!RecordingCatalogue::secondsOfText(request.value(QLatin1String("begin")).toString(), begin)
-               || !RecordingCatalogue::secondsOfText(request.value(QLatin1String("end")).toString(), end)) {
-        refuseRecordSession(replyType, frame.requestId, devsim::RecordFailed,
-                            QStringLiteral("\"begin\" and \"end\" must be \"yyyy-MM-dd hh:mm:ss\""));
+    } else if (!recordRangeOf(request, begin, end)) {
+        refuseRecordSession(replyType, frame.requestId, devsim::RecordFailed, recordRangeError());
         return;
     }
-    if (channel < 1 || channel > m_device->config().channels || stream < 0 || stream > 1) {
-        refuseRecordSession(replyType, frame.requestId, devsim::RecordFailed, QStringLiteral("no such channel or stream"));
+    if (refuseRecordChannel(replyType, frame.requestId, channel, stream))
         return;
-    }
     const MediaSource source = m_device->mediaSource(channel, stream);
-    if (!m_device->mediaCache() || MediaEncoder::encoderName(source.encoding.codec).isEmpty()) {
-        refuseRecordSession(replyType, frame.requestId, devsim::RecordFailed,
-                            QStringLiteral("no encoder for the stream's codec"));
+    if (refuseUncodedRecord(replyType, frame.requestId, source))
         return;
-    }
     const int fps = source.encoding.framesPerSecond;
     if (recordId != 0)
         runs.append(RecordingCatalogue::framesOf(*m_device->recordings().file(recordId), fps));
     else
         runs = m_device->recordings().frames(channel, recordTypeMask(request.value(QLatin1String("type"))), fps);
     const QVector<RecordStream::Segment> segments = RecordStream::allFrames(runs, begin, end, source.encoding);
-    if (segments.isEmpty()) {
-        refuseRecordSession(replyType, frame.requestId, devsim::RecordNoData, QStringLiteral("no data"));
+    if (!openRecordSession(replyType, frame.requestId, DownloadSession, source, segments))
         return;
-    }
-    m_idleTimer->stop();
-    m_recordKind = DownloadSession;
-    m_recordStream = makeRecordStream(source, segments, false);
     // The answer carries the exact bytes to come: it waits until every GOP
     // of the range is coded.
     auto *wait = new QObject(this);
@@ -581,14 +598,7 @@ void SdkSession::handleDownloadOpen(const devsim::Frame &frame)
         answerRecording(devsim::MsgDownloadOpenReply, requestId,
                         QJsonObject{{QStringLiteral("status"), devsim::RecordOpened},
                                     {QStringLiteral("size"), double(size)}},
-                        [this, armedDrop] {
-                            if (!m_recordStream)
-                                return;
-                            if (armedDrop >= 0)
-                                m_recordStream->dropAfter(armedDrop);
-                            if (m_recordStream)
-                                m_recordStream->start();
-                        });
+                        [this, armedDrop] { startRecordStream(armedDrop); });
     };
     const QString key = source.key();
     connect(m_device->mediaCache(), &MediaGopCache::gopReady, wait, [key, check](const QString &readyKey, int) {

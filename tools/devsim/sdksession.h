@@ -75,8 +75,19 @@ private:
     void answerRecording(quint16 type, quint32 requestId, const QJsonObject &reply,
                          const std::function<void()> &then = {});
     void refuseRecordSession(quint16 type, quint32 requestId, int status, const QString &reason);
-    RecordStream *makeRecordStream(const MediaSource &source, const QVector<RecordStream::Segment> &segments,
-                                   bool paced);
+    // Refuses a record session of a channel or stream the device lacks, or
+    // one no encoder codes; true when it did.
+    bool refuseRecordChannel(quint16 type, quint32 requestId, int channel, int stream);
+    bool refuseUncodedRecord(quint16 type, quint32 requestId, const MediaSource &source);
+    // Takes the record session of the kind that sends these frames; refuses
+    // it (false) when there are none.
+    bool openRecordSession(quint16 type, quint32 requestId, RecordKind kind, const MediaSource &source,
+                           const QVector<RecordStream::Segment> &segments);
+    // Starts the record stream once its open answer has left, dropping it
+    // after armedDrop frames when that is 0 or more.
+    void startRecordStream(int armedDrop);
+    // The connection as media streams send on it.
+    MediaFrameSender::Link mediaLink();
     void handleParamQuery(const devsim::Frame &frame);
     void handleParamSet(const devsim::Frame &frame);
     void handleJsonParam(const devsim::Frame &frame);

@@ -1,8 +1,7 @@
 #include "mediasession.h"
 
-#include "mediagopcache.h"
+#include "mediagopreader.h"
 
-#include <frame.h>
 #include <mediaframe.h>
 #include <messages.h>
 
@@ -59,11 +58,10 @@ quint8 ulawFromLinear(int pcm)
 MediaSession::MediaSession(MediaGopCache *cache, const MediaSource &source, int audioCodec, qint64 deviceClockUs,
                            const Link &link, QObject *parent)
     : QObject(parent)
-    , m_cache(cache)
     , m_source(source)
-    , m_key(source.key())
     , m_audioCodec(audioCodec)
-    , m_link(link)
+    , m_sender(source, link)
+    , m_reader(new MediaGopReader(cache, source, this))
     , m_startClockUs(deviceClockUs)
     , m_timer(new QTimer(this))
 {
@@ -79,8 +77,8 @@ MediaSession::MediaSession(MediaGopCache *cache, const MediaSource &source, int 
     m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &MediaSession::sendDue);
-    connect(m_cache, &MediaGopCache::gopReady, this, &MediaSession::gopReady);
-    connect(m_cache, &MediaGopCache::gopFailed, this, &MediaSession::gopFailed);
+    connect(m_reader, &MediaGopReader::gopArrived, this, &MediaSession::sendDue);
+    connect(m_reader, &MediaGopReader::gopFailed, this, &MediaSession::end);
     QTimer::singleShot(0, this, &MediaSession::sendDue);
 }
 
@@ -102,74 +100,36 @@ void MediaSession::sendDue()
             return;
         }
         const int loopFrame = int((m_firstLoopFrame + m_next) % encoding.loopFrames());
-        const int gop = loopFrame / encoding.framesPerGop();
-        if (gop != m_gopIndex) {
-            std::shared_ptr<const EncodedGop> coded = m_cache->gop(m_source, gop);
-            if (!coded) {
-                m_waitingGop = gop;
-                m_cache->request(m_source, gop, true);
-                return;
-            }
-            if (coded->frames.size() != encoding.framesPerGop()) {
-                end(QStringLiteral("a cached GOP of the wrong length"));
-                return;
-            }
-            m_gop = coded;
-            m_gopIndex = gop;
-            m_waitingGop = -1;
-            // The next GOP is coded while this one plays.
-            m_cache->request(m_source, (gop + 1) % encoding.gopCount(), false);
+        const EncodedFrame *frame = nullptr;
+        QString error;
+        const MediaGopReader::Result read = m_reader->frameAt(loopFrame, 1, frame, error);
+        if (read == MediaGopReader::GopWaiting)
+            return;
+        if (read == MediaGopReader::GopBroken) {
+            end(error);
+            return;
         }
-        const EncodedFrame &frame = m_gop->frames.at(loopFrame % encoding.framesPerGop());
-        if (m_link.backlog() > kMaxMediaBacklog)
+        if (m_sender.backlog() > kMaxMediaBacklog)
             m_skipToKey = true;
-        if (m_skipToKey && frame.key)
+        if (m_skipToKey && frame->key)
             m_skipToKey = false;
         if (!m_skipToKey) {
-            sendMedia(encoding.codecId(), frame.key ? devsim::MediaKey : devsim::MediaDelta, timestamp, frame.data);
+            m_sender.send(encoding.codecId(), frame->key ? devsim::MediaKey : devsim::MediaDelta, timestamp,
+                          frame->data);
             if (m_audioCodec) {
                 const int samples = kToneRate / encoding.framesPerSecond;
-                sendMedia(m_audioCodec, devsim::MediaAudio, timestamp,
-                          toneSamples(m_audioCodec, m_next * samples, samples));
+                m_sender.send(m_audioCodec, devsim::MediaAudio, timestamp,
+                              toneSamples(m_audioCodec, m_next * samples, samples));
             }
         }
         ++m_next;
     }
 }
 
-void MediaSession::sendMedia(int codec, int kind, qint64 timestampUs, const QByteArray &payload)
-{
-    devsim::MediaFrameHeader header;
-    header.codec = std::uint8_t(codec);
-    header.kind = std::uint8_t(kind);
-    header.timestampUs = timestampUs;
-    if (kind != devsim::MediaAudio) {
-        header.width = std::uint16_t(m_source.encoding.width);
-        header.height = std::uint16_t(m_source.encoding.height);
-    }
-    header.sequence = m_sequence++;
-    header.stream = std::uint8_t(m_source.stream);
-    header.channel = std::uint16_t(m_source.channel);
-    const std::string media = devsim::encodeMediaFrame(header, payload.constData(), std::size_t(payload.size()));
-    if (media.empty())
-        return; // a picture beyond the protocol's limit is never sent
-    m_link.send(QByteArray::fromStdString(devsim::encodeFrame(devsim::MsgMediaFrame, 0, 0, media)));
-}
-
-void MediaSession::gopReady(const QString &key, int gop)
-{
-    if (!m_ended && gop == m_waitingGop && key == m_key)
-        sendDue();
-}
-
-void MediaSession::gopFailed(const QString &key, int gop, const QString &error)
-{
-    if (!m_ended && gop == m_waitingGop && key == m_key)
-        end(error);
-}
-
 void MediaSession::end(const QString &reason)
 {
+    if (m_ended)
+        return;
     m_ended = true;
     m_timer->stop();
     emit failed(reason);

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "mediaencoder.h"
+#include "mediaframesender.h"
 #include "mediasource.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 
-#include <functional>
-#include <memory>
-
 class MediaGopCache;
+class MediaGopReader;
 class QTimer;
 
 // The stream of one open media session, as a camera sends it: the newest key
@@ -21,11 +19,7 @@ class MediaSession : public QObject
 {
     Q_OBJECT
 public:
-    struct Link
-    {
-        std::function<void(const QByteArray &)> send; // one whole protocol frame
-        std::function<qint64()> backlog;              // bytes not yet sent
-    };
+    using Link = MediaFrameSender::Link;
 
     // audioCodec: CodecG711A, CodecG711U or 0 for none. deviceClockUs: the
     // device's time now, microseconds without time zone.
@@ -46,27 +40,20 @@ signals:
 
 private:
     void sendDue();
-    void gopReady(const QString &key, int gop);
-    void gopFailed(const QString &key, int gop, const QString &error);
+    // Ends the stream with failed, unless it has ended already.
     void end(const QString &reason);
     qint64 timestampOf(qint64 frame) const;
-    void sendMedia(int codec, int kind, qint64 timestampUs, const QByteArray &payload);
 
-    MediaGopCache *m_cache;
     MediaSource m_source;
-    QString m_key;
     int m_audioCodec;
-    Link m_link;
+    MediaFrameSender m_sender;
+    MediaGopReader *m_reader;
     qint64 m_startClockUs; // device time when the session opened
     qint64 m_firstUs;      // time stamp of frame 0
     int m_firstLoopFrame;
     QElapsedTimer m_elapsed;
     QTimer *m_timer;
     qint64 m_next = 0;     // frame number to send next
-    quint32 m_sequence = 0;
-    std::shared_ptr<const EncodedGop> m_gop;
-    int m_gopIndex = -1;
-    int m_waitingGop = -1;
     bool m_skipToKey = false;
     bool m_ended = false;
 };

@@ -1,10 +1,8 @@
 #include "recordstream.h"
 
-#include "../media/mediagopcache.h"
+#include "../media/mediagopreader.h"
 
-#include <frame.h>
 #include <mediaframe.h>
-#include <messages.h>
 
 #include <algorithm>
 
@@ -100,18 +98,17 @@ QSet<int> RecordStream::gopsOf(const QVector<Segment> &segments, const MediaEnco
 }
 
 RecordStream::RecordStream(MediaGopCache *cache, const MediaSource &source, const QVector<Segment> &segments,
-                           bool paced, const MediaSession::Link &link, QObject *parent)
+                           bool paced, const MediaFrameSender::Link &link, QObject *parent)
     : QObject(parent)
-    , m_cache(cache)
     , m_source(source)
-    , m_key(source.key())
     , m_segments(segments)
     , m_paced(paced)
-    , m_link(link)
+    , m_sender(source, link)
+    , m_reader(new MediaGopReader(cache, source, this))
 {
     m_next = m_segments.isEmpty() ? 0 : m_segments.first().from;
-    connect(m_cache, &MediaGopCache::gopReady, this, &RecordStream::gopReady);
-    connect(m_cache, &MediaGopCache::gopFailed, this, &RecordStream::gopFailed);
+    connect(m_reader, &MediaGopReader::gopArrived, this, &RecordStream::sendDue);
+    connect(m_reader, &MediaGopReader::gopFailed, this, &RecordStream::fail);
 }
 
 RecordStream::~RecordStream() = default;
@@ -175,36 +172,25 @@ void RecordStream::sendDue()
         qint64 frame = 0;
         if (!nextFrame(frame)) {
             m_ended = true;
-            sendMedia(devsim::MediaEnd, m_lastTimestampUs, QByteArray());
+            m_sender.send(encoding.codecId(), devsim::MediaEnd, m_lastTimestampUs, QByteArray());
             return;
         }
-        if ((m_paced && m_credit <= 0) || m_link.backlog() > kMaxRecordBacklog)
+        if ((m_paced && m_credit <= 0) || m_sender.backlog() > kMaxRecordBacklog)
             return;
         const qint64 loopFrames = encoding.loopFrames();
         const int loopFrame = int(frame - recordFloorTo(frame, loopFrames));
-        const int gop = loopFrame / encoding.framesPerGop();
-        if (gop != m_gopIndex) {
-            std::shared_ptr<const EncodedGop> coded = m_cache->gop(m_source, gop);
-            if (!coded) {
-                m_waitingGop = gop;
-                m_cache->request(m_source, gop, true);
-                return;
-            }
-            if (coded->frames.size() != encoding.framesPerGop()) {
-                m_ended = true;
-                emit failed(QStringLiteral("a cached GOP of the wrong length"));
-                return;
-            }
-            m_gop = coded;
-            m_gopIndex = gop;
-            m_waitingGop = -1;
-            // The GOP that plays next is coded meanwhile.
-            const int ahead = m_segments.at(m_segment).step > 0 ? gop + 1 : gop - 1;
-            m_cache->request(m_source, (ahead + encoding.gopCount()) % encoding.gopCount(), false);
+        const EncodedFrame *coded = nullptr;
+        QString error;
+        const MediaGopReader::Result read =
+            m_reader->frameAt(loopFrame, m_segments.at(m_segment).step > 0 ? 1 : -1, coded, error);
+        if (read == MediaGopReader::GopWaiting)
+            return;
+        if (read == MediaGopReader::GopBroken) {
+            fail(error);
+            return;
         }
-        const EncodedFrame &coded = m_gop->frames.at(loopFrame % encoding.framesPerGop());
         const qint64 timestamp = timestampOf(frame);
-        sendMedia(coded.key ? devsim::MediaKey : devsim::MediaDelta, timestamp, coded.data);
+        m_sender.send(encoding.codecId(), coded->key ? devsim::MediaKey : devsim::MediaDelta, timestamp, coded->data);
         m_lastTimestampUs = timestamp;
         advance();
         if (m_paced)
@@ -217,35 +203,10 @@ void RecordStream::sendDue()
     }
 }
 
-void RecordStream::sendMedia(int kind, qint64 timestampUs, const QByteArray &payload)
+void RecordStream::fail(const QString &reason)
 {
-    devsim::MediaFrameHeader header;
-    header.codec = std::uint8_t(m_source.encoding.codecId());
-    header.kind = std::uint8_t(kind);
-    header.timestampUs = timestampUs;
-    if (kind != devsim::MediaEnd) {
-        header.width = std::uint16_t(m_source.encoding.width);
-        header.height = std::uint16_t(m_source.encoding.height);
-    }
-    header.sequence = m_sequence++;
-    header.stream = std::uint8_t(m_source.stream);
-    header.channel = std::uint16_t(m_source.channel);
-    const std::string media = devsim::encodeMediaFrame(header, payload.constData(), std::size_t(payload.size()));
-    if (media.empty())
-        return; // a picture beyond the protocol's limit is never sent
-    m_link.send(QByteArray::fromStdString(devsim::encodeFrame(devsim::MsgMediaFrame, 0, 0, media)));
-}
-
-void RecordStream::gopReady(const QString &key, int gop)
-{
-    if (!m_ended && gop == m_waitingGop && key == m_key)
-        sendDue();
-}
-
-void RecordStream::gopFailed(const QString &key, int gop, const QString &error)
-{
-    if (!m_ended && gop == m_waitingGop && key == m_key) {
-        m_ended = true;
-        emit failed(error);
-    }
+    if (m_ended)
+        return;
+    m_ended = true;
+    emit failed(reason);
 }

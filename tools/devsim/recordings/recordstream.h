@@ -3,16 +3,15 @@
 #include "recordingcatalogue.h"
 
 #include "../media/mediaencoder.h"
-#include "../media/mediasession.h"
+#include "../media/mediaframesender.h"
 #include "../media/mediasource.h"
 
 #include <QObject>
 #include <QSet>
 #include <QVector>
 
-#include <memory>
-
 class MediaGopCache;
+class MediaGopReader;
 
 // The frames of one record play or download: recorded video replayed from
 // the live loop's coded GOPs, each frame stamped with its recording time.
@@ -45,7 +44,7 @@ public:
 
     // paced: frames leave only as allow() lets them (record play).
     RecordStream(MediaGopCache *cache, const MediaSource &source, const QVector<Segment> &segments, bool paced,
-                 const MediaSession::Link &link, QObject *parent = nullptr);
+                 const MediaFrameSender::Link &link, QObject *parent = nullptr);
     ~RecordStream() override;
 
     void start();
@@ -67,26 +66,20 @@ private:
     void sendDue();
     bool nextFrame(qint64 &frame) const;
     void advance();
-    void gopReady(const QString &key, int gop);
-    void gopFailed(const QString &key, int gop, const QString &error);
-    void sendMedia(int kind, qint64 timestampUs, const QByteArray &payload);
+    // Ends the stream with failed, unless it has ended already.
+    void fail(const QString &reason);
     qint64 timestampOf(qint64 frame) const;
 
-    MediaGopCache *m_cache;
     MediaSource m_source;
-    QString m_key;
     QVector<Segment> m_segments;
     bool m_paced;
-    MediaSession::Link m_link;
+    MediaFrameSender m_sender;
+    MediaGopReader *m_reader;
     int m_segment = 0;
     qint64 m_next = 0;       // next frame of the segment
     qint64 m_credit = 0;     // frames allowed and not sent
     int m_dropAfter = -1;    // frames until the drop; -1 none
     bool m_started = false;
     bool m_ended = false;    // MediaEnd sent, or failed
-    quint32 m_sequence = 0;
     qint64 m_lastTimestampUs = 0;
-    std::shared_ptr<const EncodedGop> m_gop;
-    int m_gopIndex = -1;
-    int m_waitingGop = -1;
 };
