@@ -8,18 +8,16 @@
 //
 // Usage: preview_tsan_stress [cycles per thread]; needs ZELVO_BIN_DIR.
 
+#include "stressharness.h"
+
 #include "sdk/base_instance.h"
 #include "sdk/wrapper_api.h"
 #include "support/devsimprocess.h"
 #include "support/pulsenullsink.h"
 
-#include <ktnet/ktnet.h>
-#include <ktplay/ktplay.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QWidget>
 
@@ -112,15 +110,10 @@ struct Totals
     std::atomic<int> switchesAfterStop{0};
 };
 
+// Looks every 10 ms.
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return stressharness::waitFor(condition, timeoutMs, 10);
 }
 
 // One worker: opens a preview of a random channel and stream (into its
@@ -205,18 +198,6 @@ void runWorker(int index, void *connection, WId window, int cycles, Totals *tota
     }
 }
 
-class StatusWord
-{
-public:
-    static void received(const char *json, void *user)
-    {
-        const QJsonObject object = QJsonDocument::fromJson(QByteArray(json)).object();
-        if (object.value(QStringLiteral("status")).toString() == QLatin1String("success"))
-            static_cast<StatusWord *>(user)->success = true;
-    }
-    std::atomic<bool> success{false};
-};
-
 QJsonObject stressConfig()
 {
     const QJsonObject media{
@@ -227,21 +208,6 @@ QJsonObject stressConfig()
         {"devices", QJsonArray{QJsonObject{{"id", "nvr"}, {"name", "Stress NVR"}, {"channels", 8},
                                            {"max_connections", 64}, {"media", media}, {"http_port", -1},
                                            {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}}}}};
-}
-
-void *loggedInConnection(int port)
-{
-    void *connection = wrapperCreateConnection();
-    StatusWord word;
-    const QJsonObject request{{"ip or id", "127.0.0.1"}, {"media port", port}, {"user", "admin"},
-                              {"password", kPassword}};
-    const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    LoginCallRecord login{connection, text.constData(), StatusWord::received, nullptr, nullptr, &word};
-    if (wrapperLogin(&login) != 0 || !waitFor([&] { return word.success.load(); }, 20000)) {
-        wrapperDestroyConnection(connection);
-        return nullptr;
-    }
-    return connection;
 }
 
 } // namespace previewstress
@@ -263,48 +229,29 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "devsim did not start: %s\n", qPrintable(devsim.errorText()));
         return 2;
     }
-    if (KTNetInit() != 0 || KTPlayInitPlayLib(4, 0, 0) != 0 || wrapperInit("{}") != 0) {
+    if (!stressharness::startLibraries()) {
         std::fprintf(stderr, "the libraries did not start\n");
         return 2;
     }
     const int port = devsim.devicePort(QStringLiteral("nvr"));
     // Two logins, each shared by two workers.
-    std::array<void *, 2> connections{previewstress::loggedInConnection(port),
-                                      previewstress::loggedInConnection(port)};
+    std::array<void *, 2> connections{stressharness::loggedInConnection(port, previewstress::kPassword, 10),
+                                      stressharness::loggedInConnection(port, previewstress::kPassword, 10)};
     if (!connections[0] || !connections[1]) {
         std::fprintf(stderr, "login failed\n");
         return 2;
     }
 
-    std::vector<std::unique_ptr<QWidget>> windows;
-    for (int i = 0; i < previewstress::kWindows; ++i) {
-        auto widget = std::make_unique<QWidget>();
-        widget->resize(160, 90);
-        widget->move(170 * i, 0);
-        widget->winId();
-        widget->show();
-        windows.push_back(std::move(widget));
-    }
+    std::vector<std::unique_ptr<QWidget>> windows = stressharness::showWindows(previewstress::kWindows, 160, 90, 170);
     app.processEvents();
 
     previewstress::Totals totals;
     std::array<previewstress::Probe *, previewstress::kThreads> leftOpen{};
-    std::atomic<int> running{previewstress::kThreads};
-    std::vector<std::thread> workers;
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < previewstress::kThreads; ++i) {
-        const WId window = windows[size_t(i)]->winId();
-        workers.emplace_back([&, i, window] {
-            previewstress::runWorker(i, connections[size_t(i % 2)], window, cycles, &totals, &leftOpen[size_t(i)]);
-            --running;
-        });
-    }
-    // The GUI thread paints the windows meanwhile.
-    while (running.load() > 0)
-        app.processEvents(QEventLoop::AllEvents, 20);
-    for (std::thread &worker : workers)
-        worker.join();
+    stressharness::runWhilePainting(app, windows, [&](int i, WId window) {
+        previewstress::runWorker(i, connections[size_t(i % 2)], window, cycles, &totals, &leftOpen[size_t(i)]);
+    });
     // The logouts end the previews left open while they play.
     for (void *connection : connections)
         wrapperDestroyConnection(connection);
@@ -313,9 +260,7 @@ int main(int argc, char **argv)
             probe->released = true;
     }
     // Whatever the windows still had queued runs now; nothing may report.
-    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (std::chrono::steady_clock::now() < settle)
-        app.processEvents(QEventLoop::AllEvents, 20);
+    stressharness::settle(app, 500);
 
     int late = 0;
     int draws = 0;

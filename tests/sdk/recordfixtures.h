@@ -5,16 +5,12 @@
 // file records and the 12-byte day records; and a receiver of the texts the
 // wrapper hands to a caller's callback.
 
-#include <QByteArray>
-#include <QByteArrayList>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QList>
+#include "wrapperfixtures.h"
 
-#include <atomic>
+#include <QByteArray>
+
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 
 namespace recordfixtures {
 
@@ -94,51 +90,10 @@ inline QByteArray dayRecord(int year, int month, int day, int bytes = 12)
     return record.left(bytes).leftJustified(bytes, '\0');
 }
 
-inline QByteArray pointerBytes(const void *pointer)
-{
-    const uintptr_t value = reinterpret_cast<uintptr_t>(pointer);
-    return QByteArray(reinterpret_cast<const char *>(&value), 8);
-}
+using wrapperfixtures::pointerBytes;
 
-// What a caller's callback received; a null text is kept as "<null>".
-struct Received
-{
-    std::mutex mutex;
-    QByteArrayList texts;
-    std::atomic<int> count{0};
-
-    void clear()
-    {
-        const std::lock_guard<std::mutex> guard(mutex);
-        texts.clear();
-        count = 0;
-    }
-    QByteArrayList all()
-    {
-        const std::lock_guard<std::mutex> guard(mutex);
-        return texts;
-    }
-    QList<QJsonObject> objects()
-    {
-        QList<QJsonObject> objects;
-        for (const QByteArray &text : all()) {
-            if (text != "<null>")
-                objects << QJsonDocument::fromJson(text).object();
-        }
-        return objects;
-    }
-    int nulls()
-    {
-        return all().count("<null>");
-    }
-};
-
-inline void receive(const char *text, void *user)
-{
-    auto *received = static_cast<Received *>(user);
-    const std::lock_guard<std::mutex> guard(received->mutex);
-    received->texts.append(text ? QByteArray(text) : QByteArray("<null>"));
-    ++received->count;
-}
+// The receiver of the texts the wrapper hands to a caller's callback.
+using wrapperfixtures::Received;
+using wrapperfixtures::receive;
 
 } // namespace recordfixtures

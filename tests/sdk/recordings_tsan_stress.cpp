@@ -10,17 +10,15 @@
 //
 // Usage: recordings_tsan_stress [cycles per thread]; needs ZELVO_BIN_DIR.
 
+#include "stressharness.h"
+
 #include "sdk/base_instance.h"
 #include "sdk/wrapper_api.h"
 #include "support/devsimprocess.h"
 
-#include <ktnet/ktnet.h>
-#include <ktplay/ktplay.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -87,15 +85,10 @@ struct Totals
     std::atomic<int> acceptedAfterStop{0};
 };
 
+// Looks every 5 ms.
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return stressharness::waitFor(condition, timeoutMs, 5);
 }
 
 std::string timeText(int day, int hour, int minute, int second)
@@ -144,6 +137,18 @@ private:
     DevsimProcess *m_devsim;
 };
 
+// A remote playback of `request` into `window`, reporting to `probe`.
+void *openPlayback(void *connection, WId window, const std::string &request, Probe &probe)
+{
+    PlaybackOpenRecord record{};
+    record.connection = connection;
+    record.request = request.c_str();
+    record.window = reinterpret_cast<void *>(window);
+    record.statusCallback = onReport;
+    record.user = &probe;
+    return wrapperOpenRemotePlayback(&record);
+}
+
 // A remote playback of a random channel and time, operated a little, then
 // stopped or released; sometimes a stop on another thread races a seek.
 void cyclePlayback(void *connection, WId window, std::mt19937 &random, Probe &probe, Totals *totals)
@@ -153,13 +158,7 @@ void cyclePlayback(void *connection, WId window, std::mt19937 &random, Probe &pr
                                 + std::string(random() % 2 ? "main stream" : "sub stream")
                                 + "\", \"begin time\": \"" + timeText(day, 10, int(random() % 50), 0)
                                 + "\", \"end time\": \"" + timeText(day, 23, 59, 59) + "\"}";
-    PlaybackOpenRecord record{};
-    record.connection = connection;
-    record.request = request.c_str();
-    record.window = reinterpret_cast<void *>(window);
-    record.statusCallback = onReport;
-    record.user = &probe;
-    void *session = wrapperOpenRemotePlayback(&record);
+    void *session = openPlayback(connection, window, request, probe);
     if (!session) {
         ++totals->refused;
         probe.released = true;
@@ -294,29 +293,11 @@ void runWorker(int index, void *connection, WId window, const std::string &folde
     const std::string request = "{\"channel\": 1, \"record type\": 4294967295, \"stream type\": \"sub stream\", "
                                 "\"begin time\": \""
                                 + timeText(12, 10, 30, 0) + "\", \"end time\": \"" + timeText(12, 23, 59, 59) + "\"}";
-    PlaybackOpenRecord record{};
-    record.connection = connection;
-    record.request = request.c_str();
-    record.window = reinterpret_cast<void *>(window);
-    record.statusCallback = onReport;
-    record.user = &probe;
-    if (wrapperOpenRemotePlayback(&record))
+    if (openPlayback(connection, window, request, probe))
         *leftOpen = &probe;
     else
         probe.released = true;
 }
-
-class StatusWord
-{
-public:
-    static void received(const char *json, void *user)
-    {
-        const QJsonObject object = QJsonDocument::fromJson(QByteArray(json)).object();
-        if (object.value(QStringLiteral("status")).toString() == QLatin1String("success"))
-            static_cast<StatusWord *>(user)->success = true;
-    }
-    std::atomic<bool> success{false};
-};
 
 QJsonObject stressConfig()
 {
@@ -337,21 +318,6 @@ QJsonObject stressConfig()
                                            {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}}}}};
 }
 
-void *loggedInConnection(int port)
-{
-    void *connection = wrapperCreateConnection();
-    StatusWord word;
-    const QJsonObject request{{"ip or id", "127.0.0.1"}, {"media port", port}, {"user", "admin"},
-                              {"password", kPassword}};
-    const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    LoginCallRecord login{connection, text.constData(), StatusWord::received, nullptr, nullptr, &word};
-    if (wrapperLogin(&login) != 0 || !waitFor([&] { return word.success.load(); }, 20000)) {
-        wrapperDestroyConnection(connection);
-        return nullptr;
-    }
-    return connection;
-}
-
 } // namespace recordingsstress
 
 int main(int argc, char **argv)
@@ -366,7 +332,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "devsim did not start: %s\n", qPrintable(devsim.errorText()));
         return 2;
     }
-    if (KTNetInit() != 0 || KTPlayInitPlayLib(4, 0, 0) != 0 || wrapperInit("{}") != 0) {
+    if (!stressharness::startLibraries()) {
         std::fprintf(stderr, "the libraries did not start\n");
         return 2;
     }
@@ -374,44 +340,25 @@ int main(int argc, char **argv)
     const std::string folder = files.path().toStdString();
     const int port = devsim.devicePort(QStringLiteral("nvr"));
     // Two logins, each shared by two workers.
-    std::array<void *, 2> connections{recordingsstress::loggedInConnection(port),
-                                      recordingsstress::loggedInConnection(port)};
+    std::array<void *, 2> connections{stressharness::loggedInConnection(port, recordingsstress::kPassword, 5),
+                                      stressharness::loggedInConnection(port, recordingsstress::kPassword, 5)};
     if (!connections[0] || !connections[1]) {
         std::fprintf(stderr, "login failed\n");
         return 2;
     }
 
-    std::vector<std::unique_ptr<QWidget>> windows;
-    for (int i = 0; i < recordingsstress::kThreads; ++i) {
-        auto widget = std::make_unique<QWidget>();
-        widget->resize(192, 108);
-        widget->move(200 * i, 0);
-        widget->winId();
-        widget->show();
-        windows.push_back(std::move(widget));
-    }
+    std::vector<std::unique_ptr<QWidget>> windows = stressharness::showWindows(recordingsstress::kThreads, 192, 108, 200);
     app.processEvents();
 
     recordingsstress::Totals totals;
     recordingsstress::Disturber disturber(&devsim);
     std::array<recordingsstress::Probe *, recordingsstress::kThreads> leftOpen{};
-    std::atomic<int> running{recordingsstress::kThreads};
-    std::vector<std::thread> workers;
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < recordingsstress::kThreads; ++i) {
-        const WId window = windows[size_t(i)]->winId();
-        workers.emplace_back([&, i, window] {
-            recordingsstress::runWorker(i, connections[size_t(i % 2)], window, folder, cycles, &totals, &disturber,
-                                        &leftOpen[size_t(i)]);
-            --running;
-        });
-    }
-    // The GUI thread paints the windows meanwhile.
-    while (running.load() > 0)
-        app.processEvents(QEventLoop::AllEvents, 20);
-    for (std::thread &worker : workers)
-        worker.join();
+    stressharness::runWhilePainting(app, windows, [&](int i, WId window) {
+        recordingsstress::runWorker(i, connections[size_t(i % 2)], window, folder, cycles, &totals, &disturber,
+                                    &leftOpen[size_t(i)]);
+    });
     // The logouts end the playbacks left open while they play.
     for (void *connection : connections)
         wrapperDestroyConnection(connection);
@@ -419,9 +366,7 @@ int main(int argc, char **argv)
         if (probe)
             probe->released = true;
     }
-    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (std::chrono::steady_clock::now() < settle)
-        app.processEvents(QEventLoop::AllEvents, 20);
+    stressharness::settle(app, 500);
 
     int late = 0;
     int reports = 0;

@@ -14,40 +14,21 @@
 
 #include <ktnet/ktnet_records.h>
 
-#include <QDir>
 #include <QFile>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <thread>
+#include <atomic>
 
 using recordfixtures::FileFields;
 using recordfixtures::getLe;
 using recordfixtures::timeBytes;
+using wrapperfixtures::blockingReceive;
+using wrapperfixtures::g_received;
+using wrapperfixtures::logLines;
+using wrapperfixtures::uncoveredBytes;
 
 namespace {
-
-const QByteArray kLogin = R"({"ip or id":"10.0.0.5","media port":9000,"user":"admin","password":"secret"})";
-
-recordfixtures::Received g_received;
-QSemaphore *g_entered = nullptr;
-QSemaphore *g_hold = nullptr;
-
-void blockingReceive(const char *text, void *user)
-{
-    if (g_entered)
-        g_entered->release();
-    if (g_hold)
-        g_hold->acquire();
-    recordfixtures::receive(text, user);
-}
-
-QByteArray logLines()
-{
-    QFile log(wrapperlog::path());
-    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-}
 
 FileFields fileOf(int hour, int minute, int endHour, int endMinute, uint32_t type, uint32_t size)
 {
@@ -59,14 +40,6 @@ FileFields fileOf(int hour, int minute, int endHour, int endMinute, uint32_t typ
     fields.recordId = 11;
     fields.diskEventId = 12;
     return fields;
-}
-
-QByteArray uncoveredBytes(const QByteArray &record, const QList<QPair<int, int>> &fields)
-{
-    QByteArray rest = record;
-    for (const auto &field : fields)
-        rest.replace(field.first, field.second, QByteArray(field.second, '\0'));
-    return rest;
 }
 
 } // namespace
@@ -105,11 +78,7 @@ private:
 
 void tst_DownloadRecord::initTestCase()
 {
-    QFile ini(QDir(m_logFolder.path()).filePath("KTNet.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("log_path=" + QFile::encodeName(m_logFolder.path()) + "/x\n");
-    ini.close();
-    QVERIFY(wrapperlog::openFromIni(m_logFolder.path(), m_logFolder.path()));
+    QVERIFY(wrapperfixtures::openLog(m_logFolder.path()));
 }
 
 void tst_DownloadRecord::init()
@@ -118,14 +87,11 @@ void tst_DownloadRecord::init()
     g_received.clear();
     QFile::resize(wrapperlog::path(), 0);
     m_connection = wrapperCreateConnection();
-    LoginCallRecord call{m_connection, kLogin.constData(), nullptr, nullptr, nullptr, nullptr};
-    QCOMPARE(wrapperLogin(&call), 0);
+    QCOMPARE(wrapperfixtures::logIn(m_connection), 0);
 }
 
 void tst_DownloadRecord::cleanup()
 {
-    g_entered = nullptr;
-    g_hold = nullptr;
     wrapperDestroyConnection(m_connection);
     m_connection = nullptr;
 }
@@ -392,27 +358,19 @@ void tst_DownloadRecord::nothingAfterStop()
 
 void tst_DownloadRecord::stopWaitsForARunningReport()
 {
-    QSemaphore entered, hold;
-    g_entered = &entered;
-    g_hold = &hold;
     void *instance = wrapperDownloadByTime(m_connection, R"({"channel":1})", blockingReceive, &g_received);
     QVERIFY(instance);
-    for (int percent = 1; percent <= 5; ++percent)
-        fakektnet::postDownloadProgress(295, percent);
-    QVERIFY(entered.tryAcquire(1, 5000));
-
-    std::atomic<bool> released{false};
     std::atomic<int> atRelease{-1};
-    std::thread releasing([&] {
-        wrapperReleaseInstance(m_connection, instance);
-        atRelease = g_received.count.load();
-        released = true;
-    });
-    QTest::qWait(100);
-    QVERIFY(!released);
-    g_entered = nullptr;
-    hold.release(10);
-    releasing.join();
+    QVERIFY(wrapperfixtures::endWaitsForRunningReport(
+        [] {
+            for (int percent = 1; percent <= 5; ++percent)
+                fakektnet::postDownloadProgress(295, percent);
+        },
+        [&] {
+            wrapperReleaseInstance(m_connection, instance);
+            atRelease = g_received.count.load();
+        },
+        100));
     fakektnet::waitIdle();
     QVERIFY(atRelease >= 1);
     QCOMPARE(g_received.count.load(), atRelease.load());

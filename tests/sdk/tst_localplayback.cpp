@@ -4,6 +4,8 @@
 // text (also after 2038) and by key frame, the play operations, the status
 // words of the player's messages and nothing after stop.
 
+#include "wrapperfixtures.h"
+
 #include "sdk/base_instance.h"
 #include "sdk/local_playback.h"
 #include "sdk/wrapper_api.h"
@@ -12,64 +14,21 @@
 
 #include <ktplay/ktplay.h>
 
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
 #include <cstring>
-#include <mutex>
-#include <thread>
+
+using wrapperfixtures::g_received;
+using wrapperfixtures::logLines;
+using wrapperfixtures::pointerBytes;
+using wrapperfixtures::statusReceived;
+using wrapperfixtures::zoomReceived;
 
 namespace {
-
-struct Received
-{
-    std::mutex mutex;
-    QByteArrayList texts;
-    QByteArrayList zooms;
-
-    void clear()
-    {
-        const std::lock_guard<std::mutex> guard(mutex);
-        texts.clear();
-        zooms.clear();
-    }
-    QStringList words()
-    {
-        const std::lock_guard<std::mutex> guard(mutex);
-        QStringList words;
-        for (const QByteArray &text : texts)
-            words << QJsonDocument::fromJson(text).object().value("status").toString();
-        return words;
-    }
-};
-
-Received g_received;
-QSemaphore *g_blockStatus = nullptr;
-QSemaphore *g_statusEntered = nullptr;
-
-void statusReceived(const char *json, void *user)
-{
-    if (g_statusEntered)
-        g_statusEntered->release();
-    if (g_blockStatus)
-        g_blockStatus->acquire();
-    auto *received = static_cast<Received *>(user);
-    const std::lock_guard<std::mutex> guard(received->mutex);
-    received->texts.append(QByteArray(json));
-}
-
-void zoomReceived(const char *json, void *user)
-{
-    auto *received = static_cast<Received *>(user);
-    const std::lock_guard<std::mutex> guard(received->mutex);
-    received->zooms.append(QByteArray(json));
-}
 
 void drawCallback(void *) {}
 
@@ -85,20 +44,9 @@ LocalPlaybackRecord localRecord(const char *request)
     return record;
 }
 
-QByteArray logLines()
-{
-    QFile log(wrapperlog::path());
-    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-}
-
 QByteArray u64Bytes(uint64_t value)
 {
     return QByteArray(reinterpret_cast<const char *>(&value), 8);
-}
-
-QByteArray pointerBytes(const void *pointer)
-{
-    return u64Bytes(uint64_t(reinterpret_cast<uintptr_t>(pointer)));
 }
 
 // The file record the play library should receive, written from the record
@@ -160,11 +108,7 @@ private:
 
 void tst_LocalPlayback::initTestCase()
 {
-    QFile ini(QDir(m_logFolder.path()).filePath("KTNet.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("log_path=" + QFile::encodeName(m_logFolder.path()) + "/x\n");
-    ini.close();
-    QVERIFY(wrapperlog::openFromIni(m_logFolder.path(), m_logFolder.path()));
+    QVERIFY(wrapperfixtures::openLog(m_logFolder.path()));
 }
 
 void tst_LocalPlayback::init()
@@ -623,23 +567,9 @@ void tst_LocalPlayback::stopWaitsForARunningReport()
     void *session = wrapperOpenLocalPlayback(&record);
     QVERIFY(session);
     const KTPlayHandle play = fakektplay::lastInstance();
-    QSemaphore block, entered;
-    g_blockStatus = &block;
-    g_statusEntered = &entered;
-    fakektplay::postMessage(play, 11);
-    QVERIFY(entered.tryAcquire(1, 5000));
-    std::atomic<bool> deleted{false};
-    std::thread caller([&] {
-        wrapperDeleteInstance(session);
-        deleted = true;
-    });
-    QTest::qWait(50);
-    QVERIFY(!deleted);
-    block.release();
-    caller.join();
+    QVERIFY(wrapperfixtures::endWaitsForRunningReport([&] { fakektplay::postMessage(play, 11); },
+                                                      [&] { wrapperDeleteInstance(session); }));
     fakektplay::waitIdle();
-    g_blockStatus = nullptr;
-    g_statusEntered = nullptr;
     QCOMPARE(g_received.words(), QStringList{"file play end"});
     QVERIFY(fakektplay::isDestroyed(play));
     fakektplay::deliverMessage(play, 11);

@@ -139,6 +139,30 @@ QDateTime playedTime(void *session)
     return utc(QString::fromLatin1(text));
 }
 
+// A record file's time range as the wrapper reads it: the call's result, its
+// text, and the begin and end in milliseconds since the epoch.
+struct FileTimes
+{
+    int result = -1;
+    QByteArray text;
+    QString begin;
+    qint64 beginMs = 0;
+    qint64 endMs = 0;
+};
+
+FileTimes fileTimes(const QString &path)
+{
+    char range[512] = {};
+    FileTimes times;
+    times.result = wrapperGetFileTimeRange(path.toUtf8().constData(), range, sizeof range);
+    times.text = range;
+    const QJsonObject object = QJsonDocument::fromJson(times.text).object();
+    times.begin = object.value("begin time").toString();
+    times.beginMs = qint64(object.value("begin time millisecond").toDouble());
+    times.endMs = qint64(object.value("end time millisecond").toDouble());
+    return times;
+}
+
 // The strip of what the widget shows; channel 0 when it reads nothing.
 BlockStripCode stripOf(QWidget &widget)
 {
@@ -209,6 +233,7 @@ private:
     QList<QJsonObject> daySearch(void *connection, int channel, int count, quint32 typeMask, bool *oneEnd);
     void *openRemote(void *connection, int channel, const char *begin, recordingsdevsim::PlayWindow *window,
                      Reports *reports, bool syncPlay = false);
+    void *openLocal(const QString &path, recordingsdevsim::PlayWindow *window, Reports *reports);
 
     DevsimProcess m_devsim;
     void *m_nvr = nullptr;
@@ -293,6 +318,17 @@ void *tst_RecordingsDevsim::openRemote(void *connection, int channel, const char
     record.statusCallback = Reports::received;
     record.user = reports;
     return wrapperOpenRemotePlayback(&record);
+}
+
+void *tst_RecordingsDevsim::openLocal(const QString &path, recordingsdevsim::PlayWindow *window, Reports *reports)
+{
+    const QByteArray text = recordingsdevsim::compact(QJsonObject{{"file name", path}});
+    LocalPlaybackRecord record{};
+    record.request = text.constData();
+    record.window = window->window();
+    record.statusCallback = Reports::received;
+    record.user = reports;
+    return wrapperOpenLocalPlayback(&record);
 }
 
 void tst_RecordingsDevsim::monthSearchReportsTheDays_data()
@@ -594,26 +630,18 @@ void tst_RecordingsDevsim::downloadByTimePlaysLocally()
     QCOMPARE(wrapperReleaseInstance(m_nvr, download), 0);
 
     // The file holds that minute.
-    char range[512];
-    QCOMPARE(wrapperGetFileTimeRange(path.toUtf8().constData(), range, sizeof range), 0);
-    const QJsonObject times = QJsonDocument::fromJson(range).object();
-    QCOMPARE(times.value("begin time").toString(), recordingsdevsim::day("10:05:00"));
+    const recordingsdevsim::FileTimes times = recordingsdevsim::fileTimes(path);
+    QCOMPARE(times.result, 0);
+    QCOMPARE(times.begin, recordingsdevsim::day("10:05:00"));
     const qint64 beginMs = recordingsdevsim::utc(recordingsdevsim::day("10:05:00")).toMSecsSinceEpoch();
-    const qint64 endMs = qint64(times.value("end time millisecond").toDouble());
-    QCOMPARE(qint64(times.value("begin time millisecond").toDouble()), beginMs);
-    QVERIFY2(endMs >= beginMs + 59000 && endMs <= beginMs + 60000, range);
+    QCOMPARE(times.beginMs, beginMs);
+    QVERIFY2(times.endMs >= beginMs + 59000 && times.endMs <= beginMs + 60000, times.text.constData());
 
     // It plays into a widget with its channel's strip, and seeks land where asked.
     recordingsdevsim::PlayWindow window;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Reports played;
-    const QByteArray local = recordingsdevsim::compact(QJsonObject{{"file name", path}});
-    LocalPlaybackRecord record{};
-    record.request = local.constData();
-    record.window = window.window();
-    record.statusCallback = Reports::received;
-    record.user = &played;
-    void *session = wrapperOpenLocalPlayback(&record);
+    void *session = openLocal(path, &window, &played);
     QVERIFY(session);
     open.ownerless.append(session);
     auto *playback = static_cast<base_instance *>(session);
@@ -663,29 +691,21 @@ void tst_RecordingsDevsim::downloadDroppedMidwayPlaysToItsLastRecord()
     QCOMPARE(wrapperReleaseInstance(m_nvr, download), 0);
     QVERIFY2(!reports.statuses().contains("download ok"), qPrintable(reports.statuses().join(", ")));
 
-    char range[512];
-    QCOMPARE(wrapperGetFileTimeRange(path.toUtf8().constData(), range, sizeof range), 0);
-    const QJsonObject times = QJsonDocument::fromJson(range).object();
-    QCOMPARE(times.value("begin time").toString(), recordingsdevsim::day("10:05:00"));
+    const recordingsdevsim::FileTimes times = recordingsdevsim::fileTimes(path);
+    QCOMPARE(times.result, 0);
+    QCOMPARE(times.begin, recordingsdevsim::day("10:05:00"));
     const qint64 beginMs = recordingsdevsim::utc(recordingsdevsim::day("10:05:00")).toMSecsSinceEpoch();
-    const qint64 endMs = qint64(times.value("end time millisecond").toDouble());
-    QVERIFY2(endMs > beginMs && endMs < beginMs + 59000, range);
+    QVERIFY2(times.endMs > beginMs && times.endMs < beginMs + 59000, times.text.constData());
 
     recordingsdevsim::PlayWindow window;
     Reports played;
-    const QByteArray local = recordingsdevsim::compact(QJsonObject{{"file name", path}});
-    LocalPlaybackRecord record{};
-    record.request = local.constData();
-    record.window = window.window();
-    record.statusCallback = Reports::received;
-    record.user = &played;
-    void *session = wrapperOpenLocalPlayback(&record);
+    void *session = openLocal(path, &window, &played);
     QVERIFY(session);
     open.ownerless.append(session);
     QCOMPARE(static_cast<base_instance *>(session)->setOperation(R"({"operation type": "16 times faster"})"), 0);
     QTRY_VERIFY_WITH_TIMEOUT(played.statuses().contains("file play end"), TestTimeScale::ms(20000));
     // The played time text is rounded to the second.
-    QVERIFY(recordingsdevsim::playedTime(session).toMSecsSinceEpoch() <= endMs + 500);
+    QVERIFY(recordingsdevsim::playedTime(session).toMSecsSinceEpoch() <= times.endMs + 500);
 }
 
 void tst_RecordingsDevsim::groupPlaysItsMembersTogether()

@@ -5,6 +5,8 @@
 // library's data and release messages, the reports, and the release message
 // racing the operations.
 
+#include "recordfixtures.h"
+
 #include "sdk/remote_playback.h"
 #include "sdk/wrapper_api.h"
 #include "sdk/wrapper_connection.h"
@@ -15,11 +17,9 @@
 #include <ktnet/ktnet.h>
 #include <ktplay/ktplay.h>
 
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,51 +28,16 @@
 #include <mutex>
 #include <thread>
 
+using recordfixtures::timeBytes;
+using wrapperfixtures::g_received;
+using wrapperfixtures::logLines;
+using wrapperfixtures::pointerBytes;
+using wrapperfixtures::statusReceived;
+using wrapperfixtures::u32Bytes;
+
 namespace {
 
-struct Received
-{
-    std::mutex mutex;
-    QByteArrayList texts;
-    std::atomic<int> count{0};
-
-    void clear()
-    {
-        const std::lock_guard<std::mutex> guard(mutex);
-        texts.clear();
-        count = 0;
-    }
-    QByteArrayList all()
-    {
-        const std::lock_guard<std::mutex> guard(mutex);
-        return texts;
-    }
-};
-
-Received g_received;
-QSemaphore *g_blockStatus = nullptr;
-QSemaphore *g_statusEntered = nullptr;
-
-void statusReceived(const char *json, void *user)
-{
-    if (g_statusEntered)
-        g_statusEntered->release();
-    if (g_blockStatus)
-        g_blockStatus->acquire();
-    auto *received = static_cast<Received *>(user);
-    const std::lock_guard<std::mutex> guard(received->mutex);
-    received->texts.append(QByteArray(json));
-    ++received->count;
-}
-
-const QByteArray kLogin = R"({"ip or id":"10.0.0.5","media port":9000,"user":"admin","password":"secret"})";
 const char *const kWindow = reinterpret_cast<const char *>(uintptr_t(0x4400021));
-
-void loginConnection(void *connection)
-{
-    LoginCallRecord call{connection, kLogin.constData(), nullptr, nullptr, nullptr, nullptr};
-    QCOMPARE(wrapperLogin(&call), 0);
-}
 
 // The device's playback-speed kind and reverse-play bit.
 void setDevice(void *connection, int speedKind, bool reverse)
@@ -98,35 +63,9 @@ const char *const kOpen =
     R"({"channel": 3, "record type": 4294967295, "stream type": "main stream",
         "begin time": "2024-02-29 10:05:00", "end time": "2024-02-29 11:00:00"})";
 
-QByteArray timeBytes(int year, int month, int day, int hour, int minute, int second)
-{
-    QByteArray bytes;
-    bytes.append(char(year & 0xFF)).append(char(year >> 8));
-    bytes.append(char(month)).append(char(day)).append(char(hour)).append(char(minute)).append(char(second));
-    bytes.append('\0');
-    return bytes;
-}
-
-QByteArray u32Bytes(uint32_t value)
-{
-    return QByteArray(reinterpret_cast<const char *>(&value), 4);
-}
-
-QByteArray pointerBytes(const void *pointer)
-{
-    const uintptr_t value = reinterpret_cast<uintptr_t>(pointer);
-    return QByteArray(reinterpret_cast<const char *>(&value), 8);
-}
-
 bool isZero(const QByteArray &bytes)
 {
     return bytes.count('\0') == bytes.size();
-}
-
-QByteArray logLines()
-{
-    QFile log(wrapperlog::path());
-    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
 // The play-mode calls after the first `from` play library calls, as
@@ -232,11 +171,7 @@ private:
 
 void tst_RemotePlayback::initTestCase()
 {
-    QFile ini(QDir(m_logFolder.path()).filePath("KTNet.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("log_path=" + QFile::encodeName(m_logFolder.path()) + "/x\n");
-    ini.close();
-    QVERIFY(wrapperlog::openFromIni(m_logFolder.path(), m_logFolder.path()));
+    QVERIFY(wrapperfixtures::openLog(m_logFolder.path()));
 }
 
 void tst_RemotePlayback::init()
@@ -246,7 +181,7 @@ void tst_RemotePlayback::init()
     g_received.clear();
     QFile::resize(wrapperlog::path(), 0);
     m_connection = wrapperCreateConnection();
-    loginConnection(m_connection);
+    QCOMPARE(wrapperfixtures::logIn(m_connection), 0);
     setDevice(m_connection, 2, true);
 }
 
@@ -254,8 +189,6 @@ void tst_RemotePlayback::cleanup()
 {
     wrapperDestroyConnection(m_connection);
     m_connection = nullptr;
-    g_blockStatus = nullptr;
-    g_statusEntered = nullptr;
 }
 
 void *tst_RemotePlayback::open(const char *request)
@@ -941,24 +874,10 @@ void tst_RemotePlayback::nothingAfterStop()
     void *handle = open();
     const KTNetHandle recordPlay = fakektnet::lastRecordPlayHandle();
     const KTPlayHandle play = fakektplay::lastInstance();
-    QSemaphore block, entered;
-    g_blockStatus = &block;
-    g_statusEntered = &entered;
-    fakektnet::postRecordPlayStatus(304);
-    QVERIFY(entered.tryAcquire(1, 5000));
-    std::atomic<bool> released{false};
-    std::thread caller([&] {
-        wrapperReleaseInstance(m_connection, handle);
-        released = true;
-    });
     // The release waits for the report that is running.
-    QTest::qWait(50);
-    QVERIFY(!released);
-    block.release();
-    caller.join();
+    QVERIFY(wrapperfixtures::endWaitsForRunningReport([] { fakektnet::postRecordPlayStatus(304); },
+                                                      [&] { wrapperReleaseInstance(m_connection, handle); }));
     fakektnet::waitIdle();
-    g_blockStatus = nullptr;
-    g_statusEntered = nullptr;
     QCOMPARE(g_received.count.load(), 1);
     QVERIFY(fakektnet::recordPlayStopped(recordPlay));
     QVERIFY(fakektplay::isDestroyed(play));
@@ -1002,7 +921,7 @@ void tst_RemotePlayback::releaseMessageRacingOperations()
     for (int round = 0; round < 40; ++round) {
         fakektnet::reset();
         fakektplay::reset();
-        loginConnection(m_connection);
+        QCOMPARE(wrapperfixtures::logIn(m_connection), 0);
         setDevice(m_connection, 2, true);
         auto *instance = static_cast<remote_playback *>(open());
         QVERIFY(instance);
@@ -1057,7 +976,7 @@ void tst_RemotePlayback::operationsRacingStop()
     for (int round = 0; round < 40; ++round) {
         fakektnet::reset();
         fakektplay::reset();
-        loginConnection(m_connection);
+        QCOMPARE(wrapperfixtures::logIn(m_connection), 0);
         setDevice(m_connection, 2, true);
         void *handle = open();
         auto *instance = static_cast<remote_playback *>(handle);

@@ -15,41 +15,21 @@
 
 #include <ktnet/ktnet_records.h>
 
-#include <QDir>
 #include <QFile>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <thread>
+#include <atomic>
 
 using recordfixtures::FileFields;
 using recordfixtures::getLe;
 using recordfixtures::timeBytes;
+using wrapperfixtures::blockingReceive;
+using wrapperfixtures::g_received;
+using wrapperfixtures::logLines;
+using wrapperfixtures::uncoveredBytes;
 
 namespace {
-
-const QByteArray kLogin = R"({"ip or id":"10.0.0.5","media port":9000,"user":"admin","password":"secret"})";
-
-recordfixtures::Received g_received;
-QSemaphore *g_entered = nullptr;
-QSemaphore *g_hold = nullptr;
-
-// The caller's callback; can be held inside a report to race a stop with it.
-void blockingReceive(const char *text, void *user)
-{
-    if (g_entered)
-        g_entered->release();
-    if (g_hold)
-        g_hold->acquire();
-    recordfixtures::receive(text, user);
-}
-
-QByteArray logLines()
-{
-    QFile log(wrapperlog::path());
-    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-}
 
 FileFields fileOf(int hour, int minute, int endHour, int endMinute, uint32_t type, uint32_t size, int32_t recordId = 0,
                   int32_t diskEventId = 0)
@@ -62,15 +42,6 @@ FileFields fileOf(int hour, int minute, int endHour, int endMinute, uint32_t typ
     fields.recordId = recordId;
     fields.diskEventId = diskEventId;
     return fields;
-}
-
-// The bytes of a record that no field of `fields` (offset, width) covers.
-QByteArray uncoveredBytes(const QByteArray &record, const QList<QPair<int, int>> &fields)
-{
-    QByteArray rest = record;
-    for (const auto &field : fields)
-        rest.replace(field.first, field.second, QByteArray(field.second, '\0'));
-    return rest;
 }
 
 } // namespace
@@ -117,11 +88,7 @@ private:
 
 void tst_SearchRecord::initTestCase()
 {
-    QFile ini(QDir(m_logFolder.path()).filePath("KTNet.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("log_path=" + QFile::encodeName(m_logFolder.path()) + "/x\n");
-    ini.close();
-    QVERIFY(wrapperlog::openFromIni(m_logFolder.path(), m_logFolder.path()));
+    QVERIFY(wrapperfixtures::openLog(m_logFolder.path()));
 }
 
 void tst_SearchRecord::init()
@@ -130,14 +97,11 @@ void tst_SearchRecord::init()
     g_received.clear();
     QFile::resize(wrapperlog::path(), 0);
     m_connection = wrapperCreateConnection();
-    LoginCallRecord call{m_connection, kLogin.constData(), nullptr, nullptr, nullptr, nullptr};
-    QCOMPARE(wrapperLogin(&call), 0);
+    QCOMPARE(wrapperfixtures::logIn(m_connection), 0);
 }
 
 void tst_SearchRecord::cleanup()
 {
-    g_entered = nullptr;
-    g_hold = nullptr;
     wrapperDestroyConnection(m_connection);
     m_connection = nullptr;
 }
@@ -558,30 +522,19 @@ void tst_SearchRecord::nothingAfterStop()
 
 void tst_SearchRecord::stopWaitsForARunningReport()
 {
-    QSemaphore entered, hold;
-    g_entered = &entered;
-    g_hold = &hold;
     void *search = wrapperSearchRecordByDay(m_connection, R"({"channel":1})", blockingReceive, &g_received);
     QVERIFY(search);
     QByteArray many;
     for (int i = 0; i < 5; ++i)
         many += recordfixtures::olderFile(fileOf(1, i, 1, i + 1, 1, uint32_t(i)));
-    fakektnet::postDayResult(many, 5);
-    QVERIFY(entered.tryAcquire(1, 5000));
-
-    std::atomic<bool> released{false};
     std::atomic<int> atRelease{-1};
-    std::thread releasing([&] {
-        wrapperReleaseInstance(m_connection, search);
-        atRelease = g_received.count.load();
-        released = true;
-    });
-    QTest::qWait(100);
     // The release waits for the report in progress.
-    QVERIFY(!released);
-    g_entered = nullptr;
-    hold.release(10);
-    releasing.join();
+    QVERIFY(wrapperfixtures::endWaitsForRunningReport([&] { fakektnet::postDayResult(many, 5); },
+                                                      [&] {
+                                                          wrapperReleaseInstance(m_connection, search);
+                                                          atRelease = g_received.count.load();
+                                                      },
+                                                      100));
     fakektnet::waitIdle();
     // The report that was running arrived; none after the release returned.
     QVERIFY(atRelease >= 1);

@@ -3,6 +3,8 @@
 // (its stream request byte by byte, the player's records, status words,
 // stream switches and stops racing them).
 
+#include "wrapperfixtures.h"
+
 #include "sdk/base_instance.h"
 #include "sdk/preview.h"
 #include "sdk/wrapper_api.h"
@@ -14,11 +16,9 @@
 #include <ktnet/ktnet.h>
 #include <ktplay/ktplay.h>
 
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,55 +27,14 @@
 #include <mutex>
 #include <thread>
 
+using wrapperfixtures::g_received;
+using wrapperfixtures::logLines;
+using wrapperfixtures::pointerBytes;
+using wrapperfixtures::statusReceived;
+using wrapperfixtures::u32Bytes;
+using wrapperfixtures::zoomReceived;
+
 namespace {
-
-// What the instances handed to the caller's callbacks.
-struct Received
-{
-    std::mutex mutex;
-    QByteArrayList texts;
-    QByteArrayList zooms;
-    std::atomic<int> count{0};
-
-    void clear()
-    {
-        const std::lock_guard<std::mutex> guard(mutex);
-        texts.clear();
-        zooms.clear();
-        count = 0;
-    }
-    QStringList words()
-    {
-        const std::lock_guard<std::mutex> guard(mutex);
-        QStringList words;
-        for (const QByteArray &text : texts)
-            words << QJsonDocument::fromJson(text).object().value("status").toString();
-        return words;
-    }
-};
-
-Received g_received;
-QSemaphore *g_blockStatus = nullptr;
-QSemaphore *g_statusEntered = nullptr;
-
-void statusReceived(const char *json, void *user)
-{
-    if (g_statusEntered)
-        g_statusEntered->release();
-    if (g_blockStatus)
-        g_blockStatus->acquire();
-    auto *received = static_cast<Received *>(user);
-    const std::lock_guard<std::mutex> guard(received->mutex);
-    received->texts.append(QByteArray(json));
-    ++received->count;
-}
-
-void zoomReceived(const char *json, void *user)
-{
-    auto *received = static_cast<Received *>(user);
-    const std::lock_guard<std::mutex> guard(received->mutex);
-    received->zooms.append(QByteArray(json));
-}
 
 void drawCallback(void *) {}
 void firstPicture(const uint8_t *, int32_t, int64_t, void *) {}
@@ -128,14 +87,6 @@ public:
     int32_t stop() override { return 0; }
 };
 
-const QByteArray kLogin = R"({"ip or id":"10.0.0.5","media port":9000,"user":"admin","password":"secret"})";
-
-void loginConnection(void *connection)
-{
-    LoginCallRecord call{connection, kLogin.constData(), nullptr, nullptr, nullptr, nullptr};
-    QCOMPARE(wrapperLogin(&call), 0);
-}
-
 PreviewOpenRecord previewRecord(void *connection, const char *request)
 {
     PreviewOpenRecord record{};
@@ -145,23 +96,6 @@ PreviewOpenRecord previewRecord(void *connection, const char *request)
     record.statusCallback = statusReceived;
     record.user = &g_received;
     return record;
-}
-
-QByteArray pointerBytes(const void *pointer)
-{
-    const uintptr_t value = reinterpret_cast<uintptr_t>(pointer);
-    return QByteArray(reinterpret_cast<const char *>(&value), 8);
-}
-
-QByteArray u32Bytes(uint32_t value)
-{
-    return QByteArray(reinterpret_cast<const char *>(&value), 4);
-}
-
-QByteArray logLines()
-{
-    QFile log(wrapperlog::path());
-    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
 } // namespace
@@ -213,11 +147,7 @@ private:
 
 void tst_SessionInstances::initTestCase()
 {
-    QFile ini(QDir(m_logFolder.path()).filePath("KTNet.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("log_path=" + QFile::encodeName(m_logFolder.path()) + "/x\n");
-    ini.close();
-    QVERIFY(wrapperlog::openFromIni(m_logFolder.path(), m_logFolder.path()));
+    QVERIFY(wrapperfixtures::openLog(m_logFolder.path()));
 }
 
 void tst_SessionInstances::init()
@@ -227,15 +157,13 @@ void tst_SessionInstances::init()
     g_received.clear();
     QFile::resize(wrapperlog::path(), 0);
     m_connection = wrapperCreateConnection();
-    loginConnection(m_connection);
+    QCOMPARE(wrapperfixtures::logIn(m_connection), 0);
 }
 
 void tst_SessionInstances::cleanup()
 {
     wrapperDestroyConnection(m_connection);
     m_connection = nullptr;
-    g_blockStatus = nullptr;
-    g_statusEntered = nullptr;
 }
 
 void tst_SessionInstances::typeCodesAndKindNames_data()
@@ -379,24 +307,17 @@ void tst_SessionInstances::noReportAfterStop()
     // finished; once stop has returned no report reaches the caller.
     QFETCH(int, code);
     ReportingSession session(nullptr, code);
-    QSemaphore block, entered;
-    g_blockStatus = &block;
-    g_statusEntered = &entered;
-    std::thread library([&] { session.report("{\"status\": \"one\"}"); });
-    QVERIFY(entered.tryAcquire(1, 5000));
+    std::thread library;
     std::atomic<bool> stopped{false};
-    std::thread caller([&] {
-        session.stop();
-        stopped = true;
-    });
-    QTest::qWait(50);
-    QVERIFY(!stopped);
-    block.release();
-    caller.join();
+    const bool waited = wrapperfixtures::endWaitsForRunningReport(
+        [&] { library = std::thread([&] { session.report("{\"status\": \"one\"}"); }); },
+        [&] {
+            session.stop();
+            stopped = true;
+        });
     library.join();
+    QVERIFY(waited);
     QVERIFY(stopped);
-    g_blockStatus = nullptr;
-    g_statusEntered = nullptr;
     const int before = g_received.count;
     QCOMPARE(before, 1);
     QVERIFY(!session.report("{\"status\": \"two\"}"));
@@ -670,23 +591,9 @@ void tst_SessionInstances::previewNoReportAfterRelease()
     void *instance = wrapperOpenPreview(&record);
     const KTNetHandle handle = fakektnet::lastPreviewHandle();
     const KTPlayHandle play = fakektplay::lastInstance();
-    QSemaphore block, entered;
-    g_blockStatus = &block;
-    g_statusEntered = &entered;
-    fakektnet::postPreviewStatus(202);
-    QVERIFY(entered.tryAcquire(1, 5000));
-    std::atomic<bool> released{false};
-    std::thread caller([&] {
-        wrapperReleaseInstance(m_connection, instance);
-        released = true;
-    });
-    QTest::qWait(50);
-    QVERIFY(!released);
-    block.release();
-    caller.join();
+    QVERIFY(wrapperfixtures::endWaitsForRunningReport([] { fakektnet::postPreviewStatus(202); },
+                                                      [&] { wrapperReleaseInstance(m_connection, instance); }));
     fakektnet::waitIdle();
-    g_blockStatus = nullptr;
-    g_statusEntered = nullptr;
     QCOMPARE(g_received.count.load(), 1);
     QVERIFY(fakektnet::previewStopped(handle));
     QVERIFY(fakektplay::isDestroyed(play));
@@ -704,7 +611,7 @@ void tst_SessionInstances::previewSwitchRacingStop()
     // left open after both, whichever came first.
     for (int round = 0; round < 50; ++round) {
         fakektnet::reset();
-        loginConnection(m_connection);
+        QCOMPARE(wrapperfixtures::logIn(m_connection), 0);
         preview instance(static_cast<wrapper_connection *>(m_connection));
         const PreviewOpenRecord record = previewRecord(m_connection, R"({"channel": 0})");
         QCOMPARE(instance.start(record), 0);

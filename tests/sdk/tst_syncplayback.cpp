@@ -7,6 +7,8 @@
 // connection (record play counted) and are local playbacks opened with
 // "sync play".
 
+#include "wrapperfixtures.h"
+
 #include "sdk/base_instance.h"
 #include "sdk/local_playback.h"
 #include "sdk/remote_playback.h"
@@ -19,52 +21,20 @@
 
 #include <ktplay/ktplay.h>
 
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
 #include <mutex>
 #include <set>
-#include <thread>
+
+using wrapperfixtures::g_received;
+using wrapperfixtures::logLines;
+using wrapperfixtures::statusReceived;
 
 namespace {
-
-struct Received
-{
-    std::mutex mutex;
-    QByteArrayList texts;
-
-    void clear()
-    {
-        const std::lock_guard<std::mutex> guard(mutex);
-        texts.clear();
-    }
-    QByteArrayList all()
-    {
-        const std::lock_guard<std::mutex> guard(mutex);
-        return texts;
-    }
-};
-
-Received g_received;
-QSemaphore *g_blockStatus = nullptr;
-QSemaphore *g_statusEntered = nullptr;
-
-void statusReceived(const char *json, void *user)
-{
-    if (g_statusEntered)
-        g_statusEntered->release();
-    if (g_blockStatus)
-        g_blockStatus->acquire();
-    auto *received = static_cast<Received *>(user);
-    const std::lock_guard<std::mutex> guard(received->mutex);
-    received->texts.append(QByteArray(json));
-}
 
 // What happened to the members, by name; kept after they are deleted.
 struct MemberLog
@@ -154,14 +124,6 @@ private:
     bool m_recordPlaying = false;
 };
 
-const QByteArray kLogin = R"({"ip or id":"10.0.0.5","media port":9000,"user":"admin","password":"secret"})";
-
-QByteArray logLines()
-{
-    QFile log(wrapperlog::path());
-    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-}
-
 SyncPlaybackRecord groupRecord(QVector<void *> &members)
 {
     SyncPlaybackRecord record{};
@@ -170,6 +132,13 @@ SyncPlaybackRecord groupRecord(QVector<void *> &members)
     record.statusCallback = statusReceived;
     record.user = &g_received;
     return record;
+}
+
+// The group of `members` started through the entry; null when refused.
+sync_playback *startGroup(QVector<void *> members)
+{
+    const SyncPlaybackRecord record = groupRecord(members);
+    return static_cast<sync_playback *>(wrapperStartSyncPlayback(&record));
 }
 
 } // namespace
@@ -218,11 +187,7 @@ private:
 
 void tst_SyncPlayback::initTestCase()
 {
-    QFile ini(QDir(m_logFolder.path()).filePath("KTNet.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("log_path=" + QFile::encodeName(m_logFolder.path()) + "/x\n");
-    ini.close();
-    QVERIFY(wrapperlog::openFromIni(m_logFolder.path(), m_logFolder.path()));
+    QVERIFY(wrapperfixtures::openLog(m_logFolder.path()));
 }
 
 void tst_SyncPlayback::init()
@@ -233,8 +198,7 @@ void tst_SyncPlayback::init()
     g_members = MemberLog();
     QFile::resize(wrapperlog::path(), 0);
     m_connection = static_cast<wrapper_connection *>(wrapperCreateConnection());
-    LoginCallRecord call{m_connection, kLogin.constData(), nullptr, nullptr, nullptr, nullptr};
-    QCOMPARE(wrapperLogin(&call), 0);
+    QCOMPARE(wrapperfixtures::logIn(m_connection), 0);
 }
 
 void tst_SyncPlayback::cleanup()
@@ -265,9 +229,7 @@ void tst_SyncPlayback::groupStart()
 {
     RemoteMember *a = member("a");
     RemoteMember *b = member("b");
-    QVector<void *> members{a, b};
-    const SyncPlaybackRecord record = groupRecord(members);
-    auto *group = static_cast<sync_playback *>(wrapperStartSyncPlayback(&record));
+    auto *group = startGroup({a, b});
     QVERIFY(group);
     QVERIFY(group->isRunning());
     KTPlayHandle play = fakektplay::lastInstance();
@@ -350,9 +312,7 @@ void tst_SyncPlayback::failureOnSecondMemberLeavesTheFirstAlive()
 
     RemoteMember *a = member("a");
     RemoteMember *b = secondIsNull ? nullptr : member("b", -1);
-    QVector<void *> members{a, b};
-    const SyncPlaybackRecord record = groupRecord(members);
-    QVERIFY(wrapperStartSyncPlayback(&record) == nullptr);
+    QVERIFY(startGroup({a, b}) == nullptr);
     KTPlayHandle group = fakektplay::lastInstance();
 
     // Off the group, record plays stopped, "sync play" cleared, alive.
@@ -387,9 +347,7 @@ void tst_SyncPlayback::failedStartHandsBackALocalMember()
     auto *local = static_cast<local_playback *>(wrapperOpenLocalPlayback(&localRecord));
     QVERIFY(local);
     KTPlayHandle localPlay = fakektplay::lastInstance();
-    QVector<void *> members{local, nullptr};
-    const SyncPlaybackRecord record = groupRecord(members);
-    QVERIFY(wrapperStartSyncPlayback(&record) == nullptr);
+    QVERIFY(startGroup({local, nullptr}) == nullptr);
     QVERIFY(!local->syncPlay());
     QVERIFY(!fakektplay::isDestroyed(localPlay));
     QCOMPARE(wrapperCloseSyncMember(local, local), 0);
@@ -400,9 +358,7 @@ void tst_SyncPlayback::removalFromTwoKeepsBothAlive()
 {
     RemoteMember *a = member("a");
     RemoteMember *b = member("b");
-    QVector<void *> members{a, b};
-    const SyncPlaybackRecord record = groupRecord(members);
-    auto *group = static_cast<sync_playback *>(wrapperStartSyncPlayback(&record));
+    auto *group = startGroup({a, b});
     QVERIFY(group);
     KTPlayHandle play = fakektplay::lastInstance();
 
@@ -434,9 +390,7 @@ void tst_SyncPlayback::addMemberRestartsAStoppedGroup()
 {
     RemoteMember *a = member("a");
     RemoteMember *b = member("b");
-    QVector<void *> members{a, b};
-    SyncPlaybackRecord record = groupRecord(members);
-    auto *group = static_cast<sync_playback *>(wrapperStartSyncPlayback(&record));
+    auto *group = startGroup({a, b});
     QVERIFY(group);
     QCOMPARE(group->removeMember(a), 0);
     QVERIFY(!group->isRunning());
@@ -470,9 +424,7 @@ void tst_SyncPlayback::memberRemovedFromALargerGroupIsDeletedAtRelease()
     RemoteMember *a = member("a");
     RemoteMember *b = member("b");
     RemoteMember *c = member("c");
-    QVector<void *> members{a, b, c};
-    const SyncPlaybackRecord record = groupRecord(members);
-    auto *group = static_cast<sync_playback *>(wrapperStartSyncPlayback(&record));
+    auto *group = startGroup({a, b, c});
     QVERIFY(group);
     KTPlayHandle play = fakektplay::lastInstance();
 
@@ -494,9 +446,7 @@ void tst_SyncPlayback::releasedMemberStaysWithItsGroup()
 {
     RemoteMember *a = member("a");
     RemoteMember *b = member("b");
-    QVector<void *> members{a, b};
-    const SyncPlaybackRecord record = groupRecord(members);
-    auto *group = static_cast<sync_playback *>(wrapperStartSyncPlayback(&record));
+    auto *group = startGroup({a, b});
     QVERIFY(group);
     QCOMPARE(wrapperReleaseInstance(m_connection, a), 0);
     QVERIFY(!a->isRunning());
@@ -519,9 +469,7 @@ void tst_SyncPlayback::logoutWithAGroupMember()
     RemoteMember *a = member("a");
     RemoteMember *b = member("b");
     b->setSyncPlay(false);      // an ordinary playback of the same connection
-    QVector<void *> members{a};
-    const SyncPlaybackRecord record = groupRecord(members);
-    auto *group = static_cast<sync_playback *>(wrapperStartSyncPlayback(&record));
+    auto *group = startGroup({a});
     QVERIFY(group);
     QVERIFY(a->recordPlaying());
 
@@ -549,9 +497,7 @@ void tst_SyncPlayback::groupSeekReachesEveryMember()
 {
     RemoteMember *a = member("a");
     RemoteMember *b = member("b");
-    QVector<void *> members{a, b};
-    const SyncPlaybackRecord record = groupRecord(members);
-    auto *group = static_cast<sync_playback *>(wrapperStartSyncPlayback(&record));
+    auto *group = startGroup({a, b});
     QVERIFY(group);
     g_members.events.clear();
     const char *text = R"({"curDateTime":"2040-05-06 07:08:09","isBrand102":false})";
@@ -583,9 +529,7 @@ void tst_SyncPlayback::groupOperations()
 
     RemoteMember *a = member("a");
     RemoteMember *b = member("b");
-    QVector<void *> members{a, b};
-    const SyncPlaybackRecord record = groupRecord(members);
-    auto *group = static_cast<sync_playback *>(wrapperStartSyncPlayback(&record));
+    auto *group = startGroup({a, b});
     QVERIFY(group);
     KTPlayHandle play = fakektplay::lastInstance();
     QCOMPARE(group->setOperation(request.constData()), result);
@@ -603,9 +547,7 @@ void tst_SyncPlayback::addAndRemoveRefusals()
 {
     RemoteMember *a = member("a");
     RemoteMember *b = member("b");
-    QVector<void *> members{a, b};
-    const SyncPlaybackRecord record = groupRecord(members);
-    auto *group = static_cast<sync_playback *>(wrapperStartSyncPlayback(&record));
+    auto *group = startGroup({a, b});
     QVERIFY(group);
     local_playback local;
     QCOMPARE(group->addMember(nullptr), -1);
@@ -641,9 +583,7 @@ void tst_SyncPlayback::groupStatusWords()
     QFETCH(QString, word);
 
     RemoteMember *a = member("a");
-    QVector<void *> members{a};
-    const SyncPlaybackRecord record = groupRecord(members);
-    auto *group = static_cast<sync_playback *>(wrapperStartSyncPlayback(&record));
+    auto *group = startGroup({a});
     QVERIFY(group);
     fakektplay::deliverMessage(fakektplay::lastInstance(), code);
     const QByteArrayList texts = g_received.all();
@@ -657,9 +597,7 @@ void tst_SyncPlayback::groupStatusWords()
 void tst_SyncPlayback::nothingAfterStop()
 {
     RemoteMember *a = member("a");
-    QVector<void *> members{a};
-    const SyncPlaybackRecord record = groupRecord(members);
-    auto *group = static_cast<sync_playback *>(wrapperStartSyncPlayback(&record));
+    auto *group = startGroup({a});
     QVERIFY(group);
     KTPlayHandle play = fakektplay::lastInstance();
     QCOMPARE(group->stop(), 0);
@@ -679,28 +617,12 @@ void tst_SyncPlayback::nothingAfterStop()
 void tst_SyncPlayback::stopWaitsForARunningReport()
 {
     RemoteMember *a = member("a");
-    QVector<void *> members{a};
-    const SyncPlaybackRecord record = groupRecord(members);
-    void *group = wrapperStartSyncPlayback(&record);
+    void *group = startGroup({a});
     QVERIFY(group);
     const KTPlayHandle play = fakektplay::lastInstance();
-    QSemaphore block, entered;
-    g_blockStatus = &block;
-    g_statusEntered = &entered;
-    fakektplay::postMessage(play, 11);
-    QVERIFY(entered.tryAcquire(1, 5000));
-    std::atomic<bool> deleted{false};
-    std::thread caller([&] {
-        wrapperDeleteInstance(group);
-        deleted = true;
-    });
-    QTest::qWait(50);
-    QVERIFY(!deleted);
-    block.release();
-    caller.join();
+    QVERIFY(wrapperfixtures::endWaitsForRunningReport([&] { fakektplay::postMessage(play, 11); },
+                                                      [&] { wrapperDeleteInstance(group); }));
     fakektplay::waitIdle();
-    g_blockStatus = nullptr;
-    g_statusEntered = nullptr;
     QCOMPARE(g_received.all().size(), 1);
     QVERIFY(fakektplay::isDestroyed(play));
     QCOMPARE(g_members.deleted, std::set<QString>{"a"});
@@ -716,9 +638,7 @@ void tst_SyncPlayback::remotePlaybacksPlayAsOneGroup()
     QVERIFY(a->syncPlay() && b->syncPlay());
     QVERIFY(fakektnet::openRecordPlays().isEmpty());
 
-    QVector<void *> members{a, b};
-    const SyncPlaybackRecord record = groupRecord(members);
-    auto *group = static_cast<sync_playback *>(wrapperStartSyncPlayback(&record));
+    auto *group = startGroup({a, b});
     QVERIFY(group);
     KTPlayHandle play = group->playHandle();
     QCOMPARE(fakektplay::syncMembers(play), (QVector<KTPlayHandle>{a->playHandle(), b->playHandle()}));
@@ -761,11 +681,9 @@ void tst_SyncPlayback::remoteStartFailingOnTheSecondMember()
         fakektplay::deliverMessage(b->playHandle(), KTPLAY_MSG_RELEASE_REQUEST);
         QVERIFY(b->playHandle() == nullptr);
     }
-    QVector<void *> members{a, b, c};
-    const SyncPlaybackRecord record = groupRecord(members);
     if (recordPlayRefused)
         fakektnet::setRecordPlayStartResult(0);
-    QVERIFY(wrapperStartSyncPlayback(&record) == nullptr);
+    QVERIFY(startGroup({a, b, c}) == nullptr);
     KTPlayHandle group = fakektplay::instances().last();
 
     // Every member comes back alive, off the group, without record play, and
@@ -790,9 +708,7 @@ void tst_SyncPlayback::remoteMemberOutlivesItsConnection()
 {
     remote_playback *a = openRemote();
     QVERIFY(a);
-    QVector<void *> members{a};
-    const SyncPlaybackRecord record = groupRecord(members);
-    auto *group = static_cast<sync_playback *>(wrapperStartSyncPlayback(&record));
+    auto *group = startGroup({a});
     QVERIFY(group);
     const KTPlayHandle aPlay = a->playHandle();
     QCOMPARE(fakektnet::openRecordPlays().size(), 1);

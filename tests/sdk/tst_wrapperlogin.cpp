@@ -1,6 +1,8 @@
 // Login, status reports and logout of a connection, against the in-process
 // network library fake.
 
+#include "wrapperfixtures.h"
+
 #include "sdk/wrapper_api.h"
 #include "support/fakektnet.h"
 
@@ -9,13 +11,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSemaphore>
 #include <QtTest>
 
 #include <atomic>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -45,8 +45,6 @@ struct Received
 };
 
 Received g_received;
-QSemaphore *g_blockStatus = nullptr;
-QSemaphore *g_statusEntered = nullptr;
 std::atomic<bool> g_logoutReturned{false};
 std::atomic<bool> g_statusAfterLogout{false};
 
@@ -54,10 +52,7 @@ void statusReceived(const char *json, void *user)
 {
     if (g_logoutReturned)
         g_statusAfterLogout = true;
-    if (g_statusEntered)
-        g_statusEntered->release();
-    if (g_blockStatus)
-        g_blockStatus->acquire();
+    wrapperfixtures::passStatusGate();
     auto *received = static_cast<Received *>(user);
     const std::lock_guard<std::mutex> guard(received->mutex);
     received->statuses.append(QJsonDocument::fromJson(json).object());
@@ -564,29 +559,22 @@ void tst_WrapperLogin::logoutSilencesTheLogin()
 void tst_WrapperLogin::logoutWaitsForARunningReport()
 {
     QCOMPARE(login(m_connection, kPlainLogin), 0);
-    QSemaphore entered, release;
-    g_statusEntered = &entered;
-    g_blockStatus = &release;
     g_logoutReturned = false;
     g_statusAfterLogout = false;
 
-    fakektnet::postStatus(0);                   // a report that is still running...
-    QVERIFY(entered.tryAcquire(1, 5000));
-    std::thread logout([this] {
-        wrapperLogout(m_connection);            // ...while the caller logs out
-        g_logoutReturned = true;
-    });
-    QTest::qWait(100);
-    QVERIFY2(!g_logoutReturned, "logout returned while a status report was still running");
-    release.release();
-    logout.join();
+    const bool waited = wrapperfixtures::endWaitsForRunningReport(
+        [] { fakektnet::postStatus(0); },       // a report that is still running...
+        [this] {
+            wrapperLogout(m_connection);        // ...while the caller logs out
+            g_logoutReturned = true;
+        },
+        100);
+    QVERIFY2(waited, "logout returned while a status report was still running");
     QVERIFY(g_logoutReturned);
 
     // Nothing reaches the caller once logout has returned.
-    g_blockStatus = nullptr;
     fakektnet::postStatus(2);
     fakektnet::waitIdle();
-    g_statusEntered = nullptr;
     QVERIFY(!g_statusAfterLogout);
     QCOMPARE(g_received.statusWords(), QStringList{"connecting"});
 }
