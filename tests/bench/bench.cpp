@@ -452,17 +452,24 @@ private:
     std::thread m_thread;
 };
 
+// (b): a live play instance painting into the tile, started, waiting for frames.
+KTPlayHandle startLivePlay(BenchTile *tile)
+{
+    KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
+    KTPlayWndOptions options{};
+    KTPlaySetPlayWndEx(play, uintptr_t(tile->winId()), &options);
+    KTPlaySetCushionRange(play, 1, 200);
+    KTPlayStartPlay(play);
+    return play;
+}
+
 // (b): one open through the play library fed by a bare media link of the
 // protocol: instance, window, link, up to the first paint of the tile. Milliseconds, < 0 on failure.
 double linkFirstFrame(int port, BenchTile *tile)
 {
     const int paintsBefore = tile->paints();
     const SteadyClock::time_point start = SteadyClock::now();
-    KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
-    KTPlayWndOptions options{};
-    KTPlaySetPlayWndEx(play, uintptr_t(tile->winId()), &options);
-    KTPlaySetCushionRange(play, 1, 200);
-    KTPlayStartPlay(play);
+    KTPlayHandle play = startLivePlay(tile);
     double ms = -1;
     {
         LinkFeeder feeder(port, play);
@@ -526,11 +533,7 @@ double netFirstFrame(KTNetHandle login, BenchTile *tile)
 {
     const int paintsBefore = tile->paints();
     const SteadyClock::time_point start = SteadyClock::now();
-    KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
-    KTPlayWndOptions options{};
-    KTPlaySetPlayWndEx(play, uintptr_t(tile->winId()), &options);
-    KTPlaySetCushionRange(play, 1, 200);
-    KTPlayStartPlay(play);
+    KTPlayHandle play = startLivePlay(tile);
     PreviewStreamRecord request{};
     request.Channel = 0;
     request.StreamType = 0;
