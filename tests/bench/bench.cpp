@@ -9,6 +9,7 @@
 //  (e) seek latency in a recording against bare decoding (seekbench.h).
 // Absolute times on a shared machine are noise; the ratios are the figures.
 #include "baredecoder.h"
+#include "benchspread.h"
 #include "benchtile.h"
 #include "seekbench.h"
 #include "treefilterbench.h"
@@ -451,17 +452,24 @@ private:
     std::thread m_thread;
 };
 
+// (b): a live play instance painting into the tile, started, waiting for frames.
+KTPlayHandle startLivePlay(BenchTile *tile)
+{
+    KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
+    KTPlayWndOptions options{};
+    KTPlaySetPlayWndEx(play, uintptr_t(tile->winId()), &options);
+    KTPlaySetCushionRange(play, 1, 200);
+    KTPlayStartPlay(play);
+    return play;
+}
+
 // (b): one open through the play library fed by a bare media link of the
 // protocol: instance, window, link, up to the first paint of the tile. Milliseconds, < 0 on failure.
 double linkFirstFrame(int port, BenchTile *tile)
 {
     const int paintsBefore = tile->paints();
     const SteadyClock::time_point start = SteadyClock::now();
-    KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
-    KTPlayWndOptions options{};
-    KTPlaySetPlayWndEx(play, uintptr_t(tile->winId()), &options);
-    KTPlaySetCushionRange(play, 1, 200);
-    KTPlayStartPlay(play);
+    KTPlayHandle play = startLivePlay(tile);
     double ms = -1;
     {
         LinkFeeder feeder(port, play);
@@ -525,11 +533,7 @@ double netFirstFrame(KTNetHandle login, BenchTile *tile)
 {
     const int paintsBefore = tile->paints();
     const SteadyClock::time_point start = SteadyClock::now();
-    KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
-    KTPlayWndOptions options{};
-    KTPlaySetPlayWndEx(play, uintptr_t(tile->winId()), &options);
-    KTPlaySetCushionRange(play, 1, 200);
-    KTPlayStartPlay(play);
+    KTPlayHandle play = startLivePlay(tile);
     PreviewStreamRecord request{};
     request.Channel = 0;
     request.StreamType = 0;
@@ -602,33 +606,6 @@ double wrapperFirstFrame(void *connection, BenchTile *tile)
     return ms;
 }
 
-struct Spread
-{
-    double median = 0;
-    double maximum = 0;
-    int failures = 0;
-};
-
-Spread spreadOf(std::vector<double> values)
-{
-    Spread spread;
-    const auto failed = std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; });
-    spread.failures = int(values.end() - failed);
-    values.erase(failed, values.end());
-    if (values.empty())
-        return spread;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    spread.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    spread.maximum = values.back();
-    return spread;
-}
-
-double ratio(double measured, double bare)
-{
-    return bare > 0 ? measured / bare : 0;
-}
-
 QJsonObject phaseJson(const PhaseResult &phase)
 {
     return QJsonObject{{"cpu_s", phase.cpuSeconds}, {"wall_s", phase.wallSeconds},
@@ -674,8 +651,8 @@ int run(const Options &options)
     std::printf("\n(a) live decode and render, CPU time, least of %d rounds"
                 " (goal: library / decode+scale <= 1.10)\n", options.rounds);
     for (const GridFigures &g : grids) {
-        const double vsScale = ratio(g.library.cpuSeconds, g.decodeScale.cpuSeconds);
-        const double vsDecode = ratio(g.library.cpuSeconds, g.decode.cpuSeconds);
+        const double vsScale = BenchSpread::ratio(g.library.cpuSeconds, g.decodeScale.cpuSeconds);
+        const double vsDecode = BenchSpread::ratio(g.library.cpuSeconds, g.decode.cpuSeconds);
         std::printf("  %-18s tile %dx%d: library %.2f s, bare decode+scale %.2f s, bare decode %.2f s"
                     " -> ratio %.3f (decode only %.3f)%s; paints %d for %d pictures\n",
                     qPrintable(g.name), g.tile.width(), g.tile.height(), g.library.cpuSeconds,
@@ -725,7 +702,7 @@ int run(const Options &options)
                               options.smoke ? 2 : 30);
     }
     KTNetRelease();
-    const Spread bareSpread = spreadOf(bare);
+    const BenchSpread bareSpread = BenchSpread::of(bare);
     const QString wrapperPath = QStringLiteral("devsim -> KTNet64 -> wrapperOpenPreview instance -> KTPlay64 -> first paint");
     const QString netPath = QStringLiteral("devsim -> KTNet64 preview -> KTPlay64 -> first paint");
     const QString linkPath = QStringLiteral("devsim -> bare media link -> KTPlayInputNetFrame -> first paint");
@@ -733,17 +710,19 @@ int run(const Options &options)
     std::printf("  bare client (connect, media login, open, first key frame decoded): median %.1f ms, max %.1f ms,"
                 " failures %d\n", bareSpread.median, bareSpread.maximum, bareSpread.failures);
     QJsonArray pathsJson;
-    for (const auto &measured : {std::make_pair(wrapperPath, spreadOf(wrapper)), std::make_pair(netPath, spreadOf(net)),
-                                 std::make_pair(linkPath, spreadOf(link))}) {
-        const Spread &spread = measured.second;
+    for (const auto &measured : {std::make_pair(wrapperPath, BenchSpread::of(wrapper)),
+                                 std::make_pair(netPath, BenchSpread::of(net)),
+                                 std::make_pair(linkPath, BenchSpread::of(link))}) {
+        const BenchSpread &spread = measured.second;
         std::printf("  %s: median %.1f ms, max %.1f ms, failures %d -> ratio median %.3f, max %.3f\n",
                     qPrintable(measured.first), spread.median, spread.maximum, spread.failures,
-                    ratio(spread.median, bareSpread.median), ratio(spread.maximum, bareSpread.maximum));
+                    BenchSpread::ratio(spread.median, bareSpread.median),
+                    BenchSpread::ratio(spread.maximum, bareSpread.maximum));
         pathsJson.append(QJsonObject{{"path", measured.first},
                                      {"median_ms", spread.median}, {"max_ms", spread.maximum},
                                      {"failures", spread.failures},
-                                     {"ratio_median", ratio(spread.median, bareSpread.median)},
-                                     {"ratio_max", ratio(spread.maximum, bareSpread.maximum)}});
+                                     {"ratio_median", BenchSpread::ratio(spread.median, bareSpread.median)},
+                                     {"ratio_max", BenchSpread::ratio(spread.maximum, bareSpread.maximum)}});
     }
 
     // (c) from the 16-stream phase.
@@ -751,7 +730,8 @@ int run(const Options &options)
     const double libraryPerStream = mainGrid.library.peakGrowthKb / 1024.0 / mainGrid.streams;
     const double barePerStream = mainGrid.decodeScale.peakGrowthKb / 1024.0 / mainGrid.streams;
     std::printf("\n(c) peak resident memory per main stream: library %.1f MB, bare decode+scale %.1f MB"
-                " (ratio %.3f)\n", libraryPerStream, barePerStream, ratio(libraryPerStream, barePerStream));
+                " (ratio %.3f)\n",
+                libraryPerStream, barePerStream, BenchSpread::ratio(libraryPerStream, barePerStream));
     std::fflush(stdout);
 
     const QJsonObject figures{
@@ -768,7 +748,7 @@ int run(const Options &options)
                      {"paths", pathsJson}}},
         {"memory_per_main_stream_mb",
          QJsonObject{{"library", libraryPerStream}, {"bare_decode_scale", barePerStream},
-                     {"ratio", ratio(libraryPerStream, barePerStream)}}},
+                     {"ratio", BenchSpread::ratio(libraryPerStream, barePerStream)}}},
         {"seek", SeekBench::report(seek)}};
     QFile out(options.json);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
@@ -791,9 +771,10 @@ int runTreeFilter(int devices, const QString &json)
     std::printf("(d) tree filter, %d devices x 16 channels (%d nodes), type-1 proxy, least of 5 (goal: < 50 ms)\n",
                 f.devices, f.nodes);
     std::printf("  search \"camera 7\" (%d names match): setMatchRegExp + refilter %.2f ms, bare QRegExp loop %.2f ms"
-                " -> ratio %.2f\n", f.shownBySearch, f.searchMs, f.bareSearchMs, ratio(f.searchMs, f.bareSearchMs));
+                " -> ratio %.2f\n",
+                f.shownBySearch, f.searchMs, f.bareSearchMs, BenchSpread::ratio(f.searchMs, f.bareSearchMs));
     std::printf("  empty text: setMatchRegExp + refilter %.2f ms, bare QRegExp loop %.2f ms -> ratio %.2f\n",
-                f.emptyMs, f.bareEmptyMs, ratio(f.emptyMs, f.bareEmptyMs));
+                f.emptyMs, f.bareEmptyMs, BenchSpread::ratio(f.emptyMs, f.bareEmptyMs));
     QFile out(json);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || out.write(QJsonDocument(QJsonObject{{"tree_filter", TreeFilterBench::toJson(f)}}).toJson()) < 0) {

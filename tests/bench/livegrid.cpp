@@ -5,6 +5,7 @@
 // each open to its first painted picture (all 64: median and maximum).
 //
 // A program run by hand (the README's developer notes), not a test.
+#include "benchspread.h"
 #include "benchtile.h"
 
 #include <support/devsimprocess.h>
@@ -138,15 +139,6 @@ void loginStatus(const char *json, void *user)
         static_cast<std::atomic<bool> *>(user)->store(true);
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 } // namespace livegrid
 
 namespace livegrid {
@@ -268,7 +260,7 @@ int run(int argc, char **argv)
                 tileSize.width(), tileSize.height(), sub.width(), sub.height(), channelCount);
     std::printf("opened %d/64, first picture shown in %d/64: median %.0f ms, maximum %.0f ms, all shown after %.0f ms "
                 "(%.2f s CPU until then)\n",
-                openedCount, int(firstPictures.size()), livegrid::median(firstPictures), maxFirst, allShownMs,
+                openedCount, int(firstPictures.size()), BenchSpread::of(firstPictures).median, maxFirst, allShownMs,
                 cpuToAllShown);
     std::printf("steady %.1f s: CPU %.2f s = %.2f cores (%.1f ms CPU per stream-second), of it the GUI thread "
                 "%.2f cores; painted %.1f pictures/s (%.2f per cell, goal 25), rendered %.1f/s; cells never "
@@ -278,7 +270,7 @@ int run(int argc, char **argv)
     if (parser.isSet(json)) {
         const QJsonObject figures{{"opened", openedCount},
                                   {"shown", int(firstPictures.size())},
-                                  {"first_picture_median_ms", livegrid::median(firstPictures)},
+                                  {"first_picture_median_ms", BenchSpread::of(firstPictures).median},
                                   {"first_picture_max_ms", maxFirst},
                                   {"all_shown_ms", allShownMs},
                                   {"steady_seconds", wall},

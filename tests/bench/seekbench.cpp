@@ -1,6 +1,7 @@
 #include "seekbench.h"
 
 #include "baredecoder.h"
+#include "benchspread.h"
 #include "benchtile.h"
 
 #include <sdk/base_instance.h>
@@ -75,29 +76,6 @@ void ignoreStatus(const char *, void *)
 {
 }
 
-struct Spread
-{
-    double median = 0;
-    double maximum = 0;
-};
-
-Spread spreadOf(std::vector<double> values)
-{
-    Spread spread;
-    if (values.empty())
-        return spread;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    spread.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    spread.maximum = values.back();
-    return spread;
-}
-
-double ratio(double measured, double bare)
-{
-    return bare > 0 ? measured / bare : 0;
-}
-
 } // namespace seekbench
 
 QJsonArray SeekBench::recordings()
@@ -141,7 +119,7 @@ SeekBench::Figures SeekBench::measure(void *connection, BenchTile *tile, const s
         }
         bare.push_back(decoded ? seekbench::millisecondsBetween(start, seekbench::SteadyClock::now()) : 0);
     }
-    const seekbench::Spread bareSpread = seekbench::spreadOf(bare);
+    const BenchSpread bareSpread = BenchSpread::of(bare);
     figures.bareMedianMs = bareSpread.median;
     figures.bareMaximumMs = bareSpread.maximum;
 
@@ -182,7 +160,7 @@ SeekBench::Figures SeekBench::measure(void *connection, BenchTile *tile, const s
     wrapperReleaseInstance(connection, session);
     QCoreApplication::processEvents();
 
-    const seekbench::Spread measured = seekbench::spreadOf(library);
+    const BenchSpread measured = BenchSpread::of(library);
     figures.medianMs = measured.median;
     figures.maximumMs = measured.maximum;
     return figures;
@@ -196,8 +174,8 @@ SeekBench::Figures SeekBench::run(void *connection, BenchTile *tile, const std::
 
 QJsonObject SeekBench::report(const Figures &f)
 {
-    const double ratioMedian = seekbench::ratio(f.medianMs, f.bareMedianMs);
-    const double ratioMaximum = seekbench::ratio(f.maximumMs, f.bareMaximumMs);
+    const double ratioMedian = BenchSpread::ratio(f.medianMs, f.bareMedianMs);
+    const double ratioMaximum = BenchSpread::ratio(f.maximumMs, f.bareMaximumMs);
     std::printf("\n(e) seek in a recording of main, %d seeks to random seconds (goal: ratio <= 1.3)\n", f.seeks);
     std::printf("  devsim -> KTNet64 record play -> remote playback seekTime -> KTPlay64 -> painted target second:"
                 " median %.1f ms, max %.1f ms, failures %d\n", f.medianMs, f.maximumMs, f.failures);

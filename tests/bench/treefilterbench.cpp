@@ -1,5 +1,7 @@
 #include "treefilterbench.h"
 
+#include "benchspread.h"
+
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
@@ -154,7 +156,6 @@ Figures run(int devices, int channelsPerDevice, int rounds)
 
 QJsonObject toJson(const Figures &figures)
 {
-    auto ratio = [](double measured, double bare) { return bare > 0 ? measured / bare : 0.0; };
     return QJsonObject{{"devices", figures.devices},
                        {"channels", figures.channels},
                        {"nodes", figures.nodes},
@@ -162,8 +163,8 @@ QJsonObject toJson(const Figures &figures)
                        {"empty_ms", figures.emptyMs},
                        {"bare_search_ms", figures.bareSearchMs},
                        {"bare_empty_ms", figures.bareEmptyMs},
-                       {"ratio_search", ratio(figures.searchMs, figures.bareSearchMs)},
-                       {"ratio_empty", ratio(figures.emptyMs, figures.bareEmptyMs)},
+                       {"ratio_search", BenchSpread::ratio(figures.searchMs, figures.bareSearchMs)},
+                       {"ratio_empty", BenchSpread::ratio(figures.emptyMs, figures.bareEmptyMs)},
                        {"error", figures.error}};
 }
 

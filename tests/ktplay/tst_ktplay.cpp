@@ -1,6 +1,6 @@
 // The play library played into offscreen widgets: frames encoded here with
 // libavcodec or Qt's JPEG writer, fed as media frames of the simulator protocol.
-#include "testvideoencoder.h"
+#include "support/testmediastream.h"
 
 #include <ktplay/ktplay.h>
 #include <mediaframe.h>
@@ -18,7 +18,6 @@
 #include <vector>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
 }
 
@@ -27,7 +26,7 @@ namespace {
 constexpr int kWidth = 160;
 constexpr int kHeight = 90;
 constexpr int64_t kFirstTime = 1700000000000000;
-constexpr int64_t kFrameStep = 40000;
+constexpr int64_t kFrameStep = TestMediaStream::kFrameStep;
 
 class PaintCountingWidget : public QWidget
 {
@@ -81,22 +80,13 @@ std::string mediaFrame(uint8_t codec, uint8_t kind, int64_t time, const std::str
 // when no encoder is there for it.
 std::vector<std::string> streamOf(uint8_t codec, const QImage &picture, int count, uint16_t flags = 0)
 {
+    if (codec != devsim::CodecJpeg)
+        return TestMediaStream::encode(codec, std::vector<QImage>(size_t(count), picture), kFirstTime, 25, 1, flags)
+            .frames;
     std::vector<std::string> frames;
-    if (codec == devsim::CodecJpeg) {
-        const std::string jpeg = jpegBytes(picture);
-        for (int i = 0; i < count; ++i)
-            frames.push_back(mediaFrame(codec, devsim::MediaKey, kFirstTime + i * kFrameStep, jpeg, flags,
-                                        picture.width(), picture.height()));
-        return frames;
-    }
-    TestVideoEncoder encoder(codec == devsim::CodecH265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264,
-                             picture.width(), picture.height());
-    if (!encoder.isOpen())
-        return frames;
-    const std::vector<TestVideoEncoder::Unit> units = encoder.encode(std::vector<QImage>(size_t(count), picture));
-    for (size_t i = 0; i < units.size(); ++i)
-        frames.push_back(mediaFrame(codec, units[i].key ? devsim::MediaKey : devsim::MediaDelta,
-                                    kFirstTime + int64_t(i) * kFrameStep, units[i].bytes, flags,
+    const std::string jpeg = jpegBytes(picture);
+    for (int i = 0; i < count; ++i)
+        frames.push_back(mediaFrame(codec, devsim::MediaKey, kFirstTime + i * kFrameStep, jpeg, flags,
                                     picture.width(), picture.height()));
     return frames;
 }

@@ -2,11 +2,10 @@
 // fed frame by frame (data requests, end, seeks, reverse), record file lists
 // played as one time line, and synchronised groups. Shown pictures are told
 // apart by the time stamps the picture callback reports.
-#include "testvideoencoder.h"
+#include "support/testmediastream.h"
 
 #include <ktplay/ktplay.h>
 #include <ktrecfile/recordfileformat.h>
-#include <ktrecfile/recordfilewriter.h>
 #include <mediaframe.h>
 
 #include <QDir>
@@ -16,7 +15,6 @@
 #include <QtTest>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
 }
 
@@ -30,41 +28,13 @@ namespace {
 
 constexpr int kSide = 64;
 constexpr int64_t kFirstTime = 1700000000000000;
-constexpr int64_t kFrameStep = 40000;   // 25 frames a second
-
-struct EncodedStream
-{
-    std::vector<std::string> frames;    // whole media frames
-    std::vector<int64_t> times;
-    std::vector<bool> keys;
-};
+constexpr int64_t kFrameStep = TestMediaStream::kFrameStep;
 
 // count H.264 pictures from first on, a key frame every gop pictures.
-EncodedStream encodeStream(int count, int64_t first, int gop, uint16_t channel = 1)
+TestMediaStream encodeStream(int count, int64_t first, int gop, uint16_t channel = 1)
 {
-    TestVideoEncoder encoder(AV_CODEC_ID_H264, kSide, kSide, gop);
-    std::vector<QImage> pictures;
-    for (int i = 0; i < count; ++i) {
-        QImage picture(kSide, kSide, QImage::Format_RGB32);
-        picture.fill(QColor::fromHsv((i * 37) % 360, 200, 80 + (i % 5) * 30));
-        pictures.push_back(picture);
-    }
-    const std::vector<TestVideoEncoder::Unit> units = encoder.encode(pictures);
-    EncodedStream stream;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        devsim::MediaFrameHeader header;
-        header.codec = devsim::CodecH264;
-        header.kind = units[i].key ? devsim::MediaKey : devsim::MediaDelta;
-        header.timestampUs = first + int64_t(i) * kFrameStep;
-        header.width = kSide;
-        header.height = kSide;
-        header.sequence = uint32_t(i);
-        header.channel = channel;
-        stream.frames.push_back(devsim::encodeMediaFrame(header, units[i].bytes));
-        stream.times.push_back(header.timestampUs);
-        stream.keys.push_back(units[i].key);
-    }
-    return stream;
+    return TestMediaStream::encode(devsim::CodecH264, TestMediaStream::colourPictures(count, kSide), first, gop,
+                                   channel);
 }
 
 std::string endFrame(int64_t time)
@@ -175,19 +145,7 @@ bool strictlyRising(const std::vector<int64_t> &times)
 // Writes the frames to a closed record file.
 bool writeRecordFile(const QString &path, const std::vector<std::string> &frames)
 {
-    ktrec::StreamInfo info;
-    info.videoCodec = devsim::CodecH264;
-    info.width = kSide;
-    info.height = kSide;
-    info.channel = 1;
-    ktrec::RecordFileWriter writer;
-    if (!writer.open(path.toStdString(), info))
-        return false;
-    for (const std::string &frame : frames) {
-        if (writer.writeFrame(frame.data(), frame.size()) != ktrec::RecordFileWriter::Written)
-            return false;
-    }
-    return writer.close();
+    return TestMediaStream::writeRecordFile(path, frames, kSide, kSide);
 }
 
 KTPlayFileRecord fileRecord(const QString &path, KTPlayTime begin = 0, KTPlayTime end = 0)
@@ -276,7 +234,7 @@ void tst_KTPlayPlayback::modesRunTheClockAtTheirSpeed()
     QFETCH(int, mode);
     QFETCH(bool, reverse);
     QFETCH(double, rate);
-    const EncodedStream stream = encodeStream(500, kFirstTime, 25);
+    const TestMediaStream stream = encodeStream(500, kFirstTime, 25);
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
     const PlayGuard playGuard{play};
@@ -301,7 +259,7 @@ void tst_KTPlayPlayback::modesRunTheClockAtTheirSpeed()
 
 void tst_KTPlayPlayback::pauseHoldsAndSingleFrameSteps()
 {
-    const EncodedStream stream = encodeStream(200, kFirstTime, 25);
+    const TestMediaStream stream = encodeStream(200, kFirstTime, 25);
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
     const PlayGuard playGuard{play};
@@ -341,7 +299,7 @@ void tst_KTPlayPlayback::reverseShowsEachGroupBackwards()
 {
     // Three groups of 25 pictures, longer than the pictures reverse play
     // holds at once, so each group is decoded in stretches.
-    const EncodedStream stream = encodeStream(75, kFirstTime, 25);
+    const TestMediaStream stream = encodeStream(75, kFirstTime, 25);
     QCOMPARE(int(std::count(stream.keys.begin(), stream.keys.end(), true)), 3);
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
@@ -358,7 +316,7 @@ void tst_KTPlayPlayback::reverseShowsEachGroupBackwards()
 
     // Forward after reverse plays what comes next, forward.
     QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FORWARD_AFTER_REVERSE, 0), 0);
-    const EncodedStream later = encodeStream(10, kFirstTime + 100 * kFrameStep, 25);
+    const TestMediaStream later = encodeStream(10, kFirstTime + 100 * kFrameStep, 25);
     for (const std::string &frame : later.frames)
         QCOMPARE(feed(play, frame), 0);
     QTRY_COMPARE(int(log.shownTimes().size()), 85);
@@ -370,8 +328,8 @@ void tst_KTPlayPlayback::reverseShowsEachGroupBackwards()
 void tst_KTPlayPlayback::reverseSeekPlaysKeyFramesSentBackwards()
 {
     // A device asked for reverse play sends key frames, newest first.
-    const EncodedStream forward = encodeStream(25, kFirstTime + 1000000, 25);
-    const EncodedStream keys = encodeStream(10, kFirstTime, 1);
+    const TestMediaStream forward = encodeStream(25, kFirstTime + 1000000, 25);
+    const TestMediaStream keys = encodeStream(10, kFirstTime, 1);
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
     const PlayGuard playGuard{play};
@@ -410,7 +368,7 @@ void tst_KTPlayPlayback::recordPlayAsksForDataAndEnds()
     QTRY_VERIFY(log.count(KTPLAY_MSG_NEED_DATA) >= 2);
 
     // More than a second queued (paused, so nothing drains): no more asking.
-    const EncodedStream stream = encodeStream(50, kFirstTime, 25);
+    const TestMediaStream stream = encodeStream(50, kFirstTime, 25);
     QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_PAUSE, 0), 0);
     for (const std::string &frame : stream.frames)
         QCOMPARE(feed(play, frame), 0);
@@ -450,7 +408,7 @@ void tst_KTPlayPlayback::lateFastPlaySkipsOnlyToKeyFrameAhead()
     // still behind there, plays that last group whole for want of a further
     // key frame.
     QFETCH(int, kind);
-    const EncodedStream stream = encodeStream(50, kFirstTime, 25);
+    const TestMediaStream stream = encodeStream(50, kFirstTime, 25);
     PlayLog log;
     log.slowPicture = stream.times.front();
     log.slowMs = 300;
@@ -495,7 +453,7 @@ void tst_KTPlayPlayback::seekShowsFirstPictureAtOrAfterTarget()
 {
     QFETCH(QString, how);
     QFETCH(int, target);
-    const EncodedStream stream = encodeStream(75, kFirstTime, 25);
+    const TestMediaStream stream = encodeStream(75, kFirstTime, 25);
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
     const PlayGuard playGuard{play};
@@ -543,7 +501,7 @@ void tst_KTPlayPlayback::seekShowsFirstPictureAtOrAfterTarget()
 
 void tst_KTPlayPlayback::pausedRecordPlaySeekShowsTargetAndHolds()
 {
-    const EncodedStream stream = encodeStream(75, kFirstTime, 25);
+    const TestMediaStream stream = encodeStream(75, kFirstTime, 25);
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
     const PlayGuard playGuard{play};
@@ -569,8 +527,8 @@ void tst_KTPlayPlayback::fileListPlaysAsOneTimeline()
 {
     // Two files of two seconds, ten seconds apart; the first limited to its
     // middle second.
-    const EncodedStream first = encodeStream(50, kFirstTime, 25);
-    const EncodedStream second = encodeStream(50, kFirstTime + 10000000, 25);
+    const TestMediaStream first = encodeStream(50, kFirstTime, 25);
+    const TestMediaStream second = encodeStream(50, kFirstTime + 10000000, 25);
     const QString firstPath = m_dir.filePath(QStringLiteral("first.alkt"));
     const QString secondPath = m_dir.filePath(QStringLiteral("second.alkt"));
     QVERIFY(writeRecordFile(firstPath, first.frames));
@@ -653,7 +611,7 @@ void tst_KTPlayPlayback::fileListOpenResults()
 
 void tst_KTPlayPlayback::fileCutShortPlaysToLastWholeRecord()
 {
-    const EncodedStream stream = encodeStream(30, kFirstTime, 25);
+    const TestMediaStream stream = encodeStream(30, kFirstTime, 25);
     const QString path = m_dir.filePath(QStringLiteral("cut.alkt"));
     // Written as a crash leaves it: no index, the last record half there.
     QFile file(path);
@@ -697,7 +655,7 @@ void tst_KTPlayPlayback::fileSeeksByTimeAndKeyFrame()
     QFETCH(int, result);
     QFETCH(int, shownFirst);
     // One time line of two files: frames 0-74 and 75-99, key frames every 25.
-    const EncodedStream stream = encodeStream(100, kFirstTime, 25);
+    const TestMediaStream stream = encodeStream(100, kFirstTime, 25);
     const QString firstPath = m_dir.filePath(QStringLiteral("seek1.alkt"));
     const QString secondPath = m_dir.filePath(QStringLiteral("seek2.alkt"));
     QVERIFY(writeRecordFile(firstPath, std::vector<std::string>(stream.frames.begin(), stream.frames.begin() + 75)));
@@ -732,7 +690,7 @@ void tst_KTPlayPlayback::fileSeeksByTimeAndKeyFrame()
 
 void tst_KTPlayPlayback::groupMembersFollowOneClock()
 {
-    const EncodedStream stream = encodeStream(100, kFirstTime, 25);
+    const TestMediaStream stream = encodeStream(100, kFirstTime, 25);
     const QString path = m_dir.filePath(QStringLiteral("group.alkt"));
     QVERIFY(writeRecordFile(path, stream.frames));
     PlayLog firstLog, secondLog, groupLog;
@@ -819,7 +777,7 @@ void tst_KTPlayPlayback::groupMembershipRefusals()
 
 void tst_KTPlayPlayback::recordingFailureIsToldOnceToMemberAndGroup()
 {
-    const EncodedStream stream = encodeStream(50, kFirstTime, 25);
+    const TestMediaStream stream = encodeStream(50, kFirstTime, 25);
     PlayLog log, groupLog;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
     const PlayGuard playGuard{play};

@@ -8,10 +8,9 @@
 #include "sdk/sync_playback.h"
 #include "sdk/wrapper_api.h"
 #include "sdk/wrapper_log.h"
-#include "tests/ktplay/testvideoencoder.h"
+#include "tests/support/testmediastream.h"
 
 #include <ktplay/ktplay.h>
-#include <ktrecfile/recordfilewriter.h>
 #include <mediaframe.h>
 
 #include <QDir>
@@ -23,7 +22,6 @@
 #include <QtTest>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
 }
 
@@ -36,7 +34,7 @@ namespace {
 constexpr int kSide = 64;
 // 2024-03-01 10:05:00 UTC, 25 frames a second, a key frame every second.
 constexpr int64_t kFirstTime = 1709287500000000;
-constexpr int64_t kFrameStep = 40000;
+constexpr int64_t kFrameStep = TestMediaStream::kFrameStep;
 constexpr int kGop = 25;
 
 struct Received
@@ -69,44 +67,14 @@ void statusReceived(const char *json, void *user)
 // count pictures of channel from first on, as whole media frames.
 std::vector<std::string> encodeFrames(int count, int64_t first, uint16_t channel)
 {
-    TestVideoEncoder encoder(AV_CODEC_ID_H264, kSide, kSide, kGop);
-    std::vector<QImage> pictures;
-    for (int i = 0; i < count; ++i) {
-        QImage picture(kSide, kSide, QImage::Format_RGB32);
-        picture.fill(QColor::fromHsv((i * 37) % 360, 200, 80 + (i % 5) * 30));
-        pictures.push_back(picture);
-    }
-    std::vector<std::string> frames;
-    const std::vector<TestVideoEncoder::Unit> units = encoder.encode(pictures);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        devsim::MediaFrameHeader header;
-        header.codec = devsim::CodecH264;
-        header.kind = units[i].key ? devsim::MediaKey : devsim::MediaDelta;
-        header.timestampUs = first + int64_t(i) * kFrameStep;
-        header.width = kSide;
-        header.height = kSide;
-        header.sequence = uint32_t(i);
-        header.channel = channel;
-        frames.push_back(devsim::encodeMediaFrame(header, units[i].bytes));
-    }
-    return frames;
+    return TestMediaStream::encode(devsim::CodecH264, TestMediaStream::colourPictures(count, kSide), first, kGop,
+                                   channel)
+        .frames;
 }
 
 bool writeRecordFile(const QString &path, const std::vector<std::string> &frames, uint16_t channel)
 {
-    ktrec::StreamInfo info;
-    info.videoCodec = devsim::CodecH264;
-    info.width = kSide;
-    info.height = kSide;
-    info.channel = channel;
-    ktrec::RecordFileWriter writer;
-    if (!writer.open(path.toStdString(), info))
-        return false;
-    for (const std::string &frame : frames) {
-        if (writer.writeFrame(frame.data(), frame.size()) != ktrec::RecordFileWriter::Written)
-            return false;
-    }
-    return writer.close();
+    return TestMediaStream::writeRecordFile(path, frames, kSide, kSide, channel);
 }
 
 // The played time once it is at or after time (bounded wait); 0 if it never gets there.

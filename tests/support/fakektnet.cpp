@@ -1,6 +1,7 @@
 #include "support/fakektnet.h"
 
 #include "support/callbackthread.h"
+#include "support/fakecalls.h"
 
 #include <ktnet/ktnet.h>
 #include <ktplay/ktplay.h>
@@ -68,6 +69,47 @@ FakeKtNetState &fake()
     return state;
 }
 
+// The handle a new session gets: the one a test scripted (used once), else
+// the next of the count. Under dataMutex.
+KTNetHandle takeSessionHandle(KTNetHandle *scripted, KTNetHandle *next)
+{
+    if (*scripted >= 0) {
+        const KTNetHandle handle = *scripted;
+        *scripted = -1;
+        return handle;
+    }
+    return (*next)++;
+}
+
+// Previews, record searches, downloads and record plays are kept in maps of
+// handle to an entry with a stopped flag, under dataMutex.
+template <typename Sessions>
+bool sessionStopped(const Sessions &sessions, KTNetHandle handle)
+{
+    const auto found = sessions.find(handle);
+    return found == sessions.end() || found->second.stopped;
+}
+
+// The entry of handle (0: the last one opened); null when it is unknown or
+// stopped.
+template <typename Sessions>
+const typename Sessions::mapped_type *liveSession(const Sessions &sessions, KTNetHandle handle, KTNetHandle last)
+{
+    const auto found = sessions.find(handle ? handle : last);
+    return found == sessions.end() || found->second.stopped ? nullptr : &found->second;
+}
+
+// Stops the session of handle; false when it is unknown or stopped already.
+template <typename Sessions>
+bool stopSession(Sessions &sessions, KTNetHandle handle)
+{
+    const auto found = sessions.find(handle);
+    if (found == sessions.end() || found->second.stopped)
+        return false;
+    found->second.stopped = true;
+    return true;
+}
+
 void recordCall(const char *function, KTNetHandle handle, const void *record, std::size_t size,
                 int64_t value = 0, const QByteArrayList &texts = {})
 {
@@ -105,10 +147,10 @@ void deliverToPreview(KTNetHandle preview, const std::function<void(const Previe
     PreviewStreamRecord request;
     {
         const std::lock_guard<std::mutex> guard(state.dataMutex);
-        const auto found = state.previews.find(preview ? preview : state.lastPreview);
-        if (found == state.previews.end() || found->second.stopped)
+        const FakeKtNetState::Preview *entry = liveSession(state.previews, preview, state.lastPreview);
+        if (!entry)
             return;
-        request = found->second.request;
+        request = entry->request;
     }
     callback(request);
 }
@@ -289,20 +331,12 @@ QVector<Call> calls()
 
 QVector<Call> callsOf(const char *function)
 {
-    QVector<Call> matching;
-    for (const Call &call : calls()) {
-        if (call.function == function)
-            matching.append(call);
-    }
-    return matching;
+    return FakeCalls::of(calls(), function);
 }
 
 QByteArrayList functionNames()
 {
-    QByteArrayList names;
-    for (const Call &call : calls())
-        names.append(call.function);
-    return names;
+    return FakeCalls::functionNames(calls());
 }
 
 void setStartResult(KTNetHandle handle)
@@ -420,8 +454,7 @@ KTNetHandle lastPreviewHandle()
 bool previewStopped(KTNetHandle preview)
 {
     const std::lock_guard<std::mutex> guard(fake().dataMutex);
-    const auto found = fake().previews.find(preview);
-    return found == fake().previews.end() || found->second.stopped;
+    return sessionStopped(fake().previews, preview);
 }
 
 void postPreviewStatus(int32_t code, KTNetHandle preview)
@@ -639,12 +672,7 @@ KTNetHandle KTNetStartPreviewV1(KTNetHandle login, const PreviewStreamRecord *re
     KTNetHandle preview = 0;
     {
         const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        if (fake().scriptedPreview >= 0) {
-            preview = fake().scriptedPreview;
-            fake().scriptedPreview = -1;
-        } else {
-            preview = fake().nextPreview++;
-        }
+        preview = takeSessionHandle(&fake().scriptedPreview, &fake().nextPreview);
         if (preview != 0 && request) {
             FakeKtNetState::Preview &entry = fake().previews[preview];
             entry.login = login;
@@ -664,11 +692,7 @@ int32_t KTNetStopPreview(KTNetHandle login, KTNetHandle *preview)
     bool known = false;
     {
         const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        const auto found = fake().previews.find(stopping);
-        if (found != fake().previews.end() && !found->second.stopped) {
-            found->second.stopped = true;
-            known = true;
-        }
+        known = stopSession(fake().previews, stopping);
     }
     waitForDelivery();
     if (preview)
@@ -768,12 +792,7 @@ KTNetHandle KTNetAsyncStartSetParamJson(KTNetHandle login, const JsonSetRecord *
     KTNetHandle request = 0;
     {
         const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        if (fake().scriptedJsonStart >= 0) {
-            request = fake().scriptedJsonStart;
-            fake().scriptedJsonStart = -1;
-        } else {
-            request = fake().nextJsonStart++;
-        }
+        request = takeSessionHandle(&fake().scriptedJsonStart, &fake().nextJsonStart);
         if (request != 0) {
             FakeKtNetState::PendingJsonSet &pending = fake().pendingJson[request];
             pending.login = login;
@@ -835,14 +854,38 @@ FakeRecordSessions &recordSessions()
     return sessions;
 }
 
-KTNetHandle nextRecordHandle(KTNetHandle *scripted, KTNetHandle *next)
+// Opens a session of login in sessions under a new handle (scripted or
+// next), a fresh entry filled by fill, and keeps it as the last; a scripted
+// handle 0 opens none. Under dataMutex.
+template <typename Entry>
+KTNetHandle openRecordSession(std::map<KTNetHandle, Entry> &sessions, KTNetHandle *scripted, KTNetHandle *next,
+                              KTNetHandle *last, KTNetHandle login, const std::function<void(Entry &)> &fill)
 {
-    if (*scripted >= 0) {
-        const KTNetHandle handle = *scripted;
-        *scripted = -1;
-        return handle;
+    const KTNetHandle handle = takeSessionHandle(scripted, next);
+    if (handle != 0) {
+        Entry &entry = sessions[handle];
+        entry = Entry{};
+        entry.login = login;
+        fill(entry);
+        *last = handle;
     }
-    return (*next)++;
+    return handle;
+}
+
+KTNetHandle openRecordSearch(KTNetHandle login, const std::function<void(FakeRecordSessions::Search &)> &fill)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    FakeRecordSessions &sessions = recordSessions();
+    return openRecordSession(sessions.searches, &sessions.scriptedSearch, &sessions.nextSearch, &sessions.lastSearch,
+                             login, fill);
+}
+
+KTNetHandle openDownload(KTNetHandle login, const std::function<void(FakeRecordSessions::Download &)> &fill)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    FakeRecordSessions &sessions = recordSessions();
+    return openRecordSession(sessions.downloads, &sessions.scriptedDownload, &sessions.nextDownload,
+                             &sessions.lastDownload, login, fill);
 }
 
 void deliverToSearch(KTNetHandle search, const std::function<void(const FakeRecordSessions::Search &)> &callback)
@@ -851,10 +894,11 @@ void deliverToSearch(KTNetHandle search, const std::function<void(const FakeReco
     FakeRecordSessions::Search entry;
     {
         const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        const auto found = recordSessions().searches.find(search ? search : recordSessions().lastSearch);
-        if (found == recordSessions().searches.end() || found->second.stopped)
+        const FakeRecordSessions::Search *live =
+            liveSession(recordSessions().searches, search, recordSessions().lastSearch);
+        if (!live)
             return;
-        entry = found->second;
+        entry = *live;
     }
     callback(entry);
 }
@@ -869,10 +913,11 @@ void deliverToDownload(KTNetHandle download,
     void *user = nullptr;
     {
         const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        const auto found = recordSessions().downloads.find(download ? download : recordSessions().lastDownload);
-        if (found == recordSessions().downloads.end() || found->second.stopped)
+        const FakeRecordSessions::Download *live =
+            liveSession(recordSessions().downloads, download, recordSessions().lastDownload);
+        if (!live)
             return;
-        const FakeRecordSessions::Download &entry = found->second;
+        const FakeRecordSessions::Download &entry = *live;
         progress = entry.byTime ? entry.time.ProgressCallback : entry.file.ProgressCallback;
         text = entry.byTime ? entry.time.TextCallback : entry.file.TextCallback;
         user = entry.byTime ? entry.time.User : entry.file.User;
@@ -917,15 +962,13 @@ KTNetHandle lastDownloadHandle()
 bool searchStopped(KTNetHandle search)
 {
     const std::lock_guard<std::mutex> guard(fake().dataMutex);
-    const auto found = recordSessions().searches.find(search);
-    return found == recordSessions().searches.end() || found->second.stopped;
+    return sessionStopped(recordSessions().searches, search);
 }
 
 bool downloadStopped(KTNetHandle download)
 {
     const std::lock_guard<std::mutex> guard(fake().dataMutex);
-    const auto found = recordSessions().downloads.find(download);
-    return found == recordSessions().downloads.end() || found->second.stopped;
+    return sessionStopped(recordSessions().downloads, download);
 }
 
 void postDayResult(const QByteArray &records, uint32_t count, KTNetHandle search)
@@ -1012,18 +1055,8 @@ extern "C" {
 KTNetHandle KTNetAsyncQueryRecordFileByDayV1(KTNetHandle login, const RecordSearchDayRecord *request)
 {
     KTNetHandle search = 0;
-    {
-        const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        FakeRecordSessions &sessions = recordSessions();
-        search = request ? nextRecordHandle(&sessions.scriptedSearch, &sessions.nextSearch) : 0;
-        if (search != 0) {
-            FakeRecordSessions::Search &entry = sessions.searches[search];
-            entry = FakeRecordSessions::Search{};
-            entry.login = login;
-            entry.day = *request;
-            sessions.lastSearch = search;
-        }
-    }
+    if (request)
+        search = openRecordSearch(login, [request](FakeRecordSessions::Search &entry) { entry.day = *request; });
     recordCall("KTNetAsyncQueryRecordFileByDayV1", login, request, request ? sizeof *request : 0, search);
     return search;
 }
@@ -1031,18 +1064,11 @@ KTNetHandle KTNetAsyncQueryRecordFileByDayV1(KTNetHandle login, const RecordSear
 KTNetHandle KTNetAsyncQueryRecordFileByMonthV1(KTNetHandle login, const RecordSearchMonthRecord *request)
 {
     KTNetHandle search = 0;
-    {
-        const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        FakeRecordSessions &sessions = recordSessions();
-        search = request ? nextRecordHandle(&sessions.scriptedSearch, &sessions.nextSearch) : 0;
-        if (search != 0) {
-            FakeRecordSessions::Search &entry = sessions.searches[search];
-            entry = FakeRecordSessions::Search{};
-            entry.login = login;
+    if (request) {
+        search = openRecordSearch(login, [request](FakeRecordSessions::Search &entry) {
             entry.month = true;
             entry.monthRequest = *request;
-            sessions.lastSearch = search;
-        }
+        });
     }
     recordCall("KTNetAsyncQueryRecordFileByMonthV1", login, request, request ? sizeof *request : 0, search);
     return search;
@@ -1054,11 +1080,7 @@ int32_t KTNetAsyncQueryRecordFileStopV1(KTNetHandle login, KTNetHandle search)
     bool known = false;
     {
         const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        const auto found = recordSessions().searches.find(search);
-        if (found != recordSessions().searches.end() && !found->second.stopped) {
-            found->second.stopped = true;
-            known = true;
-        }
+        known = stopSession(recordSessions().searches, search);
     }
     waitForDelivery();
     return known ? 0 : -1;
@@ -1074,19 +1096,12 @@ KTNetHandle KTNetStartDownloadByFile(KTNetHandle login, const DownloadByFileReco
                                                                             : int(sizeof(RecordFileRecord));
         texts.append(request->FileRecord ? QByteArray(static_cast<const char *>(request->FileRecord), recordBytes)
                                          : QByteArray());
-        const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        FakeRecordSessions &sessions = recordSessions();
-        download = nextRecordHandle(&sessions.scriptedDownload, &sessions.nextDownload);
-        if (download != 0) {
-            FakeRecordSessions::Download &entry = sessions.downloads[download];
-            entry = FakeRecordSessions::Download{};
-            entry.login = login;
+        download = openDownload(login, [request](FakeRecordSessions::Download &entry) {
             entry.file = *request;
             // The pointers live only during the call.
             entry.file.FileRecord = nullptr;
             entry.file.FilePath = nullptr;
-            sessions.lastDownload = download;
-        }
+        });
     }
     recordCall("KTNetStartDownloadByFile", login, request, request ? sizeof *request : 0, download, texts);
     return download;
@@ -1098,17 +1113,10 @@ KTNetHandle KTNetStartDownloadByTime(KTNetHandle login, const DownloadByTimeReco
     QByteArrayList texts;
     if (request) {
         texts.append(QByteArray(request->FilePath, int(qstrnlen(request->FilePath, sizeof request->FilePath))));
-        const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        FakeRecordSessions &sessions = recordSessions();
-        download = nextRecordHandle(&sessions.scriptedDownload, &sessions.nextDownload);
-        if (download != 0) {
-            FakeRecordSessions::Download &entry = sessions.downloads[download];
-            entry = FakeRecordSessions::Download{};
-            entry.login = login;
+        download = openDownload(login, [request](FakeRecordSessions::Download &entry) {
             entry.byTime = true;
             entry.time = *request;
-            sessions.lastDownload = download;
-        }
+        });
     }
     recordCall("KTNetStartDownloadByTime", login, request, request ? sizeof *request : 0, download, texts);
     return download;
@@ -1121,11 +1129,7 @@ int32_t KTNetStopDownloadFile(KTNetHandle *download)
     bool known = false;
     {
         const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        const auto found = recordSessions().downloads.find(stopping);
-        if (found != recordSessions().downloads.end() && !found->second.stopped) {
-            found->second.stopped = true;
-            known = true;
-        }
+        known = stopSession(recordSessions().downloads, stopping);
     }
     waitForDelivery();
     if (download)
@@ -1180,10 +1184,10 @@ void deliverToPlay(KTNetHandle recordPlay, const std::function<void(const Record
     RecordPlayRecord request;
     {
         const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        const auto found = state().plays.find(recordPlay ? recordPlay : state().last);
-        if (found == state().plays.end() || found->second.stopped)
+        const RecordPlay *entry = liveSession(state().plays, recordPlay, state().last);
+        if (!entry)
             return;
-        request = found->second.request;
+        request = entry->request;
     }
     callback(request);
 }
@@ -1215,9 +1219,7 @@ KTNetHandle lastRecordPlayHandle()
 bool recordPlayStopped(KTNetHandle recordPlay)
 {
     const std::lock_guard<std::mutex> guard(fake().dataMutex);
-    const auto &plays = fakektnetrecordplays::state().plays;
-    const auto found = plays.find(recordPlay);
-    return found == plays.end() || found->second.stopped;
+    return sessionStopped(fakektnetrecordplays::state().plays, recordPlay);
 }
 
 QVector<KTNetHandle> openRecordPlays()
@@ -1295,12 +1297,7 @@ KTNetHandle KTNetStartRecordPlayEx(KTNetHandle login, const RecordPlayRecord *re
     {
         const std::lock_guard<std::mutex> guard(fake().dataMutex);
         fakektnetrecordplays::State &plays = fakektnetrecordplays::state();
-        if (plays.scripted >= 0) {
-            recordPlay = plays.scripted;
-            plays.scripted = -1;
-        } else {
-            recordPlay = plays.next++;
-        }
+        recordPlay = takeSessionHandle(&plays.scripted, &plays.next);
         if (recordPlay != 0 && request) {
             fakektnetrecordplays::RecordPlay &entry = plays.plays[recordPlay];
             entry.login = login;
@@ -1320,12 +1317,7 @@ int32_t KTNetStopRecordPlay(KTNetHandle *recordPlay)
     bool known = false;
     {
         const std::lock_guard<std::mutex> guard(fake().dataMutex);
-        auto &plays = fakektnetrecordplays::state().plays;
-        const auto found = plays.find(stopping);
-        if (found != plays.end() && !found->second.stopped) {
-            found->second.stopped = true;
-            known = true;
-        }
+        known = stopSession(fakektnetrecordplays::state().plays, stopping);
     }
     // Synchronous, like the library: wait for a callback that is running.
     waitForDelivery();
@@ -1338,9 +1330,7 @@ int32_t KTNetReqRecordData(KTNetHandle recordPlay)
 {
     recordCall("KTNetReqRecordData", recordPlay, nullptr, 0);
     const std::lock_guard<std::mutex> guard(fake().dataMutex);
-    const auto &plays = fakektnetrecordplays::state().plays;
-    const auto found = plays.find(recordPlay);
-    return found != plays.end() && !found->second.stopped ? 0 : -1;
+    return sessionStopped(fakektnetrecordplays::state().plays, recordPlay) ? -1 : 0;
 }
 
 } // extern "C"

@@ -1,6 +1,7 @@
 #include "support/fakektplay.h"
 
 #include "support/callbackthread.h"
+#include "support/fakecalls.h"
 
 #include <ktplay/ktplay.h>
 
@@ -89,8 +90,9 @@ QByteArray playText(const char *text)
     return text ? QByteArray(text) : QByteArray();
 }
 
-// Runs a callback of an instance on the fake's thread unless it was stopped.
-void deliverToPlay(KTPlayHandle play, const std::function<void(const FakeInstance &)> &callback)
+// Queues a callback of an instance on the fake's thread; it runs unless the
+// instance was stopped by then.
+void postToPlay(KTPlayHandle play, const std::function<void(const FakeInstance &)> &callback)
 {
     playFake().post([=] {
         const std::lock_guard<std::mutex> delivery(playFake().deliveryMutex);
@@ -104,6 +106,12 @@ void deliverToPlay(KTPlayHandle play, const std::function<void(const FakeInstanc
         }
         callback(copy);
     });
+}
+
+// Runs a callback of an instance on the fake's thread unless it was stopped.
+void deliverToPlay(KTPlayHandle play, const std::function<void(const FakeInstance &)> &callback)
+{
+    postToPlay(play, callback);
     playFake().waitIdle();
 }
 
@@ -142,20 +150,12 @@ QVector<Call> calls()
 
 QVector<Call> callsOf(const char *function)
 {
-    QVector<Call> matching;
-    for (const Call &call : calls()) {
-        if (call.function == function)
-            matching.append(call);
-    }
-    return matching;
+    return FakeCalls::of(calls(), function);
 }
 
 QByteArrayList functionNames()
 {
-    QByteArrayList names;
-    for (const Call &call : calls())
-        names.append(call.function);
-    return names;
+    return FakeCalls::functionNames(calls());
 }
 
 void setResult(const char *function, int64_t result)
@@ -224,10 +224,8 @@ int frameCount(KTPlayHandle play)
 
 void deliverMessage(KTPlayHandle play, int32_t code, int64_t value1, int64_t value2)
 {
-    deliverToPlay(play, [=](const FakeInstance &instance) {
-        if (instance.messageCallback)
-            instance.messageCallback(code, instance.messageUser, value1, value2);
-    });
+    postMessage(play, code, value1, value2);
+    playFake().waitIdle();
 }
 
 void deliverDraw(KTPlayHandle play)
@@ -698,18 +696,9 @@ namespace fakektplay {
 
 void postMessage(KTPlayHandle play, int32_t code, int64_t value1, int64_t value2)
 {
-    playFake().post([=] {
-        const std::lock_guard<std::mutex> delivery(playFake().deliveryMutex);
-        FakeInstance copy;
-        {
-            const std::lock_guard<std::mutex> guard(playFake().dataMutex);
-            FakeInstance *instance = livePlayInstance(play);
-            if (!instance || instance->stopped)
-                return;
-            copy = *instance;
-        }
-        if (copy.messageCallback)
-            copy.messageCallback(code, copy.messageUser, value1, value2);
+    postToPlay(play, [=](const FakeInstance &instance) {
+        if (instance.messageCallback)
+            instance.messageCallback(code, instance.messageUser, value1, value2);
     });
 }
 
@@ -720,24 +709,29 @@ void waitIdle()
 
 } // namespace fakektplay
 
+namespace {
+
+int32_t recordPlayModeCall(const char *function, KTPlayHandle play, int32_t mode, int32_t value)
+{
+    const std::lock_guard<std::mutex> guard(playFake().dataMutex);
+    fakektplay::Call &call = recordPlayCall(function, play);
+    call.value1 = mode;
+    call.value2 = value;
+    return livePlayInstance(play) ? int32_t(playResult(function)) : -1;
+}
+
+} // namespace
+
 extern "C" {
 
 int32_t KTPlaySetPlayMode(KTPlayHandle play, int32_t mode, int32_t value)
 {
-    const std::lock_guard<std::mutex> guard(playFake().dataMutex);
-    fakektplay::Call &call = recordPlayCall("KTPlaySetPlayMode", play);
-    call.value1 = mode;
-    call.value2 = value;
-    return livePlayInstance(play) ? int32_t(playResult("KTPlaySetPlayMode")) : -1;
+    return recordPlayModeCall("KTPlaySetPlayMode", play, mode, value);
 }
 
 int32_t KTPlaySetPlayModeEx(KTPlayHandle play, int32_t mode, int32_t value)
 {
-    const std::lock_guard<std::mutex> guard(playFake().dataMutex);
-    fakektplay::Call &call = recordPlayCall("KTPlaySetPlayModeEx", play);
-    call.value1 = mode;
-    call.value2 = value;
-    return livePlayInstance(play) ? int32_t(playResult("KTPlaySetPlayModeEx")) : -1;
+    return recordPlayModeCall("KTPlaySetPlayModeEx", play, mode, value);
 }
 
 int32_t KTPlayClearTime(KTPlayHandle play)

@@ -1,0 +1,70 @@
+#include "testmediastream.h"
+
+#include "testvideoencoder.h"
+
+#include <ktrecfile/recordfilewriter.h>
+#include <mediaframe.h>
+
+#include <QColor>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+TestMediaStream TestMediaStream::encode(uint8_t codec, const std::vector<QImage> &pictures, int64_t first, int gop,
+                                        uint16_t channel, uint16_t flags)
+{
+    TestMediaStream stream;
+    if (pictures.empty())
+        return stream;
+    const int width = pictures.front().width();
+    const int height = pictures.front().height();
+    TestVideoEncoder encoder(codec == devsim::CodecH265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264, width, height, gop);
+    if (!encoder.isOpen())
+        return stream;
+    const std::vector<TestVideoEncoder::Unit> units = encoder.encode(pictures);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        devsim::MediaFrameHeader header;
+        header.codec = codec;
+        header.kind = units[i].key ? devsim::MediaKey : devsim::MediaDelta;
+        header.flags = flags;
+        header.timestampUs = first + int64_t(i) * kFrameStep;
+        header.width = uint16_t(width);
+        header.height = uint16_t(height);
+        header.sequence = uint32_t(i);
+        header.channel = channel;
+        stream.frames.push_back(devsim::encodeMediaFrame(header, units[i].bytes));
+        stream.times.push_back(header.timestampUs);
+        stream.keys.push_back(units[i].key);
+    }
+    return stream;
+}
+
+std::vector<QImage> TestMediaStream::colourPictures(int count, int side)
+{
+    std::vector<QImage> pictures;
+    for (int i = 0; i < count; ++i) {
+        QImage picture(side, side, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv((i * 37) % 360, 200, 80 + (i % 5) * 30));
+        pictures.push_back(picture);
+    }
+    return pictures;
+}
+
+bool TestMediaStream::writeRecordFile(const QString &path, const std::vector<std::string> &frames, int width,
+                                      int height, uint16_t channel)
+{
+    ktrec::StreamInfo info;
+    info.videoCodec = devsim::CodecH264;
+    info.width = uint16_t(width);
+    info.height = uint16_t(height);
+    info.channel = channel;
+    ktrec::RecordFileWriter writer;
+    if (!writer.open(path.toStdString(), info))
+        return false;
+    for (const std::string &frame : frames) {
+        if (writer.writeFrame(frame.data(), frame.size()) != ktrec::RecordFileWriter::Written)
+            return false;
+    }
+    return writer.close();
+}
