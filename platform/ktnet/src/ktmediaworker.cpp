@@ -101,6 +101,40 @@ bool KtMediaWorker::requestOnLink(SocketLink &link, const KtDeviceAccess &device
     return true;
 }
 
+KtMediaWorker::StreamEnd KtMediaWorker::receiveStream(SocketLink &link, const KtDeviceAccess &device,
+                                                      const std::function<bool(const devsim::Frame &)> &handle)
+{
+    const int silenceMs = device.timing.mediaSilenceMs();
+    std::int64_t lastReceived = KtNetTiming::nowMs();
+    devsim::Frame frame;
+    for (;;) {
+        if (m_stopping)
+            return StreamStopped;
+        const std::int64_t left = lastReceived + silenceMs - KtNetTiming::nowMs();
+        if (left <= 0) {
+            ktnetLog("%s: %s:%d sent nothing for %d ms", m_name, device.host.c_str(), device.port, silenceMs);
+            return StreamSilent;
+        }
+        switch (link.receive(frame, int(left))) {
+        case SocketLink::Ok:
+            lastReceived = KtNetTiming::nowMs();
+            if (!handle(frame))
+                return StreamEndedByHandler;
+            break;
+        case SocketLink::TimedOut:
+        case SocketLink::Woken:
+            break;
+        case SocketLink::Closed:
+        case SocketLink::Malformed:
+        case SocketLink::Failed:
+            if (m_stopping)
+                return StreamStopped;
+            ktnetLog("%s: %s:%d: %s", m_name, device.host.c_str(), device.port, link.lastError().c_str());
+            return StreamLost;
+        }
+    }
+}
+
 void KtMediaWorker::shareLink(const std::shared_ptr<SocketLink> &link)
 {
     {

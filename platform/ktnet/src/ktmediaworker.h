@@ -17,6 +17,9 @@ struct KtDeviceAccess;
 namespace Json {
 class Value;
 }
+namespace devsim {
+struct Frame;
+}
 
 // The worker thread, wake-up and stop of a media link of the library (live
 // previews, record plays, downloads), each of a login. A session starts its
@@ -62,6 +65,14 @@ protected:
     bool requestOnLink(SocketLink &link, const KtDeviceAccess &device, const char *what, std::uint16_t type,
                        std::uint16_t replyType, std::uint32_t requestId, const Json::Value &request,
                        Json::Value &reply, std::int64_t &status);
+    // How receiving a stream ended.
+    enum StreamEnd { StreamStopped, StreamSilent, StreamLost, StreamEndedByHandler };
+    // Receives the frames of a link that runs without requests from us (a
+    // live stream, a download) and hands each to handle, until handle
+    // returns false, the session stops, the link ends or the device stays
+    // silent longer than the timing allows (the last two logged).
+    StreamEnd receiveStream(SocketLink &link, const KtDeviceAccess &device,
+                            const std::function<bool(const devsim::Frame &)> &handle);
     // Shares the opened link, so that a stop shuts it down; a stop that came
     // before shuts it down at once.
     void shareLink(const std::shared_ptr<SocketLink> &link);

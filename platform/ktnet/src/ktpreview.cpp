@@ -106,45 +106,21 @@ KtPreview::OpenEnd KtPreview::openAndServe(int &refusal)
 
 KtPreview::OpenEnd KtPreview::serve(SocketLink &link)
 {
-    // A stream runs without requests from us.
-    const int silenceMs = m_settings.timing.mediaSilenceMs();
-    std::int64_t lastReceived = KtNetTiming::nowMs();
-    devsim::Frame frame;
-    for (;;) {
-        if (m_stopping)
-            return Stopped;
-        const std::int64_t left = lastReceived + silenceMs - KtNetTiming::nowMs();
-        if (left <= 0) {
-            ktnetLog("preview: %s:%d sent nothing for %d ms", m_settings.host.c_str(), m_settings.port, silenceMs);
-            return EndedByDevice;
-        }
-        switch (link.receive(frame, int(left))) {
-        case SocketLink::Ok:
-            lastReceived = KtNetTiming::nowMs();
-            if (frame.type == devsim::MsgMediaFrame) {
-                deliverFrame(frame);
-            } else if (frame.type == devsim::MsgMediaStatus) {
-                Json::Value status;
-                if (ktParseJsonObject(frame.payload, status)
-                    && ktJsonInt(status, "status", -1) == devsim::MediaEndedByDevice) {
-                    ktnetLog("preview: the device ended channel %u stream %d: %s", m_settings.channel,
-                             m_settings.stream, ktJsonString(status, "reason").c_str());
-                    return EndedByDevice;
-                }
+    const StreamEnd end = receiveStream(link, m_settings, [this](const devsim::Frame &frame) {
+        if (frame.type == devsim::MsgMediaFrame) {
+            deliverFrame(frame);
+        } else if (frame.type == devsim::MsgMediaStatus) {
+            Json::Value status;
+            if (ktParseJsonObject(frame.payload, status)
+                && ktJsonInt(status, "status", -1) == devsim::MediaEndedByDevice) {
+                ktnetLog("preview: the device ended channel %u stream %d: %s", m_settings.channel, m_settings.stream,
+                         ktJsonString(status, "reason").c_str());
+                return false;
             }
-            break;
-        case SocketLink::TimedOut:
-        case SocketLink::Woken:
-            break;
-        case SocketLink::Closed:
-        case SocketLink::Malformed:
-        case SocketLink::Failed:
-            if (m_stopping)
-                return Stopped;
-            ktnetLog("preview: %s:%d: %s", m_settings.host.c_str(), m_settings.port, link.lastError().c_str());
-            return EndedByDevice;
         }
-    }
+        return true;
+    });
+    return end == StreamStopped ? Stopped : EndedByDevice;
 }
 
 void KtPreview::deliverFrame(const devsim::Frame &frame)

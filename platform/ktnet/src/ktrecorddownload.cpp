@@ -274,48 +274,28 @@ int KtRecordDownload::download()
 
 int KtRecordDownload::serve(SocketLink &link)
 {
-    // The device sends without requests from us.
-    const int silenceMs = m_settings.timing.mediaSilenceMs();
-    std::int64_t lastReceived = KtNetTiming::nowMs();
-    devsim::Frame frame;
-    for (;;) {
-        if (m_stopping)
-            return 0;
-        const std::int64_t left = lastReceived + silenceMs - KtNetTiming::nowMs();
-        if (left <= 0) {
-            ktnetLog("download: %s:%d sent nothing for %d ms", m_settings.host.c_str(), m_settings.port, silenceMs);
-            return KTNET_DOWNLOAD_CLOSED;
-        }
-        switch (link.receive(frame, int(left))) {
-        case SocketLink::Ok:
-            lastReceived = KtNetTiming::nowMs();
-            if (frame.type == devsim::MsgMediaFrame) {
-                bool ended = false;
-                if (!writeFrame(frame, ended))
-                    return KTNET_DOWNLOAD_STORAGE_ERROR;
-                if (ended)
-                    return KTNET_DOWNLOAD_DONE;
-            } else if (frame.type == devsim::MsgMediaStatus) {
-                Json::Value status;
-                ktParseJsonObject(frame.payload, status);
-                ktnetLog("download: the device ended channel %u's download (%lld): %s", m_settings.channel,
-                         static_cast<long long>(ktJsonInt(status, "status", -1)),
-                         ktJsonString(status, "reason").c_str());
-                return KTNET_DOWNLOAD_CLOSED;
+    int end = KTNET_DOWNLOAD_CLOSED; // also when the device goes silent or away
+    const StreamEnd streamEnd = receiveStream(link, m_settings, [this, &end](const devsim::Frame &frame) {
+        if (frame.type == devsim::MsgMediaFrame) {
+            bool ended = false;
+            if (!writeFrame(frame, ended)) {
+                end = KTNET_DOWNLOAD_STORAGE_ERROR;
+                return false;
             }
-            break;
-        case SocketLink::TimedOut:
-        case SocketLink::Woken:
-            break;
-        case SocketLink::Closed:
-        case SocketLink::Malformed:
-        case SocketLink::Failed:
-            if (m_stopping)
-                return 0;
-            ktnetLog("download: %s:%d: %s", m_settings.host.c_str(), m_settings.port, link.lastError().c_str());
-            return KTNET_DOWNLOAD_CLOSED;
+            if (ended) {
+                end = KTNET_DOWNLOAD_DONE;
+                return false;
+            }
+        } else if (frame.type == devsim::MsgMediaStatus) {
+            Json::Value status;
+            ktParseJsonObject(frame.payload, status);
+            ktnetLog("download: the device ended channel %u's download (%lld): %s", m_settings.channel,
+                     static_cast<long long>(ktJsonInt(status, "status", -1)), ktJsonString(status, "reason").c_str());
+            return false;
         }
-    }
+        return true;
+    });
+    return streamEnd == StreamStopped ? 0 : end;
 }
 
 bool KtRecordDownload::writeFrame(const devsim::Frame &frame, bool &ended)
