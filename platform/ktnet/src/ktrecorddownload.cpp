@@ -36,6 +36,22 @@ std::uint64_t downloadLimitBytes(std::int32_t megabytes)
     return megabytes > 0 ? std::uint64_t(megabytes) * 1024u * 1024u : 0;
 }
 
+// What both forms of a download request name alike: the channel, the stream,
+// the target file and its limit, and the progress callback. The path is read
+// within its buffer of pathSize bytes.
+template <class Request>
+KtRecordDownload::Settings downloadSettingsOf(const Request &request, std::size_t pathSize)
+{
+    KtRecordDownload::Settings settings;
+    settings.channel = request.Channel;
+    settings.stream = request.StreamType;
+    settings.path.assign(request.FilePath, strnlen(request.FilePath, pathSize));
+    settings.maxBytes = downloadLimitBytes(request.MaxSingleFileSize);
+    settings.progress = request.ProgressCallback;
+    settings.callbackUser = request.User;
+    return settings;
+}
+
 } // namespace
 
 KtRecordDownload::KtRecordDownload(KTNetHandle login, Settings settings)
@@ -57,35 +73,23 @@ KTNetHandle KtRecordDownload::startByFile(KTNetHandle login, const DownloadByFil
         std::memcpy(&file, request.FileRecord, sizeof(RecordFileRecord));
     else
         return 0;
-    Settings settings;
+    // The path buffer is 512 bytes; never read beyond it.
+    Settings settings = downloadSettingsOf(request, 512);
     settings.begin = file.Begin;
     settings.end = file.End;
     settings.recordType = file.Type;
     settings.recordId = file.RecordId;
     settings.expectedSize = file.Size;
-    settings.channel = request.Channel;
-    settings.stream = request.StreamType;
-    // The path buffer is 512 bytes; never read beyond it.
-    settings.path.assign(request.FilePath, strnlen(request.FilePath, 512));
-    settings.maxBytes = downloadLimitBytes(request.MaxSingleFileSize);
-    settings.progress = request.ProgressCallback;
-    settings.callbackUser = request.User;
     return startDownload(login, std::move(settings));
 }
 
 KTNetHandle KtRecordDownload::startByTime(KTNetHandle login, const DownloadByTimeRecord &request)
 {
-    Settings settings;
-    settings.channel = request.Channel;
+    Settings settings = downloadSettingsOf(request, sizeof request.FilePath);
     settings.recordType = request.RecordType;
-    settings.stream = request.StreamType;
     settings.begin = request.Begin;
     settings.end = request.End;
     settings.expectedSize = request.ExpectedSize;
-    settings.path.assign(request.FilePath, strnlen(request.FilePath, sizeof request.FilePath));
-    settings.maxBytes = downloadLimitBytes(request.MaxSingleFileSize);
-    settings.progress = request.ProgressCallback;
-    settings.callbackUser = request.User;
     return startDownload(login, std::move(settings));
 }
 
