@@ -66,3 +66,10 @@ std::string ktJsonString(const Json::Value &object, const char *key)
     const Json::Value &value = object[key];
     return value.isString() ? value.asString() : std::string();
 }
+
+std::string ktJsonText(const Json::Value &value)
+{
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    return Json::writeString(writer, value);
+}

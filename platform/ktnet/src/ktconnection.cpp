@@ -8,25 +8,15 @@
 #include <messages.h>
 
 #include <json/json.h>
-#include <openssl/crypto.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <poll.h>
+#include <system_error>
 #include <vector>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
-
-std::int64_t connectionNowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 template <std::size_t N>
 void copyTextField(char (&field)[N], const std::string &text)
@@ -63,7 +53,6 @@ thread_local const KtConnection *tl_connectionOfThread = nullptr;
 KtConnection::KtConnection(Settings settings)
     : m_settings(std::move(settings))
 {
-    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 KtConnection::~KtConnection()
@@ -76,15 +65,11 @@ KtConnection::~KtConnection()
         else
             m_thread.join();
     }
-    if (m_wakeFd >= 0)
-        ::close(m_wakeFd);
-    if (!m_settings.password.empty())
-        OPENSSL_cleanse(&m_settings.password[0], m_settings.password.size());
 }
 
 bool KtConnection::start()
 {
-    if (m_wakeFd < 0)
+    if (!m_wake.isValid())
         return false;
     std::shared_ptr<KtConnection> self = shared_from_this();
     try {
@@ -98,20 +83,13 @@ bool KtConnection::start()
 void KtConnection::releaseReports()
 {
     m_reportsReleased = true;
-    wake();
-}
-
-void KtConnection::wake()
-{
-    const std::uint64_t one = 1;
-    ssize_t written = ::write(m_wakeFd, &one, sizeof one);
-    (void)written;
+    m_wake.wake();
 }
 
 void KtConnection::stop()
 {
     m_stopping = true;
-    wake();
+    m_wake.wake();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_link)
@@ -129,7 +107,7 @@ void KtConnection::stop()
 void KtConnection::requestReset()
 {
     m_resetRequested = true;
-    wake();
+    m_wake.wake();
 }
 
 bool KtConnection::deviceInfo(DeviceInfoRecord &record) const
@@ -195,12 +173,9 @@ bool KtConnection::capture(std::uint32_t channel, const std::string &path) const
         return false;
     Json::Value request(Json::objectValue);
     request["channel"] = Json::UInt(channel);
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
     const std::uint32_t requestId = 2;
     devsim::Frame frame;
-    if (link.send(devsim::MsgCapture, devsim::FrameJson, requestId, Json::writeString(writer, request),
-                  timing.replyTimeoutMs)
+    if (link.send(devsim::MsgCapture, devsim::FrameJson, requestId, ktJsonText(request), timing.replyTimeoutMs)
             != SocketLink::Ok
         || link.receiveReply(devsim::MsgCaptureReply, requestId, frame, timing.replyTimeoutMs) != SocketLink::Ok)
         return false;
@@ -221,14 +196,10 @@ bool KtConnection::capture(std::uint32_t channel, const std::string &path) const
     return true;
 }
 
-void KtConnection::fillPreviewSettings(KtPreview::Settings &settings) const
+void KtConnection::fillDeviceAccess(KtDeviceAccess &access) const
 {
     // Fixed at the start of the login: read without the lock.
-    settings.host = m_settings.host;
-    settings.port = m_settings.port;
-    settings.user = m_settings.user;
-    settings.password = m_settings.password;
-    settings.timing = m_settings.timing;
+    access = static_cast<const KtDeviceAccess &>(m_settings);
 }
 
 bool KtConnection::exchange(std::uint16_t type, std::uint16_t replyType, const std::string &payload,
@@ -278,12 +249,12 @@ std::uint32_t KtConnection::startAsync(std::uint16_t type, std::uint16_t replyTy
         link = m_link;
         AsyncRequest request;
         request.replyType = replyType;
-        request.deadlineMs = connectionNowMs() + timeoutMs;
+        request.deadlineMs = KtNetTiming::nowMs() + timeoutMs;
         request.done = std::move(done);
         m_asyncRequests.emplace(requestId, std::move(request));
     }
     // The worker's next wait must see the new deadline.
-    wake();
+    m_wake.wake();
     if (link->send(type, 0, requestId, payload, timeoutMs) != SocketLink::Ok) {
         std::lock_guard<std::mutex> lock(m_mutex);
         // Not sent: unless the worker has taken it already (the link ended
@@ -392,20 +363,7 @@ void KtConnection::deliverDeviceMessage(const devsim::Frame &frame)
 
 bool KtConnection::pause(int ms)
 {
-    const std::int64_t deadline = connectionNowMs() + ms;
-    while (!m_stopping) {
-        const std::int64_t left = deadline - connectionNowMs();
-        if (left <= 0)
-            return true;
-        pollfd fd{m_wakeFd, POLLIN, 0};
-        if (::poll(&fd, 1, int(left)) > 0) {
-            std::uint64_t counter = 0;
-            ssize_t got = ::read(m_wakeFd, &counter, sizeof counter);
-            (void)got;
-            return !m_stopping;
-        }
-    }
-    return false;
+    return m_wake.pause(ms, m_stopping);
 }
 
 void KtConnection::run()
@@ -429,7 +387,7 @@ void KtConnection::run()
             backoff = backoff * 2 < timing.retryMaxMs ? backoff * 2 : timing.retryMaxMs;
         };
 
-        auto link = std::make_shared<SocketLink>(m_wakeFd);
+        auto link = std::make_shared<SocketLink>(m_wake.fd());
         SocketLink::Result result = link->connectTo(m_settings.host, m_settings.port, timing.connectTimeoutMs);
         if (result == SocketLink::Woken)
             continue;
@@ -516,7 +474,7 @@ void KtConnection::run()
 int KtConnection::serve(SocketLink &link)
 {
     const KtNetTiming &timing = m_settings.timing;
-    std::int64_t lastReceived = connectionNowMs();
+    std::int64_t lastReceived = KtNetTiming::nowMs();
     std::int64_t nextPing = lastReceived + timing.pingIntervalMs;
     devsim::Frame frame;
     for (;;) {
@@ -524,7 +482,7 @@ int KtConnection::serve(SocketLink &link)
             return EndStopped;
         if (m_resetRequested.exchange(false))
             return EndReset;
-        const std::int64_t now = connectionNowMs();
+        const std::int64_t now = KtNetTiming::nowMs();
         const std::int64_t silentUntil = lastReceived + timing.keepaliveTimeoutMs;
         if (now >= silentUntil) {
             ktnetLog("%s:%d did not answer for %d ms", m_settings.host.c_str(), m_settings.port,
@@ -541,11 +499,11 @@ int KtConnection::serve(SocketLink &link)
         const std::int64_t requestDeadline = completeExpiredRequests(now);
         if (requestDeadline != 0 && requestDeadline < until)
             until = requestDeadline;
-        const std::int64_t waitMs = until - connectionNowMs();
+        const std::int64_t waitMs = until - KtNetTiming::nowMs();
         switch (link.receive(frame, waitMs > 0 ? int(waitMs) : 0)) {
         case SocketLink::Ok:
             // Pongs and the replies to simple commands only prove the link.
-            lastReceived = connectionNowMs();
+            lastReceived = KtNetTiming::nowMs();
             if (frame.type == devsim::MsgDeviceMessage)
                 deliverDeviceMessage(frame);
             else

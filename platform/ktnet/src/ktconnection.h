@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ktnettiming.h"
-#include "ktpreview.h"
+#include "ktdeviceaccess.h"
+#include "ktwakeevent.h"
 
 #include <ktnet/ktnet.h>
 
@@ -35,18 +35,13 @@ class SocketLink;
 class KtConnection : public std::enable_shared_from_this<KtConnection>
 {
 public:
-    struct Settings
+    struct Settings : KtDeviceAccess
     {
-        std::string host;
-        int port = 0;
-        std::string user;
-        std::string password;
         bool enableHttpCheck = false; // report an HTTP session's login as 151, with the device's texts
         void *callbackUser = nullptr;
         KTNetStatusTextsCallback statusTexts = nullptr;
         KTNetStatusRecordCallback statusRecord = nullptr;
         KTNetAlarmMessageCallback alarmMessage = nullptr; // device messages; null: not delivered
-        KtNetTiming timing;
     };
 
     explicit KtConnection(Settings settings);
@@ -65,8 +60,8 @@ public:
     bool httpInfo(HttpDeviceInfoRecord &record) const;
     bool sendSimpleCommand(const SimpleCommandRecord &command);
     bool capture(std::uint32_t channel, const std::string &path) const;
-    // The device, credentials and timing a preview of this login uses.
-    void fillPreviewSettings(KtPreview::Settings &settings) const;
+    // The device, credentials and timing the media sessions of this login use.
+    void fillDeviceAccess(KtDeviceAccess &access) const;
 
     // Sends a request on the logged-in link and waits for its reply (the
     // reply type and the request's id) up to the reply time-out. False when
@@ -108,10 +103,9 @@ private:
     void endRequests();
     // Sleeps up to ms, or less when woken; false when stopping.
     bool pause(int ms);
-    void wake();
 
     Settings m_settings;
-    int m_wakeFd = -1;
+    KtWakeEvent m_wake;
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_resetRequested{false};

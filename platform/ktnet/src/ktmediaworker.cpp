@@ -1,16 +1,21 @@
 #include "ktmediaworker.h"
 
+#include "jsonread.h"
+#include "ktdeviceaccess.h"
+#include "ktnetlog.h"
 #include "socketlink.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
+#include <messages.h>
 
-#include <cstdint>
+#include <json/json.h>
+
+#include <string>
 #include <system_error>
 
-KtMediaWorker::KtMediaWorker()
+KtMediaWorker::KtMediaWorker(KTNetHandle login, const char *name)
+    : m_login(login)
+    , m_name(name)
 {
-    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 KtMediaWorker::~KtMediaWorker()
@@ -21,13 +26,11 @@ KtMediaWorker::~KtMediaWorker()
         else
             m_thread.join();
     }
-    if (m_wakeFd >= 0)
-        ::close(m_wakeFd);
 }
 
 bool KtMediaWorker::startWorker(std::function<void()> work)
 {
-    if (m_wakeFd < 0)
+    if (!m_wake.isValid())
         return false;
     // A stop may come before the start (the login stopping meanwhile): then
     // no worker starts. stop() joins under the same lock.
@@ -56,11 +59,100 @@ bool KtMediaWorker::waitForRelease()
     return !m_stopping;
 }
 
-void KtMediaWorker::wake()
+bool KtMediaWorker::pause(int ms)
 {
-    const std::uint64_t one = 1;
-    ssize_t written = ::write(m_wakeFd, &one, sizeof one);
-    (void)written;
+    // Only a stop wakes a media worker.
+    return m_wake.pause(ms, m_stopping);
+}
+
+int KtMediaWorker::loginMediaLink(SocketLink &link, const KtDeviceAccess &device)
+{
+    const KtNetTiming &timing = device.timing;
+    SocketLink::Result result = link.connectTo(device.host, device.port, timing.connectTimeoutMs);
+    if (m_stopping)
+        return -1;
+    if (result != SocketLink::Ok) {
+        ktnetLog("%s: cannot reach %s:%d: %s", m_name, device.host.c_str(), device.port, link.lastError().c_str());
+        return -1;
+    }
+    std::string loginReply;
+    const int status =
+        loginOnLink(link, device.user, device.password, "media", timing.replyTimeoutMs, result, loginReply);
+    if (status != devsim::LoginOk && !m_stopping)
+        ktnetLog("%s: the media login to %s:%d failed (%d)", m_name, device.host.c_str(), device.port, status);
+    return status;
+}
+
+bool KtMediaWorker::requestOnLink(SocketLink &link, const KtDeviceAccess &device, const char *what,
+                                  std::uint16_t type, std::uint16_t replyType, std::uint32_t requestId,
+                                  const Json::Value &request, Json::Value &reply, std::int64_t &status)
+{
+    const int timeoutMs = device.timing.replyTimeoutMs;
+    devsim::Frame frame;
+    SocketLink::Result result = link.send(type, devsim::FrameJson, requestId, ktJsonText(request), timeoutMs);
+    if (result == SocketLink::Ok)
+        result = link.receiveReply(replyType, requestId, frame, timeoutMs);
+    if (result != SocketLink::Ok) {
+        if (!m_stopping)
+            ktnetLog("%s: %s:%d did not answer the %s request", m_name, device.host.c_str(), device.port, what);
+        return false;
+    }
+    status = !frame.isError() && ktParseJsonObject(frame.payload, reply) ? ktJsonInt(reply, "status", -1) : -1;
+    return true;
+}
+
+KtMediaWorker::StreamEnd KtMediaWorker::receiveStream(SocketLink &link, const KtDeviceAccess &device,
+                                                      const std::function<bool(const devsim::Frame &)> &handle)
+{
+    const int silenceMs = device.timing.mediaSilenceMs();
+    std::int64_t lastReceived = KtNetTiming::nowMs();
+    devsim::Frame frame;
+    for (;;) {
+        if (m_stopping)
+            return StreamStopped;
+        const std::int64_t left = lastReceived + silenceMs - KtNetTiming::nowMs();
+        if (left <= 0) {
+            ktnetLog("%s: %s:%d sent nothing for %d ms", m_name, device.host.c_str(), device.port, silenceMs);
+            return StreamSilent;
+        }
+        switch (link.receive(frame, int(left))) {
+        case SocketLink::Ok:
+            lastReceived = KtNetTiming::nowMs();
+            if (!handle(frame))
+                return StreamEndedByHandler;
+            break;
+        case SocketLink::TimedOut:
+        case SocketLink::Woken:
+            break;
+        case SocketLink::Closed:
+        case SocketLink::Malformed:
+        case SocketLink::Failed:
+            if (m_stopping)
+                return StreamStopped;
+            ktnetLog("%s: %s:%d: %s", m_name, device.host.c_str(), device.port, link.lastError().c_str());
+            return StreamLost;
+        }
+    }
+}
+
+void KtMediaWorker::shareLink(const std::shared_ptr<SocketLink> &link)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_link = link;
+    }
+    if (m_stopping)
+        link->shutdown(); // a stop that came before the link was shared
+}
+
+void KtMediaWorker::closeLink(SocketLink &link, std::uint32_t requestId)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_link.reset();
+    }
+    link.send(devsim::MsgMediaClose, 0, requestId, std::string(), 200);
+    link.shutdown();
 }
 
 void KtMediaWorker::stop()
@@ -70,7 +162,7 @@ void KtMediaWorker::stop()
         m_stopping = true;
         m_released.notify_all();
     }
-    wake();
+    m_wake.wake();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_link)

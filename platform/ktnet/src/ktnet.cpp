@@ -260,7 +260,7 @@ KTNetHandle KTNetStartPreviewV1(KTNetHandle login, const PreviewStreamRecord *re
     if (!connection)
         return 0;
     KtPreview::Settings settings;
-    connection->fillPreviewSettings(settings);
+    connection->fillDeviceAccess(settings);
     settings.channel = request->Channel;
     settings.stream = request->StreamType;
     settings.autoConnect = request->AutoConnect != 0;

@@ -1,5 +1,6 @@
 #include "ktnettiming.h"
 
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -34,4 +35,11 @@ KtNetTiming KtNetTiming::fromEnvironment()
             timing.retryMinMs = timing.retryMaxMs;
     }
     return timing;
+}
+
+std::int64_t KtNetTiming::nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Time-outs and retry pauses of a login and its previews, in milliseconds.
 // The defaults suit a real network; ZELVO_KTNET_TIMEOUT_MS shortens the reply
 // and keepalive time-outs and ZELVO_KTNET_RETRY_MAX_MS the longest pause
@@ -14,5 +16,13 @@ struct KtNetTiming
     int retryMinMs = 200;
     int retryMaxMs = 3000;
 
+    // How long a media link that runs without requests (a live stream, a
+    // download) may stay silent before the device counts as gone: the
+    // keepalive time-out, but never less than 20 s.
+    int mediaSilenceMs() const { return keepaliveTimeoutMs > 20000 ? keepaliveTimeoutMs : 20000; }
+
     static KtNetTiming fromEnvironment();
+    // The steady clock in milliseconds, which the deadlines of the library
+    // count in.
+    static std::int64_t nowMs();
 };

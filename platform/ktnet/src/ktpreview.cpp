@@ -8,21 +8,8 @@
 #include <messages.h>
 
 #include <json/json.h>
-#include <openssl/crypto.h>
-
-#include <chrono>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
-
-std::int64_t previewNowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // The statuses a device may refuse a stream with; anything else counts as a
 // refusal of the stream (203).
@@ -34,38 +21,15 @@ int previewRefusal(std::int64_t status)
 } // namespace
 
 KtPreview::KtPreview(KTNetHandle login, Settings settings)
-    : m_login(login)
+    : KtMediaWorker(login, "preview")
     , m_settings(std::move(settings))
 {
-}
-
-KtPreview::~KtPreview()
-{
-    if (!m_settings.password.empty())
-        OPENSSL_cleanse(&m_settings.password[0], m_settings.password.size());
 }
 
 bool KtPreview::start()
 {
     std::shared_ptr<KtPreview> self = shared_from_this();
     return startWorker([self] { self->run(); });
-}
-
-bool KtPreview::pause(int ms)
-{
-    const std::int64_t deadline = previewNowMs() + ms;
-    while (!m_stopping) {
-        const std::int64_t left = deadline - previewNowMs();
-        if (left <= 0)
-            return true;
-        pollfd fd{m_wakeFd, POLLIN, 0};
-        if (::poll(&fd, 1, int(left)) > 0) {
-            std::uint64_t counter = 0;
-            ssize_t got = ::read(m_wakeFd, &counter, sizeof counter);
-            (void)got;
-        }
-    }
-    return false;
 }
 
 void KtPreview::report(int code)
@@ -105,114 +69,58 @@ void KtPreview::run()
 
 KtPreview::OpenEnd KtPreview::openAndServe(int &refusal)
 {
-    const KtNetTiming &timing = m_settings.timing;
     refusal = KTNET_PREVIEW_REFUSED;
     m_firstFrameSeen = false;
     // Until the stream runs a stop reaches the link through the wake
     // descriptor only; the link is shared once it is connected.
-    auto link = std::make_shared<SocketLink>(m_wakeFd);
-    SocketLink::Result result = link->connectTo(m_settings.host, m_settings.port, timing.connectTimeoutMs);
+    auto link = std::make_shared<SocketLink>(m_wake.fd());
+    const int status = loginMediaLink(*link, m_settings);
     if (m_stopping)
         return Stopped;
-    if (result != SocketLink::Ok) {
-        ktnetLog("preview: cannot reach %s:%d: %s", m_settings.host.c_str(), m_settings.port,
-                 link->lastError().c_str());
-        return Refused;
-    }
-    std::string loginReply;
-    const int status = loginOnLink(*link, m_settings.user, m_settings.password, "media", timing.replyTimeoutMs,
-                                   result, loginReply);
-    if (m_stopping)
-        return Stopped;
-    if (status != devsim::LoginOk) {
-        ktnetLog("preview: the media login to %s:%d failed (%d)", m_settings.host.c_str(), m_settings.port, status);
+    if (status != devsim::LoginOk)
         return status >= 0 && status != devsim::LoginDeviceBusy ? RefusedForGood : Refused;
-    }
     Json::Value request(Json::objectValue);
     request["channel"] = Json::UInt(m_settings.channel + 1);
     request["stream"] = m_settings.stream;
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
     const std::uint32_t requestId = 2;
-    devsim::Frame frame;
-    result = link->send(devsim::MsgMediaOpen, devsim::FrameJson, requestId, Json::writeString(writer, request),
-                        timing.replyTimeoutMs);
-    if (result == SocketLink::Ok)
-        result = link->receiveReply(devsim::MsgMediaOpenReply, requestId, frame, timing.replyTimeoutMs);
+    Json::Value reply;
+    std::int64_t opened = -1;
+    const bool answered = requestOnLink(*link, m_settings, "stream", devsim::MsgMediaOpen, devsim::MsgMediaOpenReply,
+                                        requestId, request, reply, opened);
     if (m_stopping)
         return Stopped;
-    if (result != SocketLink::Ok) {
-        ktnetLog("preview: %s:%d did not answer the stream request", m_settings.host.c_str(), m_settings.port);
+    if (!answered)
         return Refused;
-    }
-    Json::Value reply;
-    const std::int64_t opened =
-        !frame.isError() && ktParseJsonObject(frame.payload, reply) ? ktJsonInt(reply, "status", -1) : -1;
     if (opened != devsim::MediaAccepted) {
         ktnetLog("preview: channel %u stream %d refused with %lld", m_settings.channel, m_settings.stream,
                  static_cast<long long>(opened));
         refusal = previewRefusal(opened);
         return Refused;
     }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_link = link;
-    }
-    if (m_stopping)
-        link->shutdown(); // a stop that came before the link was shared
+    shareLink(link);
     report(KTNET_PREVIEW_OPENED);
     const OpenEnd end = m_stopping ? Stopped : serve(*link);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_link.reset();
-    }
-    link->send(devsim::MsgMediaClose, 0, requestId + 1, std::string(), 200);
-    link->shutdown();
+    closeLink(*link, requestId + 1);
     return end;
 }
 
 KtPreview::OpenEnd KtPreview::serve(SocketLink &link)
 {
-    // A stream runs without requests from us; a device that sends nothing
-    // for this long has gone away.
-    const int silenceMs = m_settings.timing.keepaliveTimeoutMs > 20000 ? m_settings.timing.keepaliveTimeoutMs : 20000;
-    std::int64_t lastReceived = previewNowMs();
-    devsim::Frame frame;
-    for (;;) {
-        if (m_stopping)
-            return Stopped;
-        const std::int64_t left = lastReceived + silenceMs - previewNowMs();
-        if (left <= 0) {
-            ktnetLog("preview: %s:%d sent nothing for %d ms", m_settings.host.c_str(), m_settings.port, silenceMs);
-            return EndedByDevice;
-        }
-        switch (link.receive(frame, int(left))) {
-        case SocketLink::Ok:
-            lastReceived = previewNowMs();
-            if (frame.type == devsim::MsgMediaFrame) {
-                deliverFrame(frame);
-            } else if (frame.type == devsim::MsgMediaStatus) {
-                Json::Value status;
-                if (ktParseJsonObject(frame.payload, status)
-                    && ktJsonInt(status, "status", -1) == devsim::MediaEndedByDevice) {
-                    ktnetLog("preview: the device ended channel %u stream %d: %s", m_settings.channel,
-                             m_settings.stream, ktJsonString(status, "reason").c_str());
-                    return EndedByDevice;
-                }
+    const StreamEnd end = receiveStream(link, m_settings, [this](const devsim::Frame &frame) {
+        if (frame.type == devsim::MsgMediaFrame) {
+            deliverFrame(frame);
+        } else if (frame.type == devsim::MsgMediaStatus) {
+            Json::Value status;
+            if (ktParseJsonObject(frame.payload, status)
+                && ktJsonInt(status, "status", -1) == devsim::MediaEndedByDevice) {
+                ktnetLog("preview: the device ended channel %u stream %d: %s", m_settings.channel, m_settings.stream,
+                         ktJsonString(status, "reason").c_str());
+                return false;
             }
-            break;
-        case SocketLink::TimedOut:
-        case SocketLink::Woken:
-            break;
-        case SocketLink::Closed:
-        case SocketLink::Malformed:
-        case SocketLink::Failed:
-            if (m_stopping)
-                return Stopped;
-            ktnetLog("preview: %s:%d: %s", m_settings.host.c_str(), m_settings.port, link.lastError().c_str());
-            return EndedByDevice;
         }
-    }
+        return true;
+    });
+    return end == StreamStopped ? Stopped : EndedByDevice;
 }
 
 void KtPreview::deliverFrame(const devsim::Frame &frame)

@@ -1,17 +1,12 @@
 #pragma once
 
+#include "ktdeviceaccess.h"
 #include "ktmediaworker.h"
-#include "ktnettiming.h"
 
 #include <ktnet/ktnet.h>
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
 
 class SocketLink;
 namespace devsim {
@@ -29,12 +24,8 @@ struct Frame;
 class KtPreview : public KtMediaWorker, public std::enable_shared_from_this<KtPreview>
 {
 public:
-    struct Settings
+    struct Settings : KtDeviceAccess
     {
-        std::string host;
-        int port = 0;
-        std::string user;
-        std::string password;
         std::uint32_t channel = 0; // from 0
         int stream = 0;
         bool autoConnect = false;
@@ -42,15 +33,12 @@ public:
         KTNetPreviewFrameCallback frame = nullptr;
         KTNetPreviewStatusCallback status = nullptr;
         KTNetPreviewMessageCallback message = nullptr;
-        KtNetTiming timing;
     };
 
     KtPreview(KTNetHandle login, Settings settings);
-    ~KtPreview();
     KtPreview(const KtPreview &) = delete;
     KtPreview &operator=(const KtPreview &) = delete;
 
-    KTNetHandle login() const { return m_login; }
     bool start();
 
 private:
@@ -65,11 +53,7 @@ private:
     OpenEnd serve(SocketLink &link);
     void deliverFrame(const devsim::Frame &frame);
     void report(int code);
-    // Sleeps up to ms, or less when woken; false when stopping.
-    bool pause(int ms);
 
-    const KTNetHandle m_login;
     Settings m_settings;
     bool m_firstFrameSeen = false;
-
 };

@@ -10,13 +10,9 @@
 #include <messages.h>
 
 #include <json/json.h>
-#include <openssl/crypto.h>
 
-#include <chrono>
 #include <cstring>
 #include <map>
-#include <sys/eventfd.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -35,79 +31,65 @@ KtRecordDownloadRegistry &downloadRegistry()
     return *instance;
 }
 
-std::int64_t downloadNowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 std::uint64_t downloadLimitBytes(std::int32_t megabytes)
 {
     return megabytes > 0 ? std::uint64_t(megabytes) * 1024u * 1024u : 0;
 }
 
+// What both forms of a download request name alike: the channel, the stream,
+// the target file and its limit, and the progress callback. The path is read
+// within its buffer of pathSize bytes.
+template <class Request>
+KtRecordDownload::Settings downloadSettingsOf(const Request &request, std::size_t pathSize)
+{
+    KtRecordDownload::Settings settings;
+    settings.channel = request.Channel;
+    settings.stream = request.StreamType;
+    settings.path.assign(request.FilePath, strnlen(request.FilePath, pathSize));
+    settings.maxBytes = downloadLimitBytes(request.MaxSingleFileSize);
+    settings.progress = request.ProgressCallback;
+    settings.callbackUser = request.User;
+    return settings;
+}
+
 } // namespace
 
 KtRecordDownload::KtRecordDownload(KTNetHandle login, Settings settings)
-    : m_login(login)
+    : KtMediaWorker(login, "download")
     , m_settings(std::move(settings))
 {
-}
-
-KtRecordDownload::~KtRecordDownload()
-{
-    if (!m_settings.password.empty())
-        OPENSSL_cleanse(&m_settings.password[0], m_settings.password.size());
 }
 
 KTNetHandle KtRecordDownload::startByFile(KTNetHandle login, const DownloadByFileRecord &request)
 {
     if (!request.FileRecord || !request.FilePath)
         return 0;
-    Settings settings;
-    // The two forms share their first 28 bytes; only the newer names the file.
-    if (request.FileForm == KTNET_RECORD_FILE_NEWER) {
-        RecordFileRecordEx file;
-        std::memcpy(&file, request.FileRecord, sizeof file);
-        settings.begin = file.Begin;
-        settings.end = file.End;
-        settings.recordType = file.Type;
-        settings.recordId = file.RecordId;
-        settings.expectedSize = file.Size;
-    } else if (request.FileForm == KTNET_RECORD_FILE_OLDER) {
-        RecordFileRecord file;
-        std::memcpy(&file, request.FileRecord, sizeof file);
-        settings.begin = file.Begin;
-        settings.end = file.End;
-        settings.recordType = file.Type;
-        settings.expectedSize = file.Size;
-    } else {
+    // The two forms share their first 28 bytes; only the newer names the file
+    // (the older reads with record id 0: the range by time).
+    RecordFileRecordEx file{};
+    if (request.FileForm == KTNET_RECORD_FILE_NEWER)
+        std::memcpy(&file, request.FileRecord, sizeof(RecordFileRecordEx));
+    else if (request.FileForm == KTNET_RECORD_FILE_OLDER)
+        std::memcpy(&file, request.FileRecord, sizeof(RecordFileRecord));
+    else
         return 0;
-    }
-    settings.channel = request.Channel;
-    settings.stream = request.StreamType;
     // The path buffer is 512 bytes; never read beyond it.
-    settings.path.assign(request.FilePath, strnlen(request.FilePath, 512));
-    settings.maxBytes = downloadLimitBytes(request.MaxSingleFileSize);
-    settings.progress = request.ProgressCallback;
-    settings.callbackUser = request.User;
+    Settings settings = downloadSettingsOf(request, 512);
+    settings.begin = file.Begin;
+    settings.end = file.End;
+    settings.recordType = file.Type;
+    settings.recordId = file.RecordId;
+    settings.expectedSize = file.Size;
     return startDownload(login, std::move(settings));
 }
 
 KTNetHandle KtRecordDownload::startByTime(KTNetHandle login, const DownloadByTimeRecord &request)
 {
-    Settings settings;
-    settings.channel = request.Channel;
+    Settings settings = downloadSettingsOf(request, sizeof request.FilePath);
     settings.recordType = request.RecordType;
-    settings.stream = request.StreamType;
     settings.begin = request.Begin;
     settings.end = request.End;
     settings.expectedSize = request.ExpectedSize;
-    settings.path.assign(request.FilePath, strnlen(request.FilePath, sizeof request.FilePath));
-    settings.maxBytes = downloadLimitBytes(request.MaxSingleFileSize);
-    settings.progress = request.ProgressCallback;
-    settings.callbackUser = request.User;
     return startDownload(login, std::move(settings));
 }
 
@@ -120,15 +102,7 @@ KTNetHandle KtRecordDownload::startDownload(KTNetHandle login, Settings settings
     const std::shared_ptr<KtConnection> connection = ktnetFindLogin(login);
     if (!connection)
         return 0;
-    KtPreview::Settings media;
-    connection->fillPreviewSettings(media);
-    settings.host = media.host;
-    settings.port = media.port;
-    settings.user = media.user;
-    settings.password = media.password;
-    settings.timing = media.timing;
-    if (!media.password.empty())
-        OPENSSL_cleanse(&media.password[0], media.password.size());
+    connection->fillDeviceAccess(settings);
 
     auto download = std::make_shared<KtRecordDownload>(login, std::move(settings));
     if (!download->start())
@@ -210,7 +184,7 @@ std::uint32_t KtRecordDownload::percentOf(std::uint64_t bytes, std::uint64_t exp
 
 bool KtRecordDownload::start()
 {
-    if (m_wakeFd < 0)
+    if (!m_wake.isValid())
         return false;
     m_info.channel = std::uint16_t(m_settings.channel + 1);
     m_info.stream = std::uint8_t(m_settings.stream);
@@ -264,27 +238,14 @@ void KtRecordDownload::run()
 
 int KtRecordDownload::download()
 {
-    const KtNetTiming &timing = m_settings.timing;
     // Until the download runs a stop reaches the link through the wake
     // descriptor only; the link is shared once it is connected.
-    auto link = std::make_shared<SocketLink>(m_wakeFd);
-    SocketLink::Result result = link->connectTo(m_settings.host, m_settings.port, timing.connectTimeoutMs);
+    auto link = std::make_shared<SocketLink>(m_wake.fd());
+    const int status = loginMediaLink(*link, m_settings);
     if (m_stopping)
         return 0;
-    if (result != SocketLink::Ok) {
-        ktnetLog("download: cannot reach %s:%d: %s", m_settings.host.c_str(), m_settings.port,
-                 link->lastError().c_str());
+    if (status != devsim::LoginOk)
         return KTNET_DOWNLOAD_CLOSED;
-    }
-    std::string loginReply;
-    const int status = loginOnLink(*link, m_settings.user, m_settings.password, "media", timing.replyTimeoutMs,
-                                   result, loginReply);
-    if (m_stopping)
-        return 0;
-    if (status != devsim::LoginOk) {
-        ktnetLog("download: the media login to %s:%d failed (%d)", m_settings.host.c_str(), m_settings.port, status);
-        return KTNET_DOWNLOAD_CLOSED;
-    }
     Json::Value request(Json::objectValue);
     request["channel"] = Json::UInt(m_settings.channel + 1);
     request["type"] = Json::UInt(m_settings.recordType);
@@ -292,23 +253,15 @@ int KtRecordDownload::download()
     request["end"] = ktrecordtime::textOf(m_settings.end);
     request["stream"] = m_settings.stream;
     request["record id"] = m_settings.recordId;
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
     const std::uint32_t requestId = 2;
-    devsim::Frame frame;
-    result = link->send(devsim::MsgDownloadOpen, devsim::FrameJson, requestId, Json::writeString(writer, request),
-                        timing.replyTimeoutMs);
-    if (result == SocketLink::Ok)
-        result = link->receiveReply(devsim::MsgDownloadOpenReply, requestId, frame, timing.replyTimeoutMs);
+    Json::Value reply;
+    std::int64_t opened = -1;
+    const bool answered = requestOnLink(*link, m_settings, "download", devsim::MsgDownloadOpen,
+                                        devsim::MsgDownloadOpenReply, requestId, request, reply, opened);
     if (m_stopping)
         return 0;
-    if (result != SocketLink::Ok) {
-        ktnetLog("download: %s:%d did not answer the download request", m_settings.host.c_str(), m_settings.port);
+    if (!answered)
         return KTNET_DOWNLOAD_CLOSED;
-    }
-    Json::Value reply;
-    const std::int64_t opened =
-        !frame.isError() && ktParseJsonObject(frame.payload, reply) ? ktJsonInt(reply, "status", -1) : -1;
     if (opened != devsim::RecordOpened) {
         ktnetLog("download: channel %u refused with %lld", m_settings.channel, static_cast<long long>(opened));
         return opened == devsim::RecordNoData || opened == devsim::RecordFailed ? KTNET_DOWNLOAD_NO_FILE
@@ -316,67 +269,37 @@ int KtRecordDownload::download()
     }
     std::uint64_t rangeBytes = 0;
     m_rangeBytes = ktJsonUnsigned(reply["size"], rangeBytes) && rangeBytes > 0 ? rangeBytes : m_settings.expectedSize;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_link = link;
-    }
-    if (m_stopping)
-        link->shutdown(); // a stop that came before the link was shared
+    shareLink(link);
     reportPercent(0);
     const int end = m_stopping ? 0 : serve(*link);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_link.reset();
-    }
-    link->send(devsim::MsgMediaClose, 0, requestId + 1, std::string(), 200);
-    link->shutdown();
+    closeLink(*link, requestId + 1);
     return m_stopping ? 0 : end;
 }
 
 int KtRecordDownload::serve(SocketLink &link)
 {
-    // A device that sends nothing for this long has gone away.
-    const int silenceMs = m_settings.timing.keepaliveTimeoutMs > 20000 ? m_settings.timing.keepaliveTimeoutMs : 20000;
-    std::int64_t lastReceived = downloadNowMs();
-    devsim::Frame frame;
-    for (;;) {
-        if (m_stopping)
-            return 0;
-        const std::int64_t left = lastReceived + silenceMs - downloadNowMs();
-        if (left <= 0) {
-            ktnetLog("download: %s:%d sent nothing for %d ms", m_settings.host.c_str(), m_settings.port, silenceMs);
-            return KTNET_DOWNLOAD_CLOSED;
-        }
-        switch (link.receive(frame, int(left))) {
-        case SocketLink::Ok:
-            lastReceived = downloadNowMs();
-            if (frame.type == devsim::MsgMediaFrame) {
-                bool ended = false;
-                if (!writeFrame(frame, ended))
-                    return KTNET_DOWNLOAD_STORAGE_ERROR;
-                if (ended)
-                    return KTNET_DOWNLOAD_DONE;
-            } else if (frame.type == devsim::MsgMediaStatus) {
-                Json::Value status;
-                ktParseJsonObject(frame.payload, status);
-                ktnetLog("download: the device ended channel %u's download (%lld): %s", m_settings.channel,
-                         static_cast<long long>(ktJsonInt(status, "status", -1)),
-                         ktJsonString(status, "reason").c_str());
-                return KTNET_DOWNLOAD_CLOSED;
+    int end = KTNET_DOWNLOAD_CLOSED; // also when the device goes silent or away
+    const StreamEnd streamEnd = receiveStream(link, m_settings, [this, &end](const devsim::Frame &frame) {
+        if (frame.type == devsim::MsgMediaFrame) {
+            bool ended = false;
+            if (!writeFrame(frame, ended)) {
+                end = KTNET_DOWNLOAD_STORAGE_ERROR;
+                return false;
             }
-            break;
-        case SocketLink::TimedOut:
-        case SocketLink::Woken:
-            break;
-        case SocketLink::Closed:
-        case SocketLink::Malformed:
-        case SocketLink::Failed:
-            if (m_stopping)
-                return 0;
-            ktnetLog("download: %s:%d: %s", m_settings.host.c_str(), m_settings.port, link.lastError().c_str());
-            return KTNET_DOWNLOAD_CLOSED;
+            if (ended) {
+                end = KTNET_DOWNLOAD_DONE;
+                return false;
+            }
+        } else if (frame.type == devsim::MsgMediaStatus) {
+            Json::Value status;
+            ktParseJsonObject(frame.payload, status);
+            ktnetLog("download: the device ended channel %u's download (%lld): %s", m_settings.channel,
+                     static_cast<long long>(ktJsonInt(status, "status", -1)), ktJsonString(status, "reason").c_str());
+            return false;
         }
-    }
+        return true;
+    });
+    return streamEnd == StreamStopped ? 0 : end;
 }
 
 bool KtRecordDownload::writeFrame(const devsim::Frame &frame, bool &ended)

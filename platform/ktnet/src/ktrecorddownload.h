@@ -1,18 +1,14 @@
 #pragma once
 
+#include "ktdeviceaccess.h"
 #include "ktmediaworker.h"
-#include "ktnettiming.h"
 
 #include <ktnet/ktnet.h>
 #include <ktrecfile/recordfilewriter.h>
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 class SocketLink;
 namespace devsim {
@@ -42,13 +38,8 @@ public:
     // Stops the downloads of a login (of every login for 0).
     static void stopDownloadsOfLogin(KTNetHandle login);
 
-    struct Settings
+    struct Settings : KtDeviceAccess
     {
-        std::string host;
-        int port = 0;
-        std::string user;
-        std::string password;
-        KtNetTiming timing;
         std::uint32_t channel = 0; // from 0
         std::uint32_t recordType = 0;
         int stream = 0;
@@ -63,11 +54,9 @@ public:
     };
 
     KtRecordDownload(KTNetHandle login, Settings settings);
-    ~KtRecordDownload();
     KtRecordDownload(const KtRecordDownload &) = delete;
     KtRecordDownload &operator=(const KtRecordDownload &) = delete;
 
-    KTNetHandle login() const { return m_login; }
     // Creates the target file and starts the worker; false when either fails.
     bool start();
 
@@ -89,7 +78,6 @@ private:
     void reportPercent(std::uint32_t percent);
     void report(int code, std::uint32_t percent);
 
-    const KTNetHandle m_login;
     Settings m_settings;
     ktrec::RecordFileWriter m_writer; // the worker's once started
     ktrec::StreamInfo m_info;

@@ -8,22 +8,10 @@
 #include <messages.h>
 
 #include <json/json.h>
-#include <openssl/crypto.h>
 
-#include <chrono>
 #include <climits>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
-
-std::int64_t recordPlayNowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // The statuses a device may refuse or end a play with, as reported; anything
 // else counts as a failure (305) when opening and as a close (300) later.
@@ -47,15 +35,9 @@ constexpr std::size_t kMediaFlagsOffset = 6;
 } // namespace
 
 KtRecordPlay::KtRecordPlay(KTNetHandle login, Settings settings)
-    : m_login(login)
+    : KtMediaWorker(login, "record play")
     , m_settings(std::move(settings))
 {
-}
-
-KtRecordPlay::~KtRecordPlay()
-{
-    if (!m_settings.password.empty())
-        OPENSSL_cleanse(&m_settings.password[0], m_settings.password.size());
 }
 
 bool KtRecordPlay::start()
@@ -84,28 +66,9 @@ void KtRecordPlay::sendDataRequest(SocketLink &link, std::int64_t frames)
     m_framesAsked += frames;
     Json::Value request(Json::objectValue);
     request["frames"] = Json::Int64(frames);
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
     const std::uint32_t requestId = m_nextRequestId.fetch_add(1);
     // A short wait: the caller may be the play library's thread.
-    link.send(devsim::MsgRecordDataRequest, devsim::FrameJson, requestId, Json::writeString(writer, request), 1000);
-}
-
-bool KtRecordPlay::pause(int ms)
-{
-    const std::int64_t deadline = recordPlayNowMs() + ms;
-    while (!m_stopping) {
-        const std::int64_t left = deadline - recordPlayNowMs();
-        if (left <= 0)
-            return true;
-        pollfd fd{m_wakeFd, POLLIN, 0};
-        if (::poll(&fd, 1, int(left)) > 0) {
-            std::uint64_t counter = 0;
-            ssize_t got = ::read(m_wakeFd, &counter, sizeof counter);
-            (void)got;
-        }
-    }
-    return false;
+    link.send(devsim::MsgRecordDataRequest, devsim::FrameJson, requestId, ktJsonText(request), 1000);
 }
 
 void KtRecordPlay::report(int code)
@@ -121,7 +84,7 @@ void KtRecordPlay::run()
     report(KTNET_RECORD_PLAY_STARTED);
     // Until the play is open a stop reaches the link through the wake
     // descriptor only; the link is shared once the play runs.
-    auto link = std::make_shared<SocketLink>(m_wakeFd);
+    auto link = std::make_shared<SocketLink>(m_wake.fd());
     const int refusal = open(link);
     if (m_stopping)
         return;
@@ -144,37 +107,18 @@ void KtRecordPlay::run()
         sendDataRequest(*link, std::int64_t(1 + pending) * KTNET_RECORD_FRAMES_PER_REQUEST);
         end = serve(*link);
     }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_link.reset();
-    }
-    link->send(devsim::MsgMediaClose, 0, m_nextRequestId.fetch_add(1), std::string(), 200);
-    link->shutdown();
+    closeLink(*link, m_nextRequestId.fetch_add(1));
     if (end != 0 && !m_stopping)
         report(end);
 }
 
 int KtRecordPlay::open(const std::shared_ptr<SocketLink> &link)
 {
-    const KtNetTiming &timing = m_settings.timing;
-    SocketLink::Result result = link->connectTo(m_settings.host, m_settings.port, timing.connectTimeoutMs);
+    const int status = loginMediaLink(*link, m_settings);
     if (m_stopping)
         return 0;
-    if (result != SocketLink::Ok) {
-        ktnetLog("record play: cannot reach %s:%d: %s", m_settings.host.c_str(), m_settings.port,
-                 link->lastError().c_str());
+    if (status != devsim::LoginOk)
         return KTNET_RECORD_PLAY_FAILED;
-    }
-    std::string loginReply;
-    const int status = loginOnLink(*link, m_settings.user, m_settings.password, "media", timing.replyTimeoutMs,
-                                   result, loginReply);
-    if (m_stopping)
-        return 0;
-    if (status != devsim::LoginOk) {
-        ktnetLog("record play: the media login to %s:%d failed (%d)", m_settings.host.c_str(), m_settings.port,
-                 status);
-        return KTNET_RECORD_PLAY_FAILED;
-    }
     Json::Value request(Json::objectValue);
     request["channel"] = Json::UInt(m_settings.channel + 1);
     request["type"] = Json::UInt(m_settings.recordType);
@@ -184,23 +128,15 @@ int KtRecordPlay::open(const std::shared_ptr<SocketLink> &link)
     request["class"] = m_settings.streamClass;
     request["speed"] = m_settings.speedChange;
     request["seek"] = m_settings.seek;
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    const std::uint32_t requestId = m_nextRequestId.fetch_add(1);
-    devsim::Frame frame;
-    result = link->send(devsim::MsgRecordPlayOpen, devsim::FrameJson, requestId, Json::writeString(writer, request),
-                        timing.replyTimeoutMs);
-    if (result == SocketLink::Ok)
-        result = link->receiveReply(devsim::MsgRecordPlayOpenReply, requestId, frame, timing.replyTimeoutMs);
+    Json::Value reply;
+    std::int64_t opened = -1;
+    const bool answered = requestOnLink(*link, m_settings, "play", devsim::MsgRecordPlayOpen,
+                                        devsim::MsgRecordPlayOpenReply, m_nextRequestId.fetch_add(1), request, reply,
+                                        opened);
     if (m_stopping)
         return 0;
-    if (result != SocketLink::Ok) {
-        ktnetLog("record play: %s:%d did not answer the play request", m_settings.host.c_str(), m_settings.port);
+    if (!answered)
         return KTNET_RECORD_PLAY_FAILED;
-    }
-    Json::Value reply;
-    const std::int64_t opened =
-        !frame.isError() && ktParseJsonObject(frame.payload, reply) ? ktJsonInt(reply, "status", -1) : -1;
     if (opened == devsim::RecordOpened)
         return 0;
     ktnetLog("record play: channel %u from %s refused with %lld", m_settings.channel, m_settings.begin.c_str(),
@@ -215,7 +151,7 @@ int KtRecordPlay::serve(SocketLink &link)
     // Frames come only as asked, so a quiet link is no sign of loss: the play
     // pings the device and counts it gone when not even a pong comes back.
     const KtNetTiming &timing = m_settings.timing;
-    std::int64_t lastReceived = recordPlayNowMs();
+    std::int64_t lastReceived = KtNetTiming::nowMs();
     std::int64_t lastPing = lastReceived;
     std::int64_t received = 0;
     std::int64_t unreplaced = 0;
@@ -223,7 +159,7 @@ int KtRecordPlay::serve(SocketLink &link)
     for (;;) {
         if (m_stopping)
             return 0;
-        const std::int64_t now = recordPlayNowMs();
+        const std::int64_t now = KtNetTiming::nowMs();
         if (now - lastReceived >= timing.keepaliveTimeoutMs) {
             ktnetLog("record play: %s:%d sent nothing for %d ms", m_settings.host.c_str(), m_settings.port,
                      timing.keepaliveTimeoutMs);
@@ -236,7 +172,7 @@ int KtRecordPlay::serve(SocketLink &link)
         const std::int64_t untilPing = lastPing + timing.pingIntervalMs - now;
         switch (link.receive(frame, int(untilPing > 0 ? untilPing : 1))) {
         case SocketLink::Ok:
-            lastReceived = recordPlayNowMs();
+            lastReceived = KtNetTiming::nowMs();
             if (frame.type == devsim::MsgMediaFrame) {
                 ++received;
                 const bool hidden = deliverFrame(link, frame);
@@ -250,7 +186,7 @@ int KtRecordPlay::serve(SocketLink &link)
                 }
                 // The time a frame waited to be taken is no silence of the
                 // device: it had nothing to send meanwhile.
-                lastReceived = recordPlayNowMs();
+                lastReceived = KtNetTiming::nowMs();
             } else if (frame.type == devsim::MsgMediaStatus) {
                 Json::Value status;
                 const std::int64_t code =
@@ -306,7 +242,7 @@ bool KtRecordPlay::deliverFrame(SocketLink &link, devsim::Frame &frame)
     // device sends only what was asked, so nothing piles up meanwhile. A
     // long wait pings the device, so that it keeps the play open.
     const int pingIntervalMs = m_settings.timing.pingIntervalMs;
-    std::int64_t lastPing = recordPlayNowMs();
+    std::int64_t lastPing = KtNetTiming::nowMs();
     int pauseMs = kRefusedFirstPauseMs;
     while (!m_stopping) {
         if (m_settings.frame(reinterpret_cast<const uint8_t *>(frame.payload.data()), uint32_t(frame.payload.size()),
@@ -316,9 +252,9 @@ bool KtRecordPlay::deliverFrame(SocketLink &link, devsim::Frame &frame)
         if (!pause(pauseMs))
             return hidden;
         pauseMs = pauseMs * 2 < kRefusedLongestPauseMs ? pauseMs * 2 : kRefusedLongestPauseMs;
-        if (recordPlayNowMs() - lastPing >= pingIntervalMs) {
+        if (KtNetTiming::nowMs() - lastPing >= pingIntervalMs) {
             link.send(devsim::MsgPing, 0, m_nextRequestId.fetch_add(1), std::string(), m_settings.timing.replyTimeoutMs);
-            lastPing = recordPlayNowMs();
+            lastPing = KtNetTiming::nowMs();
         }
     }
     return hidden;

@@ -1,18 +1,15 @@
 #pragma once
 
+#include "ktdeviceaccess.h"
 #include "ktmediaworker.h"
-#include "ktnettiming.h"
 
 #include <ktnet/ktnet.h>
 
 #include <atomic>
 #include <climits>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 class SocketLink;
 namespace devsim {
@@ -32,12 +29,8 @@ struct Frame;
 class KtRecordPlay : public KtMediaWorker, public std::enable_shared_from_this<KtRecordPlay>
 {
 public:
-    struct Settings
+    struct Settings : KtDeviceAccess
     {
-        std::string host;
-        int port = 0;
-        std::string user;
-        std::string password;
         std::uint32_t channel = 0;      // from 0
         std::uint32_t recordType = 0;   // record-type mask
         std::string begin;              // "YYYY-MM-DD HH:MM:SS" of the device's clock
@@ -53,15 +46,12 @@ public:
         KTNetRecordFrameCallback frame = nullptr;
         KTNetRecordStatusCallback status = nullptr;
         KTNetRecordMessageCallback message = nullptr;
-        KtNetTiming timing;
     };
 
     KtRecordPlay(KTNetHandle login, Settings settings);
-    ~KtRecordPlay();
     KtRecordPlay(const KtRecordPlay &) = delete;
     KtRecordPlay &operator=(const KtRecordPlay &) = delete;
 
-    KTNetHandle login() const { return m_login; }
     // False when the worker cannot start, or the play was stopped before.
     bool start();
     // Asks the device for one more batch of frames; returns at once.
@@ -78,10 +68,7 @@ private:
     bool deliverFrame(SocketLink &link, devsim::Frame &frame);
     void sendDataRequest(SocketLink &link, std::int64_t frames);
     void report(int code);
-    // Sleeps up to ms, or less when woken; false when stopping.
-    bool pause(int ms);
 
-    const KTNetHandle m_login;
     Settings m_settings;
     bool m_firstFrameSeen = false;
     bool m_endSeen = false;

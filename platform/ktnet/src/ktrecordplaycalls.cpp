@@ -6,8 +6,6 @@
 
 #include <ktnet/ktnet.h>
 
-#include <openssl/crypto.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,16 +78,8 @@ KTNetHandle KTNetStartRecordPlayEx(KTNetHandle login, const RecordPlayRecord *re
     const std::shared_ptr<KtConnection> connection = ktnetFindLogin(login);
     if (!connection)
         return 0;
-    KtPreview::Settings device;
-    connection->fillPreviewSettings(device);
     KtRecordPlay::Settings settings;
-    settings.host = device.host;
-    settings.port = device.port;
-    settings.user = device.user;
-    settings.password = device.password;
-    if (!device.password.empty())
-        OPENSSL_cleanse(&device.password[0], device.password.size());
-    settings.timing = device.timing;
+    connection->fillDeviceAccess(settings);
     settings.channel = request->Channel;
     settings.recordType = request->RecordType;
     settings.begin = ktrecordtime::textOf(request->BeginTime);

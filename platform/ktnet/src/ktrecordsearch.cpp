@@ -44,18 +44,28 @@ void forgetSearch(KTNetHandle handle)
     reg.searches.erase(handle);
 }
 
-std::string searchRequestText(const Json::Value &value)
-{
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    return Json::writeString(writer, value);
-}
-
 // The reply's refusal text, never empty.
 std::string searchRefusalText(const Json::Value &reply)
 {
     const std::string text = ktJsonString(reply, "error");
     return text.empty() ? std::string("the device refused the record search") : text;
+}
+
+// Reads a search's reply; false, with the failure in outcome, when it cannot
+// be read or the device refused the search.
+bool searchReplyAccepted(const std::string &replyText, Json::Value &reply, KtRecordSearch::Outcome &outcome)
+{
+    if (!ktParseJsonObject(replyText, reply)) {
+        outcome.failed = true;
+        outcome.error = "the device's answer to the record search is unreadable";
+        return false;
+    }
+    if (ktJsonInt(reply, "result", -1) != 0) {
+        outcome.failed = true;
+        outcome.error = searchRefusalText(reply);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -92,7 +102,7 @@ KTNetHandle KtRecordSearch::startDay(KTNetHandle login, const RecordSearchDayRec
     ask["end"] = ktrecordtime::textOf(request.End);
 
     return search->begin(connection, devsim::MsgRecordSearchDay, devsim::MsgRecordSearchDayReply,
-                         searchRequestText(ask));
+                         ktJsonText(ask));
 }
 
 KTNetHandle KtRecordSearch::startMonth(KTNetHandle login, const RecordSearchMonthRecord &request)
@@ -122,7 +132,7 @@ KTNetHandle KtRecordSearch::startMonth(KTNetHandle login, const RecordSearchMont
     ask["channels"] = channels;
 
     return search->begin(connection, devsim::MsgRecordSearchMonth, devsim::MsgRecordSearchMonthReply,
-                         searchRequestText(ask));
+                         ktJsonText(ask));
 }
 
 int KtRecordSearch::stopSearch(KTNetHandle login, KTNetHandle search)
@@ -249,16 +259,8 @@ KtRecordSearch::Outcome KtRecordSearch::dayOutcome(const std::string &replyText,
 {
     Outcome outcome;
     Json::Value reply;
-    if (!ktParseJsonObject(replyText, reply)) {
-        outcome.failed = true;
-        outcome.error = "the device's answer to the record search is unreadable";
+    if (!searchReplyAccepted(replyText, reply, outcome))
         return outcome;
-    }
-    if (ktJsonInt(reply, "result", -1) != 0) {
-        outcome.failed = true;
-        outcome.error = searchRefusalText(reply);
-        return outcome;
-    }
     const Json::Value &files = reply["files"];
     if (!files.isArray())
         return outcome;
@@ -294,16 +296,8 @@ KtRecordSearch::Outcome KtRecordSearch::monthOutcome(const std::string &replyTex
 {
     Outcome outcome;
     Json::Value reply;
-    if (!ktParseJsonObject(replyText, reply)) {
-        outcome.failed = true;
-        outcome.error = "the device's answer to the record search is unreadable";
+    if (!searchReplyAccepted(replyText, reply, outcome))
         return outcome;
-    }
-    if (ktJsonInt(reply, "result", -1) != 0) {
-        outcome.failed = true;
-        outcome.error = searchRefusalText(reply);
-        return outcome;
-    }
     const Json::Value &days = reply["days"];
     if (!days.isArray())
         return outcome;

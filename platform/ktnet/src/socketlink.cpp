@@ -2,6 +2,8 @@
 
 #include "jsonread.h"
 #include "ktnetlog.h"
+#include "ktnettiming.h"
+#include "ktwakeevent.h"
 
 #include <ktnet/ktnet.h>
 
@@ -12,7 +14,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -23,13 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::int64_t linkNowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // The login results a device may answer with; anything else, at any width,
 // is a broken reply and no login.
@@ -55,13 +49,6 @@ bool isKnownLoginStatus(std::int64_t status)
     }
 }
 
-void drainWakeFd(int fd)
-{
-    std::uint64_t counter = 0;
-    ssize_t got = ::read(fd, &counter, sizeof counter);
-    (void)got;
-}
-
 } // namespace
 
 SocketLink::SocketLink(int wakeFd)
@@ -77,10 +64,10 @@ SocketLink::~SocketLink()
 
 SocketLink::Result SocketLink::waitFor(short events, int timeoutMs)
 {
-    const std::int64_t deadline = linkNowMs() + (timeoutMs < 0 ? 0 : timeoutMs);
+    const std::int64_t deadline = KtNetTiming::nowMs() + (timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
         pollfd fds[2] = {{m_fd, events, 0}, {m_wakeFd, POLLIN, 0}};
-        const std::int64_t left = deadline - linkNowMs();
+        const std::int64_t left = deadline - KtNetTiming::nowMs();
         const int ready = ::poll(fds, m_wakeFd >= 0 ? 2 : 1, left > 0 ? int(left) : 0);
         if (ready < 0) {
             if (errno == EINTR)
@@ -89,7 +76,7 @@ SocketLink::Result SocketLink::waitFor(short events, int timeoutMs)
             return Failed;
         }
         if (m_wakeFd >= 0 && (fds[1].revents & POLLIN)) {
-            drainWakeFd(m_wakeFd);
+            KtWakeEvent::drain(m_wakeFd);
             return Woken;
         }
         if (fds[0].revents)
@@ -165,7 +152,7 @@ SocketLink::Result SocketLink::send(std::uint16_t type, std::uint16_t flags, std
     std::lock_guard<std::mutex> lock(m_sendMutex);
     if (m_fd < 0)
         return Closed;
-    const std::int64_t deadline = linkNowMs() + timeoutMs;
+    const std::int64_t deadline = KtNetTiming::nowMs() + timeoutMs;
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t written = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -179,7 +166,7 @@ SocketLink::Result SocketLink::send(std::uint16_t type, std::uint16_t flags, std
             // Only a poll on the socket here: the wake descriptor belongs to
             // the owner's receive, and a sender on another thread must not
             // swallow its wake-up.
-            const std::int64_t left = deadline - linkNowMs();
+            const std::int64_t left = deadline - KtNetTiming::nowMs();
             pollfd fd{m_fd, POLLOUT, 0};
             if (left <= 0 || ::poll(&fd, 1, int(left)) == 0)
                 return TimedOut;
@@ -193,7 +180,7 @@ SocketLink::Result SocketLink::send(std::uint16_t type, std::uint16_t flags, std
 
 SocketLink::Result SocketLink::receive(devsim::Frame &frame, int timeoutMs)
 {
-    const std::int64_t deadline = linkNowMs() + timeoutMs;
+    const std::int64_t deadline = KtNetTiming::nowMs() + timeoutMs;
     for (;;) {
         const devsim::FrameDecoder::Result decoded = m_decoder.next(frame);
         if (decoded == devsim::FrameDecoder::FrameReady)
@@ -204,7 +191,7 @@ SocketLink::Result SocketLink::receive(devsim::Frame &frame, int timeoutMs)
         }
         if (m_fd < 0)
             return Closed;
-        const std::int64_t left = deadline - linkNowMs();
+        const std::int64_t left = deadline - KtNetTiming::nowMs();
         const Result waited = waitFor(POLLIN, left > 0 ? int(left) : 0);
         if (waited != Ok)
             return waited;
@@ -228,9 +215,9 @@ SocketLink::Result SocketLink::receive(devsim::Frame &frame, int timeoutMs)
 SocketLink::Result SocketLink::receiveReply(std::uint16_t type, std::uint32_t requestId, devsim::Frame &frame,
                                             int timeoutMs)
 {
-    const std::int64_t deadline = linkNowMs() + timeoutMs;
+    const std::int64_t deadline = KtNetTiming::nowMs() + timeoutMs;
     for (;;) {
-        const std::int64_t left = deadline - linkNowMs();
+        const std::int64_t left = deadline - KtNetTiming::nowMs();
         if (left <= 0)
             return TimedOut;
         const Result result = receive(frame, int(left));
@@ -270,10 +257,8 @@ int loginOnLink(SocketLink &link, const std::string &user, const std::string &pa
     login["user"] = user;
     login["response"] = devsim::loginResponse(password, challenge);
     login["purpose"] = purpose;
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
     const std::uint32_t requestId = 1;
-    linkResult = link.send(devsim::MsgLogin, devsim::FrameJson, requestId, Json::writeString(writer, login), timeoutMs);
+    linkResult = link.send(devsim::MsgLogin, devsim::FrameJson, requestId, ktJsonText(login), timeoutMs);
     if (linkResult != SocketLink::Ok)
         return -1;
     linkResult = link.receiveReply(devsim::MsgLoginResult, requestId, frame, timeoutMs);
