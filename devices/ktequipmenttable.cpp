@@ -157,7 +157,7 @@ bool storePendingDevice(PendingDevice &entry, ktDataBase *db)
 }
 
 void runDelete(const QList<qulonglong> &groupIds, const QList<qulonglong> &deviceIds,
-               const QList<qulonglong> &channelIds, QObject *receiver, ktDataBase *db)
+               const QList<qulonglong> &channelIds, const QPointer<QObject> &receiver, ktDataBase *db)
 {
     bool ok = true;
     {
@@ -202,7 +202,8 @@ void KTEquipmentTable::loadDevices(QList<DeviceIteminfo *> &devices, QObject *re
 {
     QList<DeviceIteminfo *> *list = &devices;
     QThread *target = receiver != nullptr ? receiver->thread() : QCoreApplication::instance()->thread();
-    DataBaseWrap::instance(QStringLiteral("base"))->postSql([list, receiver, target](ktDataBase *db) {
+    const QPointer<QObject> notify(receiver);
+    DataBaseWrap::instance(QStringLiteral("base"))->postSql([list, notify, target](ktDataBase *db) {
         const bool ok = db->exec(QStringLiteral(
             "SELECT ID, Address, DeviceID, IDType, Port, User, Password, ChannelNum, Name, IsVirtualDevice, "
             "FactoryType, encode, AgreementType, EquipmentType, LoginType, P2PID, GroupID, SupportFaceOP,"
@@ -238,14 +239,15 @@ void KTEquipmentTable::loadDevices(QList<DeviceIteminfo *> &devices, QObject *re
                 list->append(device);
             }
         }
-        postDataBaseEvent(EventType, 3, ok ? 1 : 0, receiver);
+        postDataBaseEvent(EventType, 3, ok ? 1 : 0, notify);
     });
 }
 
 void KTEquipmentTable::addDevices(QMap<int, PendingDevice> &pending, QObject *receiver)
 {
     QMap<int, PendingDevice> *entries = &pending;
-    DataBaseWrap::instance(QStringLiteral("base"))->postSql([entries, receiver](ktDataBase *db) {
+    const QPointer<QObject> notify(receiver);
+    DataBaseWrap::instance(QStringLiteral("base"))->postSql([entries, notify](ktDataBase *db) {
         qDebug() << "start ----" << QDateTime::currentDateTime();
         int ok = 1;
         {
@@ -257,7 +259,7 @@ void KTEquipmentTable::addDevices(QMap<int, PendingDevice> &pending, QObject *re
             if (guard.begun() && !guard.commit())
                 ok = 0;
         }
-        postDataBaseEvent(EventType, 4, ok, receiver);
+        postDataBaseEvent(EventType, 4, ok, notify);
         qDebug() << "end ----" << QDateTime::currentDateTime();
     });
 }
@@ -267,8 +269,9 @@ void KTEquipmentTable::deleteDevice(qulonglong deviceId, QList<qulonglong> &grou
 {
     const QList<qulonglong> groups = groupIds;
     const QList<qulonglong> channels = channelIds;
+    const QPointer<QObject> notify(receiver);
     DataBaseWrap::instance(QStringLiteral("base"))->postSql([=](ktDataBase *db) {
-        runDelete(groups, {deviceId}, channels, receiver, db);
+        runDelete(groups, {deviceId}, channels, notify, db);
     });
 }
 
@@ -278,8 +281,9 @@ void KTEquipmentTable::deleteDevices(QList<qulonglong> &groupIds, QList<qulonglo
     const QList<qulonglong> groups = groupIds;
     const QList<qulonglong> devices = deviceIds;
     const QList<qulonglong> channels = channelIds;
+    const QPointer<QObject> notify(receiver);
     DataBaseWrap::instance(QStringLiteral("base"))->postSql([=](ktDataBase *db) {
-        runDelete(groups, devices, channels, receiver, db);
+        runDelete(groups, devices, channels, notify, db);
     });
 }
 
@@ -288,9 +292,10 @@ void KTEquipmentTable::updateDeviceAsync(DeviceIteminfo *device, QObject *receiv
     if (device == nullptr)
         return;
     const DeviceUpdate update = prepareUpdate(device);
-    DataBaseWrap::instance(QStringLiteral("base"))->postSql([device, update, receiver](ktDataBase *db) {
+    const QPointer<QObject> notify(receiver);
+    DataBaseWrap::instance(QStringLiteral("base"))->postSql([device, update, notify](ktDataBase *db) {
         const bool ok = runUpdate(device, update, db);
-        postDataBaseEvent(EventType, 1, ok ? 1 : 0, receiver);
+        postDataBaseEvent(EventType, 1, ok ? 1 : 0, notify);
     });
 }
 

@@ -387,7 +387,8 @@ void widget_device_table::devicesStored()
         if (Model_MsgHelper *toast = Model_MsgHelper::instance())
             toast->showMessage(LanguageTable::text(1020) + QStringLiteral(" ") + failed.join(QStringLiteral(", ")));
     }
-    DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([storedChannels, this](ktDataBase *db) {
+    const QPointer<QObject> self(this);
+    DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([storedChannels, self](ktDataBase *db) {
         {
             SqlTransactionGuard guard(db);
             if (!guard.begun())
@@ -396,7 +397,7 @@ void widget_device_table::devicesStored()
             if (guard.begun())
                 guard.commit();
         }
-        postDataBaseEvent(QDataBaseEvent::DeviceTable, 5, 1, this);
+        postDataBaseEvent(QDataBaseEvent::DeviceTable, 5, 1, self);
     });
 }
 

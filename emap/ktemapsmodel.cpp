@@ -15,8 +15,8 @@ void KTEMapsModel::loadAll(QObject *receiver)
 {
     QPointer<QObject> target(receiver);
     DataBaseWrap::instance(QStringLiteral("base"))->postSql([target](ktDataBase *) {
-        postDataBaseEvent(1049, 3, 1, target.data());
-        postDataBaseEvent(1050, 3, 1, target.data());
+        postDataBaseEvent(1049, 3, 1, target);
+        postDataBaseEvent(1050, 3, 1, target);
     });
 }
 

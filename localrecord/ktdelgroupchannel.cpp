@@ -22,7 +22,7 @@ void KTDelGroupChannel::load(QList<ktChannelData *> *target, QObject *receiver, 
     Q_UNUSED(id)
     QPointer<QObject> notify(receiver);
     DataBaseWrap::instance(QStringLiteral("base"))->postSql([notify](ktDataBase *) {
-        postDataBaseEvent(1052, 5, 1, notify.data());
+        postDataBaseEvent(1052, 5, 1, notify);
     });
 }
 

@@ -15,6 +15,6 @@ void localrecordscheduleModelMng::loadAll(QObject *receiver)
 {
     QPointer<QObject> target(receiver);
     DataBaseWrap::instance(QStringLiteral("Local"))->postSql([target](ktDataBase *) {
-        postDataBaseEvent(1046, 3, 1, target.data());
+        postDataBaseEvent(1046, 3, 1, target);
     });
 }

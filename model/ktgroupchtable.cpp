@@ -104,7 +104,8 @@ bool ktgroupChTable::insertChannels(qulonglong deviceId, qulonglong groupId, ktD
 
 void ktgroupChTable::addChannels(QList<ktChannelData *> channels, QObject *receiver)
 {
-    DataBaseWrap::instance(QStringLiteral("base"))->postSql([channels, receiver](ktDataBase *db) {
+    const QPointer<QObject> notify(receiver);
+    DataBaseWrap::instance(QStringLiteral("base"))->postSql([channels, notify](ktDataBase *db) {
         int ok = 1;
         {
             SqlTransactionGuard guard(db);
@@ -117,7 +118,7 @@ void ktgroupChTable::addChannels(QList<ktChannelData *> channels, QObject *recei
                 ok = 0;
         }
         const QByteArray text = firstGroupIdText(channels);
-        postDataBaseEvent(EventType, 4, ok, receiver, text.isEmpty() ? nullptr : text.constData());
+        postDataBaseEvent(EventType, 4, ok, notify, text.isEmpty() ? nullptr : text.constData());
     });
 }
 
@@ -134,7 +135,8 @@ int ktgroupChTable::updateChannel(ktChannelData *channel)
 
 void ktgroupChTable::updateChannels(QList<ktChannelData *> channels, QObject *receiver)
 {
-    DataBaseWrap::instance(QStringLiteral("base"))->postSql([channels, receiver](ktDataBase *db) {
+    const QPointer<QObject> notify(receiver);
+    DataBaseWrap::instance(QStringLiteral("base"))->postSql([channels, notify](ktDataBase *db) {
         int ok = 1;
         {
             SqlTransactionGuard guard(db);
@@ -146,7 +148,7 @@ void ktgroupChTable::updateChannels(QList<ktChannelData *> channels, QObject *re
                 ok = 0;
         }
         const QByteArray text = firstGroupIdText(channels);
-        postDataBaseEvent(EventType, 1, ok, receiver, text.isEmpty() ? nullptr : text.constData());
+        postDataBaseEvent(EventType, 1, ok, notify, text.isEmpty() ? nullptr : text.constData());
     });
 }
 
@@ -160,14 +162,15 @@ bool ktgroupChTable::deleteChannel(qulonglong id)
 
 void ktgroupChTable::deleteChannels(QList<qulonglong> ids, QObject *receiver)
 {
-    DataBaseWrap::instance(QStringLiteral("base"))->postSql([ids, receiver](ktDataBase *db) {
+    const QPointer<QObject> notify(receiver);
+    DataBaseWrap::instance(QStringLiteral("base"))->postSql([ids, notify](ktDataBase *db) {
         qDebug() << "del Chn size =" << ids.size();
         int ok = 1;
         for (qulonglong id : ids) {
             if (!deleteChannelRow(id, db))
                 ok = 0;
         }
-        postDataBaseEvent(EventType, 2, ok, receiver);
+        postDataBaseEvent(EventType, 2, ok, notify);
     });
 }
 
@@ -188,7 +191,8 @@ void ktgroupChTable::loadChannels(QMap<qulonglong, ktChannelData *> *channels, Q
     if (channels == nullptr)
         return;
     QThread *target = receiver != nullptr ? receiver->thread() : QCoreApplication::instance()->thread();
-    DataBaseWrap::instance(QStringLiteral("base"))->postSql([channels, receiver, target](ktDataBase *db) {
+    const QPointer<QObject> notify(receiver);
+    DataBaseWrap::instance(QStringLiteral("base"))->postSql([channels, notify, target](ktDataBase *db) {
         const bool ok = db->exec(
             QStringLiteral("SELECT ID,Name,GroupID,DeviceID,NO,StreamType,Reserve2 FROM TGroupChannel"));
         if (ok) {
@@ -206,6 +210,6 @@ void ktgroupChTable::loadChannels(QMap<qulonglong, ktChannelData *> *channels, Q
                 channels->insert(channel->m_id, channel);
             }
         }
-        postDataBaseEvent(EventType, 3, ok ? 1 : 0, receiver);
+        postDataBaseEvent(EventType, 3, ok ? 1 : 0, notify);
     });
 }

@@ -103,7 +103,8 @@ void ktgroupTable::loadGroups(QMap<qulonglong, ktGroupData *> *groups, QObject *
     if (groups == nullptr)
         return;
     QThread *target = receiver != nullptr ? receiver->thread() : QCoreApplication::instance()->thread();
-    DataBaseWrap::instance(QStringLiteral("base"))->postSql([groups, receiver, target](ktDataBase *db) {
+    const QPointer<QObject> notify(receiver);
+    DataBaseWrap::instance(QStringLiteral("base"))->postSql([groups, notify, target](ktDataBase *db) {
         if (!db->isOpen())
             return;
         const bool ok = db->exec(QStringLiteral("SELECT ID,Name,parentID,GroupType FROM TGroup"));
@@ -119,7 +120,7 @@ void ktgroupTable::loadGroups(QMap<qulonglong, ktGroupData *> *groups, QObject *
                 groups->insert(group->m_id, group);
             }
         }
-        postDataBaseEvent(ktgroupTable::EventType, 3, ok ? 1 : 0, receiver);
+        postDataBaseEvent(ktgroupTable::EventType, 3, ok ? 1 : 0, notify);
     });
 }
 

@@ -10,15 +10,25 @@
 
 #include <exception>
 
-void postDataBaseEvent(int type, int kind, int ok, QObject *receiver, const char *text)
+void postDataBaseEvent(int type, int kind, int ok, const QPointer<QObject> &receiver, const char *text)
 {
-    if (!receiver)
+    QCoreApplication *application = QCoreApplication::instance();
+    if (receiver.isNull() || !application)
         return;
     // The event carries its receiver as its data, so a handler can tell whose
-    // request finished.
-    QDataBaseEvent *event = text ? new QDataBaseEvent(type, kind, ok, QString::fromUtf8(text), receiver)
-                                 : new QDataBaseEvent(type, kind, ok, receiver);
-    QCoreApplication::postEvent(receiver, event);
+    // request finished; the address is never followed here.
+    QDataBaseEvent *event = text ? new QDataBaseEvent(type, kind, ok, QString::fromUtf8(text), receiver.data())
+                                 : new QDataBaseEvent(type, kind, ok, receiver.data());
+    // Completions keep their order: all go through the application's queue.
+    QMetaObject::invokeMethod(
+        application,
+        [receiver, event] {
+            if (receiver)
+                QCoreApplication::postEvent(receiver.data(), event);
+            else
+                delete event;
+        },
+        Qt::QueuedConnection);
 }
 
 ktDataBase::ktDataBase() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaType>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -16,8 +17,11 @@ class ktDataBase;
 using sqlCallback = std::function<void(ktDataBase *)>;
 Q_DECLARE_METATYPE(sqlCallback)
 
-// Posts a completion event to receiver (nothing when it is null); text is UTF-8.
-void postDataBaseEvent(int type, int kind, int ok, QObject *receiver, const char *text = nullptr);
+// Posts a completion event to receiver (nothing when it is gone); text is
+// UTF-8. Called on a database thread: the receiver is only looked at on the
+// application's thread, where it lives, so one destroyed while the task ran
+// gets nothing. Tasks hold their receiver as a QPointer made by the caller.
+void postDataBaseEvent(int type, int kind, int ok, const QPointer<QObject> &receiver, const char *text = nullptr);
 
 // Task context of one database connection: created on the database thread,
 // owning the connection and its shared query.

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -166,6 +167,7 @@ private slots:
     void overlongCredentialRefused();
     void failedAddLeavesNoOrphans();
     void failedUpdateIsReported();
+    void receiverGoneBeforeItsTaskRanGetsNothing();
     void deleteReportsChannelFailure();
     void injectionNamesStoredLiterally();
     void sessionGrantsItsStoredChannels();
@@ -195,6 +197,8 @@ void tst_CoreTables::init()
 void tst_CoreTables::cleanup()
 {
     DataBaseWrap::closeDataBase(QStringLiteral("base"));
+    // Completions reach their receivers through the application's queue.
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
     QCoreApplication::sendPostedEvents(&m_sink);
     m_sink.events.clear();
 }
@@ -656,6 +660,28 @@ void tst_CoreTables::failedUpdateIsReported()
     QCOMPARE(updated.ok(), 0);
     QCOMPARE(KTEquipmentTable(nullptr).updateDevice(&device), 0);
     QCOMPARE(column(QStringLiteral("SELECT Name FROM TDevice")), QVariantList{QStringLiteral("dev")});
+}
+
+void tst_CoreTables::receiverGoneBeforeItsTaskRanGetsNothing()
+{
+    // A page closed while its update waits for the database: the update is
+    // still stored, its completion goes nowhere, and later receivers get theirs.
+    upgradeSchemas();
+    QVERIFY(run(QStringLiteral("INSERT INTO TDevice(ID, Name) VALUES(5, 'dev')")));
+    QSemaphore gate;
+    DataBaseWrap::instance(QStringLiteral("base"))->postSql([&gate](ktDataBase *) { gate.acquire(); });
+    DeviceIteminfo device(false, nullptr);
+    device.ID = 5;
+    device.Name = QStringLiteral("renamed");
+    auto *closedPage = new CoreTablesTest::EventSink;
+    KTEquipmentTable(nullptr).updateDeviceAsync(&device, closedPage);
+    delete closedPage;
+    KTEquipmentTable(nullptr).updateDeviceAsync(&device, &m_sink);
+    gate.release();
+    const QDataBaseEvent updated = m_sink.next(1030);
+    QCOMPARE(updated.kind(), 1);
+    QCOMPARE(updated.ok(), 1);
+    QCOMPARE(column(QStringLiteral("SELECT Name FROM TDevice")), QVariantList{QStringLiteral("renamed")});
 }
 
 void tst_CoreTables::deleteReportsChannelFailure()

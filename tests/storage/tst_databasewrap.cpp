@@ -85,6 +85,7 @@ private slots:
     void closeWaitIsBounded();
     void guardRollsBackFailedCommit();
     void completionEventReachesReceiver();
+    void completionForReceiverGoneMeanwhileIsDropped();
 
 private:
     DataBaseWrap *startLog(int batchInterval);
@@ -360,6 +361,22 @@ void tst_DataBaseWrap::completionEventReachesReceiver()
     // Both forms name their receiver in the event's data.
     QCOMPARE(sink.events.at(0).data(), static_cast<void *>(&sink));
     QCOMPARE(sink.events.at(1).data(), static_cast<void *>(&sink));
+}
+
+void tst_DataBaseWrap::completionForReceiverGoneMeanwhileIsDropped()
+{
+    // The receiver goes after the task posted its completion but before the
+    // application's thread handed it over: nothing is delivered, nothing leaks.
+    DataBaseWrap *wrap = startLog(60 * 60 * 1000);
+    QVERIFY(wrap);
+    auto *gone = new EventSink;
+    const QPointer<QObject> target(gone);
+    QVERIFY(wrap->sendSql([target](ktDataBase *) { postDataBaseEvent(1030, 2, 1, target); }));
+    delete gone;
+    EventSink kept;
+    QVERIFY(wrap->sendSql([&kept](ktDataBase *) { postDataBaseEvent(1031, 3, 1, &kept); }));
+    QTRY_COMPARE(kept.events.size(), 1);
+    QCOMPARE(kept.events.at(0).eventType(), 1031);
 }
 
 QTEST_GUILESS_MAIN(tst_DataBaseWrap)
