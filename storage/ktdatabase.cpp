@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <exception>
+#include <memory>
 
 void postDataBaseEvent(int type, int kind, int ok, const QPointer<QObject> &receiver, const char *text)
 {
@@ -17,16 +18,17 @@ void postDataBaseEvent(int type, int kind, int ok, const QPointer<QObject> &rece
         return;
     // The event carries its receiver as its data, so a handler can tell whose
     // request finished; the address is never followed here.
-    QDataBaseEvent *event = text ? new QDataBaseEvent(type, kind, ok, QString::fromUtf8(text), receiver.data())
-                                 : new QDataBaseEvent(type, kind, ok, receiver.data());
+    std::unique_ptr<QDataBaseEvent> event(
+        text ? new QDataBaseEvent(type, kind, ok, QString::fromUtf8(text), receiver.data())
+             : new QDataBaseEvent(type, kind, ok, receiver.data()));
     // Completions keep their order: all go through the application's queue.
+    // An event not handed over (its receiver went, or the application ended
+    // first) is freed with the call.
     QMetaObject::invokeMethod(
         application,
-        [receiver, event] {
+        [receiver, event = std::move(event)]() mutable {
             if (receiver)
-                QCoreApplication::postEvent(receiver.data(), event);
-            else
-                delete event;
+                QCoreApplication::postEvent(receiver.data(), event.release());
         },
         Qt::QueuedConnection);
 }
