@@ -294,10 +294,15 @@ QList<QJsonObject> tst_RecordingsDevsim::daySearch(void *connection, int channel
                                             Reports::received, &reports);
     if (!search)
         return {};
-    const bool ended = QTest::qWaitFor([&] { return reports.ends() > 0; }, TestTimeScale::ms(10000));
+    // A loaded machine (the sanitizer stresses run beside this test) can keep
+    // the answer a while.
+    const bool ended = QTest::qWaitFor([&] { return reports.ends() > 0; }, TestTimeScale::ms(30000));
     QTest::qWait(100);  // a second end would come now
     wrapperReleaseInstance(connection, search);
     *oneEnd = ended && reports.ends() == 1;
+    if (!*oneEnd)
+        qWarning("day search of channel %d: %d end calls, statuses %s", channel, reports.ends(),
+                 qPrintable(reports.statuses().join(QLatin1Char(','))));
     return reports.texts();
 }
 
