@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Measures what a fresh clone costs: clones the committed tree into a temporary
+# folder, configures and builds it with an empty compiler cache on N cores, runs
+# every test, and prints configure, build, tests and total time with the ten
+# slowest compile units and tests.
+#
+# Usage: scripts/build-time.sh N [--warm] [--keep]
+#   N       cores the build and the tests may use (taskset and ZELVO_JOBS)
+#   --warm  then build a second clone in another folder from the cache the first
+#           one filled, and print its build time (no tests)
+#   --keep  leave the temporary folder (clones, build logs, cache) in place
+# Needs the packages of scripts/setup.sh; measures HEAD, not uncommitted changes.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+N="${1:?usage: build-time.sh N [--warm] [--keep]}"
+shift
+WARM=0
+KEEP=0
+for a in "$@"; do
+  case "$a" in
+    --warm) WARM=1 ;;
+    --keep) KEEP=1 ;;
+    *) echo "build-time: unknown option $a" >&2; exit 2 ;;
+  esac
+done
+[ "$N" -ge 1 ] 2>/dev/null || { echo "build-time: N must be a number of cores" >&2; exit 2; }
+[ "$N" -le "$(nproc)" ] || { echo "build-time: this machine has $(nproc) cores" >&2; exit 2; }
+
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/zelvo-build-time.XXXXXX")"
+if [ "$KEEP" = 0 ]; then trap 'rm -rf "$WORK"' EXIT; fi
+CPUS="0-$((N - 1))"
+export CCACHE_DIR="$WORK/ccache"
+export ZELVO_JOBS="$N" ZELVO_TEST_JOBS="$N"
+
+now() { date +%s.%N; }
+secs() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", b - a }'; }
+
+# Compile units of a ninja log (format 5: start end mtime output hash), slowest
+# first, as "seconds output"; one line per command (a command may list several outputs).
+units() {
+  awk -F'\t' 'FNR > 1 && !seen[$5]++ && $4 ~ /\.(o|gch)$/ { printf "%.1f %s\n", ($2 - $1) / 1000, $4 }' "$@" |
+    sort -rn
+}
+
+bash "$ROOT/scripts/setup.sh"
+git clone -q --no-local "$ROOT" "$WORK/clone"
+cd "$WORK/clone"
+echo "build-time: $(git log -1 --format='%h %s' | cut -c1-70)"
+echo "build-time: $N cores ($CPUS), empty compiler cache, in $WORK"
+
+t0=$(now)
+ZELVO_CONFIGURE_ONLY=1 taskset -c "$CPUS" bash scripts/build.sh >"$WORK/configure.log" 2>&1
+t1=$(now)
+taskset -c "$CPUS" bash scripts/build.sh >"$WORK/build.log" 2>&1 || { tail -40 "$WORK/build.log"; exit 1; }
+t2=$(now)
+rc=0
+(cd build && taskset -c "$CPUS" ctest -j "$N" --timeout 600 --output-on-failure) >"$WORK/ctest.log" 2>&1 || rc=$?
+t3=$(now)
+
+echo
+echo "configure  $(secs "$t0" "$t1") s"
+echo "build      $(secs "$t1" "$t2") s"
+echo "tests      $(secs "$t2" "$t3") s  ($(grep -E 'tests passed' "$WORK/ctest.log" | tail -1))"
+echo "total      $(secs "$t0" "$t3") s"
+logs=(build/.ninja_log)
+for l in build/tsan-*/.ninja_log; do [ -f "$l" ] && logs+=("$l"); done
+units "${logs[@]}" >"$WORK/units.txt"
+awk '{ all += $1; if ($2 ~ /^tests\// || $2 ~ /tst_/) t += $1 } END {
+       printf "compiling  %.0f core-seconds, %.0f of them in tests, %d units\n", all, t, NR }' "$WORK/units.txt"
+tsan=0
+for l in build/tsan-*/.ninja_log; do
+  [ -f "$l" ] && tsan=$(awk -v s="$tsan" 'FNR > 1 { s += ($2 - $1) / 1000 } END { printf "%.0f", s }' "$l")
+done
+echo "           ($tsan core-seconds of them in the ThreadSanitizer trees, built by ctest)"
+echo
+echo "slowest compile units (s):"
+head -10 "$WORK/units.txt" | sed 's/^/  /'
+echo
+echo "slowest tests (s):"
+grep -E '^ *[0-9]+/[0-9]+ Test +#' "$WORK/ctest.log" |
+  sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' | sort -rn | head -10 | sed 's/^/  /'
+if [ "$rc" != 0 ]; then
+  echo
+  grep -E 'tests failed|\(Failed\)|\(Timeout\)|\*\*\*' "$WORK/ctest.log" | tail -15
+fi
+
+if [ "$WARM" = 1 ]; then
+  git clone -q --no-local "$ROOT" "$WORK/second"
+  cd "$WORK/second"
+  ccache -z >/dev/null
+  t4=$(now)
+  taskset -c "$CPUS" bash scripts/build.sh >"$WORK/second-build.log" 2>&1 || { tail -40 "$WORK/second-build.log"; exit 1; }
+  t5=$(now)
+  echo
+  echo "second clone, warm cache: build $(secs "$t4" "$t5") s"
+  ccache -s | grep -E 'Hits|Misses' | sed 's/^/  /'
+fi
+exit "$rc"
