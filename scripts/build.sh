@@ -7,6 +7,8 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zelvo-ccache}"
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=true
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# The tests' precompiled header: ccache caches its use only with these.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 JOBS="${ZELVO_JOBS:-$(nproc)}"
 
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then

@@ -77,7 +77,7 @@ void tst_SwitchUserLive::initTestCase()
 {
     registerSqlCipherDriver();
     QVERIFY(m_dir.isValid());
-    LanguageTable::load(QFINDTESTDATA("../../resources/Language/ENU.xml"));
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
     BaseQueries::base()->sendSql([](ktDataBase *db) {
         QSqlQuery query(db->db);

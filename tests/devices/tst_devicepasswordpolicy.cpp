@@ -52,7 +52,7 @@ QJsonObject tst_DevicePasswordPolicy::rules(int minLength, int maxLength, const 
 
 void tst_DevicePasswordPolicy::initTestCase()
 {
-    LanguageTable::load(QFINDTESTDATA("../../resources/Language/ENU.xml"));
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(!LanguageTable::text(1888).isEmpty());
     qRegisterMetaType<ResultType>("ResultType");
 }

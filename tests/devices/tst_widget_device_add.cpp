@@ -100,7 +100,7 @@ private:
 
 void tst_Widget_Device_Add::initTestCase()
 {
-    LanguageTable::load(QStringLiteral(ZELVO_SOURCE_DIR "/resources/Language/ENU.xml"));
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(!LanguageTable::text(596).isEmpty());
 }
 

@@ -110,7 +110,7 @@ void tst_Widget_Device_Table::initTestCase()
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
     upgradeBaseSchema();
     deviceLoginMode = 0;
-    LanguageTable::load(QStringLiteral(ZELVO_SOURCE_DIR "/resources/Language/ENU.xml"));
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
 }
 
 void tst_Widget_Device_Table::init()

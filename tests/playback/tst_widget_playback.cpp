@@ -39,7 +39,7 @@ void tst_Widget_Playback::initTestCase()
 {
     registerSqlCipherDriver();
     QVERIFY(m_dir.isValid());
-    LanguageTable::load(QFINDTESTDATA("../../resources/Language/ENU.xml"));
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
     m_locator = std::make_unique<Model_ServiceLocator>();
     Model_ServiceLocator::createCoreObjects(m_locator.get());

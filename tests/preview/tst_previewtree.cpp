@@ -55,7 +55,7 @@ QModelIndex tst_PreviewTree::indexOf(qulonglong id, bool channel) const
 
 void tst_PreviewTree::initTestCase()
 {
-    LanguageTable::load(QFINDTESTDATA("../../resources/Language/ENU.xml"));
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     m_locator = std::make_unique<Model_ServiceLocator>();
     Model_ServiceLocator::createCoreObjects(m_locator.get());
     Model_ServiceLocator::createObjects(m_locator.get());

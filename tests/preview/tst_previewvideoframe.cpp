@@ -134,7 +134,7 @@ QString tst_PreviewVideoFrame::noticeText() const
 
 void tst_PreviewVideoFrame::initTestCase()
 {
-    LanguageTable::load(QFINDTESTDATA("../../resources/Language/ENU.xml"));
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(!LanguageTable::text(183).isEmpty());
     m_locator = std::make_unique<Model_ServiceLocator>();
     Model_ServiceLocator::createCoreObjects(m_locator.get());

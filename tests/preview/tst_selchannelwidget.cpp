@@ -88,7 +88,7 @@ QRect tst_SelChannelWidget::checkBoxOf(QListWidget *list, int row)
 
 void tst_SelChannelWidget::initTestCase()
 {
-    LanguageTable::load(QFINDTESTDATA("../../resources/Language/ENU.xml"));
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     m_locator = std::make_unique<Model_ServiceLocator>();
     Model_ServiceLocator::createCoreObjects(m_locator.get());
     Model_ServiceLocator::createObjects(m_locator.get());

@@ -67,7 +67,7 @@ QCheckBox *tst_ChannelPickers::box(const QList<QCheckBox *> &boxes, const QStrin
 
 void tst_ChannelPickers::initTestCase()
 {
-    LanguageTable::load(QFINDTESTDATA("../../resources/Language/ENU.xml"));
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QCOMPARE(LanguageTable::text(1573), QStringLiteral("CH"));
     qRegisterMetaType<ResultType>("ResultType");
     QCOMPARE(LanguageTable::text(1660), QStringLiteral("Local"));

@@ -103,7 +103,7 @@ private slots:
 
 void tst_HeaderViews::initTestCase()
 {
-    LanguageTable::load(QFINDTESTDATA("../../resources/Language/ENU.xml"));
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QCOMPARE(LanguageTable::text(1670), QStringLiteral("Enable"));
 }
 

@@ -74,7 +74,7 @@ private slots:
 
 void tst_PasswordForms::initTestCase()
 {
-    LanguageTable::load(QFINDTESTDATA("../../resources/Language/ENU.xml"));
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(!LanguageTable::text(943).isEmpty());
     qRegisterMetaType<ResultType>("ResultType");
 }
