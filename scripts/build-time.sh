@@ -63,15 +63,15 @@ echo "build      $(secs "$t1" "$t2") s"
 echo "tests      $(secs "$t2" "$t3") s  ($(grep -E 'tests passed' "$WORK/ctest.log" | tail -1))"
 echo "total      $(secs "$t0" "$t3") s"
 logs=(build/.ninja_log)
-for l in build/tsan-*/.ninja_log; do [ -f "$l" ] && logs+=("$l"); done
+if [ -f build/tsan/.ninja_log ]; then logs+=(build/tsan/.ninja_log); fi
 units "${logs[@]}" >"$WORK/units.txt"
 awk '{ all += $1; if ($2 ~ /^tests\// || $2 ~ /tst_/) t += $1 } END {
        printf "compiling  %.0f core-seconds, %.0f of them in tests, %d units\n", all, t, NR }' "$WORK/units.txt"
 tsan=0
-for l in build/tsan-*/.ninja_log; do
-  [ -f "$l" ] && tsan=$(awk -v s="$tsan" 'FNR > 1 { s += ($2 - $1) / 1000 } END { printf "%.0f", s }' "$l")
-done
-echo "           ($tsan core-seconds of them in the ThreadSanitizer trees, built by ctest)"
+if [ -f build/tsan/.ninja_log ]; then
+  tsan=$(units build/tsan/.ninja_log | awk '{ s += $1 } END { printf "%.0f", s }')
+fi
+echo "           ($tsan core-seconds of them in the ThreadSanitizer tree, built by ctest)"
 echo
 echo "slowest compile units (s):"
 head -10 "$WORK/units.txt" | sed 's/^/  /'

@@ -3,12 +3,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ZELVO_BUILD_DIR:-$ROOT/build}"
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zelvo-ccache}"
-export CCACHE_BASEDIR="$ROOT"
-export CCACHE_NOHASHDIR=true
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
-# The tests' precompiled header: ccache caches its use only with these.
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+source "$ROOT/scripts/ccache-env.sh" "$ROOT"
 JOBS="${ZELVO_JOBS:-$(nproc)}"
 
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then

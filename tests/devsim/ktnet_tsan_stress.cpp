@@ -1,6 +1,6 @@
 // The start/stop stress of the network library (logins, live previews,
 // parameter pages, then record plays) as a plain program, built with
-// ThreadSanitizer together with the library (see tsan/CMakeLists.txt). Starts
+// ThreadSanitizer together with the library (see tests/tsan/tree). Starts
 // its own devsim from $ZELVO_BIN_DIR; exits 0 when no callback ran after a
 // stop, device messages reached the logins, previews and record plays got
 // frames, parameter pages were read on the calling threads, no JSON set

@@ -1,6 +1,6 @@
 // Live previews opened, switched, stopped and released on several threads at
 // once through the wrapper, against devsim with the real network and play
-// libraries; built with ThreadSanitizer (tsan/CMakeLists.txt). Every preview
+// libraries; built with ThreadSanitizer (tests/tsan/tree). Every preview
 // has its own probe: its status, draw and picture callbacks count into it and
 // count as late when they start or are still running once its release (or
 // stop, or its login's logout) has returned. Exits 0 when no call

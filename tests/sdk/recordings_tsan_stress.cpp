@@ -2,7 +2,7 @@
 // and released on several threads at once through the wrapper, against devsim
 // with the real network and play libraries, while the simulator drops record
 // plays and downloads midway and delays its answers; built with
-// ThreadSanitizer (tsan/CMakeLists.txt). Every session has its own probe: its
+// ThreadSanitizer (tests/tsan/tree). Every session has its own probe: its
 // callbacks count into it and count as late when they start, or are still
 // running, once its stop or release (or its login's logout) has returned.
 // Exits 0 when no call came late, sessions reported, and the sanitizer found
