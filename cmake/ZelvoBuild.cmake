@@ -1,0 +1,111 @@
+# How the client library and the tests are compiled quickly (README,
+# "Developer notes"): our own moc step and unity batches per folder.
+
+# The include folders moc searches: the clone and Qt's modules. moc reads
+# what a class's header includes to learn which argument types are QObjects
+# (their pointers get registered as meta-types); only our headers and Qt's
+# declare QObjects, and leaving the other libraries' folders (JSON, OpenSSL,
+# the platform libraries) out of its search makes it three times faster.
+set(ZELVO_MOC_INCLUDES -I${CMAKE_SOURCE_DIR} -I${CMAKE_SOURCE_DIR}/tests)
+foreach(module Core Gui Widgets Network Sql Xml Svg Concurrent Multimedia Test)
+    get_target_property(_dirs Qt5::${module} INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(dir ${_dirs})
+        list(APPEND ZELVO_MOC_INCLUDES -I${dir})
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES ZELVO_MOC_INCLUDES)
+
+# zelvo_moc(<target>)
+# Runs moc for the target's QObject classes in place of AUTOMOC, one build
+# step per file: a header gets moc_<name>.cpp, compiled with the target (in the
+# unity batch of its source, see zelvo_unity_by_folder); a source that
+# declares a QObject itself includes "<name>.moc" at its end. moc's list of
+# the headers it read tells the build when to run it again.
+function(zelvo_moc target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(out_dir ${binary_dir}/${target}_moc)
+    set(defs "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+    foreach(src ${sources})
+        get_filename_component(path ${src} ABSOLUTE BASE_DIR ${source_dir})
+        if(path MATCHES "_moc/" OR NOT EXISTS ${path} OR NOT path MATCHES "\\.(h|cpp)$")
+            continue()
+        endif()
+        file(STRINGS ${path} declares REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(NOT declares)
+            continue()
+        endif()
+        get_filename_component(name ${path} NAME_WE)
+        if(path MATCHES "\\.h$")
+            set(out ${out_dir}/moc_${name}.cpp)
+        else()
+            set(out ${out_dir}/${name}.moc)
+        endif()
+        add_custom_command(OUTPUT ${out}
+            COMMAND Qt5::moc "$<$<BOOL:${defs}>:-D$<JOIN:${defs},;-D>>" ${ZELVO_MOC_INCLUDES}
+                    -o ${out} ${path} --output-dep-file --dep-file-path ${out}.d --dep-file-rule-name ${out}
+            DEPENDS ${path} Qt5::moc
+            DEPFILE ${out}.d
+            COMMENT "moc ${name}"
+            COMMAND_EXPAND_LISTS VERBATIM)
+        target_sources(${target} PRIVATE ${out})
+        if(path MATCHES "\\.h$")
+            set_source_files_properties(${out} PROPERTIES ZELVO_MOC_OF ${path})
+        endif()
+    endforeach()
+    target_include_directories(${target} PRIVATE ${out_dir})
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
+# zelvo_unity_by_folder(<target>)
+# Unity batches of up to 16 sources that never span two folders, in the order
+# each folder's CMakeLists.txt lists them; a header's moc output joins the
+# batch of the source of the same name, where its header is parsed already.
+# A source added at the end of a folder's list changes only that folder's
+# last batch, and a new folder gets batches of its own: the rest of the
+# library comes from the compiler cache.
+function(zelvo_unity_by_folder target)
+    get_target_property(sources ${target} SOURCES)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+    set(mocs)
+    foreach(src ${sources})
+        get_source_file_property(moc_of ${src} ZELVO_MOC_OF)
+        if(moc_of)
+            list(APPEND mocs ${src})
+            continue()
+        endif()
+        if(NOT src MATCHES "\\.cpp$")
+            continue()
+        endif()
+        file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+        get_filename_component(folder ${rel} DIRECTORY)
+        string(MAKE_C_IDENTIFIER "${folder}" key)
+        if(NOT DEFINED count_${key})
+            set(count_${key} 0)
+        endif()
+        math(EXPR batch "${count_${key}} / 16")
+        math(EXPR count_${key} "${count_${key}} + 1")
+        set(group ${key}_${batch})
+        set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${group})
+        get_filename_component(stem ${src} NAME_WE)
+        get_filename_component(dir ${src} DIRECTORY)
+        set(group_of_${key}_${stem} ${group})
+        set(last_group_${key} ${group})
+    endforeach()
+    foreach(moc ${mocs})
+        get_source_file_property(header ${moc} ZELVO_MOC_OF)
+        file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${header})
+        get_filename_component(folder ${rel} DIRECTORY)
+        string(MAKE_C_IDENTIFIER "${folder}" key)
+        get_filename_component(stem ${header} NAME_WE)
+        if(DEFINED group_of_${key}_${stem})
+            set(group ${group_of_${key}_${stem}})
+        elseif(DEFINED last_group_${key})
+            set(group ${last_group_${key}})
+        else()
+            set(group ${key}_moc)
+        endif()
+        set_source_files_properties(${moc} PROPERTIES UNITY_GROUP ${group})
+    endforeach()
+endfunction()
