@@ -30,7 +30,8 @@ WORK="$(mktemp -d "${TMPDIR:-/tmp}/zelvo-build-time.XXXXXX")"
 if [ "$KEEP" = 0 ]; then trap 'rm -rf "$WORK"' EXIT; fi
 CPUS="0-$((N - 1))"
 export CCACHE_DIR="$WORK/ccache"
-export ZELVO_JOBS="$N" ZELVO_TEST_JOBS="$N"
+export ZELVO_JOBS="$N"
+unset ZELVO_TEST_JOBS
 
 now() { date +%s.%N; }
 secs() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", b - a }'; }
@@ -54,7 +55,8 @@ t1=$(now)
 taskset -c "$CPUS" bash scripts/build.sh >"$WORK/build.log" 2>&1 || { tail -40 "$WORK/build.log"; exit 1; }
 t2=$(now)
 rc=0
-(cd build && taskset -c "$CPUS" ctest -j "$N" --timeout 600 --output-on-failure) >"$WORK/ctest.log" 2>&1 || rc=$?
+# The README's test command, as CI runs it (its build step finds nothing to do).
+taskset -c "$CPUS" bash scripts/test.sh >"$WORK/ctest.log" 2>&1 || rc=$?
 t3=$(now)
 
 echo

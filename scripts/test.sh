@@ -10,4 +10,7 @@ echo "build: $(( $(date +%s) - start )) s"
 # ctest builds the ThreadSanitizer tree (test tsan_build) from the same cache.
 source "$ROOT/scripts/ccache-env.sh" "$ROOT"
 cd "$BUILD_DIR"
-exec ctest -j "${ZELVO_TEST_JOBS:-$(nproc)}" --output-on-failure --timeout 600 "$@"
+# Most tests wait on devices, the simulator and the real client far more than
+# they compute: two more tests than cores run at once (measured on 2 cores,
+# four at once: 157 s against 279 s for the whole suite).
+exec ctest -j "${ZELVO_TEST_JOBS:-$(($(nproc) + 2))}" --output-on-failure --timeout 600 "$@"

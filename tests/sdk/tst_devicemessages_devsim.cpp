@@ -189,6 +189,7 @@ private:
     DevsimProcess m_devsim;
     DevsimReceived m_received;
     void *m_connection = nullptr;
+    QString m_device; // the device the current test function logged in to
 };
 
 void tst_DeviceMessagesDevsim::initTestCase()
@@ -218,6 +219,14 @@ void tst_DeviceMessagesDevsim::cleanup()
     wrapperDestroyConnection(m_connection);
     m_connection = nullptr;
     m_received.clear();
+    // The device drops the session a moment after the connection is gone; the
+    // next row's login must not meet it there (a message pushed then would go
+    // to both sessions, or to the old one alone).
+    if (!m_device.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_devsim.control({{"cmd", "sessions"}, {"device", m_device}}).value("logins").toInt(),
+                                  0, kWaitMs);
+        m_device.clear();
+    }
 }
 
 void tst_DeviceMessagesDevsim::loginTo(const QString &id, bool httpCheck)
@@ -229,6 +238,7 @@ void tst_DeviceMessagesDevsim::loginTo(const QString &id, bool httpCheck)
     const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
     LoginCallRecord call{m_connection, text.constData(), DevsimReceived::status, DevsimReceived::message, DevsimReceived::alarm,
                          &m_received};
+    m_device = id;
     QCOMPARE(wrapperLogin(&call), 0);
     QTRY_VERIFY_WITH_TIMEOUT(m_received.statuses().contains("success"), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_devsim.control({{"cmd", "sessions"}, {"device", id}}).value("logins").toInt(), 1,
