@@ -128,6 +128,7 @@ public:
     {
         QMutexLocker locker(&m_mutex);
         m_events.clear();
+        m_statuses.clear();
     }
     int indexOfRaw(int code, const QByteArray &bytes)
     {
@@ -363,12 +364,14 @@ void tst_DeviceMessagesDevsim::offlineChannelInChannelList()
 
     SimpleCommandInput input{890, 611, 0, 0};
     QCOMPARE(wrapperSimpleCommand(m_connection, &input), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_received.indexOfMessage("KTSDKChannelStatusEx") >= 0, kWaitMs);
+    // A table report left over from the status message may come first; the
+    // one that answers the list comes after it.
+    QTRY_VERIFY_WITH_TIMEOUT(m_received.indexOfMessage("MsgRemoteCHStatusReq") >= 0, kWaitMs);
     const int list = m_received.indexOfMessage("MsgRemoteCHStatusReq");
-    const int codes = m_received.indexOfMessage("KTSDKChannelStatusEx");
-    QVERIFY(list >= 0 && list < codes);
+    QTRY_VERIFY_WITH_TIMEOUT(m_received.indexOfMessage("KTSDKChannelStatusEx", list) > list, kWaitMs);
+    const int codes = m_received.indexOfMessage("KTSDKChannelStatusEx", list);
     QCOMPARE(onlineCodes(m_received.at(codes).text), QList<int>({1, 1, 0, 1}));
-    const int flags = m_received.indexOfMessage("KTSDKChannelStatus");
+    const int flags = m_received.indexOfMessage("KTSDKChannelStatus", list);
     QVERIFY(flags >= 0);
     QCOMPARE(QJsonDocument::fromJson(m_received.at(flags).text).array().at(2).toObject().value("online"),
              QJsonValue(false));
