@@ -112,7 +112,7 @@ void Widget_SuperUser_register::onBtnNextClicked()
 
     if (password.size() < MinPasswordLength) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(1323));
+            notices->showResultMessage(LanguageTable::text(1323), 0);
         else
             m_pLabSta1->setText(LanguageTable::text(1323));
         return;

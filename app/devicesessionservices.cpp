@@ -468,13 +468,13 @@ void DeviceSessionServices::httpApiAnswered(DeviceIteminfo *device)
         emit tree->UpdataConfig();
 }
 
-void DeviceSessionServices::showNotice(const QString &text, bool typed)
+void DeviceSessionServices::showNotice(const QString &text, bool failure)
 {
     Model_MsgHelper *notices = Model_MsgHelper::instance();
     if (notices == nullptr || text.isEmpty())
         return;
-    if (typed)
-        notices->showTypedMessage(text, 0);
+    if (failure)
+        notices->showResultMessage(text, 0);
     else
         notices->showMessage(text);
 }

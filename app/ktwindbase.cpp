@@ -47,7 +47,7 @@ const char kWindowLiveViewName[] = "Mainview";
 void showWindowFrameNotice(const QString &text)
 {
     if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
-        toasts->showMessage(text);
+        toasts->showResultMessage(text, 0);
 }
 
 bool isNumberedLiveView(const QWidget *page)

@@ -362,7 +362,7 @@ int main(int argc, char *argv[])
                     return -1;
                 }
                     if (!accounts->isDefaultPassword(current)) {
-                    Model_MsgHelper::instance()->showMessage(LanguageTable::text(1143));
+                    Model_MsgHelper::instance()->showResultMessage(LanguageTable::text(1143), 0);
                     runModal(frame.get());
                     if (frame->exec() != 1) {
                         frame.reset();

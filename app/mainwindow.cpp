@@ -202,7 +202,7 @@ void MainWindow::loadStreamPicture(const QString &name, QBuffer *buffer)
 void MainWindow::showNotice(const QString &text)
 {
     if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
-        toasts->showMessage(text);
+        toasts->showResultMessage(text, 0);
 }
 
 void MainWindow::initData()

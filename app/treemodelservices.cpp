@@ -62,7 +62,7 @@ bool TreeModelServices::canRemoteRecord(ktChannelData *channel)
 void TreeModelServices::showMessage(const QString &text)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(text);
+        notices->showResultMessage(text, 0);
 }
 
 void TreeModelServices::logGroupAdded(ktGroupData *group)

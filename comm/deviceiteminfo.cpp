@@ -2075,7 +2075,7 @@ void DeviceIteminfo::analyzeUpgradeReply(int index, const QJsonObject &reply, in
     if (index == 169) {
         if (res != 0 || reply.value(QStringLiteral("result")).toString() != QLatin1String("success")) {
             if (services != nullptr && !reason.isEmpty())
-                services->showNotice(reason, false);
+                services->showNotice(reason, true);
             return;
         }
         const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
@@ -2090,7 +2090,7 @@ void DeviceIteminfo::analyzeUpgradeReply(int index, const QJsonObject &reply, in
     if (reply.value(QStringLiteral("htt_status")).toInt() == 200)
         services->showNotice(QStringLiteral("Upgrading,please wait"), false);
     else if (!reason.isEmpty())
-        services->showNotice(reason, false);
+        services->showNotice(reason, true);
 }
 
 void DeviceIteminfo::getCustomerName()

@@ -138,9 +138,10 @@ public:
     // The pages that list HTTP-API devices reload.
     virtual void httpApiAnswered(DeviceIteminfo *device) = 0;
 
-    // A notice at the bottom right of the desktop; typed: the style of the
-    // session's status notices. Nothing for an empty text.
-    virtual void showNotice(const QString &text, bool typed) = 0;
+    // A notice at the bottom right of the desktop; failure: the look of a
+    // refusal or a failure, else the look of a neutral or good report.
+    // Nothing for an empty text.
+    virtual void showNotice(const QString &text, bool failure) = 0;
 
     // The waiting dialog of a session request (mode 1, no close button):
     // made, then run modally (its animation started) until it is closed,

@@ -743,7 +743,7 @@ void KTDevParamWrap::decodeJsonReply(const char *data, int size)
     const QJsonObject reply = document.object();
     if (reply.value(QStringLiteral("result")).toString() != QLatin1String("success")) {
         if (DeviceSessionListener *services = DeviceSessionListener::listener())
-            services->showNotice(reply.value(QStringLiteral("reason")).toString(), false);
+            services->showNotice(reply.value(QStringLiteral("reason")).toString(), true);
         return;
     }
     const QJsonValue update =

@@ -101,6 +101,12 @@ QVariant KTEquipmentModel::data(const QModelIndex &index, int role) const
         }
     case Qt::TextAlignmentRole:
         return static_cast<int>(Qt::AlignCenter);
+    case Qt::ToolTipRole:
+        // The status icon tells why a device is not online, in the words of
+        // the modify dialog's login status line.
+        if (index.column() == StatusColumn)
+            return device->loginStatusText();
+        return QVariant();
     case Qt::CheckStateRole:
         if (index.column() == CheckColumn)
             return tableCheckState(device);
@@ -463,7 +469,7 @@ bool KTEquipmentModel::modifyDevice(qulonglong id, const DeviceIteminfo &edited)
         device->m_bOnline = false;
         device->login(1, 1, QString());
         if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-            toast->showMessage(LanguageTable::text(1020));
+            toast->showResultMessage(LanguageTable::text(1020), 0);
         refreshRows(0);
         return false;
     }

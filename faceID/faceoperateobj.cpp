@@ -51,7 +51,7 @@ void FaceOperateObj::handleHttpReply(QJsonObject reply, DeviceIteminfo *device, 
     if (checkFailure && msgId != QLatin1String("FDGroup_getInitGroupConfig_Zelvo")
         && (res != 0 || data.value(QStringLiteral("Result")).toInt() != 0)) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(1312));
+            notices->showResultMessage(LanguageTable::text(1312), 0);
         emit Req_Failed();
     }
     // The face pages take their replies by the page name in the MsgId.

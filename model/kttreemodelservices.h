@@ -24,7 +24,8 @@ public:
     virtual DeviceIteminfo *findDeviceByRecord(qulonglong groupId) = 0;
     // The current account may record the channel locally.
     virtual bool canRemoteRecord(ktChannelData *channel) = 0;
-    // A 3000 ms notice at the bottom right of the desktop.
+    // A 3000 ms notice at the bottom right of the desktop that tells of a
+    // refused change, in the look of a refusal.
     virtual void showMessage(const QString &text) = 0;
 
     // Operation log entries of the current account.

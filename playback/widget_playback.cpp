@@ -64,7 +64,7 @@ void Widget_Playback::openDragDevResp(ktGroupData *pGro)
     Model_MsgHelper *notices = Model_MsgHelper::instance();
     if (smartSearch && channels.size() > 1) {
         if (notices != nullptr)
-            notices->showMessage(LanguageTable::text(1381));
+            notices->showResultMessage(LanguageTable::text(1381), 0);
         return;
     }
     KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
@@ -82,7 +82,7 @@ void Widget_Playback::openDragDevResp(ktGroupData *pGro)
         const QString text = refused.size() == 1
             ? LanguageTable::text(282) + refused.first()->name() + QLatin1Char(' ')
             : LanguageTable::text(254);
-        notices->showMessage(text + LanguageTable::text(183));
+        notices->showResultMessage(text + LanguageTable::text(183), 0);
     }
     // A channel that a window holds already stays in that window.
     for (const QPointer<ktChannelData> &held : qAsConst(m_windowChannels))

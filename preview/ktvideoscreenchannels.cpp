@@ -48,7 +48,7 @@ bool isOffline(const ktChannelData *channel)
 void showNotice(const QString &text)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showResultMessage(text, 0);
 }
 
 // The stream a channel opens in when the operator did not choose one: main for

@@ -129,7 +129,7 @@ bool PreviewVideoFrame::checkRight(bool allowed) const
     if (allowed)
         return true;
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(183));
+        notices->showResultMessage(LanguageTable::text(183), 0);
     return false;
 }
 

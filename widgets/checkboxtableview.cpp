@@ -85,7 +85,7 @@ void CheckBoxTableView::modifyChannelRow(int row)
         return;
     if (channel->device() == nullptr) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(61));
+            notices->showResultMessage(LanguageTable::text(61), 0);
         return;
     }
     // The frame deletes the content with itself.

@@ -144,7 +144,7 @@ void widget_channel_modify::save()
         m_channel->setName(oldName);
         m_channel->m_domeFlag = oldDomeFlag;
         if (notices != nullptr)
-            notices->showMessage(LanguageTable::text(1171));
+            notices->showResultMessage(LanguageTable::text(1171), 0);
         emit doneRequest(ResultCancelled, nullptr);
         return;
     }

@@ -131,6 +131,7 @@ void Widget_Popup::configure(int showMs, bool option, int titleKind)
 void Widget_Popup::setLook(bool success, bool iconOption)
 {
     Q_UNUSED(iconOption)
+    m_failureLook = !success;
     if (!success) {
         m_iconLabel->setPixmap(
             QPixmap(skinImagePath(QStringLiteral("common/CustomDialog/failed"), true,

@@ -30,6 +30,8 @@ public:
     QTimer *closeTimer() const { return m_closeTimer; }
     int linkKind() const { return m_linkKind; }
     int showMs() const { return m_showMs; }
+    // Whether the notice shown has the look of a refusal or a failure.
+    bool showsFailure() const { return m_failureLook; }
     QString path() const { return m_path; }
 
     // The rich text of a link to a saved file: the href is the file's URL and
@@ -58,6 +60,7 @@ private:
     int m_linkKind = 0;
     int m_showMs = 0;
     bool m_option = false;
+    bool m_failureLook = false;
     QString m_path;
     QTimer *m_closeTimer = nullptr;
     QLabel *m_textLabel = nullptr;

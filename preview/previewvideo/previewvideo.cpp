@@ -75,7 +75,7 @@ bool isBrand(const char *token)
 void notice(int textId)
 {
     if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
-        toasts->showMessage(LanguageTable::text(textId));
+        toasts->showResultMessage(LanguageTable::text(textId), 0);
 }
 
 // Draws the overlay through the device object of the stream drawn.
@@ -515,7 +515,7 @@ void PreviewVideo::onRelayLimit()
     if (m_pPreviewHandle == nullptr)
         return;
     if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
-        toasts->showLongMessage(LanguageTable::text(996), 0);
+        toasts->showTypedMessage(LanguageTable::text(996), 0, false, false, 6000);
     stopThroughFrame();
 }
 

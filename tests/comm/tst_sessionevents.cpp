@@ -905,7 +905,7 @@ void tst_SessionEvents::upgradeReplies_data()
     QTest::newRow("169 failed with an empty reason shows nothing")
         << 169 << QJsonObject{{"result", "failed"}, {"reason", ""}} << 0 << QStringList();
     QTest::newRow("169 failed with a reason") << 169 << QJsonObject{{"result", "failed"}, {"reason", "busy <b>"}}
-                                              << 0 << QStringList{"showNotice 0 busy <b>"};
+                                              << 0 << QStringList{"showNotice 1 busy <b>"};
     QTest::newRow("169 offer") << 169
                                << QJsonObject{{"result", "success"},
                                               {"data", QJsonObject{{"firm_version", "V1"},
@@ -915,7 +915,7 @@ void tst_SessionEvents::upgradeReplies_data()
     QTest::newRow("170 started") << 170 << QJsonObject{{"htt_status", 200}} << 0
                                  << QStringList{"showNotice 0 Upgrading,please wait"};
     QTest::newRow("170 refused") << 170 << QJsonObject{{"htt_status", 500}, {"reason", "no file"}} << 0
-                                 << QStringList{"showNotice 0 no file"};
+                                 << QStringList{"showNotice 1 no file"};
     QTest::newRow("170 timed out shows nothing") << 170 << QJsonObject() << 2 << QStringList();
 }
 

@@ -170,8 +170,8 @@ public:
     }
     void watchP2pServerRestarts(DeviceIteminfo *) override { calls << QStringLiteral("watchP2pServerRestarts"); }
     void httpApiAnswered(DeviceIteminfo *) override { calls << QStringLiteral("httpApiAnswered"); }
-    void showNotice(const QString &text, bool typed) override
+    void showNotice(const QString &text, bool failure) override
     {
-        calls << QStringLiteral("showNotice %1 %2").arg(typed).arg(text);
+        calls << QStringLiteral("showNotice %1 %2").arg(failure).arg(text);
     }
 };

@@ -288,6 +288,7 @@ void tst_CheckBoxTableView::channelWithoutDeviceGivesNotice()
     QVERIFY(!dialogOpened);
     QVERIFY(Model_MsgHelper::instance()->popupWindow() != nullptr);
     QCOMPARE(Model_MsgHelper::instance()->popupWindow()->textLabel()->text(), LanguageTable::text(61));
+    QVERIFY(Model_MsgHelper::instance()->popupWindow()->showsFailure());
 }
 
 void tst_CheckBoxTableView::rowWithoutChannelDoesNothing_data()

@@ -26,6 +26,7 @@ private slots:
     void emptyTextShowsNothing();
     void titledNoticeStaysAndKeepsItsSize();
     void faceAlarmIsRelayed();
+    void lookFollowsEachNotice();
 
 private:
     Model_MsgHelper *m_helper = nullptr;
@@ -174,6 +175,20 @@ void tst_Model_MsgHelper::faceAlarmIsRelayed()
     QSignalSpy spy(m_helper, &Model_MsgHelper::showFaceAlarm);
     m_helper->supportFaceAlarmResp();
     QCOMPARE(spy.count(), 1);
+}
+
+void tst_Model_MsgHelper::lookFollowsEachNotice()
+{
+    // One window serves every notice: each notice sets its own look, so a
+    // success after a failure is not shown in red, nor the other way round.
+    m_helper->showResultMessage(QStringLiteral("refused"), 0);
+    QVERIFY(m_helper->popupWindow()->showsFailure());
+    m_helper->showMessage(QStringLiteral("saved"));
+    QVERIFY(!m_helper->popupWindow()->showsFailure());
+    m_helper->showTypedMessage(QStringLiteral("failed"), 0, false);
+    QVERIFY(m_helper->popupWindow()->showsFailure());
+    m_helper->showResultMessage(QStringLiteral("done"), 1);
+    QVERIFY(!m_helper->popupWindow()->showsFailure());
 }
 
 QTEST_MAIN(tst_Model_MsgHelper)

@@ -240,6 +240,7 @@ void tst_Widget_Channel_Modify::saveStoresNameIconTypeAndLog()
     QCOMPARE(storedName(100), QStringLiteral("Porch"));
     QCOMPARE(BaseQueries::column(QStringLiteral("SELECT Reserve2 FROM TGroupChannel WHERE ID=100")).value(0).toInt(), 1);
     QCOMPARE(noticeText(), LanguageTable::text(225));
+    QVERIFY(!Model_MsgHelper::instance()->popupWindow()->showsFailure());
 
     QTRY_COMPARE(operationRows(), before + 1);
     QVariantList row;
@@ -310,6 +311,8 @@ void tst_Widget_Channel_Modify::refusedUpdateKeepsOldRecord()
     QCOMPARE(channel(100)->m_domeFlag, 0);
     QCOMPARE(storedName(100), QStringLiteral("Front door"));
     QCOMPARE(noticeText(), LanguageTable::text(1171));
+    // A failed save is told as a failure, not with the look of a saved one.
+    QVERIFY(Model_MsgHelper::instance()->popupWindow()->showsFailure());
     // Neither the device nor the log hears of it.
     QVERIFY(m_device->m_RenameChnList.isEmpty());
     QVERIFY(m_device->m_bReadChnName);
