@@ -293,9 +293,10 @@ bool KTEquipmentDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
         const QRect rect = buttonRect(cell, 1, 0);
         if (move && rect.contains(pos)) {
             QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
-            QToolTip::showText(mouse->globalPos(),
-                               statusToolTip(index.data(KTEquipmentModel::LoginStateRole).toJsonObject()),
-                               nullptr, QRect(), 5000);
+            QString tip = index.data(Qt::ToolTipRole).toString();
+            if (tip.isEmpty())
+                tip = statusToolTip(index.data(KTEquipmentModel::LoginStateRole).toJsonObject());
+            QToolTip::showText(mouse->globalPos(), tip, nullptr, QRect(), 5000);
             return true;
         }
         if (release && left && rect.contains(pos)) {

@@ -36,7 +36,8 @@ public:
     static StatusIcon statusIcon(bool online, bool firstLogin, int loginStatus);
     // UI text of a login status code's tool tip.
     static int statusToolTipId(int loginStatus);
-    // The tool tip, with the lock-out limit and time for status 12.
+    // The tool tip of a model without one of its own, with the lock-out
+    // limit and time for status 12.
     static QString statusToolTip(const QJsonObject &loginState);
     // The operation buttons of a row, left to right.
     static QList<Operation> operations(int upgradeState, bool recoveryInUse);

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionButton>
 
 KTEquipmentHeadView::KTEquipmentHeadView(int checkColumn, Qt::Orientation orientation, QWidget *parent)
@@ -73,4 +76,34 @@ void KTEquipmentHeadView::paintSection(QPainter *painter, const QRect &rect, int
         QHeaderView::paintSection(painter, rect, logicalIndex);
     }
     painter->restore();
+}
+
+int KTEquipmentHeadView::sortArrowRoom(int logicalIndex) const
+{
+    // From the arrow's left edge to the section's right edge, as the style
+    // places the arrow in a section of this header's height.
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    option.section = logicalIndex;
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    option.rect = QRect(0, 0, 400, qMax(height(), sizeHint().height()));
+    const QRect arrow = style()->subElementRect(QStyle::SE_HeaderArrow, &option, this);
+    return arrow.isValid() ? option.rect.right() - arrow.left() + 1 : 0;
+}
+
+int KTEquipmentHeadView::labelWidth(int logicalIndex) const
+{
+    // The header's own size hint keeps room for a sort arrow in every
+    // section; this is the label alone.
+    if (model() == nullptr)
+        return 0;
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    option.section = logicalIndex;
+    const QVariant font = model()->headerData(logicalIndex, orientation(), Qt::FontRole);
+    const QFont labelFont = font.isValid() && font.canConvert<QFont>() ? qvariant_cast<QFont>(font) : this->font();
+    option.fontMetrics = QFontMetrics(labelFont);
+    option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    option.sortIndicator = QStyleOptionHeader::None;
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this).width();
 }

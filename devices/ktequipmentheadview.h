@@ -17,6 +17,10 @@ public:
     int checkState() const { return m_checkState; }
     // The box in header coordinates: 3 px into the check section, 9 px down, 13 x 13.
     QRect checkBoxRect() const;
+    // The width a section's label needs, and the room the sort arrow takes
+    // beside it; the header's own size hint counts that room in every section.
+    int labelWidth(int logicalIndex) const;
+    int sortArrowRoom(int logicalIndex) const;
 
 signals:
     // The box was pressed; the state after the press (0 or 2).

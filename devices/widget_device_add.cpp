@@ -5,6 +5,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
+#include "devices/credentialfieldvalidator.h"
 #include "devices/deviceloginid.h"
 #include "devices/ktequipmentmodel.h"
 #include "storage/localconfig.h"
@@ -23,6 +24,8 @@
 #include <QSpacerItem>
 #include <QTimer>
 #include <QToolTip>
+
+#include <limits>
 
 namespace DeviceAddForm {
 
@@ -87,6 +90,15 @@ Widget_Device_Add::Widget_Device_Add(DeviceIteminfo *device, QWidget *parent)
     m_pAgreementType->setCurrentIndex(0);
     labIp->setText(LanguageTable::text(m_modify ? 582 : 769));
     m_pPort->setValidator(new QIntValidator(0, 65535, m_pPort));
+    // Stored credentials hold 32 bytes: the fields take no more.
+    m_credentialLimit = new CredentialFieldValidator(PasswordCipher::MaxPlainBytes, this);
+    m_pUserName->setValidator(m_credentialLimit);
+    // A stored password is replaced by the first key typed, so in modify mode
+    // the limit applies from the first edit on; the field's own cut at 32
+    // characters would undo that replacement and is left to the byte limit.
+    m_plinepassword->setPwdMaxLength(std::numeric_limits<int>::max());
+    if (!m_modify)
+        m_plinepassword->setValidator(m_credentialLimit);
 
     if (m_modify) {
         m_showHide->setVisible(false);
@@ -218,18 +230,11 @@ void Widget_Device_Add::Creatconnect()
     connect(m_pAgreementType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &Widget_Device_Add::ModifyAgreementType);
     connect(m_countDown, &QTimer::timeout, this, &Widget_Device_Add::countDownStep);
-    connect(m_pUserName, &QLineEdit::textChanged, this, [this] { limitStoredBytes(m_pUserName); });
-    connect(m_plinepassword, &QLineEdit::textChanged, this, [this] { limitStoredBytes(m_plinepassword); });
-}
-
-void Widget_Device_Add::limitStoredBytes(QLineEdit *field)
-{
-    QString text = field->text();
-    if (text.toUtf8().size() <= PasswordCipher::MaxPlainBytes)
-        return;
-    while (!text.isEmpty() && text.toUtf8().size() > PasswordCipher::MaxPlainBytes)
-        text.chop(1);
-    field->setText(text);
+    for (QLineEdit *field : {m_pUserName, static_cast<QLineEdit *>(m_plinepassword)}) {
+        // A key past the limit, or a pasted text that does not fit, is refused.
+        connect(field, &QLineEdit::inputRejected, this,
+                [this, field] { refuseAt(field, LanguageTable::text(599)); });
+    }
 }
 
 void Widget_Device_Add::countDownStep()
@@ -282,6 +287,7 @@ void Widget_Device_Add::OnDevicePwdEdit(const QString &text)
             m_plinepassword->setText(text.right(1));
         else
             m_plinepassword->clear();
+        m_plinepassword->setValidator(m_credentialLimit);
     }
     m_showHide->setVisible(true);
 }
@@ -338,7 +344,7 @@ bool Widget_Device_Add::checkDeviceInput()
     if (name.contains(QLatin1Char('\''))) {
         m_lastMessage = LanguageTable::text(594);
         if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-            toast->showMessage(m_lastMessage);
+            toast->showResultMessage(m_lastMessage, 0);
         return false;
     }
     int p2pType = 0;
@@ -346,6 +352,22 @@ bool Widget_Device_Add::checkDeviceInput()
     if (m_pLoginType->currentIndex() == 1) {
         int scratchPort = 0;
         classifyDeviceLoginId(address, scratchPort, p2pType);
+    }
+    // A port is stored in 16 bits: one out of range is refused, never cut.
+    // A device reached by its P2P id may leave it empty.
+    bool portIsNumber = false;
+    const int port = m_pPort->text().trimmed().toInt(&portIsNumber);
+    const bool noPort = m_pPort->text().trimmed().isEmpty() || (portIsNumber && port == 0);
+    if (noPort ? p2pType == 0 : (!portIsNumber || port < 1 || port > 65535)) {
+        refuseAt(m_pPort, LanguageTable::text(592));
+        return false;
+    }
+    // Credentials are never stored cut.
+    for (QLineEdit *field : {m_pUserName, static_cast<QLineEdit *>(m_plinepassword)}) {
+        if (!m_credentialLimit->fits(field->text())) {
+            refuseAt(field, LanguageTable::text(599));
+            return false;
+        }
     }
 
     // The form goes into the session the dialog owns (a new one or the copy).
@@ -359,7 +381,7 @@ bool Widget_Device_Add::checkDeviceInput()
     s.Name = name;
     s.LoginType = p2pType;
     s.EquipmentType.clear();
-    s.Port = static_cast<quint16>(m_pPort->text().toInt());
+    s.Port = static_cast<quint16>(noPort ? 0 : port);
     s.User = m_pUserName->text();
     s.Password = m_plinepassword->text();
     s.m_bOnline = false;

@@ -2,6 +2,7 @@
 
 #include "widgets/widget_dialogbase.h"
 
+class CredentialFieldValidator;
 class DeviceIteminfo;
 class KTXPComboBox;
 class QAction;
@@ -65,9 +66,6 @@ private:
     void Creatconnect();
     void countDownStep();
     void refuseAt(QWidget *field, const QString &text);
-    // User names and passwords are stored scrambled only up to 32 bytes: a
-    // longer entry is cut at the field.
-    void limitStoredBytes(QLineEdit *field);
 
     DeviceIteminfo *m_session = nullptr;
     // The configured device being edited; only its lock-out state is read and
@@ -79,5 +77,7 @@ private:
     bool m_handedOver = false;
     QTimer *m_countDown = nullptr;
     QAction *m_showHide = nullptr;
+    // User names and passwords are stored scrambled, 32 bytes at most.
+    CredentialFieldValidator *m_credentialLimit = nullptr;
     QString m_lastMessage;
 };

@@ -7,6 +7,7 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "devices/deviceloginid.h"
+#include "devices/devicetablecolumns.h"
 #include "devices/ktequipment.h"
 #include "devices/ktequipmentdelegate.h"
 #include "devices/ktequipmentheadview.h"
@@ -37,6 +38,7 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace DeviceTablePage {
@@ -47,6 +49,14 @@ int nextRegistrationNumber()
     static int counter = 0;
     return ++counter;
 }
+
+// The table view, with the widths its cells ask for open to the page.
+class ColumnSizedView : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    using QTableView::sizeHintForColumn;
+};
 
 } // namespace DeviceTablePage
 
@@ -81,13 +91,27 @@ widget_device_table::widget_device_table(QWidget *parent)
     m_headView = new KTEquipmentHeadView(0, Qt::Horizontal, m_tableView);
     m_tableView->setHorizontalHeader(m_headView);
     m_headView->setStretchLastSection(true);
+    // The columns are sized to their labels and cells; the style's wide
+    // default minimum would pad the narrow ones.
+    m_headView->setMinimumSectionSize(20);
 
     m_model = Model_ServiceLocator::getEquipmentModel();
     if (m_model != nullptr) {
         m_tableView->setModel(m_model);
         m_tableView->resizeColumnsToContents();
         m_model->resort();
+        // Names and states change the widths the columns need.
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, &widget_device_table::scheduleColumnFit);
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, &widget_device_table::scheduleColumnFit);
+        connect(m_model, &QAbstractItemModel::modelReset, this, &widget_device_table::scheduleColumnFit);
+        connect(m_model, &QAbstractItemModel::layoutChanged, this, &widget_device_table::scheduleColumnFit);
+        connect(m_model, &QAbstractItemModel::dataChanged, this, &widget_device_table::scheduleColumnFit);
     }
+    connect(m_headView, &QHeaderView::sortIndicatorChanged, this, &widget_device_table::scheduleColumnFit);
+    // The row buttons show their hover look, the pointing hand and the
+    // status icon's tool tip as the mouse moves over them.
+    m_tableView->setMouseTracking(true);
+    m_tableView->viewport()->installEventFilter(this);
     m_tableView->sortByColumn(2, Qt::AscendingOrder);
     m_tableView->setSortingEnabled(true);
     m_headView->setSortIndicatorShown(true);
@@ -157,7 +181,7 @@ void widget_device_table::buildForm()
     buttons->addWidget(m_pdeleteDevice);
     top->addLayout(buttons);
     vertical->addLayout(top);
-    m_tableView = new QTableView(this);
+    m_tableView = new DeviceTablePage::ColumnSizedView(this);
     m_tableView->setObjectName(QStringLiteral("tableView"));
     m_tableView->verticalHeader()->setDefaultSectionSize(28);
     vertical->addWidget(m_tableView);
@@ -166,15 +190,72 @@ void widget_device_table::buildForm()
 
 void widget_device_table::resizeColumns()
 {
+    m_columnFitPending = false;
     const int n = m_headView->count();
     if (n < 3)
         return;
-    const int width = m_tableView->width();
-    m_tableView->setColumnWidth(0, 20);
-    m_tableView->setColumnWidth(1, 30);
-    m_tableView->setColumnWidth(2, 100);
-    for (int column = 3; column < n; ++column)
-        m_tableView->setColumnWidth(column, (width - 150) / (n - 2));
+    auto *view = static_cast<DeviceTablePage::ColumnSizedView *>(m_tableView);
+    // Button columns: their buttons and a margin; the operations column holds
+    // as many buttons as its fullest row.
+    int operations = 3;
+    for (int row = 0; m_model != nullptr && row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, KTEquipmentModel::OperationColumn);
+        operations = qMax(operations, KTEquipmentDelegate::operations(
+                                          index.data(KTEquipmentModel::UpgradeStateRole).toInt(),
+                                          index.data(KTEquipmentModel::RecoveryInUseRole).toBool())
+                                          .size());
+    }
+    const int buttonMargin = 10;
+    const int sorted = m_headView->isSortIndicatorShown() ? m_headView->sortIndicatorSection() : -1;
+
+    QVector<DeviceTableColumns::Column> columns(n);
+    for (int c = 0; c < n; ++c) {
+        DeviceTableColumns::Column &column = columns[c];
+        column.least = m_headView->labelWidth(c);
+        // The sorted header keeps the arrow's room on both sides of its
+        // centred text, so the arrow never runs into the text.
+        if (c == sorted)
+            column.least += 2 * m_headView->sortArrowRoom(c);
+        switch (c) {
+        case KTEquipmentModel::CheckColumn:
+            column.least = qMax(column.least, 20);
+            break;
+        case KTEquipmentModel::StatusColumn:
+        case KTEquipmentModel::P2pIdColumn:
+            column.wanted = 25 + buttonMargin;
+            break;
+        case KTEquipmentModel::OperationColumn:
+            column.wanted = operations * 30 - 5 + buttonMargin;
+            break;
+        default:
+            column.wanted = view->sizeHintForColumn(c);
+            break;
+        }
+        column.takesRest = c >= KTEquipmentModel::NameColumn && c <= KTEquipmentModel::ChannelColumn;
+    }
+    // Names stay whole while the table has room for them: at most two fifths
+    // of the table's width goes to a name before it is shortened.
+    const int available = m_tableView->viewport()->width();
+    DeviceTableColumns::Column &names = columns[KTEquipmentModel::NameColumn];
+    names.least = qMax(names.least, qMin(names.wanted, available * 2 / 5));
+    const QVector<int> widths = DeviceTableColumns::fit(columns, available, KTEquipmentModel::NameColumn);
+    for (int c = 0; c < n; ++c)
+        m_tableView->setColumnWidth(c, widths.at(c));
+}
+
+void widget_device_table::scheduleColumnFit()
+{
+    if (m_columnFitPending)
+        return;
+    m_columnFitPending = true;
+    QTimer::singleShot(0, this, &widget_device_table::resizeColumns);
+}
+
+bool widget_device_table::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tableView->viewport() && event->type() == QEvent::Resize)
+        scheduleColumnFit();
+    return QWidget::eventFilter(watched, event);
 }
 
 void widget_device_table::resizeEvent(QResizeEvent *event)
@@ -385,7 +466,7 @@ void widget_device_table::devicesStored()
     if (!failed.isEmpty()) {
         qWarning() << "widget_device_table: devices not stored:" << failed;
         if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-            toast->showMessage(LanguageTable::text(1020) + QStringLiteral(" ") + failed.join(QStringLiteral(", ")));
+            toast->showResultMessage(LanguageTable::text(1020) + QStringLiteral(" ") + failed.join(QStringLiteral(", ")), 0);
     }
     const QPointer<QObject> self(this);
     DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([storedChannels, self](ktDataBase *db) {

@@ -79,10 +79,13 @@ protected:
     void customEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildForm();
+    // Sizes the columns to their headers and cells within the table's width.
     void resizeColumns();
+    void scheduleColumnFit();
     int runDialog(QWidget *content, const QString &title, QObject **result = nullptr);
     bool confirm(const QString &text, const QString &title);
     void devicesStored();
@@ -102,4 +105,5 @@ private:
     QPointer<ktWebPage> m_webPage;
     QPointer<ktRemoteParameterSetting> m_onvifWindow;
     DialogRunner m_runDialog;
+    bool m_columnFitPending = false;
 };

@@ -10,6 +10,9 @@
 #include "widgets/ktxpcombobox.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -53,6 +56,15 @@ void fill(Widget_Device_Add &form, const QString &name, int loginType, const QSt
     form.m_pUserName->setText(user);
 }
 
+// Types the text key by key, as the operator would.
+void type(QLineEdit *field, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(field, &press);
+    }
+}
+
 // What the dialog ended with.
 struct Done
 {
@@ -86,8 +98,12 @@ private slots:
     void acceptedAddStoresTheForm();
     void modifyWorksOnACopy();
     void cancelledModifyLeavesDevice();
-    void longCredentialsCutAtField_data();
-    void longCredentialsCutAtField();
+    void credentialsStopAtTheLimit_data();
+    void credentialsStopAtTheLimit();
+    void pastedLongUserNameIsRefusedWhole();
+    void longCredentialsAreNeverStoredCut_data();
+    void longCredentialsAreNeverStoredCut();
+    void replacingA32BytePasswordTakesTheFirstKey();
     void storedPasswordIsReplacedNeverExtended_data();
     void storedPasswordIsReplacedNeverExtended();
     void lockOutCountsDownToZero_data();
@@ -102,6 +118,8 @@ void tst_Widget_Device_Add::initTestCase()
 {
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(!LanguageTable::text(596).isEmpty());
+    QVERIFY(!LanguageTable::text(592).isEmpty());
+    QVERIFY(!LanguageTable::text(599).isEmpty());
 }
 
 void tst_Widget_Device_Add::init()
@@ -140,6 +158,11 @@ void tst_Widget_Device_Add::refusals_data()
     QTest::newRow("same P2P id 596 with the owner's name")
         << "New" << 1 << " ZXA77777777 " << 0 << "admin" << owner + LanguageTable::text(596);
     QTest::newRow("same address, other port is accepted") << "New" << 0 << "10.1.2.3" << 9001 << "admin" << "";
+    QTest::newRow("port above 65535 592") << "New" << 0 << "10.0.0.1" << 70000 << "admin" << LanguageTable::text(592);
+    QTest::newRow("port 0 of an address login 592") << "New" << 0 << "10.0.0.1" << 0 << "admin"
+                                                    << LanguageTable::text(592);
+    QTest::newRow("port 65535 is accepted") << "New" << 0 << "10.0.0.1" << 65535 << "admin" << "";
+    QTest::newRow("a P2P id needs no port") << "New" << 1 << "QQQQ12345678" << 0 << "admin" << "";
 }
 
 void tst_Widget_Device_Add::refusals()
@@ -195,6 +218,7 @@ void tst_Widget_Device_Add::acceptedAddStoresTheForm()
     QCOMPARE(s->User, QStringLiteral("admin"));
     QCOMPARE(s->Password, QStringLiteral("pw"));
     QCOMPARE(s->FactoryType, 0);
+    QCOMPARE(s->Port, quint16(9000));
 }
 
 void tst_Widget_Device_Add::modifyWorksOnACopy()
@@ -237,25 +261,87 @@ void tst_Widget_Device_Add::cancelledModifyLeavesDevice()
     QCOMPARE(live->P2PID, QStringLiteral("ZXA77777777"));
 }
 
-void tst_Widget_Device_Add::longCredentialsCutAtField_data()
+void tst_Widget_Device_Add::credentialsStopAtTheLimit_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("kept");
-    QTest::newRow("32 ASCII characters fit") << QString(32, QLatin1Char('a')) << 32;
-    QTest::newRow("40 ASCII characters are cut to 32") << QString(40, QLatin1Char('a')) << 32;
-    QTest::newRow("two-byte characters: 16 fit in 32 bytes") << QString(20, QChar(0xE9)) << 16;
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("refused");
+    const QString a32(32, QLatin1Char('a'));
+    QTest::newRow("32 ASCII characters fit") << a32 << a32 << false;
+    QTest::newRow("typing stops at 32 ASCII characters") << QString(40, QLatin1Char('a')) << a32 << true;
+    QTest::newRow("two-byte characters: 16 fit in 32 bytes")
+        << QString(20, QChar(0xE9)) << QString(16, QChar(0xE9)) << true;
+    QTest::newRow("three-byte characters: 10 fit in 32 bytes")
+        << QString(11, QChar(0x6F22)) << QString(10, QChar(0x6F22)) << true;
+    QTest::newRow("a two-byte character does not fit into the last byte")
+        << QString(31, QLatin1Char('a')) + QChar(0xE9) << QString(31, QLatin1Char('a')) << true;
 }
 
-void tst_Widget_Device_Add::longCredentialsCutAtField()
+void tst_Widget_Device_Add::credentialsStopAtTheLimit()
 {
     QFETCH(QString, typed);
-    QFETCH(int, kept);
+    QFETCH(QString, kept);
+    QFETCH(bool, refused);
+    for (bool password : {false, true}) {
+        Widget_Device_Add form;
+        QLineEdit *field = password ? static_cast<QLineEdit *>(form.m_plinepassword) : form.m_pUserName;
+        DeviceAddTest::type(field, typed);
+        QCOMPARE(field->text(), kept);
+        QCOMPARE(form.lastMessage(), refused ? LanguageTable::text(599) : QString());
+    }
+}
+
+void tst_Widget_Device_Add::pastedLongUserNameIsRefusedWhole()
+{
     Widget_Device_Add form;
-    form.m_pUserName->setText(typed);
-    form.m_plinepassword->setText(typed);
-    QCOMPARE(form.m_pUserName->text().size(), kept);
-    QCOMPARE(form.m_plinepassword->text().size(), kept);
-    QVERIFY(form.m_pUserName->text().toUtf8().size() <= 32);
+    DeviceAddTest::type(form.m_pUserName, QStringLiteral("adm"));
+    QGuiApplication::clipboard()->setText(QString(30, QLatin1Char('x')));
+    form.m_pUserName->paste();
+    QCOMPARE(form.m_pUserName->text(), QStringLiteral("adm"));
+    QCOMPARE(form.lastMessage(), LanguageTable::text(599));
+    // A text that fits is taken as pasted.
+    QGuiApplication::clipboard()->setText(QStringLiteral("in"));
+    form.m_pUserName->paste();
+    QCOMPARE(form.m_pUserName->text(), QStringLiteral("admin"));
+}
+
+void tst_Widget_Device_Add::longCredentialsAreNeverStoredCut_data()
+{
+    QTest::addColumn<bool>("password");
+    QTest::newRow("user name") << false;
+    QTest::newRow("password") << true;
+}
+
+void tst_Widget_Device_Add::longCredentialsAreNeverStoredCut()
+{
+    QFETCH(bool, password);
+    Widget_Device_Add form;
+    DeviceAddTest::fill(form, QStringLiteral("New"), 0, QStringLiteral("10.0.0.1"), 9000, QStringLiteral("admin"));
+    // Text put in by the program passes no validator; the accept still checks.
+    const QString tooLong(17, QChar(0xE9));
+    if (password)
+        form.m_plinepassword->setText(tooLong);
+    else
+        form.m_pUserName->setText(tooLong);
+    DeviceAddTest::Done done(&form);
+    form.addDevice();
+    QCOMPARE(done.count, 0);
+    QCOMPARE(form.lastMessage(), LanguageTable::text(599));
+    QVERIFY(form.session()->User != tooLong && form.session()->Password != tooLong);
+}
+
+void tst_Widget_Device_Add::replacingA32BytePasswordTakesTheFirstKey()
+{
+    // The first key replaces the stored password even when that is full.
+    DeviceIteminfo *live = m_devices->findDeviceById(2);
+    live->Password = QString(32, QLatin1Char('p'));
+    Widget_Device_Add form(live);
+    form.m_plinepassword->setCursorPosition(32);
+    DeviceAddTest::type(form.m_plinepassword, QStringLiteral("n"));
+    QCOMPARE(form.m_plinepassword->text(), QStringLiteral("n"));
+    QVERIFY(form.lastMessage().isEmpty());
+    DeviceAddTest::type(form.m_plinepassword, QString(40, QLatin1Char('w')));
+    QCOMPARE(form.m_plinepassword->text().size(), 32);
 }
 
 void tst_Widget_Device_Add::storedPasswordIsReplacedNeverExtended_data()

@@ -15,7 +15,14 @@
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 
+#include <QFile>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QToolTip>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
@@ -63,6 +70,12 @@ KTEquipment *foundRow(const QString &name, const QString &ip, bool http, int cha
     return row;
 }
 
+QString skinSheet()
+{
+    QFile qss(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1.qss"));
+    return qss.open(QIODevice::ReadOnly) ? QString::fromUtf8(qss.readAll()) : QString();
+}
+
 int loggedIn(const KTEquipmentModel &model)
 {
     int n = 0;
@@ -91,6 +104,9 @@ private slots:
     void otherColumnsDoNotSort();
     void reconnectAsksWithItsTexts();
     void remoteSettingByVendorAndKind();
+    void columnsFitHeadersAndNames_data();
+    void columnsFitHeadersAndNames();
+    void statusIconToolTipTellsTheLoginStatus();
 
 private:
     void addStored(int n, int channels = 1);
@@ -298,6 +314,99 @@ void tst_Widget_Device_Table::remoteSettingByVendorAndKind()
     m_page->RemoteSetting(0);
     QVERIFY(m_page->webPage() != nullptr);
     m_page->closeRemoteWindows();
+}
+
+void tst_Widget_Device_Table::columnsFitHeadersAndNames_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fits");
+    const QString longName = QStringLiteral("Loading Dock Camera North Gate");
+    QTest::newRow("wide table, short names") << 1400 << "dev01" << true;
+    QTest::newRow("wide table, long name") << 1400 << longName << true;
+    QTest::newRow("just wide enough, long name") << 1150 << longName << true;
+    QTest::newRow("narrow table scrolls, the name whole") << 800 << longName << false;
+}
+
+void tst_Widget_Device_Table::columnsFitHeadersAndNames()
+{
+    QFETCH(int, width);
+    QFETCH(QString, name);
+    QFETCH(bool, fits);
+    // The skin's header and cell paddings are what the widths must hold.
+    qApp->setStyleSheet(DeviceTableTest::skinSheet());
+    addStored(3);
+    m_devices->deviceAt(1)->Name = name;
+    m_devices->refreshRows(0);
+    m_page->resize(width, 400);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page));
+    QTableView *view = m_page->tableView();
+    QHeaderView *header = view->horizontalHeader();
+    const auto total = [header] {
+        int sum = 0;
+        for (int c = 0; c < header->count(); ++c)
+            sum += header->sectionSize(c);
+        return sum;
+    };
+    if (fits)
+        QTRY_COMPARE(total(), view->viewport()->width());
+    else
+        QTRY_VERIFY(total() > view->viewport()->width());
+
+    // Every header shows its whole text; the sorted one its arrow beside it.
+    for (int c = 0; c < header->count(); ++c) {
+        const int text = header->fontMetrics().horizontalAdvance(
+            m_devices->headerData(c, Qt::Horizontal).toString());
+        QVERIFY2(header->sectionSize(c) > text, qPrintable(QString::number(c)));
+    }
+    const int sorted = header->sortIndicatorSection();
+    QCOMPARE(sorted, int(KTEquipmentModel::NameColumn));
+    QStyleOptionHeader arrow;
+    arrow.initFrom(header);
+    arrow.state |= QStyle::State_Horizontal;
+    arrow.orientation = Qt::Horizontal;
+    arrow.sortIndicator = QStyleOptionHeader::SortDown;
+    arrow.rect = QRect(header->sectionViewportPosition(sorted), 0, header->sectionSize(sorted), header->height());
+    const QRect arrowRect = header->style()->subElementRect(QStyle::SE_HeaderArrow, &arrow, header);
+    const int text = header->fontMetrics().horizontalAdvance(m_devices->headerData(sorted, Qt::Horizontal).toString());
+    const int textRight = arrow.rect.left() + (arrow.rect.width() + text) / 2;
+    QVERIFY2(textRight < arrowRect.left(), qPrintable(QStringLiteral("text ends at %1, arrow starts at %2")
+                                                          .arg(textRight).arg(arrowRect.left())));
+    // The name is not shortened, and the empty P2P id column stays narrow.
+    const int nameWidth = view->fontMetrics().horizontalAdvance(name);
+    QVERIFY2(view->columnWidth(KTEquipmentModel::NameColumn) > nameWidth + 6,
+             qPrintable(QStringLiteral("%1 for %2").arg(view->columnWidth(KTEquipmentModel::NameColumn)).arg(nameWidth)));
+    QVERIFY(view->columnWidth(KTEquipmentModel::P2pIdColumn)
+            <= qMax(header->sectionSizeHint(KTEquipmentModel::P2pIdColumn), 35));
+    QVERIFY(view->columnWidth(KTEquipmentModel::P2pIdColumn) < view->columnWidth(KTEquipmentModel::NameColumn));
+    qApp->setStyleSheet(QString());
+}
+
+void tst_Widget_Device_Table::statusIconToolTipTellsTheLoginStatus()
+{
+    addStored(1);
+    DeviceIteminfo *device = m_devices->deviceAt(0);
+    device->logout(false);
+    device->m_bOnline = false;
+    device->m_LoginStatus = 5;
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page));
+    QTableView *view = m_page->tableView();
+    const QRect cell = view->visualRect(m_devices->index(0, KTEquipmentModel::StatusColumn));
+    // The words of the modify dialog's login status line.
+    QCOMPARE(m_devices->index(0, KTEquipmentModel::StatusColumn).data(Qt::ToolTipRole).toString(),
+             device->loginStatusText());
+    QCOMPARE(device->loginStatusText(), LanguageTable::text(305));
+    // Moving the mouse over the icon shows it, without a button held.
+    QTest::mouseMove(view->viewport(), cell.center());
+    QTRY_COMPARE(QToolTip::text(), LanguageTable::text(305));
+    QToolTip::hideText();
+    // So does resting on the cell.
+    QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(view->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), LanguageTable::text(305));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(tst_Widget_Device_Table)
