@@ -101,6 +101,21 @@ Widget_Config::Widget_Config(QWidget *parent)
 
     connect(configsaveButton, &QPushButton::clicked, this, &Widget_Config::SaveSet);
     connect(configdefaultButton, &QPushButton::clicked, this, &Widget_Config::DefaultSet);
+
+    // The note on a new language belongs to the tab where one is chosen.
+    connect(m_tabWidget, &QTabWidget::currentChanged, this, &Widget_Config::showLanguageNote);
+    showLanguageNote();
+}
+
+bool Widget_Config::choosesLanguage(const QWidget *page)
+{
+    const QWidget *list = page != nullptr ? page->findChild<QWidget *>(QStringLiteral("languagecomboBox")) : nullptr;
+    return list != nullptr && !list->isHidden();
+}
+
+void Widget_Config::showLanguageNote()
+{
+    configframe->setVisible(choosesLanguage(m_tabWidget->currentWidget()));
 }
 
 void Widget_Config::DefaultSet()

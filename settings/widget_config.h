@@ -39,6 +39,10 @@ signals:
     void recordFilePathSwitchReq();
 
 private:
+    // Whether the tab page offers a language to choose.
+    static bool choosesLanguage(const QWidget *page);
+    // The note that a new language waits for a restart, shown on such tabs only.
+    void showLanguageNote();
     // Writes the values of the pages and lists their keys; false when the
     // auto-login update failed.
     bool writePageValues(QStringList *keys, bool *newDecoderCount);

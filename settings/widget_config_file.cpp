@@ -11,7 +11,10 @@
 #include "widgets/ktxpcombobox.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -94,7 +97,7 @@ Widget_Config_File::Widget_Config_File(QWidget *parent)
     m_DiskFreecheckBox->setMinimumSize(230, 25);
     lineEdit = new QLineEdit(m_DiskFrame);
     lineEdit->setObjectName(QStringLiteral("lineEdit"));
-    lineEdit->setFixedSize(40, 25);
+    lineEdit->setFixedHeight(25);
     label = new QLabel(m_DiskFrame);
     label->setObjectName(QStringLiteral("label"));
     label->setText(QStringLiteral("MB"));
@@ -151,11 +154,15 @@ Widget_Config_File::Widget_Config_File(QWidget *parent)
     scrollArea->setWidgetResizable(true);
     scrollAreaWidgetContents_2 = new QWidget;
     scrollAreaWidgetContents_2->setObjectName(QStringLiteral("scrollAreaWidgetContents_2"));
+    // The scrolled group lines up with the groups above it.
+    scrollArea->setFrameShape(QFrame::NoFrame);
     auto *scrolled = new QVBoxLayout(scrollAreaWidgetContents_2);
+    scrolled->setContentsMargins(0, 0, 0, 0);
     groupBox_2 = new QGroupBox(scrollAreaWidgetContents_2);
     groupBox_2->setObjectName(QStringLiteral("groupBox_2"));
     groupBox_2->setTitle(LanguageTable::text(111));
     scrolled->addWidget(groupBox_2);
+    scrolled->addStretch();
     auto *moreSounds = new QGridLayout(groupBox_2);
     m_soundRows << addSoundRow(groupBox_2, moreSounds, 0, "m_pLabPIDAlarm", 186, "configsoundPIDAlarm",
                                "hornButton_PIDAlarm", config->soundPidException);
@@ -231,7 +238,10 @@ Widget_Config_File::Widget_Config_File(QWidget *parent)
         QString file = getSettingString(*row.item);
         if (file.isEmpty())
             file = row.item->defaultValue.toString();
-        row.box->addItem(file);
+        // The sound that comes with the program is shown by its file name; the
+        // entry still holds the whole path, which is played and saved.
+        const bool builtIn = file == row.item->defaultValue.toString();
+        row.box->addItem(builtIn ? QFileInfo(file).fileName() : file, file);
         row.box->setToolTip(file);
         row.button->setIcon(QIcon(volumeIcon));
         row.button->setIconSize(QSize(18, 18));
@@ -251,14 +261,13 @@ Widget_Config_File::Widget_Config_File(QWidget *parent)
     languagecomboBox->setCurrentIndex(
         languageEntryIndex(mask, getSettingUInt(config->languageCurrent)));
 
-    scrollAreaWidgetContents_2->setStyleSheet(QStringLiteral(".QWidget{background-color:#d6e2ec;}"));
-
     // Connections.
     connect(configfilevideoBox, &KtFileComboBox::currentTextChanged, this,
             &Widget_Config_File::doComboBoxTextChanged);
     connect(configfilepictureBox, &KtFileComboBox::currentTextChanged, this,
             &Widget_Config_File::doComboBoxTextChanged);
     connect(lineEdit, &QLineEdit::textEdited, this, &Widget_Config_File::dotextEditedResponse);
+    lineEdit->installEventFilter(this);
     connect(m_DiskFreecheckBox, &QCheckBox::stateChanged, this, &Widget_Config_File::StateChangeRes);
     void (Widget_Config_File::*const players[])() = {
         &Widget_Config_File::playalarmsound, &Widget_Config_File::playvideosound,
@@ -368,9 +377,44 @@ QString Widget_Config_File::soundFile(const ConfigItem &item) const
 {
     for (const SoundRow &row : m_soundRows) {
         if (row.item == &item)
-            return row.box->currentText();
+            return entryFile(row.box, row.box->currentIndex());
     }
     return QString();
+}
+
+QString Widget_Config_File::entryFile(const QComboBox *box, int index)
+{
+    // Files chosen in the dialog are entries of their path alone.
+    const QVariant path = box->itemData(index);
+    return path.isValid() ? path.toString() : box->itemText(index);
+}
+
+void Widget_Config_File::showEvent(QShowEvent *event)
+{
+    // The sound names of both groups form one column as wide as the longest
+    // name, in the font the style sheet gives them, so that none is cut.
+    int width = 0;
+    for (const SoundRow &row : qAsConst(m_soundRows)) {
+        if (!row.label->isHidden())
+            width = qMax(width, row.label->sizeHint().width());
+    }
+    for (const SoundRow &row : qAsConst(m_soundRows))
+        row.label->setMinimumWidth(width);
+    QWidget::showEvent(event);
+}
+
+bool Widget_Config_File::eventFilter(QObject *watched, QEvent *event)
+{
+    // The field is as wide as a number of megabytes with a few digits to
+    // spare, in whatever font and padding the style sheet gives it.
+    if (watched == lineEdit
+        && (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange
+            || event->type() == QEvent::FontChange)) {
+        const QFontMetrics metrics(lineEdit->font());
+        const int frame = lineEdit->minimumSizeHint().width() - metrics.maxWidth();
+        lineEdit->setFixedWidth(frame + metrics.horizontalAdvance(QStringLiteral("0000000")));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Widget_Config_File::showMinimumSpaceHint()
@@ -436,7 +480,7 @@ void Widget_Config_File::OnExportBtnClicked()
 
 void Widget_Config_File::playRow(int row)
 {
-    const QString file = m_soundRows.at(row).box->itemText(0);
+    const QString file = entryFile(m_soundRows.at(row).box, 0);
     if (!m_sound) {
         m_sound = new QSound(file, this);
         m_sound->play();

@@ -51,6 +51,8 @@ public:
     // The file of each sound row, in the order of the rows.
     QList<SoundRow> soundRows() const { return m_soundRows; }
     QString soundFile(const ConfigItem &item) const;
+    // The file an entry of a sound box stands for.
+    static QString entryFile(const QComboBox *box, int index);
 
     // Asked by Save when the free space is below the minimum: the hint at the
     // field and "500" in it.
@@ -81,6 +83,10 @@ public slots:
     void playccsound();
     void Languageboxtip(QString text);
     void RecordTypeChange(int index);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     SoundRow addSoundRow(QWidget *group, QGridLayout *grid, int line, const char *label,

@@ -10,6 +10,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,6 +74,9 @@ private slots:
     void autoLoginFailureIsReported();
     void autostartFollowsStoredStateWhenHidden();
     void unwritableSettingsFileIsReported();
+    void languageNoteOnlyWhereALanguageIsChosen_data();
+    void languageNoteOnlyWhereALanguageIsChosen();
+    void fileTabReadsOnTheSkin();
 
 private:
     QTemporaryDir m_dir;
@@ -423,8 +430,10 @@ void tst_WidgetConfig::emptySoundShowsDefault()
     const QString alarmWav = QCoreApplication::applicationDirPath() + QStringLiteral("/Alarm.WAV");
     Widget_Config config;
     KtFileComboBox *box = control<KtFileComboBox>(config.filePage(), "configsoundFDAlarm");
-    QCOMPARE(box->currentText(), alarmWav);
+    // The program's own sound shows by its name; the whole path is its tool tip.
+    QCOMPARE(box->currentText(), QStringLiteral("Alarm.WAV"));
     QCOMPARE(box->toolTip(), alarmWav);
+    QCOMPARE(config.filePage()->soundFile(LocalConfig::instance()->soundFdException), alarmWav);
     QCOMPARE(box->filter(), QStringLiteral("Audio File(*.wav)"));
     config.SaveSet();
     const std::unique_ptr<QSettings> saved = SettingsTestEnv::savedFile();
@@ -618,6 +627,76 @@ void tst_WidgetConfig::unwritableSettingsFileIsReported()
     config.SaveSet();
     QCOMPARE(SettingsTestEnv::noticeText(), LanguageTable::text(1171));
     QVERIFY(QDir(ini).removeRecursively());
+}
+
+void tst_WidgetConfig::languageNoteOnlyWhereALanguageIsChosen_data()
+{
+    QTest::addColumn<int>("loginMode");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("General tab") << 0 << 0 << true;
+    QTest::newRow("File tab") << 0 << 1 << false;
+    QTest::newRow("Hot keys tab") << 0 << 2 << false;
+    QTest::newRow("device login: the File tab chooses the language") << 1 << 0 << true;
+}
+
+void tst_WidgetConfig::languageNoteOnlyWhereALanguageIsChosen()
+{
+    QFETCH(int, loginMode);
+    QFETCH(int, tab);
+    QFETCH(bool, shown);
+    deviceLoginMode = loginMode;
+    Widget_Config config;
+    // Through another tab first, so the note follows each change of tab.
+    config.tabWidget()->setCurrentIndex(config.tabWidget()->count() - 1);
+    config.tabWidget()->setCurrentIndex(tab);
+    QFrame *note = control<QFrame>(&config, "configframe");
+    QCOMPARE(note->isVisibleTo(&config), shown);
+    QCOMPARE(control<QLabel>(&config, "configlabel")->text(), LanguageTable::text(236));
+}
+
+void tst_WidgetConfig::fileTabReadsOnTheSkin()
+{
+    QFile qss(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1.qss"));
+    QVERIFY(qss.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+    Widget_Config config;
+    config.resize(1000, 900);
+    config.tabWidget()->setCurrentWidget(config.filePage());
+    config.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&config));
+    const QImage shot = config.grab().toImage();
+
+    // The Smart Alarm group lies on the page's dark ground, where its light
+    // labels read.
+    QGroupBox *smart = control<QGroupBox>(config.filePage(), "groupBox_2");
+    const QPoint ground = smart->mapTo(&config, QPoint(smart->width() - 8, smart->height() / 2));
+    QVERIFY2(QColor(shot.pixel(ground)).lightness() < 80, qPrintable(QColor(shot.pixel(ground)).name()));
+
+    // No sound name is cut.
+    for (const Widget_Config_File::SoundRow &row : config.filePage()->soundRows()) {
+        if (row.label->isVisibleTo(&config))
+            QVERIFY2(row.label->width() >= row.label->sizeHint().width(), qPrintable(row.label->text()));
+    }
+
+    // The free space shows all its digits: the drawn text is as wide as the
+    // number in the field's font.
+    QLineEdit *field = control<QLineEdit>(config.filePage(), "lineEdit");
+    QCOMPARE(field->text(), QStringLiteral("600"));
+    const QImage box = field->grab().toImage();
+    int left = box.width(), right = -1;
+    for (int y = box.height() / 2 - 3; y <= box.height() / 2 + 3; ++y) {
+        for (int x = 2; x < box.width() - 2; ++x) {
+            if (QColor(box.pixel(x, y)).lightness() > 90) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+    const int drawn = right - left + 1;
+    const int number = field->fontMetrics().boundingRect(field->text()).width();
+    QVERIFY2(drawn >= number - 3, qPrintable(QStringLiteral("%1 of %2 px drawn").arg(drawn).arg(number)));
+    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(tst_WidgetConfig)
