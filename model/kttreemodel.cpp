@@ -1024,6 +1024,12 @@ void ktTreeModel::attachFixedGroups()
     ktGroupData *devices = m_groupMap.value(1, nullptr);
     if (devices == nullptr)
         return;
+    // The stored name of the device root is a key, not a text for the
+    // operator: the root is shown in the language of the client, as the
+    // custom-group root is.
+    const QString devicesName = LanguageTable::text(575);
+    if (!devicesName.isEmpty())
+        devices->setName(devicesName);
     devices->setItemType(1);
     devices->m_state = 0;
     devices->m_faceCapable = true;

@@ -37,6 +37,7 @@
 #include "widgets/ktvolumewidget.h"
 #include "widgets/ktxpcombobox.h"
 #include "widgets/model_msghelper.h"
+#include "widgets/searchfieldtrigger.h"
 #include "widgets/sstoolbutton.h"
 
 #include <QAction>
@@ -105,6 +106,8 @@ KTPreview::KTPreview(QWidget *parent)
     m_pSearchAction = new QAction(filter);
     m_pSearchAction->setIcon(KTPreviewLook::svgIcon("preview/Zoom"));
     filter->addAction(m_pSearchAction, QLineEdit::TrailingPosition);
+    // Typing, Return and clearing search as the magnifier does.
+    connect(new SearchFieldTrigger(filter, this), &SearchFieldTrigger::searchRequested, this, &KTPreview::SearchFilter);
     if (deviceLoginMode != 0)
         filter->hide();
 
@@ -573,7 +576,7 @@ void KTPreview::keyPressEvent(QKeyEvent *event)
         const int page = m_pUi->m_pEditPage->text().toInt(&ok, 10);
         if (!ok || page <= 0) {
             if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-                notices->showMessage(LanguageTable::text(195));
+                notices->showResultMessage(LanguageTable::text(195), 0);
         } else {
             // A page past the last one would make the grid build cells up
             // to it: the last page is as far as it goes.
@@ -699,7 +702,7 @@ enum { GroupItem = 3, ChannelItem = 4 };
 void showNotice(int textId)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(LanguageTable::text(textId));
+        helper->showResultMessage(LanguageTable::text(textId), 0);
 }
 
 DeviceIteminfo *loginDevice()

@@ -1,3 +1,4 @@
+#include "core/languagetable.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
@@ -58,6 +59,9 @@ private slots:
     void unknownIdsChangeNoTree();
     void closeRecordSearches_data();
     void closeRecordSearches();
+
+    // Last: it loads the UI texts for the rest of the run.
+    void rootsShowTheirUiTexts();
 
 private:
     QTemporaryDir m_dir;
@@ -444,6 +448,23 @@ void tst_TreeNodes::closeRecordSearches()
     monthOnly.closeRecordSearches(&other, 2);
     QCOMPARE(other.stopped, QList<void *>{&month});
     QVERIFY(monthOnly.m_daySearchHandle == nullptr && monthOnly.m_monthSearchHandle == nullptr);
+}
+
+void tst_TreeNodes::rootsShowTheirUiTexts()
+{
+    // The stored names of the two fixed groups are keys; the tree shows the
+    // client's texts for them.
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    QVERIFY(!LanguageTable::text(575).isEmpty());
+    ktTreeModel model;
+    TreeFixture::load(model,
+                      {{1, QStringLiteral("devicegroup"), 0, 1},
+                       {2, QStringLiteral("customgroup"), 0, 2},
+                       {10, QStringLiteral("NVR"), 1, 1}},
+                      {});
+    QCOMPARE(model.data(model.index(0, 0)).toString(), LanguageTable::text(575));
+    QCOMPARE(model.findGroup(1)->itemType(), 1);
+    QCOMPARE(model.data(model.index(0, 0, model.index(0, 0))).toString(), QStringLiteral("NVR"));
 }
 
 QTEST_MAIN(tst_TreeNodes)
