@@ -1,5 +1,6 @@
 #include "alarms/dialog_alarmbar.h"
 
+#include "alarms/alarmslogging.h"
 #include "core/skinresource.h"
 
 #include <QDebug>
@@ -55,7 +56,7 @@ void Dialog_AlarmBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         emit ViewAlarm();
-        qDebug() << "show Alarm info";
+        qCDebug(lcAlarms) << "show Alarm info";
     }
     // The parent sees the press too.
     event->ignore();

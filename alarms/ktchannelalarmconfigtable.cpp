@@ -36,7 +36,7 @@ int KTChannelAlarmConfigTable::insertDefaults(ktDataBase *db, const QList<qulong
             if (query.exec())
                 ++written;
             else
-                qDebug() << "sql errno:" << query.lastError().text();
+                qWarning() << "sql errno:" << query.lastError().text();
         }
     }
     return written;

@@ -4,6 +4,7 @@
 #include "alarms/devmsgdistributor.h"
 #include "alarms/dialog_alarm.h"
 #include "alarms/ktchannelalarmconfigtable.h"
+#include "app/applogging.h"
 #include "app/ktdoublecheckpross.h"
 #include "app/mainwindow.h"
 #include "comm/devbase.h"
@@ -70,7 +71,7 @@ void DeviceSessionServices::sessionConnected(DeviceIteminfo *device)
         QObject::connect(device, &DeviceIteminfo::updateChannelNumAndDevType, devices,
                          &KTEquipmentModel::UpdateNumAndDevTypeRes);
     else
-        qDebug() << "DeviceIteminfo::CreateConnection" << "pdevModel";
+        qCDebug(lcApp) << "DeviceIteminfo::CreateConnection" << "pdevModel";
 }
 
 void DeviceSessionServices::channelsStored(DeviceIteminfo *device,
@@ -96,10 +97,10 @@ void DeviceSessionServices::channelsStored(DeviceIteminfo *device,
     DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([storedIds](ktDataBase *db) {
         const bool begun = db->exec(QStringLiteral("BEGIN IMMEDIATE"));
         if (!begun)
-            qDebug() << db->db.lastError().text();
+            qWarning() << "default alarm settings: BEGIN IMMEDIATE" << db->db.lastError().text();
         KTChannelAlarmConfigTable::insertDefaults(db, storedIds);
         if (begun && !db->exec(QStringLiteral("COMMIT")))
-            qDebug() << db->db.lastError().text();
+            qWarning() << "default alarm settings: COMMIT" << db->db.lastError().text();
     });
 }
 

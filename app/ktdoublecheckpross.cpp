@@ -1,5 +1,7 @@
 #include "app/ktdoublecheckpross.h"
 
+#include "app/applogging.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaEnum>
@@ -103,7 +105,7 @@ void ktDoublecheckPross::StartPross()
         return;
     // Program and arguments apart: a folder with blanks stays one path.
     m_process->start(m_programPath, QStringList(), QIODevice::ReadWrite);
-    qDebug() << "ktDoublecheckPross::StartPross" << 99 << "m_press state:" << m_process->state();
+    qCDebug(lcApp) << "ktDoublecheckPross::StartPross" << 99 << "m_press state:" << m_process->state();
 }
 
 void ktDoublecheckPross::ExitCurP2pPross()
@@ -114,21 +116,21 @@ void ktDoublecheckPross::ExitCurP2pPross()
     }
     m_restartTimer->stop();
     m_process->close();
-    qDebug() << "ktDoublecheckPross::ExitCurP2pPross" << 109 << "close press";
+    qCDebug(lcApp) << "ktDoublecheckPross::ExitCurP2pPross" << 109 << "close press";
 }
 
 void ktDoublecheckPross::ResetLoginP2pDev()
 {
-    qDebug() << "ResetP2pServer success";
+    qCDebug(lcApp) << "ResetP2pServer success";
     m_upTime.start();
     emit sendResetLoginP2PSig();
 }
 
 void ktDoublecheckPross::ExitP2pProcess(int exitcode, QProcess::ExitStatus status)
 {
-    qDebug() << "exitcode:" << exitcode << "QProcess::ExitStatus:"
-             << QMetaEnum::fromType<QProcess::ExitStatus>().valueToKey(status)
-             << "state::" << m_process->state();
+    qCDebug(lcApp) << "exitcode:" << exitcode << "QProcess::ExitStatus:"
+                   << QMetaEnum::fromType<QProcess::ExitStatus>().valueToKey(status)
+                   << "state::" << m_process->state();
     const qint64 upTime = m_upTime.isValid() ? m_upTime.elapsed() : 0;
     m_upTime.invalidate();
     const int delay = nextRestartDelay(m_lastRestartDelay, upTime, m_backoff);
@@ -144,7 +146,7 @@ void ktDoublecheckPross::ExitP2pProcess(int exitcode, QProcess::ExitStatus statu
 void ktDoublecheckPross::ProcessStatusChange(QProcess::ProcessState Status)
 {
     if (Status == QProcess::Running)
-        qDebug() << "Curpid preid" << m_process->processId();
-    qDebug() << "Process Status:" << QMetaEnum::fromType<QProcess::ProcessState>().valueToKey(Status)
-             << "state::" << m_process->state();
+        qCDebug(lcApp) << "Curpid preid" << m_process->processId();
+    qCDebug(lcApp) << "Process Status:" << QMetaEnum::fromType<QProcess::ProcessState>().valueToKey(Status)
+                   << "state::" << m_process->state();
 }

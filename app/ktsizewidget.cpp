@@ -1,5 +1,7 @@
 #include "app/ktsizewidget.h"
 
+#include "app/applogging.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -84,7 +86,7 @@ bool KTSizeWidget::restartWithDisplayScale(double x) const
     const QString program = QCoreApplication::applicationFilePath();
     const QString argument = scaleArgument(value);
     QProcess::startDetached(program, QStringList{argument});
-    qDebug() << "resetWnd:" << program << argument;
+    qCDebug(lcApp) << "resetWnd:" << program << argument;
     return true;
 }
 

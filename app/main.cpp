@@ -3,6 +3,7 @@
 #include "accounts/widget_userlogin.h"
 #include "alarms/alarmtypenames.h"
 #include "alarms/ktlog.h"
+#include "app/applogging.h"
 #include "app/crashhandler.h"
 #include "app/devicelibraries.h"
 #include "app/csingleapp.h"
@@ -89,7 +90,7 @@ int openLocalDatabase(const QString &folder, const QString &programFolder)
         return -1;
     if (!startDatabase(QStringLiteral("Local"), path))
         return -1;
-    qDebug() << "login done";
+    qCDebug(lcApp) << "login done";
     return 0;
 }
 
@@ -146,7 +147,7 @@ int main(int argc, char *argv[])
         if (StartupSteps::parseScaleArgument(QString::fromLocal8Bit(argv[1]), &x, &text)) {
             QThread::msleep(1000);
             qputenv("QT_SCALE_FACTOR", text.toLocal8Bit());
-            qDebug() << "set scale factor:" << x << text;
+            qCDebug(lcApp) << "set scale factor:" << x << text;
         }
     }
 
@@ -169,7 +170,7 @@ int main(int argc, char *argv[])
         CSingleApp app(argc, argv);
         if (app.isRunning()) {
             setCrashDumpsEnabled(false);
-            qDebug() << "zelvo is run";
+            qCDebug(lcApp) << "zelvo is run";
             removeCrashHandler();
             return 0;
         }
@@ -188,10 +189,10 @@ int main(int argc, char *argv[])
                     // The new client must not find this one still listening.
                     app.closeServer();
                     KTSizeWidget::instance()->restartWithDisplayScale(x);
-                    qDebug() << "set scale factor:" << x;
+                    qCDebug(lcApp) << "set scale factor:" << x;
                     return 0;
                 }
-                qDebug() << "display scale" << x << "kept: a restart would run at scale 1";
+                qCDebug(lcApp) << "display scale" << x << "kept: a restart would run at scale 1";
             }
         }
 
@@ -206,7 +207,7 @@ int main(int argc, char *argv[])
         // 9, 10.
         const QString programFolder = QCoreApplication::applicationDirPath();
         QCoreApplication::addLibraryPath(programFolder + QStringLiteral("/plugins"));
-        qDebug() << "plugins path:" << programFolder + QStringLiteral("/plugins");
+        qCDebug(lcApp) << "plugins path:" << programFolder + QStringLiteral("/plugins");
         QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
         registerSqlCipherDriver();
 
@@ -277,7 +278,7 @@ int main(int argc, char *argv[])
         }
 
         // 16.
-        qDebug() << "main" << 281 << QSqlDatabase::drivers();
+        qCDebug(lcApp) << "main" << 281 << QSqlDatabase::drivers();
 
         // 19. The service locator and what is needed before login.
         Model_ServiceLocator locator;
@@ -294,7 +295,7 @@ int main(int argc, char *argv[])
             const QByteArray options = StartupSteps::hardwareDecodeOptions(decoders);
             if (!options.isEmpty()) {
                 const int result = devInitSdk(options.constData());
-                qDebug() << "user gpu decoder r:" << result << "num:" << decoders;
+                qCDebug(lcApp) << "user gpu decoder r:" << result << "num:" << decoders;
             }
         }
 
@@ -366,12 +367,10 @@ int main(int argc, char *argv[])
                     runModal(frame.get());
                     if (frame->exec() != 1) {
                         frame.reset();
-                        qDebug() << "not done";
                         closeDatabases();
                         removeCrashHandler();
                         return 0;
                     }
-                    qDebug() << "done";
                 }
             } else {
                 frame->setWindowModality(Qt::ApplicationModal);

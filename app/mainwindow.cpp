@@ -13,6 +13,7 @@
 #include "alarms/widget_alarmconfig.h"
 #include "alarms/widget_statusbar.h"
 #include "app/alarmdockrules.h"
+#include "app/applogging.h"
 #include "app/devicelibraries.h"
 #include "app/floatingwindowplacement.h"
 #include "app/hotkeyrules.h"
@@ -367,7 +368,7 @@ QWidget *MainWindow::createPage(int page)
     if (!entry || page == 14)
         return nullptr;
     if (deviceLoginMode == 0 && !canOpenPage(page, Model_ServiceLocator::getCurrentUserRight())) {
-        qDebug() << "page refused without right:" << entry->name;
+        qCDebug(lcApp) << "page refused without right:" << entry->name;
         return nullptr;
     }
 
@@ -712,7 +713,7 @@ void MainWindow::setShutdownTimes(int waitLimitMs, int closeScreenMinimumMs)
 void MainWindow::OnStopWait()
 {
     const QString path = LocalConfig::instance()->faceCacheDir;
-    qDebug() << "face filePath: " << path;
+    qCDebug(lcApp) << "face filePath: " << path;
     ShutdownCleanup::removeFaceCacheFolder(path, QDir::homePath());
 }
 
@@ -730,7 +731,7 @@ void MainWindow::closeWindowRespone()
     // The title bar, a log-out, the window system and a termination signal all
     // end here; only the first request runs the sequence.
     if (m_shutdownStarted) {
-        qDebug() << "close requested again while closing: ignored";
+        qCDebug(lcApp) << "close requested again while closing: ignored";
         return;
     }
     m_shutdownStarted = true;

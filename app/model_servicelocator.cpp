@@ -9,6 +9,7 @@
 #include "alarms/ktchannelalarmconfigtable.h"
 #include "alarms/ktlog.h"
 #include "alarms/ktlogtimer.h"
+#include "app/applogging.h"
 #include "app/devicesessionservices.h"
 #include "app/treemodelservices.h"
 #include "app/ktsizewidget.h"
@@ -126,7 +127,7 @@ void upgradeBaseSchema()
         QSqlQuery query(*db->database());
         const bool begun = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
         if (!begun)
-            qDebug() << "upgradeBaseSchema: BEGIN IMMEDIATE" << query.lastError().text();
+            qWarning() << "upgradeBaseSchema: BEGIN IMMEDIATE" << query.lastError().text();
         KTEmapObjectTable::upgradeSchema(&query);
         KTEquipmentTable::upgradeSchema(&query);
         ktgroupTable::repairGrpObjTable(&query);
@@ -134,7 +135,7 @@ void upgradeBaseSchema()
         KTUserTable::repairUserTable(&query);
         KTDelGroupChannel::upgradeSchema(&query);
         if (begun && !query.exec(QStringLiteral("COMMIT")))
-            qDebug() << "upgradeBaseSchema: COMMIT" << query.lastError().text();
+            qWarning() << "upgradeBaseSchema: COMMIT" << query.lastError().text();
     });
 }
 
@@ -468,7 +469,7 @@ void Model_ServiceLocator::channelsLoaded()
         s.recordScheduleMng->loadAll(this);
     if (s.emapsModel)
         s.emapsModel->loadAll(this);
-    qDebug() << "DB_OPERT_CHANNEL copy :" << m_loadClock.elapsed();
+    qCDebug(lcApp) << "DB_OPERT_CHANNEL copy :" << m_loadClock.elapsed();
 }
 
 void Model_ServiceLocator::mapObjectsLoaded()
@@ -485,12 +486,11 @@ void Model_ServiceLocator::mapObjectsLoaded()
         QMetaObject::invokeMethod(window, "openSubWindow", Qt::DirectConnection, Q_ARG(int, 0),
                                   Q_ARG(bool, true));
     }
-    qDebug() << "view :" << m_loadClock.elapsed();
+    qCDebug(lcApp) << "view :" << m_loadClock.elapsed();
     if (s.equipmentModel)
         s.equipmentModel->startLogins();
     if (s.treeModel)
         s.treeModel->attachFixedGroups();
-    qDebug() << "222view :" << m_loadClock.elapsed();
     QCoreApplication::postEvent(window, new QEvent(QEvent::Type(ServicesLoadedEvent)));
 }
 

@@ -1,5 +1,7 @@
 #include "app/shutdowncleanup.h"
 
+#include "app/applogging.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -46,7 +48,7 @@ bool removeFaceCacheFolder(const QString &path, const QString &home)
 bool startProgramAgain(const QString &program, const QStringList &arguments)
 {
     const bool started = QProcess::startDetached(program, arguments);
-    qDebug() << "start:" << program << arguments << started;
+    qCDebug(lcApp) << "start:" << program << arguments << started;
     return started;
 }
 

@@ -1,5 +1,7 @@
 #include "app/startupsteps.h"
 
+#include "app/applogging.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -105,7 +107,7 @@ SettingsReconcile reconcileUserSettings(const QString &defaultIniPath, const QSt
                                     .toString();
     if (userVersion == defaultVersion || !compareVersionText(defaultVersion, userVersion))
         return SettingsReconcile::Kept;
-    qDebug() << "main" << 223 << QFileInfo(defaultIniPath).absolutePath();
+    qCDebug(lcApp) << "main" << 223 << QFileInfo(defaultIniPath).absolutePath();
     // The replacement is prepared beside the file and put in its place only
     // when complete: "base.db" and the stored device passwords need the keys
     // they were written with.

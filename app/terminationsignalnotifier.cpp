@@ -1,5 +1,7 @@
 #include "app/terminationsignalnotifier.h"
 
+#include "app/applogging.h"
+
 #include <QDebug>
 #include <QSocketNotifier>
 
@@ -69,7 +71,7 @@ void TerminationSignalNotifier::readSignal()
 {
     unsigned char number = 0;
     while (::read(g_terminationPipe[0], &number, 1) == 1) {
-        qInfo() << "termination signal" << int(number) << "received: closing";
+        qCDebug(lcApp) << "termination signal" << int(number) << "received: closing";
         emit terminationRequested(int(number));
     }
 }

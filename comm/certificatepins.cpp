@@ -1,5 +1,6 @@
 #include "comm/certificatepins.h"
 
+#include "comm/commlogging.h"
 #include "storage/localconfig.h"
 
 #include <QCryptographicHash>
@@ -127,8 +128,8 @@ void CertificatePins::checkHandshake(QNetworkReply *reply, const QString &peer)
     switch (check(url.host(), port, shown)) {
     case Verdict::NoneHeld:
         hold(url.host(), port, shown);
-        qDebug().noquote() << "certificate of" << peer << "at" << url.authority()
-                 << "held:" << fingerprint(shown).constData();
+        qCDebug(lcComm).noquote() << "certificate of" << peer << "at" << url.authority()
+                                  << "held:" << fingerprint(shown).constData();
         break;
     case Verdict::Matches:
         break;

@@ -1,5 +1,6 @@
 #include "comm/deviceiteminfo.h"
 
+#include "comm/commlogging.h"
 #include "comm/devicebrandconfig.h"
 #include "comm/devicesessionlistener.h"
 #include "comm/devopcode.h"
@@ -286,7 +287,7 @@ DeviceIteminfo::~DeviceIteminfo()
     }
     if (m_LockTimer != nullptr && m_LockTimer->isActive()) {
         m_LockTimer->stop();
-        qDebug() << "DeviceIteminfo::stopDevLockTimedown" << 2290 << "----:" << "stop";
+        qCDebug(lcComm) << "DeviceIteminfo::stopDevLockTimedown" << 2290 << "----:" << "stop";
     }
     // A request thread that was never made has nothing for this session.
     if (ktDevWrap *wrap = ktDevWrap::existingInstance())
@@ -492,14 +493,14 @@ QByteArray DeviceIteminfo::loginRequest(int flag, const QString &idText)
     request["p2p type"] = p2pType.toStdString();
     request["ddns id server addr"] = m_DdnsServer.toStdString();
     request["enable_http_check"] = FactoryType == 0 && (flag != 0 || EnableHttpCheck);
-    qDebug() << "ddns id server addr:" << m_DdnsServer << "p2p type:" << p2pType << "id:" << target;
+    qCDebug(lcComm) << "ddns id server addr:" << m_DdnsServer << "p2p type:" << p2pType << "id:" << target;
     return QByteArray::fromStdString(DeviceSession::compactJson(request));
 }
 
 void DeviceIteminfo::login(int flag, int mode, const QString &idText)
 {
     if (m_conn != nullptr) {
-        qDebug() << "DeviceIteminfo::login" << "device object exists, no new login:" << Name;
+        qCDebug(lcComm) << "DeviceIteminfo::login" << "device object exists, no new login:" << ID;
     } else {
         m_LoginMode = static_cast<quint8>(mode);
         const QByteArray request = loginRequest(flag, idText);
@@ -514,7 +515,7 @@ void DeviceIteminfo::login(int flag, int mode, const QString &idText)
                 services->updateGrpIconStatusForDev(this);
         }
     }
-    qDebug() << "DeviceIteminfo::login" << "dev ip" << Address;
+    qCDebug(lcComm) << "DeviceIteminfo::login" << "dev ip" << Address;
 }
 
 void DeviceIteminfo::logout(bool full)
@@ -528,7 +529,7 @@ void DeviceIteminfo::logout(bool full)
         m_IsHttps = 2;
     }
     relayModeStream(false);
-    qDebug() << "DeviceIteminfo::logout" << 387 << "Zelvo out forwarding mode";
+    qCDebug(lcComm) << "DeviceIteminfo::logout" << 387 << "Zelvo out forwarding mode";
     m_Upgrade.releaseContext(m_conn, &m_UpgradeContext);
     stopOnvifAbilityClient();
     if (m_FaceAlarmSession != nullptr) {
@@ -550,14 +551,14 @@ void DeviceIteminfo::logout(bool full)
 
     if (services != nullptr)
         services->stopAlarmDownload(this);
-    qDebug() << "DeviceIteminfo::logout" << m_conn;
+    qCDebug(lcComm) << "DeviceIteminfo::logout" << m_conn;
     if (m_conn != nullptr) {
         auto *device = static_cast<ktDev *>(m_conn);
         m_conn = nullptr;
         destroyDevice(&device);
     }
     emit sendSwitchStatus(2);
-    qDebug() << "DeviceIteminfo::logout" << "logout dev:" << Name << ID << Address << m_conn;
+    qCDebug(lcComm) << "DeviceIteminfo::logout" << "logout dev:" << ID << Address << m_conn;
     if (deviceLoginMode != 0) {
         updateChannelStates(-1, 0, false);
     } else if (services != nullptr) {
@@ -590,7 +591,7 @@ void DeviceIteminfo::ResetLoginDev()
 {
     if (LoginType == 0)
         return;
-    qDebug() << "DeviceIteminfo::ResetLoginDev" << 3120 << "re-register P2P dev";
+    qCDebug(lcComm) << "DeviceIteminfo::ResetLoginDev" << 3120 << "re-register P2P dev";
     logout(false);
     login(1, 1, m_RealIporId);
 }
@@ -770,7 +771,7 @@ void DeviceIteminfo::updateChannelStates(int chNo, int type, bool fromChannelSta
     if (DeviceSessionListener *services = DeviceSession::listener())
         services->updateChannelStates(this, chNo, type, fromChannelStatus);
     if (m_ConnState == 0 && deviceLoginMode != 0) {
-        qDebug() << "open all video begin";
+        qCDebug(lcComm) << "open all video begin";
         emit openPreviewForDevLogin(chNo);
     }
 }
@@ -885,7 +886,7 @@ void DeviceIteminfo::customEvent(QEvent *event)
     case DevOpCode::ParamSetReply: {
         auto *reply = static_cast<QDevDataEvent *>(event);
         if (reply->msgId() == 573)
-            qDebug() << (reply->result() != 0 ? "set msg failed" : "set msg suceess");
+            qCDebug(lcComm) << (reply->result() != 0 ? "set msg failed" : "set msg suceess");
         break;
     }
     case DevOpCode::FaceAlarmReport: {
@@ -930,8 +931,7 @@ void DeviceIteminfo::handleAlarmRecord(int code, const char *data, int length)
     }
     if (m_bOnline && m_ParamWrap != nullptr)
         m_ParamWrap->inputStrcut(code, data, length);
-    qDebug() << "DeviceIteminfo::customEvent" << code
-             << maskSecretsInJson(QByteArray(data != nullptr ? data : "", qMax(0, length)));
+    qCDebug(lcComm) << "DeviceIteminfo::customEvent" << code << "bytes:" << qMax(0, length);
     emit AlarmRptSgl(static_cast<quint16>(code), const_cast<char *>(data), static_cast<uint>(qMax(0, length)));
 }
 
@@ -958,7 +958,7 @@ void DeviceIteminfo::handleParamGetReply(int msgId, const char *text)
     if (msgId == 573) {
         m_ChnNameDoc = QJsonDocument::fromJson(reply);
         if (m_bReadChnName) {
-            qDebug() << "chinfo :" << m_ChnNameDoc.toJson(QJsonDocument::Compact);
+            qCDebug(lcComm) << "channel names read, bytes:" << reply.size();
             adoptChannelNames();
         } else {
             applyChannelNames(m_RenameChnList);
@@ -987,7 +987,7 @@ void DeviceIteminfo::handleDeviceInfoReply(const QJsonObject &reply)
         if (webPort >= 1 && webPort <= 65535)
             WebPort = static_cast<quint16>(webPort);
         else
-            qDebug() << "DeviceIteminfo::customEvent" << "WebPort out of range:" << webPort;
+            qCDebug(lcComm) << "DeviceIteminfo::customEvent" << "WebPort out of range:" << webPort;
     }
     bool changed = false;
     if (LoginType == 0 && !id.isEmpty() && id != P2PID) {
@@ -1040,7 +1040,7 @@ void DeviceIteminfo::handleFaceChannelMessage(QEvent *event, const char *text)
         return;
     }
     if (DeviceSession::present(msgType) && msgId.contains(QLatin1String("PicPlayBack"))) {
-        qDebug() << "PicPlayBack";
+        qCDebug(lcComm) << "PicPlayBack";
         if (services != nullptr)
             services->deliverPicPlaybackEvent(event);
         return;
@@ -1051,8 +1051,8 @@ void DeviceIteminfo::handleFaceChannelMessage(QEvent *event, const char *text)
 
 void DeviceIteminfo::handleDeviceMessageEvent(int type, const QString &name, const char *data)
 {
-    qDebug() << (type == DevOpCode::VendorDeviceMessage ? "AlaramJson e->GetData():" : "AlaramNewJson e->GetData():")
-             << maskSecretsInJson(QByteArray(data));
+    qCDebug(lcComm) << "device message" << name << (type == DevOpCode::VendorDeviceMessage ? "vendor" : "own")
+                    << "bytes:" << qstrlen(data);
     if (m_ParamWrap == nullptr)
         return;
     const bool own = type == DevOpCode::OwnDeviceMessage;
@@ -1091,7 +1091,7 @@ void DeviceIteminfo::handleLoginStatus(const QString &text)
         m_vpg = QStringLiteral("%1_%2_%3")
                     .arg(QString::number(vid.toInt(), 16), QString::number(pid.toInt(), 16),
                          QString::number(gid.toInt(), 16));
-        qDebug() << "m_vpg:" << m_vpg;
+        qCDebug(lcComm) << "m_vpg:" << m_vpg;
     }
 
     const QJsonObject info = root.value(QStringLiteral("info")).toObject();
@@ -1327,11 +1327,11 @@ void DeviceIteminfo::updateLoginStatus(const QString &status)
         return;
     m_LoginStatus = code;
     if (code == 0)
-        qDebug() << "Zelvo Connecting";
+        qCDebug(lcComm) << "Zelvo Connecting";
     if (code == 14) {
         m_bRelayMode = 1;
         relayModeStream(true);
-        qDebug() << "Zelvo in forwarding mode";
+        qCDebug(lcComm) << "Zelvo in forwarding mode";
     }
 
     if (code != 13 && code != 14 && code != 18) {
@@ -1469,7 +1469,7 @@ void DeviceIteminfo::queryDevStatusReq()
     }
     if (!m_StatusTimer->isActive()) {
         m_StatusTimer->start();
-        qDebug() << "query dev status";
+        qCDebug(lcComm) << "query dev status";
     }
 }
 
@@ -1477,7 +1477,7 @@ void DeviceIteminfo::statusTick()
 {
     if (m_conn == nullptr)
         return;
-    qDebug() << "timer query";
+    qCDebug(lcComm) << "timer query";
     if (ktDevWrap *wrap = ktDevWrap::instance())
         wrap->sendSimpleMsg(FactoryType, m_conn->connection(), 0, 610, this);
 }
@@ -1508,7 +1508,7 @@ void DeviceIteminfo::stopDevLockTimedown()
 {
     if (m_LockTimer != nullptr && m_LockTimer->isActive()) {
         m_LockTimer->stop();
-        qDebug() << "DeviceIteminfo::stopDevLockTimedown" << "----:" << "stop";
+        qCDebug(lcComm) << "DeviceIteminfo::stopDevLockTimedown" << "----:" << "stop";
     }
 }
 
@@ -1695,8 +1695,8 @@ void DeviceIteminfo::UsbSetCallBack(void *context, const void *data, int length,
 
 void DeviceIteminfo::storePushSubscription(QJsonObject subscription)
 {
-    qDebug() << "DeviceIteminfo::UsbQueryCallBack"
-             << maskSecretsInJson(QJsonDocument(subscription).toJson(QJsonDocument::Compact));
+    qCDebug(lcComm) << "DeviceIteminfo::UsbQueryCallBack"
+                    << maskSecretsInJson(QJsonDocument(subscription).toJson(QJsonDocument::Compact));
     m_PushSubscribe = subscription;
 }
 
@@ -1736,8 +1736,8 @@ void DeviceIteminfo::recHttpResp(int index, QJsonObject obj, int Res)
             m_bOsdToPage = false;
             emit SendOSDChannelRes(obj, Res);
         }
-        qDebug() << "DeviceIteminfo::recHttpResp" << "Set_OSD_ChnName:"
-                 << maskSecretsInJson(QJsonDocument(obj).toJson(QJsonDocument::Compact));
+        qCDebug(lcComm) << "DeviceIteminfo::recHttpResp" << "Set_OSD_ChnName:"
+                        << maskSecretsInJson(QJsonDocument(obj).toJson(QJsonDocument::Compact));
     } else if (inRange(96, 97) || inRange(123, 125) || inRange(127, 129)) {
         emit sendHttpObjSigPreviewPTZ(index, obj, Res);
     } else if (index == 98 || inRange(99, 108) || inRange(133, 136) || index == 142 || index == 122
@@ -1814,7 +1814,7 @@ void DeviceIteminfo::analyzeinformation(const QJsonObject &reply, int res)
     if (m_httpObj != nullptr)
         m_httpObj->postJson(QStringLiteral("/API/Login/DevicePage/Get"), QJsonObject(), 8, 20, -1);
     if (res != 0) {
-        qDebug() << "DeviceIteminfo::analyzeinformation" << "get DevInfo failed";
+        qCDebug(lcComm) << "DeviceIteminfo::analyzeinformation" << "get DevInfo failed";
         return;
     }
     if (!reply.isEmpty() && reply.value(QStringLiteral("tunneltimeout")).toString() != QLatin1String("TunnelTimeout")
@@ -1859,7 +1859,7 @@ void DeviceIteminfo::adoptP2pId(QString id, bool &changed)
 void DeviceIteminfo::analyzeAIconfig(const QJsonObject &reply, int res)
 {
     if (res != 0) {
-        qDebug() << "DeviceIteminfo::analyzeAIconfig" << "get DevInfo failed";
+        qCDebug(lcComm) << "DeviceIteminfo::analyzeAIconfig" << "get DevInfo failed";
         return;
     }
     const QJsonArray pages = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("main")).toArray();
@@ -1885,8 +1885,8 @@ void DeviceIteminfo::analyzeChnNameInfo(const QJsonObject &reply, int res)
 {
     if (res != 0 || reply.isEmpty())
         return;
-    qDebug() << "DeviceIteminfo::analyzeChnNameInfo" << "ChnNameInfo:"
-             << maskSecretsInJson(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    qCDebug(lcComm) << "DeviceIteminfo::analyzeChnNameInfo" << "ChnNameInfo:"
+                    << maskSecretsInJson(QJsonDocument(reply).toJson(QJsonDocument::Compact));
     DeviceSessionListener *services = DeviceSession::listener();
     if (services == nullptr)
         return;
@@ -1915,8 +1915,8 @@ void DeviceIteminfo::SetChnNameInfo(const QJsonObject &reply, int res)
 {
     if (res != 0 || reply.isEmpty())
         return;
-    qDebug() << "DeviceIteminfo::SetChnNameInfo" << "ChnNameInfo:"
-             << maskSecretsInJson(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    qCDebug(lcComm) << "DeviceIteminfo::SetChnNameInfo" << "ChnNameInfo:"
+                    << maskSecretsInJson(QJsonDocument(reply).toJson(QJsonDocument::Compact));
     DeviceSessionListener *services = DeviceSession::listener();
     if (services == nullptr)
         return;
@@ -2049,8 +2049,8 @@ void DeviceIteminfo::analyzeSwitchDevTime(const QJsonObject &reply, int res)
 {
     if (res != 0 || reply.value(QStringLiteral("result")).toString() != QLatin1String("success"))
         return;
-    qDebug() << "DeviceIteminfo::analyzeSwitchDevTime" << "GetDateTime:"
-             << maskSecretsInJson(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    qCDebug(lcComm) << "DeviceIteminfo::analyzeSwitchDevTime" << "GetDateTime:"
+                    << maskSecretsInJson(QJsonDocument(reply).toJson(QJsonDocument::Compact));
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     const QString dateFormat = DeviceSession::switchDateFormat(data.value(QStringLiteral("date_format")).toString());
     const QDate date = QDate::fromString(data.value(QStringLiteral("date")).toString(), dateFormat);
@@ -2102,9 +2102,9 @@ void DeviceIteminfo::getCustomerName()
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         const QByteArray body = reply->readAll();
-        qDebug() << "DeviceIteminfo::getCustomerName"
-                 << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() << reply->error()
-                 << maskSecretsInJson(body);
+        qCDebug(lcComm) << "DeviceIteminfo::getCustomerName"
+                        << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() << reply->error()
+                        << maskSecretsInJson(body);
         QXmlStreamReader xml(body);
         while (!xml.atEnd()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("custom")) {
@@ -2112,7 +2112,7 @@ void DeviceIteminfo::getCustomerName()
                 const int custom = xml.readElementText().trimmed().toInt(&ok);
                 if (ok) {
                     m_CustomId = custom;
-                    qDebug() << "DeviceIteminfo::getCustomerName" << "custom:" << m_CustomId;
+                    qCDebug(lcComm) << "DeviceIteminfo::getCustomerName" << "custom:" << m_CustomId;
                 }
                 break;
             }
@@ -2136,7 +2136,7 @@ void DeviceIteminfo::HttpCallBackOnvifAbilities(const char *data, void *user)
     if (user == nullptr)
         return;
     const QByteArray text(data != nullptr ? data : "");
-    qDebug() << "HttpCallBackOnvifAbilities" << maskSecretsInJson(text);
+    qCDebug(lcComm) << "HttpCallBackOnvifAbilities" << maskSecretsInJson(text);
     const QJsonObject answer = QJsonDocument::fromJson(text).object();
     if (answer.value(QStringLiteral("status")).toString() != QLatin1String("success"))
         return;
@@ -2265,7 +2265,7 @@ void DeviceIteminfo::recvUpgradeInfo(QJsonObject offer)
 
 void DeviceIteminfo::upgradeDevice(bool ftp)
 {
-    qDebug() << "post.....:" << ftp;
+    qCDebug(lcComm) << "post.....:" << ftp;
     if (m_IsHttps == 2) {
         if (m_conn == nullptr)
             return;

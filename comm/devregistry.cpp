@@ -1,5 +1,6 @@
 #include "comm/devregistry.h"
 
+#include "comm/commlogging.h"
 #include "comm/devbase.h"
 #include "comm/devdispatch.h"
 #include "comm/devopcode.h"
@@ -187,7 +188,7 @@ void *startTask(devBase *device, int code, const char *requestJson, QObject *rec
         delete context;
         return nullptr;
     }
-    qDebug() << "type:" << code << "preview:" << static_cast<void *>(context) << "r:" << instance;
+    qCDebug(lcComm) << "type:" << code << "preview:" << static_cast<void *>(context) << "r:" << instance;
     r.contextMap.insert(context, instance);
     return instance;
 }
@@ -210,7 +211,7 @@ bool isSessionRegistered(devBase *, void *handle)
         if (handle && it.value() == handle)
             return true;
     }
-    qDebug() << "ssid not exist:" << handle;
+    qCDebug(lcComm) << "ssid not exist:" << handle;
     return false;
 }
 
@@ -224,7 +225,7 @@ DevCallbackContext *takeContext(devBase *, void *handle)
         if (it.value() == handle) {
             DevCallbackContext *context = it.key();
             r.contextMap.erase(it);
-            qDebug() << "session destroy:" << handle;
+            qCDebug(lcComm) << "session destroy:" << handle;
             return context;
         }
     }
@@ -294,7 +295,7 @@ bool isLocalPlayRegistered(void *session)
         if (session && it.value() == session)
             return true;
     }
-    qDebug() << "local ssid not exist:" << session;
+    qCDebug(lcComm) << "local ssid not exist:" << session;
     return false;
 }
 
@@ -557,13 +558,12 @@ void onFaceParamStatus(const char *text, void *user)
 void onRemoteTestResult(int32_t code, const char *text, void *user)
 {
     const QString logText = maskSecretsInJson(QString::fromUtf8(text ? text : ""));
-    qDebug() << "000 remotTestCallback:" << logText << "addr:" << user;
+    qCDebug(lcComm) << "remote test result:" << code << logText;
     devregistry::Registries &r = devregistry::registries();
     std::unique_lock<std::mutex> lock(r.registryMutex);
     if (!user || r.remoteTaskMap.value(user) != devregistry::RemoteTestTask)
         return;
     auto *context = static_cast<RemoteTestContext *>(user);
-    qDebug() << "111 remotTestCallback:" << logText;
     devregistry::post(context->receiver,
                       new QDevDataEvent(DevOpCode::RemoteTestResult, code, 0, text, nullptr));
 }

@@ -1,6 +1,7 @@
 #include "comm/httparam.h"
 
 #include "comm/certificatepins.h"
+#include "comm/commlogging.h"
 #include "core/logmask.h"
 
 #include <QAuthenticator>
@@ -73,9 +74,7 @@ bool Httparam::postJson(const QString &url, const QJsonObject &body, void *reque
     pending.user = user;
     pending.password = password;
     m_PendingMap.insert(reply, pending);
-    qDebug() << "post url Time:" << pending.sendTime;
-    qDebug() << "key url :" << url;
-    qDebug() << "reply:" << static_cast<void *>(reply);
+    qCDebug(lcComm) << "post url:" << url << "reply:" << static_cast<void *>(reply);
     if (!m_Timer.isActive())
         m_Timer.start();
     return true;
@@ -83,8 +82,7 @@ bool Httparam::postJson(const QString &url, const QJsonObject &body, void *reque
 
 void Httparam::networkResp(QNetworkReply *reply)
 {
-    qDebug() << "000networkResp reply:" << static_cast<void *>(reply);
-    qDebug() << "url 000networkResp reply:" << reply->url();
+    qCDebug(lcComm) << "networkResp reply:" << static_cast<void *>(reply) << reply->url();
     const auto found = m_PendingMap.find(reply);
     const bool known = found != m_PendingMap.end();
     QString url;
@@ -99,8 +97,8 @@ void Httparam::networkResp(QNetworkReply *reply)
         const QByteArray data = reply->readAll();
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-        qDebug() << "recv url :" << url << "data:" << maskSecretsInJson(data).constData() << "err:"
-                 << error.error;
+        qCDebug(lcComm) << "recv url :" << url << "data:" << maskSecretsInJson(data).constData() << "err:"
+                        << error.error;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (error.error == QJsonParseError::NoError && document.isObject()) {
             found->replyJson = document.object();
@@ -114,7 +112,6 @@ void Httparam::networkResp(QNetworkReply *reply)
         m_PendingMap.erase(found);
         emit HttpResp(url, res, requester, requestId, object);
     }
-    qDebug() << "111networkResp reply:" << static_cast<void *>(reply);
 }
 
 void Httparam::authenticationReq(QNetworkReply *reply, QAuthenticator *authenticator)
@@ -126,7 +123,7 @@ void Httparam::authenticationReq(QNetworkReply *reply, QAuthenticator *authentic
     // any other server (the companion service, a device asked without them)
     // gets none and fails as unauthorised.
     if (found->user.isEmpty()) {
-        qDebug() << "authentication asked without credentials, not answered:" << found->url;
+        qCDebug(lcComm) << "authentication asked without credentials, not answered:" << found->url;
         return;
     }
     authenticator->setUser(found->user);
@@ -147,11 +144,9 @@ void Httparam::onTimeOut()
     }
     for (const PendingRequest &pending : qAsConst(expired)) {
         // Out of the map first, so the finished reply of the abort is ignored.
-        qDebug() << "000time out url:" << pending.url;
-        qDebug() << "1111time out url:" << pending.url;
+        qCDebug(lcComm) << "time out url:" << pending.url;
         pending.reply->abort();
         pending.reply->deleteLater();
-        qDebug() << "2222time out url:" << pending.url;
     }
     QPointer<Httparam> alive(this);
     for (const PendingRequest &pending : qAsConst(expired)) {
@@ -163,7 +158,6 @@ void Httparam::onTimeOut()
 
 void Httparam::clearHttp()
 {
-    qDebug() << "000clear_http";
     m_Timer.stop();
     const QList<QNetworkReply *> replies = m_PendingMap.keys();
     // Emptied first: the finished signals of the aborts find nothing to answer.
@@ -172,5 +166,4 @@ void Httparam::clearHttp()
         reply->abort();
         reply->deleteLater();
     }
-    qDebug() << "111clear_http";
 }

@@ -1,6 +1,7 @@
 #include "comm/httpobj.h"
 
 #include "comm/certificatepins.h"
+#include "comm/commlogging.h"
 #include "comm/deviceiteminfo.h"
 #include "core/logmask.h"
 
@@ -38,7 +39,7 @@ httpObj::httpObj(QObject *parent, DeviceIteminfo *device)
     connect(m_Manager, &QNetworkAccessManager::finished, this, &httpObj::networkResp);
     connect(m_Manager, &QNetworkAccessManager::authenticationRequired, this,
             &httpObj::authenticationReq);
-    qDebug() << "http schemes:" << m_Manager->supportedSchemes();
+    qCDebug(lcComm) << "http schemes:" << m_Manager->supportedSchemes();
 }
 
 httpObj::~httpObj()
@@ -127,10 +128,10 @@ void httpObj::post(RequestKind kind, const QString &path, const QByteArray &body
     request.setSslConfiguration(tls);
 
     if (kind == RequestKind::Upload)
-        qDebug() << "333333333" << m_Device->Address << "index:" << index;
+        qCDebug(lcComm) << "333333333" << m_Device->Address << "index:" << index;
     else
-        qDebug() << "333333333" << m_Device->Address << "index:" << index << "obj:"
-                 << maskSecretsInJson(body).constData();
+        qCDebug(lcComm) << "333333333" << m_Device->Address << "index:" << index << "obj:"
+                        << maskSecretsInJson(body).constData();
 
     QNetworkReply *reply = m_Manager->post(request, body);
     CertificatePins::watch(reply, QStringLiteral("device \"%1\" %2").arg(m_Device->Name, m_Device->Address));
@@ -151,7 +152,7 @@ void httpObj::post(RequestKind kind, const QString &path, const QByteArray &body
 
 void httpObj::networkResp(QNetworkReply *reply)
 {
-    qDebug() << "networkResp url:" << reply->url();
+    qCDebug(lcComm) << "networkResp url:" << reply->url();
     const auto found = m_PendingMap.constFind(reply);
     if (found == m_PendingMap.constEnd())
         return; // timed out earlier, and abandoned there
@@ -160,8 +161,8 @@ void httpObj::networkResp(QNetworkReply *reply)
     const QByteArray data = reply->readAll();
     const QByteArray downloadToken = reply->rawHeader("x-download-token");
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    qDebug() << "x-download-token:" << maskedSecret(downloadToken)
-             << "data:" << maskSecretsInJson(data).constData();
+    qCDebug(lcComm) << "x-download-token:" << maskedSecret(downloadToken)
+                    << "data:" << maskSecretsInJson(data).constData();
 
     QJsonObject obj;
     int res = 0;
@@ -176,8 +177,8 @@ void httpObj::networkResp(QNetworkReply *reply)
             obj.insert(QStringLiteral("htt_status"), status);
             obj.insert(QStringLiteral("currentIndex"), pending.index);
             res = 1;
-            qDebug() << "currentIndex" << pending.index << "error :" << error.error
-                     << "data :" << maskSecretsInJson(data).constData();
+            qCDebug(lcComm) << "currentIndex" << pending.index << "error :" << error.error
+                            << "data :" << maskSecretsInJson(data).constData();
         } else {
             obj = document.object();
             obj.insert(QStringLiteral("currentIndex"), pending.index);
@@ -192,8 +193,8 @@ void httpObj::networkResp(QNetworkReply *reply)
     if (httpobj_detail::isPtzIndex(pending.index))
         m_bPtzReady = true;
     reply->deleteLater();
-    qDebug() << "-------------"
-             << maskSecretsInJson(QJsonDocument(obj).toJson(QJsonDocument::Compact)).constData();
+    qCDebug(lcComm) << "-------------"
+                    << maskSecretsInJson(QJsonDocument(obj).toJson(QJsonDocument::Compact)).constData();
 
     if (pending.param != 0)
         emit httpRespWithParam(pending.index, obj, res, pending.param);

@@ -1,5 +1,6 @@
 #include "comm/ktdev.h"
 
+#include "comm/commlogging.h"
 #include "comm/devdispatch.h"
 #include "comm/devopcode.h"
 #include "comm/devregistry.h"
@@ -108,7 +109,7 @@ void *ktDev::searchRecordByMonth(DevTaskRequest *request)
         return nullptr;
     void *search = startTask(this, DevOpCode::RecordSearchByMonth, request->requestJson, request->receiver,
                              request->user);
-    qDebug() << "ktDev::searchRecordByMonth" << "session id: " << search;
+    qCDebug(lcComm) << "ktDev::searchRecordByMonth" << "session id: " << search;
     return search;
 }
 
@@ -118,13 +119,13 @@ void *ktDev::searchRecordByDay(DevTaskRequest *request)
         return nullptr;
     void *search = startTask(this, DevOpCode::RecordSearchByDay, request->requestJson, request->receiver,
                              request->user);
-    qDebug() << "ktDev::searchRecordByDay" << "session id: " << search;
+    qCDebug(lcComm) << "ktDev::searchRecordByDay" << "session id: " << search;
     return search;
 }
 
 void ktDev::stopRecordSearch(void *search)
 {
-    qDebug() << "ktDev::stopRecordSearch" << "recordID: " << search;
+    qCDebug(lcComm) << "ktDev::stopRecordSearch" << "recordID: " << search;
     if (!isSessionRegistered(this, search))
         return;
     DevCallbackContext *context = takeContext(this, search);

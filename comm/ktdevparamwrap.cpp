@@ -1,5 +1,6 @@
 #include "comm/ktdevparamwrap.h"
 
+#include "comm/commlogging.h"
 #include "comm/devicesessionlistener.h"
 #include "comm/jsonword.h"
 #include "comm/ktdevmodellist.h"
@@ -122,8 +123,7 @@ void KTDevParamWrap::init(int deviceKind, const QJsonObject &deviceInfo, int ven
 
     m_UiType = intKey("UiType");
     m_DeviceNameType = deviceInfo.value(QStringLiteral("ProductName")).toString();
-    qDebug() << "KTDevParamWrap::init" << m_DeviceNameType
-             << maskSecretsInJson(QJsonDocument(deviceInfo).toJson(QJsonDocument::Compact)).constData();
+    qCDebug(lcComm) << "KTDevParamWrap::init" << m_DeviceNameType << "device info members:" << deviceInfo.size();
 
     const int channels = intKey("ChannelNum");
     const int analog = intKey("AnalogChNum");
@@ -504,7 +504,7 @@ void KTDevParamWrap::inputStrcut(int msgId, const char *data, int size)
     case 205:
     case 206:
     case 212:
-        qDebug() << "KTDevParamWrap::inputStrcut: message not handled" << msgId;
+        qCDebug(lcComm) << "KTDevParamWrap::inputStrcut: message not handled" << msgId;
         break;
     case 213:
         decodeHddStatus(data, size);
@@ -630,8 +630,8 @@ void KTDevParamWrap::decodeChannelInfo(const char *data, int size, bool longForm
         channel->abilityFlags = info.abilityFlags;
     }
     const quint8 status = m_ChannelList.at(number)->connectStatus;
-    qDebug() << "KTDevParamWrap 190" << now().toString(QLatin1String(ParamWrapDetail::debugTimePattern))
-             << "channel" << number << "status" << status;
+    qCDebug(lcComm) << "KTDevParamWrap 190" << now().toString(QLatin1String(ParamWrapDetail::debugTimePattern))
+                    << "channel" << number << "status" << status;
     if (status == 2)
         emit queryDevStatus();
     emit updateChState(number, 0);
@@ -723,8 +723,8 @@ void KTDevParamWrap::decodeChannelList(const char *data, int size)
         channel->extStatus = entry.extStatus;
         channel->mainStreamOnly = entry.mainStreamOnly;
         std::memcpy(channel->abilityFlagsEx, entry.abilityFlagsEx, sizeof(channel->abilityFlagsEx));
-        qDebug() << "KTDevParamWrap 611" << now().toString(QLatin1String(ParamWrapDetail::debugTimePattern))
-                 << channel->name << entry.connectStatus;
+        qCDebug(lcComm) << "KTDevParamWrap 611" << now().toString(QLatin1String(ParamWrapDetail::debugTimePattern))
+                        << channel->name << entry.connectStatus;
         offset += entry.length;
     }
     emit updateChState(-1, 0);

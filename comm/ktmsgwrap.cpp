@@ -1,5 +1,6 @@
 #include "comm/ktmsgwrap.h"
 
+#include "comm/commlogging.h"
 #include "comm/devdispatch.h"
 #include "comm/devopcode.h"
 #include "comm/ktdevwrap.h"
@@ -31,10 +32,10 @@ void ktMsgWrap::recvMsg(int vendorType, void *connection, int msgId, QString req
                                      ktmsgwrapbuffer::ReplyBytes);
     // The vendor may fill the whole buffer: the reply ends at the buffer's end.
     reply.back() = '\0';
-    qDebug() << "ktMsgWrap::recvMsg" << "msg:" << maskSecretsInJson(request);
+    qCDebug(lcComm) << "ktMsgWrap::recvMsg" << "msg:" << maskSecretsInJson(request);
     auto *answer = new QDevDataEvent(DevOpCode::ParamGetReply, msgId, result, reply.data(), nullptr);
-    qDebug() << "ktMsgWrap::recvMsg" << "msgID:" << msgId << "buf:"
-             << maskSecretsInJson(QByteArray(reply.data()));
+    qCDebug(lcComm) << "ktMsgWrap::recvMsg" << "msgID:" << msgId << "buf:"
+                    << maskSecretsInJson(QByteArray(reply.data()));
     m_wrap->finishRequest(receiver, answer);
 }
 

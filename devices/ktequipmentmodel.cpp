@@ -15,6 +15,7 @@
 #include "alarms/devmsgdistributor.h"
 #include "alarms/ktlog.h"
 #include "devices/dev_info_s.h"
+#include "devices/deviceslogging.h"
 #include "devices/ktequipmenttable.h"
 #include "devices/widget_device_online.h"
 #include "model/ktchanneldata.h"
@@ -343,7 +344,7 @@ void KTEquipmentModel::setLoginQueueInterval(int ms)
 void KTEquipmentModel::loginDevice()
 {
     const QList<DeviceIteminfo *> queue = m_devices.values();
-    qDebug() << "KTEquipmentModel::loginDevice" << queue.size();
+    qCDebug(lcDevices) << "KTEquipmentModel::loginDevice" << queue.size();
     // Five places a tick; a device already logged in uses up its place.
     for (int place = 0; place < 5; ++place) {
         if (m_DevCount >= queue.size()) {
@@ -352,7 +353,7 @@ void KTEquipmentModel::loginDevice()
             return;
         }
         DeviceIteminfo *device = queue.at(m_DevCount);
-        qDebug() << "KTEquipmentModel::loginDevice" << device->Address << "m_DevCount:" << m_DevCount;
+        qCDebug(lcDevices) << "KTEquipmentModel::loginDevice" << device->Address << "m_DevCount:" << m_DevCount;
         if (device->m_conn == nullptr)
             device->login(0, 1, QString());
         ++m_DevCount;
@@ -590,18 +591,18 @@ void KTEquipmentModel::deletepartInfo(QObject *receiver)
     m_ExecuTaskDev.clear();
     m_removedGroupIds.clear();
     m_removedChannelIds.clear();
-    qDebug() << "KTEquipmentModel::deletepartInfo" << m_listParam.size();
+    qCDebug(lcDevices) << "KTEquipmentModel::deletepartInfo" << m_listParam.size();
     const QList<DeviceIteminfo *> devices = m_listParam;
     beginResetModel();
     for (DeviceIteminfo *device : devices) {
         if (tableCheckState(device) != 2)
             continue;
         if (isBusy(device)) {
-            qDebug() << "KTEquipmentModel::deletepartInfo" << "kept" << device->ID;
+            qCDebug(lcDevices) << "KTEquipmentModel::deletepartInfo" << "kept" << device->ID;
             m_ExecuTaskDev.append(device->ID);
             continue;
         }
-        qDebug() << "KTEquipmentModel::deletepartInfo" << "removed" << device->ID;
+        qCDebug(lcDevices) << "KTEquipmentModel::deletepartInfo" << "removed" << device->ID;
         m_deldev.append(device->ID);
         emit delDevForZelvoOpReq(device->ID);
         const bool hadFaceList = device->SupportFaceOP && device->m_bOnline;
@@ -771,7 +772,7 @@ void KTEquipmentModel::evaluateOnvifProbes()
 
 void KTEquipmentModel::relogin(DeviceIteminfo *device)
 {
-    qDebug() << "KTEquipmentModel::OnlineOnvifDev" << "no answer, logging in again:" << device->Address;
+    qCDebug(lcDevices) << "KTEquipmentModel::OnlineOnvifDev" << "no answer, logging in again:" << device->Address;
     device->logout(false);
     device->m_bOnline = false;
     device->m_LoginStatus = 2;

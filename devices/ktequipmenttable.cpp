@@ -248,7 +248,6 @@ void KTEquipmentTable::addDevices(QMap<int, PendingDevice> &pending, QObject *re
     QMap<int, PendingDevice> *entries = &pending;
     const QPointer<QObject> notify(receiver);
     DataBaseWrap::instance(QStringLiteral("base"))->postSql([entries, notify](ktDataBase *db) {
-        qDebug() << "start ----" << QDateTime::currentDateTime();
         int ok = 1;
         {
             SqlTransactionGuard guard(db);
@@ -260,7 +259,6 @@ void KTEquipmentTable::addDevices(QMap<int, PendingDevice> &pending, QObject *re
                 ok = 0;
         }
         postDataBaseEvent(EventType, 4, ok, notify);
-        qDebug() << "end ----" << QDateTime::currentDateTime();
     });
 }
 

@@ -3,6 +3,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/dev_info_s.h"
+#include "devices/deviceslogging.h"
 #include "devices/ktequipment.h"
 #include "devices/ktequipmentmodel.h"
 #include "storage/localconfig.h"
@@ -145,12 +146,12 @@ void KTOnlineDevicesModel::addDevice(DEV_INFO_S *record)
 {
     if (record == nullptr)
         return;
-    qDebug() << "KTOnlineDevicesModel::addDevice" << record->mac << record->ip;
+    qCDebug(lcDevices) << "KTOnlineDevicesModel::addDevice" << record->ip;
     if (!record->mac.isEmpty()) {
         for (KTEquipment *row : qAsConst(m_rows)) {
             if (row->m_Mac != record->mac)
                 continue;
-            qDebug() << "drop dev:" << record->mac << record->ip;
+            qCDebug(lcDevices) << "drop dev:" << record->ip;
             if (!record->dev_id.empty()) {
                 row->m_DevId = record->dev_id;
                 row->m_DevKey = record->dev_key;

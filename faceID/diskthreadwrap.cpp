@@ -1,5 +1,7 @@
 #include "faceID/diskthreadwrap.h"
 
+#include "faceID/faceidlogging.h"
+
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QThread>
@@ -36,7 +38,7 @@ bool DiskThreadWrap::stopDiskWork()
     waited.start();
     m_thread->exit(0);
     const bool ended = m_thread->wait(m_stopWaitMs > 0 ? unsigned(m_stopWaitMs) : 0);
-    qDebug() << "wait time:" << waited.elapsed();
+    qCDebug(lcFaceId) << "wait time:" << waited.elapsed();
     if (!ended)
         qWarning() << "face picture disk thread still running after" << m_stopWaitMs << "ms";
     return ended;

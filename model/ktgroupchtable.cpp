@@ -1,6 +1,7 @@
 #include "model/ktgroupchtable.h"
 
 #include "model/ktchanneldata.h"
+#include "model/treelogging.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/sqltransactionguard.h"
@@ -164,7 +165,7 @@ void ktgroupChTable::deleteChannels(QList<qulonglong> ids, QObject *receiver)
 {
     const QPointer<QObject> notify(receiver);
     DataBaseWrap::instance(QStringLiteral("base"))->postSql([ids, notify](ktDataBase *db) {
-        qDebug() << "del Chn size =" << ids.size();
+        qCDebug(lcTree) << "del Chn size =" << ids.size();
         int ok = 1;
         for (qulonglong id : ids) {
             if (!deleteChannelRow(id, db))

@@ -1,6 +1,7 @@
 #include "model/ktgrouptable.h"
 
 #include "model/ktgroupdata.h"
+#include "model/treelogging.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 
@@ -143,7 +144,7 @@ void ktgroupTable::repairGrpObjTable(QSqlQuery *query)
     query->bindValue(QStringLiteral(":Name"), QStringLiteral("customgroup"));
     query->bindValue(QStringLiteral(":GroupType"), 2);
     if (query->exec())
-        qDebug() << "ktgroupTable::repairGrpObjTable" << "mid:" << query->lastInsertId().toULongLong();
+        qCDebug(lcTree) << "ktgroupTable::repairGrpObjTable" << "mid:" << query->lastInsertId().toULongLong();
     else
         qWarning() << "sql errno:" << query->lastError().text();
 }

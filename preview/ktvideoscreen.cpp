@@ -15,6 +15,7 @@
 #include "preview/ktvideoscreenlayoutmanager.h"
 #include "preview/ktwidgetaction.h"
 #include "preview/previewcellregistry.h"
+#include "preview/previewlogging.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/previewvideoframe.h"
 #include "preview/videocontrolbarmanager.h"
@@ -612,8 +613,8 @@ bool KTVideoScreen::prepareContextMenu(const QPoint &pos)
         PreviewVideoFrame *frame = video != nullptr ? video->frame() : nullptr;
         if (frame == nullptr)
             continue;
-        qDebug() << "i:" << i << "pos:" << pos << "r:" << video->geometry()
-                 << "s:" << frame->geometry();
+        qCDebug(lcPreview) << "i:" << i << "pos:" << pos << "r:" << video->geometry()
+                           << "s:" << frame->geometry();
         if (frame->geometry().contains(pos)) {
             found = video;
             break;

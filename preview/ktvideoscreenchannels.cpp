@@ -15,6 +15,7 @@
 #include "preview/ktvideoscreenlayout.h"
 #include "preview/ktvideoscreenlayoutmanager.h"
 #include "preview/previewcellregistry.h"
+#include "preview/previewlogging.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/previewvideoframe.h"
 #include "preview/videocontrolbarmanager.h"
@@ -295,7 +296,7 @@ void KTVideoScreen::openDevAllPreview(bool bdevAuto, bool first)
                 createCell(false);
         }
         ktChannelData *channel = kept.at(k);
-        qDebug() << "open video ch:" << channel->name();
+        qCDebug(lcPreview) << "open video ch:" << channel->name();
         m_cells.at(k)->setChannel(channel, true);
     }
     updatePageInfo();
@@ -449,7 +450,7 @@ int KTVideoScreen::restoreCell(const StreamStatus &entry)
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
     ktChannelData *channel = tree != nullptr ? tree->findChannel(qulonglong(entry.groupChannelID)) : nullptr;
     if (channel == nullptr) {
-        qDebug() << "KTVideoScreen:openChannelInVideo: ch == NULL";
+        qCDebug(lcPreview) << "KTVideoScreen:openChannelInVideo: ch == NULL";
         return 1;
     }
     if (channel->device() == nullptr)

@@ -1,6 +1,7 @@
 #include "preview/previewcellregistry.h"
 
 #include "model/ktchanneldata.h"
+#include "preview/previewlogging.h"
 #include "preview/previewvideo/previewvideo.h"
 
 #include <QDebug>
@@ -94,8 +95,8 @@ void PreviewCellRegistry::unregisterPreviewCell(ktChannelData *channel, PreviewV
         maps::byDeviceChannel().remove(filed.value(), cell);
         maps::filedKeys().erase(filed);
     }
-    qDebug() << "delete id:" << (channel->device() != nullptr ? key.deviceId : 0) << "ch:" << key.channelNo
-             << "size:" << maps::byDeviceChannel().size();
+    qCDebug(lcPreview) << "delete id:" << (channel->device() != nullptr ? key.deviceId : 0) << "ch:" << key.channelNo
+                       << "size:" << maps::byDeviceChannel().size();
 }
 
 QList<PreviewVideo *> PreviewCellRegistry::previewCellsOfChannel(ktChannelData *channel)

@@ -9,6 +9,7 @@
 #include "model/kttreemodel.h"
 #include "preview/grouptreedrag.h"
 #include "preview/ktpreviewmodeldelege.h"
+#include "preview/previewlogging.h"
 #include "storage/localconfig.h"
 #include "widgets/dragpayload.h"
 
@@ -165,8 +166,8 @@ void PreviewDevList::updateItemIcon(int chNo)
     // Only channels with a row are followed; anything else changes nothing.
     if (row == nullptr || channel == nullptr)
         return;
-    qDebug() << "PreviewDevList::updateItemIcon"
-             << "name:" << row->text() << "chNo:" << chNo << "status:" << channel->m_previewStatus;
+    qCDebug(lcPreview) << "PreviewDevList::updateItemIcon"
+                       << "name:" << row->text() << "chNo:" << chNo << "status:" << channel->m_previewStatus;
     row->setIcon(channel->icon(ktTreeModel::LiveIconRole));
 }
 

@@ -12,6 +12,7 @@
 #include "model/kttreemodel.h"
 #include "preview/grouptreedrag.h"
 #include "preview/ktpreviewmodeldelege.h"
+#include "preview/previewlogging.h"
 #include "storage/localconfig.h"
 #include "widgets/dragpayload.h"
 
@@ -57,7 +58,7 @@ bool isAncestor(const ktItemData *ancestor, const ktItemData *item)
 
 void refuse(const char *reason)
 {
-    qDebug() << "PreviewTree::sourceIsGroup" << reason;
+    qCDebug(lcPreview) << "PreviewTree::sourceIsGroup" << reason;
 }
 
 // Enables the three stream entries by the channel's stream type.
@@ -454,8 +455,8 @@ void PreviewTree::dropEvent(QDropEvent *event)
     } else {
         ktItemData *sourceItem = tree->itemFromIndex(source);
         ktItemData *targetItem = tree->itemFromIndex(target);
-        qDebug() << "source name:" << (sourceItem != nullptr ? sourceItem->name() : QString())
-                 << "target name:" << (targetItem != nullptr ? targetItem->name() : QString());
+        qCDebug(lcPreview) << "source name:" << (sourceItem != nullptr ? sourceItem->name() : QString())
+                           << "target name:" << (targetItem != nullptr ? targetItem->name() : QString());
         if (m_dropAllowed) {
             event->accept();
             emit dragInModReq(source, target);

@@ -8,6 +8,7 @@
 #include "model/ktchanneldata.h"
 #include "preview/ktvideoscreen.h"
 #include "preview/previewcellregistry.h"
+#include "preview/previewlogging.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "widgets/dragpayload.h"
 #include "widgets/mimedata.h"
@@ -31,7 +32,7 @@ PreviewVideoFrame::PreviewVideoFrame(KTVideoScreen *grid)
 {
     setAcceptDrops(true);
     m_video = new PreviewVideo(this, this);
-    qDebug() << "start prev:" << static_cast<void *>(m_video);
+    qCDebug(lcPreview) << "start prev:" << static_cast<void *>(m_video);
 
     connect(m_video, &PreviewVideo::videoStatusChanged, this, &PreviewVideoFrame::videoStatusChanged);
     connect(m_video, &PreviewVideo::ChNStalkStatusChanged, this,
@@ -63,7 +64,7 @@ void PreviewVideoFrame::setChannel(ktChannelData *channel, bool open)
 
     if (m_video->channel() == channel && m_video->isPlaying()) {
         channel->setPreviewStatus(2, true);
-        qDebug() << "opend vido ch:" << channel->name();
+        qCDebug(lcPreview) << "opend vido ch:" << channel->name();
         return;
     }
 

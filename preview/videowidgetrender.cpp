@@ -1,5 +1,6 @@
 #include "preview/videowidgetrender.h"
 
+#include "preview/previewlogging.h"
 #include "widgets/widget_video.h"
 
 #include <QDebug>
@@ -11,5 +12,5 @@ void setVideoWidgetRender(Widget_Video *video, bool on)
     video->setRendering(on);
     video->setAttribute(Qt::WA_NoSystemBackground, on);
     video->update();
-    qDebug() << "set render:" << int(on);
+    qCDebug(lcPreview) << "set render:" << int(on);
 }

@@ -17,9 +17,12 @@ CLIENT="$BIN/Zelvo Pro"
 demo_ports() {
   grep -oE '"(control_port|port|http_port)"[[:space:]]*:[[:space:]]*[0-9]+' "$DEMO_CONFIG" | grep -oE '[0-9]+$'
 }
+# One listing of the listening sockets serves every port.
+listeners=""
+command -v ss >/dev/null 2>&1 && listeners="$(ss -ltnpH 2>/dev/null || true)"
 port_listener() {
   if command -v ss >/dev/null 2>&1; then
-    ss -ltnpH "sport = :$1" 2>/dev/null || true
+    awk -v port="$1" '{ n = split($4, part, ":"); if (part[n] == port) print }' <<<"$listeners"
   elif (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; then
     echo "a program listening on 127.0.0.1:$1"
   fi

@@ -15,11 +15,14 @@ PACKAGES=(
   fonts-dejavu clang libclang-rt-14-dev xdotool zbar-tools
 )
 
+# One dpkg-query for all of them: the check runs before every build and run.
+declare -A installed=()
+while read -r state name; do
+  [ "$state" = ii ] && installed["$name"]=1
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -1,6 +1,7 @@
 #include "sdk/device_info_json.h"
 
 #include "sdk/record_text.h"
+#include "sdk/sdklogging.h"
 #include "sdk/wrapper_json.h"
 
 #include <ktnet/ktnet_records.h>
@@ -262,10 +263,8 @@ std::string deviceInfoText(const DeviceInfoRecord &info, const QJsonObject &last
     addDescriptionSupplement(o, lastStatusReport);
 
     const std::string text = wrapperjson::write(o);
-    qDebug() << "device info: status info present"
-             << !lastStatusReport.value(QStringLiteral("info")).toObject().isEmpty()
-             << "mac" << QString::fromStdString(wrapperjson::stringMember(o, "mac_addr"));
-    qDebug().noquote() << "device info:" << QString::fromStdString(text);
+    qCDebug(lcSdk) << "device info:" << text.size() << "bytes, status info present:"
+                   << !lastStatusReport.value(QStringLiteral("info")).toObject().isEmpty();
     return text;
 }
 

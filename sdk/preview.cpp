@@ -1,5 +1,6 @@
 #include "sdk/preview.h"
 
+#include "sdk/sdklogging.h"
 #include "sdk/session_reports.h"
 #include "sdk/wrapper_connection.h"
 #include "sdk/wrapper_json.h"
@@ -188,7 +189,7 @@ void preview::onDeviceMessage(const char *text, void *user)
     if (!instance)
         return;
     const std::lock_guard<std::recursive_mutex> guard(instance->m_instanceLock);
-    qDebug().noquote() << "pre msg:" << (text ? text : "");
+    qCDebug(lcSdk).noquote() << "pre msg:" << (text ? text : "");
     instance->reportToCaller(text);
 }
 

@@ -1,5 +1,7 @@
 #include "storage/databasework.h"
 
+#include "storage/storagelogging.h"
+
 #include <QDebug>
 #include <QMutexLocker>
 #include <QSqlError>
@@ -12,7 +14,7 @@ DataBaseWork::~DataBaseWork()
 {
     delete m_context;
     m_context = nullptr;
-    qInfo() << "db thread end 11";
+    qCDebug(lcStorage) << "db thread end 11";
 }
 
 void DataBaseWork::createTime()
@@ -56,7 +58,7 @@ void DataBaseWork::sendSqlslot(sqlCallback cb)
     if (m_timer)
         m_timer->stop();
     timeout();
-    qInfo() << "db thread end 00";
+    qCDebug(lcStorage) << "db thread end 00";
 }
 
 void DataBaseWork::msgSqlslot(SqlStatement statement)

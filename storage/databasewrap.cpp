@@ -2,6 +2,7 @@
 
 #include "storage/databasework.h"
 #include "storage/localconfig.h"
+#include "storage/storagelogging.h"
 
 #include <QDebug>
 #include <QMap>
@@ -107,7 +108,7 @@ DataBaseWrap::~DataBaseWrap()
         delete work;
     }
     work = nullptr;
-    qInfo() << "db thread end 22";
+    qCDebug(lcStorage) << "db thread end 22";
 }
 
 void DataBaseWrap::setCreateKey(bool createKey)

@@ -2,6 +2,7 @@
 
 #include "comm/deviceiteminfo.h"
 #include "core/logmask.h"
+#include "switch/switchlogging.h"
 #include "widgets/model_msghelper.h"
 
 #include <QDebug>
@@ -42,8 +43,8 @@ void ktEventHandlingModel::AnalysisAlarmEvent(DeviceIteminfo *device, const QJso
 {
     if (device == nullptr)
         return;
-    qDebug() << "ktEventHandlingModel::AnalysisAlarmEvent"
-             << maskSecretsInJson(QJsonDocument(report).toJson(QJsonDocument::Compact));
+    qCDebug(lcSwitch) << "ktEventHandlingModel::AnalysisAlarmEvent"
+                      << maskSecretsInJson(QJsonDocument(report).toJson(QJsonDocument::Compact));
     const QJsonObject data = report.value(QStringLiteral("data")).toObject();
     const bool first = data.value(QStringLiteral("first_flag")).toBool();
     if (first)

@@ -14,6 +14,7 @@
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "preview/previewcellregistry.h"
+#include "preview/previewlogging.h"
 #include "preview/previewvideo/videoscreen.h"
 #include "preview/previewvideoframe.h"
 #include "settings/widget_config_general.h"
@@ -357,7 +358,7 @@ void PreviewVideo::startStream()
     // shows the surface until the first frame.
     if (Model_ServiceLocator::getMainWindow() != nullptr || m_nFactoryType != 0)
         m_pVideoScreen->setNativePaint();
-    qDebug() << "streamParam:" << json;
+    qCDebug(lcPreview) << "streamParam:" << json;
     m_pPreviewHandle = m_pDev != nullptr ? m_pDev->openPreview(&request) : nullptr;
 
     if (m_pPreviewHandle == nullptr) {
@@ -366,7 +367,7 @@ void PreviewVideo::startStream()
         releaseMainStream();
         m_pVideoScreen->clearSurface();
         m_pChannel->setPreviewStatus(previewStatusAfterClose(true), true);
-        qDebug() << "open video failed ch:" << m_nChannelNo;
+        qCDebug(lcPreview) << "open video failed ch:" << m_nChannelNo;
         publishOverlay();
         update();
         return;
@@ -444,7 +445,7 @@ void PreviewVideo::endPreview(bool pause)
         releaseMainStream();
         if (m_pChannel != nullptr)
             m_pChannel->setPreviewStatus(previewStatusAfterClose(pause), true);
-        qDebug() << "close video ch:" << m_nChannelNo << "pause:" << pause;
+        qCDebug(lcPreview) << "close video ch:" << m_nChannelNo << "pause:" << pause;
     }
     m_bPlaying = false;
 
@@ -543,7 +544,7 @@ void PreviewVideo::openPopStream()
     request.options = json.constData();
     request.window = reinterpret_cast<void *>(m_pVideoScreen->winId());
     request.drawCallback = &PreviewVideo::previewDrawCallback;
-    qDebug() << "streamParam:" << json;
+    qCDebug(lcPreview) << "streamParam:" << json;
     m_pPreviewHandle = m_pDev != nullptr ? m_pDev->openPreview(&request) : nullptr;
     m_pVideoScreen->setNativePaint();
     m_bPlaying = m_pPreviewHandle != nullptr;
@@ -597,17 +598,17 @@ void PreviewVideo::writeDiagnostic(const char *format, const char *debugText, in
     const QString stamp = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d ", now.date().year(),
                                             now.date().month(), now.date().day(), now.time().hour(),
                                             now.time().minute(), now.time().second());
-    qDebug().noquote() << stamp + QString::asprintf(format, static_cast<void *>(this), __FILE__, line);
-    qDebug() << debugText << static_cast<void *>(this);
+    qCDebug(lcPreview).noquote() << stamp + QString::asprintf(format, static_cast<void *>(this), __FILE__, line);
+    qCDebug(lcPreview) << debugText << static_cast<void *>(this);
 }
 
 void PreviewVideo::statusEvent(const QString &text)
 {
-    qDebug() << "prv stat:" << text;
+    qCDebug(lcPreview) << "prv stat:" << text;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     const QString status = document.isObject() ? document.object().value(QStringLiteral("status")).toString()
                                                : QString();
-    qDebug() << "preview:" << status << "ch:" << m_nChannelNo;
+    qCDebug(lcPreview) << "preview:" << status << "ch:" << m_nChannelNo;
 
     if (status == QLatin1String("max preivew number")) {
         previewvideodetail::notice(135);
@@ -644,7 +645,7 @@ void PreviewVideo::statusEvent(const QString &text)
                                  && session->m_ParamWrap->channelAbilityBit25(m_nChannelNo);
         if (!autoConnect) {
             videoLostForVideoScreen(true);
-            qDebug() << "Open stream failed and Pause preview! previewVideo:" << static_cast<void *>(this);
+            qCDebug(lcPreview) << "Open stream failed and Pause preview! previewVideo:" << static_cast<void *>(this);
         }
     } else if (status == QLatin1String("create decoder failed")) {
         emit stopAllPreview();
@@ -667,14 +668,14 @@ void PreviewVideo::videoLostForVideoScreen(bool bVlost)
     if (bVlost) {
         if (!m_bPlaying)
             return;
-        qDebug() << (simple ? "simple offline stop dev:" : "offline stop dev:") << session->Name << "ch:"
-                 << m_nChannelNo;
+        qCDebug(lcPreview) << (simple ? "simple offline stop dev:" : "offline stop dev:") << session->Name << "ch:"
+                           << m_nChannelNo;
         endPreview(true);
     } else {
         if (m_pVideoScreen == nullptr)
             return;
-        qDebug() << (simple ? "simple online start dev:" : "online start dev:") << session->Name << "ch:"
-                 << m_nChannelNo;
+        qCDebug(lcPreview) << (simple ? "simple online start dev:" : "online start dev:") << session->Name << "ch:"
+                           << m_nChannelNo;
         startStream();
     }
 }
@@ -691,7 +692,7 @@ void PreviewVideo::openSound()
         m_pDev->enableSound(m_pPreviewHandle, 1);
     m_bSoundOn = true;
     m_bAudioActive = true;
-    qDebug() << "ch:" << (m_pChannel != nullptr ? m_pChannel->name() : QString()) << "opensound";
+    qCDebug(lcPreview) << "ch:" << (m_pChannel != nullptr ? m_pChannel->name() : QString()) << "opensound";
 }
 
 void PreviewVideo::closeSound()
@@ -702,7 +703,7 @@ void PreviewVideo::closeSound()
         m_pDev->enableSound(m_pPreviewHandle, 0);
     m_bAudioActive = false;
     m_bSoundOn = false;
-    qDebug() << "ch:" << (m_pChannel != nullptr ? m_pChannel->name() : QString()) << "closeSound";
+    qCDebug(lcPreview) << "ch:" << (m_pChannel != nullptr ? m_pChannel->name() : QString()) << "closeSound";
     emit videoStatusChanged();
 }
 
@@ -732,8 +733,8 @@ void PreviewVideo::setSoundVolume(int volume)
     if (!m_bPlaying || m_pPreviewHandle == nullptr || m_pDev == nullptr)
         return;
     const int result = m_pDev->setVolume(m_pPreviewHandle, volume);
-    qDebug() << "ch:" << (m_pChannel != nullptr ? m_pChannel->name() : QString()) << "value:" << volume
-             << "!!!!setVolume:" << result;
+    qCDebug(lcPreview) << "ch:" << (m_pChannel != nullptr ? m_pChannel->name() : QString()) << "value:" << volume
+                       << "!!!!setVolume:" << result;
 }
 
 // --- overlays ----------------------------------------------------------------

@@ -89,7 +89,10 @@ void tst_Startup::secondStartEndsAtOnce()
     QVERIFY(m_driver.start(first));
     QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowShown(), TestTimeScale::ms(20000));
     QProcess second;
-    QVERIFY(m_driver.start(second));
+    // The start-up debug lines say why it ended.
+    QProcessEnvironment debugLines;
+    debugLines.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelvo.app.debug=true"));
+    QVERIFY(m_driver.start(second, {QStringLiteral("scale:1")}, debugLines));
     QVERIFY(second.waitForFinished(TestTimeScale::ms(10000)));
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(second.readAll().contains("zelvo is run"));

@@ -27,6 +27,13 @@ void tst_StartupScale::initTestCase()
     QVERIFY(QFile::exists(ClientDriver::program()));
 }
 
+static QProcessEnvironment appDebugLines()
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelvo.app.debug=true"));
+    return env;
+}
+
 void tst_StartupScale::cleanup()
 {
     m_x.stop();
@@ -38,8 +45,9 @@ void tst_StartupScale::smallScreenStartsWithoutRestart()
 {
     QVERIFY(m_x.start(QSize(800, 600), 96));
     QProcess client;
-    // No argument: the client decides on the display scale itself.
-    QVERIFY(m_driver.start(client, QStringList()));
+    // No argument: the client decides on the display scale itself. Its
+    // start-up debug lines name a restart.
+    QVERIFY(m_driver.start(client, QStringList(), appDebugLines()));
     QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowPid() != 0, TestTimeScale::ms(20000));
     QCOMPARE(m_driver.clientWindowPid(), client.processId());
     QCOMPARE(client.state(), QProcess::Running);
@@ -57,8 +65,9 @@ void tst_StartupScale::highResolutionScreenRestartsScaled()
 {
     QVERIFY(m_x.start(QSize(1920, 1080), 144));
     QProcess client;
-    // No argument: the client decides on the display scale itself.
-    QVERIFY(m_driver.start(client, QStringList()));
+    // No argument: the client decides on the display scale itself. Its
+    // start-up debug lines name a restart.
+    QVERIFY(m_driver.start(client, QStringList(), appDebugLines()));
     QVERIFY(client.waitForFinished(TestTimeScale::ms(20000)));
     QCOMPARE(client.exitCode(), 0);
     const QByteArray output = client.readAll();

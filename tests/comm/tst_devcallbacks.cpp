@@ -328,6 +328,7 @@ void tst_DevCallbacks::destroyDeviceWaitsForCallbacksThenRefusesItsHandles()
     QCoreApplication::processEvents();
     QCOMPARE(receiver.events.size(), delivered);
     // The preview went with the device's logout: its handle is no session now.
+    QLoggingCategory::setFilterRules(QStringLiteral("zelvo.comm.debug=true"));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^ssid not exist:"));
     QVERIFY(!isSessionRegistered(nullptr, preview));
 }

@@ -80,6 +80,8 @@ private:
 
 void tst_Httparam::initTestCase()
 {
+    // The cases read what the device layer's debug lines say.
+    QLoggingCategory::setFilterRules(QStringLiteral("zelvo.comm.debug=true"));
     QVERIFY(m_dir.isValid());
     if (!QSslSocket::supportsSsl())
         return;

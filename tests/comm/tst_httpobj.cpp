@@ -104,6 +104,8 @@ Identity tst_httpObj::makeIdentity(const QString &name, const QString &issuer)
 
 void tst_httpObj::initTestCase()
 {
+    // The cases read what the device layer's debug lines say.
+    QLoggingCategory::setFilterRules(QStringLiteral("zelvo.comm.debug=true"));
     if (!QSslSocket::supportsSsl())
         QSKIP("no TLS library");
     QVERIFY(m_dir.isValid());

@@ -134,6 +134,7 @@ void tst_KtDev::unregisteredSessionsAreRefused()
         {"stopFaceAlarmReport", [&] { return m_device->stopFaceAlarmReport(handle); }},
         {"sendInstanceData", [&] { return m_device->sendInstanceData(handle, "{}", 2); }},
     };
+    QLoggingCategory::setFilterRules(QStringLiteral("zelvo.comm.debug=true"));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^ssid not exist:"));
     const QStringList before = fakewrapper::calls();
     QCOMPARE(calls.value(operation)(), refusal);
@@ -273,6 +274,7 @@ void tst_KtDev::tunnelStopsOnce()
     QCOMPARE(m_device->stopP2pTunnel(tunnel), 0);
     QCOMPARE(fakewrapper::callCount("wrapperStopInstance"), 1);
     // The stopped tunnel's handle is no longer a session: a second stop is refused.
+    QLoggingCategory::setFilterRules(QStringLiteral("zelvo.comm.debug=true"));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^ssid not exist:"));
     QCOMPARE(m_device->stopP2pTunnel(tunnel), 0);
     QCOMPARE(fakewrapper::callCount("wrapperStopInstance"), 1);

@@ -312,6 +312,7 @@ void tst_KtDevWrap::completionIsReportedOutsideDeviceLoginMode()
 
 void tst_KtDevWrap::debugLinesMaskSecrets()
 {
+    QLoggingCategory::setFilterRules(QStringLiteral("zelvo.comm.debug=true"));
     EventCatcher receiver;
     ktDev *device = createDevice(0);
     QtMessageHandler previous = qInstallMessageHandler(keepLogLine);

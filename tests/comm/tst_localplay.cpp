@@ -478,6 +478,7 @@ void tst_LocalPlay::unregisteredHandlesAreRefused()
     localplay_test::clearCalls();
     const int deleted = localplay_test::g_deletedPlayers;
 
+    QLoggingCategory::setFilterRules(QStringLiteral("zelvo.comm.debug=true"));
     LogCapture capture;
     QCOMPARE(callEntry(entry, 0, &stranger), refusal);
     QCOMPARE(callEntry(entry, 1, closed), refusal);

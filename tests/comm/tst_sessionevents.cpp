@@ -134,6 +134,8 @@ private:
 
 void tst_SessionEvents::initTestCase()
 {
+    // The cases read what the device layer's debug lines say.
+    QLoggingCategory::setFilterRules(QStringLiteral("zelvo.comm.debug=true"));
     QVERIFY(m_dir.isValid());
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(LanguageTable::count() > 1900);

@@ -244,6 +244,8 @@ private:
 
 void tst_SessionReplies::initTestCase()
 {
+    // The cases read what the device layer's debug lines say.
+    QLoggingCategory::setFilterRules(QStringLiteral("zelvo.comm.debug=true"));
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(LanguageTable::count() > 1900);
     DeviceIteminfo::setClock([] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); });

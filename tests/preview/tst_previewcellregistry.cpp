@@ -60,6 +60,8 @@ private:
 
 void tst_PreviewCellRegistry::initTestCase()
 {
+    // The cases read the live page's debug lines.
+    QLoggingCategory::setFilterRules(QStringLiteral("zelvo.preview.debug=true"));
     m_device.reset(new DeviceIteminfo(false));
     m_device->ID = 7;
     m_otherDevice.reset(new DeviceIteminfo(false));

@@ -95,6 +95,8 @@ private:
 
 void tst_DataBaseWrap::initTestCase()
 {
+    // The close order is read from the workers' debug lines.
+    QLoggingCategory::setFilterRules(QStringLiteral("zelvo.storage.debug=true"));
     QVERIFY(m_dir.isValid());
     previousHandler = qInstallMessageHandler(captureMessages);
 }

@@ -1,6 +1,7 @@
 #include "firmwareupgrade.h"
 
 #include "devicemessages.h"
+#include "devsimlogging.h"
 #include "simdevice.h"
 
 #include <ktnet/ktnet_messages.h>
@@ -37,8 +38,8 @@ void FirmwareUpgrade::request(QJsonObject request)
     m_requests.append(request);
     while (m_requests.size() > kMaxRecordedUpgradeRequests)
         m_requests.removeFirst();
-    qInfo("devsim: %s: upgrade requested%s", qPrintable(m_device->config().id),
-          running() ? " while one is running" : "");
+    qCDebug(lcDevsim, "devsim: %s: upgrade requested%s", qPrintable(m_device->config().id),
+            running() ? " while one is running" : "");
     if (running())
         return;
     m_nextStep = 0;
@@ -73,7 +74,7 @@ void FirmwareUpgrade::sendNextStep()
     m_nextStep = -1;
     m_installed = m_offered;
     m_device->setFirmware(m_installed);
-    qInfo("devsim: %s: upgraded to %s", qPrintable(m_device->config().id), qPrintable(m_installed));
+    qCDebug(lcDevsim, "devsim: %s: upgraded to %s", qPrintable(m_device->config().id), qPrintable(m_installed));
     if (m_config.restart)
         m_device->restart();
 }

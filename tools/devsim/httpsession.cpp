@@ -1,6 +1,7 @@
 #include "httpsession.h"
 
 #include "deviceinfo.h"
+#include "devsimlogging.h"
 #include "firmwareupgrade.h"
 #include "core/logmask.h"
 #include "simdevice.h"
@@ -416,7 +417,7 @@ void HttpSession::reply(int status, const QByteArray &body, const QList<QPair<QB
 
 void HttpSession::fail(int status, const char *reason)
 {
-    qInfo("devsim: %s: HTTP request refused: %s", qPrintable(m_device->config().id), reason);
+    qCDebug(lcDevsim, "devsim: %s: HTTP request refused: %s", qPrintable(m_device->config().id), reason);
     m_closeAfterReply = true;
     m_buffer.clear();
     reply(status, errorBody(QString::fromLatin1(reason)));

@@ -11,6 +11,10 @@
 #include <QThreadPool>
 #include <QTimer>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -37,6 +41,9 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("devsim"));
+    // libavcodec and libx264 report every coded GOP (settings, statistics);
+    // only their warnings and errors are of use here.
+    av_log_set_level(AV_LOG_WARNING);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Simulated recorders and cameras on 127.0.0.1"));
@@ -97,9 +104,10 @@ int main(int argc, char *argv[])
     }
 
     const QByteArray ports = QJsonDocument(simulator.ports()).toJson(QJsonDocument::Compact);
-    std::fprintf(stdout, "%s\n", ports.constData());
-    std::fflush(stdout);
-    if (parser.isSet(portsOption)) {
+    if (!parser.isSet(portsOption)) {
+        std::fprintf(stdout, "%s\n", ports.constData());
+        std::fflush(stdout);
+    } else {
         // Written whole or not at all, so a reader never sees half a file.
         QSaveFile file(parser.value(portsOption));
         if (!file.open(QIODevice::WriteOnly) || file.write(ports) != ports.size() || !file.commit()) {

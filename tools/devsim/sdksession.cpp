@@ -1,6 +1,7 @@
 #include "sdksession.h"
 
 #include "deviceinfo.h"
+#include "devsimlogging.h"
 #include "media/mediagopcache.h"
 #include "media/mediasession.h"
 #include "simdevice.h"
@@ -108,8 +109,8 @@ bool SdkSession::pushMessage(quint16 code, const QByteArray &bytes)
         return false;
     if (m_socket->bytesToWrite() + m_pendingBytes > kMaxMessageBacklog) {
         if (!m_droppingMessages)
-            qInfo("devsim: %s: the client reads nothing; device messages are dropped",
-                  qPrintable(m_device->config().id));
+            qCDebug(lcDevsim, "devsim: %s: the client reads nothing; device messages are dropped",
+                    qPrintable(m_device->config().id));
         m_droppingMessages = true;
         return false;
     }
@@ -251,8 +252,8 @@ void SdkSession::handleMediaOpen(const devsim::Frame &frame)
     QString reason;
     const int status = m_device->mediaOpenStatus(channel, stream, reason);
     if (status != devsim::MediaAccepted) {
-        qInfo("devsim: %s: media of channel %d stream %d refused with %d: %s", qPrintable(m_device->config().id),
-              channel, stream, status, qPrintable(reason));
+        qCDebug(lcDevsim, "devsim: %s: media of channel %d stream %d refused with %d: %s",
+                qPrintable(m_device->config().id), channel, stream, status, qPrintable(reason));
         sendJson(devsim::MsgMediaOpenReply, frame.requestId,
                  QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("reason"), reason}});
         closeWhenSent();
@@ -417,8 +418,8 @@ void SdkSession::handleRecordSearchMonth(const devsim::Frame &frame)
 
 void SdkSession::refuseRecordSession(quint16 type, quint32 requestId, int status, const QString &reason)
 {
-    qInfo("devsim: %s: %s refused with %d: %s", qPrintable(m_device->config().id),
-          type == devsim::MsgRecordPlayOpenReply ? "record play" : "download", status, qPrintable(reason));
+    qCDebug(lcDevsim, "devsim: %s: %s refused with %d: %s", qPrintable(m_device->config().id),
+            type == devsim::MsgRecordPlayOpenReply ? "record play" : "download", status, qPrintable(reason));
     answerRecording(type, requestId, QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("reason"), reason}},
                     [this] { closeWhenSent(); });
 }
@@ -636,8 +637,7 @@ void SdkSession::handleLogin(const devsim::Frame &frame)
 
     QJsonObject reply{{QStringLiteral("status"), status}};
     if (status != devsim::LoginOk) {
-        qInfo("devsim: %s: login of \"%s\" refused with status %d", qPrintable(m_device->config().id),
-              qPrintable(user), status);
+        qCDebug(lcDevsim, "devsim: %s: login refused with status %d", qPrintable(m_device->config().id), status);
         queueWrite(QByteArray::fromStdString(devsim::encodeFrame(
                        devsim::MsgLoginResult, devsim::FrameJson, frame.requestId,
                        QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString())),
@@ -737,8 +737,8 @@ void SdkSession::handleParamSet(const devsim::Frame &frame)
     }
     const std::uint32_t result = m_device->params().set(set);
     if (result != devsim::ParamDone)
-        qInfo("devsim: %s: set of page %d answered %u", qPrintable(m_device->config().id), int(std::int32_t(set.head)),
-              unsigned(result));
+        qCDebug(lcDevsim, "devsim: %s: set of page %d answered %u", qPrintable(m_device->config().id),
+                int(std::int32_t(set.head)), unsigned(result));
     sendBytes(devsim::MsgParamSetReply, frame.requestId, QByteArray::fromStdString(devsim::encodeParamResult(result)));
 }
 
@@ -829,7 +829,8 @@ void SdkSession::close(const QString &reason)
     if (!m_socket)
         return;
     if (!reason.isEmpty())
-        qInfo("devsim: %s: closing a connection: %s", qPrintable(m_device->config().id), qPrintable(reason));
+        qCDebug(lcDevsim, "devsim: %s: closing a connection: %s", qPrintable(m_device->config().id),
+                qPrintable(reason));
     QTcpSocket *socket = m_socket;
     m_socket = nullptr;
     m_loggedIn = false;

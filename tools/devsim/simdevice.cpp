@@ -2,6 +2,7 @@
 
 #include "deviceinfo.h"
 #include "devicemessages.h"
+#include "devsimlogging.h"
 #include "firmwareupgrade.h"
 #include "httpsession.h"
 #include "media/mediaencoder.h"
@@ -113,7 +114,8 @@ void SimDevice::acceptSdkConnections()
         m_sdkSessions.removeAll(nullptr);
         if (m_refusing || connectionCount() >= m_config.connectionLimit) {
             if (!m_refusing)
-                qInfo("devsim: %s: SDK connection refused: %d open", qPrintable(m_config.id), connectionCount());
+                qCDebug(lcDevsim, "devsim: %s: SDK connection refused: %d open", qPrintable(m_config.id),
+                        connectionCount());
             socket->abort();
             socket->deleteLater();
             continue;
@@ -127,7 +129,8 @@ void SimDevice::acceptHttpConnections()
     while (QTcpSocket *socket = m_httpServer->nextPendingConnection()) {
         m_httpSessions.removeAll(nullptr);
         if (openHttpConnections() >= m_config.connectionLimit) {
-            qInfo("devsim: %s: HTTP connection refused: %d open", qPrintable(m_config.id), openHttpConnections());
+            qCDebug(lcDevsim, "devsim: %s: HTTP connection refused: %d open", qPrintable(m_config.id),
+                    openHttpConnections());
             socket->abort();
             socket->deleteLater();
             continue;
@@ -156,7 +159,7 @@ void SimDevice::dropConnections()
 
 void SimDevice::restart()
 {
-    qInfo("devsim: %s: restarting", qPrintable(m_config.id));
+    qCDebug(lcDevsim, "devsim: %s: restarting", qPrintable(m_config.id));
     for (const QPointer<SdkSession> &session : qAsConst(m_sdkSessions)) {
         if (session)
             session->closeWhenSent();

@@ -1,0 +1,3 @@
+#include "alarms/alarmslogging.h"
+
+Q_LOGGING_CATEGORY(lcAlarms, "zelvo.alarms", QtWarningMsg)

@@ -1,0 +1,3 @@
+#include "comm/commlogging.h"
+
+Q_LOGGING_CATEGORY(lcComm, "zelvo.comm", QtWarningMsg)

@@ -1,0 +1,3 @@
+#include "faceID/faceidlogging.h"
+
+Q_LOGGING_CATEGORY(lcFaceId, "zelvo.faceid", QtWarningMsg)

@@ -1,0 +1,3 @@
+#include "sdk/sdklogging.h"
+
+Q_LOGGING_CATEGORY(lcSdk, "zelvo.sdk", QtWarningMsg)

@@ -1,0 +1,3 @@
+#include "switch/switchlogging.h"
+
+Q_LOGGING_CATEGORY(lcSwitch, "zelvo.switch", QtWarningMsg)

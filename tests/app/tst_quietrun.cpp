@@ -1,0 +1,238 @@
+// A demo session as scripts/run.sh starts it writes nothing but warnings:
+// devsim on the demo configuration coding its video, and the real client
+// logging the demo devices in and following their status reports. Debug
+// lines go to logging categories that are off unless the logging rules ask
+// for them.
+#include "support/clientdriver.h"
+#include "support/devsimprocess.h"
+#include "support/privatexdisplay.h"
+#include "support/testtimescale.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <utility>
+
+namespace {
+
+// Every message of Qt's handler starts with its type, so a line that is not
+// a warning shows as such; lines written past Qt (printf, libavcodec) have no
+// such start.
+const char kMessagePattern[] = "%{type}|%{category}|%{message}";
+
+QString binFile(const QString &name)
+{
+    return qEnvironmentVariable("ZELVO_BIN_DIR") + QLatin1Char('/') + name;
+}
+
+// The demo configuration with small pictures and a two-second loop: one GOP
+// per stream, coded in moments.
+QJsonObject smallDemoConfig()
+{
+    QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tools/devsim/demo.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    QJsonObject config = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonArray devices = config.value(QLatin1String("devices")).toArray();
+    for (int i = 0; i < devices.size(); ++i) {
+        QJsonObject device = devices.at(i).toObject();
+        QJsonObject media = device.value(QLatin1String("media")).toObject();
+        for (const auto &stream : {std::make_pair("main", 320), std::make_pair("sub", 160)}) {
+            QJsonObject shape = media.value(QLatin1String(stream.first)).toObject();
+            shape.insert(QStringLiteral("width"), stream.second);
+            shape.insert(QStringLiteral("height"), stream.second * 9 / 16);
+            media.insert(QLatin1String(stream.first), shape);
+        }
+        media.insert(QStringLiteral("loop_seconds"), 2);
+        device.insert(QStringLiteral("media"), media);
+        devices.replace(i, device);
+    }
+    config.insert(QStringLiteral("devices"), devices);
+    return config;
+}
+
+bool writeJson(const QString &path, const QJsonObject &object)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QJsonDocument(object).toJson()) > 0;
+}
+
+// The process environment of a demo run: no logging rules of the caller's,
+// every Qt message marked with its type.
+QProcessEnvironment demoEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QString::fromLatin1(kMessagePattern));
+    return env;
+}
+
+// The lines of output that are neither a warning nor worse.
+QStringList notWarnings(const QByteArray &output)
+{
+    QStringList found;
+    for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QLatin1String("warning|")) && !line.startsWith(QLatin1String("critical|")))
+            found << line.left(300);
+    }
+    return found;
+}
+
+QString firstLines(const QStringList &lines)
+{
+    return QStringLiteral("%1 line(s) besides warnings, the first:\n").arg(lines.size())
+           + QStringList(lines.mid(0, 20)).join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class tst_QuietRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void devsimCodingVideoPrintsNothing();
+    void clientFollowingTheDemoDevicesPrintsOnlyWarnings();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_QuietRun::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(!smallDemoConfig().value(QLatin1String("devices")).toArray().isEmpty());
+    // The client started by ClientDriver takes this process's environment.
+    qunsetenv("QT_LOGGING_RULES");
+    qputenv("QT_MESSAGE_PATTERN", kMessagePattern);
+}
+
+// devsim as run.sh starts it, with its ports file, coding every stream's GOP
+// before it serves: its standard output and error stay empty.
+void tst_QuietRun::devsimCodingVideoPrintsNothing()
+{
+    QJsonObject config = smallDemoConfig();
+    config.insert(QStringLiteral("control_port"), 0);
+    QJsonArray devices = config.value(QLatin1String("devices")).toArray();
+    for (int i = 0; i < devices.size(); ++i) {
+        QJsonObject device = devices.at(i).toObject();
+        device.insert(QStringLiteral("port"), 0);
+        device.insert(QStringLiteral("http_port"), 0);
+        devices.replace(i, device);
+    }
+    config.insert(QStringLiteral("devices"), devices);
+    const QString configPath = m_dir.filePath(QStringLiteral("devsim.json"));
+    const QString portsPath = m_dir.filePath(QStringLiteral("ports.json"));
+    const QString cache = m_dir.filePath(QStringLiteral("media-cache"));
+    QVERIFY(writeJson(configPath, config));
+
+    QProcess devsim;
+    devsim.setProcessEnvironment(demoEnvironment());
+    devsim.start(binFile(QStringLiteral("devsim")), {QStringLiteral("--config"), configPath, QStringLiteral("--ports-file"),
+                                                     portsPath, QStringLiteral("--media-cache"), cache,
+                                                     QStringLiteral("--preencode")});
+    QVERIFY(devsim.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(portsPath) || devsim.state() == QProcess::NotRunning,
+                             TestTimeScale::ms(120000));
+    QCOMPARE(devsim.state(), QProcess::Running);
+    // The GOPs were coded in this run: the cache folder was new.
+    int gops = 0;
+    for (QDirIterator it(cache, {QStringLiteral("gop-*.bin")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext(); it.next())
+        ++gops;
+    QVERIFY2(gops > 0, qPrintable(cache));
+    devsim.terminate();
+    QVERIFY(devsim.waitForFinished(TestTimeScale::ms(20000)));
+    QCOMPARE(devsim.exitCode(), 0);
+    const QByteArray output = devsim.readAllStandardOutput();
+    const QByteArray errors = devsim.readAllStandardError();
+    QVERIFY2(output.isEmpty(), output.left(2000).constData());
+    QVERIFY2(errors.isEmpty(), errors.left(2000).constData());
+}
+
+// The client on the demo devices, stored by zelvo-demodevices as run.sh
+// stores them: registration, login, the four devices online, a channel of
+// the recorder going off and on again; the client's output holds warnings
+// at most.
+void tst_QuietRun::clientFollowingTheDemoDevicesPrintsOnlyWarnings()
+{
+    if (!ClientDriver::toolsAvailable())
+        QSKIP("needs Xvfb and xdotool");
+    DevsimProcess devsim;
+    QVERIFY2(devsim.start(smallDemoConfig()), qPrintable(devsim.errorText()));
+    // zelvo-demodevices stores the devices with the ports devsim chose.
+    QJsonObject fixed = smallDemoConfig();
+    fixed.insert(QStringLiteral("control_port"), devsim.controlPort());
+    QJsonArray devices = fixed.value(QLatin1String("devices")).toArray();
+    QStringList ids;
+    for (int i = 0; i < devices.size(); ++i) {
+        QJsonObject device = devices.at(i).toObject();
+        const QString id = device.value(QLatin1String("id")).toString();
+        ids << id;
+        device.insert(QStringLiteral("port"), devsim.devicePort(id));
+        device.insert(QStringLiteral("http_port"), devsim.httpPort(id));
+        devices.replace(i, device);
+    }
+    fixed.insert(QStringLiteral("devices"), devices);
+    const QString fixedPath = m_dir.filePath(QStringLiteral("demo.json"));
+    QVERIFY(writeJson(fixedPath, fixed));
+    QProcess tool;
+    tool.start(binFile(QStringLiteral("zelvo-demodevices")),
+               {QStringLiteral("--config"), fixedPath, QStringLiteral("--client"), ClientDriver::program()});
+    QVERIFY(tool.waitForFinished(TestTimeScale::ms(60000)));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+
+    PrivateXDisplay x;
+    ClientDriver driver(x);
+    QVERIFY(x.start(QSize(1920, 1080)));
+    QProcess client;
+    QVERIFY(driver.start(client));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.clientWindowShown(), TestTimeScale::ms(20000));
+    QTest::qWait(TestTimeScale::ms(500));
+    const QString password = QStringLiteral("Quiet#2026");
+    QVERIFY(driver.typeRegistration(password));
+    QTest::qWait(TestTimeScale::ms(1500));
+    QVERIFY(driver.typeLogin(password));
+    for (const QString &id : qAsConst(ids)) {
+        QTRY_COMPARE_WITH_TIMEOUT(devsim.control({{"cmd", "sessions"}, {"device", id}}).value("logins").toInt(), 1,
+                                  TestTimeScale::ms(30000));
+    }
+
+    // A channel of the recorder goes off and on: the status reports reach the
+    // client, which asks for the device's whole status once the channel is back.
+    const QString recorder = ids.first();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !devsim.control({{"cmd", "simple_commands"}, {"device", recorder}}).value("commands").toArray().isEmpty(),
+        TestTimeScale::ms(30000));
+    devsim.control({{"cmd", "simple_commands"}, {"device", recorder}, {"clear", true}});
+    QVERIFY(devsim.control({{"cmd", "channel"}, {"device", recorder}, {"channel", 0}, {"online", false}})
+                .value("ok").toBool());
+    QVERIFY(devsim.control({{"cmd", "channel"}, {"device", recorder}, {"channel", 0}, {"online", true}})
+                .value("ok").toBool());
+    const auto statusAsked = [&] {
+        const QJsonArray commands =
+            devsim.control({{"cmd", "simple_commands"}, {"device", recorder}}).value("commands").toArray();
+        for (const QJsonValue &command : commands) {
+            if (command.toObject().value("command").toInt() == 610)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(statusAsked(), TestTimeScale::ms(30000));
+
+    QCOMPARE(client.state(), QProcess::Running);
+    client.terminate();
+    QVERIFY(client.waitForFinished(TestTimeScale::ms(40000)));
+    const QStringList lines = notWarnings(client.readAll());
+    QVERIFY2(lines.isEmpty(), qPrintable(firstLines(lines)));
+}
+
+QTEST_GUILESS_MAIN(tst_QuietRun)
+#include "tst_quietrun.moc"
