@@ -248,7 +248,12 @@ void KTDevParamWrap::updateChannelOnline(const char *jsonText)
         if (n == 0)
             m_PendingChannelStatus = QString::fromUtf8(jsonText);
         for (int i = 0; i < n; ++i) {
-            const int online = ParamWrapDetail::reportInt(report[static_cast<Json::ArrayIndex>(i)], "online");
+            const Json::Value &element = report[static_cast<Json::ArrayIndex>(i)];
+            // An entry without a code: the device has not told the state of
+            // that channel yet, and what is known of it stays.
+            if (element.isObject() && !element.isMember("online"))
+                continue;
+            const int online = ParamWrapDetail::reportInt(element, "online");
             quint8 status = 255;
             if (online == 1)
                 status = 2;

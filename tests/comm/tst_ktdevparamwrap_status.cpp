@@ -21,6 +21,7 @@ private slots:
 
     void channelOnline_data();
     void channelOnline();
+    void channelOnlineKeepsChannelsTheReportDoesNotTell();
 
     void alarmStateRecords();
     void alarmStateCameraRecords();
@@ -211,6 +212,19 @@ void tst_KTDevParamWrapStatus::channelOnline()
 
     f.wrap.updateChannelOnline(nullptr);
     QCOMPARE(f.log.take(), QStringList{"state -1 0"});
+}
+
+// The wrapper reports a channel whose state it has not learned as an entry
+// without "online": the record keeps what an earlier report told of it.
+void tst_KTDevParamWrapStatus::channelOnlineKeepsChannelsTheReportDoesNotTell()
+{
+    Fixture f(3);
+    f.wrap.updateChannelOnline(R"([{"online":1},{"online":3},{"online":1}])");
+    f.wrap.updateChannelOnline(R"([{},{"online":0},{}])");
+    QCOMPARE(f.wrap.channelConnectStatus(0), 2);
+    QCOMPARE(f.wrap.channelConnectStatus(1), -1);
+    QCOMPARE(f.wrap.channelConnectStatus(2), 2);
+    QCOMPARE(f.log.take(), QStringList({"state -1 0", "state -1 0"}));
 }
 
 // ---------------------------------------------------------------------------
