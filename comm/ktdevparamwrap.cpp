@@ -241,6 +241,11 @@ void KTDevParamWrap::initChnStatus(const QJsonObject &channelInfo)
 
 void KTDevParamWrap::updateChannelOnline(const char *jsonText)
 {
+    // Only the channels whose state the report changes run their state
+    // machine again: the report repeats every channel after a message about
+    // one, and a channel told asleep again while it plays has not just
+    // fallen asleep.
+    QList<int> changed;
     Json::Value report;
     if (wrapperjson::parse(jsonText, &report) && report.isArray()) {
         const int n = qMin(static_cast<int>(qMin<Json::ArrayIndex>(report.size(), maxChannelRecords)),
@@ -248,7 +253,12 @@ void KTDevParamWrap::updateChannelOnline(const char *jsonText)
         if (n == 0)
             m_PendingChannelStatus = QString::fromUtf8(jsonText);
         for (int i = 0; i < n; ++i) {
-            const int online = ParamWrapDetail::reportInt(report[static_cast<Json::ArrayIndex>(i)], "online");
+            const Json::Value &element = report[static_cast<Json::ArrayIndex>(i)];
+            // An entry without a code: the device has not told the state of
+            // that channel yet, and what is known of it stays.
+            if (element.isObject() && !element.isMember("online"))
+                continue;
+            const int online = ParamWrapDetail::reportInt(element, "online");
             quint8 status = 255;
             if (online == 1)
                 status = 2;
@@ -256,10 +266,14 @@ void KTDevParamWrap::updateChannelOnline(const char *jsonText)
                 status = 6;
             else if (online == 4)
                 status = 3;
-            m_ChannelList.at(i)->connectStatus = status;
+            if (m_ChannelList.at(i)->connectStatus != status) {
+                m_ChannelList.at(i)->connectStatus = status;
+                changed.append(i);
+            }
         }
     }
-    emit updateChState(-1, 0);
+    for (int channel : qAsConst(changed))
+        emit updateChState(channel, 0);
 }
 
 void KTDevParamWrap::setAlarmStatus(const char *jsonText)

@@ -828,6 +828,8 @@ void KTVideoScreen::stopRestoreTimer()
 {
     if (m_pRestoreTimer->isActive())
         m_pRestoreTimer->stop();
+    if (!m_bRestoring)
+        m_restoreStatus.stream_status.clear();
 }
 
 // ---------------------------------------------------------------------------

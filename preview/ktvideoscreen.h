@@ -81,7 +81,8 @@ public:
     KTFaceAlarmReport *faceAlarmPanel() const { return m_pFacePanel; }
     QMenu *contextMenu() const { return m_pMenu; }
     QTimer *restoreTimer() const { return m_pRestoreTimer; }
-    // The cells' videos stop the restore when the user replaces a stream.
+    // The cells' videos stop the restore when the user replaces a stream;
+    // what it still waited for is dropped with it.
     void stopRestoreTimer();
     // Pause between two cells of the stepwise alarm icon removal (500 ms).
     void setAlarmIconStepInterval(int msec);
@@ -167,7 +168,12 @@ private:
     // for the others.
     void openSplitChannels(const QList<ktChannelData *> &channels);
 
+    // The saved preview being restored; its stream_status holds the entries
+    // still waiting for their channel.
     MainViewStatus m_restoreStatus;
+    // An attempt of the restore runs: the stops its own openings cause do
+    // not end it.
+    bool m_bRestoring = false;
     QTimer *m_pViewChannelTimer = nullptr;
     QList<QPair<QPointer<ktChannelData>, int>> m_pendingViewChannels;
     int m_nViewChannelCount = 0;

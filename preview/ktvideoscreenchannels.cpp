@@ -417,13 +417,19 @@ void KTVideoScreen::doRestorePreview()
 {
     if (!isVisible())
         return;
-    int done = 0;
+    // An entry once done stays done: later attempts only try the entries
+    // still waiting for their channel, and leave the cells already restored
+    // as they are.
+    QList<StreamStatus> waiting;
     const QList<StreamStatus> entries = m_restoreStatus.stream_status;
     const QPointer<KTVideoScreen> alive(this);
+    m_bRestoring = true;
     for (const StreamStatus &entry : entries) {
-        done += restoreCell(entry);
+        const int done = restoreCell(entry);
         if (alive.isNull())
             return;
+        if (done == 0)
+            waiting.append(entry);
     }
     // A first cell beyond what the grid ever holds is not trusted.
     const int begin = m_restoreStatus.screenBeginIndex;
@@ -435,9 +441,10 @@ void KTVideoScreen::doRestorePreview()
     }
     if (!m_cells.isEmpty() && m_pSelectedVideo != nullptr && !isCellOnPage(m_pSelectedVideo))
         setSelectedVideo(m_cells.first());
-    if (done == entries.size()) {
+    m_bRestoring = false;
+    m_restoreStatus.stream_status = waiting;
+    if (waiting.isEmpty()) {
         m_pRestoreTimer->stop();
-        m_restoreStatus.stream_status.clear();
         if (m_restoreStatus.isFullScreen)
             dofullOrRestoreScreen();
     } else if (!m_pRestoreTimer->isActive()) {
@@ -461,7 +468,11 @@ int KTVideoScreen::restoreCell(const StreamStatus &entry)
         return 1;
     while (m_cells.size() <= entry.videoIndex)
         createCell(false);
-    if (channel->m_previewStatus == 0 || channel->m_previewStatus == 6)
+    // Until its device has logged in and told the channel's state, the
+    // channel reads offline: the entry waits for the next attempt. Any other
+    // state is put into the cell as a dropped channel is (an asleep channel
+    // plays; one that is offline while playing stays bound until it is back).
+    if (channel->m_previewStatus == 0)
         return 0;
     if (KTVideoScreenChannels::mayLiveView(channel)) {
         PreviewVideoFrame *cell = m_cells.at(entry.videoIndex);

@@ -116,33 +116,33 @@ void logChannelCodes(const wrapper_connection &connection, const std::string &co
     wrapperLogLine("[%s] ===channel_status:%s\n", connection.address.c_str(), codes.c_str());
 }
 
-// {"online": code} per channel of the given codes, its log line and the
-// "KTSDKChannelStatusEx" report.
-template<typename CodeOf>
-void reportOnlineCodes(wrapper_connection &connection, CodeOf codeOf)
+// {"online": code} per channel, its log line and the "KTSDKChannelStatusEx"
+// report. A channel whose code was never learned gets an object without
+// "online" (and a '?' in the log line): the receiver keeps what it knows of
+// it rather than taking it for offline.
+void reportOnlineCodes(wrapper_connection &connection)
 {
     if (!connection.messageCallback)
         return;
+    const channel_status &status = connection.channelStatus;
     const int channels = channelCountOf(connection);
     Json::Value online(Json::arrayValue);
     std::string codes = "{";
     for (int channel = 0; channel < channels; ++channel) {
-        const int32_t code = codeOf(channel);
         Json::Value entry(Json::objectValue);
-        entry["online"] = code;
+        if (status.onlineKnown[std::size_t(channel)]) {
+            const int32_t code = status.onlineCodes[std::size_t(channel)];
+            entry["online"] = code;
+            codes += std::to_string(code);
+        } else {
+            codes += '?';
+        }
         online.append(entry);
-        codes += std::to_string(code);
     }
     codes += '}';
     logChannelCodes(connection, codes);
     if (!online.empty())
         send(connection, "KTSDKChannelStatusEx", online);
-}
-
-void reportIdentities(wrapper_connection &connection)
-{
-    const channel_status &status = connection.channelStatus;
-    reportOnlineCodes(connection, [&status](int channel) { return status.identities[std::size_t(channel)].online; });
 }
 
 Json::Value alarmStateObject(const std::array<uint8_t, AlarmStateFieldCount> &state)
@@ -362,12 +362,13 @@ void channelParameters(wrapper_connection &connection, const Json::Value &data)
         const Json::Value &item = items[i];
         channel_status::Identity &identity = connection.channelStatus.identities[i];
         identity.online = connectStatusCode(wrapperjson::stringMember(item, "connect_status"));
+        connection.channelStatus.learnOnlineCode(int(i), identity.online);
         const std::string text = wrapperjson::stringMember(item, "channel");
         std::memset(identity.text, 0, sizeof identity.text);
         std::memcpy(identity.text, text.data(), std::min(text.size(), sizeof identity.text - 1));
         setAbilityFlags(connection, int(i), wrapperjson::member(item, "ability"));
     }
-    reportIdentities(connection);
+    reportOnlineCodes(connection);
 }
 
 int identityOf(const wrapper_connection &connection, const std::string &text)
@@ -430,6 +431,7 @@ void alarmList(wrapper_connection &connection, const Json::Value &root)
                 const Json::Value &connect = wrapperjson::member(alarm, "camera_connect_status");
                 if (connect.isObject() && connect.isMember("connect_status")) {
                     identity.online = connectStatusCode(wrapperjson::stringMember(connect, "connect_status"));
+                    status.learnOnlineCode(k, identity.online);
                     channelReportDue = true;
                 }
                 setAbilityFlags(connection, k, wrapperjson::member(connect, "ability"));
@@ -476,13 +478,14 @@ void alarmList(wrapper_connection &connection, const Json::Value &root)
                     channelReportDue = true;
                     if (identity.online != 3 && identity.online != 4)
                         identity.online = wrapperjson::boolMember(alarm, "videoloss") ? 0 : 1;
+                    status.learnOnlineCode(k, identity.online);
                 }
             }
         }
     }
 
     if (channelReportDue)
-        reportIdentities(connection);
+        reportOnlineCodes(connection);
     if ((hasError && hasReason) || alarmReportDue) {
         const Json::Value states = alarmStateArray(connection);
         if (!states.empty() && connection.connected) {
@@ -507,10 +510,19 @@ channel_status::channel_status()
     clearAlarmTable();
 }
 
+void channel_status::learnOnlineCode(int channel, int32_t code)
+{
+    if (channel < 0 || channel >= kChannels)
+        return;
+    onlineCodes[std::size_t(channel)] = code;
+    onlineKnown[std::size_t(channel)] = 1;
+}
+
 void channel_status::clearOnlineTables()
 {
     onlineFlags.fill(0);
     onlineCodes.fill(0);
+    onlineKnown.fill(0);
     lossStates.fill(0);
     for (Identity &identity : identities) {
         std::memset(identity.text, 0, sizeof identity.text);
@@ -657,8 +669,8 @@ void reportChannelOnline(wrapper_connection &connection, uint16_t code, const Js
         const Json::ArrayIndex count = std::min<Json::ArrayIndex>(report.size(), channel_status::kChannels);
         for (Json::ArrayIndex i = 0; i < count; ++i) {
             status.lossStates[i] = int32_t(wrapperjson::intMember(report[i], "VLossState"));
-            status.onlineCodes[i] =
-                channelOnlineValue(connection, int(i), int32_t(wrapperjson::intMember(report[i], "CurChnState")));
+            status.learnOnlineCode(
+                int(i), channelOnlineValue(connection, int(i), int32_t(wrapperjson::intMember(report[i], "CurChnState"))));
         }
     } else if (code == 190) {
         const bool longForm = report.isObject() && report.isMember("Channel");
@@ -670,7 +682,10 @@ void reportChannelOnline(wrapper_connection &connection, uint16_t code, const Js
         // A channel the tables do not hold is not the device's.
         if (channel < 0 || channel >= channel_status::kChannels || channel >= channels)
             return;
-        status.onlineCodes[std::size_t(channel)] = channelOnlineValue(connection, int(channel), int32_t(state));
+        // The message names one channel: the others keep the codes the last
+        // report gave them. Classes 0 and 4 keep the stored code, learned or not.
+        if ((deviceClass & 11) != 0)
+            status.learnOnlineCode(int(channel), channelOnlineValue(connection, int(channel), int32_t(state)));
     } else if (code == 189) {
         if (!report.isArray())
             return;
@@ -682,7 +697,7 @@ void reportChannelOnline(wrapper_connection &connection, uint16_t code, const Js
             const int64_t state = wrapperjson::intMember(element, "state");
             status.lossStates[std::size_t(channel)] = int32_t(state);
             if (deviceClass == 6 && channel < connection.deviceInfo.AnalogChNum) {
-                status.onlineCodes[std::size_t(channel)] = state != 0 ? 1 : 0;
+                status.learnOnlineCode(int(channel), state != 0 ? 1 : 0);
                 set = true;
             }
         }
@@ -691,7 +706,7 @@ void reportChannelOnline(wrapper_connection &connection, uint16_t code, const Js
     } else {
         return;
     }
-    d::reportOnlineCodes(connection, [&status](int channel) { return status.onlineCodes[std::size_t(channel)]; });
+    d::reportOnlineCodes(connection);
 }
 
 void handleJsonMessage(wrapper_connection &connection, uint16_t code, const char *text, uint32_t length)

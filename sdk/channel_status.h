@@ -7,7 +7,8 @@
 // whole table goes to the connection's message callback as one JSON array:
 // "RODARIvadoDodaru" (alarm states), "RODARIvadoDodaruEx" (the same with the
 // device's alarm-list answer), "KTSDKChannelStatus" (online true or false) and
-// "KTSDKChannelStatusEx" (online codes).
+// "KTSDKChannelStatusEx" (online codes; the entry of a channel whose code is
+// not known yet is an object without "online").
 //
 // Every function here runs on the network library's callback thread (or in
 // the login's status handling) with the connection's stateLock held; callers
@@ -68,8 +69,19 @@ public:
     // The alarm-state table with its changed flag and record latches.
     void clearAlarmTable();
 
+    // Sets a channel's online code and marks it learned. Every source of
+    // online codes (the login's channel list, 611, 190, 189, the device's
+    // alarm list) writes through here, so that each "KTSDKChannelStatusEx"
+    // differs from the one before only in the channels its message named.
+    void learnOnlineCode(int channel, int32_t code);
+
     std::array<int32_t, kChannels> onlineFlags;   // "KTSDKChannelStatus": 1 online
-    std::array<int32_t, kChannels> onlineCodes;   // "KTSDKChannelStatusEx": 0, 1 or 3
+    // "KTSDKChannelStatusEx": 0, 1 or 3, or the code of a channel identity
+    // (-1 not configured, 4 connecting) for devices that report through them.
+    std::array<int32_t, kChannels> onlineCodes;
+    // 1 once the channel's online code came from the device since the login;
+    // a code never learned is reported as unknown, not as offline.
+    std::array<uint8_t, kChannels> onlineKnown;
     std::array<int32_t, kChannels> lossStates;    // last video-loss state
     std::array<Identity, kChannels> identities;
     std::array<std::array<uint8_t, AlarmStateFieldCount>, kChannels> alarmStates;

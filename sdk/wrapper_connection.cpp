@@ -328,7 +328,7 @@ void wrapper_connection::reportChannelsOnline()
     Json::Value onlineEx(Json::arrayValue);
     std::string states = "{";
     for (int channel = 0; channel < channels; ++channel) {
-        channelStatus.onlineCodes[std::size_t(channel)] = 1;
+        channelStatus.learnOnlineCode(channel, 1);
         Json::Value entry(Json::objectValue);
         entry["online"] = 1;
         onlineEx.append(entry);

@@ -309,9 +309,14 @@ void tst_KTDevParamWrap::earlyChannelReportAppliedOnce()
     const char report[] = R"([{"online":1},{"online":4},{"online":3}])";
     wrap.updateChannelOnline(report);
     QCOMPARE(wrap.m_PendingChannelStatus, QString::fromUtf8(report));
-    QCOMPARE(log.take(), QStringList{"state -1 0"});
+    // No record yet: no channel changed, none is announced.
+    QCOMPARE(log.take(), QStringList());
 
     wrap.init(3, QJsonObject{{"ChannelNum", 4}}, 0, false);
+    const QStringList applied = log.take();
+    QVERIFY2(applied.contains("state 0 0") && applied.contains("state 1 0") && applied.contains("state 2 0")
+                 && !applied.contains("state 3 0"),
+             qPrintable(applied.join('|')));
     QCOMPARE(wrap.channelConnectStatus(0), 2);
     QCOMPARE(wrap.channelConnectStatus(1), 3);
     QCOMPARE(wrap.channelConnectStatus(2), 6);

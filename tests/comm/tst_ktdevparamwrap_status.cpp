@@ -21,6 +21,7 @@ private slots:
 
     void channelOnline_data();
     void channelOnline();
+    void channelOnlineKeepsChannelsTheReportDoesNotTell();
 
     void alarmStateRecords();
     void alarmStateCameraRecords();
@@ -204,13 +205,38 @@ void tst_KTDevParamWrapStatus::channelOnline()
     QFETCH(QList<int>, states);
     Fixture f(3);
     f.wrap.updateChannelOnline(report.constData());
-    for (int i = 0; i < states.size(); ++i)
+    // The records start unknown (0): each channel the report changed is
+    // announced, and only those.
+    QStringList announced;
+    for (int i = 0; i < states.size(); ++i) {
         QCOMPARE(f.wrap.channelConnectStatus(i), states.at(i));
-    QCOMPARE(f.log.take(), QStringList{"state -1 0"});
+        if (states.at(i) != 0)
+            announced << QString("state %1 0").arg(i);
+    }
+    QCOMPARE(f.log.take(), announced);
     QVERIFY(f.wrap.m_PendingChannelStatus.isEmpty());
 
     f.wrap.updateChannelOnline(nullptr);
-    QCOMPARE(f.log.take(), QStringList{"state -1 0"});
+    QCOMPARE(f.log.take(), QStringList());
+}
+
+// The wrapper repeats every channel's code after a message about one, and
+// reports a channel whose state it has not learned as an entry without
+// "online": the records keep what earlier reports told, and only a channel
+// whose state changed runs its state machine again (a channel told asleep
+// again while it plays is not paused).
+void tst_KTDevParamWrapStatus::channelOnlineKeepsChannelsTheReportDoesNotTell()
+{
+    Fixture f(3);
+    f.wrap.updateChannelOnline(R"([{"online":1},{"online":3},{"online":1}])");
+    QCOMPARE(f.log.take(), QStringList({"state 0 0", "state 1 0", "state 2 0"}));
+    f.wrap.updateChannelOnline(R"([{"online":1},{"online":3},{"online":1}])");
+    QCOMPARE(f.log.take(), QStringList());
+    f.wrap.updateChannelOnline(R"([{},{"online":0},{}])");
+    QCOMPARE(f.wrap.channelConnectStatus(0), 2);
+    QCOMPARE(f.wrap.channelConnectStatus(1), -1);
+    QCOMPARE(f.wrap.channelConnectStatus(2), 2);
+    QCOMPARE(f.log.take(), QStringList({"state 1 0"}));
 }
 
 // ---------------------------------------------------------------------------

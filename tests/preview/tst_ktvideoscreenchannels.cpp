@@ -81,10 +81,15 @@ private slots:
     void saveAndRestoreThroughSettings();
     void restoreWithLiveViewStatusOff();
     void restoreEndsWithSavedCellMaximised();
+    void restoreWaitsForTheChannelsState_data();
+    void restoreWaitsForTheChannelsState();
+    void restoreEndsWhenTheUserTakesTheCell();
     void rootOpensEachGroupInTurn();
     void openAllSelection_data();
     void openAllSelection();
     void deviceLoginOpenAllSkipsChannelsWithoutCell();
+    // Last: it removes a channel from the tree.
+    void restoreDropsAChannelRemovedWhileItWaits();
 
 private:
     ktChannelData *channel(qulonglong id) const { return m_tree->findChannel(id); }
@@ -510,7 +515,10 @@ void tst_KTVideoScreenChannels::restoreCell_data()
     QTest::newRow("allowed channel opens in its cell") << qlonglong(104) << 20 << 1 << true << 1 << 21 << true;
     QTest::newRow("channel without right is skipped") << qlonglong(104) << 3 << 1 << false << 1 << 16 << false;
     QTest::newRow("offline channel waits") << qlonglong(104) << 3 << 0 << true << 0 << 16 << false;
-    QTest::newRow("asleep channel waits") << qlonglong(104) << 3 << 6 << true << 0 << 16 << false;
+    QTest::newRow("asleep channel opens in its cell, as a dropped one does")
+        << qlonglong(104) << 3 << 6 << true << 1 << 16 << true;
+    QTest::newRow("channel offline while playing is bound until it is back")
+        << qlonglong(104) << 3 << 3 << true << 1 << 16 << true;
     QTest::newRow("unknown channel is dropped") << qlonglong(999999) << 3 << 1 << true << 1 << 16 << false;
     QTest::newRow("negative index is refused") << qlonglong(104) << -1 << 1 << true << 1 << 16 << false;
     QTest::newRow("index 127 is the last cell") << qlonglong(104) << 127 << 1 << true << 1 << 128 << true;
@@ -635,6 +643,69 @@ void tst_KTVideoScreenChannels::restoreEndsWithSavedCellMaximised()
     QCOMPARE(occupied(grid), 3);
 }
 
+// A restore that runs before the device told its channels' states: the
+// channel reads offline and waits; once its state arrives it opens in its
+// saved cell as a dropped channel would, and the cells restored before are
+// left as they are.
+void tst_KTVideoScreenChannels::restoreWaitsForTheChannelsState_data()
+{
+    QTest::addColumn<int>("arrived");
+    QTest::newRow("online") << 1;
+    QTest::newRow("asleep") << 6;
+}
+
+void tst_KTVideoScreenChannels::restoreWaitsForTheChannelsState()
+{
+    QFETCH(int, arrived);
+    KTVideoScreen *grid = makeGrid(10);
+    MainViewStatus saved;
+    for (int i = 0; i < 2; ++i) {
+        StreamStatus cell;
+        cell.groupChannelID = 104 + i;
+        cell.videoIndex = 3 + i;
+        saved.stream_status.append(cell);
+    }
+    channel(104)->m_previewStatus = 0;
+    grid->restorePreviewStatus(saved);
+    QTRY_COMPARE(channelIdIn(grid, 4), qulonglong(105));
+    QCOMPARE(channelIdIn(grid, 3), qulonglong(0));
+    QVERIFY(grid->restoreTimer()->isActive());
+    // Cell 4 is rebound by nothing else while the restore waits.
+    QSignalSpy rebound(grid->cells().at(4), &PreviewVideoFrame::previewStoped);
+
+    channel(104)->m_previewStatus = arrived;
+    QTRY_COMPARE(channelIdIn(grid, 3), qulonglong(104));
+    QVERIFY(!grid->restoreTimer()->isActive());
+    QCOMPARE(channelIdIn(grid, 4), qulonglong(105));
+    QCOMPARE(rebound.count(), 0);
+}
+
+// The operator puts another channel into the cell a restore waits for: the
+// restore is over, and the waiting channel does not come later.
+void tst_KTVideoScreenChannels::restoreEndsWhenTheUserTakesTheCell()
+{
+    KTVideoScreen *grid = makeGrid(10);
+    MainViewStatus saved;
+    StreamStatus cell;
+    cell.groupChannelID = 104;
+    cell.videoIndex = 3;
+    saved.stream_status.append(cell);
+    channel(104)->m_previewStatus = 0;
+    grid->restorePreviewStatus(saved);
+    QTRY_VERIFY(grid->cells().size() > 3 && grid->cells().at(3)->isVisible());
+    grid->setSelectedVideo(grid->cells().at(3));
+    grid->openChannel(channel(106));
+    QCOMPARE(channelIdIn(grid, 3), qulonglong(106));
+    QVERIFY(!grid->restoreTimer()->isActive());
+
+    channel(104)->m_previewStatus = 1;
+    // Even an attempt that runs after all finds nothing left to put anywhere.
+    grid->doRestorePreview();
+    QCOMPARE(channelIdIn(grid, 3), qulonglong(106));
+    QCOMPARE(occupied(grid), 1);
+    QVERIFY(!grid->restoreTimer()->isActive());
+}
+
 void tst_KTVideoScreenChannels::rootOpensEachGroupInTurn()
 {
     KTVideoScreen *grid = makeGrid(10);
@@ -754,6 +825,28 @@ void tst_KTVideoScreenChannels::deviceLoginOpenAllSkipsChannelsWithoutCell()
     login->m_IsHttps = 0;
     login->m_DevInfo = QJsonObject();
     qDeleteAll(channels);
+}
+
+// The channel a restore waits for goes with its device: the restore drops it
+// and ends.
+void tst_KTVideoScreenChannels::restoreDropsAChannelRemovedWhileItWaits()
+{
+    KTVideoScreen *grid = makeGrid(10);
+    MainViewStatus saved;
+    StreamStatus cell;
+    cell.groupChannelID = 1199;
+    cell.videoIndex = 3;
+    saved.stream_status.append(cell);
+    channel(1199)->m_previewStatus = 0;
+    grid->restorePreviewStatus(saved);
+    QTRY_VERIFY(grid->cells().size() > 3 && grid->cells().at(3)->isVisible());
+    QVERIFY(grid->restoreTimer()->isActive());
+
+    m_allChannels.removeAll(1199);
+    m_tree->deleteChannel(1199);
+    QVERIFY(channel(1199) == nullptr);
+    QTRY_VERIFY(!grid->restoreTimer()->isActive());
+    QCOMPARE(occupied(grid), 0);
 }
 
 QTEST_MAIN(tst_KTVideoScreenChannels)

@@ -46,6 +46,10 @@ QList<int> alarmStates(MessageHarness &harness, const char *key)
     return states;
 }
 
+// What onlineCodes() reads for an entry without a code: a channel whose
+// state the connection has not learned.
+constexpr int kNotLearned = -9;
+
 QList<int> onlineCodes(MessageHarness &harness)
 {
     QList<int> codes;
@@ -350,22 +354,34 @@ void tst_ChannelStatus::channelOnlineValue()
 
 void tst_ChannelStatus::deviceStatusOnlineCode_data()
 {
+    QTest::addColumn<QString>("learned");       // what the connection knew before: "", "channel list", "entries"
     QTest::addColumn<bool>("getAlarmChns");
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QList<int>>("codes");      // empty: no report
-    QTest::newRow("long form, channel 1 online")
-        << true << RecordBytes(616).u32(0, 1).i32(4, 2).bytes() << QList<int>{0, 1, 0, 0};
-    QTest::newRow("short form, channel 2 online")
-        << false << RecordBytes(36).u32(0, 2).i32(4, 2).bytes() << QList<int>{0, 0, 1, 0};
+    const int u = kNotLearned;
+    QTest::newRow("nothing learned: only channel 1 gets a code")
+        << "" << true << RecordBytes(616).u32(0, 1).i32(4, 2).bytes() << QList<int>{u, 1, u, u};
+    QTest::newRow("nothing learned, short form: only channel 2 gets a code")
+        << "" << false << RecordBytes(36).u32(0, 2).i32(4, 2).bytes() << QList<int>{u, u, 1, u};
+    // The login's channel list: online, online, asleep, offline.
+    QTest::newRow("after the login's channel list, a state message on channel 0 changes nothing else")
+        << "channel list" << false << RecordBytes(36).u32(0, 0).i32(4, 2).bytes() << QList<int>{1, 1, 3, 0};
+    QTest::newRow("after the login's channel list, channel 1 goes offline alone")
+        << "channel list" << true << RecordBytes(616).u32(0, 1).i32(4, 255).bytes() << QList<int>{1, 0, 3, 0};
+    // The status entries (611): online, online, asleep (read as online), offline.
+    QTest::newRow("after the status entries, channel 3 comes online alone")
+        << "entries" << true << RecordBytes(616).u32(0, 3).i32(4, 2).bytes() << QList<int>{1, 1, 1, 1};
     QTest::newRow("channel at the channel count is ignored")
-        << true << RecordBytes(616).u32(0, 4).i32(4, 2).bytes() << QList<int>{};
+        << "" << true << RecordBytes(616).u32(0, 4).i32(4, 2).bytes() << QList<int>{};
     QTest::newRow("channel beyond the tables is ignored")
-        << true << RecordBytes(616).u32(0, 300).i32(4, 2).bytes() << QList<int>{};
-    QTest::newRow("channel -1 is ignored") << true << RecordBytes(616).i32(0, -1).i32(4, 2).bytes() << QList<int>{};
+        << "" << true << RecordBytes(616).u32(0, 300).i32(4, 2).bytes() << QList<int>{};
+    QTest::newRow("channel -1 is ignored")
+        << "" << true << RecordBytes(616).i32(0, -1).i32(4, 2).bytes() << QList<int>{};
 }
 
 void tst_ChannelStatus::deviceStatusOnlineCode()
 {
+    QFETCH(QString, learned);
     QFETCH(bool, getAlarmChns);
     QFETCH(QByteArray, record);
     QFETCH(QList<int>, codes);
@@ -374,6 +390,20 @@ void tst_ChannelStatus::deviceStatusOnlineCode()
     options.channels = 4;
     options.getAlarmChns = getAlarmChns;
     MessageHarness harness(options);
+    if (learned == "channel list") {
+        QJsonArray items;
+        for (const char *status : {"Online", "Online", "Sleep", "Offline"})
+            items.append(QJsonObject{{"channel", QString("CH%1").arg(items.size() + 1)}, {"connect_status", status}});
+        pushText(harness, 65501,
+                 QJsonDocument(QJsonObject{{"data", QJsonObject{{"channel_param", QJsonObject{{"items", items}}}}}})
+                     .toJson(QJsonDocument::Compact));
+        QCOMPARE(onlineCodes(harness), QList<int>({1, 1, 3, 0}));
+    } else if (learned == "entries") {
+        harness.push(611, statusEntry(312, "CH1", 2, 0, 0).bytes() + statusEntry(312, "CH2", 2, 0, 0).bytes()
+                              + statusEntry(312, "CH3", 6, 0, 0).bytes() + statusEntry(312, "CH4", 255, 0, 0).bytes());
+        QCOMPARE(onlineCodes(harness), QList<int>({1, 1, 1, 0}));
+    }
+    harness.clear();
     harness.push(190, record);
     QCOMPARE(harness.types().first(), QString("MsgDevStatReport"));
     if (codes.isEmpty()) {
@@ -392,7 +422,7 @@ void tst_ChannelStatus::videoLossOfHybridRecorder()
     MessageHarness harness(options);
     harness.push(189, RecordBytes(616).u32(0, 2).u32(4, 2));    // channel 1 listed, state bit 1
     QCOMPARE(onlineFlags(harness), QList<bool>({false, false, false, false}));
-    QCOMPARE(onlineCodes(harness), QList<int>({0, 1, 0, 0}));
+    QCOMPARE(onlineCodes(harness), QList<int>({kNotLearned, 1, kNotLearned, kNotLearned}));
     QCOMPARE(harness.connection->channelStatus.lossStates[1], 1);
 
     // An IP channel listed: no online code changes, no code report.
@@ -564,6 +594,11 @@ void tst_ChannelStatus::alarmListChannelStates()
     QCOMPARE(onlineCodes(harness), QList<int>({3, 1, 0}));
     QCOMPARE(int(harness.connection->channelAbilities[0][5]), 1);
     QCOMPARE(int(harness.connection->channelStatus.alarmStates[0][AlarmStateHdd]), 2);
+
+    // A later state message of channel 1 keeps what the alarm list told.
+    harness.clear();
+    harness.push(190, RecordBytes(36).u32(0, 1).i32(4, 255));
+    QCOMPARE(onlineCodes(harness), QList<int>({3, 0, 0}));
 }
 
 void tst_ChannelStatus::alarmListIgnoredWithoutErrorOrAlarms()

@@ -65,6 +65,16 @@ private:
     QByteArray m_bytes;
 };
 
+// A recorder whose channel 2 is asleep and channel 3 offline, as its login's
+// channel list and its status entries tell.
+QJsonObject recorderWithSleepingChannel()
+{
+    QJsonObject device = simulatedDevice("sleepy", "nvr", 4);
+    device.insert("channel_info", QJsonArray{QJsonObject(), QJsonObject(), QJsonObject{{"connect_status", "Sleep"}},
+                                             QJsonObject{{"connect_status", "Offline"}}});
+    return device;
+}
+
 QList<int> onlineCodes(const QByteArray &text)
 {
     QList<int> codes;
@@ -181,6 +191,8 @@ private slots:
     void textMessagesPassAsTheirBytes_data();
     void textMessagesPassAsTheirBytes();
     void offlineChannelInChannelList();
+    void stateMessageChangesOnlyItsChannel_data();
+    void stateMessageChangesOnlyItsChannel();
     void deviceTextsKeepTheirCharacters_data();
     void deviceTextsKeepTheirCharacters();
 
@@ -200,7 +212,8 @@ void tst_DeviceMessagesDevsim::initTestCase()
     const QJsonObject config{{"devices", QJsonArray{simulatedDevice("nvr", "nvr", 4), simulatedDevice("hvr", "hvr", 4),
                                                     simulatedDevice("ipc", "ipc", 1),
                                                     simulatedDevice("cn", "nvr", 2, QString::fromUtf8("网络录像机")),
-                                                    simulatedDevice("de", "ipc", 1, QString::fromUtf8("Über-Kamera Süd"))}}};
+                                                    simulatedDevice("de", "ipc", 1, QString::fromUtf8("Über-Kamera Süd")),
+                                                    recorderWithSleepingChannel()}}};
     QVERIFY2(m_devsim.start(config), qPrintable(m_devsim.errorText()));
 }
 
@@ -376,6 +389,48 @@ void tst_DeviceMessagesDevsim::offlineChannelInChannelList()
     QCOMPARE(QJsonDocument::fromJson(m_received.at(flags).text).array().at(2).toObject().value("online"),
              QJsonValue(false));
     QVERIFY(!m_devsim.setChannel("nvr", 2, {{"online", true}}).isEmpty());
+}
+
+// A state message of one channel (a motion, an alarm input, ... changes that
+// channel's state; the recorder sends its 190) leaves the other channels with
+// the codes the login told: before, such a table reported every channel the
+// message did not name as offline.
+void tst_DeviceMessagesDevsim::stateMessageChangesOnlyItsChannel_data()
+{
+    QTest::addColumn<bool>("httpCheck");        // the login carries the channel list; else the list comes as 611
+    QTest::addColumn<QString>("state");         // the state of channel 0 that changes
+    QTest::addColumn<QList<int>>("codes");      // of the report after the message
+    // Asleep reads online from the status entries (no wireless ability bit).
+    for (const char *state : {"motion", "io", "pir", "smart", "video_loss"}) {
+        QTest::newRow(qPrintable(QString("%1, channel list of the login").arg(state)))
+            << true << state << QList<int>{1, 1, 3, 0};
+    }
+    QTest::newRow("motion, status entries") << false << "motion" << QList<int>{1, 1, 1, 0};
+}
+
+void tst_DeviceMessagesDevsim::stateMessageChangesOnlyItsChannel()
+{
+    QFETCH(bool, httpCheck);
+    QFETCH(QString, state);
+    QFETCH(QList<int>, codes);
+    loginTo("sleepy", httpCheck);
+    // The login's own table: every channel learned.
+    QTRY_VERIFY_WITH_TIMEOUT(m_received.lastIndexOfMessage("KTSDKChannelStatusEx") >= 0, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(onlineCodes(m_received.at(m_received.lastIndexOfMessage("KTSDKChannelStatusEx")).text),
+                              codes, kWaitMs);
+    m_received.clear();
+
+    struct Back
+    {
+        DevsimProcess &devsim;
+        QString state;
+        ~Back() { devsim.setChannel("sleepy", 0, {{state, false}}); }
+    } back{m_devsim, state};
+    QCOMPARE(m_devsim.setChannel("sleepy", 0, {{state, true}}).value("pushed").toInt(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_received.indexOfMessage("MsgDevStatReport") >= 0, kWaitMs);
+    const int message = m_received.indexOfMessage("MsgDevStatReport");
+    QTRY_VERIFY_WITH_TIMEOUT(m_received.indexOfMessage("KTSDKChannelStatusEx", message) > message, kWaitMs);
+    QCOMPARE(onlineCodes(m_received.at(m_received.indexOfMessage("KTSDKChannelStatusEx", message)).text), codes);
 }
 
 void tst_DeviceMessagesDevsim::deviceTextsKeepTheirCharacters_data()
