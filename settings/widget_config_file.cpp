@@ -251,7 +251,7 @@ Widget_Config_File::Widget_Config_File(QWidget *parent)
     languagecomboBox->setCurrentIndex(
         languageEntryIndex(mask, getSettingUInt(config->languageCurrent)));
 
-    scrollAreaWidgetContents_2->setStyleSheet(QStringLiteral(".QWidget{background-color:#d6e2ec;}"));
+    // The sound rows' panel takes the skin's colours (QFrame#Widget_Config).
 
     // Connections.
     connect(configfilevideoBox, &KtFileComboBox::currentTextChanged, this,
