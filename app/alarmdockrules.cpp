@@ -1,5 +1,7 @@
 #include "app/alarmdockrules.h"
 
+#include <QtGlobal>
+
 namespace AlarmDockRules {
 
 QRect dockRect(const QSize &window, bool collapsed)
@@ -7,6 +9,13 @@ QRect dockRect(const QSize &window, bool collapsed)
     if (collapsed)
         return QRect(0, window.height() - collapsedHeight - 1, window.width(), collapsedHeight);
     return QRect(0, window.height() - expandedHeight, window.width(), expandedHeight);
+}
+
+int pageAreaHeight(int windowHeight, int dockHeight, bool dockAtBottom, bool dockHidesByItself)
+{
+    if (!dockAtBottom || dockHidesByItself)
+        return windowHeight - collapsedHeight;
+    return windowHeight - qMax(collapsedHeight, dockHeight);
 }
 
 QPoint alarmDialogPos(const QSize &window, int dockHeight, const QSize &dialog)

@@ -14,6 +14,13 @@ const int expandedHeight = 230;
 // one pixel left below it, expanded 230 pixels high.
 QRect dockRect(const QSize &window, bool collapsed);
 
+// The height of the page area (title bar and pages) from the window's top:
+// it ends above the dock, so that no part of a page lies under it. A dock in
+// a tab leaves the 30-pixel strip, and so does an expanded dock that hides
+// again by itself once the pointer leaves it (auto-hide): that one floats
+// over the page for a moment instead of moving the page.
+int pageAreaHeight(int windowHeight, int dockHeight, bool dockAtBottom, bool dockHidesByItself);
+
 // The urgent alarm dialog's top-left: bottom-right corner, above the dock.
 QPoint alarmDialogPos(const QSize &window, int dockHeight, const QSize &dialog);
 

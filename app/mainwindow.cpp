@@ -321,6 +321,7 @@ void MainWindow::initConnections()
     connect(m_statusBar, &Widget_StatusBar::RestoreClicked, m_titleBar, &TitleBar::RestoreAlarm);
     connect(m_statusBar, &Widget_StatusBar::AlarmPopupClicked, this, &MainWindow::btnAlarmPopupClicked);
     connect(m_alarmDock, &KtDockWidget::hide, m_statusBar, &Widget_StatusBar::setAutoHide);
+    connect(m_statusBar, &Widget_StatusBar::AutoHideClicked, this, &MainWindow::fitPageAreaAboveDock);
     if (m_devicePlayback)
         connect(m_devicePlayback, &Widget_Playback::smartPlayBackSig, m_statusBar,
                 &Widget_StatusBar::smartPalyBackResp);
@@ -638,7 +639,6 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     KTWindBase::resizeEvent(event);
     if (!alarmDockInTab())
         m_alarmDock->setGeometry(0, height() - m_alarmDock->height(), width(), m_alarmDock->height());
-    m_pageFrame->setFixedHeight(height() - 30);
     setAlarmPos();
     m_webPageWidth = width() - 2;
     m_webPageHeight = height() - 88;
@@ -1104,8 +1104,17 @@ void MainWindow::btnMaxClicked()
     setAlarmPos();
 }
 
+void MainWindow::fitPageAreaAboveDock()
+{
+    if (!m_pageFrame || !m_alarmDock || !m_statusBar)
+        return;
+    m_pageFrame->setFixedHeight(AlarmDockRules::pageAreaHeight(height(), m_alarmDock->height(), !alarmDockInTab(),
+                                                               m_statusBar->isAutoHide()));
+}
+
 void MainWindow::setAlarmPos()
 {
+    fitPageAreaAboveDock();
     Dialog_Alarm *dialog = Dialog_Alarm::instance();
     if (deviceLoginMode == 1 || !dialog || dialog->parentWidget() != this)
         return;

@@ -195,6 +195,8 @@ private:
     // inputs / PIR recording.
     void hideUnsupportedAlarmFilters();
     bool alarmDockInTab() const;
+    // The page area ends above the dock at the bottom (AlarmDockRules).
+    void fitPageAreaAboveDock();
 
     KtDockWidget *m_alarmDock = nullptr;
     alarm_widget *m_alarmPanel = nullptr;

@@ -285,12 +285,9 @@ void KTPreview::initLook()
         ui->m_pBtnShow->setStyleSheet(QStringLiteral("background-color: rgb(65, 67, 69); border:0px;"));
     else if (KTPreviewLook::isBrand("BRAND_206"))
         ui->m_pBtnShow->setStyleSheet(QStringLiteral("background-color: rgb(135,135,135); border:0px;"));
-    else
-        ui->m_pBtnShow->setStyleSheet(QStringLiteral("background-color: rgb(166, 191, 205); border:0px;"));
+    // Other builds: the skin's style sheet colours both strips.
     if (KTPreviewLook::greenBuild())
         ui->m_pShowFace->setStyleSheet(QStringLiteral("background-color: rgb(161, 196, 174); border:0px;"));
-    else
-        ui->m_pShowFace->setStyleSheet(QStringLiteral("background-color: rgb(149, 165, 185); border:0px;"));
 }
 
 void KTPreview::connectGrid()

@@ -104,6 +104,8 @@ void KTPreviewUi::setupUi(KTPreview *page)
     horizontalLayout_2->addWidget(m_pBtnGroup);
     horizontalLayout_2->addWidget(m_pBtnView);
     horizontalLayout_2->addWidget(m_pBtnPTZ);
+    // The three tabs sit together at the left.
+    horizontalLayout_2->addStretch(1);
     verticalLayout_6->addLayout(horizontalLayout_2);
     verticalLayout_7->addLayout(verticalLayout_6);
 

@@ -4,11 +4,16 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QSpacerItem>
 #include <QSvgRenderer>
+#include <QVBoxLayout>
 
-namespace {
-// The tile pictures keep a band at their bottom for two lines of caption.
-const int kHomeTileCaptionHeight = 44;
+namespace HomeToolButtonLook {
+// The tile pictures keep their top 60 pixels for the icon; the caption goes
+// below it.
+const int iconBand = 60;
+// Keeps the caption off the tile's rounded border.
+const int sideMargin = 4;
 }
 
 HomeToolButton::HomeToolButton(QWidget *parent)
@@ -18,9 +23,16 @@ HomeToolButton::HomeToolButton(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("HomeToolButtonLabel"));
-    m_label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(HomeToolButtonLook::sideMargin, 0, HomeToolButtonLook::sideMargin, 0);
+    m_layout->setSpacing(0);
+    m_captionGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_layout->addItem(m_captionGap);
+    m_layout->addWidget(m_label);
     installEventFilter(this);
 }
 
@@ -126,8 +138,21 @@ void HomeToolButton::resizeEvent(QResizeEvent *event)
     layoutLabel();
 }
 
+int HomeToolButton::captionHeight() const
+{
+    const int width = qMax(0, this->width() - 2 * HomeToolButtonLook::sideMargin);
+    const int height = m_label->heightForWidth(width);
+    return height >= 0 ? height : m_label->sizeHint().height();
+}
+
 void HomeToolButton::layoutLabel()
 {
-    const int top = qMax(0, height() - kHomeTileCaptionHeight);
-    m_label->setGeometry(4, top, qMax(0, width() - 8), kHomeTileCaptionHeight - 4);
+    // Below the icon when the caption fits there; a caption too long for it
+    // sits at the bottom, whole, over the lower part of the picture.
+    if (height() - captionHeight() > HomeToolButtonLook::iconBand)
+        m_captionGap->changeSize(0, HomeToolButtonLook::iconBand, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    else
+        m_captionGap->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_layout->invalidate();
+    m_layout->activate();
 }

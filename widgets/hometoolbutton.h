@@ -3,10 +3,12 @@
 #include <QWidget>
 
 class QLabel;
+class QSpacerItem;
 class QSvgRenderer;
+class QVBoxLayout;
 
 // A tile of the home page: a picture with a word-wrapped caption centred below
-// it. It reports hover and clicks by the page id it stands for.
+// its icon. It reports hover and clicks by the page id it stands for.
 class HomeToolButton : public QWidget
 {
     Q_OBJECT
@@ -22,6 +24,8 @@ public:
     QString text() const;
     bool isHovered() const { return m_hovered; }
     bool isLocked() const { return m_locked; }
+    // The caption, laid out by the tile.
+    QLabel *captionLabel() const { return m_label; }
 
 signals:
     void mouseEnter(int id);
@@ -34,10 +38,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The caption's height at the tile's width.
+    int captionHeight() const;
     void layoutLabel();
     QRectF imageRect() const;
 
     QLabel *m_label = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    QSpacerItem *m_captionGap = nullptr;
     QSvgRenderer *m_normalSvg = nullptr;
     QSvgRenderer *m_hoverSvg = nullptr;
     QString m_normalImage;

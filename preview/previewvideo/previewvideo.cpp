@@ -15,6 +15,7 @@
 #include "model/ktchanneldata.h"
 #include "preview/previewcellregistry.h"
 #include "preview/previewlogging.h"
+#include "preview/previewvideo/previewcellstate.h"
 #include "preview/previewvideo/videoscreen.h"
 #include "preview/previewvideoframe.h"
 #include "settings/widget_config_general.h"
@@ -129,6 +130,11 @@ PreviewVideo::PreviewVideo(PreviewVideoFrame *frame, QWidget *parent)
     m_pAlarmTimer->setInterval(previewvideodetail::alarmDisplayMs());
     connect(m_pAlarmTimer, &QTimer::timeout, this, &PreviewVideo::onAlarmTimeout);
     m_pAlarmTimer->start();
+    // The caption of a cell without picture follows its channel's state,
+    // which the tree and the device change from many places.
+    m_pCaptionTimer = new QTimer(this);
+    m_pCaptionTimer->setInterval(1000);
+    connect(m_pCaptionTimer, &QTimer::timeout, this, &PreviewVideo::refreshCaption);
     publishOverlay();
 }
 
@@ -241,6 +247,7 @@ void PreviewVideo::attachChannel(ktChannelData *channel)
     m_nStreamType = int(channel->m_streamType);
     PreviewCellRegistry::registerPreviewCell(channel, this);
     publishOverlay();
+    refreshCaption();
 }
 
 void PreviewVideo::bindChannel(ktChannelData *channel)
@@ -255,6 +262,7 @@ void PreviewVideo::bindChannel(ktChannelData *channel)
     m_pDev = session != nullptr ? session->m_conn : nullptr;
     m_nStreamType = int(channel->m_streamType);
     publishOverlay();
+    refreshCaption();
 }
 
 // --- stream choice -----------------------------------------------------------
@@ -369,6 +377,7 @@ void PreviewVideo::startStream()
         m_pChannel->setPreviewStatus(previewStatusAfterClose(true), true);
         qCDebug(lcPreview) << "open video failed ch:" << m_nChannelNo;
         publishOverlay();
+        refreshCaption();
         update();
         return;
     }
@@ -386,6 +395,7 @@ void PreviewVideo::startStream()
     if (!m_pChannel->m_activeAlarmTypes.isEmpty())
         setAlarmState(m_pChannel->m_activeAlarmTypes.last(), true);
     publishOverlay();
+    refreshCaption();
     m_pVideoScreen->update();
 }
 
@@ -458,6 +468,7 @@ void PreviewVideo::endPreview(bool pause)
         emit SendClearChannelInfoSig();
     }
     publishOverlay();
+    refreshCaption();
     update();
 }
 
@@ -551,6 +562,7 @@ void PreviewVideo::openPopStream()
     if (!m_bPlaying)
         m_pVideoScreen->clearSurface();
     publishOverlay();
+    refreshCaption();
 }
 
 void PreviewVideo::closeStream()
@@ -569,6 +581,7 @@ void PreviewVideo::closeStream()
     m_bAudioActive = false;
     m_pChannel = nullptr;
     publishOverlay();
+    refreshCaption();
     update();
 }
 
@@ -838,6 +851,41 @@ bool PreviewVideo::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_pVideoScreen && event->type() == QEvent::Resize)
         publishOverlay();
     return QWidget::eventFilter(watched, event);
+}
+
+void PreviewVideo::refreshCaption()
+{
+    VideoScreen::Caption caption;
+    const bool idle = m_pChannel != nullptr && !m_pVideoScreen->isNativePaint();
+    if (idle) {
+        const DeviceIteminfo *session = m_pDevInfo.data();
+        PreviewCellState::Facts facts;
+        facts.hasChannel = true;
+        facts.deviceOnline = session != nullptr && session->isOnline();
+        facts.previewStatus = m_pChannel->m_previewStatus;
+        if (session != nullptr && facts.deviceOnline) {
+            // The device's own byte: 255 is offline (the signed reading of
+            // the wrapper's query would make it -1, "no word").
+            const KTDevParamWrap::ChannelRecord *record =
+                session->m_ParamWrap != nullptr ? session->m_ParamWrap->channelRecord(m_nChannelNo) : nullptr;
+            if (session->isIpc())
+                facts.connectStatus = 2;
+            else if (record != nullptr)
+                facts.connectStatus = record->connectStatus;
+            facts.videoLoss = record != nullptr && record->videoLoss != 0;
+        }
+        const PreviewCellState::Kind kind = PreviewCellState::kindOf(facts);
+        caption.title = m_pChannel->name();
+        if (const int id = PreviewCellState::textId(kind))
+            caption.state = LanguageTable::text(id);
+        caption.tone = PreviewCellState::tone(kind);
+        caption.picture = getChannelStateIcon(m_pChannel->m_previewStatus, m_pChannel->reserve2() != 0);
+    }
+    m_pVideoScreen->setCaption(caption);
+    if (idle && !m_pCaptionTimer->isActive())
+        m_pCaptionTimer->start();
+    else if (!idle)
+        m_pCaptionTimer->stop();
 }
 
 void PreviewVideo::publishOverlay()

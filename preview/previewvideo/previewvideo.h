@@ -158,6 +158,9 @@ private:
     void uploadOverlayPictures(bool motionToo);
     // Copies what the draw callback reads and hands it to the player's thread.
     void publishOverlay();
+    // The surface's caption while it shows no picture: the channel's name,
+    // state picture and state word.
+    void refreshCaption();
 
     VideoScreen *m_pVideoScreen = nullptr;
     PreviewVideoFrame *m_pFrame = nullptr;
@@ -186,6 +189,7 @@ private:
     int m_nHddAlarmLevel = 0;
     QTimer *m_pAlarmTimer = nullptr;
     QTimer *m_pRelayTimer = nullptr;
+    QTimer *m_pCaptionTimer = nullptr;
 
     bool m_bSoundOn = false;
     bool m_bAudioActive = false;

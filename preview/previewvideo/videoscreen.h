@@ -1,17 +1,41 @@
 #pragma once
 
+#include <QIcon>
+#include <QString>
 #include <QWidget>
 
+class QPainter;
 class QPixmap;
 
 // The paint surface of a live cell. While a player draws into it (native
 // painting) the widget paints nothing of its own; otherwise it shows the dark
-// cell background and, where the brand has one, its logo. Qt's paint engine
+// cell background, where the brand has one its logo, and the cell's caption:
+// the channel's state picture, name and state word. Qt's paint engine
 // stays in place throughout: the player paints its frames through Qt on the
 // GUI thread, and grabs of the cell must show them.
 class VideoScreen : public QWidget
 {
 public:
+    // What the surface says about its channel while it shows no picture.
+    struct Caption
+    {
+        // The channel's name; an empty title draws no caption.
+        QString title;
+        // The state word, empty for none.
+        QString state;
+        // 0 plain, 1 warning, 2 fault: the colour of the state word.
+        int tone = 0;
+        // The channel's state picture, as the device tree shows it.
+        QIcon picture;
+
+        bool operator==(const Caption &other) const
+        {
+            return title == other.title && state == other.state && tone == other.tone
+                   && picture.cacheKey() == other.picture.cacheKey();
+        }
+        bool operator!=(const Caption &other) const { return !(*this == other); }
+    };
+
     explicit VideoScreen(QWidget *parent = nullptr);
     ~VideoScreen() override;
 
@@ -25,6 +49,10 @@ public:
     // Takes the brand logo drawn over an idle surface.
     void setLogo(const QPixmap &logo);
 
+    // Repaints only when the caption changed.
+    void setCaption(const Caption &caption);
+    const Caption &caption() const { return m_caption; }
+
     bool isNativePaint() const { return m_nativePaint; }
     bool isLogoHidden() const { return m_logoHidden; }
     bool hasLogo() const { return m_hasLogo; }
@@ -33,6 +61,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintCaption(QPainter &painter) const;
+
+    Caption m_caption;
     bool m_nativePaint = false;
     bool m_logoHidden = false;
     bool m_hasLogo = false;

@@ -15,6 +15,7 @@
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "preview/previewvideoframe.h"
 #include "widgets/sstoolbutton.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
@@ -404,6 +405,59 @@ private slots:
         QCOMPARE(Dialog_Alarm::instance()->y(), 768 - height - 32);
         // The dock is still the one dock, alive and at the bottom.
         QVERIFY(!window.alarmDock()->isHidden());
+    }
+
+    void livePageEndsAboveTheDock_data()
+    {
+        QTest::addColumn<bool>("autoHide");
+        QTest::newRow("opened by its button") << false;
+        QTest::newRow("auto-hide: floats over the page") << true;
+    }
+
+    void livePageEndsAboveTheDock()
+    {
+        // The live page's tool bar and the grid's cells stay above the dock,
+        // open or closed; a dock that hides by itself floats over the page.
+        QFETCH(bool, autoHide);
+        MainWindow window;
+        window.setGeometry(0, 0, 1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClick(&window, Qt::Key_F3);
+        QWidget *live = window.findPage(QStringLiteral("Mainview"));
+        QVERIFY(live);
+        QCOMPARE(window.currentPage(), live);
+        auto *toolBar = live->findChild<QWidget *>(QStringLiteral("m_pControlBar"));
+        QVERIFY(toolBar);
+        auto *grid = live->findChild<QWidget *>(QStringLiteral("m_pStackRight"));
+        QVERIFY(grid);
+        const auto bottomOf = [&window](QWidget *widget) { return widget->mapTo(&window, QPoint(0, widget->height())).y(); };
+
+        Widget_StatusBar *bar = window.statusBar();
+        if (bar->isAutoHide() != autoHide)
+            bar->autoHideButton()->click();
+        for (bool expanded : {true, false, true}) {
+            if (bar->isCollapsed() == expanded)
+                bar->hideButton()->click();
+            QCOMPARE(window.alarmDock()->height(), expanded ? 230 : 30);
+            const int dockTop = window.alarmDock()->geometry().top();
+            const int limit = autoHide ? window.height() - 30 : dockTop;
+            QTRY_VERIFY2(bottomOf(toolBar) <= limit,
+                         qPrintable(QStringLiteral("tool bar ends at %1, dock at %2").arg(bottomOf(toolBar)).arg(dockTop)));
+            QVERIFY(toolBar->isVisible());
+            QVERIFY(grid->height() > 300);
+            int cells = 0;
+            for (QWidget *cell : live->findChildren<PreviewVideoFrame *>()) {
+                if (!cell->isVisible())
+                    continue;
+                ++cells;
+                QVERIFY2(bottomOf(cell) <= limit, qPrintable(QString::number(bottomOf(cell))));
+            }
+            QVERIFY(cells > 0);
+        }
+        bar->hideButton()->click();
+        if (autoHide)
+            bar->autoHideButton()->click();
     }
 
     void f6OnTheDockInATabRaisesItsTab()

@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QFile>
+#include <QLabel>
 #include <QtTest>
 
 #include "previewvideotestdevice.h"
@@ -67,6 +69,8 @@ private slots:
     void pageBoxTurnsToTypedPageClampedToLast_data();
     void pageBoxTurnsToTypedPageClampedToLast();
     void pageInfoFillsBoxAndLabel();
+    void pageCountShowsWholeInTheSkin_data();
+    void pageCountShowsWholeInTheSkin();
     void controlsOfEachLoginMode_data();
     void controlsOfEachLoginMode();
     void leftPanelTabsAndToggle();
@@ -334,6 +338,40 @@ void tst_KTPreview::pageInfoFillsBoxAndLabel()
     QCOMPARE(page->ui()->m_pEditPage->text(), QStringLiteral("2"));
     QCOMPARE(page->ui()->m_pLabPage->text(), QStringLiteral("/4"));
     QCOMPARE(page->pageCount(), 4);
+}
+
+void tst_KTPreview::pageCountShowsWholeInTheSkin_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::newRow("one digit") << 4;
+    QTest::newRow("two digits") << 16;
+    QTest::newRow("three digits") << 128;
+}
+
+void tst_KTPreview::pageCountShowsWholeInTheSkin()
+{
+    // With the skin's style sheet, the page count beside the page box is
+    // never cut off.
+    QFETCH(int, pages);
+    QFile style(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1.qss"));
+    QVERIFY(style.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+    struct PlainAgain
+    {
+        ~PlainAgain() { qApp->setStyleSheet(QString()); }
+    } plainAgain;
+
+    auto page = makePage(0);
+    page->resize(1280, 760);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    emit page->videoScreen()->updatePageInfoRequest(0, pages);
+    QLabel *label = page->ui()->m_pLabPage;
+    QCOMPARE(label->text(), QStringLiteral("/%1").arg(pages));
+    QTRY_VERIFY(label->isVisible());
+    const int needed = label->fontMetrics().horizontalAdvance(label->text());
+    QVERIFY2(needed <= label->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 needs %2, has %3").arg(label->text()).arg(needed).arg(label->contentsRect().width())));
 }
 
 void tst_KTPreview::controlsOfEachLoginMode_data()

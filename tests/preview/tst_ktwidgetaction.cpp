@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cmath>
+
 // The icon-and-text entries of the video windows' menus.
 class tst_KTWidgetAction : public QObject
 {
@@ -25,6 +27,8 @@ private slots:
 
 private:
     static QColor background(QWidget *row);
+    static QColor textColour(KTWidgetActionWidget *row);
+    static double contrast(const QColor &a, const QColor &b);
 };
 
 void tst_KTWidgetAction::initTestCase()
@@ -32,6 +36,39 @@ void tst_KTWidgetAction::initTestCase()
     QFile qss(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1.qss"));
     QVERIFY(qss.open(QIODevice::ReadOnly));
     qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+}
+
+double tst_KTWidgetAction::contrast(const QColor &a, const QColor &b)
+{
+    // Contrast ratio of two colours by their relative luminance.
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+QColor tst_KTWidgetAction::textColour(KTWidgetActionWidget *row)
+{
+    // The label's pixel that differs most from the row's background: the
+    // colour its text is drawn in.
+    const QColor base = background(row);
+    const QImage image = row->grab(row->textLabel()->geometry()).toImage();
+    QColor text = base;
+    int most = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int d = qAbs(c.red() - base.red()) + qAbs(c.green() - base.green()) + qAbs(c.blue() - base.blue());
+            if (d > most) {
+                most = d;
+                text = c;
+            }
+        }
+    }
+    return text;
 }
 
 QColor tst_KTWidgetAction::background(QWidget *row)
@@ -85,26 +122,37 @@ void tst_KTWidgetAction::hoverLightsRow()
 {
     KTWidgetAction action;
     action.fitToWidget(QSize(240, 40));
+    action.setText(QStringLiteral("Full screen"));
     KTWidgetActionWidget *row = action.rowWidget();
     row->show();
     QVERIFY(QTest::qWaitForWindowExposed(row));
     QCOMPARE(row->property("hover").toBool(), false);
-    QCOMPARE(background(row), QColor(QStringLiteral("#ffffff")));
+    const QColor rest = background(row);
+    QVERIFY2(contrast(textColour(row), rest) >= 4.5, qPrintable(rest.name() + QLatin1Char('/') + textColour(row).name()));
 
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(row, &enter);
     QCOMPARE(row->property("hover").toBool(), true);
-    QCOMPARE(background(row), QColor(QStringLiteral("#d3eefb")));
+    const QColor lit = background(row);
+    QVERIFY(lit != rest);
+    QVERIFY2(contrast(textColour(row), lit) >= 4.5, qPrintable(lit.name() + QLatin1Char('/') + textColour(row).name()));
 
     // A second enter without a leave changes nothing.
     QApplication::sendEvent(row, &enter);
     QCOMPARE(row->property("hover").toBool(), true);
-    QCOMPARE(background(row), QColor(QStringLiteral("#d3eefb")));
+    QCOMPARE(background(row), lit);
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(row, &leave);
     QCOMPARE(row->property("hover").toBool(), false);
-    QCOMPARE(background(row), QColor(QStringLiteral("#ffffff")));
+    QCOMPARE(background(row), rest);
+
+    // A disabled entry reads as disabled, and still reads.
+    action.setEnabled(false);
+    QVERIFY(!row->isEnabled());
+    const double disabled = contrast(textColour(row), background(row));
+    QVERIFY2(disabled >= 2.0 && disabled < contrast(QColor(QStringLiteral("#e6ecef")), background(row)),
+             qPrintable(QString::number(disabled)));
 }
 
 void tst_KTWidgetAction::iconClickTriggersOnce()

@@ -26,6 +26,7 @@
 #include "preview/previewcellregistry.h"
 #include "preview/previewtree.h"
 #include "preview/previewvideo/previewvideo.h"
+#include "preview/previewvideo/videoscreen.h"
 #include "preview/previewvideoframe.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
@@ -184,6 +185,9 @@ private:
     // is read).
     BlockStripCode shownCode(int cellIndex) const;
     bool cellPlays(int cellIndex, int number, int stream) const;
+    // The cell's caption is on the screen: its name's and its state word's
+    // colours are there, not only the cell's dark background.
+    bool showsCaption(int cellIndex) const;
     // A double click of the pointer in the middle of the cell.
     bool doubleClick(PreviewVideoFrame *frame);
     int registeredCells() const;
@@ -326,6 +330,26 @@ bool tst_LiveViewDevsim::cellPlays(int cellIndex, int number, int stream) const
     return code.channel == number + 1 && (stream < 0 || code.stream == stream);
 }
 
+bool tst_LiveViewDevsim::showsCaption(int cellIndex) const
+{
+    PreviewVideoFrame *frame = cell(cellIndex);
+    if (frame == nullptr || !frame->isVisible() || frame->video() == nullptr)
+        return false;
+    QWidget *video = frame->video();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage picture = screen.copy(QRect(video->mapToGlobal(QPoint(0, 0)), video->size()));
+    int name = 0;
+    int word = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            name += c.red() > 200 && c.green() > 200 && c.blue() > 200 ? 1 : 0;
+            word += c.red() > 200 && c.green() < 140 && c.blue() < 140 ? 1 : 0;
+        }
+    }
+    return name > 20 && word > 20;
+}
+
 QString tst_LiveViewDevsim::noticeText()
 {
     Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow();
@@ -431,6 +455,10 @@ void tst_LiveViewDevsim::videoLossPausesOnlyItsCell()
     QTRY_COMPARE_WITH_TIMEOUT(channel(5)->m_previewStatus, 3, 10000);
     QTRY_VERIFY(!cell(5)->video()->isPlaying());
     QCOMPARE(cell(5)->channel(), channel(5));
+    // The operator sees the channel and its state, not a blank cell.
+    QTRY_COMPARE(cell(5)->video()->surface()->caption().state, LanguageTable::text(67));
+    QCOMPARE(cell(5)->video()->surface()->caption().title, channel(5)->name());
+    QTRY_VERIFY(showsCaption(5));
     for (int n = 0; n < LiveViewTest::kChannels; ++n) {
         if (n != 5)
             QVERIFY2(cell(n)->video()->isPlaying() && channel(n)->m_previewStatus == 2, qPrintable(QString::number(n)));
@@ -455,6 +483,9 @@ void tst_LiveViewDevsim::droppedRecorderComesBackByItself()
     for (int n = 0; n < LiveViewTest::kChannels; ++n)
         QTRY_COMPARE_WITH_TIMEOUT(channel(n)->m_previewStatus, 3, 10000);
     QVERIFY(!cell(0)->video()->isPlaying());
+    for (int n = 0; n < LiveViewTest::kChannels; ++n)
+        QTRY_COMPARE(cell(n)->video()->surface()->caption().state, LanguageTable::text(500));
+    QTRY_VERIFY(showsCaption(0));
     QTest::qWait(2000);
     QElapsedTimer back;
     back.start();

@@ -10,6 +10,7 @@
 #include "model/ktchanneldata.h"
 #include "preview/previewcellregistry.h"
 #include "preview/previewvideoframe.h"
+#include "preview/previewvideo/previewcellstate.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/previewvideo/videoscreen.h"
 #include "settings/widget_config_general.h"
@@ -89,6 +90,13 @@ private slots:
     void statusAfterClose_data();
     void statusAfterClose();
     void surfacePainting();
+    void cellStateRules_data();
+    void cellStateRules();
+    void pausedCellShowsItsState_data();
+    void pausedCellShowsItsState();
+    void captionFollowsTheChannel();
+    void captionFitsTheCell_data();
+    void captionFitsTheCell();
     void gridCellStoppedThroughFrame_data();
     void gridCellStoppedThroughFrame();
 
@@ -99,6 +107,8 @@ private:
     QString lastNotice() const;
     void clearNotice();
     void drawFrame(PreviewVideo *cell);
+    // Pixels of the picture within a small distance of the colour.
+    static int pixelsNear(const QImage &picture, const QColor &colour);
 
     QTemporaryDir m_dir;
     std::unique_ptr<Model_ServiceLocator> m_locator;
@@ -122,6 +132,8 @@ void tst_PreviewVideo::initTestCase()
     ktChannelData::setDeviceLookup(&tstpreviewvideo::findSession);
     // The overlay pictures the cells upload.
     createMapIconsAndImages();
+    // The tree's channel pictures, which a cell without picture shows.
+    createChannelIcons();
     QCOMPARE(getChannelStatusImages().size(), 12);
     QCOMPARE(getMotionIoImages().size(), 9);
 }
@@ -863,6 +875,187 @@ void tst_PreviewVideo::surfacePainting()
     QVERIFY(!surface.isNativePaint());
     QVERIFY(!surface.isLogoHidden());
     QCOMPARE(surface.grab().toImage().pixelColor(20, 15), QColor(Qt::white));
+}
+
+int tst_PreviewVideo::pixelsNear(const QImage &picture, const QColor &colour)
+{
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            n += qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) + qAbs(c.blue() - colour.blue()) <= 24
+                     ? 1
+                     : 0;
+        }
+    }
+    return n;
+}
+
+void tst_PreviewVideo::cellStateRules_data()
+{
+    using Kind = PreviewCellState::Kind;
+    QTest::addColumn<bool>("hasChannel");
+    QTest::addColumn<bool>("deviceOnline");
+    QTest::addColumn<int>("connectStatus");
+    QTest::addColumn<bool>("videoLoss");
+    QTest::addColumn<int>("previewStatus");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("textId");
+
+    QTest::newRow("empty cell says nothing") << false << false << -1 << false << 0 << int(Kind::None) << 0;
+    QTest::newRow("device gone: the device, whatever the channel")
+        << true << false << 2 << true << 3 << int(Kind::DeviceOffline) << 500;
+    QTest::newRow("camera behind the recorder gone") << true << true << 255 << false << 3 << int(Kind::ChannelOffline)
+                                                     << 67;
+    QTest::newRow("offline outweighs video loss") << true << true << 255 << true << 3 << int(Kind::ChannelOffline)
+                                                  << 67;
+    QTest::newRow("online without video") << true << true << 2 << true << 1 << int(Kind::VideoLoss) << 803;
+    QTest::newRow("asleep by the device") << true << true << 6 << false << 1 << int(Kind::Asleep) << 0;
+    QTest::newRow("asleep by the tree") << true << true << -1 << false << 6 << int(Kind::Asleep) << 0;
+    QTest::newRow("no word from the device: the tree's offline")
+        << true << true << -1 << false << 3 << int(Kind::ChannelOffline) << 67;
+    QTest::newRow("online, stopped") << true << true << 2 << false << 1 << int(Kind::Idle) << 0;
+    QTest::newRow("connecting, stopped") << true << true << 3 << false << 1 << int(Kind::Idle) << 0;
+}
+
+void tst_PreviewVideo::cellStateRules()
+{
+    QFETCH(bool, hasChannel);
+    QFETCH(bool, deviceOnline);
+    QFETCH(int, connectStatus);
+    QFETCH(bool, videoLoss);
+    QFETCH(int, previewStatus);
+    QFETCH(int, kind);
+    QFETCH(int, textId);
+
+    PreviewCellState::Facts facts;
+    facts.hasChannel = hasChannel;
+    facts.deviceOnline = deviceOnline;
+    facts.connectStatus = connectStatus;
+    facts.videoLoss = videoLoss;
+    facts.previewStatus = previewStatus;
+    const PreviewCellState::Kind result = PreviewCellState::kindOf(facts);
+    QCOMPARE(int(result), kind);
+    QCOMPARE(PreviewCellState::textId(result), textId);
+    if (textId != 0)
+        QVERIFY2(!LanguageTable::text(textId).isEmpty(), qPrintable(QString::number(textId)));
+}
+
+void tst_PreviewVideo::pausedCellShowsItsState_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<int>("connectStatus");
+    QTest::addColumn<bool>("videoLoss");
+    QTest::addColumn<int>("textId");
+    QTest::addColumn<QColor>("wordColour");
+
+    const QColor fault(0xf0, 0x70, 0x6a);
+    QTest::newRow("device gone") << false << 2 << false << 500 << fault;
+    QTest::newRow("camera behind the recorder gone") << true << 255 << false << 67 << fault;
+    QTest::newRow("video loss") << true << 2 << true << 803 << QColor(0xf2, 0xb8, 0x4b);
+    QTest::newRow("paused, channel online: its name only") << true << 2 << false << 0 << QColor();
+}
+
+void tst_PreviewVideo::pausedCellShowsItsState()
+{
+    // A playing cell loses its picture: instead of a blank box it shows the
+    // channel's name, the tree's picture of the channel's state and the state
+    // in words; the next stream takes the whole cell again.
+    QFETCH(bool, loggedIn);
+    QFETCH(int, connectStatus);
+    QFETCH(bool, videoLoss);
+    QFETCH(int, textId);
+    QFETCH(QColor, wordColour);
+
+    ktChannelData *channel = addChannel(0);
+    PreviewVideo *cell = newCell();
+    QVERIFY(QTest::qWaitForWindowExposed(cell));
+    cell->attachChannel(channel);
+    cell->startStream();
+    QVERIFY(cell->isPlaying());
+    QVERIFY(cell->surface()->caption().title.isEmpty());
+
+    KTDevParamWrap::ChannelRecord *record = m_session->m_ParamWrap->m_ChannelList.at(0);
+    record->connectStatus = quint8(connectStatus);
+    record->videoLoss = videoLoss ? 1 : 0;
+    m_session->m_LoginStatus = loggedIn ? 1 : 0;
+    cell->videoLostForVideoScreen(true);
+    QVERIFY(!cell->isPlaying());
+    QVERIFY(!cell->surface()->isNativePaint());
+
+    const VideoScreen::Caption caption = cell->surface()->caption();
+    QCOMPARE(caption.title, QStringLiteral("CH1"));
+    QCOMPARE(caption.state, textId != 0 ? LanguageTable::text(textId) : QString());
+    QVERIFY(!caption.picture.isNull());
+    QCOMPARE(caption.picture.cacheKey(), getChannelStateIcon(channel->m_previewStatus, false).cacheKey());
+
+    const QImage shot = cell->surface()->grab().toImage();
+    QVERIFY2(pixelsNear(shot, QColor(0xe6, 0xec, 0xef)) > 20, "the channel's name is drawn");
+    if (wordColour.isValid())
+        QVERIFY2(pixelsNear(shot, wordColour) > 20, "the state word is drawn");
+    QVERIFY(pixelsNear(shot, QColor(18, 27, 35)) < shot.width() * shot.height());
+
+    // Back: the stream takes the surface; nothing of the caption is drawn.
+    m_session->m_LoginStatus = 1;
+    record->connectStatus = 2;
+    record->videoLoss = 0;
+    cell->videoLostForVideoScreen(false);
+    QVERIFY(cell->isPlaying());
+    QVERIFY(cell->surface()->caption().title.isEmpty());
+}
+
+void tst_PreviewVideo::captionFollowsTheChannel()
+{
+    // While paused the caption keeps up with the channel, which the device
+    // and the tree change without telling the cell.
+    ktChannelData *channel = addChannel(0);
+    PreviewVideo *cell = newCell();
+    cell->attachChannel(channel);
+    cell->startStream();
+    KTDevParamWrap::ChannelRecord *record = m_session->m_ParamWrap->m_ChannelList.at(0);
+    record->videoLoss = 1;
+    cell->videoLostForVideoScreen(true);
+    QCOMPARE(cell->surface()->caption().state, LanguageTable::text(803));
+    record->connectStatus = 255;
+    QTRY_COMPARE(cell->surface()->caption().state, LanguageTable::text(67));
+    m_session->m_LoginStatus = 0;
+    QTRY_COMPARE(cell->surface()->caption().state, LanguageTable::text(500));
+
+    // Unbound, the cell is an empty cell again.
+    cell->stopPreview();
+    QVERIFY(cell->surface()->caption().title.isEmpty());
+}
+
+void tst_PreviewVideo::captionFitsTheCell_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("cell of a 128-window grid") << QSize(112, 62);
+    QTest::newRow("cell of a 64-window grid") << QSize(187, 108);
+    QTest::newRow("cell of a 16-window grid") << QSize(376, 218);
+    QTest::newRow("one cell, full screen") << QSize(1920, 1080);
+}
+
+void tst_PreviewVideo::captionFitsTheCell()
+{
+    // The name and the state word are drawn at every cell size.
+    QFETCH(QSize, size);
+    VideoScreen surface;
+    surface.resize(size);
+    VideoScreen::Caption caption;
+    caption.title = QStringLiteral("Loading Dock 1 beside the north gate of the warehouse");
+    caption.state = LanguageTable::text(500);
+    caption.tone = 2;
+    caption.picture = getChannelStateIcon(3, false);
+    surface.setCaption(caption);
+    QCOMPARE(surface.caption(), caption);
+    const QImage shot = surface.grab().toImage();
+    QVERIFY2(pixelsNear(shot, QColor(0xe6, 0xec, 0xef)) > 10, "name");
+    QVERIFY2(pixelsNear(shot, QColor(0xf0, 0x70, 0x6a)) > 10, "state word");
+
+    // Without a caption the surface is the plain dark cell.
+    surface.setCaption(VideoScreen::Caption());
+    const QImage plain = surface.grab().toImage();
+    QCOMPARE(pixelsNear(plain, QColor(18, 27, 35)), plain.width() * plain.height());
 }
 
 void tst_PreviewVideo::gridCellStoppedThroughFrame_data()
