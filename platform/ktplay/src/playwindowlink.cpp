@@ -1,5 +1,7 @@
 #include "playwindowlink.h"
 
+#include "livepaintstats.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
@@ -62,6 +64,13 @@ QImage PlayWindowLink::publish(QImage frame, const QRect &pictureRect)
         std::lock_guard<std::mutex> paintLock(m_paintMutex);
         std::swap(m_frame, frame);
         m_pictureRect = pictureRect;
+        if (livepaintstats::enabled()) {
+            livepaintstats::add(livepaintstats::Handed);
+            if (!m_framePainted)
+                livepaintstats::add(livepaintstats::Replaced);
+            m_handedAt = std::chrono::steady_clock::now();
+        }
+        m_framePainted = false;
     }
     if (!m_detached && !m_updatePending.exchange(true)) {
         QMetaObject::invokeMethod(this, [this] {
@@ -102,6 +111,15 @@ void PlayWindowLink::paint()
     std::lock_guard<std::mutex> paintLock(m_paintMutex);
     if (m_detached || m_frame.isNull())
         return;
+    if (livepaintstats::enabled()) {
+        if (m_framePainted) {
+            livepaintstats::add(livepaintstats::Repainted);
+        } else {
+            livepaintstats::addHandOverDelay(std::chrono::steady_clock::now() - m_handedAt);
+            livepaintstats::add(livepaintstats::Painted);
+        }
+    }
+    m_framePainted = true;
     const QRect pictureRect = m_pictureRect;
     QPainter painter(m_widget);
     const qreal ratio = m_widget->devicePixelRatioF();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 // Paints a play instance's newest picture into the widget of a window id. It
@@ -45,9 +46,11 @@ private:
     QPointer<QWidget> m_widget;
     std::mutex m_paintMutex;
     std::atomic<bool> m_detached{false};
-    // m_frame and m_pictureRect: under m_paintMutex.
+    // m_frame, m_pictureRect, m_framePainted, m_handedAt: under m_paintMutex.
     QImage m_frame;
     QRect m_pictureRect;
+    bool m_framePainted = true;
+    std::chrono::steady_clock::time_point m_handedAt;
     std::atomic<bool> m_updatePending{false};
     std::atomic<int> m_targetWidth{0};
     std::atomic<int> m_targetHeight{0};
