@@ -14,9 +14,13 @@
 // lives on the GUI thread: the widget is looked up there (QWidget::find) and
 // painted from its own paint events, so grabs show the video. The decode
 // thread hands over pictures already scaled to the widget's size in device
-// pixels; only the newest is kept and at most one repaint is asked for. The
-// pictures change hands by move under the paint lock, never shared, so the
-// decode thread can write the one it gets back while the GUI paints another.
+// pixels; only the newest is kept. The links with a new picture are painted
+// together, in one pass of the GUI thread over all of them. From its first
+// picture on, the link paints the whole widget, which it marks opaque to Qt
+// meanwhile, so that nothing under the widget is painted again with each
+// picture. The pictures change hands by move under the paint lock, never
+// shared, so the decode thread can write the one it gets back while the GUI
+// paints another.
 class PlayWindowLink : public QObject
 {
 public:
@@ -41,6 +45,11 @@ private:
     void attach();
     void publishTargetSize();
     void paint();
+    // GUI thread, once the link has a picture: marks the widget opaque (the
+    // link paints all of it), until the link goes.
+    void coverWidget();
+    // GUI thread: paints every link waiting, in one pass.
+    static void paintWaiting();
 
     const WId m_window;
     QPointer<QWidget> m_widget;
@@ -51,7 +60,10 @@ private:
     QRect m_pictureRect;
     bool m_framePainted = true;
     std::chrono::steady_clock::time_point m_handedAt;
-    std::atomic<bool> m_updatePending{false};
+    // Listed among the links waiting for the GUI thread's next paint pass.
+    std::atomic<bool> m_paintWaiting{false};
+    // GUI thread: the link made the widget opaque.
+    bool m_madeOpaque = false;
     std::atomic<int> m_targetWidth{0};
     std::atomic<int> m_targetHeight{0};
 };
