@@ -1004,7 +1004,7 @@ void tst_KTPlay::burstPaintsEachCellOnceWithItsNewest()
     // pictures while the GUI thread paints nothing; the third is stopped
     // before it gets round to it.
     constexpr int kCells = 3;
-    QWidget window;
+    PaintCountingWidget window;
     window.resize(kCells * kWidth, kHeight);
     PaintCountingWidget *cells[kCells];
     for (int i = 0; i < kCells; ++i) {
@@ -1031,6 +1031,7 @@ void tst_KTPlay::burstPaintsEachCellOnceWithItsNewest()
         QCOMPARE(KTPlayRegisterPictureCallback(plays[i], &pictures), 0);
         QCOMPARE(KTPlayStartPlay(plays[i]), 0);
     }
+    const int windowPaints = window.paints;
     int paintsBefore[kCells];
     for (int i = 0; i < kCells; ++i) {
         paintsBefore[i] = cells[i]->paints;
@@ -1047,20 +1048,25 @@ void tst_KTPlay::burstPaintsEachCellOnceWithItsNewest()
     QCOMPARE(KTPlayStopPlay(plays[2]), 0);
     QCOMPARE(KTPlayDestroyPlayInstance(plays[2]), 0);
 
-    // One paint of each playing cell, with its newest picture; the stopped
-    // cell, painted in the same pass if at all, is not.
+    // One paint of each playing cell, with its newest picture, and none of
+    // the window under the cells; the stopped cell, painted in the same pass
+    // if at all, is not.
     QTRY_COMPARE(cells[0]->paints.load(), paintsBefore[0] + 1);
     QTRY_COMPARE(cells[1]->paints.load(), paintsBefore[1] + 1);
     QCOMPARE(cells[2]->paints.load(), paintsBefore[2]);
+    QCOMPARE(window.paints.load(), windowPaints);
     // What the window shows, read without painting it again.
     const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
     QVERIFY(near(shown.pixel(kWidth / 2, kHeight / 2), newest[0]));
     QVERIFY(near(shown.pixel(kWidth + kWidth / 2, kHeight / 2), newest[1]));
     QCOMPARE(cells[0]->paints.load(), paintsBefore[0] + 1);
     QCOMPARE(cells[1]->paints.load(), paintsBefore[1] + 1);
+    // Stopped, the cells are left as they were found: painted by themselves
+    // over what lies under them.
     for (int i = 0; i < 2; ++i) {
         QCOMPARE(KTPlayStopPlay(plays[i]), 0);
         QCOMPARE(KTPlayDestroyPlayInstance(plays[i]), 0);
+        QVERIFY(!cells[i]->testAttribute(Qt::WA_OpaquePaintEvent));
     }
 }
 

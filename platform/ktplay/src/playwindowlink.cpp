@@ -33,11 +33,18 @@ PlayWindowLink::PlayWindowLink(WId window)
 
 PlayWindowLink::~PlayWindowLink()
 {
+    releaseWidget();
+}
+
+void PlayWindowLink::releaseWidget()
+{
     if (!m_widget)
         return;
     m_widget->removeEventFilter(this);
     if (m_madeOpaque)
         m_widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    m_madeOpaque = false;
+    m_widget = nullptr;
 }
 
 void PlayWindowLink::coverWidget()
@@ -164,6 +171,10 @@ void PlayWindowLink::detach()
         std::lock_guard<std::mutex> lock(waiting.mutex);
         waiting.links.erase(std::remove(waiting.links.begin(), waiting.links.end(), this), waiting.links.end());
     }
+    // On the GUI thread the widget is its own again at once; from another
+    // thread when the link is deleted there.
+    if (QThread::currentThread() == thread())
+        releaseWidget();
     deleteLater();
 }
 

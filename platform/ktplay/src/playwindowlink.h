@@ -48,6 +48,8 @@ private:
     // GUI thread, once the link has a picture: marks the widget opaque (the
     // link paints all of it), until the link goes.
     void coverWidget();
+    // GUI thread: leaves the widget as it found it and paints it no more.
+    void releaseWidget();
     // GUI thread: paints every link waiting, in one pass.
     static void paintWaiting();
 
