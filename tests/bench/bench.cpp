@@ -654,7 +654,8 @@ int run(const Options &options)
         const double vsScale = BenchSpread::ratio(g.library.cpuSeconds, g.decodeScale.cpuSeconds);
         const double vsDecode = BenchSpread::ratio(g.library.cpuSeconds, g.decode.cpuSeconds);
         std::printf("  %-18s tile %dx%d: library %.2f s, bare decode+scale %.2f s, bare decode %.2f s"
-                    " -> ratio %.3f (decode only %.3f)%s; paints %d for %d pictures\n",
+                    " -> ratio %.3f (decode only %.3f)%s; paints %d for %d pictures (played faster than"
+                    " real time: each paint shows a cell's newest picture)\n",
                     qPrintable(g.name), g.tile.width(), g.tile.height(), g.library.cpuSeconds,
                     g.decodeScale.cpuSeconds, g.decode.cpuSeconds, vsScale, vsDecode,
                     g.library.complete && g.decodeScale.complete ? "" : " INCOMPLETE", g.library.paints,

@@ -1,8 +1,10 @@
-// The 8 x 8 live grid as the client shows it: 64 native child windows
-// (winId()) of one top-level window on an X server of its own (Xvfb), each
-// playing a live sub stream from devsim through the wrapper's preview. Prints
-// the process's CPU time, the pictures painted per second and the time from
-// each open to its first painted picture (all 64: median and maximum).
+// The live grid as the client shows it: native child windows (winId()) of
+// one top-level window on an X server of its own (Xvfb), each playing a live
+// stream from devsim through the wrapper's preview: 8 x 8 sub streams
+// (640x360) by default, 4 x 4 main streams (1920x1080) with --stream main.
+// Prints the process's CPU time per stream-second, the pictures painted per
+// second per cell and the time from each open to its first painted picture
+// (all cells: median and maximum).
 //
 // A program run by hand (the README's developer notes), not a test.
 #include "benchspread.h"
@@ -32,6 +34,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -42,8 +45,6 @@ namespace livegrid {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr int kColumns = 8;
-constexpr int kCells = kColumns * kColumns;
 const QString kPassword = QStringLiteral("grid-pass");
 
 double processCpuSeconds()
@@ -66,16 +67,23 @@ double millisecondsSince(SteadyClock::time_point from, SteadyClock::time_point t
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// Runs the event loop as the client does (waiting for events, not spinning)
+// until done() holds, checked every 10 ms; false after timeoutMs.
 bool runEventsUntil(const std::function<bool()> &done, int timeoutMs)
 {
+    if (done())
+        return true;
     QElapsedTimer clock;
     clock.start();
-    while (!done()) {
-        if (clock.hasExpired(timeoutMs))
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.hasExpired(timeoutMs))
+            loop.quit();
+    });
+    poll.start(10);
+    loop.exec();
+    return done();
 }
 
 // One cell: its preview's draw callback marks that a picture has gone to the
@@ -119,17 +127,30 @@ private:
     SteadyClock::time_point m_firstPaint;
 };
 
-QJsonObject gridConfig(int channels, const QSize &sub)
+// The streams of one run: the one the cells play at its full size, the other
+// one small (it is coded by devsim all the same).
+struct StreamChoice
 {
-    const QJsonObject media{
-        {"main", QJsonObject{{"codec", "h264"}, {"width", 320}, {"height", 180}, {"bitrate", 300000}}},
-        {"sub", QJsonObject{{"codec", "h264"}, {"width", sub.width()}, {"height", sub.height()}, {"bitrate", 512000}}},
-        {"fps", 25},
-        {"loop_seconds", 2},
-        {"preview_limit", kCells}};
+    bool main = false;
+    QSize size;
+    int bitRate = 0;
+};
+
+QJsonObject gridConfig(int channels, int cells, const StreamChoice &stream)
+{
+    const auto encoding = [](const QSize &size, int bitRate) {
+        return QJsonObject{{"codec", "h264"}, {"width", size.width()}, {"height", size.height()}, {"bitrate", bitRate}};
+    };
+    const QJsonObject played = encoding(stream.size, stream.bitRate);
+    const QJsonObject idle = encoding(QSize(320, 180), 300000);
+    const QJsonObject media{{"main", stream.main ? played : idle},
+                            {"sub", stream.main ? idle : played},
+                            {"fps", 25},
+                            {"loop_seconds", 2},
+                            {"preview_limit", cells}};
     return QJsonObject{
         {"devices", QJsonArray{QJsonObject{{"id", "grid"}, {"name", "Grid NVR"}, {"channels", channels},
-                                           {"max_connections", kCells + 8}, {"media", media}, {"http_port", -1},
+                                           {"max_connections", cells + 8}, {"media", media}, {"http_port", -1},
                                            {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}}}}};
 }
 
@@ -147,24 +168,41 @@ int run(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("64 live sub streams in an 8 x 8 grid of native windows"));
+    parser.setApplicationDescription(
+        QStringLiteral("Live streams in a grid of native windows: 8 x 8 sub streams, or 4 x 4 main streams"));
     parser.addHelpOption();
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Steady playing measured (20)."),
                                      QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption stream(QStringLiteral("stream"),
+                                    QStringLiteral("sub (640x360, 64 cells) or main (1920x1080, 16 cells)."),
+                                    QStringLiteral("sub|main"), QStringLiteral("sub"));
+    const QCommandLineOption cellsOption(QStringLiteral("cells"),
+                                         QStringLiteral("Cells of the square grid (64 for sub, 16 for main)."),
+                                         QStringLiteral("n"));
     const QCommandLineOption channels(QStringLiteral("channels"),
-                                      QStringLiteral("Device channels the 64 cells share (16)."), QStringLiteral("n"),
+                                      QStringLiteral("Device channels the cells share (16)."), QStringLiteral("n"),
                                       QStringLiteral("16"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Figures also to this JSON file."),
                                   QStringLiteral("file"));
-    parser.addOptions({seconds, channels, json});
+    parser.addOptions({seconds, stream, cellsOption, channels, json});
     parser.process(app);
+    StreamChoice choice;
+    choice.main = parser.value(stream) == QLatin1String("main");
+    if (!choice.main && parser.value(stream) != QLatin1String("sub")) {
+        std::fprintf(stderr, "--stream is sub or main\n");
+        return 2;
+    }
+    choice.size = choice.main ? QSize(1920, 1080) : QSize(640, 360);
+    choice.bitRate = choice.main ? 4000000 : 512000;
     const int steadySeconds = std::max(1, parser.value(seconds).toInt());
-    const int channelCount = std::clamp(parser.value(channels).toInt(), 1, livegrid::kCells);
-    const QSize sub(640, 360);
+    const int wantedCells = parser.isSet(cellsOption) ? parser.value(cellsOption).toInt() : (choice.main ? 16 : 64);
+    const int columns = std::clamp(int(std::lround(std::sqrt(double(std::max(1, wantedCells))))), 1, 8);
+    const int cellCount = columns * columns;
+    const int channelCount = std::clamp(parser.value(channels).toInt(), 1, cellCount);
 
     DevsimProcess devsim;
     devsim.setExtraArguments({QStringLiteral("--preencode")});
-    if (!devsim.start(livegrid::gridConfig(channelCount, sub), 600000)) {
+    if (!devsim.start(livegrid::gridConfig(channelCount, cellCount, choice), 600000)) {
         std::fprintf(stderr, "devsim did not start: %s\n", qPrintable(devsim.errorText()));
         return 2;
     }
@@ -185,23 +223,24 @@ int run(int argc, char **argv)
     QWidget window;
     window.resize(1920, 1080);
     std::vector<std::unique_ptr<livegrid::Cell>> cells;
-    const QSize tileSize(window.width() / livegrid::kColumns, window.height() / livegrid::kColumns);
-    for (int i = 0; i < livegrid::kCells; ++i) {
+    const QSize tileSize(window.width() / columns, window.height() / columns);
+    for (int i = 0; i < cellCount; ++i) {
         auto *tile = new BenchTile(&window);
-        tile->setGeometry((i % livegrid::kColumns) * tileSize.width(), (i / livegrid::kColumns) * tileSize.height(),
-                          tileSize.width(), tileSize.height());
+        tile->setGeometry((i % columns) * tileSize.width(), (i / columns) * tileSize.height(), tileSize.width(),
+                          tileSize.height());
         tile->winId();
         cells.push_back(std::make_unique<livegrid::Cell>(tile));
     }
     window.show();
     livegrid::runEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 10000);
 
-    // All 64 opened at once, as a saved 8 x 8 view comes back.
+    // All opened at once, as a saved view comes back.
     std::vector<void *> sessions;
     const double cpuAtOpen = livegrid::processCpuSeconds();
     const auto openedAt = livegrid::SteadyClock::now();
-    for (int i = 0; i < livegrid::kCells; ++i) {
-        const QByteArray request = QJsonDocument(QJsonObject{{"channel", i % channelCount}, {"stream type", "sub stream"}})
+    const QString streamType = choice.main ? QStringLiteral("main stream") : QStringLiteral("sub stream");
+    for (int i = 0; i < cellCount; ++i) {
+        const QByteArray request = QJsonDocument(QJsonObject{{"channel", i % channelCount}, {"stream type", streamType}})
                                        .toJson(QJsonDocument::Compact);
         PreviewOpenRecord record{};
         record.connection = connection;
@@ -227,9 +266,11 @@ int run(int argc, char **argv)
     livegrid::runEventsUntil([] { return false; }, 3000);
     int paintsBefore = 0;
     int drawsBefore = 0;
+    std::vector<int> cellPaintsBefore;
     for (const auto &cell : cells) {
         paintsBefore += cell->tile()->paints();
         drawsBefore += cell->draws();
+        cellPaintsBefore.push_back(cell->tile()->paints());
     }
     const double cpuBefore = livegrid::processCpuSeconds();
     const double guiCpuBefore = livegrid::threadCpuSeconds();
@@ -241,10 +282,13 @@ int run(int argc, char **argv)
     int paints = -paintsBefore;
     int draws = -drawsBefore;
     int idleCells = 0;
-    for (const auto &cell : cells) {
-        paints += cell->tile()->paints();
-        draws += cell->draws();
-        if (cell->tile()->paints() == 0)
+    std::vector<double> cellRates;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const int cellPaints = cells[i]->tile()->paints() - cellPaintsBefore[i];
+        paints += cells[i]->tile()->paints();
+        draws += cells[i]->draws();
+        cellRates.push_back(cellPaints / wall);
+        if (cellPaints == 0)
             ++idleCells;
     }
 
@@ -255,34 +299,44 @@ int run(int argc, char **argv)
     wrapperDestroyConnection(connection);
     devsim.stop();
 
+    const double perCell = paints / wall / cellCount;
+    const double cpuPerStreamSecondMs = 1000.0 * cpu / wall / cellCount;
+    const double slowestCell = cellRates.empty() ? 0 : *std::min_element(cellRates.begin(), cellRates.end());
     const double maxFirst = firstPictures.empty() ? 0 : *std::max_element(firstPictures.begin(), firstPictures.end());
-    std::printf("8 x 8 native windows %dx%d each, 64 x %dx%d H.264 sub streams at 25 fps from %d channels\n",
-                tileSize.width(), tileSize.height(), sub.width(), sub.height(), channelCount);
-    std::printf("opened %d/64, first picture shown in %d/64: median %.0f ms, maximum %.0f ms, all shown after %.0f ms "
-                "(%.2f s CPU until then)\n",
-                openedCount, int(firstPictures.size()), BenchSpread::of(firstPictures).median, maxFirst, allShownMs,
-                cpuToAllShown);
-    std::printf("steady %.1f s: CPU %.2f s = %.2f cores (%.1f ms CPU per stream-second), of it the GUI thread "
-                "%.2f cores; painted %.1f pictures/s (%.2f per cell, goal 25), rendered %.1f/s; cells never "
-                "painted %d\n",
-                wall, cpu, cpu / wall, 1000.0 * cpu / wall / livegrid::kCells, guiCpu / wall, paints / wall,
-                paints / wall / livegrid::kCells, draws / wall, idleCells);
+    std::printf("%d x %d native windows %dx%d each, %d x %dx%d H.264 %s streams at 25 fps from %d channels\n",
+                columns, columns, tileSize.width(), tileSize.height(), cellCount, choice.size.width(),
+                choice.size.height(), choice.main ? "main" : "sub", channelCount);
+    std::printf("opened %d/%d, first picture shown in %d/%d: median %.0f ms, maximum %.0f ms, all shown after "
+                "%.0f ms (%.2f s CPU until then)\n",
+                openedCount, cellCount, int(firstPictures.size()), cellCount, BenchSpread::of(firstPictures).median,
+                maxFirst, allShownMs, cpuToAllShown);
+    std::printf("steady %.1f s: per cell %.2f pictures/s painted (goal 25; slowest cell %.2f), %.1f ms CPU per "
+                "stream-second\n",
+                wall, perCell, slowestCell, cpuPerStreamSecondMs);
+    std::printf("  CPU %.2f s = %.2f cores, of it the GUI thread %.2f cores; painted %.1f/s, rendered %.1f/s; "
+                "cells never painted %d\n",
+                cpu, cpu / wall, guiCpu / wall, paints / wall, draws / wall, idleCells);
     if (parser.isSet(json)) {
-        const QJsonObject figures{{"opened", openedCount},
+        const QJsonObject figures{{"stream", choice.main ? "main" : "sub"},
+                                  {"cells", cellCount},
+                                  {"opened", openedCount},
                                   {"shown", int(firstPictures.size())},
                                   {"first_picture_median_ms", BenchSpread::of(firstPictures).median},
                                   {"first_picture_max_ms", maxFirst},
                                   {"all_shown_ms", allShownMs},
                                   {"steady_seconds", wall},
                                   {"cpu_cores", cpu / wall},
+                                  {"cpu_ms_per_stream_second", cpuPerStreamSecondMs},
                                   {"gui_thread_cores", guiCpu / wall},
                                   {"painted_per_second", paints / wall},
+                                  {"painted_per_cell_second", perCell},
+                                  {"slowest_cell_per_second", slowestCell},
                                   {"rendered_per_second", draws / wall}};
         QFile file(parser.value(json));
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(QJsonDocument(figures).toJson());
     }
-    return allShown && openedCount == livegrid::kCells ? 0 : 1;
+    return allShown && openedCount == cellCount ? 0 : 1;
 }
 
 } // namespace livegrid

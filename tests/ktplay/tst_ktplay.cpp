@@ -7,12 +7,16 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QDeadlineTimer>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -240,6 +244,19 @@ void showWidget(QWidget &widget, int width = kWidth, int height = kHeight)
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
 }
 
+// Waits for done() without running the event loop, so that the GUI thread
+// paints nothing meanwhile; false if it never holds.
+bool waitWithoutEvents(const std::function<bool()> &done)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 } // namespace
 
 class tst_KTPlay : public QObject
@@ -278,6 +295,7 @@ private slots:
     void playbackFollowsTimeStamps();
     void handlesSurviveConcurrentUse();
     void clearDropsPictureWaitingForItsTime();
+    void burstPaintsEachCellOnceWithItsNewest();
 };
 
 void tst_KTPlay::initTestCase()
@@ -978,6 +996,78 @@ void tst_KTPlay::clearDropsPictureWaitingForItsTime()
         QCOMPARE(log.pictureValues, (std::vector<int64_t>{kFirstTime, afterClear}));
     }
     QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
+}
+
+void tst_KTPlay::burstPaintsEachCellOnceWithItsNewest()
+{
+    // Three cells of one window, as a live grid has them. Each gets several
+    // pictures while the GUI thread paints nothing; the third is stopped
+    // before it gets round to it.
+    constexpr int kCells = 3;
+    PaintCountingWidget window;
+    window.resize(kCells * kWidth, kHeight);
+    PaintCountingWidget *cells[kCells];
+    for (int i = 0; i < kCells; ++i) {
+        cells[i] = new PaintCountingWidget;
+        cells[i]->setParent(&window);
+        cells[i]->setGeometry(i * kWidth, 0, kWidth, kHeight);
+        cells[i]->winId();
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(cells[0]->paints > 0 && cells[1]->paints > 0 && cells[2]->paints > 0);
+
+    const QColor newest[kCells] = {Qt::blue, Qt::green, Qt::yellow};
+    constexpr int kPictures = 5;
+    CallbackLog logs[kCells];
+    KTPlayHandle plays[kCells];
+    for (int i = 0; i < kCells; ++i) {
+        plays[i] = startLive(cells[i], &logs[i]);
+        // Called after the picture has gone to the window.
+        KTPlayPictureCallbackRecord pictures{};
+        pictures.SecondCallback = onPicture;
+        pictures.SecondValue = 1;
+        pictures.User = &logs[i];
+        QCOMPARE(KTPlayRegisterPictureCallback(plays[i], &pictures), 0);
+        QCOMPARE(KTPlayStartPlay(plays[i]), 0);
+    }
+    const int windowPaints = window.paints;
+    int paintsBefore[kCells];
+    for (int i = 0; i < kCells; ++i) {
+        paintsBefore[i] = cells[i]->paints;
+        for (int n = 0; n < kPictures; ++n) {
+            const QColor colour = n == kPictures - 1 ? newest[i] : QColor(Qt::red);
+            QCOMPARE(feed(plays[i], mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime + n * kFrameStep,
+                                               jpegBytes(solidPicture(colour)))),
+                     0);
+        }
+    }
+    QVERIFY(waitWithoutEvents([&] {
+        return std::all_of(std::begin(logs), std::end(logs), [](CallbackLog &log) { return log.pictures == kPictures; });
+    }));
+    QCOMPARE(KTPlayStopPlay(plays[2]), 0);
+    QCOMPARE(KTPlayDestroyPlayInstance(plays[2]), 0);
+
+    // One paint of each playing cell, with its newest picture, and none of
+    // the window under the cells; the stopped cell, painted in the same pass
+    // if at all, is not.
+    QTRY_COMPARE(cells[0]->paints.load(), paintsBefore[0] + 1);
+    QTRY_COMPARE(cells[1]->paints.load(), paintsBefore[1] + 1);
+    QCOMPARE(cells[2]->paints.load(), paintsBefore[2]);
+    QCOMPARE(window.paints.load(), windowPaints);
+    // What the window shows, read without painting it again.
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+    QVERIFY(near(shown.pixel(kWidth / 2, kHeight / 2), newest[0]));
+    QVERIFY(near(shown.pixel(kWidth + kWidth / 2, kHeight / 2), newest[1]));
+    QCOMPARE(cells[0]->paints.load(), paintsBefore[0] + 1);
+    QCOMPARE(cells[1]->paints.load(), paintsBefore[1] + 1);
+    // Stopped, the cells are left as they were found: painted by themselves
+    // over what lies under them.
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(KTPlayStopPlay(plays[i]), 0);
+        QCOMPARE(KTPlayDestroyPlayInstance(plays[i]), 0);
+        QVERIFY(!cells[i]->testAttribute(Qt::WA_OpaquePaintEvent));
+    }
 }
 
 QTEST_MAIN(tst_KTPlay)

@@ -1,5 +1,6 @@
 #include "playinstance.h"
 
+#include "livepaintstats.h"
 #include "overlaypainter.h"
 #include "playclock.h"
 #include "playwindowlink.h"
@@ -234,6 +235,7 @@ int PlayInstance::inputFrame(const uint8_t *data, uint32_t length)
             return KTPLAY_E_OUTOFMEMORY;
         // Live video does not wait: what is queued goes, and playing goes on
         // at the next key frame.
+        livepaintstats::add(livepaintstats::QueueDropped, m_queuedPictures);
         m_queue.clear();
         m_queuedBytes = 0;
         m_queuedPictures = 0;
@@ -241,9 +243,13 @@ int PlayInstance::inputFrame(const uint8_t *data, uint32_t length)
     }
     if (header.kind == devsim::MediaEnd)
         m_endQueued = true;
+    if (video)
+        livepaintstats::add(livepaintstats::Received);
     if (video && m_dropToKey) {
-        if (header.kind != devsim::MediaKey)
+        if (header.kind != devsim::MediaKey) {
+            livepaintstats::add(livepaintstats::QueueDropped);
             return 0;
+        }
         m_dropToKey = false;
     }
     m_queue.push_back(QueuedFrame{header, std::string(payload, header.payloadLength)});
@@ -1240,6 +1246,7 @@ void PlayInstance::handlePicture(const VideoDecoder::Output &output, int queuedP
 {
     const DecodedPicturePtr &picture = output.picture;
     const int64_t timestampUs = output.timestampUs;
+    livepaintstats::add(livepaintstats::Decoded);
     m_lastOutUs = std::max(m_lastOutUs, timestampUs);
     // Frames before a seek's time are decoded for the pictures after them,
     // never converted or shown.
@@ -1290,6 +1297,7 @@ bool PlayInstance::waitUntilDue(int64_t timestampUs, int queuedPictures)
     }
     // A live stream that has fallen behind catches up at once.
     if (m_kind == KTPLAY_KIND_PREVIEW && queuedPictures > kLiveCatchUpPictures) {
+        livepaintstats::add(livepaintstats::CaughtUp);
         m_clock->rebase(timestampUs);
         return !m_stopping;
     }

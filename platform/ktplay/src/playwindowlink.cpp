@@ -1,11 +1,15 @@
 #include "playwindowlink.h"
 
+#include "livepaintstats.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 PlayWindowLink *PlayWindowLink::create(WId window)
 {
@@ -29,8 +33,29 @@ PlayWindowLink::PlayWindowLink(WId window)
 
 PlayWindowLink::~PlayWindowLink()
 {
-    if (m_widget)
-        m_widget->removeEventFilter(this);
+    releaseWidget();
+}
+
+void PlayWindowLink::releaseWidget()
+{
+    if (!m_widget)
+        return;
+    m_widget->removeEventFilter(this);
+    if (m_madeOpaque)
+        m_widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    m_madeOpaque = false;
+    m_widget = nullptr;
+}
+
+void PlayWindowLink::coverWidget()
+{
+    // From the first picture on the link paints every pixel of the widget:
+    // Qt then paints nothing under it, neither the widget's parents nor their
+    // backgrounds, with each picture.
+    if (m_madeOpaque || m_widget->testAttribute(Qt::WA_OpaquePaintEvent))
+        return;
+    m_widget->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    m_madeOpaque = true;
 }
 
 void PlayWindowLink::attach()
@@ -56,23 +81,82 @@ QSize PlayWindowLink::targetSize() const
     return QSize(m_targetWidth.load(), m_targetHeight.load());
 }
 
+namespace {
+
+// The links with a picture waiting for its paint. The GUI thread paints them
+// all in one pass: one wake-up and one backing-store pass for every picture
+// handed over since the last, however many cells play.
+struct WaitingPaints
+{
+    std::mutex mutex;
+    std::vector<PlayWindowLink *> links;
+    bool passPosted = false;
+};
+
+WaitingPaints &waitingPaints()
+{
+    static WaitingPaints waiting;
+    return waiting;
+}
+
+} // namespace
+
 QImage PlayWindowLink::publish(QImage frame, const QRect &pictureRect)
 {
     {
         std::lock_guard<std::mutex> paintLock(m_paintMutex);
         std::swap(m_frame, frame);
         m_pictureRect = pictureRect;
+        if (livepaintstats::enabled()) {
+            livepaintstats::add(livepaintstats::Handed);
+            if (!m_framePainted)
+                livepaintstats::add(livepaintstats::Replaced);
+            m_handedAt = std::chrono::steady_clock::now();
+        }
+        m_framePainted = false;
     }
-    if (!m_detached && !m_updatePending.exchange(true)) {
-        QMetaObject::invokeMethod(this, [this] {
-            m_updatePending = false;
-            // Painted now rather than at a later update, so that once the link
-            // is detached no paint of the video is left pending.
-            if (!m_detached && m_widget)
-                m_widget->repaint();
-        }, Qt::QueuedConnection);
+    if (m_paintWaiting.exchange(true))
+        return frame;
+    WaitingPaints &waiting = waitingPaints();
+    std::lock_guard<std::mutex> lock(waiting.mutex);
+    // Under the list's lock: a link detached is out of the list for good.
+    if (m_detached)
+        return frame;
+    waiting.links.push_back(this);
+    if (!waiting.passPosted) {
+        // To the application, not to this link: a link detached meanwhile
+        // takes no posted event with it.
+        if (QCoreApplication *app = QCoreApplication::instance()) {
+            waiting.passPosted = true;
+            QMetaObject::invokeMethod(app, &PlayWindowLink::paintWaiting, Qt::QueuedConnection);
+        }
     }
     return frame;
+}
+
+void PlayWindowLink::paintWaiting()
+{
+    std::vector<PlayWindowLink *> links;
+    {
+        WaitingPaints &waiting = waitingPaints();
+        std::lock_guard<std::mutex> lock(waiting.mutex);
+        links.swap(waiting.links);
+        waiting.passPosted = false;
+    }
+    // A link is taken out of the list when detached and deleted later on
+    // this thread: the ones taken are alive throughout.
+    for (PlayWindowLink *link : links) {
+        link->m_paintWaiting = false;
+        if (!link->m_detached && link->m_widget) {
+            link->coverWidget();
+            link->m_widget->update();
+        }
+    }
+    livepaintstats::add(livepaintstats::PaintRounds);
+    // Painted now rather than at a later update, so that once a link is
+    // detached no paint of its video is left pending; the windows' backing
+    // stores are painted and flushed once for all the cells.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 void PlayWindowLink::detach()
@@ -82,6 +166,15 @@ void PlayWindowLink::detach()
         m_detached = true;
         m_frame = QImage();
     }
+    {
+        WaitingPaints &waiting = waitingPaints();
+        std::lock_guard<std::mutex> lock(waiting.mutex);
+        waiting.links.erase(std::remove(waiting.links.begin(), waiting.links.end(), this), waiting.links.end());
+    }
+    // On the GUI thread the widget is its own again at once; from another
+    // thread when the link is deleted there.
+    if (QThread::currentThread() == thread())
+        releaseWidget();
     deleteLater();
 }
 
@@ -102,11 +195,22 @@ void PlayWindowLink::paint()
     std::lock_guard<std::mutex> paintLock(m_paintMutex);
     if (m_detached || m_frame.isNull())
         return;
+    if (livepaintstats::enabled()) {
+        if (m_framePainted) {
+            livepaintstats::add(livepaintstats::Repainted);
+        } else {
+            livepaintstats::addHandOverDelay(std::chrono::steady_clock::now() - m_handedAt);
+            livepaintstats::add(livepaintstats::Painted);
+        }
+    }
+    m_framePainted = true;
     const QRect pictureRect = m_pictureRect;
     QPainter painter(m_widget);
     const qreal ratio = m_widget->devicePixelRatioF();
-    painter.fillRect(m_widget->rect(), Qt::black);
     const QRectF target(pictureRect.x() / ratio, pictureRect.y() / ratio,
                         pictureRect.width() / ratio, pictureRect.height() / ratio);
+    // Black only where the picture leaves bars.
+    if (!target.contains(QRectF(m_widget->rect())))
+        painter.fillRect(m_widget->rect(), Qt::black);
     painter.drawImage(target, m_frame);
 }

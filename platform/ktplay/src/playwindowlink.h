@@ -7,15 +7,20 @@
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 // Paints a play instance's newest picture into the widget of a window id. It
 // lives on the GUI thread: the widget is looked up there (QWidget::find) and
 // painted from its own paint events, so grabs show the video. The decode
 // thread hands over pictures already scaled to the widget's size in device
-// pixels; only the newest is kept and at most one repaint is asked for. The
-// pictures change hands by move under the paint lock, never shared, so the
-// decode thread can write the one it gets back while the GUI paints another.
+// pixels; only the newest is kept. The links with a new picture are painted
+// together, in one pass of the GUI thread over all of them. From its first
+// picture on, the link paints the whole widget, which it marks opaque to Qt
+// meanwhile, so that nothing under the widget is painted again with each
+// picture. The pictures change hands by move under the paint lock, never
+// shared, so the decode thread can write the one it gets back while the GUI
+// paints another.
 class PlayWindowLink : public QObject
 {
 public:
@@ -40,15 +45,27 @@ private:
     void attach();
     void publishTargetSize();
     void paint();
+    // GUI thread, once the link has a picture: marks the widget opaque (the
+    // link paints all of it), until the link goes.
+    void coverWidget();
+    // GUI thread: leaves the widget as it found it and paints it no more.
+    void releaseWidget();
+    // GUI thread: paints every link waiting, in one pass.
+    static void paintWaiting();
 
     const WId m_window;
     QPointer<QWidget> m_widget;
     std::mutex m_paintMutex;
     std::atomic<bool> m_detached{false};
-    // m_frame and m_pictureRect: under m_paintMutex.
+    // m_frame, m_pictureRect, m_framePainted, m_handedAt: under m_paintMutex.
     QImage m_frame;
     QRect m_pictureRect;
-    std::atomic<bool> m_updatePending{false};
+    bool m_framePainted = true;
+    std::chrono::steady_clock::time_point m_handedAt;
+    // Listed among the links waiting for the GUI thread's next paint pass.
+    std::atomic<bool> m_paintWaiting{false};
+    // GUI thread: the link made the widget opaque.
+    bool m_madeOpaque = false;
     std::atomic<int> m_targetWidth{0};
     std::atomic<int> m_targetHeight{0};
 };
