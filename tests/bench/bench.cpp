@@ -74,6 +74,8 @@ struct Options
     QString json = QStringLiteral("bench.json");
     QString mediaCache;
     bool smoke = false;
+    bool seekOnly = false;  // only (e), to compare builds of the play library quickly
+    int seeks = 30;         // in (e)
 };
 
 // One coded stream as media frames of the protocol, ready for
@@ -646,10 +648,13 @@ int run(const Options &options)
 
     QJsonArray gridsJson;
     std::vector<GridFigures> grids;
-    grids.push_back(runGrid(QStringLiteral("16 x main in 4x4"), main, 4, 4, options.rounds));
-    grids.push_back(runGrid(QStringLiteral("64 x sub in 8x8"), sub, 8, 8, options.rounds));
-    std::printf("\n(a) live decode and render, CPU time, least of %d rounds"
-                " (goal: library / decode+scale <= 1.10)\n", options.rounds);
+    if (!options.seekOnly) {
+        grids.push_back(runGrid(QStringLiteral("16 x main in 4x4"), main, 4, 4, options.rounds));
+        grids.push_back(runGrid(QStringLiteral("64 x sub in 8x8"), sub, 8, 8, options.rounds));
+    }
+    if (!grids.empty())
+        std::printf("\n(a) live decode and render, CPU time, least of %d rounds"
+                    " (goal: library / decode+scale <= 1.10)\n", options.rounds);
     for (const GridFigures &g : grids) {
         const double vsScale = BenchSpread::ratio(g.library.cpuSeconds, g.decodeScale.cpuSeconds);
         const double vsDecode = BenchSpread::ratio(g.library.cpuSeconds, g.decode.cpuSeconds);
@@ -691,7 +696,7 @@ int run(const Options &options)
             std::fprintf(stderr, "bench: the network library or the wrapper did not log in to devsim\n");
             return 1;
         }
-        for (int i = 0; i < options.opens; ++i) {
+        for (int i = 0; i < (options.seekOnly ? 0 : options.opens); ++i) {
             bare.push_back(bareFirstFrame(port));
             wrapper.push_back(wrapperFirstFrame(wrapperLogin.connection(), tile));
             net.push_back(netFirstFrame(login.handle(), tile));
@@ -700,9 +705,14 @@ int run(const Options &options)
         seek = SeekBench::run(wrapperLogin.connection(), tile,
                               std::vector<std::string>(main.frames.begin(),
                                                        main.frames.begin() + std::min<size_t>(main.frames.size(), 50)),
-                              options.smoke ? 2 : 30);
+                              options.smoke ? 2 : options.seeks);
     }
     KTNetRelease();
+    if (options.seekOnly) {
+        SeekBench::report(seek);
+        KTPlayDeinitPlayLib();
+        return 0;
+    }
     const BenchSpread bareSpread = BenchSpread::of(bare);
     const QString wrapperPath = QStringLiteral("devsim -> KTNet64 -> wrapperOpenPreview instance -> KTPlay64 -> first paint");
     const QString netPath = QStringLiteral("devsim -> KTNet64 preview -> KTPlay64 -> first paint");
@@ -822,25 +832,33 @@ int main(int argc, char *argv[])
     const QCommandLineOption treeOption(QStringLiteral("tree-filter"),
                                         QStringLiteral("Only the device tree's search: 625 devices of 16 channels "
                                                        "(20 with --smoke), against a bare QRegExp loop."));
+    const QCommandLineOption seekOption(QStringLiteral("seek-only"),
+                                        QStringLiteral("Only the seeks in a recording (e); no figures file."));
+    const QCommandLineOption seeksOption(QStringLiteral("seeks"), QStringLiteral("Seeks in (e) (30)."),
+                                         QStringLiteral("n"), QStringLiteral("30"));
     parser.addOptions({framesOption, roundsOption, opensOption, jsonOption, cacheOption, mainOption, subOption, smokeOption,
-                       treeOption});
+                       treeOption, seekOption, seeksOption});
     parser.process(app);
     if (parser.isSet(treeOption))
         return benchmain::runTreeFilter(parser.isSet(smokeOption) ? 20 : 625, parser.value(jsonOption));
 
     benchmain::Options options;
-    bool framesOk = false, roundsOk = false, opensOk = false;
+    bool framesOk = false, roundsOk = false, opensOk = false, seeksOk = false;
     options.frames = parser.value(framesOption).toInt(&framesOk);
     options.rounds = parser.value(roundsOption).toInt(&roundsOk);
     options.opens = parser.value(opensOption).toInt(&opensOk);
+    options.seeks = parser.value(seeksOption).toInt(&seeksOk);
     options.json = parser.value(jsonOption);
     options.mediaCache = parser.isSet(cacheOption) ? parser.value(cacheOption) : MediaGopCache::defaultDirectory();
-    if (!framesOk || !roundsOk || !opensOk || options.frames < 1 || options.rounds < 1 || options.opens < 1
+    if (!framesOk || !roundsOk || !opensOk || !seeksOk || options.frames < 1 || options.rounds < 1 || options.opens < 1
+        || options.seeks < 1
         || !benchmain::parseSize(parser.value(mainOption), &options.main)
         || !benchmain::parseSize(parser.value(subOption), &options.sub)) {
-        std::fprintf(stderr, "bench: --frames, --rounds and --opens take a number from 1, sizes WxH (even, from 16)\n");
+        std::fprintf(stderr, "bench: --frames, --rounds, --opens and --seeks take a number from 1, sizes WxH (even, "
+                             "from 16)\n");
         return 2;
     }
+    options.seekOnly = parser.isSet(seekOption);
     if (parser.isSet(smokeOption)) {
         options.smoke = true;
         options.frames = std::min(options.frames, 4);

@@ -107,6 +107,14 @@ SeekBench::Figures SeekBench::measure(void *connection, BenchTile *tile, const s
     // frames after its key frame).
     std::vector<double> bare;
     BareDecoder decoder(0, 0);
+    // Opened and run once untimed, as the library's decoder is by the
+    // play's first picture before its first seek.
+    for (const std::string &frame : gop) {
+        devsim::MediaFrameHeader header;
+        const char *payload = nullptr;
+        if (devsim::parseMediaFrame(frame.data(), frame.size(), &header, &payload))
+            decoder.decode(header, payload);
+    }
     for (int target : targets) {
         const size_t last = std::min(gop.size() - 1, size_t(target % 2) * seekbench::kFramesPerSecond);
         const seekbench::SteadyClock::time_point start = seekbench::SteadyClock::now();
@@ -144,7 +152,10 @@ SeekBench::Figures SeekBench::measure(void *connection, BenchTile *tile, const s
     }
     auto *playback = static_cast<base_instance *>(session);
     std::vector<double> library;
-    for (int target : targets) {
+    std::vector<double> libraryByKind[2];
+    std::vector<double> bareByKind[2];
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const int target = targets[i];
         const QByteArray seek = QStringLiteral("{\"curDateTime\": \"%1\"}").arg(seekbench::timeText(target)).toUtf8();
         const seekbench::SteadyClock::time_point start = seekbench::SteadyClock::now();
         if (playback->seekTime(seek.constData()) != 0) {
@@ -152,10 +163,13 @@ SeekBench::Figures SeekBench::measure(void *connection, BenchTile *tile, const s
             continue;
         }
         const seekbench::SteadyClock::time_point painted = seekbench::paintOfSecond(session, tile, target);
-        if (painted == seekbench::SteadyClock::time_point())
+        if (painted == seekbench::SteadyClock::time_point()) {
             ++figures.failures;
-        else
-            library.push_back(seekbench::millisecondsBetween(start, painted));
+            continue;
+        }
+        library.push_back(seekbench::millisecondsBetween(start, painted));
+        libraryByKind[target % 2].push_back(library.back());
+        bareByKind[target % 2].push_back(bare[i]);
     }
     wrapperReleaseInstance(connection, session);
     QCoreApplication::processEvents();
@@ -163,13 +177,24 @@ SeekBench::Figures SeekBench::measure(void *connection, BenchTile *tile, const s
     const BenchSpread measured = BenchSpread::of(library);
     figures.medianMs = measured.median;
     figures.maximumMs = measured.maximum;
+    Figures::Part *parts[2] = {&figures.keyFrame, &figures.midGroup};
+    for (int kind = 0; kind < 2; ++kind) {
+        parts[kind]->seeks = int(libraryByKind[kind].size());
+        parts[kind]->medianMs = BenchSpread::of(libraryByKind[kind]).median;
+        parts[kind]->bareMedianMs = BenchSpread::of(bareByKind[kind]).median;
+    }
     return figures;
 }
 
 SeekBench::Figures SeekBench::run(void *connection, BenchTile *tile, const std::vector<std::string> &gop,
                                   int seeks)
 {
-    return gop.empty() || !connection ? Figures{seeks, 0, 0, seeks, 0, 0} : measure(connection, tile, gop, seeks);
+    if (gop.empty() || !connection) {
+        Figures failed;
+        failed.seeks = failed.failures = seeks;
+        return failed;
+    }
+    return measure(connection, tile, gop, seeks);
 }
 
 QJsonObject SeekBench::report(const Figures &f)
@@ -181,8 +206,18 @@ QJsonObject SeekBench::report(const Figures &f)
                 " median %.1f ms, max %.1f ms, failures %d\n", f.medianMs, f.maximumMs, f.failures);
     std::printf("  bare libavcodec, key frame to target: median %.1f ms, max %.1f ms -> ratio median %.3f, max %.3f\n",
                 f.bareMedianMs, f.bareMaximumMs, ratioMedian, ratioMaximum);
+    QJsonObject parts;
+    for (const auto &part : {std::make_pair("key_frame", &f.keyFrame), std::make_pair("mid_group", &f.midGroup)}) {
+        const double ratio = BenchSpread::ratio(part.second->medianMs, part.second->bareMedianMs);
+        std::printf("  targets %s: %d seeks, median %.1f ms, bare %.1f ms -> ratio %.3f\n",
+                    part.first == std::string("key_frame") ? "on a key frame" : "inside a group", part.second->seeks,
+                    part.second->medianMs, part.second->bareMedianMs, ratio);
+        parts.insert(QLatin1String(part.first),
+                     QJsonObject{{"seeks", part.second->seeks}, {"median_ms", part.second->medianMs},
+                                 {"bare_median_ms", part.second->bareMedianMs}, {"ratio_median", ratio}});
+    }
     std::fflush(stdout);
     return QJsonObject{{"seeks", f.seeks},       {"median_ms", f.medianMs},        {"max_ms", f.maximumMs},
                        {"failures", f.failures}, {"bare_median_ms", f.bareMedianMs}, {"bare_max_ms", f.bareMaximumMs},
-                       {"ratio_median", ratioMedian}, {"ratio_max", ratioMaximum}};
+                       {"ratio_median", ratioMedian}, {"ratio_max", ratioMaximum}, {"targets", parts}};
 }

@@ -25,6 +25,16 @@ public:
         int failures = 0;
         double bareMedianMs = 0;
         double bareMaximumMs = 0;
+        // The same apart for targets on a key frame (even seconds) and
+        // targets inside a group (odd seconds): the two differ tenfold.
+        struct Part
+        {
+            int seeks = 0;
+            double medianMs = 0;
+            double bareMedianMs = 0;
+        };
+        Part keyFrame;
+        Part midGroup;
     };
 
     // The recordings devsim's bench device needs: channel 1 recorded on

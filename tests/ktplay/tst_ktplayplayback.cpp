@@ -67,11 +67,18 @@ struct PlayLog
     int picturesAtEnd = -1;     // pictures shown when message 11 came
     int64_t slowPicture = -1;   // the picture whose callback takes slowMs
     int slowMs = 0;
+    bool readNumbers = false;   // of numbered pictures, into numbers
+    std::vector<int> numbers;
 
     std::vector<int64_t> shownTimes()
     {
         std::lock_guard<std::mutex> lock(mutex);
         return shown;
+    }
+    std::vector<int> shownNumbers()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return numbers;
     }
     int count(int code)
     {
@@ -89,13 +96,15 @@ void onMessage(int32_t code, void *user, int64_t, int64_t)
         log->picturesAtEnd = int(log->shown.size());
 }
 
-void onPicture(const uint8_t *, int32_t, int64_t time, void *user)
+void onPicture(const uint8_t *bytes, int32_t length, int64_t time, void *user)
 {
     auto *log = static_cast<PlayLog *>(user);
     int slowMs = 0;
     {
         std::lock_guard<std::mutex> lock(log->mutex);
         log->shown.push_back(time);
+        if (log->readNumbers)
+            log->numbers.push_back(TestMediaStream::pictureNumber(QImage::fromData(bytes, length, "JPG")));
         if (time == log->slowPicture)
             slowMs = log->slowMs;
     }
@@ -186,6 +195,8 @@ private slots:
     void lateFastPlaySkipsOnlyToKeyFrameAhead();
     void seekShowsFirstPictureAtOrAfterTarget_data();
     void seekShowsFirstPictureAtOrAfterTarget();
+    void seekShowsTargetPicture_data();
+    void seekShowsTargetPicture();
     void pausedRecordPlaySeekShowsTargetAndHolds();
     void fileListPlaysAsOneTimeline();
     void fileListOpenResults_data();
@@ -497,6 +508,62 @@ void tst_KTPlayPlayback::seekShowsFirstPictureAtOrAfterTarget()
     QTRY_VERIFY(int(log.shownTimes().size()) > before + 2);
     QCOMPARE(log.shownTimes()[before + 1], stream.times[target + 1]);
     KTPlayDestroyPlayInstance(play);
+}
+
+void tst_KTPlayPlayback::seekShowsTargetPicture_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("target");
+    QTest::newRow("key frame, its group at hand") << "group" << 25;
+    QTest::newRow("key frame, alone at first") << "key alone" << 25;
+    QTest::newRow("inside a group") << "group" << 37;
+}
+
+void tst_KTPlayPlayback::seekShowsTargetPicture()
+{
+    // The wrapper's seek of a record play, told by what the pictures show:
+    // the first picture shown is the target's, the next the one after it.
+    QFETCH(QString, how);
+    QFETCH(int, target);
+    const TestMediaStream stream = TestMediaStream::encode(
+        devsim::CodecH264, TestMediaStream::numberedPictures(75, QSize(320, 180)), kFirstTime, 25);
+    QCOMPARE(int(stream.frames.size()), 75);
+    PlayLog log;
+    log.readNumbers = true;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
+    const PlayGuard playGuard{play};
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_4, 0), 0);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(feed(play, stream.frames[i]), 0);
+    QTRY_COMPARE(KTPlayGetCurPlayedTime(play), stream.times[4]);
+    QCOMPARE(log.shownNumbers(), (std::vector<int>{0, 1, 2, 3, 4}));
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_NORMAL, 0), 0);
+    QCOMPARE(KTPlayClearFrameBuffer(play), 0);
+    QCOMPARE(KTPlayClearFlagEx(play, 1), 0);
+    QCOMPARE(KTPlayClearTime(play), 0);
+
+    // The record play sends from the target's key frame; the pictures before
+    // the target are marked as before its begin.
+    const int groupStart = target / 25 * 25;
+    const auto feedFrom = [&](int from) {
+        for (int i = from; i < 75; ++i)
+            QCOMPARE(feed(play, i < target ? beforeBegin(stream.frames[i]) : stream.frames[i]), 0);
+    };
+    if (how == QLatin1String("key alone")) {
+        // Nothing behind the key frame yet: waiting for data, the play hands
+        // out the picture its decoder's threads hold, and goes on from it.
+        QCOMPARE(feed(play, stream.frames[groupStart]), 0);
+        QTRY_COMPARE(int(log.shownNumbers().size()), 6);
+        feedFrom(groupStart + 1);
+    } else {
+        feedFrom(groupStart);
+    }
+    QTRY_VERIFY(log.shownNumbers().size() >= 7);
+    const std::vector<int> numbers = log.shownNumbers();
+    QCOMPARE(numbers[5], target);
+    QCOMPARE(numbers[6], target + 1);
+    QCOMPARE(log.shownTimes()[5], stream.times[target]);
 }
 
 void tst_KTPlayPlayback::pausedRecordPlaySeekShowsTargetAndHolds()

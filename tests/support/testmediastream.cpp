@@ -1,11 +1,13 @@
 #include "testmediastream.h"
 
+#include "blockstripreader.h"
 #include "testvideoencoder.h"
 
 #include <ktrecfile/recordfilewriter.h>
 #include <mediaframe.h>
 
 #include <QColor>
+#include <QPainter>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -49,6 +51,28 @@ std::vector<QImage> TestMediaStream::colourPictures(int count, int side)
         pictures.push_back(picture);
     }
     return pictures;
+}
+
+std::vector<QImage> TestMediaStream::numberedPictures(int count, const QSize &size)
+{
+    std::vector<QImage> pictures;
+    for (int i = 0; i < count; ++i) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv((i * 37) % 360, 160, 160));
+        QPainter painter(&picture);
+        BlockStrip::paint(painter, size, BlockStripCode{i / 60, 1, 0, i % 60});
+        painter.end();
+        pictures.push_back(picture);
+    }
+    return pictures;
+}
+
+int TestMediaStream::pictureNumber(const QImage &image)
+{
+    BlockStripCode code;
+    if (!BlockStripReader::read(image, &code) || code.channel != 1 || code.stream != 0)
+        return -1;
+    return code.device * 60 + code.second;
 }
 
 bool TestMediaStream::writeRecordFile(const QString &path, const std::vector<std::string> &frames, int width,

@@ -25,6 +25,12 @@ struct TestMediaStream
     // count square pictures of side, each a colour of its own, so that
     // neighbouring pictures differ.
     static std::vector<QImage> colourPictures(int count, int side);
+    // count pictures of size, each showing its number (from 0) in a block
+    // strip: device number / 60, channel 1, second number % 60.
+    static std::vector<QImage> numberedPictures(int count, const QSize &size);
+    // The number a picture of numberedPictures shows, read from any copy of
+    // it (decoded, scaled, grabbed); -1 when its strip does not read.
+    static int pictureNumber(const QImage &image);
     // Writes frames of H.264 pictures of width x height to a closed record file.
     static bool writeRecordFile(const QString &path, const std::vector<std::string> &frames, int width, int height,
                                 uint16_t channel = 1);

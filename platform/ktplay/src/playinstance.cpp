@@ -807,7 +807,9 @@ void PlayInstance::sendMessage(int code)
 
 bool PlayInstance::hasWork() const
 {
-    if (m_seekPending || m_recorderMessage != 0)
+    // A decoder gone stale is flushed at once, while the frames of the new
+    // place are still on their way: a flush waits for the frames in flight.
+    if (m_seekPending || m_recorderMessage != 0 || m_decoderStale)
         return true;
     if (m_timeline)
         return !m_ended;
