@@ -10,6 +10,7 @@ struct SplashWaitLimits
 {
     int minimumMs = KtSplashWait::defaultMinimumMs;
     int maximumMs = KtSplashWait::defaultMaximumMs;
+    KtSplashWait::Clock clock;
 };
 
 SplashWaitLimits &splashWaitLimits()
@@ -19,6 +20,11 @@ SplashWaitLimits &splashWaitLimits()
 }
 
 } // namespace
+
+void KtSplashWait::setClock(Clock clock)
+{
+    splashWaitLimits().clock = std::move(clock);
+}
 
 void KtSplashWait::setLimits(int minimumMs, int maximumMs)
 {
@@ -43,10 +49,14 @@ bool KtSplashWait::wait(const std::function<bool()> &ready)
 
 bool KtSplashWait::wait(const std::function<bool()> &ready, int minimum, int maximum)
 {
-    QElapsedTimer clock;
-    clock.start();
+    QElapsedTimer monotonic;
+    monotonic.start();
+    const Clock now = splashWaitLimits().clock ? splashWaitLimits().clock : Clock([&monotonic] {
+        return monotonic.elapsed();
+    });
+    const qint64 start = now();
     for (;;) {
-        const qint64 elapsed = clock.elapsed();
+        const qint64 elapsed = now() - start;
         if (ready() && elapsed > minimum)
             return true;
         if (elapsed >= maximum)

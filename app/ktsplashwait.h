@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 
 // The start-up wait behind the splash screen: processes pending events in steps
@@ -12,6 +14,11 @@ public:
     static constexpr int defaultMinimumMs = 4000;
     static constexpr int defaultMaximumMs = 600000;
     static constexpr int stepMs = 100;
+
+    // The clock the limits count on, in milliseconds: the monotonic clock
+    // unless a test sets its own (a null clock sets the monotonic one back).
+    using Clock = std::function<qint64()>;
+    static void setClock(Clock clock);
 
     // The limits every later wait uses; tests shorten them.
     static void setLimits(int minimumMs, int maximumMs);

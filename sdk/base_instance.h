@@ -111,6 +111,16 @@ public:
 
 protected:
     void setRunning() { m_running.store(true, std::memory_order_release); }
+    // The running flag read under the instance lock. A start holds the lock
+    // from the library call until it sets the flag, and the library may
+    // answer on its own thread before the call returns: such an early
+    // result waits here for the flag instead of being taken for one that
+    // came after a stop.
+    bool runningOnceStarted()
+    {
+        const std::lock_guard<std::recursive_mutex> guard(m_instanceLock);
+        return isRunning();
+    }
     // Clears the running flag under the instance lock: returns after a report
     // that was running has finished.
     void clearRunningFlag();

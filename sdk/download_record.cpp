@@ -205,7 +205,7 @@ int32_t download_record::stop()
 
 void download_record::progress(int32_t code, uint32_t percent)
 {
-    if (!isRunning())
+    if (!runningOnceStarted())
         return;
     const std::string report = sessionreports::downloadReport(sessionreports::downloadStatusText(code), percent);
     reportWhileRunning([&] {

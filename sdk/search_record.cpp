@@ -248,7 +248,7 @@ void search_record::callCaller(WrapperStatusCallback search_record::*target, con
 
 void search_record::dayResult(const void *records, uint32_t count, bool newer)
 {
-    if (!isRunning())
+    if (!runningOnceStarted())
         return;
     const RecordFileForm form = newer ? RecordFileNewer : RecordFileOlder;
     std::vector<uint32_t> indexes;
@@ -290,7 +290,7 @@ void search_record::dayResult(const void *records, uint32_t count, bool newer)
 
 void search_record::monthResult(const void *records, uint32_t count)
 {
-    if (!isRunning())
+    if (!runningOnceStarted())
         return;
     const uint32_t step = records && count != 0 ? searchrecord::firstRecordSize(records) : 0;
     // A size of 0 steps nowhere: such a delivery names no day.
@@ -319,7 +319,7 @@ void search_record::monthResult(const void *records, uint32_t count)
 
 void search_record::error(const char *text)
 {
-    if (!text || !*text || !isRunning())
+    if (!text || !*text || !runningOnceStarted())
         return;
     const std::string report = sessionreports::statusReport("no authority");
     callCaller(&search_record::m_dayCallback, report.c_str());

@@ -1,4 +1,5 @@
 #include "app/ktdoublecheckpross.h"
+#include "support/testtimescale.h"
 
 #include <QtTest>
 
@@ -29,6 +30,10 @@ static QList<qint64> startedPids(const QTemporaryDir &dir)
     }
     return pids;
 }
+
+// Processes start and end on a loaded machine too: the waits' deadline is
+// a safety net only.
+static const int kWaitMs = TestTimeScale::ms(30000);
 
 static bool processAlive(qint64 pid)
 {
@@ -93,7 +98,7 @@ void tst_KtDoublecheckPross::companionEndingAtOnceIsRestartedWithBackoff()
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     ktDoublecheckPross *supervisor = ktDoublecheckPross::instance();
-    QTRY_COMPARE(supervisor->state(), QProcess::NotRunning);
+    QTRY_COMPARE_WITH_TIMEOUT(supervisor->state(), QProcess::NotRunning, kWaitMs);
     ktDoublecheckPross::RestartBackoff backoff;
     backoff.firstDelayMs = 300;
     backoff.maxDelayMs = 1200;
@@ -102,19 +107,24 @@ void tst_KtDoublecheckPross::companionEndingAtOnceIsRestartedWithBackoff()
     supervisor->StartPross();
     // Without a back-off this would be hundreds of starts; with it: at once,
     // then after 300, 600, 1200 and 1200 ms.
-    QTRY_VERIFY_WITH_TIMEOUT(startUptimes(dir).size() >= 5, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(startUptimes(dir).size() >= 5, kWaitMs);
     const QList<double> seconds = startUptimes(dir);
     const int expected[] = {300, 600, 1200};
     for (int i = 0; i < 3; ++i) {
         const double gapMs = (seconds.at(i + 2) - seconds.at(i + 1)) * 1000.0;
         QVERIFY2(gapMs >= expected[i] - 20, qPrintable(QStringLiteral("gap %1: %2 ms").arg(i).arg(gapMs)));
     }
-    QVERIFY2(seconds.size() <= 6, qPrintable(QString::number(seconds.size())));
+    // And never sooner than the longest delay after that: no burst of starts,
+    // however late this test looks.
+    for (int i = 4; i + 1 < seconds.size(); ++i) {
+        const double gapMs = (seconds.at(i + 1) - seconds.at(i)) * 1000.0;
+        QVERIFY2(gapMs >= 1200 - 20, qPrintable(QStringLiteral("gap %1: %2 ms").arg(i).arg(gapMs)));
+    }
 
     // A program that cannot start ends the loop; the next test starts afresh.
     supervisor->setProgramPath(dir.filePath(QStringLiteral("missing")));
     QTest::qWait(1300);
-    QTRY_COMPARE(supervisor->state(), QProcess::NotRunning);
+    QTRY_COMPARE_WITH_TIMEOUT(supervisor->state(), QProcess::NotRunning, kWaitMs);
     supervisor->setRestartBackoff(ktDoublecheckPross::RestartBackoff());
 }
 
@@ -123,12 +133,12 @@ void tst_KtDoublecheckPross::restartsUntilStoppedForGood()
     QTemporaryDir dir;
     ktDoublecheckPross *supervisor = ktDoublecheckPross::instance();
     // The first start, of the companion beside the test, finds no program.
-    QTRY_COMPARE(supervisor->state(), QProcess::NotRunning);
+    QTRY_COMPARE_WITH_TIMEOUT(supervisor->state(), QProcess::NotRunning, kWaitMs);
     QSignalSpy resets(supervisor, &ktDoublecheckPross::sendResetLoginP2PSig);
     supervisor->setProgramPath(writeCompanion(dir));
     supervisor->StartPross();
-    QTRY_COMPARE(supervisor->state(), QProcess::Running);
-    QTRY_COMPARE(startedPids(dir).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(supervisor->state(), QProcess::Running, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(startedPids(dir).size(), 1, kWaitMs);
     QCOMPARE(resets.count(), 1);
 
     // Asking again while it runs starts nothing.
@@ -138,13 +148,13 @@ void tst_KtDoublecheckPross::restartsUntilStoppedForGood()
 
     // Killed from outside, it comes back at once and devices are told to log in again.
     ::kill(static_cast<pid_t>(startedPids(dir).first()), SIGKILL);
-    QTRY_COMPARE(startedPids(dir).size(), 2);
-    QTRY_COMPARE(resets.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(startedPids(dir).size(), 2, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(resets.count(), 2, kWaitMs);
 
     // Stopped for good: the companion ends and nothing restarts it.
     const qint64 last = startedPids(dir).last();
     supervisor->ExitCurP2pPross();
-    QTRY_VERIFY(!processAlive(last));
+    QTRY_VERIFY_WITH_TIMEOUT(!processAlive(last), kWaitMs);
     QTest::qWait(300);
     QCOMPARE(startedPids(dir).size(), 2);
     QCOMPARE(supervisor->state(), QProcess::NotRunning);
@@ -156,12 +166,13 @@ void tst_KtDoublecheckPross::companionEndsWithTheClient()
     QTemporaryDir dir;
     QProcess client;
     client.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--client"), writeCompanion(dir)});
-    QTRY_COMPARE_WITH_TIMEOUT(startedPids(dir).size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(startedPids(dir).size(), 1, kWaitMs);
     const qint64 companion = startedPids(dir).first();
     QVERIFY(processAlive(companion));
-    QVERIFY(client.waitForFinished(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QProcess::NotRunning, kWaitMs);
+    QCOMPARE(client.exitCode(), 3);
     // The companion gets SIGKILL when its parent dies; it is then reaped by init.
-    QTRY_VERIFY_WITH_TIMEOUT(!processAlive(companion), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!processAlive(companion), kWaitMs);
 }
 
 int main(int argc, char **argv)
@@ -169,15 +180,20 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "--client") == 0) {
         QCoreApplication app(argc, argv);
         ktDoublecheckPross *supervisor = ktDoublecheckPross::instance();
-        QElapsedTimer settle;
-        settle.start();
-        while (supervisor->state() != QProcess::NotRunning && settle.elapsed() < 5000)
+        // The first start, of the companion beside the test, finds no program.
+        while (supervisor->state() != QProcess::NotRunning)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        supervisor->setProgramPath(QString::fromLocal8Bit(argv[2]));
-        supervisor->StartPross();
-        QObject::connect(supervisor, &ktDoublecheckPross::sendResetLoginP2PSig, [] {
-            QTimer::singleShot(300, [] { ::_exit(3); });
+        const QString companion = QString::fromLocal8Bit(argv[2]);
+        supervisor->setProgramPath(companion);
+        // The client ends without stopping the companion, once the companion
+        // has recorded its start (the test's deadline bounds the wait).
+        QTimer recorded;
+        QObject::connect(&recorded, &QTimer::timeout, [&companion] {
+            if (QFileInfo(QFileInfo(companion).dir(), QStringLiteral("pids")).size() > 0)
+                ::_exit(3);
         });
+        recorded.start(20);
+        supervisor->StartPross();
         return app.exec();
     }
     QCoreApplication app(argc, argv);

@@ -2,11 +2,9 @@
 #include "app/ktsplashwait.h"
 #include "core/languagetable.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 class tst_KtSplashScreen : public QObject
@@ -74,38 +72,35 @@ void tst_KtSplashScreen::progress()
 
 void tst_KtSplashScreen::waitLimits_data()
 {
-    QTest::addColumn<int>("readyAfterMs");
+    QTest::addColumn<int>("readyAtMs");
     QTest::addColumn<bool>("ready");
-    QTest::addColumn<int>("atLeastMs");
-    QTest::addColumn<int>("atMostMs");
-    // Limits: minimum 300 ms, maximum 1200 ms.
-    QTest::newRow("ready at once still waits the minimum") << 0 << true << 300 << 1100;
-    QTest::newRow("ready after the minimum ends soon after") << 600 << true << 600 << 1100;
-    QTest::newRow("never ready ends at the maximum") << -1 << false << 1200 << 3000;
+    QTest::addColumn<int>("endsAfterMs");
+    // Limits: minimum 300 ms, maximum 1200 ms. The test's clock moves 10 ms at
+    // each reading, so the wait ends at the first reading past its limit.
+    QTest::newRow("ready at once still waits the minimum") << 0 << true << 310;
+    QTest::newRow("ready after the minimum ends with it") << 600 << true << 600;
+    QTest::newRow("never ready ends at the maximum") << -1 << false << 1200;
 }
 
 void tst_KtSplashScreen::waitLimits()
 {
-    QFETCH(int, readyAfterMs);
+    QFETCH(int, readyAtMs);
     QFETCH(bool, ready);
-    QFETCH(int, atLeastMs);
-    QFETCH(int, atMostMs);
+    QFETCH(int, endsAfterMs);
     QCOMPARE(KtSplashWait::minimumMs(), KtSplashWait::defaultMinimumMs);
     QCOMPARE(KtSplashWait::maximumMs(), KtSplashWait::defaultMaximumMs);
     KtSplashWait::setLimits(300, 1200);
+    qint64 now = 0;
+    KtSplashWait::setClock([&now] { return now += 10; });
 
-    bool flag = false;
-    if (readyAfterMs >= 0)
-        QTimer::singleShot(readyAfterMs, [&flag] { flag = true; });
-    QElapsedTimer clock;
-    clock.start();
-    const bool result = KtSplashWait::wait([&flag] { return flag; });
-    const qint64 elapsed = clock.elapsed();
+    const qint64 start = now + 10;
+    const bool result = KtSplashWait::wait([&] { return readyAtMs >= 0 && now - start >= readyAtMs; });
+    const qint64 elapsed = now - start;
+    KtSplashWait::setClock(nullptr);
     KtSplashWait::setLimits(KtSplashWait::defaultMinimumMs, KtSplashWait::defaultMaximumMs);
 
     QCOMPARE(result, ready);
-    QVERIFY2(elapsed >= atLeastMs, qPrintable(QString::number(elapsed)));
-    QVERIFY2(elapsed <= atMostMs, qPrintable(QString::number(elapsed)));
+    QCOMPARE(elapsed, qint64(endsAfterMs));
 }
 
 QTEST_MAIN(tst_KtSplashScreen)

@@ -35,8 +35,8 @@ private:
     QString faceCache() const { return QDir::homePath() + QStringLiteral("/Zelvo Pro/facePicChche"); }
     qint64 companionOf(const QProcess &client);
     void expectCleanEnd(QProcess &client, qint64 companion, const QElapsedTimer &sinceClose);
-    void click(int x, int y);
-    void lockAndUnlock();
+    bool click(int x, int y);
+    bool lockAndUnlock();
 
     PrivateXDisplay m_x;
     ClientDriver m_driver{m_x};
@@ -60,58 +60,48 @@ void tst_ShutdownClient::cleanupTestCase()
 }
 
 // The first run registers the administrator; every run then logs in with it.
+// Each step waits for the dialog it types into (the deadlines are safety nets).
 bool tst_ShutdownClient::logIn(bool waitForMainWindow)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!m_driver.clientWindowShown()) {
-        if (waited.elapsed() > TestTimeScale::ms(20000))
-            return false;
-        QTest::qWait(200);
-    }
-    QTest::qWait(TestTimeScale::ms(800));
     if (!m_registered) {
-        m_driver.typeRegistration(m_password);
-        QTest::qWait(TestTimeScale::ms(1500));
+        if (!m_driver.typeRegistration(m_password))
+            return false;
         m_registered = true;
     }
-    m_driver.typeLogin(m_password);
-    if (!waitForMainWindow)
-        return true;
-    waited.restart();
-    while (mainWindow().isEmpty()) {
-        if (waited.elapsed() > TestTimeScale::ms(40000))
-            return false;
-        QTest::qWait(300);
-    }
-    return true;
+    if (!m_driver.typeLogin(m_password))
+        return false;
+    return !waitForMainWindow || QTest::qWaitFor([this] { return !mainWindow().isEmpty(); }, TestTimeScale::ms(60000));
 }
 
 QString tst_ShutdownClient::sqlite(const QString &sql)
 {
     QProcess tool;
     tool.start(QStringLiteral("sqlite3"), {settingsFolder() + QStringLiteral("/Alarm.db"), sql});
-    tool.waitForFinished(10000);
+    tool.waitForFinished(TestTimeScale::ms(60000));
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
-// Places on the maximised main window of a 1920 x 1080 screen.
-void tst_ShutdownClient::click(int x, int y)
+// Places on the maximised main window of a 1920 x 1080 screen. The client
+// takes the clicks and keys in the order they come: only a click into a
+// window that is still to appear must wait for that window.
+bool tst_ShutdownClient::click(int x, int y)
 {
-    m_driver.xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
-                        QStringLiteral("1")});
-    QTest::qWait(TestTimeScale::ms(400));
+    return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+                             QStringLiteral("click"), QStringLiteral("1")});
 }
 
-// The title bar's user menu locks the window (a log row); the lock panel's
-// password unlocks it.
-void tst_ShutdownClient::lockAndUnlock()
+// The title bar's user menu (a window of its own) locks the window (a log
+// row); the lock panel in the title bar takes the password that unlocks it.
+bool tst_ShutdownClient::lockAndUnlock()
 {
-    click(1796, 15);
-    click(1830, 42);
-    click(966, 28);
-    m_driver.type(m_password);
-    click(1086, 28);
+    if (!click(1796, 15))
+        return false;
+    QString menu;
+    if (!QTest::qWaitFor([&] { return !(menu = m_driver.findWindow("156x97", "1764,23")).isEmpty(); },
+                         TestTimeScale::ms(60000)))
+        return false;
+    return click(1830, 42) && m_driver.waitGone(menu) && click(966, 28) && m_driver.type(m_password)
+           && click(1086, 28);
 }
 
 int tst_ShutdownClient::logoutEntries()
@@ -136,10 +126,19 @@ qint64 tst_ShutdownClient::companionOf(const QProcess &client)
 void tst_ShutdownClient::expectCleanEnd(QProcess &client, qint64 companion, const QElapsedTimer &sinceClose)
 {
     // The closing screen comes up in the middle of the screen, in front of the
-    // main window, which stays.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_driver.findWindow("598x366", "661,357").isEmpty(), TestTimeScale::ms(5000));
-    QVERIFY(!mainWindow().isEmpty());
-    QVERIFY2(client.waitForFinished(TestTimeScale::ms(40000)), client.readAll().constData());
+    // main window, which stays (both seen at one moment).
+    bool mainStays = false;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const ClientDriver::WindowShapes shapes = m_driver.windowShapes();
+            if (ClientDriver::findWindowIn(shapes, "598x366", "661,357").isEmpty())
+                return false;
+            mainStays = !ClientDriver::findWindowIn(shapes, "1920x10").isEmpty();
+            return true;
+        }(),
+        TestTimeScale::ms(60000));
+    QVERIFY(mainStays);
+    QVERIFY2(client.waitForFinished(TestTimeScale::ms(60000)), client.readAll().constData());
     QVERIFY2(sinceClose.elapsed() >= 3000, qPrintable(QString::number(sinceClose.elapsed())));
     const QByteArray output = client.readAll();
     QCOMPARE(client.exitStatus(), QProcess::NormalExit);
@@ -167,12 +166,13 @@ void tst_ShutdownClient::windowSystemCloseWritesEverything()
     QProcess client;
     QVERIFY(m_driver.start(client));
     QVERIFY2(logIn(), client.readAll().constData());
-    const qint64 companion = companionOf(client);
-    QVERIFY(companion > 0);
+    // The companion may still be starting when the main window is up.
+    qint64 companion = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((companion = companionOf(client)) > 0, TestTimeScale::ms(60000));
     leaveAFacePicture(faceCache());
     const QString window = mainWindow();
-    lockAndUnlock();
-    lockAndUnlock();
+    QVERIFY(lockAndUnlock());
+    QVERIFY(lockAndUnlock());
     QElapsedTimer sinceClose;
     sinceClose.start();
     QVERIFY(sendWindowDeleteRequest(m_x.display(), window.toULong()));
@@ -191,21 +191,25 @@ void tst_ShutdownClient::terminationDuringTheStartWaitEndsCleanly()
     QProcess client;
     QVERIFY(m_driver.start(client));
     QVERIFY2(logIn(false), client.readAll().constData());
-    // The splash screen stands for the whole start-up wait (at least 4000 ms).
-    QElapsedTimer untilSplash;
-    untilSplash.start();
-    while (m_driver.findWindow("640x360").isEmpty()) {
-        QVERIFY2(untilSplash.elapsed() < TestTimeScale::ms(40000), "no splash screen after the login");
-        QTest::qWait(100);
-    }
-    QTest::qWait(300);
-    QVERIFY(mainWindow().isEmpty());
+    // The splash screen stands for the whole start-up wait (at least 4000 ms),
+    // without the main window (both looked for at one moment).
+    bool mainShown = true;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const ClientDriver::WindowShapes shapes = m_driver.windowShapes();
+            if (ClientDriver::findWindowIn(shapes, "640x360").isEmpty())
+                return false;
+            mainShown = !ClientDriver::findWindowIn(shapes, "1920x10").isEmpty();
+            return true;
+        }(),
+        TestTimeScale::ms(60000));
+    QVERIFY(!mainShown);
     leaveAFacePicture(faceCache());
     const int before = logoutEntries();
     QElapsedTimer sinceClose;
     sinceClose.start();
     client.terminate();
-    QVERIFY2(client.waitForFinished(TestTimeScale::ms(40000)), client.readAll().constData());
+    QVERIFY2(client.waitForFinished(TestTimeScale::ms(60000)), client.readAll().constData());
     QVERIFY(sinceClose.elapsed() >= 3000);
     QCOMPARE(client.exitStatus(), QProcess::NormalExit);
     QCOMPARE(client.exitCode(), 0);
@@ -221,18 +225,18 @@ void tst_ShutdownClient::titleBarCloseTakesTheSameWay()
     QProcess client;
     QVERIFY(m_driver.start(client));
     QVERIFY2(logIn(), client.readAll().constData());
-    const qint64 companion = companionOf(client);
+    qint64 companion = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((companion = companionOf(client)) > 0, TestTimeScale::ms(60000));
     leaveAFacePicture(faceCache());
-    lockAndUnlock();
+    QVERIFY(lockAndUnlock());
     const int before = logoutEntries();
     const int windowsBefore = m_driver.clientWindows().size();
-    click(1900, 15);
+    QVERIFY(click(1900, 15));
     // The close question comes up in a window of its own before it can be answered.
-    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindows().size() > windowsBefore, TestTimeScale::ms(10000));
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindows().size() > windowsBefore, TestTimeScale::ms(60000));
     QElapsedTimer sinceClose;
     sinceClose.start();
-    click(982, 546);
+    QVERIFY(click(982, 546));
     expectCleanEnd(client, companion, sinceClose);
     QCOMPARE(logoutEntries(), before + 1);
     QCOMPARE(sqlite(QStringLiteral("SELECT LogType FROM TSystemLog ORDER BY ID DESC LIMIT 1;")), QStringLiteral("2"));
@@ -244,7 +248,8 @@ void tst_ShutdownClient::terminationSignalTakesTheSameWay()
     QProcess client;
     QVERIFY(m_driver.start(client));
     QVERIFY2(logIn(), client.readAll().constData());
-    const qint64 companion = companionOf(client);
+    qint64 companion = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((companion = companionOf(client)) > 0, TestTimeScale::ms(60000));
     leaveAFacePicture(faceCache());
     const int before = logoutEntries();
     QElapsedTimer sinceClose;
@@ -313,12 +318,12 @@ void tst_ShutdownClient::savedLayoutComesBackAndIsWrittenBack()
     QProcess client;
     QVERIFY(m_driver.start(client));
     QVERIFY2(logIn(), client.readAll().constData());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_driver.findWindow("800x600", "300,200").isEmpty(), TestTimeScale::ms(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_driver.findWindow("800x600", "300,200").isEmpty(), TestTimeScale::ms(60000));
 
     QElapsedTimer sinceClose;
     sinceClose.start();
     QVERIFY(sendWindowDeleteRequest(m_x.display(), mainWindow().toULong()));
-    QVERIFY(client.waitForFinished(TestTimeScale::ms(40000)));
+    QVERIFY(client.waitForFinished(TestTimeScale::ms(60000)));
     QCOMPARE(client.exitCode(), 0);
 
     const QList<WindowLayout> written = restoreWindowLayout();

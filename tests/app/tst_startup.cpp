@@ -42,12 +42,10 @@ void tst_Startup::firstRunCancelledRegistration()
     QProcess client;
     QVERIFY(m_driver.start(client));
     const QString base = settingsFolder() + QStringLiteral("/base.db");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(base), TestTimeScale::ms(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(base), TestTimeScale::ms(60000));
     // The registration dialog is a frameless top-level window: wait for it, then cancel.
-    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowShown(), TestTimeScale::ms(20000));
-    QTest::qWait(TestTimeScale::ms(500));
-    QVERIFY(m_driver.key(QStringLiteral("Escape")));
-    QVERIFY2(client.waitForFinished(TestTimeScale::ms(20000)), client.readAll().constData());
+    QVERIFY(m_driver.keyInto(ClientDriver::registrationDialog, QStringLiteral("Escape")));
+    QVERIFY2(client.waitForFinished(TestTimeScale::ms(60000)), client.readAll().constData());
     QCOMPARE(client.exitStatus(), QProcess::NormalExit);
     QCOMPARE(client.exitCode(), 0);
 
@@ -58,7 +56,7 @@ void tst_Startup::firstRunCancelledRegistration()
     baseFile.close();
     QProcess sqlite;
     sqlite.start(QStringLiteral("sqlite3"), {base, QStringLiteral("SELECT count(*) FROM sqlite_master;")});
-    QVERIFY(sqlite.waitForFinished(10000));
+    QVERIFY(sqlite.waitForFinished(TestTimeScale::ms(60000)));
     QVERIFY(sqlite.exitCode() != 0);
     if (!QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty()) {
         QProcess cipher;
@@ -66,7 +64,7 @@ void tst_Startup::firstRunCancelledRegistration()
         QVERIFY(cipher.waitForStarted());
         cipher.write("PRAGMA key = 'Kt#Zv8q!Lm2w@Pr5x$Nc';\nSELECT count(*) FROM TUser;\n.quit\n");
         cipher.closeWriteChannel();
-        QVERIFY(cipher.waitForFinished(10000));
+        QVERIFY(cipher.waitForFinished(TestTimeScale::ms(60000)));
         QCOMPARE(cipher.exitCode(), 0);
         QCOMPARE(cipher.readAllStandardOutput().trimmed(), QByteArray("0"));
     }
@@ -87,18 +85,18 @@ void tst_Startup::secondStartEndsAtOnce()
 {
     QProcess first;
     QVERIFY(m_driver.start(first));
-    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowShown(), TestTimeScale::ms(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowShown(), TestTimeScale::ms(60000));
     QProcess second;
     // The start-up debug lines say why it ended.
     QProcessEnvironment debugLines;
     debugLines.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelvo.app.debug=true"));
     QVERIFY(m_driver.start(second, {QStringLiteral("scale:1")}, debugLines));
-    QVERIFY(second.waitForFinished(TestTimeScale::ms(10000)));
+    QVERIFY(second.waitForFinished(TestTimeScale::ms(60000)));
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(second.readAll().contains("zelvo is run"));
     QCOMPARE(first.state(), QProcess::Running);
-    QVERIFY(m_driver.key(QStringLiteral("Escape")));
-    QVERIFY(first.waitForFinished(TestTimeScale::ms(20000)));
+    QVERIFY(m_driver.keyInto(ClientDriver::registrationDialog, QStringLiteral("Escape")));
+    QVERIFY(first.waitForFinished(TestTimeScale::ms(60000)));
     QCOMPARE(first.exitCode(), 0);
 }
 
@@ -108,22 +106,19 @@ void tst_Startup::registerThenLogInShowsMainWindow()
 {
     QProcess client;
     QVERIFY(m_driver.start(client));
-    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowShown(), TestTimeScale::ms(20000));
-    QTest::qWait(TestTimeScale::ms(500));
     const QString password = QStringLiteral("Secret#2026");
     QVERIFY(m_driver.typeRegistration(password));
 
     // The login dialog opens on the account page with "admin" filled in.
-    QTest::qWait(TestTimeScale::ms(1500));
     QVERIFY(!QFile::exists(settingsFolder() + QStringLiteral("/Local.db")));
     QVERIFY(m_driver.typeLogin(password));
 
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settingsFolder() + QStringLiteral("/Local.db")), TestTimeScale::ms(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settingsFolder() + QStringLiteral("/Local.db")), TestTimeScale::ms(60000));
     // After the splash wait the main window covers the screen.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_driver.findWindow("1920x10").isEmpty(), TestTimeScale::ms(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_driver.findWindow("1920x10").isEmpty(), TestTimeScale::ms(60000));
     QCOMPARE(client.state(), QProcess::Running);
     client.terminate();
-    QVERIFY(client.waitForFinished(TestTimeScale::ms(10000)));
+    QVERIFY(client.waitForFinished(TestTimeScale::ms(60000)));
 
     // The account is stored with a salted hash, never the password.
     if (!QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty()) {
@@ -132,7 +127,7 @@ void tst_Startup::registerThenLogInShowsMainWindow()
         QVERIFY(cipher.waitForStarted());
         cipher.write("PRAGMA key = 'Kt#Zv8q!Lm2w@Pr5x$Nc';\nSELECT Name, Type, Password FROM TUser;\n.quit\n");
         cipher.closeWriteChannel();
-        QVERIFY(cipher.waitForFinished(10000));
+        QVERIFY(cipher.waitForFinished(TestTimeScale::ms(60000)));
         const QByteArray rows = cipher.readAllStandardOutput().trimmed();
         QVERIFY2(rows.startsWith("admin|0|pbkdf2$"), rows.constData());
         QVERIFY(!rows.contains(password.toLatin1()));

@@ -114,14 +114,11 @@ void tst_StartupRestore::registerEarlierInstallation(const QString &version)
     }
     QProcess client;
     QVERIFY(m_driver.start(client));
-    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowShown(), TestTimeScale::ms(20000));
-    QTest::qWait(TestTimeScale::ms(500));
     const QString password = QLatin1String(earlierPassword);
     QVERIFY(m_driver.typeRegistration(password));
     // Registered; the login dialog follows and is cancelled.
-    QTest::qWait(TestTimeScale::ms(1500));
-    QVERIFY(m_driver.key(QStringLiteral("Escape")));
-    QVERIFY2(client.waitForFinished(TestTimeScale::ms(20000)), client.readAll().constData());
+    QVERIFY(m_driver.keyInto(ClientDriver::loginDialog, QStringLiteral("Escape")));
+    QVERIFY2(client.waitForFinished(TestTimeScale::ms(60000)), client.readAll().constData());
     QCOMPARE(client.exitCode(), 0);
     QVERIFY(!plainSqliteFile(folder + QStringLiteral("/base.db")));
 }
@@ -133,15 +130,14 @@ void tst_StartupRestore::logInAsEarlierAdministrator()
     const QString folder = settingsFolder();
     QProcess client;
     QVERIFY(m_driver.start(client));
-    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowShown(), TestTimeScale::ms(20000));
-    QTest::qWait(TestTimeScale::ms(1500));
+    QVERIFY(!m_driver.waitForFocus(ClientDriver::loginDialog).isEmpty());
     QVERIFY(!QFile::exists(folder + QStringLiteral("/Local.db")));
     QVERIFY(m_driver.typeLogin(QLatin1String(earlierPassword)));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + QStringLiteral("/Local.db")), TestTimeScale::ms(20000));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_driver.findWindow("1920x10").isEmpty(), TestTimeScale::ms(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + QStringLiteral("/Local.db")), TestTimeScale::ms(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_driver.findWindow("1920x10").isEmpty(), TestTimeScale::ms(60000));
     QCOMPARE(client.state(), QProcess::Running);
     client.terminate();
-    QVERIFY(client.waitForFinished(TestTimeScale::ms(10000)));
+    QVERIFY(client.waitForFinished(TestTimeScale::ms(60000)));
 }
 
 void tst_StartupRestore::firstStartTakesOverEarlierInstallation()
@@ -258,10 +254,8 @@ void tst_StartupRestore::failedRestoreStartsFromTemplateAndKeepsBackup()
     // No administrator in the fresh database: registration comes first; cancelled.
     QProcess client;
     QVERIFY(m_driver.start(client));
-    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowShown(), TestTimeScale::ms(20000));
-    QTest::qWait(TestTimeScale::ms(500));
-    QVERIFY(m_driver.key(QStringLiteral("Escape")));
-    QVERIFY(client.waitForFinished(TestTimeScale::ms(20000)));
+    QVERIFY(m_driver.keyInto(ClientDriver::registrationDialog, QStringLiteral("Escape")));
+    QVERIFY(client.waitForFinished(TestTimeScale::ms(60000)));
     QCOMPARE(client.exitCode(), 0);
     QVERIFY2(client.readAll().contains("restore: row of \"TDevice\" not written"), "restore did not fail");
 

@@ -48,12 +48,11 @@ void tst_StartupScale::smallScreenStartsWithoutRestart()
     // No argument: the client decides on the display scale itself. Its
     // start-up debug lines name a restart.
     QVERIFY(m_driver.start(client, QStringList(), appDebugLines()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowPid() != 0, TestTimeScale::ms(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowPid() != 0, TestTimeScale::ms(60000));
     QCOMPARE(m_driver.clientWindowPid(), client.processId());
     QCOMPARE(client.state(), QProcess::Running);
-    QTest::qWait(TestTimeScale::ms(500));
-    QVERIFY(m_driver.key(QStringLiteral("Escape")));
-    QVERIFY(client.waitForFinished(TestTimeScale::ms(20000)));
+    QVERIFY(m_driver.keyInto(QByteArray(), QStringLiteral("Escape")));
+    QVERIFY(client.waitForFinished(TestTimeScale::ms(60000)));
     QCOMPARE(client.exitCode(), 0);
     const QByteArray output = client.readAll();
     QVERIFY2(!output.contains("resetWnd:"), output.constData());
@@ -68,20 +67,19 @@ void tst_StartupScale::highResolutionScreenRestartsScaled()
     // No argument: the client decides on the display scale itself. Its
     // start-up debug lines name a restart.
     QVERIFY(m_driver.start(client, QStringList(), appDebugLines()));
-    QVERIFY(client.waitForFinished(TestTimeScale::ms(20000)));
+    QVERIFY(client.waitForFinished(TestTimeScale::ms(60000)));
     QCOMPARE(client.exitCode(), 0);
     const QByteArray output = client.readAll();
     QVERIFY2(output.contains("scale:1.25"), output.constData());
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowPid() != 0, TestTimeScale::ms(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowPid() != 0, TestTimeScale::ms(60000));
     const qint64 restarted = m_driver.clientWindowPid();
     QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(restarted));
     QVERIFY(commandLine.open(QIODevice::ReadOnly));
     QVERIFY(commandLine.readAll().contains("scale:1.25"));
     commandLine.close();
-    QTest::qWait(TestTimeScale::ms(500));
-    QVERIFY(m_driver.key(QStringLiteral("Escape")));
-    QTRY_VERIFY_WITH_TIMEOUT(ClientDriver::processEnded(restarted), TestTimeScale::ms(20000));
+    QVERIFY(m_driver.keyInto(QByteArray(), QStringLiteral("Escape")));
+    QTRY_VERIFY_WITH_TIMEOUT(ClientDriver::processEnded(restarted), TestTimeScale::ms(60000));
 }
 
 QTEST_GUILESS_MAIN(tst_StartupScale)

@@ -7,6 +7,7 @@
 #include "comm/ktdev.h"
 #include "comm/ktdevwrap.h"
 #include "support/devsimprocess.h"
+#include "support/testtimescale.h"
 
 #include "eventcatcher.h"
 
@@ -19,7 +20,8 @@
 namespace {
 
 const char kPassword[] = "Demo2024!";
-constexpr int kWaitMs = 10000;
+// Waits for what must come: a safety net only, however busy the machine.
+const int kWaitMs = TestTimeScale::ms(60000);
 
 bool hasStatus(const EventCatcher &receiver, const QString &word)
 {

@@ -3,6 +3,7 @@
 // session, the device object, the vendor dispatch and the SDK wrapper; logins
 // the device refuses, and links that drop, reach the session as status codes.
 #include "core/model_servicelocator.h"
+#include "support/testtimescale.h"
 
 #include "alarms/devmsgdistributor.h"
 #include "comm/deviceiteminfo.h"
@@ -220,13 +221,13 @@ void tst_SessionDevsim::startChainLogsInOverHttp()
     Model_ServiceLocator::setMainWindow(&window);
     Model_ServiceLocator::startServices(&locator);
 
-    QTRY_VERIFY_WITH_TIMEOUT(window.success.size() == 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.success.size() == 2, TestTimeScale::ms(60000));
     KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
     DeviceIteminfo *nvr = devices->findDeviceById(nvrId);
     DeviceIteminfo *cam = devices->findDeviceById(camId);
     QVERIFY(nvr != nullptr && cam != nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(nvr->m_LoginStatus, 1, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(cam->m_LoginStatus, 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(nvr->m_LoginStatus, 1, TestTimeScale::ms(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(cam->m_LoginStatus, 1, TestTimeScale::ms(60000));
 
     for (DeviceIteminfo *device : {nvr, cam}) {
         // The network library says "connecting" first, then the login succeeds.
@@ -262,17 +263,17 @@ void tst_SessionDevsim::startChainLogsInOverHttp()
 
     // The session asks the device for its system information with its own
     // token and cookie; an HTTPS device also for its date and time.
-    QTRY_VERIFY_WITH_TIMEOUT(receivedWithSession(m_devsim, "nvr", "/API/SystemInfo/Base/Get"), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(receivedWithSession(m_devsim, "cam", "/API/SystemInfo/Base/Get"), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(receivedWithSession(m_devsim, "cam", "/API/switch/SystemConfig/DateTime/Get"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(receivedWithSession(m_devsim, "nvr", "/API/SystemInfo/Base/Get"), TestTimeScale::ms(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(receivedWithSession(m_devsim, "cam", "/API/SystemInfo/Base/Get"), TestTimeScale::ms(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(receivedWithSession(m_devsim, "cam", "/API/switch/SystemConfig/DateTime/Get"), TestTimeScale::ms(60000));
     QVERIFY(!receivedWithSession(m_devsim, "nvr", "/API/switch/SystemConfig/DateTime/Get"));
 
     // The new channel count is stored with the device and its channels.
     QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("SELECT ChannelNum FROM TDevice WHERE ID = %1").arg(nvrId)), 4,
-                              10000);
+                              TestTimeScale::ms(60000));
     QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = %1").arg(nvrId)),
-                              4, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(tree->channelsOfDevice(nvrId).size(), 4, 10000);
+                              4, TestTimeScale::ms(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(tree->channelsOfDevice(nvrId).size(), 4, TestTimeScale::ms(60000));
     // Each channel finds its session through the device list.
     for (ktChannelData *channel : tree->channelsOfDevice(nvrId))
         QCOMPARE(channel->device(), nvr);
@@ -282,7 +283,7 @@ void tst_SessionDevsim::startChainLogsInOverHttp()
     cam->logout(false);
     QVERIFY(nvr->m_conn == nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(m_devsim.control({{"cmd", "sessions"}, {"device", "nvr"}}).value("logins").toInt(), 0,
-                              10000);
+                              TestTimeScale::ms(60000));
 }
 
 DeviceIteminfo *tst_SessionDevsim::loginToFailDevice(const QString &password)
@@ -323,28 +324,28 @@ void tst_SessionDevsim::refusedLogins()
 
     DeviceIteminfo *session = loginToFailDevice(password);
     QSignalSpy connectStatus(session, &DeviceIteminfo::sendConnectStatus);
-    QTRY_COMPARE_WITH_TIMEOUT(session->m_LoginStatus, code, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(session->m_LoginStatus, code, TestTimeScale::ms(60000));
     QCOMPARE(session->loginStatusText(), text);
     // The refusal logs the session out: no device object, no login left.
     QVERIFY(session->m_conn == nullptr);
     QVERIFY(!session->m_bOnline);
     QCOMPARE(connectStatus.last().first().toInt(), code);
     QTRY_COMPARE_WITH_TIMEOUT(m_devsim.control({{"cmd", "sessions"}, {"device", "fail"}}).value("logins").toInt(), 0,
-                              10000);
+                              TestTimeScale::ms(60000));
     QCOMPARE(m_listener->countStarting(QStringLiteral("postAlarm")), 0);
 }
 
 void tst_SessionDevsim::shortDropComesBack()
 {
     DeviceIteminfo *session = loginToFailDevice(QString::fromLatin1(kPassword));
-    QTRY_COMPARE_WITH_TIMEOUT(session->m_LoginStatus, 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(session->m_LoginStatus, 1, TestTimeScale::ms(60000));
     QCOMPARE(m_listener->countOf(QStringLiteral("postAlarm 17 0 0")), 1);
     QSignalSpy connectStatus(session, &DeviceIteminfo::sendConnectStatus);
     m_listener->calls.clear();
 
     QVERIFY(m_devsim.control({{"cmd", "drop"}, {"device", "fail"}}).value("ok").toBool());
     // "close" is noted, "connecting" reported, and the login comes back.
-    QTRY_VERIFY_WITH_TIMEOUT(connectStatus.count() >= 2, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(connectStatus.count() >= 2, TestTimeScale::ms(60000));
     QCOMPARE(connectStatus.at(0).at(0).toInt(), 0);
     QCOMPARE(connectStatus.at(1).at(0).toInt(), 1);
     QCOMPARE(session->m_LoginStatus, 1);
@@ -356,7 +357,7 @@ void tst_SessionDevsim::shortDropComesBack()
 void tst_SessionDevsim::threeClosesReportOnce()
 {
     DeviceIteminfo *session = loginToFailDevice(QString::fromLatin1(kPassword));
-    QTRY_COMPARE_WITH_TIMEOUT(session->m_LoginStatus, 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(session->m_LoginStatus, 1, TestTimeScale::ms(60000));
     QSignalSpy connectStatus(session, &DeviceIteminfo::sendConnectStatus);
     m_listener->calls.clear();
 
@@ -369,7 +370,7 @@ void tst_SessionDevsim::threeClosesReportOnce()
             n += arguments.at(0).toInt() == 2 ? 1 : 0;
         return n;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(reportsOfCode2() >= 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(reportsOfCode2() >= 2, TestTimeScale::ms(60000));
     QCOMPARE(session->m_LoginStatus, 2);
     QVERIFY(!session->m_bOnline);
     QVERIFY(session->m_conn != nullptr);
@@ -378,7 +379,7 @@ void tst_SessionDevsim::threeClosesReportOnce()
     QCOMPARE(m_listener->countOf(QStringLiteral("refreshDeviceRows")), 1);
 
     QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", "fail"}, {"on", false}}).value("ok").toBool());
-    QTRY_COMPARE_WITH_TIMEOUT(session->m_LoginStatus, 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(session->m_LoginStatus, 1, TestTimeScale::ms(60000));
     QCOMPARE(m_listener->countOf(QStringLiteral("postAlarm 17 0 1")), 1);
     QCOMPARE(m_listener->countOf(QStringLiteral("postAlarm 17 0 0")), 1);
 }

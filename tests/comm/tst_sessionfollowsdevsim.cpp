@@ -7,6 +7,7 @@
 // ids, the AI menu, firmware offers through the upgrade dialog and the
 // lock-out of a refused client.
 #include "core/model_servicelocator.h"
+#include "support/testtimescale.h"
 
 #include "alarms/devmsgdistributor.h"
 #include "alarms/dialog_alarm.h"
@@ -320,10 +321,10 @@ void tst_SessionFollowsDevsim::initTestCase()
     m_window = new ChainWindow;
     Model_ServiceLocator::setMainWindow(m_window);
     Model_ServiceLocator::startServices(m_locator);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->diskSummaries.size() == 7, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->diskSummaries.size() == 7, TestTimeScale::ms(60000));
     for (const QString &name : m_ids.keys())
         QTRY_VERIFY2_WITH_TIMEOUT(device(name) != nullptr && device(name)->m_LoginStatus == 1, qPrintable(name),
-                                  20000);
+                                  TestTimeScale::ms(60000));
 }
 
 void tst_SessionFollowsDevsim::cleanupTestCase()
@@ -341,9 +342,9 @@ void tst_SessionFollowsDevsim::channelStatesFollowTheDevice()
 {
     DeviceIteminfo *rec = device("rec");
     // The device-information query asked for the channel list and the status summary.
-    QTRY_VERIFY_WITH_TIMEOUT(SessionFollowsTest::simpleCommandCount(m_devsim, "rec", 611) >= 1, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(SessionFollowsTest::simpleCommandCount(m_devsim, "rec", 610) >= 1, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(rec->channelConnectStatus(2), -1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionFollowsTest::simpleCommandCount(m_devsim, "rec", 611) >= 1, TestTimeScale::ms(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(SessionFollowsTest::simpleCommandCount(m_devsim, "rec", 610) >= 1, TestTimeScale::ms(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(rec->channelConnectStatus(2), -1, TestTimeScale::ms(60000));
     for (int n : {0, 1, 3})
         QCOMPARE(rec->channelConnectStatus(n), 2);
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
@@ -355,7 +356,7 @@ void tst_SessionFollowsDevsim::channelStatesFollowTheDevice()
 
     // The channel comes online: the device pushes its state.
     QVERIFY(!m_devsim.setChannel("rec", 2, QJsonObject{{"online", true}}).isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(rec->channelConnectStatus(2), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec->channelConnectStatus(2), 2, TestTimeScale::ms(60000));
     channels.clear();
     tree->findChannelsOfDevice(rec->ID, channels, 2);
     QTRY_VERIFY(channels.first()->m_online);
@@ -365,7 +366,7 @@ void tst_SessionFollowsDevsim::statusQueriesOfABurstAreOne()
 {
     DeviceIteminfo *rec = device("rec");
     // Earlier status queries are done.
-    QTRY_VERIFY_WITH_TIMEOUT(rec->m_StatusTimer == nullptr || !rec->m_StatusTimer->isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rec->m_StatusTimer == nullptr || !rec->m_StatusTimer->isActive(), TestTimeScale::ms(60000));
     m_devsim.simpleCommands("rec", true);
     QElapsedTimer clock;
     clock.start();
@@ -375,7 +376,7 @@ void tst_SessionFollowsDevsim::statusQueriesOfABurstAreOne()
     }
     QVERIFY(rec->m_StatusTimer->isActive());
     QCOMPARE(SessionFollowsTest::simpleCommandCount(m_devsim, "rec", 610), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(SessionFollowsTest::simpleCommandCount(m_devsim, "rec", 610), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(SessionFollowsTest::simpleCommandCount(m_devsim, "rec", 610), 1, TestTimeScale::ms(60000));
     QVERIFY(clock.elapsed() >= 550);
     QTest::qWait(700);
     QCOMPARE(SessionFollowsTest::simpleCommandCount(m_devsim, "rec", 610), 1);
@@ -389,7 +390,7 @@ void tst_SessionFollowsDevsim::channelAlarmsReachTheDistributor()
     // Message 191, single-channel form (36 bytes): channel, status, time.
     const QByteArray start = ByteBlock(36).u32(0, 1).i32(4, 1).time(8, 2024, 6, 1, 10, 20, 30);
     QCOMPARE(m_devsim.pushMessage("rec", 191, start), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!alarms.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!alarms.isEmpty(), TestTimeScale::ms(60000));
     QCOMPARE(alarms.first().at(0).toULongLong(), qulonglong(1));
     QCOMPARE(alarms.first().at(1).toInt(), 191);
     QCOMPARE(alarms.first().at(2).toInt(), 1);
@@ -399,7 +400,7 @@ void tst_SessionFollowsDevsim::channelAlarmsReachTheDistributor()
 
     const QByteArray end = ByteBlock(36).u32(0, 1).i32(4, 0).time(8, 2024, 6, 1, 10, 21, 0);
     QCOMPARE(m_devsim.pushMessage("rec", 191, end), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(SessionFollowsTest::hasCachedAlarm(rec, 191, 1, 0, "2024-06-01 10:21:00"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionFollowsTest::hasCachedAlarm(rec, 191, 1, 0, "2024-06-01 10:21:00"), TestTimeScale::ms(60000));
 }
 
 void tst_SessionFollowsDevsim::maskedChannelAlarms()
@@ -410,7 +411,7 @@ void tst_SessionFollowsDevsim::maskedChannelAlarms()
     // 0 active and 2 ended; channel 1's state bit is set but not masked.
     const QByteArray record = ByteBlock(616).u32(0, 0x5).u32(4, 0x3).time(8, 2024, 6, 2, 8, 0, 0);
     QCOMPARE(m_devsim.pushMessage("grow", 191, record), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(alarms.count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(alarms.count(), 2, TestTimeScale::ms(60000));
     QCOMPARE(alarms.at(0).at(0).toULongLong(), qulonglong(0));
     QCOMPARE(alarms.at(0).at(2).toInt(), 1);
     QCOMPARE(alarms.at(1).at(0).toULongLong(), qulonglong(2));
@@ -425,14 +426,14 @@ void tst_SessionFollowsDevsim::diskAlarms()
     DeviceIteminfo *rec = device("rec");
     // The status summary's disk bytes 0, 1, 3, 2 report the first bad disk.
     QSignalSpy *summary = m_window->diskSummaries.value("rec");
-    QTRY_VERIFY_WITH_TIMEOUT(!summary->isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!summary->isEmpty(), TestTimeScale::ms(60000));
     QCOMPARE(summary->first().first().toInt(), 3);
 
     // Message 213, status 4 (44 bytes): status, serial, time.
     const QByteArray disk = ByteBlock(44).u8(0, 4).text(4, "SN-<DISK>-1").time(36, 2024, 6, 3, 9, 8, 7);
     QCOMPARE(m_devsim.pushMessage("rec", 213, disk), 1);
     const QString content = QStringLiteral("HddSN: SN-<DISK>-1 ") + LanguageTable::text(98);
-    QTRY_VERIFY_WITH_TIMEOUT(SessionFollowsTest::alarmLogComments(rec->GroupID).contains(content), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionFollowsTest::alarmLogComments(rec->GroupID).contains(content), TestTimeScale::ms(60000));
     QVERIFY(m_alarmDialog->isVisible());
     bool found = false;
     for (const UrgentAlarmRecord &record : m_alarmDialog->pendingAlarms()) {
@@ -469,8 +470,8 @@ void tst_SessionFollowsDevsim::channelNamesFromAndToTheDevice()
         return found;
     };
     // "gen/synchronize" is on: the device's names came in after the login.
-    QTRY_COMPARE_WITH_TIMEOUT(treeNames(), names, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(storedNames(), names, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(treeNames(), names, TestTimeScale::ms(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(storedNames(), names, TestTimeScale::ms(60000));
 
     // A name changed here goes to the device.
     QList<ktChannelData *> second;
@@ -480,7 +481,7 @@ void tst_SessionFollowsDevsim::channelNamesFromAndToTheDevice()
     nvr->queryChannelNames(0);
     QTRY_COMPARE_WITH_TIMEOUT(
         m_devsim.setChannel("nvr", 1, QJsonObject()).value("state").toObject().value("name").toString(),
-        QStringLiteral("Reception"), 10000);
+        QStringLiteral("Reception"), TestTimeScale::ms(60000));
     QCOMPARE(m_devsim.setChannel("nvr", 0, QJsonObject()).value("state").toObject().value("name").toString(),
              QStringLiteral("Gate"));
 
@@ -488,7 +489,7 @@ void tst_SessionFollowsDevsim::channelNamesFromAndToTheDevice()
     m_devsim.httpRequests("nvr", true);
     nvr->queryChannelNames(0);
     QTRY_COMPARE_WITH_TIMEOUT(SessionFollowsTest::httpRequestCount(m_devsim, "nvr", "/API/ChannelConfig/OSD/Get"), 1,
-                              10000);
+                              TestTimeScale::ms(60000));
     QTest::qWait(300);
     QCOMPARE(SessionFollowsTest::httpRequestCount(m_devsim, "nvr", "/API/ChannelConfig/OSD/Set"), 0);
 }
@@ -501,8 +502,8 @@ void tst_SessionFollowsDevsim::grownRecorderGainsItsChannels()
         SessionFollowsTest::column(QStringLiteral("SELECT NO FROM TGroupChannel WHERE DeviceID = %1 ORDER BY NO")
                                        .arg(grow->ID))
             .size(),
-        8, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(Model_ServiceLocator::getTreeModel()->channelsOfDevice(grow->ID).size(), 8, 10000);
+        8, TestTimeScale::ms(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(Model_ServiceLocator::getTreeModel()->channelsOfDevice(grow->ID).size(), 8, TestTimeScale::ms(60000));
     QList<qulonglong> added;
     for (const QVariant &value : SessionFollowsTest::column(
              QStringLiteral("SELECT ID FROM TGroupChannel WHERE DeviceID = %1 AND NO >= 4 ORDER BY NO").arg(grow->ID)))
@@ -518,8 +519,8 @@ void tst_SessionFollowsDevsim::grownRecorderGainsItsChannels()
                                                              .arg(ids.join(',')))
                                   .first()
                                   .toInt(),
-                              4 * accounts, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(SessionFollowsTest::alarmConfigRows(added), 4 * 6, 10000);
+                              4 * accounts, TestTimeScale::ms(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(SessionFollowsTest::alarmConfigRows(added), 4 * 6, TestTimeScale::ms(60000));
     // The stored channels keep their rows and names.
     QCOMPARE(SessionFollowsTest::column(
                  QStringLiteral("SELECT Name FROM TGroupChannel WHERE DeviceID = %1 AND NO = 0").arg(grow->ID))
@@ -534,22 +535,22 @@ void tst_SessionFollowsDevsim::switchClockOfAnHttpsCamera()
     QCOMPARE(cam->m_IsHttps, 1);
     QTRY_VERIFY_WITH_TIMEOUT(SessionFollowsTest::httpRequestCount(m_devsim, "cam",
                                                                   "/API/switch/SystemConfig/DateTime/Set") == 1,
-                             10000);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(m_devsim.clockOffset("cam")) <= 5, 10000);
+                             TestTimeScale::ms(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(m_devsim.clockOffset("cam")) <= 5, TestTimeScale::ms(60000));
 }
 
 void tst_SessionFollowsDevsim::customerCodeOfADeviceWithoutApi()
 {
     DeviceIteminfo *old = device("old");
     QCOMPARE(old->m_IsHttps, 2);
-    QTRY_COMPARE_WITH_TIMEOUT(old->m_CustomId, 7, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(old->m_CustomId, 7, TestTimeScale::ms(60000));
 }
 
 void tst_SessionFollowsDevsim::p2pIdOfAnotherDeviceAndAiMenu()
 {
     DeviceIteminfo *nvr = device("nvr");
     // The recorder "rec" is stored with the id the NVR reports.
-    QTRY_VERIFY_WITH_TIMEOUT(nvr->m_bHttpApiReady, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(nvr->m_bHttpApiReady, TestTimeScale::ms(60000));
     QVERIFY(nvr->P2PID.isEmpty());
     QCOMPARE(device("rec")->P2PID, QStringLiteral("P2P-SHARED-0001"));
     bool named = false;
@@ -560,14 +561,14 @@ void tst_SessionFollowsDevsim::p2pIdOfAnotherDeviceAndAiMenu()
     QVERIFY(named);
     QTRY_COMPARE_WITH_TIMEOUT(nvr->m_AiMenu, (QJsonArray{QJsonObject{{"title", "Face"}},
                                                          QJsonObject{{"title", "Counting"}}}),
-                              10000);
+                              TestTimeScale::ms(60000));
 }
 
 void tst_SessionFollowsDevsim::firmwareOfferOverHttp()
 {
     DeviceIteminfo *fw = device("fw");
     // The automatic check asked for message 615 and kept the offer; nothing opened.
-    QTRY_COMPARE_WITH_TIMEOUT(fw->m_UpgradeOfferState, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(fw->m_UpgradeOfferState, 1, TestTimeScale::ms(60000));
     QVERIFY(SessionFollowsTest::simpleCommandCount(m_devsim, "fw", 615) >= 1);
     QCOMPARE(fw->m_Upgrade.m_StoredOffer.value("NewVersion").toString(), QStringLiteral("V5.3.0"));
     QVERIFY(SessionFollowsTest::openUpgradeWidget() == nullptr);
@@ -603,7 +604,7 @@ void tst_SessionFollowsDevsim::firmwareOfferOverHttp()
     QVERIFY(tips.contains(LanguageTable::text(518)));
     QCOMPARE(tips.last(), LanguageTable::text(520));
     QVERIFY(SessionFollowsTest::openUpgradeWidget() == nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(fw->m_LoginStatus, 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(fw->m_LoginStatus, 1, TestTimeScale::ms(60000));
 
     // A pushed check reply offers the same, kept while the automatic mark is set.
     fw->m_Upgrade.m_bAutoQuery = true;
@@ -615,7 +616,7 @@ void tst_SessionFollowsDevsim::firmwareOfferOverHttp()
                                                                {"device_type", "FW-<2>"}}}}}};
     QVERIFY(m_devsim.pushTextMessage("fw", 65502, QString::fromUtf8(QJsonDocument(check).toJson())) >= 1);
     QTRY_COMPARE_WITH_TIMEOUT(fw->m_Upgrade.m_StoredOffer.value("NewVersion").toString(), QStringLiteral("V5.4.1"),
-                              10000);
+                              TestTimeScale::ms(60000));
     QCOMPARE(fw->m_Upgrade.m_StoredOffer.value("model").toString(), QStringLiteral("FW-<2>"));
 }
 
@@ -623,7 +624,7 @@ void tst_SessionFollowsDevsim::firmwareOfferOverTheSdk()
 {
     DeviceIteminfo *rec = device("rec");
     QCOMPARE(rec->m_IsHttps, 2);
-    QTRY_COMPARE_WITH_TIMEOUT(rec->m_UpgradeOfferState, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec->m_UpgradeOfferState, 1, TestTimeScale::ms(60000));
     QStringList tips;
     QTimer::singleShot(0, this, [&] {
         KTDeviceUpdateWidget *content = SessionFollowsTest::openUpgradeWidget();
@@ -653,8 +654,8 @@ void tst_SessionFollowsDevsim::firmwareOfferOverTheSdk()
 void tst_SessionFollowsDevsim::equalVersionsStoreNothing()
 {
     DeviceIteminfo *nvr = device("nvr");
-    QTRY_VERIFY_WITH_TIMEOUT(SessionFollowsTest::simpleCommandCount(m_devsim, "nvr", 615) >= 1, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(nvr->m_UpgradeOfferState, 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionFollowsTest::simpleCommandCount(m_devsim, "nvr", 615) >= 1, TestTimeScale::ms(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(nvr->m_UpgradeOfferState, 2, TestTimeScale::ms(60000));
     QVERIFY(nvr->m_Upgrade.m_StoredOffer.isEmpty());
     QVERIFY(!nvr->checkFtpUpgrade());
 }
@@ -673,7 +674,7 @@ void tst_SessionFollowsDevsim::lockOutCountsDown()
     // Message 113 (528 bytes): 3 seconds left of a lock after 5 attempts.
     const QByteArray record = ByteBlock(528).i32(4, 3).time(8, 2024, 6, 4, 1, 2, 3).i32(80, 5).i32(84, 30);
     QCOMPARE(m_devsim.pushMessage("lock", 113, record), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!connectStatus.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!connectStatus.isEmpty(), TestTimeScale::ms(60000));
     QCOMPARE(connectStatus.last().first().toInt(), 12);
     QCOMPARE(lock->m_LoginStatus, 12);
     QVERIFY(lock->m_conn == nullptr);
@@ -682,7 +683,7 @@ void tst_SessionFollowsDevsim::lockOutCountsDown()
     QCOMPARE(remaining, (QStringList{"30", "3", "2", "1", "0"}));
     QCOMPARE(lock->loginStatusText(), LanguageTable::text(1302).arg(QStringLiteral("5"), QStringLiteral("0")));
     QTRY_COMPARE_WITH_TIMEOUT(m_devsim.control({{"cmd", "sessions"}, {"device", "lock"}}).value("logins").toInt(), 0,
-                              10000);
+                              TestTimeScale::ms(60000));
 }
 
 QTEST_MAIN(tst_SessionFollowsDevsim)

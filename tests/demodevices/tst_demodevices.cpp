@@ -51,7 +51,7 @@ QStringList baseRows(const QString &sql)
     const QString key = getSettingString(LocalConfig::instance()->databaseKey);
     cipher.write(QStringLiteral("PRAGMA key = '%1';\n%2;\n.quit\n").arg(key, sql).toUtf8());
     cipher.closeWriteChannel();
-    cipher.waitForFinished(10000);
+    cipher.waitForFinished(TestTimeScale::ms(60000));
     return QString::fromUtf8(cipher.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -59,7 +59,7 @@ QStringList alarmRows(const QString &sql)
 {
     QProcess sqlite;
     sqlite.start(QStringLiteral("sqlite3"), {ClientDriver::settingsFolder() + QStringLiteral("/Alarm.db"), sql});
-    sqlite.waitForFinished(10000);
+    sqlite.waitForFinished(TestTimeScale::ms(60000));
     return QString::fromUtf8(sqlite.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -218,23 +218,21 @@ void tst_DemoDevices::clientLogsTheStoredDevicesIn()
     QVERIFY(m_x.start(QSize(1920, 1080)));
     QProcess client;
     QVERIFY(m_driver.start(client));
-    QTRY_VERIFY_WITH_TIMEOUT(m_driver.clientWindowShown(), TestTimeScale::ms(20000));
-    QTest::qWait(TestTimeScale::ms(500));
     // The client found the database the tool made and kept it: it asks for
     // the administrator's registration, and no device logs in before the login.
     const QString password = QStringLiteral("Secret#2026");
     QVERIFY(m_driver.typeRegistration(password));
-    QTest::qWait(TestTimeScale::ms(1500));
+    QVERIFY(!m_driver.waitForFocus(ClientDriver::loginDialog).isEmpty());
     QCOMPARE(m_devsim.control({{"cmd", "sessions"}, {"device", "nvr16"}}).value("login_attempts").toInt(), 0);
     QVERIFY(m_driver.typeLogin(password));
 
     for (const char *id : {"nvr16", "dvr4", "ipc-entrance", "ipc-parking"}) {
         QTRY_COMPARE_WITH_TIMEOUT(m_devsim.control({{"cmd", "sessions"}, {"device", id}}).value("logins").toInt(), 1,
-                                  TestTimeScale::ms(30000));
+                                  TestTimeScale::ms(60000));
     }
     QCOMPARE(client.state(), QProcess::Running);
     client.terminate();
-    QVERIFY(client.waitForFinished(TestTimeScale::ms(10000)));
+    QVERIFY(client.waitForFinished(TestTimeScale::ms(60000)));
     QCOMPARE(baseRows(QStringLiteral("SELECT COUNT(*) FROM TDevice")), QStringList{QStringLiteral("4")});
 }
 

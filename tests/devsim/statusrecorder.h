@@ -14,6 +14,19 @@
 class StatusRecorder : public StatusLog
 {
 public:
+    StatusRecorder() = default;
+    StatusRecorder(const StatusRecorder &) = delete;
+    StatusRecorder &operator=(const StatusRecorder &) = delete;
+    // A login given with endsWithRecorder stops when the recorder goes: it
+    // never reports into a recorder that is gone (a test's local one, when
+    // the test ends before its cleanup stops the logins).
+    ~StatusRecorder()
+    {
+        if (m_login != 0)
+            KTNetConnectionStop(&m_login);
+    }
+    void endsWithRecorder(KTNetHandle login) { m_login = login; }
+
     // A status with the texts it came with ("null" when a text was null).
     struct Report
     {
@@ -66,6 +79,7 @@ public:
 
 private:
     std::vector<Report> m_reports;
+    KTNetHandle m_login = 0;
 };
 
 // A zero-filled login record for a device on 127.0.0.1.

@@ -15,7 +15,8 @@
 namespace {
 
 const char kPassword[] = "Demo2024!";
-constexpr int kWaitMs = 10000;
+// Waits for what must come: a safety net only, however busy the machine.
+const int kWaitMs = TestTimeScale::ms(60000);
 // The library's longest wait between two attempts in this test.
 constexpr int kRetryMs = 100;
 
@@ -92,8 +93,10 @@ KTNetHandle tst_DevsimBlock::login(StatusRecorder &recorder, const char *user, c
 {
     const ConnectionStartRecord start = loginRecord(m_devsim.devicePort("nvr"), user, password, &recorder);
     const KTNetHandle handle = KTNetConnectionStartV1(&start);
-    if (handle)
+    if (handle) {
         m_handles.append(handle);
+        recorder.endsWithRecorder(handle);
+    }
     return handle;
 }
 
@@ -210,4 +213,5 @@ void tst_DevsimBlock::blockNeedsAKnownDevice()
 }
 
 QTEST_GUILESS_MAIN(tst_DevsimBlock)
+#include "support/testtimescale.h"
 #include "tst_devsimblock.moc"

@@ -19,7 +19,8 @@
 namespace {
 
 const char kPassword[] = "Hostile2024!";
-constexpr int kWaitMs = 5000;
+// Waits for what must come: a safety net only, however busy the machine.
+const int kWaitMs = TestTimeScale::ms(60000);
 // The login deadline of the device a client logs in to before waiting beyond
 // it: far longer than a login takes, so the login never races the deadline.
 constexpr int kPatientLoginDeadlineMs = 2000;

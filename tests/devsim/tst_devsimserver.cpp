@@ -2,6 +2,7 @@
 // connection that sent them; the HTTP side hands out sessions only for a
 // keyed login and checks them on every "/API/" request.
 #include "httpconnection.h"
+#include "support/testtimescale.h"
 
 #include "support/devsimprocess.h"
 
@@ -149,7 +150,7 @@ void tst_DevsimServer::hostileBytesCloseOnlyThatConnection()
     socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_devsim.devicePort("cam")));
     QVERIFY(socket.waitForConnected(5000));
     // The device speaks first: a challenge frame.
-    QTRY_VERIFY_WITH_TIMEOUT(socket.bytesAvailable() >= 16 || socket.waitForReadyRead(100), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(socket.bytesAvailable() >= 16 || socket.waitForReadyRead(100), TestTimeScale::ms(60000));
     const QByteArray hello = socket.readAll();
     QVERIFY(hello.startsWith("ZDV1"));
     QCOMPARE(hello.mid(4, 2), QByteArray::fromHex("0100"));
@@ -161,7 +162,7 @@ void tst_DevsimServer::hostileBytesCloseOnlyThatConnection()
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(socket.state() == QAbstractSocket::UnconnectedState
                                      || (socket.waitForDisconnected(100), false),
-                                 5000);
+                                 TestTimeScale::ms(60000));
     }
     // The simulator lives on and the other connection was left alone.
     QVERIFY(m_devsim.control({{"cmd", "ports"}}).value("ok").toBool());

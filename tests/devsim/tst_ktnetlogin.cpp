@@ -19,7 +19,8 @@
 namespace {
 
 const char kPassword[] = "Demo2024!";
-constexpr int kWaitMs = 10000;
+// Waits for what must come: a safety net only, however busy the machine.
+const int kWaitMs = TestTimeScale::ms(60000);
 
 QJsonObject device(const QString &id, const QString &cls, int channels)
 {
@@ -146,8 +147,10 @@ KTNetHandle tst_KtNetLogin::login(StatusRecorder &recorder, const QString &id, c
 {
     const ConnectionStartRecord start = loginRecord(m_devsim.devicePort(id), user, password, &recorder);
     const KTNetHandle handle = KTNetConnectionStartV1(&start);
-    if (handle)
+    if (handle) {
         m_handles.append(handle);
+        recorder.endsWithRecorder(handle);
+    }
     return handle;
 }
 
@@ -346,6 +349,7 @@ void tst_KtNetLogin::unreachableDeviceReportsNetworkError()
     ConnectionStartRecord start = loginRecord(port, "admin", kPassword, &recorder);
     KTNetHandle handle = KTNetConnectionStartV1(&start);
     QVERIFY(handle != 0);
+    recorder.endsWithRecorder(handle);
     QVERIFY(recorder.waitForStatus(KTNET_STATUS_NETWORK_ERROR, kWaitMs) >= 0);
     QCOMPARE(recorder.statuses().front(), int(KTNET_STATUS_CONNECTING));
     QCOMPARE(KTNetConnectionStop(&handle), 0);
@@ -509,6 +513,7 @@ void tst_KtNetLogin::httpLoginHandsOnTheDeviceTexts()
     KTNetHandle handle = KTNetConnectionStartV1(&start);
     QVERIFY(handle != 0);
     m_handles.append(handle);
+    recorder.endsWithRecorder(handle);
     QCOMPARE(recorder.waitForOutcome(kWaitMs), status);
     QCOMPARE(recorder.statuses(), (std::vector<int>{KTNET_STATUS_CONNECTING, status}));
     DeviceInfoRecord info{};
@@ -581,4 +586,5 @@ void tst_KtNetLogin::hostileLoginStatus()
 }
 
 QTEST_GUILESS_MAIN(tst_KtNetLogin)
+#include "support/testtimescale.h"
 #include "tst_ktnetlogin.moc"

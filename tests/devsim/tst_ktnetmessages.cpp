@@ -17,7 +17,8 @@
 namespace {
 
 const char kPassword[] = "Alarm2024!";
-constexpr int kWaitMs = 10000;
+// Waits for what must come: a safety net only, however busy the machine.
+const int kWaitMs = TestTimeScale::ms(60000);
 
 // Everything one login reports: its statuses and its device messages.
 class LoginProbe
@@ -183,6 +184,7 @@ KTNetHandle tst_KtNetMessages::login(LoginProbe &probe, const QString &device, b
         return 0;
     m_handles.append(handle);
     probe.handle = handle;
+    probe.statuses.endsWithRecorder(handle);
     return probe.statuses.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0 ? handle : 0;
 }
 
@@ -379,4 +381,5 @@ void tst_KtNetMessages::upgradeProgressThenTheDeviceComesBack()
 }
 
 QTEST_GUILESS_MAIN(tst_KtNetMessages)
+#include "support/testtimescale.h"
 #include "tst_ktnetmessages.moc"

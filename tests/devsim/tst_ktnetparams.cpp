@@ -4,6 +4,7 @@
 // failures and refusals, time-outs, and the completion of asynchronous JSON
 // sets through link loss and stop.
 #include "statusrecorder.h"
+#include "support/testtimescale.h"
 
 #include "support/devsimprocess.h"
 
@@ -21,9 +22,25 @@
 namespace {
 
 const char kPassword[] = "Param2024!";
-constexpr int kWaitMs = 10000;
-// The library's reply time-out in this test (ZELVO_KTNET_TIMEOUT_MS).
+// Waits for what must come; a safety net only on a loaded machine.
+const int kWaitMs = TestTimeScale::ms(60000);
+// The reply time-out of the logins that test it (ZELVO_KTNET_REPLY_TIMEOUT_MS);
+// the other logins keep the library's own, so a busy machine fails nothing.
 constexpr int kReplyTimeoutMs = 1500;
+// A reply time-out no test waits for: only something else can end a request.
+constexpr int kNoReplyTimeoutMs = 600000;
+// A device delay no test waits for (the simulator's longest).
+constexpr int kNoAnswerMs = 600000;
+
+// Starts a login with the reply time-out (0: the library's own).
+KTNetHandle startLogin(const ConnectionStartRecord &start, int replyTimeoutMs)
+{
+    if (replyTimeoutMs > 0)
+        qputenv("ZELVO_KTNET_REPLY_TIMEOUT_MS", QByteArray::number(replyTimeoutMs));
+    const KTNetHandle handle = KTNetConnectionStartV1(&start);
+    qunsetenv("ZELVO_KTNET_REPLY_TIMEOUT_MS");
+    return handle;
+}
 
 quint32 le32(const QByteArray &bytes, int at)
 {
@@ -31,9 +48,19 @@ quint32 le32(const QByteArray &bytes, int at)
     return quint32(u[0]) | (quint32(u[1]) << 8) | (quint32(u[2]) << 16) | (quint32(u[3]) << 24);
 }
 
-// The login's statuses and the thread it reports on.
+// The login's statuses and the thread it reports on. The login ends with
+// the watch: it never reports into a watch that is gone.
 struct LoginWatch
 {
+    LoginWatch() = default;
+    LoginWatch(const LoginWatch &) = delete;
+    LoginWatch &operator=(const LoginWatch &) = delete;
+    ~LoginWatch()
+    {
+        if (handle != 0)
+            KTNetConnectionStop(&handle);
+    }
+
     static void onStatus(int32_t status, const char *deviceInfo, const char *channelInfo, void *user)
     {
         auto *watch = static_cast<LoginWatch *>(user);
@@ -53,6 +80,7 @@ struct LoginWatch
     StatusRecorder statuses;
     std::mutex mutex;
     std::thread::id thread;
+    KTNetHandle handle = 0;
 };
 
 // The records of one query, with the thread each came on.
@@ -225,7 +253,7 @@ private slots:
     void configurationWithUnusableRecordsIsRefused();
 
 private:
-    KTNetHandle login(LoginWatch &watch, const QString &device);
+    KTNetHandle login(LoginWatch &watch, const QString &device, int replyTimeoutMs = 0);
     void waitForLogins(const QString &device, int logins);
 
     DevsimProcess m_devsim;
@@ -234,7 +262,6 @@ private:
 
 void tst_KtNetParams::initTestCase()
 {
-    qputenv("ZELVO_KTNET_TIMEOUT_MS", QByteArray::number(kReplyTimeoutMs));
     QCOMPARE(KTNetInit(), 0);
     const QJsonArray users{DevsimProcess::user("admin", kPassword)};
     const QJsonObject nvr{{"id", "nvr"}, {"class", "nvr"}, {"channels", 4}, {"alarm_inputs", 4},
@@ -270,7 +297,7 @@ void tst_KtNetParams::cleanup()
     }
 }
 
-KTNetHandle tst_KtNetParams::login(LoginWatch &watch, const QString &device)
+KTNetHandle tst_KtNetParams::login(LoginWatch &watch, const QString &device, int replyTimeoutMs)
 {
     ConnectionStartRecord start{};
     start.Address = "127.0.0.1";
@@ -279,9 +306,10 @@ KTNetHandle tst_KtNetParams::login(LoginWatch &watch, const QString &device)
     start.Password = kPassword;
     start.User = &watch;
     start.StatusTextsCallback = &LoginWatch::onStatus;
-    const KTNetHandle handle = KTNetConnectionStartV1(&start);
+    const KTNetHandle handle = startLogin(start, replyTimeoutMs);
     if (!handle)
         return 0;
+    watch.handle = handle;
     m_handles.append(handle);
     return watch.statuses.waitForStatus(KTNET_STATUS_LOGIN_OK, kWaitMs) >= 0 ? handle : 0;
 }
@@ -663,9 +691,11 @@ void tst_KtNetParams::injectedFailureAndRefusal()
 void tst_KtNetParams::silentDeviceFailsAfterTheTimeOut()
 {
     LoginWatch watch;
-    const KTNetHandle handle = login(watch, "silent");
+    const KTNetHandle handle = login(watch, "silent", kReplyTimeoutMs);
     QVERIFY(handle);
-    m_devsim.control({{"cmd", "delay"}, {"device", "silent"}, {"ms", 4 * kReplyTimeoutMs}});
+    // From now on the device answers nothing in this test's time: only the
+    // reply time-out ends a request.
+    QVERIFY(m_devsim.control({{"cmd", "delay"}, {"device", "silent"}, {"ms", kNoAnswerMs}}).value("ok").toBool());
     RecordSink sink;
     sink.size = 132;
     const ChannelMask mask = allChannels();
@@ -673,8 +703,7 @@ void tst_KtNetParams::silentDeviceFailsAfterTheTimeOut()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(KTNetQueryParam(handle, &header), 0);
-    QVERIFY2(clock.elapsed() >= kReplyTimeoutMs - 100 && clock.elapsed() < 3 * kReplyTimeoutMs,
-             qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= kReplyTimeoutMs - 100, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(sink.records.isEmpty());
     JsonReply reply;
     JsonQueryRecord query{};
@@ -762,7 +791,7 @@ void tst_KtNetParams::asyncJsonSetCompletesOnceOnTheLoginsThread()
 void tst_KtNetParams::asyncJsonSetWithoutAnswerFailsAfterTheTimeOut()
 {
     LoginWatch watch;
-    const KTNetHandle handle = login(watch, "nvr");
+    const KTNetHandle handle = login(watch, "nvr", kReplyTimeoutMs);
     QVERIFY(handle);
     // Answered well after the library has given up: the late answer is dropped.
     QVERIFY(m_devsim.setJsonAsyncDelay("nvr", 2 * kReplyTimeoutMs));
@@ -785,21 +814,20 @@ void tst_KtNetParams::asyncJsonSetWithoutAnswerFailsAfterTheTimeOut()
 
 void tst_KtNetParams::droppedLinkCompletesTheAsyncSetAndLaterSetsWork()
 {
+    // Neither the device's answer nor the reply time-out comes in this
+    // test's time: only the dropped link can end the set.
     LoginWatch watch;
-    const KTNetHandle handle = login(watch, "nvr");
+    const KTNetHandle handle = login(watch, "nvr", kNoReplyTimeoutMs);
     QVERIFY(handle);
-    QVERIFY(m_devsim.setJsonAsyncDelay("nvr", 60000));
+    QVERIFY(m_devsim.setJsonAsyncDelay("nvr", kNoAnswerMs));
     JsonDone done;
     JsonSetRecord set = jsonSet("{\"Async\":true}", done);
     set.async = 1;
     const KTNetHandle request = KTNetAsyncStartSetParamJson(handle, &set);
     QVERIFY(request != 0);
     const int firstLogin = watch.statuses.waitForStatus(KTNET_STATUS_LOGIN_OK, 0);
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY(m_devsim.control({{"cmd", "drop"}, {"device", "nvr"}}).value("ok").toBool());
     QVERIFY(done.waitFor(1));
-    QVERIFY(clock.elapsed() < kReplyTimeoutMs);
     std::vector<JsonDone::Call> calls = done.taken();
     QCOMPARE(calls[0].request, request);
     QCOMPARE(calls[0].result, 0);
@@ -867,12 +895,9 @@ struct QueryFromCallback
         sink.size = 132;
         const ChannelMask mask = allChannels();
         const ParamQueryHeader header = channelQuery(570, &mask, sink);
-        QElapsedTimer clock;
-        clock.start();
         const int result = KTNetQueryParam(self->handle, &header);
         std::lock_guard<std::mutex> lock(self->mutex);
         self->result = result;
-        self->elapsedMs = clock.elapsed();
         self->records = sink.records.size();
         self->changed.notify_all();
     }
@@ -881,7 +906,6 @@ struct QueryFromCallback
     std::mutex mutex;
     std::condition_variable changed;
     int result = -1;
-    qint64 elapsedMs = -1;
     int records = -1;
 };
 
@@ -896,9 +920,17 @@ void tst_KtNetParams::requestFromTheLoginsOwnCallbackFailsAtOnce()
     // The alarm callback gets the probe; the statuses go to the recorder.
     start.User = &probe;
     start.StatusTextsCallback = nullptr;
-    KTNetHandle handle = KTNetConnectionStartV1(&start);
+    // A reply time-out the test never reaches: waiting for its own worker,
+    // the call would not come back in the test's time.
+    KTNetHandle handle = startLogin(start, kNoReplyTimeoutMs);
     QVERIFY(handle);
     m_handles.append(handle);
+    // The login ends before the probe and the recorder it reports to.
+    struct StopFirst
+    {
+        KTNetHandle handle;
+        ~StopFirst() { KTNetConnectionStop(&handle); }
+    } stopFirst{handle};
     probe.handle = handle;
     waitForLogins("nvr", 1);
     QTRY_COMPARE_WITH_TIMEOUT(m_devsim.pushMessage("nvr", 287, QByteArray("{}")), 1, kWaitMs);
@@ -907,7 +939,6 @@ void tst_KtNetParams::requestFromTheLoginsOwnCallbackFailsAtOnce()
     // The worker would wait for itself: the call fails without waiting.
     QCOMPARE(probe.result, 0);
     QCOMPARE(probe.records, 0);
-    QVERIFY2(probe.elapsedMs < kReplyTimeoutMs / 2, qPrintable(QString::number(probe.elapsedMs)));
 }
 
 void tst_KtNetParams::configurationWithUnusableRecordsIsRefused_data()

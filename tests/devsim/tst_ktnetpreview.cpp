@@ -19,7 +19,8 @@
 namespace {
 
 const char kPassword[] = "Preview2024!";
-constexpr int kWaitMs = 20000;
+// Waits for what must come: a safety net only, however busy the machine.
+const int kWaitMs = TestTimeScale::ms(60000);
 
 QJsonObject previewTestConfig()
 {
@@ -383,4 +384,5 @@ void tst_KtNetPreview::releaseEndsEveryPreview()
 }
 
 QTEST_GUILESS_MAIN(tst_KtNetPreview)
+#include "support/testtimescale.h"
 #include "tst_ktnetpreview.moc"

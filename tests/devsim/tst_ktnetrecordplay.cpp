@@ -28,7 +28,8 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+// Waits for what must come: a safety net only, however busy the machine.
+const int kWaitMs = TestTimeScale::ms(60000);
 // Long enough for frames that were not asked for to arrive, were any sent.
 constexpr int kQuietMs = 300;
 // The library's keepalive time-out in this test (pings every quarter of it).
@@ -957,4 +958,5 @@ void tst_KtNetRecordPlay::devsimStartStopCycles()
 }
 
 QTEST_GUILESS_MAIN(tst_KtNetRecordPlay)
+#include "support/testtimescale.h"
 #include "tst_ktnetrecordplay.moc"

@@ -26,7 +26,8 @@
 namespace {
 
 const char kPassword[] = "Search2024!";
-constexpr int kWaitMs = 20000;
+// Waits for what must come: a safety net only, however busy the machine.
+const int kWaitMs = TestTimeScale::ms(60000);
 // The library's reply time-out in this test (ZELVO_KTNET_TIMEOUT_MS).
 constexpr int kReplyTimeoutMs = 1500;
 
@@ -568,4 +569,5 @@ void tst_KtNetRecordSearch::startRefusesWhatItCannotServe()
 }
 
 QTEST_GUILESS_MAIN(tst_KtNetRecordSearch)
+#include "support/testtimescale.h"
 #include "tst_ktnetrecordsearch.moc"

@@ -1,6 +1,7 @@
 // Many logins and previews started and stopped from several threads: no
 // status, alarm or frame callback may run once the stop has returned.
 #include "ktnetstress.h"
+#include "support/testtimescale.h"
 
 #include "support/devsimprocess.h"
 
@@ -50,7 +51,7 @@ void tst_KtNetStress::noCallbackAfterStop()
     QVERIFY(outcome.messages > 0);
     // Every stop also ended the device's side of the login.
     QTRY_COMPARE_WITH_TIMEOUT(devsim.control({{"cmd", "sessions"}, {"device", "nvr"}}).value("logins").toInt(), 0,
-                              10000);
+                              TestTimeScale::ms(60000));
     KTNetRelease();
 }
 
@@ -82,7 +83,7 @@ void tst_KtNetStress::noPreviewCallbackAfterStop()
     // A third of the cycles wait for their first frame.
     QVERIFY(outcome.withFrames >= outcome.cycles / 4);
     // Every stop also ended the device's side of the stream.
-    QTRY_COMPARE_WITH_TIMEOUT(devsim.mediaSessions("nvr"), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(devsim.mediaSessions("nvr"), 0, TestTimeScale::ms(60000));
     KTNetRelease();
 }
 
@@ -107,7 +108,7 @@ void tst_KtNetStress::parameterPagesAcrossStops()
     QCOMPARE(outcome.doubleCompletions, 0);
     QCOMPARE(outcome.lateCompletions, 0);
     QTRY_COMPARE_WITH_TIMEOUT(devsim.control({{"cmd", "sessions"}, {"device", "nvr"}}).value("logins").toInt(), 0,
-                              10000);
+                              TestTimeScale::ms(60000));
     KTNetRelease();
 }
 

@@ -1,5 +1,6 @@
 // The play library played into offscreen widgets: frames encoded here with
 // libavcodec or Qt's JPEG writer, fed as media frames of the simulator protocol.
+#include "support/manualplaytime.h"
 #include "support/testmediastream.h"
 
 #include <ktplay/ktplay.h>
@@ -128,10 +129,25 @@ struct CallbackLog
     std::atomic<bool> stopFromMessage{false};
     KTPlayDrawColor colour{0.0f, 0.0f, 1.0f};
 
+    // A test that fails midway leaves its instance running: it must not
+    // call back into a log that is gone (destroying a handle twice is
+    // refused, so a test that destroyed it already loses nothing).
+    ~CallbackLog()
+    {
+        if (play)
+            KTPlayDestroyPlayInstance(play);
+    }
+
     int zoomCount()
     {
         std::lock_guard<std::mutex> lock(mutex);
         return int(zooms.size());
+    }
+
+    std::vector<int64_t> picturesShown()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return pictureValues;
     }
 
     std::vector<int> messageCodes()
@@ -605,8 +621,13 @@ void tst_KTPlay::pictureCallbacksDeliverJpeg()
         QCOMPARE(picture.size(), QSize(kWidth, kHeight));
         QVERIFY(near(picture.pixel(kWidth / 2, kHeight / 2), Qt::red));
     }
-    QTest::qWait(20);
-    QCOMPARE(near(grabbedPixel(widget, QPoint(kWidth / 2, kHeight / 2)), Qt::red), windowPainted);
+    // The window is painted on the GUI thread, after the played time moved.
+    if (windowPainted) {
+        QTRY_VERIFY(near(grabbedPixel(widget, QPoint(kWidth / 2, kHeight / 2)), Qt::red));
+    } else {
+        QTest::qWait(20);
+        QVERIFY(!near(grabbedPixel(widget, QPoint(kWidth / 2, kHeight / 2)), Qt::red));
+    }
     QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
 }
 
@@ -903,19 +924,22 @@ void tst_KTPlay::clearFlagWaitsForKeyFrame()
 
 void tst_KTPlay::playbackFollowsTimeStamps()
 {
-    // Recorded video is shown at the pace of its time stamps: six pictures
-    // 100 ms apart take at least 500 ms from the first to the last.
+    // Recorded video is shown at the pace of its time stamps: of six
+    // pictures 100 ms apart, each comes when the play time reaches it, not
+    // a moment earlier.
+    ManualPlayTime time;
     CallbackLog log;
     KTPlayHandle play = startLive(nullptr, &log, KTPLAY_KIND_REMOTE);
     const std::string jpeg = jpegBytes(solidPicture(Qt::red));
     for (int i = 0; i < 6; ++i)
         QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime + i * 100000, jpeg)), 0);
-    QElapsedTimer timer;
     QCOMPARE(KTPlayStartPlay(play), 0);
     QTRY_COMPARE(KTPlayGetCurPlayedTime(play), kFirstTime);
-    timer.start();
-    QTRY_COMPARE_WITH_TIMEOUT(KTPlayGetCurPlayedTime(play), kFirstTime + 500000, 10000);
-    QVERIFY2(timer.elapsed() >= 400, qPrintable(QString::number(timer.elapsed())));
+    for (int i = 1; i < 6; ++i) {
+        const int64_t before = kFirstTime + (i - 1) * 100000;
+        QVERIFY(time.advance(99000, [&](int64_t) { return KTPlayGetCurPlayedTime(play) == before; }, 99000));
+        QVERIFY(time.advance(1000, [&](int64_t) { return KTPlayGetCurPlayedTime(play) == before + 100000; }));
+    }
     QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
 }
 
@@ -973,6 +997,7 @@ void tst_KTPlay::handlesSurviveConcurrentUse()
 
 void tst_KTPlay::clearDropsPictureWaitingForItsTime()
 {
+    ManualPlayTime time;
     CallbackLog log;
     KTPlayHandle play = startLive(nullptr, &log, KTPLAY_KIND_REMOTE);
     KTPlayPictureCallbackRecord pictures{};
@@ -983,18 +1008,16 @@ void tst_KTPlay::clearDropsPictureWaitingForItsTime()
     const std::string jpeg = jpegBytes(solidPicture(Qt::red));
     QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime, jpeg)), 0);
     QTRY_COMPARE(KTPlayGetCurPlayedTime(play), kFirstTime);
-    // Due in 1.5 s; the clear comes first.
+    // Due in 1.5 s of play time; the clear comes first.
     QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime + 1500000, jpeg)), 0);
-    QTest::qWait(200);
+    QVERIFY(time.advance(200000, [&](int64_t) { return KTPlayGetCurPlayedTime(play) == kFirstTime; }));
     QCOMPARE(KTPlayClearFlagEx(play, 1), 0);
     const int64_t afterClear = kFirstTime + 3000000;
     QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, afterClear, jpeg)), 0);
     QTRY_COMPARE(KTPlayGetCurPlayedTime(play), afterClear);
-    QTest::qWait(1500);
-    {
-        std::lock_guard<std::mutex> lock(log.mutex);
-        QCOMPARE(log.pictureValues, (std::vector<int64_t>{kFirstTime, afterClear}));
-    }
+    // Past the time the dropped picture was due, it still does not come.
+    QVERIFY(time.advance(1500000, [&](int64_t) { return KTPlayGetCurPlayedTime(play) == afterClear; }));
+    QTRY_COMPARE(log.picturesShown(), (std::vector<int64_t>{kFirstTime, afterClear}));
     QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
 }
 

@@ -147,11 +147,11 @@ void tst_KTPlayDevsim::playsLiveStream()
             return BlockStripReader::read(widget.grab().toImage(), &code) && code.device == deviceIndex
                 && code.channel == channel && code.stream == stream;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(stripShows(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(stripShows(), TestTimeScale::ms(60000));
         QCOMPARE(message.load(), int(KTPLAY_MSG_NORMAL_FRAME));
         // Live: the picture goes on changing with the device's clock.
         const KTPlayTime shown = KTPlayGetCurPlayedTime(play);
-        QTRY_VERIFY_WITH_TIMEOUT(KTPlayGetCurPlayedTime(play) > shown + 500000, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(KTPlayGetCurPlayedTime(play) > shown + 500000, TestTimeScale::ms(60000));
         QVERIFY(feeder.framesFed() > 0);
     }
     QCOMPARE(KTPlayStopPlay(play), 0);
@@ -159,4 +159,5 @@ void tst_KTPlayDevsim::playsLiveStream()
 }
 
 QTEST_MAIN(tst_KTPlayDevsim)
+#include "support/testtimescale.h"
 #include "tst_ktplaydevsim.moc"

@@ -2,6 +2,7 @@
 // fed frame by frame (data requests, end, seeks, reverse), record file lists
 // played as one time line, and synchronised groups. Shown pictures are told
 // apart by the time stamps the picture callback reports.
+#include "support/manualplaytime.h"
 #include "support/testmediastream.h"
 
 #include <ktplay/ktplay.h>
@@ -19,6 +20,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -65,10 +67,26 @@ struct PlayLog
     std::vector<int> messages;
     std::vector<int64_t> shown;
     int picturesAtEnd = -1;     // pictures shown when message 11 came
-    int64_t slowPicture = -1;   // the picture whose callback takes slowMs
-    int slowMs = 0;
     bool readNumbers = false;   // of numbered pictures, into numbers
     std::vector<int> numbers;
+    // The message callback of this code holds the play's thread until
+    // release() (the first picture's message comes just before it is shown).
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    int heldCode = 0;
+    bool holding = false;
+
+    bool waitHeld()
+    {
+        std::unique_lock<std::mutex> gate(gateMutex);
+        return gateChanged.wait_for(gate, std::chrono::milliseconds(TestTimeScale::ms(30000)), [this] { return holding; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> gate(gateMutex);
+        heldCode = 0;
+        gateChanged.notify_all();
+    }
 
     std::vector<int64_t> shownTimes()
     {
@@ -90,26 +108,28 @@ struct PlayLog
 void onMessage(int32_t code, void *user, int64_t, int64_t)
 {
     auto *log = static_cast<PlayLog *>(user);
-    std::lock_guard<std::mutex> lock(log->mutex);
-    log->messages.push_back(code);
-    if (code == KTPLAY_MSG_FILE_PLAY_END && log->picturesAtEnd < 0)
-        log->picturesAtEnd = int(log->shown.size());
+    {
+        std::lock_guard<std::mutex> lock(log->mutex);
+        log->messages.push_back(code);
+        if (code == KTPLAY_MSG_FILE_PLAY_END && log->picturesAtEnd < 0)
+            log->picturesAtEnd = int(log->shown.size());
+    }
+    std::unique_lock<std::mutex> gate(log->gateMutex);
+    if (code != log->heldCode)
+        return;
+    log->holding = true;
+    log->gateChanged.notify_all();
+    log->gateChanged.wait(gate, [log] { return log->heldCode == 0; });
+    log->holding = false;
 }
 
 void onPicture(const uint8_t *bytes, int32_t length, int64_t time, void *user)
 {
     auto *log = static_cast<PlayLog *>(user);
-    int slowMs = 0;
-    {
-        std::lock_guard<std::mutex> lock(log->mutex);
-        log->shown.push_back(time);
-        if (log->readNumbers)
-            log->numbers.push_back(TestMediaStream::pictureNumber(QImage::fromData(bytes, length, "JPG")));
-        if (time == log->slowPicture)
-            slowMs = log->slowMs;
-    }
-    if (slowMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
+    std::lock_guard<std::mutex> lock(log->mutex);
+    log->shown.push_back(time);
+    if (log->readNumbers)
+        log->numbers.push_back(TestMediaStream::pictureNumber(QImage::fromData(bytes, length, "JPG")));
 }
 
 // Destroys a play instance when a test ends, also when it fails midway, so
@@ -133,17 +153,14 @@ KTPlayHandle createPlay(int kind, PlayLog *log)
     return play;
 }
 
-// Waits (bounded) until the instance has shown a picture; its played time.
+// Waits until the instance has shown a picture (the deadline is a safety
+// net only); its played time, 0 when none came.
 KTPlayTime firstPlayedTime(KTPlayHandle play)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 5000) {
-        if (const KTPlayTime played = KTPlayGetCurPlayedTime(play))
-            return played;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return 0;
+    KTPlayTime played = 0;
+    const bool shown =
+        QTest::qWaitFor([&] { return (played = KTPlayGetCurPlayedTime(play)) != 0; }, TestTimeScale::ms(30000));
+    return shown ? played : 0;
 }
 
 bool strictlyRising(const std::vector<int64_t> &times)
@@ -198,6 +215,8 @@ private slots:
     void seekShowsTargetPicture_data();
     void seekShowsTargetPicture();
     void pausedRecordPlaySeekShowsTargetAndHolds();
+    void seekOvertakingADecodedPictureShowsTheTarget_data();
+    void seekOvertakingADecodedPictureShowsTheTarget();
     void fileListPlaysAsOneTimeline();
     void fileListOpenResults_data();
     void fileListOpenResults();
@@ -242,10 +261,13 @@ void tst_KTPlayPlayback::modesRunTheClockAtTheirSpeed_data()
 
 void tst_KTPlayPlayback::modesRunTheClockAtTheirSpeed()
 {
+    // On the manual time, 800 ms of play show the picture of 800 ms times
+    // the speed after the first, exactly, step by step.
     QFETCH(int, mode);
     QFETCH(bool, reverse);
     QFETCH(double, rate);
     const TestMediaStream stream = encodeStream(500, kFirstTime, 25);
+    ManualPlayTime time;
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
     const PlayGuard playGuard{play};
@@ -257,42 +279,64 @@ void tst_KTPlayPlayback::modesRunTheClockAtTheirSpeed()
     QCOMPARE(KTPlayStartPlay(play), 0);
     const KTPlayTime first = firstPlayedTime(play);
     QVERIFY(first != 0);
-    QElapsedTimer timer;
-    timer.start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    const double media = double(KTPlayGetCurPlayedTime(play) - first);
-    const double wall = double(timer.nsecsElapsed()) / 1000.0;
-    const double measured = media / wall;
-    QVERIFY2(std::abs(measured) > std::abs(rate) * 0.6 && std::abs(measured) < std::abs(rate) * 1.4
-                 && (measured > 0) == (rate > 0),
-             qPrintable(QStringLiteral("media %1 us in %2 us").arg(media).arg(wall)));
+    const int64_t last = reverse ? stream.times.front() : stream.times.back();
+    const auto onTime = [&](int64_t elapsed) {
+        return KTPlayGetCurPlayedTime(play) == ManualPlayTime::pictureDue(first, rate, elapsed, last);
+    };
+    QVERIFY2(time.advance(800000, onTime),
+             qPrintable(QStringLiteral("after %1 us: picture %2 shown, %3 due")
+                            .arg(time.elapsedUs())
+                            .arg((KTPlayGetCurPlayedTime(play) - first) / kFrameStep)
+                            .arg((ManualPlayTime::pictureDue(first, rate, time.elapsedUs(), last) - first) / kFrameStep)));
+    // Every picture of the way was shown, in order (the picture callback
+    // follows the played time).
+    const int64_t pictures = int64_t(800000 * std::abs(rate)) / kFrameStep + 1;
+    QTRY_COMPARE(int64_t(log.shownTimes().size()), pictures);
+    const std::vector<int64_t> shown = log.shownTimes();
+    QCOMPARE(shown.back(), ManualPlayTime::pictureDue(first, rate, 800000, last));
+    QVERIFY(reverse ? strictlyRising(std::vector<int64_t>(shown.rbegin(), shown.rend())) : strictlyRising(shown));
 }
 
 void tst_KTPlayPlayback::pauseHoldsAndSingleFrameSteps()
 {
     const TestMediaStream stream = encodeStream(200, kFirstTime, 25);
+    ManualPlayTime time;
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
     const PlayGuard playGuard{play};
     for (const std::string &frame : stream.frames)
         QCOMPARE(feed(play, frame), 0);
     QCOMPARE(KTPlayStartPlay(play), 0);
-    QVERIFY(firstPlayedTime(play) != 0);
-    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_PAUSE, 0), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const KTPlayTime held = KTPlayGetCurPlayedTime(play);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const KTPlayTime first = firstPlayedTime(play);
+    QCOMPARE(first, stream.times[0]);
+    const auto shows = [play](int64_t picture) { return [play, picture](int64_t) {
+        return KTPlayGetCurPlayedTime(play) == picture; }; };
+    QVERIFY(time.advance(3 * kFrameStep, [&](int64_t elapsed) {
+        return KTPlayGetCurPlayedTime(play) == first + elapsed / kFrameStep * kFrameStep;
+    }));
+    const KTPlayTime held = stream.times[3];
     QCOMPARE(KTPlayGetCurPlayedTime(play), held);
+
+    // Paused, half a second of play time shows nothing new.
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_PAUSE, 0), 0);
+    QVERIFY(time.advance(500000, shows(held)));
 
     // Each single frame shows exactly the next picture, then holds again.
     for (int step = 1; step <= 3; ++step) {
         QCOMPARE(KTPlaySetPlayModeEx(play, KTPLAY_MODE_SINGLE_FRAME, 1), 0);
         QTRY_COMPARE(KTPlayGetCurPlayedTime(play), held + step * kFrameStep);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        QCOMPARE(KTPlayGetCurPlayedTime(play), held + step * kFrameStep);
+        QVERIFY(time.advance(200000, shows(held + step * kFrameStep)));
     }
+    // Played on: the clock starts again at the next picture.
     QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_NORMAL, 0), 0);
-    QTRY_VERIFY(KTPlayGetCurPlayedTime(play) > held + 6 * kFrameStep);
+    const KTPlayTime resumed = held + 4 * kFrameStep;
+    QTRY_COMPARE(KTPlayGetCurPlayedTime(play), resumed);
+    const int64_t since = time.elapsedUs();
+    QVERIFY(time.advance(5 * kFrameStep, [&](int64_t elapsed) {
+        return KTPlayGetCurPlayedTime(play) == resumed + (elapsed - since) / kFrameStep * kFrameStep;
+    }));
+    // Every picture once, in order, none passed over.
+    QTRY_COMPARE(log.shownTimes(), std::vector<int64_t>(stream.times.begin(), stream.times.begin() + 13));
     KTPlayDestroyPlayInstance(play);
 }
 
@@ -315,14 +359,20 @@ void tst_KTPlayPlayback::reverseShowsEachGroupBackwards()
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
     const PlayGuard playGuard{play};
+    ManualPlayTime time;
     QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_REVERSE, 0), 0);
     QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_8, 0), 0);
     for (const std::string &frame : stream.frames)
         QCOMPARE(feed(play, frame), 0);
     QCOMPARE(KTPlayStartPlay(play), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(int(log.shownTimes().size()), 75, 10000);
+    QCOMPARE(firstPlayedTime(play), stream.times.back());
+    // 74 pictures at eight times the speed take 370 ms of play time.
+    QVERIFY(time.advance(370000, [&](int64_t elapsed) {
+        return KTPlayGetCurPlayedTime(play)
+               == ManualPlayTime::pictureDue(stream.times.back(), -8.0, elapsed, stream.times.front());
+    }));
     std::vector<int64_t> expected(stream.times.rbegin(), stream.times.rend());
-    QCOMPARE(log.shownTimes(), expected);
+    QTRY_COMPARE(log.shownTimes(), expected);
     QCOMPARE(KTPlayGetCurPlayedTime(play), kFirstTime);
 
     // Forward after reverse plays what comes next, forward.
@@ -330,7 +380,8 @@ void tst_KTPlayPlayback::reverseShowsEachGroupBackwards()
     const TestMediaStream later = encodeStream(10, kFirstTime + 100 * kFrameStep, 25);
     for (const std::string &frame : later.frames)
         QCOMPARE(feed(play, frame), 0);
-    QTRY_COMPARE(int(log.shownTimes().size()), 85);
+    QVERIFY2(time.advanceUntil([&] { return log.shownTimes().size() == 85; }, 2000000),
+             qPrintable(QStringLiteral("%1 shown, last %2").arg(log.shownTimes().size()).arg((log.shownTimes().back() - kFirstTime) / kFrameStep)));
     const std::vector<int64_t> shown = log.shownTimes();
     QVERIFY(strictlyRising(std::vector<int64_t>(shown.begin() + 75, shown.end())));
     KTPlayDestroyPlayInstance(play);
@@ -414,15 +465,14 @@ void tst_KTPlayPlayback::lateFastPlaySkipsOnlyToKeyFrameAhead_data()
 
 void tst_KTPlayPlayback::lateFastPlaySkipsOnlyToKeyFrameAhead()
 {
-    // The first picture's callback holds the play 300 ms at 16 times the
-    // speed: behind, it skips to the second group's key frame, and being
+    // Right after the first picture the play falls 300 ms behind at 16 times
+    // the speed: behind, it skips to the second group's key frame, and being
     // still behind there, plays that last group whole for want of a further
     // key frame.
     QFETCH(int, kind);
     const TestMediaStream stream = encodeStream(50, kFirstTime, 25);
+    ManualPlayTime time;
     PlayLog log;
-    log.slowPicture = stream.times.front();
-    log.slowMs = 300;
     KTPlayHandle play = createPlay(kind, &log);
     const PlayGuard playGuard{play};
     if (kind == KTPLAY_KIND_LOCAL) {
@@ -436,7 +486,9 @@ void tst_KTPlayPlayback::lateFastPlaySkipsOnlyToKeyFrameAhead()
     }
     QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_16, 0), 0);
     QCOMPARE(KTPlayStartPlay(play), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(log.count(KTPLAY_MSG_FILE_PLAY_END), 1, 10000);
+    QTRY_COMPARE(log.shownTimes().size(), std::size_t(1));
+    QCOMPARE(KTPlayTestAdvanceTime(300000), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(KTPLAY_MSG_FILE_PLAY_END), 1, TestTimeScale::ms(30000));
     const std::vector<int64_t> shown = log.shownTimes();
     QVERIFY(strictlyRising(shown));
     const std::vector<int64_t> lastGroup(stream.times.begin() + 25, stream.times.end());
@@ -465,6 +517,8 @@ void tst_KTPlayPlayback::seekShowsFirstPictureAtOrAfterTarget()
     QFETCH(QString, how);
     QFETCH(int, target);
     const TestMediaStream stream = encodeStream(75, kFirstTime, 25);
+    // The play time stands still from here on: what is shown, is shown at once.
+    ManualPlayTime time;
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
     const PlayGuard playGuard{play};
@@ -476,7 +530,8 @@ void tst_KTPlayPlayback::seekShowsFirstPictureAtOrAfterTarget()
         QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_4, 0), 0);
         for (int i = 0; i < target; ++i)
             QCOMPARE(feed(play, stream.frames[i]), 0);
-        QTRY_COMPARE(KTPlayGetCurPlayedTime(play), stream.times[target - 1]);
+        QVERIFY(time.advanceUntil([&] { return KTPlayGetCurPlayedTime(play) == stream.times[target - 1]; },
+                                  2000000, kFrameStep / 4));
         QCOMPARE(KTPlayClearFrameBuffer(play), 0);
         QCOMPARE(KTPlayClearFlagEx(play, 1), 0);
         QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_NORMAL, 0), 0);
@@ -484,7 +539,8 @@ void tst_KTPlayPlayback::seekShowsFirstPictureAtOrAfterTarget()
         QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_4, 0), 0);
         for (int i = 0; i < 5; ++i)
             QCOMPARE(feed(play, stream.frames[i]), 0);
-        QTRY_COMPARE(KTPlayGetCurPlayedTime(play), stream.times[4]);
+        QVERIFY(time.advanceUntil([&] { return KTPlayGetCurPlayedTime(play) == stream.times[4]; }, 2000000,
+                                  kFrameStep / 4));
         QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_NORMAL, 0), 0);
         QCOMPARE(KTPlayClearFrameBuffer(play), 0);
         QCOMPARE(KTPlayClearFlagEx(play, 1), 0);
@@ -495,17 +551,15 @@ void tst_KTPlayPlayback::seekShowsFirstPictureAtOrAfterTarget()
             QCOMPARE(KTPlaySetCurPlayedTimeEX(play, stream.times[target] - kFrameStep / 2), 0);
     }
     const int before = int(log.shownTimes().size());
-    QElapsedTimer timer;
-    timer.start();
     for (int i = groupStart; i < 75; ++i) {
         const bool early = how == QLatin1String("before begin") && i < target;
         QCOMPARE(feed(play, early ? beforeBegin(stream.frames[i]) : stream.frames[i]), 0);
     }
-    QTRY_VERIFY(int(log.shownTimes().size()) > before);
-    // Shown at once: the frames before it were only decoded.
-    QVERIFY(timer.elapsed() < 1000);
+    // Shown with the play time standing still: the frames before it were
+    // only decoded, never waited for.
+    QTRY_VERIFY_WITH_TIMEOUT(int(log.shownTimes().size()) > before, TestTimeScale::ms(30000));
     QCOMPARE(log.shownTimes()[before], stream.times[target]);
-    QTRY_VERIFY(int(log.shownTimes().size()) > before + 2);
+    QVERIFY(time.advanceUntil([&] { return int(log.shownTimes().size()) > before + 2; }, 2000000));
     QCOMPARE(log.shownTimes()[before + 1], stream.times[target + 1]);
     KTPlayDestroyPlayInstance(play);
 }
@@ -572,6 +626,7 @@ void tst_KTPlayPlayback::pausedRecordPlaySeekShowsTargetAndHolds()
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_REMOTE, &log);
     const PlayGuard playGuard{play};
+    ManualPlayTime time;
     QCOMPARE(KTPlayStartPlay(play), 0);
     for (int i = 0; i < 25; ++i)
         QCOMPARE(feed(play, stream.frames[i]), 0);
@@ -585,9 +640,58 @@ void tst_KTPlayPlayback::pausedRecordPlaySeekShowsTargetAndHolds()
     for (int i = 50; i < 75; ++i)
         QCOMPARE(feed(play, stream.frames[i]), 0);
     QTRY_COMPARE(KTPlayGetCurPlayedTime(play), stream.times[60]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QVERIFY(time.advance(300000, [&](int64_t) { return KTPlayGetCurPlayedTime(play) == stream.times[60]; }));
+    QTRY_COMPARE(log.shownTimes().back(), stream.times[60]);
+    // The next picture only with a single frame.
+    QCOMPARE(KTPlaySetPlayModeEx(play, KTPLAY_MODE_SINGLE_FRAME, 1), 0);
+    QTRY_COMPARE(log.shownTimes().back(), stream.times[61]);
+    QCOMPARE(KTPlayGetCurPlayedTime(play), stream.times[61]);
+}
+
+void tst_KTPlayPlayback::seekOvertakingADecodedPictureShowsTheTarget_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("record file") << int(KTPLAY_KIND_LOCAL);
+    QTest::newRow("record play") << int(KTPLAY_KIND_REMOTE);
+}
+
+void tst_KTPlayPlayback::seekOvertakingADecodedPictureShowsTheTarget()
+{
+    // The first picture is decoded and on its way to the screen when the
+    // operator pauses and seeks: the picture shown in pause is the one of the
+    // time asked, not the one from before the seek.
+    QFETCH(int, kind);
+    const TestMediaStream stream = encodeStream(75, kFirstTime, 25);
+    ManualPlayTime time;
+    PlayLog log;
+    log.heldCode = KTPLAY_MSG_NORMAL_FRAME;
+    KTPlayHandle play = createPlay(kind, &log);
+    const PlayGuard playGuard{play};
+    if (kind == KTPLAY_KIND_LOCAL) {
+        const QString path = m_dir.filePath(QStringLiteral("overtaken.alkt"));
+        QVERIFY(writeRecordFile(path, stream.frames));
+        QCOMPARE(openFiles(play, {fileRecord(path)}), 0);
+    } else {
+        for (int i = 0; i < 25; ++i)
+            QCOMPARE(feed(play, stream.frames[i]), 0);
+    }
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QVERIFY(log.waitHeld());
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_PAUSE, 0), 0);
+    if (kind == KTPLAY_KIND_LOCAL) {
+        QCOMPARE(KTPlaySetCurPlayedTimeEX(play, stream.times[60]), 0);
+    } else {
+        // The wrapper's seek of a record play, then the device's new frames.
+        QCOMPARE(KTPlayClearFrameBuffer(play), 0);
+        QCOMPARE(KTPlayClearFlagEx(play, 1), 0);
+        QCOMPARE(KTPlayClearTime(play), 0);
+        QCOMPARE(KTPlaySetCurPlayedTimeEX(play, stream.times[60]), 0);
+        for (int i = 50; i < 75; ++i)
+            QCOMPARE(feed(play, stream.frames[i]), 0);
+    }
+    log.release();
+    QTRY_COMPARE_WITH_TIMEOUT(log.shownTimes(), std::vector<int64_t>{stream.times[60]}, TestTimeScale::ms(30000));
     QCOMPARE(KTPlayGetCurPlayedTime(play), stream.times[60]);
-    QCOMPARE(log.shownTimes().back(), stream.times[60]);
 }
 
 void tst_KTPlayPlayback::fileListPlaysAsOneTimeline()
@@ -727,22 +831,26 @@ void tst_KTPlayPlayback::fileSeeksByTimeAndKeyFrame()
     const QString secondPath = m_dir.filePath(QStringLiteral("seek2.alkt"));
     QVERIFY(writeRecordFile(firstPath, std::vector<std::string>(stream.frames.begin(), stream.frames.begin() + 75)));
     QVERIFY(writeRecordFile(secondPath, std::vector<std::string>(stream.frames.begin() + 75, stream.frames.end())));
+    // The play time stands still: the first picture is all that is due.
+    ManualPlayTime time;
     PlayLog log;
     KTPlayHandle play = createPlay(KTPLAY_KIND_LOCAL, &log);
     const PlayGuard playGuard{play};
     QCOMPARE(openFiles(play, {fileRecord(firstPath), fileRecord(secondPath)}), 0);
     QCOMPARE(KTPlayStartPlay(play), 0);
     QTRY_VERIFY(!log.shownTimes().empty());
+    QCOMPARE(log.shownTimes(), std::vector<int64_t>{stream.times[0]});
     QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_PAUSE, 0), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const int before = int(log.shownTimes().size());
+    const int before = 1;
     const int32_t answer = how == QLatin1String("time")
                                ? KTPlaySetCurPlayedTimeEX(play, kFirstTime + value * kFrameStep)
                                : KTPlaySeekByKeyFrameIndex(play, value);
     QCOMPARE(answer, result);
     if (shownFirst < 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        QCOMPARE(int(log.shownTimes().size()), before);
+        // Nothing moved: played on, the picture after the first comes next.
+        QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_NORMAL, 0), 0);
+        QTRY_VERIFY(int(log.shownTimes().size()) > before);
+        QCOMPARE(log.shownTimes()[before], stream.times[1]);
     } else {
         // A seek in pause shows where it landed, then holds.
         QTRY_COMPARE(int(log.shownTimes().size()), before + 1);
@@ -760,6 +868,7 @@ void tst_KTPlayPlayback::groupMembersFollowOneClock()
     const TestMediaStream stream = encodeStream(100, kFirstTime, 25);
     const QString path = m_dir.filePath(QStringLiteral("group.alkt"));
     QVERIFY(writeRecordFile(path, stream.frames));
+    ManualPlayTime time;
     PlayLog firstLog, secondLog, groupLog;
     KTPlayHandle first = createPlay(KTPLAY_KIND_LOCAL, &firstLog);
     const PlayGuard firstGuard{first};
@@ -773,29 +882,35 @@ void tst_KTPlayPlayback::groupMembersFollowOneClock()
     QCOMPARE(KTPlayAddSyncPlayInstance(group, second), 0);
     QCOMPARE(KTPlaySetCallbackMessageEx(group, onMessage, &groupLog), 0);
     QCOMPARE(KTPlayStartPlay(group), 0);
-    QVERIFY(firstPlayedTime(first) != 0);
-    QVERIFY(firstPlayedTime(second) != 0);
-    QVERIFY(KTPlayGetCurPlayedTime(group) != 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QCOMPARE(firstPlayedTime(first), stream.times[0]);
+    QCOMPARE(firstPlayedTime(second), stream.times[0]);
+    QCOMPARE(KTPlayGetCurPlayedTime(group), stream.times[0]);
+    const auto bothShow = [&](KTPlayTime picture) {
+        return KTPlayGetCurPlayedTime(first) == picture && KTPlayGetCurPlayedTime(second) == picture;
+    };
+    QVERIFY(time.advance(7 * kFrameStep, [&](int64_t elapsed) {
+        return bothShow(ManualPlayTime::pictureDue(stream.times[0], 1.0, elapsed, stream.times.back()));
+    }));
 
-    // The group's pause holds both; its speed drives both.
+    // The group's pause holds both at the same picture; a single frame of
+    // the group steps both.
     QCOMPARE(KTPlaySetPlayMode(group, KTPLAY_MODE_PAUSE, 0), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const KTPlayTime firstHeld = KTPlayGetCurPlayedTime(first);
-    const KTPlayTime secondHeld = KTPlayGetCurPlayedTime(second);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    QCOMPARE(KTPlayGetCurPlayedTime(first), firstHeld);
-    QCOMPARE(KTPlayGetCurPlayedTime(second), secondHeld);
-    QVERIFY2(std::abs(firstHeld - secondHeld) <= 3 * kFrameStep,
-             qPrintable(QStringLiteral("%1 and %2").arg(firstHeld - kFirstTime).arg(secondHeld - kFirstTime)));
+    QVERIFY(time.advance(300000, [&](int64_t) { return bothShow(stream.times[7]); }));
+    QCOMPARE(KTPlaySetPlayModeEx(group, KTPLAY_MODE_SINGLE_FRAME, 1), 0);
+    QTRY_VERIFY(bothShow(stream.times[8]));
 
     // A seek of the group moves every member.
     QCOMPARE(KTPlaySetCurPlayedTimeEX(group, stream.times[60]), 0);
-    QTRY_COMPARE(KTPlayGetCurPlayedTime(first), stream.times[60]);
-    QTRY_COMPARE(KTPlayGetCurPlayedTime(second), stream.times[60]);
+    QTRY_VERIFY(bothShow(stream.times[60]));
 
+    // Its speed drives both, from the next picture on.
     QCOMPARE(KTPlaySetPlayMode(group, KTPLAY_MODE_FAST_8, 0), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(groupLog.count(KTPLAY_MSG_FILE_PLAY_END), 1, 5000);
+    QTRY_VERIFY(bothShow(stream.times[61]));
+    const int64_t since = time.elapsedUs();
+    QVERIFY(time.advance(38 * kFrameStep / 8, [&](int64_t elapsed) {
+        return bothShow(ManualPlayTime::pictureDue(stream.times[61], 8.0, elapsed - since, stream.times.back()));
+    }, kFrameStep / 8));
+    QTRY_COMPARE(groupLog.count(KTPLAY_MSG_FILE_PLAY_END), 1);
     QCOMPARE(firstLog.count(KTPLAY_MSG_FILE_PLAY_END), 1);
     QCOMPARE(secondLog.count(KTPLAY_MSG_FILE_PLAY_END), 1);
     QCOMPARE(KTPlayGetCurPlayedTime(first), stream.times.back());
@@ -805,7 +920,9 @@ void tst_KTPlayPlayback::groupMembersFollowOneClock()
     QCOMPARE(KTPlayDelSyncPlayInstance(group, second), 0);
     QCOMPARE(KTPlayDelSyncPlayInstance(group, second), -1);
     QCOMPARE(KTPlaySetCurPlayedTimeEX(second, stream.times[10]), 0);
-    QTRY_VERIFY(KTPlayGetCurPlayedTime(second) > stream.times[10]);
+    QTRY_COMPARE(KTPlayGetCurPlayedTime(second), stream.times[10]);
+    QCOMPARE(KTPlaySetPlayMode(second, KTPLAY_MODE_NORMAL, 0), 0);
+    QVERIFY(time.advanceUntil([&] { return KTPlayGetCurPlayedTime(second) > stream.times[11]; }, 1000000));
     QCOMPARE(KTPlayGetCurPlayedTime(first), stream.times.back());
 
     QCOMPARE(KTPlayStopPlay(group), 0);

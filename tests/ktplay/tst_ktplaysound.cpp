@@ -4,6 +4,7 @@
 #include <mediaframe.h>
 #include <platform/ktplay/src/soundoutput.h>
 #include "support/pulsenullsink.h"
+#include "support/testtimescale.h"
 
 #include <QtTest>
 
@@ -85,20 +86,20 @@ void tst_KTPlaySound::playsWhileSoundIsOpen()
     QCOMPARE(KTPlayOpenSound(play), 0);
     for (int i = 0; i < 25; ++i)
         QCOMPARE(feed(play, toneFrame(i)), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 1, TestTimeScale::ms(60000));
     QCOMPARE(KTPlaySetPlayVolume_s(play, 30), 0);
 
     QCOMPARE(KTPlayCloseSound(play), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 0, TestTimeScale::ms(60000));
     QCOMPARE(feed(play, toneFrame(30)), 0);
 
     // Stopping ends the sound as well.
     QCOMPARE(KTPlayOpenSound(play), 0);
     for (int i = 0; i < 25; ++i)
         QCOMPARE(feed(play, toneFrame(40 + i)), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 1, TestTimeScale::ms(60000));
     QCOMPARE(KTPlayStopPlay(play), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 0, TestTimeScale::ms(60000));
     QCOMPARE(KTPlayOpenSound(play), -1);
     QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
     QCOMPARE(KTPlayOpenSound(play), -1);

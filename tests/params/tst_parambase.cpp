@@ -310,11 +310,13 @@ void tst_ParamBase::setSendsHeldRecords_data()
     QTest::addColumn<int>("channels");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<uint8_t>>("sent");
+    // How a page's elements map onto its records (and that elements beyond
+    // the held records are ignored) is each page's own, checked on the pages
+    // themselves (tst_alarmpages, tst_encodepages): this page writes
+    // "Value" of element j into record j.
     QTest::newRow("empty array sends the held records unchanged") << 3 << "[]" << QList<uint8_t>{10, 11, 12};
-    QTest::newRow("elements write the first records") << 3 << "[{\"Value\":1},{\"Value\":2}]"
-                                                      << QList<uint8_t>{1, 2, 12};
-    QTest::newRow("extra elements are ignored") << 2 << "[{\"Value\":1},{\"Value\":2},{\"Value\":3}]"
-                                                << QList<uint8_t>{1, 2};
+    QTest::newRow("the held records go with the page's changes") << 3 << "[{\"Value\":1},{\"Value\":2}]"
+                                                                 << QList<uint8_t>{1, 2, 12};
     QTest::newRow("absent key writes 0") << 2 << "[{}]" << QList<uint8_t>{0, 11};
     QTest::newRow("number cut to the field") << 1 << "[{\"Value\":258}]" << QList<uint8_t>{2};
     QTest::newRow("string where a number belongs reads 0") << 1 << "[{\"Value\":\"7\"}]" << QList<uint8_t>{0};
@@ -347,8 +349,14 @@ void tst_ParamBase::setSendsHeldRecords()
     QVERIFY(header.deviceRecord == nullptr);
     QCOMPARE(sets.first().handle, KTNetHandle(5));
     QCOMPARE(sentValues(sets.first()), sent);
-    for (int i = 1; i < sets.first().records.size(); ++i)
+    // Each record goes out whole, its size word the page's 16, not the 99
+    // the device answered with.
+    for (int i = 1; i < sets.first().records.size(); ++i) {
         QCOMPARE(sets.first().records[i].size(), 16);
+        uint32_t structSize = 0;
+        std::memcpy(&structSize, sets.first().records[i].constData(), sizeof structSize);
+        QCOMPARE(structSize, 16u);
+    }
 }
 
 void tst_ParamBase::setResultMapsDeviceAnswer_data()

@@ -1,4 +1,5 @@
 #include "comm/deviceiteminfo.h"
+#include "comm/ktdevparamwrap.h"
 #include "core/model_servicelocator.h"
 #include "faceID/ktfacealarmreport.h"
 #include "model/ktchanneldata.h"
@@ -66,7 +67,7 @@ QList<QRect> plainWindows(int rows, int columns)
 
 // The live grid: pages of cells in window order, selection, maximise, full
 // screen, swapping, the context menu's rules, the stepwise alarm icon removal
-// and the refusal of drops it cannot trust.
+// and the drag formats it takes.
 class tst_KTVideoScreen : public QObject
 {
     Q_OBJECT
@@ -96,8 +97,8 @@ private slots:
     void contextMenuRules();
     void alarmIconsRemovedCellByCell();
     void alarmIconsTimerRunsToTheEnd();
-    void dropRefusals_data();
-    void dropRefusals();
+    void dragEnterTakesTheTreeFormatOnly_data();
+    void dragEnterTakesTheTreeFormatOnly();
     void facePanelFloatsAtRightEdge();
     void pinnedFacePanelDocksBesideTheCells();
     void collectViewChannelsCountsFromCellZero();
@@ -501,26 +502,48 @@ void tst_KTVideoScreen::contextMenuRules_data()
     QTest::addColumn<int>("previewStatus");
     QTest::addColumn<int>("userType");     // 0 administrator, 1 without rows
     QTest::addColumn<int>("vendorType");   // -1 no device
+    // What the device reports for the channel: "talk", "sound" (for the
+    // device), "fisheye"; empty: no capability wrapper at all.
+    QTest::addColumn<QStringList>("abilities");
     QTest::addColumn<bool>("releaseOnCell");
     QTest::addColumn<bool>("opens");
     // stop, snapshot, record, talk, fisheye, colour
     QTest::addColumn<QList<bool>>("enabled");
+    // talk, fisheye
+    QTest::addColumn<QList<bool>>("shown");
 
     const QList<bool> none{false, false, false, false, false, false};
-    QTest::newRow("no selected cell") << "none" << 0 << 0 << -1 << true << true << none;
-    QTest::newRow("selected cell empty") << "empty" << 0 << 0 << -1 << true << true << none;
+    const QStringList all{"talk", "sound", "fisheye"};
+    const QList<bool> hidden{false, false};
+    QTest::newRow("no selected cell") << "none" << 0 << 0 << -1 << QStringList() << true << true << none
+                                      << QList<bool>{};
+    QTest::newRow("selected cell empty") << "empty" << 0 << 0 << -1 << QStringList() << true << true << none
+                                         << QList<bool>{};
     QTest::newRow("release outside the channel's cell")
-        << "channel" << 2 << 0 << -1 << false << false << QList<bool>{};
+        << "channel" << 2 << 0 << -1 << QStringList() << false << false << QList<bool>{} << QList<bool>{};
     // Without a capability wrapper talk and fisheye are hidden, which also
     // leaves them disabled.
-    QTest::newRow("playing, administrator")
-        << "channel" << 2 << 0 << 0 << true << true << QList<bool>{true, true, true, false, false, true};
+    QTest::newRow("playing, no capability wrapper")
+        << "channel" << 2 << 0 << 0 << QStringList() << true << true
+        << QList<bool>{true, true, true, false, false, true} << hidden;
+    QTest::newRow("playing, talk, sound and fisheye")
+        << "channel" << 2 << 0 << 0 << all << true << true << QList<bool>{true, true, true, true, true, true}
+        << QList<bool>{true, true};
+    QTest::newRow("talk without the device's sound stays hidden")
+        << "channel" << 2 << 0 << 0 << QStringList{"talk", "fisheye"} << true << true
+        << QList<bool>{true, true, true, false, true, true} << QList<bool>{false, true};
+    QTest::newRow("sound without talk on the channel")
+        << "channel" << 2 << 0 << 0 << QStringList{"sound"} << true << true
+        << QList<bool>{true, true, true, false, false, true} << hidden;
     QTest::newRow("playing, no channel rights")
-        << "channel" << 2 << 1 << 0 << true << true << QList<bool>{true, false, false, false, false, true};
+        << "channel" << 2 << 1 << 0 << all << true << true << QList<bool>{true, false, false, true, true, true}
+        << QList<bool>{true, true};
     QTest::newRow("not previewing")
-        << "channel" << 1 << 0 << 0 << true << true << QList<bool>{true, false, false, false, false, true};
-    QTest::newRow("other vendor: no talk, fisheye, colour")
-        << "channel" << 2 << 0 << 1 << true << true << QList<bool>{true, true, true, false, false, false};
+        << "channel" << 1 << 0 << 0 << all << true << true << QList<bool>{true, false, false, true, true, true}
+        << QList<bool>{true, true};
+    QTest::newRow("other vendor: talk, fisheye and colour shown but off")
+        << "channel" << 2 << 0 << 1 << all << true << true << QList<bool>{true, true, true, false, false, false}
+        << QList<bool>{true, true};
 }
 
 void tst_KTVideoScreen::contextMenuRules()
@@ -529,9 +552,11 @@ void tst_KTVideoScreen::contextMenuRules()
     QFETCH(int, previewStatus);
     QFETCH(int, userType);
     QFETCH(int, vendorType);
+    QFETCH(QStringList, abilities);
     QFETCH(bool, releaseOnCell);
     QFETCH(bool, opens);
     QFETCH(QList<bool>, enabled);
+    QFETCH(QList<bool>, shown);
 
     KTUser user;
     user.Name = QStringLiteral("user");
@@ -543,6 +568,18 @@ void tst_KTVideoScreen::contextMenuRules()
         m_device->ID = 77;
         m_device->FactoryType = vendorType;
         g_device = m_device.get();
+        if (!abilities.isEmpty()) {
+            // A recorder's wrapper: records of channels 0 to 7; channel 5's
+            // ability word carries talk (bit 28) and fisheye (bit 19).
+            m_device->CreateConnection();
+            KTDevParamWrap *wrap = m_device->m_ParamWrap;
+            for (int i = 0; i < 8; ++i)
+                wrap->m_ChannelList.append(new KTDevParamWrap::ChannelRecord{});
+            wrap->m_ChannelList.at(5)->abilityFlags = (abilities.contains("talk") ? 0x10000000u : 0u)
+                                                      | (abilities.contains("fisheye") ? 0x00080000u : 0u);
+            if (abilities.contains("sound"))
+                wrap->m_LoginRsp.insert(QStringLiteral("UserSetRight"), 1 << 9);
+        }
     }
 
     KTVideoScreen grid;
@@ -575,11 +612,8 @@ void tst_KTVideoScreen::contextMenuRules()
     QCOMPARE(entries.size(), 9);
     for (int i = 0; i < enabled.size(); ++i)
         QVERIFY2(entries.at(i)->isEnabled() == enabled.at(i), qPrintable(QStringLiteral("entry %1").arg(i)));
-    // Without a capability wrapper the device offers neither talk nor fisheye.
-    if (cell == QLatin1String("channel")) {
-        QVERIFY(!entries.at(3)->isVisible());
-        QVERIFY(!entries.at(4)->isVisible());
-    }
+    for (int i = 0; i < shown.size(); ++i)
+        QVERIFY2(entries.at(3 + i)->isVisible() == shown.at(i), qPrintable(QStringLiteral("entry %1 shown").arg(3 + i)));
 }
 
 void tst_KTVideoScreen::alarmIconsRemovedCellByCell()
@@ -619,27 +653,22 @@ void tst_KTVideoScreen::alarmIconsTimerRunsToTheEnd()
     QTRY_COMPARE(finished.count(), 2);
 }
 
-void tst_KTVideoScreen::dropRefusals_data()
+void tst_KTVideoScreen::dragEnterTakesTheTreeFormatOnly_data()
 {
     QTest::addColumn<QString>("format");
-    QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<bool>("enterAccepted");
-    QTest::addColumn<int>("loginMode");
-
-    const QByteArray index24(24, '\x11');
-    QTest::newRow("cell drag format") << "preview-video-drag" << QByteArray(8, '\x01') << false << 0;
-    QTest::newRow("tree payload not from a live view") << "grouptree-drag" << index24 << true << 0;
-    QTest::newRow("tree payload, short") << "grouptree-drag" << QByteArray(7, '\x01') << true << 0;
-    QTest::newRow("device login, row beyond the channels") << "grouptree-drag" << index24 << true << 1;
+    QTest::newRow("tree format") << "grouptree-drag" << true;
+    QTest::newRow("cell drag format") << "preview-video-drag" << false;
+    QTest::newRow("plain text") << "text/plain" << false;
 }
 
-void tst_KTVideoScreen::dropRefusals()
+void tst_KTVideoScreen::dragEnterTakesTheTreeFormatOnly()
 {
+    // What a drop then opens, and the drops refused for their source or
+    // payload, take real drags (tst_ktvideoscreendrop): a synthetic drop
+    // names no source and is refused before anything is read.
     QFETCH(QString, format);
-    QFETCH(QByteArray, payload);
     QFETCH(bool, enterAccepted);
-    QFETCH(int, loginMode);
-    deviceLoginMode = loginMode;
 
     KTVideoScreen grid;
     grid.resize(800, 600);
@@ -647,9 +676,7 @@ void tst_KTVideoScreen::dropRefusals()
     grid.restoreTimer()->start(60000);
 
     QMimeData mime;
-    mime.setData(format, payload);
-    mime.setText(QStringLiteral("99"));
-
+    mime.setData(format, QByteArray(24, '\x11'));
     QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&grid, &enter);
     QCOMPARE(enter.isAccepted(), enterAccepted);
@@ -658,7 +685,6 @@ void tst_KTVideoScreen::dropRefusals()
     QApplication::sendEvent(&grid, &drop);
     QVERIFY(!drop.isAccepted());
     QVERIFY(grid.hasNoChannel());
-    // A refused drop leaves a running restore alone.
     QVERIFY(grid.restoreTimer()->isActive());
 }
 

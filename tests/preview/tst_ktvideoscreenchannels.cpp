@@ -75,6 +75,8 @@ private slots:
     void openChannelRefusal_data();
     void openChannelRefusal();
     void openChannelPlacement();
+    void openChannelWithTheFirstPageFull_data();
+    void openChannelWithTheFirstPageFull();
     void viewChannelsArePacedByTimer();
     void restoreCell_data();
     void restoreCell();
@@ -456,16 +458,52 @@ void tst_KTVideoScreenChannels::openChannelPlacement()
     grid->openChannel(channel(102));
     QCOMPARE(channelIdIn(grid, 1), qulonglong(102));
     QCOMPARE(grid->selectedVideo(), grid->cells().at(1));
+}
 
-    // Every window of the page taken: the cell after the page when it exists.
-    grid->openChannels({channel(103), channel(104)}, -1, false);
-    QCOMPARE(occupied(grid), 4);
+void tst_KTVideoScreenChannels::openChannelWithTheFirstPageFull_data()
+{
+    // The four-window layout; channels 100, 101, ... fill cells 0, 1, ...
+    // (the fifth makes a cell after the first page); then cells are emptied.
+    QTest::addColumn<int>("filled");
+    QTest::addColumn<QList<int>>("emptied");
+    QTest::addColumn<int>("cellCount");
+    QTest::addColumn<int>("expectedCell");
+    QTest::newRow("a free window of the first page comes first") << 5 << QList<int>{1} << 5 << 1;
+    QTest::newRow("the cell right after the first page") << 5 << QList<int>{} << 5 << 4;
+    QTest::newRow("no cell after the first page: its last window") << 4 << QList<int>{} << 4 << 3;
+}
+
+void tst_KTVideoScreenChannels::openChannelWithTheFirstPageFull()
+{
+    QFETCH(int, filled);
+    QFETCH(QList<int>, emptied);
+    QFETCH(int, cellCount);
+    QFETCH(int, expectedCell);
+
+    KTVideoScreen *grid = makeGrid(1);
+    QList<ktChannelData *> channels;
+    for (int i = 0; i < filled; ++i)
+        channels << channel(100 + qulonglong(i));
+    grid->openChannels(channels, -1, false);
+    for (int cell : emptied)
+        grid->cells().at(cell)->stopCellPreview(true);
+    QCOMPARE(grid->cells().size(), cellCount);
+    QCOMPARE(occupied(grid), filled - emptied.size());
     grid->setSelectedVideo(nullptr);
     getUserSettings()->setValue(QStringLiteral("gen/liveDefaultStream"), 0);
-    grid->openChannel(channel(105));
-    const int last = qMin(4, grid->cells().size() - 1);
-    QCOMPARE(channelIdIn(grid, last), qulonglong(105));
-    QCOMPARE(channel(105)->streamType(), qulonglong(0));
+
+    grid->openChannel(channel(110));
+
+    QCOMPARE(channelIdIn(grid, expectedCell), qulonglong(110));
+    QCOMPARE(grid->selectedVideo(), grid->cells().at(expectedCell));
+    QCOMPARE(channel(110)->streamType(), qulonglong(0));
+    // Every other cell keeps what it showed.
+    for (int cell = 0; cell < grid->cells().size(); ++cell) {
+        if (cell == expectedCell)
+            continue;
+        const qulonglong before = cell < filled && !emptied.contains(cell) ? qulonglong(100 + cell) : 0;
+        QCOMPARE(channelIdIn(grid, cell), before);
+    }
 }
 
 void tst_KTVideoScreenChannels::viewChannelsArePacedByTimer()

@@ -12,6 +12,7 @@
 #include "preview/previewvideo/videoscreen.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/testtimescale.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -90,7 +91,7 @@ void tst_PreviewVideoDevsim::initTestCase()
     m_session->ChannelNum = 4;
     recorder() = m_session;
     m_session->login(0, 1, QString());
-    QTRY_VERIFY_WITH_TIMEOUT(m_session->m_LoginStatus == 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->m_LoginStatus == 1, TestTimeScale::ms(60000));
     QVERIFY(m_session->m_conn != nullptr && m_session->m_ParamWrap != nullptr);
 }
 
@@ -133,19 +134,19 @@ void tst_PreviewVideoDevsim::cellPlaysTheChannel()
     QCOMPARE(channel.m_previewStatus, 2);
     QCOMPARE(PreviewVideo::mainStreamCount(), streamType == 0 ? 1 : 0);
 
-    QTRY_VERIFY_WITH_TIMEOUT(cell.isFirstFrameArrived(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(cell.isFirstFrameArrived(), TestTimeScale::ms(60000));
     BlockStripCode code;
     const auto stripShows = [&] {
         return BlockStripReader::read(cell.grab().toImage(), &code) && code.device == 0
                && code.channel == channelNo + 1 && code.stream == streamType;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(stripShows(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(stripShows(), TestTimeScale::ms(60000));
 
     // The player's draw callback reaches this cell: the alarm picture is placed.
     QCOMPARE(cell.statusPictureIds().size(), 12);
     QVERIFY(!cell.statusPictureIds().contains(0));
     cell.setAlarmState(191, true);
-    QTRY_VERIFY_WITH_TIMEOUT(!cell.alarmIconRect().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!cell.alarmIconRect().isEmpty(), TestTimeScale::ms(60000));
     QCOMPARE(cell.alarmIconRect(), QRect(cell.surface()->width() - 37, 5, 32, 32));
 
     cell.endPreview(false);

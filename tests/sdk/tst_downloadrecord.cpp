@@ -63,6 +63,7 @@ private slots:
     void byTimeWithoutIndex_data();
     void byTimeWithoutIndex();
     void progressReports();
+    void progressDuringTheStartIsReported();
     void textsPassedOn();
     void nothingAfterStop();
     void stopWaitsForARunningReport();
@@ -327,6 +328,20 @@ void tst_DownloadRecord::progressReports()
     QCOMPARE(QJsonDocument::fromJson(texts[1]).object().value("percent").toInt(), 40);
     QCOMPARE(QJsonDocument::fromJson(texts[2]).object().value("status").toString(), QString("unknown error"));
     QCOMPARE(texts[3], QByteArray("{\n\t\"percent\" : 100,\n\t\"status\" : \"download ok\"\n}"));
+    QCOMPARE(wrapperReleaseInstance(m_connection, instance), 0);
+}
+
+void tst_DownloadRecord::progressDuringTheStartIsReported()
+{
+    // A device that refuses at once: the library's report may come before
+    // the start call has returned to the wrapper, and still reaches the caller.
+    fakektnet::reportNextDownloadDuringStart(293, 0);
+    void *instance = download(true, R"({"channel":1})");
+    QVERIFY(instance);
+    fakektnet::waitIdle();
+    const QByteArrayList texts = g_received.all();
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(texts[0]).object().value("status").toString(), QString("unknown error"));
     QCOMPARE(wrapperReleaseInstance(m_connection, instance), 0);
 }
 

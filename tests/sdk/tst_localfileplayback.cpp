@@ -8,6 +8,7 @@
 #include "sdk/sync_playback.h"
 #include "sdk/wrapper_api.h"
 #include "sdk/wrapper_log.h"
+#include "support/testtimescale.h"
 #include "tests/support/testmediastream.h"
 
 #include <ktplay/ktplay.h>
@@ -184,7 +185,7 @@ void tst_LocalFilePlayback::playsToTheEnd()
     QVERIFY(session);
     auto *instance = static_cast<local_playback *>(session);
     QCOMPARE(instance->setOperation(R"({"operation type":"8 times faster"})"), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(received.words().contains("file play end"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(received.words().contains("file play end"), TestTimeScale::ms(60000));
     QCOMPARE(KTPlayGetCurPlayedTime(instance->playHandle()), kFirstTime + 74 * kFrameStep);
     QCOMPARE(wrapperDeleteInstance(session), 0);
 }
@@ -259,7 +260,7 @@ void tst_LocalFilePlayback::seeksLandWhereAsked()
         QCOMPARE(instance->seekKeyFrame(target.toInt()), 0);
     // Pictures of the old position may still come; the first one at or after
     // the target is the target's.
-    QTRY_VERIFY_WITH_TIMEOUT(shown.firstFrom(landed) != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown.firstFrom(landed) != 0, TestTimeScale::ms(60000));
     QCOMPARE(shown.firstFrom(landed), landed);
     QCOMPARE(wrapperDeleteInstance(instance), 0);
 }
@@ -301,7 +302,7 @@ void tst_LocalFilePlayback::groupOfTwoFiles()
     QCOMPARE(wrapperCloseSyncMember(first, first), -5);
 
     QCOMPARE(group->setOperation(R"({"operation type":"16 times faster"})"), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(groupReports.words().contains("file play end"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(groupReports.words().contains("file play end"), TestTimeScale::ms(60000));
     const QJsonObject end = QJsonDocument::fromJson(groupReports.all().last()).object();
     QCOMPARE(end.value("channel").toDouble(), 4294967295.0);
     // Releasing the group deletes its members.

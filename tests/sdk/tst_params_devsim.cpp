@@ -21,7 +21,8 @@
 namespace paramsdevsim {
 
 const char kPassword[] = "Demo2024!";
-constexpr int kWaitMs = 10000;
+// Waits for what must come: a safety net only, however busy the machine.
+const int kWaitMs = TestTimeScale::ms(60000);
 constexpr int kReplySize = 4 * 1024 * 1024;
 
 QJsonObject simulatedDevice(const QString &id, const QString &cls, int channels, int alarmInputs)
@@ -388,4 +389,5 @@ void tst_ParamsDevsim::droppedLinkCompletesPendingJsonSet()
 }
 
 QTEST_GUILESS_MAIN(tst_ParamsDevsim)
+#include "support/testtimescale.h"
 #include "tst_params_devsim.moc"

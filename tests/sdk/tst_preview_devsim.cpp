@@ -5,6 +5,7 @@
 #include "sdk/wrapper_api.h"
 #include "support/blockstripreader.h"
 #include "support/devsimprocess.h"
+#include "support/testtimescale.h"
 
 #include <ktnet/ktnet.h>
 #include <ktplay/ktplay.h>
@@ -130,7 +131,7 @@ void tst_PreviewDevsim::previewPlaysSwitchesAndReleases()
     const QByteArray loginText = QJsonDocument(loginRequest).toJson(QJsonDocument::Compact);
     LoginCallRecord login{connection, loginText.constData(), StatusWords::received, nullptr, nullptr, &loginWords};
     QCOMPARE(wrapperLogin(&login), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(loginWords.words().contains("success"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(loginWords.words().contains("success"), TestTimeScale::ms(60000));
 
     QWidget widget;
     widget.resize(240, 135);
@@ -154,8 +155,8 @@ void tst_PreviewDevsim::previewPlaysSwitchesAndReleases()
         return BlockStripReader::read(widget.grab().toImage(), &code) && code.device == 0 && code.channel == 2
             && code.stream == stream;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(stripShows(0), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(words.words().contains("network frame arrieved"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(stripShows(0), TestTimeScale::ms(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(words.words().contains("network frame arrieved"), TestTimeScale::ms(60000));
     const QStringList opened = words.words();
     QCOMPARE(opened.mid(0, 2), (QStringList{"start open stream", "open stream success"}));
 
@@ -186,7 +187,7 @@ void tst_PreviewDevsim::previewPlaysSwitchesAndReleases()
 
     // Drawing in the draw callback paints over the picture in its colour.
     g_drawSession = session;
-    QTRY_VERIFY_WITH_TIMEOUT(widget.grab().toImage().pixelColor(10, 10) == QColor(255, 0, 0), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(widget.grab().toImage().pixelColor(10, 10) == QColor(255, 0, 0), TestTimeScale::ms(60000));
     g_drawSession = nullptr;
 
     // "4:3 proportion" of a 16:9 picture in a 16:9 widget: bars left and right.
@@ -199,11 +200,11 @@ void tst_PreviewDevsim::previewPlaysSwitchesAndReleases()
         }
         return true;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(barsShow(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(barsShow(), TestTimeScale::ms(60000));
     QCOMPARE(wrapperSetDisplayProportion(session, R"({"proportion": "full window"})"), 0);
 
     QCOMPARE(static_cast<base_instance *>(session)->switchStream(R"({"stream type": "sub stream"})"), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(stripShows(1), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(stripShows(1), TestTimeScale::ms(60000));
 
     open.session = nullptr;
     QCOMPARE(wrapperReleaseInstance(connection, session), 0);
@@ -228,7 +229,7 @@ void tst_PreviewDevsim::videoLossWithAutoConnect()
     const QByteArray loginText = QJsonDocument(loginRequest).toJson(QJsonDocument::Compact);
     LoginCallRecord login{connection, loginText.constData(), StatusWords::received, nullptr, nullptr, &loginWords};
     QCOMPARE(wrapperLogin(&login), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(loginWords.words().contains("success"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(loginWords.words().contains("success"), TestTimeScale::ms(60000));
 
     StatusWords words;
     PreviewOpenRecord record{};
@@ -241,19 +242,19 @@ void tst_PreviewDevsim::videoLossWithAutoConnect()
     void *session = wrapperOpenPreview(&record);
     QVERIFY(session);
     open.session = session;
-    QTRY_VERIFY_WITH_TIMEOUT(words.words().contains("network frame arrieved"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(words.words().contains("network frame arrieved"), TestTimeScale::ms(60000));
 
     QVERIFY(m_devsim.setVideo("nvr", 0, false) >= 0);
-    QTRY_VERIFY_WITH_TIMEOUT(words.words().contains("preivew closed"), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(words.words().contains("open stream failed"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(words.words().contains("preivew closed"), TestTimeScale::ms(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(words.words().contains("open stream failed"), TestTimeScale::ms(60000));
     const int lost = words.words().size();
     QVERIFY(m_devsim.setVideo("nvr", 0, true) >= 0);
-    QTRY_VERIFY_WITH_TIMEOUT(words.words().mid(lost).contains("open stream success"), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(words.words().mid(lost).contains("network frame arrieved"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(words.words().mid(lost).contains("open stream success"), TestTimeScale::ms(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(words.words().mid(lost).contains("network frame arrieved"), TestTimeScale::ms(60000));
 
     open.session = nullptr;
     QCOMPARE(wrapperReleaseInstance(connection, session), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_devsim.mediaSessions("nvr"), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_devsim.mediaSessions("nvr"), 0, TestTimeScale::ms(60000));
     open.connection = nullptr;
     QCOMPARE(wrapperDestroyConnection(connection), 0);
 }

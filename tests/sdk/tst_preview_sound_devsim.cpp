@@ -5,6 +5,7 @@
 #include "sdk/wrapper_api.h"
 #include "support/devsimprocess.h"
 #include "support/pulsenullsink.h"
+#include "support/testtimescale.h"
 
 #include <ktnet/ktnet.h>
 #include <ktplay/ktplay.h>
@@ -123,7 +124,7 @@ void tst_PreviewSoundDevsim::toneReachesTheSink()
     const QByteArray loginText = QJsonDocument(loginRequest).toJson(QJsonDocument::Compact);
     LoginCallRecord login{connection, loginText.constData(), StatusWords::received, nullptr, nullptr, &loginWords};
     QCOMPARE(wrapperLogin(&login), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(loginWords.words().contains("success"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(loginWords.words().contains("success"), TestTimeScale::ms(60000));
 
     QWidget widget;
     widget.resize(160, 90);
@@ -141,7 +142,7 @@ void tst_PreviewSoundDevsim::toneReachesTheSink()
     void *session = wrapperOpenPreview(&record);
     QVERIFY(session);
     open.session = session;
-    QTRY_VERIFY_WITH_TIMEOUT(words.words().contains("network frame arrieved"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(words.words().contains("network frame arrieved"), TestTimeScale::ms(60000));
 
     // Sound off: the tone is taken and dropped.
     QTest::qWait(300);
@@ -149,21 +150,21 @@ void tst_PreviewSoundDevsim::toneReachesTheSink()
 
     QCOMPARE(wrapperOpenSound(session), 0);
     QCOMPARE(wrapperSetPlayVolume(session, 100), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 1, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.sinkState(), QStringLiteral("RUNNING"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 1, TestTimeScale::ms(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.sinkState(), QStringLiteral("RUNNING"), TestTimeScale::ms(60000));
     const QByteArray heard = m_pulse.recordSink(1500);
     QVERIFY2(heard.size() > 4000, qPrintable(QString::number(heard.size())));
     QVERIFY2(PulseNullSink::peakOf(heard) > 1000, qPrintable(QString::number(PulseNullSink::peakOf(heard))));
 
     QCOMPARE(wrapperCloseSound(session), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 0, TestTimeScale::ms(60000));
 
     // Released with the sound on: its output goes with the preview.
     QCOMPARE(wrapperOpenSound(session), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 1, TestTimeScale::ms(60000));
     open.session = nullptr;
     QCOMPARE(wrapperReleaseInstance(connection, session), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pulse.playingStreams(), 0, TestTimeScale::ms(60000));
     open.connection = nullptr;
     QCOMPARE(wrapperDestroyConnection(connection), 0);
 }

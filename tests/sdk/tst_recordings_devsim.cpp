@@ -11,6 +11,7 @@
 #include "sdk/wrapper_api.h"
 #include "support/blockstripreader.h"
 #include "support/devsimprocess.h"
+#include "support/manualplaytime.h"
 #include "support/testtimescale.h"
 
 #include <ktnet/ktnet.h>
@@ -362,7 +363,7 @@ void tst_RecordingsDevsim::monthSearchReportsTheDays()
     void *search = wrapperSearchRecordByMonth(connection, recordingsdevsim::compact(request).constData(),
                                               Reports::received, &reports);
     QVERIFY(search);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.ends(), 1, TestTimeScale::ms(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(reports.ends(), 1, TestTimeScale::ms(60000));
     QTest::qWait(100);
     QCOMPARE(wrapperReleaseInstance(connection, search), 0);
     QList<int> found;
@@ -427,10 +428,10 @@ void tst_RecordingsDevsim::remotePlaybackSeeksChangesSpeedAndStream()
     QVERIFY(session);
     open.sessions.append(qMakePair(m_nvr, session));
     auto *playback = static_cast<base_instance *>(session);
-    QTRY_VERIFY_WITH_TIMEOUT(reports.statuses().contains("open stream success"), TestTimeScale::ms(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(reports.statuses().contains("open stream success"), TestTimeScale::ms(60000));
     for (const QJsonObject &text : reports.texts())
         QCOMPARE(text.value("channel").toInt(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(recordingsdevsim::stripOf(window).channel == 2, TestTimeScale::ms(15000));
+    QTRY_VERIFY_WITH_TIMEOUT(recordingsdevsim::stripOf(window).channel == 2, TestTimeScale::ms(60000));
     QCOMPARE(recordingsdevsim::stripOf(window).stream, 0);
     const QDateTime started = recordingsdevsim::playedTime(session);
     QVERIFY(started >= recordingsdevsim::utc(recordingsdevsim::day("10:05:00")));
@@ -442,25 +443,32 @@ void tst_RecordingsDevsim::remotePlaybackSeeksChangesSpeedAndStream()
         return recordingsdevsim::stripOf(window).second == 37
             && recordingsdevsim::playedTime(session) == recordingsdevsim::utc(recordingsdevsim::day("10:07:37"));
     };
-    QTRY_VERIFY_WITH_TIMEOUT(showsSeekTarget(), TestTimeScale::ms(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(showsSeekTarget(), TestTimeScale::ms(60000));
     QVERIFY(recordingsdevsim::playedTime(session) < recordingsdevsim::utc(recordingsdevsim::day("10:07:45")));
 
-    // Twice as fast: about two seconds of recording per second.
-    QCOMPARE(playback->setOperation(R"({"operation type": "2 times faster", "isBrand102": false})"), 0);
-    QTest::qWait(500);
-    const QDateTime fastFrom = recordingsdevsim::playedTime(session);
-    QElapsedTimer clock;
-    clock.start();
-    QTest::qWait(3000);
-    const double fastRate = fastFrom.msecsTo(recordingsdevsim::playedTime(session)) / double(clock.elapsed());
-    QVERIFY2(fastRate > 1.5 && fastRate < 2.5, qPrintable(QStringLiteral("rate %1").arg(fastRate)));
+    {
+        // On the play library's manual time: what the speed shows after a
+        // given play time is exact, however busy the machine.
+        ManualPlayTime time;
+        void *play = playback->playHandle();
+        QVERIFY(play != nullptr);
+        // Twice as fast: two seconds of recording per second. The clock starts
+        // again at the next picture, which shows at once.
+        const KTPlayTime before = KTPlayGetCurPlayedTime(play);
+        QCOMPARE(playback->setOperation(R"({"operation type": "2 times faster", "isBrand102": false})"), 0);
+        QTRY_VERIFY(KTPlayGetCurPlayedTime(play) > before);
+        const KTPlayTime fastFrom = KTPlayGetCurPlayedTime(play);
+        QVERIFY2(time.advance(3000000, [&](int64_t elapsed) {
+                     return KTPlayGetCurPlayedTime(play) == ManualPlayTime::pictureDue(fastFrom, 2.0, elapsed, INT64_MAX);
+                 }),
+                 qPrintable(QStringLiteral("%1 us of recording after %2 us")
+                                .arg(KTPlayGetCurPlayedTime(play) - fastFrom).arg(time.elapsedUs())));
 
-    // Paused, the played time holds.
-    QCOMPARE(playback->setOperation(R"({"operation type": "pause", "isBrand102": false})"), 0);
-    QTest::qWait(300);
-    const QDateTime paused = recordingsdevsim::playedTime(session);
-    QTest::qWait(1500);
-    QCOMPARE(recordingsdevsim::playedTime(session), paused);
+        // Paused, the played time holds.
+        QCOMPARE(playback->setOperation(R"({"operation type": "pause", "isBrand102": false})"), 0);
+        const KTPlayTime paused = KTPlayGetCurPlayedTime(play);
+        QVERIFY(time.advance(1500000, [&](int64_t) { return KTPlayGetCurPlayedTime(play) == paused; }));
+    }
 
     // Backwards on a device of speed kind 2 with the reverse bit: the played time falls.
     QCOMPARE(playback->setOperation(R"({"operation type": "1 times reverse", "isBrand102": false})"), 0);
@@ -469,12 +477,12 @@ void tst_RecordingsDevsim::remotePlaybackSeeksChangesSpeedAndStream()
     QVERIFY(reverseFrom.isValid());
     QTRY_VERIFY_WITH_TIMEOUT(recordingsdevsim::playedTime(session).isValid()
                                  && recordingsdevsim::playedTime(session) <= reverseFrom.addSecs(-3),
-                             TestTimeScale::ms(10000));
+                             TestTimeScale::ms(60000));
 
     // Forward again, then the sub stream.
     QCOMPARE(playback->setOperation(R"({"operation type": "normal", "isBrand102": false})"), 0);
     QCOMPARE(playback->switchStream(R"({"stream type": "sub stream"})"), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(recordingsdevsim::stripOf(window).stream == 1, TestTimeScale::ms(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(recordingsdevsim::stripOf(window).stream == 1, TestTimeScale::ms(60000));
     QCOMPARE(recordingsdevsim::stripOf(window).channel, 2);
 
     // Once released, nothing more reaches the caller.
@@ -493,14 +501,14 @@ void tst_RecordingsDevsim::reverseNeedsTheDevicesReverseBit()
     void *session = openRemote(m_plain, 0, "10:05:00", &window, &reports);
     QVERIFY(session);
     open.sessions.append(qMakePair(m_plain, session));
-    QTRY_VERIFY_WITH_TIMEOUT(reports.statuses().contains("open stream success"), TestTimeScale::ms(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(reports.statuses().contains("open stream success"), TestTimeScale::ms(60000));
     auto *playback = static_cast<base_instance *>(session);
     QCOMPARE(playback->setOperation(R"({"operation type": "1 times reverse", "isBrand102": false})"), -19);
     QCOMPARE(playback->setOperation(R"({"operation type": "4 times reverse", "isBrand102": false})"), -19);
     // Forward play goes on.
-    QTRY_VERIFY_WITH_TIMEOUT(recordingsdevsim::stripOf(window).channel == 1, TestTimeScale::ms(15000));
+    QTRY_VERIFY_WITH_TIMEOUT(recordingsdevsim::stripOf(window).channel == 1, TestTimeScale::ms(60000));
     const QDateTime before = recordingsdevsim::playedTime(session);
-    QTRY_VERIFY_WITH_TIMEOUT(recordingsdevsim::playedTime(session) > before, TestTimeScale::ms(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(recordingsdevsim::playedTime(session) > before, TestTimeScale::ms(60000));
 }
 
 void tst_RecordingsDevsim::remotePlaybackRefused_data()
@@ -650,23 +658,23 @@ void tst_RecordingsDevsim::downloadByTimePlaysLocally()
     QVERIFY(session);
     open.ownerless.append(session);
     auto *playback = static_cast<base_instance *>(session);
-    QTRY_VERIFY_WITH_TIMEOUT(recordingsdevsim::stripOf(window).channel == 2, TestTimeScale::ms(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(recordingsdevsim::stripOf(window).channel == 2, TestTimeScale::ms(60000));
 
     QCOMPARE(playback->seekTime("2024-03-12 10:05:30"), 0);
     QTRY_VERIFY_WITH_TIMEOUT(recordingsdevsim::stripOf(window).second == 30
                                  && recordingsdevsim::playedTime(session)
                                         == recordingsdevsim::utc(recordingsdevsim::day("10:05:30")),
-                             TestTimeScale::ms(10000));
+                             TestTimeScale::ms(60000));
     // Key frames every two seconds from 10:05:00: the eleventh is 10:05:20.
     QCOMPARE(playback->seekKeyFrame(10), 0);
     QTRY_VERIFY_WITH_TIMEOUT(recordingsdevsim::stripOf(window).second == 20
                                  && recordingsdevsim::playedTime(session)
                                         == recordingsdevsim::utc(recordingsdevsim::day("10:05:20")),
-                             TestTimeScale::ms(10000));
+                             TestTimeScale::ms(60000));
 
     // Fast to the end of the file.
     QCOMPARE(playback->setOperation(R"({"operation type": "16 times faster"})"), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(played.statuses().contains("file play end"), TestTimeScale::ms(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(played.statuses().contains("file play end"), TestTimeScale::ms(60000));
     open.ownerless.clear();
     QCOMPARE(wrapperDeleteInstance(session), 0);
 }
@@ -692,7 +700,7 @@ void tst_RecordingsDevsim::downloadDroppedMidwayPlaysToItsLastRecord()
         return std::any_of(words.begin(), words.end(),
                            [](const QString &word) { return word != QLatin1String("download percent"); });
     };
-    QTRY_VERIFY_WITH_TIMEOUT(ended(), TestTimeScale::ms(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(ended(), TestTimeScale::ms(60000));
     QCOMPARE(wrapperReleaseInstance(m_nvr, download), 0);
     QVERIFY2(!reports.statuses().contains("download ok"), qPrintable(reports.statuses().join(", ")));
 
@@ -708,7 +716,7 @@ void tst_RecordingsDevsim::downloadDroppedMidwayPlaysToItsLastRecord()
     QVERIFY(session);
     open.ownerless.append(session);
     QCOMPARE(static_cast<base_instance *>(session)->setOperation(R"({"operation type": "16 times faster"})"), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(played.statuses().contains("file play end"), TestTimeScale::ms(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(played.statuses().contains("file play end"), TestTimeScale::ms(60000));
     // The played time text is rounded to the second.
     QVERIFY(recordingsdevsim::playedTime(session).toMSecsSinceEpoch() <= times.endMs + 500);
 }
@@ -737,13 +745,13 @@ void tst_RecordingsDevsim::groupPlaysItsMembersTogether()
 
     QTRY_VERIFY_WITH_TIMEOUT(recordingsdevsim::stripOf(first).channel == 1
                                  && recordingsdevsim::stripOf(second).channel == 2,
-                             TestTimeScale::ms(15000));
+                             TestTimeScale::ms(60000));
     const auto together = [&] {
         const QDateTime a = recordingsdevsim::playedTime(members[0]);
         const QDateTime b = recordingsdevsim::playedTime(members[1]);
         return a.isValid() && b.isValid() && qAbs(a.msecsTo(b)) <= 1000;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(together(), TestTimeScale::ms(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(together(), TestTimeScale::ms(60000));
     const QDateTime from = recordingsdevsim::playedTime(members[0]);
     QTest::qWait(2000);
     QVERIFY(together());
@@ -764,7 +772,7 @@ void tst_RecordingsDevsim::groupPlaysItsMembersTogether()
     QCOMPARE(wrapperReleaseInstance(m_nvr, members[0]), 0);
     open.ownerless.clear();
     QCOMPARE(wrapperDeleteInstance(group), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
 }
 
 void tst_RecordingsDevsim::groupStartFailingHandsTheFirstMemberBack()
@@ -787,7 +795,7 @@ void tst_RecordingsDevsim::groupStartFailingHandsTheFirstMemberBack()
     auto *playback = static_cast<base_instance *>(first);
     QVERIFY(!playback->syncPlay());
     QVERIFY(playback->playHandle());
-    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
     open.sessions.clear();
     QCOMPARE(wrapperReleaseInstance(m_nvr, first), 0);
     // Released once; a second release finds nothing.

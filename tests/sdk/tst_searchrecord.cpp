@@ -75,6 +75,8 @@ private slots:
     void monthReports();
     void errorTexts_data();
     void errorTexts();
+    void answerDuringTheStartIsReported_data();
+    void answerDuringTheStartIsReported();
     void unparsableAndRefusedStarts();
     void stopEndsTheLibrarySearch();
     void nothingAfterStop();
@@ -474,6 +476,36 @@ void tst_SearchRecord::errorTexts()
         QCOMPARE(g_received.all(), QByteArrayList{"{\n\t\"status\" : \"no authority\"\n}"});
     else
         QVERIFY(g_received.all().isEmpty());
+    QCOMPARE(wrapperReleaseInstance(m_connection, search), 0);
+}
+
+void tst_SearchRecord::answerDuringTheStartIsReported_data()
+{
+    QTest::addColumn<bool>("month");
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("day search refused") << false << QByteArray("no right to search");
+    QTest::newRow("month search refused") << true << QByteArray("no right to search");
+    QTest::newRow("day search finding nothing") << false << QByteArray();
+    QTest::newRow("month search finding nothing") << true << QByteArray();
+}
+
+void tst_SearchRecord::answerDuringTheStartIsReported()
+{
+    // The library answers on its own thread, which may come before the start
+    // call has returned to the wrapper: that answer still reaches the caller.
+    QFETCH(bool, month);
+    QFETCH(QByteArray, error);
+    fakektnet::answerNextSearchDuringStart(error.isNull() ? nullptr : error.constData());
+    void *search = month ? wrapperSearchRecordByMonth(m_connection, R"({"time":"2024-03"})", recordfixtures::receive,
+                                                      &g_received)
+                         : startDay(R"({"channel":1})");
+    QVERIFY(search);
+    fakektnet::waitIdle();
+    QByteArrayList expected;
+    if (!error.isNull())
+        expected << "{\n\t\"status\" : \"no authority\"\n}";
+    expected << "<null>";
+    QCOMPARE(g_received.all(), expected);
     QCOMPARE(wrapperReleaseInstance(m_connection, search), 0);
 }
 

@@ -14,7 +14,8 @@
 namespace {
 
 const char kPassword[] = "Demo2024!";
-constexpr int kWaitMs = 10000;
+// Waits for what must come: a safety net only, however busy the machine.
+const int kWaitMs = TestTimeScale::ms(60000);
 
 QJsonObject simulatedDevice(const QString &id, const QString &cls, int channels)
 {
@@ -168,4 +169,5 @@ void tst_WrapperDevsim::droppedLinkComesBack()
 }
 
 QTEST_GUILESS_MAIN(tst_WrapperDevsim)
+#include "support/testtimescale.h"
 #include "tst_wrapper_devsim.moc"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -34,6 +35,15 @@ public:
     {
         std::unique_lock<std::mutex> guard(m_queueMutex);
         m_queueChanged.wait(guard, [this] { return m_pending == 0; });
+    }
+
+    // The same, giving up after the time: false when a task still runs (one
+    // that waits for the caller, say).
+    bool waitIdleFor(int milliseconds)
+    {
+        std::unique_lock<std::mutex> guard(m_queueMutex);
+        return m_queueChanged.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                                       [this] { return m_pending == 0; });
     }
 
     bool onWorker() const { return std::this_thread::get_id() == m_worker.get_id(); }

@@ -3,8 +3,10 @@
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
+#include <QtTest>
 
 ClientDriver::ClientDriver(const PrivateXDisplay &display)
     : m_display(display)
@@ -61,7 +63,7 @@ bool ClientDriver::xdotool(const QStringList &arguments, QByteArray *output) con
     env.insert(QStringLiteral("DISPLAY"), m_display.display());
     tool.setProcessEnvironment(env);
     tool.start(QStringLiteral("xdotool"), arguments);
-    const bool ok = tool.waitForFinished(5000) && tool.exitCode() == 0;
+    const bool ok = tool.waitForFinished(TestTimeScale::ms(30000)) && tool.exitCode() == 0;
     if (output)
         *output = tool.readAllStandardOutput();
     return ok;
@@ -77,15 +79,39 @@ QStringList ClientDriver::clientWindows() const
     return QString::fromLatin1(ids).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QString ClientDriver::findWindow(const QByteArray &geometry, const QByteArray &position) const
+ClientDriver::WindowShapes ClientDriver::windowShapes() const
 {
-    for (const QString &id : clientWindows()) {
-        QByteArray shape;
-        if (xdotool({QStringLiteral("getwindowgeometry"), id}, &shape) && shape.contains("Geometry: " + geometry)
-            && (position.isEmpty() || shape.contains("Position: " + position)))
-            return id;
+    // One run of xdotool for all of them: "Window <id>", then its position
+    // and geometry lines.
+    QByteArray text;
+    WindowShapes shapes;
+    if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                  QStringLiteral("Zelvo Pro"), QStringLiteral("getwindowgeometry"), QStringLiteral("%@")},
+                 &text))
+        return shapes;
+    for (const QByteArray &line : text.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith("Window "))
+            shapes.append(qMakePair(QString::fromLatin1(trimmed.mid(7)), QByteArray()));
+        else if (!shapes.isEmpty())
+            shapes.last().second += trimmed + '\n';
+    }
+    return shapes;
+}
+
+QString ClientDriver::findWindowIn(const WindowShapes &shapes, const QByteArray &geometry, const QByteArray &position)
+{
+    for (const QPair<QString, QByteArray> &shape : shapes) {
+        if (shape.second.contains("Geometry: " + geometry)
+            && (position.isEmpty() || shape.second.contains("Position: " + position)))
+            return shape.first;
     }
     return QString();
+}
+
+QString ClientDriver::findWindow(const QByteArray &geometry, const QByteArray &position) const
+{
+    return findWindowIn(windowShapes(), geometry, position);
 }
 
 qint64 ClientDriver::clientWindowPid() const
@@ -98,19 +124,55 @@ qint64 ClientDriver::clientWindowPid() const
     return 0;
 }
 
+QString ClientDriver::waitForFocus(const QByteArray &geometry, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs < 0 ? TestTimeScale::ms(60000) : timeoutMs);
+    for (;;) {
+        QByteArray focused;
+        if (xdotool({QStringLiteral("getwindowfocus")}, &focused)) {
+            const QString id = QString::fromLatin1(focused.trimmed());
+            QByteArray shape;
+            if (clientWindows().contains(id)
+                && (geometry.isEmpty()
+                    || (xdotool({QStringLiteral("getwindowgeometry"), id}, &shape)
+                        && shape.contains("Geometry: " + geometry))))
+                return id;
+        }
+        if (deadline.hasExpired())
+            return QString();
+        QTest::qWait(100);
+    }
+}
+
+bool ClientDriver::waitGone(const QString &id, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return !clientWindows().contains(id); },
+                           timeoutMs < 0 ? TestTimeScale::ms(60000) : timeoutMs);
+}
+
 bool ClientDriver::typeRegistration(const QString &password) const
 {
+    const QString dialog = waitForFocus(registrationDialog);
+    if (dialog.isEmpty())
+        return false;
     bool ok = type(password);
     ok = key(QStringLiteral("Tab")) && ok;
+    ok = type(password) && ok;
+    ok = key(QStringLiteral("Return")) && ok;
+    return ok && waitGone(dialog);
+}
+
+bool ClientDriver::typeLogin(const QString &password) const
+{
+    if (waitForFocus(loginDialog).isEmpty())
+        return false;
+    bool ok = key(QStringLiteral("Tab"));
     ok = type(password) && ok;
     ok = key(QStringLiteral("Return")) && ok;
     return ok;
 }
 
-bool ClientDriver::typeLogin(const QString &password) const
+bool ClientDriver::keyInto(const QByteArray &geometry, const QString &name) const
 {
-    bool ok = key(QStringLiteral("Tab"));
-    ok = type(password) && ok;
-    ok = key(QStringLiteral("Return")) && ok;
-    return ok;
+    return !waitForFocus(geometry).isEmpty() && key(name);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -31,7 +33,8 @@ public:
     bool start(QProcess &client, const QStringList &arguments,
                const QProcessEnvironment &extra = QProcessEnvironment()) const;
 
-    // Runs xdotool on the display: true when it ended with 0 within 5 s.
+    // Runs xdotool on the display: true when it ended with 0 (its time-out is
+    // a safety net for a loaded machine).
     bool xdotool(const QStringList &arguments, QByteArray *output = nullptr) const;
     // One key ("Escape", "Tab") or a text typed into the focused window.
     bool key(const QString &name) const { return xdotool({QStringLiteral("key"), name}); }
@@ -40,19 +43,39 @@ public:
     // The ids of the client's visible windows.
     QStringList clientWindows() const;
     bool clientWindowShown() const { return !clientWindows().isEmpty(); }
+    // The client's visible windows at one moment: id and the text xdotool
+    // gives of its position and geometry.
+    using WindowShapes = QList<QPair<QString, QByteArray>>;
+    WindowShapes windowShapes() const;
     // A visible client window whose geometry starts with the given text
     // ("1920x10") and, when given, whose position is the given one; empty
-    // when there is none.
+    // when there is none. The first form looks now, the second in shapes.
     QString findWindow(const QByteArray &geometry, const QByteArray &position = QByteArray()) const;
+    static QString findWindowIn(const WindowShapes &shapes, const QByteArray &geometry,
+                                const QByteArray &position = QByteArray());
     // The pid owning a visible client window, 0 while there is none.
     qint64 clientWindowPid() const;
 
-    // The first run's registration dialog: the password, Tab, the password
-    // again, Return. Every key is sent; true when every one went.
+    // Geometries of the client's dialogs on a 1920 x 1080 screen.
+    static constexpr const char *registrationDialog = "640x550";
+    static constexpr const char *loginDialog = "720x480";
+
+    // The id of a visible client window of the geometry (any, when empty)
+    // that holds the keyboard focus, so that keys typed next reach it; empty when none did
+    // in time (the time-out is a safety net; -1: the default one).
+    QString waitForFocus(const QByteArray &geometry, int timeoutMs = -1) const;
+    // Whether the window is gone (not shown any more) in time.
+    bool waitGone(const QString &id, int timeoutMs = -1) const;
+
+    // The first run's registration dialog, once it holds the focus: the
+    // password, Tab, the password again, Return. True when every key went
+    // and the dialog closed.
     bool typeRegistration(const QString &password) const;
-    // The login dialog, opened on the account field with "admin" filled in:
-    // Tab, the password, Return.
+    // The login dialog, opened on the account field with "admin" filled in,
+    // once it holds the focus: Tab, the password, Return.
     bool typeLogin(const QString &password) const;
+    // One key into the dialog of the geometry once it holds the focus.
+    bool keyInto(const QByteArray &geometry, const QString &name) const;
 
 private:
     const PrivateXDisplay &m_display;

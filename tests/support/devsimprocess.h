@@ -23,7 +23,9 @@ public:
     // Further command-line options for the next start ("--preencode", ...).
     void setExtraArguments(const QStringList &arguments) { m_extraArguments = arguments; }
     // configJson: the devsim configuration; its ports are ignored (all free).
-    bool start(const QJsonObject &config, int timeoutMs = 15000);
+    // The time-outs here are safety nets for a loaded machine: a simulator
+    // that works answers long before them.
+    bool start(const QJsonObject &config, int timeoutMs = 60000);
     void stop();
     bool isRunning() const;
     QString errorText() const { return m_error; }
@@ -34,7 +36,7 @@ public:
 
     // Sends one control command and returns the reply ({"ok": false, ...}
     // with "error" when the simulator did not answer).
-    QJsonObject control(const QJsonObject &command, int timeoutMs = 5000);
+    QJsonObject control(const QJsonObject &command, int timeoutMs = 30000);
 
     // Conveniences over control(); each returns an empty result (or false)
     // when the simulator refused the command.

@@ -842,6 +842,12 @@ struct FakeRecordSessions
     KTNetHandle nextSearch = 2001;
     KTNetHandle scriptedSearch = -1;
     KTNetHandle lastSearch = 0;
+    // An answer given while the start call is still running.
+    bool answerDuringStart = false;
+    QByteArray errorDuringStart;
+    bool progressDuringStart = false;
+    int32_t progressCode = 0;
+    int32_t progressPercent = 0;
     std::map<KTNetHandle, Download> downloads;
     KTNetHandle nextDownload = 3001;
     KTNetHandle scriptedDownload = -1;
@@ -925,9 +931,78 @@ void deliverToDownload(KTNetHandle download,
     callback(progress, text, user);
 }
 
+// How long a start waits for the answer it gave during the call: only a
+// caller that holds that answer back until the start returned makes it wait
+// this long.
+constexpr int kAnswerDuringStartWaitMs = 500;
+
+// Posts the answer scripted for a search started now and waits for it.
+void answerSearchDuringStart(KTNetHandle search)
+{
+    QByteArray errorText;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        FakeRecordSessions &sessions = recordSessions();
+        if (search == 0 || !sessions.answerDuringStart)
+            return;
+        sessions.answerDuringStart = false;
+        errorText = sessions.errorDuringStart;
+    }
+    fake().post([=] {
+        deliverToSearch(search, [&](const FakeRecordSessions::Search &entry) {
+            if (!errorText.isNull() && entry.day.ErrorCallback && !entry.month)
+                entry.day.ErrorCallback(errorText.constData(), entry.day.User);
+            if (!errorText.isNull() && entry.monthRequest.ErrorCallback && entry.month)
+                entry.monthRequest.ErrorCallback(errorText.constData(), entry.monthRequest.User);
+            if (entry.month && entry.monthRequest.ResultCallback)
+                entry.monthRequest.ResultCallback(nullptr, 0, entry.monthRequest.User);
+            if (!entry.month && entry.day.ResultCallback)
+                entry.day.ResultCallback(nullptr, 0, entry.day.User);
+        });
+    });
+    fake().waitIdleFor(kAnswerDuringStartWaitMs);
+}
+
+void reportDownloadDuringStart(KTNetHandle download)
+{
+    int32_t code = 0;
+    int32_t percent = 0;
+    {
+        const std::lock_guard<std::mutex> guard(fake().dataMutex);
+        FakeRecordSessions &sessions = recordSessions();
+        if (download == 0 || !sessions.progressDuringStart)
+            return;
+        sessions.progressDuringStart = false;
+        code = sessions.progressCode;
+        percent = sessions.progressPercent;
+    }
+    fake().post([=] {
+        deliverToDownload(download, [&](KTNetDownloadProgressCallback callback, KTNetDownloadTextCallback, void *user) {
+            if (callback)
+                callback(code, uint32_t(percent), 0, user);
+        });
+    });
+    fake().waitIdleFor(kAnswerDuringStartWaitMs);
+}
+
 } // namespace
 
 namespace fakektnet {
+
+void answerNextSearchDuringStart(const char *errorText)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    recordSessions().answerDuringStart = true;
+    recordSessions().errorDuringStart = errorText ? QByteArray(errorText) : QByteArray();
+}
+
+void reportNextDownloadDuringStart(int32_t code, int32_t percent)
+{
+    const std::lock_guard<std::mutex> guard(fake().dataMutex);
+    recordSessions().progressDuringStart = true;
+    recordSessions().progressCode = code;
+    recordSessions().progressPercent = percent;
+}
 
 void resetRecordSessions()
 {
@@ -1058,6 +1133,7 @@ KTNetHandle KTNetAsyncQueryRecordFileByDayV1(KTNetHandle login, const RecordSear
     if (request)
         search = openRecordSearch(login, [request](FakeRecordSessions::Search &entry) { entry.day = *request; });
     recordCall("KTNetAsyncQueryRecordFileByDayV1", login, request, request ? sizeof *request : 0, search);
+    answerSearchDuringStart(search);
     return search;
 }
 
@@ -1071,6 +1147,7 @@ KTNetHandle KTNetAsyncQueryRecordFileByMonthV1(KTNetHandle login, const RecordSe
         });
     }
     recordCall("KTNetAsyncQueryRecordFileByMonthV1", login, request, request ? sizeof *request : 0, search);
+    answerSearchDuringStart(search);
     return search;
 }
 
@@ -1104,6 +1181,7 @@ KTNetHandle KTNetStartDownloadByFile(KTNetHandle login, const DownloadByFileReco
         });
     }
     recordCall("KTNetStartDownloadByFile", login, request, request ? sizeof *request : 0, download, texts);
+    reportDownloadDuringStart(download);
     return download;
 }
 
@@ -1119,6 +1197,7 @@ KTNetHandle KTNetStartDownloadByTime(KTNetHandle login, const DownloadByTimeReco
         });
     }
     recordCall("KTNetStartDownloadByTime", login, request, request ? sizeof *request : 0, download, texts);
+    reportDownloadDuringStart(download);
     return download;
 }
 

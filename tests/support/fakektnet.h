@@ -128,6 +128,15 @@ void deliverSearchError(const char *text, KTNetHandle search = 0);
 // The same without waiting.
 void postDayResult(const QByteArray &records, uint32_t count, KTNetHandle search = 0);
 
+// The next search start (day or month) answers before it returns, as a
+// library whose reply overtakes its own start call: on the fake's thread the
+// error callback with the text (when not null), then an empty result. The
+// start waits for that delivery to end, but no longer than a moment when the
+// caller holds it back until the start has returned.
+void answerNextSearchDuringStart(const char *errorText);
+// The next download start reports progress (code, percent) the same way.
+void reportNextDownloadDuringStart(int32_t code, int32_t percent);
+
 // Deliver a download's progress callback (code, percent) or text callback
 // (0: the last download) on the fake's thread and wait for it; the post forms
 // do not wait.

@@ -1,7 +1,10 @@
 // Precompiled once for every test program (tests/CMakeLists.txt): the Qt and
 // standard headers that nearly every test parses. Tests still include what
-// they use; this only spares each of them the parsing.
+// they use; this only spares each of them the parsing. It comes before every
+// test source, and with it the tests' QTRY deadline (qtrydeadline.h).
 #include <QtTest>
+
+#include "support/qtrydeadline.h"
 
 #include <QAction>
 #include <QApplication>

@@ -28,6 +28,9 @@ KtNetTiming KtNetTiming::fromEnvironment()
         timing.keepaliveTimeoutMs = int(timeout);
         timing.pingIntervalMs = int(timeout / 4);
     }
+    const long replyTimeout = ktnetTimingFromEnvironment("ZELVO_KTNET_REPLY_TIMEOUT_MS", 100, 3600000);
+    if (replyTimeout > 0)
+        timing.replyTimeoutMs = int(replyTimeout);
     const long retryMax = ktnetTimingFromEnvironment("ZELVO_KTNET_RETRY_MAX_MS", 50, 600000);
     if (retryMax > 0) {
         timing.retryMaxMs = int(retryMax);

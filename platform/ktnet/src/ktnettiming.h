@@ -4,9 +4,10 @@
 
 // Time-outs and retry pauses of a login and its previews, in milliseconds.
 // The defaults suit a real network; ZELVO_KTNET_TIMEOUT_MS shortens the reply
-// and keepalive time-outs and ZELVO_KTNET_RETRY_MAX_MS the longest pause
-// between attempts (tests set them so they need not wait through the real
-// ones).
+// and keepalive time-outs, ZELVO_KTNET_REPLY_TIMEOUT_MS sets the reply
+// time-out alone (keepalive and pings keep theirs) and ZELVO_KTNET_RETRY_MAX_MS
+// the longest pause between attempts. Tests set them so they need not wait
+// through the real ones; each login reads them when it starts.
 struct KtNetTiming
 {
     int connectTimeoutMs = 5000;

@@ -1,10 +1,12 @@
 // The play library: play instances by handle, each with its own decode
 // thread, painting into the window it is given (see playinstance.h).
 #include <ktplay/ktplay.h>
+#include <ktplay/ktplay_testtime.h>
 
 #include "overlaypainter.h"
 #include "playhandletable.h"
 #include "playinstance.h"
+#include "playtime.h"
 
 #include <QWidget>
 
@@ -30,6 +32,23 @@ OverlayPainter *drawingOverlay(KTPlayHandle play)
 } // namespace
 
 extern "C" {
+
+int32_t KTPlayTestUseManualTime(int32_t on)
+{
+    PlayTime::setManual(on != 0);
+    for (const std::shared_ptr<PlayInstance> &instance : PlayHandleTable::instance().all())
+        instance->wakeForClock();
+    return 0;
+}
+
+int32_t KTPlayTestAdvanceTime(int64_t microseconds)
+{
+    if (!PlayTime::advance(std::chrono::microseconds(microseconds)))
+        return -1;
+    for (const std::shared_ptr<PlayInstance> &instance : PlayHandleTable::instance().all())
+        instance->wakeForClock();
+    return 0;
+}
 
 int32_t KTPlayInitPlayLib(int32_t arg1, int32_t arg2, int32_t arg3)
 {

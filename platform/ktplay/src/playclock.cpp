@@ -1,6 +1,7 @@
 #include "playclock.h"
 
 #include "playinstance.h"
+#include "playtime.h"
 
 #include <ktplay/ktplay.h>
 
@@ -68,14 +69,14 @@ void PlayClock::rebase(std::int64_t timestampUs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_set = true;
-    m_wall = Clock::now();
+    m_wall = PlayTime::now();
     m_timestampUs = timestampUs;
 }
 
 PlayClock::Decision PlayClock::schedule(std::int64_t timestampUs, std::uint64_t *stepSeen)
 {
     Decision decision;
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = PlayTime::now();
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_paused) {
         if (*stepSeen >= m_steps) {

@@ -13,6 +13,7 @@ class PlayInstance;
 // picture time stamps to wall time at the mode's speed and direction, holds
 // in pause and lets single frames through one at a time. A group's members
 // share the group's clock, so one mode and one time line drive them all.
+// It runs on PlayTime (the steady clock unless a test drives it).
 class PlayClock
 {
 public:

@@ -46,3 +46,12 @@ std::vector<std::shared_ptr<PlayInstance>> PlayHandleTable::takeAll()
     m_instances.clear();
     return all;
 }
+
+std::vector<std::shared_ptr<PlayInstance>> PlayHandleTable::all() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::shared_ptr<PlayInstance>> all;
+    for (const auto &entry : m_instances)
+        all.push_back(entry.second);
+    return all;
+}

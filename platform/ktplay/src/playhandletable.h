@@ -21,6 +21,8 @@ public:
     std::shared_ptr<PlayInstance> find(const void *handle) const;
     std::shared_ptr<PlayInstance> take(const void *handle);
     std::vector<std::shared_ptr<PlayInstance>> takeAll();
+    // The instances now in the table, which stay in it.
+    std::vector<std::shared_ptr<PlayInstance>> all() const;
 
 private:
     PlayHandleTable() = default;

@@ -3,6 +3,7 @@
 #include "livepaintstats.h"
 #include "overlaypainter.h"
 #include "playclock.h"
+#include "playtime.h"
 #include "playwindowlink.h"
 #include "soundoutput.h"
 
@@ -1291,6 +1292,12 @@ bool PlayInstance::showPicture(const DecodedPicturePtr &picture, int64_t timesta
 bool PlayInstance::waitUntilDue(int64_t timestampUs, int queuedPictures)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    // A picture decoded before a seek or clear that the thread has not taken
+    // up yet belongs to the old position: it is dropped, and what the seek
+    // asked for (a picture shown in pause, the clock started again) is left
+    // to the first picture of the new position.
+    if (m_seekPending || m_decoderStale)
+        return false;
     const bool showInPause = m_showOneInPause;
     m_showOneInPause = false;
     if (m_resetClock) {
@@ -1317,11 +1324,14 @@ bool PlayInstance::waitUntilDue(int64_t timestampUs, int queuedPictures)
         if (decision.kind == PlayClock::Decision::Hold && showInPause)
             return true;
         const uint64_t generation = playClock->generation();
+        const uint64_t timeGeneration = PlayTime::generation();
         const auto changed = [&] {
             return m_stopping || m_resetClock || m_seekPending || m_clock != playClock
-                   || playClock->generation() != generation;
+                   || playClock->generation() != generation || PlayTime::generation() != timeGeneration;
         };
-        if (decision.kind == PlayClock::Decision::Hold)
+        // A manual time moves only when advanced, which wakes us: the
+        // picture is scheduled again then.
+        if (decision.kind == PlayClock::Decision::Hold || PlayTime::manual())
             m_wake.wait(lock, changed);
         else if (!m_wake.wait_until(lock, decision.due, changed))
             return true;

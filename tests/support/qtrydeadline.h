@@ -1,0 +1,20 @@
+#pragma once
+
+#include "support/testtimescale.h"
+
+#include <QtTest>
+
+// Included before every test source, with the shared precompiled header or
+// without it. QTRY_VERIFY and QTRY_COMPARE end as soon as their condition
+// holds; their deadline only bounds a test that fails. Qt's five seconds are
+// too short for a machine that runs other work beside the tests (a CI
+// runner, the stress check of the README, a sanitizer build), so without a
+// deadline of their own they wait up to 20 s (stretched by
+// ZELVO_TEST_TIME_SCALE).
+#undef QTRY_VERIFY
+#undef QTRY_VERIFY2
+#undef QTRY_COMPARE
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT((expr), TestTimeScale::ms(20000))
+#define QTRY_VERIFY2(expr, messageExpression) \
+    QTRY_VERIFY2_WITH_TIMEOUT((expr), (messageExpression), TestTimeScale::ms(20000))
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT((expr), (expected), TestTimeScale::ms(20000))
