@@ -414,17 +414,24 @@ void tst_KtNetDownload::fileSizeLimitEndsTheDownload()
 
 void tst_KtNetDownload::stopFromItsOwnCallback()
 {
+    // The download may report before its handle is stored here (the start
+    // call hands it over as its reports begin): those reports do not stop it.
     struct StopOnPercent
     {
-        KTNetHandle handle = 0;
-        std::atomic<int> calls{0};
+        std::atomic<KTNetHandle> handle{0};
         std::atomic<int> stopResult{1};
+        std::atomic<bool> stopped{false};
+        std::atomic<int> afterStop{0};
         static void onProgress(int32_t code, uint32_t, int64_t, void *user)
         {
             StopOnPercent *self = static_cast<StopOnPercent *>(user);
-            ++self->calls;
-            if (code == KTNET_DOWNLOAD_PERCENT && self->handle)
-                self->stopResult = KTNetStopDownloadFile(&self->handle);
+            if (self->stopped)
+                ++self->afterStop;
+            KTNetHandle handle = self->handle;
+            if (code == KTNET_DOWNLOAD_PERCENT && handle != 0 && !self->stopped) {
+                self->stopResult = KTNetStopDownloadFile(&handle);
+                self->stopped = true;
+            }
         }
     };
     StopOnPercent stopper;
@@ -438,7 +445,7 @@ void tst_KtNetDownload::stopFromItsOwnCallback()
     QVERIFY(stopper.handle != 0);
     QTRY_COMPARE_WITH_TIMEOUT(stopper.stopResult.load(), 0, kWaitMs);
     QTest::qWait(300);
-    QCOMPARE(stopper.calls.load(), 1); // the stopping call was the last
+    QCOMPARE(stopper.afterStop.load(), 0); // the stopping call was the last
     // The worker closed the file right after that call.
     ktrec::RecordFileReader reader;
     QTRY_VERIFY_WITH_TIMEOUT(reader.open(path.toStdString()) == ktrec::RecordFileReader::Ok

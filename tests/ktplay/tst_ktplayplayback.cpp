@@ -530,8 +530,11 @@ void tst_KTPlayPlayback::seekShowsFirstPictureAtOrAfterTarget()
         QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_4, 0), 0);
         for (int i = 0; i < target; ++i)
             QCOMPARE(feed(play, stream.frames[i]), 0);
-        QVERIFY(time.advanceUntil([&] { return KTPlayGetCurPlayedTime(play) == stream.times[target - 1]; },
-                                  2000000, kFrameStep / 4));
+        // The picture callback follows the played time: the count below is
+        // taken once it has run.
+        QVERIFY(time.advanceUntil(
+            [&] { return !log.shownTimes().empty() && log.shownTimes().back() == stream.times[target - 1]; },
+            2000000, kFrameStep / 4));
         QCOMPARE(KTPlayClearFrameBuffer(play), 0);
         QCOMPARE(KTPlayClearFlagEx(play, 1), 0);
         QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_NORMAL, 0), 0);
@@ -539,8 +542,9 @@ void tst_KTPlayPlayback::seekShowsFirstPictureAtOrAfterTarget()
         QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_4, 0), 0);
         for (int i = 0; i < 5; ++i)
             QCOMPARE(feed(play, stream.frames[i]), 0);
-        QVERIFY(time.advanceUntil([&] { return KTPlayGetCurPlayedTime(play) == stream.times[4]; }, 2000000,
-                                  kFrameStep / 4));
+        QVERIFY(time.advanceUntil(
+            [&] { return !log.shownTimes().empty() && log.shownTimes().back() == stream.times[4]; }, 2000000,
+            kFrameStep / 4));
         QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_NORMAL, 0), 0);
         QCOMPARE(KTPlayClearFrameBuffer(play), 0);
         QCOMPARE(KTPlayClearFlagEx(play, 1), 0);
