@@ -65,6 +65,8 @@ QList<int> range(int from, int to)
 
 } // namespace
 
+Q_DECLARE_METATYPE(VideoDecoder::Result)
+
 class tst_VideoDecoder : public QObject
 {
     Q_OBJECT
@@ -75,6 +77,8 @@ private slots:
     void picturesComeOutOnceInOrder();
     void resetForgetsPicturesInFlight_data();
     void resetForgetsPicturesInFlight();
+    void refusesPicturesBeyondItsStream_data();
+    void refusesPicturesBeyondItsStream();
 
 private:
     // The stream of the test row's codec; null (and the row skipped) when no
@@ -196,6 +200,96 @@ void tst_VideoDecoder::resetForgetsPicturesInFlight()
     decode(decoder, *coded, 0, kGroup, &first, &again);
     decoder.drain(&again);
     QCOMPARE(numbersOf(again), range(0, kGroup));
+}
+
+void tst_VideoDecoder::refusesPicturesBeyondItsStream_data()
+{
+    using Result = VideoDecoder::Result;
+    QTest::addColumn<int>("codec");
+    QTest::addColumn<QSize>("stream");      // the frame header's size
+    QTest::addColumn<QSize>("picture");     // the size coded
+    QTest::addColumn<QSize>("declared");    // the JPEG header's, when not the coded size
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<Result>("expected");
+    const QSize small(320, 180);
+    const QSize largest(4096, 2160);
+    QTest::newRow("JPEG of its stream's size") << int(devsim::CodecJpeg) << small << small << QSize() << 1
+                                               << Result::Picture;
+    QTest::newRow("JPEG smaller than its stream") << int(devsim::CodecJpeg) << small << QSize(160, 90) << QSize()
+                                                  << 1 << Result::Picture;
+    QTest::newRow("JPEG of the largest size served") << int(devsim::CodecJpeg) << largest << largest << QSize()
+                                                     << 1 << Result::Picture;
+    QTest::newRow("small JPEG declaring 8192x8192") << int(devsim::CodecJpeg) << small << small
+                                                    << QSize(8192, 8192) << 1 << Result::NoPicture;
+    QTest::newRow("JPEG two lines taller than its stream") << int(devsim::CodecJpeg) << small << QSize(320, 182)
+                                                           << QSize() << 1 << Result::NoPicture;
+    QTest::newRow("stream beyond the pixel budget") << int(devsim::CodecJpeg) << QSize(4096, 2176) << small
+                                                    << QSize() << 1 << Result::NoDecoder;
+    QTest::newRow("stream beyond the largest side") << int(devsim::CodecJpeg) << QSize(8200, 16) << QSize(16, 16)
+                                                    << QSize() << 1 << Result::NoDecoder;
+    for (const bool h265 : {false, true}) {
+        const int codec = h265 ? devsim::CodecH265 : devsim::CodecH264;
+        const char *name = h265 ? "H.265" : "H.264";
+        QTest::addRow("%s of its stream's size", name) << codec << small << small << QSize() << 1 << Result::Picture;
+        QTest::addRow("%s of the largest size served", name) << codec << largest << largest << QSize() << 1
+                                                             << Result::Picture;
+        QTest::addRow("%s larger than its stream", name) << codec << small << QSize(640, 360) << QSize() << 1
+                                                         << Result::NoPicture;
+        QTest::addRow("%s larger than its stream, four threads", name) << codec << small << QSize(640, 360)
+                                                                       << QSize() << 4 << Result::NoPicture;
+    }
+}
+
+// A picture is refused before it is decoded when it is larger than the
+// stream it came in, however few bytes carry it; a stream larger than any
+// device serves gets no decoder.
+void tst_VideoDecoder::refusesPicturesBeyondItsStream()
+{
+    using Result = VideoDecoder::Result;
+    QFETCH(int, codec);
+    QFETCH(QSize, stream);
+    QFETCH(QSize, picture);
+    QFETCH(QSize, declared);
+    QFETCH(int, threads);
+    QFETCH(Result, expected);
+    QImage image(picture, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    std::vector<std::string> frames;
+    if (codec == devsim::CodecJpeg) {
+        const std::string jpeg = TestMediaStream::jpegDeclaring(image, declared.isValid() ? declared : picture);
+        QVERIFY(!jpeg.empty());
+        devsim::MediaFrameHeader header;
+        header.codec = uint8_t(codec);
+        header.timestampUs = kFirstTime;
+        header.width = uint16_t(picture.width());
+        header.height = uint16_t(picture.height());
+        header.channel = 1;
+        frames.push_back(devsim::encodeMediaFrame(header, jpeg));
+    } else {
+        frames = TestMediaStream::encode(uint8_t(codec), std::vector<QImage>(2, image), kFirstTime, 2).frames;
+        if (frames.empty())
+            QSKIP("no encoder for this codec");
+    }
+    VideoDecoder decoder;
+    decoder.setThreadCount(threads);
+    std::vector<VideoDecoder::Output> pictures;
+    Result result = Result::NoPicture;
+    for (const std::string &bytes : frames) {
+        devsim::MediaFrameHeader header;
+        const char *payload = nullptr;
+        QVERIFY(devsim::parseMediaFrame(bytes.data(), bytes.size(), &header, &payload));
+        header.width = uint16_t(stream.width());
+        header.height = uint16_t(stream.height());
+        const Result one = decoder.decode(header, payload, &pictures);
+        if (one != Result::NoPicture)
+            result = one;
+    }
+    decoder.drain(&pictures);
+    if (!pictures.empty() && result != Result::NoDecoder)
+        result = Result::Picture;
+    QCOMPARE(result, expected);
+    for (const VideoDecoder::Output &output : pictures)
+        QCOMPARE(QSize(output.picture->width(), output.picture->height()), picture);
 }
 
 QTEST_MAIN(tst_VideoDecoder)

@@ -6,6 +6,7 @@
 #include <ktrecfile/recordfilewriter.h>
 #include <mediaframe.h>
 
+#include <QBuffer>
 #include <QColor>
 #include <QPainter>
 
@@ -91,4 +92,29 @@ bool TestMediaStream::writeRecordFile(const QString &path, const std::vector<std
             return false;
     }
     return writer.close();
+}
+
+std::string TestMediaStream::jpegDeclaring(const QImage &picture, const QSize &declared)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "JPG", 90))
+        return {};
+    std::string jpeg = bytes.toStdString();
+    // Segments after the start marker: FF, marker, big-endian length; a
+    // start-of-frame segment holds precision, height and width.
+    std::size_t at = 2;
+    while (at + 9 <= jpeg.size() && uint8_t(jpeg[at]) == 0xFF) {
+        const uint8_t marker = uint8_t(jpeg[at + 1]);
+        if (marker >= 0xC0 && marker <= 0xC3) {
+            jpeg[at + 5] = char(declared.height() >> 8);
+            jpeg[at + 6] = char(declared.height() & 0xFF);
+            jpeg[at + 7] = char(declared.width() >> 8);
+            jpeg[at + 8] = char(declared.width() & 0xFF);
+            return jpeg;
+        }
+        at += 2 + (std::size_t(uint8_t(jpeg[at + 2])) << 8 | uint8_t(jpeg[at + 3]));
+    }
+    return {};
 }

@@ -31,6 +31,10 @@ struct TestMediaStream
     // The number a picture of numberedPictures shows, read from any copy of
     // it (decoded, scaled, grabbed); -1 when its strip does not read.
     static int pictureNumber(const QImage &image);
+    // picture as a JPEG whose header declares another size: what a hostile
+    // device sends to make a small frame cost a large picture. Empty when
+    // the JPEG has no frame header to rewrite.
+    static std::string jpegDeclaring(const QImage &picture, const QSize &declared);
     // Writes frames of H.264 pictures of width x height to a closed record file.
     static bool writeRecordFile(const QString &path, const std::vector<std::string> &frames, int width, int height,
                                 uint16_t channel = 1);

@@ -33,10 +33,16 @@ void VideoDecoder::reset()
         avcodec_flush_buffers(m_context);
 }
 
+bool VideoDecoder::sizeAllowed(int width, int height)
+{
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide
+           && std::int64_t(width) * height <= kMaxPixels;
+}
+
 bool VideoDecoder::open(const devsim::MediaFrameHeader &header)
 {
     close();
-    if (header.width > kMaxSide || header.height > kMaxSide || header.width == 0 || header.height == 0)
+    if (!sizeAllowed(header.width, header.height))
         return false;
     m_codec = header.codec;
     m_width = header.width;
@@ -63,8 +69,10 @@ bool VideoDecoder::open(const devsim::MediaFrameHeader &header)
         m_context->thread_count = 1;
         m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
     }
-    // The coded stream may claim another size than the frame header does.
-    m_context->max_pixels = int64_t(kMaxSide) * kMaxSide;
+    // The coded stream may claim another size than the frame header does:
+    // a picture larger than the stream was opened at is refused before its
+    // memory is taken.
+    m_context->max_pixels = std::int64_t(header.width + kCodedSlack) * (header.height + kCodedSlack);
     if (avcodec_open2(m_context, codec, nullptr) < 0) {
         close();
         return false;
@@ -139,8 +147,11 @@ VideoDecoder::Result VideoDecoder::decodeJpeg(const char *payload, std::size_t s
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "JPG");
+    // A picture is as large as its JPEG header says, whatever the bytes
+    // after it hold: one larger than the stream was opened at is refused
+    // unread.
     const QSize declared = reader.size();
-    if (!declared.isValid() || declared.width() > kMaxSide || declared.height() > kMaxSide)
+    if (!declared.isValid() || declared.isEmpty() || declared.width() > m_width || declared.height() > m_height)
         return Result::NoPicture;
     QImage image;
     if (!reader.read(&image))

@@ -4,6 +4,7 @@
 
 #include <mediaframe.h>
 
+#include <cstdint>
 #include <vector>
 
 struct AVCodecContext;
@@ -26,8 +27,16 @@ public:
         int64_t timestampUs = 0;
     };
 
-    // Larger pictures get no decoder.
+    // A stream declaring a larger side or more pixels gets no decoder; the
+    // budget is the largest picture a device serves (4096 x 2160).
     static constexpr int kMaxSide = 8192;
+    static constexpr std::int64_t kMaxPixels = std::int64_t(4096) * 2160;
+    // What a coded picture's size may exceed the stream's size by: libavcodec
+    // checks the width rounded up to its line alignment.
+    static constexpr int kCodedSlack = 64;
+
+    // Whether a stream of that size gets a decoder.
+    static bool sizeAllowed(int width, int height);
 
     VideoDecoder();
     ~VideoDecoder();
