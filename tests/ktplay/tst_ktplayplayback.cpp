@@ -223,6 +223,8 @@ private slots:
     void fileCutShortPlaysToLastWholeRecord();
     void fileSeeksByTimeAndKeyFrame_data();
     void fileSeeksByTimeAndKeyFrame();
+    void fileReverseShowsEachGroupBackwards_data();
+    void fileReverseShowsEachGroupBackwards();
     void groupMembersFollowOneClock();
     void groupMembershipRefusals();
     void recordingFailureIsToldOnceToMemberAndGroup();
@@ -864,6 +866,49 @@ void tst_KTPlayPlayback::fileSeeksByTimeAndKeyFrame()
         QTRY_VERIFY(int(log.shownTimes().size()) > before + 1);
         QCOMPARE(log.shownTimes()[before + 1], stream.times[shownFirst + 1]);
     }
+    KTPlayDestroyPlayInstance(play);
+}
+
+void tst_KTPlayPlayback::fileReverseShowsEachGroupBackwards_data()
+{
+    QTest::addColumn<int>("paddingBytes");
+    QTest::newRow("groups within the budget") << 0;
+    // 25 frames of 700 KB make a group longer than reverse play keeps in
+    // memory: it is read from the file again for each stretch.
+    QTest::newRow("groups longer than the budget") << 700 * 1024;
+}
+
+void tst_KTPlayPlayback::fileReverseShowsEachGroupBackwards()
+{
+    QFETCH(int, paddingBytes);
+    TestMediaStream stream = TestMediaStream::encode(
+        devsim::CodecH264, TestMediaStream::numberedPictures(75, QSize(320, 180)), kFirstTime, 25);
+    QCOMPARE(int(std::count(stream.keys.begin(), stream.keys.end(), true)), 3);
+    // Zero bytes after the last unit of an access unit are allowed padding.
+    for (std::string &frame : stream.frames) {
+        devsim::MediaFrameHeader header;
+        const char *payload = nullptr;
+        QVERIFY(devsim::parseMediaFrame(frame.data(), frame.size(), &header, &payload));
+        frame = devsim::encodeMediaFrame(header, std::string(payload, header.payloadLength)
+                                                     + std::string(std::size_t(paddingBytes), '\0'));
+    }
+    const QString path = m_dir.filePath(QStringLiteral("reverse-%1.rec").arg(paddingBytes));
+    QVERIFY(TestMediaStream::writeRecordFile(path, stream.frames, 320, 180));
+    PlayLog log;
+    log.readNumbers = true;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_LOCAL, &log);
+    const PlayGuard playGuard{play};
+    QCOMPARE(openFiles(play, {fileRecord(path)}), 0);
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_REVERSE, 0), 0);
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_16, 0), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(KTPLAY_MSG_FILE_PLAY_END), 1, TestTimeScale::ms(60000));
+    std::vector<int64_t> expected(stream.times.rbegin(), stream.times.rend());
+    QCOMPARE(log.shownTimes(), expected);
+    std::vector<int> expectedNumbers(75);
+    for (int i = 0; i < 75; ++i)
+        expectedNumbers[std::size_t(i)] = 74 - i;
+    QCOMPARE(log.shownNumbers(), expectedNumbers);
     KTPlayDestroyPlayInstance(play);
 }
 

@@ -144,29 +144,40 @@ bool FileTimeline::hasKeyFrameAfter(std::int64_t timestampUs) const
                        [timestampUs](const Key &key) { return key.timestampUs > timestampUs; });
 }
 
-std::vector<ktrec::RecordFrame> FileTimeline::groupBefore(std::int64_t timestampUs)
+bool FileTimeline::startGroupBefore(std::int64_t timestampUs, std::int64_t *keyUs)
 {
-    std::vector<ktrec::RecordFrame> frames;
     const Key *chosen = nullptr;
     for (const Key &key : m_keys) {
         if (key.timestampUs < timestampUs)
             chosen = &key;
     }
+    m_current = int(m_files.size());
+    m_groupFile = -1;
     if (!chosen)
-        return frames;
+        return false;
     Entry &entry = m_files[chosen->file];
     entry.reader->setTimeRange(chosen->timestampUs, std::min(entry.endUs, timestampUs - 1));
-    ktrec::RecordFrame frame;
-    bool first = true;
-    while (entry.reader->readFrame(frame)) {
+    m_groupFile = chosen->file;
+    m_groupBeforeUs = timestampUs;
+    m_groupStarted = false;
+    if (keyUs)
+        *keyUs = chosen->timestampUs;
+    return true;
+}
+
+bool FileTimeline::nextGroupFrame(ktrec::RecordFrame &frame)
+{
+    if (m_groupFile < 0)
+        return false;
+    while (m_files[m_groupFile].reader->readFrame(frame)) {
         if (frame.kind != devsim::MediaKey && frame.kind != devsim::MediaDelta)
             continue;
-        if (!first && frame.kind == devsim::MediaKey)
+        if (m_groupStarted && frame.kind == devsim::MediaKey)
             break;
-        first = false;
-        if (frame.timestampUs < timestampUs)
-            frames.push_back(std::move(frame));
+        m_groupStarted = true;
+        if (frame.timestampUs < m_groupBeforeUs)
+            return true;
     }
-    m_current = int(m_files.size());
-    return frames;
+    m_groupFile = -1;
+    return false;
 }

@@ -41,10 +41,13 @@ public:
     // Goes to the index-th key frame (0-based) of the time line; *timestampUs
     // gets its time stamp.
     bool seekToKeyFrame(int index, std::int64_t *timestampUs);
-    // The frames of the group of pictures before timestampUs: from the last key
-    // frame stamped before it up to the frame before it, in file order. The
-    // read position is left undefined.
-    std::vector<ktrec::RecordFrame> groupBefore(std::int64_t timestampUs);
+    // Starts reading the group of pictures before timestampUs: from the last
+    // key frame stamped before it up to the frame before it, in file order.
+    // False when no key frame lies before it. The read position of next() is
+    // left undefined.
+    bool startGroupBefore(std::int64_t timestampUs, std::int64_t *keyUs);
+    // The next picture frame of that group; false after its last.
+    bool nextGroupFrame(ktrec::RecordFrame &frame);
     // Back to the start of the first file.
     void rewind();
 
@@ -72,4 +75,8 @@ private:
     std::int64_t m_endUs = 0;
     int m_current = 0;
     std::int64_t m_hideBeforeUs = 0;
+    // The group being read backwards.
+    int m_groupFile = -1;
+    std::int64_t m_groupBeforeUs = 0;
+    bool m_groupStarted = false;
 };

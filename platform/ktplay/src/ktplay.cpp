@@ -1,12 +1,14 @@
 // The play library: play instances by handle, each with its own decode
 // thread, painting into the window it is given (see playinstance.h).
 #include <ktplay/ktplay.h>
+#include <ktplay/ktplay_testprobe.h>
 #include <ktplay/ktplay_testtime.h>
 
 #include "overlaypainter.h"
 #include "playhandletable.h"
 #include "playinstance.h"
 #include "playtime.h"
+#include "reversegroup.h"
 
 #include <QWidget>
 
@@ -48,6 +50,11 @@ int32_t KTPlayTestAdvanceTime(int64_t microseconds)
     for (const std::shared_ptr<PlayInstance> &instance : PlayHandleTable::instance().all())
         instance->wakeForClock();
     return 0;
+}
+
+int64_t KTPlayTestTakeReversePeakBytes(void)
+{
+    return ReverseGroup::takePeakHeldBytes();
 }
 
 int32_t KTPlayInitPlayLib(int32_t arg1, int32_t arg2, int32_t arg3)

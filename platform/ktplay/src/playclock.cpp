@@ -6,6 +6,7 @@
 #include <ktplay/ktplay.h>
 
 #include <algorithm>
+#include <cmath>
 
 int PlayClock::setMode(int mode)
 {
@@ -73,6 +74,18 @@ void PlayClock::rebase(std::int64_t timestampUs)
     m_timestampUs = timestampUs;
 }
 
+bool PlayClock::closeEnough(std::int64_t timestampUs, Clock::time_point now) const
+{
+    // Stamps a device sends may lie anywhere in the 64-bit range: the distance
+    // is reckoned in a wider type first, and a picture that cannot be due
+    // near now (a jump) starts the clock again before any due time is computed.
+    const long double distanceUs = m_reverse ? (long double)m_timestampUs - timestampUs
+                                             : (long double)timestampUs - m_timestampUs;
+    const long double runUs = std::chrono::duration<long double, std::micro>(now - m_wall).count();
+    const long double farUs = std::chrono::duration<long double, std::micro>(kJumpBound).count();
+    return std::fabs(distanceUs / m_rate - runUs) <= farUs;
+}
+
 PlayClock::Decision PlayClock::schedule(std::int64_t timestampUs, std::uint64_t *stepSeen)
 {
     Decision decision;
@@ -87,7 +100,7 @@ PlayClock::Decision PlayClock::schedule(std::int64_t timestampUs, std::uint64_t 
         *stepSeen = m_steps;
         m_set = false;
     }
-    if (m_set) {
+    if (m_set && closeEnough(timestampUs, now)) {
         const std::int64_t distance = m_reverse ? m_timestampUs - timestampUs : timestampUs - m_timestampUs;
         const auto due = m_wall + std::chrono::microseconds(std::int64_t(double(distance) / m_rate));
         if (due - now <= kJumpAhead && due >= now - kStallBehind) {

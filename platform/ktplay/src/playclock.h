@@ -23,6 +23,9 @@ public:
     static constexpr std::chrono::seconds kJumpAhead{2};
     // A picture this far behind the clock (a stall) starts the clock again.
     static constexpr std::chrono::seconds kStallBehind{1};
+    // Beyond this from its due time no picture is scheduled: far past both
+    // bounds above, and far inside the clocks' range.
+    static constexpr std::chrono::hours kJumpBound{1};
 
     struct Decision
     {
@@ -57,6 +60,9 @@ public:
     void removeListener(const PlayInstance *instance);
 
 private:
+    // Whether a picture stamped timestampUs may be due near now on the
+    // clock as set; under the lock.
+    bool closeEnough(std::int64_t timestampUs, Clock::time_point now) const;
     void changed();
 
     mutable std::mutex m_mutex;

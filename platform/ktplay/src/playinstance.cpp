@@ -5,7 +5,9 @@
 #include "playclock.h"
 #include "playtime.h"
 #include "playwindowlink.h"
+#include "reversegroup.h"
 #include "soundoutput.h"
+#include "stampdistance.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -290,7 +292,7 @@ int PlayInstance::clearFlag(int flag)
         m_ended = false;
         m_reverseUseful = true;
         const KTPlayTime played = m_playedTime;
-        m_showFrom = played != 0 ? played + 1 : kNoTarget;
+        m_showFrom = played != 0 ? stampdistance::after(played) : kNoTarget;
         m_showOneInPause = true;
     }
     m_wake.notify_all();
@@ -909,7 +911,7 @@ void PlayInstance::run()
             m_showFrom = seekTime;
             m_resetClock = true;
             if (m_wasReverse)
-                m_reversePosition = seekTime + 1;
+                m_reversePosition = stampdistance::after(seekTime);
             continue;
         }
         if (reverse != m_wasReverse) {
@@ -926,7 +928,7 @@ void PlayInstance::run()
                 if (timeline && played != 0) {
                     // Forward again from the picture shown last.
                     timeline->seekToTime(played);
-                    m_showFrom = played + 1;
+                    m_showFrom = stampdistance::after(played);
                 }
                 m_reversePosition = kNoTarget;
             }
@@ -1010,31 +1012,21 @@ void PlayInstance::takeReverseFrames()
 void PlayInstance::playReverse()
 {
     if (m_timeline) {
-        const std::vector<ktrec::RecordFrame> records = m_timeline->groupBefore(m_reversePosition);
-        std::vector<QueuedFrame> frames;
-        for (const ktrec::RecordFrame &record : records) {
-            QueuedFrame held;
-            const char *payload = nullptr;
-            if (!devsim::parseMediaFrame(record.bytes.data(), record.bytes.size(), &held.header, &payload))
-                continue;
-            held.payload.assign(payload, held.header.payloadLength);
-            frames.push_back(std::move(held));
-        }
-        std::vector<const HeldFrame *> group;
-        for (const QueuedFrame &held : frames)
-            group.push_back(&held);
-        if (group.empty()) {
+        // Read from the file a frame at a time: a group of any length holds
+        // no more than a record play's history does.
+        FileReverseGroup group(*m_timeline, m_reversePosition, FrameHistory::kMaxBytes);
+        if (!group.found()) {
             handleEnd();
             return;
         }
         int64_t position = m_reversePosition;
         if (showReverseGroup(group, &position))
-            position = group.front()->header.timestampUs;
+            position = group.keyTimeUs();
         m_reversePosition = position;
         return;
     }
     takeReverseFrames();
-    const std::vector<const HeldFrame *> group = m_history.groupBefore(m_reversePosition);
+    HeldReverseGroup group(m_history.groupBefore(m_reversePosition));
     if (group.empty()) {
         requestDataIfLow();
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -1042,7 +1034,7 @@ void PlayInstance::playReverse()
                         [this] { return m_stopping || !m_queue.empty() || m_seekPending || m_clearHistory; });
         return;
     }
-    const int64_t keyTime = group.front()->header.timestampUs;
+    const int64_t keyTime = group.keyTimeUs();
     int64_t position = m_reversePosition;
     const bool whole = showReverseGroup(group, &position);
     m_reversePosition = whole ? keyTime : position;
@@ -1051,9 +1043,9 @@ void PlayInstance::playReverse()
     requestDataIfLow();
 }
 
-bool PlayInstance::showReverseGroup(const std::vector<const HeldFrame *> &group, int64_t *position)
+bool PlayInstance::showReverseGroup(ReverseGroup &group, int64_t *position)
 {
-    const int64_t keyTime = group.front()->header.timestampUs;
+    const int64_t keyTime = group.keyTimeUs();
     const std::shared_ptr<PlayClock> playClock = clock();
     while (*position > keyTime) {
         // Decoded forward from the key frame; only the last pictures before
@@ -1071,7 +1063,9 @@ bool PlayInstance::showReverseGroup(const std::vector<const HeldFrame *> &group,
             outputs.clear();
         };
         m_decoder.reset();
-        for (const HeldFrame *frame : group) {
+        if (!group.restart())
+            return true;    // the group reads no more: it is passed over
+        while (const HeldFrame *frame = group.next()) {
             if (frame->header.timestampUs >= *position)
                 break;
             // A long group of large pictures takes a while: a stop or a
@@ -1145,9 +1139,9 @@ void PlayInstance::requestDataIfLow()
             if (!m_reverseUseful)
                 return;
             if (!m_history.empty() && m_reversePosition != kNoTarget && m_reversePosition != INT64_MAX)
-                held = m_reversePosition - m_history.earliestUs();
+                held = stampdistance::between(m_history.earliestUs(), m_reversePosition);
         } else if (!m_queue.empty()) {
-            held = std::abs(m_queue.back().header.timestampUs - m_queue.front().header.timestampUs);
+            held = stampdistance::apart(m_queue.back().header.timestampUs, m_queue.front().header.timestampUs);
         }
         if (held >= wanted)
             return;
@@ -1223,7 +1217,7 @@ void PlayInstance::settleDecoder()
         return;
     const int64_t lastFed = m_lastFedUs;
     drainDecoder();
-    const std::vector<const HeldFrame *> group = m_history.groupBefore(lastFed + 1);
+    const std::vector<const HeldFrame *> group = m_history.groupBefore(stampdistance::after(lastFed));
     if (group.empty() || group.back()->header.timestampUs != lastFed) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_waitKey = true;

@@ -27,6 +27,7 @@
 
 class PlayClock;
 class PlayWindowLink;
+class ReverseGroup;
 class SoundOutput;
 
 // One play instance: a bounded queue of media frames, fed by the network
@@ -140,7 +141,7 @@ private:
     bool hasWork() const;
     void playFileFrame();
     void playReverse();
-    bool showReverseGroup(const std::vector<const HeldFrame *> &group, int64_t *position);
+    bool showReverseGroup(ReverseGroup &group, int64_t *position);
     void takeReverseFrames();
     // hidden: decoded for the pictures after it, never shown.
     void handleVideo(const QueuedFrame &frame, int queuedPictures, bool hidden);

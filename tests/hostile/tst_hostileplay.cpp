@@ -1,0 +1,364 @@
+// The play library fed what a hostile device sends, as its stream would
+// arrive: small frames declaring huge pictures, a record file whose one group
+// of pictures runs to hundreds of megabytes, time stamps at the 64-bit limits.
+// The library keeps to its bounds and plays on.
+#include "support/manualplaytime.h"
+#include "support/testmediastream.h"
+#include "support/testtimescale.h"
+
+#include <ktplay/ktplay.h>
+#include <ktplay/ktplay_testprobe.h>
+#include <ktrecfile/recordfileformat.h>
+#include <ktrecfile/recordfilewriter.h>
+#include <mediaframe.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace {
+
+constexpr int64_t kFirstTime = 1700000000000000;
+constexpr int64_t kStep = TestMediaStream::kFrameStep;
+constexpr int64_t kMaxStamp = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMinStamp = std::numeric_limits<int64_t>::min();
+const QSize kStreamSize(320, 180);
+
+// What the callbacks of one instance saw, from the player's thread.
+struct PlayLog
+{
+    std::mutex mutex;
+    std::vector<int> messages;
+    std::vector<QSize> pictureSizes;
+    std::vector<int64_t> pictureTimes;
+
+    int count(int code)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return int(std::count(messages.begin(), messages.end(), code));
+    }
+    std::vector<QSize> sizes()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return pictureSizes;
+    }
+    std::vector<int64_t> times()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return pictureTimes;
+    }
+};
+
+void onMessage(int32_t code, void *user, int64_t, int64_t)
+{
+    auto *log = static_cast<PlayLog *>(user);
+    std::lock_guard<std::mutex> lock(log->mutex);
+    log->messages.push_back(code);
+}
+
+void onPicture(const uint8_t *bytes, int32_t length, int64_t time, void *user)
+{
+    QByteArray jpeg = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), length);
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buffer, "JPG").size();
+    auto *log = static_cast<PlayLog *>(user);
+    std::lock_guard<std::mutex> lock(log->mutex);
+    log->pictureSizes.push_back(size);
+    log->pictureTimes.push_back(time);
+}
+
+// Destroys the instance also when a test fails midway.
+struct PlayGuard
+{
+    KTPlayHandle play;
+    ~PlayGuard() { KTPlayDestroyPlayInstance(play); }
+};
+
+KTPlayHandle createPlay(int kind, PlayLog *log)
+{
+    KTPlayHandle play = KTPlayCreatePlayInstance(kind);
+    KTPlaySetCallbackMessageEx(play, onMessage, log);
+    KTPlayPictureCallbackRecord pictures{};
+    pictures.Callback = onPicture;
+    pictures.User = log;
+    KTPlayRegisterPictureCallback(play, &pictures);
+    KTPlaySetCushionRange(play, 1, 1000);
+    return play;
+}
+
+int32_t feed(KTPlayHandle play, const std::string &frame)
+{
+    return KTPlayInputNetFrame(play, reinterpret_cast<const uint8_t *>(frame.data()), uint32_t(frame.size()));
+}
+
+std::string mediaFrame(uint8_t codec, uint8_t kind, int64_t time, const std::string &payload,
+                       const QSize &size = kStreamSize)
+{
+    devsim::MediaFrameHeader header;
+    header.codec = codec;
+    header.kind = kind;
+    header.timestampUs = time;
+    header.width = uint16_t(size.width());
+    header.height = uint16_t(size.height());
+    header.channel = 1;
+    return devsim::encodeMediaFrame(header, payload);
+}
+
+QImage solidPicture(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    return image;
+}
+
+std::string jpeg(const QSize &size)
+{
+    return TestMediaStream::jpegDeclaring(solidPicture(size), size);
+}
+
+// The frames of codec coding pictures of size, restamped from first on and
+// sent as a stream of kStreamSize: each is a key frame.
+std::vector<std::string> codedFrames(uint8_t codec, const QSize &size, int count, int64_t first)
+{
+    const TestMediaStream stream =
+        TestMediaStream::encode(codec, std::vector<QImage>(std::size_t(count), solidPicture(size)), first, 1);
+    std::vector<std::string> frames;
+    for (const std::string &frame : stream.frames) {
+        devsim::MediaFrameHeader header;
+        const char *payload = nullptr;
+        if (!devsim::parseMediaFrame(frame.data(), frame.size(), &header, &payload))
+            return {};
+        header.width = uint16_t(kStreamSize.width());
+        header.height = uint16_t(kStreamSize.height());
+        frames.push_back(devsim::encodeMediaFrame(header, payload, header.payloadLength));
+    }
+    return frames;
+}
+
+// The peak resident size since resetPeakMemory, in kB (Linux).
+qint64 peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLongLong();
+    }
+    return -1;
+}
+
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+} // namespace
+
+class tst_HostilePlay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void picturesLargerThanTheirStreamAreRefusedUnread_data();
+    void picturesLargerThanTheirStreamAreRefusedUnread();
+    void reverseOfAHugeGroupHoldsItsBudget();
+    void stampsAtTheLimitsPlayOn_data();
+    void stampsAtTheLimitsPlayOn();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_HostilePlay::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // Every refused picture would be logged by libavcodec.
+    av_log_set_level(AV_LOG_QUIET);
+    KTPlayInitPlayLib(4, 0, 0);
+}
+
+void tst_HostilePlay::cleanupTestCase()
+{
+    KTPlayDeinitPlayLib();
+}
+
+void tst_HostilePlay::picturesLargerThanTheirStreamAreRefusedUnread_data()
+{
+    QTest::addColumn<int>("codec");
+    QTest::addColumn<QSize>("coded");       // what the hostile frames carry
+    QTest::addColumn<QSize>("declared");    // what they declare, for JPEG
+    // 12 KB that would take 256 MB once decoded, per frame.
+    QTest::newRow("small JPEG declaring 8192x8192") << int(devsim::CodecJpeg) << kStreamSize << QSize(8192, 8192);
+    QTest::newRow("H.264 coding 1280x720") << int(devsim::CodecH264) << QSize(1280, 720) << QSize();
+    QTest::newRow("H.265 coding 1280x720") << int(devsim::CodecH265) << QSize(1280, 720) << QSize();
+}
+
+// A live stream opened at 320x180 gets frames declaring larger pictures: none
+// is decoded (no memory taken for it, nothing shown), and the stream's own
+// pictures go on.
+void tst_HostilePlay::picturesLargerThanTheirStreamAreRefusedUnread()
+{
+    QFETCH(int, codec);
+    QFETCH(QSize, coded);
+    QFETCH(QSize, declared);
+    constexpr int kHostileFrames = 4;
+    std::vector<std::string> sound;     // the stream's own pictures, first and last
+    std::vector<std::string> hostile;
+    if (codec == devsim::CodecJpeg) {
+        for (const int64_t at : {kFirstTime, kFirstTime + (kHostileFrames + 1) * kStep})
+            sound.push_back(mediaFrame(uint8_t(codec), devsim::MediaKey, at, jpeg(kStreamSize)));
+        const std::string bomb = TestMediaStream::jpegDeclaring(solidPicture(coded), declared);
+        QVERIFY(!bomb.empty());
+        QVERIFY(bomb.size() < 16 * 1024);
+        for (int i = 1; i <= kHostileFrames; ++i)
+            hostile.push_back(mediaFrame(uint8_t(codec), devsim::MediaKey, kFirstTime + i * kStep, bomb));
+    } else {
+        sound = codedFrames(uint8_t(codec), kStreamSize, 1, kFirstTime);
+        const std::vector<std::string> last =
+            codedFrames(uint8_t(codec), kStreamSize, 1, kFirstTime + (kHostileFrames + 1) * kStep);
+        hostile = codedFrames(uint8_t(codec), coded, kHostileFrames, kFirstTime + kStep);
+        if (sound.empty() || last.empty() || hostile.empty())
+            QSKIP("no encoder for this codec");
+        sound.push_back(last.front());
+    }
+
+    PlayLog log;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_PREVIEW, &log);
+    const PlayGuard guard{play};
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QCOMPARE(feed(play, sound.front()), 0);
+    QTRY_COMPARE(int(log.sizes().size()), 1);
+    QVERIFY(resetPeakMemory());
+    const qint64 before = peakMemoryKb();
+    QVERIFY(before > 0);
+    for (const std::string &frame : hostile)
+        QCOMPARE(feed(play, frame), 0);
+    QCOMPARE(feed(play, sound.back()), 0);
+    // Frames play in order: the last picture shown means every hostile
+    // frame before it has been dealt with.
+    QTRY_COMPARE(KTPlayGetCurPlayedTime(play), kFirstTime + (kHostileFrames + 1) * kStep);
+    QCOMPARE(log.sizes(), std::vector<QSize>(2, kStreamSize));
+    int32_t width = 0, height = 0;
+    QCOMPARE(KTPlayGetPlayPicSize(play, &width, &height), 0);
+    QCOMPARE(QSize(width, height), kStreamSize);
+    // One 8192x8192 picture alone is 256 MB; the stream's own are 225 kB.
+    const qint64 grownKb = peakMemoryKb() - before;
+    QVERIFY2(grownKb < 64 * 1024, qPrintable(QStringLiteral("peak grew by %1 kB").arg(grownKb)));
+    QCOMPARE(KTPlayStopPlay(play), 0);
+}
+
+// A record file whose one group of pictures is 256 MB, played backwards: the
+// group is read in stretches, never held whole (twice, as it was copied).
+void tst_HostilePlay::reverseOfAHugeGroupHoldsItsBudget()
+{
+    constexpr int kFrames = 64;
+    const std::string picture = jpeg(kStreamSize);
+    // Each frame as large as a frame may be: the picture and padding after it.
+    std::string payload = picture;
+    payload.resize(devsim::kMaxMediaPayload, '\0');
+    const QString path = m_dir.filePath(QStringLiteral("huge-group.rec"));
+    {
+        ktrec::StreamInfo info;
+        info.videoCodec = devsim::CodecJpeg;
+        info.width = uint16_t(kStreamSize.width());
+        info.height = uint16_t(kStreamSize.height());
+        info.channel = 1;
+        ktrec::RecordFileWriter writer;
+        QVERIFY(writer.open(path.toStdString(), info));
+        for (int i = 0; i < kFrames; ++i) {
+            const std::string frame = mediaFrame(devsim::CodecJpeg, i == 0 ? devsim::MediaKey : devsim::MediaDelta,
+                                                 kFirstTime + i * kStep, payload);
+            QCOMPARE(writer.writeFrame(frame.data(), frame.size()), ktrec::RecordFileWriter::Written);
+        }
+        QVERIFY(writer.close());
+    }
+
+    PlayLog log;
+    KTPlayHandle play = createPlay(KTPLAY_KIND_LOCAL, &log);
+    const PlayGuard guard{play};
+    KTPlayFileRecord file{};
+    qstrncpy(file.Path, path.toUtf8().constData(), sizeof file.Path);
+    KTPlayFileListRecord list{};
+    list.Files = &file;
+    list.Count = 1;
+    QCOMPARE(KTPlayNewOpenPlayFileListExV1(play, &list), 0);
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_REVERSE, 0), 0);
+    QCOMPARE(KTPlaySetPlayMode(play, KTPLAY_MODE_FAST_16, 0), 0);
+    KTPlayTestTakeReversePeakBytes();
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(KTPLAY_MSG_FILE_PLAY_END), 1, TestTimeScale::ms(120000));
+    std::vector<int64_t> expected;
+    for (int i = kFrames - 1; i >= 0; --i)
+        expected.push_back(kFirstTime + i * kStep);
+    QCOMPARE(log.times(), expected);
+    // At most what a record play's history holds, and the frame being read.
+    const int64_t peak = KTPlayTestTakeReversePeakBytes();
+    QVERIFY2(peak > 0 && peak <= int64_t(16 + 4) * 1024 * 1024,
+             qPrintable(QStringLiteral("held %1 bytes at once").arg(peak)));
+    QCOMPARE(KTPlayStopPlay(play), 0);
+}
+
+void tst_HostilePlay::stampsAtTheLimitsPlayOn_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QList<qint64>>("stamps");
+    QTest::addColumn<qint64>("stepUs");     // play time between two pictures
+    QTest::newRow("a jump whose microseconds overflow as nanoseconds")
+        << int(KTPLAY_KIND_PREVIEW) << QList<qint64>{1000, 1000 + (qint64(1) << 61) + 500000} << qint64(0);
+    QTest::newRow("the largest stamp, then the smallest")
+        << int(KTPLAY_KIND_PREVIEW) << QList<qint64>{kMaxStamp, kMinStamp + 1} << qint64(0);
+    QTest::newRow("the smallest stamp, then the largest")
+        << int(KTPLAY_KIND_PREVIEW) << QList<qint64>{kMinStamp + 1, kMaxStamp} << qint64(0);
+    QTest::newRow("one picture apart at the largest stamps")
+        << int(KTPLAY_KIND_PREVIEW) << QList<qint64>{kMaxStamp - kStep, kMaxStamp} << qint64(kStep);
+    QTest::newRow("record play queued at both limits")
+        << int(KTPLAY_KIND_REMOTE) << QList<qint64>{kMaxStamp - 1, kMinStamp + 1, kMaxStamp - 2} << qint64(0);
+}
+
+// Stamps anywhere in the 64-bit range: a jump starts the clock again and
+// the picture shows at once; pictures a step apart keep their pace.
+void tst_HostilePlay::stampsAtTheLimitsPlayOn()
+{
+    QFETCH(int, kind);
+    QFETCH(QList<qint64>, stamps);
+    QFETCH(qint64, stepUs);
+    ManualPlayTime time;
+    PlayLog log;
+    KTPlayHandle play = createPlay(kind, &log);
+    const PlayGuard guard{play};
+    const std::string picture = jpeg(kStreamSize);
+    for (const qint64 stamp : stamps)
+        QCOMPARE(feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, stamp, picture)), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    // A picture that wrongly waits for its time would wait for ever: the
+    // manual time moves only by the steps below.
+    for (int i = 0; i < stamps.size(); ++i) {
+        if (i > 0 && stepUs > 0)
+            QCOMPARE(KTPlayTestAdvanceTime(stepUs), 0);
+        QTRY_VERIFY(int(log.times().size()) > i);
+    }
+    QCOMPARE(log.times(), std::vector<int64_t>(stamps.begin(), stamps.end()));
+    QCOMPARE(KTPlayGetCurPlayedTime(play), stamps.back());
+    QCOMPARE(KTPlayStopPlay(play), 0);
+}
+
+QTEST_MAIN(tst_HostilePlay)
+#include "tst_hostileplay.moc"
