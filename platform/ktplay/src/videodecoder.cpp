@@ -1,5 +1,7 @@
 #include "videodecoder.h"
 
+#include "codeclog.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -11,7 +13,10 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-VideoDecoder::VideoDecoder() = default;
+VideoDecoder::VideoDecoder()
+{
+    codeclog::route();
+}
 
 VideoDecoder::~VideoDecoder()
 {
