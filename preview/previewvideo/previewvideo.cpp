@@ -224,10 +224,8 @@ void PreviewVideo::connectChannel(ktChannelData *channel)
     connect(channel, &ktChannelData::switchAlarmStatus, this, &PreviewVideo::resetAlarmTimer);
     // A channel freed while bound (its device deleted) is never touched again.
     m_channelGoneConnection = connect(channel, &QObject::destroyed, this, [this](QObject *gone) {
-        if (static_cast<QObject *>(m_pChannel) == gone) {
+        if (static_cast<QObject *>(m_pChannel) == gone)
             m_pChannel = nullptr;
-            refreshCaption();
-        }
     });
 }
 
@@ -244,8 +242,18 @@ void PreviewVideo::disconnectChannel()
 void PreviewVideo::followChannelState(ktChannelData *channel)
 {
     QObject::disconnect(m_channelStateConnection);
-    if (channel != nullptr)
-        m_channelStateConnection = connect(channel, &ktChannelData::stateUpdated, this, &PreviewVideo::refreshCaption);
+    QObject::disconnect(m_captionChannelGoneConnection);
+    if (channel == nullptr)
+        return;
+    m_channelStateConnection = connect(channel, &ktChannelData::stateUpdated, this, &PreviewVideo::refreshCaption);
+    // Alarm pane cells have no other watch on their channel: a channel freed
+    // while shown (its device deleted) leaves an empty cell behind.
+    m_captionChannelGoneConnection = connect(channel, &QObject::destroyed, this, [this](QObject *gone) {
+        if (static_cast<QObject *>(m_pChannel) == gone)
+            m_pChannel = nullptr;
+        if (m_pChannel == nullptr)
+            refreshCaption();
+    });
 }
 
 void PreviewVideo::attachChannel(ktChannelData *channel)

@@ -178,6 +178,7 @@ private:
     QMetaObject::Connection m_hddConnection;
     QMetaObject::Connection m_channelGoneConnection;
     QMetaObject::Connection m_channelStateConnection;
+    QMetaObject::Connection m_captionChannelGoneConnection;
     QMetaObject::Connection m_loginStatusConnection;
     QMetaObject::Connection m_videoLossConnection;
     int m_nStreamType = 0;
