@@ -86,6 +86,7 @@ private slots:
     void restoreWaitsForTheChannelsState_data();
     void restoreWaitsForTheChannelsState();
     void restoreEndsWhenTheUserTakesTheCell();
+    void restoreOfAHiddenGridWaitsUntilItIsShown();
     void rootOpensEachGroupInTurn();
     void openAllSelection_data();
     void openAllSelection();
@@ -759,6 +760,31 @@ void tst_KTVideoScreenChannels::restoreEndsWhenTheUserTakesTheCell()
     grid->doRestorePreview();
     QCOMPARE(channelIdIn(grid, 3), qulonglong(106));
     QCOMPARE(occupied(grid), 1);
+    QVERIFY(!grid->isRestoring());
+}
+
+// The page restores its grid before it is shown (another tab is in front):
+// the channels, online all along, go into their cells once the grid shows.
+void tst_KTVideoScreenChannels::restoreOfAHiddenGridWaitsUntilItIsShown()
+{
+    KTVideoScreen *grid = makeGrid(10);
+    grid->hide();
+    MainViewStatus saved;
+    for (int i = 0; i < 2; ++i) {
+        StreamStatus cell;
+        cell.groupChannelID = 104 + i;
+        cell.videoIndex = i;
+        saved.stream_status.append(cell);
+    }
+    grid->restorePreviewStatus(saved);
+    QCoreApplication::processEvents();
+    QCOMPARE(occupied(grid), 0);
+    QVERIFY(grid->isRestoring());
+
+    grid->show();
+    QTRY_COMPARE(occupied(grid), 2);
+    QCOMPARE(channelIdIn(grid, 0), qulonglong(104));
+    QCOMPARE(channelIdIn(grid, 1), qulonglong(105));
     QVERIFY(!grid->isRestoring());
 }
 
