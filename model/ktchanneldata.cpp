@@ -239,6 +239,7 @@ void ktChannelData::syncStatusWithDevice(int state)
     }
     if (deviceLoginMode != 0)
         emit updateListItemIcon(static_cast<int>(m_channelNo));
+    emit stateUpdated();
 }
 
 void ktChannelData::setSwitchAlarmStatus(int offline, int flag)
@@ -246,11 +247,13 @@ void ktChannelData::setSwitchAlarmStatus(int offline, int flag)
     if (offline != 0) {
         m_online = false;
         m_statusFlag = 0;
+        emit stateUpdated();
         return;
     }
     m_online = true;
     m_statusFlag = flag;
     emit switchAlarmStatus();
+    emit stateUpdated();
 
     DeviceIteminfo *owner = device();
     if (owner == nullptr || owner->m_ParamWrap == nullptr)
@@ -276,12 +279,11 @@ void ktChannelData::setPreviewStatus(int status, bool update)
     m_previewStatus = status;
     if (deviceLoginMode != 0) {
         emit updateListItemIcon(static_cast<int>(m_channelNo));
-        return;
+    } else if (update) {
+        if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+            tree->notifyItemChanged(this);
     }
-    if (!update)
-        return;
-    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
-        tree->notifyItemChanged(this);
+    emit stateUpdated();
 }
 
 void ktChannelData::setAlarmActive(int alarmType, bool on)

@@ -82,4 +82,9 @@ signals:
     void updateListItemIcon(int chNo);
     void videoState(bool);
     void switchAlarmStatus();
+    // The channel's state was written: the device told it (its channel
+    // report, its login or logout, its alarm summary) or a live cell opened
+    // or closed it. The values may be the same as before; listeners read
+    // what they need again instead of polling.
+    void stateUpdated();
 };

@@ -37,6 +37,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -91,9 +92,6 @@ KTVideoScreen::KTVideoScreen(QWidget *parent)
     m_pControlBarManager->setVideoScreen(this);
     connect(m_pControlBarManager, &VideoControlBarManager::setVideoSelRequest, this,
             &KTVideoScreen::setSelectedVideo);
-
-    m_pRestoreTimer = new QTimer(this);
-    connect(m_pRestoreTimer, &QTimer::timeout, this, &KTVideoScreen::doRestorePreview);
 
     m_pAlarmIconTimer = new QTimer(this);
     m_pAlarmIconTimer->setSingleShot(true);
@@ -824,12 +822,15 @@ void KTVideoScreen::removeNextAlarmIcons()
     emit sendHideFinished();
 }
 
-void KTVideoScreen::stopRestoreTimer()
+void KTVideoScreen::stopRestore()
 {
-    if (m_pRestoreTimer->isActive())
-        m_pRestoreTimer->stop();
-    if (!m_bRestoring)
-        m_restoreStatus.stream_status.clear();
+    // The restore's own openings stop cells too: the attempt that runs
+    // decides at its end whether anything is left to wait for.
+    if (m_bRestoring)
+        return;
+    m_bRestorePending = false;
+    m_restoreStatus.stream_status.clear();
+    unfollowWaitingChannels();
 }
 
 // ---------------------------------------------------------------------------
@@ -892,6 +893,14 @@ void KTVideoScreen::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
+void KTVideoScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A restore does nothing while the grid is hidden; shown, it tries again.
+    if (m_bRestorePending)
+        postRestoreAttempt();
+}
+
 void KTVideoScreen::dragEnterEvent(QDragEnterEvent *event)
 {
     if (GroupTreeDrag::hasFormat(event->mimeData())) {
@@ -926,7 +935,7 @@ void KTVideoScreen::dropEvent(QDropEvent *event)
             event->ignore();
             return;
         }
-        stopRestoreTimer();
+        stopRestore();
         event->setDropAction(Qt::MoveAction);
         event->accept();
         dropTreeChannel(channel, event->pos());
@@ -940,7 +949,7 @@ void KTVideoScreen::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    stopRestoreTimer();
+    stopRestore();
     event->setDropAction(Qt::MoveAction);
     event->accept();
 

@@ -80,10 +80,12 @@ public:
     VideoControlBarManager *controlBarManager() const { return m_pControlBarManager; }
     KTFaceAlarmReport *faceAlarmPanel() const { return m_pFacePanel; }
     QMenu *contextMenu() const { return m_pMenu; }
-    QTimer *restoreTimer() const { return m_pRestoreTimer; }
+    // A restore of the saved preview runs: from restorePreviewStatus until
+    // every saved cell is back or the user takes over.
+    bool isRestoring() const { return m_bRestorePending; }
     // The cells' videos stop the restore when the user replaces a stream;
     // what it still waited for is dropped with it.
-    void stopRestoreTimer();
+    void stopRestore();
     // Pause between two cells of the stepwise alarm icon removal (500 ms).
     void setAlarmIconStepInterval(int msec);
     // Sets the menu entries for the selected cell and a release at pos (grid
@@ -128,8 +130,6 @@ signals:
 public:
     // Most cells one grid ever holds.
     static constexpr int maxCellCount = 128;
-    // Pause between two attempts of the preview restore.
-    static constexpr int restoreRetryMs = 600;
 
 public slots:
     void openChannel(ktChannelData *ch);
@@ -139,6 +139,10 @@ public slots:
     void openAllPreview();
     void openDevAllPreview(bool bdevAuto = false, bool first = false);
     void stopAllPreview();
+    // One attempt of a running restore: puts back every saved cell whose
+    // channel allows it now. Runs after restorePreviewStatus, whenever a
+    // waiting channel's state is written or the channel goes, and when the
+    // grid is shown; nothing once the restore is over.
     void doRestorePreview();
 
 public:
@@ -174,6 +178,18 @@ private:
     // An attempt of the restore runs: the stops its own openings cause do
     // not end it.
     bool m_bRestoring = false;
+    // The restore has entries to put back, or its first attempt is to come.
+    bool m_bRestorePending = false;
+    // An attempt is posted and not yet run: announcements in between need no
+    // other.
+    bool m_bRestoreAttemptPosted = false;
+    // The waiting channels' state announcements, each a reason to try again.
+    QList<QMetaObject::Connection> m_restoreFollowers;
+    // Runs one attempt from the event loop, after whatever announced the
+    // change has finished writing the state.
+    void postRestoreAttempt();
+    void followWaitingChannels();
+    void unfollowWaitingChannels();
     QTimer *m_pViewChannelTimer = nullptr;
     QList<QPair<QPointer<ktChannelData>, int>> m_pendingViewChannels;
     int m_nViewChannelCount = 0;
@@ -188,6 +204,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -228,7 +245,6 @@ private:
     VideoControlBarManager *m_pControlBarManager = nullptr;
     QHBoxLayout *m_pBoxLayout = nullptr;
     QGridLayout *m_pGridLayout = nullptr;
-    QTimer *m_pRestoreTimer = nullptr;
     QTimer *m_pAlarmIconTimer = nullptr;
     int m_nAlarmIconStep = 0;
 };

@@ -207,8 +207,7 @@ void KTVideoScreen::openSplitChannels(const QList<ktChannelData *> &channels)
 
 void KTVideoScreen::openGroupRequest(ktItemData *item)
 {
-    if (m_pRestoreTimer->isActive())
-        m_pRestoreTimer->stop();
+    stopRestore();
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
     if (item == nullptr || tree == nullptr)
         return;
@@ -408,14 +407,60 @@ void KTVideoScreen::restorePreviewStatus(const MainViewStatus &status)
     const LocalConfig *config = LocalConfig::instance();
     if (config == nullptr || !readBoolSetting(config->liveViewStatus))
         return;
+    unfollowWaitingChannels();
     m_restoreStatus = status;
-    connect(m_pRestoreTimer, &QTimer::timeout, this, &KTVideoScreen::doRestorePreview, Qt::UniqueConnection);
-    m_pRestoreTimer->start(restoreRetryMs);
+    m_bRestorePending = true;
+    // The page lays out the saved layout first; the first attempt comes from
+    // the event loop.
+    postRestoreAttempt();
+}
+
+void KTVideoScreen::postRestoreAttempt()
+{
+    if (m_bRestoreAttemptPosted)
+        return;
+    m_bRestoreAttemptPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_bRestoreAttemptPosted = false;
+            if (m_bRestorePending)
+                doRestorePreview();
+        },
+        Qt::QueuedConnection);
+}
+
+void KTVideoScreen::followWaitingChannels()
+{
+    unfollowWaitingChannels();
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    if (tree == nullptr)
+        return;
+    // A waiting channel opens once its device tells its state (a login, a
+    // logout and a channel report all write it); one that goes with its
+    // device is dropped at the next attempt.
+    for (const StreamStatus &entry : qAsConst(m_restoreStatus.stream_status)) {
+        ktChannelData *channel = tree->findChannel(qulonglong(entry.groupChannelID));
+        if (channel == nullptr)
+            continue;
+        m_restoreFollowers.append(
+            connect(channel, &ktChannelData::stateUpdated, this, &KTVideoScreen::postRestoreAttempt));
+        m_restoreFollowers.append(
+            connect(channel, &QObject::destroyed, this, &KTVideoScreen::postRestoreAttempt));
+    }
+}
+
+void KTVideoScreen::unfollowWaitingChannels()
+{
+    for (const QMetaObject::Connection &follower : qAsConst(m_restoreFollowers))
+        QObject::disconnect(follower);
+    m_restoreFollowers.clear();
 }
 
 void KTVideoScreen::doRestorePreview()
 {
-    if (!isVisible())
+    // Nothing while hidden: showing the grid tries again.
+    if (!m_bRestorePending || !isVisible())
         return;
     // An entry once done stays done: later attempts only try the entries
     // still waiting for their channel, and leave the cells already restored
@@ -444,11 +489,12 @@ void KTVideoScreen::doRestorePreview()
     m_bRestoring = false;
     m_restoreStatus.stream_status = waiting;
     if (waiting.isEmpty()) {
-        m_pRestoreTimer->stop();
+        m_bRestorePending = false;
+        unfollowWaitingChannels();
         if (m_restoreStatus.isFullScreen)
             dofullOrRestoreScreen();
-    } else if (!m_pRestoreTimer->isActive()) {
-        m_pRestoreTimer->start(restoreRetryMs);
+    } else {
+        followWaitingChannels();
     }
 }
 

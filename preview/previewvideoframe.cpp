@@ -95,7 +95,7 @@ void PreviewVideoFrame::stopCellPreview(bool clearChannel)
 {
     KTVideoScreen *grid = m_video->grid();
     if (grid != nullptr)
-        grid->stopRestoreTimer();
+        grid->stopRestore();
     if (m_video->channel() == nullptr || m_channel == nullptr)
         return;
     m_video->stopPreview();

@@ -130,11 +130,6 @@ PreviewVideo::PreviewVideo(PreviewVideoFrame *frame, QWidget *parent)
     m_pAlarmTimer->setInterval(previewvideodetail::alarmDisplayMs());
     connect(m_pAlarmTimer, &QTimer::timeout, this, &PreviewVideo::onAlarmTimeout);
     m_pAlarmTimer->start();
-    // The caption of a cell without picture follows its channel's state,
-    // which the tree and the device change from many places.
-    m_pCaptionTimer = new QTimer(this);
-    m_pCaptionTimer->setInterval(1000);
-    connect(m_pCaptionTimer, &QTimer::timeout, this, &PreviewVideo::refreshCaption);
     publishOverlay();
 }
 
@@ -190,9 +185,23 @@ void PreviewVideo::connectSession(DeviceIteminfo *session, bool gridCell)
         return;
     QObject::disconnect(m_logoutConnection);
     QObject::disconnect(m_hddConnection);
+    QObject::disconnect(m_loginStatusConnection);
+    QObject::disconnect(m_videoLossConnection);
     m_pDevInfo = session;
     if (session == nullptr)
         return;
+    // The session tells every change of its login status once its own state
+    // and its channels' are written.
+    m_loginStatusConnection =
+        connect(session, &DeviceIteminfo::sendConnectStatus, this, [this](int, bool, int) { refreshCaption(); });
+    // A video loss alarm changes the device's channel record and nothing of
+    // the tree's channel.
+    if (session->m_ParamWrap != nullptr)
+        m_videoLossConnection = connect(session->m_ParamWrap, &KTDevParamWrap::updateChAlaram, this,
+                                        [this](qulonglong chNo, int type, int, DevTime) {
+                                            if (type == 189 && chNo == qulonglong(m_nChannelNo))
+                                                refreshCaption();
+                                        });
     if (gridCell) {
         m_logoutConnection = connect(session, &DeviceIteminfo::DevLogout, this, &PreviewVideo::stopStream);
         if (session->m_ParamWrap != nullptr)
@@ -230,6 +239,23 @@ void PreviewVideo::disconnectChannel()
     m_connectedChannel = nullptr;
 }
 
+void PreviewVideo::followChannelState(ktChannelData *channel)
+{
+    QObject::disconnect(m_channelStateConnection);
+    QObject::disconnect(m_captionChannelGoneConnection);
+    if (channel == nullptr)
+        return;
+    m_channelStateConnection = connect(channel, &ktChannelData::stateUpdated, this, &PreviewVideo::refreshCaption);
+    // Alarm pane cells have no other watch on their channel: a channel freed
+    // while shown (its device deleted) leaves an empty cell behind.
+    m_captionChannelGoneConnection = connect(channel, &QObject::destroyed, this, [this](QObject *gone) {
+        if (static_cast<QObject *>(m_pChannel) == gone)
+            m_pChannel = nullptr;
+        if (m_pChannel == nullptr)
+            refreshCaption();
+    });
+}
+
 void PreviewVideo::attachChannel(ktChannelData *channel)
 {
     if (channel == nullptr)
@@ -246,6 +272,7 @@ void PreviewVideo::attachChannel(ktChannelData *channel)
         channel->m_streamType = 0;
     m_nStreamType = int(channel->m_streamType);
     PreviewCellRegistry::registerPreviewCell(channel, this);
+    followChannelState(channel);
     publishOverlay();
     refreshCaption();
 }
@@ -261,6 +288,7 @@ void PreviewVideo::bindChannel(ktChannelData *channel)
     m_nFactoryType = session != nullptr ? session->FactoryType : 4;
     m_pDev = session != nullptr ? session->m_conn : nullptr;
     m_nStreamType = int(channel->m_streamType);
+    followChannelState(channel);
     publishOverlay();
     refreshCaption();
 }
@@ -462,6 +490,7 @@ void PreviewVideo::endPreview(bool pause)
     if (!pause && m_pChannel != nullptr) {
         PreviewCellRegistry::unregisterPreviewCell(m_pChannel, this);
         disconnectChannel();
+        followChannelState(nullptr);
         m_activeAlarms.clear();
         m_pChannel = nullptr;
         m_nFactoryType = 4;
@@ -579,6 +608,7 @@ void PreviewVideo::closeStream()
     m_bPlaying = false;
     m_bSoundOn = false;
     m_bAudioActive = false;
+    followChannelState(nullptr);
     m_pChannel = nullptr;
     publishOverlay();
     refreshCaption();
@@ -882,10 +912,6 @@ void PreviewVideo::refreshCaption()
         caption.picture = getChannelStateIcon(m_pChannel->m_previewStatus, m_pChannel->reserve2() != 0);
     }
     m_pVideoScreen->setCaption(caption);
-    if (idle && !m_pCaptionTimer->isActive())
-        m_pCaptionTimer->start();
-    else if (!idle)
-        m_pCaptionTimer->stop();
 }
 
 void PreviewVideo::publishOverlay()

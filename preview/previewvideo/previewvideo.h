@@ -159,8 +159,11 @@ private:
     // Copies what the draw callback reads and hands it to the player's thread.
     void publishOverlay();
     // The surface's caption while it shows no picture: the channel's name,
-    // state picture and state word.
+    // state picture and state word. It is drawn again whenever the bound
+    // channel's state is written, its device's login status changes or the
+    // device reports a video loss on it; nothing polls.
     void refreshCaption();
+    void followChannelState(ktChannelData *channel);
 
     VideoScreen *m_pVideoScreen = nullptr;
     PreviewVideoFrame *m_pFrame = nullptr;
@@ -174,6 +177,10 @@ private:
     QMetaObject::Connection m_logoutConnection;
     QMetaObject::Connection m_hddConnection;
     QMetaObject::Connection m_channelGoneConnection;
+    QMetaObject::Connection m_channelStateConnection;
+    QMetaObject::Connection m_captionChannelGoneConnection;
+    QMetaObject::Connection m_loginStatusConnection;
+    QMetaObject::Connection m_videoLossConnection;
     int m_nStreamType = 0;
     void *m_pPreviewHandle = nullptr;
     bool m_bMainCounted = false;
@@ -189,7 +196,6 @@ private:
     int m_nHddAlarmLevel = 0;
     QTimer *m_pAlarmTimer = nullptr;
     QTimer *m_pRelayTimer = nullptr;
-    QTimer *m_pCaptionTimer = nullptr;
 
     bool m_bSoundOn = false;
     bool m_bAudioActive = false;

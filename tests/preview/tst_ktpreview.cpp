@@ -669,13 +669,13 @@ void tst_KTPreview::savedStateCarriesLayoutAndCells()
     restored->restoreViewState(saved);
     QCOMPARE(restored->layoutIndex(), 4);
     QCOMPARE(restored->videoScreen()->chosenLayout(), KTVideoScreenLayoutManager::instance()->layoutAt(4));
-    QVERIFY(restored->videoScreen()->restoreTimer()->isActive());
+    QVERIFY(restored->videoScreen()->isRestoring());
 
     getUserSettings()->setValue(QStringLiteral("gen/liveviewstatus"), false);
     auto notRestored = makePage(0);
     notRestored->restoreViewState(saved);
     QCOMPARE(notRestored->layoutIndex(), 4);
-    QVERIFY(!notRestored->videoScreen()->restoreTimer()->isActive());
+    QVERIFY(!notRestored->videoScreen()->isRestoring());
 }
 
 void tst_KTPreview::windowCountsInBrand001Build()

@@ -673,7 +673,11 @@ void tst_KTVideoScreen::dragEnterTakesTheTreeFormatOnly()
     KTVideoScreen grid;
     grid.resize(800, 600);
     grid.setScreenLayout(layoutAt(1));
-    grid.restoreTimer()->start(60000);
+    // A restore that runs (hidden, the grid keeps waiting).
+    MainViewStatus saved;
+    saved.stream_status.append(StreamStatus{101, 0, 0, 0});
+    grid.restorePreviewStatus(saved);
+    QVERIFY(grid.isRestoring());
 
     QMimeData mime;
     mime.setData(format, QByteArray(24, '\x11'));
@@ -685,7 +689,7 @@ void tst_KTVideoScreen::dragEnterTakesTheTreeFormatOnly()
     QApplication::sendEvent(&grid, &drop);
     QVERIFY(!drop.isAccepted());
     QVERIFY(grid.hasNoChannel());
-    QVERIFY(grid.restoreTimer()->isActive());
+    QVERIFY(grid.isRestoring());
 }
 
 void tst_KTVideoScreen::facePanelFloatsAtRightEdge()

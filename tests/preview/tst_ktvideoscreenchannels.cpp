@@ -86,6 +86,7 @@ private slots:
     void restoreWaitsForTheChannelsState_data();
     void restoreWaitsForTheChannelsState();
     void restoreEndsWhenTheUserTakesTheCell();
+    void restoreOfAHiddenGridWaitsUntilItIsShown();
     void rootOpensEachGroupInTurn();
     void openAllSelection_data();
     void openAllSelection();
@@ -628,11 +629,11 @@ void tst_KTVideoScreenChannels::saveAndRestoreThroughSettings()
     channel(102)->m_previewStatus = 0;
     KTVideoScreen *restored = makeGrid(10);
     restored->restorePreviewStatus(back);
-    QVERIFY(restored->restoreTimer()->isActive());
+    QVERIFY(restored->isRestoring());
     QTRY_COMPARE(occupied(restored), 2);
-    QVERIFY(restored->restoreTimer()->isActive());
-    channel(102)->m_previewStatus = 1;
-    QTRY_VERIFY(!restored->restoreTimer()->isActive());
+    QVERIFY(restored->isRestoring());
+    channel(102)->syncStatusWithDevice(0);
+    QTRY_VERIFY(!restored->isRestoring());
     for (int i = 0; i < 3; ++i)
         QCOMPARE(channelIdIn(restored, i), qulonglong(100 + i));
     QCOMPARE(restored->selectedVideo(), restored->cells().at(1));
@@ -647,8 +648,8 @@ void tst_KTVideoScreenChannels::restoreWithLiveViewStatusOff()
     cell.groupChannelID = 100;
     saved.stream_status.append(cell);
     grid->restorePreviewStatus(saved);
-    QVERIFY(!grid->restoreTimer()->isActive());
-    QTest::qWait(KTVideoScreen::restoreRetryMs + 200);
+    QVERIFY(!grid->isRestoring());
+    QCoreApplication::processEvents();
     QCOMPARE(occupied(grid), 0);
 }
 
@@ -666,15 +667,21 @@ void tst_KTVideoScreenChannels::restoreEndsWithSavedCellMaximised()
         cell.isCurSelected = i == 1 ? 1 : 0;
         saved.stream_status.append(cell);
     }
-    // The maximised cell's channel comes online only after some attempts.
+    // The maximised cell's channel comes online only after some attempts:
+    // its device tells other states of it first.
     channel(101)->m_previewStatus = 0;
     grid->restorePreviewStatus(saved);
     QTRY_COMPARE(occupied(grid), 2);
     QVERIFY(!grid->isMaximised());
-    QTest::qWait(KTVideoScreen::restoreRetryMs * 2);
-    QVERIFY(grid->restoreTimer()->isActive());
-    channel(101)->m_previewStatus = 1;
-    QTRY_VERIFY(!grid->restoreTimer()->isActive());
+    for (int report = 0; report < 2; ++report) {
+        channel(101)->syncStatusWithDevice(2);
+        QCoreApplication::processEvents();
+        QCOMPARE(occupied(grid), 2);
+        QVERIFY(!grid->isMaximised());
+    }
+    QVERIFY(grid->isRestoring());
+    channel(101)->syncStatusWithDevice(0);
+    QTRY_VERIFY(!grid->isRestoring());
     QVERIFY(grid->isMaximised());
     QCOMPARE(grid->selectedVideo(), grid->cells().at(1));
     QCOMPARE(channelIdIn(grid, 1), qulonglong(101));
@@ -682,19 +689,20 @@ void tst_KTVideoScreenChannels::restoreEndsWithSavedCellMaximised()
 }
 
 // A restore that runs before the device told its channels' states: the
-// channel reads offline and waits; once its state arrives it opens in its
-// saved cell as a dropped channel would, and the cells restored before are
-// left as they are.
+// channel reads offline and waits, and nothing polls for it; once its state
+// arrives it opens in its saved cell as a dropped channel would, and the
+// cells restored before are left as they are.
 void tst_KTVideoScreenChannels::restoreWaitsForTheChannelsState_data()
 {
-    QTest::addColumn<int>("arrived");
-    QTest::newRow("online") << 1;
-    QTest::newRow("asleep") << 6;
+    QTest::addColumn<QString>("announcement");
+    QTest::newRow("channel report: online") << "online";
+    QTest::newRow("channel report: asleep") << "asleep";
+    QTest::newRow("its device logs in") << "login";
 }
 
 void tst_KTVideoScreenChannels::restoreWaitsForTheChannelsState()
 {
-    QFETCH(int, arrived);
+    QFETCH(QString, announcement);
     KTVideoScreen *grid = makeGrid(10);
     MainViewStatus saved;
     for (int i = 0; i < 2; ++i) {
@@ -707,13 +715,23 @@ void tst_KTVideoScreenChannels::restoreWaitsForTheChannelsState()
     grid->restorePreviewStatus(saved);
     QTRY_COMPARE(channelIdIn(grid, 4), qulonglong(105));
     QCOMPARE(channelIdIn(grid, 3), qulonglong(0));
-    QVERIFY(grid->restoreTimer()->isActive());
+    QVERIFY(grid->isRestoring());
+    // Waiting, the grid runs no timer of its own.
+    for (QTimer *timer : grid->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+        QVERIFY2(!timer->isActive(), qPrintable(QString::number(timer->interval())));
     // Cell 4 is rebound by nothing else while the restore waits.
     QSignalSpy rebound(grid->cells().at(4), &PreviewVideoFrame::previewStoped);
 
-    channel(104)->m_previewStatus = arrived;
+    if (announcement == QLatin1String("online")) {
+        channel(104)->syncStatusWithDevice(0);
+    } else if (announcement == QLatin1String("asleep")) {
+        channel(104)->syncStatusWithDevice(3);
+    } else {
+        m_recorder->m_ConnState = 0;
+        m_tree->updateChStates(m_recorder.get(), -1, false, 0);
+    }
     QTRY_COMPARE(channelIdIn(grid, 3), qulonglong(104));
-    QVERIFY(!grid->restoreTimer()->isActive());
+    QVERIFY(!grid->isRestoring());
     QCOMPARE(channelIdIn(grid, 4), qulonglong(105));
     QCOMPARE(rebound.count(), 0);
 }
@@ -734,14 +752,40 @@ void tst_KTVideoScreenChannels::restoreEndsWhenTheUserTakesTheCell()
     grid->setSelectedVideo(grid->cells().at(3));
     grid->openChannel(channel(106));
     QCOMPARE(channelIdIn(grid, 3), qulonglong(106));
-    QVERIFY(!grid->restoreTimer()->isActive());
+    QVERIFY(!grid->isRestoring());
 
-    channel(104)->m_previewStatus = 1;
+    channel(104)->syncStatusWithDevice(0);
+    QCoreApplication::processEvents();
     // Even an attempt that runs after all finds nothing left to put anywhere.
     grid->doRestorePreview();
     QCOMPARE(channelIdIn(grid, 3), qulonglong(106));
     QCOMPARE(occupied(grid), 1);
-    QVERIFY(!grid->restoreTimer()->isActive());
+    QVERIFY(!grid->isRestoring());
+}
+
+// The page restores its grid before it is shown (another tab is in front):
+// the channels, online all along, go into their cells once the grid shows.
+void tst_KTVideoScreenChannels::restoreOfAHiddenGridWaitsUntilItIsShown()
+{
+    KTVideoScreen *grid = makeGrid(10);
+    grid->hide();
+    MainViewStatus saved;
+    for (int i = 0; i < 2; ++i) {
+        StreamStatus cell;
+        cell.groupChannelID = 104 + i;
+        cell.videoIndex = i;
+        saved.stream_status.append(cell);
+    }
+    grid->restorePreviewStatus(saved);
+    QCoreApplication::processEvents();
+    QCOMPARE(occupied(grid), 0);
+    QVERIFY(grid->isRestoring());
+
+    grid->show();
+    QTRY_COMPARE(occupied(grid), 2);
+    QCOMPARE(channelIdIn(grid, 0), qulonglong(104));
+    QCOMPARE(channelIdIn(grid, 1), qulonglong(105));
+    QVERIFY(!grid->isRestoring());
 }
 
 void tst_KTVideoScreenChannels::rootOpensEachGroupInTurn()
@@ -878,12 +922,12 @@ void tst_KTVideoScreenChannels::restoreDropsAChannelRemovedWhileItWaits()
     channel(1199)->m_previewStatus = 0;
     grid->restorePreviewStatus(saved);
     QTRY_VERIFY(grid->cells().size() > 3 && grid->cells().at(3)->isVisible());
-    QVERIFY(grid->restoreTimer()->isActive());
+    QVERIFY(grid->isRestoring());
 
     m_allChannels.removeAll(1199);
     m_tree->deleteChannel(1199);
     QVERIFY(channel(1199) == nullptr);
-    QTRY_VERIFY(!grid->restoreTimer()->isActive());
+    QTRY_VERIFY(!grid->isRestoring());
     QCOMPARE(occupied(grid), 0);
 }
 

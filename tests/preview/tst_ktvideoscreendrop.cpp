@@ -205,7 +205,21 @@ void tst_KTVideoScreenDrop::drops()
     PreviewDevList list;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    grid->restoreTimer()->start(60000);
+    // A restore that waits for the desk channel, offline until the drag ends.
+    ktChannelData *desk = tree()->findChannel(LiveTreeFixture::DeskChannel);
+    QVERIFY(desk != nullptr);
+    const int deskStatus = desk->m_previewStatus;
+    desk->m_previewStatus = 0;
+    struct DeskBack
+    {
+        ktChannelData *desk;
+        int status;
+        ~DeskBack() { desk->m_previewStatus = status; }
+    } deskBack{desk, deskStatus};
+    MainViewStatus saved;
+    saved.stream_status.append(StreamStatus{qint64(LiveTreeFixture::DeskChannel), 0, 0, 0});
+    grid->restorePreviewStatus(saved);
+    QVERIFY(grid->isRestoring());
     QCOMPARE(grid->cells().size(), 4);
 
     // The payload as the sources write it, or as a forged one differs.
@@ -249,10 +263,10 @@ void tst_KTVideoScreenDrop::drops()
         QCOMPARE(target->channel() != nullptr ? target->channel()->id() : qulonglong(0), opened);
         QCOMPARE(grid->selectedVideo(), target);
         // A drop taken ends the restore.
-        QVERIFY(!grid->restoreTimer()->isActive());
+        QVERIFY(!grid->isRestoring());
     } else {
         QVERIFY(grid->hasNoChannel());
-        QVERIFY(grid->restoreTimer()->isActive());
+        QVERIFY(grid->isRestoring());
     }
     grid->stopAllPreview();
     deviceLoginMode = 0;

@@ -400,18 +400,18 @@ void tst_LiveChannelStatesDevsim::restoreWaitsForTheRecordersStates()
 
     makePage();
     m_page->restoreViewState(saved);
-    QVERIFY(grid()->restoreTimer()->isActive());
+    QVERIFY(grid()->isRestoring());
     // An attempt while the recorder is away puts nothing anywhere.
     grid()->doRestorePreview();
     for (int n = 0; n < kChannels; ++n)
         QVERIFY(cell(n) == nullptr || cell(n)->channel() == nullptr);
-    QVERIFY(grid()->restoreTimer()->isActive());
+    QVERIFY(grid()->isRestoring());
 
     QVERIFY(!m_devsim.control({{"cmd", "refuse"}, {"device", "nvr16"}, {"on", false}}).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(recorder()->m_LoginStatus == 1, 20000);
     for (int n = 0; n < kPlaying; ++n)
         QTRY_VERIFY2_WITH_TIMEOUT(playsOnline(n), qPrintable(QString::number(n)), 20000);
-    QTRY_VERIFY(!grid()->restoreTimer()->isActive());
+    QTRY_VERIFY(!grid()->isRestoring());
     for (int n = 0; n < kPlaying; ++n)
         QTRY_VERIFY2_WITH_TIMEOUT(shownChannel(n) == n + 1, qPrintable(QString::number(n)), 15000);
 }

@@ -1,5 +1,6 @@
 #include "alarms/devmsgdistributor.h"
 #include "comm/devbase.h"
+#include "comm/devopcode.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devregistry.h"
 #include "comm/ktdevparamwrap.h"
@@ -94,6 +95,7 @@ private slots:
     void cellStateRules();
     void pausedCellShowsItsState_data();
     void pausedCellShowsItsState();
+    void captionFollowsTheChannel_data();
     void captionFollowsTheChannel();
     void captionFitsTheCell_data();
     void captionFitsTheCell();
@@ -1004,25 +1006,73 @@ void tst_PreviewVideo::pausedCellShowsItsState()
     QVERIFY(cell->surface()->caption().title.isEmpty());
 }
 
+void tst_PreviewVideo::captionFollowsTheChannel_data()
+{
+    QTest::addColumn<bool>("popup");
+    QTest::addColumn<QString>("announcement");
+    QTest::addColumn<int>("textId");
+
+    for (const bool popup : {false, true}) {
+        const char *const use = popup ? "alarm pane cell: " : "paused grid cell: ";
+        QTest::newRow(qPrintable(use + QStringLiteral("the recorder reports the camera offline")))
+            << popup << "camera offline" << 67;
+        QTest::newRow(qPrintable(use + QStringLiteral("the device reports a video loss")))
+            << popup << "video loss" << 803;
+        QTest::newRow(qPrintable(use + QStringLiteral("the device's connection fails")))
+            << popup << "connection fails" << 500;
+    }
+}
+
 void tst_PreviewVideo::captionFollowsTheChannel()
 {
-    // While paused the caption keeps up with the channel, which the device
-    // and the tree change without telling the cell.
+    // A cell without picture keeps its caption up with the channel as the
+    // device announces each change: at once, and with no timer running.
+    QFETCH(bool, popup);
+    QFETCH(QString, announcement);
+    QFETCH(int, textId);
+
     ktChannelData *channel = addChannel(0);
     PreviewVideo *cell = newCell();
-    cell->attachChannel(channel);
-    cell->startStream();
-    KTDevParamWrap::ChannelRecord *record = m_session->m_ParamWrap->m_ChannelList.at(0);
-    record->videoLoss = 1;
-    cell->videoLostForVideoScreen(true);
-    QCOMPARE(cell->surface()->caption().state, LanguageTable::text(803));
-    record->connectStatus = 255;
-    QTRY_COMPARE(cell->surface()->caption().state, LanguageTable::text(67));
-    m_session->m_LoginStatus = 0;
-    QTRY_COMPARE(cell->surface()->caption().state, LanguageTable::text(500));
+    if (popup) {
+        cell->bindChannel(channel);
+    } else {
+        cell->attachChannel(channel);
+        cell->startStream();
+        cell->videoLostForVideoScreen(true);
+        QVERIFY(!cell->isPlaying());
+    }
+    QCOMPARE(cell->surface()->caption().title, QStringLiteral("CH1"));
+    QCOMPARE(cell->surface()->caption().state, QString());
+    for (QTimer *timer : cell->findChildren<QTimer *>())
+        timer->stop();
+
+    KTDevParamWrap *wrap = m_session->m_ParamWrap;
+    if (announcement == QLatin1String("camera offline")) {
+        // The device's channel report, then the tree's step that follows it.
+        wrap->updateChannelOnline(R"([{"online":0}])");
+        QCOMPARE(int(wrap->m_ChannelList.at(0)->connectStatus), 255);
+        channel->syncStatusWithDevice(2);
+        channel->setSwitchAlarmStatus(2, -1);
+    } else if (announcement == QLatin1String("video loss")) {
+        wrap->devAlaramProcess(QStringLiteral("MsgVLossAlarm"),
+                               R"([{"Channel":0,"Status":1,"AlarmTime":"03-05-2024 10:00:00"}])");
+    } else {
+        QDevDataEvent status(DevOpCode::LoginStatus, R"({"status":"connect fail"})", m_session);
+        QCoreApplication::sendEvent(m_session, &status);
+        QVERIFY(!m_session->isOnline());
+    }
+    QCOMPARE(cell->surface()->caption().title, QStringLiteral("CH1"));
+    QCOMPARE(cell->surface()->caption().state, LanguageTable::text(textId));
+    QCOMPARE(cell->surface()->caption().picture.cacheKey(),
+             getChannelStateIcon(channel->m_previewStatus, false).cacheKey());
+    for (QTimer *timer : cell->findChildren<QTimer *>())
+        QVERIFY2(!timer->isActive(), qPrintable(QString::number(timer->interval())));
 
     // Unbound, the cell is an empty cell again.
-    cell->stopPreview();
+    if (popup)
+        cell->closeStream();
+    else
+        cell->stopPreview();
     QVERIFY(cell->surface()->caption().title.isEmpty());
 }
 

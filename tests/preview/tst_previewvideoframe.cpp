@@ -298,7 +298,11 @@ void tst_PreviewVideoFrame::stoppingEndsTheGridsRestore()
     frame->video()->setGrid(m_gridA.get());
     if (bound)
         frame->setChannel(m_channels.at(0), true);
-    m_gridA->restoreTimer()->start(60000);
+    // A restore that runs (the grid is hidden: it keeps waiting).
+    MainViewStatus saved;
+    saved.stream_status.append(StreamStatus{702, 0, 0, 0});
+    m_gridA->restorePreviewStatus(saved);
+    QVERIFY(m_gridA->isRestoring());
 
     if (byNullChannel)
         frame->setChannel(nullptr, true);
@@ -306,7 +310,7 @@ void tst_PreviewVideoFrame::stoppingEndsTheGridsRestore()
         frame->stopCellPreview(true);
 
     // The user replaced what the restore would put back: it ends.
-    QVERIFY(!m_gridA->restoreTimer()->isActive());
+    QVERIFY(!m_gridA->isRestoring());
 }
 
 void tst_PreviewVideoFrame::opensByPreviewStatus_data()
