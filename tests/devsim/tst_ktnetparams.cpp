@@ -955,7 +955,7 @@ void tst_KtNetParams::configurationWithUnusableRecordsIsRefused()
     QFETCH(QJsonObject, params);
     DevsimProcess devsim;
     const QJsonObject device{{"id", "bad"}, {"params", params}};
-    QVERIFY(!devsim.start(QJsonObject{{"devices", QJsonArray{device}}}, 5000));
+    QVERIFY(!devsim.start(QJsonObject{{"devices", QJsonArray{device}}}, kWaitMs));
     QVERIFY2(devsim.errorText().contains("ended early"), qPrintable(devsim.errorText()));
 }
 
