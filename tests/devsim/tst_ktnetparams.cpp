@@ -704,6 +704,9 @@ void tst_KtNetParams::silentDeviceFailsAfterTheTimeOut()
     clock.start();
     QCOMPARE(KTNetQueryParam(handle, &header), 0);
     QVERIFY2(clock.elapsed() >= kReplyTimeoutMs - 100, qPrintable(QString::number(clock.elapsed())));
+    // Ended by its own time-out: the keep-alive (the library's own) has not
+    // dropped the link, though the device holds back its pongs too.
+    QCOMPARE(watch.statuses.waitForStatus(KTNET_STATUS_NETWORK_ERROR, 0), -1);
     QVERIFY(sink.records.isEmpty());
     JsonReply reply;
     JsonQueryRecord query{};
