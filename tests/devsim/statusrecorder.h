@@ -98,13 +98,16 @@ inline ConnectionStartRecord loginRecord(int port, const char *user, const char 
 }
 
 // Logs in with loginRecord and waits up to timeoutMs for the outcome: the
-// login's handle, or 0 unless the device let the user in.
+// login's handle, or 0 unless the device let the user in (the login is then
+// stopped: nobody would stop it, and it reports into statuses).
 inline KTNetHandle startLoginAndWait(int port, const char *user, const char *password, StatusRecorder &statuses,
                                      int timeoutMs)
 {
     const ConnectionStartRecord start = loginRecord(port, user, password, &statuses);
-    const KTNetHandle handle = KTNetConnectionStartV1(&start);
-    if (handle && statuses.waitForOutcome(timeoutMs) != KTNET_STATUS_LOGIN_OK)
+    KTNetHandle handle = KTNetConnectionStartV1(&start);
+    if (handle && statuses.waitForOutcome(timeoutMs) != KTNET_STATUS_LOGIN_OK) {
+        KTNetConnectionStop(&handle);
         return 0;
+    }
     return handle;
 }

@@ -480,6 +480,7 @@ void tst_KtNetDownload::loginStopEndsItsDownloadsFirst()
     StatusRecorder statuses;
     KTNetHandle other = login(statuses);
     QVERIFY(other != 0);
+    statuses.endsWithRecorder(other);
     const QString path = target(QStringLiteral("login-stop.alkt"));
     DownloadRecorder &recorder = newRecorder();
     KTNetHandle download = startSlowDownload(other, recorder, path);

@@ -704,6 +704,9 @@ void tst_KtNetParams::silentDeviceFailsAfterTheTimeOut()
     clock.start();
     QCOMPARE(KTNetQueryParam(handle, &header), 0);
     QVERIFY2(clock.elapsed() >= kReplyTimeoutMs - 100, qPrintable(QString::number(clock.elapsed())));
+    // Ended by its own time-out: the keep-alive (the library's own) has not
+    // dropped the link, though the device holds back its pongs too.
+    QCOMPARE(watch.statuses.waitForStatus(KTNET_STATUS_NETWORK_ERROR, 0), -1);
     QVERIFY(sink.records.isEmpty());
     JsonReply reply;
     JsonQueryRecord query{};
@@ -955,7 +958,7 @@ void tst_KtNetParams::configurationWithUnusableRecordsIsRefused()
     QFETCH(QJsonObject, params);
     DevsimProcess devsim;
     const QJsonObject device{{"id", "bad"}, {"params", params}};
-    QVERIFY(!devsim.start(QJsonObject{{"devices", QJsonArray{device}}}, 5000));
+    QVERIFY(!devsim.start(QJsonObject{{"devices", QJsonArray{device}}}, kWaitMs));
     QVERIFY2(devsim.errorText().contains("ended early"), qPrintable(devsim.errorText()));
 }
 

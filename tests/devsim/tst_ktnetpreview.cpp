@@ -273,6 +273,7 @@ void tst_KtNetPreview::refusedMediaLoginEndsAutoConnect()
         loginRecord(m_devsim.devicePort(QStringLiteral("nvr")), "admin", "wrong-password", &loginStatuses);
     KTNetHandle refusedLogin = KTNetConnectionStartV1(&start);
     QVERIFY(refusedLogin != 0);
+    loginStatuses.endsWithRecorder(refusedLogin);
     QCOMPARE(loginStatuses.waitForOutcome(kWaitMs), int(KTNET_STATUS_USER_OR_PASSWORD_ERROR));
     PreviewRecorder &recorder = newRecorder();
     QVERIFY(startPreview(recorder, refusedLogin, 0, 0, true) != 0);
@@ -321,6 +322,7 @@ void tst_KtNetPreview::loginStopEndsItsPreviewsFirst()
         loginRecord(m_devsim.devicePort(QStringLiteral("nvr")), "admin", kPassword, &loginStatuses);
     KTNetHandle other = KTNetConnectionStartV1(&start);
     QVERIFY(other != 0);
+    loginStatuses.endsWithRecorder(other);
     QCOMPARE(loginStatuses.waitForOutcome(kWaitMs), int(KTNET_STATUS_LOGIN_OK));
 
     PreviewRecorder &first = newRecorder();

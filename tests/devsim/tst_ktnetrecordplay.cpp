@@ -733,6 +733,7 @@ void tst_KtNetRecordPlay::loginStopEndsItsRecordPlaysFirst()
     StatusRecorder statuses;
     KTNetHandle login = this->login(statuses);
     QVERIFY(login != 0);
+    statuses.endsWithRecorder(login);
     std::vector<KTNetHandle> plays;
     std::vector<RecordPlayRecorder *> recorders;
     for (uint32_t channel = 0; channel < 2; ++channel) {
@@ -933,6 +934,7 @@ void tst_KtNetRecordPlay::devsimLoginStopEndsItsPlays()
     StatusRecorder statuses;
     KTNetHandle login = this->login(statuses, m_devsim.devicePort(QStringLiteral("nvr")));
     QVERIFY(login != 0);
+    statuses.endsWithRecorder(login);
     RecordPlayRecorder &recorder = newRecorder();
     RecordPlayRecord request = recorder.request(0);
     const KTNetHandle play = KTNetStartRecordPlayEx(login, &request);

@@ -521,6 +521,7 @@ void tst_KtNetRecordSearch::loginStopEndsItsSearchesFirst()
         loginRecord(m_devsim.devicePort(QStringLiteral("nvr")), "admin", kPassword, &statuses);
     KTNetHandle other = KTNetConnectionStartV1(&start);
     QVERIFY(other != 0);
+    statuses.endsWithRecorder(other);
     QCOMPARE(statuses.waitForOutcome(kWaitMs), int(KTNET_STATUS_LOGIN_OK));
 
     QVERIFY(m_devsim.setRecordReplyDelay(QStringLiteral("nvr"), 500));

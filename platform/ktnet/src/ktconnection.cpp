@@ -508,6 +508,9 @@ int KtConnection::serve(SocketLink &link)
                 deliverDeviceMessage(frame);
             else
                 deliverReply(frame);
+            // The time the caller's callback took is no silence of the device:
+            // whatever it sent meanwhile waits unread on the link.
+            lastReceived = KtNetTiming::nowMs();
             break;
         case SocketLink::TimedOut:
         case SocketLink::Woken:

@@ -120,6 +120,9 @@ KtMediaWorker::StreamEnd KtMediaWorker::receiveStream(SocketLink &link, const Kt
             lastReceived = KtNetTiming::nowMs();
             if (!handle(frame))
                 return StreamEndedByHandler;
+            // The time the frame took to handle (the caller's callbacks
+            // included) is no silence of the device.
+            lastReceived = KtNetTiming::nowMs();
             break;
         case SocketLink::TimedOut:
         case SocketLink::Woken:

@@ -12,6 +12,7 @@
 #include <json/json.h>
 
 #include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -30,6 +31,16 @@ KtRecordDownloadRegistry &downloadRegistry()
     static KtRecordDownloadRegistry *instance = new KtRecordDownloadRegistry;
     return *instance;
 }
+
+// A group of pictures that crosses the range's end is written whole; none
+// runs longer than this past the end.
+constexpr std::int64_t kDownloadCrossingGroupUs = 20 * 1000000LL;
+// Room above twice the announced bytes: the records' headers and the index.
+constexpr std::uint64_t kDownloadBoundSlackBytes = 16u * 1024u * 1024u;
+// Without an announced size: a second of the range takes at most this much
+// (64 Mbit/s), with ten seconds more for the groups at either end.
+constexpr std::uint64_t kDownloadBytesPerSecond = 8u * 1024u * 1024u;
+constexpr std::uint64_t kDownloadExtraSeconds = 10;
 
 std::uint64_t downloadLimitBytes(std::int32_t megabytes)
 {
@@ -182,10 +193,23 @@ std::uint32_t KtRecordDownload::percentOf(std::uint64_t bytes, std::uint64_t exp
     return percent > 99 ? 99 : std::uint32_t(percent);
 }
 
+std::uint64_t KtRecordDownload::deviceBoundOf(std::uint64_t announced, std::int64_t beginUs, std::int64_t endUs)
+{
+    if (announced > 0) {
+        const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+        return announced > (most - kDownloadBoundSlackBytes) / 2 ? most : announced * 2 + kDownloadBoundSlackBytes;
+    }
+    // Valid times span less than 10,000 years: no overflow below.
+    const std::uint64_t seconds = endUs > beginUs ? std::uint64_t(endUs - beginUs) / 1000000u + 1u : 1u;
+    return (seconds + kDownloadExtraSeconds) * kDownloadBytesPerSecond;
+}
+
 bool KtRecordDownload::start()
 {
     if (!m_wake.isValid())
         return false;
+    m_beginUs = ktrecordtime::microsecondsOf(m_settings.begin);
+    m_endUs = ktrecordtime::microsecondsOf(m_settings.end);
     m_info.channel = std::uint16_t(m_settings.channel + 1);
     m_info.stream = std::uint8_t(m_settings.stream);
     // The file is the caller's path and nothing else: made here, so that a
@@ -269,6 +293,8 @@ int KtRecordDownload::download()
     }
     std::uint64_t rangeBytes = 0;
     m_rangeBytes = ktJsonUnsigned(reply["size"], rangeBytes) && rangeBytes > 0 ? rangeBytes : m_settings.expectedSize;
+    m_deviceBound = deviceBoundOf(m_rangeBytes, m_beginUs, m_endUs);
+    m_writer.setSizeLimit(fileLimit());
     shareLink(link);
     reportPercent(0);
     const int end = m_stopping ? 0 : serve(*link);
@@ -281,13 +307,9 @@ int KtRecordDownload::serve(SocketLink &link)
     int end = KTNET_DOWNLOAD_CLOSED; // also when the device goes silent or away
     const StreamEnd streamEnd = receiveStream(link, m_settings, [this, &end](const devsim::Frame &frame) {
         if (frame.type == devsim::MsgMediaFrame) {
-            bool ended = false;
-            if (!writeFrame(frame, ended)) {
-                end = KTNET_DOWNLOAD_STORAGE_ERROR;
-                return false;
-            }
-            if (ended) {
-                end = KTNET_DOWNLOAD_DONE;
+            const int taken = takeFrame(frame);
+            if (taken != 0) {
+                end = taken;
                 return false;
             }
         } else if (frame.type == devsim::MsgMediaStatus) {
@@ -302,7 +324,33 @@ int KtRecordDownload::serve(SocketLink &link)
     return streamEnd == StreamStopped ? 0 : end;
 }
 
-bool KtRecordDownload::writeFrame(const devsim::Frame &frame, bool &ended)
+std::uint64_t KtRecordDownload::fileLimit() const
+{
+    const std::uint64_t caller = m_settings.maxBytes;
+    return caller != 0 && caller < m_deviceBound ? caller : m_deviceBound;
+}
+
+bool KtRecordDownload::restartFile(const devsim::MediaFrameHeader &header)
+{
+    ktrec::StreamInfo info = m_info;
+    info.videoCodec = header.codec;
+    info.width = header.width;
+    info.height = header.height;
+    info.channel = header.channel;
+    info.stream = header.stream;
+    // What the file held lies wholly before this key frame: it is made again.
+    if (!m_writer.open(m_settings.path, info)) {
+        ktnetLog("download: cannot write the target file");
+        return false;
+    }
+    m_writer.setSizeLimit(fileLimit());
+    m_info = info;
+    m_keySeen = true;
+    m_fileBeginUs = header.timestampUs;
+    return true;
+}
+
+int KtRecordDownload::takeFrame(const devsim::Frame &frame)
 {
     devsim::MediaFrameHeader header;
     const char *payload = nullptr;
@@ -310,40 +358,54 @@ bool KtRecordDownload::writeFrame(const devsim::Frame &frame, bool &ended)
     if (!devsim::parseMediaFrame(frame.payload.data(), frame.payload.size(), &header, &payload, &reason)) {
         ktnetLog("download: a bad media frame of %s:%d dropped: %s", m_settings.host.c_str(), m_settings.port,
                  reason.c_str());
-        return true;
+        return 0;
     }
-    if (header.kind == devsim::MediaEnd) {
-        ended = true;
-        return true;
-    }
+    if (header.kind == devsim::MediaEnd)
+        return KTNET_DOWNLOAD_DONE;
+    // Frames the file does not take count too: a device that sends without
+    // end is stopped whatever it sends.
     m_bytesReceived += header.payloadLength;
-    if (!m_keySeen) {
-        // A file starts with a key frame: what comes before it cannot be shown.
-        if (header.kind != devsim::MediaKey || !devsim::isVideoCodec(header.codec))
-            return true;
-        m_keySeen = true;
-        ktrec::StreamInfo info = m_info;
-        info.videoCodec = header.codec;
-        info.width = header.width;
-        info.height = header.height;
-        info.channel = header.channel;
-        info.stream = header.stream;
-        // Nothing is in the file yet: it is made again with the stream's header.
-        if (!m_writer.open(m_settings.path, info)) {
-            ktnetLog("download: cannot write the target file");
-            return false;
-        }
-        m_writer.setSizeLimit(m_settings.maxBytes);
-        m_info = info;
+    if (m_bytesReceived > m_deviceBound) {
+        ktnetLog("download: %s:%d sent more than channel %u's range can hold; ended", m_settings.host.c_str(),
+                 m_settings.port, m_settings.channel);
+        return KTNET_DOWNLOAD_CLOSED;
     }
+    const std::int64_t at = header.timestampUs;
+    const bool key = header.kind == devsim::MediaKey && devsim::isVideoCodec(header.codec);
+    // The group after the one that crosses the end lies past the range.
+    if (key && at > m_endUs)
+        return KTNET_DOWNLOAD_DONE;
+    // A file starts with a key frame, the last one at or before the begin:
+    // what comes before it cannot be shown or lies outside the range.
+    const bool laterStart = m_keySeen && key && at <= m_beginUs && at > m_fileBeginUs;
+    if (!m_keySeen || laterStart) {
+        if (!key)
+            return 0;
+        if (!restartFile(header))
+            return KTNET_DOWNLOAD_STORAGE_ERROR;
+    }
+    // Stamped before the file's first picture: sent out of order.
+    if (at < m_fileBeginUs)
+        return 0;
+    if (at > m_endUs && at - m_endUs > kDownloadCrossingGroupUs)
+        return KTNET_DOWNLOAD_DONE;
     const ktrec::RecordFileWriter::Result written = m_writer.writeFrame(frame.payload.data(), frame.payload.size());
-    if (written == ktrec::RecordFileWriter::WriteFailed || written == ktrec::RecordFileWriter::LimitReached
-        || written == ktrec::RecordFileWriter::NotOpen) {
-        ktnetLog("download: the target file takes no more frames");
-        return false;
+    if (written == ktrec::RecordFileWriter::LimitReached) {
+        // The caller's limit is a full store; the device's bound, a device
+        // that sent far more than it announced.
+        if (m_settings.maxBytes != 0 && m_settings.maxBytes <= m_deviceBound) {
+            ktnetLog("download: the target file reached its size limit");
+            return KTNET_DOWNLOAD_STORAGE_ERROR;
+        }
+        ktnetLog("download: %s:%d sent more than channel %u's range can hold; ended", m_settings.host.c_str(),
+                 m_settings.port, m_settings.channel);
+        return KTNET_DOWNLOAD_CLOSED;
     }
-    reportPercent(percentOf(m_bytesReceived, m_rangeBytes, header.timestampUs,
-                            ktrecordtime::microsecondsOf(m_settings.begin),
-                            ktrecordtime::microsecondsOf(m_settings.end)));
-    return true;
+    if (written == ktrec::RecordFileWriter::WriteFailed || written == ktrec::RecordFileWriter::NotOpen) {
+        ktnetLog("download: the target file takes no more frames");
+        return KTNET_DOWNLOAD_STORAGE_ERROR;
+    }
+    if (written == ktrec::RecordFileWriter::Written)
+        reportPercent(percentOf(m_bytesReceived, m_rangeBytes, at, m_beginUs, m_endUs));
+    return 0;
 }

@@ -216,14 +216,10 @@ void KtRecordSearch::stop()
 
 void KtRecordSearch::complete(bool answered, const devsim::Frame &reply)
 {
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_released || m_stopped; });
-        if (m_stopped)
-            return;
-        m_delivering = true;
-        m_deliveringThread = std::this_thread::get_id();
-    }
+    // The reply is read before the search counts as delivering: a stop that
+    // comes meanwhile waits for no parse (a month's reply may take seconds).
+    if (m_stopped)
+        return;
     Outcome outcome;
     if (!answered) {
         outcome.failed = true;
@@ -233,6 +229,14 @@ void KtRecordSearch::complete(bool answered, const devsim::Frame &reply)
         outcome.error = "the device does not serve record searches";
     } else {
         outcome = m_month ? monthOutcome(reply.payload, m_year, m_monthOfYear) : dayOutcome(reply.payload, m_form);
+    }
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_released || m_stopped; });
+        if (m_stopped)
+            return;
+        m_delivering = true;
+        m_deliveringThread = std::this_thread::get_id();
     }
     if (outcome.failed)
         ktnetLog("record search: %s", outcome.error.c_str());

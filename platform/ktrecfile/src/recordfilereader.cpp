@@ -122,9 +122,10 @@ void RecordFileReader::scanRecords()
     RecordFrame frame;
     std::uint64_t next = 0;
     while (readRecordAt(offset, frame, next)) {
-        if (!m_hasFrames)
+        if (!m_hasFrames || frame.timestampUs < m_firstUs)
             m_firstUs = frame.timestampUs;
-        m_lastUs = frame.timestampUs;
+        if (!m_hasFrames || frame.timestampUs > m_lastUs)
+            m_lastUs = frame.timestampUs;
         m_hasFrames = true;
         if (frame.kind == devsim::MediaKey)
             m_keyFrames.push_back(KeyFrameEntry{frame.timestampUs, offset});

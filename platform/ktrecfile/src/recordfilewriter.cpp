@@ -80,9 +80,12 @@ RecordFileWriter::Result RecordFileWriter::writeFrame(const char *data, std::siz
         // A cut file keeps at least what came before its last key frame.
         std::fflush(m_file);
     }
-    if (m_frames == 0)
+    // The file's times are its earliest and latest frame, whatever order
+    // the frames came in.
+    if (m_frames == 0 || media.timestampUs < m_firstUs)
         m_firstUs = media.timestampUs;
-    m_lastUs = media.timestampUs;
+    if (m_frames == 0 || media.timestampUs > m_lastUs)
+        m_lastUs = media.timestampUs;
     ++m_frames;
     return Written;
 }

@@ -22,8 +22,8 @@
 //   26  2  frames per second (0 unknown)
 //   28  4  reserved, 0
 //   32  8  offset of the key-frame index; 0 while the file is being written
-//   40  8  time stamp of the first frame, microseconds of device time
-//   48  8  time stamp of the last frame
+//   40  8  time stamp of the earliest frame, microseconds of device time
+//   48  8  time stamp of the latest frame
 //   56  4  reserved, 0
 //   60  4  CRC-32 of bytes 0..59
 //
