@@ -23,7 +23,10 @@ ZELVO_BUILD_DIR="$BUILD_DIR" bash "$ROOT/scripts/build.sh" "${CONFIG[@]}" || exi
 LOG="$BUILD_DIR/sanitize.log"
 cd "$BUILD_DIR"
 export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:${ASAN_OPTIONS:-}"
-export LSAN_OPTIONS="suppressions=$ROOT/tests/support/lsan.supp:${LSAN_OPTIONS:-}"
+# print_suppressions=0: the table of suppressions used would otherwise close the
+# output of every process that exits, the client's and devsim's too, where tests
+# read that output (tst_quietrun holds it to warnings only).
+export LSAN_OPTIONS="suppressions=$ROOT/tests/support/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
 export ZELVO_TEST_TIME_SCALE="$TIME_SCALE"
 # QtTest ends a test function after 300 s; the slower build needs the same stretch.
