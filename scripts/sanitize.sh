@@ -7,9 +7,8 @@ set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ZELVO_ASAN_BUILD_DIR:-$ROOT/build-asan}"
 FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer"
-# The instrumented build runs several times more slowly (most of all where
-# every allocation is unwound, as in key derivation): test time-outs, and the
-# limits tests set themselves on such work, are stretched by this factor.
+# The instrumented build runs several times more slowly: test time-outs, and
+# the limits tests set themselves on such work, are stretched by this factor.
 TIME_SCALE="${ZELVO_TEST_TIME_SCALE:-4}"
 CONFIG=(-DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS"
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
@@ -22,8 +21,19 @@ fi
 ZELVO_BUILD_DIR="$BUILD_DIR" bash "$ROOT/scripts/build.sh" "${CONFIG[@]}" || exit 1
 LOG="$BUILD_DIR/sanitize.log"
 cd "$BUILD_DIR"
-export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:${ASAN_OPTIONS:-}"
-export LSAN_OPTIONS="suppressions=$ROOT/tests/support/lsan.supp:${LSAN_OPTIONS:-}"
+# Allocation stacks are taken by the fast frame-pointer unwinder. The slow
+# one costs tens of microseconds an allocation: key derivations that allocate
+# at each of their tens of thousands of rounds (account passwords, the
+# encrypted database's key) then take minutes each, and the account tests
+# alone pass 20 minutes. Its stacks go deeper through Qt and the other
+# libraries built without frame pointers: for them, run the test that
+# reported again with ASAN_OPTIONS=fast_unwind_on_malloc=0 (options given
+# are read last).
+export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=1:${ASAN_OPTIONS:-}"
+# print_suppressions=0: the table of suppressions used would otherwise close the
+# output of every process that exits, the client's and devsim's too, where tests
+# read that output (tst_quietrun holds it to warnings only).
+export LSAN_OPTIONS="suppressions=$ROOT/tests/support/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
 export ZELVO_TEST_TIME_SCALE="$TIME_SCALE"
 # QtTest ends a test function after 300 s; the slower build needs the same stretch.

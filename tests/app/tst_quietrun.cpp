@@ -195,10 +195,9 @@ void tst_QuietRun::clientFollowingTheDemoDevicesPrintsOnlyWarnings()
     QProcess client;
     QVERIFY(driver.start(client));
     QTRY_VERIFY_WITH_TIMEOUT(driver.clientWindowShown(), TestTimeScale::ms(20000));
-    QTest::qWait(TestTimeScale::ms(500));
+    // Each dialog is typed into once it holds the keyboard focus.
     const QString password = QStringLiteral("Quiet#2026");
     QVERIFY(driver.typeRegistration(password));
-    QTest::qWait(TestTimeScale::ms(1500));
     QVERIFY(driver.typeLogin(password));
     for (const QString &id : qAsConst(ids)) {
         QTRY_COMPARE_WITH_TIMEOUT(devsim.control({{"cmd", "sessions"}, {"device", id}}).value("logins").toInt(), 1,

@@ -11,8 +11,10 @@
 
 #include "alarms/devmsgdistributor.h"
 #include "alarms/dialog_alarm.h"
+#include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
+#include "comm/ktdevwrap.h"
 #include "core/languagetable.h"
 #include "devices/ktdeviceupdatewidget.h"
 #include "devices/ktequipmentmodel.h"
@@ -169,6 +171,24 @@ int httpRequestCount(DevsimProcess &devsim, const QString &device, const QString
     return n;
 }
 
+// A message query the client never sends and the device answers with nothing.
+const int kMarkerQuery = 4093;
+
+// Waits until the device has taken every request the client queued for it
+// before this call: the requests run one after another, each until the
+// device's reply, so once a marker queued now has reached the device, the
+// earlier ones have too.
+bool earlierRequestsReachedDevice(DevsimProcess &devsim, const QString &name, DeviceIteminfo *device)
+{
+    ktDevWrap *requests = ktDevWrap::instance();
+    if (requests == nullptr || device->m_conn == nullptr)
+        return false;
+    const int before = simpleCommandCount(devsim, name, kMarkerQuery);
+    requests->sendSimpleMsg(device->FactoryType, device->m_conn->connection(), 0, kMarkerQuery, nullptr);
+    return QTest::qWaitFor([&] { return simpleCommandCount(devsim, name, kMarkerQuery) > before; },
+                           TestTimeScale::ms(60000));
+}
+
 bool hasCachedAlarm(DeviceIteminfo *device, int type, qulonglong bits, int state, const QString &time)
 {
     for (const DevMsgDistributor::CachedAlarm &alarm :
@@ -196,6 +216,19 @@ QString labelText(QWidget *widget, const char *name)
 {
     auto *label = widget->findChild<QLabel *>(QLatin1String(name));
     return label != nullptr ? label->text() : QString();
+}
+
+// Every text the progress tip of an open upgrade dialog shows: read after
+// each progress report of the device, once the dialog has taken it (the
+// dialog took its connections first), however closely the reports follow
+// one another.
+void recordTips(QWidget *content, DeviceIteminfo *device, QStringList &tips)
+{
+    QLabel *tip = content->findChild<QLabel *>(QStringLiteral("m_LabTip"));
+    QObject::connect(device->m_ParamWrap, &KTDevParamWrap::updateUpgradeStatus, content, [&tips, tip] {
+        if (tips.isEmpty() || tips.last() != tip->text())
+            tips << tip->text();
+    });
 }
 
 void clickButton(QWidget *widget, int textId)
@@ -365,20 +398,25 @@ void tst_SessionFollowsDevsim::channelStatesFollowTheDevice()
 void tst_SessionFollowsDevsim::statusQueriesOfABurstAreOne()
 {
     DeviceIteminfo *rec = device("rec");
-    // Earlier status queries are done.
+    // Earlier status queries are done and counted by the device before its count is cleared.
     QTRY_VERIFY_WITH_TIMEOUT(rec->m_StatusTimer == nullptr || !rec->m_StatusTimer->isActive(), TestTimeScale::ms(60000));
+    QVERIFY(SessionFollowsTest::earlierRequestsReachedDevice(m_devsim, "rec", rec));
     m_devsim.simpleCommands("rec", true);
+    // A burst of requests: the first starts the wait, the others come while
+    // it runs (no event could end it in between, however busy the machine).
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         emit rec->m_ParamWrap->queryDevStatus();
-        QTest::qWait(100);
-    }
     QVERIFY(rec->m_StatusTimer->isActive());
+    QSignalSpy queries(rec->m_StatusTimer, &QTimer::timeout);
     QCOMPARE(SessionFollowsTest::simpleCommandCount(m_devsim, "rec", 610), 0);
     QTRY_COMPARE_WITH_TIMEOUT(SessionFollowsTest::simpleCommandCount(m_devsim, "rec", 610), 1, TestTimeScale::ms(60000));
     QVERIFY(clock.elapsed() >= 550);
-    QTest::qWait(700);
+    // One query, none waits behind it, and no other is on its way.
+    QCOMPARE(queries.count(), 1);
+    QVERIFY(!rec->m_StatusTimer->isActive());
+    QVERIFY(SessionFollowsTest::earlierRequestsReachedDevice(m_devsim, "rec", rec));
     QCOMPARE(SessionFollowsTest::simpleCommandCount(m_devsim, "rec", 610), 1);
 }
 
@@ -581,15 +619,9 @@ void tst_SessionFollowsDevsim::firmwareOfferOverHttp()
         lines << SessionFollowsTest::labelText(content, "m_LabDevType")
               << SessionFollowsTest::labelText(content, "m_LabOldVer")
               << SessionFollowsTest::labelText(content, "m_LabNewVer");
-        QLabel *tip = content->findChild<QLabel *>(QStringLiteral("m_LabTip"));
-        auto *watch = new QTimer(content);
-        connect(watch, &QTimer::timeout, content, [&, tip] {
-            if (tips.isEmpty() || tips.last() != tip->text())
-                tips << tip->text();
-        });
-        watch->start(5);
+        SessionFollowsTest::recordTips(content, fw, tips);
         // Should the device never come back, the dialog ends anyway.
-        QTimer::singleShot(20000, content, [content] { content->OnBtnOKClicked(); });
+        QTimer::singleShot(TestTimeScale::ms(60000), content, [content] { content->OnBtnOKClicked(); });
         SessionFollowsTest::clickButton(content, 762);
     });
     // The stored offer opens; the device restarts after its upgrade, logs in
@@ -629,17 +661,13 @@ void tst_SessionFollowsDevsim::firmwareOfferOverTheSdk()
     QTimer::singleShot(0, this, [&] {
         KTDeviceUpdateWidget *content = SessionFollowsTest::openUpgradeWidget();
         QVERIFY(content != nullptr);
-        QLabel *tip = content->findChild<QLabel *>(QStringLiteral("m_LabTip"));
-        auto *watch = new QTimer(content);
-        connect(watch, &QTimer::timeout, content, [&, tip, content] {
-            if (tips.isEmpty() || tips.last() != tip->text())
-                tips << tip->text();
-            // Done: the operator confirms.
-            if (tip->text() == LanguageTable::text(520))
-                SessionFollowsTest::clickButton(content, 754);
+        SessionFollowsTest::recordTips(content, rec, tips);
+        // Done: the operator confirms.
+        connect(rec->m_ParamWrap, &KTDevParamWrap::updateUpgradeStatus, content, [&tips, content] {
+            if (tips.last() == LanguageTable::text(520))
+                QTimer::singleShot(0, content, [content] { SessionFollowsTest::clickButton(content, 754); });
         });
-        watch->start(5);
-        QTimer::singleShot(20000, content, [content] { content->OnBtnOKClicked(); });
+        QTimer::singleShot(TestTimeScale::ms(60000), content, [content] { content->OnBtnOKClicked(); });
         SessionFollowsTest::clickButton(content, 762);
     });
     QVERIFY(rec->checkFtpUpgrade());

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QtTest>
 
 #include <memory>
@@ -62,6 +63,15 @@ void tst_PreviewTreeSearch::init()
 void tst_PreviewTreeSearch::cleanup()
 {
     m_page.reset();
+    // The box fades its clear button in and out with the text, and a fade
+    // whose button is gone frees itself only at the animation timer's next
+    // tick: wait for a tick, seen as the end of an animation of our own.
+    QVariantAnimation tick;
+    tick.setDuration(1);
+    tick.setStartValue(0);
+    tick.setEndValue(1);
+    tick.start();
+    QTRY_COMPARE(tick.state(), QAbstractAnimation::Stopped);
 }
 
 QStringList tst_PreviewTreeSearch::shownNames() const

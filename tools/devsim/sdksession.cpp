@@ -334,6 +334,18 @@ QJsonObject searchRefusal(const QString &text)
     return QJsonObject{{QStringLiteral("result"), -1}, {QStringLiteral("error"), text}};
 }
 
+// The fewest bytes a file entry of a search answer takes, with its comma:
+// the entry given, its numbers all of one digit (the texts of its times are
+// of one length).
+qint64 shortestFileEntryBytes(QJsonObject entry)
+{
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        if (it.value().isDouble())
+            it.value() = 0;
+    }
+    return QJsonDocument(entry).toJson(QJsonDocument::Compact).size() + 1;
+}
+
 } // namespace
 
 void SdkSession::answerRecording(quint16 type, quint32 requestId, const QJsonObject &reply,
@@ -372,11 +384,20 @@ void SdkSession::handleRecordSearchDay(const devsim::Frame &frame)
         answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId, searchRefusal(recordRangeError()));
         return;
     }
-    const QJsonObject reply{
-        {QStringLiteral("result"), 0},
-        {QStringLiteral("files"), m_device->recordingFilesJson(m_device->recordings().search(
-                                      channel, recordTypeMask(request.value(QLatin1String("type"))), begin, end))}};
-    // A range of many days of short files would not fit one answer.
+    const QVector<RecordingFile> files =
+        m_device->recordings().search(channel, recordTypeMask(request.value(QLatin1String("type"))), begin, end);
+    // A range of many days of short files would not fit one answer. Where not
+    // even the shortest entries would, the answer is not built: tens of
+    // thousands of entries cost seconds to build and code.
+    if (!files.isEmpty()
+        && files.size() * shortestFileEntryBytes(m_device->recordingFilesJson({files.first()}).first().toObject())
+               > qint64(devsim::kMaxPayload)) {
+        answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId,
+                        searchRefusal(QStringLiteral("too many files: search a shorter range")));
+        return;
+    }
+    const QJsonObject reply{{QStringLiteral("result"), 0},
+                            {QStringLiteral("files"), m_device->recordingFilesJson(files)}};
     if (QJsonDocument(reply).toJson(QJsonDocument::Compact).size() > int(devsim::kMaxPayload)) {
         answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId,
                         searchRefusal(QStringLiteral("too many files: search a shorter range")));
