@@ -78,16 +78,18 @@ QByteArray head(const QByteArray &headers)
     return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + headers + "\r\n";
 }
 
-// A JSON body of about size bytes: one array of small numbers, the slowest
-// kind of text to parse for its size.
+// A JSON body of about size bytes: an array of a quarter million small
+// numbers (slow to parse for its size) and a long text that fills it up.
 QByteArray numbersJson(int size)
 {
     QByteArray body;
     body.reserve(size + 16);
     body += R"({"data":[0)";
-    while (body.size() < size - 2)
+    for (int i = 1; i < 256 * 1024; ++i)
         body += ",0";
-    body += "]}";
+    body += R"(],"text":")";
+    body += QByteArray(size - body.size() - 2, 'x');
+    body += R"("})";
     return body;
 }
 
@@ -261,7 +263,7 @@ void tst_HostileHttp::repliesAreBounded_data()
 
     // Within the limit the reply is taken, and parsed away from the window.
     const QByteArray slow = numbersJson(int(httpObj::DefaultReplyLimit) - 1024);
-    QTest::newRow("body just under the limit, slow to parse")
+    QTest::newRow("body just under the limit, parsed away from the window")
         << ApiPath << raw(head("Content-Length: " + QByteArray::number(slow.size()) + "\r\nConnection: close\r\n") + slow)
         << std::make_shared<qint64>(0) << qint64(0) << 0 << true << httpObj::DefaultReplyLimit;
     const QByteArray packed = gzip(slow);
@@ -338,7 +340,7 @@ void tst_HostileHttp::repliesAreBounded()
     QCOMPARE(obj.value(QStringLiteral("currentIndex")).toInt(), 94);
     QCOMPARE(obj.value(QStringLiteral("htt_status")).toInt(), 200);
     if (res == 0)
-        QVERIFY(obj.value(QStringLiteral("data")).toArray().size() > 1000000);
+        QCOMPARE(obj.value(QStringLiteral("data")).toArray().size(), 256 * 1024);
     else
         QCOMPARE(obj.size(), 2);
     QCOMPARE(client.pendingCount(), 0);
