@@ -9,13 +9,19 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
+#include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+
+#include <zlib.h>
 
 namespace httpobj_detail {
 
@@ -28,12 +34,146 @@ bool isPtzIndex(int index)
 // Reply bodies come back unparsed for this index (a downloaded text).
 constexpr int DownloadTextIndex = 161;
 
+// Inflates a gzip or zlib body piece by piece into a bounded output: a small
+// compressed body can stand for a gigabyte, so the output is counted as it
+// grows, never after.
+class BodyInflater
+{
+public:
+    enum class Result { Ok, TooLarge, Corrupt };
+
+    BodyInflater() { m_Ready = inflateInit2(&m_Stream, MAX_WBITS + 32) == Z_OK; } // gzip or zlib header
+    ~BodyInflater()
+    {
+        if (m_Ready)
+            inflateEnd(&m_Stream);
+    }
+    BodyInflater(const BodyInflater &) = delete;
+    BodyInflater &operator=(const BodyInflater &) = delete;
+
+    // Appends what input inflates to; bytes after the end of the stream are ignored.
+    Result inflate(const QByteArray &input, QByteArray &out, qint64 limit)
+    {
+        if (!m_Ready)
+            return Result::Corrupt;
+        if (m_Ended || input.isEmpty())
+            return Result::Ok;
+        constexpr int Step = 64 * 1024;
+        char buffer[Step];
+        m_Stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+        m_Stream.avail_in = uInt(input.size());
+        for (;;) {
+            const uInt inputBefore = m_Stream.avail_in;
+            m_Stream.next_out = reinterpret_cast<Bytef *>(buffer);
+            m_Stream.avail_out = Step;
+            const int status = ::inflate(&m_Stream, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+                return Result::Corrupt;
+            const int produced = Step - int(m_Stream.avail_out);
+            if (out.size() + qint64(produced) > limit)
+                return Result::TooLarge;
+            out.append(buffer, produced);
+            if (status == Z_STREAM_END) {
+                m_Ended = true;
+                return Result::Ok;
+            }
+            const bool progress = produced > 0 || m_Stream.avail_in != inputBefore;
+            if (!progress || (m_Stream.avail_in == 0 && m_Stream.avail_out != 0))
+                return Result::Ok;
+        }
+    }
+
+private:
+    z_stream m_Stream{};
+    bool m_Ready = false;
+    bool m_Ended = false;
+};
+
+bool isCompressedBody(const QByteArray &contentEncoding)
+{
+    const QByteArray encoding = contentEncoding.trimmed().toLower();
+    return encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate";
+}
+
+// The reply object and result code for a finished body (see the class comment).
+QJsonObject replyObject(int index, const QByteArray &data, int status, const QByteArray &downloadToken, int *res)
+{
+    QJsonObject obj;
+    *res = 0;
+    if (index == DownloadTextIndex) {
+        obj.insert(QStringLiteral("download text"), QString::fromUtf8(data));
+        obj.insert(QStringLiteral("currentIndex"), index);
+        obj.insert(QStringLiteral("htt_status"), status);
+        return obj;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError) {
+        obj.insert(QStringLiteral("htt_status"), status);
+        obj.insert(QStringLiteral("currentIndex"), index);
+        *res = 1;
+        qCDebug(lcComm) << "currentIndex" << index << "error :" << error.error
+                        << "data :" << maskSecretsInJson(data).constData();
+        return obj;
+    }
+    obj = document.object();
+    obj.insert(QStringLiteral("currentIndex"), index);
+    obj.insert(QStringLiteral("htt_status"), status);
+    obj.insert(QStringLiteral("x-download-token"), QString::fromLatin1(downloadToken));
+    return obj;
+}
+
+// The reply object for the log: whole when its body was short, else only its size.
+QByteArray replyObjectForLog(const QJsonObject &obj, qint64 bodySize)
+{
+    if (bodySize > LogTextLimit)
+        return "index " + QByteArray::number(obj.value(QStringLiteral("currentIndex")).toInt()) + ", body of "
+            + QByteArray::number(bodySize) + " bytes";
+    return maskSecretsInJson(QJsonDocument(obj).toJson(QJsonDocument::Compact));
+}
+
 } // namespace httpobj_detail
+
+// A finished reply waiting for its turn to be emitted.
+struct httpObj::Answer
+{
+    int index = 0;
+    qlonglong param = 0;
+    QJsonObject obj;
+    int res = 0;
+    qint64 bodySize = 0;
+    bool ready = false;
+};
+
+// What a worker parsing a body reaches the client through: nothing once the
+// client is gone.
+struct httpObj::WorkerLink
+{
+    QMutex mutex;
+    httpObj *client = nullptr;
+};
+
+qint64 httpObj::replyLimit(const QString &path)
+{
+    static const QStringList filePaths = {
+        QStringLiteral("/API/Playback/Picture/Get"),
+        QStringLiteral("/API/AI/AddedFaces/GetById"),
+        QStringLiteral("/API/AI/AddedFaces/GetByIndex"),
+        QStringLiteral("/API/AI/SnapedFaces/GetById"),
+        QStringLiteral("/API/AI/SnapedFaces/GetByIndex"),
+        QStringLiteral("/API/AI/SnapedObjects/GetById"),
+        QStringLiteral("/API/AI/SnapedObjects/GetByIndex"),
+        QStringLiteral("/API/AI/ExtraFaces/Get"),
+        QStringLiteral("/API/switch/Maintenance/Log/Download"),
+    };
+    return filePaths.contains(path) ? LargeReplyLimit : DefaultReplyLimit;
+}
 
 httpObj::httpObj(QObject *parent, DeviceIteminfo *device)
     : QObject(parent), m_Device(device), m_Manager(new QNetworkAccessManager(this)),
-      m_Timer(new QTimer(this))
+      m_Timer(new QTimer(this)), m_Link(std::make_shared<WorkerLink>())
 {
+    m_Link->client = this;
     m_Timer->setInterval(1000);
     connect(m_Timer, &QTimer::timeout, this, &httpObj::httpTimeout);
     connect(m_Manager, &QNetworkAccessManager::finished, this, &httpObj::networkResp);
@@ -45,7 +185,11 @@ httpObj::httpObj(QObject *parent, DeviceIteminfo *device)
 httpObj::~httpObj()
 {
     // Replies still on their way are dropped without a signal: their receivers
-    // may be going away with this client.
+    // may be going away with this client. So are bodies still being parsed.
+    {
+        QMutexLocker locker(&m_Link->mutex);
+        m_Link->client = nullptr;
+    }
     m_Timer->stop();
     disconnect(m_Manager, nullptr, this, nullptr);
     const QList<QNetworkReply *> replies = m_PendingMap.keys();
@@ -60,6 +204,11 @@ httpObj::~httpObj()
 void httpObj::setClock(const std::function<QDateTime()> &clock)
 {
     m_Clock = clock;
+}
+
+void httpObj::setParseHook(const std::function<void()> &hook)
+{
+    m_ParseHook = hook;
 }
 
 QDateTime httpObj::now() const
@@ -115,6 +264,9 @@ void httpObj::post(RequestKind kind, const QString &path, const QByteArray &body
         + pathWithQuery;
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    // What the network stack would offer itself; named here, it leaves the
+    // inflating to this client, which bounds it.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     if (kind == RequestKind::Upload)
         request.setRawHeader("X-Upgrade-Token", uploadToken.toLatin1());
     if (kind != RequestKind::JsonWithParam || schemeValue == 0) {
@@ -135,6 +287,11 @@ void httpObj::post(RequestKind kind, const QString &path, const QByteArray &body
 
     QNetworkReply *reply = m_Manager->post(request, body);
     CertificatePins::watch(reply, QStringLiteral("device \"%1\" %2").arg(m_Device->Name, m_Device->Address));
+    // The body is taken as it arrives, so that its size is known at every step.
+    // (No read buffer limit: with one, Qt 5.15 fails and corrupts TLS replies.)
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply]() { replyDataArrived(reply); });
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [this, reply](qint64, qint64 total) { replyProgress(reply, total); });
     if (kind != RequestKind::Upload && httpobj_detail::isPtzIndex(index))
         m_bPtzReady = false;
     PendingRequest pending;
@@ -145,61 +302,168 @@ void httpObj::post(RequestKind kind, const QString &path, const QByteArray &body
     pending.sendTime = sendTime;
     pending.timeout = timeout;
     pending.param = param;
+    pending.replyLimit = replyLimit(path);
     m_PendingMap.insert(reply, pending);
     if (!m_Timer->isActive())
         m_Timer->start();
 }
 
-void httpObj::networkResp(QNetworkReply *reply)
+void httpObj::replyDataArrived(QNetworkReply *reply)
 {
-    qCDebug(lcComm) << "networkResp url:" << reply->url();
-    const auto found = m_PendingMap.constFind(reply);
-    if (found == m_PendingMap.constEnd())
-        return; // timed out earlier, and abandoned there
-    const PendingRequest pending = found.value();
+    const auto found = m_PendingMap.find(reply);
+    if (found != m_PendingMap.end() && !takeArrived(*found, reply))
+        dropOversized(reply);
+}
 
-    const QByteArray data = reply->readAll();
-    const QByteArray downloadToken = reply->rawHeader("x-download-token");
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    qCDebug(lcComm) << "x-download-token:" << maskedSecret(downloadToken)
-                    << "data:" << maskSecretsInJson(data).constData();
-
-    QJsonObject obj;
-    int res = 0;
-    if (pending.index == httpobj_detail::DownloadTextIndex) {
-        obj.insert(QStringLiteral("download text"), QString::fromUtf8(data));
-        obj.insert(QStringLiteral("currentIndex"), pending.index);
-        obj.insert(QStringLiteral("htt_status"), status);
-    } else {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-        if (error.error != QJsonParseError::NoError) {
-            obj.insert(QStringLiteral("htt_status"), status);
-            obj.insert(QStringLiteral("currentIndex"), pending.index);
-            res = 1;
-            qCDebug(lcComm) << "currentIndex" << pending.index << "error :" << error.error
-                            << "data :" << maskSecretsInJson(data).constData();
-        } else {
-            obj = document.object();
-            obj.insert(QStringLiteral("currentIndex"), pending.index);
-            obj.insert(QStringLiteral("htt_status"), status);
-            obj.insert(QStringLiteral("x-download-token"), QString::fromLatin1(downloadToken));
-        }
+bool httpObj::takeArrived(PendingRequest &pending, QNetworkReply *reply)
+{
+    if (!pending.encodingKnown) {
+        pending.encodingKnown = true;
+        if (httpobj_detail::isCompressedBody(reply->rawHeader("Content-Encoding")))
+            pending.inflater = std::make_shared<httpobj_detail::BodyInflater>();
     }
+    const qint64 available = reply->bytesAvailable();
+    if (!pending.inflater) {
+        if (pending.received.size() + available > pending.replyLimit)
+            return false;
+        pending.received += reply->read(available);
+        return true;
+    }
+    const QByteArray compressed = reply->read(available);
+    if (pending.corrupt)
+        return true;
+    switch (pending.inflater->inflate(compressed, pending.received, pending.replyLimit)) {
+    case httpobj_detail::BodyInflater::Result::TooLarge:
+        return false;
+    case httpobj_detail::BodyInflater::Result::Corrupt:
+        pending.corrupt = true;
+        pending.received.clear();
+        return true;
+    case httpobj_detail::BodyInflater::Result::Ok:
+        break;
+    }
+    return true;
+}
 
-    m_PendingMap.remove(reply);
+void httpObj::replyProgress(QNetworkReply *reply, qint64 total)
+{
+    // A length announced beyond the limit is refused before its bytes come.
+    const auto found = m_PendingMap.constFind(reply);
+    if (found != m_PendingMap.constEnd() && total > found->replyLimit)
+        dropOversized(reply);
+}
+
+void httpObj::dropOversized(QNetworkReply *reply)
+{
+    const PendingRequest pending = m_PendingMap.take(reply);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    qCWarning(lcComm) << "reply" << pending.index << "of device" << m_Device->Address << "passed"
+                      << pending.replyLimit << "bytes; dropped";
+    // Out of the map first, so the finished reply of the abort is ignored.
+    disconnect(reply, nullptr, this, nullptr);
+    reply->abort();
+    reply->deleteLater();
+    requestAnswered(pending);
+    auto answer = std::make_shared<Answer>();
+    answer->index = pending.index;
+    answer->param = pending.param;
+    answer->obj = QJsonObject{{QStringLiteral("htt_status"), status}, {QStringLiteral("currentIndex"), pending.index}};
+    answer->res = 1;
+    answer->ready = true;
+    m_Answers.append(answer);
+    // Not from inside the reply's own signal: a receiver may delete this client.
+    QMetaObject::invokeMethod(this, &httpObj::deliverAnswers, Qt::QueuedConnection);
+}
+
+void httpObj::requestAnswered(const PendingRequest &pending)
+{
     if (m_PendingMap.isEmpty())
         m_Timer->stop();
     if (httpobj_detail::isPtzIndex(pending.index))
         m_bPtzReady = true;
-    reply->deleteLater();
-    qCDebug(lcComm) << "-------------"
-                    << maskSecretsInJson(QJsonDocument(obj).toJson(QJsonDocument::Compact)).constData();
+}
 
-    if (pending.param != 0)
-        emit httpRespWithParam(pending.index, obj, res, pending.param);
-    else
-        emit HttpResp(pending.index, obj, res);
+void httpObj::networkResp(QNetworkReply *reply)
+{
+    qCDebug(lcComm) << "networkResp url:" << reply->url();
+    const auto found = m_PendingMap.find(reply);
+    if (found == m_PendingMap.end())
+        return; // timed out or dropped earlier, and abandoned there
+    if (!takeArrived(*found, reply)) {
+        dropOversized(reply);
+        return;
+    }
+    const PendingRequest pending = m_PendingMap.take(reply);
+
+    const QByteArray downloadToken = reply->rawHeader("x-download-token");
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    qCDebug(lcComm) << "x-download-token:" << maskedSecret(downloadToken)
+                    << "data:" << maskSecretsInJson(pending.received).constData();
+
+    requestAnswered(pending);
+    disconnect(reply, nullptr, this, nullptr);
+    reply->deleteLater();
+    queueAnswer(pending, status, downloadToken);
+}
+
+void httpObj::queueAnswer(const PendingRequest &pending, int status, const QByteArray &downloadToken)
+{
+    auto answer = std::make_shared<Answer>();
+    answer->index = pending.index;
+    answer->param = pending.param;
+    answer->bodySize = pending.received.size();
+    m_Answers.append(answer);
+    if (pending.corrupt) {
+        answer->obj = QJsonObject{{QStringLiteral("htt_status"), status}, {QStringLiteral("currentIndex"), pending.index}};
+        answer->res = 1;
+        answer->ready = true;
+        deliverAnswers();
+        return;
+    }
+    if (pending.received.size() <= InlineParseLimit) {
+        answer->obj = httpobj_detail::replyObject(pending.index, pending.received, status, downloadToken, &answer->res);
+        answer->ready = true;
+        deliverAnswers();
+        return;
+    }
+    // A large body would hold the window for as long as it takes to parse.
+    QThreadPool::globalInstance()->start(
+        [link = m_Link, answer, hook = m_ParseHook, index = pending.index, body = pending.received, status,
+         downloadToken]() {
+            if (hook)
+                hook();
+            int res = 0;
+            const QJsonObject obj = httpobj_detail::replyObject(index, body, status, downloadToken, &res);
+            QMutexLocker locker(&link->mutex);
+            if (link->client == nullptr)
+                return;
+            httpObj *client = link->client;
+            QMetaObject::invokeMethod(
+                client,
+                [client, answer, obj, res]() {
+                    answer->obj = obj;
+                    answer->res = res;
+                    answer->ready = true;
+                    client->deliverAnswers();
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void httpObj::deliverAnswers()
+{
+    QPointer<httpObj> alive(this);
+    while (!m_Answers.isEmpty() && m_Answers.first()->ready) {
+        const std::shared_ptr<Answer> answer = m_Answers.takeFirst();
+        qCDebug(lcComm) << "-------------"
+                        << httpobj_detail::replyObjectForLog(answer->obj, answer->bodySize).constData();
+        if (answer->param != 0)
+            emit httpRespWithParam(answer->index, answer->obj, answer->res, answer->param);
+        else
+            emit HttpResp(answer->index, answer->obj, answer->res);
+        if (alive.isNull())
+            return; // a receiver deleted the client
+    }
 }
 
 void httpObj::authenticationReq(QNetworkReply *reply, QAuthenticator *authenticator)

@@ -9,8 +9,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class DeviceIteminfo;
+namespace httpobj_detail {
+class BodyInflater;
+}
 class QAuthenticator;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -22,6 +26,12 @@ class QTimer;
 // same index as (index, object, res): res 0 the body was JSON, 1 it was not
 // (network errors included), 2 no answer within the request's time-out.
 // HTTPS devices are held to the certificate they showed first (CertificatePins).
+// A reply body is bounded while it arrives, counted as it is once inflated: a
+// body beyond its request's limit is dropped at once and answered as not JSON.
+// Compressed bodies are inflated here, step by step, rather than by the
+// network stack, which would inflate a whole burst before the count sees it.
+// Large bodies are parsed on a worker thread; replies still come back in the
+// order in which they finished.
 class httpObj : public QObject
 {
     Q_OBJECT
@@ -36,7 +46,21 @@ public:
         QDateTime sendTime;
         int timeout = 0; // seconds
         qlonglong param = 0;
+        QByteArray received; // the reply's body as far as it has arrived, inflated
+        qint64 replyLimit = 0; // bytes the body may hold, inflated
+        bool encodingKnown = false; // its Content-Encoding has been looked at
+        bool corrupt = false; // its compressed body does not inflate
+        std::shared_ptr<httpobj_detail::BodyInflater> inflater; // for a gzip or deflate body
     };
+
+    // Far above any answer of the device's JSON interface.
+    static constexpr qint64 DefaultReplyLimit = 8 * 1024 * 1024;
+    // Replies that carry files: playback pictures, face and snapshot images, a downloaded log.
+    static constexpr qint64 LargeReplyLimit = 64 * 1024 * 1024;
+    // Bodies up to this size are parsed on the spot, larger ones on a worker thread.
+    static constexpr int InlineParseLimit = 64 * 1024;
+    // The limit of a reply to a request posted to path.
+    static qint64 replyLimit(const QString &path);
 
     httpObj(QObject *parent, DeviceIteminfo *device);
     ~httpObj() override;
@@ -54,6 +78,8 @@ public:
     // The clock that stamps requests and ages them; tests move it on by hand.
     void setClock(const std::function<QDateTime()> &clock);
     int pendingCount() const { return m_PendingMap.size(); }
+    // Runs on the worker thread before a large body is parsed there; tests hold it.
+    void setParseHook(const std::function<void()> &hook);
 
     // False while a PTZ request of the live view (125, 128, 129) is on its way.
     bool m_bPtzReady = true;
@@ -69,14 +95,27 @@ public slots:
 
 private:
     enum class RequestKind { Json, JsonWithParam, Data, Upload };
+    struct Answer;
+    struct WorkerLink;
 
     void post(RequestKind kind, const QString &path, const QByteArray &body, int index, int timeout,
               int scheme, qlonglong param, const QString &uploadToken);
     QDateTime now() const;
+    void replyDataArrived(QNetworkReply *reply);
+    bool takeArrived(PendingRequest &pending, QNetworkReply *reply);
+    void replyProgress(QNetworkReply *reply, qint64 total);
+    void dropOversized(QNetworkReply *reply);
+    void requestAnswered(const PendingRequest &pending);
+    void queueAnswer(const PendingRequest &pending, int status, const QByteArray &downloadToken);
+    void deliverAnswers();
 
     DeviceIteminfo *m_Device = nullptr;
     QNetworkAccessManager *m_Manager = nullptr;
     QMap<QNetworkReply *, PendingRequest> m_PendingMap;
     QTimer *m_Timer = nullptr;
     std::function<QDateTime()> m_Clock;
+    // Finished replies in the order they finished, each emitted once it is parsed.
+    QList<std::shared_ptr<Answer>> m_Answers;
+    std::shared_ptr<WorkerLink> m_Link;
+    std::function<void()> m_ParseHook;
 };

@@ -10,8 +10,13 @@
 // (password, pwd, token, cookie, secret, salt, key, csrf, session; any case,
 // anywhere in the name) replaced by "***". Works on text that is not valid
 // JSON as well, so a cut or broken body is masked too.
+// Only the first LogTextLimit characters (bytes for the QByteArray form) are
+// kept: a longer body becomes its masked prefix followed by " ... [N bytes]",
+// so a huge or endless device reply costs a log line no more than that.
 QByteArray maskSecretsInJson(const QByteArray &body);
 QString maskSecretsInJson(const QString &body);
+
+constexpr int LogTextLimit = 64 * 1024;
 
 // "***" for a secret that is set, "" for an empty one: a line may show whether
 // a token or cookie was present, never what it was.

@@ -12,7 +12,9 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace httpobj_test {
@@ -70,6 +72,12 @@ private slots:
     void replyObject();
     void unreachableDeviceIsNotJson();
     void repliesComeInTheOrderTheyFinish();
+    void replyLimits_data();
+    void replyLimits();
+    void boundedBodies_data();
+    void boundedBodies();
+    void largeBodyKeepsItsTurn();
+    void destructionDuringParseEmitsNothing();
     void timeout_data();
     void timeout();
     void paramRequest_data();
@@ -215,6 +223,8 @@ void tst_httpObj::requestLine()
     }
     QCOMPARE(request.headers.value("x-upgrade-token"),
              call == QLatin1String("uploadFile") ? QByteArray("up-7") : QByteArray());
+    // Offered as before; the client inflates what comes back itself.
+    QCOMPARE(request.headers.value("accept-encoding"), QByteArray("gzip, deflate"));
 }
 
 void tst_httpObj::noHttpApiSendsNothing_data()
@@ -364,6 +374,161 @@ void tst_httpObj::repliesComeInTheOrderTheyFinish()
     QCOMPARE(replies.at(1).at(0).toInt(), 99);
     QCOMPARE(replies.at(0).at(1).toJsonObject().value("which").toString(), QStringLiteral("quick"));
     QCOMPARE(replies.at(1).at(1).toJsonObject().value("which").toString(), QStringLiteral("slow"));
+}
+
+void tst_httpObj::replyLimits_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("settings") << "/API/ChannelConfig/OSD/Get" << httpObj::DefaultReplyLimit;
+    QTest::newRow("system information") << "/API/SystemInfo/Base/Get" << httpObj::DefaultReplyLimit;
+    QTest::newRow("playback pictures") << "/API/Playback/Picture/Get" << httpObj::LargeReplyLimit;
+    QTest::newRow("enrolled faces with their images") << "/API/AI/AddedFaces/GetById" << httpObj::LargeReplyLimit;
+    QTest::newRow("snapshots with their images") << "/API/AI/SnapedFaces/GetByIndex" << httpObj::LargeReplyLimit;
+    QTest::newRow("object snapshots") << "/API/AI/SnapedObjects/GetById" << httpObj::LargeReplyLimit;
+    QTest::newRow("downloaded switch log") << "/API/switch/Maintenance/Log/Download" << httpObj::LargeReplyLimit;
+    QTest::newRow("face search without images") << "/API/AI/SnapedFaces/Search" << httpObj::DefaultReplyLimit;
+    // The switch firmware goes out with the request; its answer is short.
+    QTest::newRow("firmware upload") << "/API/switch/Maintenance/SystemUpgrade/Upgrade" << httpObj::DefaultReplyLimit;
+}
+
+void tst_httpObj::replyLimits()
+{
+    QFETCH(QString, path);
+    QFETCH(qint64, limit);
+    QCOMPARE(httpObj::replyLimit(path), limit);
+    QVERIFY(httpObj::DefaultReplyLimit >= 8 * 1024 * 1024);
+    QVERIFY(httpObj::LargeReplyLimit > httpObj::DefaultReplyLimit);
+}
+
+void tst_httpObj::boundedBodies_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<int>("res");
+    QTest::addColumn<int>("imageSize"); // of the "image" string of a JSON reply
+
+    // {"image":"AAA…"} of exactly size bytes.
+    auto imageReply = [](qint64 size) {
+        return QByteArray(R"({"image":")") + QByteArray(int(size) - 12, 'A') + QByteArray(R"("})");
+    };
+    auto answer = [](const QByteArray &body, const QByteArray &encoding = QByteArray()) {
+        Answer a;
+        a.body = body;
+        if (!encoding.isEmpty())
+            a.headers << qMakePair(QByteArray("Content-Encoding"), encoding);
+        return a;
+    };
+    // A zlib stream (qCompress without its length prefix) is what "deflate" names.
+    auto deflated = [](const QByteArray &body) { return qCompress(body, 9).mid(4); };
+    const qint64 limit = httpObj::DefaultReplyLimit;
+    const QString picture = QStringLiteral("/API/Playback/Picture/Get");
+
+    QTest::newRow("body of the limit") << DevicePath << answer(imageReply(limit)) << 0 << int(limit) - 12;
+    QTest::newRow("one byte over") << DevicePath << answer(imageReply(limit + 1)) << 1 << 0;
+    QTest::newRow("picture over the default limit")
+        << picture << answer(imageReply(limit + 1024 * 1024)) << 0 << int(limit) + 1024 * 1024 - 12;
+    QTest::newRow("deflated body inflates")
+        << DevicePath << answer(deflated(imageReply(1000)), "deflate") << 0 << 1000 - 12;
+    QTest::newRow("deflated body of the limit inflates")
+        << DevicePath << answer(deflated(imageReply(limit)), "deflate") << 0 << int(limit) - 12;
+    QTest::newRow("deflated body inflating one byte over")
+        << DevicePath << answer(deflated(imageReply(limit + 1)), "deflate") << 1 << 0;
+    QTest::newRow("compressed body that does not inflate")
+        << DevicePath << answer(QByteArray("not gzip at all, not even close"), "gzip") << 1 << 0;
+}
+
+void tst_httpObj::boundedBodies()
+{
+    QFETCH(QString, path);
+    QFETCH(Answer, answer);
+    QFETCH(int, res);
+    QFETCH(int, imageSize);
+    ScriptedDevice api(false);
+    api.responder = [answer](const Received &) { return answer; };
+    DeviceIteminfo session(false, nullptr);
+    setUpSession(session, 0, api.start(), 1);
+    httpObj client(nullptr, &session);
+    QSignalSpy replies(&client, &httpObj::HttpResp);
+
+    client.postJson(path, QJsonObject(), 131, 20, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, 20000);
+    const QJsonObject obj = replies.first().at(1).toJsonObject();
+    QCOMPARE(replies.first().at(2).toInt(), res);
+    QCOMPARE(obj.value("currentIndex").toInt(), 131);
+    QCOMPARE(obj.value("htt_status").toInt(), 200);
+    if (res == 0)
+        QCOMPARE(obj.value("image").toString().size(), imageSize);
+    else
+        QCOMPARE(obj.size(), 2);
+    QCOMPARE(client.pendingCount(), 0);
+}
+
+void tst_httpObj::largeBodyKeepsItsTurn()
+{
+    // A large body is parsed away from the window; a short reply that finishes
+    // after it still comes after it.
+    const QByteArray large = R"({"image":")" + QByteArray(httpObj::InlineParseLimit * 4, 'A') + R"("})";
+    ScriptedDevice api(false);
+    api.responder = [&large](const Received &request) {
+        Answer answer;
+        answer.body = request.target.startsWith("/API/Playback") ? large : QByteArray(R"({"which":"short"})");
+        return answer;
+    };
+    DeviceIteminfo session(false, nullptr);
+    setUpSession(session, 0, api.start(), 1);
+    httpObj client(nullptr, &session);
+    QSemaphore atGate;
+    QSemaphore gate;
+    client.setParseHook([&]() {
+        atGate.release();
+        gate.acquire();
+    });
+    QSignalSpy replies(&client, &httpObj::HttpResp);
+
+    client.postJson(QStringLiteral("/API/Playback/Picture/Get"), QJsonObject(), 131, 20, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(atGate.available(), 1, 20000);
+    client.postJson(DevicePath, QJsonObject(), 94, 20, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(client.pendingCount(), 0, 20000);
+    QTest::qWait(50);
+    QCOMPARE(replies.size(), 0);
+    gate.release();
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, 20000);
+    QCOMPARE(replies.at(0).at(0).toInt(), 131);
+    QCOMPARE(replies.at(0).at(1).toJsonObject().value("image").toString().size(), httpObj::InlineParseLimit * 4);
+    QCOMPARE(replies.at(1).at(0).toInt(), 94);
+    QCOMPARE(replies.at(1).at(1).toJsonObject().value("which").toString(), QStringLiteral("short"));
+}
+
+void tst_httpObj::destructionDuringParseEmitsNothing()
+{
+    const QByteArray large = R"({"image":")" + QByteArray(httpObj::InlineParseLimit * 4, 'A') + R"("})";
+    ScriptedDevice api(false);
+    api.responder = [&large](const Received &) {
+        Answer answer;
+        answer.body = large;
+        return answer;
+    };
+    auto *session = new DeviceIteminfo(false, nullptr);
+    setUpSession(*session, 0, api.start(), 1);
+    auto *client = new httpObj(session, session);
+    QSemaphore atGate;
+    QSemaphore gate;
+    client->setParseHook([&]() {
+        atGate.release();
+        gate.acquire();
+    });
+    int heard = 0;
+    QObject listener;
+    connect(client, &httpObj::HttpResp, &listener, [&heard]() { ++heard; });
+
+    client->postJson(QStringLiteral("/API/Playback/Picture/Get"), QJsonObject(), 131, 20, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(atGate.available(), 1, 20000);
+    delete session;
+    gate.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(heard, 0);
 }
 
 void tst_httpObj::timeout_data()

@@ -9,6 +9,9 @@ class tst_LogMask : public QObject
 private slots:
     void masksSecretMembers_data();
     void masksSecretMembers();
+    void longBodiesKeepAMaskedPrefix_data();
+    void longBodiesKeepAMaskedPrefix();
+    void hugeBodyCostsOnlyItsPrefix();
     void headers_data();
     void headers();
     void secretsShowOnlyWhetherSet();
@@ -36,6 +39,56 @@ void tst_LogMask::masksSecretMembers_data()
         << R"({"result":"success","data":{"channel_param":[1,2]}})"
         << R"({"result":"success","data":{"channel_param":[1,2]}})";
     QTest::newRow("not JSON") << "plain text" << "plain text";
+    QTest::newRow("body cut right after an escape inside the secret")
+        << R"({"user":"a","password":"Adm\)" << R"({"user":"a","password":"***")";
+    const QString longValue(30000, QLatin1Char('x'));
+    QTest::newRow("secret after a long value")
+        << QStringLiteral(R"({"a":"%1","password":"pw-1","b":"%1\"q"})").arg(longValue)
+        << QStringLiteral(R"({"a":"%1","password":"***","b":"%1\"q"})").arg(longValue);
+}
+
+void tst_LogMask::longBodiesKeepAMaskedPrefix_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("logged");
+    const QByteArray head = R"({"token":"tk-1","image":")";
+    const int fill = LogTextLimit - head.size();
+    QTest::newRow("exactly the limit is kept whole")
+        << head + QByteArray(fill, 'A') << R"({"token":"***","image":")" + QByteArray(fill, 'A');
+    QTest::newRow("one byte over is cut and sized")
+        << head + QByteArray(fill + 1, 'A')
+        << R"({"token":"***","image":")" + QByteArray(fill, 'A') + " ... [" + QByteArray::number(LogTextLimit + 1)
+            + " bytes]";
+    // A two-byte character across the limit is left out rather than broken.
+    QTest::newRow("cut before a character split by the limit")
+        << head + QByteArray(fill - 1, 'A') + "\xc3\xa9" + "tail"
+        << R"({"token":"***","image":")" + QByteArray(fill - 1, 'A') + " ... [" + QByteArray::number(LogTextLimit + 5)
+            + " bytes]";
+    QTest::newRow("secret cut by the limit")
+        << QByteArray(R"({"a":")") + QByteArray(LogTextLimit - 24, 'b') + R"(","password":"pw-123456789"})"
+        << QByteArray(R"({"a":")") + QByteArray(LogTextLimit - 24, 'b') + R"(","password":"***" ... [)"
+            + QByteArray::number(LogTextLimit + 10) + " bytes]";
+}
+
+void tst_LogMask::longBodiesKeepAMaskedPrefix()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, logged);
+    QCOMPARE(maskSecretsInJson(body), logged);
+    // The text form counts characters; it cuts alike where every one is a byte.
+    if (QString::fromUtf8(body).size() == body.size())
+        QCOMPARE(maskSecretsInJson(QString::fromUtf8(body)).toUtf8(), logged);
+}
+
+void tst_LogMask::hugeBodyCostsOnlyItsPrefix()
+{
+    const QByteArray head = R"({"password":"pw-1",)";
+    QByteArray huge(16 * 1024 * 1024, ' ');
+    memcpy(huge.data(), head.constData(), size_t(head.size()));
+    const QByteArray logged = maskSecretsInJson(huge);
+    QVERIFY(logged.startsWith(R"({"password":"***",)"));
+    QVERIFY(logged.endsWith(" ... [" + QByteArray::number(huge.size()) + " bytes]"));
+    QVERIFY(logged.size() < LogTextLimit + 64);
 }
 
 void tst_LogMask::masksSecretMembers()

@@ -142,13 +142,48 @@ void ScriptedHttpDevice::readFrom(QTcpSocket *socket)
 
 void ScriptedHttpDevice::send(QTcpSocket *socket, const ScriptedAnswer &answer)
 {
-    QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
-    reply += "Content-Type: application/json\r\n";
-    reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
-    reply += "Connection: close\r\n";
-    for (const auto &header : answer.headers)
-        reply += header.first + ": " + header.second + "\r\n";
-    reply += "\r\n" + answer.body;
+    QByteArray reply = answer.raw;
+    if (reply.isEmpty()) {
+        reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
+        reply += "Content-Type: application/json\r\n";
+        reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        reply += "Connection: close\r\n";
+        for (const auto &header : answer.headers)
+            reply += header.first + ": " + header.second + "\r\n";
+        reply += "\r\n" + answer.body;
+    }
     socket->write(reply);
-    socket->disconnectFromHost();
+    if (!answer.more) {
+        socket->disconnectFromHost();
+        return;
+    }
+    const std::function<QByteArray()> more = answer.more;
+    if (answer.moreEveryMs > 0) {
+        auto *pace = new QTimer(socket);
+        connect(pace, &QTimer::timeout, socket, [socket, more, pace]() {
+            const QByteArray next = socket->state() == QAbstractSocket::ConnectedState ? more() : QByteArray();
+            if (next.isEmpty()) {
+                pace->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(next);
+        });
+        pace->start(answer.moreEveryMs);
+        return;
+    }
+    // Topped up whenever the socket runs low; over when the source is dry or
+    // the client went away.
+    auto topUp = [socket, more]() {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024) {
+            const QByteArray next = more();
+            if (next.isEmpty()) {
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(next);
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
 }

@@ -43,6 +43,14 @@ struct ScriptedAnswer
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
     bool hold = false; // answered only by releaseHeld()
+    // Sent as it is in place of the reply built from the fields above (a
+    // hostile device's own status line, headers and body start).
+    QByteArray raw;
+    // Then more bytes each time the socket has sent what it held, for as long
+    // as this gives any (an endless or very long body sent without holding it).
+    std::function<QByteArray()> more;
+    // With more: one piece every so many ms instead (a device behind a link of that pace).
+    int moreEveryMs = 0;
 };
 
 // A device's HTTP side on 127.0.0.1, plain or TLS, that records what reached it
