@@ -187,8 +187,8 @@ void tst_HostileFlood::terminationBeforeTheMainWindow()
 }
 
 // 100,000 equal disk states as fast as the client reads them: the client's
-// memory grows by far less than the flood's bytes and the backlog it caused
-// before, the state is one alarm-log row, and a changed state told just
+// memory stays within a few times what may wait per device, the state is one
+// alarm-log row, and a changed state told just
 // before a termination signal is the second row once the client has ended,
 // promptly.
 void tst_HostileFlood::diskStateFloodKeepsMemoryAndExitBounded()
@@ -200,8 +200,14 @@ void tst_HostileFlood::diskStateFloodKeepsMemoryAndExitBounded()
     QVERIFY(storeRecorder(devsim, config));
     const QString recorder = config.value(QLatin1String("devices")).toArray().first().toObject().value("id").toString();
 
+    // Under AddressSanitizer freed memory is held back (256 MiB by default)
+    // and would count as grown: a small hold-back keeps the measure.
+    QProcessEnvironment extra;
+    if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+        extra.insert(QStringLiteral("ASAN_OPTIONS"),
+                     qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":quarantine_size_mb=8"));
     QProcess client;
-    QVERIFY(m_driver.start(client));
+    QVERIFY(m_driver.start(client, {QStringLiteral("scale:1")}, extra));
     if (!m_registered) {
         QVERIFY(m_driver.typeRegistration(m_password));
         m_registered = true;
@@ -232,9 +238,9 @@ void tst_HostileFlood::diskStateFloodKeepsMemoryAndExitBounded()
     // The one state is one row (written with the log's next batch).
     QTRY_COMPARE_WITH_TIMEOUT(sqlite(rows).toInt(), rowsBefore + 1, TestTimeScale::ms(60000));
     peak = qMax(peak, residentMiB(client.processId()));
-    // A client that took the flood into its event queue grew by hundreds of
-    // MiB; what may wait per device is a few MiB.
-    QVERIFY2(peak - baseline < 200, qPrintable(QStringLiteral("%1 -> %2 MiB").arg(baseline).arg(peak)));
+    // A client that took the flood into its event queue grew by over 200 MiB
+    // while it came and went on growing; at most 16 MiB wait per device.
+    QVERIFY2(peak - baseline < 64, qPrintable(QStringLiteral("%1 -> %2 MiB").arg(baseline).arg(peak)));
 
     // A changed state, then a channel going off and on: the client takes a
     // device's messages in order, so once it asks for the status the channel
