@@ -3,22 +3,22 @@
 #include "comm/commlogging.h"
 #include "comm/devbase.h"
 #include "comm/devdispatch.h"
+#include "comm/devmessagequeue.h"
 #include "comm/devopcode.h"
 #include "comm/devreceiverwatch.h"
 #include "comm/devrequests.h"
 #include "comm/ktdev.h"
 #include "comm/ktdevsearch.h"
 #include "comm/ktdevwrap.h"
-#include "comm/devmessagequeue.h"
 #include "comm/qalaramevent.h"
 #include "comm/qdevdataevent.h"
 #include "core/logmask.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QHash>
 #include <QMap>
 #include <QThread>
 #include <QVector>
@@ -36,7 +36,7 @@ struct DeviceMessages
 {
     DevMessageQueue queue;
     bool wakePosted = false;
-    quint64 reported = 0;                               // replaced and dropped at the last warning
+    bool warned = false;
     std::chrono::steady_clock::time_point lastWarning;
 };
 
@@ -93,13 +93,13 @@ void queueDeviceEvent(Registries &r, devBase *device, QEvent *event)
     if (outcome == DevMessageQueue::Outcome::Merged || outcome == DevMessageQueue::Outcome::Dropped) {
         const DevMessageQueue::Counters &counters = messages->queue.counters();
         const auto now = std::chrono::steady_clock::now();
-        if (messages->reported == 0 || now - messages->lastWarning >= floodWarningInterval) {
+        if (!messages->warned || now - messages->lastWarning >= floodWarningInterval) {
             qWarning("a device sends messages faster than they are handled: %llu replaced by newer ones and "
                      "%llu dropped so far (at most %d messages, %lld bytes wait per device)",
                      static_cast<unsigned long long>(counters.merged),
                      static_cast<unsigned long long>(counters.dropped), messages->queue.limits().messages,
                      static_cast<long long>(messages->queue.limits().bytes));
-            messages->reported = counters.merged + counters.dropped;
+            messages->warned = true;
             messages->lastWarning = now;
         }
     }
