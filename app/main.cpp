@@ -33,6 +33,7 @@
 #include <zuziredi.h>
 
 #include <QDebug>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,6 +131,20 @@ void waitForNoticeClosed()
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
 }
 
+// Refuses the dialogs that wait for the operator, the innermost first (a
+// notice over the login dialog, then the login dialog).
+void rejectModalDialogs()
+{
+    QWidget *previous = nullptr;
+    while (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        // One that stays after its refusal is left to the operator.
+        if (dialog == previous)
+            break;
+        previous = dialog;
+        dialog->reject();
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -174,6 +189,19 @@ int main(int argc, char *argv[])
             removeCrashHandler();
             return 0;
         }
+
+        // SIGTERM and SIGINT take the program's own way out from here on:
+        // before the main window they close the dialog that waits (the
+        // registration, the login, a notice), whose refusal ends the start in
+        // order; once the main window exists they close it as its close does.
+        TerminationSignalNotifier terminationSignals;
+        bool terminationRequested = false;
+        const QMetaObject::Connection beforeMainWindow = QObject::connect(
+            &terminationSignals, &TerminationSignalNotifier::terminationRequested, &app,
+            [&terminationRequested] {
+                terminationRequested = true;
+                rejectModalDialogs();
+            });
 
         // 5. The P2P companion runs for the life of the client.
         ktDoublecheckPross::instance()->StartPross();
@@ -404,9 +432,12 @@ int main(int argc, char *argv[])
             // close, after the shutdown has written and closed everything; a
             // termination signal takes the same way as the window's close.
             app.setQuitOnLastWindowClosed(false);
-            TerminationSignalNotifier terminationSignals;
+            QObject::disconnect(beforeMainWindow);
             QObject::connect(&terminationSignals, &TerminationSignalNotifier::terminationRequested, &window,
                              &MainWindow::closeWindowRespone);
+            // One that came while no dialog waited (an automatic login) closes it at once.
+            if (terminationRequested)
+                QMetaObject::invokeMethod(&window, &MainWindow::closeWindowRespone, Qt::QueuedConnection);
 
             // 24. Show it: at once in device-login mode, else behind the splash screen.
             if (deviceLoginMode == 1) {

@@ -1547,6 +1547,18 @@ void DeviceIteminfo::hddAlarmDevice()
 
 void DeviceIteminfo::addHddAlarm(QJsonObject Data)
 {
+    // A device repeats a disk's state as often as it likes; only a change is an alarm.
+    const QString serial = Data.value(QStringLiteral("HddSN")).toString();
+    const int status = Data.value(QStringLiteral("HddStatus")).toInt();
+    const auto known = m_DiskStates.constFind(serial);
+    if (known != m_DiskStates.constEnd() && known.value() == status)
+        return;
+    // Serial numbers are the device's text: a device that makes up a new one
+    // each time gets no more memory than a large recorder's disks need.
+    constexpr int maxDisks = 128;
+    if (known == m_DiskStates.constEnd() && m_DiskStates.size() >= maxDisks)
+        m_DiskStates.clear();
+    m_DiskStates.insert(serial, status);
     const QString content = QStringLiteral("HddSN: ") + Data.value(QStringLiteral("HddSN")).toString()
         + QLatin1Char(' ')
         + LanguageTable::text(DeviceSession::diskStatusTextId(Data.value(QStringLiteral("HddStatus")).toInt()));
@@ -1557,7 +1569,9 @@ void DeviceIteminfo::addHddAlarm(QJsonObject Data)
 
 void DeviceIteminfo::addHddStatusAlarm(int type)
 {
-    if (type <= 1)
+    const bool repeated = type == m_DiskSummaryType;
+    m_DiskSummaryType = type;
+    if (type <= 1 || repeated)
         return;
     const QString content = QStringLiteral("HddSN: ") + Name + QLatin1Char(' ')
         + LanguageTable::text(DeviceSession::diskStatusTextId(type));
@@ -1611,20 +1625,13 @@ void DeviceIteminfo::addAlarmLog(int alarmType, QDateTime time, QString content)
 {
     const KTUser *user = Model_ServiceLocator::getCurrentUser();
     const qint64 userId = user != nullptr ? user->ID : -1;
-    const qint64 groupId = GroupID;
-    const QString happenTime = time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([=](ktDataBase *db) {
-        QSqlQuery query(db->db);
-        query.prepare(QStringLiteral("INSERT INTO TAlarmLog(UserID, GroupID, HappenTime, LogType, Content, Comment) "
-                                     "VALUES(:UserID, :GroupID, :HappenTime, :LogType, :Content, :Comment)"));
-        query.bindValue(QStringLiteral(":UserID"), userId);
-        query.bindValue(QStringLiteral(":GroupID"), groupId);
-        query.bindValue(QStringLiteral(":HappenTime"), happenTime);
-        query.bindValue(QStringLiteral(":LogType"), alarmType);
-        query.bindValue(QStringLiteral(":Content"), alarmType);
-        query.bindValue(QStringLiteral(":Comment"), content);
-        db->exec(query);
-    });
+    // Written with the log database's next batch, in one transaction with the
+    // other rows of that batch; the shutdown writes what is still queued.
+    DataBaseWrap::instance(QStringLiteral("Alarm"))
+        ->queueSql(QStringLiteral("INSERT INTO TAlarmLog(UserID, GroupID, HappenTime, LogType, Content, Comment) "
+                                  "VALUES(?, ?, ?, ?, ?, ?)"),
+                   QVariantList{userId, qint64(GroupID), time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                                alarmType, alarmType, content});
 }
 
 void DeviceIteminfo::queryPushSubscription()

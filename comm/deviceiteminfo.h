@@ -251,6 +251,10 @@ public:
     httpObj *m_httpObj = nullptr;
     QString m_LoginLimitCount = QStringLiteral("5");
     QString m_LockRemain = QStringLiteral("30");
+    // The last state each disk (by serial number) reported, and the last disk
+    // status summary: a state told again is no new alarm.
+    QMap<QString, int> m_DiskStates;
+    int m_DiskSummaryType = -1;
     bool support_ai_cc = false;
     bool support_heat_map = false;
     bool support_face_config = false;

@@ -3,6 +3,7 @@
 #include "comm/commlogging.h"
 #include "comm/devbase.h"
 #include "comm/devdispatch.h"
+#include "comm/devmessagequeue.h"
 #include "comm/devopcode.h"
 #include "comm/devreceiverwatch.h"
 #include "comm/devrequests.h"
@@ -15,16 +16,32 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QThread>
 #include <QVector>
 
+#include <chrono>
 #include <mutex>
 
 namespace devregistry {
 
 enum RemoteTaskKind { RemoteTestTask = 1, UpgradeTask = 2 };
+
+// A device's events on their way to the GUI thread; wakePosted while a
+// delivery call is queued there.
+struct DeviceMessages
+{
+    DevMessageQueue queue;
+    bool wakePosted = false;
+    bool warned = false;
+    std::chrono::steady_clock::time_point lastWarning;
+};
+
+// At most one warning per device in this time while it floods.
+constexpr auto floodWarningInterval = std::chrono::seconds(10);
 
 // The registries live as long as the process; the mutexes are plain (not
 // recursive) and no function holds two of them at once.
@@ -34,6 +51,7 @@ struct Registries
     QMap<devBase *, int> deviceRegistry;
     QMap<void *, int> remoteTaskMap;
     QMap<DevCallbackContext *, void *> localPlayMap;
+    QHash<devBase *, DeviceMessages *> deviceMessages;
 
     std::mutex contextMutex;
     QMap<DevCallbackContext *, void *> contextMap;
@@ -57,7 +75,96 @@ void post(QObject *receiver, QEvent *event)
         delete event;
 }
 
+void deliverDeviceEvents(devBase *device);
+
+// Called with the registry mutex held, for a registered device.
+void queueDeviceEvent(Registries &r, devBase *device, QEvent *event)
+{
+    QObject *receiver = device->receiver();
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!receiver || !app) {
+        delete event;
+        return;
+    }
+    DeviceMessages *&messages = r.deviceMessages[device];
+    if (!messages)
+        messages = new DeviceMessages;
+    const DevMessageQueue::Outcome outcome = messages->queue.offer(receiver, event);
+    if (outcome == DevMessageQueue::Outcome::Merged || outcome == DevMessageQueue::Outcome::Dropped) {
+        const DevMessageQueue::Counters &counters = messages->queue.counters();
+        const auto now = std::chrono::steady_clock::now();
+        if (!messages->warned || now - messages->lastWarning >= floodWarningInterval) {
+            qWarning("a device sends messages faster than they are handled: %llu replaced by newer ones and "
+                     "%llu dropped so far (at most %d messages, %lld bytes wait per device)",
+                     static_cast<unsigned long long>(counters.merged),
+                     static_cast<unsigned long long>(counters.dropped), messages->queue.limits().messages,
+                     static_cast<long long>(messages->queue.limits().bytes));
+            messages->warned = true;
+            messages->lastWarning = now;
+        }
+    }
+    if (!messages->wakePosted) {
+        messages->wakePosted = true;
+        QMetaObject::invokeMethod(app, [device] { deliverDeviceEvents(device); }, Qt::QueuedConnection);
+    }
+}
+
+// On the GUI thread: hands the device's waiting events to their receivers one
+// by one, in order, each taken under the mutex and sent outside it (a receiver
+// may log the device out or open a dialog). What comes meanwhile waits for
+// the next call, so the window keeps drawing and taking input during a flood.
+void deliverDeviceEvents(devBase *device)
+{
+    Registries &r = registries();
+    int budget = 0;
+    {
+        std::unique_lock<std::mutex> lock(r.registryMutex);
+        DeviceMessages *messages = r.deviceMessages.value(device);
+        if (!messages)
+            return;
+        messages->wakePosted = false;
+        budget = messages->queue.size();
+    }
+    for (; budget > 0; --budget) {
+        QObject *receiver = nullptr;
+        QEvent *event = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(r.registryMutex);
+            DeviceMessages *messages = r.deviceMessages.value(device);
+            if (!messages || !messages->queue.take(&receiver, &event))
+                return;
+        }
+        if (receiver->thread() == QThread::currentThread()) {
+            QCoreApplication::sendEvent(receiver, event);
+            delete event;
+        } else {
+            QCoreApplication::postEvent(receiver, event);
+        }
+    }
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    DeviceMessages *messages = r.deviceMessages.value(device);
+    if (messages && messages->queue.size() > 0 && !messages->wakePosted) {
+        messages->wakePosted = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [device] { deliverDeviceEvents(device); },
+                                  Qt::QueuedConnection);
+    }
+}
+
 } // namespace devregistry
+
+bool deviceMessageStats(devBase *device, DeviceMessageStats *stats)
+{
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.registryMutex);
+    const devregistry::DeviceMessages *messages = r.deviceMessages.value(device);
+    if (!messages || !stats)
+        return false;
+    stats->waiting = messages->queue.size();
+    stats->waitingBytes = messages->queue.bytes();
+    stats->counters = messages->queue.counters();
+    stats->limits = messages->queue.limits();
+    return true;
+}
 
 ktDev *createDevice(int vendorType)
 {
@@ -75,9 +182,11 @@ void destroyDevice(ktDev **slot)
     ktDev *device = *slot;
     devregistry::Registries &r = devregistry::registries();
     {
-        // Waits for a login-status, message or alarm callback that is posting.
+        // Waits for a login-status, message or alarm callback that is posting;
+        // what the device sent and is still waiting goes with it.
         std::unique_lock<std::mutex> lock(r.registryMutex);
         r.deviceRegistry.remove(device);
+        delete r.deviceMessages.take(device);
     }
     // Queued parameter requests are dropped; a running one is waited for, so
     // the connection is not freed under it.
@@ -369,6 +478,8 @@ void forgetReceiver(QObject *receiver)
         for (auto it = r.deviceRegistry.cbegin(); it != r.deviceRegistry.cend(); ++it) {
             it.key()->forgetReceiver(receiver);
         }
+        for (devregistry::DeviceMessages *messages : qAsConst(r.deviceMessages))
+            messages->queue.forgetReceiver(receiver);
         for (auto it = r.localPlayMap.cbegin(); it != r.localPlayMap.cend(); ++it) {
             if (it.key()->receiver == receiver)
                 it.key()->receiver = nullptr;
@@ -472,7 +583,7 @@ void onLoginStatus(const char *text, void *user)
     const auto info = status.constFind(QLatin1String("info"));
     if (info != status.constEnd() && !info->isNull() && !info->isUndefined())
         device->setInfoReceived(true);
-    devregistry::post(device->receiver(), new QDevDataEvent(DevOpCode::LoginStatus, text, device->user()));
+    devregistry::queueDeviceEvent(r, device, new QDevDataEvent(DevOpCode::LoginStatus, text, device->user()));
 }
 
 void onDeviceMessage(const char *typeName, const char *json, void *user)
@@ -489,7 +600,7 @@ void onDeviceMessage(const char *typeName, const char *json, void *user)
             return;
         code = DevOpCode::OwnDeviceMessage;
     }
-    devregistry::post(device->receiver(), new QDevDataEvent(code, typeName, json, device));
+    devregistry::queueDeviceEvent(r, device, new QDevDataEvent(code, typeName, json, device));
 }
 
 void onAlarmData(uint16_t alarmCode, const uint8_t *bytes, uint32_t length, void *user)
@@ -501,8 +612,8 @@ void onAlarmData(uint16_t alarmCode, const uint8_t *bytes, uint32_t length, void
         return;
     // Lengths beyond the int range are cut; the event keeps at most 4 MiB anyway.
     const int bounded = length > uint32_t(QAlaramEvent::MaxDataBytes) ? QAlaramEvent::MaxDataBytes : int(length);
-    devregistry::post(device->receiver(),
-                      new QAlaramEvent(DevOpCode::AlarmData, alarmCode, bytes, bounded, device));
+    devregistry::queueDeviceEvent(r, device,
+                                  new QAlaramEvent(DevOpCode::AlarmData, alarmCode, bytes, bounded, device));
 }
 
 void onStatusText(const char *text, void *user)

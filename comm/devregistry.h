@@ -9,6 +9,7 @@
 // object behind it goes away. A receiver that is destroyed is cleared from every
 // registration, so no late callback reaches it.
 
+#include "comm/devmessagequeue.h"
 #include "sdk/wrapper_api.h"
 
 #include <QString>
@@ -58,6 +59,19 @@ void destroyDevice(ktDev **slot);
 void hasOpenStreams(devBase *device, bool *inUse);
 // Whether the device object is in the registry (created and not destroyed).
 bool isDeviceRegistered(devBase *device);
+
+// A device's login statuses, messages and alarm records wait in a bounded
+// queue of their own (DevMessageQueue) and reach the receiver in order on the
+// GUI thread. What waits now, and what the queue has replaced or dropped.
+struct DeviceMessageStats
+{
+    int waiting = 0;
+    qint64 waitingBytes = 0;
+    DevMessageQueue::Counters counters;
+    DevMessageQueue::Limits limits;
+};
+// False when the device never had an event queued (or is destroyed).
+bool deviceMessageStats(devBase *device, DeviceMessageStats *stats);
 
 // Session contexts, used by the device object.
 void *openStream(devBase *device, int code, StreamOpenRequest *request);

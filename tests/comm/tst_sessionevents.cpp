@@ -96,6 +96,8 @@ private slots:
     void deviceMessages();
     void diskAlarmRecord_data();
     void diskAlarmRecord();
+    void repeatedDiskStates_data();
+    void repeatedDiskStates();
     void diskStatusSummary_data();
     void diskStatusSummary();
     void diskChangedMessages_data();
@@ -143,6 +145,8 @@ void tst_SessionEvents::initTestCase()
     const QString path = m_dir.filePath(QStringLiteral("Alarm.db"));
     QVERIFY(QFile::copy(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/sqldatabase/Alarm.db"), path));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Alarm-log rows are written in batches: short ones, so the cases need not wait.
+    DataBaseWrap::instance(QStringLiteral("Alarm"))->setBatchInterval(50);
     QVERIFY(DataBaseWrap::instance(QStringLiteral("Alarm"))->start(path));
     m_user.ID = 7;
     m_user.Name = QStringLiteral("operator");
@@ -153,6 +157,9 @@ void tst_SessionEvents::init()
     m_listener = new RecordingSessionListener;
     deviceLoginMode = 0;
     Model_ServiceLocator::setCurrentUser(new KTUser(m_user));
+    // Rows the last case queued are written first (an empty task writes the
+    // batch), so that none of them comes after the clean-up.
+    DataBaseWrap::instance(QStringLiteral("Alarm"))->sendSql(sqlCallback());
     DataBaseWrap::instance(QStringLiteral("Alarm"))->sendSql([](ktDataBase *db) {
         db->exec(QStringLiteral("DELETE FROM TAlarmLog"));
     });
@@ -525,6 +532,40 @@ void tst_SessionEvents::diskAlarmRecord()
     if (shown)
         QCOMPARE(alarmLogRows().first(), "15|15|7|420|2024-03-02 01:04:05|" + SessionEventsTest::hddText("SN<123>", textId));
     QCOMPARE(m_listener->countStarting("playSound"), 0);
+}
+
+// A device repeats a disk's state as often as it likes: only a change (per
+// disk) is an alarm and a row of the alarm log; the summary likewise.
+void tst_SessionEvents::repeatedDiskStates_data()
+{
+    QTest::addColumn<QStringList>("states");   // "status serial" of messages 213
+    QTest::addColumn<QList<int>>("summaries"); // disk status summary types
+    QTest::addColumn<int>("alarms");
+    QTest::newRow("the same state a hundred times: one") << QStringList(QVector<QString>(100, QStringLiteral("4 SN1")).toList()) << QList<int>{} << 1;
+    QTest::newRow("a changed state: two") << QStringList{"4 SN1", "2 SN1"} << QList<int>{} << 2;
+    QTest::newRow("two disks in one state: one each") << QStringList{"4 SN1", "4 SN2", "4 SN1"} << QList<int>{} << 2;
+    QTest::newRow("back and forth: each change") << QStringList{"4 SN1", "2 SN1", "4 SN1"} << QList<int>{} << 3;
+    QTest::newRow("a summary told again: one") << QStringList{} << QList<int>{7, 7, 7} << 1;
+    QTest::newRow("a summary good again, then bad: two") << QStringList{} << QList<int>{7, 1, 7} << 2;
+}
+
+void tst_SessionEvents::repeatedDiskStates()
+{
+    QFETCH(QStringList, states);
+    QFETCH(QList<int>, summaries);
+    QFETCH(int, alarms);
+    DeviceIteminfo *session = newSession();
+    session->m_bOnline = true;
+    m_listener->alarmDialog = true;
+    for (const QString &state : qAsConst(states)) {
+        sendAlarm(session, 213,
+                  SessionEventsTest::diskState(state.section(' ', 0, 0).toInt(), state.section(' ', 1).toLatin1()));
+    }
+    for (int type : qAsConst(summaries))
+        emit session->m_ParamWrap->hddAlaramSig(type);
+    QCOMPARE(m_listener->alarmRows.size(), alarms);
+    DataBaseWrap::instance(QStringLiteral("Alarm"))->sendSql(sqlCallback());
+    QCOMPARE(alarmLogRows().size(), alarms);
 }
 
 void tst_SessionEvents::diskStatusSummary_data()

@@ -77,6 +77,7 @@ SdkSession::SdkSession(SimDevice *device, QTcpSocket *socket, QObject *parent)
         if (m_recordStream)
             m_recordStream->resume();
     });
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &SdkSession::floodOn);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         if (m_decoder.finish() == devsim::FrameDecoder::Failed)
             qWarning("devsim: %s: %s", qPrintable(m_device->config().id), m_decoder.error().c_str());
@@ -124,6 +125,31 @@ bool SdkSession::pushMessage(quint16 code, const QByteArray &bytes)
         return false;
     queueWrite(QByteArray::fromStdString(frame));
     return true;
+}
+
+bool SdkSession::floodMessage(quint16 code, const QByteArray &bytes, int count)
+{
+    if (!m_socket || !m_loggedIn || m_media)
+        return false;
+    QByteArray payload(int(devsim::kDeviceMessageCodeSize), '\0');
+    payload[0] = char(code & 0xff);
+    payload[1] = char(code >> 8);
+    payload += bytes;
+    m_floodFrame =
+        QByteArray::fromStdString(devsim::encodeFrame(devsim::MsgDeviceMessage, 0, 0, payload.toStdString()));
+    m_floodLeft = m_floodFrame.isEmpty() ? 0 : count;
+    floodOn();
+    return true;
+}
+
+void SdkSession::floodOn()
+{
+    // A little ahead of the client: as fast as it reads, never a backlog in here.
+    constexpr qint64 floodAhead = 256 * 1024;
+    while (m_socket && m_floodLeft > 0 && m_socket->bytesToWrite() + m_pendingBytes < floodAhead) {
+        queueWrite(m_floodFrame);
+        --m_floodLeft;
+    }
 }
 
 bool SdkSession::sendMalformedFrame()
@@ -859,6 +885,7 @@ void SdkSession::close(const QString &reason)
         m_device->closeWebSession(m_webToken);
     m_pending.clear();
     m_pendingBytes = 0;
+    m_floodLeft = 0;
     if (m_mediaSession) {
         m_mediaSession->deleteLater();
         m_mediaSession = nullptr;

@@ -54,8 +54,15 @@ public:
     // Sends a device message to a logged-in client (not on a media link);
     // false when there is none, or when the client leaves too much unread.
     bool pushMessage(quint16 code, const QByteArray &bytes);
+    // Sends the device message count times, each as soon as the client has
+    // read enough of the ones before (a flood started anew replaces the one
+    // running); false when no client is logged in here.
+    bool floodMessage(quint16 code, const QByteArray &bytes, int count);
+    // Messages of the flood not sent yet.
+    int floodLeft() const { return m_floodLeft; }
 
 private:
+    void floodOn();
     void readFrames();
     // True while the connection must not take further requests.
     bool backlogged() const;
@@ -126,4 +133,6 @@ private:
     QQueue<PendingWrite> m_pending;
     qint64 m_pendingBytes = 0;
     bool m_droppingMessages = false; // logged once per run of dropped messages
+    QByteArray m_floodFrame;
+    int m_floodLeft = 0;
 };

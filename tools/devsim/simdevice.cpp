@@ -239,6 +239,24 @@ int SimDevice::connectionCount() const
     return count;
 }
 
+int SimDevice::floodMessage(quint16 code, const QByteArray &bytes, int count)
+{
+    int sent = 0;
+    for (const QPointer<SdkSession> &session : qAsConst(m_sdkSessions)) {
+        if (session && session->floodMessage(code, bytes, count))
+            ++sent;
+    }
+    return sent;
+}
+
+int SimDevice::floodLeft() const
+{
+    int left = 0;
+    for (const QPointer<SdkSession> &session : m_sdkSessions)
+        left += session ? session->floodLeft() : 0;
+    return left;
+}
+
 int SimDevice::loginCount() const
 {
     int count = 0;

@@ -113,6 +113,10 @@ public:
     // excepted); returns how many took it (a connection whose client does not
     // read drops messages rather than hoard them).
     int pushMessage(quint16 code, const QByteArray &bytes);
+    // The same count times to every SDK login, as fast as each client reads.
+    int floodMessage(quint16 code, const QByteArray &bytes, int count);
+    // Messages of the floods not sent yet, over every login.
+    int floodLeft() const;
     // A simple command the session received, answered by messages: 890 with
     // 610, 611 or 615 to the asking session; 320 and 361 start an upgrade.
     void answerSimpleCommand(SdkSession *session, quint32 firstWord, quint32 command);

@@ -167,6 +167,7 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         reply.insert(QStringLiteral("media_sessions"), target->mediaSessionCount());
         reply.insert(QStringLiteral("record_plays"), target->recordSessionCount(SdkSession::RecordPlaySession));
         reply.insert(QStringLiteral("downloads"), target->recordSessionCount(SdkSession::DownloadSession));
+        reply.insert(QStringLiteral("flood_left"), target->floodLeft());
     } else if (name == QLatin1String("login_status")) {
         target->setScriptedLoginStatus(command.value(QLatin1String("status")));
     } else if (name == QLatin1String("certificate") || name == QLatin1String("replace_certificate")) {
@@ -285,6 +286,13 @@ QJsonObject Simulator::pushMessage(SimDevice *target, const QJsonObject &command
     }
     if (bytes.size() > kMaxPushedMessage)
         return controlError(QStringLiteral("a message holds at most %1 bytes").arg(kMaxPushedMessage));
+    const QJsonValue count = command.value(QLatin1String("count"));
+    if (!count.isUndefined()) {
+        if (!isWholeNumberIn(count, 1, 100000000))
+            return controlError(QStringLiteral("\"count\" must be 1 to 100000000"));
+        const int flooded = target->floodMessage(quint16(code.toInt()), bytes, count.toInt());
+        return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("sent"), flooded}};
+    }
     const int sent = target->pushMessage(quint16(code.toInt()), bytes);
     return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("sent"), sent}};
 }
