@@ -8,7 +8,7 @@ PACKAGES=(
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5sql5-sqlite libqt5svg5-dev
   qtmultimedia5-dev libqt5multimedia5-plugins qtwebengine5-dev libqt5webchannel5-dev
   libqt5websockets5-dev libqwt-qt5-dev libqt5opengl5-dev libxlsxwriter-dev
-  libsqlcipher-dev libsqlite3-dev sqlcipher sqlite3 libprotobuf-dev protobuf-compiler
+  libsqlcipher-dev libsqlite3-dev sqlcipher sqlite3 libprotobuf-dev protobuf-compiler zlib1g-dev
   libjsoncpp-dev libqrencode-dev libssl-dev
   libavcodec-dev libavformat-dev libswscale-dev
   xvfb xauth imagemagick pulseaudio gstreamer1.0-plugins-base gstreamer1.0-plugins-good
