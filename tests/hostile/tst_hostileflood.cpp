@@ -221,7 +221,9 @@ void tst_HostileFlood::diskStateFloodKeepsMemoryAndExitBounded()
 
     const qint64 baseline = residentMiB(client.processId());
     QVERIFY(baseline > 0);
-    constexpr int floodSize = 100000;
+    // The sanitizer build reads and translates each message many times more
+    // slowly: there the flood is as much smaller.
+    const int floodSize = 100000 / TestTimeScale::factor();
     const QJsonObject flood{{"cmd", "message"},
                             {"device", recorder},
                             {"code", 213},
@@ -261,7 +263,8 @@ void tst_HostileFlood::diskStateFloodKeepsMemoryAndExitBounded()
         }
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(statusAsked(), TestTimeScale::ms(60000));
+    // Behind the flood's last bytes still in the sockets.
+    QTRY_VERIFY_WITH_TIMEOUT(statusAsked(), TestTimeScale::ms(120000));
     client.terminate();
     QVERIFY2(client.waitForFinished(TestTimeScale::ms(60000)), "the client did not end after the flood");
     QCOMPARE(client.exitStatus(), QProcess::NormalExit);
