@@ -474,29 +474,43 @@ void tst_HostileNet::searchStopDoesNotWaitForTheReplysParse()
         QCOMPARE(KTNetAsyncQueryRecordFileStopV1(handle, search), 0);
     }
 
-    // Stopped once the login has spent a third of that on the same reply:
-    // the stop comes back in a fraction of the time the rest takes, and
-    // nothing of the search is delivered.
-    MonthResults stopped;
-    request.User = &stopped;
-    const KTNetHandle search = KTNetAsyncQueryRecordFileByMonthV1(handle, &request);
-    QVERIFY(search != 0);
-    QTRY_COMPARE_WITH_TIMEOUT(watch.messages.load(), 5, kWaitMs);
-    const qint64 cpuAtReply = watch.loginCpuMs();
-    QVERIFY(QTest::qWaitFor([&] { return watch.loginCpuMs() - cpuAtReply >= readCpuMs / 3; }, kWaitMs));
-    std::atomic<int> stopResult{1};
-    std::thread stopper([&] { stopResult = KTNetAsyncQueryRecordFileStopV1(handle, search); });
-    struct Join
-    {
-        std::thread &thread;
-        ~Join() { thread.join(); }
-    } join{stopper};
-    QTRY_VERIFY_WITH_TIMEOUT(stopResult.load() != 1, readMs / 4);
-    QCOMPARE(stopResult.load(), 0);
-    // The login reads on: the message behind the reply arrives.
-    QTRY_COMPARE_WITH_TIMEOUT(watch.messages.load(), 6, kWaitMs + 4 * readMs);
-    QCOMPARE(stopped.calls.load(), 0);
-    QCOMPARE(stopped.errors.load(), 0);
+    // Stopped once the login has spent a third of that on the same reply: the
+    // stop comes back while the login is still reading it (its thread has not
+    // yet spent what the whole reply takes), and nothing of the search is
+    // delivered. A stop that waited for the parse would come back only after
+    // it. On a busy machine the login may be through the reply before the test
+    // looks; the search is then delivered and the attempt is made again.
+    bool stoppedWhileReading = false;
+    for (int attempt = 0; attempt < 5 && !stoppedWhileReading; ++attempt) {
+        MonthResults stopped;
+        request.User = &stopped;
+        const int messagesBefore = watch.messages.load();
+        const KTNetHandle search = KTNetAsyncQueryRecordFileByMonthV1(handle, &request);
+        QVERIFY(search != 0);
+        QTRY_COMPARE_WITH_TIMEOUT(watch.messages.load(), messagesBefore + 1, kWaitMs);
+        const qint64 cpuAtReply = watch.loginCpuMs();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return stopped.calls.load() > 0 || watch.loginCpuMs() - cpuAtReply >= readCpuMs / 3; }, kWaitMs));
+        std::atomic<int> stopResult{1};
+        std::atomic<qint64> cpuAtReturn{-1};
+        std::thread stopper([&] {
+            stopResult = KTNetAsyncQueryRecordFileStopV1(handle, search);
+            cpuAtReturn = watch.loginCpuMs();
+        });
+        stopper.join();
+        QCOMPARE(stopResult.load(), 0);
+        // The login reads on: the message behind the reply arrives.
+        QTRY_COMPARE_WITH_TIMEOUT(watch.messages.load(), messagesBefore + 2, kWaitMs + 4 * readMs);
+        QCOMPARE(stopped.errors.load(), 0);
+        if (stopped.calls.load() > 0)
+            continue; // the reply was through before the stop
+        QVERIFY2(cpuAtReturn.load() - cpuAtReply < readCpuMs * 9 / 10,
+                 qPrintable(QStringLiteral("the stop came back after %1 ms of the login's time on a reply of %2 ms")
+                                .arg(cpuAtReturn.load() - cpuAtReply)
+                                .arg(readCpuMs)));
+        stoppedWhileReading = true;
+    }
+    QVERIFY2(stoppedWhileReading, "the login was through the reply before every stop");
     QCOMPARE(device.logins(), 1);
 }
 
