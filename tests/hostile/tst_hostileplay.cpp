@@ -255,7 +255,8 @@ void tst_HostilePlay::picturesLargerThanTheirStreamAreRefusedUnread()
     // Frames play in order: the last picture shown means every hostile
     // frame before it has been dealt with.
     QTRY_COMPARE(KTPlayGetCurPlayedTime(play), kFirstTime + (kHostileFrames + 1) * kStep);
-    QCOMPARE(log.sizes(), std::vector<QSize>(2, kStreamSize));
+    // The played time moves before the picture reaches its callback.
+    QTRY_COMPARE(log.sizes(), std::vector<QSize>(2, kStreamSize));
     int32_t width = 0, height = 0;
     QCOMPARE(KTPlayGetPlayPicSize(play, &width, &height), 0);
     QCOMPARE(QSize(width, height), kStreamSize);

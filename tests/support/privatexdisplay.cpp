@@ -22,7 +22,10 @@ bool PrivateXDisplay::start(const QSize &screen, int dpi)
                           QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())};
     if (dpi > 0)
         arguments << QStringLiteral("-dpi") << QString::number(dpi);
-    arguments << QStringLiteral("-nolisten") << QStringLiteral("tcp");
+    // -noreset: without it the server starts over each time its last client
+    // leaves, and a client connecting meanwhile (the next case's, a busy
+    // machine makes the start-over slow) is refused.
+    arguments << QStringLiteral("-nolisten") << QStringLiteral("tcp") << QStringLiteral("-noreset");
     m_xvfb.start(QStringLiteral("Xvfb"), arguments);
     if (!m_xvfb.waitForReadyRead(10000))
         return false;
