@@ -1559,9 +1559,8 @@ void DeviceIteminfo::addHddAlarm(QJsonObject Data)
     if (known == m_DiskStates.constEnd() && m_DiskStates.size() >= maxDisks)
         m_DiskStates.clear();
     m_DiskStates.insert(serial, status);
-    const QString content = QStringLiteral("HddSN: ") + Data.value(QStringLiteral("HddSN")).toString()
-        + QLatin1Char(' ')
-        + LanguageTable::text(DeviceSession::diskStatusTextId(Data.value(QStringLiteral("HddStatus")).toInt()));
+    const QString content = QStringLiteral("HddSN: ") + serial + QLatin1Char(' ')
+        + LanguageTable::text(DeviceSession::diskStatusTextId(status));
     const QString time = Data.value(QStringLiteral("AlarmTime")).toString();
     showDiskAlarm(time, QDateTime::fromString(time, QStringLiteral("MM-dd-yyyy HH:mm:ss")), content,
                   LocalConfig::instance()->isBrand(QStringLiteral("BRAND_080")));

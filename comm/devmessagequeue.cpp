@@ -66,11 +66,11 @@ void DevMessageQueue::append(Entry entry)
     m_counters.peakBytes = qMax(m_counters.peakBytes, m_bytes);
 }
 
-void DevMessageQueue::erase(std::deque<Entry>::iterator at)
+std::deque<DevMessageQueue::Entry>::iterator DevMessageQueue::erase(std::deque<Entry>::iterator at)
 {
     m_bytes -= at->cost;
     delete at->event;
-    m_entries.erase(at);
+    return m_entries.erase(at);
 }
 
 DevMessageQueue::Outcome DevMessageQueue::offer(QObject *receiver, QEvent *event)
@@ -132,12 +132,9 @@ bool DevMessageQueue::take(QObject **receiver, QEvent **event)
 void DevMessageQueue::forgetReceiver(QObject *receiver)
 {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->receiver == receiver) {
-            m_bytes -= it->cost;
-            delete it->event;
-            it = m_entries.erase(it);
-        } else {
+        if (it->receiver == receiver)
+            it = erase(it);
+        else
             ++it;
-        }
     }
 }

@@ -73,7 +73,7 @@ private:
     static bool sameKind(const Entry &a, const Entry &b);
     static bool sameContent(const Entry &a, const Entry &b);
     void append(Entry entry);
-    void erase(std::deque<Entry>::iterator at);
+    std::deque<Entry>::iterator erase(std::deque<Entry>::iterator at);
 
     Limits m_limits;
     std::deque<Entry> m_entries;

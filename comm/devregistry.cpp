@@ -77,6 +77,16 @@ void post(QObject *receiver, QEvent *event)
 
 void deliverDeviceEvents(devBase *device);
 
+// Queues one delivery call for the device's waiting events unless one is on its way.
+void wakeDelivery(DeviceMessages *messages, devBase *device)
+{
+    if (messages->wakePosted)
+        return;
+    messages->wakePosted = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [device] { deliverDeviceEvents(device); },
+                              Qt::QueuedConnection);
+}
+
 // Called with the registry mutex held, for a registered device.
 void queueDeviceEvent(Registries &r, devBase *device, QEvent *event)
 {
@@ -103,10 +113,7 @@ void queueDeviceEvent(Registries &r, devBase *device, QEvent *event)
             messages->lastWarning = now;
         }
     }
-    if (!messages->wakePosted) {
-        messages->wakePosted = true;
-        QMetaObject::invokeMethod(app, [device] { deliverDeviceEvents(device); }, Qt::QueuedConnection);
-    }
+    wakeDelivery(messages, device);
 }
 
 // On the GUI thread: hands the device's waiting events to their receivers one
@@ -143,11 +150,8 @@ void deliverDeviceEvents(devBase *device)
     }
     std::unique_lock<std::mutex> lock(r.registryMutex);
     DeviceMessages *messages = r.deviceMessages.value(device);
-    if (messages && messages->queue.size() > 0 && !messages->wakePosted) {
-        messages->wakePosted = true;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [device] { deliverDeviceEvents(device); },
-                                  Qt::QueuedConnection);
-    }
+    if (messages && messages->queue.size() > 0)
+        wakeDelivery(messages, device);
 }
 
 } // namespace devregistry

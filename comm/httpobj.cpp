@@ -95,6 +95,12 @@ bool isCompressedBody(const QByteArray &contentEncoding)
     return encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate";
 }
 
+// The reply object of a body that is not JSON (res 1).
+QJsonObject notJsonObject(int index, int status)
+{
+    return QJsonObject{{QStringLiteral("htt_status"), status}, {QStringLiteral("currentIndex"), index}};
+}
+
 // The reply object and result code for a finished body (see the class comment).
 QJsonObject replyObject(int index, const QByteArray &data, int status, const QByteArray &downloadToken, int *res)
 {
@@ -109,8 +115,7 @@ QJsonObject replyObject(int index, const QByteArray &data, int status, const QBy
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError) {
-        obj.insert(QStringLiteral("htt_status"), status);
-        obj.insert(QStringLiteral("currentIndex"), index);
+        obj = notJsonObject(index, status);
         *res = 1;
         qCDebug(lcComm) << "currentIndex" << index << "error :" << error.error
                         << "data :" << maskSecretsInJson(data).constData();
@@ -367,7 +372,7 @@ void httpObj::dropOversized(QNetworkReply *reply)
     auto answer = std::make_shared<Answer>();
     answer->index = pending.index;
     answer->param = pending.param;
-    answer->obj = QJsonObject{{QStringLiteral("htt_status"), status}, {QStringLiteral("currentIndex"), pending.index}};
+    answer->obj = httpobj_detail::notJsonObject(pending.index, status);
     answer->res = 1;
     answer->ready = true;
     m_Answers.append(answer);
@@ -414,7 +419,7 @@ void httpObj::queueAnswer(const PendingRequest &pending, int status, const QByte
     answer->bodySize = pending.received.size();
     m_Answers.append(answer);
     if (pending.corrupt) {
-        answer->obj = QJsonObject{{QStringLiteral("htt_status"), status}, {QStringLiteral("currentIndex"), pending.index}};
+        answer->obj = httpobj_detail::notJsonObject(pending.index, status);
         answer->res = 1;
         answer->ready = true;
         deliverAnswers();

@@ -104,6 +104,17 @@ void SdkSession::closeWhenSent()
         queueWrite(QByteArray(), true);
 }
 
+// A device message frame: the code, little-endian, then the message's bytes;
+// empty when it does not fit a frame.
+QByteArray SdkSession::deviceMessageFrame(quint16 code, const QByteArray &bytes)
+{
+    QByteArray payload(int(devsim::kDeviceMessageCodeSize), '\0');
+    payload[0] = char(code & 0xff);
+    payload[1] = char(code >> 8);
+    payload += bytes;
+    return QByteArray::fromStdString(devsim::encodeFrame(devsim::MsgDeviceMessage, 0, 0, payload.toStdString()));
+}
+
 bool SdkSession::pushMessage(quint16 code, const QByteArray &bytes)
 {
     if (!m_socket || !m_loggedIn || m_media)
@@ -116,14 +127,10 @@ bool SdkSession::pushMessage(quint16 code, const QByteArray &bytes)
         return false;
     }
     m_droppingMessages = false;
-    QByteArray payload(int(devsim::kDeviceMessageCodeSize), '\0');
-    payload[0] = char(code & 0xff);
-    payload[1] = char(code >> 8);
-    payload += bytes;
-    const std::string frame = devsim::encodeFrame(devsim::MsgDeviceMessage, 0, 0, payload.toStdString());
-    if (frame.empty())
+    const QByteArray frame = deviceMessageFrame(code, bytes);
+    if (frame.isEmpty())
         return false;
-    queueWrite(QByteArray::fromStdString(frame));
+    queueWrite(frame);
     return true;
 }
 
@@ -131,12 +138,7 @@ bool SdkSession::floodMessage(quint16 code, const QByteArray &bytes, int count)
 {
     if (!m_socket || !m_loggedIn || m_media)
         return false;
-    QByteArray payload(int(devsim::kDeviceMessageCodeSize), '\0');
-    payload[0] = char(code & 0xff);
-    payload[1] = char(code >> 8);
-    payload += bytes;
-    m_floodFrame =
-        QByteArray::fromStdString(devsim::encodeFrame(devsim::MsgDeviceMessage, 0, 0, payload.toStdString()));
+    m_floodFrame = deviceMessageFrame(code, bytes);
     m_floodLeft = m_floodFrame.isEmpty() ? 0 : count;
     floodOn();
     return true;
@@ -355,6 +357,9 @@ QString recordRangeError()
     return QStringLiteral("\"begin\" and \"end\" must be \"yyyy-MM-dd hh:mm:ss\"");
 }
 
+// A day search whose answer would not fit one frame.
+const QString tooManyFiles = QStringLiteral("too many files: search a shorter range");
+
 QJsonObject searchRefusal(const QString &text)
 {
     return QJsonObject{{QStringLiteral("result"), -1}, {QStringLiteral("error"), text}};
@@ -419,14 +424,14 @@ void SdkSession::handleRecordSearchDay(const devsim::Frame &frame)
         && files.size() * shortestFileEntryBytes(m_device->recordingFilesJson({files.first()}).first().toObject())
                > qint64(devsim::kMaxPayload)) {
         answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId,
-                        searchRefusal(QStringLiteral("too many files: search a shorter range")));
+                        searchRefusal(tooManyFiles));
         return;
     }
     const QJsonObject reply{{QStringLiteral("result"), 0},
                             {QStringLiteral("files"), m_device->recordingFilesJson(files)}};
     if (QJsonDocument(reply).toJson(QJsonDocument::Compact).size() > int(devsim::kMaxPayload)) {
         answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId,
-                        searchRefusal(QStringLiteral("too many files: search a shorter range")));
+                        searchRefusal(tooManyFiles));
         return;
     }
     answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId, reply);

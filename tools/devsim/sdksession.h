@@ -62,6 +62,7 @@ public:
     int floodLeft() const { return m_floodLeft; }
 
 private:
+    static QByteArray deviceMessageFrame(quint16 code, const QByteArray &bytes);
     void floodOn();
     void readFrames();
     // True while the connection must not take further requests.

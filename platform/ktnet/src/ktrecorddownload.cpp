@@ -350,6 +350,13 @@ bool KtRecordDownload::restartFile(const devsim::MediaFrameHeader &header)
     return true;
 }
 
+int KtRecordDownload::deviceOverran() const
+{
+    ktnetLog("download: %s:%d sent more than channel %u's range can hold; ended", m_settings.host.c_str(),
+             m_settings.port, m_settings.channel);
+    return KTNET_DOWNLOAD_CLOSED;
+}
+
 int KtRecordDownload::takeFrame(const devsim::Frame &frame)
 {
     devsim::MediaFrameHeader header;
@@ -366,9 +373,7 @@ int KtRecordDownload::takeFrame(const devsim::Frame &frame)
     // end is stopped whatever it sends.
     m_bytesReceived += header.payloadLength;
     if (m_bytesReceived > m_deviceBound) {
-        ktnetLog("download: %s:%d sent more than channel %u's range can hold; ended", m_settings.host.c_str(),
-                 m_settings.port, m_settings.channel);
-        return KTNET_DOWNLOAD_CLOSED;
+        return deviceOverran();
     }
     const std::int64_t at = header.timestampUs;
     const bool key = header.kind == devsim::MediaKey && devsim::isVideoCodec(header.codec);
@@ -397,9 +402,7 @@ int KtRecordDownload::takeFrame(const devsim::Frame &frame)
             ktnetLog("download: the target file reached its size limit");
             return KTNET_DOWNLOAD_STORAGE_ERROR;
         }
-        ktnetLog("download: %s:%d sent more than channel %u's range can hold; ended", m_settings.host.c_str(),
-                 m_settings.port, m_settings.channel);
-        return KTNET_DOWNLOAD_CLOSED;
+        return deviceOverran();
     }
     if (written == ktrec::RecordFileWriter::WriteFailed || written == ktrec::RecordFileWriter::NotOpen) {
         ktnetLog("download: the target file takes no more frames");

@@ -89,6 +89,8 @@ private:
     int takeFrame(const devsim::Frame &frame);
     // Makes the file again, to begin with the key frame of header.
     bool restartFile(const devsim::MediaFrameHeader &header);
+    // Logs a device that sent more than its range's bound; the end code.
+    int deviceOverran() const;
     // The file's size limit: the caller's, within the device's bound.
     std::uint64_t fileLimit() const;
     void reportPercent(std::uint32_t percent);
