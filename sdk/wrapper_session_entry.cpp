@@ -41,69 +41,12 @@ int32_t stopAndDelete(base_instance *instance)
 
 extern "C" {
 
-int32_t wrapperPtzControl(void *connection, const char *)
-{
-    return wrappersessionentry::refusedOnConnection(connection);
-}
-
-int32_t wrapperRemoteTest(void *connection, int32_t, const char *, WrapperRemoteTestCallback, void *)
-{
-    return wrappersessionentry::refusedOnConnection(connection);
-}
-
-int32_t wrapperAsyncQueryParamJson(void *, const AsyncJsonParamRequest *)
-{
-    return 0;
-}
-
-int32_t wrapperAsyncSetParamJson(void *, const AsyncJsonParamRequest *)
-{
-    return 0;
-}
-
-int32_t wrapperStopAsyncParamJson(void *connection, int32_t handle)
-{
-    if (!connection || handle == 0)
-        return -5;
-    return -1;
-}
-
-void *wrapperStartTalk(void *, const char *, WrapperStatusCallback, void *)
-{
-    return nullptr;
-}
-
-void *wrapperStartUpgrade(void *, const char *, WrapperProgressCallback, void *)
-{
-    return nullptr;
-}
-
 void *wrapperOpenPreview(const PreviewOpenRecord *record)
 {
     if (!record || !record->connection)
         return nullptr;
     auto *instance = new preview(static_cast<wrapper_connection *>(record->connection));
     return enterStartedInstance(instance, instance->start(*record));
-}
-
-void *wrapperStartFaceAlarmReport(const FaceSessionRecord *)
-{
-    return nullptr;
-}
-
-void *wrapperStartFaceParamSession(const FaceSessionRecord *)
-{
-    return nullptr;
-}
-
-void *wrapperStartP2pTunnel(const char *, WrapperStatusCallback, void *)
-{
-    return nullptr;
-}
-
-void *wrapperConvertFileType(const char *, WrapperConvertCallback, void *)
-{
-    return nullptr;
 }
 
 int32_t wrapperReleaseInstance(void *connectionHandle, void *session)
@@ -157,6 +100,79 @@ int32_t wrapperGetPlayVolume(void *session)
     return wrappersessionentry::refusedOnSession(session);
 }
 
+// [ptz]
+int32_t wrapperPtzControl(void *connection, const char *)
+{
+    return wrappersessionentry::refusedOnConnection(connection);
+}
+
+int32_t wrapperAsyncQueryParamJson(void *, const AsyncJsonParamRequest *)
+{
+    return 0;
+}
+
+int32_t wrapperAsyncSetParamJson(void *, const AsyncJsonParamRequest *)
+{
+    return 0;
+}
+
+int32_t wrapperStopAsyncParamJson(void *connection, int32_t handle)
+{
+    if (!connection || handle == 0)
+        return -5;
+    return -1;
+}
+
+// (end of ptz)
+
+// [talk]
+void *wrapperStartTalk(void *, const char *, WrapperStatusCallback, void *)
+{
+    return nullptr;
+}
+
+// (end of talk)
+
+// [upgrade]
+void *wrapperStartUpgrade(void *, const char *, WrapperProgressCallback, void *)
+{
+    return nullptr;
+}
+
+void *wrapperConvertFileType(const char *, WrapperConvertCallback, void *)
+{
+    return nullptr;
+}
+
+// (end of upgrade)
+
+// [face]
+void *wrapperStartFaceAlarmReport(const FaceSessionRecord *)
+{
+    return nullptr;
+}
+
+void *wrapperStartFaceParamSession(const FaceSessionRecord *)
+{
+    return nullptr;
+}
+
+// (end of face)
+
+// [rtest]
+int32_t wrapperRemoteTest(void *connection, int32_t, const char *, WrapperRemoteTestCallback, void *)
+{
+    return wrappersessionentry::refusedOnConnection(connection);
+}
+
+// (end of rtest)
+
+// [lan]
+void *wrapperStartP2pTunnel(const char *, WrapperStatusCallback, void *)
+{
+    return nullptr;
+}
+
 int32_t wrapperSearchDevice(const char *, WrapperSearchCallback, void *)
 {
     return -1;
@@ -166,5 +182,7 @@ int32_t wrapperModifyDevice(const char *)
 {
     return -1;
 }
+
+// (end of lan)
 
 } // extern "C"

@@ -95,6 +95,26 @@ int main()
         recorded.Second = 1;
         const recordplaystress::Outcome plays =
             recordplaystress::runRecordPlayCycles(port, "admin", "Stress2024!", 8, recorded, 4, 10);
+        // Each area's stress adds to the result: a failure sets it to 1.
+        int sessionResult = 0;
+        // [ptz]
+        // (end of ptz)
+
+        // [talk]
+        // (end of talk)
+
+        // [upgrade]
+        // (end of upgrade)
+
+        // [face]
+        // (end of face)
+
+        // [rtest]
+        // (end of rtest)
+
+        // [lan]
+        // (end of lan)
+
         KTNetRelease();
         std::printf("cycles %d, logins %d, messages %d, late callbacks %d, refused starts %d\n", outcome.cycles,
                     outcome.logins, outcome.messages, outcome.lateCalls, outcome.refusedStarts);
@@ -110,6 +130,7 @@ int main()
                     && params.lateCompletions == 0 && outcome.lateCalls == 0 && outcome.refusedStarts == 0 && outcome.logins > 0 && outcome.messages > 0
                     && previews.lateCalls == 0 && previews.refusedStarts == 0 && previews.withFrames > 0
                     && plays.lateCalls == 0 && plays.refusedStarts == 0 && plays.withFrames > 0
+                    && sessionResult == 0
                      ? 0 : 1;
     } else {
         std::fprintf(stderr, "devsim did not report its ports\n");

@@ -170,4 +170,22 @@ void postRecordPlayStatus(int32_t code, KTNetHandle recordPlay = 0);
 void postRecordPlayFrame(const QByteArray &frame, KTNetHandle recordPlay = 0);
 // end of record plays
 
+// [ptz]
+// (end of ptz)
+
+// [talk]
+// (end of talk)
+
+// [upgrade]
+// (end of upgrade)
+
+// [face]
+// (end of face)
+
+// [rtest]
+// (end of rtest)
+
+// [lan]
+// (end of lan)
+
 } // namespace fakektnet

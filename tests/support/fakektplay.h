@@ -79,4 +79,22 @@ void postMessage(KTPlayHandle play, int32_t code, int64_t value1 = 0, int64_t va
 void waitIdle();
 // end of remote record play
 
+// [ptz]
+// (end of ptz)
+
+// [talk]
+// (end of talk)
+
+// [upgrade]
+// (end of upgrade)
+
+// [face]
+// (end of face)
+
+// [rtest]
+// (end of rtest)
+
+// [lan]
+// (end of lan)
+
 } // namespace fakektplay

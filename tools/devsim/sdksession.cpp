@@ -262,6 +262,24 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
     case devsim::MsgRecordDataRequest:
         handleRecordData(frame);
         break;
+    // PTZ, HTTP client and asynchronous JSON parameters
+    // (end of ptz)
+
+    // Two-way talk
+    // (end of talk)
+
+    // Firmware from a file and record file conversion
+    // (end of upgrade)
+
+    // Face alarm reports and face parameters
+    // (end of face)
+
+    // Remote tests
+    // (end of rtest)
+
+    // LAN search, network change and tunnels
+    // (end of lan)
+
     default:
         sendError(devsim::errorReplyTypeOf(frame.type), frame.requestId, 2, QStringLiteral("unknown message"));
         break;

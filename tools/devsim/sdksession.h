@@ -99,6 +99,25 @@ private:
     void handleParamQuery(const devsim::Frame &frame);
     void handleParamSet(const devsim::Frame &frame);
     void handleJsonParam(const devsim::Frame &frame);
+
+    // PTZ, HTTP client and asynchronous JSON parameters
+    // (end of ptz)
+
+    // Two-way talk
+    // (end of talk)
+
+    // Firmware from a file and record file conversion
+    // (end of upgrade)
+
+    // Face alarm reports and face parameters
+    // (end of face)
+
+    // Remote tests
+    // (end of rtest)
+
+    // LAN search, network change and tunnels
+    // (end of lan)
+
     void sendError(quint16 type, quint32 requestId, int code, const QString &reason);
     void sendJson(quint16 type, quint32 requestId, const QJsonObject &body, bool error = false);
     void sendBytes(quint16 type, quint32 requestId, const QByteArray &body);

@@ -137,6 +137,24 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         return controlError(QStringLiteral("unknown device"));
     const bool on = command.value(QLatin1String("on")).toBool(true);
     QJsonObject reply{{QStringLiteral("ok"), true}};
+    // PTZ, HTTP client and asynchronous JSON parameters
+    // (end of ptz)
+
+    // Two-way talk
+    // (end of talk)
+
+    // Firmware from a file and record file conversion
+    // (end of upgrade)
+
+    // Face alarm reports and face parameters
+    // (end of face)
+
+    // Remote tests
+    // (end of rtest)
+
+    // LAN search, network change and tunnels
+    // (end of lan)
+
     if (name == QLatin1String("drop")) {
         target->dropConnections();
     } else if (name == QLatin1String("refuse")) {

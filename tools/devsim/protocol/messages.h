@@ -83,7 +83,25 @@ enum MessageType : std::uint16_t {
     MsgRecordPlayOpenReply = 69,
     MsgRecordDataRequest = 70,
     MsgDownloadOpen = 72,
-    MsgDownloadOpenReply = 73
+    MsgDownloadOpenReply = 73,
+
+    // PTZ, HTTP client and asynchronous JSON parameters: ids 80 to 95
+    // (end of ptz)
+
+    // Two-way talk: ids 96 to 111
+    // (end of talk)
+
+    // Firmware from a file and record file conversion: ids 112 to 127
+    // (end of upgrade)
+
+    // Face alarm reports and face parameters: ids 128 to 143
+    // (end of face)
+
+    // Remote tests: ids 144 to 159
+    // (end of rtest)
+
+    // LAN search, network change and tunnels: ids 160 to 175
+    // (end of lan)
 };
 
 // What a record play or download reports; the network library passes these on.

@@ -276,4 +276,22 @@ KTNET_API KTNetHandle KTNetStartDownloadByTime(KTNetHandle login, const Download
 // success, -1 for an unknown download.
 KTNET_API int32_t KTNetStopDownloadFile(KTNetHandle *download);
 
+// PTZ, HTTP client and asynchronous JSON parameters
+// (end of ptz)
+
+// Two-way talk
+// (end of talk)
+
+// Firmware from a file and record file conversion
+// (end of upgrade)
+
+// Face alarm reports and face parameters
+// (end of face)
+
+// Remote tests
+// (end of rtest)
+
+// LAN search, network change and tunnels
+// (end of lan)
+
 } // extern "C"

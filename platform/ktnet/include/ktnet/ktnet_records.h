@@ -847,4 +847,22 @@ static_assert(offsetof(DownloadByTimeRecord, User) == 312, "DownloadByTimeRecord
 static_assert(offsetof(DownloadByTimeRecord, MaxSingleFileSize) == 320, "DownloadByTimeRecord layout");
 static_assert(offsetof(DownloadByTimeRecord, TextCallback) == 344, "DownloadByTimeRecord layout");
 
+// PTZ, HTTP client and asynchronous JSON parameters
+// (end of ptz)
+
+// Two-way talk
+// (end of talk)
+
+// Firmware from a file and record file conversion
+// (end of upgrade)
+
+// Face alarm reports and face parameters
+// (end of face)
+
+// Remote tests
+// (end of rtest)
+
+// LAN search, network change and tunnels
+// (end of lan)
+
 } // extern "C"
