@@ -252,10 +252,11 @@ int32_t wrapperSetFishMode(void *session, int32_t mode);
 int32_t wrapperFishMouseControl(void *session, const char *json);
 int32_t wrapperFishPtzControl(void *session, const char *json);
 
-// A one-shot HTTP request ({"http_method": "get", "url"}) on a thread of its
-// own; its answer {"status": "success" or "fail", "http_code", "http_body"}
-// reaches the callback once. The handle is ended with wrapperStopInstance,
-// after which no callback runs.
+// A one-shot HTTP request ({"http_method": "get" (else POST), "url",
+// "post_data"}) run by the network library; its answer {"status": "success"
+// or "fail", "http_code", "http_body"}, or an empty text when the device did
+// not answer in time, reaches the callback once, on a library thread. The
+// handle is ended with wrapperStopInstance, after which no callback runs.
 void *wrapperCreateHttpClient(const char *json, WrapperStatusCallback callback, void *user);
 
 int32_t wrapperClearPlayFlag(void);

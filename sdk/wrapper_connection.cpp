@@ -1,5 +1,7 @@
 #include "sdk/wrapper_connection.h"
 
+#include "sdk/async_param_json.h"
+
 #include "sdk/base_instance.h"
 #include "sdk/device_info_json.h"
 #include "sdk/device_messages.h"
@@ -259,6 +261,7 @@ int32_t wrapper_connection::logoutClearInstances()
         KTNetConnectionStop(&handle);
     // Nothing the parameter pages started on this login completes any more.
     ParamRegistry::loginEnded(this);
+    asyncparamjson::loginEnded(this); // asynchronous JSON sets left open
     {
         const std::lock_guard<std::recursive_mutex> state(stateLock);
         loginHandle = 0;

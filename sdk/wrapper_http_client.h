@@ -1,36 +1,34 @@
 #pragma once
 
-// The wrapper's HTTP client instance: one plain-HTTP GET on a thread of its
-// own, answered once through a status callback. It belongs to no connection.
+// The wrapper's HTTP client instance: one request ({"http_method", "url",
+// "post_data"}) run by the network library, whose answer reaches the caller's
+// callback once. It belongs to no connection.
 
 #include "sdk/base_instance.h"
 #include "sdk/wrapper_api.h"
 
-#include <atomic>
-#include <string>
-#include <thread>
+#include <ktnet/ktnet_records.h>
 
 class wrapper_http_client : public base_instance
 {
 public:
-    // Time the whole request may take, connection included.
-    static constexpr int TimeoutMs = 10000;
-
-    wrapper_http_client(const std::string &url, WrapperStatusCallback callback, void *user);
+    wrapper_http_client();
     ~wrapper_http_client() override;
 
-    // Starts the request; false for a URL that is not plain HTTP with a host.
-    bool start();
-    // Waits for the request thread; no callback runs once it has returned.
+    // Starts the request: 0, -3 when the text is not JSON, -1 when the
+    // library refuses it. The callback gets the library's answer text and
+    // user.
+    int32_t start(const char *json, WrapperStatusCallback callback, void *user);
+    // Synchronous: once it returns, the callback does not run any more.
     int32_t stop() override;
 
-private:
-    void run();
-    void answer(const std::string &json);
+    // "get" gives 0, any other text or none 1 (POST).
+    static uint8_t methodCode(const std::string &method);
 
-    std::string m_url;
-    WrapperStatusCallback m_callback;
-    void *m_user;
-    std::thread m_thread;
-    std::atomic<bool> m_stopping{false};
+private:
+    static void onResponse(const HttpClientResponseRecord *response, int32_t httpCode, int64_t bodyLength);
+
+    KTNetHandle m_request = 0;
+    WrapperStatusCallback m_callback = nullptr; // the instance lock
+    void *m_user = nullptr;
 };

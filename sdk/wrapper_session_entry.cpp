@@ -5,8 +5,10 @@
 
 #include "sdk/wrapper_api.h"
 
+#include "sdk/async_param_json.h"
 #include "sdk/base_instance.h"
 #include "sdk/preview.h"
+#include "sdk/ptz_control.h"
 #include "sdk/wrapper_connection.h"
 #include "sdk/wrapper_json.h"
 
@@ -101,26 +103,32 @@ int32_t wrapperGetPlayVolume(void *session)
 }
 
 // [ptz]
-int32_t wrapperPtzControl(void *connection, const char *)
+int32_t wrapperPtzControl(void *connection, const char *json)
 {
-    return wrappersessionentry::refusedOnConnection(connection);
+    if (!connection)
+        return -4;
+    return ptz_control()(json, *static_cast<wrapper_connection *>(connection));
 }
 
-int32_t wrapperAsyncQueryParamJson(void *, const AsyncJsonParamRequest *)
+int32_t wrapperAsyncQueryParamJson(void *connection, const AsyncJsonParamRequest *request)
 {
-    return 0;
+    if (!connection || !request)
+        return 0;
+    return asyncparamjson::query(*static_cast<wrapper_connection *>(connection), *request);
 }
 
-int32_t wrapperAsyncSetParamJson(void *, const AsyncJsonParamRequest *)
+int32_t wrapperAsyncSetParamJson(void *connection, const AsyncJsonParamRequest *request)
 {
-    return 0;
+    if (!connection || !request)
+        return 0;
+    return asyncparamjson::set(*static_cast<wrapper_connection *>(connection), *request);
 }
 
 int32_t wrapperStopAsyncParamJson(void *connection, int32_t handle)
 {
     if (!connection || handle == 0)
         return -5;
-    return -1;
+    return asyncparamjson::stop(*static_cast<wrapper_connection *>(connection), handle);
 }
 
 // (end of ptz)

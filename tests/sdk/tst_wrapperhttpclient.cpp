@@ -90,6 +90,7 @@ private slots:
     void answers();
     void refusedRequests_data();
     void refusedRequests();
+    void postCarriesItsBody();
     void unreachableDevice();
     void noAnswerAfterStop();
 };
@@ -139,7 +140,6 @@ void tst_WrapperHttpClient::refusedRequests_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::newRow("not JSON") << QByteArray("{http_method");
-    QTest::newRow("a POST") << WrapperHttpClientTest::request("post", "http://127.0.0.1:9/x");
     QTest::newRow("HTTPS") << WrapperHttpClientTest::request("get", "https://127.0.0.1:9/x");
     QTest::newRow("no host") << WrapperHttpClientTest::request("get", "http:///x");
     QTest::newRow("a URL of the wrong type") << QByteArray(R"({"http_method":"get","url":5})");
@@ -151,6 +151,23 @@ void tst_WrapperHttpClient::refusedRequests()
     Answers answers;
     QVERIFY(wrapperCreateHttpClient(json.constData(), &WrapperHttpClientTest::collect, &answers) == nullptr);
     QCOMPARE(wrapperStopInstance(nullptr), -5);
+}
+
+void tst_WrapperHttpClient::postCarriesItsBody()
+{
+    WrapperHttpClientTest::Device device;
+    device.reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    Answers answers;
+    const QByteArray json = QJsonDocument(QJsonObject{{"http_method", "post"},
+                                                      {"url", device.url("/API/Set")},
+                                                      {"post_data", "{\"a\":1}"}})
+                                .toJson(QJsonDocument::Compact);
+    void *client = wrapperCreateHttpClient(json.constData(), &WrapperHttpClientTest::collect, &answers);
+    QVERIFY(client != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 1, 10000);
+    QCOMPARE(wrapperStopInstance(client), 0);
+    QCOMPARE(answers.answers.first().value("http_body").toString(), QStringLiteral("ok"));
+    QCOMPARE(device.requestLines, (QList<QByteArray>{"POST /API/Set HTTP/1.1"}));
 }
 
 void tst_WrapperHttpClient::unreachableDevice()

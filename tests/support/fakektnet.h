@@ -171,6 +171,37 @@ void postRecordPlayFrame(const QByteArray &frame, KTNetHandle recordPlay = 0);
 // end of record plays
 
 // [ptz]
+// PTZ commands, HTTP clients and asynchronous JSON queries
+// (tests/support/fakektnetptz.cpp). Their calls are kept apart from the
+// others: ptzCalls() lists KTNetPTZControl (value: the command code, record:
+// its 44 bytes), KTNetStartHttpClient (record: its 296 bytes, texts: the URL
+// and the body, or nothing for a null body; value: the handle returned),
+// KTNetStopHttpClient (value: the handle), KTNetAsyncStartQueryParamJson
+// (record: its 296 bytes, texts: the JSON text; value: the id returned) and
+// KTNetAsyncStopQueryParamJson (value: the id). resetPtz() forgets them and
+// the scripts; open clients and queries are stopped first.
+void resetPtz();
+QVector<Call> ptzCalls();
+QVector<Call> ptzCallsOf(const char *function);
+// The results of the next PTZ commands, in order; then 1.
+void setPtzResults(const QVector<int32_t> &results);
+// The next HTTP start returns this (0: refused); handles count from 4001.
+void setHttpStartResult(KTNetHandle client);
+KTNetHandle lastHttpClient();
+bool httpClientStopped(KTNetHandle client);
+// Hands the response record of a client (0: the last one) with text (null: a
+// null text) to its callback on the fake's thread and waits for it; dropped
+// once the client is stopped. The post form does not wait.
+void deliverHttpResponse(const char *text, int32_t httpCode = 200, KTNetHandle client = 0);
+void postHttpResponse(const char *text, int32_t httpCode = 200, KTNetHandle client = 0);
+// The next query start returns this (0: not started); ids count from 6001.
+void setAsyncQueryStartResult(int32_t query);
+int32_t lastAsyncQuery();
+bool asyncQueryStopped(int32_t query);
+// Hands a reply to a query's callback (0: the last one) on the fake's thread
+// and waits for it; false when the query is stopped or unknown.
+bool deliverAsyncQueryReply(const char *reply, int32_t query = 0);
+void waitPtzIdle();
 // (end of ptz)
 
 // [talk]

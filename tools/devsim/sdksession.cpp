@@ -263,6 +263,9 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
         handleRecordData(frame);
         break;
     // PTZ, HTTP client and asynchronous JSON parameters
+    case devsim::MsgPtzControl:
+        handlePtzControl(frame);
+        break;
     // (end of ptz)
 
     // Two-way talk

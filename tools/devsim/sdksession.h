@@ -101,6 +101,7 @@ private:
     void handleJsonParam(const devsim::Frame &frame);
 
     // PTZ, HTTP client and asynchronous JSON parameters
+    void handlePtzControl(const devsim::Frame &frame); // ptzcontrol.cpp
     // (end of ptz)
 
     // Two-way talk

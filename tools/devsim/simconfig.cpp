@@ -471,6 +471,7 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
             user.password = userObject.value(QLatin1String("password")).toString();
             user.locked = userObject.value(QLatin1String("locked")).toBool();
             user.admin = userObject.value(QLatin1String("admin")).toBool(user.name == QLatin1String("admin"));
+            user.ptz = userObject.value(QLatin1String("ptz")).toBool(true);
             if (user.name.isEmpty()) {
                 error = where + QStringLiteral("a user without a name");
                 return false;

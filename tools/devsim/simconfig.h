@@ -17,6 +17,7 @@ struct SimUser
     QString password;
     bool locked = false;
     bool admin = false;
+    bool ptz = true;      // the PTZ right
 };
 
 // The firmware a device offers and how its upgrade runs.

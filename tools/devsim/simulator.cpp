@@ -2,6 +2,7 @@
 
 #include "firmwareupgrade.h"
 #include "media/mediagopcache.h"
+#include "ptzcontrol.h"
 #include "sdksession.h"
 #include "simdevice.h"
 
@@ -138,6 +139,10 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
     const bool on = command.value(QLatin1String("on")).toBool(true);
     QJsonObject reply{{QStringLiteral("ok"), true}};
     // PTZ, HTTP client and asynchronous JSON parameters
+    if (name == QLatin1String("ptz_log"))
+        return ptzLogCommand(target, command);
+    if (name == QLatin1String("ptz-fail"))
+        return ptzFailCommand(target, command);
     // (end of ptz)
 
     // Two-way talk

@@ -86,6 +86,11 @@ enum MessageType : std::uint16_t {
     MsgDownloadOpenReply = 73,
 
     // PTZ, HTTP client and asynchronous JSON parameters: ids 80 to 95
+    // PTZ command: uint32 command code and the 44-byte PTZ record (little-
+    // endian); reply: uint32 result, 1 done, 2 the user lacks the PTZ right,
+    // 0 failed.
+    MsgPtzControl = 80,
+    MsgPtzControlReply = 81,
     // (end of ptz)
 
     // Two-way talk: ids 96 to 111

@@ -277,6 +277,40 @@ KTNET_API KTNetHandle KTNetStartDownloadByTime(KTNetHandle login, const Download
 KTNET_API int32_t KTNetStopDownloadFile(KTNetHandle *download);
 
 // PTZ, HTTP client and asynchronous JSON parameters
+
+// Sends a PTZ command with its record to a logged-in login's device and waits
+// for its answer (up to the reply time-out): 1 done, 2 refused for want of
+// the PTZ right, 0 failure (unknown or not logged-in login, no record, no
+// answer, the device failed it).
+KTNET_API int32_t KTNetPTZControl(KTNetHandle login, int32_t command, const PtzControlRecord *record);
+
+// Runs one HTTP request (GET, or POST with the record's body) against the URL
+// on a thread of its own and returns its handle, 0 when refused (no record,
+// no callback, a URL that is not plain "http://" with a host). The response
+// callback runs exactly once, on that thread, never before the start
+// returned: with {"status": "success" (code 200) or "fail", "http_code",
+// "http_body"} when the device answered, {"status": "fail"} when it could
+// not be reached or its answer was no HTTP, and an empty text when it did not
+// answer within the time-out (ZELVO_KTNET_HTTP_TIMEOUT_MS, read at each start;
+// 10 s by default). Bodies are cut at 1 MiB.
+KTNET_API KTNetHandle KTNetStartHttpClient(const HttpClientRecord *request);
+
+// Ends an HTTP client and sets *client to 0. Synchronous: when it returns its
+// callback does not run and will not run (called from that callback, it
+// returns at once). 0 is success, -1 for an unknown client.
+KTNET_API int32_t KTNetStopHttpClient(KTNetHandle *client);
+
+// Asynchronous JSON query of a logged-in login: returns the query's id (0:
+// not started) and hands the device's reply, or a failure text when the
+// device does not answer within the reply time-out or the link is lost, to
+// the record's callback exactly once, on the login's thread. The login's stop
+// drops the queries still open without calling back.
+KTNET_API int32_t KTNetAsyncStartQueryParamJson(KTNetHandle login, const AsyncJsonQueryRecord *query);
+
+// Ends a query of the login. Synchronous: when it returns the query's
+// callback does not run and will not run (called from that callback, it
+// returns at once). 0 is success, -1 for an unknown or finished query.
+KTNET_API int32_t KTNetAsyncStopQueryParamJson(KTNetHandle login, int32_t query);
 // (end of ptz)
 
 // Two-way talk

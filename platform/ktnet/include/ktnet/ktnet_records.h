@@ -848,6 +848,78 @@ static_assert(offsetof(DownloadByTimeRecord, MaxSingleFileSize) == 320, "Downloa
 static_assert(offsetof(DownloadByTimeRecord, TextCallback) == 344, "DownloadByTimeRecord layout");
 
 // PTZ, HTTP client and asynchronous JSON parameters
+
+// KTNetPTZControl, 44 bytes: the channel, then fields whose meaning depends on
+// the command (the action and speed of a movement, a preset's number and
+// time, a tour's list); the library sends them to the device as they stand.
+struct PtzControlRecord
+{
+    int32_t Channel;
+    uint8_t Fields[40];
+};
+static_assert(sizeof(PtzControlRecord) == 44, "PtzControlRecord size");
+static_assert(offsetof(PtzControlRecord, Fields) == 4, "PtzControlRecord layout");
+
+// Answer of an HTTP client: the text (NUL-terminated, valid only during the
+// call) and the user pointer of the request.
+struct HttpClientResponseRecord
+{
+    const char *Text;
+    void *User;
+    int32_t HttpCode;       // the device's status code; -1 when there was no HTTP answer
+    uint32_t TextLength;    // bytes of Text without the terminator
+};
+static_assert(sizeof(HttpClientResponseRecord) == 24, "HttpClientResponseRecord size");
+static_assert(offsetof(HttpClientResponseRecord, Text) == 0, "HttpClientResponseRecord layout");
+static_assert(offsetof(HttpClientResponseRecord, User) == 8, "HttpClientResponseRecord layout");
+static_assert(offsetof(HttpClientResponseRecord, HttpCode) == 16, "HttpClientResponseRecord layout");
+static_assert(offsetof(HttpClientResponseRecord, TextLength) == 20, "HttpClientResponseRecord layout");
+
+// The response callback: the response record, the HTTP status code (-1: none)
+// and the byte count of the body the device sent.
+typedef void (*KTNetHttpResponseCallback)(const HttpClientResponseRecord *response, int32_t httpCode,
+                                          int64_t bodyLength);
+
+// KTNetStartHttpClient, 296 bytes. The texts are read during the call.
+struct HttpClientRecord
+{
+    const char *Url;                // "http://host[:port]/path[?query]"
+    const char *PostData;           // the body of a POST; null: none
+    uint8_t Method;                 // 0 GET, 1 POST
+    uint8_t Reserved17[7];
+    KTNetHttpResponseCallback ResponseCallback;
+    void *User;
+    uint8_t Reserved40[256];
+};
+static_assert(sizeof(HttpClientRecord) == 296, "HttpClientRecord size");
+static_assert(offsetof(HttpClientRecord, PostData) == 8, "HttpClientRecord layout");
+static_assert(offsetof(HttpClientRecord, Method) == 16, "HttpClientRecord layout");
+static_assert(offsetof(HttpClientRecord, ResponseCallback) == 24, "HttpClientRecord layout");
+static_assert(offsetof(HttpClientRecord, User) == 32, "HttpClientRecord layout");
+
+// The reply of an asynchronous JSON query: the device's text (NUL-terminated,
+// valid only during the call), or a failure text when it did not answer.
+typedef void (*KTNetAsyncJsonReplyCallback)(const char *reply, void *user);
+
+// KTNetAsyncStartQueryParamJson, 296 bytes.
+struct AsyncJsonQueryRecord
+{
+    int32_t ParamId;
+    uint32_t Reserved4;
+    const char *Text;
+    uint32_t TextLength;
+    uint32_t Reserved20;
+    KTNetAsyncJsonReplyCallback ReplyCallback;
+    void *User;
+    uint8_t Flag;
+    uint8_t Reserved41[255];
+};
+static_assert(sizeof(AsyncJsonQueryRecord) == 296, "AsyncJsonQueryRecord size");
+static_assert(offsetof(AsyncJsonQueryRecord, Text) == 8, "AsyncJsonQueryRecord layout");
+static_assert(offsetof(AsyncJsonQueryRecord, TextLength) == 16, "AsyncJsonQueryRecord layout");
+static_assert(offsetof(AsyncJsonQueryRecord, ReplyCallback) == 24, "AsyncJsonQueryRecord layout");
+static_assert(offsetof(AsyncJsonQueryRecord, User) == 32, "AsyncJsonQueryRecord layout");
+static_assert(offsetof(AsyncJsonQueryRecord, Flag) == 40, "AsyncJsonQueryRecord layout");
 // (end of ptz)
 
 // Two-way talk
