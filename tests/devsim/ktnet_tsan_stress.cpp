@@ -5,6 +5,7 @@
 // stop, device messages reached the logins, previews and record plays got
 // frames, parameter pages were read on the calling threads, no JSON set
 // completed twice or after its login's stop, and the sanitizer found nothing.
+#include "httpclientstress.h"
 #include "ktnetstress.h"
 #include "recordplaystress.h"
 
@@ -98,6 +99,16 @@ int main()
         // Each area's stress adds to the result: a failure sets it to 1.
         int sessionResult = 0;
         // [ptz]
+        const httpclientstress::Outcome http = httpclientstress::runHttpClientCycles(6, 40);
+        const httpclientstress::Outcome queries =
+            httpclientstress::runAsyncQueryCycles(port, "admin", "Stress2024!", 4, 8);
+        std::printf("HTTP client cycles %d, answered %d, late callbacks %d, twice %d, refused starts %d\n",
+                    http.cycles, http.answered, http.lateCalls, http.doubleCalls, http.refusedStarts);
+        std::printf("JSON query cycles %d, answered %d, late callbacks %d, twice %d, refused starts %d\n",
+                    queries.cycles, queries.answered, queries.lateCalls, queries.doubleCalls, queries.refusedStarts);
+        if (http.lateCalls != 0 || http.doubleCalls != 0 || http.refusedStarts != 0 || http.answered == 0
+            || queries.lateCalls != 0 || queries.doubleCalls != 0 || queries.refusedStarts != 0 || queries.answered == 0)
+            sessionResult = 1;
         // (end of ptz)
 
         // [talk]

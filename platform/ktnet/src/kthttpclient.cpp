@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
-constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
+constexpr std::size_t kMaxHttpAnswerBytes = 1024 * 1024;
+constexpr std::size_t kMaxHttpHeaderBytes = 64 * 1024;
 
 struct HttpClientRegistry
 {
@@ -37,33 +37,33 @@ HttpClientRegistry &httpClients()
     return registry;
 }
 
-enum class Wait { Ready, TimedOut, Stopped, Failed };
+enum class HttpWait { Ready, TimedOut, Stopped, Failed };
 
 // Waits until fd is ready for events, the deadline passes or the wake
 // descriptor fires.
-Wait waitFor(int fd, short events, int wakeFd, const std::atomic<bool> &stopping, std::int64_t deadline)
+HttpWait httpWaitFor(int fd, short events, int wakeFd, const std::atomic<bool> &stopping, std::int64_t deadline)
 {
     for (;;) {
         const std::int64_t left = deadline - KtNetTiming::nowMs();
         if (left <= 0)
-            return Wait::TimedOut;
+            return HttpWait::TimedOut;
         pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
         const int ready = ::poll(fds, 2, int(left));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
-            return Wait::Failed;
+            return HttpWait::Failed;
         if (fds[1].revents) {
             KtWakeEvent::drain(wakeFd);
             if (stopping)
-                return Wait::Stopped;
+                return HttpWait::Stopped;
         }
         if (fds[0].revents)
-            return Wait::Ready;
+            return HttpWait::Ready;
     }
 }
 
-std::string lowerCase(std::string text)
+std::string httpLowerCase(std::string text)
 {
     for (char &c : text)
         c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -71,9 +71,9 @@ std::string lowerCase(std::string text)
 }
 
 // The value of a header (names compared without case), empty when absent.
-std::string headerValue(const std::string &head, const char *name)
+std::string httpHeaderValue(const std::string &head, const char *name)
 {
-    const std::string lowerHead = lowerCase(head);
+    const std::string lowerHead = httpLowerCase(head);
     const std::string key = std::string("\r\n") + name + ":";
     const std::size_t at = lowerHead.find(key);
     if (at == std::string::npos)
@@ -86,7 +86,7 @@ std::string headerValue(const std::string &head, const char *name)
 }
 
 // Decodes a chunked body; false when it is cut or malformed (what came is kept).
-bool dechunk(const std::string &raw, std::string &body)
+bool httpDechunk(const std::string &raw, std::string &body)
 {
     std::size_t at = 0;
     for (;;) {
@@ -282,12 +282,12 @@ std::string KtHttpClient::exchange(int &httpCode, std::int64_t &bodyLength)
         if (::connect(fd, address->ai_addr, address->ai_addrlen) == 0)
             break;
         if (errno == EINPROGRESS) {
-            const Wait wait = waitFor(fd, POLLOUT, m_wake.fd(), m_stopping, deadline);
+            const HttpWait wait = httpWaitFor(fd, POLLOUT, m_wake.fd(), m_stopping, deadline);
             int error = 0;
             socklen_t length = sizeof error;
-            if (wait == Wait::Ready && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+            if (wait == HttpWait::Ready && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
                 break;
-            timedOut = wait == Wait::TimedOut;
+            timedOut = wait == HttpWait::TimedOut;
         }
         ::close(fd);
         fd = -1;
@@ -308,16 +308,16 @@ std::string KtHttpClient::exchange(int &httpCode, std::int64_t &bodyLength)
 
     std::string result = failed;
     std::size_t sent = 0;
-    Wait wait = Wait::Ready;
+    HttpWait wait = HttpWait::Ready;
     while (sent < request.size()) {
-        wait = waitFor(fd, POLLOUT, m_wake.fd(), m_stopping, deadline);
-        if (wait != Wait::Ready)
+        wait = httpWaitFor(fd, POLLOUT, m_wake.fd(), m_stopping, deadline);
+        if (wait != HttpWait::Ready)
             break;
         const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
         if (n <= 0) {
-            wait = Wait::Failed;
+            wait = HttpWait::Failed;
             break;
         }
         sent += std::size_t(n);
@@ -327,14 +327,14 @@ std::string KtHttpClient::exchange(int &httpCode, std::int64_t &bodyLength)
     bool closed = false;
     std::size_t headEnd = std::string::npos;
     long long contentLength = -1;
-    while (wait == Wait::Ready && !closed) {
+    while (wait == HttpWait::Ready && !closed) {
         if (headEnd != std::string::npos && contentLength >= 0
             && raw.size() - (headEnd + 4) >= std::size_t(contentLength))
             break;
-        if (raw.size() >= kMaxAnswerBytes + kMaxHeaderBytes)
+        if (raw.size() >= kMaxHttpAnswerBytes + kMaxHttpHeaderBytes)
             break;
-        wait = waitFor(fd, POLLIN, m_wake.fd(), m_stopping, deadline);
-        if (wait != Wait::Ready)
+        wait = httpWaitFor(fd, POLLIN, m_wake.fd(), m_stopping, deadline);
+        if (wait != HttpWait::Ready)
             break;
         char buffer[16384];
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
@@ -347,19 +347,19 @@ std::string KtHttpClient::exchange(int &httpCode, std::int64_t &bodyLength)
         raw.append(buffer, std::size_t(n));
         if (headEnd == std::string::npos) {
             headEnd = raw.find("\r\n\r\n");
-            if (headEnd == std::string::npos && raw.size() > kMaxHeaderBytes)
+            if (headEnd == std::string::npos && raw.size() > kMaxHttpHeaderBytes)
                 break;
             if (headEnd != std::string::npos) {
-                const std::string length = headerValue(raw.substr(0, headEnd + 2), "content-length");
+                const std::string length = httpHeaderValue(raw.substr(0, headEnd + 2), "content-length");
                 if (!length.empty())
                     contentLength = std::strtoll(length.c_str(), nullptr, 10);
             }
         }
     }
     ::close(fd);
-    if (wait == Wait::TimedOut)
+    if (wait == HttpWait::TimedOut)
         return std::string();
-    if (wait == Wait::Stopped)
+    if (wait == HttpWait::Stopped)
         return failed;
 
     if (headEnd == std::string::npos || raw.compare(0, 7, "HTTP/1.") != 0)
@@ -372,13 +372,13 @@ std::string KtHttpClient::exchange(int &httpCode, std::int64_t &bodyLength)
         return failed;
     std::string body;
     const std::string rawBody = raw.substr(headEnd + 4);
-    if (lowerCase(headerValue(head, "transfer-encoding")).find("chunked") != std::string::npos)
-        dechunk(rawBody, body);
+    if (httpLowerCase(httpHeaderValue(head, "transfer-encoding")).find("chunked") != std::string::npos)
+        httpDechunk(rawBody, body);
     else
         body = contentLength >= 0 && std::size_t(contentLength) < rawBody.size() ? rawBody.substr(0, contentLength)
                                                                                 : rawBody;
-    if (body.size() > kMaxAnswerBytes)
-        body.resize(kMaxAnswerBytes);
+    if (body.size() > kMaxHttpAnswerBytes)
+        body.resize(kMaxHttpAnswerBytes);
     httpCode = int(code);
     bodyLength = std::int64_t(body.size());
     answer["status"] = code == 200 ? "success" : "fail";

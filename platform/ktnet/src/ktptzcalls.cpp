@@ -59,7 +59,7 @@ AsyncQueryRegistry &asyncQueries()
 
 // A login's stop drops its open queries without calling back: their entries
 // go when the next query starts.
-void forgetEndedLogins(AsyncQueryRegistry &registry)
+void forgetQueriesOfEndedLogins(AsyncQueryRegistry &registry)
 {
     std::lock_guard<std::mutex> lock(registry.mutex);
     for (auto query = registry.queries.begin(); query != registry.queries.end();) {
@@ -70,7 +70,7 @@ void forgetEndedLogins(AsyncQueryRegistry &registry)
     }
 }
 
-void completeQuery(const std::shared_ptr<AsyncQuery> &query, const std::string &text)
+void completeAsyncQuery(const std::shared_ptr<AsyncQuery> &query, const std::string &text)
 {
     {
         std::lock_guard<std::mutex> lock(query->mutex);
@@ -121,7 +121,7 @@ int32_t KTNetAsyncStartQueryParamJson(KTNetHandle login, const AsyncJsonQueryRec
     started->user = query->User;
 
     AsyncQueryRegistry &registry = asyncQueries();
-    forgetEndedLogins(registry);
+    forgetQueriesOfEndedLogins(registry);
     // Held across the start, so that a reply that overtakes the start finds
     // the query entered.
     std::unique_lock<std::mutex> lock(registry.mutex);
@@ -144,7 +144,7 @@ int32_t KTNetAsyncStartQueryParamJson(KTNetHandle login, const AsyncJsonQueryRec
             if (answered && !frame.isError() && devsim::decodeJsonParam(frame.payload, reply)
                 && reply.head == devsim::ParamDone)
                 text = reply.text;
-            completeQuery(query, text);
+            completeAsyncQuery(query, text);
             std::lock_guard<std::mutex> lock(registry.mutex);
             const auto found = registry.queries.find({login, requestId});
             if (found != registry.queries.end() && found->second == query)
