@@ -172,11 +172,12 @@ int32_t KTNetAsyncStopQueryParamJson(KTNetHandle login, int32_t queryId)
     if (!query)
         return -1;
     std::unique_lock<std::mutex> lock(query->mutex);
+    const bool answered = query->ended;
     query->ended = true;
     // A callback on another thread finishes first; from inside the callback
     // the stop returns at once.
     query->idle.wait(lock, [&] { return !query->calling || query->caller == std::this_thread::get_id(); });
-    return 0;
+    return answered ? -1 : 0;
 }
 
 } // extern "C"
