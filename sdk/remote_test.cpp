@@ -18,18 +18,18 @@ constexpr int32_t kRemoteTestKind = 7;
 constexpr uint32_t kEmailRecordSize = 308;          // 36-byte texts
 constexpr uint32_t kWideEmailRecordSize = 1044;     // 128-byte texts
 constexpr uint32_t kAlgorithmQuerySize = 16;
-constexpr uint32_t kAlgorithmRecordSize = 261152;
+constexpr uint32_t kRemoteAlgorithmRecordSize = 261152;
 constexpr uint32_t kAlgorithmParamWidth = 261120;
-constexpr uint32_t kWirelessItemSize = 236;
+constexpr uint32_t kRemoteWirelessItemSize = 236;
 // A reply item of the PIR flags carries its flag at this offset.
 constexpr uint32_t kPirFlagOffset = 280;
 
 // Writing a parameter record ---------------------------------------------
 
-class RecordWriter
+class RemoteTestRecordWriter
 {
 public:
-    RecordWriter(std::vector<uint8_t> &record, const Json::Value &json) : m_record(record), m_json(json) {}
+    RemoteTestRecordWriter(std::vector<uint8_t> &record, const Json::Value &json) : m_record(record), m_json(json) {}
 
     void number(uint32_t at, uint32_t width, int64_t value)
     {
@@ -69,7 +69,7 @@ private:
 };
 
 // The integer part of a JSON number, clamped to int32; 0 for anything else.
-int32_t integerPart(const Json::Value &value)
+int32_t remoteTestIntegerPart(const Json::Value &value)
 {
     if (!value.isNumeric() || value.isBool())
         return 0;
@@ -84,7 +84,7 @@ int32_t integerPart(const Json::Value &value)
 }
 
 // The leading decimal digits of a text; 0 when there are none.
-int64_t leadingNumber(const std::string &text)
+int64_t remoteTestLeadingNumber(const std::string &text)
 {
     int64_t value = 0;
     for (const char c : text) {
@@ -100,7 +100,7 @@ int64_t leadingNumber(const std::string &text)
 void emailRecord(std::vector<uint8_t> &record, const Json::Value &json, uint32_t width)
 {
     record.assign(width == 36 ? kEmailRecordSize : kWideEmailRecordSize, 0);
-    RecordWriter w(record, json);
+    RemoteTestRecordWriter w(record, json);
     w.numberIfPresent(0, 2, "SSLSwitch");
     w.numberIfPresent(2, 2, "Port");
     w.textIfPresent(4, width, "SMTP");
@@ -119,7 +119,7 @@ void emailRecord(std::vector<uint8_t> &record, const Json::Value &json, uint32_t
 void ddnsRecord(std::vector<uint8_t> &record, const Json::Value &json)
 {
     record.assign(252, 0);
-    RecordWriter w(record, json);
+    RemoteTestRecordWriter w(record, json);
     w.numberKey(0, 1, "ServerAddr");
     w.textKey(1, 36, "HostName");
     w.textKey(37, 36, "UserName");
@@ -133,7 +133,7 @@ void ddnsRecord(std::vector<uint8_t> &record, const Json::Value &json)
 void maintenanceRecord(std::vector<uint8_t> &record, const Json::Value &json)
 {
     record.assign(144, 0);
-    RecordWriter w(record, json);
+    RemoteTestRecordWriter w(record, json);
     w.number(0, 4, 144);
     const int64_t mode = wrapperjson::intMember(json, "mode");
     w.number(4, 1, mode);
@@ -160,7 +160,7 @@ void maintenanceRecord(std::vector<uint8_t> &record, const Json::Value &json)
 void reportQueryRecord(std::vector<uint8_t> &record, const Json::Value &json)
 {
     record.assign(24, 0);
-    RecordWriter w(record, json);
+    RemoteTestRecordWriter w(record, json);
     // "startTime": year-month-day, each part read by its leading digits.
     const std::string start = wrapperjson::stringMember(json, "startTime");
     const std::size_t first = start.find('-');
@@ -168,9 +168,9 @@ void reportQueryRecord(std::vector<uint8_t> &record, const Json::Value &json)
     const std::string year = start.substr(0, first);
     const std::string month = first == std::string::npos ? std::string() : start.substr(first + 1, second - first - 1);
     const std::string day = second == std::string::npos ? std::string() : start.substr(second + 1);
-    w.number(0, 2, leadingNumber(year));
-    w.number(2, 1, leadingNumber(month));
-    w.number(3, 1, leadingNumber(day));
+    w.number(0, 2, remoteTestLeadingNumber(year));
+    w.number(2, 1, remoteTestLeadingNumber(month));
+    w.number(3, 1, remoteTestLeadingNumber(day));
     w.numberKey(16, 1, "alarmType");
     w.numberKey(17, 1, "reportType");
     w.numberKey(18, 1, "censusType");
@@ -183,8 +183,8 @@ bool algorithmRecord(std::vector<uint8_t> &record, const Json::Value &json)
     const int64_t subType = wrapperjson::intMember(json, "subType");
     if (subType != 0 && subType != 1)
         return false;
-    record.assign(subType == 0 ? kAlgorithmQuerySize : kAlgorithmRecordSize, 0);
-    RecordWriter w(record, json);
+    record.assign(subType == 0 ? kAlgorithmQuerySize : kRemoteAlgorithmRecordSize, 0);
+    RemoteTestRecordWriter w(record, json);
     const int64_t type = wrapperjson::intMember(json, "type");
     w.number(8, 4, type);
     if (subType == 0)
@@ -221,10 +221,10 @@ bool algorithmRecord(std::vector<uint8_t> &record, const Json::Value &json)
 
 // Reading a reply ------------------------------------------------------------
 
-class ReplyReader
+class RemoteTestReplyReader
 {
 public:
-    ReplyReader(const uint8_t *bytes, std::size_t size) : m_bytes(bytes), m_size(size) {}
+    RemoteTestReplyReader(const uint8_t *bytes, std::size_t size) : m_bytes(bytes), m_size(size) {}
 
     uint64_t unsignedAt(std::size_t at, int width) const
     {
@@ -257,7 +257,7 @@ private:
 };
 
 // Bytes of the reply a type reads; 0: the whole reply.
-uint32_t replySizeOf(int32_t testType)
+uint32_t remoteTestReplySize(int32_t testType)
 {
     switch (testType) {
     case 309: return 16;
@@ -269,14 +269,14 @@ uint32_t replySizeOf(int32_t testType)
     case 403: return 40;
     case 420: case 723: return 0;
     case 422: case 425: return 24;
-    case 436: return kAlgorithmRecordSize;
+    case 436: return kRemoteAlgorithmRecordSize;
     case 626: return 264;
     case 710: return 296;
     default: return 504;
     }
 }
 
-Json::Value algorithmJson(const ReplyReader &r)
+Json::Value algorithmJson(const RemoteTestReplyReader &r)
 {
     Json::Value json(Json::objectValue);
     const uint32_t subType = uint32_t(r.unsignedAt(12, 1));
@@ -327,14 +327,14 @@ Json::Value algorithmJson(const ReplyReader &r)
 Json::Value wirelessJson(const uint8_t *reply, uint32_t length)
 {
     Json::Value json(Json::objectValue);
-    const uint32_t count = length / kWirelessItemSize;
+    const uint32_t count = length / kRemoteWirelessItemSize;
     json["COUNT"] = Json::UInt(count);
     if (count == 0)
         return json;
-    const ReplyReader r(reply, length);
+    const RemoteTestReplyReader r(reply, length);
     Json::Value items(Json::arrayValue);
     for (uint32_t i = 0; i < count; ++i) {
-        const std::size_t item = std::size_t(i) * kWirelessItemSize;
+        const std::size_t item = std::size_t(i) * kRemoteWirelessItemSize;
         Json::Value entry(Json::objectValue);
         entry["ssid"] = r.text(item);
         entry["mac"] = r.text(item + 36);
@@ -353,7 +353,7 @@ Json::Value wirelessJson(const uint8_t *reply, uint32_t length)
 Json::Value pirFlagsJson(const uint8_t *reply, uint32_t length)
 {
     Json::Value flags(Json::arrayValue);
-    const ReplyReader r(reply, length);
+    const RemoteTestReplyReader r(reply, length);
     const int64_t itemSize = int32_t(uint32_t(r.unsignedAt(0, 4)));
     if (itemSize > int64_t(kPirFlagOffset)) {
         for (int64_t at = 0; at + itemSize <= int64_t(length); at += itemSize)
@@ -378,7 +378,7 @@ CParamRemoteTest::Request CParamRemoteTest::buildRequest(int32_t testType, const
     Request request;
     std::vector<uint8_t> &param = request.param;
     uint32_t timeoutMs = 10000;
-    RecordWriter w(param, json);
+    RemoteTestRecordWriter w(param, json);
     switch (testType) {
     case 301: case 413:
         emailRecord(param, json, 36);
@@ -434,7 +434,7 @@ CParamRemoteTest::Request CParamRemoteTest::buildRequest(int32_t testType, const
         const Json::Value &extra = wrapperjson::member(json, "ChannelMask_EX");
         if (extra.isArray()) {
             for (Json::ArrayIndex i = 0; i < 8 && i < extra.size(); ++i)
-                w.number(16 + 4 * i, 4, integerPart(extra[i]));
+                w.number(16 + 4 * i, 4, remoteTestIntegerPart(extra[i]));
         }
         break;
     }
@@ -533,11 +533,11 @@ Json::Value CParamRemoteTest::replyJson(int32_t testType, const uint8_t *reply, 
     if (testType == 723)
         return pirFlagsJson(reply, length);
     // The type's reply size, zero-filled past what came, cut beyond it.
-    const uint32_t size = replySizeOf(testType);
+    const uint32_t size = remoteTestReplySize(testType);
     std::vector<uint8_t> buffer(size, 0);
     if (size > 0)
         std::memcpy(buffer.data(), reply, length < size ? length : size);
-    const ReplyReader r(buffer.data(), buffer.size());
+    const RemoteTestReplyReader r(buffer.data(), buffer.size());
     Json::Value json(Json::objectValue);
     switch (testType) {
     case 309:

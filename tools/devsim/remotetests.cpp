@@ -10,27 +10,27 @@
 
 namespace {
 
-constexpr int kMaxListedRequests = 512;
-constexpr int kMaxScriptedReply = 1024 * 1024;
+constexpr int kMaxListedRemoteTests = 512;
+constexpr int kMaxScriptedRemoteReply = 1024 * 1024;
 // 436: the algorithm record both ways.
-constexpr int kAlgorithmRecordSize = 261152;
-constexpr int kWirelessItemSize = 236;
-constexpr int kPirItemSize = 284;
+constexpr int kReplyAlgorithmRecordSize = 261152;
+constexpr int kReplyWirelessItemSize = 236;
+constexpr int kReplyPirItemSize = 284;
 
-void putLe(QByteArray &record, int at, quint64 value, int bytes)
+void replyPutLe(QByteArray &record, int at, quint64 value, int bytes)
 {
     for (int i = 0; i < bytes && at + i < record.size(); ++i)
         record[at + i] = char((value >> (8 * i)) & 0xff);
 }
 
-void putText(QByteArray &record, int at, int width, const char *text)
+void replyPutText(QByteArray &record, int at, int width, const char *text)
 {
     const int length = int(std::strlen(text));
     for (int i = 0; i < width && i < length && at + i < record.size(); ++i)
         record[at + i] = text[i];
 }
 
-quint32 getLe(const std::string &record, std::size_t at, int bytes)
+quint32 requestLe(const std::string &record, std::size_t at, int bytes)
 {
     quint32 value = 0;
     for (int i = 0; i < bytes; ++i) {
@@ -41,7 +41,7 @@ quint32 getLe(const std::string &record, std::size_t at, int bytes)
 }
 
 // Password fields (offset, width) of the records that carry one.
-QVector<QPair<int, int>> passwordFields(int testType)
+QVector<QPair<int, int>> remoteTestPasswordFields(int testType)
 {
     switch (testType) {
     case 301: case 412: case 413:
@@ -59,39 +59,39 @@ QVector<QPair<int, int>> passwordFields(int testType)
     }
 }
 
-QByteArray algorithmReply(const std::string &request)
+QByteArray remoteAlgorithmReply(const std::string &request)
 {
-    QByteArray reply(kAlgorithmRecordSize, '\0');
-    const quint32 type = getLe(request, 8, 4);
-    const quint32 subType = getLe(request, 12, 1);
-    putLe(reply, 8, type, 4);
-    putLe(reply, 12, subType, 1);
+    QByteArray reply(kReplyAlgorithmRecordSize, '\0');
+    const quint32 type = requestLe(request, 8, 4);
+    const quint32 subType = requestLe(request, 12, 1);
+    replyPutLe(reply, 8, type, 4);
+    replyPutLe(reply, 12, subType, 1);
     if (subType != 0)
         return reply;   // a set: the device confirms what it was given
     switch (type) {
     case 0:
-        putText(reply, 16, 8, "face");
-        putLe(reply, 24, 1, 1);
+        replyPutText(reply, 16, 8, "face");
+        replyPutLe(reply, 24, 1, 1);
         break;
     case 1:
         for (int i = 0; i < 4; ++i) {
-            putLe(reply, 16 + 520 * i, i < 2 ? 1 : 0, 4);
-            putLe(reply, 20 + 520 * i, quint64(i), 4);
-            putText(reply, 24 + 520 * i, 512, i == 0 ? "sensitivity=5" : i == 1 ? "zone=1" : "");
+            replyPutLe(reply, 16 + 520 * i, i < 2 ? 1 : 0, 4);
+            replyPutLe(reply, 20 + 520 * i, quint64(i), 4);
+            replyPutText(reply, 24 + 520 * i, 512, i == 0 ? "sensitivity=5" : i == 1 ? "zone=1" : "");
         }
         break;
     case 2: {
         static const char *const names[] = {"face", "person", "vehicle"};
-        putLe(reply, 16, 3, 4);
+        replyPutLe(reply, 16, 3, 4);
         for (int i = 0; i < 3; ++i) {
-            putText(reply, 24 + 8 * i, 8, names[i]);
-            putLe(reply, 88 + 4 * i, i == 0 ? 1 : 0, 4);
+            replyPutText(reply, 24 + 8 * i, 8, names[i]);
+            replyPutLe(reply, 88 + 4 * i, i == 0 ? 1 : 0, 4);
         }
         break;
     }
     case 3:
-        putText(reply, 24, 8, "face");
-        putText(reply, 32, 261120, "{\"threshold\":80}");
+        replyPutText(reply, 24, 8, "face");
+        replyPutText(reply, 32, 261120, "{\"threshold\":80}");
         break;
     default:
         break;
@@ -99,17 +99,17 @@ QByteArray algorithmReply(const std::string &request)
     return reply;
 }
 
-QByteArray wirelessScan()
+QByteArray remoteWirelessScan()
 {
-    QByteArray reply(2 * kWirelessItemSize, '\0');
-    putText(reply, 0, 36, "ZelvoLab");
-    putText(reply, 36, 32, "02:11:22:33:44:55");
-    putText(reply, 68, 128, "WPA2-PSK");
-    putLe(reply, 196, quint32(-42), 4);
-    putText(reply, kWirelessItemSize, 36, "Guest");
-    putText(reply, kWirelessItemSize + 36, 32, "02:11:22:33:44:66");
-    putText(reply, kWirelessItemSize + 68, 128, "NONE");
-    putLe(reply, kWirelessItemSize + 196, quint32(-71), 4);
+    QByteArray reply(2 * kReplyWirelessItemSize, '\0');
+    replyPutText(reply, 0, 36, "ZelvoLab");
+    replyPutText(reply, 36, 32, "02:11:22:33:44:55");
+    replyPutText(reply, 68, 128, "WPA2-PSK");
+    replyPutLe(reply, 196, quint32(-42), 4);
+    replyPutText(reply, kReplyWirelessItemSize, 36, "Guest");
+    replyPutText(reply, kReplyWirelessItemSize + 36, 32, "02:11:22:33:44:66");
+    replyPutText(reply, kReplyWirelessItemSize + 68, 128, "NONE");
+    replyPutLe(reply, kReplyWirelessItemSize + 196, quint32(-71), 4);
     return reply;
 }
 
@@ -140,34 +140,34 @@ QByteArray RemoteTestDesk::defaultReply(const devsim::RemoteTestMessage &request
     switch (request.testType) {
     case 309: {     // disk: number, progress, state
         QByteArray reply(16, '\0');
-        putLe(reply, 0, 1, 1);
-        putLe(reply, 1, 100, 1);
-        putLe(reply, 2, 2, 1);
+        replyPutLe(reply, 0, 1, 1);
+        replyPutLe(reply, 1, 100, 1);
+        replyPutLe(reply, 2, 2, 1);
         return reply;
     }
     case 321: {
         QByteArray reply(504, '\0');
-        putLe(reply, 0, 1, 1);
-        putText(reply, 4, 500, "message received");
+        replyPutLe(reply, 0, 1, 1);
+        replyPutText(reply, 4, 500, "message received");
         return reply;
     }
     case 336: {     // split and preview modes, the channels shown
         QByteArray reply(40, '\0');
-        putLe(reply, 4, 4, 1);
-        putLe(reply, 5, 1, 1);
+        replyPutLe(reply, 4, 4, 1);
+        replyPutLe(reply, 5, 1, 1);
         for (int i = 0; i < 32 && i < channels; ++i)
-            putLe(reply, 8 + i, quint64(i + 1), 1);
+            replyPutLe(reply, 8 + i, quint64(i + 1), 1);
         return reply;
     }
     case 337: {     // the request's types, done
         QByteArray reply(512, '\0');
-        putLe(reply, 0, getLe(asked, 0, 1), 1);
-        putLe(reply, 1, getLe(asked, 1, 1), 1);
+        replyPutLe(reply, 0, requestLe(asked, 0, 1), 1);
+        replyPutLe(reply, 1, requestLe(asked, 1, 1), 1);
         return reply;
     }
     case 365: case 438: {
         QByteArray reply(72, '\0');
-        putLe(reply, 4, 1, 4);
+        replyPutLe(reply, 4, 1, 4);
         return reply;
     }
     case 366:       // nothing to report, but a reply
@@ -176,49 +176,49 @@ QByteArray RemoteTestDesk::defaultReply(const devsim::RemoteTestMessage &request
         return QByteArray(72, '\0');
     case 403: {
         QByteArray reply(40, '\0');
-        putText(reply, 0, 36, "up to date");
+        replyPutText(reply, 0, 36, "up to date");
         return reply;
     }
     case 420:
-        return wirelessScan();
+        return remoteWirelessScan();
     case 422:
         return QByteArray(24, '\0');
     case 425: {     // bandwidth in bits per second
         QByteArray reply(24, '\0');
-        putLe(reply, 8, 100000000ull, 8);
-        putLe(reply, 16, 12500000ull, 8);
+        replyPutLe(reply, 8, 100000000ull, 8);
+        replyPutLe(reply, 16, 12500000ull, 8);
         return reply;
     }
     case 436:
-        return algorithmReply(asked);
+        return remoteAlgorithmReply(asked);
     case 626: {
         QByteArray reply(264, '\0');
-        putLe(reply, 4, 1, 4);
+        replyPutLe(reply, 4, 1, 4);
         return reply;
     }
     case 710: {     // counting report of the asked alarm type and channel
         QByteArray reply(296, '\0');
-        putLe(reply, 0, getLe(asked, 16, 1), 1);
-        putLe(reply, 1, 1, 1);
-        putLe(reply, 4, getLe(asked, 20, 4), 4);
+        replyPutLe(reply, 0, requestLe(asked, 16, 1), 1);
+        replyPutLe(reply, 1, 1, 1);
+        replyPutLe(reply, 4, requestLe(asked, 20, 4), 4);
         for (int i = 0; i < 32; ++i) {
-            putLe(reply, 8 + 4 * i, quint64(i % 24 == 9 ? 12 : i % 3), 4);
-            putLe(reply, 136 + 4 * i, quint64(i % 5), 4);
+            replyPutLe(reply, 8 + 4 * i, quint64(i % 24 == 9 ? 12 : i % 3), 4);
+            replyPutLe(reply, 136 + 4 * i, quint64(i % 5), 4);
         }
         return reply;
     }
     case 723: {     // PIR flags, one item per channel
         const int items = channels > 0 ? channels : 1;
-        QByteArray reply(items * kPirItemSize, '\0');
+        QByteArray reply(items * kReplyPirItemSize, '\0');
         for (int i = 0; i < items; ++i) {
-            putLe(reply, i * kPirItemSize, kPirItemSize, 4);
-            putLe(reply, i * kPirItemSize + 280, quint64(i % 2), 1);
+            replyPutLe(reply, i * kReplyPirItemSize, kReplyPirItemSize, 4);
+            replyPutLe(reply, i * kReplyPirItemSize + 280, quint64(i % 2), 1);
         }
         return reply;
     }
     default: {
         QByteArray reply(504, '\0');
-        putText(reply, 4, 500, "ok");
+        replyPutText(reply, 4, 500, "ok");
         return reply;
     }
     }
@@ -227,7 +227,7 @@ QByteArray RemoteTestDesk::defaultReply(const devsim::RemoteTestMessage &request
 QString RemoteTestDesk::maskedHex(int testType, const QByteArray &record)
 {
     QString hex = QString::fromLatin1(record.toHex());
-    for (const auto &field : passwordFields(testType)) {
+    for (const auto &field : remoteTestPasswordFields(testType)) {
         for (int i = field.first; i < field.first + field.second && i < record.size(); ++i) {
             hex[2 * i] = QLatin1Char('*');
             hex[2 * i + 1] = QLatin1Char('*');
@@ -253,7 +253,7 @@ void RemoteTestDesk::recordRequest(const devsim::RemoteTestMessage &request, qui
     if (request.stopsRequest != 0)
         entry.insert(QStringLiteral("stops"), double(request.stopsRequest));
     m_requests.append(entry);
-    while (m_requests.size() > kMaxListedRequests)
+    while (m_requests.size() > kMaxListedRemoteTests)
         m_requests.removeFirst();
 }
 
@@ -270,7 +270,7 @@ QJsonObject RemoteTestDesk::scriptCommand(const QJsonObject &command)
     const QJsonValue hex = command.value(QLatin1String("hex"));
     if (!hex.isUndefined()) {
         const QByteArray text = hex.toString().toLatin1();
-        if (!hex.isString() || text.size() % 2 != 0 || text.size() > 2 * kMaxScriptedReply
+        if (!hex.isString() || text.size() % 2 != 0 || text.size() > 2 * kMaxScriptedRemoteReply
             || QByteArray::fromHex(text).toHex() != text.toLower())
             return error(QStringLiteral("\"hex\" must be hex digits of at most 1 MiB"));
         script.bytes = QByteArray::fromHex(text);

@@ -4,13 +4,13 @@ namespace devsim {
 
 namespace {
 
-void putLe(std::string &out, std::uint32_t value, int bytes)
+void remoteTestPutLe(std::string &out, std::uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out.push_back(char((value >> (8 * i)) & 0xff));
 }
 
-std::uint32_t getLe(const std::string &in, std::size_t at, int bytes)
+std::uint32_t remoteTestGetLe(const std::string &in, std::size_t at, int bytes)
 {
     std::uint32_t value = 0;
     for (int i = 0; i < bytes; ++i)
@@ -26,10 +26,10 @@ std::string encodeRemoteTest(const RemoteTestMessage &message)
         return std::string();
     std::string out;
     out.reserve(kRemoteTestHeaderSize + message.record.size());
-    putLe(out, message.testType, 2);
-    putLe(out, 0, 2);
-    putLe(out, message.stopsRequest, 4);
-    putLe(out, message.timeoutMs, 4);
+    remoteTestPutLe(out, message.testType, 2);
+    remoteTestPutLe(out, 0, 2);
+    remoteTestPutLe(out, message.stopsRequest, 4);
+    remoteTestPutLe(out, message.timeoutMs, 4);
     out += message.record;
     return out;
 }
@@ -38,9 +38,9 @@ bool decodeRemoteTest(const std::string &payload, RemoteTestMessage &message)
 {
     if (payload.size() < kRemoteTestHeaderSize || payload.size() - kRemoteTestHeaderSize > kMaxRemoteTestRecord)
         return false;
-    message.testType = std::uint16_t(getLe(payload, 0, 2));
-    message.stopsRequest = getLe(payload, 4, 4);
-    message.timeoutMs = getLe(payload, 8, 4);
+    message.testType = std::uint16_t(remoteTestGetLe(payload, 0, 2));
+    message.stopsRequest = remoteTestGetLe(payload, 4, 4);
+    message.timeoutMs = remoteTestGetLe(payload, 8, 4);
     message.record = payload.substr(kRemoteTestHeaderSize);
     return true;
 }
