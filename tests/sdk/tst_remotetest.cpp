@@ -12,7 +12,11 @@
 #include "wrapperfixtures.h"
 
 #include <QJsonArray>
+#include <QSemaphore>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using remotetestfixtures::Bytes;
 using remotetestfixtures::objectOf;
@@ -36,6 +40,7 @@ private slots:
     void droppedReplies_data();
     void droppedReplies();
     void entryCodesAndTheReceiver();
+    void newReceiverWaitsForAResultThatRuns();
     void notLoggedInGoesWithoutLogin();
 
 private:
@@ -319,6 +324,51 @@ void tst_RemoteTest::entryCodesAndTheReceiver()
     QCOMPARE(wrapperLogout(m_connection), 0);
     QVERIFY(!fakektnet::deliverRemoteTestReply(QByteArray(24, '\0')));
     QCOMPARE(other.count(), 1);
+}
+
+namespace {
+
+// Results::received behind the fixtures' gate.
+void gatedReceived(int32_t code, const char *json, void *user)
+{
+    wrapperfixtures::passStatusGate();
+    Results::received(code, json, user);
+}
+
+} // namespace
+
+void tst_RemoteTest::newReceiverWaitsForAResultThatRuns()
+{
+    auto *connection = static_cast<wrapper_connection *>(m_connection);
+    QCOMPARE(wrapperRemoteTest(m_connection, 425, "{}", &gatedReceived, &m_results), 0);
+    Results other;
+    QSemaphore entered;
+    QSemaphore block;
+    wrapperfixtures::g_statusEntered = &entered;
+    wrapperfixtures::g_blockStatus = &block;
+    QVERIFY(fakektnet::postRemoteTestReply(QByteArray(24, '\0')));
+    QVERIFY(entered.tryAcquire(1, 5000));
+    // A result runs in the receiver: the entry that replaces the receiver
+    // changes nothing until it has returned.
+    std::atomic<bool> replaced{false};
+    std::thread caller([&] {
+        wrapperRemoteTest(m_connection, 422, "{}", &Results::received, &other);
+        replaced = true;
+    });
+    QTest::qWait(50);
+    const bool entryWaited = !replaced;
+    void *const userMeanwhile = connection->remoteTestUser;
+    wrapperfixtures::g_statusEntered = nullptr;
+    wrapperfixtures::g_blockStatus = nullptr;
+    block.release(16);
+    caller.join();
+    QVERIFY(entryWaited);
+    QCOMPARE(userMeanwhile, static_cast<void *>(&m_results));
+    QVERIFY(fakektnet::deliverRemoteTestReply(QByteArray(24, '\0')));
+    QCOMPARE(m_results.count(), 1);
+    QCOMPARE(m_results.taken().at(0).code, 425);
+    QCOMPARE(other.count(), 1);
+    QCOMPARE(other.taken().at(0).code, 422);
 }
 
 void tst_RemoteTest::notLoggedInGoesWithoutLogin()

@@ -205,6 +205,8 @@ void setRemoteTestResult(int32_t result);
 // the last call that registered one, and waits for it; false when there is
 // no such call or its login was stopped. result: what the callback answered.
 bool deliverRemoteTestReply(const QByteArray &reply, bool nullReply = false, int32_t *result = nullptr);
+// The same without waiting for the callback.
+bool postRemoteTestReply(const QByteArray &reply);
 // (end of rtest)
 
 // [lan]

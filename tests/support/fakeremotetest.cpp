@@ -76,20 +76,43 @@ void setRemoteTestResult(int32_t result)
     state().hasScript = true;
 }
 
-bool deliverRemoteTestReply(const QByteArray &reply, bool nullReply, int32_t *result)
+namespace {
+
+// The last call that registered a result callback; false when there is none.
+bool lastWithCallback(RemoteTestCall *target)
 {
-    RemoteTestCall target;
     bool found = false;
     {
         const std::lock_guard<std::mutex> guard(state().mutex);
         for (int i = state().calls.size() - 1; i >= 0 && !found; --i) {
             if (state().calls[i].request.ResultCallback) {
-                target = state().calls[i];
+                *target = state().calls[i];
                 found = true;
             }
         }
     }
-    if (!found || loginStopped())
+    return found;
+}
+
+} // namespace
+
+bool postRemoteTestReply(const QByteArray &reply)
+{
+    RemoteTestCall target;
+    if (!lastWithCallback(&target) || loginStopped())
+        return false;
+    state().thread.post([target, reply] {
+        target.request.ResultCallback(int32_t(target.request.TestType),
+                                      reinterpret_cast<const uint8_t *>(reply.constData()), uint32_t(reply.size()),
+                                      target.request.User);
+    });
+    return true;
+}
+
+bool deliverRemoteTestReply(const QByteArray &reply, bool nullReply, int32_t *result)
+{
+    RemoteTestCall target;
+    if (!lastWithCallback(&target) || loginStopped())
         return false;
     int32_t answered = 0;
     state().thread.post([&] {
