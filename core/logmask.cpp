@@ -7,7 +7,7 @@ namespace {
 const QRegularExpression &secretNamePattern()
 {
     static const QRegularExpression pattern(
-        QStringLiteral("pass|pwd|token|cookie|secret|salt|key|csrf|session"),
+        QStringLiteral("pass|pwd|token|cookie|secret|salt|key|csrf|session|psk|pw$"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }

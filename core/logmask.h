@@ -7,8 +7,8 @@
 // headers, tokens and cookies are logged only through these.
 
 // The text with the value of every JSON member whose name looks like a secret
-// (password, pwd, token, cookie, secret, salt, key, csrf, session; any case,
-// anywhere in the name) replaced by "***". Works on text that is not valid
+// (password, pwd, token, cookie, secret, salt, key, csrf, session, psk; any case,
+// anywhere in the name; or a name ending in "PW") replaced by "***". Works on text that is not valid
 // JSON as well, so a cut or broken body is masked too.
 // Only the first LogTextLimit characters (bytes for the QByteArray form) are
 // kept: a longer body becomes its masked prefix followed by " ... [N bytes]",

@@ -7,6 +7,7 @@
 #include "sdk/device_messages.h"
 #include "sdk/param_registry.h"
 #include "sdk/record_text.h"
+#include "sdk/remote_test.h"
 #include "sdk/wrapper_json.h"
 #include "sdk/wrapper_log.h"
 #include "sdk/wrapper_notify.h"
@@ -134,6 +135,7 @@ wrapper_connection::wrapper_connection()
     for (auto &channel : channelAbilities)
         channel.fill(0);
     deviceAbilities.fill(0);
+    remoteTest.reset(new CParamRemoteTest(this));
 }
 
 wrapper_connection::~wrapper_connection()

@@ -22,12 +22,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 class base_instance;
+class CParamRemoteTest;
 
 // Status text of a network library status code; empty when none is reported.
 const char *connectionStatusText(int32_t status);
@@ -128,6 +130,10 @@ public:
     void *remoteTestUser = nullptr;
     WrapperRemoteTestCallback pageReplyCallback = nullptr;
     void *pageReplyUser = nullptr;
+
+    // Remote tests of this connection; the callback and user above (set
+    // under stateLock) receive their results. Lives as long as the connection.
+    std::unique_ptr<CParamRemoteTest> remoteTest;
 
 private:
     void clearLoginTables();

@@ -168,11 +168,6 @@ void *wrapperStartFaceParamSession(const FaceSessionRecord *)
 // (end of face)
 
 // [rtest]
-int32_t wrapperRemoteTest(void *connection, int32_t, const char *, WrapperRemoteTestCallback, void *)
-{
-    return wrappersessionentry::refusedOnConnection(connection);
-}
-
 // (end of rtest)
 
 // [lan]

@@ -39,6 +39,11 @@ void tst_LogMask::masksSecretMembers_data()
         << R"({"result":"success","data":{"channel_param":[1,2]}})"
         << R"({"result":"success","data":{"channel_param":[1,2]}})";
     QTest::newRow("not JSON") << "plain text" << "plain text";
+    QTest::newRow("names ending in PW and wireless keys")
+        << R"({"SendEmailPW":"m1","UserPW":"d2","pskValue":"w3","PSK":"w4","ssid":"home"})"
+        << R"({"SendEmailPW":"***","UserPW":"***","pskValue":"***","PSK":"***","ssid":"home"})";
+    QTest::newRow("PW inside a name is no secret")
+        << R"({"PWMode":1,"PowerPWM":2})" << R"({"PWMode":1,"PowerPWM":2})";
     QTest::newRow("body cut right after an escape inside the secret")
         << R"({"user":"a","password":"Adm\)" << R"({"user":"a","password":"***")";
     const QString longValue(30000, QLatin1Char('x'));

@@ -121,6 +121,9 @@ int main()
         // (end of face)
 
         // [rtest]
+        int runRemoteTestStress(int devicePort, const std::string &portsPath); // remoteteststress.cpp
+        if (runRemoteTestStress(port, portsPath) != 0)
+            sessionResult = 1;
         // (end of rtest)
 
         // [lan]

@@ -214,6 +214,30 @@ void waitPtzIdle();
 // (end of face)
 
 // [rtest]
+// Remote tests (fakeremotetest.cpp). KTNetRemoteTest, KTNetRemoteTestEx and
+// KTNetRemoteTestStopEx are recorded in remoteTestCalls() with the 48 bytes
+// of their request, the parameter record it points to, the login and the
+// stopped test's id. Results are scripted: the next call returns the
+// scripted value once, else 1 (the Ex start: test ids 4001, 4002 ...).
+// Results are delivered on the fake's own thread; a login that was stopped
+// (loginStopped()) gets none, as the library drops its tests at the stop.
+struct RemoteTestCall
+{
+    QByteArray function;
+    KTNetHandle login = 0;
+    KTNetRemoteTestRequest request{};
+    QByteArray param;
+    int32_t stoppedTest = 0;
+};
+void resetRemoteTests();
+QVector<RemoteTestCall> remoteTestCalls();
+void setRemoteTestResult(int32_t result);
+// Delivers a reply (null: a test that ended without one) to the callback of
+// the last call that registered one, and waits for it; false when there is
+// no such call or its login was stopped. result: what the callback answered.
+bool deliverRemoteTestReply(const QByteArray &reply, bool nullReply = false, int32_t *result = nullptr);
+// The same without waiting for the callback.
+bool postRemoteTestReply(const QByteArray &reply);
 // (end of rtest)
 
 // [lan]

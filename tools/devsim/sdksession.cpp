@@ -278,6 +278,9 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
     // (end of face)
 
     // Remote tests
+    case devsim::MsgRemoteTest:
+        handleRemoteTest(frame);
+        break;
     // (end of rtest)
 
     // LAN search, network change and tunnels

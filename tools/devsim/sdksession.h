@@ -114,6 +114,8 @@ private:
     // (end of face)
 
     // Remote tests
+    // (sdksessionremotetest.cpp)
+    void handleRemoteTest(const devsim::Frame &frame);
     // (end of rtest)
 
     // LAN search, network change and tunnels

@@ -18,6 +18,7 @@
 class FirmwareUpgrade;
 class MediaGopCache;
 class QTcpServer;
+class RemoteTestDesk;
 class SdkSession;
 class HttpSession;
 class TlsServer;
@@ -183,6 +184,11 @@ public:
 
     FirmwareUpgrade *upgrade() const { return m_upgrade; }
     void setFirmware(const QString &version) { m_config.firmware = version; }
+
+    // Remote tests and commands: replies, scripts and the requests received
+    // (remotetests.cpp).
+    RemoteTestDesk *remoteTests();
+    QJsonObject remoteTestCommand(const QJsonObject &command);
 
 private:
     void acceptSdkConnections();

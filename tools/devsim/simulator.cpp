@@ -155,6 +155,8 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
     // (end of face)
 
     // Remote tests
+    if (name == QLatin1String("remote_test") || name == QLatin1String("remote_tests"))
+        return target->remoteTestCommand(command);
     // (end of rtest)
 
     // LAN search, network change and tunnels

@@ -570,3 +570,45 @@ bool KtConnection::fillHttpInfo(const std::string &loginReply, const SocketLink 
     m_hasHttpInfo = present;
     return present;
 }
+
+std::uint32_t KtConnection::startAsyncWithin(int timeoutMs, std::uint16_t type, std::uint16_t replyType,
+                                             const std::string &payload, AsyncDone done)
+{
+    if (timeoutMs <= 0)
+        timeoutMs = m_settings.timing.replyTimeoutMs;
+    const std::uint32_t requestId = m_nextRequestId++;
+    std::shared_ptr<SocketLink> link;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_loggedIn || !m_link || m_stopping)
+            return 0;
+        link = m_link;
+        AsyncRequest request;
+        request.replyType = replyType;
+        request.deadlineMs = KtNetTiming::nowMs() + timeoutMs;
+        request.done = std::move(done);
+        m_asyncRequests.emplace(requestId, std::move(request));
+    }
+    m_wake.wake();
+    if (link->send(type, 0, requestId, payload, m_settings.timing.replyTimeoutMs) != SocketLink::Ok) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_asyncRequests.erase(requestId) == 1)
+            return 0;
+    }
+    return requestId;
+}
+
+bool KtConnection::dropAsync(std::uint32_t requestId)
+{
+    AsyncDone dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto request = m_asyncRequests.find(requestId);
+        if (request == m_asyncRequests.end())
+            return false;
+        // Destroyed outside the lock: it may hold the last reference of its owner.
+        dropped = std::move(request->second.done);
+        m_asyncRequests.erase(request);
+    }
+    return true;
+}

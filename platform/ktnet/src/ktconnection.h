@@ -80,6 +80,13 @@ public:
     // caller that stops the login forgets its requests with it.
     std::uint32_t startAsync(std::uint16_t type, std::uint16_t replyType, const std::string &payload,
                              AsyncDone done);
+    // The same with a time-out of the request's own (0 or below: the reply
+    // time-out).
+    std::uint32_t startAsyncWithin(int timeoutMs, std::uint16_t type, std::uint16_t replyType,
+                                   const std::string &payload, AsyncDone done);
+    // Forgets a started request: its completion does not run (unless it runs
+    // already). False when it is not open.
+    bool dropAsync(std::uint32_t requestId);
 
 private:
     static constexpr int EndStopped = -1;

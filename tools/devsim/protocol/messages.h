@@ -103,6 +103,14 @@ enum MessageType : std::uint16_t {
     // (end of face)
 
     // Remote tests: ids 144 to 159
+    // Remote tests and commands run on the login connection (remotetestwire.h):
+    //   MsgRemoteTest       the test type, the test it stops (0: none), its
+    //                       time-out and the test's parameter record
+    //   MsgRemoteTestReply  the device's reply record (raw bytes), or an error
+    //                       when the device refuses the test; a test the
+    //                       device never answers gets no reply at all
+    MsgRemoteTest = 144,
+    MsgRemoteTestReply = 145,
     // (end of rtest)
 
     // LAN search, network change and tunnels: ids 160 to 175

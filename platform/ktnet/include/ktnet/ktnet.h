@@ -323,6 +323,27 @@ KTNET_API int32_t KTNetAsyncStopQueryParamJson(KTNetHandle login, int32_t query)
 // (end of face)
 
 // Remote tests
+// Remote tests and commands of a logged-in login. The request goes out on the
+// login's link with the test type and its parameter record; the device's
+// reply record reaches the request's result callback once, on the login's
+// thread, never before the start returned. A test the device refuses, does
+// not answer within the request's time-out, or whose link is lost ends with
+// one call with a null reply. KTNetConnectionStop drops the tests still open
+// without a call: once it has returned, no result of that login runs. A
+// request without result callback is sent all the same; its reply is dropped.
+//
+// KTNetRemoteTest returns 1 when the test was sent, 0 when refused (unknown or
+// not logged-in login, a parameter record missing or over 1 MiB).
+KTNET_API int32_t KTNetRemoteTest(KTNetHandle login, const KTNetRemoteTestRequest *request);
+// The same; returns the test's id (positive), 0 when refused.
+KTNET_API int32_t KTNetRemoteTestEx(KTNetHandle login, const KTNetRemoteTestRequest *request);
+// Sends the request as the stop of the test testId of the same login started
+// with KTNetRemoteTestEx: the device ends that test, and the library delivers
+// no result of it any more (one being delivered at this moment still ends).
+// The stop's own reply reaches the request's result callback as above.
+// Returns 1 when the stop was sent, 0 when refused (as above, or a testId
+// of 0 or below).
+KTNET_API int32_t KTNetRemoteTestStopEx(KTNetHandle login, const KTNetRemoteTestRequest *request, int32_t testId);
 // (end of rtest)
 
 // LAN search, network change and tunnels

@@ -932,6 +932,33 @@ static_assert(offsetof(AsyncJsonQueryRecord, Flag) == 40, "AsyncJsonQueryRecord 
 // (end of face)
 
 // Remote tests
+// The result of a remote test (KTNetRemoteTest, KTNetRemoteTestEx,
+// KTNetRemoteTestStopEx): the test type, the device's reply record (valid only
+// during the call) and its length; a null reply when the test ended without
+// one. The return value is the receiver's own (1 used, 0 dropped).
+typedef int32_t (*KTNetRemoteTestCallback)(int32_t testType, const uint8_t *reply, uint32_t length,
+                                            void *user);
+
+// A remote test or command (KTNetRemoteTest, KTNetRemoteTestEx,
+// KTNetRemoteTestStopEx), 48 bytes. Param needs to live only during the call.
+struct KTNetRemoteTestRequest
+{
+    uint16_t TestType;
+    uint8_t Reserved2[6];
+    const void *Param;                  // the test's parameter record, or null
+    uint32_t ParamSize;                 // its bytes; 0 when there is none
+    uint8_t Reserved20[4];
+    void *User;                         // user pointer of the result callback
+    KTNetRemoteTestCallback ResultCallback; // null: the result is not delivered
+    uint32_t TimeoutMs;                 // 0: the login's reply time-out
+    uint8_t Reserved44[4];
+};
+static_assert(sizeof(KTNetRemoteTestRequest) == 48, "KTNetRemoteTestRequest size");
+static_assert(offsetof(KTNetRemoteTestRequest, Param) == 8, "KTNetRemoteTestRequest layout");
+static_assert(offsetof(KTNetRemoteTestRequest, ParamSize) == 16, "KTNetRemoteTestRequest layout");
+static_assert(offsetof(KTNetRemoteTestRequest, User) == 24, "KTNetRemoteTestRequest layout");
+static_assert(offsetof(KTNetRemoteTestRequest, ResultCallback) == 32, "KTNetRemoteTestRequest layout");
+static_assert(offsetof(KTNetRemoteTestRequest, TimeoutMs) == 40, "KTNetRemoteTestRequest layout");
 // (end of rtest)
 
 // LAN search, network change and tunnels
