@@ -505,12 +505,14 @@ RemoteTestContext *ktDev::remoteTest(RemoteTestRequest *request)
         return nullptr;
     auto *context = new RemoteTestContext{request->command, request->requestJson, request->receiver};
     const QByteArray json = request->requestJson.toUtf8();
+    // Registered before the start: a device can answer before the start returns.
+    registerRemoteTask(context);
     if (devRemoteTest(m_vendorType, m_connection, request->command, json.constData(), onRemoteTestResult,
                       context) != 0) {
+        unregisterRemoteTask(context);
         delete context;
         return nullptr;
     }
-    registerRemoteTask(context);
     return context;
 }
 
@@ -527,13 +529,15 @@ UpgradeContext *ktDev::startUpgrade(UpgradeRequest *request)
     if (!request)
         return nullptr;
     auto *context = new UpgradeContext{request->receiver, request->user, nullptr};
+    // Registered before the start: the first progress can come before the start returns.
+    registerRemoteTask(context);
     void *session = devStartUpgrade(m_vendorType, m_connection, request->requestJson, onUpgradeProgress, context);
     if (!session) {
+        unregisterRemoteTask(context);
         delete context;
         return nullptr;
     }
     context->session = session;
-    registerRemoteTask(context);
     return context;
 }
 

@@ -72,6 +72,7 @@ private slots:
     void openStreamsAreLivePreviewsAndPlaybacks();
     void upgradeProgressUntilStopped();
     void remoteTestResultsWhileRegistered();
+    void answersDuringTheStartArrive();
     void searchStopsOutsideItsLock();
     void unregisteredSearchIsStillStoppedAndDeleted();
 };
@@ -415,6 +416,44 @@ void tst_DevCallbacks::remoteTestResultsWhileRegistered()
 
     fakewrapper::setResult("wrapperRemoteTest", -1);
     QVERIFY(!device->remoteTest(&request));
+    destroyDevice(&device);
+}
+
+// A device may answer a test, or report the first progress of an upgrade,
+// before the wrapper's start has returned: those reach the receiver too.
+void tst_DevCallbacks::answersDuringTheStartArrive()
+{
+    EventCatcher receiver;
+    ktDev *device = createDevice(0);
+    fakewrapper::setDuringStart("remoteTestSession", [](fakewrapper::Session *session) {
+        std::thread sdk([session] {
+            reinterpret_cast<WrapperRemoteTestCallback>(session->firstCallback)(710, "{\"result\":\"ok\"}",
+                                                                                 session->user);
+        });
+        sdk.join();
+    });
+    RemoteTestRequest test{710, QStringLiteral("{}"), &receiver};
+    RemoteTestContext *context = device->remoteTest(&test);
+    QVERIFY(context);
+    QTRY_COMPARE(receiver.types(), QList<int>{1038});
+
+    int user = 0;
+    fakewrapper::setDuringStart("wrapperStartUpgrade", [](fakewrapper::Session *session) {
+        std::thread sdk([session] {
+            reinterpret_cast<WrapperProgressCallback>(session->firstCallback)("{\"progress\":1}", 0, session->user);
+        });
+        sdk.join();
+    });
+    UpgradeRequest upgradeRequest{"{\"file\":\"x\"}", &receiver, &user};
+    UpgradeContext *upgrade = device->startUpgrade(&upgradeRequest);
+    QVERIFY(upgrade);
+    QTRY_COMPARE(receiver.types(), (QList<int>{1038, 1008}));
+
+    // A refused start leaves nothing registered for the context it freed.
+    fakewrapper::setResult("wrapperRemoteTest", -1);
+    QVERIFY(!device->remoteTest(&test));
+    device->releaseRemoteTest(context);
+    device->stopUpgrade(upgrade);
     destroyDevice(&device);
 }
 
