@@ -226,6 +226,16 @@ inline Outcome runCycles(int devicePort, const char *user, const char *password,
                 KTNetHandle tunnel = KTNetStartP2PTunnel(&request);
                 if (!tunnel)
                     continue;
+                if (i % 4 == 3) {
+                    // Stopped at once, while its first states are on their way.
+                    KTNetStopP2PTunnel(&tunnel);
+                    cycle.stopped = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    std::lock_guard<std::mutex> lock(outcomeMutex);
+                    ++outcome.tunnels;
+                    outcome.lateCalls += cycle.lateCalls;
+                    continue;
+                }
                 {
                     std::unique_lock<std::mutex> lock(cycle.mutex);
                     cycle.changed.wait_for(lock, std::chrono::seconds(10),
