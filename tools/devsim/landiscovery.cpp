@@ -12,6 +12,8 @@
 namespace {
 
 constexpr qint64 kMaxDatagram = 16 * 1024;
+// The changes a device keeps for the "network" listing.
+constexpr int kMaxListedChanges = 512;
 
 QJsonObject discoveryError(const QString &reason)
 {
@@ -169,6 +171,8 @@ int LanDiscovery::applyChange(const QJsonObject &change, SimDevice **target)
     for (const char *key : kLoggedKeys)
         logged.insert(QLatin1String(key), change.value(QLatin1String(key)));
     state.changes.append(logged);
+    while (state.changes.size() > kMaxListedChanges)
+        state.changes.removeFirst();
     if (!allowed)
         return -1;
 
