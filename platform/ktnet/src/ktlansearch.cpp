@@ -148,11 +148,12 @@ bool fillDeviceRecord(const Json::Value &answer, LanSearchDeviceRecord &record)
     const std::string typeText = ktJsonString(answer, "device type ull");
     std::uint64_t type = 0;
     for (const char c : typeText) {
-        if (c < '0' || c > '9' || type > (UINT64_MAX - 9) / 10) {
+        const std::uint64_t digit = std::uint64_t(c - '0');
+        if (c < '0' || c > '9' || type > (UINT64_MAX - digit) / 10) {
             type = 0;
             break;
         }
-        type = type * 10 + std::uint64_t(c - '0');
+        type = type * 10 + digit;
     }
     record.DeviceTypeUll = type;
     copyText(record.DeviceVersion, sizeof record.DeviceVersion, ktJsonString(answer, "device version"));
