@@ -26,14 +26,16 @@ static_assert(sizeof(LanSearchContext) == 80, "LanSearchContext size");
 int32_t onLanSearchResult(const LanSearchDeviceRecord *device, void *user, int32_t size, int32_t)
 {
     auto *context = static_cast<LanSearchContext *>(user);
-    if (!context || !context->callback)
+    if (!context)
         return 1;
     if (!device) {
-        context->callback(nullptr, context->user);
+        // The end frees the context, with or without a callback to tell.
+        if (context->callback)
+            context->callback(nullptr, context->user);
         delete context;
         return 1;
     }
-    if (size < int32_t(sessionreports::LanSearchRecordSize))
+    if (!context->callback || size < int32_t(sessionreports::LanSearchRecordSize))
         return 1;
     const std::string report = sessionreports::lanSearchDeviceReport(reinterpret_cast<const uint8_t *>(device));
     context->callback(report.c_str(), context->user);

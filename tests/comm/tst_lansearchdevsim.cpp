@@ -246,10 +246,10 @@ void tst_LanSearchDevsim::networkChange_data()
         "web port": 8080})").arg(kPassword).toUtf8();
     QByteArray wrongPassword = right;
     wrongPassword.replace(kPassword, "Wrong#Password1");
-    QByteArray wrongMacCase = right;
-    wrongMacCase.replace("\"admin\"", "\"operator\"");
+    QByteArray unknownUser = right;
+    unknownUser.replace("\"admin\"", "\"operator\"");
     QTest::newRow("wrong password") << wrongPassword << -1 << "127.0.0.1";
-    QTest::newRow("unknown user") << wrongMacCase << -1 << "127.0.0.1";
+    QTest::newRow("unknown user") << unknownUser << -1 << "127.0.0.1";
     QTest::newRow("not JSON") << QByteArray("{\"user\": ") << -3 << "127.0.0.1";
     QTest::newRow("right MAC, user and password") << right << 0 << "192.0.2.20";
 }

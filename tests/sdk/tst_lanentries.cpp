@@ -88,6 +88,7 @@ private slots:
     void searchRecord();
     void searchReportsDevicesThenOneEnd();
     void unparsableSearchStartsNothing();
+    void searchWithoutCallbackEndsQuietly();
 
     void modifyRecord_data();
     void modifyRecord();
@@ -279,6 +280,15 @@ void tst_LanEntries::unparsableSearchStartsNothing()
     QCOMPARE(wrapperSearchDevice(nullptr, wrapperfixtures::receive, &m_received), -3);
     QVERIFY(fakektnet::lanCalls().isEmpty());
     QVERIFY(wrapperfixtures::logLines().contains("[:] call <searh_device> error:kt_parse_json_error\n"));
+}
+
+void tst_LanEntries::searchWithoutCallbackEndsQuietly()
+{
+    QCOMPARE(wrapperSearchDevice("{}", nullptr, &m_received), 0);
+    QCOMPARE(fakektnet::deliverLanSearchRecord(deviceRecord()), 1);
+    // The end frees the context (the leak check of the sanitizer run sees it).
+    QCOMPARE(fakektnet::deliverLanSearchRecord(QByteArray()), 1);
+    QCOMPARE(m_received.all(), QByteArrayList());
 }
 
 void tst_LanEntries::modifyRecord_data()
