@@ -549,14 +549,18 @@ int devSearchModifyCallback(void *, ktDevSearch *search, const char *json)
     return search->modifyDevice(json);
 }
 
-void onDevSearchResult(const char *json, void *user)
+void onDevSearchResult(const char *json, void *token)
 {
-    auto *search = static_cast<ktDevSearch *>(user);
     devregistry::Registries &r = devregistry::registries();
     std::unique_lock<std::mutex> lock(r.searchMutex);
-    if (!search || !r.searchRegistry.contains(search))
-        return;
-    devregistry::post(search->receiver(), new QDevDataEvent(DevOpCode::SearchResult, json, search->user()));
+    // By token, not by address: a destroyed search's address may already
+    // belong to a new one.
+    for (auto it = r.searchRegistry.cbegin(); token && it != r.searchRegistry.cend(); ++it) {
+        if (it.key()->callbackToken() == token) {
+            devregistry::post(it.key()->receiver(), new QDevDataEvent(DevOpCode::SearchResult, json, it.key()->user()));
+            return;
+        }
+    }
 }
 
 void setP2pProcessReceiver(QObject *receiver)

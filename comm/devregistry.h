@@ -119,8 +119,9 @@ bool withLocalPlayContext(void *context, const std::function<void(DevCallbackCon
 ktDevSearch *createDevSearch(DevSearchRequest *request);
 void destroyDevSearch(ktDevSearch **slot);
 int devSearchModifyCallback(void *ignored, ktDevSearch *search, const char *json);
-// The search object's result callback: posts event 1001 while registered.
-void onDevSearchResult(const char *json, void *search);
+// The search object's result callback, called with the search's
+// callbackToken(): posts event 1001 while the search is registered.
+void onDevSearchResult(const char *json, void *token);
 
 // The P2P companion's messages (event 1051) go to the one registered receiver.
 void setP2pProcessReceiver(QObject *receiver);

@@ -4,11 +4,20 @@
 #include "comm/devregistry.h"
 #include "comm/devrequests.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<quintptr> g_nextSearchToken{1};
+
+} // namespace
+
 ktDevSearch::ktDevSearch(const DevSearchRequest &request)
     : m_vendorType(request.vendorType)
     , m_receiver(request.receiver)
     , m_user(request.user)
     , m_requestJson(request.requestJson)
+    , m_token(g_nextSearchToken.fetch_add(1))
 {
 }
 
@@ -16,7 +25,7 @@ ktDevSearch::~ktDevSearch() = default;
 
 int ktDevSearch::search(const char *json)
 {
-    return devSearchDevice(m_vendorType, json, onDevSearchResult, this);
+    return devSearchDevice(m_vendorType, json, onDevSearchResult, callbackToken());
 }
 
 int ktDevSearch::modifyDevice(const char *json)

@@ -30,10 +30,15 @@ public:
     void *user() const { return m_user; }
     // Results stop going to receiver; called under the search registry's mutex.
     void forgetReceiver(QObject *receiver);
+    // What the vendor's search calls back with: a number no other search of
+    // the process ever had, so that a result that comes after the search was
+    // destroyed never reaches a later search made at the same address.
+    void *callbackToken() const { return reinterpret_cast<void *>(m_token); }
 
 private:
     int m_vendorType = 0;
     QObject *m_receiver = nullptr;
     void *m_user = nullptr;
     QByteArray m_requestJson;
+    quintptr m_token;
 };

@@ -15,11 +15,12 @@ CLIENT="$BIN/Zelvo Pro"
 # Every port of the demo configuration (control port, device and web ports)
 # must be free: the client's demo devices are stored with these ports.
 demo_ports() {
-  grep -oE '"(control_port|port|http_port)"[[:space:]]*:[[:space:]]*[0-9]+' "$DEMO_CONFIG" | grep -oE '[0-9]+$'
+  grep -oE '"(control_port|port|http_port|discovery_port)"[[:space:]]*:[[:space:]]*[0-9]+' "$DEMO_CONFIG" | grep -oE '[0-9]+$'
 }
 # One listing of the listening sockets serves every port.
 listeners=""
-command -v ss >/dev/null 2>&1 && listeners="$(ss -ltnpH 2>/dev/null || true)"
+# (LAN discovery is UDP: its port is among the UDP sockets.)
+command -v ss >/dev/null 2>&1 && listeners="$(ss -ltnpH 2>/dev/null || true; ss -lunpH 2>/dev/null || true)"
 port_listener() {
   if command -v ss >/dev/null 2>&1; then
     awk -v port="$1" '{ n = split($4, part, ":"); if (part[n] == port) print }' <<<"$listeners"
@@ -73,6 +74,11 @@ fi
   echo "run.sh: the demo devices could not be put into the client's database" >&2
   exit 1
 }
+
+# The network library's LAN searches, P2P id lookups and network changes go
+# to the demo's discovery port on 127.0.0.1 only: nothing is sent to the LAN.
+printf 'search_addr=127.0.0.1\nsearch_port=27709\n' >"$RUN_DIR/KTNet.ini"
+export ZELVO_KTNET_INI="$RUN_DIR/KTNet.ini"
 
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QT_QUICK_BACKEND=software

@@ -171,21 +171,8 @@ void *wrapperStartFaceParamSession(const FaceSessionRecord *)
 // (end of rtest)
 
 // [lan]
-void *wrapperStartP2pTunnel(const char *, WrapperStatusCallback, void *)
-{
-    return nullptr;
-}
-
-int32_t wrapperSearchDevice(const char *, WrapperSearchCallback, void *)
-{
-    return -1;
-}
-
-int32_t wrapperModifyDevice(const char *)
-{
-    return -1;
-}
-
+// The tunnel, the LAN search and the network change: p2p_tunnel.cpp and
+// lan_search.cpp.
 // (end of lan)
 
 } // extern "C"

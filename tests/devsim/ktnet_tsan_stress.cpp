@@ -7,6 +7,7 @@
 // completed twice or after its login's stop, and the sanitizer found nothing.
 #include "httpclientstress.h"
 #include "ktnetstress.h"
+#include "lanstress.h" // LAN search and tunnels
 #include "recordplaystress.h"
 
 #include <json/json.h>
@@ -127,6 +128,22 @@ int main()
         // (end of rtest)
 
         // [lan]
+        {
+            lanstress::Responder responder(port);
+            if (responder.port() > 0 && lanstress::useResponder(folder, responder.port())) {
+                const lanstress::Outcome lan = lanstress::runCycles(port, "admin", "Stress2024!", 6, 8);
+                std::printf("tunnels %d, opened %d, logins through them %d, late callbacks %d; searches %d, "
+                            "not ended once %d, after the end %d, devices %d\n",
+                            lan.tunnels, lan.opened, lan.loginsThrough, lan.lateCalls, lan.searches, lan.badEnds,
+                            lan.lateSearchCalls, lan.devicesFound);
+                if (lan.opened == 0 || lan.loginsThrough == 0 || lan.lateCalls != 0 || lan.searches == 0
+                    || lan.badEnds != 0 || lan.lateSearchCalls != 0 || lan.devicesFound == 0)
+                    sessionResult = 1;
+            } else {
+                sessionResult = 1;
+            }
+            std::remove((std::string(folder) + "/KTNet.ini").c_str());
+        }
         // (end of lan)
 
         KTNetRelease();

@@ -241,6 +241,28 @@ bool postRemoteTestReply(const QByteArray &reply);
 // (end of rtest)
 
 // [lan]
+// LAN searches, network changes and P2P tunnels, kept apart from the calls
+// above: lanCalls() lists them, each with its record bytes (a tunnel's texts:
+// the address and the DDNS server, "(null)" for a null pointer; value: the
+// handle returned). resetLan() forgets them and the scripts.
+void resetLan();
+QVector<Call> lanCalls();
+void setLanSearchResult(int32_t result);       // KTNetSearchDev and ...Point2Point; default 1
+void setNewDevInfoResult(int32_t result);      // KTNetSetNewDevInfoEx; default 1
+// Delivers a device record (its bytes as given; empty: a null record, the
+// end) to the last search's callback on the fake's thread and waits; returns
+// what the callback returned, -1 when no search is known.
+int32_t deliverLanSearchRecord(const QByteArray &record);
+// Tunnels: handles from 4001 unless scripted (0: refused); the stop ends one
+// synchronously, and states of a stopped one are dropped.
+void setTunnelStartResult(KTNetHandle tunnel);
+KTNetHandle lastTunnelHandle();
+bool tunnelStopped(KTNetHandle tunnel);
+// Delivers a state record (state, port, the tunnel's user) of the last tunnel
+// on the fake's thread and waits.
+void deliverTunnelState(int32_t state, int32_t port);
+// The same without waiting.
+void postTunnelState(int32_t state, int32_t port);
 // (end of lan)
 
 } // namespace fakektnet

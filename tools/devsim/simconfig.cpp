@@ -6,6 +6,7 @@
 #include <paramwire.h>
 
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -346,6 +347,12 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
     config.controlPort = boundedInt(root, "control_port", 0, 0, 65535, ok);
     if (!ok) {
         error = QStringLiteral("\"control_port\" is not a port number");
+        return false;
+    }
+    config.discoveryPort = boundedInt(root, "discovery_port", -1, -1, 65535, ok);
+    config.discoveryAddress = root.value(QLatin1String("discovery_address")).toString(config.discoveryAddress);
+    if (!ok || QHostAddress(config.discoveryAddress).protocol() != QAbstractSocket::IPv4Protocol) {
+        error = QStringLiteral("\"discovery_port\" or \"discovery_address\" is not usable");
         return false;
     }
     const QJsonArray devices = root.value(QLatin1String("devices")).toArray();

@@ -121,6 +121,10 @@ struct SimDeviceConfig
 struct SimConfig
 {
     int controlPort = 0;
+    // LAN discovery (UDP): -1 none, 0 a free port. Bound to discoveryAddress;
+    // "0.0.0.0" also hears broadcasts (only inside a private network namespace).
+    int discoveryPort = -1;
+    QString discoveryAddress = QStringLiteral("127.0.0.1");
     QList<SimDeviceConfig> devices;
 
     // Reads the configuration; on failure returns false with the reason.

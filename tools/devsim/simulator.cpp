@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include "firmwareupgrade.h"
+#include "landiscovery.h"
 #include "media/mediagopcache.h"
 #include "ptzcontrol.h"
 #include "sdksession.h"
@@ -83,6 +84,11 @@ bool Simulator::start(const SimConfig &config, QString &error)
         error = QStringLiteral("control port %1: %2").arg(config.controlPort).arg(m_controlServer->errorString());
         return false;
     }
+    if (config.discoveryPort >= 0) {
+        m_lanDiscovery = new LanDiscovery(m_devices, this);
+        if (!m_lanDiscovery->listen(config.discoveryAddress, config.discoveryPort, error))
+            return false;
+    }
     return true;
 }
 
@@ -108,8 +114,11 @@ QJsonObject Simulator::ports() const
                                    {QStringLiteral("http_port"), int(device->httpPort())},
                                    {QStringLiteral("https"), device->config().https && device->httpPort() != 0}});
     }
-    return QJsonObject{{QStringLiteral("control"), int(m_controlServer->serverPort())},
-                       {QStringLiteral("devices"), devices}};
+    QJsonObject ports{{QStringLiteral("control"), int(m_controlServer->serverPort())},
+                      {QStringLiteral("devices"), devices}};
+    if (m_lanDiscovery)
+        ports.insert(QStringLiteral("discovery"), int(m_lanDiscovery->port()));
+    return ports;
 }
 
 SimDevice *Simulator::device(const QString &id) const
@@ -160,6 +169,8 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
     // (end of rtest)
 
     // LAN search, network change and tunnels
+    if (name == QLatin1String("discovery") || name == QLatin1String("network"))
+        return LanDiscovery::control(m_lanDiscovery, target, name, command);
     // (end of lan)
 
     if (name == QLatin1String("drop")) {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 
+class LanDiscovery;
 class MediaGopCache;
 class QTcpServer;
 class SimDevice;
@@ -26,7 +27,8 @@ public:
     bool start(const SimConfig &config, QString &error);
     // Codes every channel's video that the cache lacks; returns when done.
     bool preencodeMedia(QString &error);
-    // {"control": port, "devices": [{"id", "name", "port", "http_port"}]}
+    // {"control": port, "devices": [{"id", "name", "port", "http_port"}]},
+    // with "discovery": port when the simulator answers LAN searches
     QJsonObject ports() const;
     QJsonObject runCommand(const QJsonObject &command);
 
@@ -49,4 +51,5 @@ private:
     QList<SimDevice *> m_devices;
     QString m_mediaCacheDirectory;
     MediaGopCache *m_mediaCache = nullptr;
+    LanDiscovery *m_lanDiscovery = nullptr; // null: no discovery port
 };

@@ -7,6 +7,7 @@
 #include "ktrecordplay.h" // record play
 #include "ktrecorddownload.h" // record search and download
 #include "ktrecordsearch.h"   // record search and download
+#include "ktlancalls.h"       // LAN search and tunnels
 
 #include <ktnet/ktnet.h>
 
@@ -108,6 +109,7 @@ int32_t KTNetRelease(void)
         preview->stop();
     for (const std::shared_ptr<KtConnection> &connection : running)
         connection->stop();
+    ktLanRelease(); // LAN search and tunnels: every search ends, every tunnel closes
     return 0;
 }
 

@@ -114,6 +114,14 @@ enum MessageType : std::uint16_t {
     // (end of rtest)
 
     // LAN search, network change and tunnels: ids 160 to 175
+    // UDP datagrams on the discovery port, one frame each, JSON payloads.
+    // A reply carries its request's id.
+    MsgLanSearch = 160,            // {"oem": n} -> one MsgLanFound per device
+    MsgLanFound = 161,             // {"ip", "netmask", ..., "mac addr", "p2p id", ...}
+    MsgLanModify = 162,            // {"mac addr", "user", "password", "change ip", ...}
+    MsgLanModifyReply = 163,       // {"result": 0 done, -1 refused}
+    MsgLanLookup = 164,            // {"p2p id"} -> MsgLanLocated
+    MsgLanLocated = 165,           // {"found": bool, "ip", "port"}
     // (end of lan)
 };
 

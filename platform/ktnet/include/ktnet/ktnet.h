@@ -347,6 +347,41 @@ KTNET_API int32_t KTNetRemoteTestStopEx(KTNetHandle login, const KTNetRemoteTest
 // (end of rtest)
 
 // LAN search, network change and tunnels
+//
+// LAN search, P2P id lookup and network change speak UDP to the discovery
+// port. "KTNet.ini" (the file that ZELVO_KTNET_INI names, else the one beside
+// the program) sets where they go, one "key=value" a line:
+//   search_addr=127.0.0.1     whole-segment searches and network changes go
+//                             here; 255.255.255.255 broadcasts them
+//   search_port=27709         the devices' discovery port
+//   search_time_ms=3000       how long a search listens (200 to 60000)
+// Without the file or a key the defaults above hold, so nothing leaves the
+// computer unless the file says so. P2P ids are looked up on 127.0.0.1 only.
+
+// Starts a search and returns 1 (0: no record or callback). Each device that
+// answers reaches the callback once, on the search's own thread; after the
+// search time exactly one null record ends it. Searches run side by side;
+// KTNetRelease ends those still running (each with its null record).
+KTNET_API int32_t KTNetSearchDev(const LanSearchRecord *search);
+// The same asking each address from StartIp to StopIp (at most 4096).
+KTNET_API int32_t KTNetSearchDevPoint2Point(const LanSearchRangeRecord *search);
+
+// Sends new network settings to the device of the record's MAC address and
+// waits for its answer: non-zero when it took them, 0 when it refused (MAC,
+// user or password do not match) or did not answer within the search time.
+KTNET_API int32_t KTNetSetNewDevInfoEx(const NewDevInfoRecord *info);
+
+// Opens a tunnel and returns its handle (0: unusable request). On the
+// tunnel's own thread, never before this call returned: state 0, then 101
+// with a port on 127.0.0.1 whose connections are forwarded to the device, or
+// 2 when the device's P2P id is unknown. An address type (0, 23) forwards to
+// Address:MediaPort; any other type looks the id up.
+KTNET_API KTNetHandle KTNetStartP2PTunnel(const P2PTunnelRecord *tunnel);
+// Closes the tunnel and every connection through it, and sets *tunnel to 0.
+// Synchronous: when it returns no callback of the tunnel runs or will run
+// (called from its own callback, that callback is the last). 0 is success,
+// -1 for an unknown tunnel.
+KTNET_API int32_t KTNetStopP2PTunnel(KTNetHandle *tunnel);
 // (end of lan)
 
 } // extern "C"

@@ -962,6 +962,149 @@ static_assert(offsetof(KTNetRemoteTestRequest, TimeoutMs) == 40, "KTNetRemoteTes
 // (end of rtest)
 
 // LAN search, network change and tunnels
+
+// One device found by a LAN search (KTNetSearchDev, KTNetSearchDevPoint2Point),
+// 0x163 bytes, packed. Texts are NUL-terminated within their width.
+struct __attribute__((packed)) LanSearchDeviceRecord
+{
+    char Ip[0x34];
+    char Netmask[16];                   // 0x34
+    char Gateway[16];                   // 0x44
+    char Dns1[16];                      // 0x54
+    char Dns2[16];                      // 0x64
+    uint32_t MediaPort;                 // 0x74
+    uint32_t WebPort;                   // 0x78
+    int32_t NetworkMode;                // 0x7C: 0 DHCP, 1 PPPoE, 2 static
+    char DeviceType[28];                // 0x80: the model
+    uint64_t DeviceTypeUll;             // 0x9C
+    char DeviceVersion[40];             // 0xA4: the firmware
+    char DeviceName[36];                // 0xCC
+    char MacAddr[36];                   // 0xF0
+    uint32_t ChannelNumber;             // 0x114
+    uint8_t Reserved118[2];
+    char P2pId[72];                     // 0x11A
+    int8_t AnalogChannelNumber;         // 0x162
+};
+static_assert(sizeof(LanSearchDeviceRecord) == 0x163, "LanSearchDeviceRecord size");
+static_assert(offsetof(LanSearchDeviceRecord, Netmask) == 0x34, "LanSearchDeviceRecord layout");
+static_assert(offsetof(LanSearchDeviceRecord, Gateway) == 0x44, "LanSearchDeviceRecord layout");
+static_assert(offsetof(LanSearchDeviceRecord, Dns1) == 0x54, "LanSearchDeviceRecord layout");
+static_assert(offsetof(LanSearchDeviceRecord, Dns2) == 0x64, "LanSearchDeviceRecord layout");
+static_assert(offsetof(LanSearchDeviceRecord, MediaPort) == 0x74, "LanSearchDeviceRecord layout");
+static_assert(offsetof(LanSearchDeviceRecord, WebPort) == 0x78, "LanSearchDeviceRecord layout");
+static_assert(offsetof(LanSearchDeviceRecord, NetworkMode) == 0x7C, "LanSearchDeviceRecord layout");
+static_assert(offsetof(LanSearchDeviceRecord, DeviceType) == 0x80, "LanSearchDeviceRecord layout");
+static_assert(offsetof(LanSearchDeviceRecord, DeviceTypeUll) == 0x9C, "LanSearchDeviceRecord layout");
+static_assert(offsetof(LanSearchDeviceRecord, DeviceVersion) == 0xA4, "LanSearchDeviceRecord layout");
+static_assert(offsetof(LanSearchDeviceRecord, DeviceName) == 0xCC, "LanSearchDeviceRecord layout");
+static_assert(offsetof(LanSearchDeviceRecord, MacAddr) == 0xF0, "LanSearchDeviceRecord layout");
+static_assert(offsetof(LanSearchDeviceRecord, ChannelNumber) == 0x114, "LanSearchDeviceRecord layout");
+static_assert(offsetof(LanSearchDeviceRecord, P2pId) == 0x11A, "LanSearchDeviceRecord layout");
+static_assert(offsetof(LanSearchDeviceRecord, AnalogChannelNumber) == 0x162, "LanSearchDeviceRecord layout");
+
+// A search's report: each device found (record, its size), then once a null
+// record when the search has ended. Returns 1.
+typedef int32_t (*KTNetSearchDevCallback)(const LanSearchDeviceRecord *device, void *user, int32_t size,
+                                          int32_t reserved);
+
+// Search of the whole segment (KTNetSearchDev), 24 bytes.
+struct LanSearchRecord
+{
+    KTNetSearchDevCallback Callback;
+    void *User;
+    uint8_t OemType;
+    uint8_t Reserved17[7];
+};
+static_assert(sizeof(LanSearchRecord) == 24, "LanSearchRecord size");
+static_assert(offsetof(LanSearchRecord, User) == 8, "LanSearchRecord layout");
+static_assert(offsetof(LanSearchRecord, OemType) == 16, "LanSearchRecord layout");
+
+// Search of an address range, each address asked directly
+// (KTNetSearchDevPoint2Point), 408 bytes. The addresses need not end in a NUL.
+struct LanSearchRangeRecord
+{
+    KTNetSearchDevCallback Callback;
+    void *User;
+    uint8_t OemType;
+    uint8_t Reserved17[3];
+    char StartIp[64];                   // 20
+    char StopIp[64];                    // 84
+    uint8_t Reserved148[260];
+};
+static_assert(sizeof(LanSearchRangeRecord) == 408, "LanSearchRangeRecord size");
+static_assert(offsetof(LanSearchRangeRecord, OemType) == 16, "LanSearchRangeRecord layout");
+static_assert(offsetof(LanSearchRangeRecord, StartIp) == 20, "LanSearchRangeRecord layout");
+static_assert(offsetof(LanSearchRangeRecord, StopIp) == 84, "LanSearchRangeRecord layout");
+
+// New network settings of a found device (KTNetSetNewDevInfoEx), 744 bytes.
+// Addresses are four bytes in written order (192.168.1.10: 192, 168, 1, 10).
+struct NewDevInfoRecord
+{
+    char Header[16];                    // "12"
+    char UserName[64];                  // 16
+    char Password[64];                  // 80
+    uint8_t CurrentIp[4];               // 144
+    uint8_t NewIp[4];                   // 148
+    uint8_t Netmask[4];                 // 152
+    uint8_t Gateway[4];                 // 156
+    uint8_t Dns1[4];                    // 160
+    uint8_t Dns2[4];                    // 164
+    char MacAddr[40];                   // 168
+    uint64_t DeviceType;                // 208
+    int32_t MediaPort;                  // 216
+    int32_t WebPort;                    // 220
+    uint8_t NetworkMode;                // 224: 0 DHCP, 1 PPPoE, 2 static
+    uint8_t Flag225;                    // 1
+    uint8_t Reserved226;
+    uint8_t PointToPoint;               // 227: the device is addressed at CurrentIp directly
+    uint8_t Reserved228[516];
+};
+static_assert(sizeof(NewDevInfoRecord) == 744, "NewDevInfoRecord size");
+static_assert(offsetof(NewDevInfoRecord, UserName) == 16, "NewDevInfoRecord layout");
+static_assert(offsetof(NewDevInfoRecord, Password) == 80, "NewDevInfoRecord layout");
+static_assert(offsetof(NewDevInfoRecord, CurrentIp) == 144, "NewDevInfoRecord layout");
+static_assert(offsetof(NewDevInfoRecord, Dns2) == 164, "NewDevInfoRecord layout");
+static_assert(offsetof(NewDevInfoRecord, MacAddr) == 168, "NewDevInfoRecord layout");
+static_assert(offsetof(NewDevInfoRecord, DeviceType) == 208, "NewDevInfoRecord layout");
+static_assert(offsetof(NewDevInfoRecord, MediaPort) == 216, "NewDevInfoRecord layout");
+static_assert(offsetof(NewDevInfoRecord, WebPort) == 220, "NewDevInfoRecord layout");
+static_assert(offsetof(NewDevInfoRecord, NetworkMode) == 224, "NewDevInfoRecord layout");
+static_assert(offsetof(NewDevInfoRecord, Flag225) == 225, "NewDevInfoRecord layout");
+static_assert(offsetof(NewDevInfoRecord, PointToPoint) == 227, "NewDevInfoRecord layout");
+
+// The state of a P2P tunnel, 24 bytes: 0 connecting, 2 closed, 101 open with
+// the local port that reaches the device.
+struct P2PTunnelStateRecord
+{
+    int32_t State;
+    int32_t Port;
+    uint8_t Reserved8[8];
+    void *User;                         // 16
+};
+static_assert(sizeof(P2PTunnelStateRecord) == 24, "P2PTunnelStateRecord size");
+static_assert(offsetof(P2PTunnelStateRecord, Port) == 4, "P2PTunnelStateRecord layout");
+static_assert(offsetof(P2PTunnelStateRecord, User) == 16, "P2PTunnelStateRecord layout");
+
+typedef void (*KTNetTunnelStateCallback)(const P2PTunnelStateRecord *state);
+
+// A P2P tunnel's request (KTNetStartP2PTunnel), 296 bytes. The texts live only
+// during the call.
+struct P2PTunnelRecord
+{
+    const char *Address;                // "ip or id": an address, or a P2P id
+    int32_t MediaPort;                  // 8
+    uint32_t P2PType;                   // 12: 0 "ip" and 23 "ddns" are addresses
+    const char *DdnsServer;             // 16: null when none
+    KTNetTunnelStateCallback StateCallback; // 24
+    void *User;                         // 32
+    uint8_t Reserved40[256];
+};
+static_assert(sizeof(P2PTunnelRecord) == 296, "P2PTunnelRecord size");
+static_assert(offsetof(P2PTunnelRecord, MediaPort) == 8, "P2PTunnelRecord layout");
+static_assert(offsetof(P2PTunnelRecord, P2PType) == 12, "P2PTunnelRecord layout");
+static_assert(offsetof(P2PTunnelRecord, DdnsServer) == 16, "P2PTunnelRecord layout");
+static_assert(offsetof(P2PTunnelRecord, StateCallback) == 24, "P2PTunnelRecord layout");
+static_assert(offsetof(P2PTunnelRecord, User) == 32, "P2PTunnelRecord layout");
 // (end of lan)
 
 } // extern "C"
