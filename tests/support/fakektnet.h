@@ -190,6 +190,9 @@ void postRecordPlayFrame(const QByteArray &frame, KTNetHandle recordPlay = 0);
 void resetFaceChannels();
 QVector<Call> faceCalls();
 void setFaceChannelStartResult(KTNetHandle channel); // the next start returns this (0: refused)
+// Runs inside every face channel start, on the starting thread, before the
+// start returns, with user (null: none).
+void setFaceChannelStartHook(void (*hook)(void *user), void *user);
 KTNetHandle lastFaceChannelHandle();
 bool faceChannelStopped(KTNetHandle channel);
 // Deliver a callback of a face channel (0: the last one) on the fake's thread

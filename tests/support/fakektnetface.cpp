@@ -30,6 +30,8 @@ public:
     KTNetHandle nextChannel = 4001;
     KTNetHandle scriptedChannel = -1; // -1: none scripted
     KTNetHandle lastChannel = 0;
+    void (*startHook)(void *) = nullptr;
+    void *startHookUser = nullptr;
     // Held while a callback runs, so that a stop can wait for it.
     std::mutex deliveryMutex;
 };
@@ -56,6 +58,15 @@ void recordFaceCall(const char *function, KTNetHandle handle, const void *record
 
 KTNetHandle startChannel(const char *function, KTNetHandle login, const AlarmSessionRecord *request, bool reports)
 {
+    void (*hook)(void *) = nullptr;
+    void *hookUser = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(faceFake().dataMutex);
+        hook = faceFake().startHook;
+        hookUser = faceFake().startHookUser;
+    }
+    if (hook)
+        hook(hookUser);
     KTNetHandle handle = 0;
     {
         const std::lock_guard<std::mutex> guard(faceFake().dataMutex);
@@ -137,6 +148,15 @@ void resetFaceChannels()
     faceFake().nextChannel = 4001;
     faceFake().scriptedChannel = -1;
     faceFake().lastChannel = 0;
+    faceFake().startHook = nullptr;
+    faceFake().startHookUser = nullptr;
+}
+
+void setFaceChannelStartHook(void (*hook)(void *user), void *user)
+{
+    const std::lock_guard<std::mutex> guard(faceFake().dataMutex);
+    faceFake().startHook = hook;
+    faceFake().startHookUser = user;
 }
 
 QVector<Call> faceCalls()
