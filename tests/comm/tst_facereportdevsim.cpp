@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include "support/basequeries.h"
+#include "support/facereportbuilder.h"
 #include "support/devsimprocess.h"
 #include "support/recordingsessionlistener.h"
 
@@ -71,6 +72,8 @@ private slots:
     void noReportWithoutTheSwitchOrTheAbility_data();
     void noReportWithoutTheSwitchOrTheAbility();
     void secondReportOnOneConnectionGivesNone();
+    void hostileReportsGiveNothing_data();
+    void hostileReportsGiveNothing();
 
 private:
     DeviceIteminfo *logIn(const QString &device);
@@ -217,6 +220,51 @@ void tst_FaceReportDevsim::secondReportOnOneConnectionGivesNone()
         m_devsim.control({{"cmd", "face_param_log"}, {"device", "face"}}).value("report_channels").toInt(), 1,
         kWaitMs);
     session->m_FaceAlarmSession = again;
+}
+
+void tst_FaceReportDevsim::hostileReportsGiveNothing_data()
+{
+    using facereportbuilder::Item;
+    QTest::addColumn<QByteArray>("bytes");
+    Item face;
+    face.picture1 = QByteArray(40, 'a');
+    const auto reportOf = [](quint16 version, quint32 count, bool flag, const QList<Item> &items) {
+        QByteArray bytes = facereportbuilder::reportHeader(16, count, version, flag);
+        for (const Item &item : items)
+            bytes += facereportbuilder::itemBytes(item);
+        return bytes;
+    };
+    QTest::newRow("version 1") << reportOf(1, 1, false, {face});
+    Item pastEnd = face;
+    pastEnd.picture1Length = 41;
+    QTest::newRow("an item past the end") << reportOf(2, 2, false, {face, pastEnd});
+    Item sizeZero = face;
+    sizeZero.headerSize = 0;
+    QTest::newRow("item header size 0") << reportOf(2, 2, false, {sizeZero, face});
+    QTest::newRow("count 0 with the background flag") << reportOf(2, 0, true, {});
+    QTest::newRow("count of 2^31") << reportOf(2, 0x80000000u, false, {face, face});
+}
+
+void tst_FaceReportDevsim::hostileReportsGiveNothing()
+{
+    QFETCH(QByteArray, bytes);
+    DeviceIteminfo *session = logIn(QStringLiteral("face"));
+    QTRY_COMPARE_WITH_TIMEOUT(session->m_LoginStatus, 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_devsim.control({{"cmd", "face_param_log"}, {"device", "face"}}).value("report_channels").toInt(), 1,
+        kWaitMs);
+    QCOMPARE(m_devsim
+                 .control({{"cmd", "face_report"}, {"device", "face"}, {"kind", 0}, {"version", 2},
+                           {"hex", QString::fromLatin1(bytes.toHex())}})
+                 .value("sent")
+                 .toInt(),
+             1);
+    // A sound report sent after it arrives alone: the hostile one, ahead of
+    // it on the same link, gave nothing.
+    QCOMPARE(m_devsim.control({{"cmd", "face_report"}, {"device", "face"}, {"faces", 1}}).value("sent").toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_listener->reports.size(), 1, kWaitMs);
+    QCOMPARE(jsonOf(m_listener->reports.at(0).first).value("FaceInfo").toArray().size(), 1);
+    QCOMPARE(m_listener->countStarting(QStringLiteral("handleFaceReport")), 1);
 }
 
 QTEST_MAIN(tst_FaceReportDevsim)
