@@ -20,6 +20,8 @@ constexpr uint64_t kItemHeaderRead = 112;
 constexpr uint32_t kSmallestItemHeader = 4;
 // The background block's picture length sits at offset 8.
 constexpr uint64_t kBackgroundLengthEnd = 12;
+// The most text room a thread keeps between reports.
+constexpr std::size_t kKeptTextBytes = 16u * 1024u * 1024u;
 
 uint32_t readU32(const uint8_t *p)
 {
@@ -47,17 +49,17 @@ public:
     bool has(uint64_t bytes) const { return m_position <= m_length && bytes <= m_length - m_position; }
     const uint8_t *here() const { return m_data + m_position; }
 
-    // Takes the next length bytes (when length is positive) into target
-    // (null: skipped); false when they pass the end.
-    bool takeBlock(int32_t length, std::vector<uint8_t> *target, uint64_t keep)
+    // Takes the next length bytes (when length is positive) as target, at
+    // most keep of them (null: skipped); false when they pass the end.
+    bool takeBlock(int32_t length, SnapBytes *target, uint64_t keep)
     {
         if (length <= 0)
             return true;
         if (!has(uint64_t(length)))
             return false;
         if (target) {
-            const uint64_t kept = keep < uint64_t(length) ? keep : uint64_t(length);
-            target->assign(here(), here() + kept);
+            target->data = here();
+            target->size = std::size_t(keep < uint64_t(length) ? keep : uint64_t(length));
         }
         m_position += uint64_t(length);
         return true;
@@ -110,7 +112,7 @@ bool readItem(ReportReader &reader, uint16_t version, AICamSnapedInfo *entry, ui
     const int32_t featureLength = version >= 3 ? readI32(header + 64) : 0;
     const int32_t picture3 = version >= 4 ? readI32(header + 68) : 0;
 
-    std::vector<uint8_t> *picture1Target = nullptr;
+    SnapBytes *picture1Target = nullptr;
     if (kind == 0)
         picture1Target = &entry->firstPicture;
     else if (kind == 1 || kind == 3 || kind == 5)
@@ -133,11 +135,65 @@ bool readItem(ReportReader &reader, uint16_t version, AICamSnapedInfo *entry, ui
     return true;
 }
 
-void addPicture(Json::Value &object, const char *key, const std::vector<uint8_t> &bytes)
+// Writes {"<name>": [ {...}, ... ]} exactly as the JSON library's stream
+// writer does in its default settings (tabs, " : ", members in key order),
+// but encodes each picture straight into the text: written through the
+// library's values, the pictures' base64 would be copied and scanned for
+// escapes several times over (sixty times the cost of the encoding itself).
+class SnapshotTextWriter
 {
-    if (!bytes.empty())
-        object[key] = facesnapshot::base64(bytes);
-}
+public:
+    SnapshotTextWriter(const char *name, std::string *text)
+        : m_text(*text)
+    {
+        m_text.clear();
+        m_text += "{\n\t\"";
+        m_text += name;
+        m_text += "\" : \n\t[";
+    }
+
+    void beginItem()
+    {
+        m_text += m_items++ == 0 ? "\n\t\t{" : ",\n\t\t{";
+        m_members = 0;
+    }
+
+    void number(const char *key, int64_t value)
+    {
+        beginMember(key);
+        m_text += std::to_string(value);
+    }
+
+    // Base64 text of bytes; no member for none.
+    void picture(const char *key, const SnapBytes &bytes)
+    {
+        if (bytes.empty())
+            return;
+        beginMember(key);
+        m_text += '"';
+        const std::size_t at = m_text.size();
+        m_text.resize(at + facesnapshot::base64Size(bytes.size) + 1);
+        const std::size_t written = facesnapshot::encodeBase64(&m_text[at], bytes.data, bytes.size);
+        m_text.resize(at + written);
+        m_text += '"';
+    }
+
+    void endItem() { m_text += "\n\t\t}"; }
+
+    void finish() { m_text += "\n\t]\n}"; }
+
+private:
+    void beginMember(const char *key)
+    {
+        m_text += m_members++ == 0 ? "\n\t\t\t\"" : ",\n\t\t\t\"";
+        m_text += key;
+        m_text += "\" : ";
+    }
+
+    std::string &m_text;
+    int m_items = 0;
+    int m_members = 0;
+};
 
 } // namespace
 
@@ -192,7 +248,7 @@ bool parseSnapshotReport(const uint8_t *data, std::size_t length, SnapshotLists 
             return false;
         const int32_t pictureLength = readI32(reader.here() + 8);
         reader.setPosition(blockStart + blockSize);
-        std::vector<uint8_t> picture;
+        SnapBytes picture;
         if (!reader.takeBlock(pictureLength, &picture, UINT64_MAX))
             return false;
         if (!picture.empty()) {
@@ -230,51 +286,62 @@ std::size_t encodeBase64(char *out, const uint8_t *data, std::size_t length)
     return written;
 }
 
-std::string base64(const std::vector<uint8_t> &bytes)
+std::string base64(const uint8_t *data, std::size_t length)
 {
-    std::string text(base64Size(bytes.size()) + 1, '\0');
-    text.resize(encodeBase64(&text[0], bytes.data(), bytes.size()));
+    std::string text(base64Size(length) + 1, '\0');
+    text.resize(encodeBase64(&text[0], data, length));
     return text;
+}
+
+void writeFacesText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &faces, std::string *text)
+{
+    SnapshotTextWriter writer("FaceInfo", text);
+    for (const std::shared_ptr<AICamSnapedInfo> &entry : faces) {
+        writer.beginItem();
+        // Members in key order, as the stream writer sorts them.
+        writer.number("Chn", int64_t(entry->channel));
+        writer.number("EndTime", int64_t(entry->endTime));
+        writer.picture("Feature", entry->feature);
+        writer.picture("Image2", entry->firstPicture);
+        writer.picture("Image3", entry->secondPicture);
+        writer.picture("Image4", entry->thirdPicture);
+        writer.number("Score", int64_t(entry->score));
+        writer.number("SnapId", int64_t(entry->snapId));
+        writer.number("StartTime", int64_t(entry->startTime));
+        writer.endItem();
+    }
+    writer.finish();
+}
+
+void writeObjectsText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &objects, std::string *text)
+{
+    SnapshotTextWriter writer("SnapedObjInfo", text);
+    for (const std::shared_ptr<AICamSnapedInfo> &entry : objects) {
+        writer.beginItem();
+        writer.picture("Background", entry->thirdPicture);
+        writer.number("Chn", int64_t(entry->channel));
+        writer.number("EndTime", int64_t(entry->endTime));
+        writer.picture("ObjectImage", !entry->secondPicture.empty() ? entry->secondPicture : entry->objectPicture);
+        writer.number("SnapId", int64_t(entry->snapId));
+        writer.number("StartTime", int64_t(entry->startTime));
+        writer.number("Type", int64_t(entry->objectType));
+        writer.endItem();
+    }
+    writer.finish();
 }
 
 std::string facesText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &faces)
 {
-    Json::Value array(Json::arrayValue);
-    for (const std::shared_ptr<AICamSnapedInfo> &entry : faces) {
-        Json::Value face(Json::objectValue);
-        face["SnapId"] = Json::UInt(entry->snapId);
-        face["Chn"] = Json::Int(entry->channel);
-        face["Score"] = Json::Int(entry->score);
-        face["StartTime"] = Json::UInt(entry->startTime);
-        face["EndTime"] = Json::UInt(entry->endTime);
-        addPicture(face, "Image2", entry->firstPicture);
-        addPicture(face, "Image3", entry->secondPicture);
-        addPicture(face, "Image4", entry->thirdPicture);
-        addPicture(face, "Feature", entry->feature);
-        array.append(std::move(face));
-    }
-    Json::Value root(Json::objectValue);
-    root["FaceInfo"] = std::move(array);
-    return wrapperjson::write(root);
+    std::string text;
+    writeFacesText(faces, &text);
+    return text;
 }
 
 std::string objectsText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &objects)
 {
-    Json::Value array(Json::arrayValue);
-    for (const std::shared_ptr<AICamSnapedInfo> &entry : objects) {
-        Json::Value object(Json::objectValue);
-        object["SnapId"] = Json::UInt(entry->snapId);
-        object["Chn"] = Json::Int(entry->channel);
-        object["StartTime"] = Json::UInt(entry->startTime);
-        object["EndTime"] = Json::UInt(entry->endTime);
-        object["Type"] = Json::Int(entry->objectType);
-        addPicture(object, "ObjectImage", !entry->secondPicture.empty() ? entry->secondPicture : entry->objectPicture);
-        addPicture(object, "Background", entry->thirdPicture);
-        array.append(std::move(object));
-    }
-    Json::Value root(Json::objectValue);
-    root["SnapedObjInfo"] = std::move(array);
-    return wrapperjson::write(root);
+    std::string text;
+    writeObjectsText(objects, &text);
+    return text;
 }
 
 std::string reportHeadText(int32_t kind, int32_t version)
@@ -283,6 +350,42 @@ std::string reportHeadText(int32_t kind, int32_t version)
     head["report type"] = Json::Int(kind);
     head["version"] = Json::Int(version);
     return wrapperjson::write(head);
+}
+
+void handleReport(const uint8_t *data, uint32_t length, const uint8_t *head, ReportSink deliver, void *context)
+{
+    if (!data || length == 0 || !head || !deliver)
+        return;
+    const uint8_t kind = head[0];
+    if (kind == 1 || kind == 2 || kind == 6) {
+        const std::string text = reportHeadText(kind, head[1]);
+        if (length <= uint32_t(INT32_MAX))
+            deliver(data, int32_t(length), text.c_str(), context);
+        return;
+    }
+    if (kind != SnapshotReport)
+        return;
+    SnapshotLists lists;
+    if (!parseSnapshotReport(data, length, &lists))
+        return;
+    // The texts of a report run to megabytes: each thread keeps its buffer
+    // for the next report instead of taking the memory anew every time.
+    thread_local std::string buffer;
+    if (!lists.faces.empty()) {
+        writeFacesText(lists.faces, &buffer);
+        const std::string text = reportHeadText(1, lists.version);
+        if (buffer.size() <= std::size_t(INT32_MAX))
+            deliver(reinterpret_cast<const uint8_t *>(buffer.c_str()), int32_t(buffer.size()), text.c_str(), context);
+    }
+    if (!lists.objects.empty()) {
+        writeObjectsText(lists.objects, &buffer);
+        const std::string text = reportHeadText(2, lists.version);
+        if (buffer.size() <= std::size_t(INT32_MAX))
+            deliver(reinterpret_cast<const uint8_t *>(buffer.c_str()), int32_t(buffer.size()), text.c_str(), context);
+    }
+    // A buffer that grew beyond what usual reports need goes back.
+    if (buffer.capacity() > kKeptTextBytes)
+        std::string().swap(buffer);
 }
 
 } // namespace facesnapshot

@@ -13,8 +13,17 @@
 #include <string>
 #include <vector>
 
+// Bytes of a report, in place: valid only while the report callback runs.
+struct SnapBytes
+{
+    const uint8_t *data = nullptr;
+    std::size_t size = 0;
+    bool empty() const { return size == 0; }
+};
+
 // One item of a snapshot report. Times are seconds since 1970-01-01 00:00:00
-// of the device's clock (no time zone).
+// of the device's clock (no time zone). Its pictures are the report's own
+// bytes, not copies: an entry lives only during the report callback.
 struct AICamSnapedInfo
 {
     uint32_t startTime = 0;
@@ -29,11 +38,11 @@ struct AICamSnapedInfo
     uint32_t snapId = 0;
     int32_t score = 0;
     int32_t objectType = 0;
-    std::vector<uint8_t> firstPicture;
-    std::vector<uint8_t> secondPicture;
-    std::vector<uint8_t> objectPicture;
-    std::vector<uint8_t> thirdPicture;
-    std::vector<uint8_t> feature;
+    SnapBytes firstPicture;
+    SnapBytes secondPicture;
+    SnapBytes objectPicture;
+    SnapBytes thirdPicture;
+    SnapBytes feature;
 };
 
 namespace facesnapshot {
@@ -61,12 +70,25 @@ int32_t objectTypeOf(uint8_t kind, uint8_t subkind);
 // (room for base64Size(length) + 1); returns the characters written.
 std::size_t base64Size(std::size_t length);
 std::size_t encodeBase64(char *out, const uint8_t *data, std::size_t length);
-std::string base64(const std::vector<uint8_t> &bytes);
+std::string base64(const uint8_t *data, std::size_t length);
+inline std::string base64(const SnapBytes &bytes) { return base64(bytes.data, bytes.size); }
 
-// {"FaceInfo": [...]} and {"SnapedObjInfo": [...]}.
+// {"FaceInfo": [...]} and {"SnapedObjInfo": [...]}, written into *text
+// (emptied first; its room is kept, so a buffer used again allocates little).
+void writeFacesText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &faces, std::string *text);
+void writeObjectsText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &objects, std::string *text);
 std::string facesText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &faces);
 std::string objectsText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &objects);
 // {"report type": kind, "version": version}.
 std::string reportHeadText(int32_t kind, int32_t version);
+
+// What a face report becomes for the caller, by the report head's kind (byte
+// 0; byte 1 the version): a snapshot report (0) gives deliver the faces text
+// and then the objects text, each with its head text, when the report holds
+// such items; kinds 1, 2 and 6 give the report's own bytes with {"report
+// type", "version"}; anything else, or a report that does not hold
+// together, gives nothing.
+typedef void (*ReportSink)(const uint8_t *data, int32_t length, const char *text, void *context);
+void handleReport(const uint8_t *data, uint32_t length, const uint8_t *head, ReportSink deliver, void *context);
 
 } // namespace facesnapshot

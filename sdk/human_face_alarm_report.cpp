@@ -97,32 +97,16 @@ void human_face_alarm_report::deliver(const uint8_t *data, int32_t length, const
 void human_face_alarm_report::onReport(const uint8_t *data, uint32_t length, const uint8_t *head, void *user)
 {
     auto *instance = static_cast<human_face_alarm_report *>(user);
-    if (!instance || !instance->isRunning() || !data || length == 0 || !head)
-        return;
-    const uint8_t kind = head[0];
-    if (kind == 1 || kind == 2 || kind == 6) {
-        const std::string text = facesnapshot::reportHeadText(kind, head[1]);
-        if (length <= uint32_t(INT32_MAX))
-            instance->deliver(data, int32_t(length), text.c_str());
-        return;
-    }
-    if (kind != facesnapshot::SnapshotReport)
+    if (!instance || !instance->isRunning())
         return;
     // Parsed and written without the lock: the lock is held only while the
-    // caller takes the texts.
-    facesnapshot::SnapshotLists lists;
-    if (!facesnapshot::parseSnapshotReport(data, length, &lists))
-        return;
-    if (!lists.faces.empty()) {
-        const std::string faces = facesnapshot::facesText(lists.faces);
-        const std::string head = facesnapshot::reportHeadText(1, lists.version);
-        instance->deliver(reinterpret_cast<const uint8_t *>(faces.c_str()), int32_t(faces.size()), head.c_str());
-    }
-    if (!lists.objects.empty()) {
-        const std::string objects = facesnapshot::objectsText(lists.objects);
-        const std::string head = facesnapshot::reportHeadText(2, lists.version);
-        instance->deliver(reinterpret_cast<const uint8_t *>(objects.c_str()), int32_t(objects.size()), head.c_str());
-    }
+    // caller takes each text.
+    facesnapshot::handleReport(
+        data, length, head,
+        [](const uint8_t *bytes, int32_t size, const char *text, void *context) {
+            static_cast<human_face_alarm_report *>(context)->deliver(bytes, size, text);
+        },
+        instance);
 }
 
 void human_face_alarm_report::onStatus(int32_t code, void *user)

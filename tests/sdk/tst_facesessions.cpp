@@ -7,6 +7,7 @@
 #include "sdk/human_face_alarm_report.h"
 #include "sdk/wrapper_api.h"
 #include "sdk/wrapper_connection.h"
+#include "sdk/wrapper_json.h"
 
 #include "support/facereportbuilder.h"
 #include "support/fakektnet.h"
@@ -146,6 +147,7 @@ private slots:
     void objectTypes();
     void base64MatchesTheStandard_data();
     void base64MatchesTheStandard();
+    void textsAreTheStreamWritersOwn();
     void stopWaitsForARunningReport();
     void nothingAfterStop();
     void paramSessionBothWays();
@@ -537,10 +539,67 @@ void tst_FaceSessions::base64MatchesTheStandard_data()
 void tst_FaceSessions::base64MatchesTheStandard()
 {
     QFETCH(QByteArray, bytes);
-    const std::vector<uint8_t> input(bytes.begin(), bytes.end());
-    const std::string text = facesnapshot::base64(input);
+    const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
+    const std::string text = facesnapshot::base64(data, std::size_t(bytes.size()));
     QCOMPARE(QByteArray::fromStdString(text), bytes.toBase64());
-    QCOMPARE(text.size(), facesnapshot::base64Size(input.size()));
+    QCOMPARE(text.size(), facesnapshot::base64Size(std::size_t(bytes.size())));
+}
+
+void tst_FaceSessions::textsAreTheStreamWritersOwn()
+{
+    // Every member and kind of value the texts hold, several items each.
+    Item featured = face(31, 'f');
+    featured.feature = QByteArray("0123456789ab");
+    featured.channel = -2;
+    featured.score = 255;
+    Item ownThird = face(32, 'g');
+    ownThird.picture3 = jpegLike('T', 20);
+    Item person = object(41, 1, 'p');
+    Item vehicle = object(42, 4, 'v');
+    vehicle.subkind = 2;
+    const QByteArray bytes = report(4, {featured, ownThird, person, vehicle}, jpegLike('B', 33));
+    facesnapshot::SnapshotLists lists;
+    QVERIFY(facesnapshot::parseSnapshotReport(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                              std::size_t(bytes.size()), &lists));
+
+    Json::Value faces(Json::arrayValue);
+    for (const auto &entry : lists.faces) {
+        Json::Value face(Json::objectValue);
+        face["SnapId"] = Json::UInt(entry->snapId);
+        face["Chn"] = Json::Int(entry->channel);
+        face["Score"] = Json::Int(entry->score);
+        face["StartTime"] = Json::UInt(entry->startTime);
+        face["EndTime"] = Json::UInt(entry->endTime);
+        face["Image2"] = facesnapshot::base64(entry->firstPicture);
+        face["Image3"] = facesnapshot::base64(entry->secondPicture);
+        face["Image4"] = facesnapshot::base64(entry->thirdPicture);
+        if (!entry->feature.empty())
+            face["Feature"] = facesnapshot::base64(entry->feature);
+        faces.append(face);
+    }
+    Json::Value faceRoot(Json::objectValue);
+    faceRoot["FaceInfo"] = faces;
+    QCOMPARE(QByteArray::fromStdString(facesnapshot::facesText(lists.faces)),
+             QByteArray::fromStdString(wrapperjson::write(faceRoot)));
+
+    Json::Value objects(Json::arrayValue);
+    for (const auto &entry : lists.objects) {
+        Json::Value object(Json::objectValue);
+        object["SnapId"] = Json::UInt(entry->snapId);
+        object["Chn"] = Json::Int(entry->channel);
+        object["StartTime"] = Json::UInt(entry->startTime);
+        object["EndTime"] = Json::UInt(entry->endTime);
+        object["Type"] = Json::Int(entry->objectType);
+        object["ObjectImage"] = facesnapshot::base64(!entry->secondPicture.empty() ? entry->secondPicture
+                                                                                   : entry->objectPicture);
+        object["Background"] = facesnapshot::base64(entry->thirdPicture);
+        objects.append(object);
+    }
+    Json::Value objectRoot(Json::objectValue);
+    objectRoot["SnapedObjInfo"] = objects;
+    QCOMPARE(QByteArray::fromStdString(facesnapshot::objectsText(lists.objects)),
+             QByteArray::fromStdString(wrapperjson::write(objectRoot)));
+    QCOMPARE(lists.objects.at(1)->objectType, 6);
 }
 
 void tst_FaceSessions::stopWaitsForARunningReport()
