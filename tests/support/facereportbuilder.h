@@ -91,7 +91,8 @@ inline QByteArray itemBytes(const Item &item)
 
 inline QByteArray backgroundBlock(const QByteArray &picture, quint32 blockSize = 16)
 {
-    QByteArray block(int(blockSize), '\0');
+    // A size too small for the block's own fields still leaves them there.
+    QByteArray block(int(blockSize < 16 ? 16 : blockSize), '\0');
     putU32(block, 0, blockSize);
     putU32(block, 8, quint32(picture.size()));
     return block + picture;
