@@ -72,6 +72,7 @@ private slots:
     void noReportWithoutTheSwitchOrTheAbility_data();
     void noReportWithoutTheSwitchOrTheAbility();
     void secondReportOnOneConnectionGivesNone();
+    void deviceWithAnHttpSideOpensByItsFlag();
     void hostileReportsGiveNothing_data();
     void hostileReportsGiveNothing();
 
@@ -93,7 +94,12 @@ void tst_FaceReportDevsim::initTestCase()
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local.db"))));
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
     deviceLoginMode = 0;
-    const QJsonObject config{{"devices", QJsonArray{faceRecorder("face", true), faceRecorder("plain", false)}}};
+    // A recorder with an HTTP side tells its face ability by its device information.
+    QJsonObject api = faceRecorder("api", false);
+    api.remove("http_port");
+    api.insert("device_info", QJsonObject{{"support_face_config", true}});
+    const QJsonObject config{
+        {"devices", QJsonArray{faceRecorder("face", true), faceRecorder("plain", false), api}}};
     QVERIFY2(m_devsim.start(config), qPrintable(m_devsim.errorText()));
 }
 
@@ -220,6 +226,18 @@ void tst_FaceReportDevsim::secondReportOnOneConnectionGivesNone()
         m_devsim.control({{"cmd", "face_param_log"}, {"device", "face"}}).value("report_channels").toInt(), 1,
         kWaitMs);
     session->m_FaceAlarmSession = again;
+}
+
+void tst_FaceReportDevsim::deviceWithAnHttpSideOpensByItsFlag()
+{
+    DeviceIteminfo *session = logIn(QStringLiteral("api"));
+    QTRY_COMPARE_WITH_TIMEOUT(session->m_LoginStatus, 1, kWaitMs);
+    QVERIFY(session->m_FaceAlarmSession != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_devsim.control({{"cmd", "face_param_log"}, {"device", "api"}}).value("report_channels").toInt(), 1,
+        kWaitMs);
+    QCOMPARE(m_devsim.control({{"cmd", "face_report"}, {"device", "api"}, {"faces", 1}}).value("sent").toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_listener->reports.size(), 1, kWaitMs);
 }
 
 void tst_FaceReportDevsim::hostileReportsGiveNothing_data()
