@@ -30,6 +30,8 @@ constexpr int kItemHeaderSize = 112;
 constexpr int kBackgroundBlockSize = 16;
 constexpr int kFeatureBytes = 32;
 constexpr int kMaxItems = 64;
+// The parameter messages kept for face_param_log.
+constexpr int kParamLogLength = 512;
 
 // A picture that says what it is: its text on a field of its own colour.
 QByteArray drawJpeg(const QSize &size, const QColor &colour, const QString &text)
@@ -200,6 +202,8 @@ void FaceChannels::takeParamMessage(SdkSession *session, const QByteArray &text)
 {
     // Face parameter messages may carry passwords of the device's accounts.
     m_paramLog.append(QString::fromUtf8(maskSecretsInJson(text)));
+    while (m_paramLog.size() > kParamLogLength)
+        m_paramLog.removeFirst();
     session->sendFaceMessage(devsim::MsgFaceParamData, m_paramReply);
 }
 
