@@ -44,9 +44,18 @@ struct FaceCycle
     std::mutex mutex;
     std::condition_variable changed;
 
+    // A callback that starts, or is still running, once its stop returned.
     void noteCall()
     {
         if (stopped || stoppedInCallback)
+            ++lateCalls;
+    }
+    // The end of a callback: it stays a moment first, so that stops often
+    // meet a running callback and must wait for it.
+    void noteEnd()
+    {
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        if (stopped)
             ++lateCalls;
     }
     void notify()
@@ -69,6 +78,8 @@ inline void onReport(const uint8_t *, uint32_t, const uint8_t *, void *user)
             cycle->stoppedInCallback = true;
         }
     }
+    if (!cycle->stoppedInCallback)
+        cycle->noteEnd();
     cycle->notify();
 }
 
@@ -77,6 +88,7 @@ inline void onData(const uint8_t *, uint32_t, void *user, int32_t)
     auto *cycle = static_cast<FaceCycle *>(user);
     cycle->noteCall();
     ++cycle->messages;
+    cycle->noteEnd();
     cycle->notify();
 }
 
@@ -86,6 +98,7 @@ inline void onStatus(int32_t code, void *user)
     cycle->noteCall();
     if (code == 1)
         ++cycle->opened;
+    cycle->noteEnd();
     cycle->notify();
 }
 
@@ -152,10 +165,11 @@ inline Outcome runFaceCycles(int port, int controlPort, const char *device, cons
         const std::string id = std::string("\"device\": \"") + device + "\"";
         int round = 0;
         while (!cyclesDone) {
-            control(controlPort, "{\"cmd\": \"face_report\", " + id + ", \"kind\": 1, \"hex\": \"01020304\"}");
+            for (int i = 0; i < 4; ++i)
+                control(controlPort, "{\"cmd\": \"face_report\", " + id + ", \"kind\": 1, \"hex\": \"01020304\"}");
             if (++round % 8 == 0)
                 control(controlPort, "{\"cmd\": \"drop\", " + id + "}");
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
     const std::vector<std::unique_ptr<FaceCycle>> all =
