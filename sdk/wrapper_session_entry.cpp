@@ -7,6 +7,8 @@
 
 #include "sdk/async_param_json.h"
 #include "sdk/base_instance.h"
+#include "sdk/human_face_alarm_report.h"
+#include "sdk/human_face_remote_param.h"
 #include "sdk/preview.h"
 #include "sdk/ptz_control.h"
 #include "sdk/wrapper_connection.h"
@@ -155,14 +157,43 @@ void *wrapperConvertFileType(const char *, WrapperConvertCallback, void *)
 // (end of upgrade)
 
 // [face]
-void *wrapperStartFaceAlarmReport(const FaceSessionRecord *)
+void *wrapperStartFaceAlarmReport(const FaceSessionRecord *record)
 {
+    if (!record || !record->connection)
+        return nullptr;
+    auto *connection = static_cast<wrapper_connection *>(record->connection);
+    // A connection holds at most one face alarm report: a second start gives
+    // null without reaching the device.
+    if (human_face_alarm_report::heldBy(connection))
+        return nullptr;
+    auto *instance = new human_face_alarm_report(connection);
+    if (instance->start(*record) != 0) {
+        wrappersessionentry::stopAndDelete(instance);
+        return nullptr;
+    }
+    {
+        // The look and the entry are one step: of two starts that ran at
+        // once, only the first to get here keeps its report.
+        const std::lock_guard<std::recursive_mutex> guard(connection->lock);
+        if (!human_face_alarm_report::heldBy(connection)) {
+            connection->instances.insert(instance);
+            return instance;
+        }
+    }
+    wrappersessionentry::stopAndDelete(instance);
     return nullptr;
 }
 
-void *wrapperStartFaceParamSession(const FaceSessionRecord *)
+void *wrapperStartFaceParamSession(const FaceSessionRecord *record)
 {
-    return nullptr;
+    if (!record || !record->connection)
+        return nullptr;
+    auto *instance = new human_face_remote_param(static_cast<wrapper_connection *>(record->connection));
+    if (instance->start(*record) != 0) {
+        wrappersessionentry::stopAndDelete(instance);
+        return nullptr;
+    }
+    return enterStartedInstance(instance, 0);
 }
 
 // (end of face)

@@ -13,6 +13,7 @@
 #include "benchtile.h"
 #include "seekbench.h"
 #include "treefilterbench.h"
+#include "facereportbench.h"
 
 #include <devsim/protocolclient.h>
 #include <support/devsimprocess.h>
@@ -795,6 +796,28 @@ int runTreeFilter(int devices, const QString &json)
     return 0;
 }
 
+int runFaceReports(int reports, int rounds, const QString &json)
+{
+    const FaceReportBench::Figures f = FaceReportBench::run(reports, 8, 30 * 1024, rounds);
+    if (!f.error.isEmpty()) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(f.error));
+        return 1;
+    }
+    std::printf("(f) face reports: %d snapshot reports of %d faces with three %d-byte pictures each through the "
+                "report callback, least CPU time of %d (goal: ratio <= 1.5)\n",
+                f.reports, f.facesPerReport, f.pictureBytes, rounds);
+    std::printf("  report callback %.1f ms (%lld text bytes), bare EVP_EncodeBlock of the same pictures %.1f ms"
+                " -> ratio %.2f\n",
+                f.callbackMs, static_cast<long long>(f.textBytes), f.bareMs, BenchSpread::ratio(f.callbackMs, f.bareMs));
+    QFile out(json);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || out.write(QJsonDocument(QJsonObject{{"face_reports", FaceReportBench::toJson(f)}}).toJson()) < 0) {
+        std::fprintf(stderr, "bench: cannot write %s\n", qPrintable(json));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace benchmain
 
 int main(int argc, char *argv[])
@@ -838,7 +861,17 @@ int main(int argc, char *argv[])
                                          QStringLiteral("n"), QStringLiteral("30"));
     parser.addOptions({framesOption, roundsOption, opensOption, jsonOption, cacheOption, mainOption, subOption, smokeOption,
                        treeOption, seekOption, seeksOption});
+    const QCommandLineOption faceOption(QStringLiteral("face-reports"),
+                                        QStringLiteral("Only the face report callback: 200 snapshot reports of 8 faces "
+                                                       "with three 30 KB pictures (10 with --smoke), against a bare "
+                                                       "OpenSSL base64 loop."));
+    parser.addOption(faceOption);
     parser.process(app);
+    if (parser.isSet(faceOption)) {
+        const int faceRounds = parser.value(roundsOption).toInt();
+        return benchmain::runFaceReports(parser.isSet(smokeOption) ? 10 : 200, faceRounds > 0 ? faceRounds : 3,
+                                         parser.value(jsonOption));
+    }
     if (parser.isSet(treeOption))
         return benchmain::runTreeFilter(parser.isSet(smokeOption) ? 20 : 625, parser.value(jsonOption));
 

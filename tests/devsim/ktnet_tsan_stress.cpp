@@ -9,6 +9,7 @@
 #include "ktnetstress.h"
 #include "lanstress.h" // LAN search and tunnels
 #include "recordplaystress.h"
+#include "facestress.h" // face channels
 
 #include <json/json.h>
 
@@ -119,6 +120,18 @@ int main()
         // (end of upgrade)
 
         // [face]
+        {
+            const int controlPort = facestress::readControlPort(portsPath);
+            const facestress::Outcome faces =
+                facestress::runFaceCycles(port, controlPort, "nvr", "admin", "Stress2024!", 6, 12);
+            std::printf("face channel cycles %d, opened %d, reports %d, messages %d, late callbacks %d, "
+                        "refused starts %d\n",
+                        faces.cycles, faces.opened, faces.reports, faces.messages, faces.lateCalls,
+                        faces.refusedStarts);
+            if (controlPort == 0 || faces.lateCalls != 0 || faces.refusedStarts != 0 || faces.opened == 0
+                || faces.reports == 0)
+                sessionResult = 1;
+        }
         // (end of face)
 
         // [rtest]

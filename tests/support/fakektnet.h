@@ -211,6 +211,30 @@ void waitPtzIdle();
 // (end of upgrade)
 
 // [face]
+// Face channels (fakektnetface.cpp), kept apart from the calls above.
+// KTNetStartAlarmRequestInfo and KTNetStartAlarmParamInfo are recorded with
+// their record bytes, the login as handle and the channel handle returned as
+// value; their stops with the handle stopped as value; KTNetSendAlarmParamJson
+// with its record bytes, the channel as handle and the text in `texts`.
+// Handles count from 4001 unless scripted. The stops end a channel
+// synchronously, like the library, and callbacks of a stopped one are dropped.
+void resetFaceChannels();
+QVector<Call> faceCalls();
+void setFaceChannelStartResult(KTNetHandle channel); // the next start returns this (0: refused)
+// Runs inside every face channel start, on the starting thread, before the
+// start returns, with user (null: none).
+void setFaceChannelStartHook(void (*hook)(void *user), void *user);
+KTNetHandle lastFaceChannelHandle();
+bool faceChannelStopped(KTNetHandle channel);
+// Deliver a callback of a face channel (0: the last one) on the fake's thread
+// and wait for it to return: a report with its 2-byte head, a parameter
+// message, a status code.
+void deliverFaceReport(const QByteArray &data, uint8_t kind, uint8_t version, KTNetHandle channel = 0);
+void deliverFaceParamData(const QByteArray &data, KTNetHandle channel = 0);
+void deliverFaceStatus(int32_t code, KTNetHandle channel = 0);
+// The same without waiting; waitFaceIdle waits for every posted delivery.
+void postFaceReport(const QByteArray &data, uint8_t kind, uint8_t version, KTNetHandle channel = 0);
+void waitFaceIdle();
 // (end of face)
 
 // [rtest]

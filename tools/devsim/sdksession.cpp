@@ -275,6 +275,13 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
     // (end of upgrade)
 
     // Face alarm reports and face parameters
+    case devsim::MsgFaceReportOpen:
+    case devsim::MsgFaceParamOpen:
+        handleFaceChannelOpen(frame);
+        break;
+    case devsim::MsgFaceParamJson:
+        handleFaceParamJson(frame);
+        break;
     // (end of face)
 
     // Remote tests

@@ -111,6 +111,14 @@ private:
     // (end of upgrade)
 
     // Face alarm reports and face parameters
+    // (facechannels.h, sdksessionface.cpp)
+    friend class FaceChannels;
+    void handleFaceChannelOpen(const devsim::Frame &frame);
+    void handleFaceParamJson(const devsim::Frame &frame);
+    // Sends a face report or parameter answer on this open face channel;
+    // false when there is none, or when the client leaves too much unread.
+    bool sendFaceMessage(quint16 type, const QByteArray &payload);
+    quint16 m_faceChannel = 0; // the open message of the face channel served here; 0 none
     // (end of face)
 
     // Remote tests

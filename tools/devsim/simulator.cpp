@@ -1,5 +1,6 @@
 #include "simulator.h"
 
+#include "facechannels.h" // face channels
 #include "firmwareupgrade.h"
 #include "landiscovery.h"
 #include "media/mediagopcache.h"
@@ -161,6 +162,9 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
     // (end of upgrade)
 
     // Face alarm reports and face parameters
+    if (name == QLatin1String("face_report") || name == QLatin1String("face_param_log")
+        || name == QLatin1String("face_param_reply"))
+        return FaceChannels::runCommand(target, name, command);
     // (end of face)
 
     // Remote tests

@@ -1,6 +1,7 @@
 // The exported functions of the network library: a registry from handles to
 // logins, and the set-up calls.
 #include "ktconnection.h"
+#include "ktfacechannel.h" // face channels
 #include "ktnetlog.h"
 #include "ktparamcalls.h"
 #include "ktpreview.h"
@@ -105,6 +106,7 @@ int32_t KTNetRelease(void)
     ktStopRecordPlaysOfLogin(0); // record play: every record play ends first
     KtRecordSearch::stopSearchesOfLogin(0);     // record search and download: every search ends first
     KtRecordDownload::stopDownloadsOfLogin(0);  // record search and download: every download ends first
+    KtFaceChannel::stopChannelsOfLogin(0);      // face channels: every channel ends first
     for (const std::shared_ptr<KtPreview> &preview : previews)
         preview->stop();
     for (const std::shared_ptr<KtConnection> &connection : running)
@@ -199,6 +201,8 @@ int32_t KTNetConnectionStop(KTNetHandle *handle)
         KtRecordSearch::stopSearchesOfLogin(*handle);    // record search and download: the login's searches
         KtRecordDownload::stopDownloadsOfLogin(*handle); // and downloads end first
     }
+    if (connection)
+        KtFaceChannel::stopChannelsOfLogin(*handle); // face channels: the login's channels end first
     *handle = 0;
     if (!connection)
         return -1;

@@ -100,6 +100,22 @@ enum MessageType : std::uint16_t {
     // (end of upgrade)
 
     // Face alarm reports and face parameters: ids 128 to 143
+    // Each face channel runs on a media link of its own (login with purpose
+    // "media"); the link stays open until the client closes it
+    // (MsgMediaClose) and is kept alive by MsgPing.
+    //   MsgFaceReportOpen     {} ; reply {"status": 1 opened | 2 refused, "reason"} (facewire.h)
+    //   MsgFaceReport         device -> client, unasked: a 2-byte head (report kind, version)
+    //                         followed by the report's bytes
+    //   MsgFaceParamOpen      {} ; reply as MsgFaceReportOpen's
+    //   MsgFaceParamJson      client -> device: a JSON text (no reply of its own)
+    //   MsgFaceParamData      device -> client: the device's answer, bytes as they are
+    MsgFaceReportOpen = 128,
+    MsgFaceReportOpenReply = 129,
+    MsgFaceReport = 130,
+    MsgFaceParamOpen = 132,
+    MsgFaceParamOpenReply = 133,
+    MsgFaceParamJson = 134,
+    MsgFaceParamData = 136,
     // (end of face)
 
     // Remote tests: ids 144 to 159

@@ -320,6 +320,27 @@ KTNET_API int32_t KTNetAsyncStopQueryParamJson(KTNetHandle login, int32_t query)
 // (end of upgrade)
 
 // Face alarm reports and face parameters
+//
+// A face channel of a logged-in login runs on a media link of its own to the
+// login's device. The start returns its handle at once (0: unknown login, no
+// record, no report or data callback) and opens the channel on the channel's
+// thread: status 1 once the device opened it, 2 when it could not be opened
+// or was lost; a channel that failed is opened again, pausing longer after
+// each failure, until it is stopped. Reports (alarm channel) and messages
+// (parameter channel) of the device reach their callback on that thread, in
+// the order sent. The stops are synchronous: when they return no callback of
+// the channel runs or is still running (called from one of the channel's own
+// callbacks, that callback is the last). KTNetConnectionStop stops the
+// login's face channels first. Stops set *session to 0 and return 0, or -1
+// for an unknown channel.
+KTNET_API KTNetHandle KTNetStartAlarmRequestInfo(KTNetHandle login, const AlarmSessionRecord *request);
+KTNET_API int32_t KTNetStopAlarmRequestInfo(KTNetHandle *session);
+KTNET_API KTNetHandle KTNetStartAlarmParamInfo(KTNetHandle login, const AlarmSessionRecord *request);
+KTNET_API int32_t KTNetStopAlarmParamInfo(KTNetHandle *session);
+// Sends a JSON text on an open face parameter channel. 0 once it left, -1 for
+// an unknown channel, an empty text or a channel not open now (the text is
+// then dropped, not kept for later).
+KTNET_API int32_t KTNetSendAlarmParamJson(KTNetHandle session, const AlarmParamMessageRecord *message);
 // (end of face)
 
 // Remote tests

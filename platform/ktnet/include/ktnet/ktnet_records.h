@@ -929,6 +929,47 @@ static_assert(offsetof(AsyncJsonQueryRecord, Flag) == 40, "AsyncJsonQueryRecord 
 // (end of upgrade)
 
 // Face alarm reports and face parameters
+// Face channels of a login (KTNetStartAlarmRequestInfo, KTNetStartAlarmParamInfo).
+
+// A face report of the device: its bytes, their count and the report's 2-byte
+// head (byte 0 the report kind, byte 1 its version). Valid only during the call.
+typedef void (*KTNetAlarmReportCallback)(const uint8_t *data, uint32_t length, const uint8_t *head, void *user);
+// A message of the device on a face parameter channel: its bytes and their
+// count; last is 1 (every message comes whole, in one call).
+typedef void (*KTNetAlarmParamDataCallback)(const uint8_t *data, uint32_t length, void *user, int32_t last);
+// The state of a face channel: 1 open (again), 2 failed or lost.
+typedef void (*KTNetAlarmStatusCallback)(int32_t code, void *user);
+
+// Face channel request, 280 bytes. The library copies it.
+struct AlarmSessionRecord
+{
+    union {
+        KTNetAlarmReportCallback ReportCallback;    // KTNetStartAlarmRequestInfo
+        KTNetAlarmParamDataCallback DataCallback;   // KTNetStartAlarmParamInfo
+    };
+    KTNetAlarmStatusCallback StatusCallback;
+    void *User;             // user pointer of the callbacks
+    uint8_t Reserved24[256];
+};
+static_assert(sizeof(AlarmSessionRecord) == 280, "AlarmSessionRecord size");
+static_assert(offsetof(AlarmSessionRecord, ReportCallback) == 0, "AlarmSessionRecord layout");
+static_assert(offsetof(AlarmSessionRecord, DataCallback) == 0, "AlarmSessionRecord layout");
+static_assert(offsetof(AlarmSessionRecord, StatusCallback) == 8, "AlarmSessionRecord layout");
+static_assert(offsetof(AlarmSessionRecord, User) == 16, "AlarmSessionRecord layout");
+static_assert(offsetof(AlarmSessionRecord, Reserved24) == 24, "AlarmSessionRecord layout");
+
+// A JSON message for a face parameter channel (KTNetSendAlarmParamJson), 272
+// bytes. The text is read during the call.
+struct AlarmParamMessageRecord
+{
+    const char *Json;
+    uint32_t Length;        // bytes of Json, without a NUL
+    uint8_t Reserved12[260];
+};
+static_assert(sizeof(AlarmParamMessageRecord) == 272, "AlarmParamMessageRecord size");
+static_assert(offsetof(AlarmParamMessageRecord, Json) == 0, "AlarmParamMessageRecord layout");
+static_assert(offsetof(AlarmParamMessageRecord, Length) == 8, "AlarmParamMessageRecord layout");
+static_assert(offsetof(AlarmParamMessageRecord, Reserved12) == 12, "AlarmParamMessageRecord layout");
 // (end of face)
 
 // Remote tests

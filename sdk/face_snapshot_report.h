@@ -1,0 +1,94 @@
+#pragma once
+
+// Face snapshot reports of AI devices (report kind 0): the items of a report
+// parsed into snapshot entries with their pictures, and the two JSON texts
+// ("FaceInfo" for faces, "SnapedObjInfo" for other objects) the caller
+// receives, every picture as base64 text. Every length and offset of a report
+// is checked against the report's size in 64-bit arithmetic: a report that
+// does not hold together gives nothing.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Bytes of a report, in place: valid only while the report callback runs.
+struct SnapBytes
+{
+    const uint8_t *data = nullptr;
+    std::size_t size = 0;
+    bool empty() const { return size == 0; }
+};
+
+// One item of a snapshot report. Times are seconds since 1970-01-01 00:00:00
+// of the device's clock (no time zone). Its pictures are the report's own
+// bytes, not copies: an entry lives only during the report callback.
+struct AICamSnapedInfo
+{
+    uint32_t startTime = 0;
+    uint32_t endTime = 0;
+    int32_t startYear = 0;
+    int32_t startMonth = 0;
+    int32_t startDay = 0;
+    int32_t endYear = 0;
+    int32_t endMonth = 0;
+    int32_t endDay = 0;
+    int32_t channel = 0;
+    uint32_t snapId = 0;
+    int32_t score = 0;
+    int32_t objectType = 0;
+    SnapBytes firstPicture;
+    SnapBytes secondPicture;
+    SnapBytes objectPicture;
+    SnapBytes thirdPicture;
+    SnapBytes feature;
+};
+
+namespace facesnapshot {
+
+// Report kinds of the report head's byte 0.
+enum ReportKind : uint8_t { SnapshotReport = 0 };
+
+// The parsed items, faces and other objects apart, each in arrival order.
+struct SnapshotLists
+{
+    uint16_t version = 0;
+    std::vector<std::shared_ptr<AICamSnapedInfo>> faces;
+    std::vector<std::shared_ptr<AICamSnapedInfo>> objects;
+};
+
+// Parses a snapshot report; false (and nothing kept) when any of its
+// requirements fails.
+bool parseSnapshotReport(const uint8_t *data, std::size_t length, SnapshotLists *out);
+
+// The "Type" of an object kind u and subkind v.
+int32_t objectTypeOf(uint8_t kind, uint8_t subkind);
+
+// RFC 4648 base64 with padding and no line breaks, by OpenSSL's
+// EVP_EncodeBlock: writes 4 * ceil(length / 3) characters and a NUL into out
+// (room for base64Size(length) + 1); returns the characters written.
+std::size_t base64Size(std::size_t length);
+std::size_t encodeBase64(char *out, const uint8_t *data, std::size_t length);
+std::string base64(const uint8_t *data, std::size_t length);
+inline std::string base64(const SnapBytes &bytes) { return base64(bytes.data, bytes.size); }
+
+// {"FaceInfo": [...]} and {"SnapedObjInfo": [...]}, written into *text
+// (emptied first; its room is kept, so a buffer used again allocates little).
+void writeFacesText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &faces, std::string *text);
+void writeObjectsText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &objects, std::string *text);
+std::string facesText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &faces);
+std::string objectsText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &objects);
+// {"report type": kind, "version": version}.
+std::string reportHeadText(int32_t kind, int32_t version);
+
+// What a face report becomes for the caller, by the report head's kind (byte
+// 0; byte 1 the version): a snapshot report (0) gives deliver the faces text
+// and then the objects text, each with its head text, when the report holds
+// such items; kinds 1, 2 and 6 give the report's own bytes with {"report
+// type", "version"}; anything else, or a report that does not hold
+// together, gives nothing.
+typedef void (*ReportSink)(const uint8_t *data, int32_t length, const char *text, void *context);
+void handleReport(const uint8_t *data, uint32_t length, const uint8_t *head, ReportSink deliver, void *context);
+
+} // namespace facesnapshot
