@@ -1,5 +1,6 @@
 #include "simulator.h"
 
+#include "devicetalk.h" // two-way talk
 #include "firmwareupgrade.h"
 #include "media/mediagopcache.h"
 #include "sdksession.h"
@@ -141,6 +142,8 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
     // (end of ptz)
 
     // Two-way talk
+    if (DeviceTalk::controlCommand(target, name, command, reply))
+        return reply;
     // (end of talk)
 
     // Firmware from a file and record file conversion

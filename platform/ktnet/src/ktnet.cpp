@@ -1,6 +1,7 @@
 // The exported functions of the network library: a registry from handles to
 // logins, and the set-up calls.
 #include "ktconnection.h"
+#include "ktdualtalk.h" // two-way talk
 #include "ktnetlog.h"
 #include "ktparamcalls.h"
 #include "ktpreview.h"
@@ -102,6 +103,7 @@ int32_t KTNetRelease(void)
         reg.p2pUser = nullptr;
     }
     ktStopRecordPlaysOfLogin(0); // record play: every record play ends first
+    ktStopDualtalksOfLogin(0); // two-way talk: every talk ends first
     KtRecordSearch::stopSearchesOfLogin(0);     // record search and download: every search ends first
     KtRecordDownload::stopDownloadsOfLogin(0);  // record search and download: every download ends first
     for (const std::shared_ptr<KtPreview> &preview : previews)
@@ -193,6 +195,8 @@ int32_t KTNetConnectionStop(KTNetHandle *handle)
     }
     if (connection)
         ktStopRecordPlaysOfLogin(*handle); // record play: the login's record plays end first
+    if (connection)
+        ktStopDualtalksOfLogin(*handle); // two-way talk: the login's talks end first
     if (connection) {
         KtRecordSearch::stopSearchesOfLogin(*handle);    // record search and download: the login's searches
         KtRecordDownload::stopDownloadsOfLogin(*handle); // and downloads end first
