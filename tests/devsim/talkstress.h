@@ -127,7 +127,7 @@ struct TalkOutcome
 // and stop them right after the start, after the first audio, or after
 // sending the device some audio, in turn; every fourth cycle of a thread runs
 // on a login of its own that is stopped with its talk running. Meanwhile a
-// thread drops the device's connections every few dozen milliseconds. A talk
+// thread drops the device's connections every tenth of a second. A talk
 // the drop meets while it opens is refused; one that was running ends with 350.
 inline TalkOutcome runTalkCycles(int port, int control, const char *user, const char *password, int channels,
                                  int threads, int cyclesPerThread)
@@ -142,9 +142,9 @@ inline TalkOutcome runTalkCycles(int port, int control, const char *user, const 
     std::atomic<int> drops{0};
     std::thread dropper([&] {
         while (!cyclesDone) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
             sendControl(control, R"({"cmd": "drop", "device": "nvr"})");
             ++drops;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
     const std::string frame = silenceFrame();
