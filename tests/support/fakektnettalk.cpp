@@ -2,7 +2,6 @@
 #include "fakektnet.h"
 
 #include "callbackthread.h"
-#include "fakecalls.h"
 
 #include <ktnet/ktnet.h>
 
