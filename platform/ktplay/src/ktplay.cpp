@@ -162,10 +162,9 @@ int32_t KTPlayStopPlay(KTPlayHandle play)
 
 int32_t KTPlayInputNetFrame(KTPlayHandle play, const uint8_t *data, uint32_t length)
 {
-    int32_t talkResult = -1;
-    if (talkaudio::input(play, data, length, &talkResult)) // two-way talk: the device's sound
-        return talkResult;
     const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    if (instance && instance->kind() == KTPLAY_KIND_TALK) // two-way talk: the device's sound
+        return talkaudio::input(play, data, length);
     return instance ? instance->inputFrame(data, length) : -1;
 }
 

@@ -356,7 +356,7 @@ int32_t stop(KTPlayHandle play)
     return 0;
 }
 
-bool input(KTPlayHandle play, const uint8_t *data, uint32_t length, int32_t *result)
+int32_t input(KTPlayHandle play, const uint8_t *data, uint32_t length)
 {
     std::shared_ptr<Talk> talk;
     {
@@ -366,40 +366,25 @@ bool input(KTPlayHandle play, const uint8_t *data, uint32_t length, int32_t *res
         if (found != reg.talks.end())
             talk = found->second;
     }
-    if (!talk) {
-        if (!isTalkInstance(play))
-            return false;
-        *result = -1; // a talk instance not started
-        return true;
-    }
     devsim::TalkAudioHeader header;
     const char *payload = nullptr;
-    if (!data || !devsim::parseTalkAudio(reinterpret_cast<const char *>(data), length, &header, &payload)) {
-        *result = -1;
-        return true;
-    }
+    if (!talk || !data || !devsim::parseTalkAudio(reinterpret_cast<const char *>(data), length, &header, &payload))
+        return -1;
     std::vector<std::int16_t> samples;
     TalkState &state = *talk->state;
-    {
-        std::lock_guard<std::mutex> lock(state.mutex);
-        // Sound in another format than the talk's is not this talk's.
-        if (!state.running || header.format != state.format || int(header.sampleRate) != state.sampleRate) {
-            *result = -1;
-            return true;
-        }
-        if (!state.decoder.decode(payload, header.payloadLength, samples)) {
-            *result = -1;
-            return true;
-        }
-        // The worker lives while the talk runs, and the talk stops under
-        // this lock first: the posted sound reaches a live worker or none.
-        if (!samples.empty()) {
-            TalkWorker *worker = talk->worker;
-            QMetaObject::invokeMethod(worker, [worker, samples] { worker->play(samples); }, Qt::QueuedConnection);
-        }
+    std::lock_guard<std::mutex> lock(state.mutex);
+    // Sound in another format than the talk's is not this talk's.
+    if (!state.running || header.format != state.format || int(header.sampleRate) != state.sampleRate)
+        return -1;
+    if (!state.decoder.decode(payload, header.payloadLength, samples))
+        return -1;
+    // The worker lives while the talk runs, and the talk stops under this
+    // lock first: the posted sound reaches a live worker or none.
+    if (!samples.empty()) {
+        TalkWorker *worker = talk->worker;
+        QMetaObject::invokeMethod(worker, [worker, samples] { worker->play(samples); }, Qt::QueuedConnection);
     }
-    *result = 0;
-    return true;
+    return 0;
 }
 
 void forget(KTPlayHandle play)

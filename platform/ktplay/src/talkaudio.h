@@ -23,9 +23,9 @@ int32_t registerMicrophoneCallback(KTPlayHandle play, KTPlayDualCallback callbac
 int32_t registerLevelCallback(KTPlayHandle play, KTPlayAudioDbCallback callback, void *user);
 int32_t start(KTPlayHandle play, const KTPlayDualTalkRecord *talk);
 int32_t stop(KTPlayHandle play);
-// The device's audio (one talk audio frame) for a talk instance: true when
-// play is one (*result then holds the answer), false for any other instance.
-bool input(KTPlayHandle play, const uint8_t *data, uint32_t length, int32_t *result);
+// The device's audio (one talk audio frame) for a talk instance: 0 taken,
+// -1 refused (a talk not started, a bad frame, another format than the talk's).
+int32_t input(KTPlayHandle play, const uint8_t *data, uint32_t length);
 // The instance is destroyed (all of them for null): its talk stops.
 void forget(KTPlayHandle play);
 
