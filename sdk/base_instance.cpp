@@ -224,6 +224,9 @@ base_instance *enterStartedInstance(base_instance *instance, int32_t startResult
     if (!instance)
         return nullptr;
     if (startResult != 0) {
+        // A start may fail after it made its play instance or library
+        // session: stop ends them, whatever the kind's destructor does.
+        instance->stop();
         delete instance;
         return nullptr;
     }

@@ -171,7 +171,7 @@ private:
     void *m_zoomUser = nullptr;
 };
 
-// The end of every creator: a failed start (non-zero) deletes the instance
+// The end of every creator: a failed start (non-zero) stops and deletes the instance
 // and gives null; a started instance with an owner is entered in the owner's
 // instance set under the owner's lock.
 base_instance *enterStartedInstance(base_instance *instance, int32_t startResult);

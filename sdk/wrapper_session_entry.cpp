@@ -11,6 +11,7 @@
 #include "sdk/human_face_remote_param.h"
 #include "sdk/preview.h"
 #include "sdk/ptz_control.h"
+#include "sdk/talk.h" // two-way talk
 #include "sdk/wrapper_connection.h"
 #include "sdk/wrapper_json.h"
 
@@ -136,9 +137,12 @@ int32_t wrapperStopAsyncParamJson(void *connection, int32_t handle)
 // (end of ptz)
 
 // [talk]
-void *wrapperStartTalk(void *, const char *, WrapperStatusCallback, void *)
+void *wrapperStartTalk(void *connection, const char *json, WrapperStatusCallback callback, void *user)
 {
-    return nullptr;
+    if (!connection)
+        return nullptr;
+    auto *instance = new talk(static_cast<wrapper_connection *>(connection));
+    return enterStartedInstance(instance, instance->start(json, callback, user));
 }
 
 // (end of talk)

@@ -10,6 +10,7 @@
 #include "lanstress.h" // LAN search and tunnels
 #include "recordplaystress.h"
 #include "facestress.h" // face channels
+#include "talkstress.h" // two-way talk
 
 #include <json/json.h>
 
@@ -114,6 +115,16 @@ int main()
         // (end of ptz)
 
         // [talk]
+        {
+            // Talks while devsim drops every connection again and again; a
+            // talk the drops meet while it opens is refused.
+            const talkstress::TalkOutcome talks = talkstress::runTalkCycles(
+                port, talkstress::controlPort(portsPath), "admin", "Stress2024!", 8, 6, 12);
+            std::printf("talks %d, with audio %d, late callbacks %d, refused starts %d, drops %d\n", talks.cycles,
+                        talks.withAudio, talks.lateCalls, talks.refusedStarts, talks.drops);
+            if (talks.lateCalls != 0 || talks.withAudio == 0 || talks.drops == 0)
+                sessionResult = 1;
+        }
         // (end of talk)
 
         // [upgrade]

@@ -205,6 +205,28 @@ void waitPtzIdle();
 // (end of ptz)
 
 // [talk]
+// Talks, kept apart from the other calls: talkCalls() holds each
+// KTNetStartDualtalk with its 72 record bytes, the login as handle and the
+// talk handle returned as value; KTNetSendDualtalkData with the talk as
+// handle, the bytes as record and the second length as value;
+// KTNetStopDualtalk with the handle stopped as value. Handles count from 4001
+// unless scripted. A stop ends a talk synchronously (it waits for a running
+// callback) and callbacks of a stopped talk are dropped, as the library does.
+// reset() leaves talks alone: a test of talks calls resetTalks() as well.
+void resetTalks();
+QVector<Call> talkCalls();
+void setTalkStartResult(KTNetHandle talk); // the next start returns this (0: refused)
+KTNetHandle lastTalkHandle();
+DualtalkRecord lastTalk();
+bool talkStopped(KTNetHandle talk);
+// Deliver a callback of a talk (0: the last one) on the fake's thread and
+// wait for it to return.
+void deliverTalkStatus(int32_t code, KTNetHandle talk = 0);
+void deliverTalkAudio(const QByteArray &frame, KTNetHandle talk = 0);
+void deliverTalkText(const char *text, KTNetHandle talk = 0);
+// The next start hands this frame to the audio callback on the fake's thread
+// before it returns, as a device that speaks first.
+void deliverAudioDuringNextStart(const QByteArray &frame);
 // (end of talk)
 
 // [upgrade]

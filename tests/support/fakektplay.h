@@ -83,6 +83,18 @@ void waitIdle();
 // (end of ptz)
 
 // [talk]
+// Talk audio, kept apart from the other calls: talkCalls() holds
+// KTPlayRegisterSetDualCallback, KTPlayRegisterSetAudioDbCallback,
+// KTPlayStartDualTalk (its 20 record bytes) and KTPlayStopDualTalk, each
+// with the instance. A destroyed or unknown instance is refused (-1).
+void resetTalk();
+QVector<Call> talkCalls();
+// The next KTPlayStartDualTalk answers this (default 0).
+void setTalkStartResult(int32_t result);
+// Call an instance's microphone or level callback on the fake's thread and
+// wait for it; dropped when the instance is destroyed or its talk stopped.
+void deliverMicrophone(KTPlayHandle play, const QByteArray &data);
+void deliverAudioLevels(KTPlayHandle play, int32_t recordDb, int32_t playDb);
 // (end of talk)
 
 // [upgrade]

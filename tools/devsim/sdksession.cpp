@@ -269,6 +269,12 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
     // (end of ptz)
 
     // Two-way talk
+    case devsim::MsgTalkOpen:
+        handleTalkOpen(frame);
+        break;
+    case devsim::MsgTalkAudio:
+        handleTalkAudio(frame);
+        break;
     // (end of talk)
 
     // Firmware from a file and record file conversion

@@ -105,6 +105,9 @@ private:
     // (end of ptz)
 
     // Two-way talk
+    void handleTalkOpen(const devsim::Frame &frame);
+    void handleTalkAudio(const devsim::Frame &frame);
+    class DeviceTalk *m_talk = nullptr; // the talk this media link serves
     // (end of talk)
 
     // Firmware from a file and record file conversion

@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include "facechannels.h" // face channels
+#include "devicetalk.h" // two-way talk
 #include "firmwareupgrade.h"
 #include "landiscovery.h"
 #include "media/mediagopcache.h"
@@ -156,6 +157,8 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
     // (end of ptz)
 
     // Two-way talk
+    if (DeviceTalk::controlCommand(target, name, command, reply))
+        return reply;
     // (end of talk)
 
     // Firmware from a file and record file conversion

@@ -2,6 +2,7 @@
 // logins, and the set-up calls.
 #include "ktconnection.h"
 #include "ktfacechannel.h" // face channels
+#include "ktdualtalk.h" // two-way talk
 #include "ktnetlog.h"
 #include "ktparamcalls.h"
 #include "ktpreview.h"
@@ -104,6 +105,7 @@ int32_t KTNetRelease(void)
         reg.p2pUser = nullptr;
     }
     ktStopRecordPlaysOfLogin(0); // record play: every record play ends first
+    ktStopDualtalksOfLogin(0); // two-way talk: every talk ends first
     KtRecordSearch::stopSearchesOfLogin(0);     // record search and download: every search ends first
     KtRecordDownload::stopDownloadsOfLogin(0);  // record search and download: every download ends first
     KtFaceChannel::stopChannelsOfLogin(0);      // face channels: every channel ends first
@@ -197,6 +199,8 @@ int32_t KTNetConnectionStop(KTNetHandle *handle)
     }
     if (connection)
         ktStopRecordPlaysOfLogin(*handle); // record play: the login's record plays end first
+    if (connection)
+        ktStopDualtalksOfLogin(*handle); // two-way talk: the login's talks end first
     if (connection) {
         KtRecordSearch::stopSearchesOfLogin(*handle);    // record search and download: the login's searches
         KtRecordDownload::stopDownloadsOfLogin(*handle); // and downloads end first

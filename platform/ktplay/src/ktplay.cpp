@@ -9,6 +9,7 @@
 #include "playinstance.h"
 #include "playtime.h"
 #include "reversegroup.h"
+#include "talkaudio.h" // two-way talk
 
 #include <QWidget>
 
@@ -67,6 +68,7 @@ int32_t KTPlayDeinitPlayLib(void)
 {
     if (g_playLibUsers > 0 && --g_playLibUsers == 0) {
         // The last user leaves: no instance may play on into the exit.
+        talkaudio::forget(nullptr); // two-way talk: every talk ends first
         for (const std::shared_ptr<PlayInstance> &instance : PlayHandleTable::instance().takeAll())
             instance->stop();
     }
@@ -91,6 +93,7 @@ int32_t KTPlayDestroyPlayInstance(KTPlayHandle play)
     const std::shared_ptr<PlayInstance> instance = play ? PlayHandleTable::instance().take(play) : nullptr;
     if (!instance)
         return -1;
+    talkaudio::forget(play); // two-way talk: its talk ends with it
     instance->stop();
     return 0;
 }
@@ -160,6 +163,8 @@ int32_t KTPlayStopPlay(KTPlayHandle play)
 int32_t KTPlayInputNetFrame(KTPlayHandle play, const uint8_t *data, uint32_t length)
 {
     const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    if (instance && instance->kind() == KTPLAY_KIND_TALK) // two-way talk: the device's sound
+        return talkaudio::input(play, data, length);
     return instance ? instance->inputFrame(data, length) : -1;
 }
 
@@ -407,22 +412,22 @@ int32_t KTPlayDelSyncPlayInstance(KTPlayHandle group, KTPlayHandle member)
 
 int32_t KTPlayStartDualTalk(KTPlayHandle play, const KTPlayDualTalkRecord *talk)
 {
-    return -1;
+    return talkaudio::start(play, talk);
 }
 
 int32_t KTPlayStopDualTalk(KTPlayHandle play)
 {
-    return -1;
+    return talkaudio::stop(play);
 }
 
 int32_t KTPlayRegisterSetDualCallback(KTPlayHandle play, KTPlayDualCallback callback, void *user)
 {
-    return -1;
+    return talkaudio::registerMicrophoneCallback(play, callback, user);
 }
 
 int32_t KTPlayRegisterSetAudioDbCallback(KTPlayHandle play, KTPlayAudioDbCallback callback, void *user)
 {
-    return -1;
+    return talkaudio::registerLevelCallback(play, callback, user);
 }
 
 } // extern "C"

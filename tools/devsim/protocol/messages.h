@@ -94,6 +94,20 @@ enum MessageType : std::uint16_t {
     // (end of ptz)
 
     // Two-way talk: ids 96 to 111
+    // A talk runs on a media link of its own (login with purpose "media").
+    //   MsgTalkOpen    {"channel": n (1-based), "mode": "half duplex" | "full duplex" | "old mode" |
+    //                  "analogue audio"}
+    //   reply          {"status": TalkStatus (talkaudioframe.h), "reason" when refused}
+    //   MsgTalkAudio   either way, unasked, no reply: talk audio frames (talkaudioframe.h). The
+    //                  device answers in the format and sample rate of the client's last frame.
+    //   MsgTalkText    device -> client, unasked: a JSON text for the client's user
+    //   MsgTalkEnd     device -> client, unasked: {"reason"}; the device closes the link after it
+    //   The client ends a talk with MsgMediaClose.
+    MsgTalkOpen = 96,
+    MsgTalkOpenReply = 97,
+    MsgTalkAudio = 98,
+    MsgTalkText = 100,
+    MsgTalkEnd = 102,
     // (end of talk)
 
     // Firmware from a file and record file conversion: ids 112 to 127

@@ -314,6 +314,29 @@ KTNET_API int32_t KTNetAsyncStopQueryParamJson(KTNetHandle login, int32_t query)
 // (end of ptz)
 
 // Two-way talk
+// Status code of a talk (DualtalkRecord::StatusCallback): the device ended it
+// or the link to it was lost; nothing more comes from that talk.
+enum KTNetDualtalkStatus : int32_t
+{
+    KTNET_DUALTALK_CLOSED = 350
+};
+
+// Starts a talk to a channel of a login's device on a media link of its own
+// and returns its handle once the device accepted it; 0 when the login is
+// unknown or the device could not be reached or refused. The device's audio
+// and texts reach the record's callbacks on the talk's own thread, from
+// before this returns until the talk ends.
+KTNET_API KTNetHandle KTNetStartDualtalk(KTNetHandle login, const DualtalkRecord *request);
+
+// Stops a talk (synchronous, as every stop) and sets *talk to 0. 0 is
+// success, -1 for an unknown talk. The login's stop ends its talks first.
+KTNET_API int32_t KTNetStopDualtalk(KTNetHandle *talk);
+
+// Sends one talk audio frame of the play library's microphone (data, length;
+// the second length is the same count) to the device. Returns at once when
+// the link cannot take it: 0 sent, -1 unknown or ended talk, bad frame or
+// no room on the link (the frame is dropped).
+KTNET_API int32_t KTNetSendDualtalkData(KTNetHandle talk, const uint8_t *data, uint32_t length, uint32_t length2);
 // (end of talk)
 
 // Firmware from a file and record file conversion

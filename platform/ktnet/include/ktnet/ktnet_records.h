@@ -923,6 +923,43 @@ static_assert(offsetof(AsyncJsonQueryRecord, Flag) == 40, "AsyncJsonQueryRecord 
 // (end of ptz)
 
 // Two-way talk
+// Received audio of a talk: one talk audio frame of the device (a 16-byte
+// header naming format and rate, then the coded bytes), valid during the call.
+typedef void (*KTNetDualtalkAudioCallback)(const uint8_t *data, uint32_t length, void *user);
+// Status of a talk: 350 when the device ended it or the link to it was lost.
+typedef void (*KTNetDualtalkStatusCallback)(int32_t code, void *user);
+// A text the device sends during a talk (NUL-terminated JSON), valid during the call.
+typedef void (*KTNetDualtalkTextCallback)(const char *text, void *user);
+
+// Talk request (KTNetStartDualtalk), 72 bytes; the library copies it.
+struct DualtalkRecord
+{
+    KTNetDualtalkAudioCallback AudioCallback;
+    void *User;                 // user pointer of the three callbacks
+    uint8_t Reserved16[8];      // 0
+    uint32_t Reserved24;        // 0
+    uint8_t ModeA;              // 1: half or full duplex; 0: old mode or analogue audio
+    uint8_t FullDuplex;
+    uint8_t AnalogueAudio;
+    uint8_t Reserved31;
+    uint32_t Channel;           // from 0
+    uint32_t Reserved36;
+    KTNetDualtalkStatusCallback StatusCallback;
+    KTNetDualtalkTextCallback TextCallback;
+    uint8_t Reserved56[16];
+};
+static_assert(sizeof(DualtalkRecord) == 72, "DualtalkRecord size");
+static_assert(offsetof(DualtalkRecord, User) == 8, "DualtalkRecord layout");
+static_assert(offsetof(DualtalkRecord, Reserved16) == 16, "DualtalkRecord layout");
+static_assert(offsetof(DualtalkRecord, Reserved24) == 24, "DualtalkRecord layout");
+static_assert(offsetof(DualtalkRecord, ModeA) == 28, "DualtalkRecord layout");
+static_assert(offsetof(DualtalkRecord, FullDuplex) == 29, "DualtalkRecord layout");
+static_assert(offsetof(DualtalkRecord, AnalogueAudio) == 30, "DualtalkRecord layout");
+static_assert(offsetof(DualtalkRecord, Channel) == 32, "DualtalkRecord layout");
+static_assert(offsetof(DualtalkRecord, Reserved36) == 36, "DualtalkRecord layout");
+static_assert(offsetof(DualtalkRecord, StatusCallback) == 40, "DualtalkRecord layout");
+static_assert(offsetof(DualtalkRecord, TextCallback) == 48, "DualtalkRecord layout");
+static_assert(offsetof(DualtalkRecord, Reserved56) == 56, "DualtalkRecord layout");
 // (end of talk)
 
 // Firmware from a file and record file conversion
