@@ -224,6 +224,8 @@ base_instance *enterStartedInstance(base_instance *instance, int32_t startResult
     if (!instance)
         return nullptr;
     if (startResult != 0) {
+        // A start may fail after it made its library sessions: they end first.
+        instance->stop();
         delete instance;
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include "ktrecordplay.h" // record play
 #include "ktrecorddownload.h" // record search and download
 #include "ktrecordsearch.h"   // record search and download
+#include "ktremoteupgrade.h"  // firmware from a file
 
 #include <ktnet/ktnet.h>
 
@@ -104,6 +105,7 @@ int32_t KTNetRelease(void)
     ktStopRecordPlaysOfLogin(0); // record play: every record play ends first
     KtRecordSearch::stopSearchesOfLogin(0);     // record search and download: every search ends first
     KtRecordDownload::stopDownloadsOfLogin(0);  // record search and download: every download ends first
+    KtRemoteUpgrade::stopUpgradesOfLogin(0);    // firmware from a file: every upgrade ends first
     for (const std::shared_ptr<KtPreview> &preview : previews)
         preview->stop();
     for (const std::shared_ptr<KtConnection> &connection : running)
@@ -197,6 +199,8 @@ int32_t KTNetConnectionStop(KTNetHandle *handle)
         KtRecordSearch::stopSearchesOfLogin(*handle);    // record search and download: the login's searches
         KtRecordDownload::stopDownloadsOfLogin(*handle); // and downloads end first
     }
+    if (connection)
+        KtRemoteUpgrade::stopUpgradesOfLogin(*handle); // firmware from a file: the login's upgrades end first
     *handle = 0;
     if (!connection)
         return -1;

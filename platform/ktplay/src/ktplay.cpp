@@ -4,6 +4,7 @@
 #include <ktplay/ktplay_testprobe.h>
 #include <ktplay/ktplay_testtime.h>
 
+#include "fileconversion.h"
 #include "overlaypainter.h"
 #include "playhandletable.h"
 #include "playinstance.h"
@@ -67,6 +68,7 @@ int32_t KTPlayDeinitPlayLib(void)
 {
     if (g_playLibUsers > 0 && --g_playLibUsers == 0) {
         // The last user leaves: no instance may play on into the exit.
+        fileconversion::stopAll(); // record file conversion
         for (const std::shared_ptr<PlayInstance> &instance : PlayHandleTable::instance().takeAll())
             instance->stop();
     }
@@ -91,6 +93,7 @@ int32_t KTPlayDestroyPlayInstance(KTPlayHandle play)
     const std::shared_ptr<PlayInstance> instance = play ? PlayHandleTable::instance().take(play) : nullptr;
     if (!instance)
         return -1;
+    fileconversion::stop(play); // a conversion of the instance ends with it
     instance->stop();
     return 0;
 }
@@ -385,12 +388,12 @@ int32_t KTPlayNewOpenPlayFileListExV1(KTPlayHandle play, const KTPlayFileListRec
 
 int32_t KTPlayConvertFileStart(KTPlayHandle play, const char *source, const char *target, void *user, KTPlayConvertCallback callback)
 {
-    return -1;
+    return findPlay(play) ? fileconversion::start(play, source, target, user, callback) : -1;
 }
 
 int32_t KTPlayConvertFileStop(KTPlayHandle play)
 {
-    return -1;
+    return fileconversion::stop(play);
 }
 
 int32_t KTPlayAddSyncPlayInstance(KTPlayHandle group, KTPlayHandle member)
