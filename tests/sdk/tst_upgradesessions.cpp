@@ -7,7 +7,9 @@
 
 #include "wrapperfixtures.h"
 
+#include "sdk/upgrade.h"
 #include "sdk/wrapper_api.h"
+#include "sdk/wrapper_connection.h"
 #include "sdk/wrapper_log.h"
 #include "support/fakektnet.h"
 #include "support/fakektplay.h"
@@ -189,36 +191,43 @@ void tst_UpgradeSessions::upgradeRecord()
 void tst_UpgradeSessions::upgradeRefused_data()
 {
     QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("result");
     QTest::addColumn<bool>("reachesLibrary");
     QTest::addColumn<QByteArray>("logged");
 
-    QTest::newRow("not JSON") << QByteArray("{\"file name\":") << false
+    QTest::newRow("not JSON") << QByteArray("{\"file name\":") << -3 << false
                               << QByteArray("call <upgrade start> error:kt_parse_json_error");
-    QTest::newRow("unlisted file type") << QByteArray(R"({"file name":"/fw/a.bin","file type":"ipc"})") << false
-                                        << QByteArray();
-    QTest::newRow("file type of the wrong kind") << QByteArray(R"({"file name":"/fw/a.bin","file type":3})")
+    QTest::newRow("unlisted file type") << QByteArray(R"({"file name":"/fw/a.bin","file type":"ipc"})") << -1
+                                        << false << QByteArray();
+    QTest::newRow("file type of the wrong kind") << QByteArray(R"({"file name":"/fw/a.bin","file type":3})") << -1
                                                  << false << QByteArray();
     QTest::newRow("camera type with all")
-        << QByteArray(R"({"file name":"/fw/a.bin","file type":"brand003 ipc","channel":"all"})") << false
+        << QByteArray(R"({"file name":"/fw/a.bin","file type":"brand003 ipc","channel":"all"})") << -14 << false
         << QByteArray();
     QTest::newRow("camera type without channels")
-        << QByteArray(R"({"file name":"/fw/a.bin","file type":"quillon ipc"})") << false << QByteArray();
+        << QByteArray(R"({"file name":"/fw/a.bin","file type":"quillon ipc"})") << -14 << false << QByteArray();
     QTest::newRow("camera channels of the wrong kind")
-        << QByteArray(R"({"file name":"/fw/a.bin","file type":"quillon ipc","channel":40})") << false
+        << QByteArray(R"({"file name":"/fw/a.bin","file type":"quillon ipc","channel":40})") << -14 << false
         << QByteArray();
-    QTest::newRow("the library refuses") << QByteArray(R"({"file name":"/fw/a.bin","file type":"normal"})") << true
-                                         << QByteArray("call <upgrade start> result:fail");
+    QTest::newRow("the library refuses") << QByteArray(R"({"file name":"/fw/a.bin","file type":"normal"})") << -1
+                                         << true << QByteArray("call <upgrade start> result:fail");
 }
 
 void tst_UpgradeSessions::upgradeRefused()
 {
     QFETCH(QByteArray, json);
+    QFETCH(int, result);
     QFETCH(bool, reachesLibrary);
     QFETCH(QByteArray, logged);
 
     fakektnet::setUpgradeStartResult(0);
     QVERIFY(!wrapperStartUpgrade(m_connection, json.constData(), progressReceived, &g_progress));
     QCOMPARE(fakektnet::upgradeStarts().size(), reachesLibrary ? 1 : 0);
+    // What the start itself answers.
+    fakektnet::setUpgradeStartResult(0);
+    upgrade session(static_cast<wrapper_connection *>(m_connection));
+    QCOMPARE(session.start(json.constData(), progressReceived, &g_progress), result);
+    QVERIFY(!session.isRunning());
     if (!logged.isEmpty())
         QVERIFY2(logLines().contains(logged), logLines().constData());
     QVERIFY(!wrapperStartUpgrade(nullptr, R"({"file name":"/fw/a.bin","file type":"normal"})", progressReceived,
