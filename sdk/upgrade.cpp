@@ -16,13 +16,13 @@ namespace upgradesession {
 constexpr int64_t MaxChannel = KTNET_UPGRADE_MAX_CHANNEL;
 constexpr std::size_t MaxChannelDigits = 6;
 
-// A piece of the channel text: decimal digits only, 0 to 543; -1 otherwise.
-int64_t channelOf(const std::string &piece)
+// A word of the channel text: decimal digits only, 0 to 543; -1 otherwise.
+int64_t channelOf(const std::string &word)
 {
-    if (piece.empty() || piece.size() > MaxChannelDigits)
+    if (word.empty() || word.size() > MaxChannelDigits)
         return -1;
     int64_t channel = 0;
-    for (const char c : piece) {
+    for (const char c : word) {
         if (c < '0' || c > '9')
             return -1;
         channel = channel * 10 + (c - '0');

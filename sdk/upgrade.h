@@ -39,7 +39,7 @@ public:
 
     // Fills the library's record from a parsed request (the file name's
     // pointer is left to the caller); 0, -1 or -14 as start answers.
-    // Channel pieces that are not numbers from 0 to 543 are ignored.
+    // Channel words that are not numbers from 0 to 543 are ignored.
     static int32_t fillRequest(const Json::Value &request, RemoteUpgradeRecord *record);
     // The file type code of a "file type" text; 0 for an unlisted one.
     static int32_t fileTypeCode(const std::string &text);

@@ -154,7 +154,7 @@ void tst_UpgradeSessions::upgradeRecord_data()
         << QList<int>{0, 31, 32, 63, 64, 543} << 0;
     // Beyond the record, negative, not decimal or empty between two blanks:
     // ignored, never written anywhere.
-    QTest::newRow("pieces that name no channel")
+    QTest::newRow("words that name no channel")
         << QByteArray(R"({"file name":"/fw/a.bin","file type":"brand003 ipc","channel":"544 -1 4294967336 7x +3 3.0  5"})")
         << 4 << QList<int>{5} << 0;
     QTest::newRow("a sleep time of the wrong kind reads as none")
