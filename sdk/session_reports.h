@@ -5,6 +5,8 @@
 // words), and each report is written by the JSON stream writer in its default
 // settings. An empty word means no report is made.
 
+#include <ktnet/ktnet_records.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,19 +47,9 @@ std::string zoomReport(const KTPlayZoomInfo &zoom);
 // {"record db": %d, "play db": %d} on one line, written by hand.
 std::string audioLevelText(int32_t recordDb, int32_t playDb);
 
-// The camera upgrade record that the upgrade code 402 points to.
-struct CameraUpgradeRecord
-{
-    uint8_t Reserved0[4];
-    int32_t Channel;
-    uint8_t State;
-    int8_t Percent;
-    uint8_t Reserved10[2];
-};
-static_assert(sizeof(CameraUpgradeRecord) == 12, "CameraUpgradeRecord size");
-static_assert(offsetof(CameraUpgradeRecord, Channel) == 4, "CameraUpgradeRecord layout");
-static_assert(offsetof(CameraUpgradeRecord, State) == 8, "CameraUpgradeRecord layout");
-static_assert(offsetof(CameraUpgradeRecord, Percent) == 9, "CameraUpgradeRecord layout");
+// The camera upgrade record that the upgrade code 402 points to (the
+// network library's).
+using CameraUpgradeRecord = KTNetUpgradeCameraRecord;
 
 // The upgrade report of a code and its value; for 402 the value is the
 // address of a CameraUpgradeRecord (null: "ipc upgrade unknown error").

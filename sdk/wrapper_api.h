@@ -45,8 +45,8 @@ typedef void (*WrapperProgressCallback)(const char *json, int32_t value, void *u
 // Play library callbacks handed through to the player unchanged.
 typedef void (*WrapperDrawCallback)(void *user);
 typedef void (*WrapperPictureCallback)(const uint8_t *data, int32_t length, int64_t value, void *user);
-// File conversion progress: (progress, user).
-typedef int32_t (*WrapperConvertCallback)(int32_t progress, void *user);
+// File conversion progress: ({"progress": n} text, user).
+typedef void (*WrapperConvertCallback)(const char *json, void *user);
 // LAN search results: (result JSON, user).
 typedef WrapperStatusCallback WrapperSearchCallback;
 

@@ -12,6 +12,9 @@
 #include "sdk/preview.h"
 #include "sdk/ptz_control.h"
 #include "sdk/talk.h" // two-way talk
+#include "sdk/convert_file_type.h" // firmware from a file and record file conversion
+#include "sdk/preview.h"
+#include "sdk/upgrade.h" // firmware from a file and record file conversion
 #include "sdk/wrapper_connection.h"
 #include "sdk/wrapper_json.h"
 
@@ -148,14 +151,14 @@ void *wrapperStartTalk(void *connection, const char *json, WrapperStatusCallback
 // (end of talk)
 
 // [upgrade]
-void *wrapperStartUpgrade(void *, const char *, WrapperProgressCallback, void *)
+void *wrapperStartUpgrade(void *connection, const char *json, WrapperProgressCallback callback, void *user)
 {
-    return nullptr;
+    return upgrade::create(static_cast<wrapper_connection *>(connection), json, callback, user);
 }
 
-void *wrapperConvertFileType(const char *, WrapperConvertCallback, void *)
+void *wrapperConvertFileType(const char *json, WrapperConvertCallback callback, void *user)
 {
-    return nullptr;
+    return convert_file_type::create(json, callback, user);
 }
 
 // (end of upgrade)

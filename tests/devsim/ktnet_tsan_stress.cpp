@@ -11,6 +11,7 @@
 #include "recordplaystress.h"
 #include "facestress.h" // face channels
 #include "talkstress.h" // two-way talk
+#include "upgradestress.h" // firmware from a file
 
 #include <json/json.h>
 
@@ -128,6 +129,15 @@ int main()
         // (end of talk)
 
         // [upgrade]
+        {
+            const upgradestress::Outcome upgrades = upgradestress::runUpgradeCycles(
+                port, upgradestress::controlPortOf(portsPath), folder, "admin", "Stress2024!", 6, 8);
+            std::printf("upgrade cycles %d, reported %d, drops %d, late callbacks %d, refused starts %d\n",
+                        upgrades.cycles, upgrades.reported, upgrades.drops, upgrades.lateCalls,
+                        upgrades.refusedStarts);
+            if (!upgrades.held || upgrades.lateCalls != 0 || upgrades.refusedStarts != 0 || upgrades.reported == 0)
+                sessionResult = 1;
+        }
         // (end of upgrade)
 
         // [face]

@@ -230,6 +230,29 @@ void deliverAudioDuringNextStart(const QByteArray &frame);
 // (end of talk)
 
 // [upgrade]
+// Firmware upgrades (fakektupgrade.cpp). Each KTNetStartRemoteUpgradeEx is
+// recorded here, not among calls(), with its 104 record bytes and the file
+// name the record points to; handles count from 4001 unless scripted.
+// KTNetStopRemoteUpgrade ends one synchronously, like the library, and the
+// callbacks of a stopped one are dropped.
+struct UpgradeStart
+{
+    KTNetHandle login = 0;
+    KTNetHandle handle = 0;     // what the start returned
+    QByteArray record;
+    QByteArray fileName;
+};
+void resetUpgrades();
+void setUpgradeStartResult(KTNetHandle upgrade); // the next start returns this (0: refused)
+QVector<UpgradeStart> upgradeStarts();
+bool upgradeStopped(KTNetHandle upgrade);
+// Deliver the progress callback of an upgrade (0: the last one) on the
+// fake's thread and wait for it; the camera form passes the address of a
+// KTNetUpgradeCameraRecord with code 402. The post form does not wait.
+void deliverUpgradeProgress(int32_t code, int64_t value, KTNetHandle upgrade = 0);
+void deliverUpgradeCamera(int32_t channel, uint8_t state, int8_t percent, KTNetHandle upgrade = 0);
+void postUpgradeProgress(int32_t code, int64_t value, KTNetHandle upgrade = 0);
+void waitUpgradeDeliveries();
 // (end of upgrade)
 
 // [face]

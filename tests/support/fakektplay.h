@@ -98,6 +98,26 @@ void deliverAudioLevels(KTPlayHandle play, int32_t recordDb, int32_t playDb);
 // (end of talk)
 
 // [upgrade]
+// Record file conversions (fakektconvert.cpp). KTPlayConvertFileStart is
+// recorded here, not among calls(), with the instance, source and target;
+// it answers 0 unless scripted. KTPlayConvertFileStop ends the instance's
+// conversion synchronously, and the callbacks of a stopped one are dropped.
+struct ConversionStart
+{
+    KTPlayHandle play = nullptr;
+    QByteArray source;
+    QByteArray target;
+};
+void resetConversions();
+void setConvertStartResult(int32_t result); // what the following starts answer
+QVector<ConversionStart> conversionStarts();
+// The instances whose conversion KTPlayConvertFileStop ended, in order.
+QVector<KTPlayHandle> conversionStops();
+// Deliver the progress callback of play's conversion (null: the last one
+// started) on the fake's thread and wait for it; the post form does not wait.
+void deliverConvertProgress(int32_t progress, KTPlayHandle play = nullptr);
+void postConvertProgress(int32_t progress, KTPlayHandle play = nullptr);
+void waitConversionDeliveries();
 // (end of upgrade)
 
 // [face]

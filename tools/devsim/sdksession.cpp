@@ -168,7 +168,8 @@ bool SdkSession::sendMalformedFrame()
 bool SdkSession::backlogged() const
 {
     return m_capturesInFlight >= kMaxCapturesInFlight
-        || (m_socket && m_socket->bytesToWrite() + m_pendingBytes > kMaxOutputBacklog);
+        || (m_socket && m_socket->bytesToWrite() + m_pendingBytes > kMaxOutputBacklog)
+        || firmwareUploadHeld();
 }
 
 void SdkSession::readFrames()
@@ -278,6 +279,15 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
     // (end of talk)
 
     // Firmware from a file and record file conversion
+    case devsim::MsgUpgradeOpen:
+        handleUpgradeOpen(frame);
+        break;
+    case devsim::MsgUpgradeData:
+        handleUpgradeData(frame);
+        break;
+    case devsim::MsgUpgradeEnd:
+        handleUpgradeEnd(frame);
+        break;
     // (end of upgrade)
 
     // Face alarm reports and face parameters

@@ -111,6 +111,13 @@ private:
     // (end of talk)
 
     // Firmware from a file and record file conversion
+    // (sdksessionupgrade.cpp) A firmware file arrives on a media link.
+    void handleUpgradeOpen(const devsim::Frame &frame);
+    void handleUpgradeData(const devsim::Frame &frame);
+    void handleUpgradeEnd(const devsim::Frame &frame);
+    // The device's hold keeps the upload from taking more now.
+    bool firmwareUploadHeld() const;
+    class FirmwareFileUpload *m_firmwareUpload = nullptr;
     // (end of upgrade)
 
     // Face alarm reports and face parameters

@@ -153,6 +153,15 @@ bool parseUpgradeConfig(const QJsonObject &object, SimDeviceConfig &device, QStr
         error = QStringLiteral("\"upgrade\": \"step_ms\" must be 10 to 60000");
         return false;
     }
+    const QJsonValue maxFileBytes = object.value(QLatin1String("max_file_bytes"));
+    if (!maxFileBytes.isUndefined()) {
+        const double bytes = maxFileBytes.toDouble(-1);
+        if (bytes < 1 || bytes > 2147483648.0 || bytes != double(qint64(bytes))) {
+            error = QStringLiteral("\"upgrade\": \"max_file_bytes\" must be 1 to 2147483648");
+            return false;
+        }
+        upgrade.maxFileBytes = qint64(bytes);
+    }
     const QJsonValue steps = object.value(QLatin1String("steps"));
     if (steps.isUndefined())
         return true;

@@ -36,6 +36,8 @@ struct SimUpgradeConfig
     QList<Step> steps{{0, 3}, {25, 3}, {50, 3}, {75, 3}, {100, 3}, {100, 0}};
     int stepMs = 500;     // between two progress messages
     bool restart = true;  // the device closes its SDK connections after the last one
+    // Firmware files sent over the SDK: the largest the device takes.
+    qint64 maxFileBytes = 64 * 1024 * 1024;
 };
 
 // The live video of a device's channels.

@@ -162,6 +162,10 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
     // (end of talk)
 
     // Firmware from a file and record file conversion
+    if (name == QLatin1String("upgrade-fail"))
+        return target->upgrade()->scriptFailure(command);
+    if (name == QLatin1String("upgrade-hold"))
+        return target->upgrade()->scriptHold(command);
     // (end of upgrade)
 
     // Face alarm reports and face parameters

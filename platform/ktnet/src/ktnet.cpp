@@ -10,6 +10,7 @@
 #include "ktrecorddownload.h" // record search and download
 #include "ktrecordsearch.h"   // record search and download
 #include "ktlancalls.h"       // LAN search and tunnels
+#include "ktremoteupgrade.h"  // firmware from a file
 
 #include <ktnet/ktnet.h>
 
@@ -109,6 +110,7 @@ int32_t KTNetRelease(void)
     KtRecordSearch::stopSearchesOfLogin(0);     // record search and download: every search ends first
     KtRecordDownload::stopDownloadsOfLogin(0);  // record search and download: every download ends first
     KtFaceChannel::stopChannelsOfLogin(0);      // face channels: every channel ends first
+    KtRemoteUpgrade::stopUpgradesOfLogin(0);    // firmware from a file: every upgrade ends first
     for (const std::shared_ptr<KtPreview> &preview : previews)
         preview->stop();
     for (const std::shared_ptr<KtConnection> &connection : running)
@@ -207,6 +209,7 @@ int32_t KTNetConnectionStop(KTNetHandle *handle)
     }
     if (connection)
         KtFaceChannel::stopChannelsOfLogin(*handle); // face channels: the login's channels end first
+        KtRemoteUpgrade::stopUpgradesOfLogin(*handle); // firmware from a file: the login's upgrades end first
     *handle = 0;
     if (!connection)
         return -1;

@@ -4,6 +4,7 @@
 #include <ktplay/ktplay_testprobe.h>
 #include <ktplay/ktplay_testtime.h>
 
+#include "fileconversion.h"
 #include "overlaypainter.h"
 #include "playhandletable.h"
 #include "playinstance.h"
@@ -69,6 +70,7 @@ int32_t KTPlayDeinitPlayLib(void)
     if (g_playLibUsers > 0 && --g_playLibUsers == 0) {
         // The last user leaves: no instance may play on into the exit.
         talkaudio::forget(nullptr); // two-way talk: every talk ends first
+        fileconversion::stopAll(); // record file conversion
         for (const std::shared_ptr<PlayInstance> &instance : PlayHandleTable::instance().takeAll())
             instance->stop();
     }
@@ -94,6 +96,7 @@ int32_t KTPlayDestroyPlayInstance(KTPlayHandle play)
     if (!instance)
         return -1;
     talkaudio::forget(play); // two-way talk: its talk ends with it
+    fileconversion::stop(play); // a conversion of the instance ends with it
     instance->stop();
     return 0;
 }
@@ -390,12 +393,12 @@ int32_t KTPlayNewOpenPlayFileListExV1(KTPlayHandle play, const KTPlayFileListRec
 
 int32_t KTPlayConvertFileStart(KTPlayHandle play, const char *source, const char *target, void *user, KTPlayConvertCallback callback)
 {
-    return -1;
+    return findPlay(play) ? fileconversion::start(play, source, target, user, callback) : -1;
 }
 
 int32_t KTPlayConvertFileStop(KTPlayHandle play)
 {
-    return -1;
+    return fileconversion::stop(play);
 }
 
 int32_t KTPlayAddSyncPlayInstance(KTPlayHandle group, KTPlayHandle member)

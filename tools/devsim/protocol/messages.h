@@ -111,6 +111,22 @@ enum MessageType : std::uint16_t {
     // (end of talk)
 
     // Firmware from a file and record file conversion: ids 112 to 127
+    // A firmware file goes to the device on a media link of its own:
+    //   MsgUpgradeOpen      {"file_type", "size" (bytes), "channels": [n, ...] (from 0), "sleep"}
+    //   reply               {"status": 0, "chunk": most bytes a data frame carries}, or
+    //                       {"status": code (393 refused, ...), "reason"}, after which the device closes
+    //   MsgUpgradeData      binary: the next bytes of the file; no reply
+    //   MsgUpgradeEnd       {}: the whole file was sent; reply {"status": 0} when the device takes
+    //                       it, else {"status": code, "reason"} and the device closes
+    //   MsgUpgradeProgress  device -> client, unasked: {"code", "value"}, or for a camera behind a
+    //                       recorder {"code": 402, "channel", "state", "percent"}; the codes are the
+    //                       network library's (KTNetUpgradeCode); after 391 the device restarts
+    MsgUpgradeOpen = 112,
+    MsgUpgradeOpenReply = 113,
+    MsgUpgradeData = 114,
+    MsgUpgradeEnd = 116,
+    MsgUpgradeEndReply = 117,
+    MsgUpgradeProgress = 118,
     // (end of upgrade)
 
     // Face alarm reports and face parameters: ids 128 to 143

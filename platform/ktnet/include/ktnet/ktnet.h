@@ -340,6 +340,25 @@ KTNET_API int32_t KTNetSendDualtalkData(KTNetHandle talk, const uint8_t *data, u
 // (end of talk)
 
 // Firmware from a file and record file conversion
+
+// Sends a firmware file to the device of a logged-in login, on a link of its
+// own, and returns the upgrade's handle, 0 when refused (unknown login, no
+// record, no file name). The file is read and sent in chunks on the
+// upgrade's own thread; the progress callback then gets, never before this
+// call returned: 392 when the file cannot be read; 393 or the device's own
+// refusal code (395, 397, 398, 399) when the device refuses the file; 396
+// once the device has taken the whole file; the device's progress (394 with
+// the percent, 402 with a KTNetUpgradeCameraRecord for the cameras the channel
+// bits name); and one end: 391 when the device is done (it restarts then), or
+// 390 when the link was lost or the device ended the session before.
+KTNET_API KTNetHandle KTNetStartRemoteUpgradeEx(KTNetHandle login, const RemoteUpgradeRecord *request);
+
+// Stops an upgrade (an upload under way ends; the device drops what it got)
+// and sets *upgrade to 0. Synchronous like KTNetConnectionStop: when it
+// returns no callback of that upgrade runs or is still running (called from
+// its own callback, that callback is the last). KTNetConnectionStop stops the
+// login's upgrades first. 0 is success, -1 for an unknown upgrade.
+KTNET_API int32_t KTNetStopRemoteUpgrade(KTNetHandle *upgrade);
 // (end of upgrade)
 
 // Face alarm reports and face parameters

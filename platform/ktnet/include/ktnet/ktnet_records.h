@@ -963,6 +963,78 @@ static_assert(offsetof(DualtalkRecord, Reserved56) == 56, "DualtalkRecord layout
 // (end of talk)
 
 // Firmware from a file and record file conversion
+
+// Codes of a firmware upgrade's progress callback.
+enum KTNetUpgradeCode : int32_t
+{
+    KTNET_UPGRADE_CLOSED = 390,         // ended early: the link was lost or the device ended the session
+    KTNET_UPGRADE_DONE = 391,           // the device took the firmware; it restarts now
+    KTNET_UPGRADE_READ_ERROR = 392,     // the firmware file could not be read
+    KTNET_UPGRADE_INVALID_FILE = 393,   // the device refused the file (empty, too large, broken)
+    KTNET_UPGRADE_PERCENT = 394,        // the device's progress: percent in the value
+    KTNET_UPGRADE_VERSION_ERROR = 395,
+    KTNET_UPGRADE_RUNNING = 396,        // the device accepted the upload; its steps follow
+    KTNET_UPGRADE_VERSION_SAME = 397,
+    KTNET_UPGRADE_LANGUAGE_ERROR = 398,
+    KTNET_UPGRADE_USER_INTERFACE = 399,
+    KTNET_UPGRADE_CAMERA = 402,         // a camera behind the device: the value is a KTNetUpgradeCameraRecord's address
+    KTNET_UPGRADE_WRITE_FLASH = 764
+};
+
+// File types of a firmware upgrade (RemoteUpgradeRecord::FileType).
+enum KTNetUpgradeFileType : int32_t
+{
+    KTNET_UPGRADE_FILE_NORMAL = 3,
+    KTNET_UPGRADE_FILE_BRAND003_IPC = 4,    // cameras behind a recorder, named by the channel bits
+    KTNET_UPGRADE_FILE_QUILLON_IPC = 5,     // the same
+    KTNET_UPGRADE_FILE_98D = 6,
+    KTNET_UPGRADE_FILE_VWT3 = 7
+};
+
+// Progress of a firmware upgrade (code, value, user): the value is the
+// percent for KTNET_UPGRADE_PERCENT and the address of a
+// KTNetUpgradeCameraRecord, valid during the call only, for
+// KTNET_UPGRADE_CAMERA; 0 otherwise.
+typedef void (*KTNetUpgradeCallback)(int32_t code, int64_t value, void *user);
+
+// The state of one camera's upgrade behind a recorder, 12 bytes.
+struct KTNetUpgradeCameraRecord
+{
+    uint8_t Reserved0[4];
+    int32_t Channel;                // from 0
+    uint8_t State;                  // 0 in progress, 1 done, 254 error, 255 failed
+    int8_t Percent;                 // with state 0
+    uint8_t Reserved10[2];
+};
+static_assert(sizeof(KTNetUpgradeCameraRecord) == 12, "KTNetUpgradeCameraRecord size");
+static_assert(offsetof(KTNetUpgradeCameraRecord, Channel) == 4, "KTNetUpgradeCameraRecord layout");
+static_assert(offsetof(KTNetUpgradeCameraRecord, State) == 8, "KTNetUpgradeCameraRecord layout");
+static_assert(offsetof(KTNetUpgradeCameraRecord, Percent) == 9, "KTNetUpgradeCameraRecord layout");
+
+// Highest channel the channel bits of an upgrade can name.
+enum { KTNET_UPGRADE_MAX_CHANNEL = 543 };
+
+// A firmware upgrade from a file (KTNetStartRemoteUpgradeEx), 104 bytes.
+// FileName needs to live only during the call.
+struct RemoteUpgradeRecord
+{
+    const char *FileName;           // path of the firmware file
+    KTNetUpgradeCallback ProgressCallback;
+    void *User;
+    int32_t FileType;               // KTNetUpgradeFileType
+    uint32_t ChannelBits;           // bit n: channel n, for channels 0 to 31
+    int32_t SleepTime;
+    // Channels from 32 on: channel n is bit n % 32 of ChannelWords[n / 32];
+    // ChannelWords[0] stays 0.
+    uint32_t ChannelWords[17];
+};
+static_assert(sizeof(RemoteUpgradeRecord) == 104, "RemoteUpgradeRecord size");
+static_assert(offsetof(RemoteUpgradeRecord, ProgressCallback) == 8, "RemoteUpgradeRecord layout");
+static_assert(offsetof(RemoteUpgradeRecord, User) == 16, "RemoteUpgradeRecord layout");
+static_assert(offsetof(RemoteUpgradeRecord, FileType) == 24, "RemoteUpgradeRecord layout");
+static_assert(offsetof(RemoteUpgradeRecord, ChannelBits) == 28, "RemoteUpgradeRecord layout");
+static_assert(offsetof(RemoteUpgradeRecord, SleepTime) == 32, "RemoteUpgradeRecord layout");
+static_assert(offsetof(RemoteUpgradeRecord, ChannelWords) == 36, "RemoteUpgradeRecord layout");
 // (end of upgrade)
 
 // Face alarm reports and face parameters

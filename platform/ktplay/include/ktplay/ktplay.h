@@ -226,6 +226,17 @@ KTPLAY_API int32_t KTPlaySetPlayModeEx(KTPlayHandle play, int32_t mode, int32_t 
 // A file cut short plays to its last whole record.
 KTPLAY_API int32_t KTPlayNewOpenPlayFileListExV1(KTPlayHandle play,
                                                  const KTPlayFileListRecord *files);
+// Converts a record file into the container the target's extension names
+// (".mp4" or ".avi", any case), copying its pictures as they are, on a thread
+// of the conversion's own; one conversion per instance (kind 0). -1, with
+// nothing started, for a source that is not a whole record file (foreign,
+// cut short, protected, without H.264 or H.265 pictures), another extension,
+// a target that cannot be written, or the source itself. The callback gets
+// 0, each growth of the percent up to 99, then 100 once when the target is
+// complete, or -1 when it could not be written to its end (it is removed).
+// KTPlayConvertFileStop (and KTPlayDestroyPlayInstance) ends it
+// synchronously: no callback runs afterwards, and a target not complete by
+// then is removed. 0, or -1 when the instance converts nothing.
 KTPLAY_API int32_t KTPlayConvertFileStart(KTPlayHandle play, const char *source,
                                           const char *target, void *user,
                                           KTPlayConvertCallback callback);
