@@ -309,21 +309,26 @@ void tst_DevCallbacks::destroyDeviceWaitsForCallbacksThenRefusesItsHandles()
     void *preview = device->openPreview(&stream);
     fakewrapper::Session *session = fakewrapper::session(preview);
     std::atomic<bool> running{true};
+    std::atomic<int> rounds{0};
     ktDev *target = device;
     std::thread sdk([&] {
         while (running.load()) {
             onLoginStatus("{\"status\":\"connecting\"}", target);
             session->status("{\"status\":\"open stream success\"}", session->user);
+            rounds.fetch_add(1);
         }
     });
-    QTest::qWait(20);
+    // The library's thread has delivered before the device goes.
+    QTRY_VERIFY(rounds.load() > 0);
     ktDev *slot = device;
     destroyDevice(&slot);
     QVERIFY(!slot);
     QCoreApplication::processEvents();
     const int delivered = receiver.events.size();
     QVERIFY(delivered > 0);
-    QTest::qWait(20);
+    // Callbacks go on after the device went; none of them may reach the receiver.
+    const int roundsAtDestroy = rounds.load();
+    QTRY_VERIFY(rounds.load() > roundsAtDestroy + 100);
     running = false;
     sdk.join();
     QCoreApplication::processEvents();

@@ -29,6 +29,8 @@ bool DevsimProcess::start(const QJsonObject &config, int timeoutMs)
     // Every port free, so tests can run side by side.
     QJsonObject freeConfig = config;
     freeConfig.insert(QStringLiteral("control_port"), 0);
+    if (freeConfig.value(QLatin1String("discovery_port")).toInt(-1) > 0)
+        freeConfig.insert(QStringLiteral("discovery_port"), 0);
     QJsonArray devices = freeConfig.value(QLatin1String("devices")).toArray();
     for (int i = 0; i < devices.size(); ++i) {
         QJsonObject device = devices.at(i).toObject();
