@@ -1,20 +1,17 @@
 // The wrapper's session entries: the creators, instance release and
-// deletion, and the entries whose sessions are not built yet, which answer as a failed start
-// (null) or a refused operation (-1; -4 for a null connection, -5 for a null
-// session).
+// deletion.
 
 #include "sdk/wrapper_api.h"
 
 #include "sdk/async_param_json.h"
 #include "sdk/base_instance.h"
+#include "sdk/convert_file_type.h"
 #include "sdk/human_face_alarm_report.h"
 #include "sdk/human_face_remote_param.h"
 #include "sdk/preview.h"
 #include "sdk/ptz_control.h"
-#include "sdk/talk.h" // two-way talk
-#include "sdk/convert_file_type.h" // firmware from a file and record file conversion
-#include "sdk/preview.h"
-#include "sdk/upgrade.h" // firmware from a file and record file conversion
+#include "sdk/talk.h"
+#include "sdk/upgrade.h"
 #include "sdk/wrapper_connection.h"
 #include "sdk/wrapper_json.h"
 
@@ -32,11 +29,6 @@ int32_t refusedOnSession(void *session)
     return session ? -1 : -5;
 }
 
-int32_t refusedOnConnection(void *connection)
-{
-    return connection ? -1 : -4;
-}
-
 int32_t stopAndDelete(base_instance *instance)
 {
     const int32_t result = instance->stop();
@@ -45,7 +37,6 @@ int32_t stopAndDelete(base_instance *instance)
 }
 
 } // namespace wrappersessionentry
-
 
 extern "C" {
 
@@ -108,7 +99,6 @@ int32_t wrapperGetPlayVolume(void *session)
     return wrappersessionentry::refusedOnSession(session);
 }
 
-// [ptz]
 int32_t wrapperPtzControl(void *connection, const char *json)
 {
     if (!connection)
@@ -137,9 +127,6 @@ int32_t wrapperStopAsyncParamJson(void *connection, int32_t handle)
     return asyncparamjson::stop(*static_cast<wrapper_connection *>(connection), handle);
 }
 
-// (end of ptz)
-
-// [talk]
 void *wrapperStartTalk(void *connection, const char *json, WrapperStatusCallback callback, void *user)
 {
     if (!connection)
@@ -148,9 +135,6 @@ void *wrapperStartTalk(void *connection, const char *json, WrapperStatusCallback
     return enterStartedInstance(instance, instance->start(json, callback, user));
 }
 
-// (end of talk)
-
-// [upgrade]
 void *wrapperStartUpgrade(void *connection, const char *json, WrapperProgressCallback callback, void *user)
 {
     return upgrade::create(static_cast<wrapper_connection *>(connection), json, callback, user);
@@ -161,9 +145,6 @@ void *wrapperConvertFileType(const char *json, WrapperConvertCallback callback, 
     return convert_file_type::create(json, callback, user);
 }
 
-// (end of upgrade)
-
-// [face]
 void *wrapperStartFaceAlarmReport(const FaceSessionRecord *record)
 {
     if (!record || !record->connection)
@@ -203,14 +184,7 @@ void *wrapperStartFaceParamSession(const FaceSessionRecord *record)
     return enterStartedInstance(instance, 0);
 }
 
-// (end of face)
-
-// [rtest]
-// (end of rtest)
-
-// [lan]
 // The tunnel, the LAN search and the network change: p2p_tunnel.cpp and
 // lan_search.cpp.
-// (end of lan)
 
 } // extern "C"

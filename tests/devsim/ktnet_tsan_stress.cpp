@@ -102,7 +102,6 @@ int main()
             recordplaystress::runRecordPlayCycles(port, "admin", "Stress2024!", 8, recorded, 4, 10);
         // Each area's stress adds to the result: a failure sets it to 1.
         int sessionResult = 0;
-        // [ptz]
         const httpclientstress::Outcome http = httpclientstress::runHttpClientCycles(6, 40);
         const httpclientstress::Outcome queries =
             httpclientstress::runAsyncQueryCycles(port, "admin", "Stress2024!", 4, 8);
@@ -113,9 +112,7 @@ int main()
         if (http.lateCalls != 0 || http.doubleCalls != 0 || http.refusedStarts != 0 || http.answered == 0
             || queries.lateCalls != 0 || queries.doubleCalls != 0 || queries.refusedStarts != 0 || queries.answered == 0)
             sessionResult = 1;
-        // (end of ptz)
 
-        // [talk]
         {
             // Talks while devsim drops every connection again and again; a
             // talk the drops meet while it opens is refused.
@@ -126,9 +123,7 @@ int main()
             if (talks.lateCalls != 0 || talks.withAudio == 0 || talks.drops == 0)
                 sessionResult = 1;
         }
-        // (end of talk)
 
-        // [upgrade]
         {
             const upgradestress::Outcome upgrades = upgradestress::runUpgradeCycles(
                 port, upgradestress::controlPortOf(portsPath), folder, "admin", "Stress2024!", 6, 8);
@@ -138,9 +133,7 @@ int main()
             if (!upgrades.held || upgrades.lateCalls != 0 || upgrades.refusedStarts != 0 || upgrades.reported == 0)
                 sessionResult = 1;
         }
-        // (end of upgrade)
 
-        // [face]
         {
             const int controlPort = facestress::readControlPort(portsPath);
             const facestress::Outcome faces =
@@ -153,15 +146,11 @@ int main()
                 || faces.reports == 0)
                 sessionResult = 1;
         }
-        // (end of face)
 
-        // [rtest]
         int runRemoteTestStress(int devicePort, const std::string &portsPath); // remoteteststress.cpp
         if (runRemoteTestStress(port, portsPath) != 0)
             sessionResult = 1;
-        // (end of rtest)
 
-        // [lan]
         {
             lanstress::Responder responder(port);
             if (responder.port() > 0 && lanstress::useResponder(folder, responder.port())) {
@@ -178,7 +167,6 @@ int main()
             }
             std::remove((std::string(folder) + "/KTNet.ini").c_str());
         }
-        // (end of lan)
 
         KTNetRelease();
         std::printf("cycles %d, logins %d, messages %d, late callbacks %d, refused starts %d\n", outcome.cycles,

@@ -170,7 +170,6 @@ void postRecordPlayStatus(int32_t code, KTNetHandle recordPlay = 0);
 void postRecordPlayFrame(const QByteArray &frame, KTNetHandle recordPlay = 0);
 // end of record plays
 
-// [ptz]
 // PTZ commands, HTTP clients and asynchronous JSON queries
 // (tests/support/fakektnetptz.cpp). Their calls are kept apart from the
 // others: ptzCalls() lists KTNetPTZControl (value: the command code, record:
@@ -202,9 +201,7 @@ bool asyncQueryStopped(int32_t query);
 // and waits for it; false when the query is stopped or unknown.
 bool deliverAsyncQueryReply(const char *reply, int32_t query = 0);
 void waitPtzIdle();
-// (end of ptz)
 
-// [talk]
 // Talks, kept apart from the other calls: talkCalls() holds each
 // KTNetStartDualtalk with its 72 record bytes, the login as handle and the
 // talk handle returned as value; KTNetSendDualtalkData with the talk as
@@ -227,9 +224,7 @@ void deliverTalkText(const char *text, KTNetHandle talk = 0);
 // The next start hands this frame to the audio callback on the fake's thread
 // before it returns, as a device that speaks first.
 void deliverAudioDuringNextStart(const QByteArray &frame);
-// (end of talk)
 
-// [upgrade]
 // Firmware upgrades (fakektupgrade.cpp). Each KTNetStartRemoteUpgradeEx is
 // recorded here, not among calls(), with its 104 record bytes and the file
 // name the record points to; handles count from 4001 unless scripted.
@@ -253,9 +248,7 @@ void deliverUpgradeProgress(int32_t code, int64_t value, KTNetHandle upgrade = 0
 void deliverUpgradeCamera(int32_t channel, uint8_t state, int8_t percent, KTNetHandle upgrade = 0);
 void postUpgradeProgress(int32_t code, int64_t value, KTNetHandle upgrade = 0);
 void waitUpgradeDeliveries();
-// (end of upgrade)
 
-// [face]
 // Face channels (fakektnetface.cpp), kept apart from the calls above.
 // KTNetStartAlarmRequestInfo and KTNetStartAlarmParamInfo are recorded with
 // their record bytes, the login as handle and the channel handle returned as
@@ -280,9 +273,7 @@ void deliverFaceStatus(int32_t code, KTNetHandle channel = 0);
 // The same without waiting; waitFaceIdle waits for every posted delivery.
 void postFaceReport(const QByteArray &data, uint8_t kind, uint8_t version, KTNetHandle channel = 0);
 void waitFaceIdle();
-// (end of face)
 
-// [rtest]
 // Remote tests (fakeremotetest.cpp). KTNetRemoteTest, KTNetRemoteTestEx and
 // KTNetRemoteTestStopEx are recorded in remoteTestCalls() with the 48 bytes
 // of their request, the parameter record it points to, the login and the
@@ -307,9 +298,7 @@ void setRemoteTestResult(int32_t result);
 bool deliverRemoteTestReply(const QByteArray &reply, bool nullReply = false, int32_t *result = nullptr);
 // The same without waiting for the callback.
 bool postRemoteTestReply(const QByteArray &reply);
-// (end of rtest)
 
-// [lan]
 // LAN searches, network changes and P2P tunnels, kept apart from the calls
 // above: lanCalls() lists them, each with its record bytes (a tunnel's texts:
 // the address and the DDNS server, "(null)" for a null pointer; value: the
@@ -332,6 +321,5 @@ bool tunnelStopped(KTNetHandle tunnel);
 void deliverTunnelState(int32_t state, int32_t port);
 // The same without waiting.
 void postTunnelState(int32_t state, int32_t port);
-// (end of lan)
 
 } // namespace fakektnet

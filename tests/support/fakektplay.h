@@ -79,10 +79,6 @@ void postMessage(KTPlayHandle play, int32_t code, int64_t value1 = 0, int64_t va
 void waitIdle();
 // end of remote record play
 
-// [ptz]
-// (end of ptz)
-
-// [talk]
 // Talk audio, kept apart from the other calls: talkCalls() holds
 // KTPlayRegisterSetDualCallback, KTPlayRegisterSetAudioDbCallback,
 // KTPlayStartDualTalk (its 20 record bytes) and KTPlayStopDualTalk, each
@@ -95,9 +91,7 @@ void setTalkStartResult(int32_t result);
 // wait for it; dropped when the instance is destroyed or its talk stopped.
 void deliverMicrophone(KTPlayHandle play, const QByteArray &data);
 void deliverAudioLevels(KTPlayHandle play, int32_t recordDb, int32_t playDb);
-// (end of talk)
 
-// [upgrade]
 // Record file conversions (fakektconvert.cpp). KTPlayConvertFileStart is
 // recorded here, not among calls(), with the instance, source and target;
 // it answers 0 unless scripted. KTPlayConvertFileStop ends the instance's
@@ -118,15 +112,5 @@ QVector<KTPlayHandle> conversionStops();
 void deliverConvertProgress(int32_t progress, KTPlayHandle play = nullptr);
 void postConvertProgress(int32_t progress, KTPlayHandle play = nullptr);
 void waitConversionDeliveries();
-// (end of upgrade)
-
-// [face]
-// (end of face)
-
-// [rtest]
-// (end of rtest)
-
-// [lan]
-// (end of lan)
 
 } // namespace fakektplay

@@ -267,7 +267,6 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
     case devsim::MsgPtzControl:
         handlePtzControl(frame);
         break;
-    // (end of ptz)
 
     // Two-way talk
     case devsim::MsgTalkOpen:
@@ -276,7 +275,6 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
     case devsim::MsgTalkAudio:
         handleTalkAudio(frame);
         break;
-    // (end of talk)
 
     // Firmware from a file and record file conversion
     case devsim::MsgUpgradeOpen:
@@ -288,7 +286,6 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
     case devsim::MsgUpgradeEnd:
         handleUpgradeEnd(frame);
         break;
-    // (end of upgrade)
 
     // Face alarm reports and face parameters
     case devsim::MsgFaceReportOpen:
@@ -298,16 +295,13 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
     case devsim::MsgFaceParamJson:
         handleFaceParamJson(frame);
         break;
-    // (end of face)
 
     // Remote tests
     case devsim::MsgRemoteTest:
         handleRemoteTest(frame);
         break;
-    // (end of rtest)
 
     // LAN search, network change and tunnels
-    // (end of lan)
 
     default:
         sendError(devsim::errorReplyTypeOf(frame.type), frame.requestId, 2, QStringLiteral("unknown message"));

@@ -102,13 +102,11 @@ private:
 
     // PTZ, HTTP client and asynchronous JSON parameters
     void handlePtzControl(const devsim::Frame &frame); // ptzcontrol.cpp
-    // (end of ptz)
 
     // Two-way talk
     void handleTalkOpen(const devsim::Frame &frame);
     void handleTalkAudio(const devsim::Frame &frame);
     class DeviceTalk *m_talk = nullptr; // the talk this media link serves
-    // (end of talk)
 
     // Firmware from a file and record file conversion
     // (sdksessionupgrade.cpp) A firmware file arrives on a media link.
@@ -118,7 +116,6 @@ private:
     // The device's hold keeps the upload from taking more now.
     bool firmwareUploadHeld() const;
     class FirmwareFileUpload *m_firmwareUpload = nullptr;
-    // (end of upgrade)
 
     // Face alarm reports and face parameters
     // (facechannels.h, sdksessionface.cpp)
@@ -129,15 +126,12 @@ private:
     // false when there is none, or when the client leaves too much unread.
     bool sendFaceMessage(quint16 type, const QByteArray &payload);
     quint16 m_faceChannel = 0; // the open message of the face channel served here; 0 none
-    // (end of face)
 
     // Remote tests
     // (sdksessionremotetest.cpp)
     void handleRemoteTest(const devsim::Frame &frame);
-    // (end of rtest)
 
     // LAN search, network change and tunnels
-    // (end of lan)
 
     void sendError(quint16 type, quint32 requestId, int code, const QString &reason);
     void sendJson(quint16 type, quint32 requestId, const QJsonObject &body, bool error = false);

@@ -154,35 +154,29 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         return ptzLogCommand(target, command);
     if (name == QLatin1String("ptz-fail"))
         return ptzFailCommand(target, command);
-    // (end of ptz)
 
     // Two-way talk
     if (DeviceTalk::controlCommand(target, name, command, reply))
         return reply;
-    // (end of talk)
 
     // Firmware from a file and record file conversion
     if (name == QLatin1String("upgrade-fail"))
         return target->upgrade()->scriptFailure(command);
     if (name == QLatin1String("upgrade-hold"))
         return target->upgrade()->scriptHold(command);
-    // (end of upgrade)
 
     // Face alarm reports and face parameters
     if (name == QLatin1String("face_report") || name == QLatin1String("face_param_log")
         || name == QLatin1String("face_param_reply"))
         return FaceChannels::runCommand(target, name, command);
-    // (end of face)
 
     // Remote tests
     if (name == QLatin1String("remote_test") || name == QLatin1String("remote_tests"))
         return target->remoteTestCommand(command);
-    // (end of rtest)
 
     // LAN search, network change and tunnels
     if (name == QLatin1String("discovery") || name == QLatin1String("network"))
         return LanDiscovery::control(m_lanDiscovery, target, name, command);
-    // (end of lan)
 
     if (name == QLatin1String("drop")) {
         target->dropConnections();

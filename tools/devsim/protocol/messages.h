@@ -91,7 +91,6 @@ enum MessageType : std::uint16_t {
     // 0 failed.
     MsgPtzControl = 80,
     MsgPtzControlReply = 81,
-    // (end of ptz)
 
     // Two-way talk: ids 96 to 111
     // A talk runs on a media link of its own (login with purpose "media").
@@ -108,7 +107,6 @@ enum MessageType : std::uint16_t {
     MsgTalkAudio = 98,
     MsgTalkText = 100,
     MsgTalkEnd = 102,
-    // (end of talk)
 
     // Firmware from a file and record file conversion: ids 112 to 127
     // A firmware file goes to the device on a media link of its own:
@@ -127,7 +125,6 @@ enum MessageType : std::uint16_t {
     MsgUpgradeEnd = 116,
     MsgUpgradeEndReply = 117,
     MsgUpgradeProgress = 118,
-    // (end of upgrade)
 
     // Face alarm reports and face parameters: ids 128 to 143
     // Each face channel runs on a media link of its own (login with purpose
@@ -146,7 +143,6 @@ enum MessageType : std::uint16_t {
     MsgFaceParamOpenReply = 133,
     MsgFaceParamJson = 134,
     MsgFaceParamData = 136,
-    // (end of face)
 
     // Remote tests: ids 144 to 159
     // Remote tests and commands run on the login connection (remotetestwire.h):
@@ -157,7 +153,6 @@ enum MessageType : std::uint16_t {
     //                       device never answers gets no reply at all
     MsgRemoteTest = 144,
     MsgRemoteTestReply = 145,
-    // (end of rtest)
 
     // LAN search, network change and tunnels: ids 160 to 175
     // UDP datagrams on the discovery port, one frame each, JSON payloads.
@@ -168,7 +163,6 @@ enum MessageType : std::uint16_t {
     MsgLanModifyReply = 163,       // {"result": 0 done, -1 refused}
     MsgLanLookup = 164,            // {"p2p id"} -> MsgLanLocated
     MsgLanLocated = 165,           // {"found": bool, "ip", "port"}
-    // (end of lan)
 };
 
 // What a record play or download reports; the network library passes these on.

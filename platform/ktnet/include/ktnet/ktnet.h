@@ -311,7 +311,6 @@ KTNET_API int32_t KTNetAsyncStartQueryParamJson(KTNetHandle login, const AsyncJs
 // callback does not run and will not run (called from that callback, it
 // returns at once). 0 is success, -1 for an unknown or finished query.
 KTNET_API int32_t KTNetAsyncStopQueryParamJson(KTNetHandle login, int32_t query);
-// (end of ptz)
 
 // Two-way talk
 // Status code of a talk (DualtalkRecord::StatusCallback): the device ended it
@@ -337,7 +336,6 @@ KTNET_API int32_t KTNetStopDualtalk(KTNetHandle *talk);
 // the link cannot take it: 0 sent, -1 unknown or ended talk, bad frame or
 // no room on the link (the frame is dropped).
 KTNET_API int32_t KTNetSendDualtalkData(KTNetHandle talk, const uint8_t *data, uint32_t length, uint32_t length2);
-// (end of talk)
 
 // Firmware from a file and record file conversion
 
@@ -359,7 +357,6 @@ KTNET_API KTNetHandle KTNetStartRemoteUpgradeEx(KTNetHandle login, const RemoteU
 // its own callback, that callback is the last). KTNetConnectionStop stops the
 // login's upgrades first. 0 is success, -1 for an unknown upgrade.
 KTNET_API int32_t KTNetStopRemoteUpgrade(KTNetHandle *upgrade);
-// (end of upgrade)
 
 // Face alarm reports and face parameters
 //
@@ -383,7 +380,6 @@ KTNET_API int32_t KTNetStopAlarmParamInfo(KTNetHandle *session);
 // an unknown channel, an empty text or a channel not open now (the text is
 // then dropped, not kept for later).
 KTNET_API int32_t KTNetSendAlarmParamJson(KTNetHandle session, const AlarmParamMessageRecord *message);
-// (end of face)
 
 // Remote tests
 // Remote tests and commands of a logged-in login. The request goes out on the
@@ -407,7 +403,6 @@ KTNET_API int32_t KTNetRemoteTestEx(KTNetHandle login, const KTNetRemoteTestRequ
 // Returns 1 when the stop was sent, 0 when refused (as above, or a testId
 // of 0 or below).
 KTNET_API int32_t KTNetRemoteTestStopEx(KTNetHandle login, const KTNetRemoteTestRequest *request, int32_t testId);
-// (end of rtest)
 
 // LAN search, network change and tunnels
 //
@@ -445,6 +440,5 @@ KTNET_API KTNetHandle KTNetStartP2PTunnel(const P2PTunnelRecord *tunnel);
 // (called from its own callback, that callback is the last). 0 is success,
 // -1 for an unknown tunnel.
 KTNET_API int32_t KTNetStopP2PTunnel(KTNetHandle *tunnel);
-// (end of lan)
 
 } // extern "C"

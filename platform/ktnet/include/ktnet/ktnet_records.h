@@ -920,7 +920,6 @@ static_assert(offsetof(AsyncJsonQueryRecord, TextLength) == 16, "AsyncJsonQueryR
 static_assert(offsetof(AsyncJsonQueryRecord, ReplyCallback) == 24, "AsyncJsonQueryRecord layout");
 static_assert(offsetof(AsyncJsonQueryRecord, User) == 32, "AsyncJsonQueryRecord layout");
 static_assert(offsetof(AsyncJsonQueryRecord, Flag) == 40, "AsyncJsonQueryRecord layout");
-// (end of ptz)
 
 // Two-way talk
 // Received audio of a talk: one talk audio frame of the device (a 16-byte
@@ -960,7 +959,6 @@ static_assert(offsetof(DualtalkRecord, Reserved36) == 36, "DualtalkRecord layout
 static_assert(offsetof(DualtalkRecord, StatusCallback) == 40, "DualtalkRecord layout");
 static_assert(offsetof(DualtalkRecord, TextCallback) == 48, "DualtalkRecord layout");
 static_assert(offsetof(DualtalkRecord, Reserved56) == 56, "DualtalkRecord layout");
-// (end of talk)
 
 // Firmware from a file and record file conversion
 
@@ -1035,7 +1033,6 @@ static_assert(offsetof(RemoteUpgradeRecord, FileType) == 24, "RemoteUpgradeRecor
 static_assert(offsetof(RemoteUpgradeRecord, ChannelBits) == 28, "RemoteUpgradeRecord layout");
 static_assert(offsetof(RemoteUpgradeRecord, SleepTime) == 32, "RemoteUpgradeRecord layout");
 static_assert(offsetof(RemoteUpgradeRecord, ChannelWords) == 36, "RemoteUpgradeRecord layout");
-// (end of upgrade)
 
 // Face alarm reports and face parameters
 // Face channels of a login (KTNetStartAlarmRequestInfo, KTNetStartAlarmParamInfo).
@@ -1079,7 +1076,6 @@ static_assert(sizeof(AlarmParamMessageRecord) == 272, "AlarmParamMessageRecord s
 static_assert(offsetof(AlarmParamMessageRecord, Json) == 0, "AlarmParamMessageRecord layout");
 static_assert(offsetof(AlarmParamMessageRecord, Length) == 8, "AlarmParamMessageRecord layout");
 static_assert(offsetof(AlarmParamMessageRecord, Reserved12) == 12, "AlarmParamMessageRecord layout");
-// (end of face)
 
 // Remote tests
 // The result of a remote test (KTNetRemoteTest, KTNetRemoteTestEx,
@@ -1109,7 +1105,6 @@ static_assert(offsetof(KTNetRemoteTestRequest, ParamSize) == 16, "KTNetRemoteTes
 static_assert(offsetof(KTNetRemoteTestRequest, User) == 24, "KTNetRemoteTestRequest layout");
 static_assert(offsetof(KTNetRemoteTestRequest, ResultCallback) == 32, "KTNetRemoteTestRequest layout");
 static_assert(offsetof(KTNetRemoteTestRequest, TimeoutMs) == 40, "KTNetRemoteTestRequest layout");
-// (end of rtest)
 
 // LAN search, network change and tunnels
 
@@ -1255,6 +1250,5 @@ static_assert(offsetof(P2PTunnelRecord, P2PType) == 12, "P2PTunnelRecord layout"
 static_assert(offsetof(P2PTunnelRecord, DdnsServer) == 16, "P2PTunnelRecord layout");
 static_assert(offsetof(P2PTunnelRecord, StateCallback) == 24, "P2PTunnelRecord layout");
 static_assert(offsetof(P2PTunnelRecord, User) == 32, "P2PTunnelRecord layout");
-// (end of lan)
 
 } // extern "C"
