@@ -481,7 +481,7 @@ void tst_HostileNet::searchStopDoesNotWaitForTheReplysParse()
     // it. On a busy machine the login may be through the reply before the test
     // looks; the search is then delivered and the attempt is made again.
     bool stoppedWhileReading = false;
-    for (int attempt = 0; attempt < 5 && !stoppedWhileReading; ++attempt) {
+    for (int attempt = 0; attempt < 20 && !stoppedWhileReading; ++attempt) {
         MonthResults stopped;
         request.User = &stopped;
         const int messagesBefore = watch.messages.load();
