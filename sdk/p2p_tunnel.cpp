@@ -81,10 +81,7 @@ void p2p_tunnel::onTunnelState(const P2PTunnelStateRecord *state)
     if (!state || !state->User)
         return;
     auto *tunnel = static_cast<p2p_tunnel *>(state->User);
-    sessionreports::TunnelStatusRecord record{};
-    record.State = state->State;
-    record.Port = state->Port;
-    const std::string report = sessionreports::tunnelReport(record);
+    const std::string report = sessionreports::tunnelReport(*state);
     tunnel->reportToCaller(report.c_str());
 }
 

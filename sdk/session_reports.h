@@ -55,16 +55,8 @@ using CameraUpgradeRecord = KTNetUpgradeCameraRecord;
 // address of a CameraUpgradeRecord (null: "ipc upgrade unknown error").
 std::string upgradeReport(int32_t code, int64_t value);
 
-// The P2P tunnel's status record.
-struct TunnelStatusRecord
-{
-    int32_t State;
-    int32_t Port;
-    uint8_t Reserved8[8];
-    void *Instance;
-};
-static_assert(sizeof(TunnelStatusRecord) == 24, "TunnelStatusRecord size");
-static_assert(offsetof(TunnelStatusRecord, Instance) == 16, "TunnelStatusRecord layout");
+// The P2P tunnel's status record, as the network library gives it.
+using TunnelStatusRecord = P2PTunnelStateRecord;
 
 // {"status": word} and, for state 101, "port".
 std::string tunnelReport(const TunnelStatusRecord &record);
