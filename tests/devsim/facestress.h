@@ -8,23 +8,15 @@
 // or from the channel's own callback) or by stopping their login. No
 // callback may come after a stop.
 #include "ktnetstress.h"
+#include "stresssupport.h"
 
 #include <ktnet/ktnet.h>
-
-#include <json/json.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,43 +94,6 @@ inline void onStatus(int32_t code, void *user)
     cycle->notify();
 }
 
-// One command on devsim's control port; false when it could not be sent.
-inline bool control(int controlPort, const std::string &command)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(controlPort));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool sent = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    const std::string line = command + "\n";
-    sent = sent && ::write(fd, line.data(), line.size()) == ssize_t(line.size());
-    char reply[256];
-    // The answer ends the command; what it says does not matter here.
-    while (sent && ::read(fd, reply, sizeof reply) > 0) {
-        if (std::string(reply, sizeof reply).find('\n') != std::string::npos)
-            break;
-    }
-    ::close(fd);
-    return sent;
-}
-
-inline int readControlPort(const std::string &portsPath)
-{
-    std::ifstream file(portsPath);
-    std::stringstream text;
-    text << file.rdbuf();
-    Json::Value ports;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::istringstream input(text.str());
-    if (!Json::parseFromStream(builder, input, &ports, &errors) || !ports.isObject() || !ports["control"].isInt())
-        return 0;
-    return ports["control"].asInt();
-}
-
 struct Outcome
 {
     int cycles = 0;
@@ -166,9 +121,10 @@ inline Outcome runFaceCycles(int port, int controlPort, const char *device, cons
         int round = 0;
         while (!cyclesDone) {
             for (int i = 0; i < 4; ++i)
-                control(controlPort, "{\"cmd\": \"face_report\", " + id + ", \"kind\": 1, \"hex\": \"01020304\"}");
+                stresssupport::sendControl(controlPort,
+                                           "{\"cmd\": \"face_report\", " + id + ", \"kind\": 1, \"hex\": \"01020304\"}");
             if (++round % 8 == 0)
-                control(controlPort, "{\"cmd\": \"drop\", " + id + "}");
+                stresssupport::sendControl(controlPort, "{\"cmd\": \"drop\", " + id + "}");
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });

@@ -9,11 +9,10 @@
 #include "ktnetstress.h"
 #include "lanstress.h" // LAN search and tunnels
 #include "recordplaystress.h"
+#include "stresssupport.h"
 #include "facestress.h" // face channels
 #include "talkstress.h" // two-way talk
 #include "upgradestress.h" // firmware from a file
-
-#include <json/json.h>
 
 #include <cerrno>
 #include <csignal>
@@ -21,7 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,23 +33,6 @@ const char kConfig[] = R"({"control_port": 0, "devices": [{"id": "nvr", "class":
   "recordings": [{"days": ["2026-03-04"],
                   "spans": [{"begin": "10:00:00", "end": "11:00:00", "type": 1, "file_seconds": 600}]}],
   "users": [{"name": "admin", "password": "Stress2024!"}]}]})";
-
-int readDevicePort(const std::string &path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    Json::Value ports;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::istringstream input(text.str());
-    if (!Json::parseFromStream(builder, input, &ports, &errors) || !ports.isObject())
-        return 0;
-    const Json::Value &devices = ports["devices"];
-    if (!devices.isArray() || devices.empty() || !devices[0]["port"].isInt())
-        return 0;
-    return devices[0]["port"].asInt();
-}
 
 } // namespace
 
@@ -81,7 +62,7 @@ int main()
     for (int tries = 0; tries < 300 && port == 0; ++tries) {
         ::usleep(50000);
         if (::access(portsPath.c_str(), R_OK) == 0)
-            port = readDevicePort(portsPath);
+            port = stresssupport::devicePortOf(portsPath);
     }
     int result = 1;
     if (port > 0) {
@@ -117,7 +98,7 @@ int main()
             // Talks while devsim drops every connection again and again; a
             // talk the drops meet while it opens is refused.
             const talkstress::TalkOutcome talks = talkstress::runTalkCycles(
-                port, talkstress::controlPort(portsPath), "admin", "Stress2024!", 8, 6, 12);
+                port, stresssupport::controlPortOf(portsPath), "admin", "Stress2024!", 8, 6, 12);
             std::printf("talks %d, with audio %d, late callbacks %d, refused starts %d, drops %d\n", talks.cycles,
                         talks.withAudio, talks.lateCalls, talks.refusedStarts, talks.drops);
             if (talks.lateCalls != 0 || talks.withAudio == 0 || talks.drops == 0)
@@ -126,7 +107,7 @@ int main()
 
         {
             const upgradestress::Outcome upgrades = upgradestress::runUpgradeCycles(
-                port, upgradestress::controlPortOf(portsPath), folder, "admin", "Stress2024!", 6, 8);
+                port, stresssupport::controlPortOf(portsPath), folder, "admin", "Stress2024!", 6, 8);
             std::printf("upgrade cycles %d, reported %d, drops %d, late callbacks %d, refused starts %d\n",
                         upgrades.cycles, upgrades.reported, upgrades.drops, upgrades.lateCalls,
                         upgrades.refusedStarts);
@@ -135,7 +116,7 @@ int main()
         }
 
         {
-            const int controlPort = facestress::readControlPort(portsPath);
+            const int controlPort = stresssupport::controlPortOf(portsPath);
             const facestress::Outcome faces =
                 facestress::runFaceCycles(port, controlPort, "nvr", "admin", "Stress2024!", 6, 12);
             std::printf("face channel cycles %d, opened %d, reports %d, messages %d, late callbacks %d, "

@@ -4,61 +4,16 @@
 // varying points. Every result that comes after its login's stop returned
 // counts as late; a clean run has none, and some results.
 #include "ktnetstress.h"
-
-#include <json/json.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "stresssupport.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
-
-int controlPortOf(const std::string &portsPath)
-{
-    std::ifstream file(portsPath);
-    Json::Value ports;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    if (!Json::parseFromStream(builder, file, &ports, &errors) || !ports.isObject() || !ports["control"].isInt())
-        return 0;
-    return ports["control"].asInt();
-}
-
-// One control command; true when devsim answered "ok".
-bool control(int port, const std::string &command)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = false;
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
-        const std::string line = command + "\n";
-        if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == ssize_t(line.size())) {
-            std::string reply;
-            char buffer[512];
-            ssize_t got = 0;
-            while (reply.find('\n') == std::string::npos && (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
-                reply.append(buffer, size_t(got));
-            ok = reply.find("\"ok\":true") != std::string::npos;
-        }
-    }
-    ::close(fd);
-    return ok;
-}
 
 struct Probe
 {
@@ -97,10 +52,10 @@ KTNetRemoteTestRequest request(int type, Probe &probe, const std::vector<uint8_t
 
 int runRemoteTestStress(int devicePort, const std::string &portsPath)
 {
-    const int controlPort = controlPortOf(portsPath);
+    const int controlPort = stresssupport::controlPortOf(portsPath);
     if (controlPort == 0
-        || !control(controlPort, R"({"cmd":"remote_test","device":"nvr","type":413,"none":true})")
-        || !control(controlPort, R"({"cmd":"remote_test","device":"nvr","type":366,"delay_ms":20})")) {
+        || !stresssupport::control(controlPort, R"({"cmd":"remote_test","device":"nvr","type":413,"none":true})")
+        || !stresssupport::control(controlPort, R"({"cmd":"remote_test","device":"nvr","type":366,"delay_ms":20})")) {
         std::fprintf(stderr, "remote tests: devsim's control port did not answer\n");
         return 1;
     }
@@ -109,7 +64,7 @@ int runRemoteTestStress(int devicePort, const std::string &portsPath)
     std::thread dropper([&] {
         while (!done) {
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
-            if (control(controlPort, R"({"cmd":"drop","device":"nvr"})"))
+            if (stresssupport::control(controlPort, R"({"cmd":"drop","device":"nvr"})"))
                 ++drops;
         }
     });

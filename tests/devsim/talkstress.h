@@ -7,21 +7,13 @@
 // network library's stress.
 
 #include "ktnetstress.h"
+#include "stresssupport.h"
 
 #include <ktnet/ktnet.h>
-
-#include <json/json.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,41 +71,6 @@ inline std::string silenceFrame()
     return frame;
 }
 
-// The control port from devsim's ports file; 0 when it cannot be read.
-inline int controlPort(const std::string &portsPath)
-{
-    std::ifstream file(portsPath);
-    std::stringstream text;
-    text << file.rdbuf();
-    Json::Value ports;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::istringstream input(text.str());
-    if (!Json::parseFromStream(builder, input, &ports, &errors) || !ports.isObject() || !ports["control"].isInt())
-        return 0;
-    return ports["control"].asInt();
-}
-
-// One control command, answered or not.
-inline void sendControl(int port, const std::string &line)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
-        const std::string request = line + "\n";
-        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
-            char reply[512];
-            (void)::recv(fd, reply, sizeof reply, 0);
-        }
-    }
-    ::close(fd);
-}
-
 struct TalkOutcome
 {
     int cycles = 0;
@@ -142,7 +99,7 @@ inline TalkOutcome runTalkCycles(int port, int control, const char *user, const 
     std::atomic<int> drops{0};
     std::thread dropper([&] {
         while (!cyclesDone) {
-            sendControl(control, R"({"cmd": "drop", "device": "nvr"})");
+            stresssupport::sendControl(control, R"({"cmd": "drop", "device": "nvr"})");
             ++drops;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }

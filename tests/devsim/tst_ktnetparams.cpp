@@ -3,6 +3,7 @@
 // the channels it names), what a set stores on the device, the device's
 // failures and refusals, time-outs, and the completion of asynchronous JSON
 // sets through link loss and stop.
+#include "loginwatch.h"
 #include "statusrecorder.h"
 #include "support/testtimescale.h"
 
@@ -47,41 +48,6 @@ quint32 le32(const QByteArray &bytes, int at)
     const auto *u = reinterpret_cast<const unsigned char *>(bytes.constData() + at);
     return quint32(u[0]) | (quint32(u[1]) << 8) | (quint32(u[2]) << 16) | (quint32(u[3]) << 24);
 }
-
-// The login's statuses and the thread it reports on. The login ends with
-// the watch: it never reports into a watch that is gone.
-struct LoginWatch
-{
-    LoginWatch() = default;
-    LoginWatch(const LoginWatch &) = delete;
-    LoginWatch &operator=(const LoginWatch &) = delete;
-    ~LoginWatch()
-    {
-        if (handle != 0)
-            KTNetConnectionStop(&handle);
-    }
-
-    static void onStatus(int32_t status, const char *deviceInfo, const char *channelInfo, void *user)
-    {
-        auto *watch = static_cast<LoginWatch *>(user);
-        {
-            std::lock_guard<std::mutex> lock(watch->mutex);
-            watch->thread = std::this_thread::get_id();
-        }
-        watch->statuses.add(status, deviceInfo, channelInfo);
-    }
-
-    std::thread::id loginThread()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return thread;
-    }
-
-    StatusRecorder statuses;
-    std::mutex mutex;
-    std::thread::id thread;
-    KTNetHandle handle = 0;
-};
 
 // The records of one query, with the thread each came on.
 struct RecordSink

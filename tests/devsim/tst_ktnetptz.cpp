@@ -1,6 +1,7 @@
 // PTZ commands, asynchronous JSON queries and HTTP clients of the network
 // library against devsim: what the device receives, the results, and that a
 // stopped query or client never calls back.
+#include "loginwatch.h"
 #include "statusrecorder.h"
 #include "support/devsimprocess.h"
 #include "support/testtimescale.h"
@@ -21,37 +22,6 @@ namespace {
 
 const char kPassword[] = "Ptz2024!";
 const int kWaitMs = TestTimeScale::ms(60000);
-
-struct LoginWatch
-{
-    LoginWatch() = default;
-    LoginWatch(const LoginWatch &) = delete;
-    LoginWatch &operator=(const LoginWatch &) = delete;
-    ~LoginWatch()
-    {
-        if (handle != 0)
-            KTNetConnectionStop(&handle);
-    }
-    static void onStatus(int32_t status, const char *deviceInfo, const char *channelInfo, void *user)
-    {
-        auto *watch = static_cast<LoginWatch *>(user);
-        {
-            std::lock_guard<std::mutex> lock(watch->mutex);
-            watch->thread = std::this_thread::get_id();
-        }
-        watch->statuses.add(status, deviceInfo, channelInfo);
-    }
-    std::thread::id loginThread()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return thread;
-    }
-
-    StatusRecorder statuses;
-    std::mutex mutex;
-    std::thread::id thread;
-    KTNetHandle handle = 0;
-};
 
 // Texts handed to a callback, with their threads.
 struct Replies

@@ -2,6 +2,7 @@
 // device receives, the reply record on the login's thread, scripted replies,
 // tests that end without a reply (time-out, lost link), the stop of a test by
 // its id, and the login's stop, after which no result runs.
+#include "loginwatch.h"
 #include "statusrecorder.h"
 #include "support/testtimescale.h"
 
@@ -94,29 +95,6 @@ KTNetRemoteTestRequest testRequest(int type, Results *results, const QByteArray 
     request.TimeoutMs = timeoutMs;
     return request;
 }
-
-// The login's status thread, the thread its results must come on.
-struct LoginWatch
-{
-    static void onStatus(int32_t status, const char *deviceInfo, const char *channelInfo, void *user)
-    {
-        auto *watch = static_cast<LoginWatch *>(user);
-        {
-            std::lock_guard<std::mutex> lock(watch->mutex);
-            watch->thread = std::this_thread::get_id();
-        }
-        watch->statuses.add(status, deviceInfo, channelInfo);
-    }
-    std::thread::id loginThread()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return thread;
-    }
-
-    StatusRecorder statuses;
-    std::mutex mutex;
-    std::thread::id thread;
-};
 
 QByteArray le(quint64 value, int bytes)
 {

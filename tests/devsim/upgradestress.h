@@ -10,19 +10,12 @@
 // the ThreadSanitizer build.
 
 #include "ktnetstress.h"
-
-#include <json/json.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "stresssupport.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,47 +39,6 @@ inline void onProgress(int32_t, int64_t, void *user)
     std::this_thread::sleep_for(std::chrono::microseconds(500));
     if (stoppedBefore || probe->stopped)
         ++probe->lateCalls;
-}
-
-// The control port that devsim's ports file names; 0 when it names none.
-inline int controlPortOf(const std::string &portsPath)
-{
-    std::ifstream file(portsPath);
-    std::stringstream text;
-    text << file.rdbuf();
-    Json::Value ports;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::istringstream input(text.str());
-    if (!Json::parseFromStream(builder, input, &ports, &errors) || !ports.isObject() || !ports["control"].isInt())
-        return 0;
-    return ports["control"].asInt();
-}
-
-// Sends one control line and reads the answer line; false when devsim did
-// not answer {"ok": true}.
-inline bool control(int port, const std::string &command)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    const std::string line = command + "\n";
-    ok = ok && ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == ssize_t(line.size());
-    std::string answer;
-    char buffer[512];
-    while (ok && answer.find('\n') == std::string::npos) {
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0)
-            break;
-        answer.append(buffer, size_t(got));
-    }
-    ::close(fd);
-    return ok && answer.find("\"ok\":true") != std::string::npos;
 }
 
 struct Outcome
@@ -117,7 +69,7 @@ inline Outcome runUpgradeCycles(int port, int controlPort, const std::string &fo
     const std::string firmware = folder + "/firmware.bin";
     const std::string missing = folder + "/missing.bin";
     outcome.held = writeFirmware(firmware)
-                   && control(controlPort, R"({"cmd": "upgrade-hold", "device": "nvr", "bytes": 0})");
+                   && stresssupport::control(controlPort, R"({"cmd": "upgrade-hold", "device": "nvr", "bytes": 0})");
     if (!outcome.held)
         return outcome;
     std::atomic<bool> cyclesDone{false};
@@ -125,7 +77,7 @@ inline Outcome runUpgradeCycles(int port, int controlPort, const std::string &fo
     std::thread dropper([&] {
         while (!cyclesDone) {
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
-            if (control(controlPort, R"({"cmd": "drop", "device": "nvr"})"))
+            if (stresssupport::control(controlPort, R"({"cmd": "drop", "device": "nvr"})"))
                 ++drops;
         }
     });
@@ -166,7 +118,7 @@ inline Outcome runUpgradeCycles(int port, int controlPort, const std::string &fo
     // Anything still to come would arrive now.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     // The held links of stopped uploads are read to their end again.
-    control(controlPort, R"({"cmd": "upgrade-hold", "device": "nvr"})");
+    stresssupport::control(controlPort, R"({"cmd": "upgrade-hold", "device": "nvr"})");
     std::remove(firmware.c_str());
     outcome.drops = drops;
     for (size_t index = 0; index < all.size(); ++index) {

@@ -113,13 +113,7 @@ bool stopSession(Sessions &sessions, KTNetHandle handle)
 void recordCall(const char *function, KTNetHandle handle, const void *record, std::size_t size,
                 int64_t value = 0, const QByteArrayList &texts = {})
 {
-    fakektnet::Call call;
-    call.function = function;
-    call.handle = handle;
-    if (record)
-        call.record = QByteArray(static_cast<const char *>(record), int(size));
-    call.value = value;
-    call.texts = texts;
+    const fakektnet::Call call = fakektnet::makeCall(function, handle, record, size, value, texts);
     const std::lock_guard<std::mutex> guard(fake().dataMutex);
     fake().calls.append(call);
 }

@@ -8,6 +8,8 @@
 
 #include <ktnet/ktnet_records.h>
 
+#include <cstddef>
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QVector>
@@ -26,6 +28,20 @@ struct Call
     // as long as its StructSize says.
     QByteArrayList records;
 };
+
+// A call as the fakes record it: the record's bytes copied when there is one.
+inline Call makeCall(const char *function, KTNetHandle handle, const void *record, std::size_t size,
+                     int64_t value = 0, const QByteArrayList &texts = {})
+{
+    Call call;
+    call.function = function;
+    call.handle = handle;
+    if (record)
+        call.record = QByteArray(static_cast<const char *>(record), int(size));
+    call.value = value;
+    call.texts = texts;
+    return call;
+}
 
 // Forgets the calls and the scripted results; the next login gets handle 1.
 void reset();

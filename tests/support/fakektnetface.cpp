@@ -45,13 +45,7 @@ FakeFaceState &faceFake()
 void recordFaceCall(const char *function, KTNetHandle handle, const void *record, std::size_t size, int64_t value,
                     const QByteArrayList &texts = {})
 {
-    fakektnet::Call call;
-    call.function = function;
-    call.handle = handle;
-    if (record)
-        call.record = QByteArray(static_cast<const char *>(record), int(size));
-    call.value = value;
-    call.texts = texts;
+    const fakektnet::Call call = fakektnet::makeCall(function, handle, record, size, value, texts);
     const std::lock_guard<std::mutex> guard(faceFake().dataMutex);
     faceFake().calls.append(call);
 }

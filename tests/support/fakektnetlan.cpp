@@ -43,12 +43,7 @@ FakeLanState &lanFake()
 void recordLanCall(const char *function, const void *record, std::size_t size, int64_t value,
                    const QByteArrayList &texts = {})
 {
-    fakektnet::Call call;
-    call.function = function;
-    if (record)
-        call.record = QByteArray(static_cast<const char *>(record), int(size));
-    call.value = value;
-    call.texts = texts;
+    const fakektnet::Call call = fakektnet::makeCall(function, 0, record, size, value, texts);
     const std::lock_guard<std::mutex> guard(lanFake().dataMutex);
     lanFake().calls.append(call);
 }

@@ -42,12 +42,7 @@ FakeTalkState &talkFake()
 
 void recordTalkCall(const char *function, KTNetHandle handle, const void *record, std::size_t size, int64_t value)
 {
-    fakektnet::Call call;
-    call.function = function;
-    call.handle = handle;
-    if (record)
-        call.record = QByteArray(static_cast<const char *>(record), int(size));
-    call.value = value;
+    const fakektnet::Call call = fakektnet::makeCall(function, handle, record, size, value);
     const std::lock_guard<std::mutex> guard(talkFake().dataMutex);
     talkFake().calls.append(call);
 }

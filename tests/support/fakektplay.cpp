@@ -61,12 +61,7 @@ FakeKtPlayState &playFake()
 fakektplay::Call &recordPlayCall(const char *function, KTPlayHandle play, const void *record = nullptr,
                              std::size_t size = 0)
 {
-    fakektplay::Call call;
-    call.function = function;
-    call.play = play;
-    if (record)
-        call.record = QByteArray(static_cast<const char *>(record), int(size));
-    playFake().calls.append(call);
+    playFake().calls.append(fakektplay::makeCall(function, play, record, size));
     return playFake().calls.last();
 }
 

@@ -9,6 +9,8 @@
 
 #include <ktplay/ktplay_records.h>
 
+#include <cstddef>
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QVector>
@@ -27,6 +29,17 @@ struct Call
     int64_t value4 = 0;
     double real = 0.0;
 };
+
+// A call as the fakes record it: the record's bytes copied when there is one.
+inline Call makeCall(const char *function, KTPlayHandle play, const void *record = nullptr, std::size_t size = 0)
+{
+    Call call;
+    call.function = function;
+    call.play = play;
+    if (record)
+        call.record = QByteArray(static_cast<const char *>(record), int(size));
+    return call;
+}
 
 // Forgets the calls, the instances and the scripted results.
 void reset();

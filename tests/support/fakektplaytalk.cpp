@@ -46,11 +46,7 @@ bool liveInstance(KTPlayHandle play)
 int32_t recordPlayTalkCall(const char *function, KTPlayHandle play, const void *record = nullptr,
                            std::size_t size = 0)
 {
-    fakektplay::Call call;
-    call.function = function;
-    call.play = play;
-    if (record)
-        call.record = QByteArray(static_cast<const char *>(record), int(size));
+    const fakektplay::Call call = fakektplay::makeCall(function, play, record, size);
     const std::lock_guard<std::mutex> guard(playTalkFake().dataMutex);
     playTalkFake().calls.append(call);
     return 0;

@@ -52,6 +52,17 @@ bool isAddressType(std::uint32_t p2pType)
     return p2pType == 0 || p2pType == 23;
 }
 
+// The parts both kinds of LAN search share.
+template <typename Search>
+ktlansearch::Request searchRequestOf(const Search &search)
+{
+    ktlansearch::Request request;
+    request.callback = search.Callback;
+    request.user = search.User;
+    request.oem = search.OemType;
+    return request;
+}
+
 } // namespace
 
 void ktLanRelease()
@@ -75,10 +86,7 @@ int32_t KTNetSearchDev(const LanSearchRecord *search)
 {
     if (!search)
         return 0;
-    ktlansearch::Request request;
-    request.callback = search->Callback;
-    request.user = search->User;
-    request.oem = search->OemType;
+    const ktlansearch::Request request = searchRequestOf(*search);
     return ktlansearch::start(request) ? 1 : 0;
 }
 
@@ -86,10 +94,7 @@ int32_t KTNetSearchDevPoint2Point(const LanSearchRangeRecord *search)
 {
     if (!search)
         return 0;
-    ktlansearch::Request request;
-    request.callback = search->Callback;
-    request.user = search->User;
-    request.oem = search->OemType;
+    ktlansearch::Request request = searchRequestOf(*search);
     request.range = true;
     request.startIp = fieldText(search->StartIp, sizeof search->StartIp);
     request.stopIp = fieldText(search->StopIp, sizeof search->StopIp);

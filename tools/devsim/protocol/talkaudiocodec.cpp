@@ -83,6 +83,22 @@ void appendSamples(const AVFrame *frame, std::vector<std::int16_t> &out)
     }
 }
 
+// A coder's context for one mono stream at the given rate, with its frame
+// and packet; false when any of them cannot be had (the caller's state
+// frees what was had).
+template <typename CodecState>
+bool allocateCodec(CodecState &state, const AVCodec *codec, int sampleRate)
+{
+    state.context = avcodec_alloc_context3(codec);
+    state.frame = av_frame_alloc();
+    state.packet = av_packet_alloc();
+    if (!state.context || !state.frame || !state.packet)
+        return false;
+    state.context->sample_rate = sampleRate;
+    av_channel_layout_default(&state.context->ch_layout, 1);
+    return true;
+}
+
 } // namespace
 
 struct TalkAudioEncoder::Private
@@ -121,14 +137,9 @@ bool TalkAudioEncoder::open(int format, int sampleRate)
     if (!codec)
         return false;
     auto p = std::make_unique<Private>();
-    p->context = avcodec_alloc_context3(codec);
-    p->frame = av_frame_alloc();
-    p->packet = av_packet_alloc();
-    if (!p->context || !p->frame || !p->packet)
+    if (!allocateCodec(*p, codec, sampleRate))
         return false;
     AVCodecContext *c = p->context;
-    c->sample_rate = sampleRate;
-    av_channel_layout_default(&c->ch_layout, 1);
     c->sample_fmt = format == TalkAacLc ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
     if (format == TalkAacLc) {
         p->rateIndex = adtsRateIndex(sampleRate);
@@ -250,14 +261,9 @@ bool TalkAudioDecoder::open(int format, int sampleRate)
     if (!codec)
         return false;
     auto p = std::make_unique<Private>();
-    p->context = avcodec_alloc_context3(codec);
-    p->frame = av_frame_alloc();
-    p->packet = av_packet_alloc();
-    if (!p->context || !p->frame || !p->packet)
+    if (!allocateCodec(*p, codec, sampleRate))
         return false;
     AVCodecContext *c = p->context;
-    c->sample_rate = sampleRate;
-    av_channel_layout_default(&c->ch_layout, 1);
     if (format == TalkG726)
         c->bits_per_coded_sample = kG726Bits;
     if (format == TalkAacLc) {
