@@ -239,30 +239,7 @@ bool KtConnection::exchange(std::uint16_t type, std::uint16_t replyType, const s
 std::uint32_t KtConnection::startAsync(std::uint16_t type, std::uint16_t replyType, const std::string &payload,
                                        AsyncDone done)
 {
-    const std::uint32_t requestId = m_nextRequestId++;
-    const int timeoutMs = m_settings.timing.replyTimeoutMs;
-    std::shared_ptr<SocketLink> link;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_loggedIn || !m_link || m_stopping)
-            return 0;
-        link = m_link;
-        AsyncRequest request;
-        request.replyType = replyType;
-        request.deadlineMs = KtNetTiming::nowMs() + timeoutMs;
-        request.done = std::move(done);
-        m_asyncRequests.emplace(requestId, std::move(request));
-    }
-    // The worker's next wait must see the new deadline.
-    m_wake.wake();
-    if (link->send(type, 0, requestId, payload, timeoutMs) != SocketLink::Ok) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        // Not sent: unless the worker has taken it already (the link ended
-        // meanwhile, and it completes there), it never started.
-        if (m_asyncRequests.erase(requestId) == 1)
-            return 0;
-    }
-    return requestId;
+    return startAsyncWithin(0, type, replyType, payload, std::move(done));
 }
 
 bool KtConnection::deliverReply(const devsim::Frame &frame)
@@ -589,9 +566,12 @@ std::uint32_t KtConnection::startAsyncWithin(int timeoutMs, std::uint16_t type, 
         request.done = std::move(done);
         m_asyncRequests.emplace(requestId, std::move(request));
     }
+    // The worker's next wait must see the new deadline.
     m_wake.wake();
     if (link->send(type, 0, requestId, payload, m_settings.timing.replyTimeoutMs) != SocketLink::Ok) {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // Not sent: unless the worker has taken it already (the link ended
+        // meanwhile, and it completes there), it never started.
         if (m_asyncRequests.erase(requestId) == 1)
             return 0;
     }
