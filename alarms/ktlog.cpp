@@ -241,3 +241,28 @@ void KTLog::deleteExpiredLogs()
     postLogRemoval(QStringLiteral("DELETE FROM TOperationLog WHERE HappenTime <= :HappenTime"), cutOff);
     postLogRemoval(QStringLiteral("DELETE FROM TSystemLog WHERE HappenTime <= :HappenTime"), cutOff);
 }
+
+// [log-writer stubs] replaced by the log writer's work
+void KTLog::logLogin() {}
+void KTLog::logScreenUnlocked() {}
+bool KTLog::logLogSearch() { return true; }
+void KTLog::logLogBackup() {}
+void KTLog::logUserAdded(const QString &) {}
+void KTLog::logUserModified(const QString &) {}
+void KTLog::logUserDeleted(const QString &) {}
+void KTLog::addChannelOperationLog(ktChannelData *, int, int) {}
+void KTLog::addDeviceOperationLog(DeviceIteminfo *, int, int) {}
+void KTLog::addGroupOperationLog(ktGroupData *, int, int) {}
+void KTLog::logPtzControl(ktChannelData *) {}
+void KTLog::logVideoSetting(ktChannelData *) {}
+void KTLog::logPlaybackStarted(ktChannelData *) {}
+void KTLog::logPlaybackStopped(ktChannelData *) {}
+void KTLog::logLocalPlaybackStarted(ktChannelData *) {}
+void KTLog::logLocalPlaybackStopped(ktChannelData *) {}
+SqlStatement KTLog::addAlarmRowLog(uint, ktChannelData *, const QDateTime &) { return SqlStatement(); }
+QStringList KTLog::typeNames(int) { return QStringList(); }
+void KTLog::search(KTUser *, const QList<ktChannelData *> &, bool, int, const QDateTime &, const QDateTime &, int,
+                   QObject *)
+{
+}
+// (end of log-writer stubs)

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "storage/sqlstatement.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class DeviceIteminfo;
+class KTUser;
 class QDateTime;
 class ktChannelData;
 class ktGroupData;
@@ -20,8 +25,23 @@ public:
     // A system log entry of the account logged in now; content goes to Comment.
     // Nothing is written in device-login mode or while no account is logged in.
     void addSystemLog(int kind, QString content);
+    void logLogin();
     void logLogout();
     void logScreenLocked();
+    void logScreenUnlocked();
+    // The log page started a local search; always true.
+    bool logLogSearch();
+    void logLogBackup();
+    // Account changes, with the account's name in the entry.
+    void logUserAdded(const QString &name);
+    void logUserModified(const QString &name);
+    void logUserDeleted(const QString &name);
+
+    // Operation log entries about a channel, a device or a group; nothing for
+    // a null target.
+    void addChannelOperationLog(ktChannelData *channel, int mainType, int subType);
+    void addDeviceOperationLog(DeviceIteminfo *device, int mainType, int subType);
+    void addGroupOperationLog(ktGroupData *group, int mainType, int subType);
     // An operation log entry of the account logged in now: the channel's name
     // or icon type was modified (main type 3, sub type 2). Nothing in
     // device-login mode, for no channel or while no account is logged in.
@@ -42,6 +62,26 @@ public:
     // stopped (sub type 4) in a live cell.
     void logPreviewStarted(ktChannelData *channel);
     void logPreviewStopped(ktChannelData *channel);
+    void logPtzControl(ktChannelData *channel);
+    void logVideoSetting(ktChannelData *channel);
+    void logPlaybackStarted(ktChannelData *channel);
+    void logPlaybackStopped(ktChannelData *channel);
+    void logLocalPlaybackStarted(ktChannelData *channel);
+    void logLocalPlaybackStopped(ktChannelData *channel);
+
+    // The alarm log entry of one new alarm-list row, not yet queued; an empty
+    // statement for a row type without an alarm log type.
+    SqlStatement addAlarmRowLog(uint rowType, ktChannelData *channel, const QDateTime &time);
+
+    // Texts of the type list of a log kind (0 alarm, 1 operation, 2 system),
+    // in the order the log page shows them; empty for any other kind.
+    static QStringList typeNames(int logKind);
+
+    // Searches one of the three logs; typeIndex is the position in that
+    // kind's type list, user null for all accounts. Returns at once; the
+    // receiver later gets one QlogEvent with the records, newest first.
+    void search(KTUser *user, const QList<ktChannelData *> &channels, bool deletedDevices, int typeIndex,
+                const QDateTime &start, const QDateTime &end, int logKind, QObject *receiver);
 
     // Deletes the rows of the three log tables that are older than the kept
     // days ("gen/logkeepingtime"), counted back from today 00:00.
