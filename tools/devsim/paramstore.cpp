@@ -210,6 +210,21 @@ ParamStore::ParamStore(const SimDeviceConfig &config)
     }
     // What the configuration gives is the device's factory state too.
     m_defaults = m_current;
+    QList<DeviceLog::Row> logRows;
+    QString logError;
+    if (DeviceLog::parseRows(config.logs, logRows, logError))
+        m_deviceLog.setRows(logRows);
+    m_deviceLog.setChunking(config.logChunkRows, false);
+}
+
+std::uint32_t ParamStore::logSearch(const QString &dataText, QByteArray &reply)
+{
+    reply.clear();
+    const std::uint32_t failure = takeFailure(kLogSearchPageId);
+    if (failure != devsim::ParamDone)
+        return failure;
+    reply = m_deviceLog.pageReply(dataText);
+    return devsim::ParamDone;
 }
 
 std::uint32_t ParamStore::takeFailure(int paramId)

@@ -303,7 +303,9 @@ KTNET_API int32_t KTNetStopHttpClient(KTNetHandle *client);
 // Asynchronous JSON query of a logged-in login: returns the query's id (0:
 // not started) and hands the device's reply, or a failure text when the
 // device does not answer within the reply time-out or the link is lost, to
-// the record's callback exactly once, on the login's thread. The login's stop
+// the record's callback exactly once, on the login's thread. A device that
+// answers in parts has each part handed over as it comes; the query stays
+// open until its last part (or the time-out after a part). The login's stop
 // drops the queries still open without calling back.
 KTNET_API int32_t KTNetAsyncStartQueryParamJson(KTNetHandle login, const AsyncJsonQueryRecord *query);
 
