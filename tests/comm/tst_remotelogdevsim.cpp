@@ -266,24 +266,28 @@ void tst_RemoteLogDevsim::httpFailures()
 void tst_RemoteLogDevsim::httpLateReplyOfEarlierSearchDropped()
 {
     DeviceIteminfo *rec = m_sessions.value("rec");
-    // The first search's answer is held back 3 s and carries one row; the
-    // second is answered from the device's log at once.
-    const QJsonObject stale{{"result", "success"},
-                            {"data", QJsonObject{{"log", QJsonArray{QJsonObject{{"start_date", "01/01/2020"},
-                                                                              {"start_time", "00:00:00"},
-                                                                              {"main_type", "System"},
-                                                                              {"sub_type", "Stale"},
-                                                                              {"channel", ""}}}}}}};
-    QVERIFY(m_devsim.scriptHttp("rec", RemoteLogDevsimTest::kLogPath, 200, stale, 3000));
+    const auto answer = [](const QString &text) {
+        return QJsonObject{{"result", "success"},
+                           {"data", QJsonObject{{"log", QJsonArray{QJsonObject{{"start_date", "01/01/2020"},
+                                                                             {"start_time", "00:00:00"},
+                                                                             {"main_type", "System"},
+                                                                             {"sub_type", text},
+                                                                             {"channel", ""}}}}}}};
+    };
+    // The first search's answer comes after 1 s, the second's after 3 s:
+    // the earlier search's answer arrives while the later one waits.
+    QVERIFY(m_devsim.scriptHttp("rec", RemoteLogDevsimTest::kLogPath, 200, answer("Earlier"), 1000));
+    m_devsim.httpRequests("rec", true);
     QVERIFY(m_logs->search(dayStart(), dayEnd(), 255, rec, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(rec->m_httpObj->pendingCount() == 1, TestTimeScale::ms(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(m_devsim.clearHttpScript("rec", RemoteLogDevsimTest::kLogPath), TestTimeScale::ms(30000));
+    // The device has the first request before the script changes.
+    QTRY_VERIFY_WITH_TIMEOUT(m_devsim.httpRequests("rec", false).size() > 0, TestTimeScale::ms(30000));
+    QVERIFY(m_devsim.scriptHttp("rec", RemoteLogDevsimTest::kLogPath, 200, answer("Later"), 3000));
     QVERIFY(m_logs->search(dayStart(), dayEnd(), 255, rec, 0));
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->results.isEmpty(), TestTimeScale::ms(30000));
     QTRY_COMPARE_WITH_TIMEOUT(rec->m_httpObj->pendingCount(), 0, TestTimeScale::ms(30000));
     QCoreApplication::processEvents();
     QCOMPARE(m_page->results.size(), 1);
-    QCOMPARE(m_page->results.first().contents, (QStringList{"Login", "Boot", "Motion"}));
+    QCOMPARE(m_page->results.first().contents, QStringList{"Later"});
 }
 
 void tst_RemoteLogDevsim::sdkTwoChunksMakeOneResult()

@@ -24,13 +24,6 @@ QDateTime deviceLogTimeFrom(const QJsonObject &time)
                      QTime(field("hour"), field("minute"), field("second")));
 }
 
-QDateTime deviceLogTimeFromKeys(const QJsonObject &data, const QString &suffix)
-{
-    const auto field = [&](const char *key) { return data.value(QLatin1String(key) + suffix).toInt(); };
-    return QDateTime(QDate(field("year"), field("month"), field("day")),
-                     QTime(field("hour"), field("minute"), field("second")));
-}
-
 } // namespace
 
 bool DeviceLog::parseRows(const QJsonArray &rows, QList<Row> &out, QString &error)
@@ -164,22 +157,49 @@ QList<QByteArray> DeviceLog::queryParts(const QByteArray &queryText) const
     return parts;
 }
 
-QByteArray DeviceLog::pageReply(const QString &dataText) const
+bool DeviceLog::entryBlock(const QByteArray &queryRecord, QByteArray &block) const
 {
-    QJsonParseError error;
-    const QJsonObject data = QJsonDocument::fromJson(dataText.toUtf8(), &error).object();
-    if (error.error != QJsonParseError::NoError)
-        return "err";
-    const QDateTime start = deviceLogTimeFromKeys(data, QStringLiteral("1"));
-    const QDateTime end = deviceLogTimeFromKeys(data, QStringLiteral("2"));
-    QJsonArray logArr;
-    for (const Row &row : matching(start, end, data.value(QLatin1String("MainType")).toInt(255))) {
-        logArr.append(QJsonObject{{QStringLiteral("time"), row.time.toString(QLatin1String(kDeviceLogTimeFormat))},
-                                  {QStringLiteral("Operation"), row.operation},
-                                  {QStringLiteral("MainType"), row.mainType},
-                                  {QStringLiteral("Level"), 0},
-                                  {QStringLiteral("LogInfo"), QJsonObject{{QStringLiteral("ChnID"), qMax(0, row.channel)},
-                                                                          {QStringLiteral("MaxSize"), QString()}}}});
+    block.clear();
+    if (queryRecord.size() != 24)
+        return false;
+    const auto byte = [&queryRecord](int at) { return int(quint8(queryRecord.at(at))); };
+    const auto timeAt = [&byte](int at) {
+        return QDateTime(QDate(byte(at + 6) | byte(at + 7) << 8, byte(at + 5), byte(at + 4)),
+                         QTime(byte(at + 3), byte(at + 2), byte(at + 1)));
+    };
+    const int mainType = int(qint32(quint32(byte(16)) | quint32(byte(17)) << 8 | quint32(byte(18)) << 16
+                                    | quint32(byte(19)) << 24));
+    const QList<Row> rows = matching(timeAt(0), timeAt(8), mainType);
+    if (rows.isEmpty())
+        return true;
+    constexpr int kEntryBytes = 64;
+    const auto put32 = [](QByteArray &out, int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            out[at + i] = char((value >> (8 * i)) & 0xff);
+    };
+    block = QByteArray(8 + rows.size() * kEntryBytes, '\0');
+    put32(block, 0, quint32(rows.size()));
+    put32(block, 4, quint32(kEntryBytes));
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row &row = rows.at(i);
+        const int at = 8 + i * kEntryBytes;
+        block[at + 1] = char(row.time.time().second());
+        block[at + 2] = char(row.time.time().minute());
+        block[at + 3] = char(row.time.time().hour());
+        block[at + 4] = char(row.time.date().day());
+        block[at + 5] = char(row.time.date().month());
+        block[at + 6] = char(row.time.date().year() & 0xff);
+        block[at + 7] = char(row.time.date().year() >> 8);
+        block[at + 9] = char(row.mainType);
+        block[at + 12] = char(row.operation & 0xff);
+        block[at + 13] = char((row.operation >> 8) & 0xff);
+        if (row.mainType == 2) {
+            put32(block, at + 16, quint32(qMax(0, row.channel)));
+        } else {
+            // The user name of the entries that carry one.
+            const QByteArray user = QByteArrayLiteral("admin");
+            block.replace(at + 16, user.size(), user);
+        }
     }
-    return QJsonDocument(QJsonObject{{QStringLiteral("logArr"), logArr}}).toJson(QJsonDocument::Compact);
+    return true;
 }

@@ -45,9 +45,11 @@ public:
     QList<QByteArray> queryParts(const QByteArray &queryText) const;
     // Whether this text is a "LOG_getlogInfo" query.
     static bool isLogQuery(const QByteArray &queryText);
-    // Page 160608: the request's "data" text; the reply text ("err" for a
-    // request that does not read).
-    QByteArray pageReply(const QString &dataText) const;
+    // The log search of the SDK (the network library's 24-byte query
+    // record): the block of found entries, 64 bytes each (int32 count,
+    // int32 entry size, the entries); empty when none matched. False for a
+    // record that does not read.
+    bool entryBlock(const QByteArray &queryRecord, QByteArray &block) const;
 
     // "System", "Operate", ... of a main type; empty for none.
     static QString mainTypeWord(int mainType);

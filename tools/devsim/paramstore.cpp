@@ -217,14 +217,13 @@ ParamStore::ParamStore(const SimDeviceConfig &config)
     m_deviceLog.setChunking(config.logChunkRows, false);
 }
 
-std::uint32_t ParamStore::logSearch(const QString &dataText, QByteArray &reply)
+std::uint32_t ParamStore::logSearch(const QByteArray &queryRecord, QByteArray &block)
 {
-    reply.clear();
+    block.clear();
     const std::uint32_t failure = takeFailure(kLogSearchPageId);
     if (failure != devsim::ParamDone)
         return failure;
-    reply = m_deviceLog.pageReply(dataText);
-    return devsim::ParamDone;
+    return m_deviceLog.entryBlock(queryRecord, block) ? devsim::ParamDone : devsim::ParamFailed;
 }
 
 std::uint32_t ParamStore::takeFailure(int paramId)

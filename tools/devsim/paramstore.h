@@ -58,9 +58,10 @@ public:
     // and the log search page 160608.
     DeviceLog &deviceLog() { return m_deviceLog; }
     static constexpr int kLogSearchPageId = 160608;
-    // The log search page: the request's "data" text, the reply text; the
-    // result is ParamDone unless a failure was injected for the page.
-    std::uint32_t logSearch(const QString &dataText, QByteArray &reply);
+    // The log search: the query record, the block of found entries; the
+    // result is ParamDone unless a failure was injected for the page (or the
+    // record does not read).
+    std::uint32_t logSearch(const QByteArray &queryRecord, QByteArray &block);
 
     // The factory records of the pages this simulator knows.
     static QHash<int, Page> factoryPages(const SimDeviceConfig &config);

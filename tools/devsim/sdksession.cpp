@@ -232,6 +232,14 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
     case devsim::MsgJsonSet:
         handleJsonParam(frame);
         break;
+    case devsim::MsgLogQuery: {
+        QByteArray block;
+        if (m_device->params().logSearch(QByteArray::fromStdString(frame.payload), block) != devsim::ParamDone)
+            sendError(devsim::MsgLogQueryReply, frame.requestId, 1, QStringLiteral("log search refused"));
+        else
+            sendBytes(devsim::MsgLogQueryReply, frame.requestId, block);
+        break;
+    }
     case devsim::MsgMediaOpen:
         if (m_media)
             handleMediaOpen(frame);

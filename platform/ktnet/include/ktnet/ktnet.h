@@ -180,6 +180,10 @@ KTNET_API int32_t KTNetSetParam(KTNetHandle login, const ParamSetHeader *set);
 // drops the sets still open without completing them, so no completion runs
 // once it has returned.
 KTNET_API int32_t KTNetQueryParamJson(KTNetHandle login, const JsonQueryRecord *query);
+// Searches the device's log: the entries of the query's time range and
+// types reach the header's callback as one block before the call returns
+// (no call when nothing was found). 0 failure, 1 success.
+KTNET_API int32_t KTNetQueryLog(KTNetHandle login, const LogQueryHeader *header);
 KTNET_API int32_t KTNetSetParamJson(KTNetHandle login, const JsonSetRecord *set);
 KTNET_API KTNetHandle KTNetAsyncStartSetParamJson(KTNetHandle login, const JsonSetRecord *set);
 
