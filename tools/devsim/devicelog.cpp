@@ -33,10 +33,15 @@ bool DeviceLog::parseRows(const QJsonArray &rows, QList<Row> &out, QString &erro
         const QJsonObject object = rows.at(i).toObject();
         Row row;
         row.mainType = object.value(QLatin1String("main_type")).toInt(-1);
-        row.time = QDateTime::fromString(object.value(QLatin1String("time")).toString(),
-                                         QLatin1String(kDeviceLogTimeFormat));
+        // A time of day alone belongs to the day "day" days from today.
+        const QString time = object.value(QLatin1String("time")).toString();
+        row.time = QDateTime::fromString(time, QLatin1String(kDeviceLogTimeFormat));
+        if (!row.time.isValid())
+            row.time = QDateTime(QDate::currentDate().addDays(object.value(QLatin1String("day")).toInt(0)),
+                                 QTime::fromString(time, QStringLiteral("hh:mm:ss")));
         if (row.mainType < 0 || row.mainType > 255 || !row.time.isValid()) {
-            error = QStringLiteral("log row %1: needs \"main_type\" 0..255 and \"time\" as yyyy-MM-dd hh:mm:ss").arg(i);
+            error = QStringLiteral("log row %1: needs \"main_type\" 0..255 and \"time\" as yyyy-MM-dd hh:mm:ss "
+                                   "or hh:mm:ss").arg(i);
             return false;
         }
         row.subType = object.value(QLatin1String("sub_type")).toInt(0);
