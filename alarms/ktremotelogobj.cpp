@@ -247,12 +247,12 @@ void KTRemoteLogObj::onSdkReply(const char *json, void *user)
 {
     if (json == nullptr)
         return;
-    // The chunk ends at its first zero byte, and is no longer than the limit.
-    const void *zero = std::memchr(json, 0, size_t(MaxChunkBytes) + 1);
-    const int length = zero != nullptr ? int(static_cast<const char *>(zero) - json) : -1;
+    // The chunk ends at its first zero byte; one longer than the limit is
+    // measured no further and dropped.
+    const size_t length = ::strnlen(json, size_t(MaxChunkBytes) + 1);
     QList<Row> rows;
     bool last = false;
-    if (length < 0 || !parseSdkReply(json, length, rows, last))
+    if (length > size_t(MaxChunkBytes) || !parseSdkReply(json, int(length), rows, last))
         return;
     const quint64 serial = quint64(reinterpret_cast<quintptr>(user));
     RemoteLogQueries &queries = remoteLogQueries();
