@@ -1813,6 +1813,8 @@ void DeviceIteminfo::recHttpRespWithParam(int index, QJsonObject obj, int Res, q
         emit sendGetPreviewTime(141, obj, Res, Param);
     else if (index == 165)
         emit sendGetReordDevTime(165, obj, Res, Param);
+    else if (index == 132)
+        emit sendRemoteLogSeq(132, obj, Res, Param);
 }
 
 void DeviceIteminfo::analyzeinformation(const QJsonObject &reply, int res)

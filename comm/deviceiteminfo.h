@@ -333,6 +333,8 @@ signals:
     void sendPlayBackPic(int index, QJsonObject obj, int res);
     void sendPicimage(int index, QJsonObject obj, int res);
     void sendRemoteLog(int index, QJsonObject obj, int res);
+    // A device log search posted with a param (its search's serial) answers here.
+    void sendRemoteLogSeq(int index, QJsonObject obj, int res, qlonglong param);
     void sendSearchTagPlayBack(int index, QJsonObject obj, int res);
     void sendDelTagPlayBack(int index, QJsonObject obj, int res);
     void sendModifyTagName(int index, QJsonObject obj, int res);

@@ -184,10 +184,18 @@ inline Outcome runHttpClientCycles(int threads, int cyclesPerThread)
     return outcome;
 }
 
+// A query the device answers in parts (one per row of its log).
+constexpr const char *kLogQueryText =
+    "{\"msgType\":\"LOG_getlogInfo\",\"data\":{\"StartTime\":{\"time\":{\"year\":2000,\"month\":1,"
+    "\"day\":1}},\"EndTime\":{\"time\":{\"year\":2100,\"month\":1,\"day\":1}},\"MainType\":255,"
+    "\"SubType\":0}}";
+
 // Asynchronous JSON queries on logins of devsim, stopped at once, a moment
-// later or after their reply; some logins stop with queries still open.
+// later or after their (first) reply; some logins stop with queries still
+// open. text: the query; one answered in parts may call back more than once.
 inline Outcome runAsyncQueryCycles(int port, const char *user, const char *password, int threads,
-                                   int cyclesPerThread)
+                                   int cyclesPerThread,
+                                   const char *text = "{\"msgType\":\"getPushSubscribe\",\"data\":{}}")
 {
     Outcome outcome;
     auto probes = ktnetstress::makeProbes<Probe>(size_t(threads * cyclesPerThread));
@@ -195,12 +203,11 @@ inline Outcome runAsyncQueryCycles(int port, const char *user, const char *passw
         ktnetstress::Cycle cycle;
         KTNetHandle login = ktnetstress::startLogin(port, user, password, cycle);
         Probe &probe = *probes[index];
-        static const char text[] = "{\"msgType\":\"getPushSubscribe\",\"data\":{}}";
         AsyncJsonQueryRecord record;
         std::memset(&record, 0, sizeof record);
         record.ParamId = 429;
         record.Text = text;
-        record.TextLength = uint32_t(sizeof text - 1);
+        record.TextLength = uint32_t(std::strlen(text));
         record.ReplyCallback = &onQueryReply;
         record.User = &probe;
         const int32_t query = login != 0 && cycle.loggedIn ? KTNetAsyncStartQueryParamJson(login, &record) : 0;

@@ -32,6 +32,10 @@ const char kConfig[] = R"({"control_port": 0, "devices": [{"id": "nvr", "class":
             "sub": {"codec": "jpeg", "width": 160, "height": 90}, "loop_seconds": 2, "preview_limit": 64},
   "recordings": [{"days": ["2026-03-04"],
                   "spans": [{"begin": "10:00:00", "end": "11:00:00", "type": 1, "file_seconds": 600}]}],
+  "logs": [{"main_type": 2, "time": "00:00:01", "channel": 0, "operation": 5},
+           {"main_type": 0, "time": "00:00:02", "operation": 1},
+           {"main_type": 3, "time": "00:00:03", "operation": 2}],
+  "log_chunk_rows": 1,
   "users": [{"name": "admin", "password": "Stress2024!"}]}]})";
 
 } // namespace
@@ -90,6 +94,13 @@ int main()
                     http.cycles, http.answered, http.lateCalls, http.doubleCalls, http.refusedStarts);
         std::printf("JSON query cycles %d, answered %d, late callbacks %d, twice %d, refused starts %d\n",
                     queries.cycles, queries.answered, queries.lateCalls, queries.doubleCalls, queries.refusedStarts);
+        // The device log query: its reply comes in three parts.
+        const httpclientstress::Outcome parts = httpclientstress::runAsyncQueryCycles(
+            port, "admin", "Stress2024!", 4, 8, httpclientstress::kLogQueryText);
+        std::printf("JSON queries in parts %d, answered %d, late callbacks %d, refused starts %d\n", parts.cycles,
+                    parts.answered, parts.lateCalls, parts.refusedStarts);
+        if (parts.lateCalls != 0 || parts.refusedStarts != 0 || parts.answered == 0)
+            sessionResult = 1;
         if (http.lateCalls != 0 || http.doubleCalls != 0 || http.refusedStarts != 0 || http.answered == 0
             || queries.lateCalls != 0 || queries.doubleCalls != 0 || queries.refusedStarts != 0 || queries.answered == 0)
             sessionResult = 1;

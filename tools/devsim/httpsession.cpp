@@ -259,6 +259,8 @@ void HttpSession::handle(const Request &request)
         reply(200, successBody(QJsonObject{{QStringLiteral("main"), m_device->config().devicePages}}));
     } else if (path == "/API/ChannelConfig/OSD/Get" || path == "/API/ChannelConfig/OSD/Set") {
         answerChannelOsd(request, path.endsWith("/Set"));
+    } else if (path == "/API/Maintenance/Log/Search") {
+        reply(200, jsonBytes(m_device->params().deviceLog().httpSearch(QJsonDocument::fromJson(request.body).object())));
     } else if (path == "/API/Maintenance/AutoUpgrade/Set") {
         m_device->upgrade()->request(QJsonObject{{QStringLiteral("via"), QStringLiteral("http")},
                                                  {QStringLiteral("path"), QString::fromLatin1(path)}});

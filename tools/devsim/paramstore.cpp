@@ -210,6 +210,20 @@ ParamStore::ParamStore(const SimDeviceConfig &config)
     }
     // What the configuration gives is the device's factory state too.
     m_defaults = m_current;
+    QList<DeviceLog::Row> logRows;
+    QString logError;
+    if (DeviceLog::parseRows(config.logs, logRows, logError))
+        m_deviceLog.setRows(logRows);
+    m_deviceLog.setChunking(config.logChunkRows, false);
+}
+
+std::uint32_t ParamStore::logSearch(const QByteArray &queryRecord, QByteArray &block)
+{
+    block.clear();
+    const std::uint32_t failure = takeFailure(kLogSearchPageId);
+    if (failure != devsim::ParamDone)
+        return failure;
+    return m_deviceLog.entryBlock(queryRecord, block) ? devsim::ParamDone : devsim::ParamFailed;
 }
 
 std::uint32_t ParamStore::takeFailure(int paramId)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devicelog.h"
+
 #include <paramwire.h>
 
 #include <QByteArray>
@@ -52,6 +54,15 @@ public:
     int jsonAsyncDelayMs() const { return m_jsonAsyncDelayMs; }
     void setJsonAsyncDelayMs(int ms) { m_jsonAsyncDelayMs = ms; }
 
+    // The device's own log, served over HTTP, the JSON query "LOG_getlogInfo"
+    // and the log search page 160608.
+    DeviceLog &deviceLog() { return m_deviceLog; }
+    static constexpr int kLogSearchPageId = 160608;
+    // The log search: the query record, the block of found entries; the
+    // result is ParamDone unless a failure was injected for the page (or the
+    // record does not read).
+    std::uint32_t logSearch(const QByteArray &queryRecord, QByteArray &block);
+
     // The factory records of the pages this simulator knows.
     static QHash<int, Page> factoryPages(const SimDeviceConfig &config);
 
@@ -64,4 +75,5 @@ private:
     QHash<int, std::uint32_t> m_failNext;
     QByteArray m_jsonDocument = "{}";
     int m_jsonAsyncDelayMs = 0;
+    DeviceLog m_deviceLog;
 };

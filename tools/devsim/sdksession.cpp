@@ -232,6 +232,14 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
     case devsim::MsgJsonSet:
         handleJsonParam(frame);
         break;
+    case devsim::MsgLogQuery: {
+        QByteArray block;
+        if (m_device->params().logSearch(QByteArray::fromStdString(frame.payload), block) != devsim::ParamDone)
+            sendError(devsim::MsgLogQueryReply, frame.requestId, 1, QStringLiteral("log search refused"));
+        else
+            sendBytes(devsim::MsgLogQueryReply, frame.requestId, block);
+        break;
+    }
     case devsim::MsgMediaOpen:
         if (m_media)
             handleMediaOpen(frame);
@@ -843,6 +851,10 @@ void SdkSession::handleJsonParam(const devsim::Frame &frame)
         sendError(replyType, frame.requestId, 1, QStringLiteral("JSON page request that does not read"));
         return;
     }
+    if (frame.type == devsim::MsgJsonQuery && DeviceLog::isLogQuery(QByteArray::fromStdString(request.text))) {
+        answerLogQuery(frame.requestId, QByteArray::fromStdString(request.text));
+        return;
+    }
     devsim::JsonParamMessage reply;
     if (frame.type == devsim::MsgJsonQuery)
         reply.head = m_device->params().jsonQuery(std::int32_t(request.head), reply.text);
@@ -863,6 +875,22 @@ void SdkSession::handleJsonParam(const devsim::Frame &frame)
         if (m_socket)
             sendBytes(replyType, requestId, payload);
     });
+}
+
+void SdkSession::answerLogQuery(quint32 requestId, const QByteArray &queryText)
+{
+    // The device log goes out in parts, each its own reply to the query;
+    // all but the last say that more follow (the last too, when the device
+    // is told never to end its reply).
+    const DeviceLog &log = m_device->params().deviceLog();
+    const QList<QByteArray> parts = log.queryParts(queryText);
+    for (int i = 0; i < parts.size(); ++i) {
+        devsim::JsonParamMessage reply;
+        reply.head = devsim::ParamDone;
+        reply.flags = i + 1 < parts.size() || log.noEnd() ? std::uint32_t(devsim::JsonReplyMore) : 0u;
+        reply.text = parts.at(i).toStdString();
+        sendBytes(devsim::MsgJsonQueryReply, requestId, QByteArray::fromStdString(devsim::encodeJsonParam(reply)));
+    }
 }
 
 void SdkSession::sendError(quint16 type, quint32 requestId, int code, const QString &reason)

@@ -99,6 +99,8 @@ private:
     void handleParamQuery(const devsim::Frame &frame);
     void handleParamSet(const devsim::Frame &frame);
     void handleJsonParam(const devsim::Frame &frame);
+    // A "LOG_getlogInfo" query: the device log in parts.
+    void answerLogQuery(quint32 requestId, const QByteArray &queryText);
 
     // PTZ, HTTP client and asynchronous JSON parameters
     void handlePtzControl(const devsim::Frame &frame); // ptzcontrol.cpp

@@ -1,5 +1,7 @@
 #include "simconfig.h"
 
+#include "devicelog.h"
+
 #include "recordings/recordingcatalogue.h"
 
 #include <mediaframe.h>
@@ -424,6 +426,18 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         }
         device.channelInfo = object.value(QLatin1String("channel_info")).toArray();
         device.httpApi = object.value(QLatin1String("http_api")).toBool(true);
+        device.logs = object.value(QLatin1String("logs")).toArray();
+        QList<DeviceLog::Row> logRows;
+        QString logError;
+        if (!DeviceLog::parseRows(device.logs, logRows, logError)) {
+            error = where + logError;
+            return false;
+        }
+        device.logChunkRows = boundedInt(object, "log_chunk_rows", 50, 1, 10000, ok);
+        if (!ok) {
+            error = where + QStringLiteral("\"log_chunk_rows\" is not 1..10000");
+            return false;
+        }
         device.customText = object.value(QLatin1String("custom")).toString(device.customText);
         const QJsonArray names = object.value(QLatin1String("channel_names")).toArray();
         for (const QJsonValue &name : names)

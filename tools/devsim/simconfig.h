@@ -115,6 +115,8 @@ struct SimDeviceConfig
     QList<SimRecordingBlock> recordings;
     QList<SimUser> users;
     QMap<int, SimParamPageConfig> params; // by parameter id
+    QJsonArray logs;            // the device log's rows (README "Device log")
+    int logChunkRows = 50;      // rows per part of a "LOG_getlogInfo" reply
 
     // A channel name as the device keeps it: at most 127 UTF-8 bytes.
     static QString boundedChannelName(const QString &name);

@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include "facechannels.h" // face channels
+#include "devicelog.h" // device log
 #include "devicetalk.h" // two-way talk
 #include "firmwareupgrade.h"
 #include "landiscovery.h"
@@ -249,6 +250,18 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         if (!isWholeNumberIn(ms, 0, 600000))
             return controlError(QStringLiteral("\"ms\" must be 0 to 600000"));
         target->params().setJsonAsyncDelayMs(ms.toInt());
+    } else if (name == QLatin1String("device_logs")) {
+        QList<DeviceLog::Row> rows;
+        QString error;
+        if (!DeviceLog::parseRows(command.value(QLatin1String("logs")).toArray(), rows, error))
+            return controlError(error);
+        target->params().deviceLog().setRows(rows);
+        reply.insert(QStringLiteral("rows"), rows.size());
+    } else if (name == QLatin1String("log_chunks")) {
+        const QJsonValue rows = command.value(QLatin1String("rows"));
+        if (!isWholeNumberIn(rows, 1, 10000))
+            return controlError(QStringLiteral("\"rows\" must be 1 to 10000"));
+        target->params().deviceLog().setChunking(rows.toInt(), command.value(QLatin1String("no_end")).toBool(false));
     } else if (name == QLatin1String("video")) {
         return setVideo(target, command);
     } else if (name.startsWith(QLatin1String("record"))) {

@@ -6,6 +6,7 @@
 #include "socketlink.h"
 
 #include <messages.h>
+#include <paramwire.h>
 
 #include <json/json.h>
 
@@ -242,6 +243,19 @@ std::uint32_t KtConnection::startAsync(std::uint16_t type, std::uint16_t replyTy
     return startAsyncWithin(0, type, replyType, payload, std::move(done));
 }
 
+namespace {
+
+// A part of a JSON query's reply that the device follows with more parts.
+bool isPartialJsonQueryReply(const devsim::Frame &frame)
+{
+    if (frame.type != devsim::MsgJsonQueryReply || frame.isError())
+        return false;
+    devsim::JsonParamMessage reply;
+    return devsim::decodeJsonParam(frame.payload, reply) && (reply.flags & devsim::JsonReplyMore) != 0;
+}
+
+} // namespace
+
 bool KtConnection::deliverReply(const devsim::Frame &frame)
 {
     AsyncDone done;
@@ -258,8 +272,15 @@ bool KtConnection::deliverReply(const devsim::Frame &frame)
         const auto started = m_asyncRequests.find(frame.requestId);
         if (started == m_asyncRequests.end() || started->second.replyType != frame.type)
             return false;
-        done = std::move(started->second.done);
-        m_asyncRequests.erase(started);
+        if (isPartialJsonQueryReply(frame)) {
+            // More replies follow: the request stays open, its time-out
+            // counted afresh from this part.
+            done = started->second.done;
+            started->second.deadlineMs = KtNetTiming::nowMs() + m_settings.timing.replyTimeoutMs;
+        } else {
+            done = std::move(started->second.done);
+            m_asyncRequests.erase(started);
+        }
     }
     if (!m_stopping && done)
         done(frame.requestId, true, frame);

@@ -372,6 +372,12 @@ int32_t KTNetQueryParamJson(KTNetHandle login, const JsonQueryRecord *query)
     return connection && query ? KtParamCalls::queryJson(*connection, *query) : 0;
 }
 
+int32_t KTNetQueryLog(KTNetHandle login, const LogQueryHeader *header)
+{
+    const std::shared_ptr<KtConnection> connection = findConnection(login);
+    return connection && header ? KtParamCalls::queryLog(*connection, *header) : 0;
+}
+
 int32_t KTNetSetParamJson(KTNetHandle login, const JsonSetRecord *set)
 {
     if (!set)

@@ -212,6 +212,31 @@ int32_t KtParamCalls::queryJson(KtConnection &connection, const JsonQueryRecord 
     return 1;
 }
 
+int32_t KtParamCalls::queryLog(KtConnection &connection, const LogQueryHeader &header)
+{
+    if (!header.query)
+        return 0;
+    const std::string request(reinterpret_cast<const char *>(header.query), sizeof *header.query);
+    devsim::Frame frame;
+    if (!connection.exchange(devsim::MsgLogQuery, devsim::MsgLogQueryReply, request, frame) || frame.isError())
+        return 0;
+    const std::string &block = frame.payload;
+    if (block.empty())
+        return 1;
+    // The block must hold exactly what its head says.
+    std::int32_t count = 0;
+    std::int32_t size = 0;
+    if (block.size() < 8)
+        return 0;
+    std::memcpy(&count, block.data(), 4);
+    std::memcpy(&size, block.data() + 4, 4);
+    if (count < 0 || size < 16 || size > 64 || block.size() != 8 + std::size_t(count) * std::size_t(size))
+        return 0;
+    if (header.onBlock)
+        header.onBlock(block.data(), std::int32_t(block.size()), header.userData);
+    return 1;
+}
+
 int32_t KtParamCalls::setJson(KtConnection &connection, const JsonSetRecord &set)
 {
     std::string replyText = kJsonNoReply;

@@ -21,6 +21,8 @@ public:
     static int32_t set(KtConnection &connection, const ParamSetHeader &header);
     // KTNetQueryParamJson: 1 after the reply callback ran, else 0.
     static int32_t queryJson(KtConnection &connection, const JsonQueryRecord &query);
+    // The device's log entries of the query, as one block to the callback.
+    static int32_t queryLog(KtConnection &connection, const LogQueryHeader &header);
     // KTNetSetParamJson: 1 done, 0 failed; the completion has run either way.
     static int32_t setJson(KtConnection &connection, const JsonSetRecord &set);
     // KTNetAsyncStartSetParamJson: the request handle, 0 when not started.

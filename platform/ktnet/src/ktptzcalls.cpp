@@ -32,13 +32,14 @@ std::uint32_t ptzReplyLe32(const std::string &bytes)
     return value;
 }
 
-// One started query: its callback runs at most once, and a stop waits for a
-// callback that is running on another thread.
+// One started query: its callback runs once for its reply (once per part of
+// a reply the device sends in parts), and a stop waits for a callback that is
+// running on another thread.
 struct AsyncQuery
 {
     std::mutex mutex;
     std::condition_variable idle;
-    bool ended = false;             // stopped or called back
+    bool ended = false;             // stopped or called back with the last part
     bool calling = false;
     std::thread::id caller;
     KTNetAsyncJsonReplyCallback callback = nullptr;
@@ -70,13 +71,14 @@ void forgetQueriesOfEndedLogins(AsyncQueryRegistry &registry)
     }
 }
 
-void completeAsyncQuery(const std::shared_ptr<AsyncQuery> &query, const std::string &text)
+// last: the reply's last (or only) part; the query ends with it.
+void completeAsyncQuery(const std::shared_ptr<AsyncQuery> &query, const std::string &text, bool last = true)
 {
     {
         std::lock_guard<std::mutex> lock(query->mutex);
         if (query->ended)
             return;
-        query->ended = true;
+        query->ended = last;
         query->calling = true;
         query->caller = std::this_thread::get_id();
     }
@@ -141,10 +143,15 @@ int32_t KTNetAsyncStartQueryParamJson(KTNetHandle login, const AsyncJsonQueryRec
             }
             devsim::JsonParamMessage reply;
             std::string text = kAsyncQueryNoReply;
+            bool last = true;
             if (answered && !frame.isError() && devsim::decodeJsonParam(frame.payload, reply)
-                && reply.head == devsim::ParamDone)
+                && reply.head == devsim::ParamDone) {
                 text = reply.text;
-            completeAsyncQuery(query, text);
+                last = (reply.flags & devsim::JsonReplyMore) == 0;
+            }
+            completeAsyncQuery(query, text, last);
+            if (!last)
+                return;
             std::lock_guard<std::mutex> lock(registry.mutex);
             const auto found = registry.queries.find({login, requestId});
             if (found != registry.queries.end() && found->second == query)

@@ -38,6 +38,11 @@ enum MessageType : std::uint16_t {
     MsgJsonQueryReply = 27,
     MsgJsonSet = 28,
     MsgJsonSetReply = 29,
+    // Device log search: the 24-byte log query record; the reply: the block
+    // of found entries (int32 count, int32 entry size, the entries), empty
+    // when none matched; an error frame when the device refuses the search.
+    MsgLogQuery = 30,
+    MsgLogQueryReply = 31,
     // device -> logged-in client, unasked (request id 0, no reply): a device
     // message, its 16-bit little-endian code followed by the message's bytes
     MsgDeviceMessage = 32,

@@ -18,7 +18,7 @@
 //                       per record: channel (or position), length, bytes
 //   MsgJsonQuery        paramId, flags (0), the JSON text
 //   MsgJsonSet          paramId, flags (JsonSetAsync), the JSON text
-//   Json...Reply        result, 0, the device's JSON text
+//   Json...Reply        result, flags (JsonReplyMore), the device's JSON text
 //
 // Decoding checks every length against what is left of the payload and the
 // limits below; anything else fails the whole payload.
@@ -32,7 +32,8 @@ constexpr std::size_t kParamQuerySize = 16 + 4 * kParamChannelWords;
 constexpr std::uint32_t kMaxJsonParamText = 1024u * 1024u;
 
 enum ParamQueryFlags : std::uint32_t { ParamQueryDefaults = 1 };
-enum JsonParamFlags : std::uint32_t { JsonSetAsync = 1 };
+// JsonReplyMore, on a query's reply: further replies to the same query follow.
+enum JsonParamFlags : std::uint32_t { JsonSetAsync = 1, JsonReplyMore = 2 };
 
 struct ParamQueryMessage
 {

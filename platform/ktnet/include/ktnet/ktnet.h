@@ -180,6 +180,10 @@ KTNET_API int32_t KTNetSetParam(KTNetHandle login, const ParamSetHeader *set);
 // drops the sets still open without completing them, so no completion runs
 // once it has returned.
 KTNET_API int32_t KTNetQueryParamJson(KTNetHandle login, const JsonQueryRecord *query);
+// Searches the device's log: the entries of the query's time range and
+// types reach the header's callback as one block before the call returns
+// (no call when nothing was found). 0 failure, 1 success.
+KTNET_API int32_t KTNetQueryLog(KTNetHandle login, const LogQueryHeader *header);
 KTNET_API int32_t KTNetSetParamJson(KTNetHandle login, const JsonSetRecord *set);
 KTNET_API KTNetHandle KTNetAsyncStartSetParamJson(KTNetHandle login, const JsonSetRecord *set);
 
@@ -303,7 +307,9 @@ KTNET_API int32_t KTNetStopHttpClient(KTNetHandle *client);
 // Asynchronous JSON query of a logged-in login: returns the query's id (0:
 // not started) and hands the device's reply, or a failure text when the
 // device does not answer within the reply time-out or the link is lost, to
-// the record's callback exactly once, on the login's thread. The login's stop
+// the record's callback exactly once, on the login's thread. A device that
+// answers in parts has each part handed over as it comes; the query stays
+// open until its last part (or the time-out after a part). The login's stop
 // drops the queries still open without calling back.
 KTNET_API int32_t KTNetAsyncStartQueryParamJson(KTNetHandle login, const AsyncJsonQueryRecord *query);
 

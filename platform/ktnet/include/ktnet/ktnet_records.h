@@ -561,6 +561,30 @@ static_assert(offsetof(JsonQueryRecord, onReply) == 24, "JsonQueryRecord layout"
 static_assert(offsetof(JsonQueryRecord, userData) == 32, "JsonQueryRecord layout");
 static_assert(offsetof(JsonQueryRecord, reserved40) == 40, "JsonQueryRecord layout");
 
+// Device log search (KTNetQueryLog). Times are 8-byte records: reserved,
+// second, minute, hour, day, month (one byte each), year (16-bit).
+struct LogQueryRecord
+{
+    uint8_t startTime[8];
+    uint8_t endTime[8];
+    int32_t mainType;   // 255: every main type
+    uint16_t subType;   // 255: every sub type
+    uint16_t reserved22;
+};
+static_assert(sizeof(LogQueryRecord) == 24, "LogQueryRecord size");
+
+// The found entries as one block: int32 count, int32 entry size (at most 64),
+// then count entries of that size. length: the block's bytes.
+typedef void (*LogBlockCallback)(const void *block, int32_t length, void *userData);
+
+struct LogQueryHeader
+{
+    const LogQueryRecord *query;
+    void *userData;
+    LogBlockCallback onBlock;
+};
+static_assert(sizeof(LogQueryHeader) == 24, "LogQueryHeader size");
+
 // KTNetSetParamJson and KTNetAsyncStartSetParamJson, 288 bytes.
 struct JsonSetRecord
 {
