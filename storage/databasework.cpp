@@ -96,7 +96,6 @@ bool DataBaseWork::appendPending(const QVector<SqlStatement> &statements)
     // order of the sequences and a batch's last sequence covers all before it.
     const qint64 sequence = m_journal ? m_journal->append(statements) : 0;
     const bool wasEmpty = m_pending.isEmpty();
-    m_pending.reserve(m_pending.size() + statements.size());
     for (int i = 0; i < statements.size(); ++i) {
         const bool last = i + 1 == statements.size();
         m_pending.append(PendingStatement{statements.at(i), last ? sequence : 0, last});
