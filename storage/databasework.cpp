@@ -148,15 +148,17 @@ void DataBaseWork::timeout()
 
 void DataBaseWork::writeBatch(const QVector<PendingStatement> &batch)
 {
-    if (!writeTransaction(batch.cbegin(), batch.cend())) {
+    bool began = false;
+    if (!writeTransaction(batch.cbegin(), batch.cend(), &began)) {
         // The engine gave up the whole transaction: nothing of it stays. Each
         // queueing call is written again in a transaction of its own, with
-        // its journal sequence; one that still fails goes statement by statement.
+        // its journal sequence; one that still fails goes statement by
+        // statement, as does everything when no transaction could begin.
         PendingIterator callStart = batch.cbegin();
         for (PendingIterator it = batch.cbegin(); it != batch.cend(); ++it) {
             if (!it->endsCall && it + 1 != batch.cend())
                 continue;
-            if (!writeTransaction(callStart, it + 1))
+            if (!began || !writeTransaction(callStart, it + 1))
                 writeEachAlone(callStart, it + 1);
             callStart = it + 1;
         }
@@ -178,7 +180,7 @@ bool DataBaseWork::recordSequence(qint64 sequence)
                                         QVariantList{sequence}});
 }
 
-bool DataBaseWork::writeTransaction(PendingIterator first, PendingIterator last)
+bool DataBaseWork::writeTransaction(PendingIterator first, PendingIterator last, bool *began)
 {
     QSqlQuery *query = m_context ? m_context->query() : nullptr;
     if (!query || !query->exec(QStringLiteral("BEGIN IMMEDIATE"))) {
@@ -186,6 +188,8 @@ bool DataBaseWork::writeTransaction(PendingIterator first, PendingIterator last)
             qWarning() << query->lastError().text();
         return false;
     }
+    if (began)
+        *began = true;
 
     // Each statement runs inside its own savepoint: a failed one is undone on
     // its own and the good rows of the batch are still committed.

@@ -65,7 +65,7 @@ private:
 
     void openJournal();
     void writeBatch(const QVector<PendingStatement> &batch);
-    bool writeTransaction(PendingIterator first, PendingIterator last);
+    bool writeTransaction(PendingIterator first, PendingIterator last, bool *began = nullptr);
     void writeEachAlone(PendingIterator first, PendingIterator last);
     bool recordSequence(qint64 sequence);
 

@@ -84,6 +84,21 @@ void queueDuringCommit()
     }
 }
 
+// What the journal held when the first batch had committed: what a kill at
+// that moment would have left.
+QByteArray journalAtCommit;
+bool journalSnapshotTaken = false;
+
+void snapshotJournalAtCommit()
+{
+    if (journalSnapshotTaken)
+        return;
+    journalSnapshotTaken = true;
+    QFile file(raceJournalPath);
+    if (file.open(QIODevice::ReadOnly))
+        journalAtCommit = file.readAll();
+}
+
 } // namespace
 
 class tst_LogJournalKill : public QObject
@@ -97,6 +112,7 @@ private slots:
     void killBetweenCommitAndTruncationWritesOnce();
     void regularCloseLeavesNoEntry();
     void entryQueuedDuringCommitStays();
+    void statementsWrittenOneByOneKeepTheMark();
 
 private:
     QString folder() const { return m_dir->path(); }
@@ -260,6 +276,54 @@ void tst_LogJournalKill::entryQueuedDuringCommitStays()
     stored.sort();
     QCOMPARE(stored, QStringList({QStringLiteral("early"), QStringLiteral("late")}));
     QCOMPARE(QFileInfo(journalPath()).size(), qint64(0));
+}
+
+// A statement that fails only at COMMIT sends the batch down its fallback,
+// call by call: the good calls still carry their marks, so the journal as
+// it stood after the commit writes nothing a second time.
+void tst_LogJournalKill::statementsWrittenOneByOneKeepTheMark()
+{
+    raceJournalPath = journalPath();
+    journalSnapshotTaken = false;
+    journalAtCommit.clear();
+    DataBaseWork::batchCommittedHook = snapshotJournalAtCommit;
+    DataBaseWrap *wrap = DataBaseWrap::instance(QStringLiteral("Alarm"));
+    wrap->setJournalPath(journalPath());
+    wrap->setBatchInterval(60 * 60 * 1000);
+    QVERIFY(wrap->start(m_dir->filePath(QStringLiteral("Alarm.db"))));
+    bool created = false;
+    wrap->sendSql([&created](ktDataBase *db) {
+        created = db->exec(QStringLiteral("CREATE TABLE TParent(id INTEGER PRIMARY KEY)"))
+                  && db->exec(QStringLiteral("CREATE TABLE TChild(name TEXT, parent INTEGER "
+                                             "REFERENCES TParent(id) DEFERRABLE INITIALLY DEFERRED)"));
+    });
+    QVERIFY(created);
+    const QString insert = QStringLiteral("INSERT INTO TSystemLog(UserID, HappenTime, LogType, Content, Comment)"
+                                          "VALUES(?, ?, ?, ?, ?)");
+    const QString time = QStringLiteral("2026-01-01 00:00:00");
+    wrap->queueSql(insert, {7, time, 1, 1, QStringLiteral("good")});
+    wrap->queueSql(QStringLiteral("INSERT INTO TChild(name, parent) VALUES(?, ?)"), {QStringLiteral("orphan"), 42});
+    wrap->queueSqlList(QVector<SqlStatement>{SqlStatement{insert, {7, time, 1, 1, QStringLiteral("list a")}},
+                                             SqlStatement{insert, {7, time, 1, 1, QStringLiteral("list b")}}});
+    DataBaseWrap::closeDataBase(QStringLiteral("Alarm"));
+    DataBaseWork::batchCommittedHook = nullptr;
+    QVERIFY(journalSnapshotTaken);
+    QCOMPARE(LogJournal::decode(journalAtCommit).size(), 3);
+
+    const QStringList expected = {QStringLiteral("good"), QStringLiteral("list a"), QStringLiteral("list b")};
+    QStringList stored = storedDirectly();
+    stored.sort();
+    QCOMPARE(stored, expected);
+
+    // Put back what a kill after the commit would have left, and open again.
+    {
+        QFile file(journalPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(journalAtCommit), qint64(journalAtCommit.size()));
+    }
+    stored = storedAfterOpen();
+    stored.sort();
+    QCOMPARE(stored, expected);
 }
 
 int main(int argc, char **argv)
