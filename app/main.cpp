@@ -298,6 +298,9 @@ int main(int argc, char *argv[])
                 removeCrashHandler();
                 return -1;
             }
+            // The log statements queued on "Alarm" outlive a killed process.
+            DataBaseWrap::instance(QStringLiteral("Alarm"))
+                ->setJournalPath(settingsFolder + QStringLiteral("/Alarm.journal"));
             if (!startDatabase(QStringLiteral("Alarm"), alarmPath)) {
                 closeDatabases();
                 removeCrashHandler();

@@ -123,6 +123,12 @@ void DataBaseWrap::setBatchInterval(int msec)
         work->setBatchInterval(msec);
 }
 
+void DataBaseWrap::setJournalPath(const QString &path)
+{
+    if (!m_started)
+        work->journalPath = path;
+}
+
 bool DataBaseWrap::start(const QString &path)
 {
     if (m_started)
@@ -169,7 +175,10 @@ bool DataBaseWrap::sendSql(sqlCallback cb)
 
 void DataBaseWrap::queueSql(const QString &sql, const QVariantList &values)
 {
-    emit msgSqlsig(SqlStatement{sql, values});
+    // Straight into the pending list (and the journal) rather than through
+    // the thread's queue, so the statement is kept before the call returns.
+    if (work->appendPending(QVector<SqlStatement>{SqlStatement{sql, values}}))
+        emit startTimerSig();
 }
 
 void DataBaseWrap::queueSqlList(const QVector<QString> &statements)
@@ -183,7 +192,8 @@ void DataBaseWrap::queueSqlList(const QVector<QString> &statements)
 
 void DataBaseWrap::queueSqlList(const QVector<SqlStatement> &statements)
 {
-    work->appendPending(statements);
-    // The timer belongs to the database thread: ask it to start it there.
-    emit startTimerSig();
+    // The timer belongs to the database thread: ask it to start it there. It
+    // runs from then on, so only a call that found the list empty asks.
+    if (work->appendPending(statements))
+        emit startTimerSig();
 }

@@ -32,6 +32,10 @@ public:
     void setCreateKey(bool createKey);
     // Before start: interval of the batch timer (5000 ms by default).
     void setBatchInterval(int msec);
+    // Before start: keep every queued statement in this journal file until a
+    // batch has committed it, and at start write what an earlier run left in
+    // it. Without it (the default) queued statements live in memory only.
+    void setJournalPath(const QString &path);
     // Starts the thread, which opens the connection first. Returns once the open
     // was tried: true when the connection opened.
     bool start(const QString &path);
@@ -43,7 +47,8 @@ public:
     // Runs the task on the database thread and waits for it. False, without
     // running it, when the thread is not running.
     bool sendSql(sqlCallback cb);
-    // Queues a statement with its bound values for the next batch.
+    // Queues a statement with its bound values for the next batch. With a
+    // journal the statement is in the journal file when the call returns.
     void queueSql(const QString &sql, const QVariantList &values = QVariantList());
     void queueSqlList(const QVector<QString> &statements);
     void queueSqlList(const QVector<SqlStatement> &statements);

@@ -162,6 +162,8 @@ bool DemoDeviceInstaller::openClientDatabases(QString &error)
         return false;
     }
     const QString alarmPath = settingsFolder + QStringLiteral("/Alarm.db");
+    // Opened as the client opens it, journal included.
+    DataBaseWrap::instance(QStringLiteral("Alarm"))->setJournalPath(settingsFolder + QStringLiteral("/Alarm.journal"));
     if (!StartupSteps::ensureDatabaseFile(alarmPath, programFolder + QStringLiteral("/sqldatabase/Alarm.db"))
         || !DataBaseWrap::instance(QStringLiteral("Alarm"))->start(alarmPath)) {
         error = QStringLiteral("the database %1 does not open").arg(alarmPath);
