@@ -207,9 +207,10 @@ int32_t KTNetConnectionStop(KTNetHandle *handle)
         KtRecordSearch::stopSearchesOfLogin(*handle);    // record search and download: the login's searches
         KtRecordDownload::stopDownloadsOfLogin(*handle); // and downloads end first
     }
-    if (connection)
-        KtFaceChannel::stopChannelsOfLogin(*handle); // face channels: the login's channels end first
+    if (connection) {
+        KtFaceChannel::stopChannelsOfLogin(*handle);   // face channels: the login's channels end first
         KtRemoteUpgrade::stopUpgradesOfLogin(*handle); // firmware from a file: the login's upgrades end first
+    }
     *handle = 0;
     if (!connection)
         return -1;
