@@ -128,7 +128,8 @@ void KTAlarmLogTable::search(KTUser *user, const QList<ktChannelData *> &channel
                 log->comment = query.value(7).toString();
                 log->typeName = info->alarmTypeText(log->logType);
                 log->description = info->alarmDescription(log->logType, log->comment);
-                const auto found = entryOf.constFind(qMakePair(log->groupId, log->groupChannelId));
+                const auto found = entryOf.isEmpty() ? entryOf.constEnd()
+                                                     : entryOf.constFind(qMakePair(log->groupId, log->groupChannelId));
                 if (found != entryOf.constEnd()) {
                     const LogChannelEntry &entry = entries.at(*found);
                     log->groupName = entry.groupName;

@@ -173,15 +173,17 @@ void deliver(const QList<KTLogBaseClass *> &records, const QPointer<QObject> &re
     QCoreApplication *application = QCoreApplication::instance();
     if (application == nullptr)
         return;
-    // The receiver is looked at on the application's thread only; an event
-    // not handed over is freed with its records.
+    // The receiver is looked at on the application's thread only (where the
+    // log page lives); an event not handed over is freed with its records.
     QMetaObject::invokeMethod(
         application,
         [receiver, event = std::move(event)]() mutable {
             if (!receiver)
                 return;
+            // Already on the receiver's thread: delivered at once, then freed
+            // with whatever records it did not take.
             event->sender = receiver.data();
-            QCoreApplication::postEvent(receiver.data(), event.release());
+            QCoreApplication::sendEvent(receiver.data(), event.get());
         },
         Qt::QueuedConnection);
 }
