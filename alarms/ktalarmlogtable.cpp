@@ -113,19 +113,18 @@ void KTAlarmLogTable::search(KTUser *user, const QList<ktChannelData *> &channel
             entryOf.insert(qMakePair(entries.at(i).groupId, entries.at(i).channelId), i);
 
         QList<KTLogBaseClass *> records;
-        QSqlQuery query(db != nullptr ? db->db : QSqlDatabase());
-        if (LogSearch::run(db, query, statement)) {
+        LogSearch::RowCursor rows;
+        if (rows.open(db, statement)) {
             records.reserve(LogSearch::maxRows);
-            while (query.next()) {
+            while (rows.next()) {
                 auto *log = new KTAlarmLog;
-                log->userId = query.value(1).toLongLong();
-                log->groupId = query.value(2).toLongLong();
-                const QVariant channel = query.value(3);
-                log->groupChannelId = channel.isNull() ? -1 : channel.toLongLong();
-                log->happenTime = query.value(4).toString();
-                log->logType = quint8(query.value(5).toUInt());
-                log->content = query.value(6).toUInt();
-                log->comment = query.value(7).toString();
+                log->userId = rows.integer(1);
+                log->groupId = rows.integer(2);
+                log->groupChannelId = rows.isNull(3) ? -1 : rows.integer(3);
+                log->happenTime = rows.text(4);
+                log->logType = quint8(rows.integer(5));
+                log->content = quint32(rows.integer(6));
+                log->comment = rows.text(7);
                 log->typeName = info->alarmTypeText(log->logType);
                 log->description = info->alarmDescription(log->logType, log->comment);
                 const auto found = entryOf.isEmpty() ? entryOf.constEnd()

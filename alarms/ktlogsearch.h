@@ -67,6 +67,31 @@ bool run(ktDataBase *db, QSqlQuery &query, const SqlStatement &statement);
 // Posts a statement that changes rows as a task of the "Alarm" worker.
 void postStatement(const SqlStatement &statement);
 
+// Steps through the rows of a search statement on the task's connection.
+// Reads the connection's own SQLite handle directly when it can (no value
+// objects per column), otherwise through a forward-only QSqlQuery.
+class RowCursor
+{
+public:
+    RowCursor();
+    ~RowCursor();
+    RowCursor(const RowCursor &) = delete;
+    RowCursor &operator=(const RowCursor &) = delete;
+
+    // Prepares, binds and starts the statement; false (logged) when it fails.
+    bool open(ktDataBase *db, const SqlStatement &statement);
+    bool next();
+    bool isNull(int column) const;
+    qint64 integer(int column) const;
+    QString text(int column) const;
+
+private:
+    void *m_statement = nullptr; // the handle's prepared statement
+    QSqlQuery *m_query = nullptr;
+    bool m_first = false;
+    int m_firstStep = 0;
+};
+
 // Hands the records to the receiver on its thread in one QlogEvent; when the
 // receiver is gone by then, the records are freed with the event.
 void deliver(const QList<KTLogBaseClass *> &records, const QPointer<QObject> &receiver);

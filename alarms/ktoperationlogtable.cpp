@@ -77,22 +77,22 @@ void KTOperationLogTable::search(KTUser *user, const QList<ktChannelData *> &cha
 
     DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([statement, info, target](ktDataBase *db) {
         QList<KTLogBaseClass *> records;
-        QSqlQuery query(db != nullptr ? db->db : QSqlDatabase());
-        if (LogSearch::run(db, query, statement)) {
+        LogSearch::RowCursor rows;
+        if (rows.open(db, statement)) {
             records.reserve(LogSearch::maxRows);
-            while (query.next()) {
+            while (rows.next()) {
                 auto *log = new KTOperationLog;
-                log->userId = query.value(1).toLongLong();
-                log->groupId = query.value(2).toLongLong();
-                log->groupChannelId = query.value(3).toLongLong();
-                log->happenTime = query.value(4).toString();
-                log->logType = quint8(query.value(5).toUInt());
-                log->content = query.value(6).toUInt();
-                log->comment = query.value(7).toString();
-                log->userName = query.value(8).toString();
-                log->groupName = query.value(9).toString();
-                log->channelName = query.value(10).toString();
-                log->deviceName = query.value(11).toString();
+                log->userId = rows.integer(1);
+                log->groupId = rows.integer(2);
+                log->groupChannelId = rows.integer(3);
+                log->happenTime = rows.text(4);
+                log->logType = quint8(rows.integer(5));
+                log->content = quint32(rows.integer(6));
+                log->comment = rows.text(7);
+                log->userName = rows.text(8);
+                log->groupName = rows.text(9);
+                log->channelName = rows.text(10);
+                log->deviceName = rows.text(11);
                 log->typeName = info->operationTypeText(log->logType);
                 log->description = log->userName + QStringLiteral(": ")
                                    + info->operationText(log->logType, int(log->content), log->deviceName);

@@ -49,16 +49,16 @@ void KTSystemLogTable::search(KTUser *user, int kind, const QDateTime &start, co
 
     DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([statement, names, info, target](ktDataBase *db) {
         QList<KTLogBaseClass *> records;
-        QSqlQuery query(db != nullptr ? db->db : QSqlDatabase());
-        if (LogSearch::run(db, query, statement)) {
+        LogSearch::RowCursor rows;
+        if (rows.open(db, statement)) {
             records.reserve(LogSearch::maxRows);
-            while (query.next()) {
+            while (rows.next()) {
                 auto *log = new KTSystemLog;
-                log->userId = query.value(1).toLongLong();
-                log->happenTime = query.value(2).toString();
-                log->logType = quint8(query.value(3).toUInt());
-                log->content = query.value(4).toUInt();
-                log->comment = query.value(5).toString();
+                log->userId = rows.integer(1);
+                log->happenTime = rows.text(2);
+                log->logType = quint8(rows.integer(3));
+                log->content = quint32(rows.integer(4));
+                log->comment = rows.text(5);
                 log->userName = names.value(log->userId);
                 log->typeName = info->systemTypeText(log->logType);
                 log->description = info->systemDescription(log->logType, log->userName, log->comment);
