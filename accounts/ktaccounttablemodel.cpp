@@ -1,6 +1,7 @@
 #include "accounts/ktaccounttablemodel.h"
 
 #include "accounts/ktchannelrighttable.h"
+#include "alarms/ktlog.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
@@ -220,6 +221,7 @@ void ktAccountTableModel::deleteUser(int row)
     KTUser *user = m_users.at(row);
     KTUserTable(nullptr).deleteUser(user->Name);
     KTChannelRightTable(nullptr).deleteUserRights(user->ID);
+    removeUserLogs(user->ID, user->Name);
     delete m_users.takeAt(row);
     endResetModel();
 }
@@ -244,6 +246,7 @@ bool ktAccountTableModel::deleteCheckedUsers()
         if (stored == nullptr)
             continue;
         KTChannelRightTable(nullptr).deleteUserRights(stored->ID);
+        removeUserLogs(stored->ID, name);
         table.deleteUser(name);
         delete stored;
     }
@@ -266,11 +269,27 @@ bool ktAccountTableModel::switchUser(const QString &name, const QString &passwor
         delete user;
         return false;
     }
+    // The previous account's log-out entry, when this switch replaces it.
+    if (otherUser && confirm)
+        KTLog::instance()->logLogout();
     Model_ServiceLocator::setCurrentUser(user);
     reloadUsers();
+    KTLog::instance()->logLogin();
     if (otherUser)
         emit curUserChangeSingal();
     return true;
+}
+
+void ktAccountTableModel::removeUserLogs(qint64 userId, const QString &name)
+{
+    // The log rows go on the log database's thread; the deletion entry, of
+    // the acting account, follows once they are gone.
+    ++m_pendingLogRemovals;
+    KTLog::instance()->removeUserLogs(userId, this, [this, name] {
+        KTLog::instance()->logUserDeleted(name);
+        if (--m_pendingLogRemovals == 0)
+            emit userLogsRemoved();
+    });
 }
 
 int ktAccountTableModel::runDialog(QWidget *content, const QString &title)

@@ -40,8 +40,12 @@ public:
     bool addUser(KTUser *user);
     void updateUserAt(int row, KTUser *user);
     void replaceUser(KTUser *user);
+    // Deleting an account removes its log rows on the log database's thread:
+    // the page waits (WaitingDialog) while logRemovalPending is true, until
+    // userLogsRemoved.
     void deleteUser(int row);
     bool deleteCheckedUsers();
+    bool logRemovalPending() const { return m_pendingLogRemovals > 0; }
     // Logs the account in (name and password must match) and makes it current.
     // Switching to another account with confirm set while channels play live
     // first asks (UI text 1133); declining ends the switch with false,
@@ -74,6 +78,8 @@ public:
 signals:
     void dataChangeToheader(Qt::CheckState state);
     void curUserChangeSingal();
+    // Every log row of the accounts deleted so far is gone.
+    void userLogsRemoved();
 
 private:
     void fillFromTable();
@@ -84,10 +90,12 @@ private:
     // Stops the live cells of the channels that play live; false when the
     // user declined.
     bool stopLiveChannelsForSwitch();
+    void removeUserLogs(qint64 userId, const QString &name);
 
     QSortFilterProxyModel *m_proxy = nullptr;
     QStringList m_headers;
     QList<KTUser *> m_users;
     QStringList m_namesToRemove;
     DialogRunner m_runDialog;
+    int m_pendingLogRemovals = 0;
 };

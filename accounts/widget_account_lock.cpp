@@ -1,5 +1,6 @@
 #include "accounts/widget_account_lock.h"
 
+#include "alarms/ktlog.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -77,6 +78,7 @@ void Widget_Account_Lock::login()
     }
     if (right) {
         emit UnlockApp();
+        KTLog::instance()->logScreenUnlocked();
         return;
     }
     QToolTip::showText(m_pEdtPassword->mapToGlobal(QPoint(0, 0)), LanguageTable::text(936),

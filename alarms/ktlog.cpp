@@ -1,45 +1,56 @@
 #include "alarms/ktlog.h"
 
+#include "alarms/ktalarmlogtable.h"
+#include "alarms/ktlogrecords.h"
+#include "alarms/ktlogtimer.h"
+#include "alarms/ktlogtypeinfo.h"
+#include "alarms/ktoperationlogtable.h"
+#include "alarms/ktsystemlogtable.h"
 #include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "storage/databasewrap.h"
+#include "storage/ktdatabase.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDebug>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QPointer>
 #include <QTime>
-#include <QVariantList>
 
 namespace {
 
-// System log kinds of the entries written here.
+// System log kinds.
+constexpr int systemLogLogin = 1;
 constexpr int systemLogLogout = 2;
 constexpr int systemLogScreenLocked = 3;
-// Operation log: main type of group-channel entries and their sub types.
+constexpr int systemLogScreenUnlocked = 4;
+constexpr int systemLogSearch = 5;
+constexpr int systemLogBackup = 6;
+constexpr int systemLogAccount = 7;
+// Operation log main types.
 constexpr int operationLogDevice = 1;
 constexpr int operationLogGroup = 2;
 constexpr int operationLogChannel = 3;
 constexpr int operationLogRemoteConfig = 4;
+constexpr int operationLogPreview = 5;
+constexpr int operationLogPtz = 6;
+constexpr int operationLogVideoSetting = 7;
+constexpr int operationLogPlayback = 8;
+constexpr int operationLogLocalPlayback = 9;
+// Operation log sub types.
 constexpr int operationLogAdd = 0;
 constexpr int operationLogDelete = 1;
 constexpr int operationLogModify = 2;
-constexpr int operationLogRemoteSetting = 5;
-// Operation log: live view entries, a channel's live stream started or stopped.
-constexpr int operationLogPreview = 5;
-constexpr int operationLogPreviewStart = 3;
-constexpr int operationLogPreviewStop = 4;
-
-DataBaseWrap *alarmDataBase()
-{
-    return DataBaseWrap::instance(QStringLiteral("Alarm"));
-}
+constexpr int operationLogStart = 3;
+constexpr int operationLogStop = 4;
+constexpr int operationLogControl = 5;
 
 // "gen/logkeepingtime" 0, 1 and 2 keep the rows of the last 6, 14 or 29 days
 // before today; anything else is read as 0.
@@ -55,22 +66,32 @@ int logKeepingDays(int keepingTime)
     }
 }
 
-void postLogRemoval(const QString &sql, const QString &cutOff)
+// The account entries are written for; null in device-login mode or while
+// nobody is logged in.
+const KTUser *loggingUser()
 {
-    alarmDataBase()->postSql([sql, cutOff](ktDataBase *db) {
-        if (!db || !db->isOpen()) {
-            qWarning() << "sql errno:" << "database not open" << sql;
-            return;
-        }
-        QSqlQuery query(db->db);
-        if (!query.prepare(sql)) {
-            qWarning() << "sql errno:" << query.lastError().text();
-            return;
-        }
-        query.bindValue(QStringLiteral(":HappenTime"), cutOff);
-        if (!query.exec())
-            qWarning() << "sql errno:" << query.lastError().text();
-    });
+    if (deviceLoginMode == 1)
+        return nullptr;
+    return Model_ServiceLocator::getCurrentUser();
+}
+
+QString treeGroupName(qulonglong groupId)
+{
+    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel()) {
+        if (const ktGroupData *group = tree->findGroup(groupId))
+            return group->name();
+    }
+    return QString();
+}
+
+void writeOperationLog(KTOperationLog &log, const KTUser *user, int mainType, int subType)
+{
+    log.userId = user->ID;
+    log.userName = user->Name;
+    log.happenTime = KTLog::timeText(QDateTime::currentDateTime());
+    log.logType = quint8(mainType);
+    log.content = quint32(subType);
+    KTOperationLogTable().insert(&log);
 }
 
 } // namespace
@@ -88,19 +109,21 @@ QString KTLog::timeText(const QDateTime &time)
 
 void KTLog::addSystemLog(int kind, QString content)
 {
-    if (deviceLoginMode == 1)
-        return;
-    // An entry belongs to an account; with nobody logged in there is no one to log.
-    const KTUser *user = Model_ServiceLocator::getCurrentUser();
+    const KTUser *user = loggingUser();
     if (!user)
         return;
+    KTSystemLog log;
+    log.userId = user->ID;
+    log.happenTime = timeText(QDateTime::currentDateTime());
+    log.logType = quint8(kind);
+    log.content = quint32(kind);
+    log.comment = content;
+    KTSystemLogTable().insert(&log);
+}
 
-    // Comment is stored as text, empty rather than NULL when there is none.
-    const QString comment = content.isEmpty() ? QStringLiteral("") : content;
-    alarmDataBase()->queueSql(
-        QStringLiteral("INSERT INTO TSystemLog(UserID, HappenTime, LogType, Content, Comment)"
-                       "VALUES(?, ?, ?, ?, ?)"),
-        QVariantList{user->ID, timeText(QDateTime::currentDateTime()), kind, kind, comment});
+void KTLog::logLogin()
+{
+    addSystemLog(systemLogLogin, QString());
 }
 
 void KTLog::logLogout()
@@ -113,156 +136,297 @@ void KTLog::logScreenLocked()
     addSystemLog(systemLogScreenLocked, QString());
 }
 
-void KTLog::addOperationLog(int mainType, int subType, const OperationTarget &target)
+void KTLog::logScreenUnlocked()
 {
-    if (deviceLoginMode == 1)
+    addSystemLog(systemLogScreenUnlocked, QString());
+}
+
+bool KTLog::logLogSearch()
+{
+    addSystemLog(systemLogSearch, QString());
+    return true;
+}
+
+void KTLog::logLogBackup()
+{
+    addSystemLog(systemLogBackup, QString());
+}
+
+void KTLog::logUserAdded(const QString &name)
+{
+    addSystemLog(systemLogAccount, LanguageTable::text(710) + QStringLiteral(": ") + name);
+}
+
+void KTLog::logUserModified(const QString &name)
+{
+    addSystemLog(systemLogAccount, LanguageTable::text(712) + QStringLiteral(": ") + name);
+}
+
+void KTLog::logUserDeleted(const QString &name)
+{
+    addSystemLog(systemLogAccount, LanguageTable::text(711) + QStringLiteral(": ") + name);
+}
+
+void KTLog::addChannelOperationLog(ktChannelData *channel, int mainType, int subType)
+{
+    const KTUser *user = loggingUser();
+    if (!user || !channel)
         return;
-    const KTUser *user = Model_ServiceLocator::getCurrentUser();
-    if (!user)
+    KTOperationLog log;
+    log.groupId = qint64(channel->groupId());
+    log.groupName = treeGroupName(channel->groupId());
+    log.groupDeviceId = qint64(channel->deviceId());
+    log.groupChannelId = qint64(channel->id());
+    log.channelName = channel->name();
+    writeOperationLog(log, user, mainType, subType);
+}
+
+void KTLog::addDeviceOperationLog(DeviceIteminfo *device, int mainType, int subType)
+{
+    const KTUser *user = loggingUser();
+    if (!user || !device)
         return;
-    const QString empty = QStringLiteral("");
-    alarmDataBase()->queueSql(
-        QStringLiteral("INSERT INTO TOperationLog(UserID, GroupID, GroupChannelID, HappenTime, LogType, "
-                       "Content, Comment, UserName, GroupName, ChannelName, DeviceName)"
-                       "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        QVariantList{user->ID, target.groupId, target.channelId, timeText(QDateTime::currentDateTime()),
-                     mainType, subType, empty, user->Name, target.groupName, target.channelName,
-                     target.deviceName});
+    KTOperationLog log;
+    log.groupId = device->GroupID;
+    log.groupName = treeGroupName(qulonglong(device->GroupID));
+    log.deviceName = device->Name;
+    writeOperationLog(log, user, mainType, subType);
 }
 
-KTLog::OperationTarget KTLog::channelTarget(ktChannelData *channel)
+void KTLog::addGroupOperationLog(ktGroupData *group, int mainType, int subType)
 {
-    OperationTarget target;
-    target.groupId = qint64(channel->groupId());
-    target.channelId = qint64(channel->id());
-    target.channelName = channel->name();
-    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel()) {
-        if (const ktGroupData *group = tree->findGroup(channel->groupId()))
-            target.groupName = group->name();
-    }
-    return target;
-}
-
-KTLog::OperationTarget KTLog::groupTarget(ktGroupData *group)
-{
-    OperationTarget target;
-    target.groupId = qint64(group->id());
-    target.groupName = group->name();
-    return target;
-}
-
-KTLog::OperationTarget KTLog::deviceTarget(DeviceIteminfo *device)
-{
-    OperationTarget target;
-    target.groupId = device->GroupID;
-    target.deviceName = device->Name;
-    return target;
+    const KTUser *user = loggingUser();
+    if (!user || !group)
+        return;
+    KTOperationLog log;
+    log.groupId = qint64(group->id());
+    log.groupName = group->name();
+    writeOperationLog(log, user, mainType, subType);
 }
 
 void KTLog::logChannelModified(ktChannelData *channel)
 {
-    if (channel != nullptr)
-        addOperationLog(operationLogChannel, operationLogModify, channelTarget(channel));
+    addChannelOperationLog(channel, operationLogChannel, operationLogModify);
 }
 
 void KTLog::logChannelAdded(ktChannelData *channel)
 {
-    if (channel != nullptr)
-        addOperationLog(operationLogChannel, operationLogAdd, channelTarget(channel));
+    addChannelOperationLog(channel, operationLogChannel, operationLogAdd);
 }
 
 void KTLog::logChannelDeleted(ktChannelData *channel)
 {
-    if (channel != nullptr)
-        addOperationLog(operationLogChannel, operationLogDelete, channelTarget(channel));
+    addChannelOperationLog(channel, operationLogChannel, operationLogDelete);
 }
 
 void KTLog::logGroupAdded(ktGroupData *group)
 {
-    if (group != nullptr)
-        addOperationLog(operationLogGroup, operationLogAdd, groupTarget(group));
+    addGroupOperationLog(group, operationLogGroup, operationLogAdd);
 }
 
 void KTLog::logGroupDeleted(ktGroupData *group)
 {
-    if (group != nullptr)
-        addOperationLog(operationLogGroup, operationLogDelete, groupTarget(group));
+    addGroupOperationLog(group, operationLogGroup, operationLogDelete);
 }
 
 void KTLog::logGroupModified(ktGroupData *group)
 {
-    if (group != nullptr)
-        addOperationLog(operationLogGroup, operationLogModify, groupTarget(group));
+    addGroupOperationLog(group, operationLogGroup, operationLogModify);
 }
 
 void KTLog::logDeviceAdded(DeviceIteminfo *device)
 {
-    if (device != nullptr)
-        addOperationLog(operationLogDevice, operationLogAdd, deviceTarget(device));
+    addDeviceOperationLog(device, operationLogDevice, operationLogAdd);
 }
 
 void KTLog::logDeviceDeleted(DeviceIteminfo *device)
 {
-    if (device != nullptr)
-        addOperationLog(operationLogDevice, operationLogDelete, deviceTarget(device));
+    addDeviceOperationLog(device, operationLogDevice, operationLogDelete);
 }
 
 void KTLog::logDeviceModified(DeviceIteminfo *device)
 {
-    if (device != nullptr)
-        addOperationLog(operationLogDevice, operationLogModify, deviceTarget(device));
+    addDeviceOperationLog(device, operationLogDevice, operationLogModify);
 }
 
 void KTLog::logRemoteConfig(DeviceIteminfo *device)
 {
-    if (device != nullptr)
-        addOperationLog(operationLogRemoteConfig, operationLogRemoteSetting, deviceTarget(device));
+    addDeviceOperationLog(device, operationLogRemoteConfig, operationLogControl);
 }
 
 void KTLog::logPreviewStarted(ktChannelData *channel)
 {
-    if (channel != nullptr)
-        addOperationLog(operationLogPreview, operationLogPreviewStart, channelTarget(channel));
+    addChannelOperationLog(channel, operationLogPreview, operationLogStart);
 }
 
 void KTLog::logPreviewStopped(ktChannelData *channel)
 {
-    if (channel != nullptr)
-        addOperationLog(operationLogPreview, operationLogPreviewStop, channelTarget(channel));
+    addChannelOperationLog(channel, operationLogPreview, operationLogStop);
+}
+
+void KTLog::logPtzControl(ktChannelData *channel)
+{
+    addChannelOperationLog(channel, operationLogPtz, operationLogControl);
+}
+
+void KTLog::logVideoSetting(ktChannelData *channel)
+{
+    addChannelOperationLog(channel, operationLogVideoSetting, operationLogControl);
+}
+
+void KTLog::logPlaybackStarted(ktChannelData *channel)
+{
+    addChannelOperationLog(channel, operationLogPlayback, operationLogStart);
+}
+
+void KTLog::logPlaybackStopped(ktChannelData *channel)
+{
+    addChannelOperationLog(channel, operationLogPlayback, operationLogStop);
+}
+
+void KTLog::logLocalPlaybackStarted(ktChannelData *channel)
+{
+    addChannelOperationLog(channel, operationLogLocalPlayback, operationLogStart);
+}
+
+void KTLog::logLocalPlaybackStopped(ktChannelData *channel)
+{
+    addChannelOperationLog(channel, operationLogLocalPlayback, operationLogStop);
+}
+
+int KTLog::alarmLogType(uint rowType)
+{
+    // Alarm-list row types 3, 4 and 15 and above have no alarm log type.
+    static const int logTypes[] = {3, 5, 4, -1, -1, 8, 9, 10, 11, 4, 12, 13, 14, 7, 6};
+    return rowType < sizeof(logTypes) / sizeof(logTypes[0]) ? logTypes[rowType] : -1;
+}
+
+SqlStatement KTLog::addAlarmRowLog(uint rowType, ktChannelData *channel, const QDateTime &time)
+{
+    const int logType = alarmLogType(rowType);
+    if (logType < 0 || channel == nullptr || deviceLoginMode == 1)
+        return SqlStatement();
+    const KTUser *user = Model_ServiceLocator::getCurrentUser();
+    KTAlarmLog log;
+    log.level = 5;
+    log.userId = user != nullptr ? user->ID : -1;
+    log.groupId = qint64(channel->groupId());
+    log.groupDeviceId = qint64(channel->deviceId());
+    log.groupChannelId = qint64(channel->id());
+    log.happenTime = timeText(time);
+    log.logType = quint8(logType);
+    log.content = quint32(logType);
+    return KTAlarmLogTable::insertStatement(&log);
+}
+
+QStringList KTLog::typeNames(int logKind)
+{
+    const KTLogTypeInfo *info = KTLogTypeInfo::instance();
+    const QList<LogTypeItem> *items = nullptr;
+    switch (logKind) {
+    case LogKindAlarm:
+        items = &info->alarmTypes;
+        break;
+    case LogKindOperation:
+        items = &info->operationTypes;
+        break;
+    case LogKindSystem:
+        items = &info->systemTypes;
+        break;
+    default:
+        return QStringList();
+    }
+    QStringList names;
+    for (const LogTypeItem &item : *items)
+        names << item.text;
+    return names;
+}
+
+void KTLog::search(KTUser *user, const QList<ktChannelData *> &channels, bool deletedDevices, int typeIndex,
+                   const QDateTime &start, const QDateTime &end, int logKind, QObject *receiver)
+{
+    const KTLogTypeInfo *info = KTLogTypeInfo::instance();
+    const auto typeAt = [typeIndex](const QList<LogTypeItem> &items) {
+        return typeIndex >= 0 && typeIndex < items.size() ? items.at(typeIndex).type : -1;
+    };
+    switch (logKind) {
+    case LogKindAlarm: {
+        const int type = typeAt(info->alarmTypes);
+        if (type >= 0)
+            KTAlarmLogTable().search(user, channels, deletedDevices, type, start, end, receiver);
+        break;
+    }
+    case LogKindOperation: {
+        const int type = typeAt(info->operationTypes);
+        if (type >= 0)
+            KTOperationLogTable().search(user, channels, type, start, end, receiver);
+        break;
+    }
+    case LogKindSystem: {
+        const int type = typeAt(info->systemTypes);
+        if (type >= 0)
+            KTSystemLogTable().search(user, type, start, end, receiver);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+QDateTime KTLog::retentionCutOff(const QDateTime &now)
+{
+    const int days = logKeepingDays(getSettingInt(LocalConfig::instance()->logKeepingTime));
+    return QDateTime(now.date().addDays(-days), QTime(0, 0));
 }
 
 void KTLog::deleteExpiredLogs()
 {
-    const int days = logKeepingDays(getSettingInt(LocalConfig::instance()->logKeepingTime));
-    const QString cutOff = timeText(QDateTime(QDate::currentDate().addDays(-days), QTime(0, 0)));
-
-    // One task per table; the worker runs them in this order.
-    postLogRemoval(QStringLiteral("DELETE FROM TAlarmLog WHERE HappenTime <= :HappenTime"), cutOff);
-    postLogRemoval(QStringLiteral("DELETE FROM TOperationLog WHERE HappenTime <= :HappenTime"), cutOff);
-    postLogRemoval(QStringLiteral("DELETE FROM TSystemLog WHERE HappenTime <= :HappenTime"), cutOff);
+    deleteExpiredLogs(QDateTime::currentDateTime(), Model_ServiceLocator::getLogTimer());
 }
 
-// [log-writer stubs] replaced by the log writer's work
-void KTLog::logLogin() {}
-void KTLog::logScreenUnlocked() {}
-bool KTLog::logLogSearch() { return true; }
-void KTLog::logLogBackup() {}
-void KTLog::logUserAdded(const QString &) {}
-void KTLog::logUserModified(const QString &) {}
-void KTLog::logUserDeleted(const QString &) {}
-void KTLog::addChannelOperationLog(ktChannelData *, int, int) {}
-void KTLog::addDeviceOperationLog(DeviceIteminfo *, int, int) {}
-void KTLog::addGroupOperationLog(ktGroupData *, int, int) {}
-void KTLog::logPtzControl(ktChannelData *) {}
-void KTLog::logVideoSetting(ktChannelData *) {}
-void KTLog::logPlaybackStarted(ktChannelData *) {}
-void KTLog::logPlaybackStopped(ktChannelData *) {}
-void KTLog::logLocalPlaybackStarted(ktChannelData *) {}
-void KTLog::logLocalPlaybackStopped(ktChannelData *) {}
-SqlStatement KTLog::addAlarmRowLog(uint, ktChannelData *, const QDateTime &) { return SqlStatement(); }
-QStringList KTLog::typeNames(int) { return QStringList(); }
-void KTLog::search(KTUser *, const QList<ktChannelData *> &, bool, int, const QDateTime &, const QDateTime &, int,
-                   QObject *)
+qint64 KTLog::deleteExpiredLogs(const QDateTime &now, KTLogTimer *timer)
 {
+    const QDateTime cutOff = retentionCutOff(now);
+    // One task per table; the worker runs them in this order.
+    KTAlarmLogTable().removeLogsBefore(cutOff);
+    KTOperationLogTable().removeLogsBefore(cutOff);
+    KTSystemLogTable().removeLogsBefore(cutOff);
+
+    const qint64 interval = KTLogTimer::intervalToNextMidnight(now);
+    if (timer != nullptr)
+        timer->arm(interval);
+    return interval;
 }
-// (end of log-writer stubs)
+
+void KTLog::removeUserLogs(qint64 userId, QObject *context, std::function<void()> done)
+{
+    const QVector<SqlStatement> statements{KTAlarmLogTable::removeUserLogsStatement(userId),
+                                           KTSystemLogTable::removeUserLogsStatement(userId),
+                                           KTOperationLogTable::removeUserLogsStatement(userId)};
+    const QPointer<QObject> target(context);
+    DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([statements, target, done](ktDataBase *db) {
+        if (db != nullptr && db->isOpen()) {
+            // One transaction: the three deletions are written to disk once.
+            const bool begun = db->exec(QStringLiteral("BEGIN IMMEDIATE"));
+            for (const SqlStatement &statement : statements)
+                db->exec(statement);
+            if (begun)
+                db->exec(QStringLiteral("COMMIT"));
+        } else {
+            qWarning() << "sql errno:" << "database not open";
+        }
+        if (!done)
+            return;
+        // The completion runs on the context's thread, and only while it exists.
+        QObject *application = QCoreApplication::instance();
+        if (application == nullptr)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [target, done] {
+                if (target)
+                    QMetaObject::invokeMethod(target.data(), done, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    });
+}

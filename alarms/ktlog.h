@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class DeviceIteminfo;
+class KTLogTimer;
 class KTUser;
 class QDateTime;
 class ktChannelData;
@@ -72,6 +75,8 @@ public:
     // The alarm log entry of one new alarm-list row, not yet queued; an empty
     // statement for a row type without an alarm log type.
     SqlStatement addAlarmRowLog(uint rowType, ktChannelData *channel, const QDateTime &time);
+    // The alarm log type of an alarm-list row type; -1 when it has none.
+    static int alarmLogType(uint rowType);
 
     // Texts of the type list of a log kind (0 alarm, 1 operation, 2 system),
     // in the order the log page shows them; empty for any other kind.
@@ -86,24 +91,21 @@ public:
     // Deletes the rows of the three log tables that are older than the kept
     // days ("gen/logkeepingtime"), counted back from today 00:00.
     void deleteExpiredLogs();
+    // The same as of now, arming timer (when given) to run it again at the
+    // next midnight; returns the timer's interval in milliseconds.
+    qint64 deleteExpiredLogs(const QDateTime &now, KTLogTimer *timer);
+    // The day from which rows are kept ("gen/logkeepingtime" 0, 1, 2: the
+    // last 6, 14, 29 days; anything else as 0), at 00:00:00.
+    static QDateTime retentionCutOff(const QDateTime &now);
+
+    // Deletes every row of the account from the three logs in one task of
+    // the "Alarm" worker and returns at once; done runs afterwards on
+    // context's thread (not when context is gone by then).
+    void removeUserLogs(qint64 userId, QObject *context, std::function<void()> done);
 
     // The stored, compared and shown form of a log time.
     static QString timeText(const QDateTime &time);
 
 private:
-    // What an operation log entry names.
-    struct OperationTarget
-    {
-        qint64 groupId = 0;
-        qint64 channelId = 0;
-        QString groupName;
-        QString channelName;
-        QString deviceName;
-    };
-    static OperationTarget channelTarget(ktChannelData *channel);
-    static OperationTarget groupTarget(ktGroupData *group);
-    static OperationTarget deviceTarget(DeviceIteminfo *device);
-    void addOperationLog(int mainType, int subType, const OperationTarget &target);
-
     KTLog() = default;
 };

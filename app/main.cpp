@@ -314,6 +314,7 @@ int main(int argc, char *argv[])
         // 19. The service locator and what is needed before login.
         Model_ServiceLocator locator;
         upgradeBaseSchema();
+        upgradeAlarmSchema();
         Model_ServiceLocator::createCoreObjects(&locator);
         Model_ServiceLocator::loadAccounts();
         KTLog::instance()->deleteExpiredLogs();

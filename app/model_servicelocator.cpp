@@ -8,6 +8,7 @@
 #include "alarms/ktchannelalarm.h"
 #include "alarms/ktchannelalarmconfigtable.h"
 #include "alarms/ktlog.h"
+#include "alarms/ktlogsearch.h"
 #include "alarms/ktlogtimer.h"
 #include "app/applogging.h"
 #include "app/devicesessionservices.h"
@@ -136,6 +137,24 @@ void upgradeBaseSchema()
         KTDelGroupChannel::upgradeSchema(&query);
         if (begun && !query.exec(QStringLiteral("COMMIT")))
             qWarning() << "upgradeBaseSchema: COMMIT" << query.lastError().text();
+    });
+}
+
+void upgradeAlarmSchema()
+{
+    DataBaseWrap::instance(QStringLiteral("Alarm"))->sendSql([](ktDataBase *db) {
+        if (db == nullptr || !db->isOpen())
+            return;
+        QSqlQuery query(*db->database());
+        const bool begun = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!begun)
+            qWarning() << "upgradeAlarmSchema: BEGIN IMMEDIATE" << query.lastError().text();
+        for (const QString &statement : LogSearch::indexStatements()) {
+            if (!query.exec(statement))
+                qWarning() << "upgradeAlarmSchema:" << query.lastError().text();
+        }
+        if (begun && !query.exec(QStringLiteral("COMMIT")))
+            qWarning() << "upgradeAlarmSchema: COMMIT" << query.lastError().text();
     });
 }
 

@@ -1622,6 +1622,9 @@ void DeviceIteminfo::playDeviceExceptionSound()
 
 void DeviceIteminfo::addAlarmLog(int alarmType, QDateTime time, QString content)
 {
+    // No log entry of any kind is written in device-login mode.
+    if (deviceLoginMode == 1)
+        return;
     const KTUser *user = Model_ServiceLocator::getCurrentUser();
     const qint64 userId = user != nullptr ? user->ID : -1;
     // Written with the log database's next batch, in one transaction with the

@@ -46,6 +46,9 @@ class localrecordscheduleModelMng;
 // Runs the schema upgrades of "base" in one task on its thread and returns when
 // they are done.
 void upgradeBaseSchema();
+// Adds the log search indexes to an "Alarm" file made before them, in one task
+// on its thread; returns when done.
+void upgradeAlarmSchema();
 
 // Creates, hands out and frees the application-wide objects. Start-up makes one
 // locator; its objects are made in two batches, before and after login, and the

@@ -295,6 +295,7 @@ void LocalConfig::applyBrandDefaults(const QString &brand, const QString &versio
         if (brand == QLatin1String("BRAND_402"))
             break;
         m_brandFlag = brand;
+        extendedAlarmTypes = brand == QLatin1String("BRAND_010") ? 1 : 0;
         for (const char *fisheye : fisheyeBrandTokens) {
             if (brand == QLatin1String(fisheye))
                 fisheyeEnabled = true;

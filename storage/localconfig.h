@@ -63,6 +63,8 @@ public:
     QString languageCode;
     bool completeVersion = false;
     bool fisheyeEnabled = false;
+    // The alarm log offers the four device log alarm types (BRAND_010 only).
+    quint8 extendedAlarmTypes = 0;
     // Face alarm reports of the devices are taken while set.
     bool faceReportSwitch = true;
     // Remote playback offers the stream choice (HD/SD) while set; turned on

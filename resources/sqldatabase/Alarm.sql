@@ -13,6 +13,9 @@ CREATE TABLE TAlarmLog (
     Comment TEXT
 );
 CREATE INDEX IX_TAlarmLog_HappenTime ON TAlarmLog(HappenTime);
+CREATE INDEX IX_TAlarmLog_Channel ON TAlarmLog(GroupChannelID, HappenTime);
+CREATE INDEX IX_TAlarmLog_Group ON TAlarmLog(GroupID, HappenTime);
+CREATE INDEX IX_TAlarmLog_User ON TAlarmLog(UserID, HappenTime);
 
 CREATE TABLE TOperationLog (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -29,6 +32,8 @@ CREATE TABLE TOperationLog (
     DeviceName TEXT
 );
 CREATE INDEX IX_TOperationLog_HappenTime ON TOperationLog(HappenTime);
+CREATE INDEX IX_TOperationLog_Channel ON TOperationLog(GroupChannelID, HappenTime);
+CREATE INDEX IX_TOperationLog_User ON TOperationLog(UserID, HappenTime);
 
 CREATE TABLE TSystemLog (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -39,6 +44,7 @@ CREATE TABLE TSystemLog (
     Comment TEXT
 );
 CREATE INDEX IX_TSystemLog_HappenTime ON TSystemLog(HappenTime);
+CREATE INDEX IX_TSystemLog_User ON TSystemLog(UserID, HappenTime);
 
 CREATE TABLE TChannelAlarmConfig (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -14,6 +14,7 @@
 #include "seekbench.h"
 #include "treefilterbench.h"
 #include "facereportbench.h"
+#include "logsearchbench.h"
 
 #include <devsim/protocolclient.h>
 #include <support/devsimprocess.h>
@@ -818,6 +819,30 @@ int runFaceReports(int reports, int rounds, const QString &json)
     return 0;
 }
 
+int runLogSearch(bool smoke, const QString &json)
+{
+    const int scale = smoke ? 100 : 1;
+    const LogSearchBench::Figures f = LogSearchBench::run(1000000 / scale, 1000000 / scale, 200000 / scale, smoke ? 3 : 20);
+    if (!f.error.isEmpty()) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(f.error));
+        return 1;
+    }
+    std::printf("(g) log search: %d alarm, %d operation, %d system rows over 30 days (filled in %.1f s), KTLog::search "
+                "to its result event against the bare sqlite3 API, median of %d (goal: (a), (b), (d) < 10 ms, ratio "
+                "<= 1.5)\n",
+                f.alarmRows, f.operationRows, f.systemRows, f.fillSeconds, f.rounds);
+    for (const LogSearchBench::Case &c : f.cases)
+        std::printf("  %-52s %5d rows: search %7.2f ms, bare %7.2f ms -> ratio %.2f\n", qPrintable(c.name), c.rows,
+                    c.searchMs, c.bareMs, BenchSpread::ratio(c.searchMs, c.bareMs));
+    QFile out(json);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || out.write(QJsonDocument(QJsonObject{{"log_search", LogSearchBench::toJson(f)}}).toJson()) < 0) {
+        std::fprintf(stderr, "bench: cannot write %s\n", qPrintable(json));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace benchmain
 
 int main(int argc, char *argv[])
@@ -866,7 +891,14 @@ int main(int argc, char *argv[])
                                                        "with three 30 KB pictures (10 with --smoke), against a bare "
                                                        "OpenSSL base64 loop."));
     parser.addOption(faceOption);
+    const QCommandLineOption logOption(QStringLiteral("log-search"),
+                                       QStringLiteral("Only the log searches: 1,000,000 alarm and operation rows and "
+                                                      "200,000 system rows (1 % with --smoke), against the bare "
+                                                      "sqlite3 API."));
+    parser.addOption(logOption);
     parser.process(app);
+    if (parser.isSet(logOption))
+        return benchmain::runLogSearch(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(faceOption)) {
         const int faceRounds = parser.value(roundsOption).toInt();
         return benchmain::runFaceReports(parser.isSet(smokeOption) ? 10 : 200, faceRounds > 0 ? faceRounds : 3,
