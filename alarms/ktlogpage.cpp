@@ -161,9 +161,7 @@ KTLogPage::KTLogPage(QWidget *parent)
     m_pTableLog->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pTableLog->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTableLog->setAlternatingRowColors(true);
-    const int widths[] = {50, 130, 130, 130, 130, 130};
-    for (int column = 0; column < 6; ++column)
-        m_pTableLog->setColumnWidth(column, widths[column]);
+    fitColumns();
 
     // Device tree with its log-page boxes.
     m_treeProxy = new ktTreeModelProxy(1, this);
@@ -283,6 +281,8 @@ void KTLogPage::buildForm()
     m_pTabWidget->setElideMode(Qt::ElideNone);
     m_pTabWidget->setUsesScrollButtons(true);
     m_pTabWidget->tabBar()->setObjectName(QStringLiteral("LogTabBar"));
+    // Room for the two sub-tabs of the local logs side by side.
+    m_pTabWidget->setMinimumWidth(420);
     auto *localTab = new QWidget;
     localTab->setObjectName(QStringLiteral("m_pTabLocalLog"));
     auto *remoteTab = new QWidget;
@@ -532,6 +532,7 @@ void KTLogPage::showResult(const QList<KTLogBaseClass *> &rows)
     m_currentPage = 1;
     m_model->setRows(rows);
     m_model->showPage(1);
+    fitColumns();
     const int total = m_model->total();
     m_pLabItems->setText(LanguageTable::text(483).arg(total));
     m_pBtnBackup->setEnabled(total > 0);
@@ -573,12 +574,29 @@ void KTLogPage::stopWaitForDialg()
     dialog->deleteLater();
 }
 
+void KTLogPage::fitColumns()
+{
+    // The usual widths, widened where a text of the page would be cut (a
+    // time needs more than the usual width); the last column stretches.
+    const int widths[] = {50, 130, 130, 130, 130, 130};
+    const int columns = m_model->columnCount();
+    for (int column = 0; column < columns && column < 6; ++column) {
+        int needed = 0;
+        if (column + 1 < columns) {
+            m_pTableLog->resizeColumnToContents(column);
+            needed = m_pTableLog->columnWidth(column) + 12;
+        }
+        m_pTableLog->setColumnWidth(column, qMax(widths[column], needed));
+    }
+}
+
 void KTLogPage::goToPage(int page)
 {
     if (page < 1 || page > m_pageCount)
         return;
     m_currentPage = page;
     m_model->showPage(page);
+    fitColumns();
     updatePaging();
     m_pTableLog->scrollToTop();
 }
@@ -785,6 +803,7 @@ void KTLogPage::importBtnOnClicked()
     m_currentPage = 1;
     m_model->setRows(rows);
     m_model->showPage(1);
+    fitColumns();
     m_pLabItems->setText(LanguageTable::text(483).arg(rows.size()));
     m_pageCount = KTLocalLogsModel::pageCountFor(rows.size(), m_rowsPerPage);
     m_pBtnBackup->setEnabled(!rows.isEmpty());

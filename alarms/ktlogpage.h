@@ -98,6 +98,7 @@ private:
     bool searchLocal(const QList<ktChannelData *> &channels, bool deletedDevices);
     void updatePaging();
     void goToPage(int page);
+    void fitColumns();
     void showResult(const QList<KTLogBaseClass *> &rows);
     bool writeBackup(const QString &path);
     void notify(const QString &text);
