@@ -93,7 +93,7 @@ KTLogPage::KTLogPage(QWidget *parent)
     };
     m_askOverwrite = [](const QString &path) {
         // The question names the file that would be replaced.
-        auto *confirm = new Widget_ConfirmBox(QDir::toNativeSeparators(path));
+        auto *confirm = new Widget_ConfirmBox(LanguageTable::text(1959).arg(QDir::toNativeSeparators(path)));
         Dialog_Base dialog(confirm, LanguageTable::text(814));
         dialog.setWindowModality(Qt::ApplicationModal);
         return dialog.exec() == ResultConfirmed;

@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <atomic>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -211,6 +212,12 @@ const SqliteCalls &sqliteCalls()
     return calls;
 }
 
+std::atomic<bool> &directReading()
+{
+    static std::atomic<bool> direct{true};
+    return direct;
+}
+
 constexpr int sqliteOk = 0;
 constexpr int sqliteRow = 100;
 constexpr int sqliteNull = 5;
@@ -228,6 +235,11 @@ void *sqliteHandle(ktDataBase *db)
 
 } // namespace
 
+void setDirectReading(bool direct)
+{
+    directReading().store(direct);
+}
+
 RowCursor::RowCursor() = default;
 
 RowCursor::~RowCursor()
@@ -242,7 +254,7 @@ bool RowCursor::open(ktDataBase *db, const SqlStatement &statement)
     if (db == nullptr || !db->isOpen())
         return false;
     const SqliteCalls &sql = sqliteCalls();
-    void *handle = sql.ok ? sqliteHandle(db) : nullptr;
+    void *handle = sql.ok && directReading().load() ? sqliteHandle(db) : nullptr;
     if (handle == nullptr) {
         m_query = new QSqlQuery(db->db);
         return run(db, *m_query, statement);

@@ -67,6 +67,11 @@ bool run(ktDataBase *db, QSqlQuery &query, const SqlStatement &statement);
 // Posts a statement that changes rows as a task of the "Alarm" worker.
 void postStatement(const SqlStatement &statement);
 
+// Whether searches read the connection's SQLite handle directly (the default)
+// or always go through QSqlQuery, the road taken where the handle cannot be
+// used; tests run the searches both ways.
+void setDirectReading(bool direct);
+
 // Steps through the rows of a search statement on the task's connection.
 // Reads the connection's own SQLite handle directly when it can (no value
 // objects per column), otherwise through a forward-only QSqlQuery.

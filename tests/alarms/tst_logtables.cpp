@@ -97,7 +97,9 @@ private slots:
     void searchedAccount();
     void invalidSearchDoesNothing_data();
     void invalidSearchDoesNothing();
+    void alarmSearchFindsTickedChannels_data();
     void alarmSearchFindsTickedChannels();
+    void operationAndSystemSearch_data();
     void operationAndSystemSearch();
     void searchStopsAt4000();
     void receiverGoneBeforeResult();
@@ -146,6 +148,7 @@ void tst_LogTables::init()
 void tst_LogTables::cleanup()
 {
     DataBaseWrap::closeDataBase(QStringLiteral("Alarm"));
+    LogSearch::setDirectReading(true);
     Model_ServiceLocator::setCurrentUser(nullptr);
     deviceLoginMode = 0;
     getUserSettings()->remove(LocalConfig::instance()->logKeepingTime.key);
@@ -468,8 +471,24 @@ void tst_LogTables::invalidSearchDoesNothing()
     QCOMPARE(ignored.events, 0);
 }
 
+// The searches read rows straight from the connection's SQLite handle, or
+// through QSqlQuery where that handle cannot be used: both give the same rows.
+static void readingRoads()
+{
+    QTest::addColumn<bool>("direct");
+    QTest::newRow("sqlite handle") << true;
+    QTest::newRow("QSqlQuery") << false;
+}
+
+void tst_LogTables::alarmSearchFindsTickedChannels_data()
+{
+    readingRoads();
+}
+
 void tst_LogTables::alarmSearchFindsTickedChannels()
 {
+    QFETCH(bool, direct);
+    LogSearch::setDirectReading(direct);
     // Channels 101 and 102 on the device of group 4, 201 on group 9, 301 on group 5.
     addAlarmRow(42, 4, 101, QStringLiteral("2026-03-01 08:00:00"), 3);
     addAlarmRow(7, 4, 102, QStringLiteral("2026-03-01 09:00:00"), 5);
@@ -527,8 +546,15 @@ void tst_LogTables::alarmSearchFindsTickedChannels()
     QVERIFY(own.at<KTAlarmLog>(0)->channelName.isEmpty());
 }
 
+void tst_LogTables::operationAndSystemSearch_data()
+{
+    readingRoads();
+}
+
 void tst_LogTables::operationAndSystemSearch()
 {
+    QFETCH(bool, direct);
+    LogSearch::setDirectReading(direct);
     const QString operation = QStringLiteral(
         "INSERT INTO TOperationLog(UserID, GroupID, GroupChannelID, HappenTime, LogType, Content, Comment, UserName, "
         "GroupName, ChannelName, DeviceName) VALUES(?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?)");

@@ -98,7 +98,7 @@ void tst_LanguageTable::idOutsideTable()
 
 void tst_LanguageTable::deployedEnglishFile()
 {
-    // The shipped file holds one element per id, ids 0 to 1958.
+    // The shipped file holds one element per id, ids 0 to 1959.
     const QString path = qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/Language/ENU.xml");
     if (!QFile::exists(path))
         QSKIP("the deployed language file is not beside the program");
