@@ -139,6 +139,7 @@ QStringList indexStatements()
             QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TAlarmLog_User ON TAlarmLog(UserID, HappenTime)"),
             QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TOperationLog_Channel ON TOperationLog(GroupChannelID, "
                            "HappenTime)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TOperationLog_Group ON TOperationLog(GroupID, HappenTime)"),
             QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TOperationLog_User ON TOperationLog(UserID, HappenTime)"),
             QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TSystemLog_User ON TSystemLog(UserID, HappenTime)")};
 }

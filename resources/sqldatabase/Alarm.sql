@@ -33,6 +33,7 @@ CREATE TABLE TOperationLog (
 );
 CREATE INDEX IX_TOperationLog_HappenTime ON TOperationLog(HappenTime);
 CREATE INDEX IX_TOperationLog_Channel ON TOperationLog(GroupChannelID, HappenTime);
+CREATE INDEX IX_TOperationLog_Group ON TOperationLog(GroupID, HappenTime);
 CREATE INDEX IX_TOperationLog_User ON TOperationLog(UserID, HappenTime);
 
 CREATE TABLE TSystemLog (

@@ -22,6 +22,7 @@
 #include <QSemaphore>
 #include <QSettings>
 #include <QSqlDatabase>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -698,6 +699,13 @@ void tst_LogTables::everySearchFormUsesAnIndex()
     QVERIFY(!plan.isEmpty());
     const QString text = plan.join(QStringLiteral(" | "));
     QVERIFY2(text.contains(QStringLiteral("INDEX IX_")), qPrintable(text));
+    // A search narrowed to an account or to channels must not walk the whole
+    // time range: a month of a busy site is a million rows.
+    const bool narrowed = user >= 0 || (channels > 0 && !(kind == 1 && (type == 1 || type == 2)));
+    if (narrowed) {
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("INDEX IX_\\w+_(Channel|Group|User)\\b"))),
+                 qPrintable(text));
+    }
 }
 
 void tst_LogTables::retention_data()
