@@ -106,39 +106,31 @@ void KTAlarmLogTable::search(KTUser *user, const QList<ktChannelData *> &channel
     const KTLogTypeInfo *info = KTLogTypeInfo::instance();
     const QPointer<QObject> target(receiver);
 
-    DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([statement, entries, names, info, target](ktDataBase *db) {
-        // The channel entry of each (group, channel) pair; the last one listed wins.
-        QHash<QPair<qint64, qint64>, int> entryOf;
-        for (int i = 0; i < entries.size(); ++i)
-            entryOf.insert(qMakePair(entries.at(i).groupId, entries.at(i).channelId), i);
+    // The channel entry of each (group, channel) pair; the last one listed wins.
+    QHash<QPair<qint64, qint64>, int> entryOf;
+    for (int i = 0; i < entries.size(); ++i)
+        entryOf.insert(qMakePair(entries.at(i).groupId, entries.at(i).channelId), i);
 
-        QList<KTLogBaseClass *> records;
-        LogSearch::RowCursor rows;
-        if (rows.open(db, statement)) {
-            records.reserve(LogSearch::maxRows);
-            while (rows.next()) {
-                auto *log = new KTAlarmLog;
-                log->userId = rows.integer(1);
-                log->groupId = rows.integer(2);
-                log->groupChannelId = rows.isNull(3) ? -1 : rows.integer(3);
-                log->happenTime = rows.text(4);
-                log->logType = quint8(rows.integer(5));
-                log->content = quint32(rows.integer(6));
-                log->comment = rows.text(7);
-                log->typeName = info->alarmTypeText(log->logType);
-                log->description = info->alarmDescription(log->logType, log->comment);
-                const auto found = entryOf.isEmpty() ? entryOf.constEnd()
-                                                     : entryOf.constFind(qMakePair(log->groupId, log->groupChannelId));
-                if (found != entryOf.constEnd()) {
-                    const LogChannelEntry &entry = entries.at(*found);
-                    log->groupName = entry.groupName;
-                    log->channelName = entry.channelName;
-                    log->userName = names.value(log->userId);
-                }
-                records.append(log);
-            }
+    LogSearch::postSearch(statement, target, [entries, entryOf, names, info](const LogSearch::RowCursor &rows) {
+        auto *log = new KTAlarmLog;
+        log->userId = rows.integer(1);
+        log->groupId = rows.integer(2);
+        log->groupChannelId = rows.isNull(3) ? -1 : rows.integer(3);
+        log->happenTime = rows.text(4);
+        log->logType = quint8(rows.integer(5));
+        log->content = quint32(rows.integer(6));
+        log->comment = rows.text(7);
+        log->typeName = info->alarmTypeText(log->logType);
+        log->description = info->alarmDescription(log->logType, log->comment);
+        const auto found = entryOf.isEmpty() ? entryOf.constEnd()
+                                             : entryOf.constFind(qMakePair(log->groupId, log->groupChannelId));
+        if (found != entryOf.constEnd()) {
+            const LogChannelEntry &entry = entries.at(*found);
+            log->groupName = entry.groupName;
+            log->channelName = entry.channelName;
+            log->userName = names.value(log->userId);
         }
-        LogSearch::deliver(records, target);
+        return log;
     });
 }
 

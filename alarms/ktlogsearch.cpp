@@ -363,4 +363,19 @@ void deliver(const QList<KTLogBaseClass *> &records, const QPointer<QObject> &re
         Qt::QueuedConnection);
 }
 
+void postSearch(const SqlStatement &statement, const QPointer<QObject> &receiver,
+                const std::function<KTLogBaseClass *(const RowCursor &rows)> &record)
+{
+    DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([statement, receiver, record](ktDataBase *db) {
+        QList<KTLogBaseClass *> records;
+        RowCursor rows;
+        if (rows.open(db, statement)) {
+            records.reserve(maxRows);
+            while (rows.next())
+                records.append(record(rows));
+        }
+        deliver(records, receiver);
+    });
+}
+
 } // namespace LogSearch

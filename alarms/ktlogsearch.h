@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class KTLogBaseClass;
 class KTUser;
 class QObject;
@@ -100,5 +102,11 @@ private:
 // Hands the records to the receiver on its thread in one QlogEvent; when the
 // receiver is gone by then, the records are freed with the event.
 void deliver(const QList<KTLogBaseClass *> &records, const QPointer<QObject> &receiver);
+
+// Runs a search statement as a task of the "Alarm" worker and delivers the
+// record that record() makes of each row (on the worker's thread) to the
+// receiver in one result; an empty one when the statement fails.
+void postSearch(const SqlStatement &statement, const QPointer<QObject> &receiver,
+                const std::function<KTLogBaseClass *(const RowCursor &rows)> &record);
 
 } // namespace LogSearch

@@ -75,31 +75,23 @@ void KTOperationLogTable::search(KTUser *user, const QList<ktChannelData *> &cha
     const KTLogTypeInfo *info = KTLogTypeInfo::instance();
     const QPointer<QObject> target(receiver);
 
-    DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([statement, info, target](ktDataBase *db) {
-        QList<KTLogBaseClass *> records;
-        LogSearch::RowCursor rows;
-        if (rows.open(db, statement)) {
-            records.reserve(LogSearch::maxRows);
-            while (rows.next()) {
-                auto *log = new KTOperationLog;
-                log->userId = rows.integer(1);
-                log->groupId = rows.integer(2);
-                log->groupChannelId = rows.integer(3);
-                log->happenTime = rows.text(4);
-                log->logType = quint8(rows.integer(5));
-                log->content = quint32(rows.integer(6));
-                log->comment = rows.text(7);
-                log->userName = rows.text(8);
-                log->groupName = rows.text(9);
-                log->channelName = rows.text(10);
-                log->deviceName = rows.text(11);
-                log->typeName = info->operationTypeText(log->logType);
-                log->description = log->userName + QStringLiteral(": ")
-                                   + info->operationText(log->logType, int(log->content), log->deviceName);
-                records.append(log);
-            }
-        }
-        LogSearch::deliver(records, target);
+    LogSearch::postSearch(statement, target, [info](const LogSearch::RowCursor &rows) {
+        auto *log = new KTOperationLog;
+        log->userId = rows.integer(1);
+        log->groupId = rows.integer(2);
+        log->groupChannelId = rows.integer(3);
+        log->happenTime = rows.text(4);
+        log->logType = quint8(rows.integer(5));
+        log->content = quint32(rows.integer(6));
+        log->comment = rows.text(7);
+        log->userName = rows.text(8);
+        log->groupName = rows.text(9);
+        log->channelName = rows.text(10);
+        log->deviceName = rows.text(11);
+        log->typeName = info->operationTypeText(log->logType);
+        log->description = log->userName + QStringLiteral(": ")
+                           + info->operationText(log->logType, int(log->content), log->deviceName);
+        return log;
     });
 }
 

@@ -47,25 +47,17 @@ void KTSystemLogTable::search(KTUser *user, int kind, const QDateTime &start, co
     const KTLogTypeInfo *info = KTLogTypeInfo::instance();
     const QPointer<QObject> target(receiver);
 
-    DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([statement, names, info, target](ktDataBase *db) {
-        QList<KTLogBaseClass *> records;
-        LogSearch::RowCursor rows;
-        if (rows.open(db, statement)) {
-            records.reserve(LogSearch::maxRows);
-            while (rows.next()) {
-                auto *log = new KTSystemLog;
-                log->userId = rows.integer(1);
-                log->happenTime = rows.text(2);
-                log->logType = quint8(rows.integer(3));
-                log->content = quint32(rows.integer(4));
-                log->comment = rows.text(5);
-                log->userName = names.value(log->userId);
-                log->typeName = info->systemTypeText(log->logType);
-                log->description = info->systemDescription(log->logType, log->userName, log->comment);
-                records.append(log);
-            }
-        }
-        LogSearch::deliver(records, target);
+    LogSearch::postSearch(statement, target, [names, info](const LogSearch::RowCursor &rows) {
+        auto *log = new KTSystemLog;
+        log->userId = rows.integer(1);
+        log->happenTime = rows.text(2);
+        log->logType = quint8(rows.integer(3));
+        log->content = quint32(rows.integer(4));
+        log->comment = rows.text(5);
+        log->userName = names.value(log->userId);
+        log->typeName = info->systemTypeText(log->logType);
+        log->description = info->systemDescription(log->logType, log->userName, log->comment);
+        return log;
     });
 }
 

@@ -14,6 +14,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "alarmlogdb.h"
+
+using AlarmLogDb::alarm;
+using AlarmLogDb::column;
+using AlarmLogDb::run;
+
 class tst_KTLog : public QObject
 {
     Q_OBJECT
@@ -33,65 +39,26 @@ private slots:
     void previewEntryNamesChannel();
 
 private:
-    DataBaseWrap *alarm() const { return DataBaseWrap::instance(QStringLiteral("Alarm")); }
-    QStringList column(const QString &sql);
-    bool run(const QString &sql, const QVariantList &values);
     QStringList storedTimes(const QString &table);
 
     QTemporaryDir m_dir;
     QString m_path;
-    KTUser m_user;
 };
 
 void tst_KTLog::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_user.ID = 42;
-    m_user.Type = 0;
-    m_user.Name = QStringLiteral("operator");
 }
 
 void tst_KTLog::init()
 {
-    static int n = 0;
-    m_path = m_dir.filePath(QStringLiteral("Alarm%1.db").arg(++n));
-    QVERIFY(QFile::copy(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/sqldatabase/Alarm.db"),
-                        m_path));
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    alarm()->setBatchInterval(500);
-    QVERIFY(alarm()->start(m_path));
-    deviceLoginMode = 0;
-    Model_ServiceLocator::setCurrentUser(new KTUser(m_user));
+    AlarmLogDb::start(m_dir, 500, m_path);
+    AlarmLogDb::setCurrent(42, 0, QStringLiteral("operator"));
 }
 
 void tst_KTLog::cleanup()
 {
-    DataBaseWrap::closeDataBase(QStringLiteral("Alarm"));
-    Model_ServiceLocator::setCurrentUser(nullptr);
-    deviceLoginMode = 0;
-    getUserSettings()->remove(LocalConfig::instance()->logKeepingTime.key);
-}
-
-QStringList tst_KTLog::column(const QString &sql)
-{
-    QStringList values;
-    alarm()->sendSql([&](ktDataBase *db) {
-        QSqlQuery query(db->db);
-        if (!query.exec(sql)) {
-            values << QStringLiteral("failed: ") + sql;
-            return;
-        }
-        while (query.next())
-            values << query.value(0).toString();
-    });
-    return values;
-}
-
-bool tst_KTLog::run(const QString &sql, const QVariantList &values)
-{
-    bool ok = false;
-    alarm()->sendSql([&](ktDataBase *db) { ok = db->exec(SqlStatement{sql, values}); });
-    return ok;
+    AlarmLogDb::stop();
 }
 
 QStringList tst_KTLog::storedTimes(const QString &table)

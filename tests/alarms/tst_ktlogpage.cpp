@@ -14,20 +14,19 @@
 #include "widgets/waitingdialog.h"
 
 #include "model/treefixture.h"
+#include "support/xlsxcells.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
@@ -48,41 +47,6 @@ QList<KTLogBaseClass *> makeRows(int count)
         rows.append(row);
     }
     return rows;
-}
-
-// The cells of the workbook's sheet as "A1" -> text, read back with unzip.
-QMap<QString, QString> readSheet(const QString &path)
-{
-    QMap<QString, QString> cells;
-    auto unzip = [&path](const QString &member) {
-        QProcess process;
-        process.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, member});
-        process.waitForFinished(30000);
-        return process.readAllStandardOutput();
-    };
-    QStringList shared;
-    QXmlStreamReader strings(unzip(QStringLiteral("xl/sharedStrings.xml")));
-    while (!strings.atEnd()) {
-        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == QLatin1String("si"))
-            shared.append(strings.readElementText(QXmlStreamReader::IncludeChildElements));
-    }
-    QXmlStreamReader sheet(unzip(QStringLiteral("xl/worksheets/sheet1.xml")));
-    QString ref;
-    QString type;
-    while (!sheet.atEnd()) {
-        if (sheet.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (sheet.name() == QLatin1String("c")) {
-            ref = sheet.attributes().value(QStringLiteral("r")).toString();
-            type = sheet.attributes().value(QStringLiteral("t")).toString();
-        } else if (sheet.name() == QLatin1String("v")) {
-            const QString value = sheet.readElementText();
-            cells.insert(ref, type == QLatin1String("s") ? shared.value(value.toInt()) : value);
-        } else if (sheet.name() == QLatin1String("is")) {
-            cells.insert(ref, sheet.readElementText(QXmlStreamReader::IncludeChildElements));
-        }
-    }
-    return cells;
 }
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -614,7 +578,7 @@ private slots:
         const QString path = chosen + QStringLiteral(".xlsx");
         QVERIFY2(QFileInfo::exists(path), qPrintable(page.lastNotice()));
         QCOMPARE(page.lastNotice(), path);
-        const QMap<QString, QString> cells = readSheet(path);
+        const QMap<QString, QString> cells = XlsxCells::cells(path);
         const QStringList header = {"Group Name", "Channel Name", "Type", "Time", "Details"};
         for (int c = 0; c < 5; ++c)
             QCOMPARE(cells.value(QString(QChar('A' + c)) + QLatin1Char('1')), header.at(c));

@@ -14,6 +14,8 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 
+#include "support/logresultcatcher.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,38 +28,7 @@
 
 namespace RemoteLogTest {
 
-// Takes every result event it gets, with its rows.
-class ResultCatcher : public QObject
-{
-public:
-    struct Result
-    {
-        QStringList times;
-        QStringList types;
-        QStringList channels;
-        QStringList contents;
-        QStringList devices;
-    };
-    QList<Result> results;
-
-protected:
-    void customEvent(QEvent *event) override
-    {
-        if (event->type() != QEvent::Type(QlogEventType))
-            return;
-        const QList<KTLogBaseClass *> logs = static_cast<QlogEvent *>(event)->takeLogs();
-        Result result;
-        for (KTLogBaseClass *log : logs) {
-            result.times << log->happenTime;
-            result.types << log->typeName;
-            result.channels << log->channelName;
-            result.contents << log->description;
-            result.devices << log->deviceName;
-        }
-        qDeleteAll(logs);
-        results << result;
-    }
-};
+using ResultCatcher = LogResultCatcher;
 
 // A device object of no known vendor whose asynchronous query hands out
 // handles and keeps the callback, and whose parameter gets are recorded.
@@ -157,6 +128,20 @@ private slots:
 
 private:
     DeviceIteminfo *newSession(const QString &name, bool bit23, RemoteLogTest::LogDevice **device);
+
+    // A fetcher of one device's log that hands its results to page, with the
+    // scripted device and its session (kept by the test class).
+    struct Search
+    {
+        Search(tst_KTRemoteLogObj &test, const QString &name, bool bit23)
+            : session(test.newSession(name, bit23, &device)), logs(new KTRemoteLogObj(&page))
+        {
+        }
+        RemoteLogTest::LogDevice *device = nullptr;
+        DeviceIteminfo *session;
+        RemoteLogTest::ResultCatcher page;
+        KTRemoteLogObj *logs;
+    };
 
     QTemporaryDir m_dir;
     QList<DeviceIteminfo *> m_sessions;
@@ -358,85 +343,76 @@ void tst_KTRemoteLogObj::sdkChunkBounds()
 void tst_KTRemoteLogObj::sdkChunksMakeOneResult()
 {
     using namespace RemoteLogTest;
-    LogDevice *device = nullptr;
-    DeviceIteminfo *session = newSession(QStringLiteral("nvr"), true, &device);
-    ResultCatcher page;
-    auto *logs = new KTRemoteLogObj(&page);
+    Search search(*this, QStringLiteral("nvr"), true);
     const QDateTime start(QDate(2024, 3, 5), QTime(0, 0, 0));
     const QDateTime end(QDate(2024, 3, 5), QTime(23, 59, 59));
-    QVERIFY(logs->search(start, end, 2, session, 3));
+    QVERIFY(search.logs->search(start, end, 2, search.session, 3));
 
-    const QJsonObject query = QJsonDocument::fromJson(device->query).object();
+    const QJsonObject query = QJsonDocument::fromJson(search.device->query).object();
     QCOMPARE(query.value("msgType").toString(), QStringLiteral("LOG_getlogInfo"));
     const QJsonObject data = query.value("data").toObject();
     QCOMPARE(data.value("MainType").toInt(), 2);
     QCOMPARE(data.value("SubType").toInt(-1), 0);
     QCOMPARE(data.value("EndTime").toObject().value("time").toObject().value("second").toInt(), 59);
-    QVERIFY(device->gets.isEmpty());
+    QVERIFY(search.device->gets.isEmpty());
 
-    device->sendChunk(sdkChunk({sdkAlarmRow(1), sdkAlarmRow(2), sdkAlarmRow(3)}, 0));
+    search.device->sendChunk(sdkChunk({sdkAlarmRow(1), sdkAlarmRow(2), sdkAlarmRow(3)}, 0));
     QCoreApplication::processEvents();
-    QVERIFY(page.results.isEmpty());
-    device->sendChunk(sdkChunk({sdkAlarmRow(4), sdkAlarmRow(5, 7)}, 1));
-    QTRY_COMPARE(page.results.size(), 1);
-    const ResultCatcher::Result result = page.results.first();
+    QVERIFY(search.page.results.isEmpty());
+    search.device->sendChunk(sdkChunk({sdkAlarmRow(4), sdkAlarmRow(5, 7)}, 1));
+    QTRY_COMPARE(search.page.results.size(), 1);
+    const ResultCatcher::Result result = search.page.results.first();
     QCOMPARE(result.times, (QStringList{"2024-03-05 10:00:05", "2024-03-05 10:00:04", "2024-03-05 10:00:03",
                                         "2024-03-05 10:00:02", "2024-03-05 10:00:01"}));
     QCOMPARE(result.channels.first(), QStringLiteral("CH8"));
     QCOMPARE(result.devices.first(), QStringLiteral("nvr"));
     // The end of the reply stops the query.
-    QCOMPARE(device->stops, QList<int>{1});
+    QCOMPARE(search.device->stops, QList<int>{1});
     QCoreApplication::processEvents();
-    QCOMPARE(page.results.size(), 1);
+    QCOMPARE(search.page.results.size(), 1);
 }
 
 void tst_KTRemoteLogObj::sdkNewSearchStopsFirstAndDropsOldChunks()
 {
     using namespace RemoteLogTest;
-    LogDevice *device = nullptr;
-    DeviceIteminfo *session = newSession(QStringLiteral("nvr"), true, &device);
-    ResultCatcher page;
-    auto *logs = new KTRemoteLogObj(&page);
+    Search search(*this, QStringLiteral("nvr"), true);
     const QDateTime day(QDate(2024, 3, 5), QTime(0, 0, 0));
-    QVERIFY(logs->search(day, day.addDays(1), 255, session, 0));
+    QVERIFY(search.logs->search(day, day.addDays(1), 255, search.session, 0));
     // A chunk of the first search is handed over but not yet taken when the
     // operator searches again: the new search stops the query first and the
     // waiting chunk belongs to nobody.
-    device->sendChunk(sdkChunk({sdkAlarmRow(1), sdkAlarmRow(2), sdkAlarmRow(3)}, 0));
-    QVERIFY(logs->search(day, day.addDays(1), 255, session, 0));
-    QCOMPARE(device->stops, QList<int>{1});
-    QCOMPARE(device->handles, 2);
-    device->sendChunk(sdkChunk({sdkAlarmRow(9)}, 1));
-    QTRY_COMPARE(page.results.size(), 1);
-    QCOMPARE(page.results.first().times, QStringList{"2024-03-05 10:00:09"});
-    QCOMPARE(device->stops, (QList<int>{1, 2}));
+    search.device->sendChunk(sdkChunk({sdkAlarmRow(1), sdkAlarmRow(2), sdkAlarmRow(3)}, 0));
+    QVERIFY(search.logs->search(day, day.addDays(1), 255, search.session, 0));
+    QCOMPARE(search.device->stops, QList<int>{1});
+    QCOMPARE(search.device->handles, 2);
+    search.device->sendChunk(sdkChunk({sdkAlarmRow(9)}, 1));
+    QTRY_COMPARE(search.page.results.size(), 1);
+    QCOMPARE(search.page.results.first().times, QStringList{"2024-03-05 10:00:09"});
+    QCOMPARE(search.device->stops, (QList<int>{1, 2}));
 }
 
 void tst_KTRemoteLogObj::sdkChunkAfterStopGoesNowhere()
 {
     using namespace RemoteLogTest;
-    LogDevice *device = nullptr;
-    DeviceIteminfo *session = newSession(QStringLiteral("nvr"), true, &device);
-    ResultCatcher page;
-    auto *logs = new KTRemoteLogObj(&page);
+    Search search(*this, QStringLiteral("nvr"), true);
     const QDateTime day(QDate(2024, 3, 5), QTime(0, 0, 0));
-    QVERIFY(logs->search(day, day.addDays(1), 255, session, 0));
-    const WrapperStatusCallback firstCallback = device->callback;
-    void *const firstUser = device->user;
-    QVERIFY(logs->search(day, day.addDays(1), 255, session, 0));
+    QVERIFY(search.logs->search(day, day.addDays(1), 255, search.session, 0));
+    const WrapperStatusCallback firstCallback = search.device->callback;
+    void *const firstUser = search.device->user;
+    QVERIFY(search.logs->search(day, day.addDays(1), 255, search.session, 0));
     // A library that called the first query back after its stop: nothing
     // of it reaches the second search's result.
     std::thread late([&] { firstCallback(sdkChunk({sdkAlarmRow(1)}, 1).constData(), firstUser); });
     late.join();
     QCoreApplication::processEvents();
-    QVERIFY(page.results.isEmpty());
-    device->sendChunk(sdkChunk({sdkAlarmRow(2)}, 0));
+    QVERIFY(search.page.results.isEmpty());
+    search.device->sendChunk(sdkChunk({sdkAlarmRow(2)}, 0));
     QCoreApplication::processEvents();
     // Chunks without the end deliver nothing yet.
-    QVERIFY(page.results.isEmpty());
-    device->sendChunk(sdkChunk({}, 1));
-    QTRY_COMPARE(page.results.size(), 1);
-    QCOMPARE(page.results.first().times, QStringList{"2024-03-05 10:00:02"});
+    QVERIFY(search.page.results.isEmpty());
+    search.device->sendChunk(sdkChunk({}, 1));
+    QTRY_COMPARE(search.page.results.size(), 1);
+    QCOMPARE(search.page.results.first().times, QStringList{"2024-03-05 10:00:02"});
 }
 
 void tst_KTRemoteLogObj::sdkRefusedQuerySendsNothing()
@@ -464,32 +440,26 @@ void tst_KTRemoteLogObj::sdkRefusedQuerySendsNothing()
 void tst_KTRemoteLogObj::sdkQueryStoppedWithTheObject()
 {
     using namespace RemoteLogTest;
-    LogDevice *device = nullptr;
-    DeviceIteminfo *session = newSession(QStringLiteral("nvr"), true, &device);
-    ResultCatcher page;
-    auto *logs = new KTRemoteLogObj(&page);
-    QVERIFY(logs->search(QDateTime::currentDateTime(), QDateTime::currentDateTime(), 255, session, 0));
-    device->sendChunk(sdkChunk({sdkAlarmRow(1)}, 0));
-    delete logs;
-    QCOMPARE(device->stops, QList<int>{1});
+    Search search(*this, QStringLiteral("nvr"), true);
+    QVERIFY(search.logs->search(QDateTime::currentDateTime(), QDateTime::currentDateTime(), 255, search.session, 0));
+    search.device->sendChunk(sdkChunk({sdkAlarmRow(1)}, 0));
+    delete search.logs;
+    QCOMPARE(search.device->stops, QList<int>{1});
     // The chunk still queued for it goes with it.
     QCoreApplication::processEvents();
-    QVERIFY(page.results.isEmpty());
+    QVERIFY(search.page.results.isEmpty());
 }
 
 void tst_KTRemoteLogObj::paramRoad()
 {
     using namespace RemoteLogTest;
-    LogDevice *device = nullptr;
-    DeviceIteminfo *session = newSession(QStringLiteral("dvr"), false, &device);
-    ResultCatcher page;
-    KTRemoteLogObj logs(&page);
+    Search search(*this, QStringLiteral("dvr"), false);
     const QDateTime start(QDate(2024, 3, 5), QTime(1, 2, 3));
     const QDateTime end(QDate(2024, 3, 6), QTime(4, 5, 6));
-    QVERIFY(logs.search(start, end, 4, session, 5));
-    QCOMPARE(device->handles, 0);
-    QCOMPARE(device->getIds, QList<int>{160608});
-    const QJsonObject request = QJsonDocument::fromJson(device->gets.first().toUtf8()).object();
+    QVERIFY(search.logs->search(start, end, 4, search.session, 5));
+    QCOMPARE(search.device->handles, 0);
+    QCOMPARE(search.device->getIds, QList<int>{160608});
+    const QJsonObject request = QJsonDocument::fromJson(search.device->gets.first().toUtf8()).object();
     QCOMPARE(request.value("type").toInt(), 900);
     QCOMPARE(request.value("message").toInt(), 160608);
     const QJsonObject inner = QJsonDocument::fromJson(request.value("data").toString().toUtf8()).object();
@@ -500,22 +470,22 @@ void tst_KTRemoteLogObj::paramRoad()
     QCOMPARE(inner.value("MainType").toInt(), 4);
 
     // A reply of another message is not this object's.
-    QObject *receiver = device->receivers.first();
+    QObject *receiver = search.device->receivers.first();
     QVERIFY(receiver != nullptr);
     QDevDataEvent other(DevOpCode::ParamGetReply, 573, 0, "{}", nullptr);
     QCoreApplication::sendEvent(receiver, &other);
-    QVERIFY(page.results.isEmpty());
+    QVERIFY(search.page.results.isEmpty());
     QDevDataEvent reply(DevOpCode::ParamGetReply, 160608, 0,
                         R"({"logArr":[{"time":"2024-03-05 10:00:00","Operation":1,"MainType":4},
                                       {"time":"2024-03-05 11:00:00","Operation":2,"MainType":9},
                                       {"time":"2024-03-05 12:00:00","Operation":113,"MainType":2,"LogInfo":{"ChnID":1}}]})",
                         nullptr);
     QCoreApplication::sendEvent(receiver, &reply);
-    QCOMPARE(page.results.size(), 1);
-    QCOMPARE(page.results.first().times, (QStringList{"2024-03-05 12:00:00", "2024-03-05 10:00:00"}));
-    QCOMPARE(page.results.first().contents.first(), QStringLiteral("t1255"));
-    QCOMPARE(page.results.first().channels.first(), QStringLiteral("CH2"));
-    QCOMPARE(page.results.first().devices.first(), QStringLiteral("dvr"));
+    QCOMPARE(search.page.results.size(), 1);
+    QCOMPARE(search.page.results.first().times, (QStringList{"2024-03-05 12:00:00", "2024-03-05 10:00:00"}));
+    QCOMPARE(search.page.results.first().contents.first(), QStringLiteral("t1255"));
+    QCOMPARE(search.page.results.first().channels.first(), QStringLiteral("CH2"));
+    QCOMPARE(search.page.results.first().devices.first(), QStringLiteral("dvr"));
 }
 
 void tst_KTRemoteLogObj::paramReplyOfEarlierDeviceDropped()
@@ -552,18 +522,15 @@ void tst_KTRemoteLogObj::paramReplyOfEarlierDeviceDropped()
 void tst_KTRemoteLogObj::paramFailureGivesEmptyResult()
 {
     using namespace RemoteLogTest;
-    LogDevice *device = nullptr;
-    DeviceIteminfo *session = newSession(QStringLiteral("dvr"), false, &device);
-    ResultCatcher page;
-    KTRemoteLogObj logs(&page);
+    Search search(*this, QStringLiteral("dvr"), false);
     const QDateTime now = QDateTime::currentDateTime();
     for (const char *text : {"err", "{}", ""}) {
-        QVERIFY(logs.search(now, now, 255, session, 0));
+        QVERIFY(search.logs->search(now, now, 255, search.session, 0));
         QDevDataEvent reply(DevOpCode::ParamGetReply, 160608, -1, text, nullptr);
-        QCoreApplication::sendEvent(device->receivers.last(), &reply);
+        QCoreApplication::sendEvent(search.device->receivers.last(), &reply);
     }
-    QCOMPARE(page.results.size(), 3);
-    for (const ResultCatcher::Result &result : qAsConst(page.results))
+    QCOMPARE(search.page.results.size(), 3);
+    for (const ResultCatcher::Result &result : qAsConst(search.page.results))
         QVERIFY(result.times.isEmpty());
 }
 

@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "alarmlogdb.h"
+
 #include <memory>
 #include <vector>
 
@@ -77,6 +79,10 @@ const QString tail = QStringLiteral(" HappenTime >= ? AND HappenTime <= ? ORDER 
 
 } // namespace
 
+using AlarmLogDb::alarm;
+using AlarmLogDb::column;
+using AlarmLogDb::setCurrent;
+
 class tst_LogTables : public QObject
 {
     Q_OBJECT
@@ -115,10 +121,7 @@ private slots:
     void deviceLoginWritesNothing();
 
 private:
-    DataBaseWrap *alarm() const { return DataBaseWrap::instance(QStringLiteral("Alarm")); }
-    QStringList column(const QString &sql);
     void run(const QString &sql, const QVariantList &values = QVariantList());
-    void setCurrent(qint64 id, int type, const QString &name);
     void addAlarmRow(qint64 user, qint64 group, const QVariant &channel, const QString &time, int type,
                      const QString &comment = QString());
     QVector<LogChannelEntry> twoChannels() const;
@@ -136,54 +139,19 @@ void tst_LogTables::initTestCase()
 
 void tst_LogTables::init()
 {
-    static int n = 0;
-    m_path = m_dir.filePath(QStringLiteral("Alarm%1.db").arg(++n));
-    QVERIFY(QFile::copy(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/sqldatabase/Alarm.db"), m_path));
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    alarm()->setBatchInterval(200);
-    QVERIFY(alarm()->start(m_path));
-    deviceLoginMode = 0;
+    AlarmLogDb::start(m_dir, 200, m_path);
     setCurrent(42, 0, QStringLiteral("admin"));
 }
 
 void tst_LogTables::cleanup()
 {
-    DataBaseWrap::closeDataBase(QStringLiteral("Alarm"));
+    AlarmLogDb::stop();
     LogSearch::setDirectReading(true);
-    Model_ServiceLocator::setCurrentUser(nullptr);
-    deviceLoginMode = 0;
-    getUserSettings()->remove(LocalConfig::instance()->logKeepingTime.key);
-}
-
-void tst_LogTables::setCurrent(qint64 id, int type, const QString &name)
-{
-    auto *user = new KTUser;
-    user->ID = id;
-    user->Type = quint8(type);
-    user->Name = name;
-    Model_ServiceLocator::setCurrentUser(user);
-}
-
-QStringList tst_LogTables::column(const QString &sql)
-{
-    QStringList values;
-    alarm()->sendSql([&](ktDataBase *db) {
-        QSqlQuery query(db->db);
-        if (!query.exec(sql)) {
-            values << QStringLiteral("failed: ") + sql;
-            return;
-        }
-        while (query.next())
-            values << query.value(0).toString();
-    });
-    return values;
 }
 
 void tst_LogTables::run(const QString &sql, const QVariantList &values)
 {
-    bool ok = false;
-    alarm()->sendSql([&](ktDataBase *db) { ok = db->exec(SqlStatement{sql, values}); });
-    QVERIFY2(ok, qPrintable(sql));
+    QVERIFY2(AlarmLogDb::run(sql, values), qPrintable(sql));
 }
 
 void tst_LogTables::addAlarmRow(qint64 user, qint64 group, const QVariant &channel, const QString &time, int type,

@@ -23,6 +23,7 @@
 
 #include "support/basequeries.h"
 #include "support/devsimprocess.h"
+#include "support/logresultcatcher.h"
 #include "support/recordingsessionlistener.h"
 #include "support/testtimescale.h"
 
@@ -31,35 +32,7 @@ namespace RemoteLogDevsimTest {
 const char kPassword[] = "Camera#2024";
 const char kLogPath[] = "/API/Maintenance/Log/Search";
 
-class ResultCatcher : public QObject
-{
-public:
-    struct Result
-    {
-        QStringList times;
-        QStringList types;
-        QStringList channels;
-        QStringList contents;
-    };
-    QList<Result> results;
-
-protected:
-    void customEvent(QEvent *event) override
-    {
-        if (event->type() != QEvent::Type(QlogEventType))
-            return;
-        const QList<KTLogBaseClass *> logs = static_cast<QlogEvent *>(event)->takeLogs();
-        Result result;
-        for (KTLogBaseClass *log : logs) {
-            result.times << log->happenTime;
-            result.types << log->typeName;
-            result.channels << log->channelName;
-            result.contents << log->description;
-        }
-        qDeleteAll(logs);
-        results << result;
-    }
-};
+using ResultCatcher = LogResultCatcher;
 
 QDate today()
 {

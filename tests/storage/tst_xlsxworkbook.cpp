@@ -1,11 +1,11 @@
 #include "storage/xlsxworkbook.h"
 
+#include "support/xlsxcells.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 class tst_XlsxWorkbook : public QObject
@@ -16,54 +16,7 @@ private slots:
     void cellsReadBackFromSheet();
     void saveIntoMissingFolderFails_data();
     void saveIntoMissingFolderFails();
-
-private:
-    static QByteArray unzipped(const QString &file, const QString &member);
-    // Cell reference ("A1") to its shown text: shared strings resolved,
-    // numbers as written in the sheet.
-    static QMap<QString, QString> readCells(const QString &file);
 };
-
-QByteArray tst_XlsxWorkbook::unzipped(const QString &file, const QString &member)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
-    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
-        return QByteArray();
-    return unzip.readAllStandardOutput();
-}
-
-QMap<QString, QString> tst_XlsxWorkbook::readCells(const QString &file)
-{
-    QStringList shared;
-    QXmlStreamReader strings(unzipped(file, QStringLiteral("xl/sharedStrings.xml")));
-    while (!strings.atEnd()) {
-        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == QLatin1String("si"))
-            shared << strings.readElementText(QXmlStreamReader::IncludeChildElements);
-    }
-
-    QMap<QString, QString> cells;
-    QXmlStreamReader sheet(unzipped(file, QStringLiteral("xl/worksheets/sheet1.xml")));
-    QString reference;
-    QString type;
-    while (!sheet.atEnd()) {
-        if (sheet.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (sheet.name() == QLatin1String("c")) {
-            reference = sheet.attributes().value(QLatin1String("r")).toString();
-            type = sheet.attributes().value(QLatin1String("t")).toString();
-        } else if (sheet.name() == QLatin1String("v")) {
-            const QString value = sheet.readElementText();
-            if (type == QLatin1String("s")) {
-                const int index = value.toInt();
-                cells[reference] = index >= 0 && index < shared.size() ? shared.at(index) : QStringLiteral("?");
-            } else {
-                cells[reference] = QLatin1Char('#') + value;
-            }
-        }
-    }
-    return cells;
-}
 
 // Rows and columns count from 1; texts keep their characters; an empty text
 // leaves its cell empty; a later write of a cell replaces the earlier one.
@@ -87,7 +40,7 @@ void tst_XlsxWorkbook::cellsReadBackFromSheet()
     book.write(0, 1, QStringLiteral("outside the sheet"));
     QVERIFY(book.saveAs(path));
 
-    const QMap<QString, QString> cells = readCells(path);
+    const QMap<QString, QString> cells = XlsxCells::cells(path);
     QMap<QString, QString> expected;
     expected[QStringLiteral("A1")] = QStringLiteral("Group Name");
     expected[QStringLiteral("B1")] = QStringLiteral("Channel Name");
