@@ -587,7 +587,8 @@ private slots:
             QCOMPARE(cells.value(QStringLiteral("A") + row), QStringLiteral("%1 %2").arg(columnA).arg(r));
             QCOMPARE(cells.value(QStringLiteral("B") + row), QStringLiteral("channel %1").arg(r));
             QCOMPARE(cells.value(QStringLiteral("C") + row), QStringLiteral("type %1").arg(r));
-            QCOMPARE(cells.value(QStringLiteral("D") + row), makeRows(45).at(r)->happenTime);
+            QCOMPARE(cells.value(QStringLiteral("D") + row),
+                     QStringLiteral("2026-12-15 10:%1:00").arg(r % 60, 2, 10, QLatin1Char('0')));
             QCOMPARE(cells.value(QStringLiteral("E") + row), QStringLiteral("details %1").arg(r));
         }
         QVERIFY(!cells.contains(QStringLiteral("A47")));
