@@ -498,6 +498,9 @@ void tst_LogPageClient::operatorEntriesReachTheLogPageAndItsBackup()
     QVERIFY(m_driver.key(QStringLiteral("F3")));
     QVERIFY(click(liveTreeFilter));
     QVERIFY(m_driver.type(QStringLiteral("Warehouse")));
+    // Return filters at once (typing alone waits for a pause after the last
+    // key); the double-click below reaches the client after it.
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
     shot(QStringLiteral("b-filtered"));
     QVERIFY(doubleClick(liveFirstChannel));
     const QString previewRows = QStringLiteral("SELECT count(*) FROM TOperationLog WHERE LogType = 5;");
