@@ -1,20 +1,34 @@
 // The real client on the demo devices, driven as an operator drives it: the
-// administrator logs in, locks and unlocks the screen; on
-// the log page the system log shows those entries with account, type and
-// content, and Backup writes them to a workbook that is read back here.
+// administrator logs in, locks and unlocks the screen, opens and closes a live
+// channel and switches to an ordinary account without the log right and back;
+// the log page's system and operation logs show those entries with account,
+// type and content, its alarm log the rows written here for two ticked
+// channels only, its import reads a log file; each result is read back from
+// the workbook Backup writes.
 #include "alarms/ktlog.h"
 #include "alarms/ktlogrecords.h"
+#include "alarms/ktlogtypeinfo.h"
 #include "core/languagetable.h"
+#include "storage/databasewrap.h"
+#include "storage/ktdatabase.h"
+#include "storage/ktuser.h"
+#include "storage/ktusertable.h"
+#include "storage/localconfig.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/clientdriver.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -24,13 +38,38 @@ namespace {
 // Places on the maximised 1920 x 1080 main window: the home tab, the
 // password field of the lock panel in the title bar, the log
 // page's tile on the home page, and on the log page the main-type filter and
-// the Search and Backup buttons.
+// the Search, Backup and Import buttons (three equal buttons in one row).
 const QPoint homeTab(225, 29);
 const QPoint unlockPassword(967, 29);
 const QPoint logTile(831, 300);
 const QPoint mainTypeFilter(1017, 102);
 const QPoint searchButton(1317, 132);
 const QPoint backupButton(1556, 132);
+const QPoint importButton(1795, 132);
+// The log page's device tree (left, rows 24 px high under its filter field):
+// the root row, and once the root and the recorder (the last of the four
+// demo devices by name) are open, the recorder's row and the check boxes of the recorder's first two
+// channels, the sixth and seventh rows.
+const QPoint logTreeRoot(160, 241);
+const QPoint recorderRow(230, 338);
+const QPoint firstChannelBox(159, 362);
+const QPoint secondChannelBox(159, 386);
+// The live page: its tree's filter field, the recorder's first channel once
+// the filter holds the recorder's name (third row, rows 23 px high), and the
+// stop-all button of the bar under the video area.
+const QPoint liveTreeFilter(180, 149);
+const QPoint liveFirstChannel(191, 290);
+const QPoint liveStopAll(479, 988);
+
+const QString recorderName = QStringLiteral("Warehouse NVR");
+const QString clerkName = QStringLiteral("clerk");
+const QString clerkPassword = QStringLiteral("Clerk#2026");
+// Alarm rows written for today: per ticked channel, and for channels that are
+// not ticked (a third channel of the recorder, a channel of another device).
+constexpr int firstChannelRows = 23;
+constexpr int secondChannelRows = 22;
+constexpr int untickedRows = 6;
+constexpr int alarmType = 3;
 
 QString binFile(const QString &name)
 {
@@ -110,6 +149,55 @@ QList<QStringList> readSheet(const QString &path)
     return rows;
 }
 
+// One value of the client's "Alarm.db" (empty on failure).
+QString alarmDbValue(const QString &sql)
+{
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {ClientDriver::settingsFolder() + QStringLiteral("/Alarm.db"), sql});
+    if (!sqlite.waitForFinished(TestTimeScale::ms(30000)) || sqlite.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+}
+
+// Runs statements on a database file of the client while the client is not
+// running; false with the error in *error.
+class ClientDatabase
+{
+public:
+    explicit ClientDatabase(const QString &file)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
+        db.setDatabaseName(ClientDriver::settingsFolder() + QLatin1Char('/') + file);
+        m_open = db.open();
+    }
+    ~ClientDatabase()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName());
+    }
+    ClientDatabase(const ClientDatabase &) = delete;
+    ClientDatabase &operator=(const ClientDatabase &) = delete;
+
+    bool isOpen() const { return m_open; }
+    QSqlQuery query() const { return QSqlQuery(QSqlDatabase::database(connectionName(), false)); }
+    bool transaction() { return QSqlDatabase::database(connectionName(), false).transaction(); }
+    bool commit() { return QSqlDatabase::database(connectionName(), false).commit(); }
+
+private:
+    static QString connectionName() { return QStringLiteral("logpageclient"); }
+    bool m_open = false;
+};
+
+struct ChannelRow
+{
+    qint64 id = 0;
+    qint64 groupId = 0;
+    QString name;
+};
+
 } // namespace
 
 class tst_LogPageClient : public QObject
@@ -119,6 +207,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void operatorEntriesReachTheLogPageAndItsBackup();
+    void alarmSearchOfTwoTickedChannels();
+    void importShowsTheLogRowsOfAFile();
 
 private:
     bool click(const QPoint &at) const
@@ -126,14 +216,49 @@ private:
         return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                  QStringLiteral("click"), QStringLiteral("1")});
     }
+    bool doubleClick(const QPoint &at) const
+    {
+        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                 QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    }
+    // A dialog of the client other than the main window that took the focus.
+    QString waitForDialog() const;
     // Backup of the result shown, into path: the save dialog gets the focus,
     // takes the path and closes; the workbook appears.
-    bool backupTo(const QString &mainWindow, const QString &path) const;
+    bool backupTo(const QString &path) const;
+    // Import of path through the open dialog.
+    bool importFrom(const QString &path) const;
+    // Backup into a new file of the folder, read back.
+    QList<QStringList> backupSheet(const QString &name);
+    // The switch-user dialog (F10) logs in the account.
+    bool switchTo(const QString &name, const QString &password) const;
+    // Picks the main type (0 alarm, 1 operation, 2 system) and runs Search.
+    bool searchKind(int kind) const;
+    // Debug picture of the screen, when a folder for them is given.
+    void shot(const QString &name) const;
+    // Rows written by the client for the account and type of the system log.
+    int systemEntries(qint64 userId, int type) const
+    {
+        return alarmDbValue(QStringLiteral("SELECT count(*) FROM TSystemLog WHERE UserID = %1 AND LogType = %2;")
+                                .arg(userId)
+                                .arg(type))
+            .toInt();
+    }
+
+    bool seedAccountAndAlarms();
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
     ClientDriver m_driver{m_x};
     DevsimProcess m_devsim;
+    QProcess m_client;
+    QString m_mainWindow;
+    int m_kind = 0;
+    int m_backups = 0;
+    qint64 m_clerkId = 0;
+    QList<ChannelRow> m_recorderChannels;
+    QSet<QString> m_expectedDetails;
 };
 
 void tst_LogPageClient::initTestCase()
@@ -167,42 +292,192 @@ void tst_LogPageClient::initTestCase()
                {QStringLiteral("--config"), fixedPath, QStringLiteral("--client"), ClientDriver::program()});
     QVERIFY(tool.waitForFinished(TestTimeScale::ms(60000)));
     QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    QVERIFY(seedAccountAndAlarms());
     QVERIFY(m_x.start(QSize(1920, 1080)));
+}
+
+// Before the client's first start: an ordinary account without the log
+// right, and alarm rows of today for channels of the recorder and of another
+// device (and one of yesterday), each with its own comment.
+bool tst_LogPageClient::seedAccountAndAlarms()
+{
+    QList<ChannelRow> otherChannels;
+    // "base.db" is encrypted with the key of the client's settings file: it is
+    // opened the way the client opens it.
+    getCompanyName() = QStringLiteral("quillon");
+    getAppBaseName() = QStringLiteral("Zelvo Pro");
+    getSettingsAppName() = QStringLiteral("Zelvo Pro/zelvo pro");
+    getStatusConfigName() = QStringLiteral("Zelvo Pro/statusConfig");
+    registerSqlCipherDriver();
+    if (!DataBaseWrap::instance(QStringLiteral("base"))->start(getSettingsFolder() + QStringLiteral("/base.db"))) {
+        qWarning("base.db did not open");
+        return false;
+    }
+    QList<ChannelRow> *recorder = &m_recorderChannels;
+    DataBaseWrap::instance(QStringLiteral("base"))->sendSql([recorder, &otherChannels](ktDataBase *db) {
+        QSqlQuery channels(db->db);
+        if (!channels.exec(QStringLiteral("SELECT c.ID, c.GroupID, c.Name, d.Name FROM TGroupChannel c JOIN TDevice d "
+                                          "ON d.ID = c.DeviceID ORDER BY d.ID, c.NO")))
+            return;
+        while (channels.next()) {
+            const ChannelRow row{channels.value(0).toLongLong(), channels.value(1).toLongLong(),
+                                 channels.value(2).toString()};
+            (channels.value(3).toString() == recorderName ? *recorder : otherChannels).append(row);
+        }
+    });
+    KTUser clerk;
+    clerk.Name = clerkName;
+    clerk.Type = 1;
+    clerk.LogOP = false;
+    clerk.setPassword(clerkPassword);
+    const bool added = KTUserTable().insertUser(&clerk);
+    m_clerkId = clerk.ID;
+    DataBaseWrap::closeDataBase(QStringLiteral("base"));
+    if (!added || m_recorderChannels.size() < 3 || otherChannels.isEmpty()) {
+        qWarning("account added: %d, recorder channels: %d, others: %d", int(added), int(m_recorderChannels.size()),
+                 int(otherChannels.size()));
+        return false;
+    }
+    ClientDatabase alarms(QStringLiteral("Alarm.db"));
+    if (!alarms.isOpen() || !alarms.transaction())
+        return false;
+    const QDate today = QDate::currentDate();
+    auto write = [&alarms, today](const ChannelRow &channel, int count, const QString &tag, int dayOffset) {
+        for (int i = 0; i < count; ++i) {
+            QSqlQuery insert = alarms.query();
+            insert.prepare(QStringLiteral("INSERT INTO TAlarmLog(UserID, GroupID, GroupDeviceID, GroupChannelID, "
+                                          "HappenTime, LogType, Content, Comment) VALUES(0, ?, 0, ?, ?, ?, 0, ?)"));
+            insert.addBindValue(channel.groupId);
+            insert.addBindValue(channel.id);
+            const QDateTime at(today.addDays(dayOffset), QTime(0, 0, 1).addSecs(i * 7 + tag.size()));
+            insert.addBindValue(at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+            insert.addBindValue(alarmType);
+            insert.addBindValue(QStringLiteral("%1 %2").arg(tag).arg(i + 1));
+            if (!insert.exec())
+                return false;
+        }
+        return true;
+    };
+    bool ok = write(m_recorderChannels.at(0), firstChannelRows, QStringLiteral("First kept"), 0)
+              && write(m_recorderChannels.at(1), secondChannelRows, QStringLiteral("Second kept"), 0)
+              && write(m_recorderChannels.at(2), untickedRows, QStringLiteral("Unticked"), 0)
+              && write(otherChannels.first(), untickedRows, QStringLiteral("Other device"), 0)
+              && write(m_recorderChannels.at(0), untickedRows, QStringLiteral("Yesterday"), -1);
+    ok = alarms.commit() && ok;
+    for (int i = 0; i < firstChannelRows; ++i)
+        m_expectedDetails.insert(QStringLiteral("First kept %1").arg(i + 1));
+    for (int i = 0; i < secondChannelRows; ++i)
+        m_expectedDetails.insert(QStringLiteral("Second kept %1").arg(i + 1));
+    return ok;
 }
 
 void tst_LogPageClient::cleanupTestCase()
 {
+    if (m_client.state() != QProcess::NotRunning) {
+        m_client.terminate();
+        m_client.waitForFinished(TestTimeScale::ms(40000));
+    }
     m_x.stop();
 }
 
-bool tst_LogPageClient::backupTo(const QString &mainWindow, const QString &path) const
+void tst_LogPageClient::shot(const QString &name) const
+{
+    const QString folder = qEnvironmentVariable("ZELVO_E2E_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), m_x.display(), QStringLiteral("-window"),
+                                                 QStringLiteral("root"), folder + QLatin1Char('/') + name + ".png"});
+}
+
+QString tst_LogPageClient::waitForDialog() const
+{
+    QDeadlineTimer deadline(TestTimeScale::ms(30000));
+    while (!deadline.hasExpired()) {
+        const QString dialog = m_driver.waitForFocus(QByteArray(), TestTimeScale::ms(2000));
+        if (!dialog.isEmpty() && dialog != m_mainWindow)
+            return dialog;
+        QTest::qWait(50);
+    }
+    return QString();
+}
+
+bool tst_LogPageClient::backupTo(const QString &path) const
 {
     if (!click(backupButton))
         return false;
-    QDeadlineTimer deadline(TestTimeScale::ms(30000));
-    QString dialog;
-    while (!deadline.hasExpired()) {
-        dialog = m_driver.waitForFocus(QByteArray(), TestTimeScale::ms(2000));
-        if (!dialog.isEmpty() && dialog != mainWindow)
-            break;
-        dialog.clear();
-    }
+    const QString dialog = waitForDialog();
     if (dialog.isEmpty())
         return false;
     return m_driver.type(path) && m_driver.key(QStringLiteral("Return")) && m_driver.waitGone(dialog);
 }
 
+bool tst_LogPageClient::importFrom(const QString &path) const
+{
+    if (!click(importButton))
+        return false;
+    const QString dialog = waitForDialog();
+    if (dialog.isEmpty())
+        return false;
+    return m_driver.type(path) && m_driver.key(QStringLiteral("Return")) && m_driver.waitGone(dialog);
+}
+
+QList<QStringList> tst_LogPageClient::backupSheet(const QString &name)
+{
+    const QString path = m_dir.filePath(QStringLiteral("%1-%2.xlsx").arg(++m_backups).arg(name));
+    if (!backupTo(path))
+        return {};
+    if (!QTest::qWaitFor([&path] { return QFile::exists(path); }, TestTimeScale::ms(30000)))
+        return {};
+    // The library writes the file whole at its close; a reader still waits
+    // for a complete archive.
+    QList<QStringList> sheet;
+    if (!QTest::qWaitFor([&] { return !(sheet = readSheet(path)).isEmpty(); }, TestTimeScale::ms(30000)))
+        return {};
+    shot(QStringLiteral("backup-%1").arg(name));
+    return sheet;
+}
+
+bool tst_LogPageClient::switchTo(const QString &name, const QString &password) const
+{
+    if (m_driver.waitForFocus("1920x10").isEmpty() || !m_driver.key(QStringLiteral("F10")))
+        return false;
+    const QString dialog = waitForDialog();
+    if (dialog.isEmpty())
+        return false;
+    bool ok = m_driver.key(QStringLiteral("ctrl+a"));
+    ok = m_driver.type(name) && ok;
+    ok = m_driver.key(QStringLiteral("Tab")) && ok;
+    ok = m_driver.type(password) && ok;
+    ok = m_driver.key(QStringLiteral("Return")) && ok;
+    return ok && m_driver.waitGone(dialog);
+}
+
+bool tst_LogPageClient::searchKind(int kind) const
+{
+    // The filter's list opens on the current type; arrows move from there.
+    if (!click(mainTypeFilter))
+        return false;
+    const int steps = kind - m_kind;
+    for (int i = 0; i < qAbs(steps); ++i) {
+        if (!m_driver.key(steps > 0 ? QStringLiteral("Down") : QStringLiteral("Up")))
+            return false;
+    }
+    const_cast<tst_LogPageClient *>(this)->m_kind = kind;
+    return m_driver.key(QStringLiteral("Return")) && click(searchButton);
+}
+
 void tst_LogPageClient::operatorEntriesReachTheLogPageAndItsBackup()
 {
-    QProcess client;
-    QVERIFY(m_driver.start(client));
+    QVERIFY(m_driver.start(m_client));
     const QString password = QStringLiteral("Logs#2026");
     QVERIFY(m_driver.typeRegistration(password));
     QVERIFY(m_driver.typeLogin(password));
     QTRY_VERIFY_WITH_TIMEOUT(!m_driver.findWindow("1920x10").isEmpty(), TestTimeScale::ms(60000));
-    const QString mainWindow = m_driver.findWindow("1920x10");
+    m_mainWindow = m_driver.findWindow("1920x10");
     // The login entry is written with the next batch of the log database.
     QTRY_VERIFY_WITH_TIMEOUT(systemLogRows() >= 1, TestTimeScale::ms(30000));
+    const qint64 adminId = alarmDbValue(QStringLiteral("SELECT UserID FROM TSystemLog ORDER BY ID LIMIT 1;")).toLongLong();
+    QVERIFY(adminId > 0 && adminId != m_clerkId);
     int rows = systemLogRows();
 
     // Lock (F9), then unlock with the password.
@@ -214,39 +489,164 @@ void tst_LogPageClient::operatorEntriesReachTheLogPageAndItsBackup()
     QVERIFY(m_driver.type(password));
     QVERIFY(m_driver.key(QStringLiteral("Return")));
     QTRY_VERIFY_WITH_TIMEOUT(systemLogRows() > rows, TestTimeScale::ms(30000));
-    rows = systemLogRows();
+    shot(QStringLiteral("a-unlocked"));
 
-    // The log page, system log of today.
+    // The live page (F3): its tree filtered to the recorder, whose first
+    // channel opens in a cell with a double-click; the bar's stop button
+    // closes it.
     QVERIFY(!m_driver.waitForFocus("1920x10").isEmpty());
+    QVERIFY(m_driver.key(QStringLiteral("F3")));
+    QVERIFY(click(liveTreeFilter));
+    QVERIFY(m_driver.type(QStringLiteral("Warehouse")));
+    // Return filters at once (typing alone waits for a pause after the last
+    // key); the double-click below reaches the client after it.
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    shot(QStringLiteral("b-filtered"));
+    QVERIFY(doubleClick(liveFirstChannel));
+    const QString previewRows = QStringLiteral("SELECT count(*) FROM TOperationLog WHERE LogType = 5;");
+    QTRY_VERIFY_WITH_TIMEOUT(alarmDbValue(previewRows).toInt() == 1, TestTimeScale::ms(60000));
+    shot(QStringLiteral("live-open"));
+    QVERIFY(click(liveStopAll));
+    QTRY_VERIFY_WITH_TIMEOUT(alarmDbValue(previewRows).toInt() == 2, TestTimeScale::ms(60000));
+
+    // The ordinary account (F10) has no log right: its home page offers no
+    // log tile, and a click where the tile was and on the Search button of
+    // the page runs no log search.
+    QVERIFY(switchTo(clerkName, clerkPassword));
+    QTRY_VERIFY_WITH_TIMEOUT(systemEntries(m_clerkId, 1) == 1, TestTimeScale::ms(30000));
     QVERIFY(click(homeTab));
     QVERIFY(click(logTile));
-    QVERIFY(click(mainTypeFilter));
-    QVERIFY(m_driver.key(QStringLiteral("Down")));
-    QVERIFY(m_driver.key(QStringLiteral("Down")));
-    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    shot(QStringLiteral("clerk-home"));
     QVERIFY(click(searchButton));
-    const QString path = m_dir.filePath(QStringLiteral("system.xlsx"));
-    QVERIFY(backupTo(mainWindow, path));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), TestTimeScale::ms(30000));
+    QVERIFY(switchTo(QStringLiteral("admin"), password));
+    QTRY_VERIFY_WITH_TIMEOUT(systemEntries(adminId, 1) == 2, TestTimeScale::ms(30000));
+    // Entries are written in their order: the clerk's search would be there.
+    QCOMPARE(systemEntries(m_clerkId, 5), 0);
 
-    const QList<QStringList> sheet = readSheet(path);
+    // The log page, system log of today.
+    QVERIFY(click(homeTab));
+    QVERIFY(click(logTile));
+    QVERIFY(searchKind(LogKindSystem));
+    QTRY_VERIFY_WITH_TIMEOUT(systemEntries(adminId, 5) == 1, TestTimeScale::ms(30000));
+    const QList<QStringList> system = backupSheet(QStringLiteral("system"));
+    QVERIFY(!system.isEmpty());
+    QCOMPARE(system.first(), (QStringList{"Group Name", "Channel Name", "Type", "Time", "Details"}));
+    const KTLogTypeInfo *types = KTLogTypeInfo::instance();
+    QMultiHash<QString, QString> systemSeen;
+    for (const QStringList &row : system.mid(1)) {
+        QVERIFY2(KTLog::typeNames(LogKindSystem).contains(row.at(2)), qPrintable(row.join(QLatin1Char('|'))));
+        QVERIFY(QDateTime::fromString(row.at(3), QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid());
+        const QString account = row.at(4).section(QLatin1Char(':'), 0, 0);
+        QVERIFY2(account == QLatin1String("admin") || account == clerkName, qPrintable(row.join(QLatin1Char('|'))));
+        systemSeen.insert(account, row.at(2));
+    }
+    // Logins of both accounts (admin twice), the clerk's log-out at the
+    // switch back, the lock and the unlock; no search of the clerk.
+    const QString login = types->systemTypeText(1);
+    const QString logout = types->systemTypeText(2);
+    QCOMPARE(systemSeen.values(QStringLiteral("admin")).count(login), 2);
+    QCOMPARE(systemSeen.values(clerkName).count(login), 1);
+    QCOMPARE(systemSeen.values(clerkName).count(logout), 1);
+    QCOMPARE(systemSeen.values(QStringLiteral("admin")).count(types->systemTypeText(3)), 1);
+    QCOMPARE(systemSeen.values(QStringLiteral("admin")).count(types->systemTypeText(4)), 1);
+    QVERIFY(!systemSeen.values(clerkName).contains(types->systemTypeText(5)));
+
+    // Operation log: the live channel's start and stop.
+    QVERIFY(searchKind(LogKindOperation));
+    QTRY_VERIFY_WITH_TIMEOUT(systemEntries(adminId, 5) == 2, TestTimeScale::ms(30000));
+    const QList<QStringList> operation = backupSheet(QStringLiteral("operation"));
+    QVERIFY(!operation.isEmpty());
+    QCOMPARE(operation.first(), (QStringList{"Group Name", "Channel Name", "Type", "Time", "Details"}));
+    QStringList previewDetails;
+    for (const QStringList &row : operation.mid(1)) {
+        QVERIFY2(KTLog::typeNames(LogKindOperation).contains(row.at(2)), qPrintable(row.join(QLatin1Char('|'))));
+        if (row.at(2) != types->operationTypeText(5))
+            continue;
+        QCOMPARE(row.at(0), recorderName);
+        QCOMPARE(row.at(1), m_recorderChannels.first().name);
+        QVERIFY2(row.at(4).contains(QLatin1String("admin")), qPrintable(row.join(QLatin1Char('|'))));
+        previewDetails.append(row.at(4));
+    }
+    QCOMPARE(previewDetails.size(), 2);
+    QVERIFY2(previewDetails.first() != previewDetails.last(), qPrintable(previewDetails.join(QLatin1Char('|'))));
+}
+
+// The rows written before the start for the first two channels of the
+// recorder, and none of the others.
+void tst_LogPageClient::alarmSearchOfTwoTickedChannels()
+{
+    QVERIFY(m_client.state() == QProcess::Running);
+    // The tree: the root opened with the keyboard, the recorder (the last
+    // device by name) opened too; a click on the recorder's name while it
+    // opens, then two channels ticked.
+    QVERIFY(click(logTreeRoot));
+    QVERIFY(m_driver.key(QStringLiteral("Right")));
+    QVERIFY(m_driver.key(QStringLiteral("End")));
+    QVERIFY(m_driver.key(QStringLiteral("Right")));
+    QVERIFY(click(recorderRow));
+    QVERIFY(click(firstChannelBox));
+    QVERIFY(click(secondChannelBox));
+    QVERIFY(searchKind(LogKindAlarm));
+    shot(QStringLiteral("alarm-page1"));
+    const QList<QStringList> sheet = backupSheet(QStringLiteral("alarm"));
     QVERIFY(!sheet.isEmpty());
     QCOMPARE(sheet.first(), (QStringList{"Group Name", "Channel Name", "Type", "Time", "Details"}));
-    const QStringList systemTypes = KTLog::typeNames(LogKindSystem);
-    QSet<QString> typesSeen;
+    QCOMPARE(sheet.size() - 1, firstChannelRows + secondChannelRows);
+    const QString typeText = KTLogTypeInfo::instance()->alarmTypeText(alarmType);
+    QSet<QString> details;
+    QMap<QString, int> perChannel;
     for (const QStringList &row : sheet.mid(1)) {
-        QVERIFY2(systemTypes.contains(row.at(2)), qPrintable(row.join(QLatin1Char('|'))));
-        QVERIFY2(row.at(4).contains(QLatin1String("admin")), qPrintable(row.join(QLatin1Char('|'))));
-        QVERIFY(QDateTime::fromString(row.at(3), QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid());
-        typesSeen.insert(row.at(2));
+        QCOMPARE(row.at(0), recorderName);
+        QCOMPARE(row.at(2), typeText);
+        QVERIFY(QDateTime::fromString(row.at(3), QStringLiteral("yyyy-MM-dd hh:mm:ss")).date() == QDate::currentDate());
+        details.insert(row.at(4));
+        ++perChannel[row.at(1)];
     }
-    // Login, lock, unlock.
-    QVERIFY2(sheet.size() - 1 >= 3, qPrintable(QString::number(sheet.size())));
-    QVERIFY2(typesSeen.size() >= 3, qPrintable(QStringList(typesSeen.values()).join(QLatin1Char(','))));
+    QCOMPARE(details, m_expectedDetails);
+    QCOMPARE(perChannel.value(m_recorderChannels.at(0).name), firstChannelRows);
+    QCOMPARE(perChannel.value(m_recorderChannels.at(1).name), secondChannelRows);
+}
 
-    QCOMPARE(client.state(), QProcess::Running);
-    client.terminate();
-    QVERIFY(client.waitForFinished(TestTimeScale::ms(40000)));
+// Import: a file of three log rows with a comment and a foreign element
+// between them shows the two before the foreign element; a file that is not
+// XML leaves them shown.
+void tst_LogPageClient::importShowsTheLogRowsOfAFile()
+{
+    QVERIFY(m_client.state() == QProcess::Running);
+    const QString fixture = m_dir.filePath(QStringLiteral("three.xml"));
+    QFile logs(fixture);
+    QVERIFY(logs.open(QIODevice::WriteOnly));
+    logs.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Logs>\n"
+               "<Log><HappenTime>2026-03-01 10:00:00</HappenTime><Type>Motion</Type>"
+               "<GroupName>Hall</GroupName><GroupChannelName>Door</GroupChannelName>"
+               "<Content>first row</Content></Log>\n"
+               "<!-- kept by the operator -->\n"
+               "<Log><HappenTime>2026-03-01 10:05:00</HappenTime><Type>Motion</Type>"
+               "<GroupName>Hall</GroupName><GroupChannelName>Gate</GroupChannelName>"
+               "<Content>second row</Content></Log>\n"
+               "<Note>not a log row</Note>\n"
+               "<Log><HappenTime>2026-03-01 10:10:00</HappenTime><Type>Motion</Type>"
+               "<Content>third row</Content></Log>\n</Logs>\n");
+    logs.close();
+    const QString notXml = m_dir.filePath(QStringLiteral("broken.xml"));
+    QFile broken(notXml);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("HappenTime,Type,Content\n2026-03-01 10:00:00,Motion,<Log>\n");
+    broken.close();
+
+    const QList<QStringList> expected = {
+        {"Group Name", "Channel Name", "Type", "Time", "Details"},
+        {"Hall", "Door", "Motion", "2026-03-01 10:00:00", "first row"},
+        {"Hall", "Gate", "Motion", "2026-03-01 10:05:00", "second row"},
+    };
+    QVERIFY(importFrom(fixture));
+    QCOMPARE(backupSheet(QStringLiteral("imported")), expected);
+    QVERIFY(importFrom(notXml));
+    QCOMPARE(backupSheet(QStringLiteral("after-broken")), expected);
+
+    QCOMPARE(m_client.state(), QProcess::Running);
+    m_client.terminate();
+    QVERIFY(m_client.waitForFinished(TestTimeScale::ms(40000)));
 }
 
 QTEST_GUILESS_MAIN(tst_LogPageClient)
