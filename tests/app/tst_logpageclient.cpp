@@ -19,6 +19,7 @@
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
+#include "support/xlsxcells.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -100,55 +100,6 @@ QJsonObject demoConfig()
     return config;
 }
 
-// Rows of the system log table in the client's "Alarm.db".
-int systemLogRows()
-{
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), {ClientDriver::settingsFolder() + QStringLiteral("/Alarm.db"),
-                                             QStringLiteral("SELECT count(*) FROM TSystemLog;")});
-    if (!sqlite.waitForFinished(TestTimeScale::ms(30000)) || sqlite.exitCode() != 0)
-        return -1;
-    return sqlite.readAllStandardOutput().trimmed().toInt();
-}
-
-// Rows of the workbook's sheet, each a list of its cell texts A to E.
-QList<QStringList> readSheet(const QString &path)
-{
-    auto unzip = [&path](const QString &member) {
-        QProcess process;
-        process.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, member});
-        process.waitForFinished(TestTimeScale::ms(30000));
-        return process.readAllStandardOutput();
-    };
-    QStringList shared;
-    QXmlStreamReader strings(unzip(QStringLiteral("xl/sharedStrings.xml")));
-    while (!strings.atEnd()) {
-        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == QLatin1String("si"))
-            shared.append(strings.readElementText(QXmlStreamReader::IncludeChildElements));
-    }
-    QList<QStringList> rows;
-    QXmlStreamReader sheet(unzip(QStringLiteral("xl/worksheets/sheet1.xml")));
-    QString ref;
-    QString type;
-    while (!sheet.atEnd()) {
-        if (sheet.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (sheet.name() == QLatin1String("row")) {
-            rows.append(QStringList{QString(), QString(), QString(), QString(), QString()});
-        } else if (sheet.name() == QLatin1String("c")) {
-            ref = sheet.attributes().value(QStringLiteral("r")).toString();
-            type = sheet.attributes().value(QStringLiteral("t")).toString();
-        } else if ((sheet.name() == QLatin1String("v") || sheet.name() == QLatin1String("is")) && !rows.isEmpty()) {
-            const bool inlineText = sheet.name() == QLatin1String("is");
-            const QString value = sheet.readElementText(QXmlStreamReader::IncludeChildElements);
-            const int column = ref.isEmpty() ? -1 : ref.at(0).unicode() - 'A';
-            if (column >= 0 && column < 5)
-                rows.last()[column] = !inlineText && type == QLatin1String("s") ? shared.value(value.toInt()) : value;
-        }
-    }
-    return rows;
-}
-
 // One value of the client's "Alarm.db" (empty on failure).
 QString alarmDbValue(const QString &sql)
 {
@@ -157,6 +108,13 @@ QString alarmDbValue(const QString &sql)
     if (!sqlite.waitForFinished(TestTimeScale::ms(30000)) || sqlite.exitCode() != 0)
         return QString();
     return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+}
+
+// Rows of the system log table in the client's "Alarm.db"; -1 when it cannot be read.
+int systemLogRows()
+{
+    const QString count = alarmDbValue(QStringLiteral("SELECT count(*) FROM TSystemLog;"));
+    return count.isEmpty() ? -1 : count.toInt();
 }
 
 // Runs statements on a database file of the client while the client is not
@@ -431,7 +389,7 @@ QList<QStringList> tst_LogPageClient::backupSheet(const QString &name)
     // The library writes the file whole at its close; a reader still waits
     // for a complete archive.
     QList<QStringList> sheet;
-    if (!QTest::qWaitFor([&] { return !(sheet = readSheet(path)).isEmpty(); }, TestTimeScale::ms(30000)))
+    if (!QTest::qWaitFor([&] { return !(sheet = XlsxCells::rows(path, 5)).isEmpty(); }, TestTimeScale::ms(30000)))
         return {};
     shot(QStringLiteral("backup-%1").arg(name));
     return sheet;
