@@ -128,12 +128,6 @@ void DataBaseWork::sendSqlslot(sqlCallback cb)
     qCDebug(lcStorage) << "db thread end 00";
 }
 
-void DataBaseWork::msgSqlslot(SqlStatement statement)
-{
-    appendPending(QVector<SqlStatement>{statement});
-    startTimer();
-}
-
 void DataBaseWork::timeout()
 {
     QVector<PendingStatement> batch;

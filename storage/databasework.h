@@ -49,7 +49,6 @@ public slots:
     void timeout();
     void postSqlslot(sqlCallback cb);
     void sendSqlslot(sqlCallback cb);
-    void msgSqlslot(SqlStatement statement);
     void startTimer();
 
 private:

@@ -92,7 +92,6 @@ DataBaseWrap::DataBaseWrap(const QString &name)
     work->moveToThread(&thread);
     connect(&thread, &QThread::finished, work, &QObject::deleteLater);
     connect(&thread, &QThread::started, work, &DataBaseWork::createTime);
-    connect(this, &DataBaseWrap::msgSqlsig, work, &DataBaseWork::msgSqlslot);
     connect(this, &DataBaseWrap::postSqlsig, work, &DataBaseWork::postSqlslot, Qt::QueuedConnection);
     connect(this, &DataBaseWrap::sendSqlsig, work, &DataBaseWork::sendSqlslot,
             Qt::BlockingQueuedConnection);

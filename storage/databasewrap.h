@@ -56,7 +56,6 @@ public:
 signals:
     void postSqlsig(sqlCallback cb);
     void sendSqlsig(sqlCallback cb);
-    void msgSqlsig(SqlStatement statement);
     void startTimerSig();
 
 private:
