@@ -226,6 +226,9 @@ public:
     FaceOperateObj *m_FaceOperate = nullptr;
     QJsonObject m_DevInfo;
     QJsonObject m_FaceLinkStatus;
+    // The device's face groups by key, each {"Name", "Id"}; filled by the
+    // face operations, empty until then.
+    QMap<int, QJsonObject> m_FaceGroups;
     void *m_FaceAlarmSession = nullptr;
     void *m_FaceParamSession = nullptr;
     QList<ktChannelData *> m_ChnList;

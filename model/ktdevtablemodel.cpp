@@ -164,3 +164,31 @@ void ktDevTableModel::removeChannel(ktChannelData *channel)
     endRemoveRows();
     updateHeaderState();
 }
+
+void ktDevTableModel::deleteRow(int)
+{
+}
+
+void ktDevTableModel::deleteCheckedChannels(QObject *)
+{
+}
+
+bool ktDevTableModel::collectCheckedInUse()
+{
+    return false;
+}
+
+bool ktDevTableModel::collectCheckedDevices()
+{
+    return false;
+}
+
+QAbstractItemModel *proxySourceModel(const QSortFilterProxyModel *)
+{
+    return nullptr;
+}
+
+QModelIndex mapIndexToSource(const QModelIndex &index)
+{
+    return index;
+}

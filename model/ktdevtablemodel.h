@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+class DeviceIteminfo;
+class QSortFilterProxyModel;
 class TableViewSortProxy;
 class ktChannelData;
 
@@ -58,6 +60,24 @@ public:
     // The channel behind an index of the sort proxy; null for an invalid index.
     ktChannelData *rowObjectFromProxyIndex(const QModelIndex &proxyIndex) const override;
 
+    // The row's channel is deleted completely (record, logs, streams, node)
+    // and the row leaves; nothing for a row out of range.
+    void deleteRow(int row);
+    // Every checked row leaves; their channels are deleted with the record
+    // deletion's completion event going to receiver. The ids stay in
+    // deletedIds until the next call.
+    void deleteCheckedChannels(QObject *receiver);
+    // The checked rows whose device has live or remote-playback streams of
+    // the channel open: checkedInUse.
+    bool collectCheckedInUse();
+    // The checked rows with a device (checkedChannels) and their devices,
+    // each once (checkedDevices).
+    bool collectCheckedDevices();
+    QList<qulonglong> deletedIds() const { return m_deletedIds; }
+    QList<ktChannelData *> checkedInUse() const { return m_checkedInUse; }
+    QList<ktChannelData *> checkedChannels() const { return m_checkedChannels; }
+    QList<DeviceIteminfo *> checkedDevices() const { return m_checkedDevices; }
+
 signals:
     void dataChangeToheader(Qt::CheckState state);
 
@@ -69,4 +89,14 @@ private:
     TableViewSortProxy *m_sortProxy = nullptr;
     QStringList m_headers;
     QList<ktChannelData *> m_rows;
+    QList<qulonglong> m_deletedIds;
+    QList<ktChannelData *> m_checkedInUse;
+    QList<ktChannelData *> m_checkedChannels;
+    QList<DeviceIteminfo *> m_checkedDevices;
 };
+
+// The proxy's source model; null for a null proxy.
+QAbstractItemModel *proxySourceModel(const QSortFilterProxyModel *proxy);
+// The index mapped through its own model as a proxy; invalid when it has no
+// model. An index of a model that is not a proxy comes back unchanged.
+QModelIndex mapIndexToSource(const QModelIndex &index);

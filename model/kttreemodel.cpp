@@ -1682,3 +1682,24 @@ void ktTreeModel::dragItemRes(const QModelIndex &, const QModelIndex &)
 void ktTreeModel::impModelData()
 {
 }
+
+void ktTreeModel::importDeviceList()
+{
+}
+
+void ktTreeModel::buildDeviceView()
+{
+}
+
+void ktTreeModel::addFacePictureItems()
+{
+}
+
+void ktTreeModel::removeFacePictureItems()
+{
+}
+
+void ktTreeModel::customEvent(QEvent *event)
+{
+    QAbstractItemModel::customEvent(event);
+}

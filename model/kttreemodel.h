@@ -194,6 +194,28 @@ public:
     void removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &removedIds);
     void removeChannelsOfGroups(QList<qulonglong> &removedIds, const QList<qulonglong> &groupIds);
     void removeDeviceNodes(qulonglong deviceId);
+    // Import of a device list file: the reader fills the three import maps
+    // (keyed by the file's ids; parent, group and device ids are file ids),
+    // then importDeviceList stores everything on the "base" worker with new
+    // ids and attaches it in impModelData. One import at a time.
+    QMap<qulonglong, ktGroupData *> &importedGroups() { return m_importedGroups; }
+    QMap<qulonglong, ktChannelData *> &importedChannels() { return m_importedChannels; }
+    QMap<qulonglong, DeviceIteminfo *> &importedDevices() { return m_importedDevices; }
+    void importDeviceList();
+
+    // The device view of the channel-add dialog: one row per configured
+    // device (item type 8) with one row per channel number (item type 7),
+    // directly under the root. Later calls add only devices that came since.
+    void buildDeviceView();
+    QList<ktChannelData *> deviceViewChannels() const { return m_deviceViewChannels; }
+
+    // The face-picture rows of the face-picture dialogs: per face-capable
+    // device a row (item type 6) with "Snapped faces" and one row per face
+    // group (item type 5). Removed when the dialog goes.
+    void addFacePictureItems();
+    void removeFacePictureItems();
+    QList<ktChannelData *> facePictureRows() const { return m_faceRows; }
+
     // The device now has count channels: those numbered count or above are
     // deleted; the numbers of those that remain, each mapped to true.
     QMap<int, bool> trimDeviceChannels(qulonglong deviceId, int count);
@@ -230,6 +252,9 @@ public slots:
     void dragItemRes(const QModelIndex &source, const QModelIndex &target);
     // The GUI-thread end of a device list import.
     void impModelData();
+
+protected:
+    void customEvent(QEvent *event) override;
 
 private:
     void notifyIndex(ktItemData *item);

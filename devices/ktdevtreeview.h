@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QList>
+#include <QModelIndex>
+#include <QTreeView>
+
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QSortFilterProxyModel;
+class ktChannelData;
+class ktItemData;
+
+// The group tree of device management's group pages: new group, rename and
+// delete (context menu or the pages' buttons), moves of groups and channels
+// by drag and drop inside the view, channels taken in from the channel table,
+// and the channels below a clicked row published for the page's table.
+// Every index is mapped through the page's proxy to the tree model first.
+class ktDevTreeView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit ktDevTreeView(QWidget *parent = nullptr);
+    ~ktDevTreeView() override;
+
+    void setProxyModel(QSortFilterProxyModel *proxy);
+    QSortFilterProxyModel *proxyModel() const { return m_proxy; }
+
+    // New channel nodes of the custom channel-group panel, attached when the
+    // database reports them stored.
+    QList<ktChannelData *> &pendingChannels() { return m_pendingChannels; }
+    void setContextMenuEnabled(bool enabled) { m_contextMenuEnabled = enabled; }
+    bool contextMenuEnabled() const { return m_contextMenuEnabled; }
+    bool dropAllowed() const { return m_dropAllowed; }
+    QMenu *menu() const { return m_menu; }
+    QAction *newGroupAction() const { return m_newGroupAction; }
+    QAction *modifyAction() const { return m_modifyAction; }
+    QAction *deleteAction() const { return m_deleteAction; }
+
+    // The enabled states (new group, modify, delete) of the context menu for
+    // a node; false when the node gets no menu at all. A null node stands for
+    // a row without node; noRow for the click beside every row.
+    static bool menuStates(const ktItemData *node, bool noRow, bool states[3]);
+    // Whether source may be dropped onto target inside the view.
+    static bool moveAllowed(ktItemData *source, ktItemData *target);
+
+    // Runs a dialog content in a counted, modal frame with the title and
+    // returns the frame's result. Tests replace it.
+    using DialogRunner = std::function<int(QWidget *content, const QString &title)>;
+    void setDialogRunner(const DialogRunner &runner) { m_runDialog = runner; }
+
+public slots:
+    void OnTriggeredNewGroup(const QModelIndex &nindex);
+    void OnTriggeredNewGroup();
+    void OnTriggeredModify(const QModelIndex &nindex);
+    void OnTriggeredModify();
+    void OnTriggeredDelete(const QModelIndex &nindex);
+    void OnTriggeredDelete();
+    void addChildGroup();
+    void addRootChildGroup();
+    void delCurGroup();
+    void clickTreeitem(const QModelIndex &index);
+
+signals:
+    void dragInModReq(QModelIndex source, QModelIndex target);
+    void showAllchannel(QList<ktChannelData *> channels);
+    void StartWaitForDialg();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    bool m_internalDrag = false;
+    bool m_dropAllowed = false;
+    QSortFilterProxyModel *m_proxy = nullptr;
+    QList<ktChannelData *> m_shownChannels;
+    QList<ktChannelData *> m_pendingChannels;
+    QActionGroup *m_actionGroup = nullptr;
+    QMenu *m_menu = nullptr;
+    QAction *m_newGroupAction = nullptr;
+    QAction *m_modifyAction = nullptr;
+    QAction *m_deleteAction = nullptr;
+    QModelIndex m_menuIndex;
+    bool m_contextMenuEnabled = false;
+    DialogRunner m_runDialog;
+};
