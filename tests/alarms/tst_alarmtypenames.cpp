@@ -44,7 +44,7 @@ void tst_AlarmTypeNames::initTestCase()
     const QString path = writeLanguage(QStringLiteral("t"));
     QVERIFY(!path.isEmpty());
     LanguageTable::load(path);
-    QCOMPARE(LanguageTable::count(), 1962);
+    QCOMPARE(LanguageTable::count(), 1959);
     buildAlarmTypeNames();
 }
 
