@@ -1,7 +1,9 @@
 #include "app/treemodelservices.h"
 
+#include "accounts/ktchannelrighttable.h"
 #include "accounts/ktcuruserright.h"
 #include "alarms/alarm_tablemodel.h"
+#include "alarms/ktchannelalarmconfigtable.h"
 #include "alarms/ktlog.h"
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
@@ -135,4 +137,38 @@ void TreeModelServices::removeKeptChannelRecord(qulonglong channelId)
 void TreeModelServices::refreshDeletedChannelModels()
 {
     Model_ServiceLocator::refreshDeletedChannelModels();
+}
+
+QList<DeviceIteminfo *> TreeModelServices::configuredDevices()
+{
+    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+    if (devices == nullptr)
+        return {};
+    QList<DeviceIteminfo *> list = devices->devices();
+    std::sort(list.begin(), list.end(),
+              [](const DeviceIteminfo *a, const DeviceIteminfo *b) { return a->ID < b->ID; });
+    return list;
+}
+
+void TreeModelServices::addImportedDevice(DeviceIteminfo *device, bool loginNow)
+{
+    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
+        devices->addDevice(device, loginNow);
+}
+
+void TreeModelServices::startLoginQueue()
+{
+    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
+        devices->startLoginQueue();
+}
+
+bool TreeModelServices::grantFullRightsForChannel(ktChannelData *channel, ktDataBase *db)
+{
+    KTChannelRightTable rights;
+    return rights.grantFullRightsForChannel(channel, db);
+}
+
+void TreeModelServices::insertAlarmDefaults(ktDataBase *db, const QList<qulonglong> &channelIds)
+{
+    KTChannelAlarmConfigTable::insertDefaults(db, channelIds);
 }

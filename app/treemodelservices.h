@@ -32,6 +32,11 @@ public:
     void detachChannelAlarms(ktChannelData *channel) override;
     void removeKeptChannelRecord(qulonglong channelId) override;
     void refreshDeletedChannelModels() override;
+    QList<DeviceIteminfo *> configuredDevices() override;
+    void addImportedDevice(DeviceIteminfo *device, bool loginNow) override;
+    void startLoginQueue() override;
+    bool grantFullRightsForChannel(ktChannelData *channel, ktDataBase *db) override;
+    void insertAlarmDefaults(ktDataBase *db, const QList<qulonglong> &channelIds) override;
 
 private:
     // Device group id to its device, null for a group without device: every

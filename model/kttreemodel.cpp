@@ -1669,21 +1669,13 @@ QMap<int, bool> ktTreeModel::trimDeviceChannels(qulonglong deviceId, int count)
     return remaining;
 }
 
-// ---- moves and import: their bodies come with the group pages ---------------------
+// ---- moves, device view and face-picture rows ---------------------------------------
 
 void ktTreeModel::dragInModRes(const QModelIndex &, const QModelIndex &)
 {
 }
 
 void ktTreeModel::dragItemRes(const QModelIndex &, const QModelIndex &)
-{
-}
-
-void ktTreeModel::impModelData()
-{
-}
-
-void ktTreeModel::importDeviceList()
 {
 }
 
@@ -1697,9 +1689,4 @@ void ktTreeModel::addFacePictureItems()
 
 void ktTreeModel::removeFacePictureItems()
 {
-}
-
-void ktTreeModel::customEvent(QEvent *event)
-{
-    QAbstractItemModel::customEvent(event);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class DeviceIteminfo;
 class ktChannelData;
+class ktDataBase;
 class ktGroupData;
 
 // What the device tree needs from the layers above it: the device list, the
@@ -52,4 +54,17 @@ public:
     virtual void removeKeptChannelRecord(qulonglong channelId) = 0;
     // The deleted-device trees take the kept-channel list again.
     virtual void refreshDeletedChannelModels() = 0;
+
+    // Every configured device of the device list, ascending id.
+    virtual QList<DeviceIteminfo *> configuredDevices() = 0;
+    // An imported device joins the device list (logged in at once or later
+    // by the login queue).
+    virtual void addImportedDevice(DeviceIteminfo *device, bool loginNow) = 0;
+    virtual void startLoginQueue() = 0;
+    // Inside the caller's task on the "base" database: every account gets all
+    // rights on the channel. False when an insert failed.
+    virtual bool grantFullRightsForChannel(ktChannelData *channel, ktDataBase *db) = 0;
+    // Inside the caller's task on the "Alarm" database: the default alarm
+    // linkage rows of the channels.
+    virtual void insertAlarmDefaults(ktDataBase *db, const QList<qulonglong> &channelIds) = 0;
 };

@@ -127,6 +127,21 @@ public:
         calls << QStringLiteral("removeKeptChannelRecord %1").arg(channelId);
     }
     void refreshDeletedChannelModels() override { calls << QStringLiteral("refreshDeletedChannelModels"); }
+    QList<DeviceIteminfo *> configuredDevices() override { return devices().values(); }
+    void addImportedDevice(DeviceIteminfo *device, bool loginNow) override
+    {
+        calls << QStringLiteral("addImportedDevice %1 %2").arg(device->ID).arg(loginNow);
+    }
+    void startLoginQueue() override { calls << QStringLiteral("startLoginQueue"); }
+    bool grantFullRightsForChannel(ktChannelData *channel, ktDataBase *) override
+    {
+        calls << QStringLiteral("grantFullRightsForChannel %1").arg(channel->m_id);
+        return true;
+    }
+    void insertAlarmDefaults(ktDataBase *, const QList<qulonglong> &channelIds) override
+    {
+        calls << QStringLiteral("insertAlarmDefaults %1").arg(channelIds.size());
+    }
 };
 
 } // namespace TreeFixture
