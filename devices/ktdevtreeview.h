@@ -2,16 +2,20 @@
 
 #include <QList>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
+#include <QStringList>
 #include <QTreeView>
 
 #include <functional>
 
 class QAction;
 class QActionGroup;
+class QDropEvent;
 class QMenu;
 class QSortFilterProxyModel;
 class ktChannelData;
 class ktItemData;
+class ktTreeModel;
 
 // The group tree of device management's group pages: new group, rename and
 // delete (context menu or the pages' buttons), moves of groups and channels
@@ -45,6 +49,8 @@ public:
     static bool menuStates(const ktItemData *node, bool noRow, bool states[3]);
     // Whether source may be dropped onto target inside the view.
     static bool moveAllowed(ktItemData *source, ktItemData *target);
+    // The names of the node's children that are not channels, in row order.
+    static QStringList childGroupNames(const ktItemData *node);
 
     // Runs a dialog content in a counted, modal frame with the title and
     // returns the frame's result. Tests replace it.
@@ -80,6 +86,26 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    ktTreeModel *treeModel() const;
+    // A view index (of the proxy) as an index of the tree model.
+    QModelIndex toSource(const QModelIndex &index) const;
+    // The tree-model index of the argument, or of the current row when the
+    // argument maps to nothing.
+    QModelIndex sourceOrCurrent(const QModelIndex &index) const;
+    // The channel a drop from the channel table names, while it is a channel
+    // of the tree; null for every other drop.
+    ktChannelData *droppedTableChannel(const QDropEvent *event) const;
+    // Asks for a name; true when accepted, with the name entered.
+    bool askName(const QStringList &takenNames, const QString &preset, int buttonTextId, int titleId,
+                 QString *name);
+    bool confirm(int textId);
+    // A new custom group below the node, named by the operator.
+    void createGroup(ktItemData *parentNode, const QString &preset);
+    // Confirmation (253 with streams in use, else 59), then the subtree goes.
+    void deleteAfterConfirm(ktItemData *node);
+    void deleteSubtree(ktItemData *node);
+    void clearDropMark();
+
     bool m_internalDrag = false;
     bool m_dropAllowed = false;
     QSortFilterProxyModel *m_proxy = nullptr;
@@ -90,7 +116,8 @@ private:
     QAction *m_newGroupAction = nullptr;
     QAction *m_modifyAction = nullptr;
     QAction *m_deleteAction = nullptr;
-    QModelIndex m_menuIndex;
+    // Persistent: the menu may be answered after rows changed.
+    QPersistentModelIndex m_menuIndex;
     bool m_contextMenuEnabled = false;
     DialogRunner m_runDialog;
 };

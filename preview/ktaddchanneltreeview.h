@@ -7,6 +7,7 @@
 class QSortFilterProxyModel;
 class ktChannelData;
 class ktItemData;
+class ktTreeModel;
 
 // The destination tree of the channel-add dialog: the groups and channels of
 // the tree model. addChildChannels copies the channels ticked in the dialog's
@@ -29,6 +30,10 @@ public:
     // false when the move is refused; else the row to mark and whether the
     // line lies above it.
     static bool dropLine(ktItemData *target, ktItemData *source, ktItemData **lineRow, bool *above);
+    // New channel records (no parent; the caller owns them) for the ticked
+    // rows of the device view that the target group does not hold yet:
+    // named "<default name>_<device name>", with the target as their group.
+    static QList<ktChannelData *> channelCopies(ktItemData *target, const QList<ktChannelData *> &deviceView);
 
 public slots:
     void addChildChannels(QObject *recvObj);
@@ -44,6 +49,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    ktTreeModel *treeModel() const;
+    // A view index (of the proxy) as an index of the tree model.
+    QModelIndex toTree(const QModelIndex &index) const;
+    // The drop check of a move: sets the drop line and accepts, or refuses.
+    bool checkDropTarget(QDragMoveEvent *event, const QModelIndex &target, const QModelIndex &source);
+    void clearDropLine();
+
     bool m_dropAllowed = false;
     QSortFilterProxyModel *m_proxy = nullptr;
     QList<ktChannelData *> m_addedChannels;
