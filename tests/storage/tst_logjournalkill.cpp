@@ -28,8 +28,8 @@ constexpr int entryCount = 500;
 // The child: writes entryCount system log entries through the log writer on
 // a journaled "Alarm", then ends as its mode says:
 //   kill   - SIGKILL right after the last call returned, no batch written;
-//   commit - SIGKILL inside the first batch, after its commit and before the
-//            journal dropped what it committed;
+//   commit - SIGKILL inside the batch of the close, after its commit and
+//            before the journal dropped what it committed;
 //   close  - a regular close, exit code 0.
 int runWriterChild(int argc, char **argv)
 {
@@ -40,7 +40,9 @@ int runWriterChild(int argc, char **argv)
 
     DataBaseWrap *alarm = DataBaseWrap::instance(QStringLiteral("Alarm"));
     alarm->setJournalPath(folder + QStringLiteral("/Alarm.journal"));
-    alarm->setBatchInterval(mode == QLatin1String("commit") ? 10 : 60 * 60 * 1000);
+    // No batch runs on its own: the kill must not come while entries are
+    // still being written.
+    alarm->setBatchInterval(60 * 60 * 1000);
     if (mode == QLatin1String("commit"))
         DataBaseWork::batchCommittedHook = [] { ::kill(::getpid(), SIGKILL); };
     if (!alarm->start(folder + QStringLiteral("/Alarm.db")))
@@ -57,10 +59,10 @@ int runWriterChild(int argc, char **argv)
 
     if (mode == QLatin1String("kill"))
         ::kill(::getpid(), SIGKILL);
-    if (mode == QLatin1String("commit"))
-        return app.exec(); // the first batch ends the process
+    // The close writes everything pending in one batch; in the commit mode
+    // its hook ends the process before the journal is cut.
     DataBaseWrap::closeDataBase(QStringLiteral("Alarm"));
-    return 0;
+    return mode == QLatin1String("commit") ? 3 : 0;
 }
 
 // Filled by the hook of the in-process race test.
