@@ -1,8 +1,16 @@
 #include "model/ktdevtablemodel.h"
 
+#include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
+#include "model/kttreemodel.h"
 #include "model/tableviewsortproxy.h"
+
+#include <QAbstractProxyModel>
+#include <QSortFilterProxyModel>
+
+#include <algorithm>
 
 ktDevTableModel *ktDevTableModel::instance()
 {
@@ -165,30 +173,91 @@ void ktDevTableModel::removeChannel(ktChannelData *channel)
     updateHeaderState();
 }
 
-void ktDevTableModel::deleteRow(int)
+void ktDevTableModel::deleteRow(int row)
 {
+    ktChannelData *channel = rowObjectAt(row);
+    if (channel == nullptr)
+        return;
+    // Without a tree model (device-login mode) nothing can be deleted.
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    if (tree == nullptr)
+        return;
+    beginResetModel();
+    // The row goes first: the tree frees the node it points to.
+    m_rows.removeAt(row);
+    tree->deleteChannel(channel->m_id);
+    endResetModel();
+    updateHeaderState();
 }
 
-void ktDevTableModel::deleteCheckedChannels(QObject *)
+void ktDevTableModel::deleteCheckedChannels(QObject *receiver)
 {
+    m_deletedIds.clear();
+    for (const ktChannelData *channel : qAsConst(m_rows)) {
+        if (channel != nullptr && channel->checkState() == Qt::Checked)
+            m_deletedIds.append(channel->m_id);
+    }
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    if (tree == nullptr)
+        m_deletedIds.clear();
+    if (m_deletedIds.isEmpty())
+        return;
+    beginResetModel();
+    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
+                                [](const ktChannelData *channel) {
+                                    return channel != nullptr && channel->checkState() == Qt::Checked;
+                                }),
+                 m_rows.end());
+    tree->deleteChannels(m_deletedIds, receiver);
+    endResetModel();
+    updateHeaderState();
 }
 
 bool ktDevTableModel::collectCheckedInUse()
 {
-    return false;
+    m_checkedInUse.clear();
+    for (ktChannelData *channel : qAsConst(m_rows)) {
+        if (channel == nullptr || channel->checkState() != Qt::Checked)
+            continue;
+        DeviceIteminfo *device = channel->device();
+        if (device == nullptr)
+            continue;
+        bool inUse = false;
+        device->checkStreamsInUse(static_cast<int>(channel->m_channelNo), &inUse);
+        if (inUse)
+            m_checkedInUse.append(channel);
+    }
+    return !m_checkedInUse.isEmpty();
 }
 
 bool ktDevTableModel::collectCheckedDevices()
 {
-    return false;
+    m_checkedChannels.clear();
+    m_checkedDevices.clear();
+    for (ktChannelData *channel : qAsConst(m_rows)) {
+        if (channel == nullptr || channel->checkState() != Qt::Checked)
+            continue;
+        DeviceIteminfo *device = channel->device();
+        if (device == nullptr)
+            continue;
+        m_checkedChannels.append(channel);
+        if (!m_checkedDevices.contains(device))
+            m_checkedDevices.append(device);
+    }
+    return !m_checkedChannels.isEmpty();
 }
 
-QAbstractItemModel *proxySourceModel(const QSortFilterProxyModel *)
+QAbstractItemModel *proxySourceModel(const QSortFilterProxyModel *proxy)
 {
-    return nullptr;
+    return proxy != nullptr ? proxy->sourceModel() : nullptr;
 }
 
 QModelIndex mapIndexToSource(const QModelIndex &index)
 {
+    const QAbstractItemModel *model = index.model();
+    if (model == nullptr)
+        return QModelIndex();
+    if (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(model))
+        return proxy->mapToSource(index);
     return index;
 }

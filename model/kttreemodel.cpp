@@ -4,6 +4,7 @@
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "model/ktdevtablemodel.h"
 #include "model/ktgroupchtable.h"
@@ -14,6 +15,8 @@
 #include "storage/localconfig.h"
 
 #include <QDebug>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QSet>
 
 #include <functional>
@@ -149,6 +152,31 @@ void channelsBelow(ktItemData *item, QList<ktChannelData *> &out)
         else
             channelsBelow(child, out);
     }
+}
+
+// The node is top itself or lies below it.
+bool isWithin(const ktItemData *node, const ktItemData *top)
+{
+    for (const ktItemData *up = node; up != nullptr; up = up->parentItem()) {
+        if (up == top)
+            return true;
+    }
+    return false;
+}
+
+// A group of the tree a group or channel may be moved into: the two fixed
+// groups and the user's, custom and device groups; not the rows of the device
+// view or of the face pictures.
+bool isGroupTarget(const ktItemData *item)
+{
+    return item != nullptr && item->m_itemType >= 1 && item->m_itemType <= 3;
+}
+
+// Moving the child at row from to row (numbered before the move) of the same
+// parent leaves everything where it is.
+bool isNoOpMove(int from, int row)
+{
+    return row == from || row == from + 1;
 }
 
 } // namespace TreeModelChecks
@@ -419,8 +447,10 @@ void ktTreeModel::showRefusal(int textId) const
 
 ktGroupData *ktTreeModel::deviceRoot() const
 {
-    ktItemData *first = m_root->childAt(0);
-    return first != nullptr && first->m_itemType == 1 ? static_cast<ktGroupData *>(first) : nullptr;
+    // Found by id, not by place: rows of the device view and of the face
+    // pictures also hang under the root.
+    ktGroupData *devices = m_groupMap.value(1, nullptr);
+    return devices != nullptr && devices->m_itemType == 1 && devices->parentItem() == m_root ? devices : nullptr;
 }
 
 bool ktTreeModel::setRemotePlayback(ktItemData *item, const QModelIndex &index, const QVariant &value, int role)
@@ -1071,7 +1101,7 @@ void ktTreeModel::attachGroups(QMap<qulonglong, ktGroupData *> &groups, bool imp
             group->m_state = 0;
         m_groupMap.insert(key, group);
         if (group->m_parentId == 1 && key != 2) {
-            insertSorted(m_root->childAt(0), group);
+            insertSorted(deviceRoot(), group);
             attachGroupChannels(group, importMode);
         }
         const QList<ktGroupData *> *children = m_childrenHash.value(key, nullptr);
@@ -1497,20 +1527,7 @@ void ktTreeModel::deleteChannel(qulonglong id)
     ktChannelData *channel = findChannel(id);
     if (channel == nullptr)
         return;
-    ktTreeModelServices *services = ktTreeModelServices::services();
-    if (services != nullptr)
-        services->logChannelDeleted(channel);
-    if (DeviceIteminfo *device = channel->device()) {
-        bool inUse = true;
-        device->checkStreamsInUse(static_cast<int>(channel->m_channelNo), &inUse);
-        if (services != nullptr)
-            services->detachChannelAlarms(channel);
-    }
-    if (services != nullptr)
-        services->removeRecordChannel(channel);
-    removeChannelNode(channel);
-    if (services != nullptr)
-        services->removeKeptChannelRecord(id);
+    releaseChannel(channel);
 }
 
 void ktTreeModel::deleteChannels(const QList<qulonglong> &ids, QObject *receiver)
@@ -1518,15 +1535,35 @@ void ktTreeModel::deleteChannels(const QList<qulonglong> &ids, QObject *receiver
     emit deleteItemForhotSpotDeleted(2, 1);
     ktgroupChTable table(nullptr);
     table.deleteChannels(ids, receiver);
-    ktTreeModelServices *services = ktTreeModelServices::services();
+    // Live cells, the recorder and the alarm list hold the channels: each lets
+    // go of its channel before the node is freed, as for a single deletion.
     for (qulonglong id : ids) {
-        ktChannelData *channel = findChannel(id);
-        if (channel == nullptr)
-            continue;
-        if (services != nullptr)
-            services->logChannelDeleted(channel);
-        removeChannelNode(channel);
+        if (ktChannelData *channel = findChannel(id))
+            releaseChannel(channel);
     }
+}
+
+void ktTreeModel::releaseChannel(ktChannelData *channel)
+{
+    const qulonglong id = channel->m_id;
+    ktTreeModelServices *services = ktTreeModelServices::services();
+    if (services != nullptr)
+        services->logChannelDeleted(channel);
+    if (DeviceIteminfo *device = channel->device()) {
+        // Preset: the session announces the channel's logout, so every live
+        // and playback window of it closes.
+        bool inUse = true;
+        device->checkStreamsInUse(static_cast<int>(channel->m_channelNo), &inUse);
+        if (services != nullptr)
+            services->detachChannelAlarms(channel);
+    }
+    if (services != nullptr)
+        services->removeRecordChannel(channel);
+    // The channel table of device management may show it.
+    ktDevTableModel::instance()->removeChannel(channel);
+    removeChannelNode(channel);
+    if (services != nullptr)
+        services->removeKeptChannelRecord(id);
 }
 
 void ktTreeModel::deleteGroup(qulonglong id)
@@ -1542,6 +1579,7 @@ void ktTreeModel::deleteGroup(qulonglong id)
         for (ktItemData *child : node->children()) {
             if (ktChannelData *channel = TreeModelChecks::asChannel(child)) {
                 removeFromPageLists(channel);
+                ktDevTableModel::instance()->removeChannel(channel);
                 m_deviceViewChannels.removeAll(channel);
                 if (m_channelMap.value(channel->m_id) == channel)
                     m_channelMap.remove(channel->m_id);
@@ -1671,22 +1709,262 @@ QMap<int, bool> ktTreeModel::trimDeviceChannels(qulonglong deviceId, int count)
 
 // ---- moves, device view and face-picture rows ---------------------------------------
 
-void ktTreeModel::dragInModRes(const QModelIndex &, const QModelIndex &)
+void ktTreeModel::moveNode(ktItemData *item, ktItemData *to, int row)
 {
+    ktItemData *from = item->parentItem();
+    const int at = from != nullptr ? from->indexOfChild(item) : -1;
+    if (at < 0 || to == nullptr)
+        return;
+    // The destination row is numbered as before the move; Qt refuses a move
+    // that changes nothing.
+    if (!beginMoveRows(indexForItem(from), at, at, indexForItem(to), row))
+        return;
+    from->takeChildAt(at);
+    to->insertChild(item, from == to && row > at ? row - 1 : row);
+    endMoveRows();
 }
 
-void ktTreeModel::dragItemRes(const QModelIndex &, const QModelIndex &)
+bool ktTreeModel::saveNewParent(ktItemData *item, qulonglong parentId)
 {
+    if (auto *group = TreeModelChecks::asGroup(item); group != nullptr && item->m_itemType == 3) {
+        const qulonglong before = group->m_parentId;
+        group->m_parentId = parentId;
+        if (saveGroupRecord(group))
+            return true;
+        group->m_parentId = before;
+        return false;
+    }
+    if (ktChannelData *channel = TreeModelChecks::asChannel(item)) {
+        const qulonglong before = channel->m_groupId;
+        channel->m_groupId = parentId;
+        if (saveChannelRecord(channel))
+            return true;
+        channel->m_groupId = before;
+        return false;
+    }
+    return false;
+}
+
+void ktTreeModel::placeAfter(ktItemData *item, ktItemData *channel)
+{
+    ktItemData *to = channel->parentItem();
+    if (to == nullptr)
+        return;
+    const int row = channel->row() + 1;
+    // Already directly after it: nothing moves and nothing is written.
+    if (item->parentItem() == to && item->row() == row)
+        return;
+    if (!saveNewParent(item, static_cast<ktChannelData *>(channel)->m_groupId))
+        return;
+    moveNode(item, to, row);
+}
+
+void ktTreeModel::dragInModRes(const QModelIndex &source, const QModelIndex &target)
+{
+    ktItemData *moved = itemFromIndex(source);
+    ktItemData *onto = itemFromIndex(target);
+    if (moved == nullptr || onto == nullptr || moved->parentItem() == nullptr || onto->parentItem() == nullptr)
+        return;
+    if (moved->m_itemType != 3 && moved->m_itemType != 4)
+        return;
+    // A node dropped into its own subtree would hang below itself: every walk
+    // of the tree would loop.
+    if (TreeModelChecks::isWithin(onto, moved))
+        return;
+    if (TreeModelChecks::isChannel(onto)) {
+        placeAfter(moved, onto);
+        return;
+    }
+    if (!TreeModelChecks::isGroupTarget(onto))
+        return;
+    const bool sameParent = moved->parentItem() == onto;
+    if (sameParent && moved->row() == 0)
+        return;
+    const int row = onto->insertRowFor(moved);
+    if (sameParent && TreeModelChecks::isNoOpMove(moved->row(), row))
+        return;
+    if (!saveNewParent(moved, onto->m_id))
+        return;
+    moveNode(moved, onto, row);
+}
+
+void ktTreeModel::dragItemRes(const QModelIndex &source, const QModelIndex &target)
+{
+    ktItemData *moved = itemFromIndex(source);
+    ktItemData *onto = itemFromIndex(target);
+    if (moved == nullptr || onto == nullptr || moved->parentItem() == nullptr || onto->parentItem() == nullptr)
+        return;
+    if (TreeModelChecks::isWithin(onto, moved))
+        return;
+    if (moved->m_itemType == 3) {
+        // A group is never placed among channels here.
+        if (!TreeModelChecks::isGroupTarget(onto))
+            return;
+        const int row = onto->insertRowFor(moved);
+        if (moved->parentItem() == onto && TreeModelChecks::isNoOpMove(moved->row(), row))
+            return;
+        if (!saveNewParent(moved, onto->m_id))
+            return;
+        moveNode(moved, onto, row);
+        return;
+    }
+    if (moved->m_itemType != 4)
+        return;
+    if (TreeModelChecks::isChannel(onto)) {
+        placeAfter(moved, onto);
+        return;
+    }
+    if (!TreeModelChecks::isGroupTarget(onto))
+        return;
+    // Dropped on a group, the channel becomes its first child.
+    if (moved->parentItem() == onto && moved->row() == 0)
+        return;
+    if (!saveNewParent(moved, onto->m_id))
+        return;
+    moveNode(moved, onto, 0);
+}
+
+void ktTreeModel::insertUnderRoot(ktItemData *item)
+{
+    // Before the first row of its kind with a greater name, else after the
+    // last of its kind; the first of its kind goes last.
+    int row = -1;
+    int afterKind = -1;
+    for (int i = 0; i < m_root->childCount(); ++i) {
+        const ktItemData *child = m_root->childAt(i);
+        if (child->m_itemType != item->m_itemType)
+            continue;
+        if (item->name() < child->name()) {
+            row = i;
+            break;
+        }
+        afterKind = i + 1;
+    }
+    if (row < 0)
+        row = afterKind >= 0 ? afterKind : m_root->childCount();
+    beginInsertRows(QModelIndex(), row, row);
+    m_root->insertChild(item, row);
+    endInsertRows();
 }
 
 void ktTreeModel::buildDeviceView()
 {
+    ktTreeModelServices *services = ktTreeModelServices::services();
+    QList<DeviceIteminfo *> devices;
+    if (services != nullptr)
+        devices = services->configuredDevices();
+    std::stable_sort(devices.begin(), devices.end(),
+                     [](const DeviceIteminfo *a, const DeviceIteminfo *b) { return a->ID < b->ID; });
+    for (DeviceIteminfo *device : qAsConst(devices)) {
+        if (device == nullptr || m_deviceViewDevices.contains(device->ID))
+            continue;
+        auto *deviceRow = new ktGroupData(nullptr);
+        deviceRow->m_id = device->ID;
+        deviceRow->m_parentId = 0;
+        deviceRow->setName(device->Name);
+        deviceRow->setItemType(8);
+        m_deviceViewDevices.insert(device->ID, deviceRow);
+        insertUnderRoot(deviceRow);
+
+        // The count comes from the database or the device: no more rows than
+        // a device can have channel records.
+        const int count = qBound(0, device->ChannelNum, int(KTDevParamWrap::maxChannelRecords));
+        QList<ktItemData *> rows;
+        for (int number = 0; number < count; ++number) {
+            auto *row = new ktChannelData(nullptr);
+            row->m_deviceId = device->ID;
+            row->m_channelNo = qulonglong(number);
+            row->m_streamType = 1;
+            row->setName(getChannelDefaultName(row, device));
+            row->m_deviceName = device->Name;
+            row->setItemType(7);
+            QList<ktChannelData *> same;
+            findChannelsOfDevice(device->ID, same, number);
+            if (!same.isEmpty())
+                row->m_online = same.first()->m_online;
+            m_deviceViewChannels.append(row);
+            rows.append(row);
+        }
+        if (!rows.isEmpty())
+            setChildrenOf(rows, deviceRow);
+    }
+    m_deviceViewPending = false;
 }
 
 void ktTreeModel::addFacePictureItems()
 {
+    ktTreeModelServices *services = ktTreeModelServices::services();
+    QList<DeviceIteminfo *> devices;
+    if (services != nullptr)
+        devices = services->configuredDevices();
+    std::stable_sort(devices.begin(), devices.end(),
+                     [](const DeviceIteminfo *a, const DeviceIteminfo *b) { return a->ID < b->ID; });
+    for (DeviceIteminfo *device : qAsConst(devices)) {
+        if (device == nullptr || device->m_ParamWrap == nullptr || !device->m_ParamWrap->supportFaceConfigEx())
+            continue;
+        if (m_faceDevices.contains(device->ID))
+            continue;
+        auto *deviceRow = new ktGroupData(nullptr);
+        deviceRow->m_id = device->ID;
+        deviceRow->m_parentId = 0;
+        deviceRow->setName(device->Name);
+        deviceRow->setItemType(6);
+        deviceRow->m_faceCapable = true;
+        deviceRow->m_state = device->m_ConnState;
+        m_faceDevices.insert(device->ID, deviceRow);
+        insertUnderRoot(deviceRow);
+
+        QList<ktItemData *> rows;
+        auto *snapped = new ktChannelData(nullptr);
+        snapped->m_deviceId = device->ID;
+        snapped->m_channelNo = 0;
+        snapped->m_online = true;
+        snapped->m_snappedFacesRow = true;
+        // A fixed English text of the system, as the devices name the row.
+        snapped->setName(QStringLiteral("Snapped faces"));
+        snapped->setItemType(5);
+        rows.append(snapped);
+        for (auto it = device->m_FaceGroups.cbegin(); it != device->m_FaceGroups.cend(); ++it) {
+            const QString name = it.value().value(QStringLiteral("Name")).toString();
+            if (name == QLatin1String("Stranger") || it.key() == 4)
+                continue;
+            const QJsonValue id = it.value().value(QStringLiteral("Id"));
+            const int number = id.isString() ? id.toString().toInt() : id.toInt();
+            auto *row = new ktChannelData(nullptr);
+            row->m_deviceId = device->ID;
+            row->setName(name);
+            row->m_channelNo = qulonglong(qMax(0, number));
+            row->m_online = true;
+            row->setItemType(5);
+            rows.append(row);
+        }
+        for (ktItemData *row : qAsConst(rows))
+            m_faceRows.append(static_cast<ktChannelData *>(row));
+        setChildrenOf(rows, deviceRow);
+    }
 }
 
 void ktTreeModel::removeFacePictureItems()
 {
+    const QList<ktChannelData *> rows = m_faceRows;
+    m_faceRows.clear();
+    for (ktChannelData *row : rows) {
+        if (row->parentItem() != nullptr)
+            removeItem(row, true);
+        else
+            delete row;
+    }
+    QMap<qulonglong, ktGroupData *> kept;
+    for (auto it = m_faceDevices.cbegin(); it != m_faceDevices.cend(); ++it) {
+        ktGroupData *deviceRow = it.value();
+        removeItem(deviceRow, false);
+        // A row its parent did not let go of is still shown: it stays alive
+        // and known, and goes with the next removal or with the tree.
+        if (deviceRow->parentItem() != nullptr) {
+            kept.insert(it.key(), deviceRow);
+            continue;
+        }
+        delete deviceRow;
+    }
+    m_faceDevices = kept;
 }

@@ -274,6 +274,17 @@ private:
     bool canRecord(ktChannelData *channel) const;
     void showRefusal(int textId) const;
     void moveNode(ktItemData *item, ktItemData *to, int row);
+    // Writes the item's new parent (a group's parent id, a channel's group
+    // id); on failure the old value is back and false is returned.
+    bool saveNewParent(ktItemData *item, qulonglong parentId);
+    // The item goes directly after the channel in the channel's parent.
+    void placeAfter(ktItemData *item, ktItemData *channel);
+    // What deleting a channel closes before its node goes: its streams, its
+    // alarm work, its local recording, its table row, its selections.
+    void releaseChannel(ktChannelData *channel);
+    // Rows of the device view and of the face pictures go under the root
+    // after the fixed groups, ordered by name among their own kind.
+    void insertUnderRoot(ktItemData *item);
 
     bool m_itemsDisabled = false;
     bool m_fixedGroupsPending = true;

@@ -1,16 +1,20 @@
 #include "widgets/checkboxtableview.h"
 
+#include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "model/ktchanneldata.h"
 #include "model/ktdevtablemodel.h"
 #include "model/ktrowobjectmodel.h"
+#include "model/kttreemodelservices.h"
 #include "widgets/checkboxheaderview.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/modeltablepushbuttondelegate.h"
 #include "widgets/widget_channel_modify.h"
+#include "widgets/widget_confirmbox.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 CheckBoxTableView::CheckBoxTableView(QWidget *parent)
     : TableView(parent)
@@ -50,6 +54,11 @@ void CheckBoxTableView::setTableModel(QAbstractItemModel *proxy, int checkColumn
     delete previous;
     connect(m_buttonDelegate, &ModelTablePushbuttonDelegate::ModifyChnRow, this,
             &CheckBoxTableView::modifyChannelRow);
+    m_buttonDelegate->setDeleteButtonShown(true);
+    // Queued: the question and the deletion come after the click has left
+    // the delegate, whose row the deletion takes away.
+    connect(m_buttonDelegate, &ModelTablePushbuttonDelegate::DelChnRow, this,
+            &CheckBoxTableView::deleteChannelRow, Qt::QueuedConnection);
 }
 
 void CheckBoxTableView::checkStateChange(Qt::CheckState state)
@@ -91,4 +100,55 @@ void CheckBoxTableView::modifyChannelRow(int row)
     // The frame deletes the content with itself.
     Dialog_Base dialog(new widget_channel_modify(channel), LanguageTable::text(1173), nullptr, true, 0);
     dialog.exec();
+}
+
+int CheckBoxTableView::runDialog(QWidget *content, const QString &title)
+{
+    if (m_runDialog) {
+        const int result = m_runDialog(content, title);
+        delete content;
+        return result;
+    }
+    // The frame deletes the content with itself.
+    Dialog_Base dialog(content, title, nullptr, true, 0);
+    return dialog.exec();
+}
+
+void CheckBoxTableView::deleteChannelRow(int row)
+{
+    // The row of the view, which in a sorted table is not the source row.
+    auto *table = qobject_cast<ktDevTableModel *>(sourceModel());
+    if (table == nullptr || model() == nullptr)
+        return;
+    QPointer<ktChannelData> channel = table->rowObjectFromProxyIndex(model()->index(row, 0));
+    if (channel.isNull())
+        return;
+    DeviceIteminfo *device = channel->device();
+    if (device == nullptr)
+        return;
+    const int number = static_cast<int>(channel->m_channelNo);
+    bool inUse = false;
+    device->checkStreamsInUse(number, &inUse);
+    if (runDialog(new Widget_ConfirmBox(LanguageTable::text(inUse ? 283 : 22)), LanguageTable::text(56)) != 0)
+        return;
+    // While the question was open the table may have changed, or the channel
+    // gone with its device: delete it only where it is now.
+    if (channel.isNull() || channel->device() != device)
+        return;
+    int sourceRow = -1;
+    for (int i = 0; i < table->rowCount(); ++i) {
+        if (table->rowObjectAt(i) == channel) {
+            sourceRow = i;
+            break;
+        }
+    }
+    if (sourceRow < 0)
+        return;
+    if (inUse) {
+        if (ktTreeModelServices *services = ktTreeModelServices::services())
+            services->detachChannelAlarms(channel);
+        bool close = true;
+        device->checkStreamsInUse(number, &close);
+    }
+    table->deleteRow(sourceRow);
 }

@@ -58,6 +58,17 @@ ModelTablePushbuttonDelegate::~ModelTablePushbuttonDelegate()
 {
     delete m_plainButton;
     delete m_editButton;
+    delete m_deleteButton;
+}
+
+void ModelTablePushbuttonDelegate::setDeleteButtonShown(bool shown)
+{
+    if (shown && m_deleteButton == nullptr) {
+        m_deleteButton = new SSPushButton();
+        m_deleteButton->setStateImage(
+            skinImagePath(QStringLiteral("Equipmentmanagement/delete"), true, QStringLiteral("svg")), 3, 20, 6, 0);
+    }
+    m_buttonCount = shown ? 2 : 1;
 }
 
 QRect ModelTablePushbuttonDelegate::buttonRect(const QRect &cell, int i, int count, int width, int height,
@@ -100,19 +111,21 @@ void ModelTablePushbuttonDelegate::paint(QPainter *painter, const QStyleOptionVi
         drawStateIcon(painter, option.rect, index.data(Qt::UserRole + 2).toBool(), m_recordIcon,
                       m_recordEmptyIcon);
         break;
-    case 6: {
-        QStyleOptionButton button;
-        button.rect = editButtonRect(option.rect, 0);
-        button.state = QStyle::State_Enabled;
-        if (button.rect.contains(m_lastMousePos)) {
-            if (m_pressState == 0)
-                button.state |= QStyle::State_MouseOver;
-            else if (m_pressState == 1)
-                button.state |= QStyle::State_Sunken;
+    case 6:
+        for (int i = 0; i < m_buttonCount; ++i) {
+            QStyleOptionButton button;
+            button.rect = editButtonRect(option.rect, i);
+            button.state = QStyle::State_Enabled;
+            if (button.rect.contains(m_lastMousePos)) {
+                if (m_pressState == 0)
+                    button.state |= QStyle::State_MouseOver;
+                else if (m_pressState == 1)
+                    button.state |= QStyle::State_Sunken;
+            }
+            QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter,
+                                               i == 0 ? m_editButton : m_deleteButton);
         }
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter, m_editButton);
         break;
-    }
     default:
         break;
     }
@@ -195,8 +208,12 @@ bool ModelTablePushbuttonDelegate::buttonColumnEvent(QEvent *event, const QStyle
                 m_pressState = 1;
             break;
         case QEvent::MouseButtonRelease:
-            if (inside && mouse->button() == Qt::LeftButton)
-                emit ModifyChnRow(index.row());
+            if (inside && mouse->button() == Qt::LeftButton) {
+                if (i == 0)
+                    emit ModifyChnRow(index.row());
+                else
+                    emit DelChnRow(index.row());
+            }
             break;
         case QEvent::MouseMove:
             if (inside)

@@ -9,8 +9,9 @@ class SSPushButton;
 
 // Delegate of the channel table: column 4 shows the online state (role 257),
 // column 5 the recording state (role 258), column 6 an edit button whose
-// click is reported as ModifyChnRow with the view row; the check column (if
-// any) shows the row node's check state and flips it on a press.
+// click is reported as ModifyChnRow with the view row, and, once asked for, a
+// delete button beside it reported as DelChnRow; the check column (if any)
+// shows the row node's check state and flips it on a press.
 //
 // The view's model is the sort proxy of a ktRowObjectModel; check-state writes
 // go to that source model with the proxy's index, which it maps itself.
@@ -31,8 +32,13 @@ public:
     // between them, centred together in the cell.
     static QRect buttonRect(const QRect &cell, int i, int count, int width, int height, int spacing);
 
+    // Column 6 shows the delete button after the edit button.
+    void setDeleteButtonShown(bool shown);
+    int buttonCount() const { return m_buttonCount; }
+
 signals:
     void ModifyChnRow(int row);
+    void DelChnRow(int row);
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
@@ -60,6 +66,7 @@ private:
     // gives the state icons and the edit button their look.
     QPushButton *m_plainButton = nullptr;
     SSPushButton *m_editButton = nullptr;
+    SSPushButton *m_deleteButton = nullptr;
     QPoint m_lastMousePos;
     bool m_eventConsumed = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/deviceiteminfo.h"
+#include "comm/ktdevparamwrap.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
@@ -68,6 +69,16 @@ inline DeviceIteminfo *findDevice(qulonglong id)
     return devices().value(id, nullptr);
 }
 
+// The session's capability wrapper reports face configuration, as an HTTP-API
+// device's login reply says it.
+inline void makeFaceCapable(DeviceIteminfo &device)
+{
+    auto *wrap = new KTDevParamWrap(&device);
+    wrap->m_IsApiDevice = true;
+    wrap->m_LoginRsp.insert(QStringLiteral("support_face_config"), true);
+    device.m_ParamWrap = wrap;
+}
+
 class Services : public ktTreeModelServices
 {
 public:
@@ -76,6 +87,9 @@ public:
     QList<ktChannelData *> shownInCells;
     bool mayRecord = true;
     QList<qulonglong> unrecordable;
+    // Channels whose alarm work was detached while their node still hung in
+    // the tree.
+    QList<qulonglong> detachedWhileAttached;
 
     DeviceIteminfo *findDeviceByRecord(qulonglong groupId) override
     {
@@ -121,6 +135,8 @@ public:
     void detachChannelAlarms(ktChannelData *channel) override
     {
         calls << QStringLiteral("detachChannelAlarms %1").arg(channel->m_id);
+        if (channel->parentItem() != nullptr)
+            detachedWhileAttached << channel->m_id;
     }
     void removeKeptChannelRecord(qulonglong channelId) override
     {

@@ -1,4 +1,7 @@
 #include "comm/deviceiteminfo.h"
+#include "comm/devregistry.h"
+#include "comm/devrequests.h"
+#include "comm/ktdev.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
@@ -25,6 +28,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "comm/fakewrapper.h"
+#include "model/treefixture.h"
 #include "support/basequeries.h"
 
 #include <memory>
@@ -124,9 +129,24 @@ DeviceIteminfo *&testDevice()
     return device;
 }
 
+// A device whose live stream plays.
+DeviceIteminfo *&streamingDevice()
+{
+    static DeviceIteminfo *device = nullptr;
+    return device;
+}
+
 DeviceIteminfo *findTestDevice(qulonglong id)
 {
+    if (streamingDevice() != nullptr && streamingDevice()->ID == id)
+        return streamingDevice();
     return testDevice() != nullptr && testDevice()->ID == id ? testDevice() : nullptr;
+}
+
+QString confirmText(QWidget *content)
+{
+    auto *label = content != nullptr ? content->findChild<QLabel *>(QStringLiteral("m_pMsg")) : nullptr;
+    return label != nullptr ? label->text() : QString();
 }
 
 } // namespace
@@ -151,9 +171,15 @@ private slots:
     void rowStatesReachHeader();
     void hoverRowThroughProxy();
     void showCurrentChannelFillsChannelTable();
+    void deleteButtonDeletesChannelShownInRow_data();
+    void deleteButtonDeletesChannelShownInRow();
+    void deleteButtonAsksFirst_data();
+    void deleteButtonAsksFirst();
 
 private:
     QPoint editButtonCentre(int row) const;
+    static QPoint deleteButtonCentre(const CheckBoxTableView &view, int row);
+    ktChannelData *addTreeChannel(qulonglong id, const QString &name, qulonglong deviceId, qulonglong number);
     Dialog_Base *openDialog() const { return qobject_cast<Dialog_Base *>(QApplication::activeModalWidget()); }
 
     QTemporaryDir m_dir;
@@ -161,6 +187,10 @@ private:
     std::unique_ptr<DeviceIteminfo> m_device;
     std::unique_ptr<ChannelRows> m_rows;
     std::unique_ptr<CheckBoxTableView> m_view;
+    TreeFixture::Services m_services;
+    std::unique_ptr<DeviceIteminfo> m_streaming;
+    StreamOpenRequest m_stream;
+    void *m_preview = nullptr;
 };
 
 void tst_CheckBoxTableView::initTestCase()
@@ -180,6 +210,25 @@ void tst_CheckBoxTableView::initTestCase()
     m_device->ID = 1;
     testDevice() = m_device.get();
     ktChannelData::setDeviceLookup(&findTestDevice);
+
+    // The channel table deletes through the tree model.
+    Model_ServiceLocator::createObjects(m_locator.get());
+    QVERIFY(Model_ServiceLocator::getTreeModel() != nullptr);
+    TreeFixture::load(*Model_ServiceLocator::getTreeModel(),
+                      {{1, QStringLiteral("Devices"), 0, 1}, {2, QStringLiteral("Custom"), 0, 1},
+                       {10, QStringLiteral("NVR"), 1, 1}},
+                      {});
+    ktTreeModelServices::setServices(&m_services);
+    ktDevTableModel::instance()->createSortProxy();
+    fakewrapper::reset();
+    m_streaming = std::make_unique<DeviceIteminfo>(false);
+    m_streaming->ID = 5;
+    ktDev *connection = createDevice(0);
+    m_streaming->m_conn = connection;
+    m_stream.receiver = this;
+    m_preview = connection->openPreview(&m_stream);
+    QVERIFY(m_preview != nullptr);
+    streamingDevice() = m_streaming.get();
 }
 
 void tst_CheckBoxTableView::init()
@@ -204,6 +253,11 @@ void tst_CheckBoxTableView::cleanup()
 
 void tst_CheckBoxTableView::cleanupTestCase()
 {
+    ktDevTableModel::instance()->setChannels({});
+    static_cast<ktDev *>(m_streaming->m_conn)->closePreview(m_preview);
+    streamingDevice() = nullptr;
+    m_streaming.reset();
+    ktTreeModelServices::setServices(nullptr);
     ktChannelData::setDeviceLookup(nullptr);
     testDevice() = nullptr;
     m_device.reset();
@@ -213,8 +267,31 @@ void tst_CheckBoxTableView::cleanupTestCase()
 
 QPoint tst_CheckBoxTableView::editButtonCentre(int row) const
 {
-    return ModelTablePushbuttonDelegate::buttonRect(m_view->visualRect(m_rows->proxy.index(row, 6)), 0, 1, 20, 20, 3)
+    // The edit button is the first of the two row buttons.
+    return ModelTablePushbuttonDelegate::buttonRect(m_view->visualRect(m_rows->proxy.index(row, 6)), 0, 2, 20, 20, 3)
         .center();
+}
+
+QPoint tst_CheckBoxTableView::deleteButtonCentre(const CheckBoxTableView &view, int row)
+{
+    return ModelTablePushbuttonDelegate::buttonRect(view.visualRect(view.model()->index(row, 6)), 1, 2, 20, 20, 3)
+        .center();
+}
+
+ktChannelData *tst_CheckBoxTableView::addTreeChannel(qulonglong id, const QString &name, qulonglong deviceId,
+                                                     qulonglong number)
+{
+    auto *channel = new ktChannelData(nullptr);
+    channel->m_id = id;
+    channel->setName(name);
+    channel->m_groupId = 10;
+    channel->m_deviceId = deviceId;
+    channel->m_channelNo = number;
+    if (!Model_ServiceLocator::getTreeModel()->addChannel(channel, false)) {
+        delete channel;
+        return nullptr;
+    }
+    return channel;
 }
 
 void tst_CheckBoxTableView::construction()
@@ -375,6 +452,114 @@ void tst_CheckBoxTableView::showCurrentChannelFillsChannelTable()
     QCOMPARE(header.count(), 1);
     m_view->ShowCurrentChannel({});
     QCOMPARE(ktDevTableModel::instance()->rowCount(), 0);
+}
+
+void tst_CheckBoxTableView::deleteButtonDeletesChannelShownInRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("name");
+    // Sorted descending by channel name: view rows show Yard, Hall, Gate.
+    QTest::newRow("top row of the sorted table") << 0 << "Yard";
+    QTest::newRow("bottom row of the sorted table") << 2 << "Gate";
+}
+
+void tst_CheckBoxTableView::deleteButtonDeletesChannelShownInRow()
+{
+    QFETCH(int, row);
+    QFETCH(QString, name);
+
+    const qulonglong first = 400 + qulonglong(row) * 10;
+    QList<ktChannelData *> channels;
+    const QStringList names{"Gate", "Hall", "Yard"};
+    for (int i = 0; i < names.size(); ++i)
+        channels << addTreeChannel(first + qulonglong(i), names.at(i), 1, qulonglong(i));
+    QVERIFY(!channels.contains(nullptr));
+    CheckBoxTableView view;
+    view.setTableModel(ktDevTableModel::instance()->sortProxy(), 7);
+    view.ShowCurrentChannel(channels);
+    view.sortByColumn(3, Qt::DescendingOrder);
+    view.resize(900, 200);
+    for (int c = 0; c < 8; ++c)
+        view.setColumnWidth(c, 100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.model()->index(row, 3).data().toString(), name);
+
+    QStringList asked;
+    view.setDialogRunner([&](QWidget *content, const QString &title) {
+        asked << confirmText(content) << title;
+        return 0;
+    });
+    const QPoint pos = deleteButtonCentre(view, row);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+    QTRY_COMPARE(ktDevTableModel::instance()->rowCount(), 2);
+
+    QCOMPARE(asked, (QStringList{LanguageTable::text(22), LanguageTable::text(56)}));
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    QStringList left;
+    for (int i = 0; i < names.size(); ++i) {
+        if (tree->findChannel(first + qulonglong(i)) != nullptr)
+            left << names.at(i);
+    }
+    QVERIFY(!left.contains(name));
+    QCOMPARE(left.size(), 2);
+    for (int r = 0; r < 2; ++r)
+        QVERIFY(view.model()->index(r, 3).data().toString() != name);
+}
+
+void tst_CheckBoxTableView::deleteButtonAsksFirst_data()
+{
+    QTest::addColumn<qulonglong>("deviceId");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("question");
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<bool>("closed");
+
+    QTest::newRow("playing channel, yes") << 5ull << 0 << 283 << true << true;
+    QTest::newRow("playing channel, cancel") << 5ull << -1 << 283 << false << false;
+    QTest::newRow("idle channel, yes") << 1ull << 0 << 22 << true << false;
+    QTest::newRow("idle channel, cancel") << 1ull << -1 << 22 << false << false;
+    QTest::newRow("channel without device") << 99ull << 0 << -1 << false << false;
+}
+
+void tst_CheckBoxTableView::deleteButtonAsksFirst()
+{
+    QFETCH(qulonglong, deviceId);
+    QFETCH(int, answer);
+    QFETCH(int, question);
+    QFETCH(bool, deleted);
+    QFETCH(bool, closed);
+
+    static qulonglong nextId = 500;
+    const qulonglong id = nextId++;
+    ktChannelData *channel = addTreeChannel(id, QStringLiteral("Stage"), deviceId, 3);
+    QVERIFY(channel != nullptr);
+    CheckBoxTableView view;
+    view.setTableModel(ktDevTableModel::instance()->sortProxy(), 7);
+    view.ShowCurrentChannel({channel});
+    QStringList asked;
+    view.setDialogRunner([&](QWidget *content, const QString &) {
+        asked << confirmText(content);
+        return answer;
+    });
+    m_services.calls.clear();
+    QSignalSpy logouts(m_streaming.get(), &DeviceIteminfo::DevLogout);
+
+    view.deleteChannelRow(0);
+
+    QCOMPARE(asked, question < 0 ? QStringList() : QStringList{LanguageTable::text(question)});
+    QCOMPARE(Model_ServiceLocator::getTreeModel()->findChannel(id) == nullptr, deleted);
+    QCOMPARE(ktDevTableModel::instance()->rowCount(), deleted ? 0 : 1);
+    // The playing channel's alarm work is detached and its cells are told to
+    // close before the tree deletes it.
+    const QString detach = QStringLiteral("detachChannelAlarms %1").arg(id);
+    QCOMPARE(m_services.calls.count(detach), closed ? 2 : deleted ? 1 : 0);
+    QCOMPARE(logouts.isEmpty(), !closed);
+    for (const QList<QVariant> &logout : qAsConst(logouts))
+        QCOMPARE(logout.at(1).toInt(), 3);
+    if (!deleted)
+        Model_ServiceLocator::getTreeModel()->deleteChannel(id);
 }
 
 QTEST_MAIN(tst_CheckBoxTableView)
