@@ -274,6 +274,10 @@ QVariant ktTreeModel::data(const QModelIndex &index, int role) const
     case HeatMapCheckRole:
     case CrossLineCheckRole:
     case TagPlaybackCheckRole:
+        // The channel rows of the device view carry the channel-add dialog's
+        // tick in the remote playback check.
+        if (role == RemotePlaybackCheckRole && item->m_itemType == 7)
+            return TreeModelChecks::value(item, role);
         if (!TreeModelChecks::isChannel(item))
             return unShowCheckBox();
         return TreeModelChecks::value(item, role);
@@ -304,6 +308,12 @@ bool ktTreeModel::setData(const QModelIndex &index, const QVariant &value, int r
     switch (role) {
     case RemotePlaybackCheckRole:
     case SilentPlaybackCheckRole:
+        if (item->m_itemType == 7) {
+            // A tick of the channel-add dialog: no playback list, no limit.
+            TreeModelChecks::setValue(item, role, value.toUInt());
+            emit dataChanged(index, index);
+            return true;
+        }
         return setRemotePlayback(item, index, value, role);
     case LocalPlaybackCheckRole:
         return setLocalPlayback(item, index, value);

@@ -79,6 +79,7 @@ private slots:
     void deviceViewRowsPerDevice();
     void deviceViewTwiceAddsOnlyNewDevices();
     void deviceViewLeavesWithItsDevice();
+    void deviceViewTicksStayOutOfPlayback();
 
     void facePictureRows();
     void facePictureRowHeldByItsParentStaysAlive();
@@ -404,6 +405,30 @@ void tst_TreeEdits::deviceViewLeavesWithItsDevice()
     // The device view knows the device no more: a later build brings it back.
     m_model->buildDeviceView();
     QCOMPARE(childNames(m_model->root()).mid(2), (QStringList{"Camera", "NVR"}));
+}
+
+// The channel-add dialog ticks device-view rows through the remote playback
+// check: they show a box, and a tick neither joins the playback list nor
+// meets its channel limit.
+void tst_TreeEdits::deviceViewTicksStayOutOfPlayback()
+{
+    addDevice(1, QStringLiteral("NVR"), 2, 0);
+    m_model->buildDeviceView();
+    const QModelIndex deviceRow = m_model->indexOf(m_model->root()->childAt(2));
+    const QModelIndex channelRow = m_model->index(0, 0, deviceRow);
+    QCOMPARE(m_model->data(deviceRow, ktTreeModel::RemotePlaybackCheckRole).toString(), ktTreeModel::unShowCheckBox());
+    QCOMPARE(m_model->data(channelRow, ktTreeModel::RemotePlaybackCheckRole), QVariant(0));
+
+    QSignalSpy toPlayback(m_model.get(), &ktTreeModel::SendCkBoxChangeToPB);
+    m_model->setSingleChannelPlayback(true);
+    QVERIFY(m_model->setData(m_model->index(1, 0, deviceRow), 2, ktTreeModel::RemotePlaybackCheckRole));
+    QVERIFY(m_model->setData(channelRow, 2, ktTreeModel::RemotePlaybackCheckRole));
+    QCOMPARE(m_model->data(channelRow, ktTreeModel::RemotePlaybackCheckRole), QVariant(2));
+    QVERIFY(m_model->playbackChannels().isEmpty());
+    QCOMPARE(toPlayback.count(), 0);
+    QVERIFY(m_model->setData(channelRow, 0, ktTreeModel::RemotePlaybackCheckRole));
+    QCOMPARE(m_model->data(channelRow, ktTreeModel::RemotePlaybackCheckRole), QVariant(0));
+    m_model->setSingleChannelPlayback(false);
 }
 
 void tst_TreeEdits::facePictureRows()
