@@ -9,6 +9,7 @@
 #include "devices/widget_device_group.h"
 #include "devices/widget_device_online.h"
 #include "devices/widget_device_table.h"
+#include "widgets/ktlineedit.h"
 #include "model/ktdevtablemodel.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/waitingdialog.h"
@@ -203,7 +204,13 @@ void tst_KTEquipmentmanagement::renamedDeviceShowsInTheGroupChannelTable()
         if (form == nullptr)
             return -1;
         form->m_pDeviceName->setText(QStringLiteral("Gate East"));
+        form->m_pUserName->setText(QStringLiteral("admin"));
+        form->m_plinepassword->setText(QStringLiteral("Gate#2024"));
         form->addDevice();
+        if (!form->lastMessage().isEmpty()) {
+            qWarning() << "modify refused:" << form->lastMessage();
+            return -1;
+        }
         *result = form->session();
         return 1;
     });

@@ -126,6 +126,8 @@ inline bool openDatabases(const QString &folder)
 {
     registerSqlCipherDriver();
     deviceLoginMode = 0;
+    // As start-up sets it.
+    getMaxPlaybackChannels() = 16;
     for (const char *name : {"base", "Alarm", "Local"}) {
         const QString file = QString::fromLatin1(name);
         if (!BaseQueries::startFromTemplate(file, folder + QLatin1Char('/') + file + QStringLiteral(".db")))
