@@ -216,6 +216,9 @@ void CustomGroupWidget::buildForm()
     m_CustomTree->setObjectName(QStringLiteral("CustomTree"));
     m_CustomTree->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     grid->addWidget(m_CustomTree, 1, 2);
+    // The two trees share the width; the button between them keeps its own.
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
     outer->addLayout(grid, 1, 0);
 
     // The style sheet styles the buttons by this name.
