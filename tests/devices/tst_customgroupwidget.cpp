@@ -3,6 +3,7 @@
 // device or flat, with their rows, rights for every account and alarm
 // defaults; duplicates skipped; the refusals; copies the database did not
 // store never reach the tree.
+#include "comm/ktdevparamwrap.h"
 #include "devices/customgroupwidget.h"
 #include "devices/ktdevtreeview.h"
 #include "model/ktgroupdata.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -55,6 +57,8 @@ private slots:
     void formAsBuilt();
     void byGroupCopiesIntoOneSubGroupPerDevice();
     void flatCopiesIntoTheSelectedGroup();
+    void copiesTakeTheChannelStateFromTheDevice_data();
+    void copiesTakeTheChannelStateFromTheDevice();
     void refusals_data();
     void refusals();
     void copiesNotStoredNeverReachTheTree();
@@ -312,6 +316,57 @@ void tst_CustomGroupWidget::flatCopiesIntoTheSelectedGroup()
     QTRY_COMPARE(stopped.count(), 2);
     QCOMPARE(channelsIn(flat).size(), 3);
     QCOMPARE(channelRows(), rows + 1);
+}
+
+void tst_CustomGroupWidget::copiesTakeTheChannelStateFromTheDevice_data()
+{
+    QTest::addColumn<int>("connectStatus");
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<int>("statusFlag");
+    QTest::addColumn<int>("previewStatus");
+    QTest::newRow("online channel") << 2 << true << 5 << 1;
+    QTest::newRow("sleeping channel") << 6 << true << 5 << 6;
+    QTest::newRow("offline channel") << 255 << false << 0 << 0;
+    QTest::newRow("connecting channel") << 3 << false << 0 << 0;
+}
+
+void tst_CustomGroupWidget::copiesTakeTheChannelStateFromTheDevice()
+{
+    QFETCH(int, connectStatus);
+    QFETCH(bool, online);
+    QFETCH(int, statusFlag);
+    QFETCH(int, previewStatus);
+    // The gate recorder reports its second channel in that state.
+    DeviceIteminfo *gate = Model_ServiceLocator::getEquipmentModel()->findDeviceById(m_gate);
+    QVERIFY(gate != nullptr);
+    gate->CreateConnection();
+    KTDevParamWrap *wrap = gate->m_ParamWrap;
+    QVERIFY(wrap != nullptr);
+    const QList<KTDevParamWrap::ChannelRecord *> kept = wrap->m_ChannelList;
+    wrap->m_ChannelList.clear();
+    for (int number = 0; number < 4; ++number) {
+        auto *record = new KTDevParamWrap::ChannelRecord{};
+        record->connectStatus = number == 1 ? quint8(connectStatus) : 2;
+        record->recordState = 5;
+        wrap->m_ChannelList.append(record);
+    }
+    const auto restore = qScopeGuard([wrap, kept] {
+        qDeleteAll(wrap->m_ChannelList);
+        wrap->m_ChannelList = kept;
+    });
+    ktGroupData *group = newCustomGroup(QStringLiteral("State %1").arg(QTest::currentDataTag()), 2);
+    QVERIFY(group != nullptr);
+    select(group);
+    m_panel->byGroupCheck()->setChecked(false);
+    check({channelOf(m_gate, 1)});
+    QSignalSpy stopped(m_panel, &CustomGroupWidget::StopWaitForDialgRequest);
+    m_panel->exportButton()->click();
+    QTRY_COMPARE(stopped.count(), 1);
+    const QList<ktChannelData *> copies = channelsIn(group);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(copies.first()->m_online, online);
+    QCOMPARE(copies.first()->m_statusFlag, statusFlag);
+    QCOMPARE(copies.first()->m_previewStatus, previewStatus);
 }
 
 void tst_CustomGroupWidget::refusals_data()
