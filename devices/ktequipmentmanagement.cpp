@@ -1,11 +1,17 @@
 #include "devices/ktequipmentmanagement.h"
 
 #include "core/languagetable.h"
+#include "devices/customgroupwidget.h"
+#include "devices/widget_device_group.h"
 #include "devices/widget_device_online.h"
 #include "devices/widget_device_table.h"
+#include "model/ktgroupdata.h"
+#include "storage/localconfig.h"
 #include "widgets/waitingdialog.h"
 
+#include <QColor>
 #include <QGridLayout>
+#include <QPalette>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -24,16 +30,41 @@ KTEquipmentmanagement::KTEquipmentmanagement(QWidget *parent)
     m_tabWidget->setTabShape(QTabWidget::Rounded);
     grid->addWidget(m_tabWidget, 0, 0, 1, 1);
 
+    setAutoFillBackground(true);
+    const LocalConfig *config = LocalConfig::instance();
+    QColor background(245, 247, 248);
+    if (config->isBrand(QStringLiteral("BRAND_200")))
+        background = QColor(119, 119, 119);
+    else if (config->isBrand(QStringLiteral("BRAND_010")))
+        background = QColor(185, 185, 185);
+    QPalette pal = palette();
+    pal.setColor(QPalette::All, QPalette::Window, background);
+    setPalette(pal);
+
     m_deviceTable = new widget_device_table(this);
     // The LAN search tab; the window frame asks it whether a search runs.
     m_online = new Widget_Device_Online(this);
     m_online->hide();
+    m_group = new widget_device_group(this);
+    m_custom = new CustomGroupWidget(this);
     m_tabWidget->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab{width:200}"));
     m_tabWidget->addTab(m_deviceTable, LanguageTable::text(575));
+    m_tabWidget->addTab(m_group, LanguageTable::text(577));
+    if (ktGroupData::customGroupsEnabled())
+        m_tabWidget->addTab(m_custom, LanguageTable::text(1873));
+    else
+        m_custom->hide();
+
+    // A renamed device shows its new name in the group tab's channel table.
+    connect(m_deviceTable, &widget_device_table::UpdataChannelTable, m_group, &widget_device_group::updatachnTable);
     connect(m_deviceTable, &widget_device_table::StartWaitForDialgRequest, this,
             &KTEquipmentmanagement::startWaitForDialg);
     connect(m_deviceTable, &widget_device_table::StopWaitForDialgRequest, this,
             &KTEquipmentmanagement::stopWaitForDialg);
+    connect(m_group, &widget_device_group::StartWaitForDialgRequest, this, &KTEquipmentmanagement::startWaitForDialg);
+    connect(m_group, &widget_device_group::StopWaitForDialgRequest, this, &KTEquipmentmanagement::stopWaitForDialg);
+    connect(m_custom, &CustomGroupWidget::StartWaitForDialgRequest, this, &KTEquipmentmanagement::startWaitForDialg);
+    connect(m_custom, &CustomGroupWidget::StopWaitForDialgRequest, this, &KTEquipmentmanagement::stopWaitForDialg);
 }
 
 KTEquipmentmanagement::~KTEquipmentmanagement()

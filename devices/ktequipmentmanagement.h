@@ -2,13 +2,16 @@
 
 #include <QWidget>
 
+class CustomGroupWidget;
 class QTabWidget;
 class WaitingDialog;
 class Widget_Device_Online;
+class widget_device_group;
 class widget_device_table;
 
-// The device management page: the configured-device table and the LAN
-// search. It owns the one waiting dialog its tabs share.
+// The device management page: the configured-device table, the LAN search,
+// the groups and, in builds with custom groups, the custom channel groups.
+// It owns the one waiting dialog its tabs share.
 class KTEquipmentmanagement : public QWidget
 {
     Q_OBJECT
@@ -22,6 +25,10 @@ public:
     void closeDeviceDialogs();
 
     widget_device_table *deviceTable() const { return m_deviceTable; }
+    Widget_Device_Online *onlinePage() const { return m_online; }
+    widget_device_group *groupTab() const { return m_group; }
+    // Created in every build, a tab only where custom groups are offered.
+    CustomGroupWidget *customPanel() const { return m_custom; }
     QTabWidget *tabWidget() const { return m_tabWidget; }
     WaitingDialog *waitingDialog() const { return m_waitingDialog; }
 
@@ -36,4 +43,6 @@ private:
     WaitingDialog *m_waitingDialog = nullptr;
     widget_device_table *m_deviceTable = nullptr;
     Widget_Device_Online *m_online = nullptr;
+    widget_device_group *m_group = nullptr;
+    CustomGroupWidget *m_custom = nullptr;
 };

@@ -115,8 +115,14 @@ void ktgroupChTable::addChannels(QList<ktChannelData *> channels, QObject *recei
                     ok = 0;
             }
             // A commit that fails undoes every row: report it, not the row results.
-            if (guard.begun() && !guard.commit())
+            if (guard.begun() && !guard.commit()) {
                 ok = 0;
+                // No row was kept, so no node keeps an id: a node with an id is a stored one.
+                for (ktChannelData *channel : channels) {
+                    if (channel != nullptr)
+                        channel->m_id = 0;
+                }
+            }
         }
         const QByteArray text = firstGroupIdText(channels);
         postDataBaseEvent(EventType, 4, ok, notify, text.isEmpty() ? nullptr : text.constData());
