@@ -44,6 +44,7 @@
 #include <QFileDialog>
 #include <QFutureWatcher>
 #include <QGridLayout>
+#include <QHash>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -105,6 +106,8 @@ struct widget_device_table::ImportRead
     DeviceListFile::ImportNames groupNames;
     bool legacyLayout = false;
     QList<DeviceIteminfo *> legacyDevices;
+    // File group id of a renamed device -> the device's new name.
+    QHash<qint64, QString> renamedDeviceGroups;
 };
 
 widget_device_table::widget_device_table(QWidget *parent)
@@ -985,6 +988,7 @@ void widget_device_table::readDevicesElement(const QDomElement &element)
     if (read.configuredNames.contains(name)) {
         name = read.deviceNames.suffixed(name);
         m_newDeviceNames.insert(fileId, name);
+        read.renamedDeviceGroups.insert(groupId, name);
     }
     const bool scrambled = attribute(element, "encode") == QLatin1String("1");
     auto *device = new DeviceIteminfo(true);
@@ -1019,11 +1023,7 @@ void widget_device_table::readGroupsElement(const QDomElement &element)
         return;
     QString name = attribute(element, "GroupName");
     // A renamed device's own group carries the device's new name.
-    QString deviceName;
-    for (auto it = m_importDevices.cbegin(); it != m_importDevices.cend() && deviceName.isEmpty(); ++it) {
-        if (it.value()->GroupID == id)
-            deviceName = m_newDeviceNames.value(it.key());
-    }
+    const QString deviceName = read.renamedDeviceGroups.value(id);
     if (!deviceName.isEmpty())
         name = deviceName;
     else if (read.treeGroupNames.contains(name))
@@ -1166,28 +1166,29 @@ void widget_device_table::resolveDroppedGroups()
     QSet<qint64> deviceGroups;
     for (const DeviceIteminfo *device : qAsConst(m_importDevices))
         deviceGroups.insert(device->GroupID);
-    // Each group is decided once, so a file whose groups run in a circle
-    // still comes to an end.
+    QHash<qint64, QList<qint64>> children;
+    for (auto it = m_importGroups.cbegin(); it != m_importGroups.cend(); ++it)
+        children[static_cast<qint64>(it.value()->m_parentId)].append(it.key());
+    // From every dropped group down: a device's own group moves under the
+    // root, any other goes and its children are looked at in turn. Each
+    // group is decided once, so groups that run in a circle end too.
+    QList<qint64> dropped = m_droppedGroups.keys();
     QSet<qint64> decided;
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (auto it = m_importGroups.begin(); it != m_importGroups.end();) {
-            ktGroupData *group = it.value();
-            if (decided.contains(it.key()) || !m_droppedGroups.contains(static_cast<qint64>(group->m_parentId))) {
-                ++it;
+    while (!dropped.isEmpty()) {
+        const qint64 parent = dropped.takeLast();
+        for (qint64 id : children.value(parent)) {
+            ktGroupData *group = m_importGroups.value(id, nullptr);
+            if (group == nullptr || decided.contains(id))
                 continue;
-            }
-            decided.insert(it.key());
-            changed = true;
-            if (deviceGroups.contains(it.key())) {
+            decided.insert(id);
+            if (deviceGroups.contains(id)) {
                 group->m_parentId = 1;
-                ++it;
                 continue;
             }
-            m_droppedGroups.insert(it.key(), 0);
+            m_droppedGroups.insert(id, 0);
+            m_importGroups.remove(id);
             delete group;
-            it = m_importGroups.erase(it);
+            dropped.append(id);
         }
     }
 }
