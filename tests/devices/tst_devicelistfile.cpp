@@ -203,6 +203,8 @@ void tst_DeviceListFile::initTestCase()
     // Home A: a site with a floor, the recorder's group on that floor, the
     // camera's under the root, and a custom group holding a copy of a channel.
     openHome(QStringLiteral("a"));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(BaseQueries::run("INSERT INTO TGroup(ID,Name,parentID,GroupType) VALUES(10,'Site',1,1)"));
     QVERIFY(BaseQueries::run("INSERT INTO TGroup(ID,Name,parentID,GroupType) VALUES(11,'Floor',10,1)"));
     QVERIFY(BaseQueries::run("INSERT INTO TGroup(ID,Name,parentID,GroupType) VALUES(12,'Lobby NVR',11,1)"));
@@ -242,6 +244,8 @@ void tst_DeviceListFile::initTestCase()
     QVERIFY(BaseQueries::run("INSERT INTO TGroupChannel(Name,GroupID,DeviceID,NO,StreamType,Reserve2) "
                              "VALUES('Lobby copy',14,1,0,1,0)"));
     startClient();
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY_WITH_TIMEOUT(devices()->deviceList().size() == 2 && devices()->deviceList().at(0)->m_LoginStatus == 1
                                  && devices()->deviceList().at(1)->m_LoginStatus == 1,
                              TestTimeScale::ms(60000));
@@ -329,7 +333,10 @@ QStringList tst_DeviceListFile::deviceNames() const
 
 void tst_DeviceListFile::exportWritesListXmlForItsOwner()
 {
-    using namespace DeviceListFileTest;
+    using DeviceListFileTest::elements;
+    using DeviceListFileTest::fileMode;
+    using DeviceListFileTest::kPassword;
+    using DeviceListFileTest::readXml;
     // An older list.xml that anyone may read, held open by another reader.
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("site.a")));
     const QString target = m_dir.filePath(QStringLiteral("site.a/list.xml"));
@@ -420,12 +427,15 @@ void tst_DeviceListFile::overlongPasswordExportsEmpty()
 
 void tst_DeviceListFile::importIntoNewHomeAddsAndLogsIn()
 {
-    using namespace DeviceListFileTest;
+    using DeviceListFileTest::count;
+    using DeviceListFileTest::value;
     stopClient();
     QTRY_COMPARE_WITH_TIMEOUT(logins("nvr") + logins("ipc"), 0, TestTimeScale::ms(60000));
     // Home B already holds a group and a device, so no id of the file is free
     // by chance.
     openHome(QStringLiteral("b"));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(BaseQueries::run("INSERT INTO TGroup(Name,parentID,GroupType) VALUES('Existing',1,1)"));
     {
         DeviceIteminfo device(false);
@@ -442,6 +452,8 @@ void tst_DeviceListFile::importIntoNewHomeAddsAndLogsIn()
         QVERIFY(stored);
     }
     startClient();
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE_WITH_TIMEOUT(devices()->deviceList().size(), 1, TestTimeScale::ms(60000));
 
     QVERIFY(importFile(m_exported));
@@ -632,7 +644,12 @@ void tst_DeviceListFile::takenNamesGetDistinctSuffixes()
 
 void tst_DeviceListFile::groupsOfSkippedDevices()
 {
-    using namespace DeviceListFileTest;
+    using DeviceListFileTest::channelXml;
+    using DeviceListFileTest::count;
+    using DeviceListFileTest::deviceXml;
+    using DeviceListFileTest::groupXml;
+    using DeviceListFileTest::texts;
+    using DeviceListFileTest::value;
     // 700 is skipped (the address and port of "Existing"); its own group 710
     // goes. Below it: 711, the own group of the imported 701, moves under the
     // root; 712 and 713 below it go. The skipped device's channel goes even
@@ -658,7 +675,8 @@ void tst_DeviceListFile::groupsOfSkippedDevices()
 
 void tst_DeviceListFile::legacyLayout()
 {
-    using namespace DeviceListFileTest;
+    using DeviceListFileTest::deviceXml;
+    using DeviceListFileTest::groupXml;
     const QString brand = LocalConfig::instance()->brandIdentity;
     const QString legacy = QStringLiteral("<tree><Group>"
                                           "<NO DeviceName=\"Old DVR\" Factory=\"99\" encode=\"1\" Password=\"%1\" "
