@@ -46,14 +46,15 @@ bool grantChannels(const QList<qulonglong> &channelIds, ktDataBase *db)
 {
     const QList<qint64> users = accountIds(db);
     bool ok = true;
+    // Prepared once for every row of the call.
+    QSqlQuery query(db->db);
+    query.prepare(QStringLiteral(
+        "INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl,Capture, Record, "
+        "Playback, DownloadRecord, RemoteRecord , LocalPlayBack) VALUES(:UserID, :GroupChannelID, "
+        ":LiveView, :PTZControl,:Capture, :Record, :Playback, :DownloadRecord, :RemoteRecord , "
+        ":LocalPlayBack)"));
     for (qint64 userId : users) {
         for (qulonglong channelId : channelIds) {
-            QSqlQuery query(db->db);
-            query.prepare(QStringLiteral(
-                "INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl,Capture, Record, "
-                "Playback, DownloadRecord, RemoteRecord , LocalPlayBack) VALUES(:UserID, :GroupChannelID, "
-                ":LiveView, :PTZControl,:Capture, :Record, :Playback, :DownloadRecord, :RemoteRecord , "
-                ":LocalPlayBack)"));
             query.bindValue(QStringLiteral(":UserID"), userId);
             query.bindValue(QStringLiteral(":GroupChannelID"), static_cast<qint64>(channelId));
             KTChannelRight full;
@@ -62,8 +63,7 @@ bool grantChannels(const QList<qulonglong> &channelIds, ktDataBase *db)
                 ok = false;
                 continue;
             }
-            if (ok)
-                KTCurUserRight::cacheGrantedRight(userId, static_cast<qint64>(channelId));
+            KTCurUserRight::cacheGrantedRight(userId, static_cast<qint64>(channelId));
         }
     }
     return ok;

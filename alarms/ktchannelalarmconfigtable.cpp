@@ -19,13 +19,14 @@ int KTChannelAlarmConfigTable::insertDefaults(ktDataBase *db, const QList<qulong
         return 0;
     static const int linkageTypes[] = {0, 1, 2, 8, 4, 17};
     int written = 0;
+    // Prepared once: an import stores the defaults of thousands of channels.
+    QSqlQuery query(db->db);
+    query.prepare(QStringLiteral(
+        "INSERT INTO TChannelAlarmConfig(ChannelID,TriggerCapture ,TriggerRecord , TriggerPopup ,"
+        "TriggerSound ,AlarmType, IntelligentBit)values(:ChannelID,:TriggerCapture,:TriggerRecord,"
+        ":TriggerPopup,:TriggerSound,:AlarmType,:IntelligentBit)"));
     for (qulonglong channelId : channelIds) {
         for (int type : linkageTypes) {
-            QSqlQuery query(db->db);
-            query.prepare(QStringLiteral(
-                "INSERT INTO TChannelAlarmConfig(ChannelID,TriggerCapture ,TriggerRecord , TriggerPopup ,"
-                "TriggerSound ,AlarmType, IntelligentBit)values(:ChannelID,:TriggerCapture,:TriggerRecord,"
-                ":TriggerPopup,:TriggerSound,:AlarmType,:IntelligentBit)"));
             query.bindValue(QStringLiteral(":ChannelID"), channelId);
             query.bindValue(QStringLiteral(":TriggerCapture"), false);
             query.bindValue(QStringLiteral(":TriggerRecord"), false);

@@ -152,8 +152,13 @@ QList<DeviceIteminfo *> TreeModelServices::configuredDevices()
 
 void TreeModelServices::addImportedDevice(DeviceIteminfo *device, bool loginNow)
 {
-    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
-        devices->addDevice(device, loginNow);
+    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+    if (devices == nullptr) {
+        device->deleteLater();
+        return;
+    }
+    devices->addDevice(device, loginNow);
+    KTLog::instance()->logDeviceAdded(device);
 }
 
 void TreeModelServices::startLoginQueue()
@@ -166,6 +171,14 @@ bool TreeModelServices::grantFullRightsForChannel(ktChannelData *channel, ktData
 {
     KTChannelRightTable rights;
     return rights.grantFullRightsForChannel(channel, db);
+}
+
+bool TreeModelServices::grantFullRightsForChannels(const QList<ktChannelData *> &channels, ktDataBase *db)
+{
+    if (db == nullptr)
+        return false;
+    KTChannelRightTable rights;
+    return rights.grantFullRights(channels, db);
 }
 
 void TreeModelServices::insertAlarmDefaults(ktDataBase *db, const QList<qulonglong> &channelIds)

@@ -36,6 +36,7 @@ public:
     void addImportedDevice(DeviceIteminfo *device, bool loginNow) override;
     void startLoginQueue() override;
     bool grantFullRightsForChannel(ktChannelData *channel, ktDataBase *db) override;
+    bool grantFullRightsForChannels(const QList<ktChannelData *> &channels, ktDataBase *db) override;
     void insertAlarmDefaults(ktDataBase *db, const QList<qulonglong> &channelIds) override;
 
 private:

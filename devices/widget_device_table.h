@@ -9,12 +9,16 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class DeviceIteminfo;
 class KTEquipment;
 class KTEquipmentDelegate;
 class KTEquipmentHeadView;
 class KTEquipmentModel;
+class QDomDocument;
+class QDomElement;
+class QDomNodeList;
 class QPushButton;
 class QTableView;
 class ktChannelData;
@@ -26,6 +30,9 @@ class ktGroupData;
 // the tree and the device list when the database reports them stored.
 // Row buttons report a row; the row becomes the device's id before any
 // dialog opens, and the operation acts on that id.
+// The device list file: export writes every device, group and channel;
+// import adds what is not configured yet (devices recognised by address and
+// port or P2P id are skipped, taken names get "(n)") through the tree's import.
 class widget_device_table : public QWidget
 {
     Q_OBJECT
@@ -45,6 +52,25 @@ public:
     // the frame's result and hands out its result object. Tests replace it.
     using DialogRunner = std::function<int(QWidget *content, const QString &title, QObject **result)>;
     void setDialogRunner(const DialogRunner &runner) { m_runDialog = runner; }
+
+    // The device list file's dialogs: save true asks for the export's
+    // target, false for the file to import; an empty path cancels. Tests
+    // choose the path.
+    using FileChooser = std::function<QString(bool save)>;
+    void setFileChooser(const FileChooser &chooser) { m_chooseFile = chooser; }
+
+    // Reads the children of a device list file's document element into the
+    // import's working set and hands it to the tree's import. The elements
+    // are read over several turns of the event loop; importDevice parses the
+    // file on a worker thread first.
+    void importDeviceList(const QDomNodeList &children);
+    // A file is being parsed or read: a second import waits for the end.
+    bool isReadingDeviceList() const { return m_parsingList || m_importRead != nullptr; }
+    // The Groups and Channels elements of an export, custom groups left out.
+    void exportGroupsAndChannels(QDomDocument &document, QDomElement root);
+    // Groups below the own group of a skipped device: a device's own group
+    // moves under the root, any other goes (and so do the groups below it).
+    void resolveDroppedGroups();
 
     QTableView *tableView() const { return m_tableView; }
     KTEquipmentHeadView *headerView() const { return m_headView; }
@@ -90,6 +116,18 @@ private:
     bool confirm(const QString &text, const QString &title);
     void devicesStored();
     void emitWaitAtTable();
+    QString chooseFile(bool save);
+    // Frees what the last import read and did not hand over.
+    void clearImport();
+    // The reader's state between turns of the event loop.
+    struct ImportRead;
+    void readDeviceListSlice();
+    void finishDeviceListRead();
+    void readDevicesElement(const QDomElement &element);
+    void readGroupsElement(const QDomElement &element);
+    void readChannelsElement(const QDomElement &element);
+    // False when the legacy list is empty: the whole import ends there.
+    bool readLegacyGroup(const QDomElement &element);
 
     QPushButton *m_pbtnExportDevice = nullptr;
     QPushButton *m_pbtnImportDevice = nullptr;
@@ -106,4 +144,16 @@ private:
     QPointer<ktRemoteParameterSetting> m_onvifWindow;
     DialogRunner m_runDialog;
     bool m_columnFitPending = false;
+    FileChooser m_chooseFile;
+    bool m_parsingList = false;
+    std::unique_ptr<ImportRead> m_importRead;
+    // The import's working set, by the file's ids.
+    QMap<qint64, DeviceIteminfo *> m_importDevices;
+    QMap<qint64, ktGroupData *> m_importGroups;
+    QMap<qint64, ktChannelData *> m_importChannels;
+    // File group id of a skipped device -> that device's file id (0 for a
+    // group dropped because its parent was).
+    QMap<qint64, qint64> m_droppedGroups;
+    // File device id -> the name the import gave it.
+    QMap<qint64, QString> m_newDeviceNames;
 };

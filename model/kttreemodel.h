@@ -7,6 +7,7 @@
 
 class DeviceIteminfo;
 class ktChannelData;
+class ktDataBase;
 class ktGroupData;
 class ktItemData;
 
@@ -202,6 +203,12 @@ public:
     QMap<qulonglong, ktChannelData *> &importedChannels() { return m_importedChannels; }
     QMap<qulonglong, DeviceIteminfo *> &importedDevices() { return m_importedDevices; }
     void importDeviceList();
+    // From importDeviceList until importFinished: the import maps are the
+    // import's, and a second import must wait.
+    bool isImporting() const { return m_importRunning; }
+    // Type of the import's database events (kind 5: rows stored, 6: alarm
+    // defaults stored).
+    static constexpr int ImportEvent = 1054;
 
     // The device view of the channel-add dialog: one row per configured
     // device (item type 8) with one row per channel number (item type 7),
@@ -245,6 +252,9 @@ signals:
     void UpdataRepeatVisitors(DeviceIteminfo *device);
     void UpdataFaceStatistics(DeviceIteminfo *device);
     void removeFaceList(DeviceIteminfo *device);
+    // An import is attached: storedDevices joined the device list,
+    // notStoredDevices could not be stored and were dropped.
+    void importFinished(int storedDevices, int notStoredDevices);
 
 public slots:
     // Moves within the tree and the destination tree of the channel-add dialog.
@@ -285,6 +295,20 @@ private:
     // Rows of the device view and of the face pictures go under the root
     // after the fixed groups, ordered by name among their own kind.
     void insertUnderRoot(ktItemData *item);
+    // The import's steps: writing on the "base" worker (false when the
+    // transaction did not commit), then attaching on this thread in turns.
+    bool writeImportedRecords(ktDataBase *db);
+    void insertImportedGroups(qulonglong oldParentId, qulonglong newParentId, ktDataBase *db);
+    void insertImportedChannels(ktDataBase *db);
+    void continueImport();
+
+    // A group below the device root with every stored group and channel under
+    // it, attached in one turn.
+    struct ImportSlice
+    {
+        QMap<qulonglong, ktGroupData *> groups;
+        QMap<qulonglong, ktChannelData *> channels;
+    };
 
     bool m_itemsDisabled = false;
     bool m_fixedGroupsPending = true;
@@ -298,6 +322,11 @@ private:
     QMap<qulonglong, ktChannelData *> m_importedChannels;
     QMap<qulonglong, DeviceIteminfo *> m_importedDevices;
     QMap<qulonglong, QPair<qulonglong, qulonglong>> m_importRemap;
+    bool m_importRunning = false;
+    QList<ImportSlice> m_importSlices;
+    QList<DeviceIteminfo *> m_importHandOver;
+    int m_importHandedOver = 0;
+    int m_importNotStored = 0;
     QMap<qulonglong, ktGroupData *> m_faceDevices;
     QList<ktChannelData *> m_faceRows;
     qlonglong m_currentStrategyId = -1;

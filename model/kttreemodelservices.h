@@ -64,6 +64,15 @@ public:
     // Inside the caller's task on the "base" database: every account gets all
     // rights on the channel. False when an insert failed.
     virtual bool grantFullRightsForChannel(ktChannelData *channel, ktDataBase *db) = 0;
+    // The same for many channels at once; the device list import stores
+    // thousands. By default one channel after the other.
+    virtual bool grantFullRightsForChannels(const QList<ktChannelData *> &channels, ktDataBase *db)
+    {
+        bool ok = true;
+        for (ktChannelData *channel : channels)
+            ok = grantFullRightsForChannel(channel, db) && ok;
+        return ok;
+    }
     // Inside the caller's task on the "Alarm" database: the default alarm
     // linkage rows of the channels.
     virtual void insertAlarmDefaults(ktDataBase *db, const QList<qulonglong> &channelIds) = 0;

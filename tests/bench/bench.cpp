@@ -15,6 +15,7 @@
 #include "treefilterbench.h"
 #include "facereportbench.h"
 #include "logsearchbench.h"
+#include "importlistbench.h"
 
 #include <devsim/protocolclient.h>
 #include <support/devsimprocess.h>
@@ -797,6 +798,29 @@ int runTreeFilter(int devices, const QString &json)
     return 0;
 }
 
+int runImportList(int devices, const QString &json)
+{
+    const ImportListBench::Figures f = ImportListBench::run(devices, 16);
+    if (!f.error.isEmpty()) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(f.error));
+        return 1;
+    }
+    std::printf("(h) device list import, %d devices x 16 channels (%lld bytes), reader to attached, against QDomDocument "
+                "and bound inserts in one transaction (goal: ratio < 3, no gap over 250 ms)\n",
+                f.devices, static_cast<long long>(f.fileBytes));
+    std::printf("  import %.1f ms (%d devices, %d channels attached), bare %.1f ms (parse %.1f ms)"
+                " -> ratio %.2f; longest gap of a 1 ms timer %.1f ms\n",
+                f.importMs, f.importedDevices, f.importedChannels, f.bareMs, f.bareParseMs,
+                BenchSpread::ratio(f.importMs, f.bareMs), f.longestGapMs);
+    QFile out(json);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || out.write(QJsonDocument(QJsonObject{{"import_list", ImportListBench::toJson(f)}}).toJson()) < 0) {
+        std::fprintf(stderr, "bench: cannot write %s\n", qPrintable(json));
+        return 1;
+    }
+    return 0;
+}
+
 int runFaceReports(int reports, int rounds, const QString &json)
 {
     const FaceReportBench::Figures f = FaceReportBench::run(reports, 8, 30 * 1024, rounds);
@@ -896,7 +920,14 @@ int main(int argc, char *argv[])
                                                       "200,000 system rows (1 % with --smoke), against the bare "
                                                       "sqlite3 API."));
     parser.addOption(logOption);
+    const QCommandLineOption importOption(QStringLiteral("import-list"),
+                                          QStringLiteral("Only the device list import: 625 devices of 16 channels "
+                                                         "(20 with --smoke) through the device table, the tree and "
+                                                         "the device list, against QDomDocument and bare inserts."));
+    parser.addOption(importOption);
     parser.process(app);
+    if (parser.isSet(importOption))
+        return benchmain::runImportList(parser.isSet(smokeOption) ? 20 : 625, parser.value(jsonOption));
     if (parser.isSet(logOption))
         return benchmain::runLogSearch(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(faceOption)) {
