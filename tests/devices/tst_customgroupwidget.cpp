@@ -111,6 +111,9 @@ void tst_CustomGroupWidget::cleanupTestCase()
         devices->logoutAll();
     delete m_locator;
     m_locator = nullptr;
+    Model_ServiceLocator::setMainWindow(nullptr);
+    delete m_window;
+    m_window = nullptr;
 }
 
 void tst_CustomGroupWidget::init()

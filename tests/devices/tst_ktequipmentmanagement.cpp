@@ -70,6 +70,9 @@ void tst_KTEquipmentmanagement::cleanupTestCase()
         devices->logoutAll();
     delete m_locator;
     m_locator = nullptr;
+    Model_ServiceLocator::setMainWindow(nullptr);
+    delete m_window;
+    m_window = nullptr;
 }
 
 void tst_KTEquipmentmanagement::cleanup()

@@ -167,6 +167,9 @@ void tst_Widget_Device_Group::cleanupTestCase()
         devices->logoutAll();
     delete m_locator;
     m_locator = nullptr;
+    Model_ServiceLocator::setMainWindow(nullptr);
+    delete m_window;
+    m_window = nullptr;
 }
 
 void tst_Widget_Device_Group::init()
