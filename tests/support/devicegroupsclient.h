@@ -120,6 +120,41 @@ protected:
     }
 };
 
+// The application-wide objects made and started as start-up makes and starts
+// them, with the stand-in main window; stop() logs every device out and
+// deletes them again.
+class StartedClient
+{
+public:
+    void start()
+    {
+        m_locator = new Model_ServiceLocator;
+        Model_ServiceLocator::createCoreObjects(m_locator);
+        Model_ServiceLocator::createObjects(m_locator);
+        m_window = new StartWindow;
+        Model_ServiceLocator::setMainWindow(m_window);
+        Model_ServiceLocator::startServices(m_locator);
+    }
+
+    // Whether the start-up data is loaded.
+    bool loaded() const { return m_window != nullptr && m_window->loaded; }
+
+    void stop()
+    {
+        if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
+            devices->logoutAll();
+        delete m_locator;
+        m_locator = nullptr;
+        Model_ServiceLocator::setMainWindow(nullptr);
+        delete m_window;
+        m_window = nullptr;
+    }
+
+private:
+    Model_ServiceLocator *m_locator = nullptr;
+    StartWindow *m_window = nullptr;
+};
+
 // The three databases from the templates in folder, with the schema of this
 // version and two client accounts.
 inline bool openDatabases(const QString &folder)
