@@ -31,16 +31,7 @@
 
 namespace DeviceGroupsClient {
 
-inline int count(const QString &database, const QString &sql)
-{
-    int n = -1;
-    DataBaseWrap::instance(database)->sendSql([&](ktDataBase *db) {
-        QSqlQuery query(db->db);
-        if (query.exec(sql) && query.next())
-            n = query.value(0).toInt();
-    });
-    return n;
-}
+using BaseQueries::count;
 
 // A TGroup row; its id.
 inline qulonglong storeGroup(const QString &name, qulonglong parentId, int groupType)
