@@ -181,6 +181,33 @@ bool isNoOpMove(int from, int row)
 
 } // namespace TreeModelChecks
 
+namespace TreeModelRows {
+
+// The configured devices in the order of their ids.
+QList<DeviceIteminfo *> configuredDevicesById()
+{
+    ktTreeModelServices *services = ktTreeModelServices::services();
+    QList<DeviceIteminfo *> devices;
+    if (services != nullptr)
+        devices = services->configuredDevices();
+    std::stable_sort(devices.begin(), devices.end(),
+                     [](const DeviceIteminfo *a, const DeviceIteminfo *b) { return a->ID < b->ID; });
+    return devices;
+}
+
+// A device's row for the root, of the item type.
+ktGroupData *newDeviceRow(const DeviceIteminfo *device, int itemType)
+{
+    auto *deviceRow = new ktGroupData(nullptr);
+    deviceRow->m_id = device->ID;
+    deviceRow->m_parentId = 0;
+    deviceRow->setName(device->Name);
+    deviceRow->setItemType(itemType);
+    return deviceRow;
+}
+
+} // namespace TreeModelRows
+
 ktTreeModel::ktTreeModel(QObject *parent)
     : QAbstractItemModel(parent)
 {
@@ -1864,20 +1891,11 @@ void ktTreeModel::insertUnderRoot(ktItemData *item)
 
 void ktTreeModel::buildDeviceView()
 {
-    ktTreeModelServices *services = ktTreeModelServices::services();
-    QList<DeviceIteminfo *> devices;
-    if (services != nullptr)
-        devices = services->configuredDevices();
-    std::stable_sort(devices.begin(), devices.end(),
-                     [](const DeviceIteminfo *a, const DeviceIteminfo *b) { return a->ID < b->ID; });
-    for (DeviceIteminfo *device : qAsConst(devices)) {
+    const QList<DeviceIteminfo *> devices = TreeModelRows::configuredDevicesById();
+    for (DeviceIteminfo *device : devices) {
         if (device == nullptr || m_deviceViewDevices.contains(device->ID))
             continue;
-        auto *deviceRow = new ktGroupData(nullptr);
-        deviceRow->m_id = device->ID;
-        deviceRow->m_parentId = 0;
-        deviceRow->setName(device->Name);
-        deviceRow->setItemType(8);
+        ktGroupData *deviceRow = TreeModelRows::newDeviceRow(device, 8);
         m_deviceViewDevices.insert(device->ID, deviceRow);
         insertUnderRoot(deviceRow);
 
@@ -1908,22 +1926,13 @@ void ktTreeModel::buildDeviceView()
 
 void ktTreeModel::addFacePictureItems()
 {
-    ktTreeModelServices *services = ktTreeModelServices::services();
-    QList<DeviceIteminfo *> devices;
-    if (services != nullptr)
-        devices = services->configuredDevices();
-    std::stable_sort(devices.begin(), devices.end(),
-                     [](const DeviceIteminfo *a, const DeviceIteminfo *b) { return a->ID < b->ID; });
-    for (DeviceIteminfo *device : qAsConst(devices)) {
+    const QList<DeviceIteminfo *> devices = TreeModelRows::configuredDevicesById();
+    for (DeviceIteminfo *device : devices) {
         if (device == nullptr || device->m_ParamWrap == nullptr || !device->m_ParamWrap->supportFaceConfigEx())
             continue;
         if (m_faceDevices.contains(device->ID))
             continue;
-        auto *deviceRow = new ktGroupData(nullptr);
-        deviceRow->m_id = device->ID;
-        deviceRow->m_parentId = 0;
-        deviceRow->setName(device->Name);
-        deviceRow->setItemType(6);
+        ktGroupData *deviceRow = TreeModelRows::newDeviceRow(device, 6);
         deviceRow->m_faceCapable = true;
         deviceRow->m_state = device->m_ConnState;
         m_faceDevices.insert(device->ID, deviceRow);
