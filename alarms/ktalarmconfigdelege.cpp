@@ -1,8 +1,8 @@
 #include "alarms/ktalarmconfigdelege.h"
 
 #include "model/kttreemodel.h"
+#include "widgets/checkindicator.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QStyle>
 
@@ -45,13 +45,9 @@ bool KTAlarmConfigDelege::editorEvent(QEvent *event, QAbstractItemModel *model, 
 
     QStyleOptionViewItem box(option);
     initStyleOption(&box, index);
-    const QWidget *widget = box.widget;
-    const QStyle *style = widget != nullptr ? widget->style() : QApplication::style();
-    const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, widget);
     const auto *mouse = static_cast<QMouseEvent *>(event);
     // A row that shows no box has no indicator area to click.
-    if (mouse->button() != Qt::LeftButton || !(box.features & QStyleOptionViewItem::HasCheckIndicator)
-        || !indicator.contains(mouse->pos()))
+    if (mouse->button() != Qt::LeftButton || !checkIndicatorRect(box).contains(mouse->pos()))
         return false;
     if (type == QEvent::MouseButtonRelease)
         return true;
@@ -71,13 +67,6 @@ bool KTAlarmConfigDelege::editorEvent(QEvent *event, QAbstractItemModel *model, 
 
 void KTAlarmConfigDelege::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
-    if (index.isValid() && option->version > 3) {
-        option->index = index;
-        const QVariant value = index.data(checkRole(m_kind));
-        if (value.isValid() && !value.isNull() && value.toString() != ktTreeModel::unShowCheckBox()) {
-            option->features |= QStyleOptionViewItem::HasCheckIndicator;
-            option->checkState = static_cast<Qt::CheckState>(value.toInt());
-        }
-    }
+    prepareCheckIndicator(option, index, checkRole(m_kind));
     QStyledItemDelegate::initStyleOption(option, index);
 }

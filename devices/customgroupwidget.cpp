@@ -23,6 +23,7 @@
 #include "widgets/kttreeview.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/treeviewlinedelegate.h"
+#include "widgets/waitpoint.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -159,7 +160,7 @@ CustomGroupWidget::CustomGroupWidget(QWidget *parent)
     connect(m_sourceDelegate, &KTAlarmConfigDelege::UpDateCustomGroupView, m_SourceTree->viewport(),
             static_cast<void (QWidget::*)()>(&QWidget::update));
     connect(m_CustomTree, &ktDevTreeView::StartWaitForDialg, this, [this] {
-        const QPoint centre = mapToGlobal(QPoint(width() / 2, height() / 2));
+        const QPoint centre = waitPointOf(this);
         emit StartWaitForDialgRequest(centre.x(), centre.y());
     });
     if (tree != nullptr)

@@ -182,46 +182,46 @@ QStringList ktDevTreeView::childGroupNames(const ktItemData *node)
 
 // ---- dialogs ---------------------------------------------------------------
 
+int ktDevTreeView::runDialog(QWidget *content, const QString &title, const std::function<void()> &beforeRun,
+                             const std::function<void()> &afterRun)
+{
+    int result = ResultCancelled;
+    if (m_runDialog) {
+        if (beforeRun)
+            beforeRun();
+        result = m_runDialog(content, title);
+        if (afterRun)
+            afterRun();
+        delete content;
+    } else {
+        Dialog_Base dialog(content, title, nullptr, true, 0);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        dialog.activateWindow();
+        dialog.raise();
+        if (beforeRun)
+            beforeRun();
+        result = dialog.exec();
+        if (afterRun)
+            afterRun();
+    }
+    return result;
+}
+
 bool ktDevTreeView::askName(const QStringList &takenNames, const QString &preset, int buttonTextId, int titleId,
                             QString *name)
 {
     auto *form = new Widget_Group_Add(takenNames);
     form->setNameAndButtonText(preset, LanguageTable::text(buttonTextId));
-    int result = ResultCancelled;
-    if (m_runDialog) {
-        form->focusName();
-        result = m_runDialog(form, LanguageTable::text(titleId));
-        *name = form->groupName();
-        delete form;
-    } else {
-        Dialog_Base dialog(form, LanguageTable::text(titleId), nullptr, true, 0);
-        dialog.setWindowModality(Qt::ApplicationModal);
-        dialog.show();
-        dialog.activateWindow();
-        dialog.raise();
-        form->focusName();
-        result = dialog.exec();
-        *name = form->groupName();
-    }
+    const int result = runDialog(
+        form, LanguageTable::text(titleId), [form] { form->focusName(); }, [form, name] { *name = form->groupName(); });
     return result == ResultAccepted;
 }
 
 bool ktDevTreeView::confirm(int textId)
 {
     auto *box = new Widget_ConfirmBox(LanguageTable::text(textId));
-    int result = ResultCancelled;
-    if (m_runDialog) {
-        result = m_runDialog(box, LanguageTable::text(57));
-        delete box;
-    } else {
-        Dialog_Base dialog(box, LanguageTable::text(57), nullptr, true, 0);
-        dialog.setWindowModality(Qt::ApplicationModal);
-        dialog.show();
-        dialog.activateWindow();
-        dialog.raise();
-        result = dialog.exec();
-    }
-    return result == ResultConfirmed;
+    return runDialog(box, LanguageTable::text(57), {}, {}) == ResultConfirmed;
 }
 
 // ---- menu and slots ----------------------------------------------------------
@@ -314,17 +314,23 @@ void ktDevTreeView::createGroup(ktItemData *parentNode, const QString &preset)
         delete group;
 }
 
-void ktDevTreeView::OnTriggeredModify(const QModelIndex &nindex)
+ktItemData *ktDevTreeView::actedOnNode(const QModelIndex &nindex)
 {
     ktTreeModel *tree = treeModel();
     const QModelIndex source = sourceOrCurrent(nindex);
     if (tree == nullptr || !source.isValid()) {
         DevTreeViewRules::notice(1880);
-        return;
+        return nullptr;
     }
-    ktItemData *node = tree->itemFromIndex(source);
+    return tree->itemFromIndex(source);
+}
+
+void ktDevTreeView::OnTriggeredModify(const QModelIndex &nindex)
+{
+    ktItemData *node = actedOnNode(nindex);
     if (node == nullptr)
         return;
+    ktTreeModel *tree = treeModel();
     const int type = node->itemType();
     if (type != 3 && type != 4) {
         DevTreeViewRules::notice(1955);
@@ -358,15 +364,10 @@ void ktDevTreeView::OnTriggeredModify()
 
 void ktDevTreeView::OnTriggeredDelete(const QModelIndex &nindex)
 {
-    ktTreeModel *tree = treeModel();
-    const QModelIndex source = sourceOrCurrent(nindex);
-    if (tree == nullptr || !source.isValid()) {
-        DevTreeViewRules::notice(1880);
-        return;
-    }
-    ktItemData *node = tree->itemFromIndex(source);
+    ktItemData *node = actedOnNode(nindex);
     if (node == nullptr)
         return;
+    ktTreeModel *tree = treeModel();
     switch (node->itemType()) {
     case 4: {
         auto *channel = static_cast<ktChannelData *>(node);

@@ -98,6 +98,16 @@ private:
     // Asks for a name; true when accepted, with the name entered.
     bool askName(const QStringList &takenNames, const QString &preset, int buttonTextId, int titleId,
                  QString *name);
+    // Runs the content in the counted, modal frame (or through the tests'
+    // runner) and returns its result: beforeRun just before it runs, afterRun
+    // once it has closed, while the content is still there. The content is
+    // deleted.
+    int runDialog(QWidget *content, const QString &title, const std::function<void()> &beforeRun,
+                  const std::function<void()> &afterRun);
+    // The node the modify and delete slots act on: the argument's row, else
+    // the current one. Null when there is none (with a notice when no row
+    // is chosen).
+    ktItemData *actedOnNode(const QModelIndex &nindex);
     bool confirm(int textId);
     // A new custom group below the node, named by the operator.
     void createGroup(ktItemData *parentNode, const QString &preset);

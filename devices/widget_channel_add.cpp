@@ -11,6 +11,7 @@
 #include "widgets/kttreeview.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/treeviewlinedelegate.h"
+#include "widgets/waitpoint.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -57,7 +58,7 @@ widget_channel_add::widget_channel_add(QWidget *parent)
 
     connect(m_ImportChannels, &QPushButton::clicked, this, [this] { m_DestTree->addChildChannels(this); });
     connect(m_DestTree, &ktaddChannelTreeView::StartWaitForDialg, this, [this] {
-        const QPoint centre = mapToGlobal(QPoint(width() / 2, height() / 2));
+        const QPoint centre = waitPointOf(this);
         emit StartWaitForDialgRequest(centre.x(), centre.y());
     });
     if (tree != nullptr)

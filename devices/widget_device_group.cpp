@@ -19,6 +19,7 @@
 #include "widgets/dialog_base.h"
 #include "widgets/searchfieldtrigger.h"
 #include "widgets/treeviewlinedelegate.h"
+#include "widgets/waitpoint.h"
 #include "widgets/widget_confirmbox.h"
 
 #include <QAction>
@@ -206,7 +207,7 @@ bool widget_device_group::tableHasCheckedRows() const
 
 void widget_device_group::emitWaitAtTable()
 {
-    const QPoint centre = m_chTableView->mapToGlobal(QPoint(m_chTableView->width() / 2, m_chTableView->height() / 2));
+    const QPoint centre = waitPointOf(m_chTableView);
     emit StartWaitForDialgRequest(centre.x(), centre.y());
 }
 

@@ -213,20 +213,31 @@ void ktDevTableModel::deleteCheckedChannels(QObject *receiver)
     updateHeaderState();
 }
 
+namespace DevTableChecks {
+
+// Calls visit(channel, device) for each checked row whose device is known.
+template <typename Visit>
+void forCheckedWithDevice(const QList<ktChannelData *> &rows, Visit visit)
+{
+    for (ktChannelData *channel : rows) {
+        if (channel == nullptr || channel->checkState() != Qt::Checked)
+            continue;
+        if (DeviceIteminfo *device = channel->device())
+            visit(channel, device);
+    }
+}
+
+} // namespace DevTableChecks
+
 bool ktDevTableModel::collectCheckedInUse()
 {
     m_checkedInUse.clear();
-    for (ktChannelData *channel : qAsConst(m_rows)) {
-        if (channel == nullptr || channel->checkState() != Qt::Checked)
-            continue;
-        DeviceIteminfo *device = channel->device();
-        if (device == nullptr)
-            continue;
+    DevTableChecks::forCheckedWithDevice(m_rows, [this](ktChannelData *channel, DeviceIteminfo *device) {
         bool inUse = false;
         device->checkStreamsInUse(static_cast<int>(channel->m_channelNo), &inUse);
         if (inUse)
             m_checkedInUse.append(channel);
-    }
+    });
     return !m_checkedInUse.isEmpty();
 }
 
@@ -234,16 +245,11 @@ bool ktDevTableModel::collectCheckedDevices()
 {
     m_checkedChannels.clear();
     m_checkedDevices.clear();
-    for (ktChannelData *channel : qAsConst(m_rows)) {
-        if (channel == nullptr || channel->checkState() != Qt::Checked)
-            continue;
-        DeviceIteminfo *device = channel->device();
-        if (device == nullptr)
-            continue;
+    DevTableChecks::forCheckedWithDevice(m_rows, [this](ktChannelData *channel, DeviceIteminfo *device) {
         m_checkedChannels.append(channel);
         if (!m_checkedDevices.contains(device))
             m_checkedDevices.append(device);
-    }
+    });
     return !m_checkedChannels.isEmpty();
 }
 

@@ -181,6 +181,33 @@ bool isNoOpMove(int from, int row)
 
 } // namespace TreeModelChecks
 
+namespace TreeModelRows {
+
+// The configured devices in the order of their ids.
+QList<DeviceIteminfo *> configuredDevicesById()
+{
+    ktTreeModelServices *services = ktTreeModelServices::services();
+    QList<DeviceIteminfo *> devices;
+    if (services != nullptr)
+        devices = services->configuredDevices();
+    std::stable_sort(devices.begin(), devices.end(),
+                     [](const DeviceIteminfo *a, const DeviceIteminfo *b) { return a->ID < b->ID; });
+    return devices;
+}
+
+// A device's row for the root, of the item type.
+ktGroupData *newDeviceRow(const DeviceIteminfo *device, int itemType)
+{
+    auto *deviceRow = new ktGroupData(nullptr);
+    deviceRow->m_id = device->ID;
+    deviceRow->m_parentId = 0;
+    deviceRow->setName(device->Name);
+    deviceRow->setItemType(itemType);
+    return deviceRow;
+}
+
+} // namespace TreeModelRows
+
 ktTreeModel::ktTreeModel(QObject *parent)
     : QAbstractItemModel(parent)
 {
@@ -1764,22 +1791,35 @@ void ktTreeModel::placeAfter(ktItemData *item, ktItemData *channel)
     // Already directly after it: nothing moves and nothing is written.
     if (item->parentItem() == to && item->row() == row)
         return;
-    if (!saveNewParent(item, static_cast<ktChannelData *>(channel)->m_groupId))
-        return;
-    moveNode(item, to, row);
+    moveSaved(item, to, static_cast<ktChannelData *>(channel)->m_groupId, row);
+}
+
+void ktTreeModel::moveSaved(ktItemData *item, ktItemData *to, qulonglong parentId, int row)
+{
+    if (saveNewParent(item, parentId))
+        moveNode(item, to, row);
+}
+
+bool ktTreeModel::dragNodes(const QModelIndex &source, const QModelIndex &target, ktItemData **moved,
+                            ktItemData **onto) const
+{
+    *moved = itemFromIndex(source);
+    *onto = itemFromIndex(target);
+    if (*moved == nullptr || *onto == nullptr || (*moved)->parentItem() == nullptr
+        || (*onto)->parentItem() == nullptr)
+        return false;
+    // A node dropped into its own subtree would hang below itself: every walk
+    // of the tree would loop.
+    return !TreeModelChecks::isWithin(*onto, *moved);
 }
 
 void ktTreeModel::dragInModRes(const QModelIndex &source, const QModelIndex &target)
 {
-    ktItemData *moved = itemFromIndex(source);
-    ktItemData *onto = itemFromIndex(target);
-    if (moved == nullptr || onto == nullptr || moved->parentItem() == nullptr || onto->parentItem() == nullptr)
+    ktItemData *moved = nullptr;
+    ktItemData *onto = nullptr;
+    if (!dragNodes(source, target, &moved, &onto))
         return;
     if (moved->m_itemType != 3 && moved->m_itemType != 4)
-        return;
-    // A node dropped into its own subtree would hang below itself: every walk
-    // of the tree would loop.
-    if (TreeModelChecks::isWithin(onto, moved))
         return;
     if (TreeModelChecks::isChannel(onto)) {
         placeAfter(moved, onto);
@@ -1793,18 +1833,14 @@ void ktTreeModel::dragInModRes(const QModelIndex &source, const QModelIndex &tar
     const int row = onto->insertRowFor(moved);
     if (sameParent && TreeModelChecks::isNoOpMove(moved->row(), row))
         return;
-    if (!saveNewParent(moved, onto->m_id))
-        return;
-    moveNode(moved, onto, row);
+    moveSaved(moved, onto, onto->m_id, row);
 }
 
 void ktTreeModel::dragItemRes(const QModelIndex &source, const QModelIndex &target)
 {
-    ktItemData *moved = itemFromIndex(source);
-    ktItemData *onto = itemFromIndex(target);
-    if (moved == nullptr || onto == nullptr || moved->parentItem() == nullptr || onto->parentItem() == nullptr)
-        return;
-    if (TreeModelChecks::isWithin(onto, moved))
+    ktItemData *moved = nullptr;
+    ktItemData *onto = nullptr;
+    if (!dragNodes(source, target, &moved, &onto))
         return;
     if (moved->m_itemType == 3) {
         // A group is never placed among channels here.
@@ -1813,9 +1849,7 @@ void ktTreeModel::dragItemRes(const QModelIndex &source, const QModelIndex &targ
         const int row = onto->insertRowFor(moved);
         if (moved->parentItem() == onto && TreeModelChecks::isNoOpMove(moved->row(), row))
             return;
-        if (!saveNewParent(moved, onto->m_id))
-            return;
-        moveNode(moved, onto, row);
+        moveSaved(moved, onto, onto->m_id, row);
         return;
     }
     if (moved->m_itemType != 4)
@@ -1829,9 +1863,7 @@ void ktTreeModel::dragItemRes(const QModelIndex &source, const QModelIndex &targ
     // Dropped on a group, the channel becomes its first child.
     if (moved->parentItem() == onto && moved->row() == 0)
         return;
-    if (!saveNewParent(moved, onto->m_id))
-        return;
-    moveNode(moved, onto, 0);
+    moveSaved(moved, onto, onto->m_id, 0);
 }
 
 void ktTreeModel::insertUnderRoot(ktItemData *item)
@@ -1859,20 +1891,11 @@ void ktTreeModel::insertUnderRoot(ktItemData *item)
 
 void ktTreeModel::buildDeviceView()
 {
-    ktTreeModelServices *services = ktTreeModelServices::services();
-    QList<DeviceIteminfo *> devices;
-    if (services != nullptr)
-        devices = services->configuredDevices();
-    std::stable_sort(devices.begin(), devices.end(),
-                     [](const DeviceIteminfo *a, const DeviceIteminfo *b) { return a->ID < b->ID; });
-    for (DeviceIteminfo *device : qAsConst(devices)) {
+    const QList<DeviceIteminfo *> devices = TreeModelRows::configuredDevicesById();
+    for (DeviceIteminfo *device : devices) {
         if (device == nullptr || m_deviceViewDevices.contains(device->ID))
             continue;
-        auto *deviceRow = new ktGroupData(nullptr);
-        deviceRow->m_id = device->ID;
-        deviceRow->m_parentId = 0;
-        deviceRow->setName(device->Name);
-        deviceRow->setItemType(8);
+        ktGroupData *deviceRow = TreeModelRows::newDeviceRow(device, 8);
         m_deviceViewDevices.insert(device->ID, deviceRow);
         insertUnderRoot(deviceRow);
 
@@ -1903,22 +1926,13 @@ void ktTreeModel::buildDeviceView()
 
 void ktTreeModel::addFacePictureItems()
 {
-    ktTreeModelServices *services = ktTreeModelServices::services();
-    QList<DeviceIteminfo *> devices;
-    if (services != nullptr)
-        devices = services->configuredDevices();
-    std::stable_sort(devices.begin(), devices.end(),
-                     [](const DeviceIteminfo *a, const DeviceIteminfo *b) { return a->ID < b->ID; });
-    for (DeviceIteminfo *device : qAsConst(devices)) {
+    const QList<DeviceIteminfo *> devices = TreeModelRows::configuredDevicesById();
+    for (DeviceIteminfo *device : devices) {
         if (device == nullptr || device->m_ParamWrap == nullptr || !device->m_ParamWrap->supportFaceConfigEx())
             continue;
         if (m_faceDevices.contains(device->ID))
             continue;
-        auto *deviceRow = new ktGroupData(nullptr);
-        deviceRow->m_id = device->ID;
-        deviceRow->m_parentId = 0;
-        deviceRow->setName(device->Name);
-        deviceRow->setItemType(6);
+        ktGroupData *deviceRow = TreeModelRows::newDeviceRow(device, 6);
         deviceRow->m_faceCapable = true;
         deviceRow->m_state = device->m_ConnState;
         m_faceDevices.insert(device->ID, deviceRow);

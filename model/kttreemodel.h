@@ -289,6 +289,13 @@ private:
     bool saveNewParent(ktItemData *item, qulonglong parentId);
     // The item goes directly after the channel in the channel's parent.
     void placeAfter(ktItemData *item, ktItemData *channel);
+    // Writes the item's new parent id, then moves its node to the row of
+    // to; nothing moves when the write fails.
+    void moveSaved(ktItemData *item, ktItemData *to, qulonglong parentId, int row);
+    // The nodes of a drag inside the tree: false unless both are there with a
+    // parent and onto lies outside the moved node's subtree.
+    bool dragNodes(const QModelIndex &source, const QModelIndex &target, ktItemData **moved,
+                   ktItemData **onto) const;
     // What deleting a channel closes before its node goes: its streams, its
     // alarm work, its local recording, its table row, its selections.
     void releaseChannel(ktChannelData *channel);

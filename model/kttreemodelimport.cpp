@@ -57,18 +57,21 @@ bool ktTreeModel::writeImportedRecords(ktDataBase *db)
 {
     // The map keys keep the file's ids; an id of 0 means "not stored" from
     // here on, so nothing the file named can pass for a row of this database.
-    for (ktGroupData *group : qAsConst(m_importedGroups)) {
-        if (group != nullptr)
-            group->m_id = 0;
-    }
-    for (ktChannelData *channel : qAsConst(m_importedChannels)) {
-        if (channel != nullptr)
-            channel->m_id = 0;
-    }
-    for (DeviceIteminfo *device : qAsConst(m_importedDevices)) {
-        if (device != nullptr)
-            device->ID = 0;
-    }
+    const auto forgetIds = [this] {
+        for (ktGroupData *group : qAsConst(m_importedGroups)) {
+            if (group != nullptr)
+                group->m_id = 0;
+        }
+        for (ktChannelData *channel : qAsConst(m_importedChannels)) {
+            if (channel != nullptr)
+                channel->m_id = 0;
+        }
+        for (DeviceIteminfo *device : qAsConst(m_importedDevices)) {
+            if (device != nullptr)
+                device->ID = 0;
+        }
+    };
+    forgetIds();
 
     bool committed = true;
     {
@@ -96,18 +99,7 @@ bool ktTreeModel::writeImportedRecords(ktDataBase *db)
         return true;
     // Nothing was kept: no node may carry the id of a row that does not exist.
     qWarning() << "ktTreeModel: the imported device list was not stored";
-    for (ktGroupData *group : qAsConst(m_importedGroups)) {
-        if (group != nullptr)
-            group->m_id = 0;
-    }
-    for (ktChannelData *channel : qAsConst(m_importedChannels)) {
-        if (channel != nullptr)
-            channel->m_id = 0;
-    }
-    for (DeviceIteminfo *device : qAsConst(m_importedDevices)) {
-        if (device != nullptr)
-            device->ID = 0;
-    }
+    forgetIds();
     m_importRemap.clear();
     return false;
 }

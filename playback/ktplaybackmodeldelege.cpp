@@ -1,8 +1,8 @@
 #include "playback/ktplaybackmodeldelege.h"
 
 #include "model/kttreemodel.h"
+#include "widgets/checkindicator.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QStyle>
 
@@ -57,13 +57,10 @@ bool KTPlayBackModelDelege::editorEvent(QEvent *event, QAbstractItemModel *model
         || type == QEvent::MouseButtonDblClick) {
         QStyleOptionViewItem box(option);
         initStyleOption(&box, index);
-        const QWidget *widget = box.widget;
-        const QStyle *style = widget != nullptr ? widget->style() : QApplication::style();
-        const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, widget);
         const auto *mouse = static_cast<QMouseEvent *>(event);
         // Only a drawn box toggles: a row that shows none keeps its value.
         if (type != QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton
-            && (box.features & QStyleOptionViewItem::HasCheckIndicator) && indicator.contains(mouse->pos()))
+            && checkIndicatorRect(box).contains(mouse->pos()))
             model->setData(index, value.toInt() == 0 ? 2 : 0, role);
     }
     return true;
@@ -73,14 +70,6 @@ void KTPlayBackModelDelege::initStyleOption(QStyleOptionViewItem *option, const 
 {
     if (!index.isValid())
         return;
-    if (option->version > 3) {
-        option->index = index;
-        const int role = checkRole(m_mode);
-        const QVariant value = role != 0 ? index.data(role) : QVariant();
-        if (value.isValid() && !value.isNull() && value.toString() != ktTreeModel::unShowCheckBox()) {
-            option->features |= QStyleOptionViewItem::HasCheckIndicator;
-            option->checkState = static_cast<Qt::CheckState>(value.toInt());
-        }
-    }
+    prepareCheckIndicator(option, index, checkRole(m_mode));
     QStyledItemDelegate::initStyleOption(option, index);
 }

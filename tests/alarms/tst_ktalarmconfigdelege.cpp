@@ -11,18 +11,7 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
-namespace {
-
-// The delegate with its protected entries open to the test.
-class Probe : public KTAlarmConfigDelege
-{
-public:
-    using KTAlarmConfigDelege::KTAlarmConfigDelege;
-    using KTAlarmConfigDelege::editorEvent;
-    using KTAlarmConfigDelege::initStyleOption;
-};
-
-} // namespace
+using Probe = CheckDelegateProbe<KTAlarmConfigDelege>;
 
 class tst_KTAlarmConfigDelege : public QObject
 {
@@ -90,14 +79,10 @@ void tst_KTAlarmConfigDelege::events()
     const QList<int> roles{ktTreeModel::AlarmConfigCheckRole, ktTreeModel::CustomGroupAlarmCheckRole,
                            ktTreeModel::RecordStrategyCheckRole};
     QStandardItemModel model;
-    auto *item = new QStandardItem(QStringLiteral("Lobby"));
-    for (int role : roles)
-        item->setData(value, role);
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
     if (enabled)
         flags |= Qt::ItemIsEnabled;
-    item->setFlags(flags);
-    model.appendRow(item);
+    appendCheckRow(&model, QStringLiteral("Lobby"), value, roles, flags);
     CheckDelegateView view;
     view.setModel(&model);
     Probe delegate(kind);
@@ -107,10 +92,9 @@ void tst_KTAlarmConfigDelege::events()
     QSignalSpy custom(&delegate, &KTAlarmConfigDelege::UpDateCustomGroupView);
     QSignalSpy schedule(&delegate, &KTAlarmConfigDelege::UpDatascheduleView);
 
-    const QRect box = view.checkBoxRect(index, [&](QStyleOptionViewItem *o) { delegate.initStyleOption(o, index); });
+    const QRect box = view.delegateBoxRect(index, delegate);
     QVERIFY(box.isValid());
-    const QPoint at = event.contains(QLatin1String("beside")) ? QPoint(box.right() + 40, box.center().y())
-                                                              : box.center();
+    const QPoint at = probePoint(event, box);
     QStyleOptionViewItem option = view.optionFor(index);
     if (!enabled)
         option.state &= ~QStyle::State_Enabled;
@@ -128,10 +112,8 @@ void tst_KTAlarmConfigDelege::events()
 void tst_KTAlarmConfigDelege::clickOnTheViewTogglesOnce()
 {
     QStandardItemModel model;
-    auto *item = new QStandardItem(QStringLiteral("Lobby"));
-    item->setData(1, ktTreeModel::CustomGroupAlarmCheckRole);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    model.appendRow(item);
+    appendCheckRow(&model, QStringLiteral("Lobby"), 1, {ktTreeModel::CustomGroupAlarmCheckRole},
+                   Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     CheckDelegateView view;
     view.setModel(&model);
     Probe delegate(2);
@@ -141,7 +123,7 @@ void tst_KTAlarmConfigDelege::clickOnTheViewTogglesOnce()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const QModelIndex index = model.index(0, 0);
     QSignalSpy custom(&delegate, &KTAlarmConfigDelege::UpDateCustomGroupView);
-    const QRect box = view.checkBoxRect(index, [&](QStyleOptionViewItem *o) { delegate.initStyleOption(o, index); });
+    const QRect box = view.delegateBoxRect(index, delegate);
     QStyleOptionViewItem option = view.optionFor(index);
     delegate.initStyleOption(&option, index);
     QCOMPARE(option.checkState, Qt::PartiallyChecked);

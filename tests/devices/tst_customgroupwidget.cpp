@@ -74,8 +74,7 @@ private:
     static QList<ktGroupData *> groupsIn(const ktItemData *group);
 
     QTemporaryDir m_dir;
-    Model_ServiceLocator *m_locator = nullptr;
-    DeviceGroupsClient::StartWindow *m_window = nullptr;
+    DeviceGroupsClient::StartedClient m_client;
     CustomGroupWidget *m_panel = nullptr;
     qulonglong m_warehouse = 0;
     qulonglong m_gate = 0;
@@ -94,26 +93,15 @@ void tst_CustomGroupWidget::initTestCase()
     m_accounts = count(QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM TUser"));
     QVERIFY(m_accounts >= 2);
 
-    m_locator = new Model_ServiceLocator;
-    Model_ServiceLocator::createCoreObjects(m_locator);
-    Model_ServiceLocator::createObjects(m_locator);
-    m_window = new DeviceGroupsClient::StartWindow;
-    Model_ServiceLocator::setMainWindow(m_window);
-    Model_ServiceLocator::startServices(m_locator);
-    QTRY_VERIFY(m_window->loaded);
+    m_client.start();
+    QTRY_VERIFY(m_client.loaded());
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
     QVERIFY(tree()->customGroupRoot() != nullptr);
 }
 
 void tst_CustomGroupWidget::cleanupTestCase()
 {
-    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
-        devices->logoutAll();
-    delete m_locator;
-    m_locator = nullptr;
-    Model_ServiceLocator::setMainWindow(nullptr);
-    delete m_window;
-    m_window = nullptr;
+    m_client.stop();
 }
 
 void tst_CustomGroupWidget::init()

@@ -54,16 +54,7 @@ public:
     int opened = 0;
 };
 
-int count(const QString &database, const QString &sql)
-{
-    int n = -1;
-    DataBaseWrap::instance(database)->sendSql([&](ktDataBase *db) {
-        QSqlQuery query(db->db);
-        if (query.exec(sql) && query.next())
-            n = query.value(0).toInt();
-    });
-    return n;
-}
+using BaseQueries::count;
 
 QVariant value(const QString &sql)
 {

@@ -75,16 +75,7 @@ void fill(Widget_Device_Add *form, const Entry &entry)
     form->m_plinepassword->setText(entry.password);
 }
 
-int count(const QString &database, const QString &sql)
-{
-    int n = -1;
-    DataBaseWrap::instance(database)->sendSql([&](ktDataBase *db) {
-        QSqlQuery query(db->db);
-        if (query.exec(sql) && query.next())
-            n = query.value(0).toInt();
-    });
-    return n;
-}
+using BaseQueries::count;
 
 QString text(const QString &sql)
 {

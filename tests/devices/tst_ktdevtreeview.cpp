@@ -58,13 +58,6 @@ enum : qulonglong {
     StairChannel = 240
 };
 
-DeviceIteminfo *g_recorder = nullptr;
-
-DeviceIteminfo *lookupRecorder(qulonglong id)
-{
-    return g_recorder != nullptr && g_recorder->ID == id ? g_recorder : nullptr;
-}
-
 QString noticeText()
 {
     Model_MsgHelper *notices = Model_MsgHelper::instance();
@@ -150,9 +143,7 @@ private:
 
 ktItemData *tst_KtDevTreeView::node(qulonglong id) const
 {
-    if (ktChannelData *channel = m_tree->findChannel(id))
-        return channel;
-    return m_tree->findGroup(id);
+    return TreeFixture::node(*m_tree, id);
 }
 
 QModelIndex tst_KtDevTreeView::viewIndex(qulonglong id) const
@@ -189,7 +180,7 @@ void tst_KtDevTreeView::initTestCase()
     Model_ServiceLocator::createCoreObjects(m_locator.get());
     QVERIFY(Model_MsgHelper::instance() != nullptr);
     ktTreeModelServices::setServices(&m_services);
-    ktChannelData::setDeviceLookup(&lookupRecorder);
+    ktChannelData::setDeviceLookup(&TreeFixture::findDevice);
 }
 
 void tst_KtDevTreeView::init()
@@ -210,7 +201,6 @@ void tst_KtDevTreeView::init()
     m_recorder->ID = 1;
     m_recorder->GroupID = RecorderGroup;
     m_recorder->Name = QStringLiteral("NVR");
-    g_recorder = m_recorder.get();
     TreeFixture::devices().insert(1, m_recorder.get());
     m_services.calls.clear();
 
@@ -253,7 +243,6 @@ void tst_KtDevTreeView::cleanup()
     m_proxy.reset();
     m_tree.reset();
     TreeFixture::devices().clear();
-    g_recorder = nullptr;
     m_recorder.reset();
 }
 
@@ -654,7 +643,7 @@ void tst_KtDevTreeView::deleteChannelFromMenuAsksNothing()
     QCOMPARE(shown.count(), 1);
 
     // A channel without device is left alone.
-    g_recorder = nullptr;
+    TreeFixture::devices().remove(1);
     m_view->OnTriggeredDelete(viewIndex(DeskChannel));
     QVERIFY(node(DeskChannel) != nullptr);
     // Fixed groups are not deleted from here.

@@ -40,8 +40,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    Model_ServiceLocator *m_locator = nullptr;
-    DeviceGroupsClient::StartWindow *m_window = nullptr;
+    DeviceGroupsClient::StartedClient m_client;
     qulonglong m_gate = 0;
 };
 
@@ -53,26 +52,15 @@ void tst_KTEquipmentmanagement::initTestCase()
     QVERIFY(DeviceGroupsClient::openDatabases(m_dir.path()));
     DeviceGroupsClient::storeDevice(QStringLiteral("Warehouse NVR"), 16, 1);
     m_gate = DeviceGroupsClient::storeDevice(QStringLiteral("Gate DVR"), 4, 1);
-    m_locator = new Model_ServiceLocator;
-    Model_ServiceLocator::createCoreObjects(m_locator);
-    Model_ServiceLocator::createObjects(m_locator);
-    m_window = new DeviceGroupsClient::StartWindow;
-    Model_ServiceLocator::setMainWindow(m_window);
-    Model_ServiceLocator::startServices(m_locator);
-    QTRY_VERIFY(m_window->loaded);
+    m_client.start();
+    QTRY_VERIFY(m_client.loaded());
     Model_ServiceLocator::getEquipmentModel()->setLoginQueueInterval(3600 * 1000);
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
 }
 
 void tst_KTEquipmentmanagement::cleanupTestCase()
 {
-    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
-        devices->logoutAll();
-    delete m_locator;
-    m_locator = nullptr;
-    Model_ServiceLocator::setMainWindow(nullptr);
-    delete m_window;
-    m_window = nullptr;
+    m_client.stop();
 }
 
 void tst_KTEquipmentmanagement::cleanup()

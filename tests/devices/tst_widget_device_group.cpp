@@ -119,8 +119,7 @@ private:
     void checkRowOf(ktChannelData *channel);
 
     QTemporaryDir m_dir;
-    Model_ServiceLocator *m_locator = nullptr;
-    DeviceGroupsClient::StartWindow *m_window = nullptr;
+    DeviceGroupsClient::StartedClient m_client;
     widget_device_group *m_tab = nullptr;
     QStringList m_titles;
     QStringList m_texts;
@@ -150,26 +149,15 @@ void tst_Widget_Device_Group::initTestCase()
                                  .arg(favourites)
                                  .arg(m_lobby)));
 
-    m_locator = new Model_ServiceLocator;
-    Model_ServiceLocator::createCoreObjects(m_locator);
-    Model_ServiceLocator::createObjects(m_locator);
-    m_window = new DeviceGroupsClient::StartWindow;
-    Model_ServiceLocator::setMainWindow(m_window);
-    Model_ServiceLocator::startServices(m_locator);
-    QTRY_VERIFY(m_window->loaded);
+    m_client.start();
+    QTRY_VERIFY(m_client.loaded());
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
     QCOMPARE(tree()->channelsOfDevice(m_lobby).size(), 17);
 }
 
 void tst_Widget_Device_Group::cleanupTestCase()
 {
-    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
-        devices->logoutAll();
-    delete m_locator;
-    m_locator = nullptr;
-    Model_ServiceLocator::setMainWindow(nullptr);
-    delete m_window;
-    m_window = nullptr;
+    m_client.stop();
 }
 
 void tst_Widget_Device_Group::init()

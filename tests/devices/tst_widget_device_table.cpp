@@ -43,16 +43,7 @@ KTEquipmentModel *Model_ServiceLocator::getEquipmentModel()
 
 namespace DeviceTableTest {
 
-int count(const QString &database, const QString &sql)
-{
-    int n = -1;
-    DataBaseWrap::instance(database)->sendSql([&](ktDataBase *db) {
-        QSqlQuery query(db->db);
-        if (query.exec(sql) && query.next())
-            n = query.value(0).toInt();
-    });
-    return n;
-}
+using BaseQueries::count;
 
 KTEquipment *foundRow(const QString &name, const QString &ip, bool http, int channels = 2)
 {

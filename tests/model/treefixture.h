@@ -69,6 +69,14 @@ inline DeviceIteminfo *findDevice(qulonglong id)
     return devices().value(id, nullptr);
 }
 
+// The tree's node of the id: its channel, else its group.
+inline ktItemData *node(const ktTreeModel &model, qulonglong id)
+{
+    if (ktChannelData *channel = model.findChannel(id))
+        return channel;
+    return model.findGroup(id);
+}
+
 // The session's capability wrapper reports face configuration, as an HTTP-API
 // device's login reply says it.
 inline void makeFaceCapable(DeviceIteminfo &device)

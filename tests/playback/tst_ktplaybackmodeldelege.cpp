@@ -11,18 +11,7 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
-namespace {
-
-// The delegate with its protected entries open to the test.
-class Probe : public KTPlayBackModelDelege
-{
-public:
-    using KTPlayBackModelDelege::KTPlayBackModelDelege;
-    using KTPlayBackModelDelege::editorEvent;
-    using KTPlayBackModelDelege::initStyleOption;
-};
-
-} // namespace
+using Probe = CheckDelegateProbe<KTPlayBackModelDelege>;
 
 class tst_KTPlayBackModelDelege : public QObject
 {
@@ -93,14 +82,10 @@ void tst_KTPlayBackModelDelege::events()
     const QList<int> roles{ktTreeModel::PicturePlaybackCheckRole, ktTreeModel::RemotePlaybackCheckRole,
                            ktTreeModel::TagPlaybackCheckRole};
     QStandardItemModel model;
-    auto *item = new QStandardItem(QStringLiteral("Gate"));
-    for (int role : roles)
-        item->setData(value, role);
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     if (checkable)
         flags |= Qt::ItemIsUserCheckable;
-    item->setFlags(flags);
-    model.appendRow(item);
+    appendCheckRow(&model, QStringLiteral("Gate"), value, roles, flags);
     CheckDelegateView view;
     view.setModel(&model);
     Probe delegate(mode);
@@ -108,10 +93,9 @@ void tst_KTPlayBackModelDelege::events()
     view.resize(300, 200);
     const QModelIndex index = model.index(0, 0);
 
-    const QRect box = view.checkBoxRect(index, [&](QStyleOptionViewItem *o) { delegate.initStyleOption(o, index); });
+    const QRect box = view.delegateBoxRect(index, delegate);
     QVERIFY(box.isValid());
-    const QPoint at = event.contains(QLatin1String("beside")) ? QPoint(box.right() + 40, box.center().y())
-                                                              : box.center();
+    const QPoint at = probePoint(event, box);
     const auto sent = probeEvent(event, at);
     QCOMPARE(delegate.editorEvent(sent.get(), &model, view.optionFor(index), index), consumed);
     const int role = KTPlayBackModelDelege::checkRole(mode == 3 ? 1 : mode);
@@ -121,10 +105,8 @@ void tst_KTPlayBackModelDelege::events()
 void tst_KTPlayBackModelDelege::clickOnTheViewTogglesOnce()
 {
     QStandardItemModel model;
-    auto *item = new QStandardItem(QStringLiteral("Gate"));
-    item->setData(0, ktTreeModel::RemotePlaybackCheckRole);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    model.appendRow(item);
+    QStandardItem *item = appendCheckRow(&model, QStringLiteral("Gate"), 0, {ktTreeModel::RemotePlaybackCheckRole},
+                                         Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     CheckDelegateView view;
     view.setModel(&model);
     Probe delegate(1);
@@ -133,7 +115,7 @@ void tst_KTPlayBackModelDelege::clickOnTheViewTogglesOnce()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const QModelIndex index = model.index(0, 0);
-    const QRect box = view.checkBoxRect(index, [&](QStyleOptionViewItem *o) { delegate.initStyleOption(o, index); });
+    const QRect box = view.delegateBoxRect(index, delegate);
     // The press toggles, the button going up does not toggle back.
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
     QCOMPARE(index.data(ktTreeModel::RemotePlaybackCheckRole), QVariant(2));

@@ -43,13 +43,6 @@ enum : qulonglong {
     LobbyChannel = 400
 };
 
-DeviceIteminfo *g_recorder = nullptr;
-
-DeviceIteminfo *lookupRecorder(qulonglong id)
-{
-    return g_recorder != nullptr && g_recorder->ID == id ? g_recorder : nullptr;
-}
-
 // Receives the insert task's completion as the channel-add dialog does.
 class InsertReceiver : public QObject
 {
@@ -102,9 +95,7 @@ private:
 
 ktItemData *tst_KtAddChannelTreeView::node(qulonglong id) const
 {
-    if (ktChannelData *channel = m_tree->findChannel(id))
-        return channel;
-    return m_tree->findGroup(id);
+    return TreeFixture::node(*m_tree, id);
 }
 
 QModelIndex tst_KtAddChannelTreeView::viewIndex(qulonglong id) const
@@ -121,7 +112,7 @@ void tst_KtAddChannelTreeView::initTestCase()
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
     QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(Name, Type) VALUES ('admin', 0), ('guard', 1)")));
     ktTreeModelServices::setServices(&m_services);
-    ktChannelData::setDeviceLookup(&lookupRecorder);
+    ktChannelData::setDeviceLookup(&TreeFixture::findDevice);
     // The ticks share the remote playback check and its limit.
     getMaxPlaybackChannels() = 16;
 }
@@ -135,7 +126,6 @@ void tst_KtAddChannelTreeView::init()
     m_recorder->Name = QStringLiteral("NVR");
     m_recorder->ChannelNum = 8;
     m_recorder->AnalogNum = 4;
-    g_recorder = m_recorder.get();
     TreeFixture::devices().insert(1, m_recorder.get());
 
     m_tree = std::make_unique<ktTreeModel>();
@@ -174,7 +164,6 @@ void tst_KtAddChannelTreeView::cleanup()
     m_proxy.reset();
     m_tree.reset();
     TreeFixture::devices().clear();
-    g_recorder = nullptr;
     m_recorder.reset();
 }
 

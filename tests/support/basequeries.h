@@ -48,6 +48,19 @@ inline QVariantList column(const QString &sql)
     return values;
 }
 
+// The first value of a statement on the worker of database ("base",
+// "Alarm", "Local") as a number; -1 when the statement fails.
+inline int count(const QString &database, const QString &sql)
+{
+    int n = -1;
+    DataBaseWrap::instance(database)->sendSql([&](ktDataBase *db) {
+        QSqlQuery query(db->db);
+        if (query.exec(sql) && query.next())
+            n = query.value(0).toInt();
+    });
+    return n;
+}
+
 inline bool run(const QString &sql)
 {
     bool ok = false;

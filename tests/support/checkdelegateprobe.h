@@ -6,12 +6,23 @@
 
 #include <QAbstractItemDelegate>
 #include <QMouseEvent>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTreeView>
 
 #include <functional>
 #include <memory>
+
+// The delegate with its protected entries open to the test.
+template <typename Delegate>
+class CheckDelegateProbe : public Delegate
+{
+public:
+    using Delegate::Delegate;
+    using Delegate::editorEvent;
+    using Delegate::initStyleOption;
+};
 
 class CheckDelegateView : public QTreeView
 {
@@ -34,7 +45,33 @@ public:
         option.features |= QStyleOptionViewItem::HasCheckIndicator;
         return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this);
     }
+
+    // The same, with the option filled by the delegate (a CheckDelegateProbe).
+    template <typename Probe>
+    QRect delegateBoxRect(const QModelIndex &index, const Probe &delegate) const
+    {
+        return checkBoxRect(index, [&](QStyleOptionViewItem *option) { delegate.initStyleOption(option, index); });
+    }
 };
+
+// Appends a row named name that holds value under each of the roles.
+inline QStandardItem *appendCheckRow(QStandardItemModel *model, const QString &name, const QVariant &value,
+                                     const QList<int> &roles, Qt::ItemFlags flags)
+{
+    auto *item = new QStandardItem(name);
+    for (int role : roles)
+        item->setData(value, role);
+    item->setFlags(flags);
+    model->appendRow(item);
+    return item;
+}
+
+// Where an event of the kind goes: the middle of the box, or 40 pixels to
+// its right for a kind "... beside".
+inline QPoint probePoint(const QString &kind, const QRect &box)
+{
+    return kind.contains(QLatin1String("beside")) ? QPoint(box.right() + 40, box.center().y()) : box.center();
+}
 
 // A mouse event of the type at the point, or a key press for "key".
 inline std::unique_ptr<QEvent> probeEvent(const QString &kind, const QPoint &at)

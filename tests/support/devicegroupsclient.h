@@ -31,16 +31,7 @@
 
 namespace DeviceGroupsClient {
 
-inline int count(const QString &database, const QString &sql)
-{
-    int n = -1;
-    DataBaseWrap::instance(database)->sendSql([&](ktDataBase *db) {
-        QSqlQuery query(db->db);
-        if (query.exec(sql) && query.next())
-            n = query.value(0).toInt();
-    });
-    return n;
-}
+using BaseQueries::count;
 
 // A TGroup row; its id.
 inline qulonglong storeGroup(const QString &name, qulonglong parentId, int groupType)
@@ -118,6 +109,41 @@ protected:
             loaded = true;
         return QObject::event(event);
     }
+};
+
+// The application-wide objects made and started as start-up makes and starts
+// them, with the stand-in main window; stop() logs every device out and
+// deletes them again.
+class StartedClient
+{
+public:
+    void start()
+    {
+        m_locator = new Model_ServiceLocator;
+        Model_ServiceLocator::createCoreObjects(m_locator);
+        Model_ServiceLocator::createObjects(m_locator);
+        m_window = new StartWindow;
+        Model_ServiceLocator::setMainWindow(m_window);
+        Model_ServiceLocator::startServices(m_locator);
+    }
+
+    // Whether the start-up data is loaded.
+    bool loaded() const { return m_window != nullptr && m_window->loaded; }
+
+    void stop()
+    {
+        if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
+            devices->logoutAll();
+        delete m_locator;
+        m_locator = nullptr;
+        Model_ServiceLocator::setMainWindow(nullptr);
+        delete m_window;
+        m_window = nullptr;
+    }
+
+private:
+    Model_ServiceLocator *m_locator = nullptr;
+    StartWindow *m_window = nullptr;
 };
 
 // The three databases from the templates in folder, with the schema of this
