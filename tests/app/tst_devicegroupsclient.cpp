@@ -1,0 +1,806 @@
+// The real client on the demo devices, driven as an operator drives it through
+// device groups: the groups tab of device management (tree of groups and
+// devices, search, the channel table of a device, a rename in the device
+// table), the row delete button of a channel that plays live, and in a build
+// of a brand with custom groups the custom tab (a new group, channels copied
+// into it by device) and the live page's tree, where a copy is dragged into
+// another custom group and keeps its place over a restart. What the screen
+// shows is read from grabs of the display: rows of text counted, their
+// indentation and width compared; what is stored, from the client's
+// databases.
+#include "storage/configitem.h"
+#include "storage/localconfig.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/clientdriver.h"
+#include "support/devsimprocess.h"
+#include "support/privatexdisplay.h"
+#include "support/testtimescale.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Qt's QTRY macros count their steps, not the time: a look that grabs the
+// screen, opens a database or asks devsim takes longer than a step, so these
+// wait by the clock instead. The deadlines only bound a failing test.
+#define WAIT_VERIFY(expr, timeoutMs)                                                                         \
+    QVERIFY2(QTest::qWaitFor([&] { return bool(expr); }, TestTimeScale::ms(timeoutMs)), #expr)
+#define WAIT_COMPARE(expr, expected, timeoutMs)                                                              \
+    do {                                                                                                     \
+        auto waitLast = (expr);                                                                              \
+        (void)QTest::qWaitFor([&] { return (waitLast = (expr)) == (expected); }, TestTimeScale::ms(timeoutMs)); \
+        QCOMPARE(waitLast, expected);                                                                        \
+    } while (false)
+
+namespace {
+
+// Places on the maximised 1920 x 1080 main window.
+// Title bar: the device management tab, the first page tab after home.
+const QPoint deviceManagementTab(284, 29);
+// Device management page: its tabs (200 pixels wide each), the edit button
+// of the device table's fourth row (devices sorted by name), the search
+// field of the groups tab and the delete button of the channel table's third
+// row.
+const QPoint devicesTab(127, 83);
+const QPoint groupsTab(361, 83);
+const QPoint customTab(594, 83);
+const QPoint fourthDeviceEdit(1818, 273);
+const QPoint groupSearch(110, 121);
+const QPoint thirdChannelDelete(1417, 239);
+// Areas read from grabs: the groups tab's tree, the channel table's first
+// column (row numbers), the device name and group name cells of its first
+// row, the page's tab labels, the live page's tree.
+const QRect groupTreeArea(22, 142, 190, 500);
+const QRect channelNumbersArea(228, 162, 59, 850);
+const QRect firstDeviceNameCell(410, 165, 115, 25);
+const QRect firstGroupNameCell(290, 165, 115, 25);
+const QRect pageTabLabels(10, 70, 800, 25);
+const QRect liveTreeArea(8, 165, 280, 835);
+// The labels of two tabs end left of this; a third tab's reaches past it.
+constexpr int thirdTabLabelLeft = 500;
+// The live page's tree: rows 23 pixels high from the first, branch arrows 20
+// pixels apart per level.
+constexpr int liveFirstRow = 175;
+constexpr int liveRowHeight = 23;
+inline QPoint liveArrow(int row, int level)
+{
+    return QPoint(16 + 20 * level, liveFirstRow + liveRowHeight * row);
+}
+inline QPoint liveLabel(int row, int level)
+{
+    return QPoint(90 + 20 * level, liveFirstRow + liveRowHeight * row);
+}
+// The confirm box (330 x 150): its text lines lie in this part of it, and
+// its Yes button here.
+const QRect confirmTextArea(10, 37, 310, 68);
+const QPoint confirmYes(198, 122);
+// The custom tab: the left tree (rows 24 pixels from 155, check boxes of
+// channel rows at 92), the right tree's root and first group, the page's New
+// Group button and the copy button between the trees.
+const QRect customSourceTreeArea(20, 142, 660, 640);
+const QPoint sourceRootArrow(24, 155);
+const QPoint sourceDvrArrow(51, 203);
+const QPoint sourceRecorderArrow(51, 251);
+const QPoint dvrFirstChannelBox(92, 227);
+const QPoint recorderFirstChannelBox(92, 371);
+const QPoint recorderSecondChannelBox(92, 395);
+const QPoint customRoot(1098, 152);
+const QPoint customFirstGroup(1088, 171);
+const QPoint newGroupButton(1675, 121);
+const QPoint copyButton(960, 587);
+
+// Geometries of the client's windows: the confirm box, the group name
+// dialog, the device dialog, a floating page window as it opens, a notice.
+const QByteArray confirmBox("330x150");
+const QByteArray nameDialog("300x150");
+const QByteArray deviceDialog("470x470");
+const QByteArray floatingWindow("800x600");
+const QByteArray notice("220x165");
+
+const QString password = QStringLiteral("Groups#2026");
+
+QString binFile(const QString &name)
+{
+    return qEnvironmentVariable("ZELVO_BIN_DIR") + QLatin1Char('/') + name;
+}
+
+QJsonObject demoConfig()
+{
+    QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tools/devsim/demo.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    QJsonObject config = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonArray devices = config.value(QLatin1String("devices")).toArray();
+    for (int i = 0; i < devices.size(); ++i) {
+        QJsonObject device = devices.at(i).toObject();
+        QJsonObject media = device.value(QLatin1String("media")).toObject();
+        for (const char *stream : {"main", "sub"}) {
+            QJsonObject shape = media.value(QLatin1String(stream)).toObject();
+            shape.insert(QStringLiteral("width"), 160);
+            shape.insert(QStringLiteral("height"), 90);
+            media.insert(QLatin1String(stream), shape);
+        }
+        media.insert(QStringLiteral("loop_seconds"), 2);
+        device.insert(QStringLiteral("media"), media);
+        devices.replace(i, device);
+    }
+    config.insert(QStringLiteral("devices"), devices);
+    return config;
+}
+
+// One line of text (or an icon as bright) in a grab: rows top to bottom,
+// columns left to right of its bright pixels.
+struct TextBand
+{
+    int top = 0;
+    int bottom = 0;
+    int left = 0;
+    int right = 0;
+    int centre() const { return (top + bottom) / 2; }
+    int width() const { return right - left + 1; }
+};
+
+// The lines of light text in an area of a dark page: runs of pixel rows that
+// hold a pixel brighter than threshold, apart by more than maxGap rows (an
+// underscore lies three rows below its line; the lines of a wrapped text
+// three rows apart).
+QList<TextBand> textBands(const QImage &image, const QRect &area, int threshold = 170, int maxGap = 4)
+{
+    QList<TextBand> bands;
+    const QRect inside = area.intersected(image.rect());
+    int lastHot = -10;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        int left = -1;
+        int right = -1;
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (qGray(image.pixel(x, y)) > threshold) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        }
+        if (left < 0)
+            continue;
+        if (bands.isEmpty() || y - lastHot > maxGap) {
+            bands.append(TextBand{y, y, left, right});
+        } else {
+            TextBand &band = bands.last();
+            band.bottom = y;
+            band.left = qMin(band.left, left);
+            band.right = qMax(band.right, right);
+        }
+        lastHot = y;
+    }
+    return bands;
+}
+
+// The rightmost light pixel of an area, -1 without one.
+int rightmostText(const QImage &image, const QRect &area, int threshold)
+{
+    int right = -1;
+    for (const TextBand &band : textBands(image, area, threshold))
+        right = qMax(right, band.right);
+    return right;
+}
+
+QString settingsFolderOf(const QString &company)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + company
+           + QStringLiteral("/Zelvo Pro");
+}
+
+// Reads the client's databases while it runs, each query on a connection of
+// its own: "base.db" (encrypted with the key of the settings file beside it)
+// and "Alarm.db".
+class ClientDatabases
+{
+public:
+    explicit ClientDatabases(const QString &company)
+        : m_folder(settingsFolderOf(company))
+    {
+    }
+
+    // The values of the first column, empty when the database did not answer.
+    QList<QVariant> column(const QString &file, const QString &sql, const QVariantList &values = {}) const
+    {
+        QList<QVariant> result;
+        const QString name = QStringLiteral("devicegroupsclient-%1").arg(++m_connections);
+        {
+            const bool base = file == QLatin1String("base.db");
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(base ? QStringLiteral("SQLITECIPHER") : QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(m_folder + QLatin1Char('/') + file);
+            if (base) {
+                const ConfigItem &key = LocalConfig::instance()->databaseKey;
+                QSettings settings(m_folder + QStringLiteral("/zelvo pro.ini"), QSettings::IniFormat);
+                db.setPassword(settings.value(key.key, key.defaultValue).toString());
+            }
+            if (db.open()) {
+                QSqlQuery query(db);
+                query.prepare(sql);
+                for (const QVariant &value : values)
+                    query.addBindValue(value);
+                if (query.exec()) {
+                    while (query.next())
+                        result.append(query.value(0));
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return result;
+    }
+
+    qlonglong number(const QString &file, const QString &sql, const QVariantList &values = {}) const
+    {
+        const QList<QVariant> values0 = column(file, sql, values);
+        return values0.isEmpty() ? -1 : values0.first().toLongLong();
+    }
+
+private:
+    QString m_folder;
+    mutable int m_connections = 0;
+};
+
+} // namespace
+
+class tst_DeviceGroupsClient : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void groupsTabListsGroupsDevicesAndChannels();
+    void rowDeleteClosesThePlayingChannel();
+    void customGroupsOfABrandBuild();
+
+private:
+    bool click(const QPoint &at) const
+    {
+        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                 QStringLiteral("click"), QStringLiteral("1")});
+    }
+    bool doubleClick(const QPoint &at) const
+    {
+        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                 QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    }
+    // Out of the way of every tree and table, so nothing shows a hover mark.
+    bool restPointer() const
+    {
+        return m_driver.xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("900")});
+    }
+    // A drag with the button held, in steps, resting on the target before
+    // letting go as a hand does.
+    bool drag(const QPoint &from, const QPoint &to) const;
+    // A grab of the whole screen (saved when ZELVO_E2E_SHOTS names a folder
+    // and a name is given).
+    QImage screen(const QString &shotName = QString()) const;
+    int channelTableRows() const { return textBands(screen(), channelNumbersArea).size(); }
+    QList<TextBand> groupTreeRows() const { return textBands(screen(), groupTreeArea); }
+    int liveTreeRows() const { return textBands(screen(), liveTreeArea).size(); }
+    // A client window that was not there before (a dialog, a tool tip, a notice).
+    QString newWindow(const QStringList &known) const;
+    // Position of a client window, from xdotool.
+    QPoint windowPosition(const QString &id) const;
+    bool startClient(const QString &program);
+    bool stopClient();
+    bool mainWindowFocused() const { return !m_driver.waitForFocus("1920x10").isEmpty(); }
+
+    QTemporaryDir m_dir;
+    PrivateXDisplay m_x;
+    ClientDriver m_driver{m_x};
+    DevsimProcess m_devsim;
+    QProcess m_client;
+    QString m_fixedConfig;
+    QString m_mainWindow;
+    mutable int m_grabs = 0;
+};
+
+void tst_DeviceGroupsClient::initTestCase()
+{
+    if (!ClientDriver::toolsAvailable())
+        QSKIP("needs Xvfb and xdotool");
+    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        QSKIP("needs ImageMagick's import");
+    QVERIFY(m_dir.isValid());
+    registerSqlCipherDriver();
+    QVERIFY2(m_devsim.start(demoConfig()), qPrintable(m_devsim.errorText()));
+    QJsonObject fixed = demoConfig();
+    fixed.insert(QStringLiteral("control_port"), m_devsim.controlPort());
+    QJsonArray devices = fixed.value(QLatin1String("devices")).toArray();
+    for (int i = 0; i < devices.size(); ++i) {
+        QJsonObject device = devices.at(i).toObject();
+        const QString id = device.value(QLatin1String("id")).toString();
+        device.insert(QStringLiteral("port"), m_devsim.devicePort(id));
+        device.insert(QStringLiteral("http_port"), m_devsim.httpPort(id));
+        devices.replace(i, device);
+    }
+    fixed.insert(QStringLiteral("devices"), devices);
+    m_fixedConfig = m_dir.filePath(QStringLiteral("demo.json"));
+    QFile file(m_fixedConfig);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(fixed).toJson());
+    file.close();
+    QProcess tool;
+    tool.start(binFile(QStringLiteral("zelvo-demodevices")),
+               {QStringLiteral("--config"), m_fixedConfig, QStringLiteral("--client"), ClientDriver::program()});
+    QVERIFY(tool.waitForFinished(60000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    QVERIFY(m_x.start(QSize(1920, 1080)));
+}
+
+void tst_DeviceGroupsClient::cleanupTestCase()
+{
+    stopClient();
+    m_x.stop();
+}
+
+void tst_DeviceGroupsClient::cleanup()
+{
+    // What the screen showed when a step failed.
+    if (QTest::currentTestFailed())
+        screen(QStringLiteral("failed-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
+}
+
+bool tst_DeviceGroupsClient::drag(const QPoint &from, const QPoint &to) const
+{
+    QStringList args{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                     QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2")};
+    constexpr int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = from + (to - from) * i / steps;
+        args << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
+             << QStringLiteral("sleep") << QStringLiteral("0.05");
+    }
+    args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+    return m_driver.xdotool(args);
+}
+
+QImage tst_DeviceGroupsClient::screen(const QString &shotName) const
+{
+    const QString path = m_dir.filePath(QStringLiteral("screen-%1.png").arg(m_grabs++ % 2));
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), m_x.display(), QStringLiteral("-window"),
+                                                 QStringLiteral("root"), path});
+    QImage image(path);
+    const QString folder = qEnvironmentVariable("ZELVO_E2E_SHOTS");
+    if (!shotName.isEmpty() && !folder.isEmpty())
+        image.save(folder + QLatin1Char('/') + shotName + QStringLiteral(".png"));
+    return image;
+}
+
+QString tst_DeviceGroupsClient::newWindow(const QStringList &known) const
+{
+    for (const QString &id : m_driver.clientWindows()) {
+        if (!known.contains(id))
+            return id;
+    }
+    return QString();
+}
+
+QPoint tst_DeviceGroupsClient::windowPosition(const QString &id) const
+{
+    QByteArray text;
+    if (!m_driver.xdotool({QStringLiteral("getwindowgeometry"), id}, &text))
+        return QPoint(-1, -1);
+    const int at = text.indexOf("Position: ");
+    if (at < 0)
+        return QPoint(-1, -1);
+    const QList<QByteArray> xy = text.mid(at + 10).split(' ').first().split(',');
+    return xy.size() == 2 ? QPoint(xy.at(0).toInt(), xy.at(1).toInt()) : QPoint(-1, -1);
+}
+
+bool tst_DeviceGroupsClient::startClient(const QString &program)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_x.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_client.setProcessEnvironment(env);
+    m_client.setProcessChannelMode(QProcess::MergedChannels);
+    m_client.start(program, {QStringLiteral("scale:1")});
+    return m_client.waitForStarted(TestTimeScale::ms(10000));
+}
+
+bool tst_DeviceGroupsClient::stopClient()
+{
+    if (m_client.state() == QProcess::NotRunning)
+        return true;
+    m_client.terminate();
+    return m_client.waitForFinished(TestTimeScale::ms(40000));
+}
+
+// The groups tab shows the root with the four demo devices below it, by
+// name and without channels; a search for part of the recorder's name shows
+// the recorder below its opened root; a click on a device lists its
+// channels; a rename in the device table shows in the listed rows.
+void tst_DeviceGroupsClient::groupsTabListsGroupsDevicesAndChannels()
+{
+    QVERIFY(startClient(ClientDriver::program()));
+    QVERIFY(m_driver.typeRegistration(password));
+    QVERIFY(m_driver.typeLogin(password));
+    WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
+    m_mainWindow = m_driver.findWindow("1920x10");
+    ClientDatabases databases(QStringLiteral("quillon"));
+    const qlonglong recorder = databases.number(QStringLiteral("base.db"),
+                                                QStringLiteral("SELECT ID FROM TDevice WHERE Port = ?"),
+                                                {m_devsim.devicePort(QStringLiteral("nvr16"))});
+    QVERIFY(recorder > 0);
+
+    // Device management (F8), its groups tab.
+    QVERIFY(mainWindowFocused());
+    QVERIFY(m_driver.key(QStringLiteral("F8")));
+    QVERIFY(click(groupsTab));
+    QList<TextBand> rows;
+    WAIT_COMPARE((rows = groupTreeRows()).size(), 5, 30000);
+    const QImage groups = screen(QStringLiteral("groups-tab"));
+    // The root, then the four devices one level in; no row of a third level.
+    for (int i = 1; i < rows.size(); ++i)
+        QVERIFY2(rows.at(i).left > rows.first().left + 10 && rows.at(i).left == rows.at(1).left,
+                 qPrintable(QStringLiteral("row %1 starts at %2").arg(i).arg(rows.at(i).left)));
+    // This build has no custom tab: the labels of two tabs.
+    QVERIFY(rightmostText(groups, pageTabLabels, 120) < thirdTabLabelLeft);
+
+    // By name: Entrance Camera (1 channel), Front Office DVR (4), Parking Lot
+    // PTZ (1), Warehouse NVR (16); a click on each lists its channels.
+    const int channels[] = {1, 4, 1, 16};
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(click(QPoint(140, rows.at(i + 1).centre())));
+        WAIT_COMPARE(channelTableRows(), channels[i], 30000);
+    }
+    screen(QStringLiteral("groups-recorder-channels"));
+
+    // Root closed, then a search for part of the recorder's name: the root
+    // opens with the recorder alone below it.
+    QVERIFY(click(QPoint(rows.first().left - 36, rows.first().centre())));
+    WAIT_COMPARE(groupTreeRows().size(), 1, 30000);
+    QVERIFY(click(groupSearch));
+    QVERIFY(m_driver.type(QStringLiteral("house")));
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    WAIT_COMPARE((rows = groupTreeRows()).size(), 2, 30000);
+    QCOMPARE(rows.at(1).left, rows.first().left + 20);
+    QVERIFY(click(QPoint(140, rows.at(1).centre())));
+    WAIT_COMPARE(channelTableRows(), 16, 30000);
+    QVERIFY(restPointer());
+    const QImage before = screen(QStringLiteral("groups-search"));
+    const QList<TextBand> deviceCell = textBands(before, firstDeviceNameCell);
+    const QList<TextBand> groupCell = textBands(before, firstGroupNameCell);
+    QCOMPARE(deviceCell.size(), 1);
+    QCOMPARE(groupCell.size(), 1);
+
+    // The device table's modify dialog renames the recorder to a shorter name.
+    QVERIFY(click(devicesTab));
+    QVERIFY(click(fourthDeviceEdit));
+    const QString dialog = m_driver.waitForFocus(deviceDialog);
+    QVERIFY(!dialog.isEmpty());
+    QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));
+    QVERIFY(m_driver.type(QStringLiteral("Warehouse")));
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    QVERIFY(m_driver.waitGone(dialog));
+    WAIT_COMPARE(databases.column(QStringLiteral("base.db"),
+                                               QStringLiteral("SELECT Name FROM TDevice WHERE ID = ?"), {recorder})
+                                  .value(0)
+                                  .toString(),
+                              QStringLiteral("Warehouse"), 30000);
+    // The channel table shows the shorter name in its device and group cells.
+    QVERIFY(click(groupsTab));
+    QVERIFY(restPointer());
+    auto renamed = [&] {
+        const QImage now = screen();
+        const QList<TextBand> device = textBands(now, firstDeviceNameCell);
+        const QList<TextBand> group = textBands(now, firstGroupNameCell);
+        return device.size() == 1 && group.size() == 1 && device.first().width() < deviceCell.first().width()
+               && group.first().width() < groupCell.first().width()
+               && textBands(now, channelNumbersArea).size() == 16;
+    };
+    WAIT_VERIFY(renamed(), 30000);
+    screen(QStringLiteral("groups-renamed"));
+}
+
+// With the recorder's third channel playing on the live page (the device
+// management page in a window of its own, so that the live page stays
+// shown), the row delete button of that channel asks the question of a
+// playing channel; Yes closes the stream and deletes the channel.
+void tst_DeviceGroupsClient::rowDeleteClosesThePlayingChannel()
+{
+    QVERIFY(m_client.state() == QProcess::Running);
+    ClientDatabases databases(QStringLiteral("quillon"));
+    const qlonglong recorder = databases.number(QStringLiteral("base.db"),
+                                                QStringLiteral("SELECT ID FROM TDevice WHERE Port = ?"),
+                                                {m_devsim.devicePort(QStringLiteral("nvr16"))});
+    QVERIFY(recorder > 0);
+
+    // The live page (F3): the root opened, then the recorder (the last
+    // device by name); its third channel opens with a double-click.
+    QVERIFY(mainWindowFocused());
+    QVERIFY(m_driver.key(QStringLiteral("F3")));
+    QVERIFY(click(liveArrow(0, 0)));
+    WAIT_COMPARE(liveTreeRows(), 5, 30000);
+    QVERIFY(click(liveArrow(4, 1)));
+    WAIT_COMPARE(liveTreeRows(), 21, 30000);
+    QVERIFY(doubleClick(liveLabel(7, 2)));
+    WAIT_COMPARE(m_devsim.mediaSessions(QStringLiteral("nvr16")), 1, 60000);
+
+    // A page that leaves the main window's view closes its streams: the
+    // device management tab goes into a window of its own, maximised by a
+    // double-click on its title bar, while the live page stays in view.
+    const QStringList before = m_driver.clientWindows();
+    QVERIFY(drag(deviceManagementTab, QPoint(1200, 600)));
+    QString floating;
+    WAIT_VERIFY(!(floating = m_driver.findWindow(floatingWindow)).isEmpty(), 30000);
+    QVERIFY(!before.contains(floating));
+    const QPoint at = windowPosition(floating);
+    QVERIFY(at.x() >= 0);
+    QVERIFY(doubleClick(at + QPoint(500, 29)));
+    WAIT_VERIFY(windowPosition(floating) == QPoint(0, 0), 30000);
+    WAIT_COMPARE(channelTableRows(), 16, 30000);
+    QCOMPARE(m_devsim.mediaSessions(QStringLiteral("nvr16")), 1);
+
+    // The third row's delete button: the question of a playing channel, in
+    // three lines (the question of a channel that does not play has one).
+    QVERIFY(click(thirdChannelDelete));
+    QString question;
+    WAIT_VERIFY(!(question = m_driver.findWindow(confirmBox)).isEmpty(), 30000);
+    const QPoint box = windowPosition(question);
+    QCOMPARE(textBands(screen(QStringLiteral("delete-playing-channel")), confirmTextArea.translated(box), 170, 2).size(),
+             3);
+    QVERIFY(click(box + confirmYes));
+    QVERIFY(m_driver.waitGone(question));
+
+    // The stream closed, the row, the stored channel and the tree node gone.
+    WAIT_COMPARE(m_devsim.mediaSessions(QStringLiteral("nvr16")), 0, 30000);
+    WAIT_COMPARE(channelTableRows(), 15, 30000);
+    WAIT_COMPARE(databases.number(QStringLiteral("base.db"),
+                                               QStringLiteral("SELECT count(*) FROM TGroupChannel WHERE DeviceID = ?"),
+                                               {recorder}),
+                              15LL, 30000);
+    QCOMPARE(databases.number(QStringLiteral("base.db"),
+                              QStringLiteral("SELECT count(*) FROM TGroupChannel WHERE DeviceID = ? AND NO = 2"),
+                              {recorder}),
+             0LL);
+    QVERIFY(m_driver.xdotool({QStringLiteral("windowraise"), m_mainWindow}));
+    WAIT_COMPARE(liveTreeRows(), 20, 30000);
+    screen(QStringLiteral("live-after-delete"));
+}
+
+// A build of a brand with custom groups: its custom tab makes a group, copies
+// checked channels of two devices into it, one sub-group per device; on the
+// live page a copy dragged onto a copy of the other sub-group moves there,
+// one dragged onto a device's own channel stays; a restart shows the same.
+void tst_DeviceGroupsClient::customGroupsOfABrandBuild()
+{
+    QVERIFY(stopClient());
+    // The start-up reads "default.ini" beside the program: a program folder
+    // of its own with the brand's file, the rest of the build linked.
+    const QString folder = m_dir.filePath(QStringLiteral("brand020"));
+    QVERIFY(QDir().mkpath(folder));
+    const QDir bin(qEnvironmentVariable("ZELVO_BIN_DIR"));
+    for (const QFileInfo &entry : bin.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString target = folder + QLatin1Char('/') + entry.fileName();
+        if (entry.fileName() == QLatin1String("Zelvo Pro")) {
+            QVERIFY(QFile::copy(entry.absoluteFilePath(), target));
+        } else if (entry.fileName() == QLatin1String("default.ini")) {
+            QFile source(entry.absoluteFilePath());
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QByteArray text = source.readAll();
+            const int at = text.indexOf("company_name=");
+            QVERIFY(at >= 0);
+            const int end = text.indexOf('\n', at);
+            text.replace(at, (end < 0 ? text.size() : end) - at, "company_name=BRAND_020");
+            QFile brand(target);
+            QVERIFY(brand.open(QIODevice::WriteOnly));
+            brand.write(text);
+        } else {
+            QVERIFY(QFile::link(entry.absoluteFilePath(), target));
+        }
+    }
+    const QString program = folder + QStringLiteral("/Zelvo Pro");
+    QProcess tool;
+    tool.start(binFile(QStringLiteral("zelvo-demodevices")),
+               {QStringLiteral("--config"), m_fixedConfig, QStringLiteral("--client"), program});
+    QVERIFY(tool.waitForFinished(60000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    ClientDatabases databases(QStringLiteral("BRAND_020"));
+    const qlonglong recorder = databases.number(QStringLiteral("base.db"),
+                                                QStringLiteral("SELECT ID FROM TDevice WHERE Port = ?"),
+                                                {m_devsim.devicePort(QStringLiteral("nvr16"))});
+    const qlonglong dvr = databases.number(QStringLiteral("base.db"),
+                                           QStringLiteral("SELECT ID FROM TDevice WHERE Port = ?"),
+                                           {m_devsim.devicePort(QStringLiteral("dvr4"))});
+    QVERIFY(recorder > 0 && dvr > 0);
+
+    QVERIFY(startClient(program));
+    QVERIFY(m_driver.typeRegistration(password));
+    QVERIFY(m_driver.typeLogin(password));
+    WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
+    m_mainWindow = m_driver.findWindow("1920x10");
+
+    // Device management has the custom tab.
+    QVERIFY(mainWindowFocused());
+    QVERIFY(m_driver.key(QStringLiteral("F8")));
+    WAIT_VERIFY(rightmostText(screen(), pageTabLabels, 120) > thirdTabLabelLeft,
+                             30000);
+    QVERIFY(click(customTab));
+    WAIT_COMPARE(textBands(screen(), customSourceTreeArea).size(), 1, 30000);
+
+    // "Lobby" below the custom-group root: the name dialog refuses an empty
+    // name with a tip at its field and stays.
+    QVERIFY(click(customRoot));
+    QVERIFY(click(newGroupButton));
+    const QString dialog = m_driver.waitForFocus(nameDialog);
+    QVERIFY(!dialog.isEmpty());
+    const QStringList shown = m_driver.clientWindows();
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    WAIT_VERIFY(!newWindow(shown).isEmpty(), 30000);
+    screen(QStringLiteral("name-dialog-empty"));
+    QVERIFY(m_driver.clientWindows().contains(dialog));
+    QVERIFY(m_driver.type(QStringLiteral("Lobby")));
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    QVERIFY(m_driver.waitGone(dialog));
+    qlonglong lobby = -1;
+    WAIT_VERIFY((lobby = databases.number(QStringLiteral("base.db"),
+                                                       QStringLiteral("SELECT ID FROM TGroup WHERE Name = 'Lobby' "
+                                                                      "AND GroupType = 2")))
+                                 > 0,
+                             30000);
+
+    // Left tree: the root, then the recorder and the DVR opened; the DVR's
+    // first channel and the recorder's first two checked; copied into Lobby
+    // with one group per device (checked at start).
+    QVERIFY(click(sourceRootArrow));
+    WAIT_COMPARE(textBands(screen(), customSourceTreeArea).size(), 5, 30000);
+    // (An arrow clicked while the tree still animates the last opening is lost.)
+    QVERIFY(click(sourceRecorderArrow));
+    WAIT_COMPARE(textBands(screen(), customSourceTreeArea).size(), 21, 30000);
+    QVERIFY(click(sourceDvrArrow));
+    WAIT_COMPARE(textBands(screen(), customSourceTreeArea).size(), 25, 30000);
+    QVERIFY(click(dvrFirstChannelBox));
+    QVERIFY(click(recorderFirstChannelBox));
+    QVERIFY(click(recorderSecondChannelBox));
+    QVERIFY(click(customFirstGroup));
+    const QStringList beforeCopy = m_driver.clientWindows();
+    QVERIFY(click(copyButton));
+    // The notice that channels were added.
+    WAIT_VERIFY(!m_driver.findWindow(notice).isEmpty() && !beforeCopy.contains(m_driver.findWindow(notice)),
+                             30000);
+    screen(QStringLiteral("custom-tab-copied"));
+
+    // Stored: a custom sub-group per device below Lobby, the copies in them,
+    // every account's rights and the alarm defaults of each copy.
+    const QString subGroup = QStringLiteral("SELECT ID FROM TGroup WHERE parentID = ? AND GroupType = 2 AND Name = ?");
+    qlonglong recorderGroup = -1;
+    qlonglong dvrGroup = -1;
+    WAIT_VERIFY(
+        (recorderGroup = databases.number(QStringLiteral("base.db"), subGroup, {lobby, QStringLiteral("Warehouse NVR")}))
+                > 0
+            && (dvrGroup = databases.number(QStringLiteral("base.db"), subGroup,
+                                            {lobby, QStringLiteral("Front Office DVR")}))
+                   > 0,
+        30000);
+    const QString copiesOf = QStringLiteral("SELECT ID FROM TGroupChannel WHERE GroupID = ? AND DeviceID = ? ORDER BY NO");
+    QList<QVariant> recorderCopies;
+    WAIT_COMPARE(
+        (recorderCopies = databases.column(QStringLiteral("base.db"), copiesOf, {recorderGroup, recorder})).size(), 2,
+        30000);
+    QCOMPARE(databases
+                 .column(QStringLiteral("base.db"),
+                         QStringLiteral("SELECT group_concat(NO) FROM (SELECT NO FROM TGroupChannel "
+                                        "WHERE GroupID = ? ORDER BY NO)"),
+                         {recorderGroup})
+                 .value(0)
+                 .toString(),
+             QStringLiteral("0,1"));
+    const QList<QVariant> dvrCopies = databases.column(QStringLiteral("base.db"), copiesOf, {dvrGroup, dvr});
+    QCOMPARE(dvrCopies.size(), 1);
+    QCOMPARE(databases.number(QStringLiteral("base.db"),
+                              QStringLiteral("SELECT NO FROM TGroupChannel WHERE ID = ?"), {dvrCopies.first()}),
+             0LL);
+    const qlonglong accounts =
+        databases.number(QStringLiteral("base.db"), QStringLiteral("SELECT count(*) FROM TUser"));
+    QVERIFY(accounts > 0);
+    const QList<QVariant> copies = recorderCopies + dvrCopies;
+    for (const QVariant &copy : copies) {
+        WAIT_COMPARE(
+            databases.number(QStringLiteral("base.db"),
+                             QStringLiteral("SELECT count(DISTINCT UserID) FROM TChannelRight WHERE GroupChannelID = ?"),
+                             {copy}),
+            accounts, 30000);
+        WAIT_VERIFY(
+            databases.number(QStringLiteral("Alarm.db"),
+                             QStringLiteral("SELECT count(*) FROM TChannelAlarmConfig WHERE ChannelID = ?"), {copy})
+                > 0,
+            30000);
+    }
+    // The DVR's copy was made last: its id is above the recorder's copies, so
+    // that placed after them it is in the order the tree loads channels in.
+    QVERIFY(dvrCopies.first().toLongLong() > recorderCopies.last().toLongLong());
+
+    // The live page's tree shows the custom groups: opened down to the
+    // copies (rows: Devices, Custom Groups, Lobby, Front Office DVR, its
+    // copy, Warehouse NVR, its two copies).
+    QVERIFY(m_driver.key(QStringLiteral("F3")));
+    WAIT_COMPARE(liveTreeRows(), 2, 30000);
+    QVERIFY(click(liveArrow(1, 0)));
+    WAIT_COMPARE(liveTreeRows(), 3, 30000);
+    QVERIFY(click(liveArrow(2, 1)));
+    WAIT_COMPARE(liveTreeRows(), 5, 30000);
+    QVERIFY(click(liveArrow(4, 2)));
+    WAIT_COMPARE(liveTreeRows(), 7, 30000);
+    QVERIFY(click(liveArrow(3, 2)));
+    WAIT_COMPARE(liveTreeRows(), 8, 30000);
+    const QRect customRows(liveTreeArea.left(), liveFirstRow - liveRowHeight / 2, liveTreeArea.width(),
+                           8 * liveRowHeight);
+    auto customTree = [&] {
+        return screen().copy(customRows);
+    };
+    QVERIFY(click(liveLabel(0, 0)));
+    QVERIFY(restPointer());
+    const QImage opened = customTree();
+    const QRect dvrCopyRow(0, liveRowHeight * 4, customRows.width(), liveRowHeight);
+    const QRect lastRow(0, liveRowHeight * 7, customRows.width(), liveRowHeight);
+
+    // Onto a channel of a device (the first device opened: its channel is
+    // the third row), the copy is refused: nothing moves.
+    QVERIFY(click(liveArrow(0, 0)));
+    WAIT_COMPARE(liveTreeRows(), 12, 30000);
+    QVERIFY(click(liveArrow(1, 1)));
+    WAIT_COMPARE(liveTreeRows(), 13, 30000);
+    QVERIFY(drag(liveLabel(9, 3), liveLabel(2, 2)));
+    QVERIFY(click(liveArrow(0, 0)));
+    QVERIFY(click(liveLabel(0, 0)));
+    QVERIFY(restPointer());
+    WAIT_VERIFY(customTree() == opened, 30000);
+    QCOMPARE(databases.number(QStringLiteral("base.db"), QStringLiteral("SELECT GroupID FROM TGroupChannel WHERE ID = ?"),
+                              {dvrCopies.first()}),
+             dvrGroup);
+
+    // Onto the recorder's second copy: the DVR's copy moves into the
+    // recorder's sub-group, after it.
+    QVERIFY(drag(liveLabel(4, 3), liveLabel(7, 3)));
+    WAIT_COMPARE(databases.number(QStringLiteral("base.db"),
+                                               QStringLiteral("SELECT GroupID FROM TGroupChannel WHERE ID = ?"),
+                                               {dvrCopies.first()}),
+                              recorderGroup, 30000);
+    QVERIFY(click(liveLabel(0, 0)));
+    QVERIFY(restPointer());
+    QImage moved;
+    WAIT_VERIFY((moved = customTree()).copy(lastRow) == opened.copy(dvrCopyRow), 30000);
+    screen(QStringLiteral("live-custom-moved"));
+
+    // After a restart the groups, the copies and their order come back.
+    QVERIFY(stopClient());
+    QVERIFY(startClient(program));
+    QVERIFY(m_driver.typeLogin(password));
+    WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
+    m_mainWindow = m_driver.findWindow("1920x10");
+    QVERIFY(mainWindowFocused());
+    QVERIFY(m_driver.key(QStringLiteral("F3")));
+    WAIT_COMPARE(liveTreeRows(), 2, 30000);
+    QVERIFY(click(liveArrow(1, 0)));
+    WAIT_COMPARE(liveTreeRows(), 3, 30000);
+    QVERIFY(click(liveArrow(2, 1)));
+    WAIT_COMPARE(liveTreeRows(), 5, 30000);
+    QVERIFY(click(liveArrow(4, 2)));
+    WAIT_COMPARE(liveTreeRows(), 8, 30000);
+    QVERIFY(click(liveLabel(0, 0)));
+    QVERIFY(restPointer());
+    // Equal once the devices are back online (their icons).
+    WAIT_VERIFY(customTree() == moved, 60000);
+    screen(QStringLiteral("live-custom-restarted"));
+    QVERIFY(stopClient());
+}
+
+QTEST_GUILESS_MAIN(tst_DeviceGroupsClient)
+#include "tst_devicegroupsclient.moc"
