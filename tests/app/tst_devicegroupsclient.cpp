@@ -12,6 +12,7 @@
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/clientdriver.h"
+#include "support/democonfig.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
@@ -109,35 +110,6 @@ const QByteArray floatingWindow("800x600");
 const QByteArray notice("220x165");
 
 const QString password = QStringLiteral("Groups#2026");
-
-QString binFile(const QString &name)
-{
-    return qEnvironmentVariable("ZELVO_BIN_DIR") + QLatin1Char('/') + name;
-}
-
-QJsonObject demoConfig()
-{
-    QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tools/devsim/demo.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    QJsonObject config = QJsonDocument::fromJson(file.readAll()).object();
-    QJsonArray devices = config.value(QLatin1String("devices")).toArray();
-    for (int i = 0; i < devices.size(); ++i) {
-        QJsonObject device = devices.at(i).toObject();
-        QJsonObject media = device.value(QLatin1String("media")).toObject();
-        for (const char *stream : {"main", "sub"}) {
-            QJsonObject shape = media.value(QLatin1String(stream)).toObject();
-            shape.insert(QStringLiteral("width"), 160);
-            shape.insert(QStringLiteral("height"), 90);
-            media.insert(QLatin1String(stream), shape);
-        }
-        media.insert(QStringLiteral("loop_seconds"), 2);
-        device.insert(QStringLiteral("media"), media);
-        devices.replace(i, device);
-    }
-    config.insert(QStringLiteral("devices"), devices);
-    return config;
-}
 
 // One line of text (or an icon as bright) in a grab: rows top to bottom,
 // columns left to right of its bright pixels.
@@ -318,8 +290,8 @@ void tst_DeviceGroupsClient::initTestCase()
         QSKIP("needs ImageMagick's import");
     QVERIFY(m_dir.isValid());
     registerSqlCipherDriver();
-    QVERIFY2(m_devsim.start(demoConfig()), qPrintable(m_devsim.errorText()));
-    QJsonObject fixed = demoConfig();
+    QVERIFY2(m_devsim.start(DemoConfig::small(160, 160)), qPrintable(m_devsim.errorText()));
+    QJsonObject fixed = DemoConfig::small(160, 160);
     fixed.insert(QStringLiteral("control_port"), m_devsim.controlPort());
     QJsonArray devices = fixed.value(QLatin1String("devices")).toArray();
     for (int i = 0; i < devices.size(); ++i) {
@@ -336,7 +308,7 @@ void tst_DeviceGroupsClient::initTestCase()
     file.write(QJsonDocument(fixed).toJson());
     file.close();
     QProcess tool;
-    tool.start(binFile(QStringLiteral("zelvo-demodevices")),
+    tool.start(DemoConfig::binFile(QStringLiteral("zelvo-demodevices")),
                {QStringLiteral("--config"), m_fixedConfig, QStringLiteral("--client"), ClientDriver::program()});
     QVERIFY(tool.waitForFinished(60000));
     QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
@@ -608,7 +580,7 @@ void tst_DeviceGroupsClient::customGroupsOfABrandBuild()
     }
     const QString program = folder + QStringLiteral("/Zelvo Pro");
     QProcess tool;
-    tool.start(binFile(QStringLiteral("zelvo-demodevices")),
+    tool.start(DemoConfig::binFile(QStringLiteral("zelvo-demodevices")),
                {QStringLiteral("--config"), m_fixedConfig, QStringLiteral("--client"), program});
     QVERIFY(tool.waitForFinished(60000));
     QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());

@@ -16,6 +16,7 @@
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/clientdriver.h"
+#include "support/democonfig.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
@@ -70,35 +71,6 @@ constexpr int firstChannelRows = 23;
 constexpr int secondChannelRows = 22;
 constexpr int untickedRows = 6;
 constexpr int alarmType = 3;
-
-QString binFile(const QString &name)
-{
-    return qEnvironmentVariable("ZELVO_BIN_DIR") + QLatin1Char('/') + name;
-}
-
-QJsonObject demoConfig()
-{
-    QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tools/devsim/demo.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    QJsonObject config = QJsonDocument::fromJson(file.readAll()).object();
-    QJsonArray devices = config.value(QLatin1String("devices")).toArray();
-    for (int i = 0; i < devices.size(); ++i) {
-        QJsonObject device = devices.at(i).toObject();
-        QJsonObject media = device.value(QLatin1String("media")).toObject();
-        for (const char *stream : {"main", "sub"}) {
-            QJsonObject shape = media.value(QLatin1String(stream)).toObject();
-            shape.insert(QStringLiteral("width"), 160);
-            shape.insert(QStringLiteral("height"), 90);
-            media.insert(QLatin1String(stream), shape);
-        }
-        media.insert(QStringLiteral("loop_seconds"), 2);
-        device.insert(QStringLiteral("media"), media);
-        devices.replace(i, device);
-    }
-    config.insert(QStringLiteral("devices"), devices);
-    return config;
-}
 
 // One value of the client's "Alarm.db" (empty on failure).
 QString alarmDbValue(const QString &sql)
@@ -228,8 +200,8 @@ void tst_LogPageClient::initTestCase()
         QSKIP("needs unzip and sqlite3");
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(m_dir.isValid());
-    QVERIFY2(m_devsim.start(demoConfig()), qPrintable(m_devsim.errorText()));
-    QJsonObject fixed = demoConfig();
+    QVERIFY2(m_devsim.start(DemoConfig::small(160, 160)), qPrintable(m_devsim.errorText()));
+    QJsonObject fixed = DemoConfig::small(160, 160);
     fixed.insert(QStringLiteral("control_port"), m_devsim.controlPort());
     QJsonArray devices = fixed.value(QLatin1String("devices")).toArray();
     for (int i = 0; i < devices.size(); ++i) {
@@ -246,7 +218,7 @@ void tst_LogPageClient::initTestCase()
     file.write(QJsonDocument(fixed).toJson());
     file.close();
     QProcess tool;
-    tool.start(binFile(QStringLiteral("zelvo-demodevices")),
+    tool.start(DemoConfig::binFile(QStringLiteral("zelvo-demodevices")),
                {QStringLiteral("--config"), fixedPath, QStringLiteral("--client"), ClientDriver::program()});
     QVERIFY(tool.waitForFinished(TestTimeScale::ms(60000)));
     QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());

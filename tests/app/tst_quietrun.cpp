@@ -4,6 +4,7 @@
 // lines go to logging categories that are off unless the logging rules ask
 // for them.
 #include "support/clientdriver.h"
+#include "support/democonfig.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
@@ -18,45 +19,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <utility>
-
 namespace {
 
 // Every message of Qt's handler starts with its type, so a line that is not
 // a warning shows as such; lines written past Qt (printf, libavcodec) have no
 // such start.
 const char kMessagePattern[] = "%{type}|%{category}|%{message}";
-
-QString binFile(const QString &name)
-{
-    return qEnvironmentVariable("ZELVO_BIN_DIR") + QLatin1Char('/') + name;
-}
-
-// The demo configuration with small pictures and a two-second loop: one GOP
-// per stream, coded in moments.
-QJsonObject smallDemoConfig()
-{
-    QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tools/devsim/demo.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    QJsonObject config = QJsonDocument::fromJson(file.readAll()).object();
-    QJsonArray devices = config.value(QLatin1String("devices")).toArray();
-    for (int i = 0; i < devices.size(); ++i) {
-        QJsonObject device = devices.at(i).toObject();
-        QJsonObject media = device.value(QLatin1String("media")).toObject();
-        for (const auto &stream : {std::make_pair("main", 320), std::make_pair("sub", 160)}) {
-            QJsonObject shape = media.value(QLatin1String(stream.first)).toObject();
-            shape.insert(QStringLiteral("width"), stream.second);
-            shape.insert(QStringLiteral("height"), stream.second * 9 / 16);
-            media.insert(QLatin1String(stream.first), shape);
-        }
-        media.insert(QStringLiteral("loop_seconds"), 2);
-        device.insert(QStringLiteral("media"), media);
-        devices.replace(i, device);
-    }
-    config.insert(QStringLiteral("devices"), devices);
-    return config;
-}
 
 bool writeJson(const QString &path, const QJsonObject &object)
 {
@@ -108,7 +76,7 @@ private:
 void tst_QuietRun::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY(!smallDemoConfig().value(QLatin1String("devices")).toArray().isEmpty());
+    QVERIFY(!DemoConfig::small(320, 160).value(QLatin1String("devices")).toArray().isEmpty());
     // The client started by ClientDriver takes this process's environment.
     qunsetenv("QT_LOGGING_RULES");
     qputenv("QT_MESSAGE_PATTERN", kMessagePattern);
@@ -118,7 +86,7 @@ void tst_QuietRun::initTestCase()
 // before it serves: its standard output and error stay empty.
 void tst_QuietRun::devsimCodingVideoPrintsNothing()
 {
-    QJsonObject config = smallDemoConfig();
+    QJsonObject config = DemoConfig::small(320, 160);
     config.insert(QStringLiteral("control_port"), 0);
     QJsonArray devices = config.value(QLatin1String("devices")).toArray();
     for (int i = 0; i < devices.size(); ++i) {
@@ -135,7 +103,7 @@ void tst_QuietRun::devsimCodingVideoPrintsNothing()
 
     QProcess devsim;
     devsim.setProcessEnvironment(demoEnvironment());
-    devsim.start(binFile(QStringLiteral("devsim")), {QStringLiteral("--config"), configPath, QStringLiteral("--ports-file"),
+    devsim.start(DemoConfig::binFile(QStringLiteral("devsim")), {QStringLiteral("--config"), configPath, QStringLiteral("--ports-file"),
                                                      portsPath, QStringLiteral("--media-cache"), cache,
                                                      QStringLiteral("--preencode")});
     QVERIFY(devsim.waitForStarted());
@@ -166,9 +134,9 @@ void tst_QuietRun::clientFollowingTheDemoDevicesPrintsOnlyWarnings()
     if (!ClientDriver::toolsAvailable())
         QSKIP("needs Xvfb and xdotool");
     DevsimProcess devsim;
-    QVERIFY2(devsim.start(smallDemoConfig()), qPrintable(devsim.errorText()));
+    QVERIFY2(devsim.start(DemoConfig::small(320, 160)), qPrintable(devsim.errorText()));
     // zelvo-demodevices stores the devices with the ports devsim chose.
-    QJsonObject fixed = smallDemoConfig();
+    QJsonObject fixed = DemoConfig::small(320, 160);
     fixed.insert(QStringLiteral("control_port"), devsim.controlPort());
     QJsonArray devices = fixed.value(QLatin1String("devices")).toArray();
     QStringList ids;
@@ -184,7 +152,7 @@ void tst_QuietRun::clientFollowingTheDemoDevicesPrintsOnlyWarnings()
     const QString fixedPath = m_dir.filePath(QStringLiteral("demo.json"));
     QVERIFY(writeJson(fixedPath, fixed));
     QProcess tool;
-    tool.start(binFile(QStringLiteral("zelvo-demodevices")),
+    tool.start(DemoConfig::binFile(QStringLiteral("zelvo-demodevices")),
                {QStringLiteral("--config"), fixedPath, QStringLiteral("--client"), ClientDriver::program()});
     QVERIFY(tool.waitForFinished(TestTimeScale::ms(60000)));
     QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPair>
+#include <QString>
+
+// What the real-client tests share: the path of a built program or file, and
+// devsim's demo configuration with small pictures (16:9, main and sub stream
+// widths as given) and a two-second loop, so a stream's pictures code in moments.
+namespace DemoConfig {
+
+inline QString binFile(const QString &name)
+{
+    return qEnvironmentVariable("ZELVO_BIN_DIR") + QLatin1Char('/') + name;
+}
+
+inline QJsonObject small(int mainWidth, int subWidth)
+{
+    QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tools/devsim/demo.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    QJsonObject config = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonArray devices = config.value(QLatin1String("devices")).toArray();
+    for (int i = 0; i < devices.size(); ++i) {
+        QJsonObject device = devices.at(i).toObject();
+        QJsonObject media = device.value(QLatin1String("media")).toObject();
+        for (const QPair<const char *, int> &stream : {qMakePair<const char *, int>("main", mainWidth), qMakePair<const char *, int>("sub", subWidth)}) {
+            QJsonObject shape = media.value(QLatin1String(stream.first)).toObject();
+            shape.insert(QStringLiteral("width"), stream.second);
+            shape.insert(QStringLiteral("height"), stream.second * 9 / 16);
+            media.insert(QLatin1String(stream.first), shape);
+        }
+        media.insert(QStringLiteral("loop_seconds"), 2);
+        device.insert(QStringLiteral("media"), media);
+        devices.replace(i, device);
+    }
+    config.insert(QStringLiteral("devices"), devices);
+    return config;
+}
+
+} // namespace DemoConfig
