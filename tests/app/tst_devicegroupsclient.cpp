@@ -702,12 +702,18 @@ void tst_DeviceGroupsClient::customGroupsOfABrandBuild()
     // The live page's tree shows the custom groups: opened down to the
     // copies (rows: Devices, Custom Groups, Lobby, Front Office DVR, its
     // copy, Warehouse NVR, its two copies).
-    QVERIFY(m_driver.key(QStringLiteral("F3")));
-    WAIT_COMPARE(liveTreeRows(), 2, 30000);
-    QVERIFY(click(liveArrow(1, 0)));
-    WAIT_COMPARE(liveTreeRows(), 3, 30000);
-    QVERIFY(click(liveArrow(2, 1)));
-    WAIT_COMPARE(liveTreeRows(), 5, 30000);
+    // The live page (F3) with its tree opened down to Lobby's two sub-groups.
+    auto openLobby = [&] {
+        QVERIFY(m_driver.key(QStringLiteral("F3")));
+        WAIT_COMPARE(liveTreeRows(), 2, 30000);
+        QVERIFY(click(liveArrow(1, 0)));
+        WAIT_COMPARE(liveTreeRows(), 3, 30000);
+        QVERIFY(click(liveArrow(2, 1)));
+        WAIT_COMPARE(liveTreeRows(), 5, 30000);
+    };
+    openLobby();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(click(liveArrow(4, 2)));
     WAIT_COMPARE(liveTreeRows(), 7, 30000);
     QVERIFY(click(liveArrow(3, 2)));
@@ -758,12 +764,9 @@ void tst_DeviceGroupsClient::customGroupsOfABrandBuild()
     WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
     m_mainWindow = m_driver.findWindow("1920x10");
     QVERIFY(mainWindowFocused());
-    QVERIFY(m_driver.key(QStringLiteral("F3")));
-    WAIT_COMPARE(liveTreeRows(), 2, 30000);
-    QVERIFY(click(liveArrow(1, 0)));
-    WAIT_COMPARE(liveTreeRows(), 3, 30000);
-    QVERIFY(click(liveArrow(2, 1)));
-    WAIT_COMPARE(liveTreeRows(), 5, 30000);
+    openLobby();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(click(liveArrow(4, 2)));
     WAIT_COMPARE(liveTreeRows(), 8, 30000);
     QVERIFY(click(liveLabel(0, 0)));
