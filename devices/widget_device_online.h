@@ -1,18 +1,205 @@
 #pragma once
 
+#include "devices/devicepasswordsecurity.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPoint>
+#include <QString>
 #include <QWidget>
 
-// The LAN search page of device management.
+#include <functional>
+#include <string>
+#include <vector>
+
+struct DEV_INFO_S;
+class Httparam;
+class KTEquipment;
+class KTEquipmentHeadView;
+class KTOnlineDevicesDelegate;
+class KTOnlineDevicesModel;
+class KTXPComboBox;
+class KtTableView;
+class QLabel;
+class QPushButton;
+class QTimer;
+class ktMulticastSearch;
+
+namespace multicast {
+class DecReply_SearchDevice;
+class DecReply_SetPassword;
+class DecReply_UpdateInfo;
+} // namespace multicast
+
+// The LAN search page of device management. One search runs the device SDK's
+// LAN search of the chosen protocol and, for the maker's devices, the
+// multicast search, whose answers come sealed for the page's own key. Found
+// devices are admitted by duplicate rules, the maker's are probed over HTTP,
+// and all are listed in the found-device model. From a row the user adds
+// devices, gives a new device its first password, changes a device's
+// network settings, resets a forgotten password or shows the P2P id.
+// The page owns every found record until clearResults.
 class Widget_Device_Online : public QWidget
 {
     Q_OBJECT
 public:
     explicit Widget_Device_Online(QWidget *parent = nullptr);
+    ~Widget_Device_Online() override;
 
-    // False while a LAN search runs.
-    bool isSearchIdle() const { return m_searchIdle; }
-    void setSearchIdle(bool idle) { m_searchIdle = idle; }
+    // True while no search runs (the searching timer is stopped).
+    bool isSearchIdle() const;
+    QList<KTEquipment *> rowsToAdd() const { return m_addList; }
+    QPoint tableCenter() const;
+    void markRowsAdded();
+
+    // Read and cleared by the device management page.
+    bool firstShow = true;
+
+    // Runs a dialog content in a counted, modal frame with the title; returns
+    // the frame's result and hands out its result object. Tests replace it.
+    using DialogRunner = std::function<int(QWidget *content, const QString &title, QObject **result)>;
+    void setDialogRunner(const DialogRunner &runner) { m_runDialog = runner; }
+    // Interval of the reply wait of multicast changes (30000 ms); tests shorten it.
+    void setReplyWaitInterval(int ms);
+    // The search time-outs (10000 ms, 30000 ms for ONVIF); tests shorten them.
+    void setSearchTimeouts(int ms, int onvifMs);
+
+    // The multicast exchange (messages and sealing in the page's own key).
+    void sendSearchRequest();
+    void sendSetPassword(DEV_INFO_S *record, const QString &password);
+    void sendUpdateStep2();
+    void analysis_devInfo(const std::string &devId, const multicast::DecReply_SearchDevice &answer,
+                          const std::string &deviceKey);
+    void hasSetPwd(const multicast::DecReply_SetPassword &answer);
+    void hasUdpInfo(const multicast::DecReply_UpdateInfo &answer);
+    static QString normalizeIpv4Text(const QString &text);
+
+    // Search steps (also driven by tests).
+    void startSearch();
+    void clearResults();
+    // Admission into the found list; false for a duplicate or a P2P conflict.
+    bool createDevInfoList(DEV_INFO_S *record);
+    void sendLoginRange(DEV_INFO_S *record);
+    void recvLoginRange(const QString &url, int res, DEV_INFO_S *record, const QJsonObject &reply);
+    void finishSearch();
+    void showSearchFinished();
+    void searchByRange(const QString &start, const QString &stop);
+
+    std::string ownPublicKey() const { return m_ownPublicKey; }
+    const std::vector<DEV_INFO_S *> &foundList() const { return m_foundList; }
+    KTOnlineDevicesModel *model() const { return m_model; }
+    KtTableView *tableView() const { return m_tableView; }
+    KTXPComboBox *protocolBox() const { return m_pComDevType; }
+    QPushButton *refreshButton() const { return m_pBtnRefresh; }
+    QPushButton *filterButton() const { return m_pBtnFlilterSearch; }
+    QPushButton *addButton() const { return m_pBtnAddDevice; }
+    QLabel *searchingLabel() const { return m_searchingLabel; }
+    QLabel *totalLabel() const { return m_pTotalNumLab; }
+    ktMulticastSearch *multicastWorker() const { return m_multicast; }
+    Httparam *httpPoster() const { return m_http; }
+    QTimer *replyWaitTimer() const { return m_replyWait; }
+
+public slots:
+    void refresh();
+    void SearchTimeout();
+    void recv_search(QByteArray data);
+    void dispatchHttpResp(QString url, int res, void *requester, int index, QJsonObject reply);
+    void OnBtnAddDeviceClicked();
+    void OnBtnFilterSearchClicked();
+    void AddDeviceRespone(int row);
+    void sortByColumnRes(int column);
+    // Changes of one found device.
+    void EidtedDevInfoRespone(int row);
+    void GetP2PIDInfoRespone(int row);
+    void ModifyOnlineDevRespone(DEV_INFO_S *record);
+    void encodeModify_net(std::string id, QString usr, QString pwd, DEV_INFO_S *dev);
+    void timeOut();
+    void onRecoverPwdClicked(int row);
+
+signals:
+    void AddOnlineDeviceRequest();
+    void StopWaitForDialgRequest();
+    void StartWaitForDialgRequest(int x, int y);
+
+protected:
+    void customEvent(QEvent *event) override;
 
 private:
-    bool m_searchIdle = true;
+    void buildForm();
+    int runDialog(QWidget *content, const QString &title, QObject **result = nullptr);
+    void multicastWindowOver();
+    void searchingTick();
+    bool isMulticastRecord(const DEV_INFO_S *record) const;
+
+    // Changes of one found device: the row's own record (by MAC and device
+    // id), the one sealed multicast request path, and the replies.
+    DEV_INFO_S *recordOfRow(int row) const;
+    bool sendDeviceRequest(const std::string &devId, const std::string &deviceKey, const QByteArray &plain);
+    void stopWaiting();
+    void handleRecoveryReply(int index, int res, DEV_INFO_S *record, const QJsonObject &reply);
+    void sendRecoverPswAuthSet(DEV_INFO_S *record);
+    void recvRecoverPswAuthSet(int res, const QJsonObject &reply);
+
+    // Form
+    QLabel *m_pLabProtocol = nullptr;
+    KTXPComboBox *m_pComDevType = nullptr;
+    QPushButton *m_pBtnRefresh = nullptr;
+    QPushButton *m_pBtnFlilterSearch = nullptr;
+    QLabel *m_pTotalLab = nullptr;
+    QLabel *m_pTotalNumLab = nullptr;
+    QLabel *m_pSelectLab = nullptr;
+    QLabel *m_pSelectNumLab = nullptr;
+    KtTableView *m_tableView = nullptr;
+    KTEquipmentHeadView *m_headView = nullptr;
+    KTOnlineDevicesDelegate *m_delegate = nullptr;
+    KTOnlineDevicesModel *m_model = nullptr;
+    QLabel *m_searchingLabel = nullptr;
+    QPushButton *m_pBtnAddDevice = nullptr;
+    QPushButton *m_pBtnCancel = nullptr;
+
+    // Search state
+    std::vector<DEV_INFO_S *> m_foundList;
+    // Every record the page made in this search, admitted or not; freed by
+    // clearResults. The found and multicast-found lists borrow from it.
+    std::vector<DEV_INFO_S *> m_ownedRecords;
+    QList<DEV_INFO_S *> m_multicastFound;
+    QList<KTEquipment *> m_addList;
+    QString m_oemType;
+    void *m_sdkSearch = nullptr;
+    ktMulticastSearch *m_multicast = nullptr;
+    Httparam *m_http = nullptr;
+    void *m_keyContext = nullptr;
+    std::string m_ownPublicKey;
+    int m_httpChecksSent = 0;
+    int m_multicastFoundCount = 0;
+    int m_multicastAnswered = 0;
+    bool m_searchFinished = false;
+    bool m_multicastWindowOver = false;
+    int m_dotCounter = 0;
+
+    QTimer *m_searchingTimer = nullptr;
+    QTimer *m_searchTimeout = nullptr;
+    QTimer *m_multicastWindow = nullptr;
+    QTimer *m_replyWait = nullptr;
+    QTimer *m_httpCleanup = nullptr;
+    int m_searchTimeoutMs = 10000;
+    int m_onvifTimeoutMs = 30000;
+    DialogRunner m_runDialog;
+
+    // Change state
+    KTEquipment *m_currentRow = nullptr;
+    DEV_INFO_S *m_currentRecord = nullptr;
+    DEV_INFO_S *m_changeRecord = nullptr;
+    std::string m_changeDevId;
+    std::string m_changeDevKey;
+    QString m_changeUser;
+    QString m_changePassword;
+    bool m_changeNetwork = false;
+    QByteArray m_nonce;
+    bool awaitingNonce = false;
+    bool updatePending = false;
+    bool setPasswordPending = false;
+    int recoveryReplyCount = 0;
+    DevicePasswordSecurity m_security;
 };

@@ -261,12 +261,12 @@ void tst_OnvifCheck::yieldsToTheLanSearchPage()
     QWidget window;
     auto *page = new Widget_Device_Online(&window);
     Model_ServiceLocator::setMainWindow(&window);
-    page->setSearchIdle(false);
+    page->startSearch();
     m_model->armOnvifCheck();
     QTest::qWait(500);
     // Postponed round after round while the page searches.
     QVERIFY(m_model->isOnvifSearchDone());
-    page->setSearchIdle(true);
+    page->showSearchFinished();
     QTRY_VERIFY_WITH_TIMEOUT(!m_model->isOnvifSearchDone(), 2000);
     // The page starts a search: the check's stops until the page resumes it.
     m_model->stopOnvifSearch();

@@ -1,0 +1,2 @@
+#include "devices/devicepasswordrequests.h"
+// Placeholder until built.

@@ -1,0 +1,2 @@
+#include "devices/devicerecoverycontext.h"
+// Placeholder until built.
