@@ -26,3 +26,4 @@ void Widget_Device_Online::sortByColumnRes(int) {}
 void Widget_Device_Online::customEvent(QEvent *) {}
 void Widget_Device_Online::startSearch() { m_searchingTimer->start(500); }
 void Widget_Device_Online::showSearchFinished() { m_searchingTimer->stop(); }
+void Widget_Device_Online::clearResults() {}

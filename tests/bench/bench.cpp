@@ -9,6 +9,7 @@
 //  (e) seek latency in a recording against bare decoding (seekbench.h).
 // Absolute times on a shared machine are noise; the ratios are the figures.
 #include "baredecoder.h"
+#include "core/languagetable.h"
 #include "benchspread.h"
 #include "benchtile.h"
 #include "seekbench.h"
@@ -16,6 +17,7 @@
 #include "facereportbench.h"
 #include "logsearchbench.h"
 #include "importlistbench.h"
+#include "lansearchbench.h"
 
 #include <devsim/protocolclient.h>
 #include <support/devsimprocess.h>
@@ -821,6 +823,30 @@ int runImportList(int devices, const QString &json)
     return 0;
 }
 
+int runLanSearch(int devices, const QString &json)
+{
+    if (!qEnvironmentVariableIsEmpty("ZELVO_SOURCE_DIR"))
+        LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    const LanSearchBench::Figures f = LanSearchBench::run(devices);
+    if (!f.error.isEmpty()) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(f.error));
+        return 1;
+    }
+    std::printf("(i) LAN search intake, %d sealed search answers and %d Login/Range replies through the page until the "
+                "model holds every row, against opening and parsing them in a bare loop (goal: ratio < 3, no gap over "
+                "50 ms)\n",
+                f.devices, f.devices);
+    std::printf("  page %.1f ms (%d rows), bare %.1f ms -> ratio %.2f; longest gap of a 1 ms timer %.1f ms\n", f.pageMs,
+                f.rows, f.bareMs, BenchSpread::ratio(f.pageMs, f.bareMs), f.longestGapMs);
+    QFile out(json);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || out.write(QJsonDocument(QJsonObject{{"lan_search", LanSearchBench::toJson(f)}}).toJson()) < 0) {
+        std::fprintf(stderr, "bench: cannot write %s\n", qPrintable(json));
+        return 1;
+    }
+    return 0;
+}
+
 int runFaceReports(int reports, int rounds, const QString &json)
 {
     const FaceReportBench::Figures f = FaceReportBench::run(reports, 8, 30 * 1024, rounds);
@@ -925,7 +951,22 @@ int main(int argc, char *argv[])
                                                          "(20 with --smoke) through the device table, the tree and "
                                                          "the device list, against QDomDocument and bare inserts."));
     parser.addOption(importOption);
+    const QCommandLineOption lanOption(QStringLiteral("lan-search"),
+                                       QStringLiteral("Only the LAN search page's intake of n sealed search answers and "
+                                                      "their Login/Range replies (16 with --smoke), against a bare "
+                                                      "open-and-parse loop."),
+                                       QStringLiteral("n"));
+    parser.addOption(lanOption);
     parser.process(app);
+    if (parser.isSet(lanOption)) {
+        bool ok = false;
+        const int devices = parser.isSet(smokeOption) ? 16 : parser.value(lanOption).toInt(&ok);
+        if (!parser.isSet(smokeOption) && (!ok || devices < 1 || devices > 1000)) {
+            std::fprintf(stderr, "bench: --lan-search takes a number from 1 to 1000\n");
+            return 2;
+        }
+        return benchmain::runLanSearch(devices, parser.value(jsonOption));
+    }
     if (parser.isSet(importOption))
         return benchmain::runImportList(parser.isSet(smokeOption) ? 20 : 625, parser.value(jsonOption));
     if (parser.isSet(logOption))

@@ -1,0 +1,213 @@
+#include "lansearchbench.h"
+
+#include "benchspread.h"
+
+#include "core/languagetable.h"
+#include "curvebox/curvebox.h"
+#include "devices/dev_info_s.h"
+#include "devices/ktonlinedevicesmodel.h"
+#include "devices/multicast.pb.h"
+#include "devices/multicastdatagram.h"
+#include "devices/widget_device_online.h"
+#include "comm/httparam.h"
+
+#include <support/multicastdevice.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QMetaObject>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace LanSearchBench {
+
+namespace {
+
+// Loopback addresses of their own; the probes all go to one listening port
+// that never answers, so every probe stays pending until the page drops it.
+multicast::DeviceInfo deviceInfo(int i, quint16 webPort)
+{
+    multicast::DeviceInfo info;
+    info.set_dev_type("NVR-16");
+    info.set_software_version("V5.2.1");
+    info.set_dev_name(QStringLiteral("Bench recorder %1").arg(i + 1).toStdString());
+    info.set_mac(QStringLiteral("02:00:00:00:%1:%2")
+                     .arg((i >> 8) & 0xff, 2, 16, QLatin1Char('0'))
+                     .arg(i & 0xff, 2, 16, QLatin1Char('0'))
+                     .toStdString());
+    info.set_p2pid(QStringLiteral("BENCHP2P%1").arg(i, 6, 10, QLatin1Char('0')).toStdString());
+    info.set_channel_number(16);
+    info.set_analogy_channel_number(0);
+    info.set_dev_class(multicast::DEVICE_CLASS_RECORDER);
+    info.set_activated(true);
+    info.set_support_modify_net(true);
+    info.set_wired_ip(QStringLiteral("127.0.%1.%2").arg(1 + i / 250).arg(1 + i % 250).toStdString());
+    info.set_wired_mask("255.255.255.0");
+    info.set_wired_gw("127.0.0.1");
+    info.set_web_port(webPort);
+    info.set_media_port(9000);
+    return info;
+}
+
+QByteArray loginRangeReply()
+{
+    return QByteArrayLiteral("{\"result\":\"success\",\"data\":{\"support_recover_password\":true,"
+                             "\"use_recover_password\":false,\"password_enc\":true,\"first_login_flag\":false,"
+                             "\"password\":{\"max_len\":16,\"min_len\":8}}}");
+}
+
+// What the page does with each datagram and reply, without the page.
+bool bareIntake(void *context, const std::vector<QByteArray> &datagrams, int *parsed)
+{
+    int count = 0;
+    for (const QByteArray &datagram : datagrams) {
+        multicast::Multicast message;
+        if (!MulticastDatagram::unframe(datagram, message) || !message.has_reply())
+            return false;
+        std::string plain;
+        if (!decrypt(context, message.key(), message.reply().enc_reply(), plain))
+            return false;
+        multicast::DecReply answer;
+        if (!answer.ParseFromString(plain) || !answer.has_search_device())
+            return false;
+        const QJsonObject reply = QJsonDocument::fromJson(loginRangeReply()).object();
+        if (!reply.value(QStringLiteral("data")).isObject())
+            return false;
+        ++count;
+    }
+    *parsed = count;
+    return true;
+}
+
+} // namespace
+
+Figures run(int devices)
+{
+    Figures figures;
+    figures.devices = devices;
+    MulticastDatagram::routeLibraryLog();
+    // Takes the probes' connections and never answers them.
+    QTcpServer silent;
+    if (!silent.listen(QHostAddress::AnyIPv4)) {
+        figures.error = QStringLiteral("no port for the probes");
+        return figures;
+    }
+
+    Widget_Device_Online page;
+    page.resize(1200, 600);
+    page.show();
+    QCoreApplication::processEvents();
+    const std::string pageKey = page.ownPublicKey();
+    if (pageKey.empty()) {
+        figures.error = QStringLiteral("the page has no key");
+        return figures;
+    }
+
+    // The recorded answers: every device seals for the page's key.
+    std::vector<QByteArray> datagrams;
+    {
+        std::vector<std::unique_ptr<MulticastTestDevice>> senders;
+        for (int i = 0; i < devices; ++i) {
+            senders.push_back(std::make_unique<MulticastTestDevice>(QStringLiteral("bench-%1").arg(i).toStdString()));
+            datagrams.push_back(senders.back()->searchAnswer(deviceInfo(i, silent.serverPort()), pageKey));
+            if (datagrams.back().isEmpty()) {
+                figures.error = QStringLiteral("an answer could not be sealed");
+                return figures;
+            }
+        }
+    }
+
+    // The baseline: the page's own key context is not reachable, so the
+    // bare loop opens with a context of the same kind; it cannot open
+    // answers sealed for the page, so it gets answers sealed for itself.
+    {
+        void *context = createCurvebox();
+        const std::string bareKey = getPublicKey(context, true);
+        std::vector<QByteArray> bareDatagrams;
+        {
+            std::vector<std::unique_ptr<MulticastTestDevice>> senders;
+            for (int i = 0; i < devices; ++i) {
+                senders.push_back(std::make_unique<MulticastTestDevice>(QStringLiteral("bare-%1").arg(i).toStdString()));
+                bareDatagrams.push_back(senders.back()->searchAnswer(deviceInfo(i, silent.serverPort()), bareKey));
+            }
+        }
+        int parsed = 0;
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok = bareIntake(context, bareDatagrams, &parsed);
+        figures.bareMs = clock.nsecsElapsed() / 1e6;
+        destroyCurvebox(context);
+        if (!ok || parsed != devices) {
+            figures.error = QStringLiteral("the baseline did not open every answer");
+            return figures;
+        }
+    }
+
+    // The page: datagrams arrive as the worker's queued signal delivers them;
+    // each found device's probe is answered once every answer is in.
+    QEventLoop loop;
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+    });
+    bool repliesSent = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (!repliesSent && int(page.foundList().size()) == devices) {
+            repliesSent = true;
+            // The probes went nowhere: none of them may answer now.
+            page.httpPoster()->clearHttp();
+            const QJsonObject reply = QJsonDocument::fromJson(loginRangeReply()).object();
+            for (DEV_INFO_S *record : page.foundList()) {
+                const QString url = QStringLiteral("http://%1:%2/API/Login/Range").arg(record->ip).arg(record->web_port);
+                QMetaObject::invokeMethod(&page, "dispatchHttpResp", Qt::QueuedConnection, Q_ARG(QString, url),
+                                          Q_ARG(int, 0), Q_ARG(void *, record), Q_ARG(int, 164),
+                                          Q_ARG(QJsonObject, reply));
+            }
+        }
+        if (page.model()->rowCount() >= devices)
+            loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    ticks.start();
+    limit.start(120000);
+    clock.start();
+    for (const QByteArray &datagram : datagrams)
+        QMetaObject::invokeMethod(&page, "recv_search", Qt::QueuedConnection, Q_ARG(QByteArray, datagram));
+    watch.start(0);
+    loop.exec();
+    figures.pageMs = clock.nsecsElapsed() / 1e6;
+    figures.longestGapMs = longestGap / 1e6;
+    figures.rows = page.model()->rowCount();
+    if (figures.rows < devices)
+        figures.error = QStringLiteral("the model holds %1 of %2 rows").arg(figures.rows).arg(devices);
+    page.clearResults();
+    return figures;
+}
+
+QJsonObject toJson(const Figures &figures)
+{
+    return QJsonObject{{"devices", figures.devices},
+                       {"page_ms", figures.pageMs},
+                       {"bare_ms", figures.bareMs},
+                       {"ratio", BenchSpread::ratio(figures.pageMs, figures.bareMs)},
+                       {"longest_gap_ms", figures.longestGapMs},
+                       {"rows", figures.rows},
+                       {"error", figures.error}};
+}
+
+} // namespace LanSearchBench
