@@ -64,6 +64,9 @@ widget_device_modify_new::widget_device_modify_new(QWidget *parent, DEV_INFO_S *
     setObjectName(QStringLiteral("Mydialogwidget"));
     resize(330, 280);
     setMinimumSize(330, 280);
+    // Eight rows of 23 fill the fixed form area; the skin's taller dialog
+    // fields would push the last row out of it.
+    setStyleSheet(QStringLiteral("QLineEdit { min-height: 15px; max-height: 15px; }"));
 
     auto *gridArea = new QWidget(this);
     gridArea->setGeometry(13, 13, 308, 228);
