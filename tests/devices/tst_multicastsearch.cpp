@@ -7,6 +7,9 @@
 #include "devices/ktmulticastsearch.h"
 #include "support/netnsguard.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QtEndian>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
@@ -55,6 +58,28 @@ std::unique_ptr<QUdpSocket> holdPort(const QString &address, quint16 from, quint
             return socket;
     }
     return nullptr;
+}
+
+// The bytes the kernel holds for the UDP socket bound to address:port, as
+// /proc/net/udp shows them (rx_queue: the sum of the waiting datagrams' buffer
+// sizes); -1 when the socket is not listed.
+qint64 udpReceiveQueue(const QHostAddress &address, quint16 port)
+{
+    QFile file(QStringLiteral("/proc/net/udp"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    // The kernel prints the address as its network-order word in host order.
+    const QByteArray local = QByteArray::number(qToBigEndian(address.toIPv4Address()), 16).toUpper().rightJustified(8, '0')
+        + ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 4 && fields.at(1) == local) {
+            const QList<QByteArray> queues = fields.at(4).split(':');
+            return queues.size() == 2 ? queues.at(1).toLongLong(nullptr, 16) : -1;
+        }
+    }
+    return -1;
 }
 
 // A device's side: sends answers from its own address.
@@ -111,6 +136,7 @@ private slots:
     void stopDropsLateAnswersUntilTheNextSend();
     void emptySendWritesNothingAndKeepsTheList();
     void burstOfAnswersIsReadWhole();
+    void oneSignalReadsEverythingWaiting();
 
 private:
     bool inSetup(const char *setup);
@@ -193,11 +219,12 @@ void tst_MulticastSearch::portTakenOnOneInterface()
     QFETCH(bool, secondDraw);
     const QStringList addresses = usableAddresses();
 
-    // Two free ports; the first is then held, without sharing, on one interface.
-    QUdpSocket probe;
-    QVERIFY(probe.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
-    const quint16 freePort = probe.localPort();
-    probe.close();
+    // Two free ports of the search's range; the first is then held, without
+    // sharing, on one interface.
+    auto probe = holdPort(QStringLiteral("0.0.0.0"), 40000, 0);
+    QVERIFY(probe);
+    const quint16 freePort = probe->localPort();
+    probe.reset();
     const auto blocker = holdPort(addresses.at(blocked), 20000, freePort);
     QVERIFY(blocker);
     const quint16 takenPort = blocker->localPort();
@@ -392,6 +419,37 @@ void tst_MulticastSearch::burstOfAnswersIsReadWhole()
         device.answer("answer " + QByteArray::number(i) + QByteArray(180, 'x'), to, port);
     QTRY_COMPARE_WITH_TIMEOUT(seen.passed.size(), Answers, 20000);
     QCOMPARE(QSet<QByteArray>(seen.passed.cbegin(), seen.passed.cend()).size(), Answers);
+}
+
+void tst_MulticastSearch::oneSignalReadsEverythingWaiting()
+{
+    // The worker on this thread, with no event loop running: a burst waits in
+    // the socket, then one readyRead must hand over all of it.
+    SearchWork work;
+    work.init_udp();
+    QCOMPARE(work.sockets().size(), 3);
+    QUdpSocket *socket = work.sockets().at(2);
+    QSignalSpy handed(&work, &SearchWork::recvDataSig);
+    Responder device(QStringLiteral("192.0.2.1"));
+    constexpr int Answers = 50;
+    const QString to = socket->localAddress().toString();
+    // All answers of one size: each takes the same room in the socket's queue,
+    // so the queue tells when all of them wait there.
+    auto answer = [](int i) { return "answer " + QByteArray::number(i).rightJustified(3, '0'); };
+    QDeadlineTimer deadline(20000);
+    device.answer(answer(0), to, socket->localPort());
+    qint64 one = 0;
+    while ((one = udpReceiveQueue(socket->localAddress(), socket->localPort())) <= 0 && !deadline.hasExpired())
+        QThread::msleep(5);
+    QVERIFY(one > 0);
+    for (int i = 1; i < Answers; ++i)
+        device.answer(answer(i), to, socket->localPort());
+    while (udpReceiveQueue(socket->localAddress(), socket->localPort()) < Answers * one && !deadline.hasExpired())
+        QThread::msleep(5);
+    QCOMPARE(udpReceiveQueue(socket->localAddress(), socket->localPort()), Answers * one);
+    QCOMPARE(handed.size(), 0);
+    emit socket->readyRead();
+    QCOMPARE(handed.size(), Answers);
 }
 
 QTEST_GUILESS_MAIN(tst_MulticastSearch)
