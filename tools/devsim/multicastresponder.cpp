@@ -115,6 +115,12 @@ void MulticastResponder::readDatagrams()
         const QNetworkDatagram datagram = m_socket->receiveDatagram(kMcMaxDatagram);
         if (!datagram.isValid() || datagram.senderAddress().isNull())
             continue;
+        // Only searchers on this host (or in this namespace) are answered:
+        // the simulator never talks to a real network around it.
+        if (!QNetworkInterface::allAddresses().contains(datagram.senderAddress())) {
+            qCDebug(lcDevsim, "devsim: multicast: datagram from another host ignored");
+            continue;
+        }
         handle(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()));
     }
 }

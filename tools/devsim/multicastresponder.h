@@ -26,7 +26,8 @@ class Multicast;
 // and id; it answers a search with its information and password rules sealed
 // for the searcher's key, takes a first password, and changes its reported
 // wired address through the two-step update checked against its password.
-// Answers go unicast to the sender's address and port.
+// Answers go unicast to the sender's address and port; datagrams from other
+// hosts are ignored.
 class MulticastResponder : public QObject
 {
     Q_OBJECT
