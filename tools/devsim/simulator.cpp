@@ -98,9 +98,15 @@ bool Simulator::start(const SimConfig &config, QString &error)
     for (const SimDeviceConfig &deviceConfig : config.devices)
         multicast = multicast || deviceConfig.lan.multicast;
     if (multicast) {
+        // Without the port the devices are still served; only their
+        // multicast answers are missing.
         m_multicast = new MulticastResponder(m_devices, this);
-        if (!m_multicast->listen(error))
-            return false;
+        QString multicastError;
+        if (!m_multicast->listen(multicastError)) {
+            qWarning("devsim: no multicast discovery: %s", qPrintable(multicastError));
+            delete m_multicast;
+            m_multicast = nullptr;
+        }
     }
     return true;
 }
