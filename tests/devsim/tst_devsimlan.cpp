@@ -197,6 +197,7 @@ private slots:
     void twoStepUpdate_data();
     void twoStepUpdate();
     void scriptedFaults();
+    void demoShowsThreeDevicesOnTheLan();
 
 private:
     bool deviceKey(Searcher &searcher, const std::string &devId, std::string &key);
@@ -557,6 +558,35 @@ void tst_DevsimLan::scriptedFaults()
     // Bad values are refused whole.
     QVERIFY(!m_devsim.control(QJsonObject{{"cmd", "lan"}, {"device", "nvr"}, {"update_result", -2}}).value("ok").toBool());
     QVERIFY(!m_devsim.control(QJsonObject{{"cmd", "lan"}, {"device", "dvr"}}).value("ok").toBool());
+}
+
+void tst_DevsimLan::demoShowsThreeDevicesOnTheLan()
+{
+    QFile file(QDir(qEnvironmentVariable("ZELVO_SOURCE_DIR")).filePath("tools/devsim/demo.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonObject demo = QJsonDocument::fromJson(file.readAll()).object();
+    demo.insert("discovery_address", "0.0.0.0");
+    DevsimProcess devsim;
+    QVERIFY2(devsim.start(demo), qPrintable(devsim.errorText()));
+    const int port = devsim.control(QJsonObject{{"cmd", "ports"}}).value("discovery").toInt();
+
+    // Multicast: the recorder and the new camera, which has no password yet.
+    Searcher searcher;
+    searcher.search();
+    multicast::DecReply recorder;
+    multicast::DecReply camera;
+    QVERIFY(searcher.waitFor("001c275a1087", multicast::DecReply::kSearchDevice, recorder));
+    QVERIFY(searcher.waitFor("001c277e5120", multicast::DecReply::kSearchDevice, camera));
+    QCOMPARE(recorder.search_device().device_info().activated(), true);
+    QCOMPARE(camera.search_device().device_info().activated(), false);
+
+    // The SDK search: the recorder and the DVR that only it finds.
+    const int saved = m_discoveryPort;
+    m_discoveryPort = port;
+    const QMap<QString, QJsonObject> found = sdkSearch("127.0.0.1", 50);
+    m_discoveryPort = saved;
+    QCOMPARE(found.keys(), (QStringList{"00:1C:27:3B:52:08", "00:1C:27:5A:10:87"}));
+    QCOMPARE(found.value("00:1C:27:5A:10:87").value("media port").toInt(), int(recorder.search_device().device_info().media_port()));
 }
 
 // Runs the test again inside a private network namespace with an address
