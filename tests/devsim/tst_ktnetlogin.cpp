@@ -562,6 +562,7 @@ void tst_KtNetLogin::hostileLoginStatus_data()
     QTest::newRow("no number at all") << QJsonValue(QJsonValue::Null) << 0;
     QTest::newRow("a refusal of the table passes on") << QJsonValue(110) << 110;
     QTest::newRow("101 itself logs in") << QJsonValue(101) << 101;
+    QTest::newRow("first login: served on, asking for a password") << QJsonValue(154) << 154;
 }
 
 void tst_KtNetLogin::hostileLoginStatus()

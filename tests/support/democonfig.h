@@ -10,6 +10,8 @@
 // What the real-client tests share: the path of a built program or file, and
 // devsim's demo configuration with small pictures (16:9, main and sub stream
 // widths as given) and a two-second loop, so a stream's pictures code in moments.
+// Only the devices the demo installer stores: those left for the LAN search
+// ("lan_only") are dropped.
 namespace DemoConfig {
 
 inline QString binFile(const QString &name)
@@ -24,6 +26,10 @@ inline QJsonObject small(int mainWidth, int subWidth)
         return QJsonObject();
     QJsonObject config = QJsonDocument::fromJson(file.readAll()).object();
     QJsonArray devices = config.value(QLatin1String("devices")).toArray();
+    for (int i = devices.size() - 1; i >= 0; --i) {
+        if (devices.at(i).toObject().value(QLatin1String("lan_only")).toBool())
+            devices.removeAt(i);
+    }
     for (int i = 0; i < devices.size(); ++i) {
         QJsonObject device = devices.at(i).toObject();
         QJsonObject media = device.value(QLatin1String("media")).toObject();

@@ -404,7 +404,10 @@ void KtConnection::run()
             failAttempt(result == SocketLink::Closed ? KTNET_STATUS_CLOSED_BY_DEVICE : KTNET_STATUS_NETWORK_ERROR);
             continue;
         }
-        if (status != devsim::LoginOk) {
+        // A device without its own password yet serves the login on and
+        // asks for a first password.
+        const bool firstLogin = status == devsim::LoginFirstPassword;
+        if (status != devsim::LoginOk && !firstLogin) {
             // A device that stays busy is reported busy once, not per attempt.
             if (status != lastRefusal)
                 report(status);
@@ -445,10 +448,10 @@ void KtConnection::run()
             std::string channelInfo;
             const bool hasDeviceInfo = httpLoginText(loginReply, "device_info", deviceInfo);
             const bool hasChannelInfo = httpLoginText(loginReply, "channel_info", channelInfo);
-            report(KTNET_STATUS_HTTP_LOGIN_OK, hasDeviceInfo ? deviceInfo.c_str() : nullptr,
-                   hasChannelInfo ? channelInfo.c_str() : nullptr);
+            report(firstLogin ? KTNET_STATUS_FIRST_LOGIN : KTNET_STATUS_HTTP_LOGIN_OK,
+                   hasDeviceInfo ? deviceInfo.c_str() : nullptr, hasChannelInfo ? channelInfo.c_str() : nullptr);
         } else {
-            report(KTNET_STATUS_LOGIN_OK);
+            report(firstLogin ? KTNET_STATUS_FIRST_LOGIN : KTNET_STATUS_LOGIN_OK);
         }
 
         const int end = serve(*link);
@@ -562,6 +565,9 @@ bool KtConnection::fillHttpInfo(const std::string &loginReply, const SocketLink 
         copyTextField(record.Token, ktJsonString(http, "token"));
         copyTextField(record.Cookie, ktJsonString(http, "cookie"));
         copyTextField(record.UserName, ktJsonString(http, "username"));
+        record.PasswordEnc = http["password_enc"].isBool() && http["password_enc"].asBool() ? 1 : 0;
+        record.SupportRecoverPassword =
+            http["support_recover_password"].isBool() && http["support_recover_password"].asBool() ? 1 : 0;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_httpInfo = record;
