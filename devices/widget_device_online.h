@@ -73,6 +73,13 @@ public:
                           const std::string &deviceKey);
     void hasSetPwd(const multicast::DecReply_SetPassword &answer);
     void hasUdpInfo(const multicast::DecReply_UpdateInfo &answer);
+    // The same answers with their sender (the reply's dev_id and the key the
+    // datagram decrypted with): taken only from the device the running
+    // request went to, others are dropped.
+    void hasSetPwd(const multicast::DecReply_SetPassword &answer, const std::string &devId,
+                   const std::string &senderKey);
+    void hasUdpInfo(const multicast::DecReply_UpdateInfo &answer, const std::string &devId,
+                    const std::string &senderKey);
     static QString normalizeIpv4Text(const QString &text);
 
     // Search steps (also driven by tests).
@@ -202,4 +209,10 @@ private:
     bool setPasswordPending = false;
     int recoveryReplyCount = 0;
     DevicePasswordSecurity m_security;
+    // The record the running recovery is for; a failed reply stops it.
+    DEV_INFO_S *m_recoveryRecord = nullptr;
+    bool m_recoveryStopped = false;
+    // Whether a borrowed record or row still belongs to this search.
+    bool ownsRecord(const DEV_INFO_S *record) const;
+    bool ownsRow(const KTEquipment *row) const;
 };
