@@ -73,13 +73,6 @@ public:
                           const std::string &deviceKey);
     void hasSetPwd(const multicast::DecReply_SetPassword &answer);
     void hasUdpInfo(const multicast::DecReply_UpdateInfo &answer);
-    // The same answers with their sender (the reply's dev_id and the key the
-    // datagram decrypted with): taken only from the device the running
-    // request went to, others are dropped.
-    void hasSetPwd(const multicast::DecReply_SetPassword &answer, const std::string &devId,
-                   const std::string &senderKey);
-    void hasUdpInfo(const multicast::DecReply_UpdateInfo &answer, const std::string &devId,
-                    const std::string &senderKey);
     static QString normalizeIpv4Text(const QString &text);
 
     // Search steps (also driven by tests).

@@ -225,17 +225,6 @@ void Widget_Device_Online::sendUpdateStep2()
 // ---------------------------------------------------------------------------
 // Answers of one device
 
-void Widget_Device_Online::hasSetPwd(const multicast::DecReply_SetPassword &answer, const std::string &devId,
-                                     const std::string &senderKey)
-{
-    if (m_changeDevId.empty() || devId != m_changeDevId || senderKey != m_changeDevKey) {
-        qCDebug(lcDevices) << "set password answer of another device dropped";
-        return;
-    }
-    stopWaiting();
-    hasSetPwd(answer);
-}
-
 void Widget_Device_Online::hasSetPwd(const multicast::DecReply_SetPassword &answer)
 {
     const int code = answer.result();
@@ -282,16 +271,6 @@ void Widget_Device_Online::hasSetPwd(const multicast::DecReply_SetPassword &answ
         encodeModify_net(m_changeRecord->dev_id, m_changeUser, m_changePassword, m_changeRecord);
     else if (m_model != nullptr)
         m_model->resort();
-}
-
-void Widget_Device_Online::hasUdpInfo(const multicast::DecReply_UpdateInfo &answer, const std::string &devId,
-                                      const std::string &senderKey)
-{
-    if (m_changeDevId.empty() || devId != m_changeDevId || senderKey != m_changeDevKey) {
-        qCDebug(lcDevices) << "update answer of another device dropped";
-        return;
-    }
-    hasUdpInfo(answer);
 }
 
 void Widget_Device_Online::hasUdpInfo(const multicast::DecReply_UpdateInfo &answer)
