@@ -1,6 +1,8 @@
 #include "core/languagetable.h"
 #include "curvebox/curvebox.h"
+#include "devices/dev_info_s.h"
 #include "devices/devicepasswordpolicy.h"
+#include "devices/devicepasswordsecurity.h"
 #include "widgets/widget_changepwd.h"
 #include "widgets/ktlineedit.h"
 
@@ -25,6 +27,10 @@ private slots:
     void ruleText_data();
     void ruleText();
     void ruleTextBreaksLongLines();
+    void ruleTextOfFortyCharacters();
+    void foundDeviceRules();
+    void letterCases_data();
+    void letterCases();
     void sealedPasswordOpensOnlyForTheDevice();
     void failedSealingGivesNoOlderCipher();
     void resetKeepsOwnKey();
@@ -105,6 +111,14 @@ void tst_DevicePasswordPolicy::check()
     QString error = QStringLiteral("untouched");
     QCOMPARE(policy.checkPassword(&error), message.isEmpty());
     QCOMPARE(error, message.isEmpty() ? QStringLiteral("untouched") : message);
+
+    // The reset's record reads and checks the same rules the same way.
+    DevicePasswordSecurity security;
+    security.parseRules(rules);
+    security.passwordUnderCheck = password;
+    QString securityError = QStringLiteral("untouched");
+    QCOMPARE(security.check(securityError), message.isEmpty());
+    QCOMPARE(securityError, message.isEmpty() ? QStringLiteral("untouched") : message);
 }
 
 void tst_DevicePasswordPolicy::secondRulesKeepEarlierFlags()
@@ -144,6 +158,9 @@ void tst_DevicePasswordPolicy::ruleText()
     DevicePasswordPolicy policy;
     policy.parseRules(rules);
     const QString text = policy.ruleText().remove(QLatin1Char('\n'));
+    DevicePasswordSecurity security;
+    security.parseRules(rules);
+    QCOMPARE(security.ruleText(), policy.ruleText());
     for (const QString &word : present)
         QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" in ") + text));
     for (const QString &word : absent)
@@ -161,6 +178,86 @@ void tst_DevicePasswordPolicy::ruleTextBreaksLongLines()
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i + 1 < lines.size(); ++i)
         QCOMPARE(lines.at(i).length(), 40);
+}
+
+void tst_DevicePasswordPolicy::ruleTextOfFortyCharacters()
+{
+    // A length sentence and the user-name sentence; the minimum's digits set the length.
+    DevicePasswordPolicy policy;
+    policy.parseRules(rules(10, 100, {}, 0, QString(), true));
+    const QString forty = policy.ruleText();
+    QCOMPARE(forty.length(), 40);
+    QVERIFY(!forty.contains(QLatin1Char('\n')));
+    policy.parseRules(rules(100, 100, {}, 0, QString(), true));
+    const QString fortyOne = policy.ruleText();
+    QCOMPARE(fortyOne.length(), 42);
+    QCOMPARE(fortyOne.indexOf(QLatin1Char('\n')), 40);
+    QCOMPARE(fortyOne.count(QLatin1Char('\n')), 1);
+}
+
+void tst_DevicePasswordPolicy::foundDeviceRules()
+{
+    DEV_INFO_S device;
+    device.pwd_min_len = 8;
+    device.pwd_max_len = 16;
+    device.pwd_classes = QStringList{"ALLAlpha", "digit"};
+    device.pwd_class_num = 2;
+    DevicePasswordPolicy policy;
+    policy.notSameUserName = true;
+    policy.setFromFoundDevice(device);
+    QVERIFY(policy.allLetters);
+    QVERIFY(policy.digit);
+    QVERIFY(!policy.lowerCase && !policy.upperCase && !policy.special);
+    // The rules-loaded and user-name flags are the opener's, not the search answer's.
+    QVERIFY(!policy.hasDeviceRules());
+    QVERIFY(policy.notSameUserName);
+    QCOMPARE(policy.minLength, 8u);
+    QCOMPARE(policy.maxLength, 16u);
+
+    QString message;
+    policy.passwordUnderCheck = QStringLiteral("ABCD1234");
+    QVERIFY(policy.check(message));
+    policy.passwordUnderCheck = QStringLiteral("abcdefgh");
+    QVERIFY(!policy.check(message));
+    QCOMPARE(message, LanguageTable::text(1891).arg(QStringLiteral("2"), QStringLiteral("2")));
+    policy.passwordUnderCheck = QStringLiteral("admin");
+    QVERIFY(!policy.check(message));
+    QCOMPARE(message, LanguageTable::text(1888).arg(QStringLiteral("8"), QStringLiteral("16")));
+
+    // Limits below zero from a garbled answer are no limits.
+    device.pwd_min_len = -3;
+    device.pwd_class_num = -1;
+    DevicePasswordPolicy garbled;
+    garbled.setFromFoundDevice(device);
+    QCOMPARE(garbled.minLength, 0u);
+    QCOMPARE(garbled.requiredClasses, 0u);
+}
+
+void tst_DevicePasswordPolicy::letterCases_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("lower");
+    QTest::addColumn<bool>("upper");
+    QTest::newRow("lower only") << "abc123" << true << false;
+    QTest::newRow("upper only") << "ABC123" << false << true;
+    QTest::newRow("both") << "aB" << true << true;
+    QTest::newRow("letters outside ASCII are neither") << QStringLiteral("éÉ123") << false << false;
+    QTest::newRow("empty") << "" << false << false;
+}
+
+void tst_DevicePasswordPolicy::letterCases()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, lower);
+    QFETCH(bool, upper);
+    DevicePasswordPolicy policy;
+    policy.passwordUnderCheck = password;
+    QCOMPARE(policy.hasLowerCase(), lower);
+    QCOMPARE(policy.hasUpperCase(), upper);
+    DevicePasswordSecurity security;
+    security.passwordUnderCheck = password;
+    QCOMPARE(security.hasLowerCase(), lower);
+    QCOMPARE(security.hasUpperCase(), upper);
 }
 
 void tst_DevicePasswordPolicy::sealedPasswordOpensOnlyForTheDevice()
