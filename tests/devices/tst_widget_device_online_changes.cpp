@@ -203,6 +203,7 @@ private slots:
     void firstPasswordFailureCodes();
     void firstPasswordOfAConfiguredDevice_data();
     void firstPasswordOfAConfiguredDevice();
+    void firstPasswordThenNetworkUpdate();
     void rowOfASortedTableIsItsOwnDevice();
     void unsealableRequestChangesNothing();
     void networkUpdate_data();
@@ -452,6 +453,35 @@ void tst_Widget_Device_Online_Changes::firstPasswordOfAConfiguredDevice()
         QCOMPARE(device->m_conn != nullptr, expected);
     }
     QVERIFY(row->m_bActivated);
+}
+
+void tst_Widget_Device_Online_Changes::firstPasswordThenNetworkUpdate()
+{
+    LanDevice camera("cam-1");
+    KTEquipment *row = find(camera, FoundAs{QStringLiteral("00:1C:27:00:00:01")});
+    QVERIFY(row != nullptr);
+    QSignalSpy added(m_page.get(), &Widget_Device_Online::AddOnlineDeviceRequest);
+    editRow(rowIndex(row), QString::fromLatin1(ChangesTest::newPassword), true, QStringLiteral("192.0.2.66"));
+    QCOMPARE(sentTo(camera).size(), 1);
+
+    // The password's success starts the update with the new password.
+    m_page->recv_search(camera.setPasswordAnswer(0, m_page->ownPublicKey()));
+    QCOMPARE(added.count(), 1);
+    QList<QByteArray> sent = sentTo(camera);
+    QCOMPARE(sent.size(), 2);
+    multicast::DecRequest first;
+    QVERIFY(camera.open(sent.at(1), first));
+    QVERIFY(first.has_update_info());
+    QCOMPARE(first.update_info().username(), std::string("admin"));
+
+    m_page->recv_search(camera.updateAnswer(0, "n2", m_page->ownPublicKey()));
+    sent = sentTo(camera);
+    QCOMPARE(sent.size(), 3);
+    multicast::DecRequest second;
+    QVERIFY(camera.open(sent.at(2), second));
+    QCOMPARE(QByteArray::fromStdString(second.update_info().password_hash()),
+             QCryptographicHash::hash(QByteArray(ChangesTest::newPassword) + "n2", QCryptographicHash::Sha256));
+    QCOMPARE(second.update_info().device_info().wired_ip(), std::string("192.0.2.66"));
 }
 
 void tst_Widget_Device_Online_Changes::rowOfASortedTableIsItsOwnDevice()
