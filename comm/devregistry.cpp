@@ -509,7 +509,7 @@ void forgetReceiver(QObject *receiver)
         wrap->unregisterReceiver(receiver);
 }
 
-ktDevSearch *createDevSearch(DevSearchRequest *request)
+ktDevSearch *createDevSearch(SearchStartRecord *request)
 {
     if (!request)
         return nullptr;
@@ -557,7 +557,7 @@ void onDevSearchResult(const char *json, void *token)
     // belong to a new one.
     for (auto it = r.searchRegistry.cbegin(); token && it != r.searchRegistry.cend(); ++it) {
         if (it.key()->callbackToken() == token) {
-            devregistry::post(it.key()->receiver(), new QDevDataEvent(DevOpCode::SearchResult, json, it.key()->user()));
+            it.key()->postResult(json);
             return;
         }
     }

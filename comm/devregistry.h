@@ -20,7 +20,7 @@ class QObject;
 class devBase;
 class ktDev;
 class ktDevSearch;
-struct DevSearchRequest;
+struct SearchStartRecord;
 struct StreamOpenRequest;
 
 // One open session started through a device object; the user pointer of the
@@ -116,11 +116,12 @@ void onLocalPlayStatus(const char *text, void *context);
 bool withLocalPlayContext(void *context, const std::function<void(DevCallbackContext *, void *)> &action);
 
 // LAN searches.
-ktDevSearch *createDevSearch(DevSearchRequest *request);
+ktDevSearch *createDevSearch(SearchStartRecord *request);
 void destroyDevSearch(ktDevSearch **slot);
 int devSearchModifyCallback(void *ignored, ktDevSearch *search, const char *json);
-// The search object's result callback, called with the search's
-// callbackToken(): posts event 1001 while the search is registered.
+// What ktDevSearch::searchResultCallback runs, with the search's
+// callbackToken(): under the mutex, the registered search with that token
+// posts the text (event 1001); nothing when none has it.
 void onDevSearchResult(const char *json, void *token);
 
 // The P2P companion's messages (event 1051) go to the one registered receiver.

@@ -66,11 +66,13 @@ struct SyncPlaybackRequest
     void *user = nullptr;
 };
 
-// A LAN search of one vendor's devices; results arrive as event 1001.
-struct DevSearchRequest
+// The start of a LAN search of one vendor's devices; results arrive as
+// event 1001 at the receiver, with the user pointer.
+struct SearchStartRecord
 {
-    int vendorType = 0;
+    int vendorType = 0;                 // 0 the maker's devices, 1 Hikvision, 2 Dahua, 3 ONVIF
     QObject *receiver = nullptr;
     void *user = nullptr;
-    const char *requestJson = nullptr;
+    const char *requestJson = nullptr;  // read only while the search starts
 };
+using DevSearchRequest = SearchStartRecord;

@@ -135,7 +135,7 @@ void Httparam::onTimeOut()
     const QDateTime current = now();
     QList<PendingRequest> expired;
     for (auto it = m_PendingMap.begin(); it != m_PendingMap.end();) {
-        if (it->reply && it->sendTime.msecsTo(current) / 1000 > TimeoutSeconds) {
+        if (it->reply && it->sendTime.msecsTo(current) / 1000 > m_timeoutSeconds) {
             expired << it.value();
             it = m_PendingMap.erase(it);
         } else {

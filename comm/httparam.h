@@ -21,7 +21,8 @@ class QNetworkReply;
 // devices are held to the certificate they showed first (CertificatePins).
 // Each reply comes back with the URL, the caller's requester pointer and id:
 // res 0 the body was a JSON object whose "result" is "success", 1 any other
-// answer (network errors included), 2 no answer within TimeoutSeconds.
+// answer (network errors included), 2 no answer within the time-out
+// (TimeoutSeconds unless set).
 class Httparam : public QObject
 {
     Q_OBJECT
@@ -58,6 +59,11 @@ public:
 
     // The clock that stamps requests and ages them; tests move it on by hand.
     void setClock(const std::function<QDateTime()> &clock);
+    // A request waiting more than this many seconds is answered with 2
+    // (TimeoutSeconds unless set); checked every checkIntervalMs.
+    void setTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
+    int timeoutSeconds() const { return m_timeoutSeconds; }
+    void setCheckInterval(int ms) { m_Timer.setInterval(ms); }
     int pendingCount() const { return m_PendingMap.size(); }
 
 signals:
@@ -75,4 +81,5 @@ private:
     QNetworkAccessManager *m_Manager = nullptr;
     QMap<QNetworkReply *, PendingRequest> m_PendingMap;
     std::function<QDateTime()> m_Clock;
+    int m_timeoutSeconds = TimeoutSeconds;
 };

@@ -1,23 +1,38 @@
 #include "comm/ktdevsearch.h"
 
 #include "comm/devdispatch.h"
+#include "comm/devopcode.h"
 #include "comm/devregistry.h"
-#include "comm/devrequests.h"
+#include "comm/qdevdataevent.h"
+
+#include <QCoreApplication>
 
 #include <atomic>
 
 namespace {
 
-std::atomic<quintptr> g_nextSearchToken{1};
+std::atomic<quintptr> g_ktDevSearchNextToken{1};
 
 } // namespace
 
-ktDevSearch::ktDevSearch(const DevSearchRequest &request)
-    : m_vendorType(request.vendorType)
-    , m_receiver(request.receiver)
-    , m_user(request.user)
-    , m_requestJson(request.requestJson)
-    , m_token(g_nextSearchToken.fetch_add(1))
+searchBase::searchBase(const SearchStartRecord &record)
+    : m_vendorType(record.vendorType)
+    , m_receiver(record.receiver)
+    , m_user(record.user)
+    , m_requestJson(record.requestJson)
+{
+}
+
+void searchBase::postResult(const char *json)
+{
+    if (!m_receiver)
+        return;
+    QCoreApplication::postEvent(m_receiver, new QDevDataEvent(DevOpCode::SearchResult, json, m_user));
+}
+
+ktDevSearch::ktDevSearch(const SearchStartRecord &record)
+    : searchBase(record)
+    , m_token(g_ktDevSearchNextToken.fetch_add(1))
 {
 }
 
@@ -25,7 +40,9 @@ ktDevSearch::~ktDevSearch() = default;
 
 int ktDevSearch::search(const char *json)
 {
-    return devSearchDevice(m_vendorType, json, onDevSearchResult, callbackToken());
+    const int result = devSearchDevice(m_vendorType, json, &ktDevSearch::searchResultCallback, callbackToken());
+    m_requestJson = nullptr; // the caller's text is gone once the search started
+    return result;
 }
 
 int ktDevSearch::modifyDevice(const char *json)
@@ -44,4 +61,11 @@ void ktDevSearch::forgetReceiver(QObject *receiver)
 {
     if (m_receiver == receiver)
         m_receiver = nullptr;
+}
+
+void ktDevSearch::searchResultCallback(const char *json, void *token)
+{
+    if (!token)
+        return;
+    onDevSearchResult(json, token);
 }

@@ -3,7 +3,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSet>
+#include <QStringList>
 #include <QThread>
+
+#include <functional>
 
 class QUdpSocket;
 
@@ -20,16 +24,26 @@ public:
     static constexpr quint16 GroupPort = 9555;
     static const char *const GroupAddress; // "239.255.255.250"
 
+    static constexpr int MaxBindAttempts = 999;
+    static constexpr int ReceiveBufferBytes = 4194304;
+
     // Binds the sockets; runs once on the worker thread when it starts.
     void init_udp();
 
-    // For tests, read on the worker thread: the sockets' local addresses and port.
+    // The draws that pick the local port (port = 10000 + draw mod 40000);
+    // by default a random source. Set before init_udp runs.
+    void setPortDraw(const std::function<quint32()> &draw) { m_portDraw = draw; }
+
+    // For tests, read on the worker thread: the bound sockets.
     QList<QUdpSocket *> sockets() const { return m_sockets; }
+    // For tests, read on the worker thread: every distinct datagram since the last send.
+    QList<QByteArray> received() const { return m_received; }
 
 signals:
     void recvDataSig(QByteArray data);
-    // Emitted once init_udp is done, with the number of sockets bound.
-    void ready(int sockets);
+    // Emitted once init_udp is done: the local address of every bound socket,
+    // in socket order, and their one local port (0 when nothing was bound).
+    void ready(QStringList addresses, quint16 port);
 
 public slots:
     void stoprecvData();
@@ -39,6 +53,9 @@ public slots:
 private:
     QList<QUdpSocket *> m_sockets;
     QList<QByteArray> m_received;
+    // The same datagrams as m_received, for the repeat look-up.
+    QSet<QByteArray> m_receivedSet;
+    std::function<quint32()> m_portDraw;
 };
 
 class ktMulticastSearch : public QObject
@@ -51,11 +68,14 @@ public:
     void send(QByteArray datagram);
     void stop();
     bool receiving() const { return m_receive; }
-    // The worker's local port and bound socket count once it is ready
-    // (0 before or when nothing could be bound).
+    // The worker's local port, bound socket count and their local addresses
+    // once it is ready (0 and empty before, or when nothing could be bound).
     quint16 localPort() const { return m_localPort; }
-    int socketCount() const { return m_socketCount; }
+    int socketCount() const { return m_addresses.size(); }
+    QStringList boundAddresses() const { return m_addresses; }
     bool isReady() const { return m_ready; }
+    // For tests: the worker, to connect to its signals (it lives on the worker thread).
+    SearchWork *worker() const { return m_worker; }
 
 signals:
     void sendData(QByteArray data);
@@ -71,6 +91,6 @@ private:
     SearchWork *m_worker = nullptr;
     bool m_receive = true;
     bool m_ready = false;
-    int m_socketCount = 0;
+    QStringList m_addresses;
     quint16 m_localPort = 0;
 };

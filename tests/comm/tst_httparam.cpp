@@ -277,16 +277,21 @@ void tst_Httparam::timeout_data()
 {
     QTest::addColumn<int>("ageMs");
     QTest::addColumn<bool>("timedOut");
-    QTest::newRow("15 s is still waiting") << 15000 << false;
-    QTest::newRow("just under 16 s is still waiting") << 15999 << false;
-    QTest::newRow("16 s has timed out") << 16000 << true;
-    QTest::newRow("17 s has timed out") << 17000 << true;
+    QTest::addColumn<int>("limitSeconds"); // 0: the default of 15 s
+    QTest::newRow("15 s is still waiting") << 15000 << false << 0;
+    QTest::newRow("just under 16 s is still waiting") << 15999 << false << 0;
+    QTest::newRow("16 s has timed out") << 16000 << true << 0;
+    QTest::newRow("17 s has timed out") << 17000 << true << 0;
+    QTest::newRow("limit 30 s: 20 s is still waiting") << 20000 << false << 30;
+    QTest::newRow("limit 30 s: 31 s has timed out") << 31000 << true << 30;
+    QTest::newRow("limit 2 s: 3 s has timed out") << 3000 << true << 2;
 }
 
 void tst_Httparam::timeout()
 {
     QFETCH(int, ageMs);
     QFETCH(bool, timedOut);
+    QFETCH(int, limitSeconds);
 
     ScriptedHttpDevice server(false);
     server.responder = [](const ScriptedRequest &) {
@@ -297,6 +302,8 @@ void tst_Httparam::timeout()
     const QString url = QStringLiteral("http://127.0.0.1:%1/API/AccountRules/Get").arg(server.start());
     Httparam client(nullptr);
     client.setClock([this]() { return clock(); });
+    if (limitSeconds)
+        client.setTimeoutSeconds(limitSeconds);
     QSignalSpy replies(&client, &Httparam::HttpResp);
     CallerRecord record;
 

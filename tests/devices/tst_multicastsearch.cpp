@@ -1,0 +1,398 @@
+// The LAN discovery workers on real sockets, inside a private network
+// namespace (tests/support/netns-run.sh): lo with 192.0.2.1 and a veth pair
+// znA 192.0.2.11 / znB 192.0.2.12 give three usable interfaces; the lo-only
+// set-up has 127.0.0.1 alone. Answers come from test sockets as unicast to the
+// worker's port, as devices answer.
+
+#include "devices/ktmulticastsearch.h"
+#include "support/netnsguard.h"
+
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QSet>
+#include <QSignalSpy>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The first usable IPv4 address of every interface, in the system's order:
+// what the worker binds to.
+QList<QPair<QNetworkInterface, QHostAddress>> usableInterfaces()
+{
+    QList<QPair<QNetworkInterface, QHostAddress>> result;
+    for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry &entry : iface.addressEntries()) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol && entry.ip() != QHostAddress::LocalHost) {
+                result.append(qMakePair(iface, entry.ip()));
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+QStringList usableAddresses()
+{
+    QStringList list;
+    for (const auto &pair : usableInterfaces())
+        list << pair.second.toString();
+    return list;
+}
+
+// A socket that holds a port of address for itself (no sharing), the first
+// free one from `from` on other than `except`; null when none.
+std::unique_ptr<QUdpSocket> holdPort(const QString &address, quint16 from, quint16 except)
+{
+    for (quint32 port = from; port <= 49999; ++port) {
+        if (port == except)
+            continue;
+        auto socket = std::make_unique<QUdpSocket>();
+        if (socket->bind(QHostAddress(address), quint16(port), QAbstractSocket::DontShareAddress))
+            return socket;
+    }
+    return nullptr;
+}
+
+// A device's side: sends answers from its own address.
+class Responder
+{
+public:
+    explicit Responder(const QString &address)
+    {
+        QVERIFY2(m_socket.bind(QHostAddress(address), 0), qPrintable(m_socket.errorString()));
+    }
+    void answer(const QByteArray &data, const QString &to, quint16 port)
+    {
+        QCOMPARE(m_socket.writeDatagram(data, QHostAddress(to), port), qint64(data.size()));
+    }
+
+private:
+    QUdpSocket m_socket;
+};
+
+// Everything resvData passed on, and, queued after it on the same thread,
+// everything the worker handed over: once the second list holds a datagram,
+// the owner has already decided about it.
+struct Collector
+{
+    explicit Collector(ktMulticastSearch *search)
+    {
+        QObject::connect(search, &ktMulticastSearch::resvData, &context,
+                         [this](const QByteArray &data) { passed << data; });
+        QObject::connect(search->worker(), &SearchWork::recvDataSig, &context,
+                         [this](const QByteArray &data) { handed << data; });
+    }
+    QObject context;
+    QList<QByteArray> passed;
+    QList<QByteArray> handed;
+};
+
+} // namespace
+
+class tst_MulticastSearch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loopbackOnlyGetsNoSocket();
+    void oneSocketPerInterfaceOnOnePort();
+    void portTakenOnOneInterface_data();
+    void portTakenOnOneInterface();
+    void givesUpAfterTheBindAttempts();
+    void sendLeavesByEveryInterface();
+    void repeatsArePassedOnce();
+    void stopDropsLateAnswersUntilTheNextSend();
+    void emptySendWritesNothingAndKeepsTheList();
+    void burstOfAnswersIsReadWhole();
+
+private:
+    bool inSetup(const char *setup);
+    std::unique_ptr<ktMulticastSearch> m_search;
+};
+
+bool tst_MulticastSearch::inSetup(const char *setup)
+{
+    return qgetenv("ZELVO_NETNS") == setup;
+}
+
+void tst_MulticastSearch::initTestCase()
+{
+    const QString veth = NetnsGuard::skipReason("veth3");
+    const QString loOnly = NetnsGuard::skipReason("lo-only");
+    if (!veth.isEmpty() && !loOnly.isEmpty())
+        QSKIP(qPrintable(veth));
+}
+
+void tst_MulticastSearch::init()
+{
+    // Each case but the first needs the three interfaces of veth3.
+    const bool loCase = QByteArray(QTest::currentTestFunction()) == "loopbackOnlyGetsNoSocket";
+    if (loCase != inSetup("lo-only"))
+        QSKIP(loCase ? "runs in the lo-only set-up" : "runs in the veth3 set-up");
+    if (loCase)
+        return;
+    QCOMPARE(usableAddresses().size(), 3);
+    m_search = std::make_unique<ktMulticastSearch>();
+    QTRY_VERIFY(m_search->isReady());
+}
+
+void tst_MulticastSearch::cleanup()
+{
+    m_search.reset();
+}
+
+void tst_MulticastSearch::loopbackOnlyGetsNoSocket()
+{
+    ktMulticastSearch search;
+    QSignalSpy ready(&search, &ktMulticastSearch::ready);
+    QVERIFY(ready.wait(10000));
+    QCOMPARE(search.socketCount(), 0);
+    QCOMPARE(search.localPort(), quint16(0));
+    // A send goes nowhere and nothing breaks.
+    search.send(QByteArray("\x11\xAA search", 9));
+    QVERIFY(search.receiving());
+}
+
+void tst_MulticastSearch::oneSocketPerInterfaceOnOnePort()
+{
+    QCOMPARE(m_search->boundAddresses(), usableAddresses());
+    QVERIFY(m_search->localPort() >= 10000);
+    QVERIFY(m_search->localPort() <= 49999);
+    // Every socket answers on the shared port.
+    Responder device(QStringLiteral("192.0.2.1"));
+    Collector seen(m_search.get());
+    const QStringList addresses = m_search->boundAddresses();
+    for (int i = 0; i < addresses.size(); ++i)
+        device.answer("answer to " + addresses.at(i).toLatin1(), addresses.at(i), m_search->localPort());
+    QTRY_COMPARE(seen.passed.size(), 3);
+}
+
+void tst_MulticastSearch::portTakenOnOneInterface_data()
+{
+    QTest::addColumn<int>("blocked");
+    QTest::addColumn<QList<int>>("expectedInterfaces");
+    QTest::addColumn<bool>("secondDraw");
+    // On the first interface the next draw is tried; on a later one that
+    // interface goes without a socket and the rest keep the port.
+    QTest::newRow("first interface") << 0 << QList<int>{0, 1, 2} << true;
+    QTest::newRow("second interface") << 1 << QList<int>{0, 2} << false;
+    QTest::newRow("third interface") << 2 << QList<int>{0, 1} << false;
+}
+
+void tst_MulticastSearch::portTakenOnOneInterface()
+{
+    QFETCH(int, blocked);
+    QFETCH(QList<int>, expectedInterfaces);
+    QFETCH(bool, secondDraw);
+    const QStringList addresses = usableAddresses();
+
+    // Two free ports; the first is then held, without sharing, on one interface.
+    QUdpSocket probe;
+    QVERIFY(probe.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+    const quint16 freePort = probe.localPort();
+    probe.close();
+    const auto blocker = holdPort(addresses.at(blocked), 20000, freePort);
+    QVERIFY(blocker);
+    const quint16 takenPort = blocker->localPort();
+
+    SearchWork work;
+    QList<quint32> draws{quint32(takenPort - 10000), quint32(freePort - 10000)};
+    int drawCount = 0;
+    work.setPortDraw([&] { return draws.at(qMin(drawCount++, draws.size() - 1)); });
+    QSignalSpy ready(&work, &SearchWork::ready);
+    work.init_udp();
+    QCOMPARE(ready.size(), 1);
+
+    QStringList expected;
+    for (int index : expectedInterfaces)
+        expected << addresses.at(index);
+    QCOMPARE(ready.first().at(0).toStringList(), expected);
+    QCOMPARE(ready.first().at(1).value<quint16>(), secondDraw ? freePort : takenPort);
+    QCOMPARE(drawCount, secondDraw ? 2 : 1);
+    for (QUdpSocket *socket : work.sockets())
+        QCOMPARE(socket->localPort(), secondDraw ? freePort : takenPort);
+}
+
+void tst_MulticastSearch::givesUpAfterTheBindAttempts()
+{
+    // Every draw names a port held on the first interface: the set-up stops
+    // after its attempts instead of looping, and no later interface is tried.
+    const auto blocker = holdPort(usableAddresses().first(), 30000, 0);
+    QVERIFY(blocker);
+    const quint16 takenPort = blocker->localPort();
+    SearchWork work;
+    int drawCount = 0;
+    work.setPortDraw([&] {
+        ++drawCount;
+        return quint32(takenPort - 10000);
+    });
+    QSignalSpy ready(&work, &SearchWork::ready);
+    work.init_udp();
+    QCOMPARE(ready.size(), 1);
+    QCOMPARE(ready.first().at(0).toStringList(), QStringList());
+    QCOMPARE(drawCount, SearchWork::MaxBindAttempts);
+    QVERIFY(work.sockets().isEmpty());
+}
+
+void tst_MulticastSearch::sendLeavesByEveryInterface()
+{
+    // A listener of the group on every interface, as devices listen.
+    QUdpSocket listener;
+    QVERIFY(listener.bind(QHostAddress::AnyIPv4, SearchWork::GroupPort, QAbstractSocket::ShareAddress));
+    const auto interfaces = usableInterfaces();
+    for (const auto &pair : interfaces)
+        QVERIFY(listener.joinMulticastGroup(QHostAddress(QString::fromLatin1(SearchWork::GroupAddress)), pair.first));
+
+    const QByteArray datagram("\x11\xAA" "search body", 13);
+    m_search->send(datagram);
+    // sender address -> interfaces it arrived by
+    QHash<QString, QSet<int>> arrivals;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            while (listener.hasPendingDatagrams()) {
+                const QNetworkDatagram got = listener.receiveDatagram();
+                if (got.data() == datagram)
+                    arrivals[got.senderAddress().toString()].insert(int(got.interfaceIndex()));
+            }
+            return arrivals.size() == 3;
+        }(),
+        10000);
+    const QStringList senders = usableAddresses();
+    QCOMPARE(QSet<QString>(arrivals.keyBegin(), arrivals.keyEnd()), QSet<QString>(senders.cbegin(), senders.cend()));
+    // The veth socket's datagram crossed the pair: it left by its own
+    // interface, not by lo where the route table sends the group.
+    int loIndex = 0;
+    for (const auto &pair : interfaces) {
+        if (pair.first.flags() & QNetworkInterface::IsLoopBack)
+            loIndex = pair.first.index();
+    }
+    for (int i = 0; i < interfaces.size(); ++i) {
+        if (interfaces.at(i).first.index() == loIndex)
+            continue;
+        const int peer = interfaces.at(i == 1 ? 2 : 1).first.index();
+        const QSet<int> via = arrivals.value(interfaces.at(i).second.toString());
+        QVERIFY2(via.contains(peer), qPrintable(interfaces.at(i).first.name()));
+        QVERIFY2(!via.contains(loIndex), qPrintable(interfaces.at(i).first.name()));
+    }
+}
+
+void tst_MulticastSearch::repeatsArePassedOnce()
+{
+    const QStringList to = m_search->boundAddresses();
+    const quint16 port = m_search->localPort();
+    Responder first(QStringLiteral("192.0.2.1"));
+    Responder second(QStringLiteral("192.0.2.12"));
+    Collector seen(m_search.get());
+    m_search->send("search");
+
+    // One answer reaching two interfaces; the same bytes from another sender.
+    first.answer("device A", to.at(0), port);
+    first.answer("device A", to.at(1), port);
+    second.answer("device A", to.at(0), port);
+    second.answer("device B", to.at(2), port);
+    // Each socket reads in order: once every end mark is in, all came.
+    for (int i = 0; i < to.size(); ++i)
+        first.answer("end " + QByteArray::number(i), to.at(i), port);
+    QTRY_COMPARE(seen.passed.size(), 5);
+    QCOMPARE(seen.passed.count("device A"), 1);
+    QCOMPARE(seen.passed.count("device B"), 1);
+
+    // A new send forgets them: the same answer is passed on again.
+    m_search->send("search");
+    first.answer("device A", to.at(1), port);
+    QTRY_COMPARE(seen.passed.size(), 6);
+    QCOMPARE(seen.passed.last(), QByteArray("device A"));
+}
+
+void tst_MulticastSearch::stopDropsLateAnswersUntilTheNextSend()
+{
+    const QString to = m_search->boundAddresses().first();
+    const quint16 port = m_search->localPort();
+    Responder device(QStringLiteral("192.0.2.11"));
+    Collector seen(m_search.get());
+    m_search->send("search");
+    device.answer("early", to, port);
+    QTRY_COMPARE(seen.passed, QList<QByteArray>{"early"});
+
+    m_search->stop();
+    QVERIFY(!m_search->receiving());
+    device.answer("late", to, port);
+    QTRY_COMPARE(seen.handed.size(), 2);
+    QCOMPARE(seen.passed, QList<QByteArray>{"early"});
+    // The late answer is known to the worker: again it is a repeat.
+    device.answer("late", to, port);
+    device.answer("mark", to, port);
+    QTRY_COMPARE(seen.handed.size(), 3);
+    QCOMPARE(seen.handed.last(), QByteArray("mark"));
+    QCOMPARE(seen.passed.size(), 1);
+
+    m_search->send("search");
+    QVERIFY(m_search->receiving());
+    device.answer("late", to, port);
+    QTRY_COMPARE(seen.passed, (QList<QByteArray>{"early", "late"}));
+}
+
+void tst_MulticastSearch::emptySendWritesNothingAndKeepsTheList()
+{
+    QUdpSocket listener;
+    QVERIFY(listener.bind(QHostAddress::AnyIPv4, SearchWork::GroupPort, QAbstractSocket::ShareAddress));
+    for (const auto &pair : usableInterfaces())
+        QVERIFY(listener.joinMulticastGroup(QHostAddress(QString::fromLatin1(SearchWork::GroupAddress)), pair.first));
+    const QString to = m_search->boundAddresses().first();
+    const quint16 port = m_search->localPort();
+    Responder device(QStringLiteral("192.0.2.12"));
+    Collector seen(m_search.get());
+    m_search->send("search");
+    device.answer("device A", to, port);
+    QTRY_COMPARE(seen.passed.size(), 1);
+
+    m_search->stop();
+    m_search->send(QByteArray());
+    QVERIFY(m_search->receiving());
+    device.answer("device A", to, port);
+    device.answer("mark", to, port);
+    QTRY_COMPARE(seen.passed.size(), 2);
+    QCOMPARE(seen.passed, (QList<QByteArray>{"device A", "mark"}));
+
+    // Nothing went out for the empty send: the next real one is all there is.
+    m_search->send("probe");
+    int probes = 0;
+    QList<QByteArray> others;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            while (listener.hasPendingDatagrams()) {
+                const QByteArray data = listener.receiveDatagram().data();
+                if (data == "probe")
+                    ++probes;
+                else if (data != "search")
+                    others << data;
+            }
+            return probes >= 3;
+        }(),
+        10000);
+    QCOMPARE(others, QList<QByteArray>());
+}
+
+void tst_MulticastSearch::burstOfAnswersIsReadWhole()
+{
+    const QString to = m_search->boundAddresses().at(1);
+    const quint16 port = m_search->localPort();
+    Responder device(QStringLiteral("192.0.2.12"));
+    Collector seen(m_search.get());
+    m_search->send("search");
+    constexpr int Answers = 200;
+    for (int i = 0; i < Answers; ++i)
+        device.answer("answer " + QByteArray::number(i) + QByteArray(180, 'x'), to, port);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.passed.size(), Answers, 20000);
+    QCOMPARE(QSet<QByteArray>(seen.passed.cbegin(), seen.passed.cend()).size(), Answers);
+}
+
+QTEST_GUILESS_MAIN(tst_MulticastSearch)
+#include "tst_multicastsearch.moc"
