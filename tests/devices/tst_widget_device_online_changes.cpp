@@ -28,6 +28,7 @@
 #include "widgets/widget_popup.h"
 
 #include "support/logcapture.h"
+#include "support/netnsguard.h"
 #include "support/scriptedhttpdevice.h"
 
 #include <curvebox/curvebox.h>
@@ -245,6 +246,9 @@ private:
 
 void tst_Widget_Device_Online_Changes::initTestCase()
 {
+    const QString why = NetnsGuard::skipReason("lo");
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
     QVERIFY(m_dir.isValid());
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     // The SDK search asks a loopback port nobody answers and never ends by itself.
