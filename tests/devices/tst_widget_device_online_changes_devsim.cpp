@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -66,6 +67,7 @@ private slots:
 private:
     // A new search; the row of the MAC once the search ended.
     KTEquipment *searchFor(const QString &mac);
+    bool searchSettled() const;
     int rowIndex(const KTEquipment *row) const;
 
     QTemporaryDir m_dir;
@@ -149,10 +151,22 @@ void tst_Widget_Device_Online_Changes_Devsim::cleanup()
     m_devices.reset();
 }
 
+bool tst_Widget_Device_Online_Changes_Devsim::searchSettled() const
+{
+    if (!m_page->isSearchIdle())
+        return false;
+    // The early end's short clean-up of pending requests has run.
+    for (const QTimer *timer : m_page->findChildren<QTimer *>()) {
+        if (timer->isSingleShot() && timer->interval() == 100 && timer->isActive())
+            return false;
+    }
+    return true;
+}
+
 KTEquipment *tst_Widget_Device_Online_Changes_Devsim::searchFor(const QString &mac)
 {
     m_page->refresh();
-    (void)QTest::qWaitFor([this] { return m_page->isSearchIdle(); }, ChangesDevsimTest::waitMs + 5000);
+    (void)QTest::qWaitFor([this] { return searchSettled(); }, ChangesDevsimTest::waitMs + 5000);
     for (KTEquipment *row : m_page->model()->rowList()) {
         if (row->m_Mac == mac)
             return row;
@@ -229,7 +243,7 @@ void tst_Widget_Device_Online_Changes_Devsim::recorderUpdateNeedsItsPassword()
     update(QString::fromLatin1(ChangesDevsimTest::nvrPassword));
     m_page->EidtedDevInfoRespone(rowIndex(row));
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->isSearchIdle(), ChangesDevsimTest::waitMs);
-    (void)QTest::qWaitFor([this] { return m_page->isSearchIdle(); }, ChangesDevsimTest::waitMs + 5000);
+    (void)QTest::qWaitFor([this] { return searchSettled(); }, ChangesDevsimTest::waitMs + 5000);
     row = nullptr;
     for (KTEquipment *candidate : m_page->model()->rowList()) {
         if (candidate->m_Mac == QLatin1String(ChangesDevsimTest::nvrMac))
@@ -273,7 +287,7 @@ void tst_Widget_Device_Online_Changes_Devsim::sdkOnlyRecorderChangesThroughTheSd
     change(QString::fromLatin1(ChangesDevsimTest::dvrPassword));
     m_page->EidtedDevInfoRespone(rowIndex(row));
     QVERIFY(!m_page->isSearchIdle());
-    (void)QTest::qWaitFor([this] { return m_page->isSearchIdle(); }, ChangesDevsimTest::waitMs + 5000);
+    (void)QTest::qWaitFor([this] { return searchSettled(); }, ChangesDevsimTest::waitMs + 5000);
     row = nullptr;
     for (KTEquipment *candidate : m_page->model()->rowList()) {
         if (candidate->m_Mac == QLatin1String(ChangesDevsimTest::dvrMac))
