@@ -2,6 +2,7 @@
 
 #include "core/languagetable.h"
 #include "devices/customgroupwidget.h"
+#include "devices/ktequipment.h"
 #include "devices/widget_device_group.h"
 #include "devices/widget_device_online.h"
 #include "devices/widget_device_table.h"
@@ -44,11 +45,11 @@ KTEquipmentmanagement::KTEquipmentmanagement(QWidget *parent)
     m_deviceTable = new widget_device_table(this);
     // The LAN search tab; the window frame asks it whether a search runs.
     m_online = new Widget_Device_Online(this);
-    m_online->hide();
     m_group = new widget_device_group(this);
     m_custom = new CustomGroupWidget(this);
     m_tabWidget->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab{width:200}"));
     m_tabWidget->addTab(m_deviceTable, LanguageTable::text(575));
+    m_tabWidget->addTab(m_online, LanguageTable::text(576));
     m_tabWidget->addTab(m_group, LanguageTable::text(577));
     if (ktGroupData::customGroupsEnabled())
         m_tabWidget->addTab(m_custom, LanguageTable::text(1873));
@@ -65,6 +66,11 @@ KTEquipmentmanagement::KTEquipmentmanagement(QWidget *parent)
     connect(m_group, &widget_device_group::StopWaitForDialgRequest, this, &KTEquipmentmanagement::stopWaitForDialg);
     connect(m_custom, &CustomGroupWidget::StartWaitForDialgRequest, this, &KTEquipmentmanagement::startWaitForDialg);
     connect(m_custom, &CustomGroupWidget::StopWaitForDialgRequest, this, &KTEquipmentmanagement::stopWaitForDialg);
+    connect(m_online, &Widget_Device_Online::StartWaitForDialgRequest, this, &KTEquipmentmanagement::startWaitForDialg);
+    connect(m_online, &Widget_Device_Online::StopWaitForDialgRequest, this, &KTEquipmentmanagement::stopWaitForDialg);
+    connect(m_online, &Widget_Device_Online::AddOnlineDeviceRequest, this,
+            &KTEquipmentmanagement::AddOnlineDeviceRespone);
+    connect(m_tabWidget, &QTabWidget::currentChanged, this, &KTEquipmentmanagement::TabWidgetCurIndexChanged);
 }
 
 KTEquipmentmanagement::~KTEquipmentmanagement()
@@ -95,6 +101,22 @@ void KTEquipmentmanagement::stopWaitForDialg()
     dialog->setParent(nullptr);
     dialog->stop();
     dialog->deleteLater();
+}
+
+void KTEquipmentmanagement::TabWidgetCurIndexChanged(int index)
+{
+    if (index != 1 || m_online == nullptr || !m_online->firstShow)
+        return;
+    m_online->firstShow = false;
+    m_online->refresh();
+}
+
+void KTEquipmentmanagement::AddOnlineDeviceRespone()
+{
+    const QList<KTEquipment *> rows = m_online->rowsToAdd();
+    const QPoint centre = m_online->tableCenter();
+    m_deviceTable->addFoundDevices(rows, centre);
+    m_online->markRowsAdded();
 }
 
 void KTEquipmentmanagement::closeRemoteWindows()

@@ -37,6 +37,10 @@ public slots:
     // A request while one is shown is dropped.
     void startWaitForDialg(int x, int y);
     void stopWaitForDialg();
+    // The first showing of the LAN search tab starts a search; later ones do not.
+    void TabWidgetCurIndexChanged(int index);
+    // Hands the found devices chosen on the LAN search tab to the device table.
+    void AddOnlineDeviceRespone();
 
 private:
     QTabWidget *m_tabWidget = nullptr;

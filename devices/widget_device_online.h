@@ -64,9 +64,15 @@ public:
     void setReplyWaitInterval(int ms);
     // The search time-outs (10000 ms, 30000 ms for ONVIF); tests shorten them.
     void setSearchTimeouts(int ms, int onvifMs);
+    // The multicast window (5000 ms) during which search answers are taken.
+    void setMulticastWindowInterval(int ms);
+    bool multicastWindowActive() const;
 
     // The multicast exchange (messages and sealing in the page's own key).
     void sendSearchRequest();
+    // The search datagram sendSearchRequest sends (a fresh id each time);
+    // empty when the message does not serialise.
+    QByteArray searchDatagram() const;
     void sendSetPassword(DEV_INFO_S *record, const QString &password);
     void sendUpdateStep2();
     void analysis_devInfo(const std::string &devId, const multicast::DecReply_SearchDevice &answer,
@@ -130,6 +136,9 @@ private:
     int runDialog(QWidget *content, const QString &title, QObject **result = nullptr);
     void multicastWindowOver();
     void searchingTick();
+    // Ends the search once the SDK search ended, the multicast window is over
+    // and every check has been answered.
+    void endWhenAllAnswered();
     bool isMulticastRecord(const DEV_INFO_S *record) const;
 
     // Changes of one found device: the row's own record (by MAC and device
@@ -202,4 +211,10 @@ private:
     bool setPasswordPending = false;
     int recoveryReplyCount = 0;
     DevicePasswordSecurity m_security;
+    // The record the running recovery is for; a failed reply stops it.
+    DEV_INFO_S *m_recoveryRecord = nullptr;
+    bool m_recoveryStopped = false;
+    // Whether a borrowed record or row still belongs to this search.
+    bool ownsRecord(const DEV_INFO_S *record) const;
+    bool ownsRow(const KTEquipment *row) const;
 };

@@ -262,11 +262,13 @@ void tst_OnvifCheck::yieldsToTheLanSearchPage()
     auto *page = new Widget_Device_Online(&window);
     Model_ServiceLocator::setMainWindow(&window);
     page->startSearch();
+    QVERIFY(!page->isSearchIdle());
     m_model->armOnvifCheck();
     QTest::qWait(500);
     // Postponed round after round while the page searches.
     QVERIFY(m_model->isOnvifSearchDone());
     page->showSearchFinished();
+    QVERIFY(page->isSearchIdle());
     QTRY_VERIFY_WITH_TIMEOUT(!m_model->isOnvifSearchDone(), 2000);
     // The page starts a search: the check's stops until the page resumes it.
     m_model->stopOnvifSearch();

@@ -1,0 +1,114 @@
+// The LAN search page against the device simulator's SDK LAN discovery: a
+// search lists each simulated device once and ends before its time-out once
+// every device's check is answered. The page also sends its multicast search,
+// so the test runs in a private network namespace of its own, where nothing
+// leaves the machine.
+#include "core/languagetable.h"
+#include "devices/ktequipment.h"
+#include "devices/ktonlinedevicesmodel.h"
+#include "devices/widget_device_online.h"
+
+#include "support/devsimprocess.h"
+#include "support/testtimescale.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+static const char kOnlineNamespaceVariable[] = "ZELVO_ONLINE_PAGE_NAMESPACE";
+
+static QJsonObject onlineDevsimDevice(const QString &id, const QString &name, const QString &mac, int channels)
+{
+    return QJsonObject{{"id", id},
+                       {"name", name},
+                       {"channels", channels},
+                       {"model", QStringLiteral("MODEL-%1").arg(id.toUpper())},
+                       {"firmware", QStringLiteral("V1.%1 build 240101").arg(channels)},
+                       {"mac", mac},
+                       {"users", QJsonArray{DevsimProcess::user("admin", "Lan#Search2024")}}};
+}
+
+class tst_Widget_Device_Online_Devsim : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sdkSearchListsTheSimulatedDevices();
+};
+
+void tst_Widget_Device_Online_Devsim::sdkSearchListsTheSimulatedDevices()
+{
+    const int waitMs = TestTimeScale::ms(60000);
+    if (!qEnvironmentVariableIsSet(kOnlineNamespaceVariable)) {
+        QProcess probe;
+        probe.start("unshare", {"-rn", "true"});
+        if (!probe.waitForFinished(waitMs) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            QSKIP("no private network namespace may be made here (unshare -rn)");
+        QProcess copy;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kOnlineNamespaceVariable, "1");
+        copy.setProcessEnvironment(environment);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.start("unshare", {"-rn", QCoreApplication::applicationFilePath(), "sdkSearchListsTheSimulatedDevices"});
+        if (!copy.waitForFinished(3 * waitMs))
+            copy.kill();
+        copy.waitForFinished(waitMs);
+        const QString output = QString::fromLocal8Bit(copy.readAll());
+        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, qPrintable(output));
+        return;
+    }
+
+    QProcess ip;
+    ip.start("ip", {"link", "set", "lo", "up"});
+    QVERIFY(ip.waitForFinished(waitMs));
+    QCOMPARE(ip.exitCode(), 0);
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+
+    QJsonObject nvr = onlineDevsimDevice("nvr", "Warehouse NVR", "00:1C:27:5A:10:87", 16);
+    nvr.insert("class", "nvr");
+    QJsonObject dvr = onlineDevsimDevice("dvr", "Shop DVR", "00:1C:27:5A:20:11", 4);
+    dvr.insert("class", "dvr");
+    dvr.insert("analog_channels", 4);
+    QJsonObject ipc = onlineDevsimDevice("ipc", "Gate Camera", "00:1C:27:5A:30:05", 1);
+    ipc.insert("class", "ipc");
+    DevsimProcess devsim;
+    QVERIFY2(devsim.start(QJsonObject{{"discovery_port", 0},
+                                      {"discovery_address", "127.0.0.1"},
+                                      {"devices", QJsonArray{nvr, dvr, ipc}}}),
+             qPrintable(devsim.errorText()));
+    const int discoveryPort = devsim.control(QJsonObject{{"cmd", "ports"}}).value("discovery").toInt();
+    QVERIFY(discoveryPort > 0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile ini(dir.filePath("KTNet.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("search_addr=127.0.0.1\nsearch_port=%1\nsearch_time_ms=%2\n")
+                  .arg(discoveryPort)
+                  .arg(qMin(TestTimeScale::ms(2000), 60000))
+                  .toUtf8());
+    ini.close();
+    qputenv("ZELVO_KTNET_INI", QFile::encodeName(ini.fileName()));
+
+    Widget_Device_Online page;
+    page.model()->clearRows();
+    // Far beyond the search's own end: the search must end by its checks.
+    page.setSearchTimeouts(10 * waitMs, 10 * waitMs);
+    page.setMulticastWindowInterval(TestTimeScale::ms(500));
+    page.refresh();
+    QVERIFY(!page.isSearchIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(page.isSearchIdle(), waitMs);
+    QStringList macs;
+    for (const KTEquipment *row : page.model()->rowList()) {
+        macs << row->m_Mac;
+        QCOMPARE(row->m_Ip, QString("127.0.0.1"));
+    }
+    macs.sort();
+    QCOMPARE(macs, (QStringList{"00:1C:27:5A:10:87", "00:1C:27:5A:20:11", "00:1C:27:5A:30:05"}));
+    QCOMPARE(page.totalLabel()->text(), QString("3"));
+    QCOMPARE(page.searchingLabel()->text(), LanguageTable::text(1867));
+    QCOMPARE(int(page.foundList().size()), 3);
+}
+
+QTEST_MAIN(tst_Widget_Device_Online_Devsim)
+#include "tst_widget_device_online_devsim.moc"
