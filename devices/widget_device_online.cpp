@@ -30,6 +30,7 @@
 
 #include <curvebox/curvebox.h>
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -206,11 +207,9 @@ void Widget_Device_Online::buildForm()
     m_tableView->verticalHeader()->hide();
     m_delegate = new KTOnlineDevicesDelegate(m_tableView);
     m_tableView->setItemDelegate(m_delegate);
-    const int widths[] = {40, 140, 140, 100, 100, 80, 140, 140, 60, 120};
-    for (int column = 0; column < 10; ++column)
-        m_tableView->setColumnWidth(column, widths[column]);
     m_tableView->setSortingEnabled(true);
     m_headView->setSortIndicatorShown(true);
+    fitColumns();
 
     m_searchingLabel = new QLabel(this);
     m_searchingLabel->setObjectName(QStringLiteral("SearchingLabel"));
@@ -232,6 +231,23 @@ void Widget_Device_Online::buildForm()
 
     for (QPushButton *button : {m_pBtnRefresh, m_pBtnFlilterSearch, m_pBtnAddDevice, m_pBtnCancel})
         button->setObjectName(QStringLiteral("tablebtn"));
+}
+
+void Widget_Device_Online::fitColumns()
+{
+    // The set widths are the least; a longer title or value widens its column.
+    const int widths[] = {40, 140, 140, 100, 100, 80, 140, 140, 60, 120};
+    const QFontMetrics cellFont(m_tableView->font());
+    const QFontMetrics titleFont(m_headView->font());
+    const int padding = 16;
+    for (int column = 0; column < 10; ++column) {
+        int wanted = titleFont.horizontalAdvance(m_model->headerData(column, Qt::Horizontal).toString()) + padding;
+        if (column == m_headView->sortIndicatorSection())
+            wanted += padding;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            wanted = qMax(wanted, cellFont.horizontalAdvance(m_model->index(row, column).data().toString()) + padding);
+        m_tableView->setColumnWidth(column, qMax(widths[column], wanted));
+    }
 }
 
 bool Widget_Device_Online::isSearchIdle() const
@@ -551,6 +567,7 @@ void Widget_Device_Online::showSearchFinished()
     m_dotCounter = 0;
     m_searchingLabel->setText(LanguageTable::text(1867));
     m_pTotalNumLab->setText(QString::number(m_foundList.size()));
+    fitColumns();
 }
 
 void Widget_Device_Online::searchingTick()

@@ -133,6 +133,7 @@ protected:
 
 private:
     void buildForm();
+    void fitColumns();
     int runDialog(QWidget *content, const QString &title, QObject **result = nullptr);
     void multicastWindowOver();
     void searchingTick();

@@ -54,8 +54,9 @@ const QPoint deviceManagementTab(284, 29);
 // field of the groups tab and the delete button of the channel table's third
 // row.
 const QPoint devicesTab(127, 83);
-const QPoint groupsTab(361, 83);
-const QPoint customTab(594, 83);
+// The LAN search tab (361, 83) comes second.
+const QPoint groupsTab(594, 83);
+const QPoint customTab(827, 83);
 const QPoint fourthDeviceEdit(1818, 273);
 const QPoint groupSearch(110, 121);
 const QPoint thirdChannelDelete(1417, 239);
@@ -68,8 +69,8 @@ const QRect firstDeviceNameCell(410, 165, 115, 25);
 const QRect firstGroupNameCell(290, 165, 115, 25);
 const QRect pageTabLabels(10, 70, 800, 25);
 const QRect liveTreeArea(8, 165, 280, 835);
-// The labels of two tabs end left of this; a third tab's reaches past it.
-constexpr int thirdTabLabelLeft = 500;
+// The labels of three tabs end left of this; a fourth tab's reaches past it.
+constexpr int fourthTabLabelLeft = 700;
 // The live page's tree: rows 23 pixels high from the first, branch arrows 20
 // pixels apart per level.
 constexpr int liveFirstRow = 175;
@@ -422,8 +423,8 @@ void tst_DeviceGroupsClient::groupsTabListsGroupsDevicesAndChannels()
     for (int i = 1; i < rows.size(); ++i)
         QVERIFY2(rows.at(i).left > rows.first().left + 10 && rows.at(i).left == rows.at(1).left,
                  qPrintable(QStringLiteral("row %1 starts at %2").arg(i).arg(rows.at(i).left)));
-    // This build has no custom tab: the labels of two tabs.
-    QVERIFY(rightmostText(groups, pageTabLabels, 120) < thirdTabLabelLeft);
+    // This build has no custom tab: the labels of three tabs.
+    QVERIFY(rightmostText(groups, pageTabLabels, 120) < fourthTabLabelLeft);
 
     // By name: Entrance Camera (1 channel), Front Office DVR (4), Parking Lot
     // PTZ (1), Warehouse NVR (16); a click on each lists its channels.
@@ -602,7 +603,7 @@ void tst_DeviceGroupsClient::customGroupsOfABrandBuild()
     // Device management has the custom tab.
     QVERIFY(mainWindowFocused());
     QVERIFY(m_driver.key(QStringLiteral("F8")));
-    WAIT_VERIFY(rightmostText(screen(), pageTabLabels, 120) > thirdTabLabelLeft,
+    WAIT_VERIFY(rightmostText(screen(), pageTabLabels, 120) > fourthTabLabelLeft,
                              30000);
     QVERIFY(click(customTab));
     WAIT_COMPARE(textBands(screen(), customSourceTreeArea).size(), 1, 30000);

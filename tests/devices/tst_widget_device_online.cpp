@@ -148,6 +148,8 @@ private slots:
     void answerFillsTheRecord();
     void unreadableDatagramsAreDropped_data();
     void unreadableDatagramsAreDropped();
+    void changeAnswersOfOtherDevicesAreDropped_data();
+    void changeAnswersOfOtherDevicesAreDropped();
     void admission_data();
     void admission();
     void unnamedDevicesAreCounted();
@@ -424,6 +426,39 @@ void tst_Widget_Device_Online::unreadableDatagramsAreDropped()
     QLoggingCategory::setFilterRules(QString());
     QVERIFY(m_page->foundList().empty());
     QCOMPARE(m_page->httpPoster()->pendingCount(), 0);
+}
+
+void tst_Widget_Device_Online::changeAnswersOfOtherDevicesAreDropped_data()
+{
+    QTest::addColumn<bool>("setPassword");
+    QTest::newRow("set-password result") << true;
+    QTest::newRow("update nonce") << false;
+}
+
+void tst_Widget_Device_Online::changeAnswersOfOtherDevicesAreDropped()
+{
+    QFETCH(bool, setPassword);
+    // No change is under way: an answer of a device that was asked nothing.
+    SealingDevice device;
+    multicast::DecReply reply;
+    reply.set_dev_id("dev-1");
+    if (setPassword) {
+        reply.mutable_set_password()->set_result(multicast::DecReply_SetPassword_SetPasswordResult_SUCCESS);
+    } else {
+        reply.mutable_update_info()->set_nonce("nonce-of-another-exchange");
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("zelvo.devices.debug=true"));
+    QStringList lines;
+    {
+        LogCapture log;
+        m_page->recv_search(device.datagram(reply, m_page->ownPublicKey()));
+        lines = log.lines();
+    }
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(lines.filter(QStringLiteral("of another device dropped")).size(), 1);
+    // The nonce never reaches a log line.
+    QVERIFY(lines.filter(QStringLiteral("nonce-of")).isEmpty());
+    QVERIFY(m_page->foundList().empty());
 }
 
 void tst_Widget_Device_Online::admission_data()
