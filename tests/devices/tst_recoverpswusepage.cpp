@@ -405,8 +405,8 @@ void tst_RecoverPswUsePage::unusableSaltSendsNothing()
     fill("m_pComfirmPwdEdit1", QStringLiteral("Abcd1234"));
     QTest::ignoreMessage(QtWarningMsg, "password reset: an answer hash could not be derived");
     QTest::mouseClick(button(754), Qt::LeftButton);
-    QTRY_COMPARE(noticeText(), LanguageTable::text(1020));
-    QVERIFY(!m_page->isDeriving());
+    QTRY_VERIFY(!m_page->isDeriving());
+    QCOMPARE(noticeText(), LanguageTable::text(1020));
     QVERIFY(button(754)->isEnabled());
     QCOMPARE(m_done->count(), 0);
     QVERIFY(m_page->resultBody().isEmpty());
@@ -521,7 +521,7 @@ void tst_RecoverPswUsePage::unsealablePasswordSendsNothing()
         fill(field, QStringLiteral("Abcd1234"));
     QTest::ignoreMessage(QtWarningMsg, "password reset: the new password could not be sealed for the device");
     QTest::mouseClick(button(754), Qt::LeftButton);
-    QTRY_COMPARE(noticeText(), LanguageTable::text(1020));
+    QCOMPARE(noticeText(), LanguageTable::text(1020));
     QVERIFY(!m_page->isDeriving());
     QCOMPARE(m_done->count(), 0);
     QVERIFY(m_page->resultBody().isEmpty());
