@@ -72,8 +72,9 @@ recoverPswInitPage::recoverPswInitPage(QWidget *parent)
 void recoverPswInitPage::buildForm()
 {
     setObjectName(QStringLiteral("recoverPswInitPage"));
-    resize(470, 482);
-    setMinimumSize(470, 482);
+    // Wide enough for the longest question text beside its label.
+    resize(560, 482);
+    setMinimumSize(560, 482);
 
     auto *outer = new QVBoxLayout(this);
     outer->setObjectName(QStringLiteral("verticalLayout_2"));

@@ -47,7 +47,7 @@ QLabel *recoveryUseTip(const QString &name, QWidget *parent)
     auto *tip = new QLabel(parent);
     tip->setObjectName(name);
     tip->setWordWrap(true);
-    tip->setFixedWidth(150);
+    tip->setFixedWidth(200);
     return tip;
 }
 
@@ -99,8 +99,10 @@ recoverPswUsePage::~recoverPswUsePage() = default;
 void recoverPswUsePage::buildForm()
 {
     setObjectName(QStringLiteral("recoverPswUsePage"));
-    resize(539, 435);
-    setMinimumSize(539, 435);
+    // Wide enough for the longest question text and for the rule messages
+    // beside the password fields.
+    resize(680, 470);
+    setMinimumSize(680, 470);
 
     auto *outer = new QVBoxLayout(this);
     outer->setObjectName(QStringLiteral("verticalLayout"));
@@ -116,7 +118,7 @@ void recoverPswUsePage::buildForm()
     m_pModeCombo->setObjectName(QStringLiteral("m_pModeCombo"));
     m_pModeCombo->setMinimumHeight(30);
     modeRow->addWidget(m_pModeCombo, 1);
-    modeRow->addSpacing(150);
+    modeRow->addSpacing(200);
     outer->addLayout(modeRow);
 
     m_stack = new QStackedWidget(this);

@@ -187,7 +187,7 @@ void tst_RecoverPswInitPage::answer(const QString &a1, const QString &a2, const 
 void tst_RecoverPswInitPage::formAsBuilt()
 {
     makePage(true, true, true);
-    QCOMPARE(m_page->size(), QSize(470, 482));
+    QCOMPARE(m_page->size(), QSize(560, 482));
     QCOMPARE(child<QCheckBox>("m_pQuestionChk")->text(), LanguageTable::text(1938));
     QCOMPARE(child<QCheckBox>("m_pAuthChkBox")->text(), LanguageTable::text(1932));
     QCOMPARE(child<QCheckBox>("m_pSuperCodeChk")->text(), LanguageTable::text(1942));

@@ -214,7 +214,7 @@ void tst_RecoverPswUsePage::fill(const char *field, const QString &text)
 void tst_RecoverPswUsePage::formAsBuilt()
 {
     makePage(security());
-    QCOMPARE(m_page->size(), QSize(539, 435));
+    QCOMPARE(m_page->size(), QSize(680, 470));
     QCOMPARE(child<QLabel>("m_pModeLab")->text(), LanguageTable::text(1943));
     QCOMPARE(items(child<QComboBox>("m_pModeCombo")),
              (QStringList{LanguageTable::text(1931), LanguageTable::text(1932), LanguageTable::text(1933)}));
