@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -287,8 +288,12 @@ void recoverPswUsePage::applySecurity()
         }
     }
     m_pCertificateEdit->setEnabled(false);
-    for (QLabel *tip : tipLabels())
+    // The red look of the style sheet, also when the form was polished before.
+    for (QLabel *tip : tipLabels()) {
         tip->setObjectName(QStringLiteral("LabelRedTip"));
+        tip->style()->unpolish(tip);
+        tip->style()->polish(tip);
+    }
 }
 
 QList<QLabel *> recoverPswUsePage::tipLabels() const
