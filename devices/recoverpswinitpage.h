@@ -3,9 +3,17 @@
 #include "widgets/widget_dialogbase.h"
 
 #include <QJsonObject>
+#include <QStringList>
+
+#include <functional>
 
 class DeviceIteminfo;
 class DeviceRecoveryContext;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 // Lets the user choose how a device's forgotten password can be reset later:
 // three security questions with answers, an exported certificate, a super
@@ -22,8 +30,45 @@ public:
     void setSession(DeviceIteminfo *session) { m_session = session; }
     QJsonObject resultBody() const { return m_resultBody; }
 
+    // Asks where the exported certificate goes; an empty path cancels.
+    // Tests choose the path.
+    using FileChooser = std::function<QString()>;
+    void setFileChooser(const FileChooser &chooser) { m_chooseFile = chooser; }
+
+    // The file the certificate of a chosen save path is written to: the
+    // file name cut before its first ".", then ".txt"; the folder is kept
+    // as it is, dots and all.
+    static QString certificateFilePath(const QString &chosen);
+
+private slots:
+    void recvComboxIndexChange(const QString &text);
+    void getCertificate();
+    void recvCertificate(int index, QJsonObject reply, int res);
+    void onOkBtnClicked();
+
 private:
+    void buildForm();
+    bool validate();
+    // Refills box with the question texts neither of the others shows.
+    void rebuildBox(QComboBox *box, const QComboBox *first, const QComboBox *second);
+    QString chooseFile();
+
+    QStringList m_questionTexts;
     DeviceRecoveryContext *m_context = nullptr;
     DeviceIteminfo *m_session = nullptr;
+    bool m_certificateSaved = false;
     QJsonObject m_resultBody;
+    FileChooser m_chooseFile;
+
+    QWidget *m_questionGroup = nullptr;
+    QCheckBox *m_pQuestionChk = nullptr;
+    QLabel *m_pQusetionLabel[3] = {};
+    QComboBox *m_pQuestionCombo[3] = {};
+    QLabel *m_pAnswerLabel[3] = {};
+    QLineEdit *m_pAnswerEdit[3] = {};
+    QCheckBox *m_pAuthChkBox = nullptr;
+    QPushButton *m_pExportButton = nullptr;
+    QCheckBox *m_pSuperCodeChk = nullptr;
+    QPushButton *m_pOkButton = nullptr;
+    QPushButton *m_pCancelButton = nullptr;
 };

@@ -4,8 +4,21 @@
 #include "widgets/widget_dialogbase.h"
 
 #include <QJsonObject>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 class DeviceIteminfo;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class Widget_CipherStrength;
+class ktLineEdit;
+template <typename T> class QFutureWatcher;
 
 // Resets a forgotten device password through one of the means the device
 // offers (security answers, an exported certificate, the super code). Works
@@ -17,6 +30,7 @@ class recoverPswUsePage : public Widget_DialogBase
     Q_OBJECT
 public:
     explicit recoverPswUsePage(QWidget *parent = nullptr);
+    ~recoverPswUsePage() override;
 
     void setPasswordSecurity(const DevicePasswordSecurity &security);
     // The configured device being reset, when there is one; not owned.
@@ -24,9 +38,76 @@ public:
     QJsonObject resultBody() const { return m_resultBody; }
     QString newPassword() const { return m_newPassword; }
 
+    // Asks for the certificate file to import; an empty path cancels.
+    // Tests choose the path.
+    using FileChooser = std::function<QString()>;
+    void setFileChooser(const FileChooser &chooser) { m_chooseFile = chooser; }
+
+    // The nine tip labels (all named "LabelRedTip" for the style sheet):
+    // answers 1 to 3, new and confirm of the answer page, the certificate
+    // page's two, the super code page's two.
+    QList<QLabel *> tipLabels() const;
+
+    // True while the answer hashes are being derived (OK is disabled then).
+    bool isDeriving() const { return m_deriving; }
+
+    // The certificate file's first line is read up to this many bytes; a
+    // longer one is no certificate.
+    static constexpr int MaxCertificateBytes = 64 * 1024;
+
+private slots:
+    void swtichPage(const QString &mode);
+    void onBtnOkClicked();
+    void onBtnImportClicked();
+    void ShowpassWord();
+
 private:
+    void buildForm();
+    void applySecurity();
+    void acceptAnswers();
+    void acceptCertificate();
+    void acceptSuperCode();
+    // The three answer hashes arrived (empty ones when a derivation failed).
+    void answersDerived();
+    // The password sealed for the device with its sequence and our key;
+    // an empty object when it could not be sealed.
+    QJsonObject sealedPassword(const QString &password);
+    void finish(const QJsonObject &data, const QString &password);
+    void failed();
+    QString chooseFile();
+
     DevicePasswordSecurity m_security;
     DeviceIteminfo *m_session = nullptr;
     QJsonObject m_resultBody;
     QString m_newPassword;
+    QStringList m_questionTexts;
+    bool m_certificateLoaded = false;
+    QString m_certificateText;
+    FileChooser m_chooseFile;
+
+    // The derivation of the answer hashes off the GUI thread.
+    QFutureWatcher<std::vector<std::string>> *m_hashWatcher = nullptr;
+    bool m_deriving = false;
+    QJsonObject m_pendingPassword;
+    QString m_pendingNewPassword;
+
+    QLabel *m_pModeLab = nullptr;
+    QComboBox *m_pModeCombo = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QWidget *m_pQuesPage = nullptr;
+    QWidget *m_pCertificatePage = nullptr;
+    QWidget *m_pSuperCodePage = nullptr;
+    QComboBox *m_pQuesCombo[3] = {};
+    QLineEdit *m_pAnswerEdit[3] = {};
+    QLabel *m_pToolLab[5] = {};
+    ktLineEdit *m_pNewPwdEdit[3] = {};
+    ktLineEdit *m_pComfirmPwdEdit[3] = {};
+    Widget_CipherStrength *m_pCipher[3] = {};
+    QLineEdit *m_pCertificateEdit = nullptr;
+    QPushButton *m_pImport = nullptr;
+    QLabel *m_pCerToolTip[2] = {};
+    QLineEdit *m_pSuperCodeEdit = nullptr;
+    QLabel *m_pToolTipSuperCode[2] = {};
+    QPushButton *m_pOkButton = nullptr;
+    QPushButton *m_pCancelButton = nullptr;
 };
