@@ -323,6 +323,9 @@ void Widget_Device_Online::clearResults()
     // Pending checks are aborted first: no reply arrives for a record freed below.
     if (m_http != nullptr)
         m_http->clearHttp();
+    // The last search's delayed clean-up must not abort the checks of the next.
+    if (m_httpCleanup != nullptr)
+        m_httpCleanup->stop();
     m_foundList.clear();
     m_multicastFound.clear();
     // The change state borrows records and rows of the search that ends here.

@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QUdpSocket>
 #include <QUuid>
@@ -160,6 +161,7 @@ private slots:
     void loginRangeReply();
     void searchEndsOnceEveryCheckAnswered();
     void sdkEndWithoutChecksEndsAtOnce();
+    void nextSearchKeepsItsChecks();
     void timeOutWithoutRowSaysOperationFailed();
     void onvifEntry();
     void filterSearchKeepsThePageIdle();
@@ -682,6 +684,26 @@ void tst_Widget_Device_Online::searchEndsOnceEveryCheckAnswered()
     QVERIFY(m_page->filterButton()->isEnabled());
     QCOMPARE(m_page->searchingLabel()->text(), LanguageTable::text(1867));
     QCOMPARE(m_page->totalLabel()->text(), QString("2"));
+}
+
+void tst_Widget_Device_Online::nextSearchKeepsItsChecks()
+{
+    // An early end arms the delayed abort of the ended search's requests.
+    const quint16 web = startDevice(R"({"result":"success"})");
+    m_page->refresh();
+    postSdkResult(m_page.get(), sdkDevice("00:1C:27:5A:10:87", web, 6001, "Warehouse NVR"));
+    QTRY_COMPARE(m_page->model()->rowCount(), 1);
+    postSdkEnd(m_page.get());
+    QTRY_VERIFY(m_page->isSearchIdle());
+    QTimer *cleanup = nullptr;
+    for (QTimer *timer : m_page->findChildren<QTimer *>())
+        if (timer->isSingleShot() && timer->interval() == 100)
+            cleanup = timer;
+    QVERIFY(cleanup != nullptr);
+    QVERIFY(cleanup->isActive());
+    // A search started before it fired: its own checks are not aborted.
+    m_page->refresh();
+    QVERIFY(!cleanup->isActive());
 }
 
 void tst_Widget_Device_Online::sdkEndWithoutChecksEndsAtOnce()
