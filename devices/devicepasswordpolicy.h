@@ -8,6 +8,8 @@
 
 #include <string>
 
+struct DEV_INFO_S;
+
 // The password rules and key-agreement context of one device: what the device
 // accepts as a new password, and the client key pair that seals the password
 // for the device's public key. Owned by the page that talks to the device.
@@ -23,6 +25,15 @@ public:
     void setPeerKey(std::string key, int seq);
     // Reads the "password" object of the device's account rules.
     void parseRules(const QJsonObject &rules);
+    // Takes the rules a found device reported in its search answer: length
+    // range, class names and their flags, required classes, special set. The
+    // rules-loaded and user-name flags stay as they are.
+    void setFromFoundDevice(const DEV_INFO_S &device);
+    // Checks passwordUnderCheck against the rules; message gets the reason.
+    bool check(QString &message) const;
+    // Whether passwordUnderCheck holds an ASCII lower / upper case letter.
+    bool hasLowerCase() const;
+    bool hasUpperCase() const;
     // Clears rules, flags, key sequence, peer key and the password under
     // check; the user name, the context and the own key stay.
     void reset();
@@ -31,6 +42,9 @@ public:
     int keySequence() const override { return int(keySeq); }
     std::string publicKey() const override { return m_ownPublicKey; }
     QString ruleText() const override;
+    // Keeps the password as passwordUnderCheck and returns it sealed for the
+    // peer key. Empty when it cannot be sealed (no or unusable peer key): the
+    // caller then sends nothing; an older cipher text is never returned.
     QString encryptPassword(const QString &password) override;
     bool checkPassword(QString *error) const override;
 
@@ -56,8 +70,6 @@ public:
     QString userName = QStringLiteral("admin");
 
 private:
-    int classesPresent() const;
-
     QString m_cipherText;
     std::string m_peerKey;
     std::string m_ownPublicKey;

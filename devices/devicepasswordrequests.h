@@ -37,12 +37,15 @@ QJsonObject body(int index);
 // 144 in clear: "password" and "confirm_password" both the new password.
 QJsonObject firstLoginPlain(const QString &password);
 // 144 sealed: the cipher text, the key's sequence number and our own key.
+// An empty object when cipher is empty: a password that could not be sealed
+// is not sent.
 QJsonObject firstLoginEncrypted(const QString &cipher, int seq, const QString &ownKey);
 // 174: {"version": "1.0", "data": data}.
 QJsonObject recoverSet(const QJsonObject &data);
 
-// "Key_lists"[0] of a TransKey reply's "data": key text, "seq" and "iter"
-// (0 when absent); false when the list is empty or missing.
+// "Key_lists"[0] of a TransKey reply (the whole reply or its "data"): key
+// text, "seq" and "iter" (0 when absent); false when the list is empty or
+// missing.
 struct KeyEntry
 {
     QString key;

@@ -38,13 +38,17 @@ public:
     void parseRules(const QJsonObject &rules);
     // Checks passwordUnderCheck against the rules; message gets the reason.
     bool check(QString &message) const;
+    // The rules in words, for tool tips.
+    QString ruleText() const;
     bool hasLowerCase() const;
     bool hasUpperCase() const;
 
     void setPeerKey(std::string key, int seq);
     // Keeps the decoded salt, its sequence number and the iteration count.
     void setSalt(const std::string &saltText, int seq, int iterations);
-    // Sealed for the peer key in text form; empty when that fails.
+    // Sealed for the peer key in text form; empty when that fails (no or
+    // unusable peer key): the caller then sends nothing and reports the
+    // failure; an older cipher text is never returned.
     std::string encryptPassword(const std::string &password);
     // Plain base64 of the 32-byte key derived from the answer, the salt and
     // the iteration count; empty when the salt is shorter than 32 bytes, the
@@ -52,6 +56,9 @@ public:
     // Reads only the salt and the count: may run on a worker thread while
     // the record is not changed.
     std::string hashAnswer(const std::string &answer) const;
+    // The same derivation from copies of the salt bytes and the count, for a
+    // worker thread that must not read the record at all.
+    static std::string deriveAnswerHash(const std::string &answer, const std::string &salt, qint32 iterations);
     KeyWithSeq peerKeyInfo() const;
     KeyWithSeq saltInfo() const;
     std::string ownPublicKey() const { return m_ownPublicKey; }

@@ -17,10 +17,14 @@ public:
     DeviceRecoveryContext(const DeviceRecoveryContext &) = delete;
     DeviceRecoveryContext &operator=(const DeviceRecoveryContext &) = delete;
 
-    // The "data" object of the recovery range reply.
+    // The "data" object of the recovery range reply. A means is allowed when
+    // its flag key is present, whatever its value; the answer limits are taken
+    // only when the first "enc_answers" item holds both; the question slots
+    // are emptied, then filled with the first 15 ids offered.
     void parseOptions(const QJsonObject &data);
     void setPeerKey(std::string key, int seq);
-    // Sealed for the peer key in text form; empty on failure.
+    // Sealed for the peer key in text form; empty on failure (no or unusable
+    // peer key): the caller then sends nothing and reports the failure.
     std::string encryptText(const std::string &plain);
     // Limits and the three flags to zero; the question slots stay.
     void clear();
