@@ -726,9 +726,8 @@ bool isSuccess(const QJsonObject &reply)
 
 } // namespace DeviceTablePassword
 
-DeviceIteminfo *widget_device_table::flowSession(qulonglong flowId) const
+DeviceIteminfo *widget_device_table::flowSession(DeviceIteminfo *session, qulonglong flowId) const
 {
-    auto *session = qobject_cast<DeviceIteminfo *>(sender());
     if (session == nullptr || m_model == nullptr || m_model->findDeviceById(flowId) != session)
         return nullptr;
     return session;
@@ -770,6 +769,9 @@ void widget_device_table::getFirstLoginInfo(int row)
     if (session->m_PasswordEnc != 0) {
         if (!m_passwordPolicy)
             m_passwordPolicy = std::make_unique<DevicePasswordPolicy>();
+        // An attempt whose replies did not all come leaves nothing behind:
+        // no rules or key of it reach this one.
+        m_passwordPolicy->reset();
         m_firstLoginCount = 0;
         m_firstLoginId = session->ID;
         connect(session, &DeviceIteminfo::sendGetPasswordRuleRes, this, &widget_device_table::recvGetPasswordResSlot,
@@ -827,9 +829,10 @@ void widget_device_table::requestRecoverySalt(int row)
 void widget_device_table::recvGetPasswordResSlot(int index, QJsonObject obj, int res)
 {
     Q_UNUSED(index)
-    if (auto *sent = qobject_cast<DeviceIteminfo *>(sender()))
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
         disconnect(sent, &DeviceIteminfo::sendGetPasswordRuleRes, this, &widget_device_table::recvGetPasswordResSlot);
-    DeviceIteminfo *session = flowSession(m_firstLoginId);
+    DeviceIteminfo *session = flowSession(sent, m_firstLoginId);
     if (session == nullptr || !m_passwordPolicy)
         return;
     if (res != 0 || obj.isEmpty()) {
@@ -847,16 +850,19 @@ void widget_device_table::recvGetPasswordResSlot(int index, QJsonObject obj, int
 void widget_device_table::recvBasexForInitPwd(int index, QJsonObject obj, int res)
 {
     Q_UNUSED(index)
-    if (auto *sent = qobject_cast<DeviceIteminfo *>(sender()))
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
         disconnect(sent, &DeviceIteminfo::sendGetPublicKeyRes, this, &widget_device_table::recvBasexForInitPwd);
-    DeviceIteminfo *session = flowSession(m_firstLoginId);
+    DeviceIteminfo *session = flowSession(sent, m_firstLoginId);
     if (session == nullptr || !m_passwordPolicy)
         return;
-    DevicePasswordRequests::KeyEntry key;
-    if (res != 0 || obj.isEmpty() || !DevicePasswordRequests::firstKeyEntry(obj, key)) {
+    if (res != 0 || obj.isEmpty()) {
         qCWarning(lcDevices) << "get public key basex failed!" << res;
         return;
     }
+    // A reply without a key counts: sealing then fails and says so.
+    DevicePasswordRequests::KeyEntry key;
+    DevicePasswordRequests::firstKeyEntry(obj, key);
     m_passwordPolicy->setPeerKey(key.key.toStdString(), key.seq);
     ++m_firstLoginCount;
     firstLoginReplyCounted();
@@ -917,9 +923,10 @@ void widget_device_table::SendSetPassWord(int Row)
 void widget_device_table::recoverPasswordSetSlot(int index, QJsonObject obj, int res)
 {
     Q_UNUSED(index)
-    if (auto *sent = qobject_cast<DeviceIteminfo *>(sender()))
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
         disconnect(sent, &DeviceIteminfo::SetEncyPwdSuccess, this, &widget_device_table::recoverPasswordSetSlot);
-    DeviceIteminfo *session = flowSession(m_firstLoginId);
+    DeviceIteminfo *session = flowSession(sent, m_firstLoginId);
     if (session == nullptr)
         return;
     const QString password = m_pendingPassword;
@@ -955,9 +962,10 @@ void widget_device_table::startRecoverySetup(DeviceIteminfo *session)
 void widget_device_table::recvRecoverPswRange(int index, QJsonObject obj, int res)
 {
     Q_UNUSED(index)
-    if (auto *sent = qobject_cast<DeviceIteminfo *>(sender()))
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
         disconnect(sent, &DeviceIteminfo::getRecoverPwdRangeRes, this, &widget_device_table::recvRecoverPswRange);
-    DeviceIteminfo *session = flowSession(m_recoveryId);
+    DeviceIteminfo *session = flowSession(sent, m_recoveryId);
     if (session == nullptr || !m_recoveryContext)
         return;
     if (res != 0) {
@@ -974,9 +982,10 @@ void widget_device_table::recvRecoverPswRange(int index, QJsonObject obj, int re
 void widget_device_table::recvPbkSetRecoverPwd(int index, QJsonObject obj, int res)
 {
     Q_UNUSED(index)
-    if (auto *sent = qobject_cast<DeviceIteminfo *>(sender()))
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
         disconnect(sent, &DeviceIteminfo::sendGetPbkSetRecvoerPwd, this, &widget_device_table::recvPbkSetRecoverPwd);
-    DeviceIteminfo *session = flowSession(m_recoveryId);
+    DeviceIteminfo *session = flowSession(sent, m_recoveryId);
     if (session == nullptr || !m_recoveryContext)
         return;
     if (res != 0) {
@@ -1016,9 +1025,10 @@ void widget_device_table::openRecoverySetupPage(DeviceIteminfo *session)
 void widget_device_table::recvSetRecoverPwdSlot(int index, QJsonObject obj, int res)
 {
     Q_UNUSED(index)
-    if (auto *sent = qobject_cast<DeviceIteminfo *>(sender()))
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
         disconnect(sent, &DeviceIteminfo::recvSetRecoverPwd, this, &widget_device_table::recvSetRecoverPwdSlot);
-    if (flowSession(m_recoveryId) == nullptr)
+    if (flowSession(sent, m_recoveryId) == nullptr)
         return;
     if (res != 0) {
         qCWarning(lcDevices) << "set recover password failed!" << res;
@@ -1065,10 +1075,11 @@ void widget_device_table::recoveryReplyCounted(DeviceIteminfo *session)
 void widget_device_table::recvRecoverPswAuthRange(int index, QJsonObject obj, int res)
 {
     Q_UNUSED(index)
-    if (auto *sent = qobject_cast<DeviceIteminfo *>(sender()))
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
         disconnect(sent, &DeviceIteminfo::getRecoverPwdAuthRangeRes, this,
                    &widget_device_table::recvRecoverPswAuthRange);
-    DeviceIteminfo *session = flowSession(m_recoveryId);
+    DeviceIteminfo *session = flowSession(sent, m_recoveryId);
     if (session == nullptr || !m_passwordSecurity)
         return;
     if (res != 0) {
@@ -1082,9 +1093,10 @@ void widget_device_table::recvRecoverPswAuthRange(int index, QJsonObject obj, in
 void widget_device_table::recvRecoverPswAuth(int index, QJsonObject obj, int res)
 {
     Q_UNUSED(index)
-    if (auto *sent = qobject_cast<DeviceIteminfo *>(sender()))
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
         disconnect(sent, &DeviceIteminfo::RecoverPwdAuthRes, this, &widget_device_table::recvRecoverPswAuth);
-    DeviceIteminfo *session = flowSession(m_recoveryId);
+    DeviceIteminfo *session = flowSession(sent, m_recoveryId);
     if (session == nullptr || !m_passwordSecurity)
         return;
     if (res != 0) {
@@ -1098,16 +1110,18 @@ void widget_device_table::recvRecoverPswAuth(int index, QJsonObject obj, int res
 void widget_device_table::recvBasexForRecoverSetPwd(int index, QJsonObject obj, int res)
 {
     Q_UNUSED(index)
-    if (auto *sent = qobject_cast<DeviceIteminfo *>(sender()))
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
         disconnect(sent, &DeviceIteminfo::sendGetPublicKeyRes, this, &widget_device_table::recvBasexForRecoverSetPwd);
-    DeviceIteminfo *session = flowSession(m_recoveryId);
+    DeviceIteminfo *session = flowSession(sent, m_recoveryId);
     if (session == nullptr || !m_passwordSecurity)
         return;
-    DevicePasswordRequests::KeyEntry key;
-    if (res != 0 || obj.isEmpty() || !DevicePasswordRequests::firstKeyEntry(obj, key)) {
+    if (res != 0 || obj.isEmpty()) {
         qCWarning(lcDevices) << "get public key basex failed" << res;
         return;
     }
+    DevicePasswordRequests::KeyEntry key;
+    DevicePasswordRequests::firstKeyEntry(obj, key);
     m_passwordSecurity->setPeerKey(key.key.toStdString(), key.seq);
     recoveryReplyCounted(session);
 }
@@ -1115,10 +1129,11 @@ void widget_device_table::recvBasexForRecoverSetPwd(int index, QJsonObject obj, 
 void widget_device_table::recvSaltForRecoverSetAnswer(int index, QJsonObject obj, int res)
 {
     Q_UNUSED(index)
-    if (auto *sent = qobject_cast<DeviceIteminfo *>(sender()))
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
         disconnect(sent, &DeviceIteminfo::GetSaltRecvoerPwdSetRes, this,
                    &widget_device_table::recvSaltForRecoverSetAnswer);
-    DeviceIteminfo *session = flowSession(m_recoveryId);
+    DeviceIteminfo *session = flowSession(sent, m_recoveryId);
     if (session == nullptr || !m_passwordSecurity)
         return;
     if (res != 0 || obj.isEmpty()) {
@@ -1135,10 +1150,11 @@ void widget_device_table::recvSaltForRecoverSetAnswer(int index, QJsonObject obj
 void widget_device_table::recvPasswordRuleForUseRecoverPwd(int index, QJsonObject obj, int res)
 {
     Q_UNUSED(index)
-    if (auto *sent = qobject_cast<DeviceIteminfo *>(sender()))
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
         disconnect(sent, &DeviceIteminfo::sendGetPasswordRuleRes, this,
                    &widget_device_table::recvPasswordRuleForUseRecoverPwd);
-    DeviceIteminfo *session = flowSession(m_recoveryId);
+    DeviceIteminfo *session = flowSession(sent, m_recoveryId);
     if (session == nullptr || !m_passwordSecurity)
         return;
     if (res != 0) {
@@ -1185,9 +1201,10 @@ void widget_device_table::openRecoveryResetPage(DeviceIteminfo *session)
 void widget_device_table::recvRecoverPswAuthSet(int index, QJsonObject obj, int res)
 {
     Q_UNUSED(index)
-    if (auto *sent = qobject_cast<DeviceIteminfo *>(sender()))
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
         disconnect(sent, &DeviceIteminfo::SetRecoverPwdAuthRes, this, &widget_device_table::recvRecoverPswAuthSet);
-    DeviceIteminfo *session = flowSession(m_recoveryId);
+    DeviceIteminfo *session = flowSession(sent, m_recoveryId);
     if (session == nullptr)
         return;
     const QString password = m_pendingPassword;

@@ -164,8 +164,9 @@ private:
     bool readLegacyGroup(const QDomElement &element);
 
     // The password flows' helpers.
-    // The device a reply came from when it is the one the flow runs for.
-    DeviceIteminfo *flowSession(qulonglong flowId) const;
+    // The device a reply came from (its sender, taken before the handler
+    // lets go of the signal) when it is the one the flow runs for.
+    DeviceIteminfo *flowSession(DeviceIteminfo *session, qulonglong flowId) const;
     int rowOf(qulonglong id) const;
     // Posts one password request through the session's HTTP client; false
     // when the session has none.
