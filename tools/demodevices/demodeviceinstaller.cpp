@@ -85,6 +85,9 @@ bool DemoDeviceInstaller::readDemoConfig(const QString &path, QList<Device> &dev
     const QJsonArray list = document.object().value(QLatin1String("devices")).toArray();
     for (const QJsonValue &value : list) {
         const QJsonObject object = value.toObject();
+        // Left for the LAN search to find (a new camera, a recorder not added yet).
+        if (object.value(QLatin1String("lan_only")).toBool())
+            continue;
         Device device;
         device.name = object.value(QLatin1String("name")).toString();
         const int port = object.value(QLatin1String("port")).toInt();

@@ -3,6 +3,7 @@
 #include "deviceinfo.h"
 #include "devsimlogging.h"
 #include "firmwareupgrade.h"
+#include "passwordapi.h"
 #include "core/logmask.h"
 #include "simdevice.h"
 
@@ -208,7 +209,10 @@ void HttpSession::handle(const Request &request)
                     {QStringLiteral("query"), QString::fromUtf8(QByteArray::fromPercentEncoding(query))},
                     {QStringLiteral("token_matched"), tokenMatched},
                     {QStringLiteral("cookie_matched"), cookieMatched},
-                    {QStringLiteral("body"), QString::fromUtf8(maskSecretsInJson(request.body.left(kMaxRecordedBody)))}});
+                    {QStringLiteral("body"), QString::fromUtf8(DevicePasswords::answersWithoutSession(path)
+                                                                   || path.startsWith("/API/RecoverPassword/")
+                                                               ? DevicePasswords::maskedBody(request.body.left(kMaxRecordedBody))
+                                                               : maskSecretsInJson(request.body.left(kMaxRecordedBody)))}});
 
     if (!m_device->config().httpApi) {
         handleWithoutApi(request, path);
@@ -227,12 +231,21 @@ void HttpSession::handle(const Request &request)
         handleLogin(request);
         return;
     }
-    if (path != "/API/Web/Login" && !(tokenMatched && cookieMatched)) {
+    // The probe, the keys, the rules and the reset answer a found device
+    // that nobody is logged in to.
+    const bool session = tokenMatched && cookieMatched;
+    if (path != "/API/Web/Login" && !session && !DevicePasswords::answersWithoutSession(path)) {
         reply(401, errorBody(QStringLiteral("not logged in")));
         return;
     }
     if (script) {
         answerScripted(script->status, script->body, script->contentType, script->delayMs, script->never);
+        return;
+    }
+    int passwordStatus = 200;
+    QByteArray passwordReply;
+    if (m_device->passwords()->handle(path, request.body, session, passwordStatus, passwordReply)) {
+        reply(passwordStatus, passwordReply);
         return;
     }
     if (path == "/API/Web/Logout") {

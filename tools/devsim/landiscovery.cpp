@@ -7,6 +7,8 @@
 
 #include <QHostAddress>
 #include <QJsonDocument>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
 #include <QUdpSocket>
 
 namespace {
@@ -54,6 +56,7 @@ LanDiscovery::Network &LanDiscovery::network(SimDevice *device)
     auto found = m_networks.find(device);
     if (found == m_networks.end()) {
         Network fresh;
+        fresh.discoverable = device->config().lan.sdkDiscovery;
         fresh.mediaPort = device->sdkPort();
         fresh.webPort = device->httpPort();
         found = m_networks.insert(device, fresh);
@@ -64,9 +67,9 @@ LanDiscovery::Network &LanDiscovery::network(SimDevice *device)
 QJsonObject LanDiscovery::deviceRecord(SimDevice *device, const Network &network) const
 {
     const SimDeviceConfig &config = device->config();
-    return QJsonObject{{QStringLiteral("ip"), network.ip},
-                       {QStringLiteral("netmask"), network.netmask},
-                       {QStringLiteral("gateway"), network.gateway},
+    return QJsonObject{{QStringLiteral("ip"), device->lan().ip},
+                       {QStringLiteral("netmask"), device->lan().netmask},
+                       {QStringLiteral("gateway"), device->lan().gateway},
                        {QStringLiteral("dns1"), network.dns1},
                        {QStringLiteral("dns2"), network.dns2},
                        {QStringLiteral("media port"), network.mediaPort},
@@ -82,15 +85,33 @@ QJsonObject LanDiscovery::deviceRecord(SimDevice *device, const Network &network
                        {QStringLiteral("analog channel number"), config.analogChannels}};
 }
 
+bool LanDiscovery::answersAt(SimDevice *device, const QHostAddress &destination)
+{
+    if (destination.isNull() || destination.isMulticast() || destination == QHostAddress::Broadcast
+        || destination == QHostAddress::LocalHost || destination == QHostAddress(device->lan().ip))
+        return true;
+    // A subnet's broadcast address reaches every device of it.
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &interface : interfaces) {
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            if (!entry.broadcast().isNull() && entry.broadcast() == destination)
+                return true;
+        }
+    }
+    return false;
+}
+
 void LanDiscovery::readDatagrams()
 {
     while (m_socket->hasPendingDatagrams()) {
         const qint64 size = m_socket->pendingDatagramSize();
-        QByteArray datagram(int(qBound<qint64>(0, size, kMaxDatagram)), Qt::Uninitialized);
-        QHostAddress sender;
-        quint16 senderPort = 0;
-        const qint64 read = m_socket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
-        if (read <= 0 || size > kMaxDatagram)
+        const QNetworkDatagram received = m_socket->receiveDatagram(kMaxDatagram);
+        const QByteArray datagram = received.data();
+        const QHostAddress sender = received.senderAddress();
+        const quint16 senderPort = quint16(received.senderPort());
+        const QHostAddress destination = received.destinationAddress();
+        const qint64 read = datagram.size();
+        if (!received.isValid() || read <= 0 || size > kMaxDatagram)
             continue;
         devsim::FrameDecoder decoder{std::uint32_t(kMaxDatagram)};
         decoder.feed(datagram.constData(), std::size_t(read));
@@ -110,7 +131,7 @@ void LanDiscovery::readDatagrams()
         case devsim::MsgLanSearch:
             for (SimDevice *device : qAsConst(m_devices)) {
                 const Network &state = network(device);
-                if (state.discoverable)
+                if (state.discoverable && answersAt(device, destination))
                     answer(devsim::MsgLanFound, deviceRecord(device, state));
             }
             break;
@@ -181,9 +202,9 @@ int LanDiscovery::applyChange(const QJsonObject &change, SimDevice **target)
         if (parsed.protocol() == QAbstractSocket::IPv4Protocol && parsed.toIPv4Address() != 0)
             field = parsed.toString();
     };
-    address("change ip", state.ip);
-    address("netmask", state.netmask);
-    address("gateway", state.gateway);
+    address("change ip", device->lan().ip);
+    address("netmask", device->lan().netmask);
+    address("gateway", device->lan().gateway);
     address("dns1", state.dns1);
     address("dns2", state.dns2);
     const int mediaPort = change.value(QLatin1String("media port")).toInt(0);

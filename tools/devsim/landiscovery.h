@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+class QHostAddress;
 class QUdpSocket;
 class SimDevice;
 
@@ -29,13 +30,11 @@ public:
                                const QJsonObject &command);
 
 private:
-    // What a device reports on the LAN; a network change replaces it.
+    // What a device reports on the LAN beside its address (SimDevice::lan(),
+    // shared with the multicast answers); a network change replaces it.
     struct Network
     {
         bool discoverable = true;
-        QString ip = QStringLiteral("127.0.0.1");
-        QString netmask = QStringLiteral("255.0.0.0");
-        QString gateway = QStringLiteral("127.0.0.1");
         QString dns1 = QStringLiteral("127.0.0.1");
         QString dns2;
         int mediaPort = 0;
@@ -46,6 +45,10 @@ private:
 
     void readDatagrams();
     QJsonObject deviceRecord(SimDevice *device, const Network &network) const;
+    // Whether a device answers a search that reached the destination: one
+    // sent to where the devices listen (127.0.0.1), to the address the device
+    // reports, or to a broadcast or unknown destination.
+    static bool answersAt(SimDevice *device, const QHostAddress &destination);
     // -1 when the change is refused; the device is the one of the MAC address.
     int applyChange(const QJsonObject &change, SimDevice **device);
     Network &network(SimDevice *device);

@@ -4,6 +4,7 @@
 #include "devsimlogging.h"
 #include "media/mediagopcache.h"
 #include "media/mediasession.h"
+#include "passwordapi.h"
 #include "simdevice.h"
 #include "snapshot.h"
 
@@ -758,7 +759,11 @@ void SdkSession::handleLogin(const devsim::Frame &frame)
                                                          {QStringLiteral("https"), m_device->config().https},
                                                          {QStringLiteral("token"), token},
                                                          {QStringLiteral("cookie"), QStringLiteral("session=") + cookie},
-                                                         {QStringLiteral("username"), user}});
+                                                         {QStringLiteral("username"), user},
+                                                         {QStringLiteral("password_enc"),
+                                                          m_device->passwords()->config().passwordEnc},
+                                                         {QStringLiteral("support_recover_password"),
+                                                          m_device->passwords()->config().supportRecover}});
         reply.insert(QStringLiteral("device_info"), QString::fromUtf8(loginDeviceInfoText(m_device->config())));
         reply.insert(QStringLiteral("channel_info"), QString::fromUtf8(loginChannelInfoText(m_device->config(), m_device->channelStates())));
     }
@@ -766,6 +771,8 @@ void SdkSession::handleLogin(const devsim::Frame &frame)
     const QJsonValue scripted = m_device->scriptedLoginStatus();
     if (!media && !scripted.isUndefined())
         reply.insert(QStringLiteral("status"), scripted);
+    else if (!media && m_device->passwords()->firstLogin())
+        reply.insert(QStringLiteral("status"), int(devsim::LoginFirstPassword));
     sendJson(devsim::MsgLoginResult, frame.requestId, reply);
 }
 

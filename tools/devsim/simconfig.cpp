@@ -330,6 +330,100 @@ bool parseRecordingBlock(const QJsonObject &object, int channelCount, const QDat
     return true;
 }
 
+QStringList textList(const QJsonValue &value)
+{
+    QStringList texts;
+    for (const QJsonValue &entry : value.toArray())
+        texts.append(entry.toString());
+    return texts;
+}
+
+bool isIpv4Text(const QString &text)
+{
+    const QHostAddress address(text);
+    return address.protocol() == QAbstractSocket::IPv4Protocol && address.toString() == text;
+}
+
+// "activated", "first_login", "password_enc", "password_rules", "recovery".
+bool parsePasswordConfig(const QJsonObject &object, SimPasswordConfig &password, QString &error)
+{
+    password.activated = object.value(QLatin1String("activated")).toBool(password.activated);
+    password.firstLogin = object.value(QLatin1String("first_login")).toBool(!password.activated);
+    password.passwordEnc = object.value(QLatin1String("password_enc")).toBool(password.passwordEnc);
+    bool ok = true;
+    if (object.contains(QLatin1String("password_rules"))) {
+        const QJsonObject rules = object.value(QLatin1String("password_rules")).toObject();
+        password.minLength = boundedInt(rules, "min_length", password.minLength, 0, 256, ok);
+        password.maxLength = boundedInt(rules, "max_length", password.maxLength, 0, 256, ok);
+        password.classesRequired =
+            boundedInt(rules, "character_combinations_num", password.classesRequired, 0, 5, ok);
+        if (rules.contains(QLatin1String("character_combinations")))
+            password.classes = textList(rules.value(QLatin1String("character_combinations")));
+        password.special = rules.value(QLatin1String("special")).toString(password.special);
+        password.notSameUser = rules.value(QLatin1String("not_same_username")).toBool(password.notSameUser);
+        password.deny = textList(rules.value(QLatin1String("deny_password")));
+        if (!ok || password.minLength > password.maxLength) {
+            error = QStringLiteral("\"password_rules\": lengths 0..256, minimum not above maximum, 0..5 classes");
+            return false;
+        }
+    }
+    const QJsonObject recovery = object.value(QLatin1String("recovery")).toObject();
+    password.supportRecover = recovery.value(QLatin1String("support")).toBool(password.supportRecover);
+    password.answerAllowed = recovery.value(QLatin1String("answer")).toBool(password.answerAllowed);
+    password.certificateAllowed = recovery.value(QLatin1String("certificate")).toBool(password.certificateAllowed);
+    password.superCode = recovery.value(QLatin1String("super_code")).toString();
+    password.superCodeAllowed = !password.superCode.isEmpty();
+    password.answerMinLength = boundedInt(recovery, "answer_min_len", password.answerMinLength, 1, 256, ok);
+    password.answerMaxLength = boundedInt(recovery, "answer_max_len", password.answerMaxLength, 1, 256, ok);
+    password.iterations = boundedInt(recovery, "iterations", password.iterations, 1, 1000000, ok);
+    password.saltLength = boundedInt(recovery, "salt_length", password.saltLength, 1, 64, ok);
+    if (recovery.contains(QLatin1String("questions"))) {
+        password.questionIds.clear();
+        for (const QJsonValue &id : recovery.value(QLatin1String("questions")).toArray())
+            password.questionIds.append(id.toInt());
+    }
+    const QJsonObject preset = recovery.value(QLatin1String("set")).toObject();
+    for (const QJsonValue &id : preset.value(QLatin1String("questions")).toArray())
+        password.presetQuestions.append(id.toInt());
+    password.presetAnswers = textList(preset.value(QLatin1String("answers")));
+    password.presetCertificate = preset.value(QLatin1String("certificate")).toBool(false);
+    password.presetSuperCode = preset.value(QLatin1String("super_code")).toBool(false) && password.superCodeAllowed;
+    if (!ok || password.answerMinLength > password.answerMaxLength || password.questionIds.size() > 15) {
+        error = QStringLiteral("\"recovery\": a number is out of range or more than 15 questions");
+        return false;
+    }
+    if (password.presetQuestions.size() != password.presetAnswers.size()
+        || (!password.presetQuestions.isEmpty() && password.presetQuestions.size() != 3)) {
+        error = QStringLiteral("\"recovery\": \"set\" needs three questions with three answers");
+        return false;
+    }
+    return true;
+}
+
+// "multicast", "sdk_discovery", "dev_id", "lan_ip", "lan_netmask",
+// "lan_gateway", "support_modify_net".
+bool parseLanConfig(const QJsonObject &object, const QString &mac, SimLanConfig &lan, QString &error)
+{
+    lan.multicast = object.value(QLatin1String("multicast")).toBool(lan.multicast);
+    lan.sdkDiscovery = object.value(QLatin1String("sdk_discovery")).toBool(lan.sdkDiscovery);
+    lan.supportModifyNet = object.value(QLatin1String("support_modify_net")).toBool(lan.supportModifyNet);
+    QString derived = mac;
+    derived.remove(QLatin1Char(':')).remove(QLatin1Char('-'));
+    lan.devId = object.value(QLatin1String("dev_id")).toString(derived.toLower());
+    lan.ip = object.value(QLatin1String("lan_ip")).toString(lan.ip);
+    lan.netmask = object.value(QLatin1String("lan_netmask")).toString(lan.netmask);
+    lan.gateway = object.value(QLatin1String("lan_gateway")).toString(lan.gateway);
+    if (!isIpv4Text(lan.ip) || !isIpv4Text(lan.netmask) || !isIpv4Text(lan.gateway)) {
+        error = QStringLiteral("\"lan_ip\", \"lan_netmask\" and \"lan_gateway\" must be IPv4 addresses");
+        return false;
+    }
+    if (lan.multicast && lan.devId.isEmpty()) {
+        error = QStringLiteral("multicast discovery needs a \"dev_id\" or a \"mac\"");
+        return false;
+    }
+    return true;
+}
+
 QString utf8Prefix(const QString &text, int maxBytes)
 {
     QString cut = text;
@@ -507,6 +601,11 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
                 return false;
             }
             device.users.append(user);
+        }
+        if (!parsePasswordConfig(object, device.password, error)
+            || !parseLanConfig(object, device.mac, device.lan, error)) {
+            error = where + error;
+            return false;
         }
         config.devices.append(device);
     }

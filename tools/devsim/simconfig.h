@@ -75,6 +75,52 @@ struct SimParamPageConfig
     QList<QByteArray> channelRecords;
 };
 
+// A device's own password and the means to reset it when it is forgotten.
+struct SimPasswordConfig
+{
+    bool activated = true;      // the device has a password (multicast "activated")
+    bool firstLogin = false;    // SDK logins answer "first login" until a password is set
+    bool passwordEnc = true;    // new passwords come encrypted over HTTP
+    // The rules a new password must meet (the "password" object of the
+    // account rules).
+    int minLength = 8;
+    int maxLength = 16;
+    int classesRequired = 2;
+    QStringList classes{QStringLiteral("alpha"), QStringLiteral("ALPHA"), QStringLiteral("digit"),
+                        QStringLiteral("special")};
+    QString special = QStringLiteral("~!@#$%^&*()_+-=");
+    bool notSameUser = true;
+    QStringList deny;
+    // Recovery: what the device offers and what it already holds.
+    bool supportRecover = true;
+    bool answerAllowed = true;
+    bool certificateAllowed = true;
+    bool superCodeAllowed = true;
+    QString superCode;          // the device's super code; empty: none
+    QList<int> questionIds{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    int answerMinLength = 1;
+    int answerMaxLength = 32;
+    int iterations = 10000;     // of the answer hashes
+    int saltLength = 32;        // bytes
+    QList<int> presetQuestions; // recovery means set before start
+    QStringList presetAnswers;
+    bool presetCertificate = false;
+    bool presetSuperCode = false;
+};
+
+// How the device shows itself on the LAN: the address it reports and the
+// two searches it answers.
+struct SimLanConfig
+{
+    bool multicast = false;     // answers the multicast search and requests
+    bool sdkDiscovery = true;   // answers the SDK LAN search
+    QString devId;              // default: derived from the MAC address
+    QString ip = QStringLiteral("127.0.0.1");
+    QString netmask = QStringLiteral("255.0.0.0");
+    QString gateway = QStringLiteral("127.0.0.1");
+    bool supportModifyNet = true;
+};
+
 struct SimDeviceConfig
 {
     QString id;          // what control commands and the ports file call the device
@@ -117,6 +163,8 @@ struct SimDeviceConfig
     QMap<int, SimParamPageConfig> params; // by parameter id
     QJsonArray logs;            // the device log's rows (README "Device log")
     int logChunkRows = 50;      // rows per part of a "LOG_getlogInfo" reply
+    SimPasswordConfig password;
+    SimLanConfig lan;
 
     // A channel name as the device keeps it: at most 127 UTF-8 bytes.
     static QString boundedChannelName(const QString &name);

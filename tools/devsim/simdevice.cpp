@@ -5,6 +5,7 @@
 #include "devsimlogging.h"
 #include "firmwareupgrade.h"
 #include "httpsession.h"
+#include "passwordapi.h"
 #include "media/mediaencoder.h"
 #include "sdksession.h"
 #include "selfsignedcertificate.h"
@@ -54,6 +55,7 @@ SimDevice::SimDevice(const SimDeviceConfig &config, QObject *parent)
         if (user.locked)
             m_lockedUsers.insert(user.name);
     }
+    m_passwords = new DevicePasswords(this, m_config.password);
     connect(m_sdkServer, &QTcpServer::newConnection, this, &SimDevice::acceptSdkConnections);
     if (m_config.httpPort >= 0) {
         m_httpServer = new TlsServer(this);
@@ -61,7 +63,43 @@ SimDevice::SimDevice(const SimDeviceConfig &config, QObject *parent)
     }
 }
 
-SimDevice::~SimDevice() = default;
+SimDevice::~SimDevice()
+{
+    delete m_passwords;
+}
+
+QString SimDevice::adminUser() const
+{
+    for (const SimUser &user : m_config.users) {
+        if (user.admin)
+            return user.name;
+    }
+    return m_config.users.isEmpty() ? QStringLiteral("admin") : m_config.users.first().name;
+}
+
+QString SimDevice::userPassword(const QString &user) const
+{
+    for (const SimUser &candidate : m_config.users) {
+        if (candidate.name == user)
+            return candidate.password;
+    }
+    return QString();
+}
+
+void SimDevice::setUserPassword(const QString &user, const QString &password)
+{
+    for (SimUser &candidate : m_config.users) {
+        if (candidate.name == user) {
+            candidate.password = password;
+            return;
+        }
+    }
+    SimUser added;
+    added.name = user;
+    added.password = password;
+    added.admin = true;
+    m_config.users.append(added);
+}
 
 bool SimDevice::listen(QString &error)
 {

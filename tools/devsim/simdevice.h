@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QSet>
 
+class DevicePasswords;
 class FirmwareUpgrade;
 class MediaGopCache;
 class QTcpServer;
@@ -185,6 +186,17 @@ public:
     FirmwareUpgrade *upgrade() const { return m_upgrade; }
     void setFirmware(const QString &version) { m_config.firmware = version; }
 
+    // The device's own password, its first-login state and recovery
+    // (passwordapi.cpp); the administrator is the first admin user.
+    DevicePasswords *passwords() const { return m_passwords; }
+    QString adminUser() const;
+    QString userPassword(const QString &user) const;
+    // A user not known yet is added as an administrator.
+    void setUserPassword(const QString &user, const QString &password);
+    // What the device reports on the LAN to both searches; the network
+    // changes of either replace it.
+    SimLanConfig &lan() { return m_config.lan; }
+
     // Remote tests and commands: replies, scripts and the requests received
     // (remotetests.cpp).
     RemoteTestDesk *remoteTests();
@@ -210,6 +222,7 @@ private:
     QList<SimChannelState> m_channels;
     qint64 m_clockOffsetSeconds = 0;
     FirmwareUpgrade *m_upgrade;
+    DevicePasswords *m_passwords = nullptr;
     ParamStore m_params;
     MediaGopCache *m_mediaCache = nullptr;
     RecordingCatalogue m_recordings;

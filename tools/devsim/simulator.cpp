@@ -5,6 +5,8 @@
 #include "devicetalk.h" // two-way talk
 #include "firmwareupgrade.h"
 #include "landiscovery.h"
+#include "multicastresponder.h"
+#include "passwordapi.h"
 #include "media/mediagopcache.h"
 #include "ptzcontrol.h"
 #include "sdksession.h"
@@ -92,6 +94,14 @@ bool Simulator::start(const SimConfig &config, QString &error)
         if (!m_lanDiscovery->listen(config.discoveryAddress, config.discoveryPort, error))
             return false;
     }
+    bool multicast = false;
+    for (const SimDeviceConfig &deviceConfig : config.devices)
+        multicast = multicast || deviceConfig.lan.multicast;
+    if (multicast) {
+        m_multicast = new MulticastResponder(m_devices, this);
+        if (!m_multicast->listen(error))
+            return false;
+    }
     return true;
 }
 
@@ -121,6 +131,8 @@ QJsonObject Simulator::ports() const
                       {QStringLiteral("devices"), devices}};
     if (m_lanDiscovery)
         ports.insert(QStringLiteral("discovery"), int(m_lanDiscovery->port()));
+    if (m_multicast)
+        ports.insert(QStringLiteral("multicast"), int(MulticastResponder::kPort));
     return ports;
 }
 
@@ -178,6 +190,13 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
     // LAN search, network change and tunnels
     if (name == QLatin1String("discovery") || name == QLatin1String("network"))
         return LanDiscovery::control(m_lanDiscovery, target, name, command);
+    if (name == QLatin1String("lan") || name == QLatin1String("lan_requests"))
+        return MulticastResponder::control(m_multicast, target, name, command);
+    if (name == QLatin1String("password")) {
+        QJsonObject state = target->passwords()->stateJson();
+        state.insert(QStringLiteral("ok"), true);
+        return state;
+    }
 
     if (name == QLatin1String("drop")) {
         target->dropConnections();

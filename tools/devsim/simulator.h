@@ -8,6 +8,7 @@
 
 class LanDiscovery;
 class MediaGopCache;
+class MulticastResponder;
 class QTcpServer;
 class SimDevice;
 
@@ -28,7 +29,8 @@ public:
     // Codes every channel's video that the cache lacks; returns when done.
     bool preencodeMedia(QString &error);
     // {"control": port, "devices": [{"id", "name", "port", "http_port"}]},
-    // with "discovery": port when the simulator answers LAN searches
+    // with "discovery": port when the simulator answers LAN searches and
+    // "multicast": 9555 when some device answers multicast searches
     QJsonObject ports() const;
     QJsonObject runCommand(const QJsonObject &command);
 
@@ -52,4 +54,5 @@ private:
     QString m_mediaCacheDirectory;
     MediaGopCache *m_mediaCache = nullptr;
     LanDiscovery *m_lanDiscovery = nullptr; // null: no discovery port
+    MulticastResponder *m_multicast = nullptr; // null: no device answers multicast
 };

@@ -206,7 +206,8 @@ enum LoginStatus : int {
     LoginNoRight = 106,
     LoginDeviceBusy = 108,
     LoginUserLocked = 110,
-    LoginBlocked = 153    // the device blocks logins for now; the client waits to be told to try again
+    LoginBlocked = 153,   // the device blocks logins for now; the client waits to be told to try again
+    LoginFirstPassword = 154 // right password of a device without its own one yet: served on, it asks for one
 };
 
 constexpr std::uint16_t replyTypeOf(std::uint16_t requestType) { return std::uint16_t(requestType + 1); }
