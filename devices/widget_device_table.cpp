@@ -940,11 +940,28 @@ void widget_device_table::recoverPasswordSetSlot(int index, QJsonObject obj, int
         return;
     }
     session->Password = password;
-    // The stored row follows, so the next start logs in with it.
-    KTEquipmentTable().updateDeviceAsync(session);
     session->queryDevStatusReq();
+    // A device that waited for its first password logs in with it once the
+    // exchange with it is over; the row is written then. A logged-in one
+    // only has its row written.
+    if (session->isOnline())
+        KTEquipmentTable().updateDeviceAsync(session);
+    else
+        m_reloginId = session->ID;
     if (session->m_SupportRecoverPwd != 0)
         startRecoverySetup(session);
+    else
+        finishFirstPassword();
+}
+
+void widget_device_table::finishFirstPassword()
+{
+    const qulonglong id = m_reloginId;
+    m_reloginId = 0;
+    if (id == 0 || m_model == nullptr)
+        return;
+    if (DeviceIteminfo *session = m_model->findDeviceById(id))
+        m_model->modifyDevice(id, *session);
 }
 
 void widget_device_table::startRecoverySetup(DeviceIteminfo *session)
@@ -955,8 +972,11 @@ void widget_device_table::startRecoverySetup(DeviceIteminfo *session)
     m_recoveryId = session->ID;
     connect(session, &DeviceIteminfo::getRecoverPwdRangeRes, this, &widget_device_table::recvRecoverPswRange,
             Qt::UniqueConnection);
-    postPasswordRequest(session, DevicePasswordRequests::RecoverRange,
-                        DevicePasswordRequests::body(DevicePasswordRequests::RecoverRange));
+    if (!postPasswordRequest(session, DevicePasswordRequests::RecoverRange,
+                             DevicePasswordRequests::body(DevicePasswordRequests::RecoverRange))) {
+        disconnect(session, &DeviceIteminfo::getRecoverPwdRangeRes, this, &widget_device_table::recvRecoverPswRange);
+        finishFirstPassword();
+    }
 }
 
 void widget_device_table::recvRecoverPswRange(int index, QJsonObject obj, int res)
@@ -970,13 +990,17 @@ void widget_device_table::recvRecoverPswRange(int index, QJsonObject obj, int re
         return;
     if (res != 0) {
         qCWarning(lcDevices) << "Get recover password range failed!" << res;
+        finishFirstPassword();
         return;
     }
     m_recoveryContext->parseOptions(obj.value(QStringLiteral("data")).toObject());
     connect(session, &DeviceIteminfo::sendGetPbkSetRecvoerPwd, this, &widget_device_table::recvPbkSetRecoverPwd,
             Qt::UniqueConnection);
-    postPasswordRequest(session, DevicePasswordRequests::RecoverTransKey,
-                        DevicePasswordRequests::body(DevicePasswordRequests::RecoverTransKey));
+    if (!postPasswordRequest(session, DevicePasswordRequests::RecoverTransKey,
+                             DevicePasswordRequests::body(DevicePasswordRequests::RecoverTransKey))) {
+        disconnect(session, &DeviceIteminfo::sendGetPbkSetRecvoerPwd, this, &widget_device_table::recvPbkSetRecoverPwd);
+        finishFirstPassword();
+    }
 }
 
 void widget_device_table::recvPbkSetRecoverPwd(int index, QJsonObject obj, int res)
@@ -990,6 +1014,7 @@ void widget_device_table::recvPbkSetRecoverPwd(int index, QJsonObject obj, int r
         return;
     if (res != 0) {
         qCWarning(lcDevices) << "get publick basex failed!" << res;
+        finishFirstPassword();
         return;
     }
     DevicePasswordRequests::KeyEntry key;
@@ -1010,6 +1035,7 @@ void widget_device_table::openRecoverySetupPage(DeviceIteminfo *session)
     if (r != ResultAccepted) {
         // The password itself is set; only the recovery means are not.
         showPasswordNotice(LanguageTable::text(276), true);
+        finishFirstPassword();
         return;
     }
     if (session == nullptr)
@@ -1019,6 +1045,7 @@ void widget_device_table::openRecoverySetupPage(DeviceIteminfo *session)
     if (!postPasswordRequest(session, DevicePasswordRequests::RecoverSet, DevicePasswordRequests::recoverSet(data))) {
         disconnect(session, &DeviceIteminfo::recvSetRecoverPwd, this, &widget_device_table::recvSetRecoverPwdSlot);
         showPasswordNotice(LanguageTable::text(1020), false);
+        finishFirstPassword();
     }
 }
 
@@ -1033,10 +1060,11 @@ void widget_device_table::recvSetRecoverPwdSlot(int index, QJsonObject obj, int 
     if (res != 0) {
         qCWarning(lcDevices) << "set recover password failed!" << res;
         showPasswordNotice(LanguageTable::text(1020), false);
-        return;
+    } else {
+        const bool done = DeviceTablePassword::isSuccess(obj);
+        showPasswordNotice(LanguageTable::text(done ? 276 : 1020), done);
     }
-    const bool done = DeviceTablePassword::isSuccess(obj);
-    showPasswordNotice(LanguageTable::text(done ? 276 : 1020), done);
+    finishFirstPassword();
 }
 
 void widget_device_table::recvRecoverPwdSlot(int row)

@@ -173,6 +173,8 @@ private:
     bool postPasswordRequest(DeviceIteminfo *session, int index, const QJsonObject &body);
     void firstLoginReplyCounted();
     void startRecoverySetup(DeviceIteminfo *session);
+    // Ends a first password: a device that waited for it logs in with it.
+    void finishFirstPassword();
     void openRecoverySetupPage(DeviceIteminfo *session);
     void recoveryReplyCounted(DeviceIteminfo *session);
     void showPasswordNotice(const QString &text, bool success);
@@ -214,6 +216,8 @@ private:
     // The password the user accepted, stored into the session only once
     // the device confirmed it.
     QString m_pendingPassword;
+    // A device that logs in with its first password once the exchange ends.
+    qulonglong m_reloginId = 0;
     std::unique_ptr<DevicePasswordPolicy> m_passwordPolicy;
     std::unique_ptr<DeviceRecoveryContext> m_recoveryContext;
     std::unique_ptr<DevicePasswordSecurity> m_passwordSecurity;

@@ -115,6 +115,7 @@ private slots:
     void resetPageOpensAfterFiveReplies();
 
 private:
+    void addDevice(const QString &name, const QString &devsimId, const QString &password);
     DeviceIteminfo *recorder() const;
     int recorderRow() const;
     QStringList requestedPaths();
@@ -171,22 +172,7 @@ void tst_DeviceTablePassword::initTestCase()
     m_page->resize(1200, 500);
 
     // The recorder, added through the add dialog, logs in with its web session.
-    m_answer = [this](QWidget *content, QObject **result) {
-        auto *form = qobject_cast<Widget_Device_Add *>(content);
-        form->m_pDeviceName->setText(QStringLiteral("Gate NVR"));
-        form->m_pLoginType->setCurrentIndex(0);
-        form->m_pIpAddress->setText(QStringLiteral("127.0.0.1"));
-        form->m_pPort->setText(QString::number(m_devsim.devicePort("nvr")));
-        form->m_pUserName->setText(QStringLiteral("admin"));
-        form->m_plinepassword->setText(QString::fromLatin1(DeviceTablePasswordTest::kPassword));
-        QObject *done = nullptr;
-        QObject::connect(form, &Widget_DialogBase::doneRequest, form,
-                         [&done](ResultType, QObject *object) { done = object; });
-        form->addDevice();
-        *result = done;
-        return done != nullptr ? int(ResultAccepted) : -1;
-    };
-    m_page->addDevice();
+    addDevice(QStringLiteral("Gate NVR"), QStringLiteral("nvr"), QString::fromLatin1(DeviceTablePasswordTest::kPassword));
     KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
     QTRY_COMPARE_WITH_TIMEOUT(devices->deviceList().size(), 1, TestTimeScale::ms(60000));
     m_deviceId = devices->deviceAt(0)->ID;
@@ -222,6 +208,27 @@ void tst_DeviceTablePassword::init()
     device->m_PasswordEnc = 1;
     device->m_SupportRecoverPwd = 0;
     markNotice();
+}
+
+void tst_DeviceTablePassword::addDevice(const QString &name, const QString &devsimId, const QString &password)
+{
+    m_answer = [&](QWidget *content, QObject **result) {
+        auto *form = qobject_cast<Widget_Device_Add *>(content);
+        form->m_pDeviceName->setText(name);
+        form->m_pLoginType->setCurrentIndex(0);
+        form->m_pIpAddress->setText(QStringLiteral("127.0.0.1"));
+        form->m_pPort->setText(QString::number(m_devsim.devicePort(devsimId)));
+        form->m_pUserName->setText(QStringLiteral("admin"));
+        form->m_plinepassword->setText(password);
+        QObject *done = nullptr;
+        QObject::connect(form, &Widget_DialogBase::doneRequest, form,
+                         [&done](ResultType, QObject *object) { done = object; });
+        form->addDevice();
+        *result = done;
+        return done != nullptr ? int(ResultAccepted) : -1;
+    };
+    m_page->addDevice();
+    m_answer = nullptr;
 }
 
 DeviceIteminfo *tst_DeviceTablePassword::recorder() const

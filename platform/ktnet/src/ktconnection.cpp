@@ -404,7 +404,10 @@ void KtConnection::run()
             failAttempt(result == SocketLink::Closed ? KTNET_STATUS_CLOSED_BY_DEVICE : KTNET_STATUS_NETWORK_ERROR);
             continue;
         }
-        if (status != devsim::LoginOk) {
+        // A device that still waits for its first password serves the login
+        // on, with its web session, for that password to be set.
+        const bool firstPassword = status == devsim::LoginFirstPassword;
+        if (status != devsim::LoginOk && !firstPassword) {
             // A device that stays busy is reported busy once, not per attempt.
             if (status != lastRefusal)
                 report(status);
@@ -438,7 +441,9 @@ void KtConnection::run()
             link->shutdown(); // a stop that came before the link was shared
         backoff = timing.retryMinMs;
         lastRefusal = 0;
-        if (m_settings.enableHttpCheck && httpSession) {
+        if (firstPassword) {
+            report(KTNET_STATUS_FIRST_LOGIN);
+        } else if (m_settings.enableHttpCheck && httpSession) {
             // The device's own description and channel list travel with the
             // HTTP login's status, as the texts of the callback.
             std::string deviceInfo;
@@ -562,6 +567,9 @@ bool KtConnection::fillHttpInfo(const std::string &loginReply, const SocketLink 
         copyTextField(record.Token, ktJsonString(http, "token"));
         copyTextField(record.Cookie, ktJsonString(http, "cookie"));
         copyTextField(record.UserName, ktJsonString(http, "username"));
+        record.PasswordEnc = http["password_enc"].isBool() && http["password_enc"].asBool() ? 1 : 0;
+        record.SupportRecoverPassword =
+            http["support_recover_password"].isBool() && http["support_recover_password"].asBool() ? 1 : 0;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_httpInfo = record;

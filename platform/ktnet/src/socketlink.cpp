@@ -42,6 +42,7 @@ bool isKnownLoginStatus(std::int64_t status)
     case KTNET_STATUS_FORCE_CLOSE_BROWSER:
     case KTNET_STATUS_FORBIDDEN_IP:
     case KTNET_STATUS_LOGIN_FAILED_OR_BLOCK:
+    case KTNET_STATUS_FIRST_LOGIN:
     case KTNET_STATUS_ILLEGAL_PARAM:
         return true;
     default:
