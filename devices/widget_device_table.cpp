@@ -3,11 +3,16 @@
 #include "alarms/ktchannelalarmconfigtable.h"
 #include "alarms/ktlog.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/httpobj.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "devices/devicelistfile.h"
+#include "devices/devicepasswordpolicy.h"
+#include "devices/devicepasswordrequests.h"
+#include "devices/devicepasswordsecurity.h"
+#include "devices/devicerecoverycontext.h"
 #include "devices/deviceloginid.h"
 #include "devices/deviceslogging.h"
 #include "devices/devicetablecolumns.h"
@@ -15,6 +20,8 @@
 #include "devices/ktequipmentdelegate.h"
 #include "devices/ktequipmentheadview.h"
 #include "devices/ktequipmentmodel.h"
+#include "devices/recoverpswinitpage.h"
+#include "devices/recoverpswusepage.h"
 #include "devices/widget_device_add.h"
 #include "devices/widget_qbarcode.h"
 #include "model/ktchanneldata.h"
@@ -33,6 +40,7 @@
 #include "widgets/ktfiledialog.h"
 #include "widgets/ktitemdelegate.h"
 #include "widgets/model_msghelper.h"
+#include "widgets/widget_changepwd.h"
 #include "widgets/widget_confirmbox.h"
 
 #include <QDebug>
@@ -49,6 +57,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QJsonArray>
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
@@ -337,10 +346,13 @@ void widget_device_table::sortByColumnRes(int column)
     m_headView->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
 }
 
-int widget_device_table::runDialog(QWidget *content, const QString &title, QObject **result)
+int widget_device_table::runDialog(QWidget *content, const QString &title, QObject **result,
+                                   const std::function<void()> &beforeClose)
 {
     if (m_runDialog) {
         const int r = m_runDialog(content, title, result);
+        if (beforeClose)
+            beforeClose();
         delete content;
         return r;
     }
@@ -351,6 +363,8 @@ int widget_device_table::runDialog(QWidget *content, const QString &title, QObje
     const int r = dialog.exec();
     if (result != nullptr)
         *result = dialog.resultObject;
+    if (beforeClose)
+        beforeClose();
     return r;
 }
 
@@ -695,10 +709,549 @@ void widget_device_table::closeRemoteWindows()
     m_onvifWindow = nullptr;
 }
 
-// The device password flows are not offered yet.
-void widget_device_table::getFirstLoginInfo(int row) { Q_UNUSED(row) }
-void widget_device_table::recvRecoverPwdSlot(int row) { Q_UNUSED(row) }
-void widget_device_table::SendSetPassWord(int Row) { Q_UNUSED(Row) }
+// ---- the device password flows ---------------------------------------------
+
+namespace DeviceTablePassword {
+
+// Replies of the password requests come within this many seconds.
+constexpr int kReplySeconds = 20;
+// The first password needs the rules and the key; a reset needs five replies.
+constexpr int kFirstLoginReplies = 2;
+constexpr int kResetReplies = 5;
+
+bool isSuccess(const QJsonObject &reply)
+{
+    return reply.value(QStringLiteral("result")).toString() == QLatin1String("success");
+}
+
+} // namespace DeviceTablePassword
+
+DeviceIteminfo *widget_device_table::flowSession(DeviceIteminfo *session, qulonglong flowId) const
+{
+    if (session == nullptr || m_model == nullptr || m_model->findDeviceById(flowId) != session)
+        return nullptr;
+    return session;
+}
+
+int widget_device_table::rowOf(qulonglong id) const
+{
+    if (m_model == nullptr)
+        return -1;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (DeviceIteminfo *device = m_model->deviceAt(row); device != nullptr && device->ID == id)
+            return row;
+    }
+    return -1;
+}
+
+bool widget_device_table::postPasswordRequest(DeviceIteminfo *session, int index, const QJsonObject &body)
+{
+    if (session == nullptr || session->m_httpObj == nullptr) {
+        qCWarning(lcDevices) << "password request" << index << "not sent: the device has no HTTP client";
+        return false;
+    }
+    session->m_httpObj->postJson(DevicePasswordRequests::path(index), body, index,
+                                 DeviceTablePassword::kReplySeconds, -1);
+    return true;
+}
+
+void widget_device_table::showPasswordNotice(const QString &text, bool success)
+{
+    if (Model_MsgHelper *toast = Model_MsgHelper::instance())
+        toast->showTypedMessage(text, 0, success, false, 3000);
+}
+
+void widget_device_table::getFirstLoginInfo(int row)
+{
+    DeviceIteminfo *session = m_model != nullptr ? m_model->deviceAt(row) : nullptr;
+    if (session == nullptr)
+        return;
+    if (session->m_PasswordEnc != 0) {
+        if (!m_passwordPolicy)
+            m_passwordPolicy = std::make_unique<DevicePasswordPolicy>();
+        // An attempt whose replies did not all come leaves nothing behind:
+        // no rules or key of it reach this one.
+        m_passwordPolicy->reset();
+        m_firstLoginCount = 0;
+        m_firstLoginId = session->ID;
+        connect(session, &DeviceIteminfo::sendGetPasswordRuleRes, this, &widget_device_table::recvGetPasswordResSlot,
+                Qt::UniqueConnection);
+        postPasswordRequest(session, DevicePasswordRequests::AccountRules,
+                            DevicePasswordRequests::body(DevicePasswordRequests::AccountRules));
+        requestTransKey(row, 0);
+        return;
+    }
+    // A device without encryption takes its first password in clear.
+    const qulonglong id = session->ID;
+    auto *form = new widget_ChangePwd(nullptr);
+    form->setFixedSize(470, 430);
+    QString typed;
+    const int r = runDialog(form, QString(), nullptr, [form, &typed] { typed = form->originalPwd; });
+    session = m_model->findDeviceById(id);
+    if (r != ResultAccepted || typed.isEmpty() || session == nullptr)
+        return;
+    m_pendingPassword = typed;
+    m_firstLoginId = id;
+    connect(session, &DeviceIteminfo::SetEncyPwdSuccess, this, &widget_device_table::recoverPasswordSetSlot,
+            Qt::UniqueConnection);
+    if (!postPasswordRequest(session, DevicePasswordRequests::FirstLoginSet,
+                             DevicePasswordRequests::firstLoginPlain(typed))) {
+        disconnect(session, &DeviceIteminfo::SetEncyPwdSuccess, this, &widget_device_table::recoverPasswordSetSlot);
+        m_pendingPassword.clear();
+    }
+}
+
+void widget_device_table::requestTransKey(int row, int mode)
+{
+    DeviceIteminfo *session = m_model != nullptr ? m_model->deviceAt(row) : nullptr;
+    if (session == nullptr)
+        return;
+    if (mode == 2)
+        connect(session, &DeviceIteminfo::sendGetPublicKeyRes, this, &widget_device_table::recvBasexForRecoverSetPwd,
+                Qt::UniqueConnection);
+    else
+        connect(session, &DeviceIteminfo::sendGetPublicKeyRes, this, &widget_device_table::recvBasexForInitPwd,
+                Qt::UniqueConnection);
+    postPasswordRequest(session, DevicePasswordRequests::TransKey,
+                        DevicePasswordRequests::body(DevicePasswordRequests::TransKey));
+}
+
+void widget_device_table::requestRecoverySalt(int row)
+{
+    DeviceIteminfo *session = m_model != nullptr ? m_model->deviceAt(row) : nullptr;
+    if (session == nullptr)
+        return;
+    connect(session, &DeviceIteminfo::GetSaltRecvoerPwdSetRes, this, &widget_device_table::recvSaltForRecoverSetAnswer,
+            Qt::UniqueConnection);
+    postPasswordRequest(session, DevicePasswordRequests::Salt, DevicePasswordRequests::body(DevicePasswordRequests::Salt));
+}
+
+void widget_device_table::recvGetPasswordResSlot(int index, QJsonObject obj, int res)
+{
+    Q_UNUSED(index)
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
+        disconnect(sent, &DeviceIteminfo::sendGetPasswordRuleRes, this, &widget_device_table::recvGetPasswordResSlot);
+    DeviceIteminfo *session = flowSession(sent, m_firstLoginId);
+    if (session == nullptr || !m_passwordPolicy)
+        return;
+    if (res != 0 || obj.isEmpty()) {
+        qCWarning(lcDevices) << "get password Rules failed!" << res;
+        return;
+    }
+    const QJsonValue rules = obj.value(QStringLiteral("data")).toObject().value(QStringLiteral("password"));
+    // A reply without rules leaves them unloaded: the dialog then says so.
+    if (rules.isObject())
+        m_passwordPolicy->parseRules(rules.toObject());
+    ++m_firstLoginCount;
+    firstLoginReplyCounted();
+}
+
+void widget_device_table::recvBasexForInitPwd(int index, QJsonObject obj, int res)
+{
+    Q_UNUSED(index)
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
+        disconnect(sent, &DeviceIteminfo::sendGetPublicKeyRes, this, &widget_device_table::recvBasexForInitPwd);
+    DeviceIteminfo *session = flowSession(sent, m_firstLoginId);
+    if (session == nullptr || !m_passwordPolicy)
+        return;
+    if (res != 0 || obj.isEmpty()) {
+        qCWarning(lcDevices) << "get public key basex failed!" << res;
+        return;
+    }
+    // A reply without a key counts: sealing then fails and says so.
+    DevicePasswordRequests::KeyEntry key;
+    DevicePasswordRequests::firstKeyEntry(obj, key);
+    m_passwordPolicy->setPeerKey(key.key.toStdString(), key.seq);
+    ++m_firstLoginCount;
+    firstLoginReplyCounted();
+}
+
+void widget_device_table::firstLoginReplyCounted()
+{
+    if (m_firstLoginCount != DeviceTablePassword::kFirstLoginReplies)
+        return;
+    const int row = rowOf(m_firstLoginId);
+    if (row >= 0)
+        SendSetPassWord(row);
+}
+
+void widget_device_table::SendSetPassWord(int Row)
+{
+    DeviceIteminfo *session = m_model != nullptr ? m_model->deviceAt(Row) : nullptr;
+    if (session == nullptr || !m_passwordPolicy)
+        return;
+    const qulonglong id = session->ID;
+    if (!m_passwordPolicy->rulesLoaded)
+        showPasswordNotice(QStringLiteral("Get password rule failed,Please try again!"), false);
+    auto *form = new widget_ChangePwd(nullptr);
+    form->setPasswordPolicy(m_passwordPolicy.get());
+    form->setFixedSize(470, 430);
+    QString typed;
+    QString cipher;
+    const int r = runDialog(form, QString(), nullptr, [form, &typed, &cipher] {
+        typed = form->originalPwd;
+        cipher = form->encryptedPwd;
+    });
+    session = m_model->findDeviceById(id);
+    if (r == ResultAccepted && !typed.isEmpty() && session != nullptr) {
+        // Without rules the form keeps the password in clear: it is sealed
+        // here, for this device takes no password in clear.
+        if (cipher.isEmpty())
+            cipher = m_passwordPolicy->encryptPassword(typed);
+        if (cipher.isEmpty()) {
+            qCWarning(lcDevices) << "first login password not sent: it could not be encrypted";
+            showPasswordNotice(LanguageTable::text(1020), false);
+        } else {
+            m_pendingPassword = typed;
+            m_firstLoginId = id;
+            connect(session, &DeviceIteminfo::SetEncyPwdSuccess, this, &widget_device_table::recoverPasswordSetSlot,
+                    Qt::UniqueConnection);
+            const QJsonObject body = DevicePasswordRequests::firstLoginEncrypted(
+                cipher, m_passwordPolicy->keySequence(), QString::fromStdString(m_passwordPolicy->publicKey()));
+            if (!postPasswordRequest(session, DevicePasswordRequests::FirstLoginSet, body)) {
+                disconnect(session, &DeviceIteminfo::SetEncyPwdSuccess, this,
+                           &widget_device_table::recoverPasswordSetSlot);
+                m_pendingPassword.clear();
+            }
+        }
+    }
+    m_passwordPolicy->reset();
+}
+
+void widget_device_table::recoverPasswordSetSlot(int index, QJsonObject obj, int res)
+{
+    Q_UNUSED(index)
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
+        disconnect(sent, &DeviceIteminfo::SetEncyPwdSuccess, this, &widget_device_table::recoverPasswordSetSlot);
+    DeviceIteminfo *session = flowSession(sent, m_firstLoginId);
+    if (session == nullptr)
+        return;
+    const QString password = m_pendingPassword;
+    m_pendingPassword.clear();
+    if (res != 0) {
+        qCWarning(lcDevices) << "first login set password failed" << res;
+        return;
+    }
+    if (!DeviceTablePassword::isSuccess(obj)) {
+        qCWarning(lcDevices) << "first login password refused by the device";
+        return;
+    }
+    session->Password = password;
+    session->queryDevStatusReq();
+    // A device that waited for its first password logs in with it once the
+    // exchange with it is over; the row is written then. A logged-in one
+    // only has its row written.
+    if (session->isOnline())
+        KTEquipmentTable().updateDeviceAsync(session);
+    else
+        m_reloginId = session->ID;
+    if (session->m_SupportRecoverPwd != 0)
+        startRecoverySetup(session);
+    else
+        finishFirstPassword();
+}
+
+void widget_device_table::finishFirstPassword()
+{
+    const qulonglong id = m_reloginId;
+    m_reloginId = 0;
+    if (id == 0 || m_model == nullptr)
+        return;
+    if (DeviceIteminfo *session = m_model->findDeviceById(id))
+        m_model->modifyDevice(id, *session);
+}
+
+void widget_device_table::startRecoverySetup(DeviceIteminfo *session)
+{
+    if (!m_recoveryContext)
+        m_recoveryContext = std::make_unique<DeviceRecoveryContext>();
+    m_recoveryContext->clear();
+    m_recoveryId = session->ID;
+    connect(session, &DeviceIteminfo::getRecoverPwdRangeRes, this, &widget_device_table::recvRecoverPswRange,
+            Qt::UniqueConnection);
+    if (!postPasswordRequest(session, DevicePasswordRequests::RecoverRange,
+                             DevicePasswordRequests::body(DevicePasswordRequests::RecoverRange))) {
+        disconnect(session, &DeviceIteminfo::getRecoverPwdRangeRes, this, &widget_device_table::recvRecoverPswRange);
+        finishFirstPassword();
+    }
+}
+
+void widget_device_table::recvRecoverPswRange(int index, QJsonObject obj, int res)
+{
+    Q_UNUSED(index)
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
+        disconnect(sent, &DeviceIteminfo::getRecoverPwdRangeRes, this, &widget_device_table::recvRecoverPswRange);
+    DeviceIteminfo *session = flowSession(sent, m_recoveryId);
+    if (session == nullptr || !m_recoveryContext)
+        return;
+    if (res != 0) {
+        qCWarning(lcDevices) << "Get recover password range failed!" << res;
+        finishFirstPassword();
+        return;
+    }
+    m_recoveryContext->parseOptions(obj.value(QStringLiteral("data")).toObject());
+    connect(session, &DeviceIteminfo::sendGetPbkSetRecvoerPwd, this, &widget_device_table::recvPbkSetRecoverPwd,
+            Qt::UniqueConnection);
+    if (!postPasswordRequest(session, DevicePasswordRequests::RecoverTransKey,
+                             DevicePasswordRequests::body(DevicePasswordRequests::RecoverTransKey))) {
+        disconnect(session, &DeviceIteminfo::sendGetPbkSetRecvoerPwd, this, &widget_device_table::recvPbkSetRecoverPwd);
+        finishFirstPassword();
+    }
+}
+
+void widget_device_table::recvPbkSetRecoverPwd(int index, QJsonObject obj, int res)
+{
+    Q_UNUSED(index)
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
+        disconnect(sent, &DeviceIteminfo::sendGetPbkSetRecvoerPwd, this, &widget_device_table::recvPbkSetRecoverPwd);
+    DeviceIteminfo *session = flowSession(sent, m_recoveryId);
+    if (session == nullptr || !m_recoveryContext)
+        return;
+    if (res != 0) {
+        qCWarning(lcDevices) << "get publick basex failed!" << res;
+        finishFirstPassword();
+        return;
+    }
+    DevicePasswordRequests::KeyEntry key;
+    DevicePasswordRequests::firstKeyEntry(obj, key);
+    m_recoveryContext->setPeerKey(key.key.toStdString(), key.seq);
+    openRecoverySetupPage(session);
+}
+
+void widget_device_table::openRecoverySetupPage(DeviceIteminfo *session)
+{
+    const qulonglong id = session->ID;
+    auto *page = new recoverPswInitPage(nullptr);
+    page->setRecoveryContext(m_recoveryContext.get());
+    page->setSession(session);
+    QJsonObject data;
+    const int r = runDialog(page, LanguageTable::text(1915), nullptr, [page, &data] { data = page->resultBody(); });
+    session = m_model != nullptr ? m_model->findDeviceById(id) : nullptr;
+    if (r != ResultAccepted) {
+        // The password itself is set; only the recovery means are not.
+        showPasswordNotice(LanguageTable::text(276), true);
+        finishFirstPassword();
+        return;
+    }
+    if (session == nullptr)
+        return;
+    connect(session, &DeviceIteminfo::recvSetRecoverPwd, this, &widget_device_table::recvSetRecoverPwdSlot,
+            Qt::UniqueConnection);
+    if (!postPasswordRequest(session, DevicePasswordRequests::RecoverSet, DevicePasswordRequests::recoverSet(data))) {
+        disconnect(session, &DeviceIteminfo::recvSetRecoverPwd, this, &widget_device_table::recvSetRecoverPwdSlot);
+        showPasswordNotice(LanguageTable::text(1020), false);
+        finishFirstPassword();
+    }
+}
+
+void widget_device_table::recvSetRecoverPwdSlot(int index, QJsonObject obj, int res)
+{
+    Q_UNUSED(index)
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
+        disconnect(sent, &DeviceIteminfo::recvSetRecoverPwd, this, &widget_device_table::recvSetRecoverPwdSlot);
+    if (flowSession(sent, m_recoveryId) == nullptr)
+        return;
+    if (res != 0) {
+        qCWarning(lcDevices) << "set recover password failed!" << res;
+        showPasswordNotice(LanguageTable::text(1020), false);
+    } else {
+        const bool done = DeviceTablePassword::isSuccess(obj);
+        showPasswordNotice(LanguageTable::text(done ? 276 : 1020), done);
+    }
+    finishFirstPassword();
+}
+
+void widget_device_table::recvRecoverPwdSlot(int row)
+{
+    DeviceIteminfo *session = m_model != nullptr ? m_model->deviceAt(row) : nullptr;
+    if (session == nullptr)
+        return;
+    if (!m_passwordSecurity)
+        m_passwordSecurity = std::make_unique<DevicePasswordSecurity>();
+    m_recoveryId = session->ID;
+    m_recoveryCount = 0;
+    m_passwordSecurity->reset();
+    connect(session, &DeviceIteminfo::getRecoverPwdAuthRangeRes, this, &widget_device_table::recvRecoverPswAuthRange,
+            Qt::UniqueConnection);
+    postPasswordRequest(session, DevicePasswordRequests::AuthorizationRange,
+                        DevicePasswordRequests::body(DevicePasswordRequests::AuthorizationRange));
+    connect(session, &DeviceIteminfo::RecoverPwdAuthRes, this, &widget_device_table::recvRecoverPswAuth,
+            Qt::UniqueConnection);
+    postPasswordRequest(session, DevicePasswordRequests::Authorization,
+                        DevicePasswordRequests::body(DevicePasswordRequests::Authorization));
+    requestTransKey(row, 2);
+    requestRecoverySalt(row);
+    connect(session, &DeviceIteminfo::sendGetPasswordRuleRes, this,
+            &widget_device_table::recvPasswordRuleForUseRecoverPwd, Qt::UniqueConnection);
+    postPasswordRequest(session, DevicePasswordRequests::AccountRules,
+                        DevicePasswordRequests::body(DevicePasswordRequests::AccountRules));
+}
+
+void widget_device_table::recoveryReplyCounted(DeviceIteminfo *session)
+{
+    ++m_recoveryCount;
+    if (m_recoveryCount == DeviceTablePassword::kResetReplies)
+        openRecoveryResetPage(session);
+}
+
+void widget_device_table::recvRecoverPswAuthRange(int index, QJsonObject obj, int res)
+{
+    Q_UNUSED(index)
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
+        disconnect(sent, &DeviceIteminfo::getRecoverPwdAuthRangeRes, this,
+                   &widget_device_table::recvRecoverPswAuthRange);
+    DeviceIteminfo *session = flowSession(sent, m_recoveryId);
+    if (session == nullptr || !m_passwordSecurity)
+        return;
+    if (res != 0) {
+        qCWarning(lcDevices) << "get recover password range failed!" << res;
+        return;
+    }
+    m_passwordSecurity->parseAuthorizationRange(obj);
+    recoveryReplyCounted(session);
+}
+
+void widget_device_table::recvRecoverPswAuth(int index, QJsonObject obj, int res)
+{
+    Q_UNUSED(index)
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
+        disconnect(sent, &DeviceIteminfo::RecoverPwdAuthRes, this, &widget_device_table::recvRecoverPswAuth);
+    DeviceIteminfo *session = flowSession(sent, m_recoveryId);
+    if (session == nullptr || !m_passwordSecurity)
+        return;
+    if (res != 0) {
+        qCWarning(lcDevices) << "recover password get failed" << res;
+        return;
+    }
+    m_passwordSecurity->parseAuthorization(obj);
+    recoveryReplyCounted(session);
+}
+
+void widget_device_table::recvBasexForRecoverSetPwd(int index, QJsonObject obj, int res)
+{
+    Q_UNUSED(index)
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
+        disconnect(sent, &DeviceIteminfo::sendGetPublicKeyRes, this, &widget_device_table::recvBasexForRecoverSetPwd);
+    DeviceIteminfo *session = flowSession(sent, m_recoveryId);
+    if (session == nullptr || !m_passwordSecurity)
+        return;
+    if (res != 0 || obj.isEmpty()) {
+        qCWarning(lcDevices) << "get public key basex failed" << res;
+        return;
+    }
+    DevicePasswordRequests::KeyEntry key;
+    DevicePasswordRequests::firstKeyEntry(obj, key);
+    m_passwordSecurity->setPeerKey(key.key.toStdString(), key.seq);
+    recoveryReplyCounted(session);
+}
+
+void widget_device_table::recvSaltForRecoverSetAnswer(int index, QJsonObject obj, int res)
+{
+    Q_UNUSED(index)
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
+        disconnect(sent, &DeviceIteminfo::GetSaltRecvoerPwdSetRes, this,
+                   &widget_device_table::recvSaltForRecoverSetAnswer);
+    DeviceIteminfo *session = flowSession(sent, m_recoveryId);
+    if (session == nullptr || !m_passwordSecurity)
+        return;
+    if (res != 0 || obj.isEmpty()) {
+        qCWarning(lcDevices) << "get public key salt failed" << res;
+        return;
+    }
+    // An empty key list counts all the same and keeps the salt held.
+    DevicePasswordRequests::KeyEntry salt;
+    if (DevicePasswordRequests::firstKeyEntry(obj, salt))
+        m_passwordSecurity->setSalt(salt.key.toStdString(), salt.seq, salt.iter);
+    recoveryReplyCounted(session);
+}
+
+void widget_device_table::recvPasswordRuleForUseRecoverPwd(int index, QJsonObject obj, int res)
+{
+    Q_UNUSED(index)
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
+        disconnect(sent, &DeviceIteminfo::sendGetPasswordRuleRes, this,
+                   &widget_device_table::recvPasswordRuleForUseRecoverPwd);
+    DeviceIteminfo *session = flowSession(sent, m_recoveryId);
+    if (session == nullptr || !m_passwordSecurity)
+        return;
+    if (res != 0) {
+        qCWarning(lcDevices) << "Get password rules failed" << res;
+        return;
+    }
+    m_passwordSecurity->parseRules(obj.value(QStringLiteral("data")).toObject().value(QStringLiteral("password")).toObject());
+    recoveryReplyCounted(session);
+}
+
+void widget_device_table::openRecoveryResetPage(DeviceIteminfo *session)
+{
+    if (session == nullptr || !m_passwordSecurity)
+        return;
+    const qulonglong id = session->ID;
+    auto *page = new recoverPswUsePage(nullptr);
+    page->setPasswordSecurity(*m_passwordSecurity);
+    page->setSession(session);
+    QJsonObject body;
+    QString password;
+    const int r = runDialog(page, LanguageTable::text(1915), nullptr, [page, &body, &password] {
+        body = page->resultBody();
+        password = page->newPassword();
+    });
+    session = m_model != nullptr ? m_model->findDeviceById(id) : nullptr;
+    if (r != ResultAccepted || session == nullptr)
+        return;
+    if (body.isEmpty() || password.isEmpty()) {
+        qCWarning(lcDevices) << "recover password not sent: the reset page gave no request";
+        showPasswordNotice(LanguageTable::text(1020), false);
+        return;
+    }
+    m_pendingPassword = password;
+    m_recoveryId = id;
+    connect(session, &DeviceIteminfo::SetRecoverPwdAuthRes, this, &widget_device_table::recvRecoverPswAuthSet,
+            Qt::UniqueConnection);
+    if (!postPasswordRequest(session, DevicePasswordRequests::AuthorizationSet, body)) {
+        disconnect(session, &DeviceIteminfo::SetRecoverPwdAuthRes, this, &widget_device_table::recvRecoverPswAuthSet);
+        m_pendingPassword.clear();
+        showPasswordNotice(LanguageTable::text(1020), false);
+    }
+}
+
+void widget_device_table::recvRecoverPswAuthSet(int index, QJsonObject obj, int res)
+{
+    Q_UNUSED(index)
+    auto *sent = qobject_cast<DeviceIteminfo *>(sender());
+    if (sent != nullptr)
+        disconnect(sent, &DeviceIteminfo::SetRecoverPwdAuthRes, this, &widget_device_table::recvRecoverPswAuthSet);
+    DeviceIteminfo *session = flowSession(sent, m_recoveryId);
+    if (session == nullptr)
+        return;
+    const QString password = m_pendingPassword;
+    m_pendingPassword.clear();
+    if (res != 0) {
+        qCWarning(lcDevices) << "recover password set failed" << res;
+        showPasswordNotice(LanguageTable::text(1020), false);
+        return;
+    }
+    if (!DeviceTablePassword::isSuccess(obj)) {
+        showPasswordNotice(LanguageTable::text(1020), false);
+        return;
+    }
+    // The device logs in again with its new password and its row is written.
+    session->Password = password;
+    m_model->modifyDevice(session->ID, *session);
+    session->queryDevStatusReq();
+    showPasswordNotice(LanguageTable::text(276), true);
+}
 
 
 // ---- the device list file ----------------------------------------------------

@@ -4,6 +4,7 @@
 #include "remote/ktremoteparametersetting.h"
 #include "remote/ktwebpage.h"
 
+#include <QJsonObject>
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
@@ -12,6 +13,9 @@
 #include <memory>
 
 class DeviceIteminfo;
+class DevicePasswordPolicy;
+class DevicePasswordSecurity;
+class DeviceRecoveryContext;
 class KTEquipment;
 class KTEquipmentDelegate;
 class KTEquipmentHeadView;
@@ -79,6 +83,21 @@ public:
     ktWebPage *webPage() const { return m_webPage; }
     ktRemoteParameterSetting *onvifWindow() const { return m_onvifWindow; }
 
+    // The device password flows of a row: the first password of a device
+    // that still has its factory password (with the recovery set-up after
+    // it), and the reset of a forgotten password through recovery. Every
+    // request goes through the device's own HTTP client; each reply handler
+    // lets go of its signal at once, so a later attempt never finds a second
+    // connection. A stored password changes only on the device's "success".
+    // Asks the row's device for its public key: mode 0 for a first
+    // password, 2 for a reset.
+    void requestTransKey(int row, int mode);
+    // Asks the row's device for the salt of the answer hashes.
+    void requestRecoverySalt(int row);
+    // Shows the reset page with a copy of what the device told; on accept
+    // sends the reset.
+    void openRecoveryResetPage(DeviceIteminfo *session);
+
 public slots:
     void addDevice();
     void deleteSelectedInfo();
@@ -96,6 +115,19 @@ public slots:
     void SendSetPassWord(int Row);
     void retryDeletion();
 
+    void recvGetPasswordResSlot(int index, QJsonObject obj, int res);
+    void recvBasexForInitPwd(int index, QJsonObject obj, int res);
+    void recoverPasswordSetSlot(int index, QJsonObject obj, int res);
+    void recvRecoverPswRange(int index, QJsonObject obj, int res);
+    void recvPbkSetRecoverPwd(int index, QJsonObject obj, int res);
+    void recvSetRecoverPwdSlot(int index, QJsonObject obj, int res);
+    void recvRecoverPswAuthRange(int index, QJsonObject obj, int res);
+    void recvRecoverPswAuth(int index, QJsonObject obj, int res);
+    void recvBasexForRecoverSetPwd(int index, QJsonObject obj, int res);
+    void recvSaltForRecoverSetAnswer(int index, QJsonObject obj, int res);
+    void recvPasswordRuleForUseRecoverPwd(int index, QJsonObject obj, int res);
+    void recvRecoverPswAuthSet(int index, QJsonObject obj, int res);
+
 signals:
     void StartWaitForDialgRequest(int x, int y);
     void StopWaitForDialgRequest();
@@ -112,7 +144,9 @@ private:
     // Sizes the columns to their headers and cells within the table's width.
     void resizeColumns();
     void scheduleColumnFit();
-    int runDialog(QWidget *content, const QString &title, QObject **result = nullptr);
+    // beforeClose runs after the dialog ended, while its content still exists.
+    int runDialog(QWidget *content, const QString &title, QObject **result = nullptr,
+                  const std::function<void()> &beforeClose = {});
     bool confirm(const QString &text, const QString &title);
     void devicesStored();
     void emitWaitAtTable();
@@ -128,6 +162,22 @@ private:
     void readChannelsElement(const QDomElement &element);
     // False when the legacy list is empty: the whole import ends there.
     bool readLegacyGroup(const QDomElement &element);
+
+    // The password flows' helpers.
+    // The device a reply came from (its sender, taken before the handler
+    // lets go of the signal) when it is the one the flow runs for.
+    DeviceIteminfo *flowSession(DeviceIteminfo *session, qulonglong flowId) const;
+    int rowOf(qulonglong id) const;
+    // Posts one password request through the session's HTTP client; false
+    // when the session has none.
+    bool postPasswordRequest(DeviceIteminfo *session, int index, const QJsonObject &body);
+    void firstLoginReplyCounted();
+    void startRecoverySetup(DeviceIteminfo *session);
+    // Ends a first password: a device that waited for it logs in with it.
+    void finishFirstPassword();
+    void openRecoverySetupPage(DeviceIteminfo *session);
+    void recoveryReplyCounted(DeviceIteminfo *session);
+    void showPasswordNotice(const QString &text, bool success);
 
     QPushButton *m_pbtnExportDevice = nullptr;
     QPushButton *m_pbtnImportDevice = nullptr;
@@ -156,4 +206,19 @@ private:
     QMap<qint64, qint64> m_droppedGroups;
     // File device id -> the name the import gave it.
     QMap<qint64, QString> m_newDeviceNames;
+
+    // The password flows: the device each runs for (by id, so a re-sorted
+    // table does not change it) and its reply count.
+    qulonglong m_firstLoginId = 0;
+    int m_firstLoginCount = 0;
+    qulonglong m_recoveryId = 0;
+    int m_recoveryCount = 0;
+    // The password the user accepted, stored into the session only once
+    // the device confirmed it.
+    QString m_pendingPassword;
+    // A device that logs in with its first password once the exchange ends.
+    qulonglong m_reloginId = 0;
+    std::unique_ptr<DevicePasswordPolicy> m_passwordPolicy;
+    std::unique_ptr<DeviceRecoveryContext> m_recoveryContext;
+    std::unique_ptr<DevicePasswordSecurity> m_passwordSecurity;
 };

@@ -1,0 +1,507 @@
+// The password flows of the device table against a simulated recorder that
+// is logged in with its web session: the first password of a device that
+// still has its factory password (rules and key first, then the dialog; the
+// stored password changes only on the device's "success"), the recovery
+// set-up after it, and the reset of a forgotten password through recovery
+// (the page opens only once all five replies are in). The device's replies
+// to the password paths are scripted per test; dialogs are answered through
+// the table's dialog runner.
+#include "comm/deviceiteminfo.h"
+#include "comm/httpobj.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "devices/devicepasswordrequests.h"
+#include "devices/ktequipmentmodel.h"
+#include "devices/recoverpswinitpage.h"
+#include "devices/recoverpswusepage.h"
+#include "devices/widget_device_add.h"
+#include "devices/widget_device_table.h"
+#include "storage/localconfig.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/testtimescale.h"
+#include "widgets/ktlineedit.h"
+#include "widgets/ktxpcombobox.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/widget_changepwd.h"
+#include "widgets/widget_popup.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "curvebox/curvebox.h"
+#include "support/basequeries.h"
+#include "support/devsimprocess.h"
+
+#include <functional>
+
+namespace DeviceTablePasswordTest {
+
+const char kPassword[] = "Record#2024";
+const char kNewPassword[] = "Fresh#Pass2026";
+const char kRulesPath[] = "/API/AccountRules/Get";
+const char kKeyPath[] = "/API/Login/TransKey/Get";
+const char kFirstSetPath[] = "/API/FirstLogin/Password/Set";
+const char kRangePath[] = "/API/RecoverPassword/Range";
+const char kRecoverSetPath[] = "/API/RecoverPassword/Set";
+const char kAuthRangePath[] = "/API/RecoverPassword/Authorization/Range";
+const char kAuthPath[] = "/API/RecoverPassword/Authorization/Get";
+const char kAuthSetPath[] = "/API/RecoverPassword/Authorization/Set";
+
+// Stands in for the main window of the start chain.
+class ChainWindow : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool liveViewRestored MEMBER liveViewRestored)
+public:
+    Q_INVOKABLE void openSubWindow(int, bool) { ++opened; }
+    bool liveViewRestored = false;
+    int opened = 0;
+};
+
+QJsonObject rulesReply()
+{
+    const QJsonObject rules{{"min_length", 8},
+                           {"max_length", 16},
+                           {"character_combinations", QJsonArray{"alpha", "ALPHA", "digit", "special"}},
+                           {"character_combinations_num", 3}};
+    return QJsonObject{{"result", "success"}, {"data", QJsonObject{{"password", rules}}}};
+}
+
+// A device public key text made by a key pair of the test's own.
+QString deviceKeyText()
+{
+    void *context = createCurvebox();
+    const std::string key = getPublicKey(context, true);
+    destroyCurvebox(context);
+    return QString::fromStdString(key);
+}
+
+QJsonObject keyReply(const QString &key, int seq)
+{
+    QJsonArray list;
+    if (!key.isNull())
+        list << QJsonObject{{"key", key}, {"seq", seq}, {"iter", 1000}};
+    return QJsonObject{{"result", "success"}, {"data", QJsonObject{{"Key_lists", list}}}};
+}
+
+QString noticeText()
+{
+    Widget_Popup *popup = Model_MsgHelper::instance() != nullptr ? Model_MsgHelper::instance()->popupWindow() : nullptr;
+    return popup != nullptr ? popup->textLabel()->text() : QString();
+}
+
+} // namespace DeviceTablePasswordTest
+
+class tst_DeviceTablePassword : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void encryptedDialogWaitsForRulesAndKey_data();
+    void encryptedDialogWaitsForRulesAndKey();
+    void firstPasswordStoredOnlyOnSuccess_data();
+    void firstPasswordStoredOnlyOnSuccess();
+    void recoverySetupAfterFirstPassword_data();
+    void recoverySetupAfterFirstPassword();
+    void resetPageOpensAfterFiveReplies_data();
+    void resetPageOpensAfterFiveReplies();
+
+private:
+    void addDevice(const QString &name, const QString &devsimId, const QString &password);
+    DeviceIteminfo *recorder() const;
+    int recorderRow() const;
+    QStringList requestedPaths();
+    void script(const char *path, const QJsonValue &body, int status = 200);
+    void markNotice();
+    // Answers the first-password dialog with the password; -1 when no
+    // such dialog came.
+    int acceptPassword(QWidget *content, const QString &password);
+
+    QTemporaryDir m_dir;
+    DevsimProcess m_devsim;
+    Model_ServiceLocator *m_locator = nullptr;
+    DeviceTablePasswordTest::ChainWindow *m_window = nullptr;
+    widget_device_table *m_page = nullptr;
+    QStringList m_titles;
+    QStringList m_contents;
+    std::function<int(QWidget *, QObject **)> m_answer;
+    qulonglong m_deviceId = 0;
+};
+
+void tst_DeviceTablePassword::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    QVERIFY(!LanguageTable::text(276).isEmpty());
+    registerSqlCipherDriver();
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local.db"))));
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
+    deviceLoginMode = 0;
+    upgradeBaseSchema();
+    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(Name, Type) VALUES('admin', 0)")));
+
+    const QJsonObject nvr{{"id", "nvr"},
+                          {"class", "nvr"},
+                          {"channels", 4},
+                          {"users", QJsonArray{DevsimProcess::user("admin", DeviceTablePasswordTest::kPassword)}}};
+    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{nvr}}}), qPrintable(m_devsim.errorText()));
+
+    m_locator = new Model_ServiceLocator;
+    Model_ServiceLocator::createCoreObjects(m_locator);
+    Model_ServiceLocator::createObjects(m_locator);
+    m_window = new DeviceTablePasswordTest::ChainWindow;
+    Model_ServiceLocator::setMainWindow(m_window);
+    Model_ServiceLocator::startServices(m_locator);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->opened, 1, TestTimeScale::ms(60000));
+    Model_MsgHelper::instance()->setShowTimes(600000, 600000);
+    m_page = new widget_device_table;
+    m_page->setDialogRunner([this](QWidget *content, const QString &title, QObject **result) {
+        m_titles << title;
+        m_contents << QString::fromLatin1(content->metaObject()->className());
+        return m_answer ? m_answer(content, result) : -1;
+    });
+    m_page->resize(1200, 500);
+
+    // The recorder, added through the add dialog, logs in with its web session.
+    addDevice(QStringLiteral("Gate NVR"), QStringLiteral("nvr"), QString::fromLatin1(DeviceTablePasswordTest::kPassword));
+    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+    QTRY_COMPARE_WITH_TIMEOUT(devices->deviceList().size(), 1, TestTimeScale::ms(60000));
+    m_deviceId = devices->deviceAt(0)->ID;
+    QTRY_VERIFY_WITH_TIMEOUT(recorder()->m_LoginStatus == 1 && recorder()->m_bOnline, TestTimeScale::ms(60000));
+    QVERIFY(recorder()->m_httpObj != nullptr);
+}
+
+void tst_DeviceTablePassword::cleanupTestCase()
+{
+    delete m_page;
+    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
+        devices->logoutAll();
+    delete m_locator;
+    delete m_window;
+}
+
+void tst_DeviceTablePassword::init()
+{
+    using namespace DeviceTablePasswordTest;
+    m_titles.clear();
+    m_contents.clear();
+    m_answer = nullptr;
+    for (const char *path : {kRulesPath, kKeyPath, kFirstSetPath, kRangePath, kRecoverSetPath, kAuthRangePath,
+                             kAuthPath, kAuthSetPath})
+        QVERIFY(m_devsim.clearHttpScript("nvr", QString::fromLatin1(path)));
+    m_devsim.httpRequests("nvr", true);
+    // The login in force: the device stays a configured, logged-in device;
+    // the flags of its login reply are what the flows look at.
+    DeviceIteminfo *device = recorder();
+    QVERIFY(device != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(device->m_LoginStatus == 1 && device->m_bOnline, TestTimeScale::ms(60000));
+    device->Password = QString::fromLatin1(kPassword);
+    device->m_PasswordEnc = 1;
+    device->m_SupportRecoverPwd = 0;
+    markNotice();
+}
+
+void tst_DeviceTablePassword::addDevice(const QString &name, const QString &devsimId, const QString &password)
+{
+    m_answer = [&](QWidget *content, QObject **result) {
+        auto *form = qobject_cast<Widget_Device_Add *>(content);
+        form->m_pDeviceName->setText(name);
+        form->m_pLoginType->setCurrentIndex(0);
+        form->m_pIpAddress->setText(QStringLiteral("127.0.0.1"));
+        form->m_pPort->setText(QString::number(m_devsim.devicePort(devsimId)));
+        form->m_pUserName->setText(QStringLiteral("admin"));
+        form->m_plinepassword->setText(password);
+        QObject *done = nullptr;
+        QObject::connect(form, &Widget_DialogBase::doneRequest, form,
+                         [&done](ResultType, QObject *object) { done = object; });
+        form->addDevice();
+        *result = done;
+        return done != nullptr ? int(ResultAccepted) : -1;
+    };
+    m_page->addDevice();
+    m_answer = nullptr;
+}
+
+DeviceIteminfo *tst_DeviceTablePassword::recorder() const
+{
+    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+    return devices != nullptr ? devices->findDeviceById(m_deviceId) : nullptr;
+}
+
+int tst_DeviceTablePassword::recorderRow() const
+{
+    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+    for (int row = 0; devices != nullptr && row < devices->rowCount(); ++row) {
+        if (devices->deviceAt(row)->ID == m_deviceId)
+            return row;
+    }
+    return -1;
+}
+
+QStringList tst_DeviceTablePassword::requestedPaths()
+{
+    QStringList paths;
+    for (const QJsonValue &request : m_devsim.httpRequests("nvr"))
+        paths << request.toObject().value("path").toString();
+    return paths;
+}
+
+void tst_DeviceTablePassword::script(const char *path, const QJsonValue &body, int status)
+{
+    QVERIFY(m_devsim.scriptHttp("nvr", QString::fromLatin1(path), status, body));
+}
+
+void tst_DeviceTablePassword::markNotice()
+{
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+}
+
+int tst_DeviceTablePassword::acceptPassword(QWidget *content, const QString &password)
+{
+    auto *form = qobject_cast<widget_ChangePwd *>(content);
+    if (form == nullptr)
+        return -1;
+    form->newPasswordEdit()->setText(password);
+    form->confirmPasswordEdit()->setText(password);
+    bool accepted = false;
+    QObject::connect(form, &Widget_DialogBase::doneRequest, form,
+                     [&accepted](ResultType result, QObject *) { accepted = result == ResultAccepted; });
+    form->onBtnOKClicked();
+    return accepted ? int(ResultAccepted) : -1;
+}
+
+void tst_DeviceTablePassword::encryptedDialogWaitsForRulesAndKey_data()
+{
+    using namespace DeviceTablePasswordTest;
+    QTest::addColumn<QJsonValue>("rules");
+    QTest::addColumn<int>("rulesStatus");
+    QTest::addColumn<QJsonValue>("key");
+    QTest::addColumn<int>("keyStatus");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("notice");
+    const QJsonValue key = keyReply(deviceKeyText(), 7);
+    QTest::newRow("both replies") << QJsonValue(rulesReply()) << 200 << key << 200 << true << QString();
+    QTest::newRow("rules fail") << QJsonValue("no rules") << 500 << key << 200 << false << QString();
+    QTest::newRow("key fails") << QJsonValue(rulesReply()) << 200 << QJsonValue("no key") << 500 << false
+                               << QString();
+    // After a round whose rules came and whose key did not: nothing of it stays.
+    const QString noRules = QStringLiteral("Get password rule failed,Please try again!");
+    QTest::newRow("rules without password")
+        << QJsonValue(QJsonObject{{"result", "success"}, {"data", QJsonObject()}}) << 200 << key << 200 << true
+        << noRules;
+    QTest::newRow("rules reply empty") << QJsonValue(QJsonObject()) << 200 << key << 200 << true << noRules;
+}
+
+void tst_DeviceTablePassword::encryptedDialogWaitsForRulesAndKey()
+{
+    using namespace DeviceTablePasswordTest;
+    QFETCH(QJsonValue, rules);
+    QFETCH(int, rulesStatus);
+    QFETCH(QJsonValue, key);
+    QFETCH(int, keyStatus);
+    QFETCH(bool, opens);
+    QFETCH(QString, notice);
+    script(kRulesPath, rules, rulesStatus);
+    script(kKeyPath, key, keyStatus);
+    QString toolTip;
+    QString noticeAtOpen;
+    m_answer = [&](QWidget *content, QObject **) {
+        if (auto *form = qobject_cast<widget_ChangePwd *>(content))
+            toolTip = form->newPasswordEdit()->toolTip();
+        noticeAtOpen = noticeText();
+        return -1;
+    };
+    QSignalSpy rulesIn(recorder(), &DeviceIteminfo::sendGetPasswordRuleRes);
+    QSignalSpy keyIn(recorder(), &DeviceIteminfo::sendGetPublicKeyRes);
+    m_page->getFirstLoginInfo(recorderRow());
+    QTRY_VERIFY_WITH_TIMEOUT(rulesIn.count() == 1 && keyIn.count() == 1, TestTimeScale::ms(30000));
+    QCOMPARE(m_titles.size(), opens ? 1 : 0);
+    if (opens) {
+        QCOMPARE(m_contents, QStringList{"widget_ChangePwd"});
+        QCOMPARE(m_titles, QStringList{QString()});
+        QCOMPARE(noticeAtOpen, notice.isEmpty() ? QStringLiteral("-- marker --") : notice);
+        if (notice.isEmpty())
+            QVERIFY(!toolTip.isEmpty());
+    }
+    // Cancelled or never opened: no password went out.
+    QVERIFY(!requestedPaths().contains(QLatin1String(kFirstSetPath)));
+    QCOMPARE(recorder()->Password, QString::fromLatin1(kPassword));
+
+    // The handlers let go of their signals: a second round opens once more,
+    // no more.
+    if (opens) {
+        m_page->getFirstLoginInfo(recorderRow());
+        QTRY_VERIFY_WITH_TIMEOUT(rulesIn.count() == 2 && keyIn.count() == 2, TestTimeScale::ms(30000));
+        QCOMPARE(m_titles.size(), 2);
+    }
+}
+
+void tst_DeviceTablePassword::firstPasswordStoredOnlyOnSuccess_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<QJsonValue>("reply");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("stored");
+    const QJsonValue success = QJsonObject{{"result", "success"}};
+    const QJsonValue refused = QJsonObject{{"result", "fail"}, {"reason", "password rule not met"}};
+    QTest::newRow("encrypted, success") << true << success << 200 << true;
+    QTest::newRow("encrypted, refused") << true << refused << 200 << false;
+    QTest::newRow("encrypted, transport failure") << true << QJsonValue("down") << 503 << false;
+    QTest::newRow("plain, success") << false << success << 200 << true;
+    QTest::newRow("plain, refused") << false << refused << 200 << false;
+}
+
+void tst_DeviceTablePassword::firstPasswordStoredOnlyOnSuccess()
+{
+    using namespace DeviceTablePasswordTest;
+    QFETCH(bool, encrypted);
+    QFETCH(QJsonValue, reply);
+    QFETCH(int, status);
+    QFETCH(bool, stored);
+    recorder()->m_PasswordEnc = encrypted ? 1 : 0;
+    // A device that keeps recovery means: its set-up follows a success only.
+    recorder()->m_SupportRecoverPwd = 1;
+    script(kRulesPath, rulesReply());
+    script(kKeyPath, keyReply(deviceKeyText(), 7));
+    script(kRangePath, QJsonObject{{"data", QJsonObject{{"super_pwd_flag", true}}}});
+    QVERIFY(m_devsim.scriptHttp("nvr", QString::fromLatin1(kFirstSetPath), status, reply, 300));
+    m_answer = [this](QWidget *content, QObject **) {
+        return acceptPassword(content, QString::fromLatin1(kNewPassword));
+    };
+    QSignalSpy setIn(recorder(), &DeviceIteminfo::SetEncyPwdSuccess);
+    m_page->getFirstLoginInfo(recorderRow());
+    QTRY_VERIFY_WITH_TIMEOUT(m_titles.size() == 1, TestTimeScale::ms(30000));
+    // Sent, and not stored before the device answered.
+    QTRY_VERIFY_WITH_TIMEOUT(requestedPaths().contains(QLatin1String(kFirstSetPath)), TestTimeScale::ms(30000));
+    QCOMPARE(recorder()->Password, QString::fromLatin1(kPassword));
+    QTRY_COMPARE_WITH_TIMEOUT(setIn.count(), 1, TestTimeScale::ms(30000));
+    QCOMPARE(recorder()->Password, QString::fromLatin1(stored ? kNewPassword : kPassword));
+    if (stored) {
+        // The recovery set-up starts after a success only.
+        QTRY_COMPARE_WITH_TIMEOUT(m_contents.size(), 2, TestTimeScale::ms(30000));
+        QCOMPARE(m_contents.last(), QStringLiteral("recoverPswInitPage"));
+        QVERIFY(requestedPaths().contains(QLatin1String(kRangePath)));
+    } else {
+        // Nothing further was asked of the device.
+        QCOMPARE(recorder()->m_httpObj->pendingCount(), 0);
+    }
+    const QStringList sent = requestedPaths();
+    QCOMPARE(sent.count(QLatin1String(kFirstSetPath)), 1);
+    QCOMPARE(sent.contains(QLatin1String(kRulesPath)), encrypted);
+}
+
+void tst_DeviceTablePassword::recoverySetupAfterFirstPassword_data()
+{
+    QTest::addColumn<int>("pageResult");
+    QTest::addColumn<QJsonValue>("setReply");
+    QTest::addColumn<int>("setStatus");
+    QTest::addColumn<int>("notice");
+    QTest::addColumn<bool>("setSent");
+    QTest::newRow("cancelled") << -1 << QJsonValue() << 200 << 276 << false;
+    QTest::newRow("accepted, success") << int(ResultAccepted) << QJsonValue(QJsonObject{{"result", "success"}})
+                                       << 200 << 276 << true;
+    QTest::newRow("accepted, refused") << int(ResultAccepted) << QJsonValue(QJsonObject{{"result", "fail"}})
+                                       << 200 << 1020 << true;
+    QTest::newRow("accepted, failure") << int(ResultAccepted) << QJsonValue("down") << 503 << 1020 << true;
+}
+
+void tst_DeviceTablePassword::recoverySetupAfterFirstPassword()
+{
+    using namespace DeviceTablePasswordTest;
+    QFETCH(int, pageResult);
+    QFETCH(QJsonValue, setReply);
+    QFETCH(int, setStatus);
+    QFETCH(int, notice);
+    QFETCH(bool, setSent);
+    recorder()->m_SupportRecoverPwd = 1;
+    script(kRulesPath, rulesReply());
+    script(kKeyPath, keyReply(deviceKeyText(), 9));
+    script(kFirstSetPath, QJsonObject{{"result", "success"}});
+    script(kRangePath, QJsonObject{{"result", "success"}, {"data", QJsonObject{{"super_pwd_flag", true}}}});
+    if (!setReply.isUndefined())
+        script(kRecoverSetPath, setReply, setStatus);
+    m_answer = [&](QWidget *content, QObject **) {
+        if (qobject_cast<recoverPswInitPage *>(content) != nullptr)
+            return pageResult;
+        return acceptPassword(content, QString::fromLatin1(kNewPassword));
+    };
+    QSignalSpy setDone(recorder(), &DeviceIteminfo::recvSetRecoverPwd);
+    m_page->getFirstLoginInfo(recorderRow());
+    QTRY_COMPARE_WITH_TIMEOUT(m_titles.size(), 2, TestTimeScale::ms(30000));
+    QCOMPARE(m_contents.last(), QStringLiteral("recoverPswInitPage"));
+    QCOMPARE(m_titles.last(), LanguageTable::text(1915));
+    if (setSent)
+        QTRY_COMPARE_WITH_TIMEOUT(setDone.count(), 1, TestTimeScale::ms(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(notice), TestTimeScale::ms(30000));
+    QCOMPARE(requestedPaths().contains(QLatin1String(kRecoverSetPath)), setSent);
+    QCOMPARE(recorder()->Password, QString::fromLatin1(kNewPassword));
+}
+
+void tst_DeviceTablePassword::resetPageOpensAfterFiveReplies_data()
+{
+    using namespace DeviceTablePasswordTest;
+    QTest::addColumn<QString>("failingPath");
+    QTest::addColumn<bool>("emptyKeyList");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("five replies") << QString() << false << true;
+    QTest::newRow("empty key and salt lists") << QString() << true << true;
+    for (const char *path : {kAuthRangePath, kAuthPath, kKeyPath, kRulesPath})
+        QTest::newRow(qPrintable(QStringLiteral("%1 fails").arg(QLatin1String(path))))
+            << QString::fromLatin1(path) << false << false;
+}
+
+void tst_DeviceTablePassword::resetPageOpensAfterFiveReplies()
+{
+    using namespace DeviceTablePasswordTest;
+    QFETCH(QString, failingPath);
+    QFETCH(bool, emptyKeyList);
+    QFETCH(bool, opens);
+    // The public key and the salt come from the same path: one reply serves both.
+    script(kKeyPath, keyReply(emptyKeyList ? QString() : deviceKeyText(), 4));
+    script(kAuthRangePath, QJsonObject{{"result", "success"},
+                                       {"data", QJsonObject{{"mode", QJsonObject{{"items", QJsonArray{"SuperPwd"}}}}}}});
+    script(kAuthPath, QJsonObject{{"result", "success"}, {"data", QJsonObject{{"mode", "SuperPwd"}}}});
+    script(kRulesPath, rulesReply());
+    if (!failingPath.isEmpty())
+        QVERIFY(m_devsim.scriptHttp("nvr", failingPath, 500, QJsonValue("fail")));
+    int repliesAtOpen = -1;
+    QList<QSignalSpy *> spies;
+    m_answer = [&](QWidget *, QObject **) {
+        repliesAtOpen = 0;
+        for (QSignalSpy *spy : spies)
+            repliesAtOpen += spy->count();
+        return -1;
+    };
+    DeviceIteminfo *device = recorder();
+    QSignalSpy range(device, &DeviceIteminfo::getRecoverPwdAuthRangeRes);
+    QSignalSpy auth(device, &DeviceIteminfo::RecoverPwdAuthRes);
+    QSignalSpy key(device, &DeviceIteminfo::sendGetPublicKeyRes);
+    QSignalSpy salt(device, &DeviceIteminfo::GetSaltRecvoerPwdSetRes);
+    QSignalSpy rules(device, &DeviceIteminfo::sendGetPasswordRuleRes);
+    spies = {&range, &auth, &key, &salt, &rules};
+    m_page->recvRecoverPwdSlot(recorderRow());
+    QTRY_VERIFY_WITH_TIMEOUT(range.count() == 1 && auth.count() == 1 && key.count() == 1 && salt.count() == 1
+                                 && rules.count() == 1,
+                             TestTimeScale::ms(30000));
+    QCOMPARE(m_titles.size(), opens ? 1 : 0);
+    if (opens) {
+        QCOMPARE(m_contents, QStringList{"recoverPswUsePage"});
+        QCOMPARE(m_titles, QStringList{LanguageTable::text(1915)});
+        QCOMPARE(repliesAtOpen, 5);
+    }
+    // Cancelled or never opened: nothing reset.
+    QVERIFY(!requestedPaths().contains(QLatin1String(kAuthSetPath)));
+    QCOMPARE(recorder()->Password, QString::fromLatin1(kPassword));
+}
+
+QTEST_MAIN(tst_DeviceTablePassword)
+#include "tst_devicetablepassword.moc"
