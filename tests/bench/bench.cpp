@@ -836,8 +836,9 @@ int runLanSearch(int devices, const QString &json)
                 "model holds every row, against opening and parsing them in a bare loop (goal: ratio < 3, no gap over "
                 "50 ms)\n",
                 f.devices, f.devices);
-    std::printf("  page %.1f ms (%d rows), bare %.1f ms -> ratio %.2f; longest gap of a 1 ms timer %.1f ms\n", f.pageMs,
-                f.rows, f.bareMs, BenchSpread::ratio(f.pageMs, f.bareMs), f.longestGapMs);
+    std::printf("  page %.1f ms (answers in after %.1f ms; %d rows), bare %.1f ms -> ratio %.2f; longest gap of a 1 ms "
+                "timer %.1f ms\n",
+                f.pageMs, f.answersMs, f.rows, f.bareMs, BenchSpread::ratio(f.pageMs, f.bareMs), f.longestGapMs);
     QFile out(json);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || out.write(QJsonDocument(QJsonObject{{"lan_search", LanSearchBench::toJson(f)}}).toJson()) < 0) {

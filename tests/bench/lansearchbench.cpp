@@ -108,17 +108,22 @@ Figures run(int devices)
         return figures;
     }
 
-    // The recorded answers: every device seals for the page's key.
+    // The recorded answers: every device seals for the page's key. A few
+    // more are taken in first, untimed: the network stack's and the
+    // message library's set-up on first use belong to neither side.
+    const int warmDevices = 16;
+    std::vector<QByteArray> warmDatagrams;
     std::vector<QByteArray> datagrams;
     {
         std::vector<std::unique_ptr<MulticastTestDevice>> senders;
-        for (int i = 0; i < devices; ++i) {
+        for (int i = 0; i < devices + warmDevices; ++i) {
             senders.push_back(std::make_unique<MulticastTestDevice>(QStringLiteral("bench-%1").arg(i).toStdString()));
-            datagrams.push_back(senders.back()->searchAnswer(deviceInfo(i, silent.serverPort()), pageKey));
-            if (datagrams.back().isEmpty()) {
+            const QByteArray datagram = senders.back()->searchAnswer(deviceInfo(i, silent.serverPort()), pageKey);
+            if (datagram.isEmpty()) {
                 figures.error = QStringLiteral("an answer could not be sealed");
                 return figures;
             }
+            (i < devices ? datagrams : warmDatagrams).push_back(datagram);
         }
     }
 
@@ -150,48 +155,61 @@ Figures run(int devices)
 
     // The page: datagrams arrive as the worker's queued signal delivers them;
     // each found device's probe is answered once every answer is in.
-    QEventLoop loop;
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
+    const QJsonObject reply = QJsonDocument::fromJson(loginRangeReply()).object();
     qint64 longestGap = 0;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(1);
-    QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
-    bool repliesSent = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-        if (!repliesSent && int(page.foundList().size()) == devices) {
-            repliesSent = true;
-            // The probes went nowhere: none of them may answer now.
-            page.httpPoster()->clearHttp();
-            const QJsonObject reply = QJsonDocument::fromJson(loginRangeReply()).object();
-            for (DEV_INFO_S *record : page.foundList()) {
-                const QString url = QStringLiteral("http://%1:%2/API/Login/Range").arg(record->ip).arg(record->web_port);
-                QMetaObject::invokeMethod(&page, "dispatchHttpResp", Qt::QueuedConnection, Q_ARG(QString, url),
-                                          Q_ARG(int, 0), Q_ARG(void *, record), Q_ARG(int, 164),
-                                          Q_ARG(QJsonObject, reply));
+    double answersMs = 0;
+    const auto intake = [&](const std::vector<QByteArray> &batch) -> double {
+        const int count = int(batch.size());
+        QEventLoop loop;
+        QElapsedTimer clock;
+        qint64 lastTick = 0;
+        longestGap = 0;
+        QTimer ticks;
+        ticks.setTimerType(Qt::PreciseTimer);
+        ticks.setInterval(1);
+        QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longestGap = std::max(longestGap, now - lastTick);
+            lastTick = now;
+        });
+        bool repliesSent = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+            if (!repliesSent && int(page.foundList().size()) == count) {
+                repliesSent = true;
+                answersMs = clock.nsecsElapsed() / 1e6;
+                // The probes stay pending at a port that never answers (the
+                // page drops them when the results are cleared); their
+                // replies come from here.
+                for (DEV_INFO_S *record : page.foundList()) {
+                    const QString url =
+                        QStringLiteral("http://%1:%2/API/Login/Range").arg(record->ip).arg(record->web_port);
+                    QMetaObject::invokeMethod(&page, "dispatchHttpResp", Qt::QueuedConnection, Q_ARG(QString, url),
+                                              Q_ARG(int, 0), Q_ARG(void *, record), Q_ARG(int, 164),
+                                              Q_ARG(QJsonObject, reply));
+                }
             }
-        }
-        if (page.model()->rowCount() >= devices)
-            loop.quit();
-    });
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    ticks.start();
-    limit.start(120000);
-    clock.start();
-    for (const QByteArray &datagram : datagrams)
-        QMetaObject::invokeMethod(&page, "recv_search", Qt::QueuedConnection, Q_ARG(QByteArray, datagram));
-    watch.start(0);
-    loop.exec();
-    figures.pageMs = clock.nsecsElapsed() / 1e6;
+            if (page.model()->rowCount() >= count)
+                loop.quit();
+        });
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        ticks.start();
+        limit.start(120000);
+        clock.start();
+        for (const QByteArray &datagram : batch)
+            QMetaObject::invokeMethod(&page, "recv_search", Qt::QueuedConnection, Q_ARG(QByteArray, datagram));
+        watch.start(0);
+        loop.exec();
+        return clock.nsecsElapsed() / 1e6;
+    };
+    intake(warmDatagrams);
+    page.clearResults();
+    page.model()->clearRows();
+    figures.pageMs = intake(datagrams);
     figures.longestGapMs = longestGap / 1e6;
+    figures.answersMs = answersMs;
     figures.rows = page.model()->rowCount();
     if (figures.rows < devices)
         figures.error = QStringLiteral("the model holds %1 of %2 rows").arg(figures.rows).arg(devices);
@@ -203,6 +221,7 @@ QJsonObject toJson(const Figures &figures)
 {
     return QJsonObject{{"devices", figures.devices},
                        {"page_ms", figures.pageMs},
+                       {"answers_ms", figures.answersMs},
                        {"bare_ms", figures.bareMs},
                        {"ratio", BenchSpread::ratio(figures.pageMs, figures.bareMs)},
                        {"longest_gap_ms", figures.longestGapMs},

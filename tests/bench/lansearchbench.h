@@ -16,6 +16,8 @@ struct Figures
 {
     int devices = 0;
     double pageMs = 0;
+    // Until every answer was taken in and admitted.
+    double answersMs = 0;
     double bareMs = 0;
     double longestGapMs = 0;
     int rows = 0;
