@@ -28,10 +28,9 @@
 #include "widgets/widget_popup.h"
 
 #include "support/logcapture.h"
+#include "support/multicastdevice.h"
 #include "support/netnsguard.h"
 #include "support/scriptedhttpdevice.h"
-
-#include <curvebox/curvebox.h>
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -63,9 +62,9 @@ namespace ChangesTest {
 
 // A device of the maker on the LAN: its own key pair and id for the multicast
 // exchange, its HTTP side on 127.0.0.1 answering by path.
-struct LanDevice
+struct LanDevice : MulticastTestDevice
 {
-    explicit LanDevice(const std::string &id) : devId(id)
+    explicit LanDevice(const std::string &id) : MulticastTestDevice(id)
     {
         http.responder = [this](const ScriptedRequest &request) {
             QByteArray key = request.target;
@@ -78,54 +77,13 @@ struct LanDevice
         };
         webPort = http.start();
     }
-    ~LanDevice() { destroyCurvebox(context); }
 
-    QByteArray seal(multicast::DecReply reply, const std::string &clientKey) const
-    {
-        if (reply.dev_id().empty())
-            reply.set_dev_id(devId);
-        std::string sealed;
-        if (!encrypt(context, clientKey, reply.SerializeAsString(), sealed, true))
-            return QByteArray();
-        multicast::Multicast message;
-        message.add_vias(MulticastDatagram::newVia().toStdString());
-        message.set_key(key);
-        message.mutable_reply()->set_enc_reply(sealed);
-        return MulticastDatagram::frame(message);
-    }
-
-    // The request of a datagram addressed to this device, opened with its key.
+    // The request of a datagram addressed to this device alone, opened with its key.
     bool open(const QByteArray &datagram, multicast::DecRequest &request) const
     {
-        multicast::Multicast message;
-        if (!MulticastDatagram::unframe(datagram, message) || !message.has_request()
-            || message.request().pack_requests_size() != 1)
-            return false;
-        const multicast::Multicast::Request::PackRequest &pack = message.request().pack_requests(0);
-        std::string plain;
-        if (pack.dev_id() != devId || !decrypt(context, message.key(), pack.enc_request(), plain))
-            return false;
-        return request.ParseFromString(plain);
+        return openRequest(datagram, request, true);
     }
 
-    QByteArray setPasswordAnswer(int code, const std::string &clientKey) const
-    {
-        multicast::DecReply reply;
-        reply.mutable_set_password()->set_result(static_cast<multicast::DecReply_SetPassword_SetPasswordResult>(code));
-        return seal(reply, clientKey);
-    }
-
-    QByteArray updateAnswer(int code, const QByteArray &nonce, const std::string &clientKey) const
-    {
-        multicast::DecReply reply;
-        reply.mutable_update_info()->set_result(static_cast<multicast::DecReply_UpdateInfo_UpdateInfoResult>(code));
-        reply.mutable_update_info()->set_nonce(nonce.toStdString());
-        return seal(reply, clientKey);
-    }
-
-    void *context = createCurvebox();
-    std::string key = getPublicKey(context, true);
-    std::string devId;
     ScriptedHttpDevice http{false};
     quint16 webPort = 0;
     // Answers by request target ("#salt" appended for the salt request).
@@ -144,7 +102,7 @@ struct FoundAs
 multicast::DecReply searchAnswer(const LanDevice &device, const FoundAs &found)
 {
     multicast::DecReply reply;
-    reply.set_dev_id(device.devId);
+    reply.set_dev_id(device.devId());
     multicast::DeviceInfo *info = reply.mutable_search_device()->mutable_device_info();
     info->set_mac(found.mac.toStdString());
     info->set_wired_ip("127.0.0.1");
@@ -299,11 +257,11 @@ void tst_Widget_Device_Online_Changes::cleanup()
 
 KTEquipment *tst_Widget_Device_Online_Changes::find(LanDevice &device, const FoundAs &found)
 {
-    m_page->recv_search(device.seal(ChangesTest::searchAnswer(device, found), m_page->ownPublicKey()));
+    m_page->recv_search(device.replyDatagram(ChangesTest::searchAnswer(device, found), m_page->ownPublicKey()));
     KTEquipment *row = nullptr;
     const auto rowOf = [&] {
         for (KTEquipment *candidate : m_page->model()->rowList()) {
-            if (candidate->m_Mac == found.mac && candidate->m_DevId == device.devId)
+            if (candidate->m_Mac == found.mac && candidate->m_DevId == device.devId())
                 row = candidate;
         }
         return row != nullptr;
@@ -715,7 +673,7 @@ namespace ChangesTest {
 // The five preparation answers of a device that offers recovery.
 void recoveryAnswers(LanDevice &device, const QList<int> &delays)
 {
-    const QByteArray key = QByteArray::fromStdString(device.key);
+    const QByteArray key = QByteArray::fromStdString(device.publicKey());
     const QByteArray salt = QByteArray(32, 's').toBase64();
     const QList<QPair<QByteArray, QByteArray>> bodies{
         {"/API/Login/TransKey/Get",
