@@ -27,6 +27,7 @@
 #include "support/logcapture.h"
 #include "support/multicastdevice.h"
 #include "support/scriptedhttpdevice.h"
+#include "support/sdksearchini.h"
 
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -165,14 +166,7 @@ void tst_Widget_Device_Online::initTestCase()
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     // The SDK search asks a loopback port nobody answers and never ends by itself.
     QVERIFY(m_silentDiscovery.bind(QHostAddress(QHostAddress::LocalHost), 0));
-    const QString iniPath = m_dir.filePath("KTNet.ini");
-    QFile ini(iniPath);
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("search_addr=127.0.0.1\nsearch_port=%1\nsearch_time_ms=60000\n")
-                  .arg(m_silentDiscovery.localPort())
-                  .toUtf8());
-    ini.close();
-    qputenv("ZELVO_KTNET_INI", QFile::encodeName(iniPath));
+    QVERIFY(pointSdkSearchAt(m_dir.path(), m_silentDiscovery.localPort(), 60000));
     Model_ServiceLocator::createCoreObjects(&m_locator);
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
 }

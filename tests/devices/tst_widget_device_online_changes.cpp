@@ -23,6 +23,7 @@
 #include "devices/widget_device_modify_new.h"
 #include "devices/widget_device_online.h"
 #include "devices/widget_qbarcode.h"
+#include "onlinedialogtestsupport.h"
 #include "widgets/ktalarmconfigbtn.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_popup.h"
@@ -31,6 +32,7 @@
 #include "support/multicastdevice.h"
 #include "support/netnsguard.h"
 #include "support/scriptedhttpdevice.h"
+#include "support/sdksearchini.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -123,12 +125,6 @@ multicast::DecReply searchAnswer(const LanDevice &device, const FoundAs &found)
 
 const char *const newPassword = "Gate2024pass";
 
-QString noticeText()
-{
-    Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow();
-    return popup ? popup->textLabel()->text() : QString();
-}
-
 DeviceIteminfo *configuredDevice(qulonglong id, const QString &mac, const QString &address, int port)
 {
     auto *device = new DeviceIteminfo(false);
@@ -211,14 +207,7 @@ void tst_Widget_Device_Online_Changes::initTestCase()
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     // The SDK search asks a loopback port nobody answers and never ends by itself.
     QVERIFY(m_silentDiscovery.bind(QHostAddress(QHostAddress::LocalHost), 0));
-    const QString iniPath = m_dir.filePath("KTNet.ini");
-    QFile ini(iniPath);
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("search_addr=127.0.0.1\nsearch_port=%1\nsearch_time_ms=60000\n")
-                  .arg(m_silentDiscovery.localPort())
-                  .toUtf8());
-    ini.close();
-    qputenv("ZELVO_KTNET_INI", QFile::encodeName(iniPath));
+    QVERIFY(pointSdkSearchAt(m_dir.path(), m_silentDiscovery.localPort(), 60000));
     Model_ServiceLocator::createCoreObjects(&m_locator);
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
     QLoggingCategory::setFilterRules(QStringLiteral("zelvo.devices.debug=true"));
@@ -237,15 +226,7 @@ void tst_Widget_Device_Online_Changes::init()
     m_page->model()->clearRows();
     connect(m_page->multicastWorker(), &ktMulticastSearch::sendData, this,
             [this](const QByteArray &datagram) { m_sent << datagram; });
-    m_page->setDialogRunner([this](QWidget *content, const QString &title, QObject **) {
-        m_titles << title;
-        int result = ResultCancelled;
-        if (auto *dialog = qobject_cast<Widget_DialogBase *>(content))
-            connect(dialog, &Widget_DialogBase::doneRequest, this, [&result](ResultType r, QObject *) { result = r; });
-        if (m_act)
-            m_act(content);
-        return result;
-    });
+    m_page->setDialogRunner(OnlineDialogTest::actingDialogRunner(this, &m_act, &m_titles));
 }
 
 void tst_Widget_Device_Online_Changes::cleanup()
@@ -662,7 +643,7 @@ void tst_Widget_Device_Online_Changes::sdkOnlyDeviceGetsTheNetworkDialog()
     m_page->EidtedDevInfoRespone(0);
     QCOMPARE(opened, QStringLiteral("network"));
     QCOMPARE(m_titles, QStringList{LanguageTable::text(609)});
-    QCOMPARE(ChangesTest::noticeText(), LanguageTable::text(1020));
+    QCOMPARE(OnlineDialogTest::noticeText(), LanguageTable::text(1020));
     QVERIFY(m_page->isSearchIdle());
     QCOMPARE(m_page->model()->rowCount(), 1);
     QVERIFY(m_sent.isEmpty());
@@ -784,7 +765,7 @@ void tst_Widget_Device_Online_Changes::recoveryResetResult()
     DEV_INFO_S *record = m_page->foundList().front();
     m_page->dispatchHttpResp(QStringLiteral("http://127.0.0.1/API/RecoverPassword/Authorization/Set"), res, record,
                              178, QJsonObject{{"result", result}});
-    QCOMPARE(ChangesTest::noticeText(), LanguageTable::text(notice));
+    QCOMPARE(OnlineDialogTest::noticeText(), LanguageTable::text(notice));
 }
 
 void tst_Widget_Device_Online_Changes::unsealedResetSendsNothing()
@@ -805,7 +786,7 @@ void tst_Widget_Device_Online_Changes::unsealedResetSendsNothing()
     const int before = recorder.http.requests.size();
     m_page->onRecoverPwdClicked(rowIndex(row));
     QTRY_COMPARE_WITH_TIMEOUT(m_titles.size(), 1, 10000);
-    QCOMPARE(ChangesTest::noticeText(), LanguageTable::text(1020));
+    QCOMPARE(OnlineDialogTest::noticeText(), LanguageTable::text(1020));
     QCOMPARE(m_page->httpPoster()->pendingCount(), 0);
     QCOMPARE(recorder.http.requests.size(), before + 5);
 }

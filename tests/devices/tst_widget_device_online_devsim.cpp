@@ -10,6 +10,7 @@
 
 #include "support/devsimprocess.h"
 #include "support/netnsguard.h"
+#include "support/sdksearchini.h"
 #include "support/testtimescale.h"
 
 #include <QJsonArray>
@@ -59,14 +60,7 @@ void tst_Widget_Device_Online_Devsim::sdkSearchListsTheSimulatedDevices()
     QVERIFY(discoveryPort > 0);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile ini(dir.filePath("KTNet.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("search_addr=127.0.0.1\nsearch_port=%1\nsearch_time_ms=%2\n")
-                  .arg(discoveryPort)
-                  .arg(qMin(TestTimeScale::ms(2000), 60000))
-                  .toUtf8());
-    ini.close();
-    qputenv("ZELVO_KTNET_INI", QFile::encodeName(ini.fileName()));
+    QVERIFY(pointSdkSearchAt(dir.path(), quint16(discoveryPort), qMin(TestTimeScale::ms(2000), 60000)));
 
     Widget_Device_Online page;
     page.model()->clearRows();
