@@ -1,13 +1,16 @@
 #pragma once
 
 // What the LAN search dialogs under test asked for: their end (result and
-// result object) and the notice they showed.
+// result object) and the notice they showed; a dialog runner that acts on them.
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_dialogbase.h"
 #include "widgets/widget_popup.h"
 
 #include <QLabel>
 #include <QObject>
+#include <QStringList>
+
+#include <functional>
 
 namespace OnlineDialogTest {
 
@@ -41,6 +44,26 @@ inline void clearNotice()
     Model_MsgHelper *notices = Model_MsgHelper::instance();
     if (notices != nullptr && notices->popupWindow() != nullptr)
         notices->popupWindow()->textLabel()->clear();
+}
+
+// A dialog runner for a page under test: calls *act, when set at the time, on
+// the dialog's content and returns the result the dialog ended with
+// (ResultCancelled when it did not end); titles, when given, collects the
+// dialogs' titles.
+inline std::function<int(QWidget *, const QString &, QObject **)>
+actingDialogRunner(QObject *context, const std::function<void(QWidget *)> *act, QStringList *titles = nullptr)
+{
+    return [context, act, titles](QWidget *content, const QString &title, QObject **) {
+        if (titles != nullptr)
+            *titles << title;
+        int result = ResultCancelled;
+        if (auto *dialog = qobject_cast<Widget_DialogBase *>(content))
+            QObject::connect(dialog, &Widget_DialogBase::doneRequest, context,
+                             [&result](ResultType r, QObject *) { result = r; });
+        if (*act)
+            (*act)(content);
+        return result;
+    };
 }
 
 } // namespace OnlineDialogTest

@@ -5,7 +5,6 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "curvebox/curvebox.h"
 #include "devices/devicerecoverycontext.h"
 #include "devices/recoverpswinitpage.h"
 #include "widgets/model_msghelper.h"
@@ -26,6 +25,7 @@
 
 #include "support/logcapture.h"
 #include "support/scriptedhttpdevice.h"
+#include "support/testkeypair.h"
 
 namespace RecoveryInitTest {
 Model_MsgHelper *g_notices = nullptr;
@@ -56,20 +56,6 @@ QStringList items(const QComboBox *box)
         texts << box->itemText(i);
     return texts;
 }
-
-// A device's side of the key agreement.
-struct DeviceKey
-{
-    DeviceKey() : handle(createCurvebox()), key(getPublicKey(handle, true)) {}
-    ~DeviceKey() { destroyCurvebox(handle); }
-    QString open(const std::string &peerKey, const QString &sealed) const
-    {
-        std::string plain;
-        return decrypt(handle, peerKey, sealed.toStdString(), plain) ? QString::fromStdString(plain) : QString();
-    }
-    void *handle;
-    std::string key;
-};
 
 } // namespace RecoveryInitTest
 
@@ -109,7 +95,7 @@ private:
     void answer(const QString &a1, const QString &a2, const QString &a3);
 
     QTemporaryDir m_dir;
-    RecoveryInitTest::DeviceKey *m_device = nullptr;
+    TestKeyPair *m_device = nullptr;
     DeviceRecoveryContext *m_context = nullptr;
     recoverPswInitPage *m_page = nullptr;
     QSignalSpy *m_done = nullptr;
@@ -134,7 +120,7 @@ void tst_RecoverPswInitPage::cleanupTestCase()
 void tst_RecoverPswInitPage::init()
 {
     RecoveryInitTest::g_notices->showMessage(QStringLiteral("-- marker --"));
-    m_device = new RecoveryInitTest::DeviceKey;
+    m_device = new TestKeyPair;
     m_context = new DeviceRecoveryContext;
     m_context->setPeerKey(m_device->key, 7);
 }

@@ -5,7 +5,6 @@
 // accepted that could not be hashed or sealed.
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "curvebox/curvebox.h"
 #include "devices/devicepasswordsecurity.h"
 #include "devices/recoverpswusepage.h"
 #include "widgets/ktlineedit.h"
@@ -24,9 +23,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <openssl/evp.h>
-
+#include "support/answerhash.h"
 #include "support/logcapture.h"
+#include "support/testkeypair.h"
 
 namespace RecoveryUseTest {
 Model_MsgHelper *g_notices = nullptr;
@@ -52,32 +51,6 @@ QStringList items(const QComboBox *box)
         texts << box->itemText(i);
     return texts;
 }
-
-// The answer hash as the device computes it: PBKDF2-HMAC-SHA256, 32 bytes, base64.
-QString deviceHash(const QString &answer, const QByteArray &salt, int iterations)
-{
-    const QByteArray bytes = answer.toUtf8();
-    unsigned char out[32] = {};
-    if (PKCS5_PBKDF2_HMAC(bytes.constData(), bytes.size(), reinterpret_cast<const unsigned char *>(salt.constData()),
-                          salt.size(), iterations, EVP_sha256(), int(sizeof out), out) != 1)
-        return QString();
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(out), int(sizeof out)).toBase64());
-}
-
-// A device's side of the key agreement.
-struct DeviceKey
-{
-    DeviceKey() : handle(createCurvebox()), key(getPublicKey(handle, true)) {}
-    ~DeviceKey() { destroyCurvebox(handle); }
-    QString open(const QString &peerKey, const QString &sealed) const
-    {
-        std::string plain;
-        return decrypt(handle, peerKey.toStdString(), sealed.toStdString(), plain) ? QString::fromStdString(plain)
-                                                                                   : QString();
-    }
-    void *handle;
-    std::string key;
-};
 
 const QByteArray DeviceSalt = QByteArray::fromHex("00112233445566778899aabbccddeeff0f1e2d3c4b5a69788796a5b4c3d2e1f0");
 
@@ -121,7 +94,7 @@ private:
     QLabel *tip(int n) const { return m_page->tipLabels().at(n); }
 
     QTemporaryDir m_dir;
-    RecoveryUseTest::DeviceKey *m_device = nullptr;
+    TestKeyPair *m_device = nullptr;
     recoverPswUsePage *m_page = nullptr;
     QSignalSpy *m_done = nullptr;
 };
@@ -145,7 +118,7 @@ void tst_RecoverPswUsePage::cleanupTestCase()
 void tst_RecoverPswUsePage::init()
 {
     RecoveryUseTest::g_notices->showMessage(QStringLiteral("-- marker --"));
-    m_device = new RecoveryUseTest::DeviceKey;
+    m_device = new TestKeyPair;
 }
 
 void tst_RecoverPswUsePage::cleanup()
@@ -367,7 +340,7 @@ void tst_RecoverPswUsePage::answersHashedOffTheGuiThread()
     const QStringList typed{"Rex", "Paris", "Blaubär"};
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(hashes.at(i).toString().size(), 44);
-        QCOMPARE(hashes.at(i).toString(), RecoveryUseTest::deviceHash(typed.at(i), RecoveryUseTest::DeviceSalt, 100000));
+        QCOMPARE(hashes.at(i).toString(), deviceAnswerHash(typed.at(i), RecoveryUseTest::DeviceSalt, 100000));
     }
     const QJsonObject sealed = data.value("base_enc_password").toObject();
     QCOMPARE(sealed.value("seq").toInt(), 21);

@@ -25,9 +25,9 @@
 #include "widgets/widget_popup.h"
 
 #include "support/logcapture.h"
+#include "support/multicastdevice.h"
 #include "support/scriptedhttpdevice.h"
-
-#include <curvebox/curvebox.h>
+#include "support/sdksearchini.h"
 
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -43,27 +43,6 @@
 #include <QtTest>
 
 #include <memory>
-
-// A device of the multicast search: its own key pair; answers sealed for a
-// client key.
-struct SealingDevice
-{
-    void *context = createCurvebox();
-    std::string key = getPublicKey(context, true);
-    ~SealingDevice() { destroyCurvebox(context); }
-
-    QByteArray datagram(const multicast::DecReply &reply, const std::string &clientKey) const
-    {
-        std::string sealed;
-        if (!encrypt(context, clientKey, reply.SerializeAsString(), sealed, true))
-            return QByteArray();
-        multicast::Multicast message;
-        message.add_vias(MulticastDatagram::newVia().toStdString());
-        message.set_key(key);
-        message.mutable_reply()->set_enc_reply(sealed);
-        return MulticastDatagram::frame(message);
-    }
-};
 
 struct Found
 {
@@ -187,14 +166,7 @@ void tst_Widget_Device_Online::initTestCase()
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     // The SDK search asks a loopback port nobody answers and never ends by itself.
     QVERIFY(m_silentDiscovery.bind(QHostAddress(QHostAddress::LocalHost), 0));
-    const QString iniPath = m_dir.filePath("KTNet.ini");
-    QFile ini(iniPath);
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("search_addr=127.0.0.1\nsearch_port=%1\nsearch_time_ms=60000\n")
-                  .arg(m_silentDiscovery.localPort())
-                  .toUtf8());
-    ini.close();
-    qputenv("ZELVO_KTNET_INI", QFile::encodeName(iniPath));
+    QVERIFY(pointSdkSearchAt(m_dir.path(), m_silentDiscovery.localPort(), 60000));
     Model_ServiceLocator::createCoreObjects(&m_locator);
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
 }
@@ -307,14 +279,14 @@ void tst_Widget_Device_Online::typeWordOfAnswer()
     QFETCH(int, channels);
     QFETCH(int, analog);
     QFETCH(quint64, word);
-    SealingDevice device;
+    MulticastTestDevice device("dev-1");
     Found found;
     found.mac = QStringLiteral("00:1C:27:5A:30:05");
     found.webPort = startDevice(R"({"result":"success"})");
     found.devClass = devClass;
     found.channels = quint32(channels);
     found.analog = quint32(analog);
-    m_page->recv_search(device.datagram(searchAnswer(found, "dev-1"), m_page->ownPublicKey()));
+    m_page->recv_search(device.replyDatagram(searchAnswer(found, "dev-1"), m_page->ownPublicKey()));
     const DEV_INFO_S *record = foundOf(*m_page, found.mac);
     QVERIFY(record != nullptr);
     QCOMPARE(record->dev_type_ull, word);
@@ -322,7 +294,7 @@ void tst_Widget_Device_Online::typeWordOfAnswer()
 
 void tst_Widget_Device_Online::answerFillsTheRecord()
 {
-    SealingDevice device;
+    MulticastTestDevice device("dev-7");
     multicast::DecReply reply;
     reply.set_dev_id("dev-7");
     multicast::DecReply_SearchDevice *search = reply.mutable_search_device();
@@ -347,7 +319,7 @@ void tst_Widget_Device_Online::answerFillsTheRecord()
     for (int value : {3, 9, 0, 4})
         rule->add_character_combinations(static_cast<multicast::CharacterClass>(value));
     rule->set_special_character_set("#@!");
-    m_page->recv_search(device.datagram(reply, m_page->ownPublicKey()));
+    m_page->recv_search(device.replyDatagram(reply, m_page->ownPublicKey()));
 
     const DEV_INFO_S *record = foundOf(*m_page, "00:1C:27:5A:30:05");
     QVERIFY(record != nullptr);
@@ -363,7 +335,7 @@ void tst_Widget_Device_Online::answerFillsTheRecord()
     QVERIFY(!record->activated);
     QVERIFY(!record->support_modify_net);
     QCOMPARE(record->dev_id, std::string("dev-7"));
-    QCOMPARE(record->dev_key, device.key);
+    QCOMPARE(record->dev_key, device.publicKey());
     QCOMPARE(record->pwd_min_len, 8);
     QCOMPARE(record->pwd_max_len, 16);
     QCOMPARE(record->pwd_class_num, 2);
@@ -389,23 +361,23 @@ void tst_Widget_Device_Online::unreadableDatagramsAreDropped()
 {
     QFETCH(QString, kind);
     QFETCH(bool, decryptFail);
-    SealingDevice device;
+    MulticastTestDevice device("dev-1");
     Found found;
     found.mac = QStringLiteral("00:1C:27:5A:30:05");
     found.webPort = 1;
     const multicast::DecReply answer = searchAnswer(found, "dev-1");
     QByteArray datagram;
     if (kind == "foreign") {
-        SealingDevice otherClient;
-        datagram = device.datagram(answer, otherClient.key);
+        MulticastTestDevice otherClient("other-client");
+        datagram = device.replyDatagram(answer, otherClient.publicKey());
     } else if (kind == "garbled") {
         multicast::Multicast message;
-        message.set_key(device.key);
+        message.set_key(device.publicKey());
         message.mutable_reply()->set_enc_reply("0AAAAgarbledgarbledgarbledgarbledgarbled==");
         datagram = MulticastDatagram::frame(message);
     } else if (kind == "earlier") {
         const std::unique_ptr<Widget_Device_Online> earlier = newPage();
-        datagram = device.datagram(answer, earlier->ownPublicKey());
+        datagram = device.replyDatagram(answer, earlier->ownPublicKey());
     } else if (kind == "search") {
         datagram = m_page->searchDatagram();
     } else if (kind == "short") {
@@ -416,7 +388,7 @@ void tst_Widget_Device_Online::unreadableDatagramsAreDropped()
         multicast::DecReply empty;
         empty.set_dev_id("dev-1");
         empty.mutable_search_device();
-        datagram = device.datagram(empty, m_page->ownPublicKey());
+        datagram = device.replyDatagram(empty, m_page->ownPublicKey());
     }
     QVERIFY(!datagram.isEmpty());
     QLoggingCategory::setFilterRules(QStringLiteral("zelvo.devices.debug=true"));
@@ -441,7 +413,7 @@ void tst_Widget_Device_Online::changeAnswersOfOtherDevicesAreDropped()
 {
     QFETCH(bool, setPassword);
     // No change is under way: an answer of a device that was asked nothing.
-    SealingDevice device;
+    MulticastTestDevice device("dev-1");
     multicast::DecReply reply;
     reply.set_dev_id("dev-1");
     if (setPassword) {
@@ -453,7 +425,7 @@ void tst_Widget_Device_Online::changeAnswersOfOtherDevicesAreDropped()
     QStringList lines;
     {
         LogCapture log;
-        m_page->recv_search(device.datagram(reply, m_page->ownPublicKey()));
+        m_page->recv_search(device.replyDatagram(reply, m_page->ownPublicKey()));
         lines = log.lines();
     }
     QLoggingCategory::setFilterRules(QString());
@@ -553,7 +525,7 @@ void tst_Widget_Device_Online::deviceOfBothSearchesIsOneRow()
     postSdkResult(m_page.get(), sdkDevice("00:1C:27:5A:10:87", web, 6001, "Warehouse NVR"));
     QTRY_COMPARE(int(m_page->foundList().size()), 1);
     // ... then its multicast answer: refused admission, still checked and merged.
-    SealingDevice device;
+    MulticastTestDevice device("nvr-id");
     Found found;
     found.mac = QStringLiteral("00:1C:27:5A:10:87");
     found.webPort = web;
@@ -561,7 +533,7 @@ void tst_Widget_Device_Online::deviceOfBothSearchesIsOneRow()
     found.devClass = 1;
     found.channels = 16;
     found.activated = false;
-    m_page->recv_search(device.datagram(searchAnswer(found, "nvr-id"), m_page->ownPublicKey()));
+    m_page->recv_search(device.replyDatagram(searchAnswer(found, "nvr-id"), m_page->ownPublicKey()));
     QCOMPARE(int(m_page->foundList().size()), 1);
     QCOMPARE(m_page->httpPoster()->pendingCount(), 2);
     postSdkEnd(m_page.get());
@@ -571,7 +543,7 @@ void tst_Widget_Device_Online::deviceOfBothSearchesIsOneRow()
     QVERIFY(row != nullptr);
     QCOMPARE(row->m_Name, QString("Warehouse NVR"));
     QCOMPARE(row->m_DevId, std::string("nvr-id"));
-    QCOMPARE(row->m_DevKey, device.key);
+    QCOMPARE(row->m_DevKey, device.publicKey());
     QVERIFY(!row->m_bActivated);
     QVERIFY(row->m_bHttpSupport);
     QVERIFY(row->m_bPasswordEnc);
@@ -582,14 +554,14 @@ void tst_Widget_Device_Online::secondMulticastAnswerOfAMacIsDropped()
 {
     const quint16 web = startDevice(R"({"result":"success"})");
     m_page->refresh();
-    SealingDevice device;
+    MulticastTestDevice device("ipc-id");
     Found found;
     found.mac = QStringLiteral("00:1C:27:5A:30:05");
     found.webPort = web;
-    m_page->recv_search(device.datagram(searchAnswer(found, "ipc-id"), m_page->ownPublicKey()));
+    m_page->recv_search(device.replyDatagram(searchAnswer(found, "ipc-id"), m_page->ownPublicKey()));
     found.name = QStringLiteral("Renamed");
     found.mediaPort = 9100;
-    m_page->recv_search(device.datagram(searchAnswer(found, "ipc-id"), m_page->ownPublicKey()));
+    m_page->recv_search(device.replyDatagram(searchAnswer(found, "ipc-id"), m_page->ownPublicKey()));
     // One check only, one found record.
     QCOMPARE(m_page->httpPoster()->pendingCount(), 1);
     QCOMPARE(int(m_page->foundList().size()), 1);
@@ -605,13 +577,13 @@ void tst_Widget_Device_Online::secondMulticastAnswerOfAMacIsDropped()
 void tst_Widget_Device_Online::managedSwitchIsNotAsked()
 {
     const quint16 web = startDevice(R"({"result":"success"})");
-    SealingDevice device;
+    MulticastTestDevice device("sw-id");
     Found found;
     found.mac = QStringLiteral("00:1C:27:5A:40:01");
     found.webPort = web;
     found.devClass = 2;
     found.channels = 8;
-    m_page->recv_search(device.datagram(searchAnswer(found, "sw-id"), m_page->ownPublicKey()));
+    m_page->recv_search(device.replyDatagram(searchAnswer(found, "sw-id"), m_page->ownPublicKey()));
     QCOMPARE(m_page->httpPoster()->pendingCount(), 0);
     QCOMPARE(m_page->model()->rowCount(), 1);
     const KTEquipment *row = m_page->model()->rowList().at(0);
@@ -670,11 +642,11 @@ void tst_Widget_Device_Online::searchEndsOnceEveryCheckAnswered()
     QVERIFY(!m_page->refreshButton()->isEnabled());
     QVERIFY(!m_page->filterButton()->isEnabled());
     postSdkResult(m_page.get(), sdkDevice("00:1C:27:5A:10:87", nvrWeb, 6001, "Warehouse NVR"));
-    SealingDevice device;
+    MulticastTestDevice device("ipc-id");
     Found found;
     found.mac = QStringLiteral("00:1C:27:5A:30:05");
     found.webPort = ipcWeb;
-    m_page->recv_search(device.datagram(searchAnswer(found, "ipc-id"), m_page->ownPublicKey()));
+    m_page->recv_search(device.replyDatagram(searchAnswer(found, "ipc-id"), m_page->ownPublicKey()));
     // Checks answered before the SDK search ends: the end comes with it.
     QTRY_COMPARE(m_page->model()->rowCount(), 2);
     QVERIFY(!m_page->isSearchIdle());
@@ -916,11 +888,11 @@ void tst_Widget_Device_Online::recordsOfAnEndedSearchAreFreedSafely()
     postSdkResult(m_page.get(), sdkDevice("00:1C:27:5A:10:87", web, 6001));
     QTRY_COMPARE(int(m_page->foundList().size()), 1);
     void *stale = m_page->foundList().at(0);
-    SealingDevice device;
+    MulticastTestDevice device("nvr-id");
     Found found;
     found.mac = QStringLiteral("00:1C:27:5A:10:87"); // refused: multicast-only record
     found.webPort = web;
-    m_page->recv_search(device.datagram(searchAnswer(found, "nvr-id"), m_page->ownPublicKey()));
+    m_page->recv_search(device.replyDatagram(searchAnswer(found, "nvr-id"), m_page->ownPublicKey()));
     QCOMPARE(m_page->httpPoster()->pendingCount(), 2);
     QTRY_COMPARE(slow->requests.size(), 2);
     // An ONVIF search follows: no multicast, the earlier records are freed.
@@ -936,7 +908,7 @@ void tst_Widget_Device_Online::recordsOfAnEndedSearchAreFreedSafely()
     // The multicast answer of the same device in the next search is new again.
     m_page->protocolBox()->setCurrentIndex(0);
     m_page->refresh();
-    m_page->recv_search(device.datagram(searchAnswer(found, "nvr-id"), m_page->ownPublicKey()));
+    m_page->recv_search(device.replyDatagram(searchAnswer(found, "nvr-id"), m_page->ownPublicKey()));
     QCOMPARE(int(m_page->foundList().size()), 1);
 }
 

@@ -23,15 +23,16 @@
 #include "devices/widget_device_modify_new.h"
 #include "devices/widget_device_online.h"
 #include "devices/widget_qbarcode.h"
+#include "onlinedialogtestsupport.h"
 #include "widgets/ktalarmconfigbtn.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_popup.h"
 
 #include "support/logcapture.h"
+#include "support/multicastdevice.h"
 #include "support/netnsguard.h"
 #include "support/scriptedhttpdevice.h"
-
-#include <curvebox/curvebox.h>
+#include "support/sdksearchini.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -63,9 +64,9 @@ namespace ChangesTest {
 
 // A device of the maker on the LAN: its own key pair and id for the multicast
 // exchange, its HTTP side on 127.0.0.1 answering by path.
-struct LanDevice
+struct LanDevice : MulticastTestDevice
 {
-    explicit LanDevice(const std::string &id) : devId(id)
+    explicit LanDevice(const std::string &id) : MulticastTestDevice(id)
     {
         http.responder = [this](const ScriptedRequest &request) {
             QByteArray key = request.target;
@@ -78,54 +79,13 @@ struct LanDevice
         };
         webPort = http.start();
     }
-    ~LanDevice() { destroyCurvebox(context); }
 
-    QByteArray seal(multicast::DecReply reply, const std::string &clientKey) const
-    {
-        if (reply.dev_id().empty())
-            reply.set_dev_id(devId);
-        std::string sealed;
-        if (!encrypt(context, clientKey, reply.SerializeAsString(), sealed, true))
-            return QByteArray();
-        multicast::Multicast message;
-        message.add_vias(MulticastDatagram::newVia().toStdString());
-        message.set_key(key);
-        message.mutable_reply()->set_enc_reply(sealed);
-        return MulticastDatagram::frame(message);
-    }
-
-    // The request of a datagram addressed to this device, opened with its key.
+    // The request of a datagram addressed to this device alone, opened with its key.
     bool open(const QByteArray &datagram, multicast::DecRequest &request) const
     {
-        multicast::Multicast message;
-        if (!MulticastDatagram::unframe(datagram, message) || !message.has_request()
-            || message.request().pack_requests_size() != 1)
-            return false;
-        const multicast::Multicast::Request::PackRequest &pack = message.request().pack_requests(0);
-        std::string plain;
-        if (pack.dev_id() != devId || !decrypt(context, message.key(), pack.enc_request(), plain))
-            return false;
-        return request.ParseFromString(plain);
+        return openRequest(datagram, request, true);
     }
 
-    QByteArray setPasswordAnswer(int code, const std::string &clientKey) const
-    {
-        multicast::DecReply reply;
-        reply.mutable_set_password()->set_result(static_cast<multicast::DecReply_SetPassword_SetPasswordResult>(code));
-        return seal(reply, clientKey);
-    }
-
-    QByteArray updateAnswer(int code, const QByteArray &nonce, const std::string &clientKey) const
-    {
-        multicast::DecReply reply;
-        reply.mutable_update_info()->set_result(static_cast<multicast::DecReply_UpdateInfo_UpdateInfoResult>(code));
-        reply.mutable_update_info()->set_nonce(nonce.toStdString());
-        return seal(reply, clientKey);
-    }
-
-    void *context = createCurvebox();
-    std::string key = getPublicKey(context, true);
-    std::string devId;
     ScriptedHttpDevice http{false};
     quint16 webPort = 0;
     // Answers by request target ("#salt" appended for the salt request).
@@ -144,7 +104,7 @@ struct FoundAs
 multicast::DecReply searchAnswer(const LanDevice &device, const FoundAs &found)
 {
     multicast::DecReply reply;
-    reply.set_dev_id(device.devId);
+    reply.set_dev_id(device.devId());
     multicast::DeviceInfo *info = reply.mutable_search_device()->mutable_device_info();
     info->set_mac(found.mac.toStdString());
     info->set_wired_ip("127.0.0.1");
@@ -164,12 +124,6 @@ multicast::DecReply searchAnswer(const LanDevice &device, const FoundAs &found)
 }
 
 const char *const newPassword = "Gate2024pass";
-
-QString noticeText()
-{
-    Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow();
-    return popup ? popup->textLabel()->text() : QString();
-}
 
 DeviceIteminfo *configuredDevice(qulonglong id, const QString &mac, const QString &address, int port)
 {
@@ -253,14 +207,7 @@ void tst_Widget_Device_Online_Changes::initTestCase()
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     // The SDK search asks a loopback port nobody answers and never ends by itself.
     QVERIFY(m_silentDiscovery.bind(QHostAddress(QHostAddress::LocalHost), 0));
-    const QString iniPath = m_dir.filePath("KTNet.ini");
-    QFile ini(iniPath);
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("search_addr=127.0.0.1\nsearch_port=%1\nsearch_time_ms=60000\n")
-                  .arg(m_silentDiscovery.localPort())
-                  .toUtf8());
-    ini.close();
-    qputenv("ZELVO_KTNET_INI", QFile::encodeName(iniPath));
+    QVERIFY(pointSdkSearchAt(m_dir.path(), m_silentDiscovery.localPort(), 60000));
     Model_ServiceLocator::createCoreObjects(&m_locator);
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
     QLoggingCategory::setFilterRules(QStringLiteral("zelvo.devices.debug=true"));
@@ -279,15 +226,7 @@ void tst_Widget_Device_Online_Changes::init()
     m_page->model()->clearRows();
     connect(m_page->multicastWorker(), &ktMulticastSearch::sendData, this,
             [this](const QByteArray &datagram) { m_sent << datagram; });
-    m_page->setDialogRunner([this](QWidget *content, const QString &title, QObject **) {
-        m_titles << title;
-        int result = ResultCancelled;
-        if (auto *dialog = qobject_cast<Widget_DialogBase *>(content))
-            connect(dialog, &Widget_DialogBase::doneRequest, this, [&result](ResultType r, QObject *) { result = r; });
-        if (m_act)
-            m_act(content);
-        return result;
-    });
+    m_page->setDialogRunner(OnlineDialogTest::actingDialogRunner(this, &m_act, &m_titles));
 }
 
 void tst_Widget_Device_Online_Changes::cleanup()
@@ -299,11 +238,11 @@ void tst_Widget_Device_Online_Changes::cleanup()
 
 KTEquipment *tst_Widget_Device_Online_Changes::find(LanDevice &device, const FoundAs &found)
 {
-    m_page->recv_search(device.seal(ChangesTest::searchAnswer(device, found), m_page->ownPublicKey()));
+    m_page->recv_search(device.replyDatagram(ChangesTest::searchAnswer(device, found), m_page->ownPublicKey()));
     KTEquipment *row = nullptr;
     const auto rowOf = [&] {
         for (KTEquipment *candidate : m_page->model()->rowList()) {
-            if (candidate->m_Mac == found.mac && candidate->m_DevId == device.devId)
+            if (candidate->m_Mac == found.mac && candidate->m_DevId == device.devId())
                 row = candidate;
         }
         return row != nullptr;
@@ -704,7 +643,7 @@ void tst_Widget_Device_Online_Changes::sdkOnlyDeviceGetsTheNetworkDialog()
     m_page->EidtedDevInfoRespone(0);
     QCOMPARE(opened, QStringLiteral("network"));
     QCOMPARE(m_titles, QStringList{LanguageTable::text(609)});
-    QCOMPARE(ChangesTest::noticeText(), LanguageTable::text(1020));
+    QCOMPARE(OnlineDialogTest::noticeText(), LanguageTable::text(1020));
     QVERIFY(m_page->isSearchIdle());
     QCOMPARE(m_page->model()->rowCount(), 1);
     QVERIFY(m_sent.isEmpty());
@@ -715,7 +654,7 @@ namespace ChangesTest {
 // The five preparation answers of a device that offers recovery.
 void recoveryAnswers(LanDevice &device, const QList<int> &delays)
 {
-    const QByteArray key = QByteArray::fromStdString(device.key);
+    const QByteArray key = QByteArray::fromStdString(device.publicKey());
     const QByteArray salt = QByteArray(32, 's').toBase64();
     const QList<QPair<QByteArray, QByteArray>> bodies{
         {"/API/Login/TransKey/Get",
@@ -826,7 +765,7 @@ void tst_Widget_Device_Online_Changes::recoveryResetResult()
     DEV_INFO_S *record = m_page->foundList().front();
     m_page->dispatchHttpResp(QStringLiteral("http://127.0.0.1/API/RecoverPassword/Authorization/Set"), res, record,
                              178, QJsonObject{{"result", result}});
-    QCOMPARE(ChangesTest::noticeText(), LanguageTable::text(notice));
+    QCOMPARE(OnlineDialogTest::noticeText(), LanguageTable::text(notice));
 }
 
 void tst_Widget_Device_Online_Changes::unsealedResetSendsNothing()
@@ -847,7 +786,7 @@ void tst_Widget_Device_Online_Changes::unsealedResetSendsNothing()
     const int before = recorder.http.requests.size();
     m_page->onRecoverPwdClicked(rowIndex(row));
     QTRY_COMPARE_WITH_TIMEOUT(m_titles.size(), 1, 10000);
-    QCOMPARE(ChangesTest::noticeText(), LanguageTable::text(1020));
+    QCOMPARE(OnlineDialogTest::noticeText(), LanguageTable::text(1020));
     QCOMPARE(m_page->httpPoster()->pendingCount(), 0);
     QCOMPARE(recorder.http.requests.size(), before + 5);
 }

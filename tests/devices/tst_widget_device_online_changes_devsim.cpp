@@ -11,6 +11,7 @@
 #include "devices/widget_device_initialize.h"
 #include "devices/widget_device_modify_new.h"
 #include "devices/widget_device_online.h"
+#include "onlinedialogtestsupport.h"
 #include "widgets/ktalarmconfigbtn.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_popup.h"
@@ -18,6 +19,7 @@
 #include "support/devsimprocess.h"
 #include "support/logcapture.h"
 #include "support/netnsguard.h"
+#include "support/sdksearchini.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -116,12 +118,7 @@ void tst_Widget_Device_Online_Changes_Devsim::initTestCase()
              qPrintable(m_devsim.errorText()));
     const int discovery = m_devsim.control(QJsonObject{{"cmd", "ports"}}).value("discovery").toInt();
     QVERIFY(discovery > 0);
-    const QString iniPath = m_dir.filePath("KTNet.ini");
-    QFile ini(iniPath);
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("search_addr=127.0.0.1\nsearch_port=%1\nsearch_time_ms=1500\n").arg(discovery).toUtf8());
-    ini.close();
-    qputenv("ZELVO_KTNET_INI", QFile::encodeName(iniPath));
+    QVERIFY(pointSdkSearchAt(m_dir.path(), quint16(discovery), 1500));
     Model_ServiceLocator::createCoreObjects(&m_locator);
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
     QLoggingCategory::setFilterRules(QStringLiteral("zelvo.devices.debug=true"));
@@ -134,14 +131,7 @@ void tst_Widget_Device_Online_Changes_Devsim::init()
     m_act = nullptr;
     m_page = std::make_unique<Widget_Device_Online>();
     m_page->setSearchTimeouts(ChangesDevsimTest::waitMs, ChangesDevsimTest::waitMs);
-    m_page->setDialogRunner([this](QWidget *content, const QString &, QObject **) {
-        int result = ResultCancelled;
-        if (auto *dialog = qobject_cast<Widget_DialogBase *>(content))
-            connect(dialog, &Widget_DialogBase::doneRequest, this, [&result](ResultType r, QObject *) { result = r; });
-        if (m_act)
-            m_act(content);
-        return result;
-    });
+    m_page->setDialogRunner(OnlineDialogTest::actingDialogRunner(this, &m_act));
 }
 
 void tst_Widget_Device_Online_Changes_Devsim::cleanup()
@@ -281,7 +271,7 @@ void tst_Widget_Device_Online_Changes_Devsim::sdkOnlyRecorderChangesThroughTheSd
     m_page->EidtedDevInfoRespone(rowIndex(row));
     QVERIFY(m_page->isSearchIdle());
     QVERIFY(m_page->model()->rowCount() > 0);
-    QCOMPARE(Model_MsgHelper::instance()->popupWindow()->textLabel()->text(), LanguageTable::text(1020));
+    QCOMPARE(OnlineDialogTest::noticeText(), LanguageTable::text(1020));
 
     // Accepted: a new search shows the device at its new address.
     change(QString::fromLatin1(ChangesDevsimTest::dvrPassword));

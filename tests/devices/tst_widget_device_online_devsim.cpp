@@ -1,23 +1,22 @@
 // The LAN search page against the device simulator's SDK LAN discovery: a
 // search lists each simulated device once and ends before its time-out once
 // every device's check is answered. The page also sends its multicast search,
-// so the test runs in a private network namespace of its own, where nothing
-// leaves the machine.
+// so the test runs in a private network namespace with only loopback up,
+// where nothing leaves the machine.
 #include "core/languagetable.h"
 #include "devices/ktequipment.h"
 #include "devices/ktonlinedevicesmodel.h"
 #include "devices/widget_device_online.h"
 
 #include "support/devsimprocess.h"
+#include "support/netnsguard.h"
+#include "support/sdksearchini.h"
 #include "support/testtimescale.h"
 
 #include <QJsonArray>
 #include <QLabel>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-
-static const char kOnlineNamespaceVariable[] = "ZELVO_ONLINE_PAGE_NAMESPACE";
 
 static QJsonObject onlineDevsimDevice(const QString &id, const QString &name, const QString &mac, int channels)
 {
@@ -39,30 +38,10 @@ private slots:
 
 void tst_Widget_Device_Online_Devsim::sdkSearchListsTheSimulatedDevices()
 {
+    const QString why = NetnsGuard::skipReason("lo-only");
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
     const int waitMs = TestTimeScale::ms(60000);
-    if (!qEnvironmentVariableIsSet(kOnlineNamespaceVariable)) {
-        QProcess probe;
-        probe.start("unshare", {"-rn", "true"});
-        if (!probe.waitForFinished(waitMs) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-            QSKIP("no private network namespace may be made here (unshare -rn)");
-        QProcess copy;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(kOnlineNamespaceVariable, "1");
-        copy.setProcessEnvironment(environment);
-        copy.setProcessChannelMode(QProcess::MergedChannels);
-        copy.start("unshare", {"-rn", QCoreApplication::applicationFilePath(), "sdkSearchListsTheSimulatedDevices"});
-        if (!copy.waitForFinished(3 * waitMs))
-            copy.kill();
-        copy.waitForFinished(waitMs);
-        const QString output = QString::fromLocal8Bit(copy.readAll());
-        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, qPrintable(output));
-        return;
-    }
-
-    QProcess ip;
-    ip.start("ip", {"link", "set", "lo", "up"});
-    QVERIFY(ip.waitForFinished(waitMs));
-    QCOMPARE(ip.exitCode(), 0);
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
 
     QJsonObject nvr = onlineDevsimDevice("nvr", "Warehouse NVR", "00:1C:27:5A:10:87", 16);
@@ -81,14 +60,7 @@ void tst_Widget_Device_Online_Devsim::sdkSearchListsTheSimulatedDevices()
     QVERIFY(discoveryPort > 0);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile ini(dir.filePath("KTNet.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("search_addr=127.0.0.1\nsearch_port=%1\nsearch_time_ms=%2\n")
-                  .arg(discoveryPort)
-                  .arg(qMin(TestTimeScale::ms(2000), 60000))
-                  .toUtf8());
-    ini.close();
-    qputenv("ZELVO_KTNET_INI", QFile::encodeName(ini.fileName()));
+    QVERIFY(pointSdkSearchAt(dir.path(), quint16(discoveryPort), qMin(TestTimeScale::ms(2000), 60000)));
 
     Widget_Device_Online page;
     page.model()->clearRows();

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include "support/devicegroupsclient.h"
+#include "support/sdksearchini.h"
 
 class tst_Widget_Device_Online_Tab : public QObject
 {
@@ -39,14 +40,7 @@ void tst_Widget_Device_Online_Tab::initTestCase()
     QVERIFY(m_dir.isValid());
     // The SDK search asks a loopback port nobody answers and never ends by itself.
     QVERIFY(m_silentDiscovery.bind(QHostAddress(QHostAddress::LocalHost), 0));
-    const QString iniPath = m_dir.filePath("KTNet.ini");
-    QFile ini(iniPath);
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("search_addr=127.0.0.1\nsearch_port=%1\nsearch_time_ms=60000\n")
-                  .arg(m_silentDiscovery.localPort())
-                  .toUtf8());
-    ini.close();
-    qputenv("ZELVO_KTNET_INI", QFile::encodeName(iniPath));
+    QVERIFY(pointSdkSearchAt(m_dir.path(), m_silentDiscovery.localPort(), 60000));
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     DeviceGroupsClient::setBrand(m_dir.path(), QStringLiteral("BRAND_020"));
     QVERIFY(DeviceGroupsClient::openDatabases(m_dir.path()));

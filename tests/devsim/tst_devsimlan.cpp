@@ -3,9 +3,10 @@
 // update) with answers sealed for the asker's key, the faults the "lan"
 // command scripts, and the SDK search limited to the addresses it asks.
 //
-// The test runs itself inside "unshare -rn" with 192.0.2.1 on lo and the
+// The test runs in a private network namespace with 192.0.2.1 on lo and the
 // multicast route on lo; where no namespace may be made it skips.
 #include "support/devsimprocess.h"
+#include "support/netnsguard.h"
 
 #include "devices/multicast.pb.h"
 
@@ -21,19 +22,11 @@
 #include <QUuid>
 #include <QtTest>
 
-#include <unistd.h>
-
 namespace {
 
-const char kNamespaceVariable[] = "ZELVO_DEVSIM_LAN_NS";
 const char kNvrPassword[] = "Store#Room42";
 const quint16 kMulticastPort = 9555;
 const int kWaitMs = 20000;
-
-bool namespaceReady()
-{
-    return qgetenv(kNamespaceVariable) == "ready";
-}
 
 // One searcher: its own key pair and socket on 192.0.2.1.
 class Searcher
@@ -210,9 +203,9 @@ private:
 
 void tst_DevsimLan::initTestCase()
 {
-    if (!namespaceReady())
-        QSKIP(qPrintable(QStringLiteral("no private network namespace here: %1")
-                             .arg(QString::fromLocal8Bit(qgetenv(kNamespaceVariable)))));
+    const QString why = NetnsGuard::skipReason("lo");
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
     const QJsonObject rules{{"min_length", 8},
                             {"max_length", 16},
                             {"character_combinations_num", 2},
@@ -589,31 +582,5 @@ void tst_DevsimLan::demoShowsThreeDevicesOnTheLan()
     QCOMPARE(found.value("00:1C:27:5A:10:87").value("media port").toInt(), int(recorder.search_device().device_info().media_port()));
 }
 
-// Runs the test again inside a private network namespace with an address
-// other than 127.0.0.1 on lo and the multicast route on lo.
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty(kNamespaceVariable)) {
-        const int probe = system("unshare -rn true >/dev/null 2>&1");
-        if (probe == 0) {
-            qputenv(kNamespaceVariable, "setting-up");
-            const QByteArray script = "ip link set lo up && ip addr add 192.0.2.1/32 dev lo "
-                                      "&& ip route add 239.0.0.0/8 dev lo && export ZELVO_DEVSIM_LAN_NS=ready; "
-                                      "exec \"$0\" \"$@\"";
-            QVector<char *> arguments{const_cast<char *>("unshare"), const_cast<char *>("-rn"),
-                                      const_cast<char *>("bash"), const_cast<char *>("-c"),
-                                      const_cast<char *>(script.constData())};
-            for (int i = 0; i < argc; ++i)
-                arguments.append(argv[i]);
-            arguments.append(nullptr);
-            execvp("unshare", arguments.data());
-        }
-        qputenv(kNamespaceVariable, "unshare -rn is not allowed");
-    }
-    QCoreApplication app(argc, argv);
-    tst_DevsimLan test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_GUILESS_MAIN(tst_DevsimLan)
 #include "tst_devsimlan.moc"

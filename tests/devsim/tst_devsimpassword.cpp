@@ -4,10 +4,10 @@
 // SDK login that asks for a first password until one is set.
 #include "protocolclient.h"
 
+#include "support/answerhash.h"
 #include "support/devsimprocess.h"
 
 #include <curvebox/curvebox.h>
-#include <openssl/evp.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,17 +52,6 @@ private:
     void *m_context;
     std::string m_public;
 };
-
-QString answerHash(const QString &answer, const QByteArray &salt, int iterations)
-{
-    const QByteArray bytes = answer.toUtf8();
-    unsigned char out[32];
-    if (PKCS5_PBKDF2_HMAC(bytes.constData(), bytes.size(), reinterpret_cast<const unsigned char *>(salt.constData()),
-                          salt.size(), iterations, EVP_sha256(), 32, out)
-        != 1)
-        return QString();
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(out), 32).toBase64());
-}
 
 QJsonObject versioned(const QJsonObject &data)
 {
@@ -396,7 +385,7 @@ void tst_DevsimPassword::recoverySetThenResetByEachMeans()
         const QStringList answers{"Rex", right ? "Lisbon" : "Porto", "Blue"};
         QJsonArray hashes;
         for (const QString &answer : answers)
-            hashes.append(answerHash(answer, salt, saltEntry.value("iter").toInt()));
+            hashes.append(deviceAnswerHash(answer, salt, saltEntry.value("iter").toInt()));
         QCOMPARE(hashes.at(0).toString().size(), 44);
         data.insert("enc_answers", QJsonObject{{"seq", saltEntry.value("seq").toInt()}, {"cipher", hashes}});
     } else if (mode == "Certificate") {

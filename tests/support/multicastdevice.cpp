@@ -63,10 +63,12 @@ QByteArray MulticastTestDevice::updateAnswer(int result, const QByteArray &nonce
     return replyDatagram(answer, clientKey);
 }
 
-bool MulticastTestDevice::openRequest(const QByteArray &datagram, multicast::DecRequest &request) const
+bool MulticastTestDevice::openRequest(const QByteArray &datagram, multicast::DecRequest &request, bool alone) const
 {
     multicast::Multicast message;
     if (!MulticastDatagram::unframe(datagram, message) || !message.has_request())
+        return false;
+    if (alone && message.request().pack_requests_size() != 1)
         return false;
     for (const auto &pack : message.request().pack_requests()) {
         if (pack.dev_id() != m_devId)

@@ -35,8 +35,9 @@ public:
     QByteArray setPasswordAnswer(int result, const std::string &clientKey) const;
     QByteArray updateAnswer(int result, const QByteArray &nonce, const std::string &clientKey) const;
     // Opens the request of a client datagram addressed to this device; false
-    // when it is not a request for this id or does not open.
-    bool openRequest(const QByteArray &datagram, multicast::DecRequest &request) const;
+    // when it is not a request for this id or does not open. With alone, a
+    // datagram that also carries requests for other devices is refused too.
+    bool openRequest(const QByteArray &datagram, multicast::DecRequest &request, bool alone = false) const;
 
 private:
     std::string m_devId;

@@ -5,6 +5,7 @@
 #include "simdevice.h"
 
 #include "devices/multicast.pb.h"
+#include "devices/multicastdatagram.h"
 
 #include <curvebox/curvebox.h>
 
@@ -25,13 +26,6 @@ const char *const kMcGroup = "239.255.255.250";
 QJsonObject mcError(const QString &reason)
 {
     return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), reason}};
-}
-
-// The discovery datagram: 0x11 0xAA, then the serialised message.
-QByteArray mcFrame(const multicast::Multicast &message)
-{
-    const std::string bytes = message.SerializeAsString();
-    return QByteArray("\x11\xAA", 2) + QByteArray::fromStdString(bytes);
 }
 
 bool mcIpv4(const std::string &text)
@@ -128,7 +122,7 @@ void MulticastResponder::readDatagrams()
 void MulticastResponder::handle(const QByteArray &datagram, const QHostAddress &sender, quint16 senderPort)
 {
     multicast::Multicast message;
-    if (datagram.size() < 2 || !message.ParseFromArray(datagram.constData() + 2, datagram.size() - 2))
+    if (!MulticastDatagram::unframe(datagram, message))
         return;
     const std::string peerKey = message.key();
     if (message.body_case() == multicast::Multicast::kSearchDeviceRequest) {
@@ -314,10 +308,10 @@ void MulticastResponder::send(Responder &responder, const multicast::DecReply &r
             sealed[i] = sealed[i] == 'A' ? 'B' : 'A';
     }
     multicast::Multicast message;
-    message.add_vias(QUuid::createUuid().toByteArray(QUuid::WithoutBraces).toStdString());
+    message.add_vias(MulticastDatagram::newVia().toStdString());
     message.set_key(responder.publicKey);
     message.mutable_reply()->set_enc_reply(sealed);
-    const QByteArray datagram = mcFrame(message);
+    const QByteArray datagram = MulticastDatagram::frame(message);
     const int delayMs = responder.faults.delayMs;
     if (delayMs <= 0) {
         m_socket->writeDatagram(datagram, sender, port);
