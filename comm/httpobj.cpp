@@ -418,17 +418,21 @@ void httpObj::queueAnswer(const PendingRequest &pending, int status, const QByte
     answer->param = pending.param;
     answer->bodySize = pending.received.size();
     m_Answers.append(answer);
+    // Answers are handed out from the event loop, never from inside the
+    // network manager's finished signal: a receiver may run a modal dialog
+    // there (whose loop deletes the finished reply) or delete this client,
+    // and the manager still reads the reply after its signal returns.
     if (pending.corrupt) {
         answer->obj = httpobj_detail::notJsonObject(pending.index, status);
         answer->res = 1;
         answer->ready = true;
-        deliverAnswers();
+        QMetaObject::invokeMethod(this, &httpObj::deliverAnswers, Qt::QueuedConnection);
         return;
     }
     if (pending.received.size() <= InlineParseLimit) {
         answer->obj = httpobj_detail::replyObject(pending.index, pending.received, status, downloadToken, &answer->res);
         answer->ready = true;
-        deliverAnswers();
+        QMetaObject::invokeMethod(this, &httpObj::deliverAnswers, Qt::QueuedConnection);
         return;
     }
     // A large body would hold the window for as long as it takes to parse.

@@ -836,7 +836,7 @@ void widget_device_table::recvGetPasswordResSlot(int index, QJsonObject obj, int
     if (session == nullptr || !m_passwordPolicy)
         return;
     if (res != 0 || obj.isEmpty()) {
-        qCWarning(lcDevices) << "get password Rules failed!" << res;
+        qCDebug(lcDevices) << "get password Rules failed!" << res;
         return;
     }
     const QJsonValue rules = obj.value(QStringLiteral("data")).toObject().value(QStringLiteral("password"));
@@ -857,7 +857,7 @@ void widget_device_table::recvBasexForInitPwd(int index, QJsonObject obj, int re
     if (session == nullptr || !m_passwordPolicy)
         return;
     if (res != 0 || obj.isEmpty()) {
-        qCWarning(lcDevices) << "get public key basex failed!" << res;
+        qCDebug(lcDevices) << "get public key basex failed!" << res;
         return;
     }
     // A reply without a key counts: sealing then fails and says so.
@@ -932,11 +932,11 @@ void widget_device_table::recoverPasswordSetSlot(int index, QJsonObject obj, int
     const QString password = m_pendingPassword;
     m_pendingPassword.clear();
     if (res != 0) {
-        qCWarning(lcDevices) << "first login set password failed" << res;
+        qCDebug(lcDevices) << "first login set password failed" << res;
         return;
     }
     if (!DeviceTablePassword::isSuccess(obj)) {
-        qCWarning(lcDevices) << "first login password refused by the device";
+        qCDebug(lcDevices) << "first login password refused by the device";
         return;
     }
     session->Password = password;
@@ -989,7 +989,7 @@ void widget_device_table::recvRecoverPswRange(int index, QJsonObject obj, int re
     if (session == nullptr || !m_recoveryContext)
         return;
     if (res != 0) {
-        qCWarning(lcDevices) << "Get recover password range failed!" << res;
+        qCDebug(lcDevices) << "Get recover password range failed!" << res;
         finishFirstPassword();
         return;
     }
@@ -1013,7 +1013,7 @@ void widget_device_table::recvPbkSetRecoverPwd(int index, QJsonObject obj, int r
     if (session == nullptr || !m_recoveryContext)
         return;
     if (res != 0) {
-        qCWarning(lcDevices) << "get publick basex failed!" << res;
+        qCDebug(lcDevices) << "get publick basex failed!" << res;
         finishFirstPassword();
         return;
     }
@@ -1058,7 +1058,7 @@ void widget_device_table::recvSetRecoverPwdSlot(int index, QJsonObject obj, int 
     if (flowSession(sent, m_recoveryId) == nullptr)
         return;
     if (res != 0) {
-        qCWarning(lcDevices) << "set recover password failed!" << res;
+        qCDebug(lcDevices) << "set recover password failed!" << res;
         showPasswordNotice(LanguageTable::text(1020), false);
     } else {
         const bool done = DeviceTablePassword::isSuccess(obj);
@@ -1111,7 +1111,7 @@ void widget_device_table::recvRecoverPswAuthRange(int index, QJsonObject obj, in
     if (session == nullptr || !m_passwordSecurity)
         return;
     if (res != 0) {
-        qCWarning(lcDevices) << "get recover password range failed!" << res;
+        qCDebug(lcDevices) << "get recover password range failed!" << res;
         return;
     }
     m_passwordSecurity->parseAuthorizationRange(obj);
@@ -1128,7 +1128,7 @@ void widget_device_table::recvRecoverPswAuth(int index, QJsonObject obj, int res
     if (session == nullptr || !m_passwordSecurity)
         return;
     if (res != 0) {
-        qCWarning(lcDevices) << "recover password get failed" << res;
+        qCDebug(lcDevices) << "recover password get failed" << res;
         return;
     }
     m_passwordSecurity->parseAuthorization(obj);
@@ -1145,7 +1145,7 @@ void widget_device_table::recvBasexForRecoverSetPwd(int index, QJsonObject obj, 
     if (session == nullptr || !m_passwordSecurity)
         return;
     if (res != 0 || obj.isEmpty()) {
-        qCWarning(lcDevices) << "get public key basex failed" << res;
+        qCDebug(lcDevices) << "get public key basex failed" << res;
         return;
     }
     DevicePasswordRequests::KeyEntry key;
@@ -1165,7 +1165,7 @@ void widget_device_table::recvSaltForRecoverSetAnswer(int index, QJsonObject obj
     if (session == nullptr || !m_passwordSecurity)
         return;
     if (res != 0 || obj.isEmpty()) {
-        qCWarning(lcDevices) << "get public key salt failed" << res;
+        qCDebug(lcDevices) << "get public key salt failed" << res;
         return;
     }
     // An empty key list counts all the same and keeps the salt held.
@@ -1186,7 +1186,7 @@ void widget_device_table::recvPasswordRuleForUseRecoverPwd(int index, QJsonObjec
     if (session == nullptr || !m_passwordSecurity)
         return;
     if (res != 0) {
-        qCWarning(lcDevices) << "Get password rules failed" << res;
+        qCDebug(lcDevices) << "Get password rules failed" << res;
         return;
     }
     m_passwordSecurity->parseRules(obj.value(QStringLiteral("data")).toObject().value(QStringLiteral("password")).toObject());
@@ -1238,7 +1238,7 @@ void widget_device_table::recvRecoverPswAuthSet(int index, QJsonObject obj, int 
     const QString password = m_pendingPassword;
     m_pendingPassword.clear();
     if (res != 0) {
-        qCWarning(lcDevices) << "recover password set failed" << res;
+        qCDebug(lcDevices) << "recover password set failed" << res;
         showPasswordNotice(LanguageTable::text(1020), false);
         return;
     }

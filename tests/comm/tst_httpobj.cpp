@@ -85,6 +85,8 @@ private slots:
     void ptzReadiness_data();
     void ptzReadiness();
     void destructionDropsPendingReplies();
+    void receiverMayWaitOrDeleteTheClient_data();
+    void receiverMayWaitOrDeleteTheClient();
     void logLinesCarryNoSecrets();
     void certificatePin_data();
     void certificatePin();
@@ -711,6 +713,50 @@ void tst_httpObj::destructionDropsPendingReplies()
     api.releaseHeld();
     QTest::qWait(300);
     QCOMPARE(heard, 0);
+}
+
+void tst_httpObj::receiverMayWaitOrDeleteTheClient_data()
+{
+    QTest::addColumn<bool>("deletes");
+    // A page answering a reply with a modal dialog runs an event loop in its
+    // slot; one letting go of the device deletes its session.
+    QTest::newRow("waits in its slot") << false;
+    QTest::newRow("deletes the client") << true;
+}
+
+void tst_httpObj::receiverMayWaitOrDeleteTheClient()
+{
+    QFETCH(bool, deletes);
+    ScriptedDevice api(false);
+    api.responder = [](const Received &) {
+        Answer answer;
+        answer.body = R"({"result":"success"})";
+        return answer;
+    };
+    auto *session = new DeviceIteminfo(false, nullptr);
+    setUpSession(*session, 0, api.start(), 1);
+    auto *client = new httpObj(session, session);
+    int heard = 0;
+    connect(client, &httpObj::HttpResp, client, [&]() {
+        ++heard;
+        if (deletes) {
+            delete session;
+            session = nullptr;
+        } else {
+            QTest::qWait(50);
+        }
+    });
+    client->postJson(DevicePath, QJsonObject(), 1, 20, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(heard, 1, 10000);
+    // The network side still works afterwards and nothing of the reply is
+    // touched once it is gone.
+    QTest::qWait(100);
+    QCOMPARE(heard, 1);
+    if (session != nullptr) {
+        client->postJson(DevicePath, QJsonObject(), 2, 20, -1);
+        QTRY_COMPARE_WITH_TIMEOUT(heard, 2, 10000);
+        delete session;
+    }
 }
 
 void tst_httpObj::logLinesCarryNoSecrets()

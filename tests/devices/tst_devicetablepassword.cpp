@@ -25,7 +25,11 @@
 #include "widgets/widget_changepwd.h"
 #include "widgets/widget_popup.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +47,8 @@ namespace DeviceTablePasswordTest {
 
 const char kPassword[] = "Record#2024";
 const char kNewPassword[] = "Fresh#Pass2026";
+const char kFactoryPassword[] = "factory";
+const char kSuperCode[] = "SC-4417-ZX";
 const char kRulesPath[] = "/API/AccountRules/Get";
 const char kKeyPath[] = "/API/Login/TransKey/Get";
 const char kFirstSetPath[] = "/API/FirstLogin/Password/Set";
@@ -95,6 +101,31 @@ QString noticeText()
     return popup != nullptr ? popup->textLabel()->text() : QString();
 }
 
+// Counts the warnings of the device area while it lives; every message
+// still reaches the test's own output.
+class DeviceWarnings
+{
+public:
+    DeviceWarnings()
+    {
+        s_count = 0;
+        s_previous = qInstallMessageHandler(&DeviceWarnings::handle);
+    }
+    ~DeviceWarnings() { qInstallMessageHandler(s_previous); }
+    int count() const { return s_count; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "zelvo.devices") == 0)
+            ++s_count;
+        if (s_previous != nullptr)
+            s_previous(type, context, text);
+    }
+    static inline int s_count = 0;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 } // namespace DeviceTablePasswordTest
 
 class tst_DeviceTablePassword : public QObject
@@ -113,6 +144,10 @@ private slots:
     void recoverySetupAfterFirstPassword();
     void resetPageOpensAfterFiveReplies_data();
     void resetPageOpensAfterFiveReplies();
+    void newDeviceGetsItsFirstPasswordAndLogsInWithIt();
+    void recoverySetupStoresTheMeans();
+    void resetThroughTheResetPage_data();
+    void resetThroughTheResetPage();
 
 private:
     void addDevice(const QString &name, const QString &devsimId, const QString &password);
@@ -121,6 +156,16 @@ private:
     QStringList requestedPaths();
     void script(const char *path, const QJsonValue &body, int status = 200);
     void markNotice();
+    // The configured device added with this name, when it is in the list.
+    DeviceIteminfo *deviceNamed(const QString &name) const;
+    int rowNamed(const QString &name) const;
+    QJsonObject passwordState(const char *devsimId);
+    // The keeper camera gets its first password and stores its recovery
+    // means (three answers, the exported certificate, the super code); once.
+    void setUpKeeper();
+    // Drives the recovery set-up page: every means chosen, the certificate
+    // exported to the test's folder.
+    int acceptRecoverySetup(QWidget *content);
     // Answers the first-password dialog with the password; -1 when no
     // such dialog came.
     int acceptPassword(QWidget *content, const QString &password);
@@ -134,6 +179,11 @@ private:
     QStringList m_contents;
     std::function<int(QWidget *, QObject **)> m_answer;
     qulonglong m_deviceId = 0;
+    // The keeper's answers by question text, its certificate file and its
+    // password in force.
+    QMap<QString, QString> m_keeperAnswers;
+    QString m_keeperCertificate;
+    QString m_keeperPassword;
 };
 
 void tst_DeviceTablePassword::initTestCase()
@@ -153,7 +203,19 @@ void tst_DeviceTablePassword::initTestCase()
                           {"class", "nvr"},
                           {"channels", 4},
                           {"users", QJsonArray{DevsimProcess::user("admin", DeviceTablePasswordTest::kPassword)}}};
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{nvr}}}), qPrintable(m_devsim.errorText()));
+    // Two cameras with their factory password: the first logins ask for a
+    // password of their own; the keeper also offers a super code.
+    const QJsonArray factoryUsers{DevsimProcess::user("admin", DeviceTablePasswordTest::kFactoryPassword)};
+    const QJsonObject fresh{{"id", "fresh"}, {"class", "ipc"}, {"channels", 1}, {"activated", false},
+                            {"users", factoryUsers}};
+    const QJsonObject keeper{{"id", "keeper"},
+                             {"class", "ipc"},
+                             {"channels", 1},
+                             {"activated", false},
+                             {"recovery", QJsonObject{{"super_code", DeviceTablePasswordTest::kSuperCode},
+                                                      {"iterations", 2000}}},
+                             {"users", factoryUsers}};
+    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{nvr, fresh, keeper}}}), qPrintable(m_devsim.errorText()));
 
     m_locator = new Model_ServiceLocator;
     Model_ServiceLocator::createCoreObjects(m_locator);
@@ -265,6 +327,31 @@ void tst_DeviceTablePassword::markNotice()
     Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
 }
 
+DeviceIteminfo *tst_DeviceTablePassword::deviceNamed(const QString &name) const
+{
+    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+    for (int row = 0; devices != nullptr && row < devices->rowCount(); ++row) {
+        if (devices->deviceAt(row)->Name == name)
+            return devices->deviceAt(row);
+    }
+    return nullptr;
+}
+
+int tst_DeviceTablePassword::rowNamed(const QString &name) const
+{
+    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+    for (int row = 0; devices != nullptr && row < devices->rowCount(); ++row) {
+        if (devices->deviceAt(row)->Name == name)
+            return row;
+    }
+    return -1;
+}
+
+QJsonObject tst_DeviceTablePassword::passwordState(const char *devsimId)
+{
+    return m_devsim.control(QJsonObject{{"cmd", "password"}, {"device", QString::fromLatin1(devsimId)}});
+}
+
 int tst_DeviceTablePassword::acceptPassword(QWidget *content, const QString &password)
 {
     auto *form = qobject_cast<widget_ChangePwd *>(content);
@@ -322,9 +409,12 @@ void tst_DeviceTablePassword::encryptedDialogWaitsForRulesAndKey()
     };
     QSignalSpy rulesIn(recorder(), &DeviceIteminfo::sendGetPasswordRuleRes);
     QSignalSpy keyIn(recorder(), &DeviceIteminfo::sendGetPublicKeyRes);
+    const DeviceWarnings warnings;
     m_page->getFirstLoginInfo(recorderRow());
     QTRY_VERIFY_WITH_TIMEOUT(rulesIn.count() == 1 && keyIn.count() == 1, TestTimeScale::ms(30000));
     QCOMPARE(m_titles.size(), opens ? 1 : 0);
+    // A device's failed reply ends the flow without a warning in a normal run.
+    QCOMPARE(warnings.count(), 0);
     if (opens) {
         QCOMPARE(m_contents, QStringList{"widget_ChangePwd"});
         QCOMPARE(m_titles, QStringList{QString()});
@@ -378,6 +468,7 @@ void tst_DeviceTablePassword::firstPasswordStoredOnlyOnSuccess()
         return acceptPassword(content, QString::fromLatin1(kNewPassword));
     };
     QSignalSpy setIn(recorder(), &DeviceIteminfo::SetEncyPwdSuccess);
+    const DeviceWarnings warnings;
     m_page->getFirstLoginInfo(recorderRow());
     QTRY_VERIFY_WITH_TIMEOUT(m_titles.size() == 1, TestTimeScale::ms(30000));
     // Sent, and not stored before the device answered.
@@ -385,6 +476,7 @@ void tst_DeviceTablePassword::firstPasswordStoredOnlyOnSuccess()
     QCOMPARE(recorder()->Password, QString::fromLatin1(kPassword));
     QTRY_COMPARE_WITH_TIMEOUT(setIn.count(), 1, TestTimeScale::ms(30000));
     QCOMPARE(recorder()->Password, QString::fromLatin1(stored ? kNewPassword : kPassword));
+    QCOMPARE(warnings.count(), 0);
     if (stored) {
         // The recovery set-up starts after a success only.
         QTRY_COMPARE_WITH_TIMEOUT(m_contents.size(), 2, TestTimeScale::ms(30000));
@@ -435,6 +527,7 @@ void tst_DeviceTablePassword::recoverySetupAfterFirstPassword()
         return acceptPassword(content, QString::fromLatin1(kNewPassword));
     };
     QSignalSpy setDone(recorder(), &DeviceIteminfo::recvSetRecoverPwd);
+    const DeviceWarnings warnings;
     m_page->getFirstLoginInfo(recorderRow());
     QTRY_COMPARE_WITH_TIMEOUT(m_titles.size(), 2, TestTimeScale::ms(30000));
     QCOMPARE(m_contents.last(), QStringLiteral("recoverPswInitPage"));
@@ -444,6 +537,8 @@ void tst_DeviceTablePassword::recoverySetupAfterFirstPassword()
     QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(notice), TestTimeScale::ms(30000));
     QCOMPARE(requestedPaths().contains(QLatin1String(kRecoverSetPath)), setSent);
     QCOMPARE(recorder()->Password, QString::fromLatin1(kNewPassword));
+    // A refusal is told to the user by the notice, not by a warning line.
+    QCOMPARE(warnings.count(), 0);
 }
 
 void tst_DeviceTablePassword::resetPageOpensAfterFiveReplies_data()
@@ -488,11 +583,13 @@ void tst_DeviceTablePassword::resetPageOpensAfterFiveReplies()
     QSignalSpy salt(device, &DeviceIteminfo::GetSaltRecvoerPwdSetRes);
     QSignalSpy rules(device, &DeviceIteminfo::sendGetPasswordRuleRes);
     spies = {&range, &auth, &key, &salt, &rules};
+    const DeviceWarnings warnings;
     m_page->recvRecoverPwdSlot(recorderRow());
     QTRY_VERIFY_WITH_TIMEOUT(range.count() == 1 && auth.count() == 1 && key.count() == 1 && salt.count() == 1
                                  && rules.count() == 1,
                              TestTimeScale::ms(30000));
     QCOMPARE(m_titles.size(), opens ? 1 : 0);
+    QCOMPARE(warnings.count(), 0);
     if (opens) {
         QCOMPARE(m_contents, QStringList{"recoverPswUsePage"});
         QCOMPARE(m_titles, QStringList{LanguageTable::text(1915)});
@@ -501,6 +598,261 @@ void tst_DeviceTablePassword::resetPageOpensAfterFiveReplies()
     // Cancelled or never opened: nothing reset.
     QVERIFY(!requestedPaths().contains(QLatin1String(kAuthSetPath)));
     QCOMPARE(recorder()->Password, QString::fromLatin1(kPassword));
+}
+
+int tst_DeviceTablePassword::acceptRecoverySetup(QWidget *content)
+{
+    auto *page = qobject_cast<recoverPswInitPage *>(content);
+    if (page == nullptr)
+        return -1;
+    auto button = [page](int textId) -> QPushButton * {
+        for (QPushButton *b : page->findChildren<QPushButton *>()) {
+            if (b->text() == LanguageTable::text(textId))
+                return b;
+        }
+        return nullptr;
+    };
+    page->findChild<QCheckBox *>(QStringLiteral("m_pQuestionChk"))->click();
+    const QStringList answers{QStringLiteral("Blue heron"), QStringLiteral("Ostrava"), QStringLiteral("Marta")};
+    m_keeperAnswers.clear();
+    for (int i = 0; i < 3; ++i) {
+        const QString number = QString::number(i + 1);
+        auto *box = page->findChild<QComboBox *>(QStringLiteral("m_pQuestionCombo") + number);
+        auto *edit = page->findChild<QLineEdit *>(QStringLiteral("m_pAnswerEdit") + number);
+        if (box == nullptr || edit == nullptr)
+            return -1;
+        edit->setText(answers.at(i));
+        m_keeperAnswers.insert(box->currentText(), answers.at(i));
+    }
+    // The certificate goes to a file of the test's folder.
+    int asked = 0;
+    page->setFileChooser([this, &asked] {
+        ++asked;
+        return m_dir.filePath(QStringLiteral("keeper.cert"));
+    });
+    page->findChild<QCheckBox *>(QStringLiteral("m_pAuthChkBox"))->click();
+    QPushButton *exportButton = button(1375);
+    if (exportButton == nullptr)
+        return -1;
+    exportButton->click();
+    if (!QTest::qWaitFor([&asked] { return asked == 1; }, TestTimeScale::ms(30000)))
+        return -1;
+    m_keeperCertificate = m_dir.filePath(QStringLiteral("keeper.txt"));
+    page->findChild<QCheckBox *>(QStringLiteral("m_pSuperCodeChk"))->click();
+    int result = -1;
+    QObject::connect(page, &Widget_DialogBase::doneRequest, page,
+                     [&result](ResultType done, QObject *) { result = int(done); });
+    button(754)->click();
+    return result;
+}
+
+void tst_DeviceTablePassword::setUpKeeper()
+{
+    using namespace DeviceTablePasswordTest;
+    if (!m_keeperPassword.isEmpty())
+        return;
+    const QString name = QStringLiteral("Keeper camera");
+    addDevice(name, QStringLiteral("keeper"), QString::fromLatin1(kFactoryPassword));
+    QTRY_VERIFY_WITH_TIMEOUT(deviceNamed(name) != nullptr && deviceNamed(name)->m_LoginStatus == 15,
+                             TestTimeScale::ms(60000));
+    m_titles.clear();
+    m_contents.clear();
+    m_answer = [this](QWidget *content, QObject **) {
+        if (qobject_cast<recoverPswInitPage *>(content) != nullptr)
+            return acceptRecoverySetup(content);
+        return acceptPassword(content, QString::fromLatin1(kNewPassword));
+    };
+    markNotice();
+    m_page->getFirstLoginInfo(rowNamed(name));
+    QTRY_COMPARE_WITH_TIMEOUT(m_contents.size(), 2, TestTimeScale::ms(30000));
+    QCOMPARE(m_contents, (QStringList{"widget_ChangePwd", "recoverPswInitPage"}));
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(276), TestTimeScale::ms(30000));
+    m_answer = nullptr;
+    QVERIFY(QFile::exists(m_keeperCertificate));
+    // Logged in again with its own password.
+    QTRY_VERIFY_WITH_TIMEOUT(deviceNamed(name) != nullptr && deviceNamed(name)->m_LoginStatus == 1
+                                 && deviceNamed(name)->m_bOnline,
+                             TestTimeScale::ms(60000));
+    QCOMPARE(deviceNamed(name)->Password, QString::fromLatin1(kNewPassword));
+    m_keeperPassword = QString::fromLatin1(kNewPassword);
+}
+
+void tst_DeviceTablePassword::newDeviceGetsItsFirstPasswordAndLogsInWithIt()
+{
+    using namespace DeviceTablePasswordTest;
+    const QString name = QStringLiteral("Fresh camera");
+    addDevice(name, QStringLiteral("fresh"), QString::fromLatin1(kFactoryPassword));
+    // Its login asks for a first password and keeps the web session for it.
+    QTRY_VERIFY_WITH_TIMEOUT(deviceNamed(name) != nullptr && deviceNamed(name)->m_LoginStatus == 15,
+                             TestTimeScale::ms(60000));
+    DeviceIteminfo *camera = deviceNamed(name);
+    QVERIFY(camera->m_bFirstLogin && !camera->m_bOnline);
+    QCOMPARE(camera->m_PasswordEnc, 1);
+    QCOMPARE(camera->m_SupportRecoverPwd, 1);
+    const qulonglong id = camera->ID;
+
+    m_titles.clear();
+    m_contents.clear();
+    QString ruleTip;
+    QString shortTip;
+    m_answer = [&](QWidget *content, QObject **) {
+        if (auto *form = qobject_cast<widget_ChangePwd *>(content)) {
+            ruleTip = form->newPasswordEdit()->toolTip();
+            // The device's rules are checked before anything goes out.
+            form->newPasswordEdit()->setText(QStringLiteral("short"));
+            form->confirmPasswordEdit()->setText(QStringLiteral("short"));
+            form->onBtnOKClicked();
+            shortTip = form->tipLabel()->text();
+            return acceptPassword(content, QString::fromLatin1(kNewPassword));
+        }
+        // The recovery set-up page: cancelled.
+        return -1;
+    };
+    m_page->getFirstLoginInfo(rowNamed(name));
+    QTRY_COMPARE_WITH_TIMEOUT(m_contents.size(), 2, TestTimeScale::ms(30000));
+    QCOMPARE(m_contents, (QStringList{"widget_ChangePwd", "recoverPswInitPage"}));
+    QCOMPARE(m_titles, (QStringList{QString(), LanguageTable::text(1915)}));
+    QVERIFY(!ruleTip.isEmpty());
+    QVERIFY(!shortTip.isEmpty());
+    // The password is set: a cancelled set-up says so.
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(276), TestTimeScale::ms(30000));
+
+    // The device took the password; the camera logs in with it and its row keeps it.
+    const QJsonObject state = passwordState("fresh");
+    QCOMPARE(state.value("first_login").toBool(true), false);
+    QCOMPARE(state.value("password_sets").toInt(), 1);
+    QCOMPARE(state.value("recovery").toObject().value("answer_flag").toBool(true), false);
+    QTRY_VERIFY_WITH_TIMEOUT(deviceNamed(name) != nullptr && deviceNamed(name)->m_LoginStatus == 1
+                                 && deviceNamed(name)->m_bOnline,
+                             TestTimeScale::ms(60000));
+    camera = deviceNamed(name);
+    QCOMPARE(camera->ID, id);
+    QCOMPARE(camera->Password, QString::fromLatin1(kNewPassword));
+    QVERIFY(!camera->m_bFirstLogin);
+}
+
+void tst_DeviceTablePassword::recoverySetupStoresTheMeans()
+{
+    setUpKeeper();
+    if (QTest::currentTestFailed())
+        return;
+    const QJsonObject state = passwordState("keeper");
+    QCOMPARE(state.value("first_login").toBool(true), false);
+    QCOMPARE(state.value("password_sets").toInt(), 1);
+    const QJsonObject recovery = state.value("recovery").toObject();
+    QCOMPARE(recovery.value("answer_flag").toBool(), true);
+    QCOMPARE(recovery.value("certificate_flag").toBool(), true);
+    QCOMPARE(recovery.value("super_pwd_flag").toBool(), true);
+    QCOMPARE(recovery.value("certificate_exported").toBool(), true);
+    QCOMPARE(recovery.value("questions").toArray().size(), 3);
+    QCOMPARE(recovery.value("modes").toArray(), (QJsonArray{"Answer", "Certificate", "SuperPwd"}));
+    // No secret left the device through its state.
+    const QByteArray text = QJsonDocument(state).toJson();
+    QVERIFY(!text.contains("Blue heron"));
+    QVERIFY(!text.contains(DeviceTablePasswordTest::kSuperCode));
+}
+
+void tst_DeviceTablePassword::resetThroughTheResetPage_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("wrong");
+    QTest::addColumn<QString>("password");
+    // Modes by their UI texts; each reset leaves the next row a new password.
+    QTest::newRow("wrong answer") << 1931 << true << QStringLiteral("Never#Set2026");
+    QTest::newRow("answers") << 1931 << false << QStringLiteral("Heron#Reset01");
+    QTest::newRow("certificate") << 1932 << false << QStringLiteral("Cert#Reset02");
+    QTest::newRow("super code") << 1933 << false << QStringLiteral("Super#Reset03");
+    QTest::newRow("wrong super code") << 1933 << true << QStringLiteral("Never#Set2027");
+}
+
+void tst_DeviceTablePassword::resetThroughTheResetPage()
+{
+    using namespace DeviceTablePasswordTest;
+    QFETCH(int, mode);
+    QFETCH(bool, wrong);
+    QFETCH(QString, password);
+    setUpKeeper();
+    if (QTest::currentTestFailed())
+        return;
+    const QString name = QStringLiteral("Keeper camera");
+    DeviceIteminfo *camera = deviceNamed(name);
+    QVERIFY(camera != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(camera->m_LoginStatus == 1 && camera->m_bOnline, TestTimeScale::ms(60000));
+    const QJsonObject before = passwordState("keeper");
+    QString offered;
+    m_answer = [&](QWidget *content, QObject **) {
+        auto *page = qobject_cast<recoverPswUsePage *>(content);
+        if (page == nullptr)
+            return -1;
+        auto *modes = page->findChild<QComboBox *>(QStringLiteral("m_pModeCombo"));
+        for (int i = 0; i < modes->count(); ++i)
+            offered += modes->itemText(i) + QLatin1Char('|');
+        modes->setCurrentIndex(modes->findText(LanguageTable::text(mode)));
+        const QString page1 = mode == 1931 ? QStringLiteral("1") : mode == 1932 ? QStringLiteral("2") : QStringLiteral("3");
+        page->findChild<ktLineEdit *>(QStringLiteral("m_pNewPwdEdit") + page1)->setText(password);
+        page->findChild<ktLineEdit *>(QStringLiteral("m_pComfirmPwdEdit") + page1)->setText(password);
+        if (mode == 1931) {
+            // Each question shown gets the answer stored for it.
+            for (int i = 1; i <= 3; ++i) {
+                const QString number = QString::number(i);
+                const QString question =
+                    page->findChild<QComboBox *>(QStringLiteral("m_pQuesCombo") + number)->currentText();
+                QString answer = m_keeperAnswers.value(question);
+                if (wrong && i == 2)
+                    answer += QLatin1Char('x');
+                page->findChild<QLineEdit *>(QStringLiteral("m_pAnswerEdit") + number)->setText(answer);
+            }
+        } else if (mode == 1932) {
+            page->setFileChooser([this] { return m_keeperCertificate; });
+            for (QPushButton *b : page->findChildren<QPushButton *>()) {
+                if (b->text() == LanguageTable::text(815))
+                    b->click();
+            }
+        } else {
+            page->findChild<QLineEdit *>(QStringLiteral("m_pSuperCodeEdit"))
+                ->setText(QString::fromLatin1(kSuperCode) + (wrong ? QStringLiteral("9") : QString()));
+        }
+        int result = -1;
+        QObject::connect(page, &Widget_DialogBase::doneRequest, page,
+                         [&result](ResultType done, QObject *) { result = int(done); });
+        for (QPushButton *b : page->findChildren<QPushButton *>()) {
+            if (b->text() == LanguageTable::text(754))
+                b->click();
+        }
+        // The answers are hashed off the GUI thread.
+        QTest::qWaitFor([&result] { return result != -1; }, TestTimeScale::ms(60000));
+        return result;
+    };
+    QSignalSpy setIn(camera, &DeviceIteminfo::SetRecoverPwdAuthRes);
+    QSignalSpy status(camera, &DeviceIteminfo::sendConnectStatus);
+    const auto loggedIn = [&status] {
+        int count = 0;
+        for (const QList<QVariant> &change : qAsConst(status))
+            count += change.at(0).toInt() == 1 ? 1 : 0;
+        return count;
+    };
+    m_page->recvRecoverPwdSlot(rowNamed(name));
+    QTRY_COMPARE_WITH_TIMEOUT(m_contents.size(), 1, TestTimeScale::ms(30000));
+    QCOMPARE(m_contents, QStringList{"recoverPswUsePage"});
+    QCOMPARE(offered, LanguageTable::text(1931) + QLatin1Char('|') + LanguageTable::text(1932) + QLatin1Char('|')
+                          + LanguageTable::text(1933) + QLatin1Char('|'));
+    QTRY_COMPARE_WITH_TIMEOUT(setIn.count(), 1, TestTimeScale::ms(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(wrong ? 1020 : 276), TestTimeScale::ms(30000));
+    const QJsonObject after = passwordState("keeper");
+    QCOMPARE(after.value("resets_refused").toInt() - before.value("resets_refused").toInt(), wrong ? 1 : 0);
+    QCOMPARE(after.value("password_sets").toInt() - before.value("password_sets").toInt(), wrong ? 0 : 1);
+    if (!wrong)
+        m_keeperPassword = password;
+    // The stored password is the device's; after a reset the camera logs in
+    // again with it, after a refusal it stays as it was.
+    if (wrong) {
+        QCOMPARE(loggedIn(), 0);
+        QCOMPARE(deviceNamed(name)->Password, m_keeperPassword);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(loggedIn(), 1, TestTimeScale::ms(60000));
+    }
+    QVERIFY(deviceNamed(name)->m_LoginStatus == 1 && deviceNamed(name)->m_bOnline);
+    QCOMPARE(deviceNamed(name)->Password, m_keeperPassword);
 }
 
 QTEST_MAIN(tst_DeviceTablePassword)
