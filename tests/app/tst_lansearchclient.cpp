@@ -48,6 +48,12 @@ const QPoint searchButton(247, 121);
 const QPoint filterButton(347, 121);
 const QRect lanRowsArea(20, 172, 1880, 800);
 const QRect searchStateLabel(15, 1005, 400, 28);
+// The device table's name column, below its header.
+const QRect deviceNamesArea(130, 172, 200, 800);
+// The first row's check box (rows sorted by type: the DVR first) and the
+// page's Add button.
+const QPoint firstRowCheck(1113, 185);
+const QPoint addButton(1779, 1018);
 // The filter dialog's Search button, from the dialog's top left corner.
 const QPoint filterDialogSearch(306, 118);
 
@@ -105,6 +111,7 @@ private slots:
     void cleanup();
     void firstVisitSearchesOnce();
     void filterSearchListsItsRange();
+    void checkedRowsAddedWithUserAndPassword();
 
 private:
     bool click(const QPoint &at) const
@@ -354,6 +361,45 @@ void tst_LanSearchClient::filterSearchListsItsRange()
     WAIT_VERIFY(searchLines().last().endsWith(QStringLiteral("total 3 rows 3")), 30000);
     QVERIFY(restPointer());
     WAIT_COMPARE(lanRows(), 3, 30000);
+}
+
+// The checked DVR, added with user and password in the add dialog, is
+// stored by the device table and should log in to devsim with them; so far
+// it stays logged out without even trying.
+void tst_LanSearchClient::checkedRowsAddedWithUserAndPassword()
+{
+    QVERIFY(m_client.state() == QProcess::Running);
+    const QString dvr = QStringLiteral("dvr8-backroom");
+    auto logins = [&] {
+        return m_devsim.control(QJsonObject{{"cmd", "sessions"}, {"device", dvr}}).value(QLatin1String("logins")).toInt();
+    };
+    QCOMPARE(logins(), 0);
+    QVERIFY(click(firstRowCheck));
+    const QStringList before = m_driver.clientWindows();
+    QVERIFY(click(addButton));
+    QString dialog;
+    WAIT_VERIFY(!(dialog = newWindow(before)).isEmpty(), 30000);
+    QVERIFY(!m_driver.waitForFocus(QByteArray()).isEmpty());
+    screen(QStringLiteral("add-dialog"));
+    QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));
+    QVERIFY(m_driver.type(QStringLiteral("admin")));
+    QVERIFY(m_driver.key(QStringLiteral("Tab")));
+    QVERIFY(m_driver.type(QStringLiteral("Demo2024!")));
+    screen(QStringLiteral("add-dialog-filled"));
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    QVERIFY(m_driver.waitGone(dialog));
+    // The device table lists it beside the four demo devices.
+    QVERIFY(click(devicesTab));
+    QVERIFY(restPointer());
+    WAIT_COMPARE(textBands(screen(), deviceNamesArea).size(), 5, 30000);
+    const bool loggedIn = QTest::qWaitFor([&] { return logins() > 0; }, TestTimeScale::ms(30000));
+    screen(QStringLiteral("added"));
+    if (!loggedIn) {
+        const QStringList lines = output().split(QLatin1Char('\n'));
+        qInfo().noquote() << lines.mid(qMax(0, lines.size() - 20)).join(QLatin1Char('\n'));
+    }
+    QEXPECT_FAIL("", "a device added from the LAN search is stored but not logged in", Continue);
+    QVERIFY2(loggedIn, QJsonDocument(m_devsim.control(QJsonObject{{"cmd", "sessions"}, {"device", dvr}})).toJson().constData());
 }
 
 QTEST_MAIN(tst_LanSearchClient)
