@@ -352,7 +352,10 @@ void Widget_Device_Online::startSearch()
     const int protocol = m_pComDevType->currentData().toInt();
     const QByteArray request = QJsonDocument(QJsonObject{{QStringLiteral("oem type"), m_oemType}})
                                    .toJson(QJsonDocument::Compact);
+    qCDebug(lcDevices) << "LAN search: started, protocol" << protocol;
     m_searchingTimer->start();
+    // The first dots at once, not the last search's end text for a tick.
+    searchingTick();
     m_pBtnRefresh->setEnabled(false);
     m_pBtnFlilterSearch->setEnabled(false);
     if (protocol == 0)
@@ -549,6 +552,7 @@ void Widget_Device_Online::finishSearch()
 
 void Widget_Device_Online::SearchTimeout()
 {
+    qCDebug(lcDevices) << "LAN search: time-out";
     m_searchTimeout->stop();
     m_replyWait->stop();
     m_model->resort();
@@ -571,6 +575,7 @@ void Widget_Device_Online::showSearchFinished()
     m_searchingLabel->setText(LanguageTable::text(1867));
     m_pTotalNumLab->setText(QString::number(m_foundList.size()));
     fitColumns();
+    qCDebug(lcDevices) << "LAN search: finished, total" << m_foundList.size() << "rows" << m_model->rowCount();
 }
 
 void Widget_Device_Online::searchingTick()

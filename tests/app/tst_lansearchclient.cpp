@@ -1,0 +1,406 @@
+// The real client's LAN search tab, driven as an operator drives it, inside a
+// network namespace of its own: devsim on the demo configuration answers the
+// multicast search (the recorder and the new camera) and the SDK search (the
+// recorder and the DVR that only the SDK finds). The first visit of the tab
+// searches, a later one does not; the found devices are listed once each.
+// What the page does is read from its debug lines in the client's output;
+// what the screen shows, from grabs of the display.
+#include "support/clientdriver.h"
+#include "support/democonfig.h"
+#include "support/devsimprocess.h"
+#include "support/netnsguard.h"
+#include "support/privatexdisplay.h"
+#include "support/testtimescale.h"
+
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Qt's QTRY macros count their steps, not the time: a look that grabs the
+// screen or asks devsim takes longer than a step, so these wait by the clock
+// instead. The deadlines only bound a failing test.
+#define WAIT_VERIFY(expr, timeoutMs)                                                                         \
+    QVERIFY2(QTest::qWaitFor([&] { return bool(expr); }, TestTimeScale::ms(timeoutMs)), #expr)
+#define WAIT_COMPARE(expr, expected, timeoutMs)                                                              \
+    do {                                                                                                     \
+        auto waitLast = (expr);                                                                              \
+        (void)QTest::qWaitFor([&] { return (waitLast = (expr)) == (expected); }, TestTimeScale::ms(timeoutMs)); \
+        QCOMPARE(waitLast, expected);                                                                        \
+    } while (false)
+
+namespace {
+
+// Places on the maximised 1920 x 1080 main window: the device management
+// page's first two tabs (the device table, the LAN search).
+const QPoint devicesTab(127, 83);
+const QPoint lanTab(361, 83);
+// The LAN search page: its Search and Filter Search buttons, the rows of its
+// table (below the header) and the search state's label under the table.
+const QPoint searchButton(247, 121);
+const QPoint filterButton(347, 121);
+const QRect lanRowsArea(20, 172, 1880, 800);
+const QRect searchStateLabel(15, 1005, 400, 28);
+// The device table's name column, below its header.
+const QRect deviceNamesArea(130, 172, 200, 800);
+// The first row's check box (rows sorted by type: the DVR first) and the
+// page's Add button.
+const QPoint firstRowCheck(1113, 185);
+const QPoint addButton(1779, 1018);
+// The filter dialog's Search button, from the dialog's top left corner.
+const QPoint filterDialogSearch(306, 118);
+
+const QString password = QStringLiteral("LanSearch#2026");
+
+// One line of text in a grab: rows top to bottom of its bright pixels.
+struct TextBand
+{
+    int top = 0;
+    int bottom = 0;
+    int left = 0;
+    int right = 0;
+    int width() const { return right - left + 1; }
+};
+
+// The lines of light text in an area of a dark page.
+QList<TextBand> textBands(const QImage &image, const QRect &area, int threshold = 170, int maxGap = 4)
+{
+    QList<TextBand> bands;
+    const QRect inside = area.intersected(image.rect());
+    int lastHot = -10;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        int left = -1;
+        int right = -1;
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (qGray(image.pixel(x, y)) > threshold) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        }
+        if (left < 0)
+            continue;
+        if (bands.isEmpty() || y - lastHot > maxGap) {
+            bands.append(TextBand{y, y, left, right});
+        } else {
+            TextBand &band = bands.last();
+            band.bottom = y;
+            band.left = qMin(band.left, left);
+            band.right = qMax(band.right, right);
+        }
+        lastHot = y;
+    }
+    return bands;
+}
+
+} // namespace
+
+class tst_LanSearchClient : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void firstVisitSearchesOnce();
+    void filterSearchListsItsRange();
+    void checkedRowsAddedWithUserAndPassword();
+
+private:
+    bool click(const QPoint &at) const
+    {
+        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                 QStringLiteral("click"), QStringLiteral("1")});
+    }
+    bool restPointer() const
+    {
+        return m_driver.xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("1050")});
+    }
+    // A grab of the whole screen (saved when ZELVO_E2E_SHOTS names a folder
+    // and a name is given).
+    QImage screen(const QString &shotName = QString()) const;
+    int lanRows() const { return textBands(screen(), lanRowsArea).size(); }
+    // The client's output so far, and its lines of the LAN search page.
+    QString output();
+    QStringList searchLines();
+    int linesWith(const QString &text) { return searchLines().filter(text).size(); }
+    // A client window that was not there before (a dialog).
+    QString newWindow(const QStringList &known) const
+    {
+        for (const QString &id : m_driver.clientWindows()) {
+            if (!known.contains(id))
+                return id;
+        }
+        return QString();
+    }
+    QRect windowRect(const QString &id) const;
+    bool mainWindowFocused() const { return !m_driver.waitForFocus("1920x10").isEmpty(); }
+
+    QTemporaryDir m_dir;
+    PrivateXDisplay m_x;
+    ClientDriver m_driver{m_x};
+    DevsimProcess m_devsim;
+    QProcess m_client;
+    QString m_output;
+    mutable int m_grabs = 0;
+};
+
+void tst_LanSearchClient::initTestCase()
+{
+    const QString why = NetnsGuard::skipReason("lo");
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    if (!ClientDriver::toolsAvailable())
+        QSKIP("needs Xvfb and xdotool");
+    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        QSKIP("needs ImageMagick's import");
+    QVERIFY(m_dir.isValid());
+
+    // devsim on the whole demo (the LAN-only devices too), with its SDK
+    // discovery on a free port that the client's network library is told.
+    QFile demo(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tools/devsim/demo.json"));
+    QVERIFY(demo.open(QIODevice::ReadOnly));
+    QJsonObject config = QJsonDocument::fromJson(demo.readAll()).object();
+    const QJsonArray smallDevices = DemoConfig::small(160, 160).value(QLatin1String("devices")).toArray();
+    QJsonArray devices = config.value(QLatin1String("devices")).toArray();
+    for (int i = 0; i < devices.size(); ++i) {
+        QJsonObject device = devices.at(i).toObject();
+        for (const QJsonValue &small : smallDevices) {
+            if (small.toObject().value(QLatin1String("id")) == device.value(QLatin1String("id")))
+                device.insert(QStringLiteral("media"), small.toObject().value(QLatin1String("media")));
+        }
+        devices.replace(i, device);
+    }
+    config.insert(QStringLiteral("devices"), devices);
+    config.insert(QStringLiteral("discovery_port"), 0);
+    QVERIFY2(m_devsim.start(config), qPrintable(m_devsim.errorText()));
+    const int discovery = m_devsim.control(QJsonObject{{"cmd", "ports"}}).value(QLatin1String("discovery")).toInt();
+    QVERIFY(discovery > 0);
+    QFile ini(m_dir.filePath(QStringLiteral("KTNet.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("search_addr=127.0.0.1\nsearch_port=%1\n").arg(discovery).toUtf8());
+    ini.close();
+
+    // The demo installer stores the devices the client starts with (not the
+    // LAN-only ones), at the ports devsim chose.
+    config.insert(QStringLiteral("control_port"), m_devsim.controlPort());
+    for (int i = 0; i < devices.size(); ++i) {
+        QJsonObject device = devices.at(i).toObject();
+        const QString id = device.value(QLatin1String("id")).toString();
+        device.insert(QStringLiteral("port"), m_devsim.devicePort(id));
+        device.insert(QStringLiteral("http_port"), m_devsim.httpPort(id));
+        devices.replace(i, device);
+    }
+    config.insert(QStringLiteral("devices"), devices);
+    const QString fixedConfig = m_dir.filePath(QStringLiteral("demo.json"));
+    QFile file(fixedConfig);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(config).toJson());
+    file.close();
+    QProcess tool;
+    tool.start(DemoConfig::binFile(QStringLiteral("zelvo-demodevices")),
+               {QStringLiteral("--config"), fixedConfig, QStringLiteral("--client"), ClientDriver::program()});
+    QVERIFY(tool.waitForFinished(60000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+
+    QVERIFY(m_x.start(QSize(1920, 1080)));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_x.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelvo.devices.debug=true"));
+    env.insert(QStringLiteral("ZELVO_KTNET_INI"), ini.fileName());
+    m_client.setProcessEnvironment(env);
+    m_client.setProcessChannelMode(QProcess::MergedChannels);
+    m_client.start(ClientDriver::program(), {QStringLiteral("scale:1")});
+    QVERIFY(m_client.waitForStarted(TestTimeScale::ms(10000)));
+    QVERIFY(m_driver.typeRegistration(password));
+    QVERIFY(m_driver.typeLogin(password));
+    WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
+}
+
+void tst_LanSearchClient::cleanupTestCase()
+{
+    if (m_client.state() != QProcess::NotRunning) {
+        m_client.terminate();
+        m_client.waitForFinished(TestTimeScale::ms(40000));
+    }
+    m_x.stop();
+}
+
+void tst_LanSearchClient::cleanup()
+{
+    // What the screen showed when a step failed.
+    if (QTest::currentTestFailed())
+        screen(QStringLiteral("failed-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
+}
+
+QImage tst_LanSearchClient::screen(const QString &shotName) const
+{
+    const QString path = m_dir.filePath(QStringLiteral("screen-%1.png").arg(m_grabs++ % 2));
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), m_x.display(), QStringLiteral("-window"),
+                                                 QStringLiteral("root"), path});
+    QImage image(path);
+    const QString folder = qEnvironmentVariable("ZELVO_E2E_SHOTS");
+    if (!shotName.isEmpty() && !folder.isEmpty())
+        image.save(folder + QLatin1Char('/') + shotName + QStringLiteral(".png"));
+    return image;
+}
+
+QString tst_LanSearchClient::output()
+{
+    m_output += QString::fromLocal8Bit(m_client.readAll());
+    return m_output;
+}
+
+QStringList tst_LanSearchClient::searchLines()
+{
+    return output().split(QLatin1Char('\n')).filter(QStringLiteral("LAN search: "));
+}
+
+// The first visit of the tab searches with the dots running and ends once
+// every found device was checked, well before the time-out: three rows (the
+// recorder that both searches find once), total 3. Back from the device
+// table, the tab shows the same rows without searching again.
+void tst_LanSearchClient::firstVisitSearchesOnce()
+{
+    QVERIFY(mainWindowFocused());
+    QCOMPARE(linesWith(QStringLiteral("LAN search: started")), 0);
+    QVERIFY(m_driver.key(QStringLiteral("F8")));
+    QVERIFY(click(lanTab));
+    WAIT_COMPARE(linesWith(QStringLiteral("LAN search: started")), 1, 30000);
+    // The dots run: the label's text grows and shrinks while it searches.
+    QSet<int> labelWidths;
+    auto dotsSeen = [&] {
+        const QList<TextBand> label = textBands(screen(), searchStateLabel);
+        if (label.size() == 1)
+            labelWidths.insert(label.first().width());
+        return labelWidths.size() >= 2 || linesWith(QStringLiteral("LAN search: finished")) > 0;
+    };
+    WAIT_VERIFY(dotsSeen(), 30000);
+    screen(QStringLiteral("lan-searching"));
+    QCOMPARE(labelWidths.size(), 2);
+    WAIT_COMPARE(linesWith(QStringLiteral("LAN search: finished")), 1, 30000);
+    QCOMPARE(linesWith(QStringLiteral("LAN search: time-out")), 0);
+    QVERIFY2(searchLines().filter(QStringLiteral("LAN search: finished")).first().endsWith(
+                 QStringLiteral("total 3 rows 3")),
+             qPrintable(searchLines().join(QLatin1Char('\n'))));
+    QVERIFY(restPointer());
+    WAIT_COMPARE(lanRows(), 3, 30000);
+    screen(QStringLiteral("lan-search-finished"));
+
+    QVERIFY(click(devicesTab));
+    WAIT_VERIFY(lanRows() != 3, 30000);
+    QVERIFY(click(lanTab));
+    WAIT_COMPARE(lanRows(), 3, 30000);
+    QCOMPARE(linesWith(QStringLiteral("LAN search: started")), 1);
+    screen(QStringLiteral("lan-second-visit"));
+}
+
+QRect tst_LanSearchClient::windowRect(const QString &id) const
+{
+    QByteArray text;
+    if (!m_driver.xdotool({QStringLiteral("getwindowgeometry"), id}, &text))
+        return QRect();
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+).*Geometry: (\\d+)x(\\d+)"),
+                           QRegularExpression::DotMatchesEverythingOption)
+            .match(QString::fromLatin1(text));
+    if (!match.hasMatch())
+        return QRect();
+    return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                 match.captured(4).toInt());
+}
+
+// A filter search asks only the addresses of its range and only by the SDK
+// search: over the devices' address it lists the recorder and the DVR (the new
+// camera answers only multicast), over addresses without a device nothing.
+// Both buttons stay enabled: the dialog opens again, and Search searches.
+void tst_LanSearchClient::filterSearchListsItsRange()
+{
+    QVERIFY(m_client.state() == QProcess::Running);
+    const struct {
+        const char *start;
+        const char *end;
+        int rows;
+    } ranges[] = {{"127.0.0.1", "127.0.0.1", 2}, {"127.0.0.2", "127.0.0.20", 0}};
+    for (const auto &range : ranges) {
+        const int finished = linesWith(QStringLiteral("LAN search: finished"));
+        const QStringList before = m_driver.clientWindows();
+        QVERIFY(click(filterButton));
+        QString dialog;
+        WAIT_VERIFY(!(dialog = newWindow(before)).isEmpty(), 30000);
+        QVERIFY(!m_driver.waitForFocus(QByteArray()).isEmpty());
+        const QRect shape = windowRect(dialog);
+        QVERIFY(shape.isValid());
+        QVERIFY(m_driver.type(QLatin1String(range.start)));
+        QVERIFY(m_driver.key(QStringLiteral("Tab")));
+        QVERIFY(m_driver.type(QLatin1String(range.end)));
+        if (range.rows > 0)
+            screen(QStringLiteral("filter-dialog"));
+        QVERIFY(click(shape.topLeft() + filterDialogSearch));
+        QVERIFY(m_driver.waitGone(dialog));
+        WAIT_COMPARE(linesWith(QStringLiteral("LAN search: finished")), finished + 1, 30000);
+        QVERIFY2(searchLines().filter(QStringLiteral("LAN search: finished")).last().endsWith(
+                     QStringLiteral("total %1 rows %1").arg(range.rows)),
+                 qPrintable(searchLines().join(QLatin1Char('\n'))));
+        QVERIFY(restPointer());
+        WAIT_COMPARE(lanRows(), range.rows, 30000);
+        screen(QStringLiteral("filter-search-%1").arg(range.rows));
+    }
+    QCOMPARE(linesWith(QStringLiteral("LAN search: time-out")), 0);
+    const int started = linesWith(QStringLiteral("LAN search: started"));
+    QVERIFY(click(searchButton));
+    WAIT_COMPARE(linesWith(QStringLiteral("LAN search: started")), started + 1, 30000);
+    WAIT_VERIFY(searchLines().last().endsWith(QStringLiteral("total 3 rows 3")), 30000);
+    QVERIFY(restPointer());
+    WAIT_COMPARE(lanRows(), 3, 30000);
+}
+
+// The checked DVR, added with user and password in the add dialog, is
+// stored by the device table and should log in to devsim with them; so far
+// it stays logged out without even trying.
+void tst_LanSearchClient::checkedRowsAddedWithUserAndPassword()
+{
+    QVERIFY(m_client.state() == QProcess::Running);
+    const QString dvr = QStringLiteral("dvr8-backroom");
+    auto logins = [&] {
+        return m_devsim.control(QJsonObject{{"cmd", "sessions"}, {"device", dvr}}).value(QLatin1String("logins")).toInt();
+    };
+    QCOMPARE(logins(), 0);
+    QVERIFY(click(firstRowCheck));
+    const QStringList before = m_driver.clientWindows();
+    QVERIFY(click(addButton));
+    QString dialog;
+    WAIT_VERIFY(!(dialog = newWindow(before)).isEmpty(), 30000);
+    QVERIFY(!m_driver.waitForFocus(QByteArray()).isEmpty());
+    screen(QStringLiteral("add-dialog"));
+    QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));
+    QVERIFY(m_driver.type(QStringLiteral("admin")));
+    QVERIFY(m_driver.key(QStringLiteral("Tab")));
+    QVERIFY(m_driver.type(QStringLiteral("Demo2024!")));
+    screen(QStringLiteral("add-dialog-filled"));
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    QVERIFY(m_driver.waitGone(dialog));
+    // The device table lists it beside the four demo devices.
+    QVERIFY(click(devicesTab));
+    QVERIFY(restPointer());
+    WAIT_COMPARE(textBands(screen(), deviceNamesArea).size(), 5, 30000);
+    const bool loggedIn = QTest::qWaitFor([&] { return logins() > 0; }, TestTimeScale::ms(30000));
+    screen(QStringLiteral("added"));
+    if (!loggedIn) {
+        const QStringList lines = output().split(QLatin1Char('\n'));
+        qInfo().noquote() << lines.mid(qMax(0, lines.size() - 20)).join(QLatin1Char('\n'));
+    }
+    QEXPECT_FAIL("", "a device added from the LAN search is stored but not logged in", Continue);
+    QVERIFY2(loggedIn, QJsonDocument(m_devsim.control(QJsonObject{{"cmd", "sessions"}, {"device", dvr}})).toJson().constData());
+}
+
+QTEST_MAIN(tst_LanSearchClient)
+#include "tst_lansearchclient.moc"
