@@ -364,8 +364,8 @@ void tst_LanSearchClient::filterSearchListsItsRange()
 }
 
 // The checked DVR, added with user and password in the add dialog, is
-// stored by the device table and should log in to devsim with them; so far
-// it stays logged out without even trying.
+// stored by the device table and logs in to devsim with them, at the web
+// port its HTTP probe answered on.
 void tst_LanSearchClient::checkedRowsAddedWithUserAndPassword()
 {
     QVERIFY(m_client.state() == QProcess::Running);
@@ -398,7 +398,6 @@ void tst_LanSearchClient::checkedRowsAddedWithUserAndPassword()
         const QStringList lines = output().split(QLatin1Char('\n'));
         qInfo().noquote() << lines.mid(qMax(0, lines.size() - 20)).join(QLatin1Char('\n'));
     }
-    QEXPECT_FAIL("", "a device added from the LAN search is stored but not logged in", Continue);
     QVERIFY2(loggedIn, QJsonDocument(m_devsim.control(QJsonObject{{"cmd", "sessions"}, {"device", dvr}})).toJson().constData());
 }
 

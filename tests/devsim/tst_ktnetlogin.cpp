@@ -109,6 +109,7 @@ void tst_KtNetLogin::initTestCase()
     QCOMPARE(KTNetInit(), 0);
     QJsonObject web = device("web", "nvr", 4);
     web.insert("mac", "00:1C:27:00:00:01");
+    web.insert("sdk_on_web_port", true);
     // Above 2^53: given as text, so that no double on the way rounds it.
     web.insert("device_info", QJsonObject{{"dev_type", "18014398509481985"},
                                           {"talkback", "TalkFull"},
@@ -495,20 +496,24 @@ void tst_KtNetLogin::httpLoginHandsOnTheDeviceTexts_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<bool>("enableHttpCheck");
+    QTest::addColumn<bool>("atWebPort");
     QTest::addColumn<int>("status");
-    QTest::newRow("HTTP device, check on: 151 with the texts") << "web" << true << 151;
-    QTest::newRow("HTTP device, check off: 101") << "web" << false << 101;
-    QTest::newRow("device without an HTTP side, check on: 101") << "plain" << true << 101;
+    QTest::newRow("HTTP device, check on: 151 with the texts") << "web" << true << false << 151;
+    QTest::newRow("HTTP device at its web port, check on: 151") << "web" << true << true << 151;
+    QTest::newRow("HTTP device, check off: 101") << "web" << false << false << 101;
+    QTest::newRow("device without an HTTP side, check on: 101") << "plain" << true << false << 101;
 }
 
 void tst_KtNetLogin::httpLoginHandsOnTheDeviceTexts()
 {
     QFETCH(QString, id);
     QFETCH(bool, enableHttpCheck);
+    QFETCH(bool, atWebPort);
     QFETCH(int, status);
 
     StatusRecorder recorder;
-    ConnectionStartRecord start = loginRecord(m_devsim.devicePort(id), "admin", kPassword, &recorder);
+    const int port = atWebPort ? m_devsim.httpPort(id) : m_devsim.devicePort(id);
+    ConnectionStartRecord start = loginRecord(port, "admin", kPassword, &recorder);
     start.EnableHttpCheck = enableHttpCheck ? 1 : 0;
     KTNetHandle handle = KTNetConnectionStartV1(&start);
     QVERIFY(handle != 0);

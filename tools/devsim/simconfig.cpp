@@ -510,6 +510,7 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         device.iotId = object.value(QLatin1String("iot_id")).toString();
         device.dateFormat = object.value(QLatin1String("date_format")).toString(device.dateFormat);
         device.https = object.value(QLatin1String("https")).toBool(false);
+        device.sdkOnWebPort = object.value(QLatin1String("sdk_on_web_port")).toBool(false);
         device.capabilities = object.value(QLatin1String("capabilities")).toObject();
         device.httpDeviceInfo = object.value(QLatin1String("device_info")).toObject();
         device.devType = quint64(device.deviceClass & 0xf) << 40;

@@ -20,12 +20,16 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
 // Web logins of one account that are never logged out must not grow the
 // table without end, nor push out the sessions of other accounts.
 constexpr int kMaxWebLoginsPerUser = 16;
+// How long a connection to the web port stays silent before the device
+// takes it for an SDK session.
+constexpr int kSdkSilenceMs = 500;
 // What the device keeps of the requests it received.
 constexpr int kMaxRecordedRequests = 512;
 
@@ -148,18 +152,22 @@ bool SimDevice::setUserLocked(const QString &user, bool locked)
 
 void SimDevice::acceptSdkConnections()
 {
-    while (QTcpSocket *socket = m_sdkServer->nextPendingConnection()) {
-        m_sdkSessions.removeAll(nullptr);
-        if (m_refusing || connectionCount() >= m_config.connectionLimit) {
-            if (!m_refusing)
-                qCDebug(lcDevsim, "devsim: %s: SDK connection refused: %d open", qPrintable(m_config.id),
-                        connectionCount());
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        m_sdkSessions.append(new SdkSession(this, socket, this));
+    while (QTcpSocket *socket = m_sdkServer->nextPendingConnection())
+        startSdkSession(socket);
+}
+
+void SimDevice::startSdkSession(QTcpSocket *socket)
+{
+    m_sdkSessions.removeAll(nullptr);
+    if (m_refusing || connectionCount() >= m_config.connectionLimit) {
+        if (!m_refusing)
+            qCDebug(lcDevsim, "devsim: %s: SDK connection refused: %d open", qPrintable(m_config.id),
+                    connectionCount());
+        socket->abort();
+        socket->deleteLater();
+        return;
     }
+    m_sdkSessions.append(new SdkSession(this, socket, this));
 }
 
 void SimDevice::acceptHttpConnections()
@@ -173,7 +181,38 @@ void SimDevice::acceptHttpConnections()
             socket->deleteLater();
             continue;
         }
-        m_httpSessions.append(new HttpSession(this, socket, this));
+        if (m_config.https || !m_config.sdkOnWebPort) {
+            m_httpSessions.append(new HttpSession(this, socket, this));
+            continue;
+        }
+        // The web port also serves the SDK session (a client that logs in
+        // with the HTTP check at the web port). An HTTP client speaks first;
+        // the SDK client waits for the device's challenge, so a connection
+        // that stays silent is an SDK one.
+        socket->setParent(this);
+        auto *waiting = new QObject(socket);
+        auto *silence = new QTimer(waiting);
+        silence->setSingleShot(true);
+        auto decided = [socket, waiting, silence] {
+            silence->stop();
+            socket->disconnect(waiting);
+            waiting->deleteLater();
+        };
+        connect(silence, &QTimer::timeout, this, [this, socket, decided] {
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                return; // its disconnection deletes it
+            decided();
+            startSdkSession(socket);
+        });
+        silence->start(kSdkSilenceMs);
+        connect(socket, &QTcpSocket::disconnected, waiting, [socket] { socket->deleteLater(); });
+        connect(socket, &QTcpSocket::readyRead, waiting, [this, socket, decided] {
+            decided();
+            m_httpSessions.removeAll(nullptr);
+            m_httpSessions.append(new HttpSession(this, socket, this));
+            // The session reads what already came.
+            emit socket->readyRead();
+        });
     }
 }
 

@@ -19,6 +19,7 @@ class DevicePasswords;
 class FirmwareUpgrade;
 class MediaGopCache;
 class QTcpServer;
+class QTcpSocket;
 class RemoteTestDesk;
 class SdkSession;
 class HttpSession;
@@ -204,6 +205,7 @@ public:
 
 private:
     void acceptSdkConnections();
+    void startSdkSession(QTcpSocket *socket);
     void acceptHttpConnections();
     int openHttpConnections() const;
 
