@@ -45,6 +45,10 @@ public slots:
     void OnAccountNameChange(const QString &name);
     void OnAccountPwdEdit(const QString &text);
     void OnUserComboxIndexChange(int index);
+    // The forgotten-password link: the administrator resets the password
+    // by the security answers.
+    void openUrl(const QString &link);
+    void OnPwdReset(ResultType result, QObject *object);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
