@@ -13,8 +13,10 @@
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/clientdriver.h"
 #include "support/democonfig.h"
+#include "support/demoinstall.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
+#include "support/textbands.h"
 #include "support/testtimescale.h"
 
 #include <QDir>
@@ -112,51 +114,6 @@ const QByteArray notice("220x165");
 
 const QString password = QStringLiteral("Groups#2026");
 
-// One line of text (or an icon as bright) in a grab: rows top to bottom,
-// columns left to right of its bright pixels.
-struct TextBand
-{
-    int top = 0;
-    int bottom = 0;
-    int left = 0;
-    int right = 0;
-    int centre() const { return (top + bottom) / 2; }
-    int width() const { return right - left + 1; }
-};
-
-// The lines of light text in an area of a dark page: runs of pixel rows that
-// hold a pixel brighter than threshold, apart by more than maxGap rows (an
-// underscore lies three rows below its line; the lines of a wrapped text
-// three rows apart).
-QList<TextBand> textBands(const QImage &image, const QRect &area, int threshold = 170, int maxGap = 4)
-{
-    QList<TextBand> bands;
-    const QRect inside = area.intersected(image.rect());
-    int lastHot = -10;
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        int left = -1;
-        int right = -1;
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            if (qGray(image.pixel(x, y)) > threshold) {
-                if (left < 0)
-                    left = x;
-                right = x;
-            }
-        }
-        if (left < 0)
-            continue;
-        if (bands.isEmpty() || y - lastHot > maxGap) {
-            bands.append(TextBand{y, y, left, right});
-        } else {
-            TextBand &band = bands.last();
-            band.bottom = y;
-            band.left = qMin(band.left, left);
-            band.right = qMax(band.right, right);
-        }
-        lastHot = y;
-    }
-    return bands;
-}
 
 // The rightmost light pixel of an area, -1 without one.
 int rightmostText(const QImage &image, const QRect &area, int threshold)
@@ -292,27 +249,9 @@ void tst_DeviceGroupsClient::initTestCase()
     QVERIFY(m_dir.isValid());
     registerSqlCipherDriver();
     QVERIFY2(m_devsim.start(DemoConfig::small(160, 160)), qPrintable(m_devsim.errorText()));
-    QJsonObject fixed = DemoConfig::small(160, 160);
-    fixed.insert(QStringLiteral("control_port"), m_devsim.controlPort());
-    QJsonArray devices = fixed.value(QLatin1String("devices")).toArray();
-    for (int i = 0; i < devices.size(); ++i) {
-        QJsonObject device = devices.at(i).toObject();
-        const QString id = device.value(QLatin1String("id")).toString();
-        device.insert(QStringLiteral("port"), m_devsim.devicePort(id));
-        device.insert(QStringLiteral("http_port"), m_devsim.httpPort(id));
-        devices.replace(i, device);
-    }
-    fixed.insert(QStringLiteral("devices"), devices);
     m_fixedConfig = m_dir.filePath(QStringLiteral("demo.json"));
-    QFile file(m_fixedConfig);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(fixed).toJson());
-    file.close();
-    QProcess tool;
-    tool.start(DemoConfig::binFile(QStringLiteral("zelvo-demodevices")),
-               {QStringLiteral("--config"), m_fixedConfig, QStringLiteral("--client"), ClientDriver::program()});
-    QVERIFY(tool.waitForFinished(60000));
-    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    QString error;
+    QVERIFY2(DemoConfig::installDevices(m_devsim, DemoConfig::small(160, 160), m_fixedConfig, &error), qPrintable(error));
     QVERIFY(m_x.start(QSize(1920, 1080)));
 }
 

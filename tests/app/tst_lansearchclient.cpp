@@ -7,9 +7,11 @@
 // what the screen shows, from grabs of the display.
 #include "support/clientdriver.h"
 #include "support/democonfig.h"
+#include "support/demoinstall.h"
 #include "support/devsimprocess.h"
 #include "support/netnsguard.h"
 #include "support/privatexdisplay.h"
+#include "support/textbands.h"
 #include "support/testtimescale.h"
 
 #include <QFile>
@@ -58,47 +60,6 @@ const QPoint addButton(1779, 1018);
 const QPoint filterDialogSearch(306, 118);
 
 const QString password = QStringLiteral("LanSearch#2026");
-
-// One line of text in a grab: rows top to bottom of its bright pixels.
-struct TextBand
-{
-    int top = 0;
-    int bottom = 0;
-    int left = 0;
-    int right = 0;
-    int width() const { return right - left + 1; }
-};
-
-// The lines of light text in an area of a dark page.
-QList<TextBand> textBands(const QImage &image, const QRect &area, int threshold = 170, int maxGap = 4)
-{
-    QList<TextBand> bands;
-    const QRect inside = area.intersected(image.rect());
-    int lastHot = -10;
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        int left = -1;
-        int right = -1;
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            if (qGray(image.pixel(x, y)) > threshold) {
-                if (left < 0)
-                    left = x;
-                right = x;
-            }
-        }
-        if (left < 0)
-            continue;
-        if (bands.isEmpty() || y - lastHot > maxGap) {
-            bands.append(TextBand{y, y, left, right});
-        } else {
-            TextBand &band = bands.last();
-            band.bottom = y;
-            band.left = qMin(band.left, left);
-            band.right = qMax(band.right, right);
-        }
-        lastHot = y;
-    }
-    return bands;
-}
 
 } // namespace
 
@@ -190,25 +151,9 @@ void tst_LanSearchClient::initTestCase()
 
     // The demo installer stores the devices the client starts with (not the
     // LAN-only ones), at the ports devsim chose.
-    config.insert(QStringLiteral("control_port"), m_devsim.controlPort());
-    for (int i = 0; i < devices.size(); ++i) {
-        QJsonObject device = devices.at(i).toObject();
-        const QString id = device.value(QLatin1String("id")).toString();
-        device.insert(QStringLiteral("port"), m_devsim.devicePort(id));
-        device.insert(QStringLiteral("http_port"), m_devsim.httpPort(id));
-        devices.replace(i, device);
-    }
-    config.insert(QStringLiteral("devices"), devices);
-    const QString fixedConfig = m_dir.filePath(QStringLiteral("demo.json"));
-    QFile file(fixedConfig);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(config).toJson());
-    file.close();
-    QProcess tool;
-    tool.start(DemoConfig::binFile(QStringLiteral("zelvo-demodevices")),
-               {QStringLiteral("--config"), fixedConfig, QStringLiteral("--client"), ClientDriver::program()});
-    QVERIFY(tool.waitForFinished(60000));
-    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    QString error;
+    QVERIFY2(DemoConfig::installDevices(m_devsim, config, m_dir.filePath(QStringLiteral("demo.json")), &error),
+             qPrintable(error));
 
     QVERIFY(m_x.start(QSize(1920, 1080)));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

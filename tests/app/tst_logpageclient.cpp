@@ -17,6 +17,7 @@
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/clientdriver.h"
 #include "support/democonfig.h"
+#include "support/demoinstall.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
@@ -201,27 +202,10 @@ void tst_LogPageClient::initTestCase()
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(m_dir.isValid());
     QVERIFY2(m_devsim.start(DemoConfig::small(160, 160)), qPrintable(m_devsim.errorText()));
-    QJsonObject fixed = DemoConfig::small(160, 160);
-    fixed.insert(QStringLiteral("control_port"), m_devsim.controlPort());
-    QJsonArray devices = fixed.value(QLatin1String("devices")).toArray();
-    for (int i = 0; i < devices.size(); ++i) {
-        QJsonObject device = devices.at(i).toObject();
-        const QString id = device.value(QLatin1String("id")).toString();
-        device.insert(QStringLiteral("port"), m_devsim.devicePort(id));
-        device.insert(QStringLiteral("http_port"), m_devsim.httpPort(id));
-        devices.replace(i, device);
-    }
-    fixed.insert(QStringLiteral("devices"), devices);
-    const QString fixedPath = m_dir.filePath(QStringLiteral("demo.json"));
-    QFile file(fixedPath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(fixed).toJson());
-    file.close();
-    QProcess tool;
-    tool.start(DemoConfig::binFile(QStringLiteral("zelvo-demodevices")),
-               {QStringLiteral("--config"), fixedPath, QStringLiteral("--client"), ClientDriver::program()});
-    QVERIFY(tool.waitForFinished(TestTimeScale::ms(60000)));
-    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    QString error;
+    QVERIFY2(DemoConfig::installDevices(m_devsim, DemoConfig::small(160, 160), m_dir.filePath(QStringLiteral("demo.json")),
+                                        &error),
+             qPrintable(error));
     QVERIFY(seedAccountAndAlarms());
     QVERIFY(m_x.start(QSize(1920, 1080)));
 }

@@ -5,6 +5,7 @@
 // for them.
 #include "support/clientdriver.h"
 #include "support/democonfig.h"
+#include "support/demoinstall.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
@@ -136,26 +137,13 @@ void tst_QuietRun::clientFollowingTheDemoDevicesPrintsOnlyWarnings()
     DevsimProcess devsim;
     QVERIFY2(devsim.start(DemoConfig::small(320, 160)), qPrintable(devsim.errorText()));
     // zelvo-demodevices stores the devices with the ports devsim chose.
-    QJsonObject fixed = DemoConfig::small(320, 160);
-    fixed.insert(QStringLiteral("control_port"), devsim.controlPort());
-    QJsonArray devices = fixed.value(QLatin1String("devices")).toArray();
+    const QJsonObject demo = DemoConfig::small(320, 160);
     QStringList ids;
-    for (int i = 0; i < devices.size(); ++i) {
-        QJsonObject device = devices.at(i).toObject();
-        const QString id = device.value(QLatin1String("id")).toString();
-        ids << id;
-        device.insert(QStringLiteral("port"), devsim.devicePort(id));
-        device.insert(QStringLiteral("http_port"), devsim.httpPort(id));
-        devices.replace(i, device);
-    }
-    fixed.insert(QStringLiteral("devices"), devices);
-    const QString fixedPath = m_dir.filePath(QStringLiteral("demo.json"));
-    QVERIFY(writeJson(fixedPath, fixed));
-    QProcess tool;
-    tool.start(DemoConfig::binFile(QStringLiteral("zelvo-demodevices")),
-               {QStringLiteral("--config"), fixedPath, QStringLiteral("--client"), ClientDriver::program()});
-    QVERIFY(tool.waitForFinished(TestTimeScale::ms(60000)));
-    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    for (const QJsonValue &device : demo.value(QLatin1String("devices")).toArray())
+        ids << device.toObject().value(QLatin1String("id")).toString();
+    QString error;
+    QVERIFY2(DemoConfig::installDevices(devsim, demo, m_dir.filePath(QStringLiteral("demo.json")), &error),
+             qPrintable(error));
 
     PrivateXDisplay x;
     ClientDriver driver(x);

@@ -7,6 +7,7 @@
 // databases closed, the companion gone) instead of killing the process.
 
 #include "support/clientdriver.h"
+#include "support/demoinstall.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
@@ -21,11 +22,6 @@
 #include <QtTest>
 
 namespace {
-
-QString binFile(const QString &name)
-{
-    return qEnvironmentVariable("ZELVO_BIN_DIR") + QLatin1Char('/') + name;
-}
 
 // The demo's recorder alone, with small pictures.
 QJsonObject recorderConfig()
@@ -136,22 +132,9 @@ qint64 tst_HostileFlood::companionOf(const QProcess &client)
 // ports devsim chose, as run.sh stores the demo devices.
 bool tst_HostileFlood::storeRecorder(const DevsimProcess &devsim, const QJsonObject &config)
 {
-    QJsonObject fixed = config;
-    fixed.insert(QStringLiteral("control_port"), devsim.controlPort());
-    QJsonObject device = config.value(QLatin1String("devices")).toArray().first().toObject();
-    const QString id = device.value(QLatin1String("id")).toString();
-    device.insert(QStringLiteral("port"), devsim.devicePort(id));
-    device.insert(QStringLiteral("http_port"), devsim.httpPort(id));
-    fixed.insert(QStringLiteral("devices"), QJsonArray{device});
-    const QString path = m_dir.filePath(QStringLiteral("recorder.json"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(QJsonDocument(fixed).toJson()) <= 0)
-        return false;
-    file.close();
-    QProcess tool;
-    tool.start(binFile(QStringLiteral("zelvo-demodevices")),
-               {QStringLiteral("--config"), path, QStringLiteral("--client"), ClientDriver::program()});
-    return tool.waitForFinished(TestTimeScale::ms(60000)) && tool.exitCode() == 0;
+    QJsonObject recorder = config;
+    recorder.insert(QStringLiteral("devices"), QJsonArray{config.value(QLatin1String("devices")).toArray().first()});
+    return DemoConfig::installDevices(devsim, recorder, m_dir.filePath(QStringLiteral("recorder.json")));
 }
 
 void tst_HostileFlood::terminationBeforeTheMainWindow_data()
