@@ -10,6 +10,7 @@
 #include "onlinedialogtestsupport.h"
 #include "widgets/ktalarmconfigbtn.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,6 +83,8 @@ private slots:
     void firstPasswordSetUp();
     void withoutNetworkSupportNothingOfTheNetworkShows();
     void activatedSetUp();
+    void hiddenRowsLeaveNoHole_data();
+    void hiddenRowsLeaveNoHole();
     void switchEnablesTheNetworkInputs();
     void refusalsLeaveTheRecord_data();
     void refusalsLeaveTheRecord();
@@ -183,6 +186,44 @@ void tst_Widget_Device_Initialize::activatedSetUp()
     QVERIFY(form.findChild<QLabel *>(QStringLiteral("m_pLabconfirm"))->isHidden());
     for (QLineEdit *edit : {form.ipEdit(), form.maskEdit(), form.gatewayEdit()})
         QVERIFY(edit->isEnabled());
+}
+
+void tst_Widget_Device_Initialize::hiddenRowsLeaveNoHole_data()
+{
+    QTest::addColumn<bool>("activated");
+    QTest::addColumn<bool>("networkChange");
+    QTest::newRow("activated recorder") << true << true;
+    QTest::newRow("camera without network change") << false << false;
+}
+
+void tst_Widget_Device_Initialize::hiddenRowsLeaveNoHole()
+{
+    QFETCH(bool, activated);
+    QFETCH(bool, networkChange);
+    DEV_INFO_S record = activated ? DeviceInitializeTest::activatedRecorder() : DeviceInitializeTest::newCamera();
+    record.support_modify_net = networkChange;
+    widget_Device_Initialize form;
+    DeviceInitializeTest::prepare(form, record);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *grid = qobject_cast<QGridLayout *>(form.layout());
+    QVERIFY(grid != nullptr);
+    // The rows left on screen follow one another at the grid's spacing.
+    QList<QWidget *> shown;
+    for (QWidget *widget : {static_cast<QWidget *>(form.userEdit()), static_cast<QWidget *>(form.passwordEdit()),
+                            static_cast<QWidget *>(form.findChild<Widget_CipherStrength *>()),
+                            static_cast<QWidget *>(form.confirmEdit()), static_cast<QWidget *>(form.networkSwitch()),
+                            static_cast<QWidget *>(form.ipEdit()), static_cast<QWidget *>(form.maskEdit()),
+                            static_cast<QWidget *>(form.gatewayEdit()), static_cast<QWidget *>(form.saveButton())}) {
+        if (widget->isVisible())
+            shown << widget;
+    }
+    QVERIFY(shown.size() >= 4);
+    for (int i = 1; i < shown.size(); ++i) {
+        const int gap = shown.at(i)->geometry().top() - shown.at(i - 1)->geometry().bottom() - 1;
+        QVERIFY2(gap <= grid->verticalSpacing(),
+                 qPrintable(QStringLiteral("%1 px above %2").arg(gap).arg(shown.at(i)->objectName())));
+    }
 }
 
 void tst_Widget_Device_Initialize::switchEnablesTheNetworkInputs()
