@@ -54,6 +54,14 @@ DEV_INFO_S activatedRecorder()
     return record;
 }
 
+// The activated recorder or the new camera, with or without network change.
+DEV_INFO_S foundDevice(bool activated, bool networkChange)
+{
+    DEV_INFO_S record = activated ? activatedRecorder() : newCamera();
+    record.support_modify_net = networkChange;
+    return record;
+}
+
 // Set up as the LAN search page does before it runs the dialog.
 void prepare(widget_Device_Initialize &form, DEV_INFO_S &record)
 {
@@ -200,8 +208,7 @@ void tst_Widget_Device_Initialize::hiddenRowsLeaveNoHole()
 {
     QFETCH(bool, activated);
     QFETCH(bool, networkChange);
-    DEV_INFO_S record = activated ? DeviceInitializeTest::activatedRecorder() : DeviceInitializeTest::newCamera();
-    record.support_modify_net = networkChange;
+    DEV_INFO_S record = DeviceInitializeTest::foundDevice(activated, networkChange);
     widget_Device_Initialize form;
     DeviceInitializeTest::prepare(form, record);
     form.show();
@@ -283,8 +290,7 @@ void tst_Widget_Device_Initialize::refusalsLeaveTheRecord()
     QFETCH(QString, confirm);
     QFETCH(QString, gateway);
     QFETCH(QString, notice);
-    DEV_INFO_S record = activated ? DeviceInitializeTest::activatedRecorder() : DeviceInitializeTest::newCamera();
-    record.support_modify_net = netSupport;
+    DEV_INFO_S record = DeviceInitializeTest::foundDevice(activated, netSupport);
     if (!netSupport)
         record.gateway = gateway;
     const DEV_INFO_S before = record;
@@ -332,8 +338,7 @@ void tst_Widget_Device_Initialize::acceptance()
     QFETCH(QString, password);
     QFETCH(QString, ip);
     QFETCH(QString, expectedIp);
-    DEV_INFO_S record = activated ? DeviceInitializeTest::activatedRecorder() : DeviceInitializeTest::newCamera();
-    record.support_modify_net = netSupport;
+    DEV_INFO_S record = DeviceInitializeTest::foundDevice(activated, netSupport);
     widget_Device_Initialize form;
     DeviceInitializeTest::prepare(form, record);
     if (!activated) {
