@@ -127,6 +127,7 @@ void recoverPswInitPage::buildForm()
     m_pAuthChkBox->setObjectName(QStringLiteral("m_pAuthChkBox"));
     auto *certificateRow = new QHBoxLayout();
     certificateRow->setObjectName(QStringLiteral("horizontalLayout"));
+    certificateRow->setSpacing(12);
     certificateRow->addWidget(m_pAuthChkBox);
     m_pExportButton = new QPushButton(LanguageTable::text(1375), this);
     m_pExportButton->setMinimumWidth(96);
