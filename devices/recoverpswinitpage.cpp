@@ -127,6 +127,7 @@ void recoverPswInitPage::buildForm()
     m_pAuthChkBox->setObjectName(QStringLiteral("m_pAuthChkBox"));
     auto *certificateRow = new QHBoxLayout();
     certificateRow->setObjectName(QStringLiteral("horizontalLayout"));
+    certificateRow->setSpacing(12);
     certificateRow->addWidget(m_pAuthChkBox);
     m_pExportButton = new QPushButton(LanguageTable::text(1375), this);
     m_pExportButton->setMinimumWidth(96);
@@ -280,12 +281,12 @@ void recoverPswInitPage::recvCertificate(int index, QJsonObject reply, int res)
     if (m_session != nullptr)
         disconnect(m_session, &DeviceIteminfo::sendGetCertificate, this, &recoverPswInitPage::recvCertificate);
     if (res != 0) {
-        qCWarning(lcDevices, "set password failed: certificate export answered %d", res);
+        qCDebug(lcDevices, "certificate export failed: answered %d", res);
         return;
     }
     const QString certificate = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("certificate")).toString();
     if (certificate.isEmpty()) {
-        qCWarning(lcDevices, "certificate export: the reply holds no certificate");
+        qCDebug(lcDevices, "certificate export failed: the reply holds no certificate");
         recoveryInitNotice(LanguageTable::text(1020));
         return;
     }

@@ -80,7 +80,8 @@ widget_Device_Initialize::widget_Device_Initialize(QWidget *parent)
     grid->addWidget(m_pLineConfirm, 3, 1);
     auto *switchRow = new QHBoxLayout;
     switchRow->addWidget(m_pWidswitch);
-    switchRow->addItem(new QSpacerItem(310, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_switchSpacer = new QSpacerItem(310, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    switchRow->addItem(m_switchSpacer);
     grid->addLayout(switchRow, 5, 0, 1, 2);
     grid->addWidget(m_pLabIp, 6, 0);
     grid->addWidget(m_pLineIp, 6, 1);
@@ -127,6 +128,7 @@ void widget_Device_Initialize::hideNetSettings()
     m_pLineMask->hide();
     m_pLabGateway->hide();
     m_pLineGateway->hide();
+    collapseSwitchRow();
 }
 
 void widget_Device_Initialize::setActivatedMode()
@@ -138,6 +140,17 @@ void widget_Device_Initialize::setActivatedMode()
     m_pWidStrength->hide();
     m_pLineConfirm->hide();
     m_pLabconfirm->hide();
+    collapseSwitchRow();
+}
+
+// With the switch hidden its row would still take the spacer's height, and
+// the form's spare height with it: a hole between the password and the
+// network rows. The form shrinks to the rows left instead.
+void widget_Device_Initialize::collapseSwitchRow()
+{
+    m_switchSpacer->changeSize(0, 0, QSizePolicy::Expanding, QSizePolicy::Fixed);
+    layout()->invalidate();
+    resize(width(), layout()->sizeHint().height());
 }
 
 void widget_Device_Initialize::getInputInfo(QString &user, QString &password, DEV_INFO_S *&record,

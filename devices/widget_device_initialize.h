@@ -8,6 +8,7 @@ class KTAlarmConfigBtn;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpacerItem;
 class Widget_CipherStrength;
 
 // Credentials and, optionally, new network settings for a found device: its
@@ -41,6 +42,8 @@ public slots:
     void onModifyClicked();
 
 private:
+    void collapseSwitchRow();
+
     DEV_INFO_S *m_record = nullptr;
     DevicePasswordPolicy m_policy;
     QLabel *m_pLabUser = nullptr;
@@ -57,5 +60,6 @@ private:
     QLineEdit *m_pLineGateway = nullptr;
     Widget_CipherStrength *m_pWidStrength = nullptr;
     KTAlarmConfigBtn *m_pWidswitch = nullptr;
+    QSpacerItem *m_switchSpacer = nullptr;
     QPushButton *m_pBtnModify = nullptr;
 };

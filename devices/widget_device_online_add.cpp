@@ -19,6 +19,8 @@ Widget_Device_Online_Add::Widget_Device_Online_Add(QWidget *parent)
 
     auto *grid = new QGridLayout(this);
     grid->setSpacing(3);
+    // Room between a label and its field.
+    grid->setHorizontalSpacing(8);
     grid->setContentsMargins(6, 9, 6, 6);
 
     m_labelUser = new QLabel(LanguageTable::text(785), this);

@@ -2,11 +2,9 @@
 
 // What the LAN search dialogs under test asked for: their end (result and
 // result object) and the notice they showed; a dialog runner that acts on them.
-#include "widgets/model_msghelper.h"
+#include "showntexts.h"
 #include "widgets/widget_dialogbase.h"
-#include "widgets/widget_popup.h"
 
-#include <QLabel>
 #include <QObject>
 #include <QStringList>
 
@@ -30,21 +28,8 @@ struct Done
     }
 };
 
-// The text of the notice on screen ("" when none was shown since clearNotice).
-inline QString noticeText()
-{
-    Model_MsgHelper *notices = Model_MsgHelper::instance();
-    if (notices == nullptr || notices->popupWindow() == nullptr)
-        return QString();
-    return notices->popupWindow()->textLabel()->text();
-}
-
-inline void clearNotice()
-{
-    Model_MsgHelper *notices = Model_MsgHelper::instance();
-    if (notices != nullptr && notices->popupWindow() != nullptr)
-        notices->popupWindow()->textLabel()->clear();
-}
+using ShownTexts::clearNotice;
+using ShownTexts::noticeText;
 
 // A dialog runner for a page under test: calls *act, when set at the time, on
 // the dialog's content and returns the result the dialog ended with

@@ -22,18 +22,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "showntexts.h"
 #include "support/devicegroupsclient.h"
 
 using DeviceGroupsClient::count;
 
 namespace CustomGroupTest {
 
-QString noticeText()
-{
-    Model_MsgHelper *notices = Model_MsgHelper::instance();
-    return notices != nullptr && notices->popupWindow() != nullptr ? notices->popupWindow()->textLabel()->text()
-                                                                   : QString();
-}
+using ShownTexts::noticeText;
 
 QString idList(const QList<qulonglong> &ids)
 {

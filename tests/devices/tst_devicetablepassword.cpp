@@ -38,6 +38,7 @@
 #include <QtTest>
 
 #include "curvebox/curvebox.h"
+#include "showntexts.h"
 #include "support/basequeries.h"
 #include "support/devsimprocess.h"
 
@@ -95,11 +96,7 @@ QJsonObject keyReply(const QString &key, int seq)
     return QJsonObject{{"result", "success"}, {"data", QJsonObject{{"Key_lists", list}}}};
 }
 
-QString noticeText()
-{
-    Widget_Popup *popup = Model_MsgHelper::instance() != nullptr ? Model_MsgHelper::instance()->popupWindow() : nullptr;
-    return popup != nullptr ? popup->textLabel()->text() : QString();
-}
+using ShownTexts::noticeText;
 
 // Counts the warnings of the device area while it lives; every message
 // still reaches the test's own output.

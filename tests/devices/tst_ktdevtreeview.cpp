@@ -19,6 +19,7 @@
 #include "widgets/widget_popup.h"
 
 #include "model/treefixture.h"
+#include "showntexts.h"
 #include "support/basequeries.h"
 #include "support/treeloader.h"
 
@@ -58,13 +59,7 @@ enum : qulonglong {
     StairChannel = 240
 };
 
-QString noticeText()
-{
-    Model_MsgHelper *notices = Model_MsgHelper::instance();
-    if (notices == nullptr || notices->popupWindow() == nullptr)
-        return QString();
-    return notices->popupWindow()->textLabel()->text();
-}
+using ShownTexts::noticeText;
 
 QString confirmText(QWidget *content)
 {
@@ -231,8 +226,7 @@ void tst_KtDevTreeView::init()
     });
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-    if (Model_MsgHelper::instance()->popupWindow() != nullptr)
-        Model_MsgHelper::instance()->popupWindow()->textLabel()->clear();
+    ShownTexts::clearNotice();
 }
 
 void tst_KtDevTreeView::cleanup()

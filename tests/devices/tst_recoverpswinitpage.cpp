@@ -19,10 +19,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "showntexts.h"
 #include "support/logcapture.h"
 #include "support/scriptedhttpdevice.h"
 #include "support/testkeypair.h"
@@ -39,28 +41,15 @@ Model_MsgHelper *Model_ServiceLocator::getMsgHelper()
 
 namespace RecoveryInitTest {
 
-QString noticeText()
-{
-    return g_notices->popupWindow() != nullptr ? g_notices->popupWindow()->textLabel()->text() : QString();
-}
-
 QString question(int id)
 {
     return LanguageTable::text(1915 + id);
 }
 
-QStringList items(const QComboBox *box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
-
 } // namespace RecoveryInitTest
 
-using RecoveryInitTest::items;
-using RecoveryInitTest::noticeText;
+using ShownTexts::items;
+using ShownTexts::noticeText;
 using RecoveryInitTest::question;
 
 class tst_RecoverPswInitPage : public QObject
@@ -431,17 +420,37 @@ void tst_RecoverPswInitPage::certificateExportedThenAccepted()
 void tst_RecoverPswInitPage::failedExportKeepsAcceptRefused_data()
 {
     QTest::addColumn<bool>("refused");
-    QTest::newRow("device not answering") << true;
-    QTest::newRow("reply without a certificate") << false;
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("notice");
+    // What the device answers is told in the debug lines; a file that cannot
+    // be written here is a real warning.
+    QTest::newRow("device not answering") << true << QByteArray(R"({"data":{}})") << QString() << int(QtDebugMsg)
+                                          << "certificate export failed: answered 1" << 0 << 0;
+    QTest::newRow("reply without a certificate")
+        << false << QByteArray(R"({"data":{}})") << QString() << int(QtDebugMsg)
+        << "certificate export failed: the reply holds no certificate" << 0 << 1020;
+    QTest::newRow("file cannot be written")
+        << false << QByteArray(R"({"data":{"certificate":"K7Q2-CERT-LINE"}})") << "no such folder"
+        << int(QtWarningMsg) << "certificate export: the file could not be written" << 1 << 1020;
 }
 
 void tst_RecoverPswInitPage::failedExportKeepsAcceptRefused()
 {
     QFETCH(bool, refused);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, folder);
+    QFETCH(int, level);
+    QFETCH(QString, line);
+    QFETCH(int, asked);
+    QFETCH(int, notice);
     ScriptedHttpDevice device(false);
-    device.responder = [](const ScriptedRequest &) {
+    device.responder = [reply](const ScriptedRequest &) {
         ScriptedAnswer answer;
-        answer.body = R"({"data":{}})";
+        answer.body = reply;
         return answer;
     };
     const quint16 port = device.start();
@@ -455,22 +464,24 @@ void tst_RecoverPswInitPage::failedExportKeepsAcceptRefused()
 
     makePage(false, true, false);
     m_page->setSession(&session);
-    int asked = 0;
+    const QString chosen = QDir(m_dir.filePath(folder)).filePath(QStringLiteral("never"));
+    int chooserAsked = 0;
     m_page->setFileChooser([&] {
-        ++asked;
-        return m_dir.filePath(QStringLiteral("never"));
+        ++chooserAsked;
+        return chosen;
     });
     child<QCheckBox>("m_pAuthChkBox")->click();
-    QTest::ignoreMessage(QtWarningMsg, refused ? "set password failed: certificate export answered 1"
-                                               : "certificate export: the reply holds no certificate");
+    QLoggingCategory::setFilterRules(QStringLiteral("zelvo.devices.debug=true"));
+    const auto rules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    QTest::ignoreMessage(QtMsgType(level), qPrintable(line));
     QTest::mouseClick(button(1375), Qt::LeftButton);
     QTRY_COMPARE(replies.count(), 1);
     QCOMPARE(replies.first().at(2).toInt() != 0, refused);
-    // Only a missing certificate is news to the operator; a failed request
-    // leaves the button to be pressed again.
-    QCOMPARE(noticeText(), refused ? QStringLiteral("-- marker --") : LanguageTable::text(1020));
-    QCOMPARE(asked, 0);
-    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("never.txt"))));
+    // A failed request leaves the button to be pressed again; a missing
+    // certificate or an unwritten file is news to the operator.
+    QCOMPARE(noticeText(), notice == 0 ? QStringLiteral("-- marker --") : LanguageTable::text(notice));
+    QCOMPARE(chooserAsked, asked);
+    QVERIFY(!QFile::exists(QDir(m_dir.filePath(folder)).filePath(QStringLiteral("never.txt"))));
     QTest::mouseClick(button(754), Qt::LeftButton);
     QCOMPARE(noticeText(), LanguageTable::text(1937));
     QCOMPARE(m_done->count(), 0);

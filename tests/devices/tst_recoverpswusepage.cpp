@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "showntexts.h"
 #include "support/answerhash.h"
 #include "support/logcapture.h"
 #include "support/testkeypair.h"
@@ -39,25 +40,12 @@ Model_MsgHelper *Model_ServiceLocator::getMsgHelper()
 
 namespace RecoveryUseTest {
 
-QString noticeText()
-{
-    return g_notices->popupWindow() != nullptr ? g_notices->popupWindow()->textLabel()->text() : QString();
-}
-
-QStringList items(const QComboBox *box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
-
 const QByteArray DeviceSalt = QByteArray::fromHex("00112233445566778899aabbccddeeff0f1e2d3c4b5a69788796a5b4c3d2e1f0");
 
 } // namespace RecoveryUseTest
 
-using RecoveryUseTest::items;
-using RecoveryUseTest::noticeText;
+using ShownTexts::items;
+using ShownTexts::noticeText;
 
 class tst_RecoverPswUsePage : public QObject
 {

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "showntexts.h"
 #include "support/devicegroupsclient.h"
 
 namespace DeviceGroupTabTest {
@@ -73,12 +74,7 @@ QModelIndex findRow(const QAbstractItemModel *model, const QString &name, const 
     return QModelIndex();
 }
 
-QString noticeText()
-{
-    Model_MsgHelper *notices = Model_MsgHelper::instance();
-    return notices != nullptr && notices->popupWindow() != nullptr ? notices->popupWindow()->textLabel()->text()
-                                                                   : QString();
-}
+using ShownTexts::noticeText;
 
 } // namespace DeviceGroupTabTest
 

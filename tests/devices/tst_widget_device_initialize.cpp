@@ -10,6 +10,7 @@
 #include "onlinedialogtestsupport.h"
 #include "widgets/ktalarmconfigbtn.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +54,14 @@ DEV_INFO_S activatedRecorder()
     return record;
 }
 
+// The activated recorder or the new camera, with or without network change.
+DEV_INFO_S foundDevice(bool activated, bool networkChange)
+{
+    DEV_INFO_S record = activated ? activatedRecorder() : newCamera();
+    record.support_modify_net = networkChange;
+    return record;
+}
+
 // Set up as the LAN search page does before it runs the dialog.
 void prepare(widget_Device_Initialize &form, DEV_INFO_S &record)
 {
@@ -82,6 +91,8 @@ private slots:
     void firstPasswordSetUp();
     void withoutNetworkSupportNothingOfTheNetworkShows();
     void activatedSetUp();
+    void hiddenRowsLeaveNoHole_data();
+    void hiddenRowsLeaveNoHole();
     void switchEnablesTheNetworkInputs();
     void refusalsLeaveTheRecord_data();
     void refusalsLeaveTheRecord();
@@ -185,6 +196,43 @@ void tst_Widget_Device_Initialize::activatedSetUp()
         QVERIFY(edit->isEnabled());
 }
 
+void tst_Widget_Device_Initialize::hiddenRowsLeaveNoHole_data()
+{
+    QTest::addColumn<bool>("activated");
+    QTest::addColumn<bool>("networkChange");
+    QTest::newRow("activated recorder") << true << true;
+    QTest::newRow("camera without network change") << false << false;
+}
+
+void tst_Widget_Device_Initialize::hiddenRowsLeaveNoHole()
+{
+    QFETCH(bool, activated);
+    QFETCH(bool, networkChange);
+    DEV_INFO_S record = DeviceInitializeTest::foundDevice(activated, networkChange);
+    widget_Device_Initialize form;
+    DeviceInitializeTest::prepare(form, record);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *grid = qobject_cast<QGridLayout *>(form.layout());
+    QVERIFY(grid != nullptr);
+    // The rows left on screen follow one another at the grid's spacing.
+    QList<QWidget *> shown;
+    for (QWidget *widget : {static_cast<QWidget *>(form.userEdit()), static_cast<QWidget *>(form.passwordEdit()),
+                            static_cast<QWidget *>(form.findChild<Widget_CipherStrength *>()),
+                            static_cast<QWidget *>(form.confirmEdit()), static_cast<QWidget *>(form.networkSwitch()),
+                            static_cast<QWidget *>(form.ipEdit()), static_cast<QWidget *>(form.maskEdit()),
+                            static_cast<QWidget *>(form.gatewayEdit()), static_cast<QWidget *>(form.saveButton())}) {
+        if (widget->isVisible())
+            shown << widget;
+    }
+    QVERIFY(shown.size() >= 4);
+    for (int i = 1; i < shown.size(); ++i) {
+        const int gap = shown.at(i)->geometry().top() - shown.at(i - 1)->geometry().bottom() - 1;
+        QVERIFY2(gap <= grid->verticalSpacing(),
+                 qPrintable(QStringLiteral("%1 px above %2").arg(gap).arg(shown.at(i)->objectName())));
+    }
+}
+
 void tst_Widget_Device_Initialize::switchEnablesTheNetworkInputs()
 {
     DEV_INFO_S record = DeviceInitializeTest::newCamera();
@@ -242,8 +290,7 @@ void tst_Widget_Device_Initialize::refusalsLeaveTheRecord()
     QFETCH(QString, confirm);
     QFETCH(QString, gateway);
     QFETCH(QString, notice);
-    DEV_INFO_S record = activated ? DeviceInitializeTest::activatedRecorder() : DeviceInitializeTest::newCamera();
-    record.support_modify_net = netSupport;
+    DEV_INFO_S record = DeviceInitializeTest::foundDevice(activated, netSupport);
     if (!netSupport)
         record.gateway = gateway;
     const DEV_INFO_S before = record;
@@ -291,8 +338,7 @@ void tst_Widget_Device_Initialize::acceptance()
     QFETCH(QString, password);
     QFETCH(QString, ip);
     QFETCH(QString, expectedIp);
-    DEV_INFO_S record = activated ? DeviceInitializeTest::activatedRecorder() : DeviceInitializeTest::newCamera();
-    record.support_modify_net = netSupport;
+    DEV_INFO_S record = DeviceInitializeTest::foundDevice(activated, netSupport);
     widget_Device_Initialize form;
     DeviceInitializeTest::prepare(form, record);
     if (!activated) {
