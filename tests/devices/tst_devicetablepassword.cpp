@@ -817,7 +817,7 @@ void tst_DeviceTablePassword::resetThroughTheResetPage()
                 b->click();
         }
         // The answers are hashed off the GUI thread.
-        QTest::qWaitFor([&result] { return result != -1; }, TestTimeScale::ms(60000));
+        (void)QTest::qWaitFor([&result] { return result != -1; }, TestTimeScale::ms(60000));
         return result;
     };
     QSignalSpy setIn(camera, &DeviceIteminfo::SetRecoverPwdAuthRes);
