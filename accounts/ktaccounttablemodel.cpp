@@ -1,7 +1,10 @@
 #include "accounts/ktaccounttablemodel.h"
 
 #include "accounts/ktchannelrighttable.h"
+#include "alarms/ktalarmlogtable.h"
 #include "alarms/ktlog.h"
+#include "alarms/ktoperationlogtable.h"
+#include "alarms/ktsystemlogtable.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
@@ -9,6 +12,7 @@
 #include "preview/previewcellregistry.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/previewvideoframe.h"
+#include "storage/databasewrap.h"
 #include "storage/ktuser.h"
 #include "storage/ktusertable.h"
 #include "storage/passwordcipher.h"
@@ -16,7 +20,7 @@
 #include "widgets/widget_confirmbox.h"
 
 #include <QPointer>
-#include <QSortFilterProxyModel>
+#include <QVector>
 #include <QWidget>
 
 ktAccountTableModel::ktAccountTableModel(QObject *parent)
@@ -213,10 +217,27 @@ void ktAccountTableModel::replaceUser(KTUser *user)
     endResetModel();
 }
 
-void ktAccountTableModel::deleteUser(int row)
+bool ktAccountTableModel::isDeletable(const KTUser *user) const
 {
-    if (row < 0 || row >= m_users.size())
-        return;
+    if (user == nullptr || user->Type == 0)
+        return false;
+    const KTUser *current = currentUser();
+    return current == nullptr || current->ID != user->ID;
+}
+
+bool ktAccountTableModel::hasCheckedRows() const
+{
+    for (const KTUser *user : m_users) {
+        if (user->rowCheckState == Qt::Checked)
+            return true;
+    }
+    return false;
+}
+
+bool ktAccountTableModel::deleteUser(int row)
+{
+    if (row < 0 || row >= m_users.size() || !isDeletable(m_users.at(row)))
+        return false;
     beginResetModel();
     KTUser *user = m_users.at(row);
     KTUserTable(nullptr).deleteUser(user->Name);
@@ -224,13 +245,17 @@ void ktAccountTableModel::deleteUser(int row)
     removeUserLogs(user->ID, user->Name);
     delete m_users.takeAt(row);
     endResetModel();
+    updateHeaderCheck();
+    return true;
 }
 
 bool ktAccountTableModel::deleteCheckedUsers()
 {
     m_namesToRemove.clear();
+    // The administrator and the account in use stay: when one of them is
+    // checked nothing at all is deleted.
     for (const KTUser *user : qAsConst(m_users)) {
-        if (user->rowCheckState == Qt::Checked && user->Type == 0)
+        if (user->rowCheckState == Qt::Checked && !isDeletable(user))
             return false;
     }
     beginResetModel();
@@ -290,6 +315,13 @@ void ktAccountTableModel::removeUserLogs(qint64 userId, const QString &name)
         if (--m_pendingLogRemovals == 0)
             emit userLogsRemoved();
     });
+    // Entries of the account still waiting for the log database's next batch
+    // (its log-out entry of a switch moments ago) are written after the
+    // removal above: the same deletions, queued behind them, remove those too.
+    DataBaseWrap::instance(QStringLiteral("Alarm"))
+        ->queueSqlList(QVector<SqlStatement>{KTAlarmLogTable::removeUserLogsStatement(userId),
+                                             KTSystemLogTable::removeUserLogsStatement(userId),
+                                             KTOperationLogTable::removeUserLogsStatement(userId)});
 }
 
 int ktAccountTableModel::runDialog(QWidget *content, const QString &title)
@@ -406,8 +438,11 @@ void ktAccountTableModel::updateAutoLogin(KTUser *user)
 void ktAccountTableModel::setAllChecked(int checkState)
 {
     beginResetModel();
-    for (int row = 1; row < m_users.size(); ++row)
-        m_users.at(row)->rowCheckState = checkState;
+    // Rows without a check box (the administrator, the account in use) keep theirs.
+    for (KTUser *user : qAsConst(m_users)) {
+        if (isDeletable(user))
+            user->rowCheckState = checkState;
+    }
     endResetModel();
 }
 

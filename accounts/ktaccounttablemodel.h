@@ -2,12 +2,13 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QPointer>
+#include <QSortFilterProxyModel>
 #include <QStringList>
 
 #include <functional>
 
 class KTUser;
-class QSortFilterProxyModel;
 
 // The client accounts, as the account page lists them, and the account
 // operations other parts call: loading at start-up, adding, logging in and
@@ -43,8 +44,15 @@ public:
     // Deleting an account removes its log rows on the log database's thread:
     // the page waits (WaitingDialog) while logRemovalPending is true, until
     // userLogsRemoved.
-    void deleteUser(int row);
+    // Neither the administrator nor the account logged in now is deleted:
+    // deleteUser answers false for their rows (and rows outside the list),
+    // deleteCheckedUsers false, deleting nothing, when one of them is checked.
+    bool deleteUser(int row);
     bool deleteCheckedUsers();
+    // Whether the account may be deleted: not the administrator, not the
+    // account logged in now. Only these rows offer a check box.
+    bool isDeletable(const KTUser *user) const;
+    bool hasCheckedRows() const;
     bool logRemovalPending() const { return m_pendingLogRemovals > 0; }
     // Logs the account in (name and password must match) and makes it current.
     // Switching to another account with confirm set while channels play live
@@ -69,6 +77,7 @@ public:
     void updateHeaderCheck();
     void refresh();
     void setSortProxy(QSortFilterProxyModel *proxy) { m_proxy = proxy; }
+    QSortFilterProxyModel *sortProxy() const { return m_proxy; }
     const QList<KTUser *> &users() const { return m_users; }
 
     // Runs a dialog and returns its result; tests answer in place of the user.
@@ -92,7 +101,8 @@ private:
     bool stopLiveChannelsForSwitch();
     void removeUserLogs(qint64 userId, const QString &name);
 
-    QSortFilterProxyModel *m_proxy = nullptr;
+    // The page's proxy, which goes with the page.
+    QPointer<QSortFilterProxyModel> m_proxy;
     QStringList m_headers;
     QList<KTUser *> m_users;
     QStringList m_namesToRemove;

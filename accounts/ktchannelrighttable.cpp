@@ -104,6 +104,18 @@ void bindRowRights(QSqlQuery &query, const ChannelRightRow &row)
         query.bindValue(QLatin1String(names[i]), row.rights[i]);
 }
 
+const char *const channelRightInsertSql =
+    "INSERT INTO TChannelRight(UserID,GroupChannelID,LiveView,PTZControl,Capture,Record,Playback,"
+    "DownloadRecord,RemoteRecord,LocalPlayBack)values(:UserID,:GroupChannelID,:LiveView,"
+    ":PTZControl,:Capture,:Record,:Playback,:DownloadRecord,:RemoteRecord,:LocalPlayBack)";
+
+void bindChannelRightRow(QSqlQuery &query, const ChannelRightRow &row)
+{
+    query.bindValue(QStringLiteral(":UserID"), row.userId);
+    query.bindValue(QStringLiteral(":GroupChannelID"), row.channelId);
+    bindRowRights(query, row);
+}
+
 // Runs one statement per row in one transaction on the "base" worker; the
 // statement names the account, the channel and the eight rights.
 void postChannelRightRows(const QString &sql, const QList<ChannelRightRow> &rows)
@@ -113,9 +125,7 @@ void postChannelRightRows(const QString &sql, const QList<ChannelRightRow> &rows
         for (const ChannelRightRow &row : rows) {
             QSqlQuery query(db->db);
             query.prepare(sql);
-            query.bindValue(QStringLiteral(":UserID"), row.userId);
-            query.bindValue(QStringLiteral(":GroupChannelID"), row.channelId);
-            bindRowRights(query, row);
+            bindChannelRightRow(query, row);
             db->exec(query);
         }
     });
@@ -177,20 +187,33 @@ KTChannelRightMap KTChannelRightTable::loadUserRights(KTUser *user)
 void KTChannelRightTable::updateRights(const KTChannelRightMap &rights)
 {
     // The task works on copies, so the caller may free or change its rows at once.
-    postChannelRightRows(QStringLiteral(
-        "UPDATE TChannelRight SET LiveView = :LiveView, PTZControl = :PTZControl,Capture = :Capture, "
-        "Record = :Record, Playback = :Playback,DownloadRecord = :DownloadRecord, RemoteRecord = "
-        ":RemoteRecord, LocalPlayBack = :LocalPlayBack WHERE UserID = :UserID AND GroupChannelID = "
-        ":GroupChannelID"), copyRows(rights));
+    const QList<ChannelRightRow> rows = copyRows(rights);
+    DataBaseWrap::instance(QStringLiteral("base"))->postSql([rows](ktDataBase *db) {
+        SqlTransactionGuard guard(db);
+        QSqlQuery update(db->db);
+        update.prepare(QStringLiteral(
+            "UPDATE TChannelRight SET LiveView = :LiveView, PTZControl = :PTZControl,Capture = :Capture, "
+            "Record = :Record, Playback = :Playback,DownloadRecord = :DownloadRecord, RemoteRecord = "
+            ":RemoteRecord, LocalPlayBack = :LocalPlayBack WHERE UserID = :UserID AND GroupChannelID = "
+            ":GroupChannelID"));
+        QSqlQuery insert(db->db);
+        insert.prepare(QLatin1String(channelRightInsertSql));
+        for (const ChannelRightRow &row : rows) {
+            bindChannelRightRow(update, row);
+            if (!db->exec(update) || update.numRowsAffected() > 0)
+                continue;
+            // The account has no row for the channel yet (rights copied to an
+            // account that lacked it, a channel placed while another account
+            // was logged in): the rights are added rather than dropped.
+            bindChannelRightRow(insert, row);
+            db->exec(insert);
+        }
+    });
 }
 
 void KTChannelRightTable::insertRights(const KTChannelRightMap &rights)
 {
-    postChannelRightRows(QStringLiteral(
-        "INSERT INTO TChannelRight(UserID,GroupChannelID,LiveView,PTZControl,Capture,Record,Playback,"
-        "DownloadRecord,RemoteRecord,LocalPlayBack)values(:UserID,:GroupChannelID,:LiveView,"
-        ":PTZControl,:Capture,:Record,:Playback,:DownloadRecord,:RemoteRecord,:LocalPlayBack)"),
-        copyRows(rights));
+    postChannelRightRows(QLatin1String(channelRightInsertSql), copyRows(rights));
 }
 
 void KTChannelRightTable::deleteUserRights(qint64 userId)

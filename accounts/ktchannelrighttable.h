@@ -19,7 +19,8 @@ public:
 
     // Blocking: the user's rows; the caller owns them.
     KTChannelRightMap loadUserRights(KTUser *user);
-    // Queued, one transaction each.
+    // Queued, one transaction each. An update adds the row of a channel the
+    // account has no row for yet.
     void updateRights(const KTChannelRightMap &rights);
     void insertRights(const KTChannelRightMap &rights);
     // Blocking.

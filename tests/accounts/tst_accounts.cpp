@@ -5,6 +5,7 @@
 #include "accounts/ktdevforcmslogin.h"
 #include "accounts/ktdevforcmslogins.h"
 #include "accounts/ktdevforcmslogintable.h"
+#include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "storage/accountpassword.h"
@@ -19,6 +20,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -52,6 +54,48 @@ qint64 addAccount(const QString &name, const QString &password, int type)
     return table.insertUser(&user) ? user.ID : 0;
 }
 
+// The log database of the tests that look at log entries: a fresh copy of
+// the template, written only when closed (the batch interval is never reached
+// in a test), so that every entry is counted after closeAlarm.
+bool startAlarm(const QString &path)
+{
+    QFile::remove(path);
+    if (!QFile::copy(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/sqldatabase/Alarm.db"), path))
+        return false;
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    DataBaseWrap *alarm = DataBaseWrap::instance(QStringLiteral("Alarm"));
+    alarm->setBatchInterval(3600 * 1000);
+    deviceLoginMode = 0;
+    return alarm->start(path);
+}
+
+// Closes the log database (writing what is pending) and reads the file:
+// one text per row of the statement.
+QStringList closeAlarmAndRead(const QString &path, const QString &sql)
+{
+    DataBaseWrap::closeDataBase(QStringLiteral("Alarm"));
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alarmcheck"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(sql)) {
+                while (query.next())
+                    rows << query.value(0).toString();
+            } else {
+                rows << QStringLiteral("failed: ") + sql;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("alarmcheck"));
+    return rows;
+}
+
+const QString systemLogRows = QStringLiteral(
+    "SELECT ((SELECT COUNT(*) FROM TAlarmLog WHERE UserID = s.UserID) + (SELECT COUNT(*) FROM TOperationLog "
+    "WHERE UserID = s.UserID)) || '|' || UserID || '|' || LogType || '|' || Comment FROM TSystemLog s ORDER BY ID");
+
 } // namespace
 
 class tst_Accounts : public QObject
@@ -79,6 +123,17 @@ private slots:
     void rememberedPasswordValidity();
     void rightsOfOrdinaryUser();
     void grantFullRightsCoversEveryAccount();
+    void updateRightsAddsMissingRows();
+    void accountRoles_data();
+    void accountRoles();
+    void headerSummary_data();
+    void headerSummary();
+    void checkedDeletionRefusesProtectedAccounts_data();
+    void checkedDeletionRefusesProtectedAccounts();
+    void deletionRemovesRightsAndLogs_data();
+    void deletionRemovesRightsAndLogs();
+    void switchUserLogEntries_data();
+    void switchUserLogEntries();
     void loginHistoryKeepsPasswordScrambled();
     void forgetRememberedLoginName();
     void databaseFileHoldsNoPassword_data();
@@ -92,6 +147,8 @@ void tst_Accounts::initTestCase()
 {
     registerSqlCipherDriver();
     QVERIFY(m_dir.isValid());
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    qRegisterMetaType<Qt::CheckState>("Qt::CheckState");
 }
 
 void tst_Accounts::init()
@@ -103,7 +160,9 @@ void tst_Accounts::init()
 
 void tst_Accounts::cleanup()
 {
+    DataBaseWrap::closeDataBase(QStringLiteral("Alarm"));
     DataBaseWrap::closeDataBase(QStringLiteral("base"));
+    Model_ServiceLocator::setCurrentUser(nullptr);
 }
 
 void tst_Accounts::passwordsStoredAsSaltedHash()
@@ -429,6 +488,264 @@ void tst_Accounts::grantFullRightsCoversEveryAccount()
     QVERIFY(current.canLocalPlayback(&second));
     QCOMPARE(current.findChannelRight(&first)->UserID, opId);
     delete op;
+}
+
+void tst_Accounts::updateRightsAddsMissingRows()
+{
+    const qint64 opId = addAccount(QStringLiteral("op"), QStringLiteral("Pw123456"), 1);
+    QVERIFY(opId > 0);
+    QVERIFY(run(QStringLiteral("INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, Capture, "
+                               "Record, Playback, DownloadRecord, RemoteRecord, LocalPlayBack) "
+                               "VALUES(%1, 7, 1, 1, 1, 1, 1, 1, 1, 1)").arg(opId)));
+    // Rights copied to the account: channel 7 has a row, channel 8 none yet.
+    KTChannelRightMap rights;
+    for (const qint64 channel : {7, 8}) {
+        auto *row = new KTChannelRight(nullptr);
+        row->init(opId, channel);
+        rights.insert(channel, row);
+    }
+    rights.value(7)->LiveView = false;
+    rights.value(8)->Playback = false;
+    KTChannelRightTable(nullptr).updateRights(rights);
+    qDeleteAll(rights);
+
+    const QString rows = QStringLiteral(
+        "SELECT GroupChannelID || ':' || LiveView || PTZControl || Capture || Record || Playback || DownloadRecord "
+        "|| RemoteRecord || LocalPlayBack FROM TChannelRight WHERE UserID = %1 ORDER BY GroupChannelID").arg(opId);
+    QTRY_COMPARE(column(rows), (QVariantList{QStringLiteral("7:01111111"), QStringLiteral("8:11110111")}));
+
+    // A second update changes both rows in place: nothing is added twice.
+    KTUser *op = KTUserTable(nullptr).getUserByName(QStringLiteral("op"));
+    KTChannelRightMap loaded = KTChannelRightTable(nullptr).loadUserRights(op);
+    delete op;
+    QCOMPARE(loaded.size(), 2);
+    loaded.value(8)->Capture = false;
+    KTChannelRightTable(nullptr).updateRights(loaded);
+    qDeleteAll(loaded);
+    QTRY_COMPARE(column(rows), (QVariantList{QStringLiteral("7:01111111"), QStringLiteral("8:11010111")}));
+}
+
+void tst_Accounts::accountRoles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("deletable");
+    QTest::addColumn<bool>("notAdmin");
+    QTest::newRow("the administrator") << "admin" << false << false;
+    QTest::newRow("the account logged in") << "op1" << false << true;
+    QTest::newRow("another account") << "op2" << true << true;
+    QTest::newRow("no account") << "" << false << false;
+}
+
+void tst_Accounts::accountRoles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, deletable);
+    QFETCH(bool, notAdmin);
+    QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0) > 0);
+    QVERIFY(addAccount(QStringLiteral("op1"), QStringLiteral("Pw123456"), 1) > 0);
+    QVERIFY(addAccount(QStringLiteral("op2"), QStringLiteral("Pw123456"), 1) > 0);
+    ktAccountTableModel model;
+    model.loadUsers();
+    // op1 logged in last; the list still holds every account, as at start-up.
+    Model_ServiceLocator::setCurrentUser(KTUserTable(nullptr).getUserByName(QStringLiteral("op1")));
+    QCOMPARE(model.rowCount(), 3);
+    int row = -1;
+    for (int i = 0; i < model.users().size(); ++i) {
+        if (model.users().at(i)->Name == name)
+            row = i;
+    }
+    const QModelIndex index = model.index(row, 3);
+    QCOMPARE(index.isValid(), row >= 0);
+    QCOMPARE(index.data(ktAccountTableModel::AccountDeletableRole).toBool(), deletable);
+    QCOMPARE(index.data(ktAccountTableModel::AccountNotAdminRole).toBool(), notAdmin);
+    QCOMPARE(model.isDeletable(row >= 0 ? model.users().at(row) : nullptr), deletable);
+    // Checking every row through the header leaves the protected rows alone.
+    model.setAllChecked(Qt::Checked);
+    if (row >= 0)
+        QCOMPARE(model.index(row, 4).data(Qt::CheckStateRole).toInt(), deletable ? 2 : 0);
+}
+
+void tst_Accounts::headerSummary_data()
+{
+    QTest::addColumn<QStringList>("checked");
+    QTest::addColumn<int>("summary");
+    QTest::newRow("none") << QStringList() << int(Qt::Unchecked);
+    QTest::newRow("one of three") << QStringList{"op1"} << int(Qt::PartiallyChecked);
+    // The administrator's row has no box but counts: unchecked, so partial.
+    QTest::newRow("every account but the administrator") << QStringList{"op1", "op2"} << int(Qt::PartiallyChecked);
+    QTest::newRow("every row") << QStringList{"admin", "op1", "op2"} << int(Qt::Checked);
+}
+
+void tst_Accounts::headerSummary()
+{
+    QFETCH(QStringList, checked);
+    QFETCH(int, summary);
+    QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0) > 0);
+    QVERIFY(addAccount(QStringLiteral("op1"), QStringLiteral("Pw123456"), 1) > 0);
+    QVERIFY(addAccount(QStringLiteral("op2"), QStringLiteral("Pw123456"), 1) > 0);
+    ktAccountTableModel model;
+    QVERIFY(model.switchUser(QStringLiteral("admin"), QStringLiteral("Admin123"), false, false, false));
+    QSignalSpy header(&model, &ktAccountTableModel::dataChangeToheader);
+    // Checked and then unchecked again: each change reports the summary.
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QVERIFY(model.setData(model.index(row, 4), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(model.setData(model.index(row, 4), Qt::Unchecked, Qt::CheckStateRole));
+    }
+    QCOMPARE(header.last().first().value<Qt::CheckState>(), Qt::Unchecked);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (checked.contains(model.users().at(row)->Name))
+            QVERIFY(model.setData(model.index(row, 4), Qt::Checked, Qt::CheckStateRole));
+    }
+    model.updateHeaderCheck();
+    QCOMPARE(int(header.last().first().value<Qt::CheckState>()), summary);
+    QCOMPARE(model.hasCheckedRows(), !checked.isEmpty());
+    // Only the check state is set through the model.
+    QVERIFY(!model.setData(model.index(1, 1), QStringLiteral("x"), Qt::EditRole));
+    QVERIFY(!model.setData(QModelIndex(), Qt::Checked, Qt::CheckStateRole));
+
+    ktAccountTableModel empty;
+    QSignalSpy emptyHeader(&empty, &ktAccountTableModel::dataChangeToheader);
+    empty.updateHeaderCheck();
+    QCOMPARE(emptyHeader.last().first().value<Qt::CheckState>(), Qt::Unchecked);
+}
+
+void tst_Accounts::checkedDeletionRefusesProtectedAccounts_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("checked");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("the administrator among them") << "admin" << QStringList{"admin", "op2"} << false;
+    QTest::newRow("the account logged in among them") << "op1" << QStringList{"op1", "op2"} << false;
+    QTest::newRow("other accounts only") << "op1" << QStringList{"op2"} << true;
+}
+
+void tst_Accounts::checkedDeletionRefusesProtectedAccounts()
+{
+    QFETCH(QString, current);
+    QFETCH(QStringList, checked);
+    QFETCH(bool, deleted);
+    QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0) > 0);
+    QVERIFY(addAccount(QStringLiteral("op1"), QStringLiteral("Pw123456"), 1) > 0);
+    QVERIFY(addAccount(QStringLiteral("op2"), QStringLiteral("Pw123456"), 1) > 0);
+    ktAccountTableModel model;
+    model.loadUsers();
+    Model_ServiceLocator::setCurrentUser(KTUserTable(nullptr).getUserByName(current));
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (checked.contains(model.users().at(row)->Name))
+            QVERIFY(model.setData(model.index(row, 4), Qt::Checked, Qt::CheckStateRole));
+    }
+    QCOMPARE(model.deleteCheckedUsers(), deleted);
+    const QStringList left = deleted ? QStringList{"admin", "op1"} : QStringList{"admin", "op1", "op2"};
+    QStringList listed;
+    model.userNames(listed);
+    QCOMPARE(listed, left);
+    QTRY_COMPARE(column(QStringLiteral("SELECT Name FROM TUser ORDER BY ID")).size(), left.size());
+    // A single deletion refuses the same accounts.
+    for (const QString &name : {QStringLiteral("admin"), current}) {
+        QVERIFY(!model.deleteUser(listed.indexOf(name)));
+        QVERIFY(model.containsName(name));
+    }
+}
+
+void tst_Accounts::deletionRemovesRightsAndLogs_data()
+{
+    QTest::addColumn<bool>("checkedRows");
+    QTest::newRow("checked rows") << true;
+    QTest::newRow("one row") << false;
+}
+
+void tst_Accounts::deletionRemovesRightsAndLogs()
+{
+    QFETCH(bool, checkedRows);
+    const QString alarmPath = m_dir.filePath(QStringLiteral("deletion-Alarm.db"));
+    QVERIFY(startAlarm(alarmPath));
+    const qint64 adminId = addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0);
+    const qint64 opId = addAccount(QStringLiteral("op1"), QStringLiteral("Pw123456"), 1);
+    const qint64 keptId = addAccount(QStringLiteral("op2"), QStringLiteral("Pw123456"), 1);
+    QVERIFY(adminId > 0 && opId > 0 && keptId > 0);
+    ktChannelData channel;
+    channel.m_id = 31;
+    QVERIFY(KTChannelRightTable(nullptr).grantFullRights({&channel}, nullptr));
+    QTRY_COMPARE(column(QStringLiteral("SELECT COUNT(*) FROM TChannelRight")), QVariantList{3});
+    for (const qint64 user : {opId, keptId}) {
+        DataBaseWrap::instance(QStringLiteral("Alarm"))->sendSql([user](ktDataBase *db) {
+            db->exec(SqlStatement{QStringLiteral("INSERT INTO TAlarmLog(UserID, GroupID, HappenTime, LogType, Content) "
+                                                 "VALUES(?, 1, '2026-03-01 08:00:00', 3, 3)"),
+                                  {user}});
+            db->exec(SqlStatement{QStringLiteral("INSERT INTO TOperationLog(UserID, HappenTime, LogType, Content) "
+                                                 "VALUES(?, '2026-03-01 08:00:00', 5, 3)"),
+                                  {user}});
+        });
+    }
+
+    ktAccountTableModel model;
+    // op1 logs in and out again: its entries still wait for the log's next
+    // batch when the administrator deletes it.
+    QVERIFY(model.switchUser(QStringLiteral("op1"), QStringLiteral("Pw123456"), false, false, false));
+    QVERIFY(model.switchUser(QStringLiteral("admin"), QStringLiteral("Admin123"), false, false, true));
+    const int row = model.users().indexOf(model.findUserById(opId));
+    QVERIFY(row > 0);
+    QSignalSpy removed(&model, &ktAccountTableModel::userLogsRemoved);
+    if (checkedRows) {
+        QVERIFY(model.setData(model.index(row, 4), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(model.deleteCheckedUsers());
+    } else {
+        QVERIFY(model.deleteUser(row));
+    }
+    QVERIFY(!model.containsName(QStringLiteral("op1")));
+    QVERIFY(model.logRemovalPending());
+    QTRY_VERIFY(!model.logRemovalPending());
+    QCOMPARE(removed.count(), 1);
+
+    QTRY_COMPARE(column(QStringLiteral("SELECT Name FROM TUser ORDER BY ID")),
+                 (QVariantList{QStringLiteral("admin"), QStringLiteral("op2")}));
+    QCOMPARE(column(QStringLiteral("SELECT UserID FROM TChannelRight ORDER BY UserID")), (QVariantList{adminId, keptId}));
+    // op2's rows stay; of op1 nothing; the administrator's log-in and one
+    // deletion entry.
+    QCOMPARE(closeAlarmAndRead(alarmPath, systemLogRows),
+             (QStringList{QStringLiteral("0|%1|1|").arg(adminId),
+                          QStringLiteral("0|%1|7|%2: op1").arg(adminId).arg(LanguageTable::text(711))}));
+    QCOMPARE(closeAlarmAndRead(alarmPath, QStringLiteral("SELECT UserID FROM TAlarmLog UNION ALL "
+                                                          "SELECT UserID FROM TOperationLog")),
+             (QStringList{QString::number(keptId), QString::number(keptId)}));
+}
+
+void tst_Accounts::switchUserLogEntries_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("another account") << "op" << true << QStringList{"admin|2", "op|1"};
+    QTest::newRow("the same account") << "admin" << true << QStringList{"admin|1"};
+    QTest::newRow("start-up login") << "op" << false << QStringList{"op|1"};
+    QTest::newRow("wrong password") << "op!" << true << QStringList();
+}
+
+void tst_Accounts::switchUserLogEntries()
+{
+    QFETCH(QString, to);
+    QFETCH(bool, confirm);
+    QFETCH(QStringList, entries);
+    const QString alarmPath = m_dir.filePath(QStringLiteral("switch-Alarm.db"));
+    QVERIFY(startAlarm(alarmPath));
+    QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0) > 0);
+    QVERIFY(addAccount(QStringLiteral("op"), QStringLiteral("Pw123456"), 1) > 0);
+    ktAccountTableModel model;
+    model.loadUsers();
+    KTUser *admin = KTUserTable(nullptr).getUserByName(QStringLiteral("admin"));
+    QVERIFY(admin != nullptr);
+    const qint64 adminId = admin->ID;
+    Model_ServiceLocator::setCurrentUser(admin);
+    const bool known = !to.endsWith(QLatin1Char('!'));
+    const QString name = known ? to : to.chopped(1);
+    const QString password = name == QLatin1String("op") && known ? QStringLiteral("Pw123456")
+                                                                  : QStringLiteral("Admin123");
+    QCOMPARE(model.switchUser(name, password, false, false, confirm), known);
+    QCOMPARE(Model_ServiceLocator::getCurrentUser()->Name, known ? name : QStringLiteral("admin"));
+    const QStringList stored = closeAlarmAndRead(
+        alarmPath, QStringLiteral("SELECT CASE UserID WHEN %1 THEN 'admin' ELSE 'op' END || '|' || LogType FROM "
+                                  "TSystemLog ORDER BY ID").arg(adminId));
+    QCOMPARE(stored, entries);
 }
 
 void tst_Accounts::loginHistoryKeepsPasswordScrambled()
