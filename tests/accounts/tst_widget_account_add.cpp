@@ -698,6 +698,10 @@ void tst_WidgetAccountAdd::defaultGrantsEverything()
 
 void tst_WidgetAccountAdd::copyGivesChosenAccountsTheSameRights()
 {
+    // op3 has no rights rows yet; op4 is offered but not chosen.
+    QVERIFY(BaseQueries::run(QStringLiteral("DELETE FROM TChannelRight WHERE UserID = %1").arg(m_op3Id)));
+    const qint64 op4Id = addAccount(QStringLiteral("op4"), QStringLiteral("Pw423456"), 1);
+    storeRights(op4Id, rightsOfAll(QStringLiteral("11111111")));
     Widget_Account_Add dialog(false, listedAccount(QStringLiteral("op1")), rowOf(QStringLiteral("op1")));
     QStringList offered;
     QStringList titles;
@@ -709,7 +713,7 @@ void tst_WidgetAccountAdd::copyGivesChosenAccountsTheSameRights()
             return int(ResultCancelled);
         for (int row = 0; row < table->rowCount(); ++row) {
             offered << table->item(row, 1)->text();
-            if (table->item(row, 1)->text() != QLatin1String("op3"))
+            if (table->item(row, 1)->text() != QLatin1String("op4"))
                 table->item(row, 0)->setCheckState(Qt::Checked);
         }
         copy->OnBtnSave();
@@ -724,22 +728,28 @@ void tst_WidgetAccountAdd::copyGivesChosenAccountsTheSameRights()
     dialog.OnBtnCopy();
     QCOMPARE(titles, QStringList{LanguageTable::text(756)});
     // The source account is not offered, and no row is empty.
-    QCOMPARE(offered, (QStringList{QStringLiteral("op2"), QStringLiteral("op3")}));
+    QCOMPARE(offered, (QStringList{QStringLiteral("op2"), QStringLiteral("op3"), QStringLiteral("op4")}));
     const QMap<qlonglong, QString> chosen = rightsOfAll(QStringLiteral("01111111"),
                                                         {{101, QStringLiteral("11111111")},
                                                          {102, QStringLiteral("11111111")},
                                                          {103, QStringLiteral("11111111")},
                                                          {104, QStringLiteral("11111111")}});
-    QTRY_COMPARE(storedRights(m_op2Id), chosen);
-    KTUser *op2 = KTUserTable(nullptr).getUserByName(QStringLiteral("op2"));
-    QVERIFY(!op2->LogOP);
-    QVERIFY(op2->checkPassword(QStringLiteral("Pw223456")));
-    delete op2;
-    QVERIFY(!listedAccount(QStringLiteral("op2"))->LogOP);
-    QTRY_COMPARE(accountLogEntries(), QStringList{modifiedEntry(QStringLiteral("op2"))});
+    QTRY_COMPARE(storedRights(m_op3Id), chosen);
+    QCOMPARE(storedRights(m_op2Id), chosen);
+    for (const QString &name : {QStringLiteral("op2"), QStringLiteral("op3")}) {
+        std::unique_ptr<KTUser> stored(KTUserTable(nullptr).getUserByName(name));
+        QVERIFY(!stored->LogOP);
+        QVERIFY(stored->DeviceOP);
+        QVERIFY(!listedAccount(name)->LogOP);
+    }
+    QVERIFY(logsIn(QStringLiteral("op2"), QStringLiteral("Pw223456")));
+    QTRY_COMPARE(accountLogEntries(),
+                 (QStringList{modifiedEntry(QStringLiteral("op2")), modifiedEntry(QStringLiteral("op3"))}));
     QCOMPARE(Model_MsgHelper::instance()->popupWindow()->textLabel()->text(), LanguageTable::text(720));
     // Neither the account left out nor the edited one changed.
-    QCOMPARE(storedRights(m_op3Id), rightsOfAll(QStringLiteral("11111111")));
+    QCOMPARE(storedRights(op4Id), rightsOfAll(QStringLiteral("11111111")));
+    std::unique_ptr<KTUser> op4(KTUserTable(nullptr).getUserByName(QStringLiteral("op4")));
+    QVERIFY(op4->LogOP);
     QCOMPARE(storedRights(m_op1Id), rightsOfAll(QStringLiteral("11111111")));
     KTUser *op1 = KTUserTable(nullptr).getUserByName(QStringLiteral("op1"));
     QVERIFY(op1->LogOP);
