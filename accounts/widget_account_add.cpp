@@ -207,7 +207,9 @@ void Widget_Account_Add::buildForm()
 {
     setObjectName(QStringLiteral("Widget_Account_Add"));
     resize(560, 619);
-    setMinimumWidth(560);
+    // The frame takes the content's size: the minimum keeps the rights tree
+    // tall enough to work in.
+    setMinimumSize(560, 619);
 
     m_pLabRoleLeft = accountAddLabel(this, "m_pLabRoleLeft", 908);
     m_pLabRoleRight = accountAddLabel(this, "m_pLabRoleRight", 923);
@@ -293,6 +295,8 @@ void Widget_Account_Add::buildForm()
     m_pListRights = new QListWidget(this);
     m_pListRights->setObjectName(QStringLiteral("m_pListRights"));
     m_pListRights->setFocusPolicy(Qt::NoFocus);
+    // The channel names need the room more than the eight right names.
+    m_pListRights->setMaximumWidth(170);
     auto *verticalLayout = new QVBoxLayout();
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     verticalLayout->addWidget(m_pLabChannelRights);
@@ -315,7 +319,7 @@ void Widget_Account_Add::buildForm()
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     horizontalLayout->setSpacing(0);
     horizontalLayout->addLayout(verticalLayout);
-    horizontalLayout->addLayout(verticalLayout_2);
+    horizontalLayout->addLayout(verticalLayout_2, 1);
 
     m_pBtnCopy = accountAddButton(this, 756);
     m_pBtnDefault = accountAddButton(this, 922);
