@@ -25,6 +25,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -194,6 +197,7 @@ private slots:
     void editOfAnotherAccount();
     void editingSelf();
     void rightTypesKeepTheirOwnChecks();
+    void clickInTheTreeTogglesTheRight();
     void defaultGrantsEverything();
     void copyGivesChosenAccountsTheSameRights();
     void failedInsertKeepsTheDialog();
@@ -667,6 +671,31 @@ void tst_WidgetAccountAdd::rightTypesKeepTheirOwnChecks()
     QCOMPARE(dialog.rights().value(101)->Playback, false);
     QCOMPARE(dialog.rights().value(101)->LiveView, true);
     QCOMPARE(dialog.rights().value(qint64(cameraChannel))->UserID, m_op1Id);
+}
+
+void tst_WidgetAccountAdd::clickInTheTreeTogglesTheRight()
+{
+    Widget_Account_Add dialog(false, listedAccount(QStringLiteral("op1")), rowOf(QStringLiteral("op1")));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *view = dialog.findChild<KtTreeView *>(QStringLiteral("m_pTreeGroup"));
+    auto *proxy = qobject_cast<QSortFilterProxyModel *>(view->model());
+    QVERIFY(proxy != nullptr);
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    const QModelIndex at = proxy->mapFromSource(tree->indexForItem(tree->findChannel(102)));
+    QVERIFY(at.isValid());
+    view->scrollTo(at);
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(at);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.widget = view;
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    QCOMPARE(treeChecks(), checksOfAll(2, {102}, 0));
+    // The click counts for the right type shown, on OK.
+    button(dialog, 754)->click();
+    QTRY_COMPARE(storedRights(m_op1Id), rightsOfAll(QStringLiteral("11111111"), {{102, QStringLiteral("01111111")}}));
 }
 
 void tst_WidgetAccountAdd::defaultGrantsEverything()
