@@ -794,6 +794,9 @@ void tst_WidgetAccountAdd::copyGivesChosenAccountsTheSameRights()
                                                       {104, QStringLiteral("11111111")},
                                                       {108, QStringLiteral("11111111")}}));
     QCOMPARE(storedRights(m_op2Id), chosen);
+    // Its entry is written before the next case clears the log.
+    QTRY_COMPARE(accountLogEntries(), (QStringList{modifiedEntry(QStringLiteral("op2")), modifiedEntry(QStringLiteral("op3")),
+                                                   modifiedEntry(QStringLiteral("op1"))}));
 }
 
 void tst_WidgetAccountAdd::failedInsertKeepsTheDialog()
