@@ -929,8 +929,7 @@ void DeviceIteminfo::handleAlarmRecord(int code, const char *data, int length)
         const QJsonObject root = DeviceSession::jsonObjectOf(data, length);
         parseLoginRangeInfo(root);
     }
-    // A login lock (113) comes with the refused login, before the device is online.
-    if ((m_bOnline || code == 113) && m_ParamWrap != nullptr)
+    if (m_bOnline && m_ParamWrap != nullptr)
         m_ParamWrap->inputStrcut(code, data, length);
     qCDebug(lcComm) << "DeviceIteminfo::customEvent" << code << "bytes:" << qMax(0, length);
     emit AlarmRptSgl(static_cast<quint16>(code), const_cast<char *>(data), static_cast<uint>(qMax(0, length)));
