@@ -2,26 +2,24 @@
 
 #include <ktnet/ktnet.h>
 
+#include <frame.h>
+#include <messages.h>
+
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QNetworkDatagram>
+#include <QTimer>
+#include <QUdpSocket>
 
-#include <atomic>
-#include <cstring>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcCompanionRelay, "zelvo.p2pserver.debug", QtWarningMsg)
-
-// One search of an address: ends with the library's null record, which
-// frees it.
-struct P2PRelays::Search
-{
-    P2PRelays *owner;
-    quint64 serial;
-    int webPort;
-    std::atomic<bool> answered{false};
-};
 
 P2PRelays::P2PRelays(QObject *parent)
     : QObject(parent)
@@ -35,66 +33,89 @@ P2PRelays::~P2PRelays()
 
 void P2PRelays::findSdkPort(const QString &address, int webPort, Done done)
 {
-    // Only an IPv4 address is asked; names and anything else are not found.
+    // Only an IPv4 address is asked about; names and anything else are not found.
     const QHostAddress host(address);
     if (host.protocol() != QAbstractSocket::IPv4Protocol || webPort <= 0 || webPort > 65535) {
         done(0);
         return;
     }
-    const quint64 serial = m_nextSerial++;
-    auto *search = new Search{this, serial, webPort};
-    LanSearchRangeRecord request{};
-    request.Callback = &P2PRelays::onSearchResult;
-    request.User = search;
-    const QByteArray text = host.toString().toLatin1();
-    std::memcpy(request.StartIp, text.constData(), size_t(qMin(text.size(), int(sizeof request.StartIp) - 1)));
-    std::memcpy(request.StopIp, text.constData(), size_t(qMin(text.size(), int(sizeof request.StopIp) - 1)));
-    m_searches.insert(serial, std::move(done));
-    if (KTNetSearchDevPoint2Point(&request) != 1) {
-        delete search;
-        const Done failed = m_searches.take(serial);
-        failed(0);
-    }
-}
-
-int32_t P2PRelays::onSearchResult(const LanSearchDeviceRecord *device, void *user, int32_t size, int32_t)
-{
-    auto *search = static_cast<Search *>(user);
-    if (device == nullptr) {
-        // The search has ended: nothing more comes for it.
-        if (!search->answered.exchange(true)) {
-            P2PRelays *owner = search->owner;
-            const quint64 serial = search->serial;
-            QMetaObject::invokeMethod(owner, [owner, serial] { owner->searchFound(serial, 0); }, Qt::QueuedConnection);
-        }
-        delete search;
-        return 1;
-    }
-    if (size < int32_t(sizeof(LanSearchDeviceRecord)) || search->answered.load())
-        return 1;
-    const int webPort = int(device->WebPort);
-    const int sdkPort = int(device->MediaPort);
-    // A device added at its SDK port is found by that port too.
-    if ((webPort != search->webPort && sdkPort != search->webPort) || sdkPort <= 0 || sdkPort > 65535)
-        return 1;
-    if (!search->answered.exchange(true)) {
-        P2PRelays *owner = search->owner;
-        const quint64 serial = search->serial;
-        QMetaObject::invokeMethod(owner, [owner, serial, sdkPort] { owner->searchFound(serial, sdkPort); },
-                                  Qt::QueuedConnection);
-    }
-    return 1;
-}
-
-void P2PRelays::searchFound(quint64 serial, int port)
-{
-    const auto found = m_searches.find(serial);
-    if (found == m_searches.end())
+    const CompanionLanConfig config = CompanionLanConfig::load();
+    auto *socket = new QUdpSocket(this);
+    if (!socket->bind(QHostAddress(QHostAddress::LocalHost), quint16(0))) {
+        delete socket;
+        done(0);
         return;
-    const Done done = found.value();
-    m_searches.erase(found);
-    qCDebug(lcCompanionRelay) << "address search" << serial << (port > 0 ? "found the device" : "found nothing");
-    done(port);
+    }
+    const quint32 requestId = quint32(m_nextSerial++);
+    QJsonObject ask{{QStringLiteral("ip"), host.toString()}, {QStringLiteral("web port"), webPort}};
+    const std::string frame = devsim::encodeFrame(devsim::MsgLanLookup, devsim::FrameJson, requestId,
+                                                  QJsonDocument(ask).toJson(QJsonDocument::Compact).toStdString());
+    const QByteArray datagram = QByteArray::fromStdString(frame);
+    auto finished = std::make_shared<bool>(false);
+    const auto finish = [socket, finished, done](int port) {
+        if (*finished)
+            return;
+        *finished = true;
+        socket->deleteLater();
+        done(port);
+    };
+    connect(socket, &QUdpSocket::readyRead, socket, [socket, requestId, finish] {
+        while (socket->hasPendingDatagrams()) {
+            const QNetworkDatagram received = socket->receiveDatagram(64 * 1024);
+            const QByteArray bytes = received.data();
+            devsim::FrameDecoder decoder{std::uint32_t(64 * 1024)};
+            decoder.feed(bytes.constData(), std::size_t(bytes.size()));
+            devsim::Frame reply;
+            if (decoder.next(reply) != devsim::FrameDecoder::FrameReady || reply.type != devsim::MsgLanLocated
+                || reply.requestId != requestId || !reply.isJson())
+                continue;
+            const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(reply.payload)).object();
+            const int port = answer.value(QLatin1String("port")).toInt(0);
+            const bool found = answer.value(QLatin1String("found")).toBool(false) && port > 0 && port <= 65535;
+            finish(found ? port : 0);
+            return;
+        }
+    });
+    // Asked up to three times within the search time: a datagram may be lost.
+    const quint16 lookupPort = quint16(config.port);
+    const auto send = [socket, datagram, lookupPort] {
+        socket->writeDatagram(datagram, QHostAddress::LocalHost, lookupPort);
+    };
+    send();
+    for (int attempt = 1; attempt < 3; ++attempt)
+        QTimer::singleShot(config.searchMs * attempt / 3, socket, send);
+    QTimer::singleShot(config.searchMs, socket, [finish] { finish(0); });
+}
+
+CompanionLanConfig CompanionLanConfig::load()
+{
+    CompanionLanConfig config;
+    QString path = qEnvironmentVariable("ZELVO_KTNET_INI");
+    if (path.isEmpty())
+        path = QCoreApplication::applicationDirPath() + QStringLiteral("/KTNet.ini");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return config;
+    // The network library's file: "key=value" lines; the first good value counts.
+    bool portSet = false;
+    bool timeSet = false;
+    for (int line = 0; line < 256 && !file.atEnd(); ++line) {
+        const QByteArray text = file.readLine(1024).trimmed();
+        const int equals = text.indexOf('=');
+        if (text.startsWith('#') || equals <= 0)
+            continue;
+        const QByteArray key = text.left(equals).trimmed();
+        bool ok = false;
+        const int value = text.mid(equals + 1).trimmed().toInt(&ok);
+        if (key == "search_port" && !portSet && ok && value > 0 && value <= 65535) {
+            config.port = value;
+            portSet = true;
+        } else if (key == "search_time_ms" && !timeSet && ok && value >= 200 && value <= 60000) {
+            config.searchMs = value;
+            timeSet = true;
+        }
+    }
+    return config;
 }
 
 void P2PRelays::relayFor(const QString &id, Done done)

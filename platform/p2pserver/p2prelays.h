@@ -11,12 +11,22 @@
 #include <map>
 #include <memory>
 
-// What the companion finds out about a device through the network library,
-// all of it on this computer: the SDK port of a device at an address and web
-// port (a search of that one address), and for a P2P id a relay on 127.0.0.1
-// whose connections reach the device (the library's P2P tunnel, which looks
-// the id up with the devices' discovery). Results come back on the thread
-// that owns this object, each exactly once; 0 means "not found".
+// What the companion finds out about a device, all of it on this computer:
+// the SDK port of a device at an address and web port (a look-up on the
+// devices' discovery port, as the network library looks P2P ids up), and
+// for a P2P id a relay on 127.0.0.1 whose connections reach the device (the
+// network library's P2P tunnel). Results come back on the thread that owns
+// this object, each exactly once; 0 means "not found".
+// Where the devices' discovery port is: the network library's "KTNet.ini"
+// ("search_port", "search_time_ms"), which ZELVO_KTNET_INI names, else the one
+// beside the program; look-ups go to 127.0.0.1 only.
+struct CompanionLanConfig
+{
+    int port = 27709;
+    int searchMs = 3000;
+    static CompanionLanConfig load();
+};
+
 class P2PRelays : public QObject
 {
     Q_OBJECT
@@ -53,18 +63,13 @@ private:
         int port = 0;           // 0 while the id is being looked up
         QList<Done> waiting;
     };
-    struct Search;
-
     static void onTunnelState(const P2PTunnelStateRecord *state);
-    static int32_t onSearchResult(const LanSearchDeviceRecord *device, void *user, int32_t size, int32_t reserved);
     void tunnelState(quint64 serial, int state, int port);
-    void searchFound(quint64 serial, int port);
     // Stops the relays taken out of the registry, then tells their waiters.
     static void endRelays(std::map<QString, Relay> &relays);
 
     // Relays by id, and the serial their tunnel reports under.
     std::map<QString, Relay> m_relays;
     QHash<quint64, QString> m_relayIds;
-    QHash<quint64, Done> m_searches;
     quint64 m_nextSerial = 1;
 };

@@ -65,7 +65,8 @@ void tst_P2PCompanion::initTestCase()
     const QJsonArray users{DevsimProcess::user("admin", kPassword)};
     const QJsonObject config{
         {"discovery_port", 0},
-        {"devices", QJsonArray{QJsonObject{{"id", "cam"}, {"class", "ipc"}, {"channels", 1},
+        // The camera answers no LAN search: a check finds it all the same.
+        {"devices", QJsonArray{QJsonObject{{"id", "cam"}, {"class", "ipc"}, {"channels", 1}, {"sdk_discovery", false},
                                            {"p2p_id", kCameraId}, {"users", users}},
                                QJsonObject{{"id", "nvr"}, {"class", "nvr"}, {"channels", 4},
                                            {"http_port", -1}, {"users", users}}}}};
@@ -73,7 +74,7 @@ void tst_P2PCompanion::initTestCase()
     const int discovery = m_devsim.control(QJsonObject{{"cmd", "ports"}}).value("discovery").toInt();
     QVERIFY(discovery > 0);
     // The search time only bounds how long a device that is not there is
-    // looked for; a device that is there answers at once.
+    // looked for; a device that is there is answered at once.
     QVERIFY(pointSdkSearchAt(m_dir.path(), quint16(discovery), qMin(TestTimeScale::ms(8000), 60000)));
     QVERIFY(m_companion.start(m_dir.filePath("KTNet.ini")));
 }

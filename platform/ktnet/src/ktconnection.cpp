@@ -369,8 +369,12 @@ void KtConnection::deliverLoginNotes(const std::string &loginReply, const Socket
     Json::Value reply;
     if (!m_settings.alarmMessage || m_stopping || !ktParseJsonObject(loginReply, reply))
         return;
+    const std::int64_t status = ktJsonInt(reply, "status", -1);
+    // A login that gets in has the same state in its HTTP information; a
+    // refused one has no other way to tell the client that recovery is offered.
     const Json::Value &range = reply["login_range"];
-    if (range.isObject() && range["data"].isObject()) {
+    if (status != devsim::LoginOk && status != devsim::LoginFirstPassword && range.isObject()
+        && range["data"].isObject()) {
         const std::int64_t port = ktJsonInt(range, "port", 0);
         Json::Value rangeText(Json::objectValue);
         rangeText["data"] = range["data"];
@@ -386,7 +390,7 @@ void KtConnection::deliverLoginNotes(const std::string &loginReply, const Socket
         m_settings.alarmMessage(kLoginRangeMessage, reinterpret_cast<const uint8_t *>(text.data()),
                                 uint32_t(text.size()), m_settings.callbackUser);
     }
-    if (ktJsonInt(reply, "status", -1) == KTNET_STATUS_FORBIDDEN_IP) {
+    if (status == KTNET_STATUS_FORBIDDEN_IP) {
         LoginForbidIpRecord lock{};
         const std::int64_t times = ktJsonInt(reply, "times", 0);
         const std::int64_t limit = ktJsonInt(reply, "loginlimitcount", 0);

@@ -101,9 +101,9 @@ private:
     bool fillHttpInfo(const std::string &loginReply, const SocketLink &link);
     void report(int status, const char *deviceInfo = nullptr, const char *channelInfo = nullptr);
     void deliverDeviceMessage(const devsim::Frame &frame);
-    // What a login's answer tells beside its status, handed on as the device
-    // messages a client knows: the device's password state (65504) and a
-    // login lock (113).
+    // What a refused login's answer tells beside its status, handed on as
+    // the device messages a client knows: the device's password state (65504)
+    // and a login lock (113).
     void deliverLoginNotes(const std::string &loginReply, const SocketLink &link);
     // Hands a reply to its waiting or started request; false when none.
     bool deliverReply(const devsim::Frame &frame);
