@@ -88,6 +88,8 @@ private slots:
     void loginSessionOpensTheHttpSide();
     void startRefusesWhatItCannotServe_data();
     void startRefusesWhatItCannotServe();
+    void p2pIdLogsInAtItsRelayPort_data();
+    void p2pIdLogsInAtItsRelayPort();
     void httpLoginHandsOnTheDeviceTexts_data();
     void httpLoginHandsOnTheDeviceTexts();
     void hostileLoginStatus_data();
@@ -476,7 +478,7 @@ void tst_KtNetLogin::startRefusesWhatItCannotServe_data()
     QTest::newRow("empty address") << QByteArray() << 9000 << 0;
     QTest::newRow("port 0") << QByteArray("127.0.0.1") << 0 << 0;
     QTest::newRow("port beyond 65535") << QByteArray("127.0.0.1") << 70000 << 0;
-    QTest::newRow("P2P id") << QByteArray("ABCD1234EFGH") << 9000 << 1;
+    QTest::newRow("P2P id without its relay's port") << QByteArray("ABCD1234EFGH") << 0 << 2;
 }
 
 void tst_KtNetLogin::startRefusesWhatItCannotServe()
@@ -490,6 +492,38 @@ void tst_KtNetLogin::startRefusesWhatItCannotServe()
     start.P2PType = uint32_t(p2pType);
     QCOMPARE(KTNetConnectionStartV1(&start), KTNetHandle(0));
     QCOMPARE(KTNetConnectionStartV1(nullptr), KTNetHandle(0));
+}
+
+void tst_KtNetLogin::p2pIdLogsInAtItsRelayPort_data()
+{
+    QTest::addColumn<int>("p2pType");
+    QTest::addColumn<QByteArray>("id");
+    QTest::newRow("tutk id") << 2 << QByteArray("ABCD1234EFGH");
+    QTest::newRow("vv id") << 5 << QByteArray("VV-20-CHARACTERS-ID1");
+}
+
+// A P2P login goes to the companion's relay for the id: 127.0.0.1 at the
+// login's port. The device's SDK port stands in for the relay here; the HTTP
+// information still names the id the caller gave.
+void tst_KtNetLogin::p2pIdLogsInAtItsRelayPort()
+{
+    QFETCH(int, p2pType);
+    QFETCH(QByteArray, id);
+    StatusRecorder recorder;
+    ConnectionStartRecord start = loginRecord(m_devsim.devicePort("web"), "admin", kPassword, &recorder);
+    start.Address = id.constData();
+    start.P2PType = uint32_t(p2pType);
+    start.EnableHttpCheck = 1;
+    KTNetHandle handle = KTNetConnectionStartV1(&start);
+    QVERIFY(handle != 0);
+    m_handles.append(handle);
+    recorder.endsWithRecorder(handle);
+    QCOMPARE(recorder.waitForOutcome(kWaitMs), int(KTNET_STATUS_HTTP_LOGIN_OK));
+    HttpDeviceInfoRecord http{};
+    QVERIFY(KTNetGetHttpDevInfo(handle, &http) != 0);
+    QCOMPARE(QByteArray(http.RealIpOrId), id);
+    QCOMPARE(QByteArray(http.Ip), QByteArray("127.0.0.1"));
+    QCOMPARE(http.Port, m_devsim.httpPort("web"));
 }
 
 void tst_KtNetLogin::httpLoginHandsOnTheDeviceTexts_data()

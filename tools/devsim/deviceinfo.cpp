@@ -71,6 +71,8 @@ QJsonObject deviceInfoFields(const SimDeviceConfig &config, bool userIsAdmin)
     // ... and the user holds the live, playback, PTZ and backup rights.
     for (const char *key : {"UserPreview", "UserPlayBack", "UserPtzControl", "UserBackup"})
         fields.insert(QLatin1String(key), 1);
+    // Accounts keep 32-byte passwords beside the 8-byte ones (page 505).
+    fields.insert(QStringLiteral("c32PasswordFlag"), config.password.longPasswords ? 1 : 0);
     for (auto it = config.capabilities.constBegin(); it != config.capabilities.constEnd(); ++it)
         fields.insert(it.key(), it.value());
     return fields;

@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -214,6 +216,10 @@ void HttpSession::handle(const Request &request)
                                                                ? DevicePasswords::maskedBody(request.body.left(kMaxRecordedBody))
                                                                : maskSecretsInJson(request.body.left(kMaxRecordedBody)))}});
 
+    if (path == "/v1/exchange") {
+        answerP2pExchange(request, query);
+        return;
+    }
     if (!m_device->config().httpApi) {
         handleWithoutApi(request, path);
         return;
@@ -283,6 +289,21 @@ void HttpSession::handle(const Request &request)
     } else {
         reply(404, errorBody(QStringLiteral("unknown path")));
     }
+}
+
+void HttpSession::answerP2pExchange(const Request &request, const QByteArray &query)
+{
+    if (request.method != "GET") {
+        reply(405, errorBody(QStringLiteral("only GET is served")));
+        return;
+    }
+    const QString uid = QUrlQuery(QString::fromUtf8(query)).queryItemValue(QStringLiteral("uid"), QUrl::FullyDecoded);
+    const QString id = uid.isEmpty() ? QString() : m_device->passwords()->exchangedId(uid);
+    if (id.isEmpty()) {
+        reply(404, errorBody(QStringLiteral("unknown uid")));
+        return;
+    }
+    reply(200, jsonBytes(QJsonObject{{QStringLiteral("id"), id}}));
 }
 
 void HttpSession::handleWithoutApi(const Request &request, const QByteArray &path)

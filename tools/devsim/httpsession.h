@@ -42,6 +42,8 @@ private:
     void handleLogin(const Request &request);
     // The pages of a device without "/API/": only the customer-code page.
     void handleWithoutApi(const Request &request, const QByteArray &path);
+    // "GET /v1/exchange?uid=": the P2P id exchange (the uid's current id, 404 when unknown).
+    void answerP2pExchange(const Request &request, const QByteArray &query);
     void answerChannelOsd(const Request &request, bool set);
     void answerDateTimeSet(const Request &request);
     void answerScripted(int status, const QByteArray &body, const QByteArray &contentType, int delayMs, bool never);

@@ -145,9 +145,17 @@ void LanDiscovery::readDatagrams()
         }
         case devsim::MsgLanLookup: {
             const QString id = request.value(QLatin1String("p2p id")).toString();
+            // Or an address and web port (a device added at its SDK port is
+            // found by that too): a look-up, so whether the device answers
+            // searches does not matter.
+            const QString ip = request.value(QLatin1String("ip")).toString();
+            const int webPort = request.value(QLatin1String("web port")).toInt(0);
             QJsonObject located{{QStringLiteral("found"), false}};
             for (SimDevice *device : qAsConst(m_devices)) {
-                if (!id.isEmpty() && device->config().p2pId == id) {
+                const bool byAddress = id.isEmpty() && !ip.isEmpty() && webPort > 0
+                    && (ip == QLatin1String("127.0.0.1") || ip == device->config().lan.ip)
+                    && (webPort == int(device->httpPort()) || webPort == int(device->sdkPort()));
+                if ((!id.isEmpty() && device->config().p2pId == id) || byAddress) {
                     located = QJsonObject{{QStringLiteral("found"), true},
                                           {QStringLiteral("ip"), QStringLiteral("127.0.0.1")},
                                           {QStringLiteral("port"), int(device->sdkPort())}};

@@ -8,6 +8,9 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <messages.h>
+
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -77,6 +80,19 @@ QByteArray DevicePasswords::maskedBody(const QByteArray &body)
         return maskSecretsInJson(body);
     return maskSecretsInJson(pwApiJson(pwApiMasked(document.object()).toObject()));
 }
+
+namespace {
+
+// Milliseconds on a clock that no change of the computer's time moves.
+qint64 devsimMonotonicMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+} // namespace
 
 DevicePasswords::DevicePasswords(SimDevice *device, const SimPasswordConfig &config)
     : m_device(device)
@@ -170,12 +186,7 @@ bool DevicePasswords::handle(const QByteArray &path, const QByteArray &body, boo
     status = 200;
     QJsonObject answer;
     if (path == "/API/Login/Range") {
-        answer = pwApiSuccess(QJsonObject{
-            {QStringLiteral("support_recover_password"), m_config.supportRecover},
-            {QStringLiteral("use_recover_password"), m_answerFlag || m_certificateFlag || m_superCodeFlag},
-            {QStringLiteral("password_enc"), m_config.passwordEnc},
-            {QStringLiteral("first_login_flag"), m_firstLogin},
-            {QStringLiteral("password"), pwApiLimits(m_config.minLength, m_config.maxLength)}});
+        answer = pwApiSuccess(loginRange());
     } else if (path == "/API/AccountRules/Get") {
         answer = pwApiSuccess(QJsonObject{{QStringLiteral("password"), rulesJson()}});
     } else if (path == "/API/Login/TransKey/Get") {
@@ -451,4 +462,66 @@ QJsonObject DevicePasswords::stateJson() const
                                     {QStringLiteral("questions"), questions},
                                     {QStringLiteral("certificate_exported"), !m_certificate.isEmpty()},
                                     {QStringLiteral("modes"), QJsonArray::fromStringList(resetModes())}}}};
+}
+
+QJsonObject DevicePasswords::loginRange() const
+{
+    return QJsonObject{{QStringLiteral("support_recover_password"), m_config.supportRecover},
+                       {QStringLiteral("use_recover_password"), recoveryHeld()},
+                       {QStringLiteral("password_enc"), m_config.passwordEnc},
+                       {QStringLiteral("first_login_flag"), m_firstLogin},
+                       {QStringLiteral("password"), pwApiLimits(m_config.minLength, m_config.maxLength)}};
+}
+
+void DevicePasswords::noteLoginResult(int status)
+{
+    if (status == devsim::LoginOk || status == devsim::LoginFirstPassword) {
+        m_failures = 0;
+        return;
+    }
+    if (status != devsim::LoginBadUserOrPassword || !m_config.lockEnabled)
+        return;
+    if (++m_failures < m_config.lockLimit)
+        return;
+    m_failures = 0;
+    m_lockedUntilMs = devsimMonotonicMs() + qint64(m_config.lockSeconds) * 1000;
+    qCDebug(lcDevsim, "devsim: %s: logins locked after %d wrong passwords", qPrintable(m_device->config().id),
+            m_config.lockLimit);
+}
+
+int DevicePasswords::lockSecondsLeft() const
+{
+    if (m_lockedUntilMs == 0)
+        return 0;
+    const qint64 left = m_lockedUntilMs - devsimMonotonicMs();
+    return left <= 0 ? 0 : int((left + 999) / 1000);
+}
+
+void DevicePasswords::setLock(int seconds, int limit)
+{
+    if (limit > 0) {
+        m_config.lockEnabled = true;
+        m_config.lockLimit = limit;
+    }
+    if (seconds >= 0) {
+        m_failures = 0;
+        m_lockedUntilMs = seconds > 0 ? devsimMonotonicMs() + qint64(seconds) * 1000 : 0;
+    }
+}
+
+QJsonObject DevicePasswords::lockJson() const
+{
+    return QJsonObject{{QStringLiteral("enabled"), m_config.lockEnabled},
+                       {QStringLiteral("locked"), lockSecondsLeft() > 0},
+                       {QStringLiteral("times"), lockSecondsLeft()},
+                       {QStringLiteral("loginlimitcount"), m_config.lockLimit},
+                       {QStringLiteral("failures"), m_failures}};
+}
+
+void DevicePasswords::setExchangedId(const QString &uid, const QString &id)
+{
+    if (id.isEmpty())
+        m_config.p2pExchange.remove(uid);
+    else
+        m_config.p2pExchange.insert(uid, id);
 }

@@ -47,6 +47,27 @@ public:
     // The "password" control command: states and flags, never a secret.
     QJsonObject stateJson() const;
 
+    // Whether a means of recovery is held ("use_recover_password").
+    bool recoveryHeld() const { return m_answerFlag || m_certificateFlag || m_superCodeFlag; }
+    // The data of "/API/Login/Range", which SDK logins carry too.
+    QJsonObject loginRange() const;
+
+    // The login lock. A wrong password counts, a right one clears the count;
+    // at the limit the device locks for the configured time.
+    void noteLoginResult(int status);
+    // Seconds the lock still runs (rounded up), 0 when not locked.
+    int lockSecondsLeft() const;
+    int lockLimit() const { return m_config.lockLimit; }
+    // Locks now for seconds (0 unlocks); a limit above 0 also becomes the
+    // count of wrong passwords that locks, and switches the lock on.
+    void setLock(int seconds, int limit);
+    QJsonObject lockJson() const;
+
+    // The P2P id exchange: the current id of a uid, empty when unknown; an
+    // empty id removes the uid.
+    QString exchangedId(const QString &uid) const { return m_config.p2pExchange.value(uid); }
+    void setExchangedId(const QString &uid, const QString &id);
+
 private:
     QJsonObject rulesJson() const;
     QJsonObject transKey(const QJsonObject &data);
@@ -77,4 +98,8 @@ private:
     QString m_certificate; // the last exported certificate text
     int m_passwordSets = 0;
     int m_resetsRefused = 0;
+    // The login lock: wrong passwords in a row, and the end of a running
+    // lock on the monotonic clock (0: none).
+    int m_failures = 0;
+    qint64 m_lockedUntilMs = 0;
 };

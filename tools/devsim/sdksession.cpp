@@ -1,6 +1,7 @@
 #include "sdksession.h"
 
 #include "deviceinfo.h"
+#include "deviceusers.h"
 #include "devsimlogging.h"
 #include "media/mediagopcache.h"
 #include "media/mediasession.h"
@@ -730,14 +731,34 @@ void SdkSession::handleLogin(const devsim::Frame &frame)
     m_challenge.clear();
 
     m_device->countLoginAttempt();
+    DevicePasswords *passwords = m_device->passwords();
     int status = m_device->checkLogin(user, challenge, response);
+    // A running lock refuses every login, right or wrong; a wrong password
+    // counts toward the next one.
+    const int lockedFor = media ? 0 : passwords->lockSecondsLeft();
+    if (!media && lockedFor == 0)
+        passwords->noteLoginResult(status);
     if (m_device->blocked())
         status = devsim::LoginBlocked;
+    else if (lockedFor > 0)
+        status = devsim::LoginForbiddenIp;
     else if (status == devsim::LoginOk && !media
         && (m_device->busy() || m_device->loginCount() >= m_device->config().maxConnections))
         status = devsim::LoginDeviceBusy;
 
     QJsonObject reply{{QStringLiteral("status"), status}};
+    const bool webSide = m_device->httpPort() != 0 && m_device->config().httpApi;
+    // The device's password state travels with every answer of a device
+    // with a web side, so that a client can offer recovery after a refusal.
+    if (!media && webSide)
+        reply.insert(QStringLiteral("login_range"),
+                     QJsonObject{{QStringLiteral("port"), int(m_device->httpPort())},
+                                 {QStringLiteral("https"), m_device->config().https},
+                                 {QStringLiteral("data"), passwords->loginRange()}});
+    if (status == devsim::LoginForbiddenIp) {
+        reply.insert(QStringLiteral("loginlimitcount"), passwords->lockLimit());
+        reply.insert(QStringLiteral("times"), passwords->lockSecondsLeft());
+    }
     if (status != devsim::LoginOk) {
         qCDebug(lcDevsim, "devsim: %s: login refused with status %d", qPrintable(m_device->config().id), status);
         queueWrite(QByteArray::fromStdString(devsim::encodeFrame(
@@ -751,7 +772,7 @@ void SdkSession::handleLogin(const devsim::Frame &frame)
     m_user = user;
     m_loginTimer->stop();
     m_decoder.setMaxPayload(devsim::kMaxPayload);
-    if (!media && m_device->httpPort() != 0 && m_device->config().httpApi) {
+    if (!media && webSide) {
         QString cookie;
         const QString token = m_device->openWebSession(user, cookie, false);
         m_webToken = token;
@@ -763,7 +784,9 @@ void SdkSession::handleLogin(const devsim::Frame &frame)
                                                          {QStringLiteral("password_enc"),
                                                           m_device->passwords()->config().passwordEnc},
                                                          {QStringLiteral("support_recover_password"),
-                                                          m_device->passwords()->config().supportRecover}});
+                                                          m_device->passwords()->config().supportRecover},
+                                                         {QStringLiteral("use_recover_password"),
+                                                          m_device->passwords()->recoveryHeld()}});
         reply.insert(QStringLiteral("device_info"), QString::fromUtf8(loginDeviceInfoText(m_device->config())));
         reply.insert(QStringLiteral("channel_info"), QString::fromUtf8(loginChannelInfoText(m_device->config(), m_device->channelStates())));
     }
@@ -771,8 +794,10 @@ void SdkSession::handleLogin(const devsim::Frame &frame)
     const QJsonValue scripted = m_device->scriptedLoginStatus();
     if (!media && !scripted.isUndefined())
         reply.insert(QStringLiteral("status"), scripted);
-    else if (!media && m_device->passwords()->firstLogin())
+    else if (!media && webSide && m_device->passwords()->firstLogin())
         reply.insert(QStringLiteral("status"), int(devsim::LoginFirstPassword));
+    // Without a web side there is no first-login answer: the administrator
+    // gets in with the factory password and sets a new one through 505.
     sendJson(devsim::MsgLoginResult, frame.requestId, reply);
 }
 
@@ -829,7 +854,10 @@ void SdkSession::handleParamQuery(const devsim::Frame &frame)
         return;
     }
     devsim::ParamRecordsMessage reply;
-    m_device->params().query(query, reply);
+    if (query.paramId == DeviceUsers::kParamId)
+        m_device->users()->query(m_user, query, reply);
+    else
+        m_device->params().query(query, reply);
     std::string payload = devsim::encodeParamRecords(reply);
     if (payload.empty())
         payload = devsim::encodeParamRecords(devsim::ParamRecordsMessage());
@@ -843,7 +871,9 @@ void SdkSession::handleParamSet(const devsim::Frame &frame)
         sendError(devsim::MsgParamSetReply, frame.requestId, 1, QStringLiteral("parameter records that do not read"));
         return;
     }
-    const std::uint32_t result = m_device->params().set(set);
+    const std::uint32_t result = int(std::int32_t(set.head)) == DeviceUsers::kParamId
+        ? m_device->users()->set(m_user, set)
+        : m_device->params().set(set);
     if (result != devsim::ParamDone)
         qCDebug(lcDevsim, "devsim: %s: set of page %d answered %u", qPrintable(m_device->config().id),
                 int(std::int32_t(set.head)), unsigned(result));

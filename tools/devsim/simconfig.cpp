@@ -344,13 +344,49 @@ bool isIpv4Text(const QString &text)
     return address.protocol() == QAbstractSocket::IPv4Protocol && address.toString() == text;
 }
 
-// "activated", "first_login", "password_enc", "password_rules", "recovery".
+// "activated", "first_login", "password_enc", "password_rules", "recovery",
+// "long_passwords", "login_lock", "p2p_exchange".
 bool parsePasswordConfig(const QJsonObject &object, SimPasswordConfig &password, QString &error)
 {
     password.activated = object.value(QLatin1String("activated")).toBool(password.activated);
-    password.firstLogin = object.value(QLatin1String("first_login")).toBool(!password.activated);
     password.passwordEnc = object.value(QLatin1String("password_enc")).toBool(password.passwordEnc);
+    // A first-login state is true/false, or names how the first password
+    // travels: "plain" or "encrypted" (which sets "password_enc").
+    const QJsonValue firstLogin = object.value(QLatin1String("first_login"));
+    if (firstLogin.isString()) {
+        const QString form = firstLogin.toString();
+        if (form != QLatin1String("plain") && form != QLatin1String("encrypted")) {
+            error = QStringLiteral("\"first_login\" must be true, false, \"plain\" or \"encrypted\"");
+            return false;
+        }
+        password.firstLogin = true;
+        password.passwordEnc = form == QLatin1String("encrypted");
+    } else if (firstLogin.isUndefined() || firstLogin.isNull() || firstLogin.isBool()) {
+        password.firstLogin = firstLogin.toBool(!password.activated);
+    } else {
+        error = QStringLiteral("\"first_login\" must be true, false, \"plain\" or \"encrypted\"");
+        return false;
+    }
+    password.longPasswords = object.value(QLatin1String("long_passwords")).toBool(password.longPasswords);
     bool ok = true;
+    if (object.contains(QLatin1String("login_lock"))) {
+        const QJsonObject lock = object.value(QLatin1String("login_lock")).toObject();
+        password.lockEnabled = true;
+        password.lockLimit = boundedInt(lock, "limit", password.lockLimit, 1, 100, ok);
+        password.lockSeconds = boundedInt(lock, "seconds", password.lockSeconds, 1, 86400, ok);
+        if (!ok) {
+            error = QStringLiteral("\"login_lock\": \"limit\" 1..100, \"seconds\" 1..86400");
+            return false;
+        }
+    }
+    const QJsonObject exchange = object.value(QLatin1String("p2p_exchange")).toObject();
+    for (auto it = exchange.constBegin(); it != exchange.constEnd(); ++it) {
+        if (!it.value().isString() || it.key().isEmpty() || it.key().size() > 64 || it.value().toString().size() > 64) {
+            error = QStringLiteral("\"p2p_exchange\": uid texts to id texts, each 1..64 characters");
+            return false;
+        }
+        password.p2pExchange.insert(it.key(), it.value().toString());
+    }
     if (object.contains(QLatin1String("password_rules"))) {
         const QJsonObject rules = object.value(QLatin1String("password_rules")).toObject();
         password.minLength = boundedInt(rules, "min_length", password.minLength, 0, 256, ok);

@@ -106,6 +106,16 @@ struct SimPasswordConfig
     QStringList presetAnswers;
     bool presetCertificate = false;
     bool presetSuperCode = false;
+    // The device info's "c32PasswordFlag": accounts keep 32-byte passwords
+    // (message 505's long field) beside the 8-byte ones.
+    bool longPasswords = true;
+    // The login lock: after lockLimit wrong passwords in a row every SDK login
+    // is answered "forbidden ip" (113) for lockSeconds.
+    bool lockEnabled = false;
+    int lockLimit = 5;
+    int lockSeconds = 300;
+    // P2P id exchange ("GET /v1/exchange?uid="): the current id of each uid.
+    QMap<QString, QString> p2pExchange;
 };
 
 // How the device shows itself on the LAN: the address it reports and the

@@ -5,6 +5,7 @@
 #include "devsimlogging.h"
 #include "firmwareupgrade.h"
 #include "httpsession.h"
+#include "deviceusers.h"
 #include "passwordapi.h"
 #include "media/mediaencoder.h"
 #include "sdksession.h"
@@ -60,6 +61,7 @@ SimDevice::SimDevice(const SimDeviceConfig &config, QObject *parent)
             m_lockedUsers.insert(user.name);
     }
     m_passwords = new DevicePasswords(this, m_config.password);
+    m_users = new DeviceUsers(this);
     connect(m_sdkServer, &QTcpServer::newConnection, this, &SimDevice::acceptSdkConnections);
     if (m_config.httpPort >= 0) {
         m_httpServer = new TlsServer(this);
@@ -69,6 +71,7 @@ SimDevice::SimDevice(const SimDeviceConfig &config, QObject *parent)
 
 SimDevice::~SimDevice()
 {
+    delete m_users;
     delete m_passwords;
 }
 

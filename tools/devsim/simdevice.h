@@ -16,6 +16,7 @@
 #include <QSet>
 
 class DevicePasswords;
+class DeviceUsers;
 class FirmwareUpgrade;
 class MediaGopCache;
 class QTcpServer;
@@ -190,6 +191,8 @@ public:
     // The device's own password, its first-login state and recovery
     // (passwordapi.cpp); the administrator is the first admin user.
     DevicePasswords *passwords() const { return m_passwords; }
+    // The device's accounts as parameter page 505.
+    DeviceUsers *users() const { return m_users; }
     QString adminUser() const;
     QString userPassword(const QString &user) const;
     // A user not known yet is added as an administrator.
@@ -225,6 +228,7 @@ private:
     qint64 m_clockOffsetSeconds = 0;
     FirmwareUpgrade *m_upgrade;
     DevicePasswords *m_passwords = nullptr;
+    DeviceUsers *m_users = nullptr;
     ParamStore m_params;
     MediaGopCache *m_mediaCache = nullptr;
     RecordingCatalogue m_recordings;

@@ -203,6 +203,29 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         state.insert(QStringLiteral("ok"), true);
         return state;
     }
+    if (name == QLatin1String("login_lock")) {
+        // "seconds" locks now (0 unlocks), "limit" sets the wrong passwords that lock.
+        const QJsonValue seconds = command.value(QLatin1String("seconds"));
+        const QJsonValue limit = command.value(QLatin1String("limit"));
+        if ((!seconds.isUndefined() && (!seconds.isDouble() || seconds.toDouble() < 0 || seconds.toDouble() > 86400))
+            || (!limit.isUndefined() && (!limit.isDouble() || limit.toDouble() < 1 || limit.toDouble() > 100)))
+            return controlError(QStringLiteral("\"seconds\" must be 0 to 86400 and \"limit\" 1 to 100"));
+        target->passwords()->setLock(seconds.isUndefined() ? -1 : seconds.toInt(), limit.isUndefined() ? 0 : limit.toInt());
+        QJsonObject state = target->passwords()->lockJson();
+        state.insert(QStringLiteral("ok"), true);
+        return state;
+    }
+    if (name == QLatin1String("p2p_exchange")) {
+        const QString uid = command.value(QLatin1String("uid")).toString();
+        const QString id = command.value(QLatin1String("id")).toString();
+        if (uid.isEmpty() || uid.size() > 64 || id.size() > 64)
+            return controlError(QStringLiteral("\"uid\" must be 1 to 64 characters and \"id\" at most 64"));
+        if (command.contains(QLatin1String("id")))
+            target->passwords()->setExchangedId(uid, id);
+        return QJsonObject{{QStringLiteral("ok"), true},
+                           {QStringLiteral("uid"), uid},
+                           {QStringLiteral("id"), target->passwords()->exchangedId(uid)}};
+    }
 
     if (name == QLatin1String("drop")) {
         target->dropConnections();

@@ -5,6 +5,7 @@
 #include "ktnetlog.h"
 #include "socketlink.h"
 
+#include <ktnet/ktnet_messages.h>
 #include <messages.h>
 #include <paramwire.h>
 
@@ -45,6 +46,10 @@ bool isLoginRefusal(int status)
 {
     return status != devsim::LoginOk && status != devsim::LoginDeviceBusy;
 }
+
+// Device messages a login's answer is handed on as.
+constexpr uint16_t kLoginLockMessage = 113;
+constexpr uint16_t kLoginRangeMessage = 0xFFE0;
 
 // The login whose worker runs on this thread, if any.
 thread_local const KtConnection *tl_connectionOfThread = nullptr;
@@ -359,6 +364,43 @@ void KtConnection::deliverDeviceMessage(const devsim::Frame &frame)
                             m_settings.callbackUser);
 }
 
+void KtConnection::deliverLoginNotes(const std::string &loginReply, const SocketLink &link)
+{
+    Json::Value reply;
+    if (!m_settings.alarmMessage || m_stopping || !ktParseJsonObject(loginReply, reply))
+        return;
+    const std::int64_t status = ktJsonInt(reply, "status", -1);
+    // A login that gets in has the same state in its HTTP information; a
+    // refused one has no other way to tell the client that recovery is offered.
+    const Json::Value &range = reply["login_range"];
+    if (status != devsim::LoginOk && status != devsim::LoginFirstPassword && range.isObject()
+        && range["data"].isObject()) {
+        const std::int64_t port = ktJsonInt(range, "port", 0);
+        Json::Value rangeText(Json::objectValue);
+        rangeText["data"] = range["data"];
+        Json::Value info(Json::objectValue);
+        info["login_range_info"] = ktJsonText(rangeText);
+        info["real_ip_or_id"] = m_settings.realIpOrId.empty() ? m_settings.host : m_settings.realIpOrId;
+        info["ip"] = link.peerAddress();
+        info["port"] = Json::Int(port > 0 && port <= 65535 ? port : 0);
+        info["is_https"] = range["https"].isBool() && range["https"].asBool() ? 1 : 0;
+        Json::Value message(Json::objectValue);
+        message["info"] = info;
+        const std::string text = ktJsonText(message);
+        m_settings.alarmMessage(kLoginRangeMessage, reinterpret_cast<const uint8_t *>(text.data()),
+                                uint32_t(text.size()), m_settings.callbackUser);
+    }
+    if (status == KTNET_STATUS_FORBIDDEN_IP) {
+        LoginForbidIpRecord lock{};
+        const std::int64_t times = ktJsonInt(reply, "times", 0);
+        const std::int64_t limit = ktJsonInt(reply, "loginlimitcount", 0);
+        lock.Times = int32_t(times > 0 && times <= 86400 * 366 ? times : 0);
+        lock.LoginLimitCount = uint32_t(limit > 0 && limit <= 1000000 ? limit : 0);
+        m_settings.alarmMessage(kLoginLockMessage, reinterpret_cast<const uint8_t *>(&lock), sizeof lock,
+                                m_settings.callbackUser);
+    }
+}
+
 bool KtConnection::pause(int ms)
 {
     return m_wake.pause(ms, m_stopping);
@@ -404,6 +446,7 @@ void KtConnection::run()
             failAttempt(result == SocketLink::Closed ? KTNET_STATUS_CLOSED_BY_DEVICE : KTNET_STATUS_NETWORK_ERROR);
             continue;
         }
+        deliverLoginNotes(loginReply, *link);
         // A device without its own password yet serves the login on and
         // asks for a first password.
         const bool firstLogin = status == devsim::LoginFirstPassword;
@@ -558,7 +601,7 @@ bool KtConnection::fillHttpInfo(const std::string &loginReply, const SocketLink 
         const Json::Value &http = reply["http"];
         const std::int64_t port = ktJsonInt(http, "port", 0);
         present = port > 0 && port <= 65535;
-        copyTextField(record.RealIpOrId, m_settings.host);
+        copyTextField(record.RealIpOrId, m_settings.realIpOrId.empty() ? m_settings.host : m_settings.realIpOrId);
         copyTextField(record.Ip, link.peerAddress());
         record.Port = std::int32_t(port);
         record.IsHttps = http["https"].isBool() && http["https"].asBool() ? 1 : 0;
@@ -568,6 +611,8 @@ bool KtConnection::fillHttpInfo(const std::string &loginReply, const SocketLink 
         record.PasswordEnc = http["password_enc"].isBool() && http["password_enc"].asBool() ? 1 : 0;
         record.SupportRecoverPassword =
             http["support_recover_password"].isBool() && http["support_recover_password"].asBool() ? 1 : 0;
+        record.UseRecoverPassword =
+            http["use_recover_password"].isBool() && http["use_recover_password"].asBool() ? 1 : 0;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_httpInfo = record;

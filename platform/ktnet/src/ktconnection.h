@@ -42,6 +42,7 @@ public:
         KTNetStatusTextsCallback statusTexts = nullptr;
         KTNetStatusRecordCallback statusRecord = nullptr;
         KTNetAlarmMessageCallback alarmMessage = nullptr; // device messages; null: not delivered
+        std::string realIpOrId;       // the address or P2P id as the caller gave it
     };
 
     explicit KtConnection(Settings settings);
@@ -100,6 +101,10 @@ private:
     bool fillHttpInfo(const std::string &loginReply, const SocketLink &link);
     void report(int status, const char *deviceInfo = nullptr, const char *channelInfo = nullptr);
     void deliverDeviceMessage(const devsim::Frame &frame);
+    // What a refused login's answer tells beside its status, handed on as
+    // the device messages a client knows: the device's password state (65504)
+    // and a login lock (113).
+    void deliverLoginNotes(const std::string &loginReply, const SocketLink &link);
     // Hands a reply to its waiting or started request; false when none.
     bool deliverReply(const devsim::Frame &frame);
     // Completes the started requests whose time-out has passed; returns the

@@ -69,12 +69,15 @@ std::vector<std::shared_ptr<KtPreview>> takePreviews(KtNetRegistry &reg, KTNetHa
 // The third argument of the default-value queries.
 constexpr int32_t kDefaultParamKind = 217;
 
-// P2P ids and relay services are not served by this library: only addresses
-// (and DDNS names, which resolve like any host name) are reached directly.
+// Addresses (and DDNS names, which resolve like any host name) are reached
+// directly; a P2P id is reached through the P2P companion's relay for it,
+// which listens on this computer at the login's port.
 bool reachableDirectly(std::uint32_t p2pType)
 {
     return p2pType == 0 || p2pType == 23;
 }
+
+const char *const kRelayHost = "127.0.0.1";
 
 } // namespace
 
@@ -143,14 +146,14 @@ KTNetHandle KTNetConnectionStartV1(const ConnectionStartRecord *start)
 {
     if (!start || !start->Address || !*start->Address)
         return 0;
-    if (!reachableDirectly(start->P2PType)) {
-        ktnetLog("P2P type %u is not served; only direct addresses are", start->P2PType);
+    if (start->MediaPort <= 0 || start->MediaPort > 65535) {
+        if (!reachableDirectly(start->P2PType))
+            ktnetLog("P2P type %u needs the port of its relay", start->P2PType);
         return 0;
     }
-    if (start->MediaPort <= 0 || start->MediaPort > 65535)
-        return 0;
     KtConnection::Settings settings;
-    settings.host.assign(start->Address, strnlen(start->Address, 1024));
+    settings.realIpOrId.assign(start->Address, strnlen(start->Address, 1024));
+    settings.host = reachableDirectly(start->P2PType) ? settings.realIpOrId : std::string(kRelayHost);
     settings.port = start->MediaPort;
     if (start->UserName)
         settings.user.assign(start->UserName, strnlen(start->UserName, 1024));

@@ -14,7 +14,7 @@ namespace devsim {
 enum MessageType : std::uint16_t {
     MsgChallenge = 1,      // device -> client, JSON {"challenge": hex, "device": name}
     MsgLogin = 2,          // JSON {"user", "response": hex, "purpose": "login" | "media"}
-    MsgLoginResult = 3,    // JSON {"status": LoginStatus, "http": {...} on success}
+    MsgLoginResult = 3,    // JSON {"status": LoginStatus, "http": {...} on success, "login_range": {...}}
     MsgLogout = 4,         // client leaves; no reply
     MsgPing = 6,           // keepalive; reply MsgPong
     MsgPong = 7,
@@ -206,6 +206,7 @@ enum LoginStatus : int {
     LoginNoRight = 106,
     LoginDeviceBusy = 108,
     LoginUserLocked = 110,
+    LoginForbiddenIp = 113, // the device locks logins after wrong passwords: {"loginlimitcount", "times" (seconds left)}
     LoginBlocked = 153,   // the device blocks logins for now; the client waits to be told to try again
     LoginFirstPassword = 154 // right password of a device without its own one yet: served on, it asks for one
 };

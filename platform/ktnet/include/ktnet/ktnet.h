@@ -96,7 +96,10 @@ KTNET_API int32_t KTNetRelease(void);
 KTNET_API int32_t KTNetInitBrand001P2PPath(const char *directory);
 KTNET_API int32_t KTNetInitP2PServerInfo(const P2PServerRecord *servers);
 
-// Starts a login and returns its handle, 0 when refused. The outcome arrives
+// Starts a login and returns its handle, 0 when refused. An address type
+// (P2PType 0 "ip", 23 "ddns") reaches Address:MediaPort; any other type is a
+// P2P id reached through the P2P companion's relay for it, on 127.0.0.1 at
+// MediaPort (no port: refused). The outcome arrives
 // later through the record's status callbacks: "connecting" (0), then 101, or
 // 151 when the record's EnableHttpCheck is set and the device's login carries
 // an HTTP session, or the device's refusal. When a link is lost the library
