@@ -21,7 +21,6 @@
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
-#include "sdk/wrapper_json.h"
 #include "storage/localconfig.h"
 #include "switch/kteventhandlingmodel.h"
 #include "widgets/model_msghelper.h"
@@ -819,39 +818,17 @@ void KTEquipmentModel::customEvent(QEvent *event)
     if (static_cast<int>(event->type()) != DevOpCode::SearchResult)
         return;
     auto *result = static_cast<QDevDataEvent *>(event);
-    const QByteArray text(result->data() != nullptr ? result->data() : "");
-    const QJsonObject found = QJsonDocument::fromJson(text).object();
-    // An empty object (or a text that is none) ends the search.
-    if (found.isEmpty()) {
+    const QByteArray text = result->data() != nullptr ? QByteArray(result->data(), result->length()) : QByteArray();
+    auto *record = new DEV_INFO_S;
+    // Text that is no object, or an empty one, ends the search.
+    if (!readSdkSearchResult(text, record)) {
+        delete record;
         m_onvifSearchDone = true;
         emit sendTimeout();
         compareFoundOnvifDevices();
         return;
     }
-    auto *record = new DEV_INFO_S;
-    record->media_port = static_cast<quint16>(found.value(QStringLiteral("media port")).toInt());
-    record->web_port = static_cast<quint16>(found.value(QStringLiteral("web port")).toInt());
-    record->channel_num = found.value(QStringLiteral("channel number")).toInt();
-    record->analog_channel_num = found.value(QStringLiteral("analogy channel number")).toVariant().toInt();
-    record->ip = found.value(QStringLiteral("ip")).toString();
-    record->p2p_id = found.value(QStringLiteral("p2p id")).toString();
-    record->dns1 = found.value(QStringLiteral("dns1")).toString();
-    record->dns2 = found.value(QStringLiteral("dns2")).toString();
-    record->mac = found.value(QStringLiteral("mac addr")).toString();
-    record->name = found.value(QStringLiteral("device name")).toString();
-    record->version = found.value(QStringLiteral("device version")).toString();
-    record->gateway = found.value(QStringLiteral("gateway")).toString();
-    record->netmask = found.value(QStringLiteral("netmask")).toString();
-    record->network_mode = found.value(QStringLiteral("network mode")).toString();
-    record->dev_type_ull = found.value(QStringLiteral("device type ull")).toVariant().toULongLong();
     record->protocol = 3;
-    // The 64-bit device type keeps every digit only through jsoncpp.
-    Json::Value exact;
-    if (wrapperjson::parse(text.toStdString(), &exact)) {
-        const Json::Value &type = wrapperjson::member(exact, "device type ull");
-        if (type.isUInt64())
-            record->dev_type_ull = type.asUInt64();
-    }
     if (isNewFoundDevice(record))
         m_foundDevices.append(record);
     else

@@ -20,7 +20,6 @@
 #include "devices/onlinedialogtexts.h"
 #include "devices/widget_device_online_add.h"
 #include "devices/widget_device_online_netfilter.h"
-#include "sdk/wrapper_json.h"
 #include "storage/localconfig.h"
 #include "widgets/dialog_base.h"
 #include "widgets/ktxpcombobox.h"
@@ -101,6 +100,10 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent)
     m_httpCleanup = new QTimer(this);
     m_httpCleanup->setInterval(100);
     m_httpCleanup->setSingleShot(true);
+    m_intakeTimer = new QTimer(this);
+    m_intakeTimer->setInterval(0);
+    m_intakeTimer->setSingleShot(true);
+    m_intakeElapsed.start();
 
     m_http = new Httparam(this);
     m_multicast = new ktMulticastSearch(this);
@@ -143,6 +146,7 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent)
             [this](int count) { m_pSelectNumLab->setText(QString::number(count)); });
     connect(m_searchingTimer, &QTimer::timeout, this, &Widget_Device_Online::searchingTick);
     connect(m_httpCleanup, &QTimer::timeout, m_http, &Httparam::clearHttp);
+    connect(m_intakeTimer, &QTimer::timeout, this, &Widget_Device_Online::takeInbox);
     connect(m_headView, &QHeaderView::sectionClicked, this, &Widget_Device_Online::sortByColumnRes);
 }
 
@@ -326,6 +330,9 @@ void Widget_Device_Online::clearResults()
     // The last search's delayed clean-up must not abort the checks of the next.
     if (m_httpCleanup != nullptr)
         m_httpCleanup->stop();
+    // What still waits belongs to the search that ends here.
+    m_inbox.clear();
+    m_checkQueue.clear();
     m_foundList.clear();
     m_multicastFound.clear();
     // The change state borrows records and rows of the search that ends here.
@@ -403,9 +410,9 @@ void Widget_Device_Online::customEvent(QEvent *event)
     auto *result = static_cast<QDevDataEvent *>(event);
     const int protocol = m_pComDevType->currentData().toInt();
     const QByteArray text = result->data() != nullptr ? QByteArray(result->data(), result->length()) : QByteArray();
-    const QJsonDocument document = QJsonDocument::fromJson(text);
-    const QJsonObject found = document.object();
-    if (!document.isObject() || found.isEmpty()) {
+    auto *record = new DEV_INFO_S;
+    if (!readSdkSearchResult(text, record)) {
+        delete record;
         // The SDK search has ended.
         if (protocol != 0 || m_httpChecksSent == 0)
             finishSearch();
@@ -416,31 +423,8 @@ void Widget_Device_Online::customEvent(QEvent *event)
         }
         return;
     }
-    auto *record = new DEV_INFO_S;
-    record->media_port = static_cast<quint16>(found.value(QStringLiteral("media port")).toInt());
-    record->web_port = static_cast<quint16>(found.value(QStringLiteral("web port")).toInt());
     if (record->web_port == 0)
         record->web_port = 80;
-    record->channel_num = found.value(QStringLiteral("channel number")).toInt();
-    record->analog_channel_num = found.value(QStringLiteral("analogy channel number")).toInt();
-    record->ip = found.value(QStringLiteral("ip")).toString();
-    record->p2p_id = found.value(QStringLiteral("p2p id")).toString();
-    record->dns1 = found.value(QStringLiteral("dns1")).toString();
-    record->dns2 = found.value(QStringLiteral("dns2")).toString();
-    record->mac = found.value(QStringLiteral("mac addr")).toString();
-    record->name = found.value(QStringLiteral("device name")).toString();
-    record->version = found.value(QStringLiteral("device version")).toString();
-    record->gateway = found.value(QStringLiteral("gateway")).toString();
-    record->netmask = found.value(QStringLiteral("netmask")).toString();
-    record->network_mode = found.value(QStringLiteral("network mode")).toString();
-    record->dev_type_ull = found.value(QStringLiteral("device type ull")).toVariant().toULongLong();
-    // A double loses digits above 2^53; jsoncpp reads the word exactly.
-    Json::Value exact;
-    if (wrapperjson::parse(text.toStdString(), &exact)) {
-        const Json::Value &type = wrapperjson::member(exact, "device type ull");
-        if (type.isUInt64())
-            record->dev_type_ull = type.asUInt64();
-    }
     record->protocol = static_cast<quint16>(protocol);
     record->http_support = false;
     if (!createDevInfoList(record)) {
@@ -479,16 +463,24 @@ bool Widget_Device_Online::createDevInfoList(DEV_INFO_S *record)
 void Widget_Device_Online::sendLoginRange(DEV_INFO_S *record)
 {
     ++m_httpChecksSent;
+    if (onlinePageIsSwitch(record->dev_type_ull)) {
+        // A managed switch has no such page: it counts as answered.
+        recvLoginRange(QString(), 0, record, QJsonObject());
+        return;
+    }
+    // Leaves with the next slice of the inbox.
+    m_checkQueue.push_back(record);
+    if (!m_intakeTimer->isActive())
+        m_intakeTimer->start();
+}
+
+void Widget_Device_Online::postLoginRange(DEV_INFO_S *record)
+{
     const QString url = QStringLiteral("%1://%2:%3/%4")
                             .arg(record->web_port == 443 ? QStringLiteral("https") : QStringLiteral("http"))
                             .arg(record->ip)
                             .arg(record->web_port)
                             .arg(QStringLiteral("API/Login/Range"));
-    if (onlinePageIsSwitch(record->dev_type_ull)) {
-        // A managed switch has no such page: it counts as answered.
-        recvLoginRange(url, 0, record, QJsonObject());
-        return;
-    }
     if (!m_http->postJson(url, QJsonObject(), record, 164))
         recvLoginRange(url, 1, record, QJsonObject());
 }
@@ -531,7 +523,8 @@ void Widget_Device_Online::recvLoginRange(const QString &url, int res, DEV_INFO_
 
 void Widget_Device_Online::endWhenAllAnswered()
 {
-    if (!m_searchFinished || !m_multicastWindowOver)
+    // Answers still waiting in the inbox may add records and checks.
+    if (!m_searchFinished || !m_multicastWindowOver || !intakeIdle())
         return;
     if (static_cast<int>(m_foundList.size()) != m_model->rowCount() || m_multicastFoundCount != m_multicastAnswered)
         return;
@@ -669,6 +662,50 @@ void Widget_Device_Online::OnBtnAddDeviceClicked()
 // ---- Multicast exchange: the receiving side ----
 
 void Widget_Device_Online::recv_search(QByteArray data)
+{
+    if (m_inbox.size() >= size_t(InboxLimit)) {
+        qCDebug(lcDevices) << "LAN search: inbox full, datagram dropped";
+        return;
+    }
+    m_inbox.push_back(std::move(data));
+    if (!m_intakeTimer->isActive())
+        m_intakeTimer->start();
+}
+
+qint64 Widget_Device_Online::intakeNow() const
+{
+    return m_intakeClock ? m_intakeClock() : m_intakeElapsed.nsecsElapsed();
+}
+
+void Widget_Device_Online::takeInbox()
+{
+    // Answers first: their checks' network set-up would slow the reading of
+    // the rest of a burst.
+    const qint64 start = intakeNow();
+    int checks = 0;
+    do {
+        if (!m_inbox.empty()) {
+            const QByteArray datagram = std::move(m_inbox.front());
+            m_inbox.pop_front();
+            handleDatagram(datagram);
+        } else if (!m_checkQueue.empty() && checks < IntakeChecksPerSlice) {
+            DEV_INFO_S *record = m_checkQueue.front();
+            m_checkQueue.pop_front();
+            ++checks;
+            postLoginRange(record);
+        } else {
+            break;
+        }
+    } while (intakeNow() - start < IntakeSliceNs);
+    if (!intakeIdle()) {
+        m_intakeTimer->start();
+        return;
+    }
+    // The last answers may have been dropped or checked already.
+    endWhenAllAnswered();
+}
+
+void Widget_Device_Online::handleDatagram(const QByteArray &data)
 {
     multicast::Multicast message;
     if (!MulticastDatagram::unframe(data, message))

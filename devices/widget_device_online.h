@@ -3,12 +3,14 @@
 #include "devices/devicepasswordsecurity.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QList>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,6 +69,19 @@ public:
     // The multicast window (5000 ms) during which search answers are taken.
     void setMulticastWindowInterval(int ms);
     bool multicastWindowActive() const;
+    // Received datagrams and the checks of found devices wait in the page's
+    // inbox and are handled in slices of a few milliseconds each, answers
+    // before checks, so that a burst of answers never freezes the window.
+    // True when nothing waits.
+    bool intakeIdle() const { return m_inbox.empty() && m_checkQueue.empty(); }
+    // The clock (nanoseconds) that measures a slice; tests step it by hand.
+    void setIntakeClock(const std::function<qint64()> &clock) { m_intakeClock = clock; }
+    static constexpr qint64 IntakeSliceNs = 4000000;
+    // At most this many checks leave in one slice: each one's network set-up
+    // runs on this thread once the slice is over.
+    static constexpr int IntakeChecksPerSlice = 16;
+    // Datagrams beyond this many waiting are dropped.
+    static constexpr int InboxLimit = 4096;
 
     // The multicast exchange (messages and sealing in the page's own key).
     void sendSearchRequest();
@@ -109,6 +124,7 @@ public:
 public slots:
     void refresh();
     void SearchTimeout();
+    // One datagram of the multicast worker, into the inbox.
     void recv_search(QByteArray data);
     void dispatchHttpResp(QString url, int res, void *requester, int index, QJsonObject reply);
     void OnBtnAddDeviceClicked();
@@ -141,6 +157,11 @@ private:
     // and every check has been answered.
     void endWhenAllAnswered();
     bool isMulticastRecord(const DEV_INFO_S *record) const;
+    // One slice of the inbox; starts the next slice while anything waits.
+    void takeInbox();
+    void handleDatagram(const QByteArray &data);
+    void postLoginRange(DEV_INFO_S *record);
+    qint64 intakeNow() const;
 
     // Changes of one found device: the row's own record (by MAC and device
     // id), the one sealed multicast request path, and the replies.
@@ -193,6 +214,12 @@ private:
     QTimer *m_multicastWindow = nullptr;
     QTimer *m_replyWait = nullptr;
     QTimer *m_httpCleanup = nullptr;
+    // Inbox: datagrams not yet read and records whose check has not left.
+    std::deque<QByteArray> m_inbox;
+    std::deque<DEV_INFO_S *> m_checkQueue;
+    QTimer *m_intakeTimer = nullptr;
+    QElapsedTimer m_intakeElapsed;
+    std::function<qint64()> m_intakeClock;
     int m_searchTimeoutMs = 10000;
     int m_onvifTimeoutMs = 30000;
     DialogRunner m_runDialog;

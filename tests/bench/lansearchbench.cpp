@@ -175,7 +175,10 @@ Figures run(int devices)
         bool repliesSent = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-            if (!repliesSent && int(page.foundList().size()) == count) {
+            // Replies follow their probes: once every answer is admitted
+            // and every found device's probe has left.
+            if (!repliesSent && int(page.foundList().size()) == count
+                && page.httpPoster()->pendingCount() == count) {
                 repliesSent = true;
                 answersMs = clock.nsecsElapsed() / 1e6;
                 // The probes stay pending at a port that never answers (the

@@ -16,7 +16,7 @@ struct Figures
 {
     int devices = 0;
     double pageMs = 0;
-    // Until every answer was taken in and admitted.
+    // Until every answer was taken in and admitted and every probe sent.
     double answersMs = 0;
     double bareMs = 0;
     double longestGapMs = 0;

@@ -29,6 +29,8 @@
 #include "support/scriptedhttpdevice.h"
 #include "support/sdksearchini.h"
 
+#include "onlinepageintake.h"
+
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QLabel>
@@ -43,6 +45,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 struct Found
 {
@@ -148,8 +151,13 @@ private slots:
     void addingCheckedRows();
     void addingOneRow();
     void recordsOfAnEndedSearchAreFreedSafely();
+    void burstIsTakenInSlices();
+    void newSearchDropsWhatWaits_data();
+    void newSearchDropsWhatWaits();
+    void earlyEndWaitsForTheInbox();
 
 private:
+    std::vector<QByteArray> burstOfAnswers(int count);
     std::unique_ptr<Widget_Device_Online> newPage();
     quint16 startDevice(const QByteArray &body, int status = 200);
 
@@ -286,7 +294,7 @@ void tst_Widget_Device_Online::typeWordOfAnswer()
     found.devClass = devClass;
     found.channels = quint32(channels);
     found.analog = quint32(analog);
-    m_page->recv_search(device.replyDatagram(searchAnswer(found, "dev-1"), m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(searchAnswer(found, "dev-1"), m_page->ownPublicKey())));
     const DEV_INFO_S *record = foundOf(*m_page, found.mac);
     QVERIFY(record != nullptr);
     QCOMPARE(record->dev_type_ull, word);
@@ -319,7 +327,7 @@ void tst_Widget_Device_Online::answerFillsTheRecord()
     for (int value : {3, 9, 0, 4})
         rule->add_character_combinations(static_cast<multicast::CharacterClass>(value));
     rule->set_special_character_set("#@!");
-    m_page->recv_search(device.replyDatagram(reply, m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(reply, m_page->ownPublicKey())));
 
     const DEV_INFO_S *record = foundOf(*m_page, "00:1C:27:5A:30:05");
     QVERIFY(record != nullptr);
@@ -394,7 +402,7 @@ void tst_Widget_Device_Online::unreadableDatagramsAreDropped()
     QLoggingCategory::setFilterRules(QStringLiteral("zelvo.devices.debug=true"));
     {
         LogCapture log;
-        m_page->recv_search(datagram);
+        QVERIFY(OnlinePageIntake::feed(*m_page, datagram));
         QCOMPARE(log.lines().contains(QStringLiteral("decrypt fail")), decryptFail);
     }
     QLoggingCategory::setFilterRules(QString());
@@ -425,7 +433,7 @@ void tst_Widget_Device_Online::changeAnswersOfOtherDevicesAreDropped()
     QStringList lines;
     {
         LogCapture log;
-        m_page->recv_search(device.replyDatagram(reply, m_page->ownPublicKey()));
+        QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(reply, m_page->ownPublicKey())));
         lines = log.lines();
     }
     QLoggingCategory::setFilterRules(QString());
@@ -533,7 +541,7 @@ void tst_Widget_Device_Online::deviceOfBothSearchesIsOneRow()
     found.devClass = 1;
     found.channels = 16;
     found.activated = false;
-    m_page->recv_search(device.replyDatagram(searchAnswer(found, "nvr-id"), m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(searchAnswer(found, "nvr-id"), m_page->ownPublicKey())));
     QCOMPARE(int(m_page->foundList().size()), 1);
     QCOMPARE(m_page->httpPoster()->pendingCount(), 2);
     postSdkEnd(m_page.get());
@@ -558,10 +566,10 @@ void tst_Widget_Device_Online::secondMulticastAnswerOfAMacIsDropped()
     Found found;
     found.mac = QStringLiteral("00:1C:27:5A:30:05");
     found.webPort = web;
-    m_page->recv_search(device.replyDatagram(searchAnswer(found, "ipc-id"), m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(searchAnswer(found, "ipc-id"), m_page->ownPublicKey())));
     found.name = QStringLiteral("Renamed");
     found.mediaPort = 9100;
-    m_page->recv_search(device.replyDatagram(searchAnswer(found, "ipc-id"), m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(searchAnswer(found, "ipc-id"), m_page->ownPublicKey())));
     // One check only, one found record.
     QCOMPARE(m_page->httpPoster()->pendingCount(), 1);
     QCOMPARE(int(m_page->foundList().size()), 1);
@@ -583,7 +591,7 @@ void tst_Widget_Device_Online::managedSwitchIsNotAsked()
     found.webPort = web;
     found.devClass = 2;
     found.channels = 8;
-    m_page->recv_search(device.replyDatagram(searchAnswer(found, "sw-id"), m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(searchAnswer(found, "sw-id"), m_page->ownPublicKey())));
     QCOMPARE(m_page->httpPoster()->pendingCount(), 0);
     QCOMPARE(m_page->model()->rowCount(), 1);
     const KTEquipment *row = m_page->model()->rowList().at(0);
@@ -646,7 +654,7 @@ void tst_Widget_Device_Online::searchEndsOnceEveryCheckAnswered()
     Found found;
     found.mac = QStringLiteral("00:1C:27:5A:30:05");
     found.webPort = ipcWeb;
-    m_page->recv_search(device.replyDatagram(searchAnswer(found, "ipc-id"), m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(searchAnswer(found, "ipc-id"), m_page->ownPublicKey())));
     // Checks answered before the SDK search ends: the end comes with it.
     QTRY_COMPARE(m_page->model()->rowCount(), 2);
     QVERIFY(!m_page->isSearchIdle());
@@ -892,7 +900,7 @@ void tst_Widget_Device_Online::recordsOfAnEndedSearchAreFreedSafely()
     Found found;
     found.mac = QStringLiteral("00:1C:27:5A:10:87"); // refused: multicast-only record
     found.webPort = web;
-    m_page->recv_search(device.replyDatagram(searchAnswer(found, "nvr-id"), m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(searchAnswer(found, "nvr-id"), m_page->ownPublicKey())));
     QCOMPARE(m_page->httpPoster()->pendingCount(), 2);
     QTRY_COMPARE(slow->requests.size(), 2);
     // An ONVIF search follows: no multicast, the earlier records are freed.
@@ -908,8 +916,119 @@ void tst_Widget_Device_Online::recordsOfAnEndedSearchAreFreedSafely()
     // The multicast answer of the same device in the next search is new again.
     m_page->protocolBox()->setCurrentIndex(0);
     m_page->refresh();
-    m_page->recv_search(device.replyDatagram(searchAnswer(found, "nvr-id"), m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(searchAnswer(found, "nvr-id"), m_page->ownPublicKey())));
     QCOMPARE(int(m_page->foundList().size()), 1);
+}
+
+// Answers of count devices, each at an address of its own whose web port
+// refuses the check at once.
+std::vector<QByteArray> tst_Widget_Device_Online::burstOfAnswers(int count)
+{
+    MulticastTestDevice device("burst-id");
+    std::vector<QByteArray> datagrams;
+    for (int i = 0; i < count; ++i) {
+        Found found;
+        found.mac = QStringLiteral("00:1C:27:5A:31:%1").arg(i, 2, 10, QLatin1Char('0'));
+        found.ip = QStringLiteral("127.0.1.%1").arg(i + 1);
+        found.webPort = 1;
+        datagrams.push_back(device.replyDatagram(searchAnswer(found, "burst-id"), m_page->ownPublicKey()));
+    }
+    return datagrams;
+}
+
+void tst_Widget_Device_Online::burstIsTakenInSlices()
+{
+    // Each reading of the slice clock is a millisecond later.
+    qint64 now = 0;
+    m_page->setIntakeClock([&now] { return now += 1000000; });
+    for (const QByteArray &datagram : burstOfAnswers(12))
+        m_page->recv_search(datagram);
+    QVERIFY(m_page->foundList().empty());
+    QVERIFY(!m_page->intakeIdle());
+    // A timer started behind the burst gets its turn before the burst is read.
+    int readBefore = -1;
+    QTimer other;
+    other.setSingleShot(true);
+    connect(&other, &QTimer::timeout, this, [&] { readBefore = int(m_page->foundList().size()); });
+    other.start(0);
+    QTRY_VERIFY(m_page->intakeIdle());
+    QVERIFY2(readBefore > 0 && readBefore < 12, qPrintable(QString::number(readBefore)));
+    QCOMPARE(int(m_page->foundList().size()), 12);
+    QTRY_COMPARE(m_page->model()->rowCount(), 12);
+    m_page->setIntakeClock({});
+}
+
+void tst_Widget_Device_Online::newSearchDropsWhatWaits_data()
+{
+    QTest::addColumn<bool>("afterFirstSlice");
+    QTest::newRow("before any slice") << false;
+    QTest::newRow("after the first slice, checks waiting") << true;
+}
+
+void tst_Widget_Device_Online::newSearchDropsWhatWaits()
+{
+    QFETCH(bool, afterFirstSlice);
+    qint64 now = 0;
+    m_page->setIntakeClock([&now] { return now += 1000000; });
+    m_page->refresh();
+    for (const QByteArray &datagram : burstOfAnswers(12))
+        m_page->recv_search(datagram);
+    int readBefore = -1;
+    QTimer other;
+    other.setSingleShot(true);
+    connect(&other, &QTimer::timeout, this, [&] {
+        readBefore = int(m_page->foundList().size());
+        m_page->refresh();
+    });
+    if (afterFirstSlice)
+        other.start(0);
+    else
+        m_page->refresh();
+    QTRY_VERIFY(m_page->intakeIdle());
+    if (afterFirstSlice)
+        QVERIFY2(readBefore > 0 && readBefore < 12, qPrintable(QString::number(readBefore)));
+    // Nothing of the earlier search is read, admitted or asked.
+    QVERIFY(m_page->foundList().empty());
+    QCOMPARE(m_page->httpPoster()->pendingCount(), 0);
+    QCOMPARE(m_page->model()->rowCount(), 0);
+    m_page->setIntakeClock({});
+}
+
+void tst_Widget_Device_Online::earlyEndWaitsForTheInbox()
+{
+    auto *held = new ScriptedHttpDevice(false);
+    held->responder = [](const ScriptedRequest &) {
+        ScriptedAnswer answer;
+        answer.hold = true;
+        return answer;
+    };
+    m_devices << held;
+    const quint16 heldWeb = held->start();
+    m_page->refresh();
+    MulticastTestDevice first("first-id");
+    Found a;
+    a.mac = QStringLiteral("00:1C:27:5A:30:05");
+    a.webPort = heldWeb;
+    QVERIFY(OnlinePageIntake::feed(*m_page, first.replyDatagram(searchAnswer(a, "first-id"), m_page->ownPublicKey())));
+    QTRY_VERIFY(!m_page->multicastWindowActive());
+    QTRY_COMPARE(held->requests.size(), 1);
+    postSdkEnd(m_page.get());
+    QCoreApplication::sendPostedEvents(m_page.get(), DevOpCode::SearchResult);
+    QVERIFY(!m_page->isSearchIdle());
+    // A second answer still waits in the inbox when the first check is answered.
+    MulticastTestDevice second("second-id");
+    Found b;
+    b.mac = QStringLiteral("00:1C:27:5A:30:06");
+    b.mediaPort = 9001;
+    b.webPort = startDevice(R"({"result":"success"})");
+    m_page->recv_search(second.replyDatagram(searchAnswer(b, "second-id"), m_page->ownPublicKey()));
+    m_page->dispatchHttpResp(QStringLiteral("http://127.0.0.1/API/Login/Range"), 0, m_page->foundList().at(0), 164,
+                             QJsonObject());
+    QVERIFY(!m_page->isSearchIdle());
+    // It ends with the second device's check.
+    QTRY_VERIFY(m_page->isSearchIdle());
+    QCOMPARE(m_page->model()->rowCount(), 2);
+    QCOMPARE(m_page->totalLabel()->text(), QString("2"));
 }
 
 QTEST_MAIN(tst_Widget_Device_Online)

@@ -24,6 +24,7 @@
 #include "devices/widget_device_online.h"
 #include "devices/widget_qbarcode.h"
 #include "onlinedialogtestsupport.h"
+#include "onlinepageintake.h"
 #include "widgets/ktalarmconfigbtn.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_popup.h"
@@ -238,7 +239,8 @@ void tst_Widget_Device_Online_Changes::cleanup()
 
 KTEquipment *tst_Widget_Device_Online_Changes::find(LanDevice &device, const FoundAs &found)
 {
-    m_page->recv_search(device.replyDatagram(ChangesTest::searchAnswer(device, found), m_page->ownPublicKey()));
+    if (!OnlinePageIntake::feed(*m_page, device.replyDatagram(ChangesTest::searchAnswer(device, found), m_page->ownPublicKey())))
+        return nullptr;
     KTEquipment *row = nullptr;
     const auto rowOf = [&] {
         for (KTEquipment *candidate : m_page->model()->rowList()) {
@@ -305,7 +307,7 @@ void tst_Widget_Device_Online_Changes::firstPasswordAddsTheDevice()
     QCOMPARE(outer.key(), m_page->ownPublicKey());
     QVERIFY(m_page->replyWaitTimer()->isActive());
 
-    m_page->recv_search(camera.setPasswordAnswer(0, m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, camera.setPasswordAnswer(0, m_page->ownPublicKey())));
     QCOMPARE(added.count(), 1);
     QCOMPARE(m_page->rowsToAdd(), QList<KTEquipment *>{row});
     QCOMPARE(row->m_User, QStringLiteral("admin"));
@@ -314,7 +316,7 @@ void tst_Widget_Device_Online_Changes::firstPasswordAddsTheDevice()
     QVERIFY(!m_page->replyWaitTimer()->isActive());
 
     // The same answer again is a repeat: nothing is added twice.
-    m_page->recv_search(camera.setPasswordAnswer(0, m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, camera.setPasswordAnswer(0, m_page->ownPublicKey())));
     QCOMPARE(added.count(), 1);
     QCOMPARE(sentTo(camera).size(), 1);
 }
@@ -345,7 +347,7 @@ void tst_Widget_Device_Online_Changes::firstPasswordFailureCodes()
     QCOMPARE(sentTo(camera).size(), 1);
     {
         LogCapture log;
-        m_page->recv_search(camera.setPasswordAnswer(code, m_page->ownPublicKey()));
+        QVERIFY(OnlinePageIntake::feed(*m_page, camera.setPasswordAnswer(code, m_page->ownPublicKey())));
         const QStringList failures = log.lines().filter(QStringLiteral("Modify Password fail"));
         QCOMPARE(failures, line.isEmpty() ? QStringList() : QStringList{line});
         for (const QString &logged : log.lines())
@@ -357,7 +359,7 @@ void tst_Widget_Device_Online_Changes::firstPasswordFailureCodes()
     QVERIFY(!row->m_bActivated);
 
     // The request stays open: a later success is still taken.
-    m_page->recv_search(camera.setPasswordAnswer(0, m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, camera.setPasswordAnswer(0, m_page->ownPublicKey())));
     QCOMPARE(added.count(), 1);
 }
 
@@ -385,7 +387,7 @@ void tst_Widget_Device_Online_Changes::firstPasswordOfAConfiguredDevice()
     QSignalSpy added(m_page.get(), &Widget_Device_Online::AddOnlineDeviceRequest);
 
     editRow(rowIndex(row), QString::fromLatin1(ChangesTest::newPassword));
-    m_page->recv_search(camera.setPasswordAnswer(0, m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, camera.setPasswordAnswer(0, m_page->ownPublicKey())));
 
     // Configured already (by MAC or by address and port): logged in again, not added.
     QCOMPARE(added.count(), 0);
@@ -408,7 +410,7 @@ void tst_Widget_Device_Online_Changes::firstPasswordThenNetworkUpdate()
     QCOMPARE(sentTo(camera).size(), 1);
 
     // The password's success starts the update with the new password.
-    m_page->recv_search(camera.setPasswordAnswer(0, m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, camera.setPasswordAnswer(0, m_page->ownPublicKey())));
     QCOMPARE(added.count(), 1);
     QList<QByteArray> sent = sentTo(camera);
     QCOMPARE(sent.size(), 2);
@@ -417,7 +419,7 @@ void tst_Widget_Device_Online_Changes::firstPasswordThenNetworkUpdate()
     QVERIFY(first.has_update_info());
     QCOMPARE(first.update_info().username(), std::string("admin"));
 
-    m_page->recv_search(camera.updateAnswer(0, "n2", m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, camera.updateAnswer(0, "n2", m_page->ownPublicKey())));
     sent = sentTo(camera);
     QCOMPARE(sent.size(), 3);
     multicast::DecRequest second;
@@ -493,7 +495,7 @@ void tst_Widget_Device_Online_Changes::networkUpdate()
     QVERIFY(first.update_info().has_device_info());
     QCOMPARE(first.update_info().device_info().ByteSizeLong(), size_t(0));
 
-    m_page->recv_search(recorder.updateAnswer(0, nonce, m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, recorder.updateAnswer(0, nonce, m_page->ownPublicKey())));
     sent = sentTo(recorder);
     QCOMPARE(sent.size(), 2);
     multicast::DecRequest second;
@@ -510,7 +512,7 @@ void tst_Widget_Device_Online_Changes::networkUpdate()
 
     // The final success starts a new search that shows the new address.
     QSignalSpy stopped(m_page.get(), &Widget_Device_Online::StopWaitForDialgRequest);
-    m_page->recv_search(recorder.updateAnswer(0, QByteArray(), m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, recorder.updateAnswer(0, QByteArray(), m_page->ownPublicKey())));
     QVERIFY(stopped.count() >= 1);
     QVERIFY(!m_page->isSearchIdle());
     QCOMPARE(m_page->model()->rowCount(), 0);
@@ -541,13 +543,13 @@ void tst_Widget_Device_Online_Changes::networkUpdateFailures()
     editRow(rowIndex(row), password, true, QStringLiteral("192.0.2.77"));
     QCOMPARE(sentTo(recorder).size(), 1);
     if (!onFirst) {
-        m_page->recv_search(recorder.updateAnswer(0, "n1", m_page->ownPublicKey()));
+        QVERIFY(OnlinePageIntake::feed(*m_page, recorder.updateAnswer(0, "n1", m_page->ownPublicKey())));
         QCOMPARE(sentTo(recorder).size(), 2);
     }
     QSignalSpy stopped(m_page.get(), &Widget_Device_Online::StopWaitForDialgRequest);
     {
         LogCapture log;
-        m_page->recv_search(recorder.updateAnswer(code, QByteArray(), m_page->ownPublicKey()));
+        QVERIFY(OnlinePageIntake::feed(*m_page, recorder.updateAnswer(code, QByteArray(), m_page->ownPublicKey())));
         QCOMPARE(log.lines().filter(QStringLiteral("Modify Net fail")), QStringList{line});
         for (const QString &logged : log.lines()) {
             QVERIFY2(!logged.contains(password), qPrintable(logged));
@@ -582,18 +584,18 @@ void tst_Widget_Device_Online_Changes::answersOfOtherDevicesAreIgnored()
     QCOMPARE(sentTo(recorder).size(), 1);
     const int sentBefore = m_sent.size();
 
-    m_page->recv_search(other.updateAnswer(0, "foreign", m_page->ownPublicKey()));
-    m_page->recv_search(other.setPasswordAnswer(0, m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, other.updateAnswer(0, "foreign", m_page->ownPublicKey())));
+    QVERIFY(OnlinePageIntake::feed(*m_page, other.setPasswordAnswer(0, m_page->ownPublicKey())));
     QCOMPARE(m_sent.size(), sentBefore);
 
     // The addressed device's own answer still goes on.
-    m_page->recv_search(recorder.updateAnswer(0, "own", m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, recorder.updateAnswer(0, "own", m_page->ownPublicKey())));
     QCOMPARE(sentTo(recorder).size(), 2);
     multicast::DecRequest second;
     QVERIFY(recorder.open(sentTo(recorder).at(1), second));
     QCOMPARE(second.update_info().nonce(), std::string("own"));
     // A final success of another device starts no search.
-    m_page->recv_search(other.updateAnswer(0, QByteArray(), m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, other.updateAnswer(0, QByteArray(), m_page->ownPublicKey())));
     QVERIFY(m_page->isSearchIdle());
 }
 
@@ -610,7 +612,7 @@ void tst_Widget_Device_Online_Changes::lateAnswerAfterTheWait()
     QVERIFY(!m_page->replyWaitTimer()->isActive());
     QVERIFY(!m_page->multicastWorker()->receiving());
 
-    m_page->recv_search(camera.setPasswordAnswer(0, m_page->ownPublicKey()));
+    QVERIFY(OnlinePageIntake::feed(*m_page, camera.setPasswordAnswer(0, m_page->ownPublicKey())));
     QCOMPARE(added.count(), 1);
 }
 
