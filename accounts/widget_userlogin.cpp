@@ -206,8 +206,6 @@ QWidget *Widget_UserLogin::buildAccountPage()
     m_LabForgotPwd->setObjectName(QStringLiteral("m_LabForgotPwd"));
     m_LabForgotPwd->setAlignment(Qt::AlignCenter);
     m_LabForgotPwd->setTextFormat(Qt::RichText);
-    // The password reset through the security questions is not offered yet.
-    m_LabForgotPwd->hide();
 
     auto *layout = new QVBoxLayout(page);
     layout->setSpacing(25);
@@ -356,6 +354,7 @@ void Widget_UserLogin::initConnections()
     connect(m_EdtAccountName, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &Widget_UserLogin::OnUserComboxIndexChange);
     connect(m_EdtAccountPwd, &QLineEdit::textEdited, this, &Widget_UserLogin::OnAccountPwdEdit);
+    connect(m_LabForgotPwd, &QLabel::linkActivated, this, &Widget_UserLogin::openUrl);
     connect(m_pChkAutoLogin, &QCheckBox::stateChanged, this, [this](int state) {
         if (state == Qt::Checked)
             m_pChkRememberPwd->setChecked(true);
