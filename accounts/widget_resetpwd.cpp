@@ -14,6 +14,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,11 +68,23 @@ QPushButton *resetButton(QWidget *parent, int textId)
     return button;
 }
 
+// A question in its read-only field, from its start and wide enough to read
+// whole where the dialog allows.
+void showResetQuestion(QLineEdit *field, const QString &text)
+{
+    field->setText(text);
+    field->setCursorPosition(0);
+    field->setToolTip(text);
+    const int wanted = field->fontMetrics().horizontalAdvance(text) + 24;
+    field->setMinimumWidth(qBound(field->minimumWidth(), wanted, 420));
+}
+
 QHBoxLayout *resetHeading(QSvgWidget *icon, QLabel *hiddenPicture, QLabel *text)
 {
     icon->setFixedSize(24, 24);
     hiddenPicture->hide();
     text->setWordWrap(true);
+    text->setMinimumWidth(420);
     auto *row = new QHBoxLayout();
     row->setContentsMargins(0, 52, 0, 28);
     row->addStretch();
@@ -129,15 +142,14 @@ Widget_ResetPwd::Widget_ResetPwd(QWidget *parent)
     m_pStackedWidget->addWidget(buildQuestionsPage());
     m_pStackedWidget->addWidget(buildPasswordPage());
     m_pStackedWidget->setCurrentIndex(0);
-    m_pBtnNext->setDefault(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pStackedWidget);
 
     if (m_resetPossible) {
-        m_pEdtQ1->setText(SecurityQuestions::text(m_stored.at(0).QuestionID));
-        m_pEdtQ2->setText(SecurityQuestions::text(m_stored.at(1).QuestionID));
+        showResetQuestion(m_pEdtQ1, SecurityQuestions::text(m_stored.at(0).QuestionID));
+        showResetQuestion(m_pEdtQ2, SecurityQuestions::text(m_stored.at(1).QuestionID));
     } else {
         m_pBtnNext->setEnabled(false);
     }
@@ -272,8 +284,19 @@ void Widget_ResetPwd::onBtnNextClicked()
     }
     m_Labsta1->clear();
     m_pStackedWidget->setCurrentIndex(1);
-    m_pBtnFinish->setDefault(true);
     m_pEdtPwd->setFocus(Qt::OtherFocusReason);
+}
+
+void Widget_ResetPwd::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        Widget_DialogBase::keyPressEvent(event);
+        return;
+    }
+    QPushButton *button = m_pStackedWidget->currentIndex() == 0 ? m_pBtnNext : m_pBtnFinish;
+    if (button->isEnabled())
+        button->click();
+    event->accept();
 }
 
 void Widget_ResetPwd::onBtnCancelClicked()

@@ -44,6 +44,10 @@ public slots:
     void onBtnCancelClicked();
     void onBtnFinishClicked();
 
+protected:
+    // Return and Enter press the button of the page shown.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QWidget *buildQuestionsPage();
     QWidget *buildPasswordPage();

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -77,6 +78,7 @@ QHBoxLayout *registerHeading(QSvgWidget *icon, QLabel *hiddenPicture, QLabel *te
     icon->setFixedSize(24, 24);
     hiddenPicture->hide();
     text->setWordWrap(true);
+    text->setMinimumWidth(420);
     auto *row = new QHBoxLayout();
     row->setContentsMargins(0, 28, 0, bottomMargin);
     row->addStretch();
@@ -121,8 +123,6 @@ Widget_SuperUser_register::Widget_SuperUser_register(QWidget *parent)
     m_pStackedWidget->addWidget(buildPasswordPage());
     m_pStackedWidget->addWidget(buildQuestionsPage());
     m_pStackedWidget->setCurrentIndex(0);
-    // Return takes the button of the page shown.
-    m_pBtnNext->setDefault(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -257,6 +257,16 @@ bool Widget_SuperUser_register::autoLoginChecked() const
     return m_pChkLoginLater->isChecked();
 }
 
+void Widget_SuperUser_register::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        Widget_DialogBase::keyPressEvent(event);
+        return;
+    }
+    (m_pStackedWidget->currentIndex() == 0 ? m_pBtnNext : m_pBtnFinish)->click();
+    event->accept();
+}
+
 void Widget_SuperUser_register::showNotice(const QString &text, QLabel *fallback)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
@@ -289,7 +299,6 @@ void Widget_SuperUser_register::onBtnNextClicked()
     m_scrambledPassword = encryptPasswordText(password);
     m_pLabSta1->clear();
     m_pStackedWidget->setCurrentIndex(1);
-    m_pBtnFinish->setDefault(true);
     m_pEdtAnswer1->setFocus(Qt::OtherFocusReason);
 }
 

@@ -38,6 +38,10 @@ public slots:
     void onBtnNextClicked();
     void onBtnFinishClicked();
 
+protected:
+    // Return and Enter press the button of the page shown.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QWidget *buildPasswordPage();
     QWidget *buildQuestionsPage();

@@ -222,9 +222,14 @@ QWidget *Widget_UserLogin::buildAccountPage()
     checkRow->addStretch();
     checkRow->addWidget(m_pChkAutoLogin);
     layout->addLayout(checkRow);
-    layout->addWidget(m_pLabTips);
-    layout->addWidget(m_pBtnAccountLogin);
-    layout->addWidget(m_LabForgotPwd);
+    // The tip and the link sit close to the button, so that the page keeps
+    // its height for the title and the fields.
+    auto *loginColumn = new QVBoxLayout();
+    loginColumn->setSpacing(8);
+    loginColumn->addWidget(m_pLabTips);
+    loginColumn->addWidget(m_pBtnAccountLogin);
+    loginColumn->addWidget(m_LabForgotPwd);
+    layout->addLayout(loginColumn);
     layout->addStretch();
     return page;
 }

@@ -14,10 +14,12 @@
 #include "storage/passwordcipher.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/dialog_base.h"
+#include "widgets/dialog_titlebar.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_popup.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -144,6 +146,7 @@ private slots:
     void forgottenPasswordLink_data();
     void forgottenPasswordLink();
     void resetThroughTheLoginDialog();
+    void accountPageKeepsRoomForItsTitle();
 
 private:
     QTemporaryDir m_dir;
@@ -294,7 +297,8 @@ void tst_PasswordReset::registrationStoresTheChosenQuestions()
     questionsPage->findChild<QComboBox *>(QStringLiteral("m_pComQ2"))->setCurrentIndex(2);
     typeInto(questionsPage, "m_pEdtAnswer1", QStringLiteral("Blue7"));
     typeInto(questionsPage, "m_pEdtAnswer2", QStringLiteral("Rex2"));
-    buttonOn(questionsPage, 947)->click();
+    // Return in an answer field presses Finish.
+    QTest::keyClick(questionsPage->findChild<QLineEdit *>(QStringLiteral("m_pEdtAnswer2")), Qt::Key_Return);
 
     QCOMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toInt(), 1);
@@ -596,7 +600,8 @@ void tst_PasswordReset::resetThroughTheLoginDialog()
         buttonOn(questionsPage, 946)->click();
         wrongTip = tipOn(questionsPage)->text();
         typeInto(questionsPage, "m_pEdtAnswer1", QStringLiteral("Blue7"));
-        buttonOn(questionsPage, 946)->click();
+        // Return in an answer field presses Next.
+        QTest::keyClick(questionsPage->findChild<QLineEdit *>(QStringLiteral("m_pEdtAnswer1")), Qt::Key_Return);
         QWidget *passwordPage = pages(content)->widget(1);
         typeInto(passwordPage, "m_pEdtPwd", QStringLiteral("Fresh-Start1"));
         typeInto(passwordPage, "m_pEdtPwdConfirm", QStringLiteral("Fresh-Start1"));
@@ -629,6 +634,39 @@ void tst_PasswordReset::resetThroughTheLoginDialog()
     loginButton->click();
     QCOMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toInt(), 1);
+}
+
+// With the forgotten-password link shown, the account page still gives its
+// title and fields their height, under the program's style sheet.
+void tst_PasswordReset::accountPageKeepsRoomForItsTitle()
+{
+    QFile sheet(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1.qss"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    {
+        auto *login = new Widget_UserLogin(nullptr, false);
+        Dialog_Base frame(login, QString(), nullptr, true, 0);
+        frame.titleBar()->setVisible(false);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QWidget *page = login->findChild<QWidget *>(QStringLiteral("page_3"));
+        auto *link = page->findChild<QLabel *>(QStringLiteral("m_LabForgotPwd"));
+        QVERIFY(link->isVisible());
+        QVERIFY(page->rect().contains(link->geometry()));
+        const QList<QWidget *> parts = {page->findChild<QLabel *>(QStringLiteral("LabLogin")),
+                                        page->findChild<QWidget *>(QStringLiteral("m_EdtAccountName")),
+                                        page->findChild<QWidget *>(QStringLiteral("m_EdtAccountPwd")),
+                                        page->findChild<QWidget *>(QStringLiteral("LoginBtn")), link};
+        for (QWidget *part : parts) {
+            QVERIFY(part);
+            QVERIFY2(part->height() >= part->sizeHint().height(),
+                     qPrintable(QStringLiteral("%1: %2 high, %3 wanted")
+                                    .arg(part->objectName())
+                                    .arg(part->height())
+                                    .arg(part->sizeHint().height())));
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(tst_PasswordReset)
