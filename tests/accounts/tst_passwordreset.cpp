@@ -220,6 +220,11 @@ void tst_PasswordReset::answersAreStoredAsSaltedHashes()
     QVERIFY(!items.at(0).matches(QStringLiteral("blue7")));
     QVERIFY(!items.at(0).matches(QStringLiteral("Blue")));
     QVERIFY(!items.at(0).matches(QString()));
+
+    // An answer kept scrambled by an earlier installation still matches.
+    const PwdSecurityItem earlier{2, encryptPasswordText(QStringLiteral("Blue7"))};
+    QVERIFY(earlier.matches(QStringLiteral("Blue7")));
+    QVERIFY(!earlier.matches(QStringLiteral("blue7")));
 }
 
 void tst_PasswordReset::usableForReset_data()
