@@ -206,8 +206,6 @@ QWidget *Widget_UserLogin::buildAccountPage()
     m_LabForgotPwd->setObjectName(QStringLiteral("m_LabForgotPwd"));
     m_LabForgotPwd->setAlignment(Qt::AlignCenter);
     m_LabForgotPwd->setTextFormat(Qt::RichText);
-    // The password reset through the security questions is not offered yet.
-    m_LabForgotPwd->hide();
 
     auto *layout = new QVBoxLayout(page);
     layout->setSpacing(25);
@@ -224,9 +222,14 @@ QWidget *Widget_UserLogin::buildAccountPage()
     checkRow->addStretch();
     checkRow->addWidget(m_pChkAutoLogin);
     layout->addLayout(checkRow);
-    layout->addWidget(m_pLabTips);
-    layout->addWidget(m_pBtnAccountLogin);
-    layout->addWidget(m_LabForgotPwd);
+    // The tip and the link sit close to the button, so that the page keeps
+    // its height for the title and the fields.
+    auto *loginColumn = new QVBoxLayout();
+    loginColumn->setSpacing(8);
+    loginColumn->addWidget(m_pLabTips);
+    loginColumn->addWidget(m_pBtnAccountLogin);
+    loginColumn->addWidget(m_LabForgotPwd);
+    layout->addLayout(loginColumn);
     layout->addStretch();
     return page;
 }
@@ -356,6 +359,7 @@ void Widget_UserLogin::initConnections()
     connect(m_EdtAccountName, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &Widget_UserLogin::OnUserComboxIndexChange);
     connect(m_EdtAccountPwd, &QLineEdit::textEdited, this, &Widget_UserLogin::OnAccountPwdEdit);
+    connect(m_LabForgotPwd, &QLabel::linkActivated, this, &Widget_UserLogin::openUrl);
     connect(m_pChkAutoLogin, &QCheckBox::stateChanged, this, [this](int state) {
         if (state == Qt::Checked)
             m_pChkRememberPwd->setChecked(true);

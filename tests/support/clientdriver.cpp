@@ -159,6 +159,10 @@ bool ClientDriver::typeRegistration(const QString &password) const
     ok = key(QStringLiteral("Tab")) && ok;
     ok = type(password) && ok;
     ok = key(QStringLiteral("Return")) && ok;
+    ok = type(QLatin1String(registrationAnswer1)) && ok;
+    ok = key(QStringLiteral("Tab")) && key(QStringLiteral("Tab")) && ok;
+    ok = type(QLatin1String(registrationAnswer2)) && ok;
+    ok = key(QStringLiteral("Return")) && ok;
     return ok && waitGone(dialog);
 }
 

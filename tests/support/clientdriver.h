@@ -67,9 +67,14 @@ public:
     // Whether the window is gone (not shown any more) in time.
     bool waitGone(const QString &id, int timeoutMs = -1) const;
 
+    // The answers typeRegistration gives to the two security questions.
+    static constexpr const char *registrationAnswer1 = "Blue7";
+    static constexpr const char *registrationAnswer2 = "Rex2";
+
     // The first run's registration dialog, once it holds the focus: the
-    // password, Tab, the password again, Return. True when every key went
-    // and the dialog closed.
+    // password, Tab, the password again, Return; then on the questions page
+    // the two answers (the second chooser lies between them), Return. True
+    // when every key went and the dialog closed.
     bool typeRegistration(const QString &password) const;
     // The login dialog, opened on the account field with "admin" filled in,
     // once it holds the focus: Tab, the password, Return.
