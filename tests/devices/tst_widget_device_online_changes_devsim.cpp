@@ -152,6 +152,8 @@ private slots:
     void sdkOnlyRecorderChangesThroughTheSdk();
     void recoveryOfAFoundRecorder_data();
     void recoveryOfAFoundRecorder();
+    void silentDevicesEndTheSearchByItsTimeOut_data();
+    void silentDevicesEndTheSearchByItsTimeOut();
 
 private:
     // A new search; the row of the MAC once the search ended.
@@ -159,6 +161,8 @@ private:
     bool searchSettled() const;
     int rowIndex(const KTEquipment *row) const;
     QJsonArray lanRequests(const char *device);
+    // Whether devsim's devices answer the multicast and the SDK searches.
+    void setAnswering(const QStringList &multicast, const QStringList &sdk);
     // The keeper's certificate as its recovery set-up exported it, in a file
     // of the test's folder; exported over a web session once.
     QString keeperCertificateFile();
@@ -171,6 +175,7 @@ private:
     std::function<void(QWidget *)> m_act;
     QString m_keeperPassword = QString::fromLatin1(ChangesDevsimTest::keeperPassword);
     QString m_keeperCertificate;
+    quint16 m_discoveryPort = 0;
 };
 
 void tst_Widget_Device_Online_Changes_Devsim::initTestCase()
@@ -238,7 +243,8 @@ void tst_Widget_Device_Online_Changes_Devsim::initTestCase()
              qPrintable(m_devsim.errorText()));
     const int discovery = m_devsim.control(QJsonObject{{"cmd", "ports"}}).value("discovery").toInt();
     QVERIFY(discovery > 0);
-    QVERIFY(pointSdkSearchAt(m_dir.path(), quint16(discovery), 1500));
+    m_discoveryPort = quint16(discovery);
+    QVERIFY(pointSdkSearchAt(m_dir.path(), m_discoveryPort, 1500));
     Model_ServiceLocator::createCoreObjects(&m_locator);
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
     QLoggingCategory::setFilterRules(QStringLiteral("zelvo.devices.debug=true"));
@@ -305,6 +311,22 @@ QJsonArray tst_Widget_Device_Online_Changes_Devsim::lanRequests(const char *devi
     return m_devsim.control(QJsonObject{{"cmd", "lan_requests"}, {"device", QString::fromLatin1(device)}})
         .value("requests")
         .toArray();
+}
+
+void tst_Widget_Device_Online_Changes_Devsim::setAnswering(const QStringList &multicast, const QStringList &sdk)
+{
+    for (const char *id : {"cam", "nvr", "spare", "keeper"}) {
+        const QString device = QString::fromLatin1(id);
+        QVERIFY(m_devsim.control(QJsonObject{{"cmd", "lan"}, {"device", device}, {"answers", multicast.contains(device)}})
+                    .value("ok")
+                    .toBool());
+    }
+    for (const char *id : {"nvr", "dvr", "keeper"}) {
+        const QString device = QString::fromLatin1(id);
+        QVERIFY(m_devsim.control(QJsonObject{{"cmd", "discovery"}, {"device", device}, {"on", sdk.contains(device)}})
+                    .value("ok")
+                    .toBool());
+    }
 }
 
 QString tst_Widget_Device_Online_Changes_Devsim::keeperCertificateFile()
@@ -710,6 +732,39 @@ void tst_Widget_Device_Online_Changes_Devsim::recoveryOfAFoundRecorder()
         QVERIFY2(!text.contains(password), qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String(ChangesDevsimTest::keeperSuperCode)), qPrintable(text));
     }
+}
+
+void tst_Widget_Device_Online_Changes_Devsim::silentDevicesEndTheSearchByItsTimeOut_data()
+{
+    QTest::addColumn<QStringList>("multicast");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("nothing answers") << QStringList() << 0 << "operation failed";
+    QTest::newRow("one recorder answers") << QStringList{"nvr"} << 1 << "";
+}
+
+void tst_Widget_Device_Online_Changes_Devsim::silentDevicesEndTheSearchByItsTimeOut()
+{
+    QFETCH(QStringList, multicast);
+    QFETCH(int, rows);
+    QFETCH(QString, notice);
+    setAnswering(multicast, QStringList());
+    // The SDK search runs past the page's time-out, which is shorter than
+    // the multicast window: the time-out ends the search.
+    QVERIFY(pointSdkSearchAt(m_dir.path(), m_discoveryPort, 60000));
+    m_page->setSearchTimeouts(3000, 3000);
+    LogCapture log;
+    m_page->refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->isSearchIdle(), ChangesDevsimTest::waitMs);
+    const int found = m_page->model()->rowCount();
+    const bool timedOut = !log.lines().filter(QStringLiteral("LAN search: time-out")).isEmpty();
+    const QString shown = OnlineDialogTest::noticeText();
+    setAnswering({"cam", "nvr", "spare", "keeper"}, {"nvr", "dvr", "keeper"});
+    QVERIFY(pointSdkSearchAt(m_dir.path(), m_discoveryPort, 1500));
+    QCOMPARE(found, rows);
+    QVERIFY(timedOut);
+    QCOMPARE(shown, notice);
+    QCOMPARE(m_page->searchingLabel()->text(), LanguageTable::text(1867));
 }
 
 QTEST_MAIN(tst_Widget_Device_Online_Changes_Devsim)
