@@ -15,6 +15,7 @@
 #include "support/testtimescale.h"
 
 #include <QFile>
+#include <QColor>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,6 +59,17 @@ const QPoint firstRowCheck(1113, 185);
 const QPoint addButton(1779, 1018);
 // The filter dialog's Search button, from the dialog's top left corner.
 const QPoint filterDialogSearch(306, 118);
+// The centre of the LAN rows' operation buttons (x) and of the first row
+// (y), and the rows' height: the new camera's one button, which opens the
+// initialisation dialog, is the round blue one.
+const int operationX = 1043;
+const int firstRowY = 185;
+const int rowHeight = 31;
+// The initialisation dialog's password and confirmation fields and its Save
+// button, from the dialog's top left corner.
+const QPoint initPassword(177, 87);
+const QPoint initConfirm(177, 150);
+const QPoint initSave(221, 310);
 
 const QString password = QStringLiteral("LanSearch#2026");
 
@@ -73,6 +85,7 @@ private slots:
     void firstVisitSearchesOnce();
     void filterSearchListsItsRange();
     void checkedRowsAddedWithUserAndPassword();
+    void newCameraGetsItsPasswordAndLogsIn();
 
 private:
     bool click(const QPoint &at) const
@@ -344,6 +357,64 @@ void tst_LanSearchClient::checkedRowsAddedWithUserAndPassword()
         qInfo().noquote() << lines.mid(qMax(0, lines.size() - 20)).join(QLatin1Char('\n'));
     }
     QVERIFY2(loggedIn, QJsonDocument(m_devsim.control(QJsonObject{{"cmd", "sessions"}, {"device", dvr}})).toJson().constData());
+}
+
+// The new camera: its button opens the initialisation dialog; the password
+// typed there goes to the camera sealed (devsim opens it and sets it), the
+// camera is added to the device table and logs in with it.
+void tst_LanSearchClient::newCameraGetsItsPasswordAndLogsIn()
+{
+    QVERIFY(m_client.state() == QProcess::Running);
+    const QString camera = QStringLiteral("ipc-lobby-new");
+    const auto passwordState = [&] {
+        return m_devsim.control(QJsonObject{{"cmd", "password"}, {"device", camera}});
+    };
+    QVERIFY(passwordState().value(QLatin1String("first_login")).toBool());
+    QVERIFY(click(lanTab));
+    QVERIFY(restPointer());
+    WAIT_COMPARE(lanRows(), 3, 30000);
+    // Its row, wherever the sorting put it.
+    QPoint initButton;
+    const QImage lan = screen();
+    for (int row = 0; row < 3; ++row) {
+        const QColor colour = lan.pixelColor(operationX - 6, firstRowY + row * rowHeight);
+        if (colour.blue() > colour.red() + 80)
+            initButton = QPoint(operationX, firstRowY + row * rowHeight);
+    }
+    QVERIFY(!initButton.isNull());
+    const QStringList before = m_driver.clientWindows();
+    QVERIFY(click(initButton));
+    QString dialog;
+    WAIT_VERIFY(!(dialog = newWindow(before)).isEmpty(), 30000);
+    QVERIFY(!m_driver.waitForFocus(QByteArray()).isEmpty());
+    const QRect shape = windowRect(dialog);
+    QVERIFY(shape.isValid());
+    screen(QStringLiteral("init-dialog"));
+    const QString cameraPassword = QStringLiteral("Lobby#2026");
+    QVERIFY(click(shape.topLeft() + initPassword));
+    QVERIFY(m_driver.type(cameraPassword));
+    QVERIFY(click(shape.topLeft() + initConfirm));
+    QVERIFY(m_driver.type(cameraPassword));
+    screen(QStringLiteral("init-dialog-filled"));
+    QVERIFY(click(shape.topLeft() + initSave));
+    QVERIFY(m_driver.waitGone(dialog));
+    // The camera opened the sealed password and took it.
+    WAIT_COMPARE(passwordState().value(QLatin1String("password_sets")).toInt(), 1, 30000);
+    QVERIFY(!passwordState().value(QLatin1String("first_login")).toBool(true));
+    QVERIFY(passwordState().value(QLatin1String("activated")).toBool());
+
+    // The device table lists it beside the four demo devices and the DVR,
+    // and it logs in with the new password.
+    QVERIFY(click(devicesTab));
+    QVERIFY(restPointer());
+    WAIT_COMPARE(textBands(screen(), deviceNamesArea).size(), 6, 30000);
+    auto logins = [&] {
+        return m_devsim.control(QJsonObject{{"cmd", "sessions"}, {"device", camera}}).value(QLatin1String("logins")).toInt();
+    };
+    const bool loggedIn = QTest::qWaitFor([&] { return logins() > 0; }, TestTimeScale::ms(30000));
+    screen(QStringLiteral("camera-added"));
+    QVERIFY2(loggedIn, QJsonDocument(m_devsim.control(QJsonObject{{"cmd", "sessions"}, {"device", camera}})).toJson().constData());
+    QVERIFY(!output().contains(cameraPassword));
 }
 
 QTEST_MAIN(tst_LanSearchClient)
