@@ -192,7 +192,7 @@ void *tst_TalkDevsim::loginWrapper()
     LoginCallRecord login{connection, loginText.constData(), TalkReports::received, nullptr, nullptr, &loginWords};
     if (wrapperLogin(&login) != 0)
         return connection;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         QMutexLocker locker(&loginWords.mutex);
         for (const QByteArray &text : loginWords.texts) {
             if (QJsonDocument::fromJson(text).object().value("status").toString() == "success")
