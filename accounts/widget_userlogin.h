@@ -78,6 +78,8 @@ public:
     // The exchange callback: called with the exchange's answer text, on any
     // thread, with the dialog that started it.
     static void NewP2PGetCallBack(const char *json, QObject *dialog);
+    // True while a P2P id exchange started by this dialog may still answer.
+    bool exchangeRunning() const { return m_exchange != nullptr; }
 
 signals:
     void sendnewRealP2p(QString newp2pid);

@@ -457,9 +457,12 @@ void tst_DeviceLogin::exchangeCancelledStaysIdle()
         page.type(QStringLiteral("ABCDEFGH1234"), 80, QLatin1String(kCameraPassword), false);
         page.press();
         QTRY_COMPARE(m_exchange->requests.size(), 1);
+        QVERIFY(page.login->exchangeRunning());
         page.press();
         QCOMPARE(page.tip(), LanguageTable::text(985));
         QVERIFY(page.idle());
+        // The cancel stopped the exchange: its answer can no longer arrive.
+        QVERIFY(!page.login->exchangeRunning());
 
         // Whatever the exchange still answers, the page stays idle.
         m_exchange->releaseHeld();
