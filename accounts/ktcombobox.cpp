@@ -19,6 +19,7 @@ KTComboBoxItem::KTComboBoxItem(QString text, qlonglong id, QWidget *parent, bool
     m_label = new QLabel(text, this);
     m_removeButton = new SSToolButton(this);
     m_removeButton->setObjectName(QStringLiteral("KTComboBoxItemRemove"));
+    m_removeButton->setFixedSize(16, 16);
     m_removeButton->setIconSize(QSize(16, 16));
     m_removeButton->setStyleSheet(QStringLiteral("background:transparent;"));
     m_removeButton->setStateImage(skinImagePath(QStringLiteral("common/tab_close"), true, QStringLiteral("svg")),
@@ -126,12 +127,18 @@ int KTComboBox::runDialog(QWidget *content, const QString &title)
 
 void KTComboBox::SlotRemoveItem(qlonglong id)
 {
+    // Closing the pop-up puts the current row's own (empty) item text into
+    // the field: the text shown stays what it was.
+    const QString shown = currentText();
     hidePopup();
-    if (runDialog(new Widget_ConfirmBox(LanguageTable::text(21)), LanguageTable::text(108)) != ResultConfirmed)
-        return;
+    setEditText(shown);
+    const bool confirmed =
+        runDialog(new Widget_ConfirmBox(LanguageTable::text(21)), LanguageTable::text(108)) == ResultConfirmed;
     const int row = rowOfId(id);
-    if (row < 0)
+    if (!confirmed || row < 0) {
+        setEditText(shown);
         return;
+    }
     emit removeItemReq(id);
     // The owner has forgotten the entry: the row leaves without choosing
     // another one in its place.
