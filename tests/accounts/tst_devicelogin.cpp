@@ -123,11 +123,17 @@ private slots:
     void pressDuringCheckCancels();
     void answerOtherThan200IsIgnored();
     void loginWithoutStatusTimesOut();
+    void loginStatuses_data();
+    void loginStatuses();
+    void lockedLoginCountsDown();
     void exchangedIdIsCheckedAsTutk();
     void exchangeCancelledStaysIdle();
 
 private:
     int cameraPort() const { return m_devsim.devicePort(QStringLiteral("cam")); }
+    // A history entry whose stored port takes the connection and never
+    // answers: its login runs until the test says how it ends.
+    KTDevForCMSLogin *addSilentEntry(const QTcpServer &silent);
     void useExchangeHost();
 
     QTemporaryDir m_dir;
@@ -409,6 +415,89 @@ void tst_DeviceLogin::loginWithoutStatusTimesOut()
     QVERIFY(page.checking());
     QTRY_COMPARE(checks(*m_companion).size(), 1);
     page.press();
+}
+
+KTDevForCMSLogin *tst_DeviceLogin::addSilentEntry(const QTcpServer &silent)
+{
+    auto *entry = new KTDevForCMSLogin(nullptr);
+    entry->IP = QStringLiteral("127.0.0.1");
+    entry->Port = 8080;
+    entry->realport = silent.serverPort();
+    entry->User = QStringLiteral("admin");
+    entry->LastLogin = true;
+    if (!Model_ServiceLocator::getDevLoginHistory()->addEntry(entry)) {
+        delete entry;
+        return nullptr;
+    }
+    return entry;
+}
+
+void tst_DeviceLogin::loginStatuses_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("secondLogin");
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<int>("tip");
+    QTest::newRow("busy device ends the login") << 8 << false << false << 134;
+    QTest::newRow("user disabled ends the login") << 9 << false << false << 299;
+    QTest::newRow("P2P reached goes on") << 13 << false << true << 172;
+    QTest::newRow("relay goes on") << 14 << false << true << 173;
+    QTest::newRow("online on the LAN ends it") << 18 << false << false << 1906;
+    QTest::newRow("status without a text ends it quietly") << 15 << false << false << 0;
+    QTest::newRow("a re-login's status is not this login's") << 8 << true << true << -1;
+}
+
+void tst_DeviceLogin::loginStatuses()
+{
+    QFETCH(int, status);
+    QFETCH(bool, secondLogin);
+    QFETCH(bool, goesOn);
+    QFETCH(int, tip);
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    KTDevForCMSLogin *entry = addSilentEntry(silent);
+    QVERIFY(entry);
+    DevicePage page;
+    page.press();
+    QVERIFY(page.timer("loginTimeoutTimer")->isActive());
+    QVERIFY(page.tick("progressTimer"));
+    const QString progress = page.tip();
+    QVERIFY(progress.startsWith(LanguageTable::text(47)));
+
+    emit Model_ServiceLocator::getLoginDevice()->sendConnectStatus(status, secondLogin, 0);
+    QCOMPARE(page.tip(), tip < 0 ? progress : tip == 0 ? QString() : LanguageTable::text(tip));
+    QCOMPARE(page.timer("loginTimeoutTimer")->isActive(), goesOn);
+    QCOMPARE(page.idle(), !goesOn);
+    // A login that ended forgets the entry's port; one that goes on keeps it.
+    QCOMPARE(entry->realport, goesOn ? int(silent.serverPort()) : -1);
+    QCOMPARE(page.done.count(), 0);
+}
+
+void tst_DeviceLogin::lockedLoginCountsDown()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    QVERIFY(addSilentEntry(silent));
+    DevicePage page;
+    page.press();
+    DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
+    device->m_LoginLimitCount = QStringLiteral("5");
+    device->m_LockRemain = QStringLiteral("2");
+    emit device->sendConnectStatus(12, false, 0);
+    QVERIFY(page.idle());
+    QVERIFY(page.timer("lockTimer")->isActive());
+
+    // Each second tells the limit and the seconds left, down to 0.
+    for (const char *left : {"2", "1", "0"}) {
+        QVERIFY(page.tick("lockTimer"));
+        QCOMPARE(page.tip(), LanguageTable::text(1302).arg(QStringLiteral("5"), QLatin1String(left)));
+    }
+    QVERIFY(!page.timer("lockTimer")->isActive());
+    QCOMPARE(device->m_LockRemain, QStringLiteral("0"));
+
+    // The session's own count-down was stopped: only the page counts.
+    QVERIFY(!device->m_LockTimer || !device->m_LockTimer->isActive());
+    QCOMPARE(page.done.count(), 0);
 }
 
 void tst_DeviceLogin::exchangedIdIsCheckedAsTutk()
