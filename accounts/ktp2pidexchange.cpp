@@ -42,7 +42,12 @@ KTP2pIdExchange::~KTP2pIdExchange()
 
 QUrl KTP2pIdExchange::exchangeUrl(const QString &host, const QString &id)
 {
-    QUrl url(QStringLiteral("https://") + host.trimmed());
+    // The setting names a host, optionally with its port; a full https
+    // address is taken as it stands. Nothing else is sent anywhere.
+    const QString text = host.trimmed();
+    QUrl url(text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) ? text
+                                                                            : QStringLiteral("https://") + text);
+    url.setScheme(QStringLiteral("https"));
     if (url.port() < 0)
         url.setPort(8443);
     url.setPath(QStringLiteral("/v1/exchange"));

@@ -1,3 +1,4 @@
+#include "accounts/ktp2pidexchange.h"
 #include "accounts/widget_userlogin.h"
 
 #include "core/languagetable.h"
@@ -86,6 +87,8 @@ private slots:
     void deviceCheckPlan();
     void deviceStatusTexts_data();
     void deviceStatusTexts();
+    void exchangeUrl_data();
+    void exchangeUrl();
 
 private:
     QTemporaryDir m_dir;
@@ -284,6 +287,29 @@ void tst_Widget_UserLogin::deviceStatusTexts()
     QCOMPARE(Widget_UserLogin::deviceStatusTextId(status), textId);
     if (textId > 0)
         QVERIFY2(!LanguageTable::text(textId).isEmpty(), "every tip has its text");
+}
+
+void tst_Widget_UserLogin::exchangeUrl_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("host alone: port 8443") << "exchange.example" << "ABCDEFGH1234"
+                                           << "https://exchange.example:8443/v1/exchange?uid=ABCDEFGH1234";
+    QTest::newRow("host with its port") << " 127.0.0.1:9443 " << "ABCDEFGH1234"
+                                        << "https://127.0.0.1:9443/v1/exchange?uid=ABCDEFGH1234";
+    QTest::newRow("full https address") << "https://exchange.example" << "ABCDEFGH1234"
+                                        << "https://exchange.example:8443/v1/exchange?uid=ABCDEFGH1234";
+    QTest::newRow("id characters stay inside the query") << "exchange.example" << "AB&x=1#C"
+                                                         << "https://exchange.example:8443/v1/exchange?uid=AB%26x%3D1%23C";
+}
+
+void tst_Widget_UserLogin::exchangeUrl()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, id);
+    QFETCH(QString, url);
+    QCOMPARE(KTP2pIdExchange::exchangeUrl(host, id).toString(QUrl::FullyEncoded), url);
 }
 
 QTEST_MAIN(tst_Widget_UserLogin)
