@@ -14,7 +14,8 @@ public:
     QString IP;
     QString newP2PID;
     QString User;
-    // As typed; the table keeps it scrambled with the installation's key.
+    // As typed; the table keeps it scrambled with the installation's key, and
+    // only while RemeberPwd is set.
     QString Password;
     int Port = 0;
     int realport = -1;

@@ -12,11 +12,11 @@
 
 namespace {
 
-// The password kept scrambled; a password too long for that is not kept, and
-// the entry then asks for it again.
+// The password kept scrambled, and only when it is to be filled in again; a
+// password too long for that is not kept, and the entry then asks for it again.
 QVariant storedLoginPassword(const KTDevForCMSLogin *login)
 {
-    if (login->Password.isEmpty())
+    if (login->Password.isEmpty() || !login->RemeberPwd)
         return QString(QLatin1String(""));
     const QString scrambled = encryptPasswordText(login->Password);
     if (scrambled.isNull()) {

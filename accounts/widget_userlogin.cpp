@@ -1,6 +1,13 @@
 #include "accounts/widget_userlogin.h"
 
 #include "accounts/ktaccounttablemodel.h"
+#include "accounts/ktcombobox.h"
+#include "accounts/ktdevforcmslogin.h"
+#include "accounts/ktdevforcmslogins.h"
+#include "accounts/ktp2pidexchange.h"
+#include "comm/deviceiteminfo.h"
+#include "comm/httparam.h"
+#include "comm/ktdevwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
@@ -9,7 +16,6 @@
 #include "storage/ktusertable.h"
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
-#include "widgets/ktxpcombobox.h"
 #include "widgets/sstoolbutton.h"
 
 #include <QAction>
@@ -18,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QIntValidator>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +33,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QSvgWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,13 +76,16 @@ QAction *makePasswordField(QLineEdit *edit)
     return eye;
 }
 
-KTXPComboBox *loginCombo(QWidget *parent, const char *objectName, int height, const char *icon)
+KTComboBox *loginCombo(QWidget *parent, const char *objectName, int height, const char *icon)
 {
-    auto *combo = new KTXPComboBox(parent);
+    auto *combo = new KTComboBox(parent);
     combo->setObjectName(QLatin1String(objectName));
     combo->setEditable(true);
     combo->setDuplicatesEnabled(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // Rows show their text in a row widget: completing against the empty
+    // item texts would only blank the field.
+    combo->setCompleter(nullptr);
     combo->setMinimumSize(280, height);
     combo->lineEdit()->addAction(QIcon(skinSvgPath(QLatin1String(icon))), QLineEdit::LeadingPosition);
     return combo;
@@ -92,6 +103,9 @@ Widget_UserLogin::Widget_UserLogin(QWidget *parent, bool switchUser)
     m_accounts = table.getAllUsers();
     if (const KTUser *current = Model_ServiceLocator::getCurrentUser())
         m_currentAccount = new KTUser(*current);
+    initDeviceTimers();
+    m_history = Model_ServiceLocator::getDevLoginHistory();
+    m_loginDevice = Model_ServiceLocator::getLoginDevice();
 
     initWidgets();
     initConnections();
@@ -100,6 +114,23 @@ Widget_UserLogin::Widget_UserLogin(QWidget *parent, bool switchUser)
 
 Widget_UserLogin::~Widget_UserLogin()
 {
+    // First of all: no exchange answer may reach a dialog being torn down.
+    stopGetP2P();
+    if (m_lockTimer->isActive()) {
+        m_lockTimer->stop();
+        qCDebug(lcDeviceLogin) << "Widget_UserLogin::~Widget_UserLogin" << 73 << "----:" << "stop";
+    }
+    if (ktDevWrap *requests = ktDevWrap::existingInstance())
+        requests->unregisterReceiver(this);
+    if (m_companion) {
+        // The companion may stop what it started for this dialog. The poster
+        // outlives the dialog until its answer or its time-out.
+        auto *stopper = new Httparam(nullptr);
+        QObject::connect(stopper, &Httparam::HttpResp, stopper, &QObject::deleteLater);
+        if (!stopper->postJson(QStringLiteral("http://127.0.0.1:%1/Stop").arg(companionPort()), QJsonObject(),
+                               stopper, 2147483647))
+            stopper->deleteLater();
+    }
     qDeleteAll(m_accounts);
     delete m_currentAccount;
 }
@@ -254,8 +285,6 @@ QWidget *Widget_UserLogin::buildDevicePage()
     m_pLabDevTips->setWordWrap(true);
     m_pBtnDeviceLogin = new QPushButton(page);
     m_pBtnDeviceLogin->setMinimumSize(280, 36);
-    // Logging straight into a device is not offered yet.
-    m_pBtnDeviceLogin->setEnabled(false);
     m_pLabRecoverPwd = new QLabel(page);
     m_pLabRecoverPwd->setObjectName(QStringLiteral("m_pLabRecoverPwd"));
     m_pLabRecoverPwd->setAlignment(Qt::AlignCenter);
@@ -365,26 +394,46 @@ void Widget_UserLogin::initConnections()
             m_pChkRememberPwd->setChecked(true);
     });
     connect(m_EdtDeviceIP, &QComboBox::currentTextChanged, m_pLabRecoverPwd, &QLabel::hide);
+    connect(m_EdtDeviceIP, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &Widget_UserLogin::OnDevComboxIndexChange);
+    connect(m_EdtDeviceIP, &KTComboBox::removeItemReq, this, &Widget_UserLogin::removeItemRspForDev);
+    connect(m_EdtDevicePwd, &QLineEdit::textEdited, this, &Widget_UserLogin::OnDevicePwdChange);
 }
 
 void Widget_UserLogin::fillLoginLists()
 {
     refreshAccountFields();
 
+    int lastDevice = 0;
+    if (m_history) {
+        {
+            const QSignalBlocker blocker(m_EdtDeviceIP);
+            const QList<KTDevForCMSLogin *> &entries = m_history->entries();
+            for (int row = 0; row < entries.size(); ++row) {
+                m_EdtDeviceIP->addEntry(entries.at(row)->IP, entries.at(row)->ID, true);
+                m_EdtDeviceIP->setItemData(row, entries.at(row)->ID, Qt::UserRole);
+                if (entries.at(row)->LastLogin)
+                    lastDevice = row;
+            }
+        }
+        m_EdtDeviceIP->setCurrentRow(-1);
+        if (m_EdtDeviceIP->count() > 0)
+            m_EdtDeviceIP->setCurrentRow(lastDevice);
+    }
+
     const QString currentName = m_currentAccount ? m_currentAccount->Name : QString();
     int selected = 0;
     {
         const QSignalBlocker blocker(m_EdtAccountName);
-        m_EdtAccountName->clear();
         for (int row = 0; row < m_accounts.size(); ++row) {
-            m_EdtAccountName->addItem(m_accounts.at(row)->Name, row);
+            m_EdtAccountName->addEntry(m_accounts.at(row)->Name, row, false);
             if (m_accounts.at(row)->Name == currentName)
                 selected = row;
         }
-        m_EdtAccountName->setCurrentIndex(-1);
+        m_EdtAccountName->setCurrentRow(-1);
     }
     if (m_EdtAccountName->count() > 0)
-        m_EdtAccountName->setCurrentIndex(selected);
+        m_EdtAccountName->setCurrentRow(selected);
 }
 
 void Widget_UserLogin::setCurrentAccount(KTUser *account)
@@ -421,7 +470,7 @@ void Widget_UserLogin::OnUserComboxIndexChange(int index)
 {
     if (index < 0 || index >= m_EdtAccountName->count())
         return;
-    const QString name = m_EdtAccountName->itemText(index);
+    const QString name = m_EdtAccountName->itemTextById(index);
     if (name.isEmpty())
         return;
     KTUserTable table(nullptr);
@@ -463,8 +512,11 @@ void Widget_UserLogin::OnAccountPwdEdit(const QString &text)
 
 void Widget_UserLogin::loginResponse()
 {
+    m_newP2PID.clear();
     if (m_loginStackedWidget->currentIndex() == 0)
         AccountloginResponse();
+    else
+        startDeviceLogin();
 }
 
 void Widget_UserLogin::AccountloginResponse()
@@ -501,6 +553,7 @@ void Widget_UserLogin::AccountloginResponse()
 
 void Widget_UserLogin::cancelResponse()
 {
+    logoutLoginDevice();
     emit doneRequest(ResultCancelled, nullptr);
 }
 
@@ -544,7 +597,7 @@ void Widget_UserLogin::removeItemRspForUser(int index)
 {
     if (index < 0 || index >= m_EdtAccountName->count())
         return;
-    const QString name = m_EdtAccountName->itemText(index);
+    const QString name = m_EdtAccountName->itemTextById(index);
     m_EdtAccountName->removeItem(index);
     KTUserForCMSLoginTable table(nullptr);
     table.deleteUserByName(name);

@@ -2,11 +2,21 @@
 
 #include "widgets/widget_dialogbase.h"
 
+#include <QJsonObject>
 #include <QList>
+#include <QLoggingCategory>
 #include <QPoint>
+#include <QString>
 
+#include <functional>
+#include <memory>
+
+class DeviceIteminfo;
+class Httparam;
+class KTComboBox;
+class KTDevForCMSLogins;
+class KTP2pIdExchange;
 class KTUser;
-class KTXPComboBox;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -14,13 +24,19 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 class SSToolButton;
+
+Q_DECLARE_LOGGING_CATEGORY(lcDeviceLogin)
 
 // The frameless login dialog of start-up and of the title bar's switch-user
 // action. Its account page logs the operator in to a client account; it ends
 // its dialog with 1 after a successful login and -1 after cancel or close.
-// The device page (logging straight into one device) is laid out but not yet
-// offered: its login button stays disabled.
+// Its device page logs the client straight into one device: it asks the
+// local P2P companion whether and on which port the device is reachable
+// (after exchanging a 12-character P2P id for the device's current id when an
+// exchange host is set), logs the device-login session in and keeps the
+// device in the device-login history.
 class Widget_UserLogin : public Widget_DialogBase
 {
     Q_OBJECT
@@ -36,6 +52,39 @@ public:
     // Removes the remembered login name at that row of the name list.
     void removeItemRspForUser(int index);
 
+    // How the device page reaches a typed address or id: exchanged first
+    // (a 12-character id of type 2 while an exchange host is set), logged in
+    // at once (types 1, 3, 6, 7 and 15), or checked with the companion under
+    // the P2P type name.
+    enum class DeviceRoad { Exchange, Direct, Check };
+    struct DeviceCheckPlan
+    {
+        DeviceRoad road = DeviceRoad::Check;
+        int type = 0;
+        QString typeName;
+    };
+    static DeviceCheckPlan planDeviceCheck(const QString &address, bool exchangeHostSet);
+    // The login-status tip by status (-1: the tip is left to the lock count-down).
+    static int deviceStatusTextId(int status);
+
+    // Intervals of the progress, login time-out, lock count-down and check
+    // timers (500, 60000, 1000 and 20000 ms); tests lengthen them and fire
+    // the timers themselves.
+    static void setDeviceTimerIntervals(int progressMs, int loginTimeoutMs, int lockMs, int checkMs);
+    // Keeps the P2P companion program running; start-up hands in the
+    // supervisor's start, which the check calls before each request.
+    static void setCompanionStarter(const std::function<void()> &starter);
+
+    // The exchange callback: called with the exchange's answer text, on any
+    // thread, with the dialog that started it.
+    static void NewP2PGetCallBack(const char *json, QObject *dialog);
+    // True while a P2P id exchange started by this dialog may still answer.
+    bool exchangeRunning() const { return m_exchange != nullptr; }
+
+signals:
+    void sendnewRealP2p(QString newp2pid);
+    void sendStopGetP2PID();
+
 public slots:
     void loginResponse();
     void AccountloginResponse();
@@ -49,6 +98,21 @@ public slots:
     // by the security answers.
     void openUrl(const QString &link);
     void OnPwdReset(ResultType result, QObject *object);
+
+    // Device page.
+    void DeviceloginResponse(int nport = 0);
+    void OnDevComboxIndexChange(int index);
+    void OnDevicePwdChange(const QString &text);
+    void removeItemRspForDev(qlonglong id);
+    void SendcgiParam(const QString &tutk = QString());
+    void HttpCheckRes(QString url, int ok, void *requester, int id, QJsonObject reply);
+    void stopGetP2P();
+    void recvDevConnectStatus(int status, bool secondLogin, int Logintype);
+    void OnTimeOut();
+    void OnLoginTimeOut(bool bCancel = false);
+    void OncgiTimeOut(bool bCancel = false);
+    void OnCheckTimerStep();
+    void OnLockCountDown();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -66,6 +130,14 @@ private:
     void setCurrentAccount(KTUser *account);
     QWidget *buildAccountPage();
     QWidget *buildDevicePage();
+    void initDeviceTimers();
+    void startDeviceLogin();
+    void startP2pIdExchange(const QString &id);
+    void resetHistoryRealPort();
+    void updateDeviceHistory(int loginType);
+    void setDeviceFieldsEnabled(bool enabled);
+    void logoutLoginDevice();
+    int companionPort() const;
 
     bool m_switchUser;
     KTUser *m_currentAccount = nullptr;
@@ -84,7 +156,7 @@ private:
     QStackedWidget *m_loginStackedWidget = nullptr;
 
     QLabel *m_LabAccountLogin = nullptr;
-    KTXPComboBox *m_EdtAccountName = nullptr;
+    KTComboBox *m_EdtAccountName = nullptr;
     QLineEdit *m_EdtAccountPwd = nullptr;
     QAction *m_accountEyeAction = nullptr;
     QLabel *m_pLabTips = nullptr;
@@ -94,7 +166,7 @@ private:
     QLabel *m_LabForgotPwd = nullptr;
 
     QLabel *m_LabDeviceLogin = nullptr;
-    KTXPComboBox *m_EdtDeviceIP = nullptr;
+    KTComboBox *m_EdtDeviceIP = nullptr;
     QLineEdit *m_EdtDevicePort = nullptr;
     QLineEdit *m_EdtDeviceName = nullptr;
     QLineEdit *m_EdtDevicePwd = nullptr;
@@ -103,4 +175,21 @@ private:
     QLabel *m_pLabDevTips = nullptr;
     QPushButton *m_pBtnDeviceLogin = nullptr;
     QLabel *m_pLabRecoverPwd = nullptr;
+
+    // Device login.
+    KTDevForCMSLogins *m_history = nullptr;
+    DeviceIteminfo *m_loginDevice = nullptr;
+    bool m_devicePwdEdited = false;
+    QString m_rememberedDevicePwd;
+    int m_historyHit = 0;
+    int m_loginPort = 0;
+    QString m_newP2PID;
+    int m_progressCount = 0;
+    int m_checkRetries = 0;
+    Httparam *m_companion = nullptr;
+    std::unique_ptr<KTP2pIdExchange> m_exchange;
+    QTimer *m_progressTimer = nullptr;
+    QTimer *m_loginTimeoutTimer = nullptr;
+    QTimer *m_lockTimer = nullptr;
+    QTimer *m_checkTimer = nullptr;
 };

@@ -405,7 +405,7 @@ FaceOperateObj *DeviceSessionServices::createFaceOperate(DeviceIteminfo *device)
 
 void DeviceSessionServices::requestFaceGroupConfig(DeviceIteminfo *device, const QString &msgId, int index)
 {
-    if (FaceOperateObj *faces = Model_ServiceLocator::getFaceOperateObj(device))
+    if (FaceOperateObj *faces = Model_ServiceLocator::getFaceOperateObj(nullptr))
         faces->getGroupConfig(device, msgId, index);
 }
 

@@ -205,6 +205,8 @@ int main(int argc, char *argv[])
 
         // 5. The P2P companion runs for the life of the client.
         ktDoublecheckPross::instance()->StartPross();
+        // The device login's companion check makes sure it runs.
+        Widget_UserLogin::setCompanionStarter([] { ktDoublecheckPross::instance()->StartPross(); });
 
         // 6.
         QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);

@@ -282,6 +282,9 @@ LocalConfig::LocalConfig()
 
     // Same text for every installation unless the deployment sets its own.
     databaseKey = ConfigItem(QStringLiteral("database/key"), QStringLiteral("Kt#Zv8q!Lm2w@Pr5x$Nc"));
+    p2pExchangeHost = ConfigItem(QStringLiteral("p2p/exchangeHost"), QString());
+    p2pExchangeCaFile = ConfigItem(QStringLiteral("p2p/exchangeCaFile"), QString());
+    p2pCompanionPort = ConfigItem(QStringLiteral("p2p/companionPort"), 59528);
 
     faceCacheDir = facePath;
 }

@@ -138,6 +138,12 @@ public:
     ConfigItem switchLevel;
     // key of the "base" database
     ConfigItem databaseKey;
+    // "p2p": the host that exchanges a 12-character P2P id for the device's
+    // current id (empty: no exchange, the id is checked as typed), the file of
+    // certificates trusted for that host, and the local companion's port
+    ConfigItem p2pExchangeHost;
+    ConfigItem p2pExchangeCaFile;
+    ConfigItem p2pCompanionPort;
 
 private:
     LocalConfig();

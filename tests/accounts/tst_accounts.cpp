@@ -758,7 +758,7 @@ void tst_Accounts::loginHistoryKeepsPasswordScrambled()
         entry->realport = 9000;
         entry->User = QStringLiteral("admin");
         entry->Password = QStringLiteral("Dev#Pass1");
-        entry->RemeberPwd = false;
+        entry->RemeberPwd = true;
         QVERIFY(history.addEntry(entry));
         QVERIFY(entry->ID > 0);
         int realPort = 0;

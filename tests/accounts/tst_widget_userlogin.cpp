@@ -1,3 +1,4 @@
+#include "accounts/ktp2pidexchange.h"
 #include "accounts/widget_userlogin.h"
 
 #include "core/languagetable.h"
@@ -81,7 +82,13 @@ private slots:
     void returnKeyLogsIn();
     void closeButtonCancels();
     void rememberedPasswordIsFilledIn();
-    void deviceLoginNotOfferedYet();
+    void deviceLoginOffered();
+    void deviceCheckPlan_data();
+    void deviceCheckPlan();
+    void deviceStatusTexts_data();
+    void deviceStatusTexts();
+    void exchangeUrl_data();
+    void exchangeUrl();
 
 private:
     QTemporaryDir m_dir;
@@ -212,14 +219,97 @@ void tst_Widget_UserLogin::rememberedPasswordIsFilledIn()
     QCOMPARE(next.frame.exec(), 1);
 }
 
-void tst_Widget_UserLogin::deviceLoginNotOfferedYet()
+void tst_Widget_UserLogin::deviceLoginOffered()
 {
     LoginDialog dialog;
     dialog.login->showDeviceLoginPage(true);
     QWidget *devicePage = dialog.login->findChild<QWidget *>(QStringLiteral("page_4"));
     dialog.frame.show();
     QVERIFY(devicePage->isVisible());
-    QVERIFY(!devicePage->findChild<QPushButton *>(QStringLiteral("LoginBtn"))->isEnabled());
+    QPushButton *button = devicePage->findChild<QPushButton *>(QStringLiteral("LoginBtn"));
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->text(), LanguageTable::text(973));
+}
+
+void tst_Widget_UserLogin::deviceCheckPlan_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("exchangeHost");
+    QTest::addColumn<int>("road");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("typeName");
+
+    const int exchange = int(Widget_UserLogin::DeviceRoad::Exchange);
+    const int direct = int(Widget_UserLogin::DeviceRoad::Direct);
+    const int check = int(Widget_UserLogin::DeviceRoad::Check);
+    QTest::newRow("address with a dot is checked as ip") << "127.0.0.1" << true << check << 0 << "ip";
+    QTest::newRow("host name with a dot is checked as ip") << "cam.example" << true << check << 0 << "ip";
+    QTest::newRow("12-character id is exchanged first") << "ABCDEFGH1234" << true << exchange << 2 << "";
+    QTest::newRow("12-character id without exchange host is checked as it is")
+        << "ABCDEFGH1234" << false << check << 2 << "tutk";
+    QTest::newRow("id of another length is checked as tutk") << "ABCDEFGH12345" << true << check << 2 << "tutk";
+    QTest::newRow("type 1 logs in without check") << "ZL1234567890" << true << direct << 1 << "";
+    QTest::newRow("type 15 logs in without check") << "ZYBA12345678" << true << direct << 15 << "";
+    QTest::newRow("type 4 is checked under its name") << "ZVA123456789" << true << check << 4 << "vv";
+    QTest::newRow("type beyond the name list is checked as ip") << "ZYCA12345678" << true << check << 16 << "ip";
+}
+
+void tst_Widget_UserLogin::deviceCheckPlan()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, exchangeHost);
+    QFETCH(int, road);
+    QFETCH(int, type);
+    QFETCH(QString, typeName);
+    const Widget_UserLogin::DeviceCheckPlan plan = Widget_UserLogin::planDeviceCheck(address, exchangeHost);
+    QCOMPARE(int(plan.road), road);
+    QCOMPARE(plan.type, type);
+    if (road == int(Widget_UserLogin::DeviceRoad::Check))
+        QCOMPARE(plan.typeName, typeName);
+}
+
+void tst_Widget_UserLogin::deviceStatusTexts_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("textId");
+    const QList<QPair<int, int>> table{{2, 984},  {3, 294},  {4, 302},   {5, 305},   {6, 300},   {7, 117},
+                                       {8, 134},  {9, 299},  {10, 93},   {11, 126},  {12, -1},   {13, 172},
+                                       {14, 173}, {15, 0},   {16, 1900}, {17, 1905}, {18, 1906}, {19, 0},
+                                       {-3, 0}};
+    for (const auto &row : table)
+        QTest::addRow("status %d", row.first) << row.first << row.second;
+}
+
+void tst_Widget_UserLogin::deviceStatusTexts()
+{
+    QFETCH(int, status);
+    QFETCH(int, textId);
+    QCOMPARE(Widget_UserLogin::deviceStatusTextId(status), textId);
+    if (textId > 0)
+        QVERIFY2(!LanguageTable::text(textId).isEmpty(), "every tip has its text");
+}
+
+void tst_Widget_UserLogin::exchangeUrl_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("host alone: port 8443") << "exchange.example" << "ABCDEFGH1234"
+                                           << "https://exchange.example:8443/v1/exchange?uid=ABCDEFGH1234";
+    QTest::newRow("host with its port") << " 127.0.0.1:9443 " << "ABCDEFGH1234"
+                                        << "https://127.0.0.1:9443/v1/exchange?uid=ABCDEFGH1234";
+    QTest::newRow("full https address") << "https://exchange.example" << "ABCDEFGH1234"
+                                        << "https://exchange.example:8443/v1/exchange?uid=ABCDEFGH1234";
+    QTest::newRow("id characters stay inside the query") << "exchange.example" << "AB&x=1#C"
+                                                         << "https://exchange.example:8443/v1/exchange?uid=AB%26x%3D1%23C";
+}
+
+void tst_Widget_UserLogin::exchangeUrl()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, id);
+    QFETCH(QString, url);
+    QCOMPARE(KTP2pIdExchange::exchangeUrl(host, id).toString(QUrl::FullyEncoded), url);
 }
 
 QTEST_MAIN(tst_Widget_UserLogin)
