@@ -1,12 +1,10 @@
 #include "app/ktdoublecheckpross.h"
 
 #include "app/applogging.h"
-#include "storage/localconfig.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaEnum>
-#include <QProcessEnvironment>
 #include <QTimer>
 
 #include <csignal>
@@ -105,12 +103,6 @@ void ktDoublecheckPross::StartPross()
     m_restartTimer->stop();
     if (m_process->state() != QProcess::NotRunning)
         return;
-    // The companion listens where the login dialog looks for it.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const int port = getSettingInt(LocalConfig::instance()->p2pCompanionPort);
-    if (port > 0 && port <= 65535 && !environment.contains(QStringLiteral("KTP2P_SERVER_PORT")))
-        environment.insert(QStringLiteral("KTP2P_SERVER_PORT"), QString::number(port));
-    m_process->setProcessEnvironment(environment);
     // Program and arguments apart: a folder with blanks stays one path.
     m_process->start(m_programPath, QStringList(), QIODevice::ReadWrite);
     qCDebug(lcApp) << "ktDoublecheckPross::StartPross" << 99 << "m_press state:" << m_process->state();

@@ -1,5 +1,4 @@
 #include "app/ktdoublecheckpross.h"
-#include "storage/localconfig.h"
 #include "support/testtimescale.h"
 
 #include <QtTest>
@@ -8,15 +7,13 @@
 #include <cstring>
 #include <unistd.h>
 
-// A companion stand-in that records each start's pid and the port it was
-// told, and then waits.
+// A companion stand-in that records each start's pid and then waits.
 static QString writeCompanion(const QTemporaryDir &dir)
 {
     const QString path = dir.filePath(QStringLiteral("companion"));
     QFile script(path);
     script.open(QIODevice::WriteOnly);
-    script.write("#!/bin/sh\necho \"$KTP2P_SERVER_PORT\" >> \"$(dirname \"$0\")/ports\"\n"
-                 "echo $$ >> \"$(dirname \"$0\")/pids\"\nexec sleep 60\n");
+    script.write("#!/bin/sh\necho $$ >> \"$(dirname \"$0\")/pids\"\nexec sleep 60\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
@@ -51,7 +48,6 @@ private slots:
     void restartDelay();
     void companionEndingAtOnceIsRestartedWithBackoff();
     void restartsUntilStoppedForGood();
-    void companionListensOnTheSetPort();
     void companionEndsWithTheClient();
 };
 
@@ -162,27 +158,6 @@ void tst_KtDoublecheckPross::restartsUntilStoppedForGood()
     QTest::qWait(300);
     QCOMPARE(startedPids(dir).size(), 2);
     QCOMPARE(supervisor->state(), QProcess::NotRunning);
-}
-
-// The login dialog looks for the companion at the port of the settings: the
-// companion is started with that port, unless the environment names one.
-void tst_KtDoublecheckPross::companionListensOnTheSetPort()
-{
-    QTemporaryDir dir;
-    ktDoublecheckPross *supervisor = ktDoublecheckPross::instance();
-    supervisor->ExitCurP2pPross();
-    QTRY_COMPARE_WITH_TIMEOUT(supervisor->state(), QProcess::NotRunning, kWaitMs);
-    qunsetenv("KTP2P_SERVER_PORT");
-    getUserSettings()->setValue(LocalConfig::instance()->p2pCompanionPort.key, 45678);
-    supervisor->setProgramPath(writeCompanion(dir));
-    supervisor->StartPross();
-    QTRY_COMPARE_WITH_TIMEOUT(startedPids(dir).size(), 1, kWaitMs);
-    QFile ports(dir.filePath(QStringLiteral("ports")));
-    QVERIFY(ports.open(QIODevice::ReadOnly));
-    QCOMPARE(ports.readAll().trimmed(), QByteArray("45678"));
-    supervisor->ExitCurP2pPross();
-    QTRY_COMPARE_WITH_TIMEOUT(supervisor->state(), QProcess::NotRunning, kWaitMs);
-    getUserSettings()->remove(LocalConfig::instance()->p2pCompanionPort.key);
 }
 
 void tst_KtDoublecheckPross::companionEndsWithTheClient()
