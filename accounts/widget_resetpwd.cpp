@@ -1,11 +1,11 @@
 #include "accounts/widget_resetpwd.h"
 
+#include "accounts/accountformparts.h"
 #include "accounts/ktaccounttablemodel.h"
 #include "accounts/securityquestions.h"
 #include "accounts/widget_cipherstrength.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "core/skinresource.h"
 #include "storage/ktuser.h"
 #include "storage/ktusertable.h"
 #include "storage/passwordcipher.h"
@@ -13,12 +13,10 @@
 #include "widgets/ktlineedit.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QSvgWidget>
 #include <QVBoxLayout>
@@ -30,42 +28,13 @@ Q_LOGGING_CATEGORY(lcPasswordReset, "zelvo.accounts", QtWarningMsg)
 namespace {
 
 constexpr int kResetMinPasswordLength = 8;
+constexpr int kResetFieldHeight = 34;
+constexpr int kResetButtonWidth = 100;
 
 Widget_ResetPwd::DialogRunner &resetDialogRunner()
 {
     static Widget_ResetPwd::DialogRunner runner;
     return runner;
-}
-
-QLabel *resetFieldLabel(QWidget *parent, const char *objectName, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(objectName));
-    label->setMinimumWidth(138);
-    return label;
-}
-
-QLineEdit *resetField(QLineEdit *edit, const char *objectName)
-{
-    edit->setObjectName(QLatin1String(objectName));
-    edit->setMinimumSize(272, 34);
-    return edit;
-}
-
-QLabel *resetRedTip(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("LabelRedTip"));
-    label->setWordWrap(true);
-    return label;
-}
-
-QPushButton *resetButton(QWidget *parent, int textId)
-{
-    auto *button = new QPushButton(LanguageTable::text(textId), parent);
-    button->setObjectName(QStringLiteral("tablebtn"));
-    button->setMinimumSize(100, 24);
-    return button;
 }
 
 // A question in its read-only field, from its start and wide enough to read
@@ -77,52 +46,6 @@ void showResetQuestion(QLineEdit *field, const QString &text)
     field->setToolTip(text);
     const int wanted = field->fontMetrics().horizontalAdvance(text) + 24;
     field->setMinimumWidth(qBound(field->minimumWidth(), wanted, 420));
-}
-
-QHBoxLayout *resetHeading(QSvgWidget *icon, QLabel *hiddenPicture, QLabel *text)
-{
-    icon->setFixedSize(24, 24);
-    hiddenPicture->hide();
-    text->setWordWrap(true);
-    text->setMinimumWidth(420);
-    auto *row = new QHBoxLayout();
-    row->setContentsMargins(0, 52, 0, 28);
-    row->addStretch();
-    row->addWidget(icon);
-    row->addWidget(hiddenPicture);
-    row->addWidget(text);
-    row->addStretch();
-    return row;
-}
-
-QVBoxLayout *resetPage(QWidget *page, QHBoxLayout *heading, QGridLayout *grid, QLabel *tip,
-                       const QList<QPushButton *> &buttons)
-{
-    auto *column = new QVBoxLayout();
-    column->setSpacing(16);
-    column->addLayout(grid);
-    column->addWidget(tip);
-
-    auto *centred = new QHBoxLayout();
-    centred->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    centred->addLayout(column);
-    centred->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-
-    auto *buttonRow = new QHBoxLayout();
-    buttonRow->setSpacing(12);
-    buttonRow->setContentsMargins(0, 0, 24, 24);
-    buttonRow->addStretch();
-    for (QPushButton *button : buttons)
-        buttonRow->addWidget(button);
-
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(heading);
-    layout->addLayout(centred);
-    layout->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    layout->addLayout(buttonRow);
-    return layout;
 }
 
 } // namespace
@@ -168,44 +91,36 @@ QWidget *Widget_ResetPwd::buildQuestionsPage()
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("pageQuestions"));
 
-    m_pLabPic1 = new QSvgWidget(skinSvgPath(QStringLiteral("home/controlPanel/MenuInfo")), page);
-    m_pLabPic1->setObjectName(QStringLiteral("m_pLabPic1"));
-    m_pLabPng1 = new QLabel(page);
-    m_pLabPng1->setObjectName(QStringLiteral("m_pLabPng1"));
-    m_pLabSecurity = new QLabel(LanguageTable::text(948), page);
-    m_pLabSecurity->setObjectName(QStringLiteral("m_pLabSecurity"));
+    const AccountFormParts::Heading heading =
+        AccountFormParts::heading(page, {"m_pLabPic1", "m_pLabPng1", "m_pLabSecurity"}, 948, 52, 28);
+    m_pLabPic1 = heading.icon;
+    m_pLabPng1 = heading.picture;
+    m_pLabSecurity = heading.text;
 
     const QString question = LanguageTable::text(949);
-    m_pLabQuestion1 = resetFieldLabel(page, "m_pLabQuestion1", question + QStringLiteral(" 1"));
-    m_pEdtQ1 = resetField(new QLineEdit(page), "m_pEdtQ1");
-    m_pLabAnswer1 = resetFieldLabel(page, "m_pLabAnswer1", LanguageTable::text(950));
-    m_pEdtAnswer1 = resetField(new QLineEdit(page), "m_pEdtAnswer1");
+    m_pLabQuestion1 = AccountFormParts::fieldLabel(page, "m_pLabQuestion1", question + QStringLiteral(" 1"));
+    m_pEdtQ1 = AccountFormParts::placeField(new QLineEdit(page), "m_pEdtQ1", kResetFieldHeight);
+    m_pLabAnswer1 = AccountFormParts::fieldLabel(page, "m_pLabAnswer1", LanguageTable::text(950));
+    m_pEdtAnswer1 = AccountFormParts::placeField(new QLineEdit(page), "m_pEdtAnswer1", kResetFieldHeight);
     SecurityQuestions::restrictAnswerField(m_pEdtAnswer1);
-    m_pLabQuestion2 = resetFieldLabel(page, "m_pLabQuestion2", question + QStringLiteral(" 2"));
-    m_pEdtQ2 = resetField(new QLineEdit(page), "m_pEdtQ2");
-    m_pLabAnswer2 = resetFieldLabel(page, "m_pLabAnswer2", LanguageTable::text(950));
-    m_pEdtAnswer2 = resetField(new QLineEdit(page), "m_pEdtAnswer2");
+    m_pLabQuestion2 = AccountFormParts::fieldLabel(page, "m_pLabQuestion2", question + QStringLiteral(" 2"));
+    m_pEdtQ2 = AccountFormParts::placeField(new QLineEdit(page), "m_pEdtQ2", kResetFieldHeight);
+    m_pLabAnswer2 = AccountFormParts::fieldLabel(page, "m_pLabAnswer2", LanguageTable::text(950));
+    m_pEdtAnswer2 = AccountFormParts::placeField(new QLineEdit(page), "m_pEdtAnswer2", kResetFieldHeight);
     SecurityQuestions::restrictAnswerField(m_pEdtAnswer2);
-    m_Labsta1 = resetRedTip(page);
-    m_pBtnCancel = resetButton(page, 755);
-    m_pBtnNext = resetButton(page, 946);
+    m_Labsta1 = AccountFormParts::redTip(page);
+    m_pBtnCancel = AccountFormParts::button(page, 755, kResetButtonWidth);
+    m_pBtnNext = AccountFormParts::button(page, 946, kResetButtonWidth);
 
-    auto *gap = new QLabel(page);
-    gap->setFixedSize(10, 4);
-    auto *grid = new QGridLayout();
-    grid->setVerticalSpacing(20);
-    grid->addWidget(m_pLabQuestion1, 0, 0);
-    grid->addWidget(m_pEdtQ1, 0, 1);
-    grid->addWidget(m_pLabAnswer1, 1, 0);
-    grid->addWidget(m_pEdtAnswer1, 1, 1);
-    grid->addWidget(gap, 2, 0);
-    grid->addWidget(m_pLabQuestion2, 3, 0);
-    grid->addWidget(m_pEdtQ2, 3, 1);
-    grid->addWidget(m_pLabAnswer2, 4, 0);
-    grid->addWidget(m_pEdtAnswer2, 4, 1);
-
-    resetPage(page, resetHeading(m_pLabPic1, m_pLabPng1, m_pLabSecurity), grid, m_Labsta1,
-              {m_pBtnCancel, m_pBtnNext});
+    QGridLayout *grid = AccountFormParts::fieldGrid(page,
+                                                    {{m_pLabQuestion1, m_pEdtQ1},
+                                                     {m_pLabAnswer1, m_pEdtAnswer1},
+                                                     {nullptr, nullptr},
+                                                     {m_pLabQuestion2, m_pEdtQ2},
+                                                     {m_pLabAnswer2, m_pEdtAnswer2}},
+                                                    20);
+    AccountFormParts::pageLayout(page, nullptr, heading.row, AccountFormParts::formColumn(grid, m_Labsta1, 16),
+                                 {m_pBtnCancel, m_pBtnNext});
     return page;
 }
 
@@ -214,39 +129,33 @@ QWidget *Widget_ResetPwd::buildPasswordPage()
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("pagePassword"));
 
-    m_pLabPic2 = new QSvgWidget(skinSvgPath(QStringLiteral("home/controlPanel/MenuInfo")), page);
-    m_pLabPic2->setObjectName(QStringLiteral("m_pLabPic2"));
-    m_pLabPng2 = new QLabel(page);
-    m_pLabPng2->setObjectName(QStringLiteral("m_pLabPng2"));
-    m_pLabResetPwd = new QLabel(LanguageTable::text(951), page);
-    m_pLabResetPwd->setObjectName(QStringLiteral("m_pLabResetPwd"));
+    const AccountFormParts::Heading heading =
+        AccountFormParts::heading(page, {"m_pLabPic2", "m_pLabPng2", "m_pLabResetPwd"}, 951, 52, 28);
+    m_pLabPic2 = heading.icon;
+    m_pLabPng2 = heading.picture;
+    m_pLabResetPwd = heading.text;
 
-    m_pLabPwd = resetFieldLabel(page, "m_pLabPwd", LanguageTable::text(952));
-    m_pEdtPwd = new ktLineEdit(page);
-    resetField(m_pEdtPwd, "m_pEdtPwd")->setEchoMode(QLineEdit::Password);
-    m_pLabPwdStrength = resetFieldLabel(page, "m_pLabPwdStrength", LanguageTable::text(953));
+    m_pLabPwd = AccountFormParts::fieldLabel(page, "m_pLabPwd", LanguageTable::text(952));
+    m_pEdtPwd = AccountFormParts::placeField(new ktLineEdit(page), "m_pEdtPwd", kResetFieldHeight);
+    m_pEdtPwd->setEchoMode(QLineEdit::Password);
+    m_pLabPwdStrength = AccountFormParts::fieldLabel(page, "m_pLabPwdStrength", LanguageTable::text(953));
     m_pStrengthwidget = new Widget_CipherStrength(page);
     m_pStrengthwidget->setObjectName(QStringLiteral("m_pStrengthwidget"));
-    m_pStrengthwidget->setFixedSize(272, 38);
-    m_pLabConfirm = resetFieldLabel(page, "m_pLabConfirm", LanguageTable::text(912));
-    m_pEdtPwdConfirm = new ktLineEdit(page);
-    resetField(m_pEdtPwdConfirm, "m_pEdtPwdConfirm")->setEchoMode(QLineEdit::Password);
-    m_Labsta2 = resetRedTip(page);
-    m_pBtnFinish = resetButton(page, 947);
+    m_pStrengthwidget->setFixedSize(AccountFormParts::FieldWidth, 38);
+    m_pLabConfirm = AccountFormParts::fieldLabel(page, "m_pLabConfirm", LanguageTable::text(912));
+    m_pEdtPwdConfirm = AccountFormParts::placeField(new ktLineEdit(page), "m_pEdtPwdConfirm", kResetFieldHeight);
+    m_pEdtPwdConfirm->setEchoMode(QLineEdit::Password);
+    m_Labsta2 = AccountFormParts::redTip(page);
+    m_pBtnFinish = AccountFormParts::button(page, 947, kResetButtonWidth);
 
-    auto *gap = new QLabel(page);
-    gap->setFixedSize(10, 4);
-    auto *grid = new QGridLayout();
-    grid->setVerticalSpacing(16);
-    grid->addWidget(m_pLabPwd, 0, 0);
-    grid->addWidget(m_pEdtPwd, 0, 1);
-    grid->addWidget(m_pLabPwdStrength, 1, 0);
-    grid->addWidget(m_pStrengthwidget, 1, 1);
-    grid->addWidget(gap, 2, 0);
-    grid->addWidget(m_pLabConfirm, 3, 0);
-    grid->addWidget(m_pEdtPwdConfirm, 3, 1);
-
-    resetPage(page, resetHeading(m_pLabPic2, m_pLabPng2, m_pLabResetPwd), grid, m_Labsta2, {m_pBtnFinish});
+    QGridLayout *grid = AccountFormParts::fieldGrid(page,
+                                                    {{m_pLabPwd, m_pEdtPwd},
+                                                     {m_pLabPwdStrength, m_pStrengthwidget},
+                                                     {nullptr, nullptr},
+                                                     {m_pLabConfirm, m_pEdtPwdConfirm}},
+                                                    16);
+    AccountFormParts::pageLayout(page, nullptr, heading.row, AccountFormParts::formColumn(grid, m_Labsta2, 16),
+                                 {m_pBtnFinish});
     return page;
 }
 

@@ -1,10 +1,10 @@
 #include "accounts/widget_superuser_register.h"
 
+#include "accounts/accountformparts.h"
 #include "accounts/securityquestions.h"
 #include "accounts/widget_cipherstrength.h"
 #include "accounts/widget_register_wizard.h"
 #include "core/languagetable.h"
-#include "core/skinresource.h"
 #include "storage/ktuserpwdtable.h"
 #include "storage/passwordcipher.h"
 #include "widgets/ktlineedit.h"
@@ -17,18 +17,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QStackedWidget>
-#include <QSvgWidget>
 #include <QVBoxLayout>
 
 namespace {
 
+constexpr int kRegisterFieldHeight = 38;
+constexpr int kRegisterButtonWidth = 96;
+
 ktLineEdit *registerField(QWidget *parent, const char *objectName, bool password)
 {
-    auto *edit = new ktLineEdit(parent);
-    edit->setObjectName(QLatin1String(objectName));
-    edit->setMinimumSize(272, 38);
+    auto *edit = AccountFormParts::placeField(new ktLineEdit(parent), objectName, kRegisterFieldHeight);
     if (password)
         edit->setEchoMode(QLineEdit::Password);
     else
@@ -36,77 +35,13 @@ ktLineEdit *registerField(QWidget *parent, const char *objectName, bool password
     return edit;
 }
 
-QLabel *registerFieldLabel(QWidget *parent, const char *objectName, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(objectName));
-    label->setMinimumWidth(138);
-    return label;
-}
-
-QLabel *registerRedTip(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("LabelRedTip"));
-    label->setWordWrap(true);
-    return label;
-}
-
-QPushButton *registerButton(QWidget *parent, int textId)
-{
-    auto *button = new QPushButton(LanguageTable::text(textId), parent);
-    button->setObjectName(QStringLiteral("tablebtn"));
-    button->setMinimumSize(96, 24);
-    return button;
-}
-
 KTXPComboBox *registerQuestionChooser(QWidget *parent, const char *objectName, int firstQuestion)
 {
-    auto *chooser = new KTXPComboBox(parent);
-    chooser->setObjectName(QLatin1String(objectName));
-    chooser->setMinimumSize(272, 38);
+    auto *chooser = AccountFormParts::placeField(new KTXPComboBox(parent), objectName, kRegisterFieldHeight);
     for (int question = firstQuestion; question < firstQuestion + SecurityQuestions::PerChooser; ++question)
         chooser->addItem(SecurityQuestions::text(question), question);
     chooser->setCurrentIndex(0);
     return chooser;
-}
-
-// The heading row of a page: the information icon, a hidden picture label
-// and the request text.
-QHBoxLayout *registerHeading(QSvgWidget *icon, QLabel *hiddenPicture, QLabel *text, int bottomMargin)
-{
-    icon->setFixedSize(24, 24);
-    hiddenPicture->hide();
-    text->setWordWrap(true);
-    text->setMinimumWidth(420);
-    auto *row = new QHBoxLayout();
-    row->setContentsMargins(0, 28, 0, bottomMargin);
-    row->addStretch();
-    row->addWidget(icon);
-    row->addWidget(hiddenPicture);
-    row->addWidget(text);
-    row->addStretch();
-    return row;
-}
-
-// A page's button row, at the bottom right.
-QHBoxLayout *registerButtonRow(QPushButton *button)
-{
-    auto *row = new QHBoxLayout();
-    row->setContentsMargins(0, 0, 24, 24);
-    row->addStretch();
-    row->addWidget(button);
-    return row;
-}
-
-// The form column centred between two expanding spacers.
-QHBoxLayout *registerCentred(QLayout *column)
-{
-    auto *row = new QHBoxLayout();
-    row->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    row->addLayout(column);
-    row->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    return row;
 }
 
 } // namespace
@@ -141,25 +76,23 @@ QWidget *Widget_SuperUser_register::buildPasswordPage()
 
     m_pWidgetWizard = new Widget_Register_Wizard(page);
     m_pWidgetWizard->setStep(0);
-    m_pLabPic = new QSvgWidget(skinSvgPath(QStringLiteral("home/controlPanel/MenuInfo")), page);
-    m_pLabPic->setObjectName(QStringLiteral("m_pLabPic"));
-    m_pLabPng1 = new QLabel(page);
-    m_pLabPng1->setObjectName(QStringLiteral("m_pLabPng1"));
-    m_pLabInfo = new QLabel(LanguageTable::text(965), page);
-    m_pLabInfo->setObjectName(QStringLiteral("m_pLabInfo"));
+    const AccountFormParts::Heading heading =
+        AccountFormParts::heading(page, {"m_pLabPic", "m_pLabPng1", "m_pLabInfo"}, 965, 28, 28);
+    m_pLabPic = heading.icon;
+    m_pLabPng1 = heading.picture;
+    m_pLabInfo = heading.text;
 
-    m_pLabPwd = registerFieldLabel(page, "m_pLabPwd", LanguageTable::text(952));
+    m_pLabPwd = AccountFormParts::fieldLabel(page, "m_pLabPwd", LanguageTable::text(952));
     m_pEdtPwd = registerField(page, "m_pEdtPwd", true);
-    m_pLabPwdStr = registerFieldLabel(page, "m_pLabPwdStr", LanguageTable::text(953));
-    m_pStrengthwidget = new Widget_CipherStrength(page);
-    m_pStrengthwidget->setObjectName(QStringLiteral("m_pStrengthwidget"));
-    m_pStrengthwidget->setMinimumSize(272, 38);
-    m_pLabPwdConfirm = registerFieldLabel(page, "m_pLabPwdConfirm", LanguageTable::text(912));
+    m_pLabPwdStr = AccountFormParts::fieldLabel(page, "m_pLabPwdStr", LanguageTable::text(953));
+    m_pStrengthwidget =
+        AccountFormParts::placeField(new Widget_CipherStrength(page), "m_pStrengthwidget", kRegisterFieldHeight);
+    m_pLabPwdConfirm = AccountFormParts::fieldLabel(page, "m_pLabPwdConfirm", LanguageTable::text(912));
     m_pEdtPwdConfirm = registerField(page, "m_pEdtPwdConfirm", true);
     m_pChkLoginLater = new QCheckBox(LanguageTable::text(966), page);
     m_pChkLoginLater->setObjectName(QStringLiteral("m_pChkLoginLater"));
-    m_pLabSta1 = registerRedTip(page);
-    m_pBtnNext = registerButton(page, 946);
+    m_pLabSta1 = AccountFormParts::redTip(page);
+    m_pBtnNext = AccountFormParts::button(page, 946, kRegisterButtonWidth);
 
     auto *passwordRow = new QHBoxLayout();
     passwordRow->setContentsMargins(0, 0, 0, 16);
@@ -184,14 +117,7 @@ QWidget *Widget_SuperUser_register::buildPasswordPage()
     column->addLayout(grid);
     column->addLayout(tipRow);
 
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_pWidgetWizard);
-    layout->addLayout(registerHeading(m_pLabPic, m_pLabPng1, m_pLabInfo, 28));
-    layout->addLayout(registerCentred(column));
-    layout->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    layout->addLayout(registerButtonRow(m_pBtnNext));
+    AccountFormParts::pageLayout(page, m_pWidgetWizard, heading.row, column, {m_pBtnNext});
     return page;
 }
 
@@ -202,53 +128,33 @@ QWidget *Widget_SuperUser_register::buildQuestionsPage()
 
     m_pWidgetWizard2 = new Widget_Register_Wizard(page);
     m_pWidgetWizard2->setStep(1);
-    m_pLabPic2 = new QSvgWidget(skinSvgPath(QStringLiteral("home/controlPanel/MenuInfo")), page);
-    m_pLabPic2->setObjectName(QStringLiteral("m_pLabPic2"));
-    m_pLabPng2 = new QLabel(page);
-    m_pLabPng2->setObjectName(QStringLiteral("m_pLabPng2"));
-    m_pLabInfo2 = new QLabel(LanguageTable::text(967), page);
-    m_pLabInfo2->setObjectName(QStringLiteral("m_pLabInfo2"));
+    const AccountFormParts::Heading heading =
+        AccountFormParts::heading(page, {"m_pLabPic2", "m_pLabPng2", "m_pLabInfo2"}, 967, 28, 8);
+    m_pLabPic2 = heading.icon;
+    m_pLabPng2 = heading.picture;
+    m_pLabInfo2 = heading.text;
 
     const QString question = LanguageTable::text(949);
-    m_pLabQ1 = registerFieldLabel(page, "m_pLabQ1", question + QStringLiteral(" 1"));
+    m_pLabQ1 = AccountFormParts::fieldLabel(page, "m_pLabQ1", question + QStringLiteral(" 1"));
     m_pComQ1 = registerQuestionChooser(page, "m_pComQ1", 0);
-    m_pLabAsw1 = registerFieldLabel(page, "m_pLabAsw1", LanguageTable::text(950));
+    m_pLabAsw1 = AccountFormParts::fieldLabel(page, "m_pLabAsw1", LanguageTable::text(950));
     m_pEdtAnswer1 = registerField(page, "m_pEdtAnswer1", false);
-    m_pLabQ2 = registerFieldLabel(page, "m_pLabQ2", question + QStringLiteral(" 2"));
+    m_pLabQ2 = AccountFormParts::fieldLabel(page, "m_pLabQ2", question + QStringLiteral(" 2"));
     m_pComQ2 = registerQuestionChooser(page, "m_pComQ2", SecurityQuestions::PerChooser);
-    m_pLabAsw2 = registerFieldLabel(page, "m_pLabAsw2", LanguageTable::text(950));
+    m_pLabAsw2 = AccountFormParts::fieldLabel(page, "m_pLabAsw2", LanguageTable::text(950));
     m_pEdtAnswer2 = registerField(page, "m_pEdtAnswer2", false);
-    m_pLabSta2 = registerRedTip(page);
-    m_pBtnFinish = registerButton(page, 947);
+    m_pLabSta2 = AccountFormParts::redTip(page);
+    m_pBtnFinish = AccountFormParts::button(page, 947, kRegisterButtonWidth);
 
-    auto *gap = new QLabel(page);
-    gap->setFixedSize(10, 4);
-
-    auto *grid = new QGridLayout();
-    grid->setVerticalSpacing(20);
-    grid->addWidget(m_pLabQ1, 0, 0);
-    grid->addWidget(m_pComQ1, 0, 1);
-    grid->addWidget(m_pLabAsw1, 1, 0);
-    grid->addWidget(m_pEdtAnswer1, 1, 1);
-    grid->addWidget(gap, 2, 0);
-    grid->addWidget(m_pLabQ2, 3, 0);
-    grid->addWidget(m_pComQ2, 3, 1);
-    grid->addWidget(m_pLabAsw2, 4, 0);
-    grid->addWidget(m_pEdtAnswer2, 4, 1);
-
-    auto *column = new QVBoxLayout();
-    column->setSpacing(20);
-    column->addLayout(grid);
-    column->addWidget(m_pLabSta2);
-
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_pWidgetWizard2);
-    layout->addLayout(registerHeading(m_pLabPic2, m_pLabPng2, m_pLabInfo2, 8));
-    layout->addLayout(registerCentred(column));
-    layout->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    layout->addLayout(registerButtonRow(m_pBtnFinish));
+    QGridLayout *grid = AccountFormParts::fieldGrid(page,
+                                                    {{m_pLabQ1, m_pComQ1},
+                                                     {m_pLabAsw1, m_pEdtAnswer1},
+                                                     {nullptr, nullptr},
+                                                     {m_pLabQ2, m_pComQ2},
+                                                     {m_pLabAsw2, m_pEdtAnswer2}},
+                                                    20);
+    AccountFormParts::pageLayout(page, m_pWidgetWizard2, heading.row,
+                                 AccountFormParts::formColumn(grid, m_pLabSta2, 20), {m_pBtnFinish});
     return page;
 }
 
