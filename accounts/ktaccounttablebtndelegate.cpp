@@ -1,34 +1,23 @@
 #include "accounts/ktaccounttablebtndelegate.h"
 
 #include "accounts/ktaccounttablemodel.h"
-#include "core/skinresource.h"
+#include "widgets/modeltablepushbuttondelegate.h"
 #include "widgets/sspushbutton.h"
 
-#include <QApplication>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyleOptionButton>
 
 namespace {
 
 constexpr int accountButtonSize = 20;
 constexpr int accountButtonSpacing = 3;
 
-SSPushButton *accountSpriteButton(const char *image)
-{
-    auto *button = new SSPushButton();
-    button->setStateImage(skinImagePath(QLatin1String(image), true, QStringLiteral("svg")), 3, accountButtonSize,
-                          6, 0);
-    return button;
-}
-
 } // namespace
 
 ktAccountTableBtnDelegate::ktAccountTableBtnDelegate(int checkColumn, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_checkColumn(checkColumn)
-    , m_editButton(accountSpriteButton("Equipmentmanagement/Edit"))
-    , m_deleteButton(accountSpriteButton("Equipmentmanagement/delete"))
+    , m_editButton(ModelTablePushbuttonDelegate::newRowButtonSprite(QStringLiteral("Equipmentmanagement/Edit")))
+    , m_deleteButton(ModelTablePushbuttonDelegate::newRowButtonSprite(QStringLiteral("Equipmentmanagement/delete")))
 {
 }
 
@@ -40,9 +29,8 @@ ktAccountTableBtnDelegate::~ktAccountTableBtnDelegate()
 
 QRect ktAccountTableBtnDelegate::buttonRect(const QRect &cell, int i)
 {
-    const int left = cell.left() + (cell.width() - accountButtonSpacing - 2 * accountButtonSize) / 2
-        + i * (accountButtonSize + accountButtonSpacing);
-    return QRect(left, cell.top() + (cell.height() - accountButtonSize) / 2, accountButtonSize, accountButtonSize);
+    return ModelTablePushbuttonDelegate::buttonRect(cell, i, 2, accountButtonSize, accountButtonSize,
+                                                    accountButtonSpacing);
 }
 
 bool ktAccountTableBtnDelegate::buttonShown(const QModelIndex &index, int i)
@@ -80,27 +68,18 @@ void ktAccountTableBtnDelegate::initStyleOption(QStyleOptionViewItem *option, co
 void ktAccountTableBtnDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                       const QModelIndex &index) const
 {
-    if (!index.isValid())
+    if (!ModelTablePushbuttonDelegate::paintCellWithoutFocus(this, painter, option, index)
+        || index.column() != OperationColumn)
         return;
-    QStyleOptionViewItem withoutFocus(option);
-    withoutFocus.state &= ~QStyle::State_HasFocus;
-    QStyledItemDelegate::paint(painter, withoutFocus, index);
-    if (index.column() != OperationColumn)
-        return;
+    using Look = ModelTablePushbuttonDelegate::RowButtonLook;
     for (int i = 0; i < 2; ++i) {
         if (!buttonShown(index, i))
             continue;
-        QStyleOptionButton button;
-        button.rect = buttonRect(option.rect, i);
-        if (buttonActive(index, i)) {
-            button.state = QStyle::State_Enabled;
-            if (button.rect.contains(m_lastMousePos))
-                button.state |= m_pressed ? QStyle::State_Sunken : QStyle::State_MouseOver;
-        } else {
-            button.state = QStyle::State_None;
-        }
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter,
-                                           i == 0 ? m_editButton : m_deleteButton);
+        const QRect rect = buttonRect(option.rect, i);
+        Look look = Look::Inactive;
+        if (buttonActive(index, i))
+            look = !rect.contains(m_lastMousePos) ? Look::Plain : m_pressed ? Look::Pressed : Look::Hovered;
+        ModelTablePushbuttonDelegate::paintRowButton(painter, rect, look, i == 0 ? m_editButton : m_deleteButton);
     }
 }
 
@@ -132,10 +111,7 @@ bool ktAccountTableBtnDelegate::checkColumnEvent(QEvent *event, QAbstractItemMod
         return false;
     QStyleOptionViewItem prepared(option);
     initStyleOption(&prepared, index);
-    const QWidget *widget = option.widget;
-    const QStyle *style = widget != nullptr ? widget->style() : QApplication::style();
-    const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &prepared, widget);
-    if (!indicator.contains(mouse->pos()))
+    if (!ModelTablePushbuttonDelegate::onCheckIndicator(prepared, mouse->pos()))
         return false;
     // The press flips the box; the release and a double click inside it are
     // taken too, so that nothing flips it back.

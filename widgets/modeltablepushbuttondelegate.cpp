@@ -49,9 +49,7 @@ ModelTablePushbuttonDelegate::ModelTablePushbuttonDelegate(int checkColumn, QObj
     m_plainButton = new QPushButton();
     m_plainButton->setObjectName(QStringLiteral("StateIconButton"));
     m_plainButton->setStyleSheet(QStringLiteral("background: transparent;"));
-    m_editButton = new SSPushButton();
-    m_editButton->setStateImage(skinImagePath(QStringLiteral("Equipmentmanagement/Edit"), true, QStringLiteral("svg")),
-                                3, 20, 6, 0);
+    m_editButton = newRowButtonSprite(QStringLiteral("Equipmentmanagement/Edit"));
 }
 
 ModelTablePushbuttonDelegate::~ModelTablePushbuttonDelegate()
@@ -63,11 +61,8 @@ ModelTablePushbuttonDelegate::~ModelTablePushbuttonDelegate()
 
 void ModelTablePushbuttonDelegate::setDeleteButtonShown(bool shown)
 {
-    if (shown && m_deleteButton == nullptr) {
-        m_deleteButton = new SSPushButton();
-        m_deleteButton->setStateImage(
-            skinImagePath(QStringLiteral("Equipmentmanagement/delete"), true, QStringLiteral("svg")), 3, 20, 6, 0);
-    }
+    if (shown && m_deleteButton == nullptr)
+        m_deleteButton = newRowButtonSprite(QStringLiteral("Equipmentmanagement/delete"));
     m_buttonCount = shown ? 2 : 1;
 }
 
@@ -76,6 +71,53 @@ QRect ModelTablePushbuttonDelegate::buttonRect(const QRect &cell, int i, int cou
 {
     const int groupLeft = cell.left() + (cell.width() - (count - 1) * spacing - count * width) / 2;
     return QRect(groupLeft + i * (width + spacing), cell.top() + (cell.height() - height) / 2, width, height);
+}
+
+SSPushButton *ModelTablePushbuttonDelegate::newRowButtonSprite(const QString &image)
+{
+    auto *button = new SSPushButton();
+    button->setStateImage(skinImagePath(image, true, QStringLiteral("svg")), 3, 20, 6, 0);
+    return button;
+}
+
+void ModelTablePushbuttonDelegate::paintRowButton(QPainter *painter, const QRect &rect, RowButtonLook look,
+                                                  const QWidget *sprite)
+{
+    QStyleOptionButton button;
+    button.rect = rect;
+    switch (look) {
+    case RowButtonLook::Inactive:
+        button.state = QStyle::State_None;
+        break;
+    case RowButtonLook::Plain:
+        button.state = QStyle::State_Enabled;
+        break;
+    case RowButtonLook::Hovered:
+        button.state = QStyle::State_Enabled | QStyle::State_MouseOver;
+        break;
+    case RowButtonLook::Pressed:
+        button.state = QStyle::State_Enabled | QStyle::State_Sunken;
+        break;
+    }
+    QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter, sprite);
+}
+
+bool ModelTablePushbuttonDelegate::paintCellWithoutFocus(const QStyledItemDelegate *delegate, QPainter *painter,
+                                                         const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (!index.isValid())
+        return false;
+    QStyleOptionViewItem withoutFocus(option);
+    withoutFocus.state &= ~QStyle::State_HasFocus;
+    delegate->QStyledItemDelegate::paint(painter, withoutFocus, index);
+    return true;
+}
+
+bool ModelTablePushbuttonDelegate::onCheckIndicator(const QStyleOptionViewItem &prepared, const QPoint &pos)
+{
+    const QWidget *widget = prepared.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    return style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &prepared, widget).contains(pos);
 }
 
 QRect ModelTablePushbuttonDelegate::editButtonRect(const QRect &cell, int i) const
@@ -97,11 +139,8 @@ void ModelTablePushbuttonDelegate::drawStateIcon(QPainter *painter, const QRect 
 void ModelTablePushbuttonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                          const QModelIndex &index) const
 {
-    if (!index.isValid())
+    if (!paintCellWithoutFocus(this, painter, option, index))
         return;
-    QStyleOptionViewItem withoutFocus(option);
-    withoutFocus.state &= ~QStyle::State_HasFocus;
-    QStyledItemDelegate::paint(painter, withoutFocus, index);
 
     switch (index.column()) {
     case 4:
@@ -113,17 +152,13 @@ void ModelTablePushbuttonDelegate::paint(QPainter *painter, const QStyleOptionVi
         break;
     case 6:
         for (int i = 0; i < m_buttonCount; ++i) {
-            QStyleOptionButton button;
-            button.rect = editButtonRect(option.rect, i);
-            button.state = QStyle::State_Enabled;
-            if (button.rect.contains(m_lastMousePos)) {
-                if (m_pressState == 0)
-                    button.state |= QStyle::State_MouseOver;
-                else if (m_pressState == 1)
-                    button.state |= QStyle::State_Sunken;
-            }
-            QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter,
-                                               i == 0 ? m_editButton : m_deleteButton);
+            const QRect rect = editButtonRect(option.rect, i);
+            RowButtonLook look = RowButtonLook::Plain;
+            if (rect.contains(m_lastMousePos) && m_pressState == 0)
+                look = RowButtonLook::Hovered;
+            else if (rect.contains(m_lastMousePos) && m_pressState == 1)
+                look = RowButtonLook::Pressed;
+            paintRowButton(painter, rect, look, i == 0 ? m_editButton : m_deleteButton);
         }
         break;
     default:
@@ -173,10 +208,7 @@ bool ModelTablePushbuttonDelegate::checkColumnEvent(QEvent *event, QAbstractItem
         return false;
     QStyleOptionViewItem prepared(option);
     initStyleOption(&prepared, index);
-    const QWidget *widget = option.widget;
-    const QStyle *style = widget ? widget->style() : QApplication::style();
-    const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &prepared, widget);
-    if (!indicator.contains(mouse->pos()))
+    if (!onCheckIndicator(prepared, mouse->pos()))
         return false;
     const ktChannelData *row = ModelTablePushbuttonDelegateParts::rowObject(index);
     if (!row)

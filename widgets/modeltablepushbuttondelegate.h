@@ -32,6 +32,20 @@ public:
     // between them, centred together in the cell.
     static QRect buttonRect(const QRect &cell, int i, int count, int width, int height, int spacing);
 
+    // The row buttons of this table and of the other tables that show them:
+    // a never-shown button that gives the style the sprite pictures of the
+    // skin image (20 x 20, three states), and one button drawn with it.
+    enum class RowButtonLook { Inactive, Plain, Hovered, Pressed };
+    static SSPushButton *newRowButtonSprite(const QString &image);
+    static void paintRowButton(QPainter *painter, const QRect &rect, RowButtonLook look, const QWidget *sprite);
+    // A valid cell as the delegate's style draws it, without the focus frame
+    // the tables never show; false for an invalid index, which draws nothing.
+    static bool paintCellWithoutFocus(const QStyledItemDelegate *delegate, QPainter *painter,
+                                      const QStyleOptionViewItem &option, const QModelIndex &index);
+    // Whether pos lies on the check box of a cell whose option the delegate
+    // has prepared.
+    static bool onCheckIndicator(const QStyleOptionViewItem &prepared, const QPoint &pos);
+
     // Column 6 shows the delete button after the edit button.
     void setDeleteButtonShown(bool shown);
     int buttonCount() const { return m_buttonCount; }
