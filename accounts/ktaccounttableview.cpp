@@ -13,13 +13,6 @@
 KTAccountTableView::KTAccountTableView(QWidget *parent)
     : TableView(parent)
 {
-    setMouseTracking(true);
-    verticalHeader()->setHidden(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setAlternatingRowColors(true);
-    setSortingEnabled(true);
-    horizontalHeader()->setStretchLastSection(true);
 }
 
 KTAccountTableView::~KTAccountTableView() = default;

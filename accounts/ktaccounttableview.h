@@ -9,8 +9,9 @@ class QSortFilterProxyModel;
 class ktAccountTableBtnDelegate;
 class ktAccountTableModel;
 
-// The account list's table: the shared table's hover and wheel handling,
-// one whole row selected at a time, sortable, the last section stretched.
+// The account list's table: the shared table as it is (hover and wheel
+// handling, one whole row selected at a time, sortable, the last section
+// stretched).
 class KTAccountTableView : public TableView
 {
     Q_OBJECT

@@ -390,48 +390,44 @@ bool Widget_Account_Add::validateInput()
     return true;
 }
 
-void Widget_Account_Add::collectChannelChecks()
+bool Widget_Account_Add::forEachChannelRow(bool replaceOtherAccounts, const ChannelRowVisit &visit)
 {
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
     if (tree == nullptr)
-        return;
-    bool KTChannelRight::*right = accountAddRights[m_selectedRightType].right;
+        return false;
     const QMap<qulonglong, ktChannelData *> channels = tree->channelMap();
     for (ktChannelData *channel : channels) {
         const qint64 channelId = qint64(channel->m_id);
         KTChannelRight *row = m_rights.value(channelId, nullptr);
-        if (row == nullptr || row->UserID != m_account->ID) {
+        if (row == nullptr || (replaceOtherAccounts && row->UserID != m_account->ID)) {
             delete row;
             row = new KTChannelRight(nullptr);
             row->init(m_account->ID, channelId);
             m_rights.insert(channelId, row);
         }
-        const QModelIndex at = tree->indexForItem(channel);
-        row->*right = tree->data(at, ktTreeModel::AccountRightCheckRole).toInt() == Qt::Checked;
+        visit(tree, tree->indexForItem(channel), row);
     }
+    return true;
+}
+
+void Widget_Account_Add::collectChannelChecks()
+{
+    bool KTChannelRight::*right = accountAddRights[m_selectedRightType].right;
+    forEachChannelRow(true, [right](ktTreeModel *tree, const QModelIndex &at, KTChannelRight *row) {
+        row->*right = tree->data(at, ktTreeModel::AccountRightCheckRole).toInt() == Qt::Checked;
+    });
 }
 
 void Widget_Account_Add::showChannelChecks()
 {
-    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    if (tree == nullptr)
-        return;
     // Every channel shows this account's own state: a check left from an
     // earlier dialog must not stand for a channel the account has no row for.
     bool KTChannelRight::*right = accountAddRights[m_selectedRightType].right;
-    const QMap<qulonglong, ktChannelData *> channels = tree->channelMap();
-    for (ktChannelData *channel : channels) {
-        const qint64 channelId = qint64(channel->m_id);
-        KTChannelRight *row = m_rights.value(channelId, nullptr);
-        if (row == nullptr) {
-            row = new KTChannelRight(nullptr);
-            row->init(m_account->ID, channelId);
-            m_rights.insert(channelId, row);
-        }
-        tree->setData(tree->indexForItem(channel), row->*right ? Qt::Checked : Qt::Unchecked,
-                      ktTreeModel::AccountRightCheckRole);
-    }
-    repaintTree();
+    const auto show = [right](ktTreeModel *tree, const QModelIndex &at, KTChannelRight *row) {
+        tree->setData(at, row->*right ? Qt::Checked : Qt::Unchecked, ktTreeModel::AccountRightCheckRole);
+    };
+    if (forEachChannelRow(false, show))
+        repaintTree();
 }
 
 void Widget_Account_Add::repaintTree()

@@ -15,9 +15,11 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QModelIndex;
 class QPushButton;
 class Widget_CipherStrength;
 class ktLineEdit;
+class ktTreeModel;
 class ktTreeModelProxy;
 
 // Adds a client account or edits one: name, password, feature rights and
@@ -74,6 +76,11 @@ private:
     bool fail(int textId);
     bool passwordMayStayEmpty() const;
     void repaintTree();
+    // Visits every channel of the tree with its index and this account's row
+    // of rights for it, made where there is none yet (and where the row is
+    // another account's, when asked); false when there is no tree.
+    using ChannelRowVisit = std::function<void(ktTreeModel *tree, const QModelIndex &at, KTChannelRight *row)>;
+    bool forEachChannelRow(bool replaceOtherAccounts, const ChannelRowVisit &visit);
     int runDialog(QWidget *content, const QString &title, const std::function<void()> &beforeClose);
     void copyRightsTo(const QList<KTUser *> &users);
 
