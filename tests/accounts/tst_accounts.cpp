@@ -54,6 +54,24 @@ qint64 addAccount(const QString &name, const QString &password, int type)
     return table.insertUser(&user) ? user.ID : 0;
 }
 
+// The administrator "admin" and the operators "op1" and "op2", stored in that
+// order; their ids, 0 for one not stored.
+QList<qint64> addAdminAndTwoOperators()
+{
+    return {addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0),
+            addAccount(QStringLiteral("op1"), QStringLiteral("Pw123456"), 1),
+            addAccount(QStringLiteral("op2"), QStringLiteral("Pw123456"), 1)};
+}
+
+// Checks the rows of the named accounts.
+void checkRowsOf(ktAccountTableModel &model, const QStringList &names)
+{
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (names.contains(model.users().at(row)->Name))
+            QVERIFY(model.setData(model.index(row, 4), Qt::Checked, Qt::CheckStateRole));
+    }
+}
+
 // The log database of the tests that look at log entries: a fresh copy of
 // the template, written only when closed (the batch interval is never reached
 // in a test), so that every entry is counted after closeAlarm.
@@ -541,9 +559,7 @@ void tst_Accounts::accountRoles()
     QFETCH(QString, name);
     QFETCH(bool, deletable);
     QFETCH(bool, notAdmin);
-    QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0) > 0);
-    QVERIFY(addAccount(QStringLiteral("op1"), QStringLiteral("Pw123456"), 1) > 0);
-    QVERIFY(addAccount(QStringLiteral("op2"), QStringLiteral("Pw123456"), 1) > 0);
+    QVERIFY(!addAdminAndTwoOperators().contains(0));
     ktAccountTableModel model;
     model.loadUsers();
     // op1 logged in last; the list still holds every account, as at start-up.
@@ -580,9 +596,7 @@ void tst_Accounts::headerSummary()
 {
     QFETCH(QStringList, checked);
     QFETCH(int, summary);
-    QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0) > 0);
-    QVERIFY(addAccount(QStringLiteral("op1"), QStringLiteral("Pw123456"), 1) > 0);
-    QVERIFY(addAccount(QStringLiteral("op2"), QStringLiteral("Pw123456"), 1) > 0);
+    QVERIFY(!addAdminAndTwoOperators().contains(0));
     ktAccountTableModel model;
     QVERIFY(model.switchUser(QStringLiteral("admin"), QStringLiteral("Admin123"), false, false, false));
     QSignalSpy header(&model, &ktAccountTableModel::dataChangeToheader);
@@ -592,10 +606,7 @@ void tst_Accounts::headerSummary()
         QVERIFY(model.setData(model.index(row, 4), Qt::Unchecked, Qt::CheckStateRole));
     }
     QCOMPARE(header.last().first().value<Qt::CheckState>(), Qt::Unchecked);
-    for (int row = 0; row < model.rowCount(); ++row) {
-        if (checked.contains(model.users().at(row)->Name))
-            QVERIFY(model.setData(model.index(row, 4), Qt::Checked, Qt::CheckStateRole));
-    }
+    checkRowsOf(model, checked);
     model.updateHeaderCheck();
     QCOMPARE(int(header.last().first().value<Qt::CheckState>()), summary);
     QCOMPARE(model.hasCheckedRows(), !checked.isEmpty());
@@ -624,16 +635,11 @@ void tst_Accounts::checkedDeletionRefusesProtectedAccounts()
     QFETCH(QString, current);
     QFETCH(QStringList, checked);
     QFETCH(bool, deleted);
-    QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0) > 0);
-    QVERIFY(addAccount(QStringLiteral("op1"), QStringLiteral("Pw123456"), 1) > 0);
-    QVERIFY(addAccount(QStringLiteral("op2"), QStringLiteral("Pw123456"), 1) > 0);
+    QVERIFY(!addAdminAndTwoOperators().contains(0));
     ktAccountTableModel model;
     model.loadUsers();
     Model_ServiceLocator::setCurrentUser(KTUserTable(nullptr).getUserByName(current));
-    for (int row = 0; row < model.rowCount(); ++row) {
-        if (checked.contains(model.users().at(row)->Name))
-            QVERIFY(model.setData(model.index(row, 4), Qt::Checked, Qt::CheckStateRole));
-    }
+    checkRowsOf(model, checked);
     QCOMPARE(model.deleteCheckedUsers(), deleted);
     const QStringList left = deleted ? QStringList{"admin", "op1"} : QStringList{"admin", "op1", "op2"};
     QStringList listed;
@@ -659,10 +665,11 @@ void tst_Accounts::deletionRemovesRightsAndLogs()
     QFETCH(bool, checkedRows);
     const QString alarmPath = m_dir.filePath(QStringLiteral("deletion-Alarm.db"));
     QVERIFY(startAlarm(alarmPath));
-    const qint64 adminId = addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0);
-    const qint64 opId = addAccount(QStringLiteral("op1"), QStringLiteral("Pw123456"), 1);
-    const qint64 keptId = addAccount(QStringLiteral("op2"), QStringLiteral("Pw123456"), 1);
-    QVERIFY(adminId > 0 && opId > 0 && keptId > 0);
+    const QList<qint64> ids = addAdminAndTwoOperators();
+    QVERIFY(!ids.contains(0));
+    const qint64 adminId = ids.at(0);
+    const qint64 opId = ids.at(1);
+    const qint64 keptId = ids.at(2);
     ktChannelData channel;
     channel.m_id = 31;
     QVERIFY(KTChannelRightTable(nullptr).grantFullRights({&channel}, nullptr));

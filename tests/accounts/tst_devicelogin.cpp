@@ -60,6 +60,14 @@ QList<ScriptedRequest> checks(const ScriptedHttpDevice &companion)
     return found;
 }
 
+// A companion that takes every check and answers none until released.
+ScriptedAnswer holdEveryAnswer(const ScriptedRequest &)
+{
+    ScriptedAnswer answer;
+    answer.hold = true;
+    return answer;
+}
+
 // The device page of one dialog, as an operator uses it.
 struct DevicePage {
     std::unique_ptr<Widget_UserLogin> login{new Widget_UserLogin(nullptr, false)};
@@ -82,6 +90,11 @@ struct DevicePage {
         field("m_EdtDeviceName")->setText(QStringLiteral("admin"));
         field("m_EdtDevicePwd")->setText(password);
         login->findChild<QCheckBox *>(QStringLiteral("m_pChkRemeber"))->setChecked(remember);
+    }
+    // The simulated camera by its address, not remembered.
+    void typeCamera(int port, const QString &password)
+    {
+        type(QStringLiteral("127.0.0.1"), port, password, false);
     }
     void press() const { button()->click(); }
     // One tick of a running timer.
@@ -131,9 +144,10 @@ private slots:
 
 private:
     int cameraPort() const { return m_devsim.devicePort(QStringLiteral("cam")); }
-    // A history entry whose stored port takes the connection and never
-    // answers: its login runs until the test says how it ends.
-    KTDevForCMSLogin *addSilentEntry(const QTcpServer &silent);
+    // A history entry whose stored port (silent, listening from here on)
+    // takes the connection and never answers: its login runs until the test
+    // says how it ends. Null when the port or the entry cannot be had.
+    KTDevForCMSLogin *addSilentEntry(QTcpServer &silent);
     void useExchangeHost();
 
     QTemporaryDir m_dir;
@@ -276,7 +290,7 @@ void tst_DeviceLogin::cameraByAddressLogsIn()
 void tst_DeviceLogin::wrongPasswordShowsItsText()
 {
     DevicePage page;
-    page.type(QStringLiteral("127.0.0.1"), cameraPort(), QStringLiteral("Wrong#123"), false);
+    page.typeCamera(cameraPort(), QStringLiteral("Wrong#123"));
     page.press();
     QTRY_COMPARE_WITH_TIMEOUT(page.tip(), LanguageTable::text(305), TestTimeScale::ms(60000));
     QVERIFY(page.idle());
@@ -287,13 +301,9 @@ void tst_DeviceLogin::wrongPasswordShowsItsText()
 
 void tst_DeviceLogin::unansweredCheckFailsAfterFourTicks()
 {
-    m_companion->responder = [](const ScriptedRequest &) {
-        ScriptedAnswer answer;
-        answer.hold = true;
-        return answer;
-    };
+    m_companion->responder = holdEveryAnswer;
     DevicePage page;
-    page.type(QStringLiteral("127.0.0.1"), cameraPort(), QLatin1String(kCameraPassword), false);
+    page.typeCamera(cameraPort(), QLatin1String(kCameraPassword));
 
     // An earlier attempt that used two ticks and was cancelled...
     page.press();
@@ -325,13 +335,9 @@ void tst_DeviceLogin::unansweredCheckFailsAfterFourTicks()
 
 void tst_DeviceLogin::pressDuringCheckCancels()
 {
-    m_companion->responder = [](const ScriptedRequest &) {
-        ScriptedAnswer answer;
-        answer.hold = true;
-        return answer;
-    };
+    m_companion->responder = holdEveryAnswer;
     DevicePage page;
-    page.type(QStringLiteral("127.0.0.1"), cameraPort(), QLatin1String(kCameraPassword), false);
+    page.typeCamera(cameraPort(), QLatin1String(kCameraPassword));
     page.press();
     QVERIFY(page.checking());
     QTRY_COMPARE(checks(*m_companion).size(), 1);
@@ -360,7 +366,7 @@ void tst_DeviceLogin::answerOtherThan200IsIgnored()
         return answer;
     };
     DevicePage page;
-    page.type(QStringLiteral("127.0.0.1"), cameraPort(), QLatin1String(kCameraPassword), false);
+    page.typeCamera(cameraPort(), QLatin1String(kCameraPassword));
     page.press();
     QTRY_COMPARE(checks(*m_companion).size(), 1);
     QTRY_VERIFY(page.companionQuiet());
@@ -376,17 +382,9 @@ void tst_DeviceLogin::answerOtherThan200IsIgnored()
 
 void tst_DeviceLogin::loginWithoutStatusTimesOut()
 {
-    // A port that takes the connection and never says a word.
     QTcpServer silent;
-    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
-    KTDevForCMSLogins *history = Model_ServiceLocator::getDevLoginHistory();
-    auto *entry = new KTDevForCMSLogin(nullptr);
-    entry->IP = QStringLiteral("127.0.0.1");
-    entry->Port = 8080;
-    entry->realport = silent.serverPort();
-    entry->User = QStringLiteral("admin");
-    entry->LastLogin = true;
-    QVERIFY(history->addEntry(entry));
+    KTDevForCMSLogin *entry = addSilentEntry(silent);
+    QVERIFY(entry);
 
     DevicePage page;
     QCOMPARE(page.field("m_EdtDevicePort")->text(), QStringLiteral("8080"));
@@ -406,19 +404,17 @@ void tst_DeviceLogin::loginWithoutStatusTimesOut()
     QCOMPARE(page.done.count(), 0);
 
     // The next press of that entry checks with the companion again.
-    m_companion->responder = [](const ScriptedRequest &) {
-        ScriptedAnswer answer;
-        answer.hold = true;
-        return answer;
-    };
+    m_companion->responder = holdEveryAnswer;
     page.press();
     QVERIFY(page.checking());
     QTRY_COMPARE(checks(*m_companion).size(), 1);
     page.press();
 }
 
-KTDevForCMSLogin *tst_DeviceLogin::addSilentEntry(const QTcpServer &silent)
+KTDevForCMSLogin *tst_DeviceLogin::addSilentEntry(QTcpServer &silent)
 {
+    if (!silent.listen(QHostAddress::LocalHost, 0))
+        return nullptr;
     auto *entry = new KTDevForCMSLogin(nullptr);
     entry->IP = QStringLiteral("127.0.0.1");
     entry->Port = 8080;
@@ -454,7 +450,6 @@ void tst_DeviceLogin::loginStatuses()
     QFETCH(bool, goesOn);
     QFETCH(int, tip);
     QTcpServer silent;
-    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
     KTDevForCMSLogin *entry = addSilentEntry(silent);
     QVERIFY(entry);
     DevicePage page;
@@ -476,7 +471,6 @@ void tst_DeviceLogin::loginStatuses()
 void tst_DeviceLogin::lockedLoginCountsDown()
 {
     QTcpServer silent;
-    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
     QVERIFY(addSilentEntry(silent));
     DevicePage page;
     page.press();

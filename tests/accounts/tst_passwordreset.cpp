@@ -101,6 +101,38 @@ void typeInto(QWidget *page, const char *field, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
+// Types the new password and its confirmation and presses the page's button.
+void enterPassword(QWidget *page, const QString &password, const QString &confirmation, int buttonId)
+{
+    typeInto(page, "m_pEdtPwd", password);
+    typeInto(page, "m_pEdtPwdConfirm", confirmation);
+    buttonOn(page, buttonId)->click();
+}
+
+// Types the two answers and presses the page's button.
+void enterAnswers(QWidget *page, const QString &answer1, const QString &answer2, int buttonId)
+{
+    typeInto(page, "m_pEdtAnswer1", answer1);
+    typeInto(page, "m_pEdtAnswer2", answer2);
+    buttonOn(page, buttonId)->click();
+}
+
+// The login dialog in its frame, where the forgotten-password link lives.
+struct LoginDialog {
+    Widget_UserLogin *login = new Widget_UserLogin(nullptr, false);
+    // Deletes the content with itself.
+    Dialog_Base frame{login, QString(), nullptr, true, 0};
+
+    QWidget *accountPage() const { return login->findChild<QWidget *>(QStringLiteral("page_3")); }
+    QLabel *tip() const { return tipOn(accountPage()); }
+    void typeName(const QString &name) const
+    {
+        QLineEdit *nameEdit = login->findChild<QComboBox *>(QStringLiteral("m_EdtAccountName"))->lineEdit();
+        nameEdit->selectAll();
+        QTest::keyClicks(nameEdit, name);
+    }
+};
+
 // Stores two answers as a registration does: question 0 "Blue7", question 7 "Rex2".
 void storeKnownAnswers()
 {
@@ -291,10 +323,7 @@ void tst_PasswordReset::registrationStoresTheChosenQuestions()
 {
     Widget_SuperUser_register content;
     QSignalSpy done(&content, &Widget_DialogBase::doneRequest);
-    QWidget *passwordPage = pages(&content)->widget(0);
-    typeInto(passwordPage, "m_pEdtPwd", QStringLiteral("Admin123"));
-    typeInto(passwordPage, "m_pEdtPwdConfirm", QStringLiteral("Admin123"));
-    buttonOn(passwordPage, 946)->click();
+    enterPassword(pages(&content)->widget(0), QStringLiteral("Admin123"), QStringLiteral("Admin123"), 946);
     QCOMPARE(pages(&content)->currentIndex(), 1);
 
     QWidget *questionsPage = pages(&content)->widget(1);
@@ -353,14 +382,9 @@ void tst_PasswordReset::registrationAnswers()
 
     Widget_SuperUser_register content;
     QSignalSpy done(&content, &Widget_DialogBase::doneRequest);
-    QWidget *passwordPage = pages(&content)->widget(0);
-    typeInto(passwordPage, "m_pEdtPwd", QStringLiteral("Admin123"));
-    typeInto(passwordPage, "m_pEdtPwdConfirm", QStringLiteral("Admin123"));
-    buttonOn(passwordPage, 946)->click();
+    enterPassword(pages(&content)->widget(0), QStringLiteral("Admin123"), QStringLiteral("Admin123"), 946);
     QWidget *questionsPage = pages(&content)->widget(1);
-    typeInto(questionsPage, "m_pEdtAnswer1", answer1);
-    typeInto(questionsPage, "m_pEdtAnswer2", answer2);
-    buttonOn(questionsPage, 947)->click();
+    enterAnswers(questionsPage, answer1, answer2, 947);
 
     QCOMPARE(done.count(), finished ? 1 : 0);
     QCOMPARE(pages(&content)->currentIndex(), 1);
@@ -438,14 +462,10 @@ void tst_PasswordReset::resetAnswers()
     Widget_ResetPwd content;
     QWidget *questionsPage = pages(&content)->widget(0);
     // A wrong try first: there is no limit on tries.
-    typeInto(questionsPage, "m_pEdtAnswer1", QStringLiteral("Wrong1"));
-    typeInto(questionsPage, "m_pEdtAnswer2", QStringLiteral("Wrong2"));
-    buttonOn(questionsPage, 946)->click();
+    enterAnswers(questionsPage, QStringLiteral("Wrong1"), QStringLiteral("Wrong2"), 946);
     QCOMPARE(tipOn(questionsPage)->text(), LanguageTable::text(964));
 
-    typeInto(questionsPage, "m_pEdtAnswer1", answer1);
-    typeInto(questionsPage, "m_pEdtAnswer2", answer2);
-    buttonOn(questionsPage, 946)->click();
+    enterAnswers(questionsPage, answer1, answer2, 946);
     QCOMPARE(pages(&content)->currentIndex(), passes ? 1 : 0);
     QCOMPARE(tipOn(questionsPage)->text(), passes ? QString() : LanguageTable::text(964));
 }
@@ -475,14 +495,9 @@ void tst_PasswordReset::resetNewPassword()
 
     Widget_ResetPwd content;
     QSignalSpy done(&content, &Widget_DialogBase::doneRequest);
-    QWidget *questionsPage = pages(&content)->widget(0);
-    typeInto(questionsPage, "m_pEdtAnswer1", QStringLiteral("Blue7"));
-    typeInto(questionsPage, "m_pEdtAnswer2", QStringLiteral("Rex2"));
-    buttonOn(questionsPage, 946)->click();
+    enterAnswers(pages(&content)->widget(0), QStringLiteral("Blue7"), QStringLiteral("Rex2"), 946);
     QWidget *passwordPage = pages(&content)->widget(1);
-    typeInto(passwordPage, "m_pEdtPwd", password);
-    typeInto(passwordPage, "m_pEdtPwdConfirm", confirmation);
-    buttonOn(passwordPage, 947)->click();
+    enterPassword(passwordPage, password, confirmation, 947);
 
     const std::unique_ptr<KTUser> after = storedAdmin();
     QVERIFY(after);
@@ -537,13 +552,10 @@ void tst_PasswordReset::resetRefusedWithoutUsableAnswers()
         ++opened;
         return 1;
     });
-    auto *login = new Widget_UserLogin(nullptr, false);
-    Dialog_Base frame(login, QString(), nullptr, true, 0);
-    QSignalSpy done(login, &Widget_DialogBase::doneRequest);
-    auto *nameEdit = login->findChild<QComboBox *>(QStringLiteral("m_EdtAccountName"))->lineEdit();
-    nameEdit->selectAll();
-    QTest::keyClicks(nameEdit, QStringLiteral("admin"));
-    login->openUrl(QString());
+    LoginDialog dialog;
+    QSignalSpy done(dialog.login, &Widget_DialogBase::doneRequest);
+    dialog.typeName(QStringLiteral("admin"));
+    dialog.login->openUrl(QString());
     QCOMPARE(opened, 0);
     QCOMPARE(noticeText(), LanguageTable::text(1020));
     QCOMPARE(done.count(), 0);
@@ -572,21 +584,17 @@ void tst_PasswordReset::forgottenPasswordLink()
         titles << title;
         return -1;
     });
-    auto *login = new Widget_UserLogin(nullptr, false);
-    Dialog_Base frame(login, QString(), nullptr, true, 0);
-    auto *link = login->findChild<QLabel *>(QStringLiteral("m_LabForgotPwd"));
+    LoginDialog dialog;
+    auto *link = dialog.login->findChild<QLabel *>(QStringLiteral("m_LabForgotPwd"));
     QVERIFY(link);
     QVERIFY(!link->isHidden());
     QVERIFY(link->text().contains(LanguageTable::text(975)));
 
-    auto *nameEdit = login->findChild<QComboBox *>(QStringLiteral("m_EdtAccountName"))->lineEdit();
-    nameEdit->selectAll();
-    QTest::keyClicks(nameEdit, name);
+    dialog.typeName(name);
     emit link->linkActivated(QStringLiteral("#"));
 
     QCOMPARE(titles, opened ? QStringList{LanguageTable::text(981)} : QStringList{});
-    auto *tips = login->findChild<QWidget *>(QStringLiteral("page_3"))->findChild<QLabel *>(QStringLiteral("LabelRedTip"));
-    QCOMPARE(tips->text(), tip < 0 ? QString() : LanguageTable::text(tip));
+    QCOMPARE(dialog.tip()->text(), tip < 0 ? QString() : LanguageTable::text(tip));
     // A cancelled reset shows no notice.
     QCOMPARE(noticeText(), QString());
 }
@@ -600,31 +608,23 @@ void tst_PasswordReset::resetThroughTheLoginDialog()
         QObject::connect(content, &Widget_DialogBase::doneRequest, [&result](ResultType r, QObject *) { result = r; });
         QWidget *questionsPage = pages(content)->widget(0);
         // Typed in other case first: refused.
-        typeInto(questionsPage, "m_pEdtAnswer1", QStringLiteral("BLUE7"));
-        typeInto(questionsPage, "m_pEdtAnswer2", QStringLiteral("Rex2"));
-        buttonOn(questionsPage, 946)->click();
+        enterAnswers(questionsPage, QStringLiteral("BLUE7"), QStringLiteral("Rex2"), 946);
         wrongTip = tipOn(questionsPage)->text();
         typeInto(questionsPage, "m_pEdtAnswer1", QStringLiteral("Blue7"));
         // Return in an answer field presses Next.
         QTest::keyClick(questionsPage->findChild<QLineEdit *>(QStringLiteral("m_pEdtAnswer1")), Qt::Key_Return);
-        QWidget *passwordPage = pages(content)->widget(1);
-        typeInto(passwordPage, "m_pEdtPwd", QStringLiteral("Fresh-Start1"));
-        typeInto(passwordPage, "m_pEdtPwdConfirm", QStringLiteral("Fresh-Start1"));
-        buttonOn(passwordPage, 947)->click();
+        enterPassword(pages(content)->widget(1), QStringLiteral("Fresh-Start1"), QStringLiteral("Fresh-Start1"), 947);
         return result;
     });
 
-    auto *login = new Widget_UserLogin(nullptr, false);
-    Dialog_Base frame(login, QString(), nullptr, true, 0);
-    QSignalSpy done(login, &Widget_DialogBase::doneRequest);
-    auto *nameEdit = login->findChild<QComboBox *>(QStringLiteral("m_EdtAccountName"))->lineEdit();
-    auto *passwordEdit = login->findChild<QLineEdit *>(QStringLiteral("m_EdtAccountPwd"));
-    auto *tips = login->findChild<QWidget *>(QStringLiteral("page_3"))->findChild<QLabel *>(QStringLiteral("LabelRedTip"));
-    auto *loginButton = login->findChild<QWidget *>(QStringLiteral("page_3"))->findChild<QPushButton *>(QStringLiteral("LoginBtn"));
-    nameEdit->selectAll();
-    QTest::keyClicks(nameEdit, QStringLiteral("admin"));
+    LoginDialog dialog;
+    QSignalSpy done(dialog.login, &Widget_DialogBase::doneRequest);
+    auto *passwordEdit = dialog.login->findChild<QLineEdit *>(QStringLiteral("m_EdtAccountPwd"));
+    QLabel *tips = dialog.tip();
+    auto *loginButton = dialog.accountPage()->findChild<QPushButton *>(QStringLiteral("LoginBtn"));
+    dialog.typeName(QStringLiteral("admin"));
 
-    login->openUrl(QString());
+    dialog.login->openUrl(QString());
     QCOMPARE(wrongTip, LanguageTable::text(964));
     QCOMPARE(noticeText(), LanguageTable::text(982));
 
@@ -649,12 +649,11 @@ void tst_PasswordReset::accountPageKeepsRoomForItsTitle()
     QVERIFY(sheet.open(QIODevice::ReadOnly));
     qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
     {
-        auto *login = new Widget_UserLogin(nullptr, false);
-        Dialog_Base frame(login, QString(), nullptr, true, 0);
-        frame.titleBar()->setVisible(false);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QWidget *page = login->findChild<QWidget *>(QStringLiteral("page_3"));
+        LoginDialog dialog;
+        dialog.frame.titleBar()->setVisible(false);
+        dialog.frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog.frame));
+        QWidget *page = dialog.accountPage();
         auto *link = page->findChild<QLabel *>(QStringLiteral("m_LabForgotPwd"));
         QVERIFY(link->isVisible());
         QVERIFY(page->rect().contains(link->geometry()));
