@@ -5,14 +5,36 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStackedWidget>
 #include <QSvgWidget>
 #include <QVBoxLayout>
 
 namespace AccountFormParts {
+
+QStackedWidget *pageStack(QWidget *dialog)
+{
+    auto *stack = new QStackedWidget(dialog);
+    stack->setObjectName(QStringLiteral("stackedWidget"));
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(stack);
+    return stack;
+}
+
+bool pressOnReturn(QKeyEvent *event, QPushButton *button)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if (button->isEnabled())
+        button->click();
+    event->accept();
+    return true;
+}
 
 QLabel *fieldLabel(QWidget *parent, const char *objectName, const QString &text)
 {

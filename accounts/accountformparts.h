@@ -7,9 +7,11 @@
 
 class QGridLayout;
 class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QLayout;
 class QPushButton;
+class QStackedWidget;
 class QSvgWidget;
 class QVBoxLayout;
 class QWidget;
@@ -21,6 +23,13 @@ namespace AccountFormParts {
 
 // The width of every field in the form's right column.
 constexpr int FieldWidth = 272;
+
+// The dialog's pages, one shown at a time, filling the dialog.
+QStackedWidget *pageStack(QWidget *dialog);
+
+// Return and Enter press the page's button (when enabled) and are taken;
+// false for any other key.
+bool pressOnReturn(QKeyEvent *event, QPushButton *button);
 
 // A field's caption in the form's left column.
 QLabel *fieldLabel(QWidget *parent, const char *objectName, const QString &text);

@@ -13,13 +13,11 @@
 #include "widgets/ktlineedit.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QSvgWidget>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -60,15 +58,10 @@ Widget_ResetPwd::Widget_ResetPwd(QWidget *parent)
     m_stored = KTUserPwdTable().answers();
     m_resetPossible = KTUserPwdTable::usableForReset(m_stored);
 
-    m_pStackedWidget = new QStackedWidget(this);
-    m_pStackedWidget->setObjectName(QStringLiteral("stackedWidget"));
+    m_pStackedWidget = AccountFormParts::pageStack(this);
     m_pStackedWidget->addWidget(buildQuestionsPage());
     m_pStackedWidget->addWidget(buildPasswordPage());
     m_pStackedWidget->setCurrentIndex(0);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pStackedWidget);
 
     if (m_resetPossible) {
         showResetQuestion(m_pEdtQ1, SecurityQuestions::text(m_stored.at(0).QuestionID));
@@ -198,14 +191,8 @@ void Widget_ResetPwd::onBtnNextClicked()
 
 void Widget_ResetPwd::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    if (!AccountFormParts::pressOnReturn(event, m_pStackedWidget->currentIndex() == 0 ? m_pBtnNext : m_pBtnFinish))
         Widget_DialogBase::keyPressEvent(event);
-        return;
-    }
-    QPushButton *button = m_pStackedWidget->currentIndex() == 0 ? m_pBtnNext : m_pBtnFinish;
-    if (button->isEnabled())
-        button->click();
-    event->accept();
 }
 
 void Widget_ResetPwd::onBtnCancelClicked()

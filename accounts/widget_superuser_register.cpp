@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -53,15 +52,10 @@ Widget_SuperUser_register::Widget_SuperUser_register(QWidget *parent)
     resize(640, 520);
     setMinimumSize(640, 520);
 
-    m_pStackedWidget = new QStackedWidget(this);
-    m_pStackedWidget->setObjectName(QStringLiteral("stackedWidget"));
+    m_pStackedWidget = AccountFormParts::pageStack(this);
     m_pStackedWidget->addWidget(buildPasswordPage());
     m_pStackedWidget->addWidget(buildQuestionsPage());
     m_pStackedWidget->setCurrentIndex(0);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pStackedWidget);
 
     connect(m_pEdtPwd, &ktLineEdit::pwdChanged, m_pStrengthwidget,
             &Widget_CipherStrength::onPasswordEditTextChange);
@@ -165,12 +159,8 @@ bool Widget_SuperUser_register::autoLoginChecked() const
 
 void Widget_SuperUser_register::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    if (!AccountFormParts::pressOnReturn(event, m_pStackedWidget->currentIndex() == 0 ? m_pBtnNext : m_pBtnFinish))
         Widget_DialogBase::keyPressEvent(event);
-        return;
-    }
-    (m_pStackedWidget->currentIndex() == 0 ? m_pBtnNext : m_pBtnFinish)->click();
-    event->accept();
 }
 
 void Widget_SuperUser_register::showNotice(const QString &text, QLabel *fallback)
