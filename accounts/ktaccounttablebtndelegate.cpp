@@ -125,11 +125,10 @@ bool ktAccountTableBtnDelegate::checkColumnEvent(QEvent *event, QAbstractItemMod
 bool ktAccountTableBtnDelegate::buttonEvent(QEvent *event, const QStyleOptionViewItem &option,
                                             const QModelIndex &index)
 {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove
-        && type != QEvent::MouseButtonDblClick)
+    const QMouseEvent *mouse = ModelTablePushbuttonDelegate::buttonMouseEvent(event);
+    if (mouse == nullptr)
         return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const QEvent::Type type = event->type();
     m_lastMousePos = mouse->pos();
     int under = -1;
     for (int i = 0; i < 2; ++i) {

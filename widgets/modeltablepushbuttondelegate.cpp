@@ -120,6 +120,15 @@ bool ModelTablePushbuttonDelegate::onCheckIndicator(const QStyleOptionViewItem &
     return style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &prepared, widget).contains(pos);
 }
 
+const QMouseEvent *ModelTablePushbuttonDelegate::buttonMouseEvent(const QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove
+        && type != QEvent::MouseButtonDblClick)
+        return nullptr;
+    return static_cast<const QMouseEvent *>(event);
+}
+
 QRect ModelTablePushbuttonDelegate::editButtonRect(const QRect &cell, int i) const
 {
     return buttonRect(cell, i, m_buttonCount, m_buttonWidth, m_buttonHeight, m_buttonSpacing);
@@ -221,11 +230,10 @@ bool ModelTablePushbuttonDelegate::checkColumnEvent(QEvent *event, QAbstractItem
 bool ModelTablePushbuttonDelegate::buttonColumnEvent(QEvent *event, const QStyleOptionViewItem &option,
                                                      const QModelIndex &index)
 {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove
-        && type != QEvent::MouseButtonDblClick)
+    const QMouseEvent *mouse = buttonMouseEvent(event);
+    if (mouse == nullptr)
         return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const QEvent::Type type = event->type();
     m_pressState = -1;
     m_lastMousePos = mouse->pos();
     m_eventConsumed = true;

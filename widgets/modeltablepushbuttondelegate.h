@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QStyledItemDelegate>
 
+class QMouseEvent;
 class QPushButton;
 class SSPushButton;
 
@@ -45,6 +46,9 @@ public:
     // Whether pos lies on the check box of a cell whose option the delegate
     // has prepared.
     static bool onCheckIndicator(const QStyleOptionViewItem &prepared, const QPoint &pos);
+    // The mouse event a button cell handles (press, release, move, double
+    // click); null for any other event.
+    static const QMouseEvent *buttonMouseEvent(const QEvent *event);
 
     // Column 6 shows the delete button after the edit button.
     void setDeleteButtonShown(bool shown);
