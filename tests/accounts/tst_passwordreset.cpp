@@ -133,12 +133,15 @@ struct LoginDialog {
     }
 };
 
-// Stores two answers as a registration does: question 0 "Blue7", question 7 "Rex2".
-void storeKnownAnswers()
+// Stores two answers as a registration does: question 0 "Blue7", question 7 "Rex2";
+// then the trigger, if any, that makes the next store fail.
+void storeKnownAnswers(const QString &trigger = QString())
 {
     QVERIFY(KTUserPwdTable().clearAnswers());
     QVERIFY(KTUserPwdTable().insertAnswers({PwdSecurityItem::fromTyped(0, QStringLiteral("Blue7")),
                                             PwdSecurityItem::fromTyped(7, QStringLiteral("Rex2"))}));
+    if (!trigger.isEmpty())
+        QVERIFY(BaseQueries::run(trigger));
 }
 
 // The administrator's stored password row.
@@ -308,9 +311,7 @@ void tst_PasswordReset::failedStoreKeepsNothingHalfDone()
     QFETCH(bool, insertOk);
     QFETCH(int, rowsAfter);
 
-    storeKnownAnswers();
-    if (!trigger.isEmpty())
-        QVERIFY(BaseQueries::run(trigger));
+    storeKnownAnswers(trigger);
     KTUserPwdTable table;
     QCOMPARE(table.clearAnswers(), clearOk);
     QCOMPARE(table.insertAnswers({PwdSecurityItem::fromTyped(1, QStringLiteral("Green")),
@@ -376,9 +377,7 @@ void tst_PasswordReset::registrationAnswers()
     QFETCH(int, notice);
     QFETCH(int, rowsAfter);
 
-    storeKnownAnswers();
-    if (!trigger.isEmpty())
-        QVERIFY(BaseQueries::run(trigger));
+    storeKnownAnswers(trigger);
 
     Widget_SuperUser_register content;
     QSignalSpy done(&content, &Widget_DialogBase::doneRequest);
