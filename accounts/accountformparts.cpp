@@ -2,6 +2,7 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
+#include "storage/passwordcipher.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +16,17 @@
 #include <QVBoxLayout>
 
 namespace AccountFormParts {
+
+int newPasswordRefusal(const QString &password, const QString &confirmation)
+{
+    if (password.size() < MinPasswordLength)
+        return 1323;
+    if (password != confirmation)
+        return 934;
+    if (!passwordTextFits(password))
+        return 599;
+    return 0;
+}
 
 QStackedWidget *pageStack(QWidget *dialog)
 {

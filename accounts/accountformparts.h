@@ -21,6 +21,14 @@ template <typename T> class QList;
 // built from, so that the two forms look and read alike.
 namespace AccountFormParts {
 
+// A new password is at least this long.
+constexpr int MinPasswordLength = 8;
+
+// The text id of the tip that refuses a new password and its confirmation:
+// too short, not confirmed, or too long to be kept (over 32 bytes of UTF-8,
+// refused rather than stored as an empty one); 0 when they are taken.
+int newPasswordRefusal(const QString &password, const QString &confirmation);
+
 // The width of every field in the form's right column.
 constexpr int FieldWidth = 272;
 

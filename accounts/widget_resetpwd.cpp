@@ -8,7 +8,6 @@
 #include "core/model_servicelocator.h"
 #include "storage/ktuser.h"
 #include "storage/ktusertable.h"
-#include "storage/passwordcipher.h"
 #include "widgets/dialog_base.h"
 #include "widgets/ktlineedit.h"
 
@@ -25,7 +24,6 @@ Q_LOGGING_CATEGORY(lcPasswordReset, "zelvo.accounts", QtWarningMsg)
 
 namespace {
 
-constexpr int kResetMinPasswordLength = 8;
 constexpr int kResetFieldHeight = 34;
 constexpr int kResetButtonWidth = 100;
 
@@ -210,16 +208,8 @@ void Widget_ResetPwd::onBtnFinishClicked()
     const QString password = m_pEdtPwd->text();
     const QString confirmation = m_pEdtPwdConfirm->text();
 
-    if (password.size() < kResetMinPasswordLength) {
-        m_Labsta2->setText(LanguageTable::text(1323));
-        return;
-    }
-    if (password != confirmation) {
-        m_Labsta2->setText(LanguageTable::text(934));
-        return;
-    }
-    if (!passwordTextFits(password)) {
-        m_Labsta2->setText(LanguageTable::text(599));
+    if (const int refusal = AccountFormParts::newPasswordRefusal(password, confirmation)) {
+        m_Labsta2->setText(LanguageTable::text(refusal));
         return;
     }
     if (!admin) {

@@ -176,18 +176,14 @@ void Widget_SuperUser_register::onBtnNextClicked()
     const QString password = m_pEdtPwd->text();
     const QString confirmation = m_pEdtPwdConfirm->text();
 
-    if (password.size() < MinPasswordLength) {
-        showNotice(LanguageTable::text(1323), m_pLabSta1);
+    const int refusal = AccountFormParts::newPasswordRefusal(password, confirmation);
+    // Too short a password is told in a notice, the other refusals in the tip.
+    if (refusal == 1323) {
+        showNotice(LanguageTable::text(refusal), m_pLabSta1);
         return;
     }
-    if (password != confirmation) {
-        m_pLabSta1->setText(LanguageTable::text(934));
-        return;
-    }
-    // A password over 32 bytes of UTF-8 cannot be kept: refused rather than
-    // stored as an empty one.
-    if (!passwordTextFits(password)) {
-        m_pLabSta1->setText(LanguageTable::text(599));
+    if (refusal != 0) {
+        m_pLabSta1->setText(LanguageTable::text(refusal));
         return;
     }
 

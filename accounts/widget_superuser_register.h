@@ -23,8 +23,6 @@ class Widget_SuperUser_register : public Widget_DialogBase
     Q_OBJECT
 
 public:
-    static constexpr int MinPasswordLength = 8;
-
     explicit Widget_SuperUser_register(QWidget *parent = nullptr);
 
     bool autoLoginChecked() const;
