@@ -98,7 +98,13 @@ void typeInto(QWidget *page, const char *field, const QString &text)
     auto *edit = page->findChild<QLineEdit *>(QLatin1String(field));
     QVERIFY2(edit, field);
     edit->clear();
-    QTest::keyClicks(edit, text);
+    // A character outside ASCII arrives as an input method delivers it.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 // Types the new password and its confirmation and presses the page's button.
@@ -479,6 +485,10 @@ void tst_PasswordReset::resetNewPassword_data()
     QTest::newRow("7 characters are too few") << "NewPas9" << "NewPas9" << 1323;
     QTest::newRow("confirmation differs") << "NewPass9" << "NewPass8" << 934;
     QTest::newRow("confirmation empty") << "NewPass9" << "" << 934;
+    // Eleven characters of three bytes each: too long to keep, so never
+    // stored as an empty password.
+    const QString wide(11, QChar(0x20AC));
+    QTest::newRow("over 32 bytes of UTF-8") << wide << wide << 599;
 }
 
 void tst_PasswordReset::resetNewPassword()
