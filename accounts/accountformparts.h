@@ -17,8 +17,9 @@ class QVBoxLayout;
 class QWidget;
 template <typename T> class QList;
 
-// The pieces the administrator's registration and password-reset pages are
-// built from, so that the two forms look and read alike.
+// What the administrator's registration and password-reset pages share: the
+// pieces their forms are built from, so that the two look and read alike,
+// and the rule a new password has to meet.
 namespace AccountFormParts {
 
 // A new password is at least this long.
