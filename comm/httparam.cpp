@@ -110,7 +110,20 @@ void Httparam::networkResp(QNetworkReply *reply)
     reply->deleteLater();
     if (known) {
         m_PendingMap.erase(found);
-        emit HttpResp(url, res, requester, requestId, object);
+        m_Answers.append(Answer{url, res, requester, requestId, object});
+        if (m_Answers.size() == 1)
+            QMetaObject::invokeMethod(this, &Httparam::deliverAnswers, Qt::QueuedConnection);
+    }
+}
+
+void Httparam::deliverAnswers()
+{
+    QPointer<Httparam> alive(this);
+    while (!m_Answers.isEmpty()) {
+        const Answer answer = m_Answers.takeFirst();
+        emit HttpResp(answer.url, answer.res, answer.requester, answer.requestId, answer.reply);
+        if (alive.isNull())
+            return; // a receiver deleted this object
     }
 }
 
@@ -159,6 +172,8 @@ void Httparam::onTimeOut()
 void Httparam::clearHttp()
 {
     m_Timer.stop();
+    // Answers not handed out yet belong to the requests abandoned here.
+    m_Answers.clear();
     const QList<QNetworkReply *> replies = m_PendingMap.keys();
     // Emptied first: the finished signals of the aborts find nothing to answer.
     m_PendingMap.clear();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -75,11 +76,25 @@ public slots:
     void onTimeOut();
 
 private:
+    // A reply's answer, handed out after the network manager's signal has
+    // returned: a receiver that runs a dialog must not let the reply be
+    // deleted under the manager.
+    struct Answer
+    {
+        QString url;
+        int res = 1;
+        void *requester = nullptr;
+        int requestId = 0;
+        QJsonObject reply;
+    };
+
     QDateTime now() const;
+    void deliverAnswers();
 
     QTimer m_Timer;
     QNetworkAccessManager *m_Manager = nullptr;
     QMap<QNetworkReply *, PendingRequest> m_PendingMap;
+    QList<Answer> m_Answers;
     std::function<QDateTime()> m_Clock;
     int m_timeoutSeconds = TimeoutSeconds;
 };

@@ -63,6 +63,7 @@ private slots:
     void timerTicksReportTheTimeout();
     void clearedRequestsAreNeverAnswered();
     void ownerGoneDropsPendingReplies();
+    void receiverRunningADialogInItsSlot();
     void challenge_data();
     void challenge();
     void credentialsServeOnlyTheirRequest();
@@ -406,6 +407,33 @@ void tst_Httparam::ownerGoneDropsPendingReplies()
     server.releaseHeld();
     QTest::qWait(300);
     QCOMPARE(heard, 0);
+}
+
+// A page opens a modal dialog from its answer slot; the dialog's wait runs
+// deferred deletions, the answered reply's among them. The reply must not be
+// freed under the network manager, which still reads it after its signal.
+void tst_Httparam::receiverRunningADialogInItsSlot()
+{
+    ScriptedHttpDevice server(false);
+    server.responder = [](const ScriptedRequest &) { return ScriptedAnswer(); };
+    const QString base = QStringLiteral("http://127.0.0.1:%1/API/").arg(server.start());
+    Httparam client(nullptr);
+    CallerRecord record;
+    QList<int> heard;
+    bool dialogRan = false;
+    connect(&client, &Httparam::HttpResp, this, [&](QString, int res, void *, int id, QJsonObject) {
+        heard << id;
+        if (id != 167)
+            return;
+        QVERIFY(res == 0);
+        // The dialog waits for the next answer, as its operator would.
+        QVERIFY(client.postJson(base + QStringLiteral("Login/TransKey/Get"), QJsonObject(), &record, 168));
+        dialogRan = QTest::qWaitFor([&heard] { return heard.contains(168); }, 10000);
+    });
+
+    QVERIFY(client.postJson(base + QStringLiteral("AccountRules/Get"), QJsonObject(), &record, 167));
+    QTRY_VERIFY_WITH_TIMEOUT(dialogRan, 10000);
+    QCOMPARE(heard, (QList<int>{167, 168}));
 }
 
 void tst_Httparam::challenge_data()
