@@ -376,7 +376,11 @@ void tst_DeviceLoginClient::p2pIdIsExchangedCheckedAndRelayed()
     // The exchange was asked once, for the typed id.
     QVERIFY(output().contains(QStringLiteral("NewP2PGetCallBack")));
     QVERIFY(output().contains(m_cameraId));
-    QTest::qWait(TestTimeScale::ms(3000));
+    // The grab is to show the camera's pictures, come through the relay too;
+    // nothing is held against them.
+    QTest::qWaitFor([&] { return m_devsim.mediaSessions(QStringLiteral("ipc-entrance")) > 0; },
+                    TestTimeScale::ms(30000));
+    QTest::qWait(1000);
     screen(QStringLiteral("p2p-device-page"));
     QVERIFY(stopClient());
 
