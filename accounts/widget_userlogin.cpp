@@ -348,6 +348,12 @@ void Widget_UserLogin::initWidgets()
     m_LBtnDeviceLogin->setObjectName(QStringLiteral("LBtnLogin"));
     m_LabAccountLogin->setObjectName(QStringLiteral("LabLogin"));
     m_LabDeviceLogin->setObjectName(QStringLiteral("LabLogin"));
+    // Return is the dialog's own key (keyPressEvent leaves it to the host
+    // dialog): a button that once had the focus must not take it as the host's
+    // default button, or the Return that starts a device login also clicks
+    // the account page's switch, which the fields' disabling had focused.
+    for (QPushButton *button : {m_LBtnAcountLogin, m_LBtnDeviceLogin, m_pBtnAccountLogin, m_pBtnDeviceLogin})
+        button->setAutoDefault(false);
 
     if (m_switchUser || !config->completeVersion) {
         m_LBtnAcountLogin->hide();

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaEnum>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 #include <csignal>
@@ -40,7 +41,6 @@ ktDoublecheckPross::ktDoublecheckPross()
     m_restartTimer->setTimerType(Qt::PreciseTimer);
     connect(m_restartTimer, &QTimer::timeout, this, &ktDoublecheckPross::StartPross);
     connectProcess();
-    StartPross();
 }
 
 ktDoublecheckPross::~ktDoublecheckPross()
@@ -83,6 +83,16 @@ void ktDoublecheckPross::setProgramPath(const QString &path)
     m_programPath = path;
 }
 
+void ktDoublecheckPross::setCompanionPort(int port)
+{
+    m_companionPort = port > 0 && port <= 65535 ? port : DefaultCompanionPort;
+}
+
+int ktDoublecheckPross::companionPort() const
+{
+    return m_companionPort;
+}
+
 void ktDoublecheckPross::setRestartBackoff(const RestartBackoff &backoff)
 {
     m_backoff = backoff;
@@ -103,6 +113,11 @@ void ktDoublecheckPross::StartPross()
     m_restartTimer->stop();
     if (m_process->state() != QProcess::NotRunning)
         return;
+    // The companion listens where the login dialog looks for it, whatever
+    // port the client's own environment may name.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KTP2P_SERVER_PORT"), QString::number(m_companionPort));
+    m_process->setProcessEnvironment(environment);
     // Program and arguments apart: a folder with blanks stays one path.
     m_process->start(m_programPath, QStringList(), QIODevice::ReadWrite);
     qCDebug(lcApp) << "ktDoublecheckPross::StartPross" << 99 << "m_press state:" << m_process->state();

@@ -9,8 +9,10 @@
 class QTimer;
 
 // Keeps the P2P companion program running for as long as the client runs:
-// starts it, restarts it whenever it ends, asks every logged-in device to log
-// in again after each start, and stops it for good when the client ends.
+// starts it (on the first StartPross, not before: start-up first tells it the
+// port the login dialog looks for it on), restarts it whenever it ends, asks
+// every logged-in device to log in again after each start, and stops it for
+// good when the client ends.
 // The companion is tied to the client's life: it gets SIGKILL when the client dies.
 // A companion that keeps ending soon after its start is restarted at once the
 // first time, then after a delay that doubles up to a limit, so that a broken
@@ -31,6 +33,11 @@ public:
     QString programPath() const;
     // Tests point the supervisor at a program of their own.
     void setProgramPath(const QString &path);
+    // The port the companion listens on from its next start
+    // (KTP2P_SERVER_PORT); one outside 1..65535 is the companion's default.
+    static constexpr int DefaultCompanionPort = 59528;
+    void setCompanionPort(int port);
+    int companionPort() const;
 
     struct RestartBackoff
     {
@@ -58,6 +65,7 @@ private:
 
     QProcess *m_process = nullptr;
     QString m_programPath;
+    int m_companionPort = DefaultCompanionPort;
     bool m_connected = false;
     // Restart back-off.
     RestartBackoff m_backoff;

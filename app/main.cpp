@@ -203,11 +203,6 @@ int main(int argc, char *argv[])
                 rejectModalDialogs();
             });
 
-        // 5. The P2P companion runs for the life of the client.
-        ktDoublecheckPross::instance()->StartPross();
-        // The device login's companion check makes sure it runs.
-        Widget_UserLogin::setCompanionStarter([] { ktDoublecheckPross::instance()->StartPross(); });
-
         // 6.
         QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
 
@@ -275,6 +270,14 @@ int main(int argc, char *argv[])
         const QString settingsFolder = getSettingsFolder();
         crashRecord.dumpFolder = settingsFolder;
         installCrashHandler(&crashRecord, true);
+
+        // 5. The P2P companion runs for the life of the client, on the port
+        // of the settings, where the login dialog looks for it: so not before
+        // the settings file is named and in place.
+        ktDoublecheckPross::instance()->setCompanionPort(getSettingInt(LocalConfig::instance()->p2pCompanionPort));
+        ktDoublecheckPross::instance()->StartPross();
+        // The device login's companion check makes sure it runs.
+        Widget_UserLogin::setCompanionStarter([] { ktDoublecheckPross::instance()->StartPross(); });
 
         // 17 (before the databases, so a failure can be reported in the user's language).
         QTranslator translator;

@@ -3,6 +3,7 @@
 #include "comm/commlogging.h"
 #include "comm/devicebrandconfig.h"
 #include "comm/devicesessionlistener.h"
+#include "comm/devmessagerecords.h"
 #include "comm/devopcode.h"
 #include "comm/devregistry.h"
 #include "comm/devrequests.h"
@@ -929,8 +930,19 @@ void DeviceIteminfo::handleAlarmRecord(int code, const char *data, int length)
         const QJsonObject root = DeviceSession::jsonObjectOf(data, length);
         parseLoginRangeInfo(root);
     }
-    if (m_bOnline && m_ParamWrap != nullptr)
+    if (m_bOnline && m_ParamWrap != nullptr) {
         m_ParamWrap->inputStrcut(code, data, length);
+    } else if (code == 113) {
+        // The lock note of a refused login comes before the refusal itself:
+        // keep its figures for the lock-out text that the refusal brings (the
+        // refusal is this login's status, so none is posted here).
+        const auto lock = DevMessageRecords::fromBlock<DevMessageRecords::LoginLock>(data, length);
+        if (lock.times > 0) {
+            m_LoginLimitCount = QString::number(lock.loginLimitCount);
+            m_LockRemain = QString::number(lock.times);
+            startModifyTimer();
+        }
+    }
     qCDebug(lcComm) << "DeviceIteminfo::customEvent" << code << "bytes:" << qMax(0, length);
     emit AlarmRptSgl(static_cast<quint16>(code), const_cast<char *>(data), static_cast<uint>(qMax(0, length)));
 }

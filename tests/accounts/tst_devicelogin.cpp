@@ -141,6 +141,7 @@ private slots:
     void lockedLoginCountsDown();
     void exchangedIdIsCheckedAsTutk();
     void exchangeCancelledStaysIdle();
+    void lockedDeviceCountsDownFromItsOwnFigures();
 
 private:
     int cameraPort() const { return m_devsim.devicePort(QStringLiteral("cam")); }
@@ -561,6 +562,35 @@ void tst_DeviceLogin::exchangeCancelledStaysIdle()
     m_exchange->releaseHeld();
     QCoreApplication::processEvents();
     QCOMPARE(checks(*m_companion).size(), 0);
+}
+
+// A device that locks logins tells the refused login its limit and the
+// seconds the lock still runs: the count-down starts from them, not from the
+// session's defaults (5 and 30), although the device was never logged in.
+void tst_DeviceLogin::lockedDeviceCountsDownFromItsOwnFigures()
+{
+    const QJsonObject locked = m_devsim.control(
+        QJsonObject{{"cmd", "login_lock"}, {"device", "cam"}, {"seconds", 600}, {"limit", 3}});
+    QVERIFY2(locked.value("locked").toBool(), QJsonDocument(locked).toJson().constData());
+    DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
+    QVERIFY(!device->m_bOnline);
+    DevicePage page;
+    page.type(QStringLiteral("127.0.0.1"), cameraPort(), QLatin1String(kCameraPassword), false);
+    page.press();
+    QTRY_VERIFY_WITH_TIMEOUT(page.timer("lockTimer")->isActive(), TestTimeScale::ms(60000));
+    QVERIFY(page.idle());
+    QCOMPARE(device->m_LoginLimitCount, QStringLiteral("3"));
+    const QString remain = device->m_LockRemain;
+    QVERIFY2(remain.toInt() > 30 && remain.toInt() <= 600, qPrintable(remain));
+    QVERIFY(page.tick("lockTimer"));
+    QCOMPARE(page.tip(), LanguageTable::text(1302).arg(QStringLiteral("3"), remain));
+    QCOMPARE(device->m_LockRemain, QString::number(remain.toInt() - 1));
+    QCOMPARE(page.done.count(), 0);
+    QVERIFY(Model_ServiceLocator::getDevLoginHistory()->entries().isEmpty());
+
+    QVERIFY(!m_devsim.control(QJsonObject{{"cmd", "login_lock"}, {"device", "cam"}, {"seconds", 0}})
+                 .value("locked")
+                 .toBool(true));
 }
 
 QTEST_MAIN(tst_DeviceLogin)

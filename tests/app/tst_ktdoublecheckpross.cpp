@@ -7,13 +7,15 @@
 #include <cstring>
 #include <unistd.h>
 
-// A companion stand-in that records each start's pid and then waits.
+// A companion stand-in that records each start's pid and the port it was
+// told, and then waits.
 static QString writeCompanion(const QTemporaryDir &dir)
 {
     const QString path = dir.filePath(QStringLiteral("companion"));
     QFile script(path);
     script.open(QIODevice::WriteOnly);
-    script.write("#!/bin/sh\necho $$ >> \"$(dirname \"$0\")/pids\"\nexec sleep 60\n");
+    script.write("#!/bin/sh\necho \"$KTP2P_SERVER_PORT\" >> \"$(dirname \"$0\")/ports\"\n"
+                 "echo $$ >> \"$(dirname \"$0\")/pids\"\nexec sleep 60\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
@@ -47,6 +49,8 @@ private slots:
     void restartDelay_data();
     void restartDelay();
     void companionEndingAtOnceIsRestartedWithBackoff();
+    void companionListensOnTheGivenPort_data();
+    void companionListensOnTheGivenPort();
     void restartsUntilStoppedForGood();
     void companionEndsWithTheClient();
 };
@@ -128,11 +132,56 @@ void tst_KtDoublecheckPross::companionEndingAtOnceIsRestartedWithBackoff()
     supervisor->setRestartBackoff(ktDoublecheckPross::RestartBackoff());
 }
 
+void tst_KtDoublecheckPross::companionListensOnTheGivenPort_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QByteArray>("clientEnvironment");
+    QTest::addColumn<QByteArray>("told");
+    QTest::newRow("the port of the settings")                 << 45678 << QByteArray() << QByteArray("45678");
+    QTest::newRow("over a port the client's environment names") << 45679 << QByteArray("40001") << QByteArray("45679");
+    QTest::newRow("none: the companion's default")            << 0 << QByteArray("40001") << QByteArray("59528");
+    QTest::newRow("out of range: the companion's default")    << 70000 << QByteArray() << QByteArray("59528");
+}
+
+// The login dialog looks for the companion at the port of the settings, which
+// start-up hands the supervisor: every start of the companion, a restart too,
+// is told that port.
+void tst_KtDoublecheckPross::companionListensOnTheGivenPort()
+{
+    QFETCH(int, port);
+    QFETCH(QByteArray, clientEnvironment);
+    QFETCH(QByteArray, told);
+    QTemporaryDir dir;
+    ktDoublecheckPross *supervisor = ktDoublecheckPross::instance();
+    QTRY_COMPARE_WITH_TIMEOUT(supervisor->state(), QProcess::NotRunning, kWaitMs);
+    supervisor->setRestartBackoff(ktDoublecheckPross::RestartBackoff());
+    if (clientEnvironment.isEmpty())
+        qunsetenv("KTP2P_SERVER_PORT");
+    else
+        qputenv("KTP2P_SERVER_PORT", clientEnvironment);
+    supervisor->setCompanionPort(port);
+    supervisor->setProgramPath(writeCompanion(dir));
+    supervisor->StartPross();
+    QTRY_COMPARE_WITH_TIMEOUT(startedPids(dir).size(), 1, kWaitMs);
+    ::kill(static_cast<pid_t>(startedPids(dir).first()), SIGKILL);
+    QTRY_COMPARE_WITH_TIMEOUT(startedPids(dir).size(), 2, kWaitMs);
+    QFile ports(dir.filePath(QStringLiteral("ports")));
+    QVERIFY(ports.open(QIODevice::ReadOnly));
+    QCOMPARE(ports.readAll(), told + '\n' + told + '\n');
+
+    // Ended without stopping the supervisor for good: its restart finds no program.
+    qunsetenv("KTP2P_SERVER_PORT");
+    supervisor->setProgramPath(dir.filePath(QStringLiteral("missing")));
+    ::kill(static_cast<pid_t>(startedPids(dir).last()), SIGKILL);
+    QTRY_COMPARE_WITH_TIMEOUT(supervisor->state(), QProcess::NotRunning, kWaitMs);
+    supervisor->setRestartBackoff(ktDoublecheckPross::RestartBackoff());
+    supervisor->setCompanionPort(0);
+}
+
 void tst_KtDoublecheckPross::restartsUntilStoppedForGood()
 {
     QTemporaryDir dir;
     ktDoublecheckPross *supervisor = ktDoublecheckPross::instance();
-    // The first start, of the companion beside the test, finds no program.
     QTRY_COMPARE_WITH_TIMEOUT(supervisor->state(), QProcess::NotRunning, kWaitMs);
     QSignalSpy resets(supervisor, &ktDoublecheckPross::sendResetLoginP2PSig);
     supervisor->setProgramPath(writeCompanion(dir));
@@ -180,7 +229,7 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "--client") == 0) {
         QCoreApplication app(argc, argv);
         ktDoublecheckPross *supervisor = ktDoublecheckPross::instance();
-        // The first start, of the companion beside the test, finds no program.
+        // Nothing starts the companion before it is asked to.
         while (supervisor->state() != QProcess::NotRunning)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         const QString companion = QString::fromLocal8Bit(argv[2]);
