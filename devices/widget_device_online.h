@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QPoint>
@@ -23,8 +24,10 @@ class KTOnlineDevicesDelegate;
 class KTOnlineDevicesModel;
 class KTXPComboBox;
 class KtTableView;
+class PlainHttpPoster;
 class QLabel;
 class QPushButton;
+class QThread;
 class QTimer;
 class ktMulticastSearch;
 
@@ -119,6 +122,9 @@ public:
     QLabel *totalLabel() const { return m_pTotalNumLab; }
     ktMulticastSearch *multicastWorker() const { return m_multicast; }
     Httparam *httpPoster() const { return m_http; }
+    // Checks and other HTTP requests sent and not yet answered, timed out or
+    // aborted.
+    int pendingCount() const;
     QTimer *replyWaitTimer() const { return m_replyWait; }
 
 public slots:
@@ -161,6 +167,9 @@ private:
     void takeInbox();
     void handleDatagram(const QByteArray &data);
     void postLoginRange(DEV_INFO_S *record);
+    void probeReplied(quint64 ticket, QString url, int res, int index, QJsonObject reply);
+    // Drops the checks still waiting on plain HTTP: their replies are never read.
+    void abortProbes();
     qint64 intakeNow() const;
 
     // Changes of one found device: the row's own record (by MAC and device
@@ -200,6 +209,13 @@ private:
     void *m_sdkSearch = nullptr;
     ktMulticastSearch *m_multicast = nullptr;
     Httparam *m_http = nullptr;
+    // Checks of devices on plain HTTP leave from a poster on a thread of its
+    // own, so that a burst of found devices costs this thread no network
+    // set-up. Each waits under a ticket that names its record here only.
+    QThread *m_probeThread = nullptr;
+    PlainHttpPoster *m_probes = nullptr;
+    QHash<quint64, DEV_INFO_S *> m_probeTickets;
+    quint64 m_lastProbeTicket = 0;
     void *m_keyContext = nullptr;
     std::string m_ownPublicKey;
     int m_httpChecksSent = 0;

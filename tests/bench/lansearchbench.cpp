@@ -9,7 +9,6 @@
 #include "devices/multicast.pb.h"
 #include "devices/multicastdatagram.h"
 #include "devices/widget_device_online.h"
-#include "comm/httparam.h"
 
 #include <support/multicastdevice.h>
 
@@ -18,15 +17,72 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QMetaObject>
+#include <QHash>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
 namespace LanSearchBench {
 
 namespace {
+
+// Takes the probes' connections on a thread of its own, counts the probes
+// that arrive whole and never answers them: the page's replies come from the
+// bench once every probe has really crossed a connection.
+class SilentDevices : public QTcpServer
+{
+public:
+    SilentDevices()
+    {
+        moveToThread(&m_thread);
+        m_thread.start();
+        QMetaObject::invokeMethod(
+            this, [this] { m_port = listen(QHostAddress::AnyIPv4) ? serverPort() : 0; },
+            Qt::BlockingQueuedConnection);
+    }
+    ~SilentDevices() override
+    {
+        QMetaObject::invokeMethod(
+            this, [this] {
+                close();
+                qDeleteAll(findChildren<QTcpSocket *>());
+                moveToThread(QCoreApplication::instance()->thread());
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    quint16 port() const { return m_port; }
+    int probesReceived() const { return m_probes.load(); }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            QByteArray &seen = m_seen[socket];
+            seen += socket->readAll();
+            // The probe has an empty body: its head is the whole request.
+            if (seen.startsWith("POST /API/Login/Range HTTP/1.1\r\n") && seen.contains("\r\n\r\n")) {
+                m_seen.remove(socket);
+                socket->disconnect(socket);
+                ++m_probes;
+            }
+        });
+    }
+
+private:
+    QThread m_thread;
+    quint16 m_port = 0;
+    std::atomic<int> m_probes{0};
+    QHash<QTcpSocket *, QByteArray> m_seen;
+};
 
 // Loopback addresses of their own; the probes all go to one listening port
 // that never answers, so every probe stays pending until the page drops it.
@@ -91,9 +147,8 @@ Figures run(int devices)
     Figures figures;
     figures.devices = devices;
     MulticastDatagram::routeLibraryLog();
-    // Takes the probes' connections and never answers them.
-    QTcpServer silent;
-    if (!silent.listen(QHostAddress::AnyIPv4)) {
+    SilentDevices silent;
+    if (silent.port() == 0) {
         figures.error = QStringLiteral("no port for the probes");
         return figures;
     }
@@ -118,7 +173,7 @@ Figures run(int devices)
         std::vector<std::unique_ptr<MulticastTestDevice>> senders;
         for (int i = 0; i < devices + warmDevices; ++i) {
             senders.push_back(std::make_unique<MulticastTestDevice>(QStringLiteral("bench-%1").arg(i).toStdString()));
-            const QByteArray datagram = senders.back()->searchAnswer(deviceInfo(i, silent.serverPort()), pageKey);
+            const QByteArray datagram = senders.back()->searchAnswer(deviceInfo(i, silent.port()), pageKey);
             if (datagram.isEmpty()) {
                 figures.error = QStringLiteral("an answer could not be sealed");
                 return figures;
@@ -138,7 +193,7 @@ Figures run(int devices)
             std::vector<std::unique_ptr<MulticastTestDevice>> senders;
             for (int i = 0; i < devices; ++i) {
                 senders.push_back(std::make_unique<MulticastTestDevice>(QStringLiteral("bare-%1").arg(i).toStdString()));
-                bareDatagrams.push_back(senders.back()->searchAnswer(deviceInfo(i, silent.serverPort()), bareKey));
+                bareDatagrams.push_back(senders.back()->searchAnswer(deviceInfo(i, silent.port()), bareKey));
             }
         }
         int parsed = 0;
@@ -173,12 +228,13 @@ Figures run(int devices)
             lastTick = now;
         });
         bool repliesSent = false;
+        const int probesBefore = silent.probesReceived();
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
             // Replies follow their probes: once every answer is admitted
-            // and every found device's probe has left.
-            if (!repliesSent && int(page.foundList().size()) == count
-                && page.httpPoster()->pendingCount() == count) {
+            // and every found device's probe has reached its device.
+            if (!repliesSent && int(page.foundList().size()) == count && page.pendingCount() == count
+                && silent.probesReceived() - probesBefore == count) {
                 repliesSent = true;
                 answersMs = clock.nsecsElapsed() / 1e6;
                 // The probes stay pending at a port that never answers (the
