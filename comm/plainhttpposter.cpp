@@ -104,7 +104,9 @@ void PlainHttpPoster::postJson(quint64 ticket, const QString &url, const QJsonOb
     pending.url = url;
     pending.requestId = requestId;
     pending.sendTime = now();
+    pending.unsent = request.size();
     m_pending.insert(socket, pending);
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket](qint64 bytes) { written(socket, bytes); });
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { socketClosed(socket); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { socketClosed(socket); });
@@ -114,6 +116,16 @@ void PlainHttpPoster::postJson(quint64 ticket, const QString &url, const QJsonOb
     qCDebug(lcComm) << "plain post url:" << url;
     if (!m_timer.isActive())
         m_timer.start();
+}
+
+void PlainHttpPoster::written(QTcpSocket *socket, qint64 bytes)
+{
+    const auto found = m_pending.find(socket);
+    if (found == m_pending.end() || found->unsent <= 0)
+        return;
+    found->unsent -= bytes;
+    if (found->unsent <= 0)
+        m_sent.fetch_add(1, std::memory_order_relaxed);
 }
 
 void PlainHttpPoster::readFrom(QTcpSocket *socket)

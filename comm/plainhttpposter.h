@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 
 class QTcpSocket;
@@ -48,6 +49,9 @@ public:
     void setCheckInterval(int ms) { m_timer.setInterval(ms); }
     // Requests taken and not yet answered, timed out or aborted.
     int pendingCount() const { return m_pending.size(); }
+    // Requests written whole to their connections since this poster was
+    // made; read from any thread.
+    int sentCount() const { return m_sent.load(std::memory_order_relaxed); }
 
 public slots:
     // An empty body object is sent as an empty body. A URL that accepts()
@@ -67,6 +71,7 @@ private:
         QString url;
         int requestId = 0;
         QDateTime sendTime;
+        qint64 unsent = 0;
         QByteArray received;
         // Filled once the status line and headers are in.
         int status = 0;
@@ -78,6 +83,7 @@ private:
 
     QDateTime now() const;
     void readFrom(QTcpSocket *socket);
+    void written(QTcpSocket *socket, qint64 bytes);
     void socketClosed(QTcpSocket *socket);
     Progress parse(Pending &pending, QByteArray *body) const;
     // Answers and forgets one request.
@@ -89,4 +95,5 @@ private:
     QTimer m_timer;
     std::function<QDateTime()> m_clock;
     int m_timeoutSeconds = TimeoutSeconds;
+    std::atomic<int> m_sent{0};
 };

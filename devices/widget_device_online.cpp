@@ -535,6 +535,11 @@ int Widget_Device_Online::pendingCount() const
     return m_probeTickets.size() + m_http->pendingCount();
 }
 
+int Widget_Device_Online::probesSent() const
+{
+    return m_probes->sentCount();
+}
+
 void Widget_Device_Online::recvLoginRange(const QString &url, int res, DEV_INFO_S *record,
                                           const QJsonObject &reply)
 {

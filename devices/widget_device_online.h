@@ -125,6 +125,9 @@ public:
     // Checks and other HTTP requests sent and not yet answered, timed out or
     // aborted.
     int pendingCount() const;
+    // Checks on plain HTTP written whole to their connections since the page
+    // was made.
+    int probesSent() const;
     QTimer *replyWaitTimer() const { return m_replyWait; }
 
 public slots:

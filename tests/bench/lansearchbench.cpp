@@ -17,13 +17,14 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QMetaObject>
-#include <QHash>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
-#include <atomic>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <memory>
 #include <vector>
 
@@ -31,57 +32,69 @@ namespace LanSearchBench {
 
 namespace {
 
-// Takes the probes' connections on a thread of its own, counts the probes
-// that arrive whole and never answers them: the page's replies come from the
-// bench once every probe has really crossed a connection.
-class SilentDevices : public QTcpServer
+// The port of every found device: the probes' connections complete and
+// their requests land in the kernel, and nothing answers. Nothing is
+// accepted while the page is timed (the backlog holds the whole burst, where
+// Qt's listening sockets hold 50); afterwards the bench takes the
+// connections and checks that every probe arrived whole.
+class SilentDevices
 {
 public:
     SilentDevices()
     {
-        moveToThread(&m_thread);
-        m_thread.start();
-        QMetaObject::invokeMethod(
-            this, [this] { m_port = listen(QHostAddress::AnyIPv4) ? serverPort() : 0; },
-            Qt::BlockingQueuedConnection);
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (m_fd < 0)
+            return;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        socklen_t length = sizeof address;
+        if (::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+            || ::listen(m_fd, 1024) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
     }
-    ~SilentDevices() override
+    ~SilentDevices()
     {
-        QMetaObject::invokeMethod(
-            this, [this] {
-                close();
-                qDeleteAll(findChildren<QTcpSocket *>());
-                moveToThread(QCoreApplication::instance()->thread());
-            },
-            Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-    quint16 port() const { return m_port; }
-    int probesReceived() const { return m_probes.load(); }
+    SilentDevices(const SilentDevices &) = delete;
+    SilentDevices &operator=(const SilentDevices &) = delete;
 
-protected:
-    void incomingConnection(qintptr descriptor) override
+    quint16 port() const { return m_port; }
+
+    // Takes every connection made so far and counts those whose request is
+    // a whole check ("POST /API/Login/Range", empty body).
+    int takeProbes()
     {
-        auto *socket = new QTcpSocket(this);
-        socket->setSocketDescriptor(descriptor);
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            QByteArray &seen = m_seen[socket];
-            seen += socket->readAll();
-            // The probe has an empty body: its head is the whole request.
-            if (seen.startsWith("POST /API/Login/Range HTTP/1.1\r\n") && seen.contains("\r\n\r\n")) {
-                m_seen.remove(socket);
-                socket->disconnect(socket);
-                ++m_probes;
+        int probes = 0;
+        for (;;) {
+            const int connection = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0)
+                break;
+            timeval wait{2, 0};
+            ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            QByteArray seen;
+            char buffer[1024];
+            while (!seen.contains("\r\n\r\n") && seen.size() < 4096) {
+                const ssize_t got = ::read(connection, buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                seen.append(buffer, int(got));
             }
-        });
+            ::close(connection);
+            if (seen.startsWith("POST /API/Login/Range HTTP/1.1\r\n") && seen.endsWith("\r\n\r\n")
+                && seen.contains("\r\nContent-Length: 0\r\n"))
+                ++probes;
+        }
+        return probes;
     }
 
 private:
-    QThread m_thread;
+    int m_fd = -1;
     quint16 m_port = 0;
-    std::atomic<int> m_probes{0};
-    QHash<QTcpSocket *, QByteArray> m_seen;
 };
 
 // Loopback addresses of their own; the probes all go to one listening port
@@ -228,13 +241,17 @@ Figures run(int devices)
             lastTick = now;
         });
         bool repliesSent = false;
-        const int probesBefore = silent.probesReceived();
+        const int sentBefore = page.probesSent();
         QTimer watch;
+        double tIdle = 0, tPending = 0;
         QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+            if (!tIdle && int(page.foundList().size()) == count && page.intakeIdle()) tIdle = clock.nsecsElapsed() / 1e6;
+            if (!tPending && page.pendingCount() == count) tPending = clock.nsecsElapsed() / 1e6;
             // Replies follow their probes: once every answer is admitted
-            // and every found device's probe has reached its device.
+            // and every found device's probe has been written whole to its
+            // connection.
             if (!repliesSent && int(page.foundList().size()) == count && page.pendingCount() == count
-                && silent.probesReceived() - probesBefore == count) {
+                && page.probesSent() - sentBefore == count) {
                 repliesSent = true;
                 answersMs = clock.nsecsElapsed() / 1e6;
                 // The probes stay pending at a port that never answers (the
@@ -261,17 +278,22 @@ Figures run(int devices)
             QMetaObject::invokeMethod(&page, "recv_search", Qt::QueuedConnection, Q_ARG(QByteArray, datagram));
         watch.start(0);
         loop.exec();
+        if (qEnvironmentVariableIsSet("LANBENCH_DEBUG")) qInfo() << "idle" << tIdle << "pending" << tPending << "server" << answersMs;
         return clock.nsecsElapsed() / 1e6;
     };
     intake(warmDatagrams);
+    const int warmProbes = silent.takeProbes();
     page.clearResults();
     page.model()->clearRows();
     figures.pageMs = intake(datagrams);
     figures.longestGapMs = longestGap / 1e6;
     figures.answersMs = answersMs;
     figures.rows = page.model()->rowCount();
+    const int probes = silent.takeProbes();
     if (figures.rows < devices)
         figures.error = QStringLiteral("the model holds %1 of %2 rows").arg(figures.rows).arg(devices);
+    else if (warmProbes != warmDevices || probes != devices)
+        figures.error = QStringLiteral("%1 of %2 probes reached the port").arg(probes).arg(devices);
     page.clearResults();
     return figures;
 }
