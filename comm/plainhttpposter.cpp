@@ -6,10 +6,17 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QList>
-#include <QNetworkProxy>
 #include <QPointer>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,11 +59,21 @@ PlainHttpPoster::PlainHttpPoster(QObject *parent)
 {
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &PlainHttpPoster::onTimeOut);
+    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    if (m_epoll >= 0) {
+        m_ready = new QSocketNotifier(m_epoll, QSocketNotifier::Read, this);
+        connect(m_ready, &QSocketNotifier::activated, this, &PlainHttpPoster::takeEvents);
+    } else {
+        qWarning("LAN checks: no epoll descriptor (%s); checks will fail", std::strerror(errno));
+    }
 }
 
 PlainHttpPoster::~PlainHttpPoster()
 {
     abortAll();
+    delete m_ready;
+    if (m_epoll >= 0)
+        ::close(m_epoll);
 }
 
 bool PlainHttpPoster::accepts(const QString &url)
@@ -72,9 +89,10 @@ QDateTime PlainHttpPoster::now() const
 
 void PlainHttpPoster::postJson(quint64 ticket, const QString &url, const QJsonObject &body, int requestId)
 {
+    const QJsonObject noAnswer{{QStringLiteral("htt_status"), 0}};
     if (!accepts(url)) {
         qCDebug(lcComm) << "plain post refused, not an address:" << url;
-        emit replied(ticket, url, 1, requestId, QJsonObject{{QStringLiteral("htt_status"), 0}});
+        emit replied(ticket, url, 1, requestId, noAnswer);
         return;
     }
     const QUrl target(url);
@@ -86,83 +104,147 @@ void PlainHttpPoster::postJson(quint64 ticket, const QString &url, const QJsonOb
         path = "/";
     if (target.hasQuery())
         path += '?' + target.query(QUrl::FullyEncoded).toLatin1();
-    const QByteArray host = (address.protocol() == QAbstractSocket::IPv6Protocol
-                                 ? '[' + address.toString().toLatin1() + ']'
-                                 : address.toString().toLatin1())
-        + ':' + QByteArray::number(port);
-    QByteArray request;
-    request.reserve(160 + path.size() + data.size());
-    request += "POST " + path + " HTTP/1.1\r\nHost: " + host
-        + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(data.size())
-        + "\r\nConnection: close\r\n\r\n" + data;
+    const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+    const QByteArray host =
+        (v6 ? '[' + address.toString().toLatin1() + ']' : address.toString().toLatin1()) + ':' + QByteArray::number(port);
 
-    auto *socket = new QTcpSocket(this);
-    // A device on the local network is reached directly, as its address says.
-    socket->setProxy(QNetworkProxy::NoProxy);
     Pending pending;
     pending.ticket = ticket;
     pending.url = url;
     pending.requestId = requestId;
     pending.sendTime = now();
-    pending.unsent = request.size();
-    m_pending.insert(socket, pending);
-    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket](qint64 bytes) { written(socket, bytes); });
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { socketClosed(socket); });
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { socketClosed(socket); });
-    socket->connectToHost(address, port);
-    // Held by the socket until the connection is up.
-    socket->write(request);
+    pending.request.reserve(160 + path.size() + data.size());
+    pending.request += "POST " + path + " HTTP/1.1\r\nHost: " + host
+        + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(data.size())
+        + "\r\nConnection: close\r\n\r\n" + data;
+
+    sockaddr_storage peer{};
+    socklen_t peerLength = 0;
+    if (v6) {
+        auto *in6 = reinterpret_cast<sockaddr_in6 *>(&peer);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&in6->sin6_addr, bytes.c, sizeof bytes.c);
+        in6->sin6_scope_id = address.scopeId().toUInt();
+        peerLength = sizeof(sockaddr_in6);
+    } else {
+        auto *in4 = reinterpret_cast<sockaddr_in *>(&peer);
+        in4->sin_family = AF_INET;
+        in4->sin_port = htons(port);
+        in4->sin_addr.s_addr = htonl(address.toIPv4Address());
+        peerLength = sizeof(sockaddr_in);
+    }
+    const int fd = m_epoll < 0 ? -1 : ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        qCDebug(lcComm) << "plain post: no socket for" << url << std::strerror(errno);
+        emit replied(ticket, url, 1, requestId, noAnswer);
+        return;
+    }
+    // Connected or under way; a refusal known at once is answered at once.
+    epoll_event watch{};
+    watch.events = EPOLLOUT | EPOLLRDHUP;
+    watch.data.fd = fd;
+    if ((::connect(fd, reinterpret_cast<const sockaddr *>(&peer), peerLength) != 0 && errno != EINPROGRESS)
+        || ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &watch) != 0) {
+        qCDebug(lcComm) << "plain post: no connection to" << url << std::strerror(errno);
+        ::close(fd);
+        emit replied(ticket, url, 1, requestId, noAnswer);
+        return;
+    }
+    m_pending.insert(fd, pending);
     qCDebug(lcComm) << "plain post url:" << url;
     if (!m_timer.isActive())
         m_timer.start();
 }
 
-void PlainHttpPoster::written(QTcpSocket *socket, qint64 bytes)
+void PlainHttpPoster::takeEvents()
 {
-    const auto found = m_pending.find(socket);
-    if (found == m_pending.end() || found->unsent <= 0)
-        return;
-    found->unsent -= bytes;
-    if (found->unsent <= 0)
-        m_sent.fetch_add(1, std::memory_order_relaxed);
-}
-
-void PlainHttpPoster::readFrom(QTcpSocket *socket)
-{
-    const auto found = m_pending.find(socket);
-    if (found == m_pending.end())
-        return;
-    // Read no more than the limit allows, plus room for the headers.
-    const qint64 room = qint64(MaxReplyBytes) * 2 - found->received.size();
-    found->received += socket->read(qMax<qint64>(room, 1));
-    QByteArray body;
-    const Progress progress = parse(*found, &body);
-    if (progress == Progress::Complete)
-        complete(socket, body);
-    else if (progress == Progress::Garbled || found->received.size() >= qint64(MaxReplyBytes) * 2)
-        fail(socket);
-}
-
-void PlainHttpPoster::socketClosed(QTcpSocket *socket)
-{
-    const auto found = m_pending.find(socket);
-    if (found == m_pending.end())
-        return;
-    if (socket->bytesAvailable() > 0) {
-        readFrom(socket);
-        if (!m_pending.contains(socket))
+    epoll_event events[64];
+    for (;;) {
+        const int count = ::epoll_wait(m_epoll, events, 64, 0);
+        if (count < 0 && errno == EINTR)
+            continue;
+        for (int i = 0; i < count; ++i)
+            handle(events[i].data.fd, events[i].events);
+        if (count < 64)
             return;
     }
-    // A reply without length or chunks ends where the device closes.
+}
+
+void PlainHttpPoster::handle(int fd, quint32 events)
+{
+    const auto found = m_pending.find(fd);
+    if (found == m_pending.end())
+        return;
+    if (found->written < found->request.size()) {
+        int error = 0;
+        socklen_t length = sizeof error;
+        if ((events & EPOLLERR) || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+            fail(fd);
+            return;
+        }
+        send(fd, *found);
+        return;
+    }
+    receive(fd, *found);
+}
+
+void PlainHttpPoster::send(int fd, Pending &pending)
+{
+    while (pending.written < pending.request.size()) {
+        const ssize_t sent = ::send(fd, pending.request.constData() + pending.written,
+                                    size_t(pending.request.size() - pending.written), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return; // the rest when the connection takes more
+        if (sent <= 0) {
+            fail(fd);
+            return;
+        }
+        pending.written += int(sent);
+    }
+    m_sent.fetch_add(1, std::memory_order_relaxed);
+    epoll_event watch{};
+    watch.events = EPOLLIN | EPOLLRDHUP;
+    watch.data.fd = fd;
+    if (::epoll_ctl(m_epoll, EPOLL_CTL_MOD, fd, &watch) != 0)
+        fail(fd);
+}
+
+void PlainHttpPoster::receive(int fd, Pending &pending)
+{
+    // Read no more than the limit allows, plus room for the headers.
+    const int limit = MaxReplyBytes * 2;
+    bool closed = false;
+    while (pending.received.size() < limit) {
+        char buffer[8192];
+        const ssize_t got = ::recv(fd, buffer, qMin<size_t>(sizeof buffer, size_t(limit - pending.received.size())), 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (got <= 0) {
+            // The end of the reply, or a reset: what came is all there is.
+            closed = true;
+            break;
+        }
+        pending.received.append(buffer, int(got));
+    }
     QByteArray body;
-    const Progress progress = parse(*found, &body);
+    const Progress progress = parse(pending, &body);
     if (progress == Progress::Complete)
-        complete(socket, body);
-    else if (found->headerBytes >= 0 && !found->chunked && found->contentLength < 0)
-        complete(socket, found->received.mid(found->headerBytes));
+        complete(fd, body);
+    else if (progress == Progress::Garbled || pending.received.size() >= limit)
+        fail(fd);
+    else if (!closed)
+        return;
+    // A reply without length or chunks ends where the device closes.
+    else if (pending.headerBytes >= 0 && !pending.chunked && pending.contentLength < 0)
+        complete(fd, pending.received.mid(pending.headerBytes));
     else
-        fail(socket);
+        fail(fd);
 }
 
 PlainHttpPoster::Progress PlainHttpPoster::parse(Pending &pending, QByteArray *body) const
@@ -237,9 +319,9 @@ PlainHttpPoster::Progress PlainHttpPoster::parse(Pending &pending, QByteArray *b
     return payload.size() > MaxReplyBytes ? Progress::Garbled : Progress::NeedMore;
 }
 
-void PlainHttpPoster::complete(QTcpSocket *socket, const QByteArray &body)
+void PlainHttpPoster::complete(int fd, const QByteArray &body)
 {
-    const int status = m_pending.value(socket).status;
+    const int status = m_pending.value(fd).status;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     QJsonObject object;
@@ -249,20 +331,19 @@ void PlainHttpPoster::complete(QTcpSocket *socket, const QByteArray &body)
         res = object.value(QLatin1String("result")).toString() == QLatin1String("success") ? 0 : 1;
     }
     object.insert(QStringLiteral("htt_status"), status);
-    finish(socket, res, object);
+    finish(fd, res, object);
 }
 
-void PlainHttpPoster::fail(QTcpSocket *socket)
+void PlainHttpPoster::fail(int fd)
 {
-    finish(socket, 1, QJsonObject{{QStringLiteral("htt_status"), m_pending.value(socket).status}});
+    finish(fd, 1, QJsonObject{{QStringLiteral("htt_status"), m_pending.value(fd).status}});
 }
 
-void PlainHttpPoster::finish(QTcpSocket *socket, int res, const QJsonObject &reply)
+void PlainHttpPoster::finish(int fd, int res, const QJsonObject &reply)
 {
-    const Pending pending = m_pending.take(socket);
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    const Pending pending = m_pending.take(fd);
+    // Closing also takes the descriptor out of the epoll set.
+    ::close(fd);
     if (m_pending.isEmpty())
         m_timer.stop();
     qCDebug(lcComm) << "plain reply url:" << pending.url << "status:" << pending.status << "res:" << res
@@ -277,11 +358,8 @@ void PlainHttpPoster::onTimeOut()
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         if (it->sendTime.msecsTo(current) / 1000 > m_timeoutSeconds) {
             expired << it.value();
-            QTcpSocket *socket = it.key();
+            ::close(it.key());
             it = m_pending.erase(it);
-            socket->disconnect(this);
-            socket->abort();
-            socket->deleteLater();
         } else {
             ++it;
         }
@@ -300,11 +378,7 @@ void PlainHttpPoster::onTimeOut()
 void PlainHttpPoster::abortAll()
 {
     m_timer.stop();
-    const QList<QTcpSocket *> sockets = m_pending.keys();
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        ::close(it.key());
     m_pending.clear();
-    for (QTcpSocket *socket : sockets) {
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-    }
 }

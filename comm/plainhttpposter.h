@@ -11,13 +11,14 @@
 #include <atomic>
 #include <functional>
 
-class QTcpSocket;
+class QSocketNotifier;
 
 // Posts JSON bodies over plain HTTP to devices named by their address on the
 // local network: the LAN search page's check of every device it finds. A
-// search may find hundreds at once, and Httparam's network manager costs a
-// proxy look-up, a connection pool and a reply object per device on its
-// thread; here each request is one socket, one connection and one reply read.
+// search may find hundreds at once, and a QTcpSocket (let alone Httparam's
+// network manager) costs a few hundred microseconds of set-up each; here a
+// request is a non-blocking socket of the system, watched with the others
+// through one epoll descriptor, and its reply is read into a bounded buffer.
 // It may live on a worker thread: requests come in by queued calls and each
 // carries a ticket of the caller's choosing, which comes back with its reply
 // (no pointer of the caller ever reaches this object).
@@ -71,7 +72,8 @@ private:
         QString url;
         int requestId = 0;
         QDateTime sendTime;
-        qint64 unsent = 0;
+        QByteArray request;
+        int written = 0;
         QByteArray received;
         // Filled once the status line and headers are in.
         int status = 0;
@@ -82,16 +84,20 @@ private:
     enum class Progress { NeedMore, Complete, Garbled };
 
     QDateTime now() const;
-    void readFrom(QTcpSocket *socket);
-    void written(QTcpSocket *socket, qint64 bytes);
-    void socketClosed(QTcpSocket *socket);
+    // Everything epoll reports ready, until it reports nothing.
+    void takeEvents();
+    void handle(int fd, quint32 events);
+    void send(int fd, Pending &pending);
+    void receive(int fd, Pending &pending);
     Progress parse(Pending &pending, QByteArray *body) const;
+    void complete(int fd, const QByteArray &body);
+    void fail(int fd);
     // Answers and forgets one request.
-    void finish(QTcpSocket *socket, int res, const QJsonObject &reply);
-    void fail(QTcpSocket *socket);
-    void complete(QTcpSocket *socket, const QByteArray &body);
+    void finish(int fd, int res, const QJsonObject &reply);
 
-    QHash<QTcpSocket *, Pending> m_pending;
+    int m_epoll = -1;
+    QSocketNotifier *m_ready = nullptr;
+    QHash<int, Pending> m_pending;
     QTimer m_timer;
     std::function<QDateTime()> m_clock;
     int m_timeoutSeconds = TimeoutSeconds;

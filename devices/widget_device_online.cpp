@@ -483,10 +483,21 @@ void Widget_Device_Online::sendLoginRange(DEV_INFO_S *record)
         recvLoginRange(QString(), 0, record, QJsonObject());
         return;
     }
-    // Leaves with the next slice of the inbox.
+    // A plain HTTP check costs this thread next to nothing: it leaves at
+    // once, so that the poster's thread works while the burst is read. An
+    // HTTPS check leaves with the next slice of the inbox.
+    if (goesPlain(record)) {
+        postLoginRange(record);
+        return;
+    }
     m_checkQueue.push_back(record);
     if (!m_intakeTimer->isActive())
         m_intakeTimer->start();
+}
+
+bool Widget_Device_Online::goesPlain(const DEV_INFO_S *record)
+{
+    return record->web_port != 443 && !QHostAddress(record->ip).isNull();
 }
 
 void Widget_Device_Online::postLoginRange(DEV_INFO_S *record)
@@ -497,13 +508,13 @@ void Widget_Device_Online::postLoginRange(DEV_INFO_S *record)
                             .arg(record->web_port)
                             .arg(QStringLiteral("API/Login/Range"));
     // HTTPS keeps to Httparam, which holds devices to their certificates.
-    if (record->web_port != 443 && !QHostAddress(record->ip).isNull()) {
+    if (goesPlain(record)) {
         const quint64 ticket = ++m_lastProbeTicket;
         m_probeTickets.insert(ticket, record);
-        PlainHttpPoster *probes = m_probes;
-        QMetaObject::invokeMethod(
-            probes, [probes, ticket, url] { probes->postJson(ticket, url, QJsonObject(), 164); },
-            Qt::QueuedConnection);
+        // The checks of one turn of the event loop cross to the poster together.
+        m_probeBatch.push_back({ticket, url});
+        if (m_probeBatch.size() == 1)
+            QMetaObject::invokeMethod(this, &Widget_Device_Online::sendProbeBatch, Qt::QueuedConnection);
         return;
     }
     if (!m_http->postJson(url, QJsonObject(), record, 164))
@@ -521,9 +532,25 @@ void Widget_Device_Online::probeReplied(quint64 ticket, QString url, int res, in
     dispatchHttpResp(url, res, record, index, reply);
 }
 
+void Widget_Device_Online::sendProbeBatch()
+{
+    if (m_probeBatch.empty())
+        return; // aborted
+    PlainHttpPoster *probes = m_probes;
+    QMetaObject::invokeMethod(
+        probes,
+        [probes, batch = std::move(m_probeBatch)] {
+            for (const auto &probe : batch)
+                probes->postJson(probe.first, probe.second, QJsonObject(), 164);
+        },
+        Qt::QueuedConnection);
+    m_probeBatch.clear();
+}
+
 void Widget_Device_Online::abortProbes()
 {
     m_probeTickets.clear();
+    m_probeBatch.clear();
     if (m_probes != nullptr) {
         PlainHttpPoster *probes = m_probes;
         QMetaObject::invokeMethod(probes, [probes] { probes->abortAll(); }, Qt::QueuedConnection);

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct DEV_INFO_S;
@@ -80,8 +81,9 @@ public:
     // The clock (nanoseconds) that measures a slice; tests step it by hand.
     void setIntakeClock(const std::function<qint64()> &clock) { m_intakeClock = clock; }
     static constexpr qint64 IntakeSliceNs = 4000000;
-    // At most this many checks leave in one slice: each one's network set-up
-    // runs on this thread once the slice is over.
+    // At most this many HTTPS checks leave in one slice: each one's network
+    // set-up runs on this thread once the slice is over. Plain HTTP checks
+    // leave at once, for a thread of their own.
     static constexpr int IntakeChecksPerSlice = 16;
     // Datagrams beyond this many waiting are dropped.
     static constexpr int InboxLimit = 4096;
@@ -170,6 +172,8 @@ private:
     void takeInbox();
     void handleDatagram(const QByteArray &data);
     void postLoginRange(DEV_INFO_S *record);
+    static bool goesPlain(const DEV_INFO_S *record);
+    void sendProbeBatch();
     void probeReplied(quint64 ticket, QString url, int res, int index, QJsonObject reply);
     // Drops the checks still waiting on plain HTTP: their replies are never read.
     void abortProbes();
@@ -218,6 +222,7 @@ private:
     QThread *m_probeThread = nullptr;
     PlainHttpPoster *m_probes = nullptr;
     QHash<quint64, DEV_INFO_S *> m_probeTickets;
+    std::vector<std::pair<quint64, QString>> m_probeBatch;
     quint64 m_lastProbeTicket = 0;
     void *m_keyContext = nullptr;
     std::string m_ownPublicKey;

@@ -243,10 +243,7 @@ Figures run(int devices)
         bool repliesSent = false;
         const int sentBefore = page.probesSent();
         QTimer watch;
-        double tIdle = 0, tPending = 0;
         QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-            if (!tIdle && int(page.foundList().size()) == count && page.intakeIdle()) tIdle = clock.nsecsElapsed() / 1e6;
-            if (!tPending && page.pendingCount() == count) tPending = clock.nsecsElapsed() / 1e6;
             // Replies follow their probes: once every answer is admitted
             // and every found device's probe has been written whole to its
             // connection.
@@ -278,7 +275,6 @@ Figures run(int devices)
             QMetaObject::invokeMethod(&page, "recv_search", Qt::QueuedConnection, Q_ARG(QByteArray, datagram));
         watch.start(0);
         loop.exec();
-        if (qEnvironmentVariableIsSet("LANBENCH_DEBUG")) qInfo() << "idle" << tIdle << "pending" << tPending << "server" << answersMs;
         return clock.nsecsElapsed() / 1e6;
     };
     intake(warmDatagrams);
