@@ -102,6 +102,7 @@ void tst_PlainHttpPoster::requestOnTheWire()
     QCOMPARE(request.headers.value("content-length"), QByteArray::number(wireBody.size()));
     QCOMPARE(request.body, wireBody);
     QCOMPARE(poster.pendingCount(), 0);
+    QCOMPARE(poster.sentCount(), 1);
 }
 
 void tst_PlainHttpPoster::replies_data()
@@ -208,6 +209,7 @@ void tst_PlainHttpPoster::refusedConnection()
     QCOMPARE(replies.first().at(2).toInt(), 1);
     QCOMPARE(replies.first().at(4).toJsonObject(), (QJsonObject{{"htt_status", 0}}));
     QCOMPARE(poster.pendingCount(), 0);
+    QCOMPARE(poster.sentCount(), 0);
 }
 
 void tst_PlainHttpPoster::urlsItDoesNotTake_data()
