@@ -4,6 +4,7 @@
 #include "comm/devregistry.h"
 #include "comm/devrequests.h"
 #include "comm/httparam.h"
+#include "comm/plainhttpposter.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -32,10 +33,12 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -106,6 +109,14 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent)
     m_intakeElapsed.start();
 
     m_http = new Httparam(this);
+    m_probeThread = new QThread(this);
+    m_probeThread->setObjectName(QStringLiteral("LAN checks"));
+    m_probes = new PlainHttpPoster;
+    m_probes->moveToThread(m_probeThread);
+    // Freed on its own thread, where its sockets live, as the thread ends.
+    connect(m_probeThread, &QThread::finished, m_probes, &QObject::deleteLater);
+    connect(m_probes, &PlainHttpPoster::replied, this, &Widget_Device_Online::probeReplied);
+    m_probeThread->start();
     m_multicast = new ktMulticastSearch(this);
     m_keyContext = createCurvebox();
     m_ownPublicKey = getPublicKey(m_keyContext, true);
@@ -146,6 +157,7 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent)
             [this](int count) { m_pSelectNumLab->setText(QString::number(count)); });
     connect(m_searchingTimer, &QTimer::timeout, this, &Widget_Device_Online::searchingTick);
     connect(m_httpCleanup, &QTimer::timeout, m_http, &Httparam::clearHttp);
+    connect(m_httpCleanup, &QTimer::timeout, this, &Widget_Device_Online::abortProbes);
     connect(m_intakeTimer, &QTimer::timeout, this, &Widget_Device_Online::takeInbox);
     connect(m_headView, &QHeaderView::sectionClicked, this, &Widget_Device_Online::sortByColumnRes);
 }
@@ -159,6 +171,8 @@ Widget_Device_Online::~Widget_Device_Online()
     if (search != nullptr)
         destroyDevSearch(&search);
     m_sdkSearch = nullptr;
+    m_probeThread->quit();
+    m_probeThread->wait();
 }
 
 void Widget_Device_Online::buildForm()
@@ -327,6 +341,7 @@ void Widget_Device_Online::clearResults()
     // Pending checks are aborted first: no reply arrives for a record freed below.
     if (m_http != nullptr)
         m_http->clearHttp();
+    abortProbes();
     // The last search's delayed clean-up must not abort the checks of the next.
     if (m_httpCleanup != nullptr)
         m_httpCleanup->stop();
@@ -468,10 +483,21 @@ void Widget_Device_Online::sendLoginRange(DEV_INFO_S *record)
         recvLoginRange(QString(), 0, record, QJsonObject());
         return;
     }
-    // Leaves with the next slice of the inbox.
+    // A plain HTTP check costs this thread next to nothing: it leaves at
+    // once, so that the poster's thread works while the burst is read. An
+    // HTTPS check leaves with the next slice of the inbox.
+    if (goesPlain(record)) {
+        postLoginRange(record);
+        return;
+    }
     m_checkQueue.push_back(record);
     if (!m_intakeTimer->isActive())
         m_intakeTimer->start();
+}
+
+bool Widget_Device_Online::goesPlain(const DEV_INFO_S *record)
+{
+    return record->web_port != 443 && !QHostAddress(record->ip).isNull();
 }
 
 void Widget_Device_Online::postLoginRange(DEV_INFO_S *record)
@@ -481,8 +507,64 @@ void Widget_Device_Online::postLoginRange(DEV_INFO_S *record)
                             .arg(record->ip)
                             .arg(record->web_port)
                             .arg(QStringLiteral("API/Login/Range"));
+    // HTTPS keeps to Httparam, which holds devices to their certificates.
+    if (goesPlain(record)) {
+        const quint64 ticket = ++m_lastProbeTicket;
+        m_probeTickets.insert(ticket, record);
+        // The checks of one turn of the event loop cross to the poster together.
+        m_probeBatch.push_back({ticket, url});
+        if (m_probeBatch.size() == 1)
+            QMetaObject::invokeMethod(this, &Widget_Device_Online::sendProbeBatch, Qt::QueuedConnection);
+        return;
+    }
     if (!m_http->postJson(url, QJsonObject(), record, 164))
         recvLoginRange(url, 1, record, QJsonObject());
+}
+
+void Widget_Device_Online::probeReplied(quint64 ticket, QString url, int res, int index, QJsonObject reply)
+{
+    // A ticket of an ended search names nothing any more.
+    DEV_INFO_S *record = m_probeTickets.take(ticket);
+    if (record == nullptr) {
+        qCDebug(lcDevices) << "LAN search: reply of an aborted check dropped";
+        return;
+    }
+    dispatchHttpResp(url, res, record, index, reply);
+}
+
+void Widget_Device_Online::sendProbeBatch()
+{
+    if (m_probeBatch.empty())
+        return; // aborted
+    PlainHttpPoster *probes = m_probes;
+    QMetaObject::invokeMethod(
+        probes,
+        [probes, batch = std::move(m_probeBatch)] {
+            for (const auto &probe : batch)
+                probes->postJson(probe.first, probe.second, QJsonObject(), 164);
+        },
+        Qt::QueuedConnection);
+    m_probeBatch.clear();
+}
+
+void Widget_Device_Online::abortProbes()
+{
+    m_probeTickets.clear();
+    m_probeBatch.clear();
+    if (m_probes != nullptr) {
+        PlainHttpPoster *probes = m_probes;
+        QMetaObject::invokeMethod(probes, [probes] { probes->abortAll(); }, Qt::QueuedConnection);
+    }
+}
+
+int Widget_Device_Online::pendingCount() const
+{
+    return m_probeTickets.size() + m_http->pendingCount();
+}
+
+int Widget_Device_Online::probesSent() const
+{
+    return m_probes->sentCount();
 }
 
 void Widget_Device_Online::recvLoginRange(const QString &url, int res, DEV_INFO_S *record,

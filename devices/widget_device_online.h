@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QPoint>
@@ -13,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct DEV_INFO_S;
@@ -23,8 +25,10 @@ class KTOnlineDevicesDelegate;
 class KTOnlineDevicesModel;
 class KTXPComboBox;
 class KtTableView;
+class PlainHttpPoster;
 class QLabel;
 class QPushButton;
+class QThread;
 class QTimer;
 class ktMulticastSearch;
 
@@ -77,8 +81,9 @@ public:
     // The clock (nanoseconds) that measures a slice; tests step it by hand.
     void setIntakeClock(const std::function<qint64()> &clock) { m_intakeClock = clock; }
     static constexpr qint64 IntakeSliceNs = 4000000;
-    // At most this many checks leave in one slice: each one's network set-up
-    // runs on this thread once the slice is over.
+    // At most this many HTTPS checks leave in one slice: each one's network
+    // set-up runs on this thread once the slice is over. Plain HTTP checks
+    // leave at once, for a thread of their own.
     static constexpr int IntakeChecksPerSlice = 16;
     // Datagrams beyond this many waiting are dropped.
     static constexpr int InboxLimit = 4096;
@@ -119,6 +124,12 @@ public:
     QLabel *totalLabel() const { return m_pTotalNumLab; }
     ktMulticastSearch *multicastWorker() const { return m_multicast; }
     Httparam *httpPoster() const { return m_http; }
+    // Checks and other HTTP requests sent and not yet answered, timed out or
+    // aborted.
+    int pendingCount() const;
+    // Checks on plain HTTP written whole to their connections since the page
+    // was made.
+    int probesSent() const;
     QTimer *replyWaitTimer() const { return m_replyWait; }
 
 public slots:
@@ -161,6 +172,11 @@ private:
     void takeInbox();
     void handleDatagram(const QByteArray &data);
     void postLoginRange(DEV_INFO_S *record);
+    static bool goesPlain(const DEV_INFO_S *record);
+    void sendProbeBatch();
+    void probeReplied(quint64 ticket, QString url, int res, int index, QJsonObject reply);
+    // Drops the checks still waiting on plain HTTP: their replies are never read.
+    void abortProbes();
     qint64 intakeNow() const;
 
     // Changes of one found device: the row's own record (by MAC and device
@@ -200,6 +216,14 @@ private:
     void *m_sdkSearch = nullptr;
     ktMulticastSearch *m_multicast = nullptr;
     Httparam *m_http = nullptr;
+    // Checks of devices on plain HTTP leave from a poster on a thread of its
+    // own, so that a burst of found devices costs this thread no network
+    // set-up. Each waits under a ticket that names its record here only.
+    QThread *m_probeThread = nullptr;
+    PlainHttpPoster *m_probes = nullptr;
+    QHash<quint64, DEV_INFO_S *> m_probeTickets;
+    std::vector<std::pair<quint64, QString>> m_probeBatch;
+    quint64 m_lastProbeTicket = 0;
     void *m_keyContext = nullptr;
     std::string m_ownPublicKey;
     int m_httpChecksSent = 0;

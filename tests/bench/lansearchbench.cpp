@@ -9,7 +9,6 @@
 #include "devices/multicast.pb.h"
 #include "devices/multicastdatagram.h"
 #include "devices/widget_device_online.h"
-#include "comm/httparam.h"
 
 #include <support/multicastdevice.h>
 
@@ -18,8 +17,13 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QMetaObject>
-#include <QTcpServer>
 #include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -27,6 +31,71 @@
 namespace LanSearchBench {
 
 namespace {
+
+// The port of every found device: the probes' connections complete and
+// their requests land in the kernel, and nothing answers. Nothing is
+// accepted while the page is timed (the backlog holds the whole burst, where
+// Qt's listening sockets hold 50); afterwards the bench takes the
+// connections and checks that every probe arrived whole.
+class SilentDevices
+{
+public:
+    SilentDevices()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (m_fd < 0)
+            return;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        socklen_t length = sizeof address;
+        if (::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+            || ::listen(m_fd, 1024) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentDevices()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SilentDevices(const SilentDevices &) = delete;
+    SilentDevices &operator=(const SilentDevices &) = delete;
+
+    quint16 port() const { return m_port; }
+
+    // Takes every connection made so far and counts those whose request is
+    // a whole check ("POST /API/Login/Range", empty body).
+    int takeProbes()
+    {
+        int probes = 0;
+        for (;;) {
+            const int connection = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0)
+                break;
+            timeval wait{2, 0};
+            ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            QByteArray seen;
+            char buffer[1024];
+            while (!seen.contains("\r\n\r\n") && seen.size() < 4096) {
+                const ssize_t got = ::read(connection, buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                seen.append(buffer, int(got));
+            }
+            ::close(connection);
+            if (seen.startsWith("POST /API/Login/Range HTTP/1.1\r\n") && seen.endsWith("\r\n\r\n")
+                && seen.contains("\r\nContent-Length: 0\r\n"))
+                ++probes;
+        }
+        return probes;
+    }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+};
 
 // Loopback addresses of their own; the probes all go to one listening port
 // that never answers, so every probe stays pending until the page drops it.
@@ -91,9 +160,8 @@ Figures run(int devices)
     Figures figures;
     figures.devices = devices;
     MulticastDatagram::routeLibraryLog();
-    // Takes the probes' connections and never answers them.
-    QTcpServer silent;
-    if (!silent.listen(QHostAddress::AnyIPv4)) {
+    SilentDevices silent;
+    if (silent.port() == 0) {
         figures.error = QStringLiteral("no port for the probes");
         return figures;
     }
@@ -118,7 +186,7 @@ Figures run(int devices)
         std::vector<std::unique_ptr<MulticastTestDevice>> senders;
         for (int i = 0; i < devices + warmDevices; ++i) {
             senders.push_back(std::make_unique<MulticastTestDevice>(QStringLiteral("bench-%1").arg(i).toStdString()));
-            const QByteArray datagram = senders.back()->searchAnswer(deviceInfo(i, silent.serverPort()), pageKey);
+            const QByteArray datagram = senders.back()->searchAnswer(deviceInfo(i, silent.port()), pageKey);
             if (datagram.isEmpty()) {
                 figures.error = QStringLiteral("an answer could not be sealed");
                 return figures;
@@ -138,7 +206,7 @@ Figures run(int devices)
             std::vector<std::unique_ptr<MulticastTestDevice>> senders;
             for (int i = 0; i < devices; ++i) {
                 senders.push_back(std::make_unique<MulticastTestDevice>(QStringLiteral("bare-%1").arg(i).toStdString()));
-                bareDatagrams.push_back(senders.back()->searchAnswer(deviceInfo(i, silent.serverPort()), bareKey));
+                bareDatagrams.push_back(senders.back()->searchAnswer(deviceInfo(i, silent.port()), bareKey));
             }
         }
         int parsed = 0;
@@ -173,12 +241,14 @@ Figures run(int devices)
             lastTick = now;
         });
         bool repliesSent = false;
+        const int sentBefore = page.probesSent();
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
             // Replies follow their probes: once every answer is admitted
-            // and every found device's probe has left.
-            if (!repliesSent && int(page.foundList().size()) == count
-                && page.httpPoster()->pendingCount() == count) {
+            // and every found device's probe has been written whole to its
+            // connection.
+            if (!repliesSent && int(page.foundList().size()) == count && page.pendingCount() == count
+                && page.probesSent() - sentBefore == count) {
                 repliesSent = true;
                 answersMs = clock.nsecsElapsed() / 1e6;
                 // The probes stay pending at a port that never answers (the
@@ -208,14 +278,18 @@ Figures run(int devices)
         return clock.nsecsElapsed() / 1e6;
     };
     intake(warmDatagrams);
+    const int warmProbes = silent.takeProbes();
     page.clearResults();
     page.model()->clearRows();
     figures.pageMs = intake(datagrams);
     figures.longestGapMs = longestGap / 1e6;
     figures.answersMs = answersMs;
     figures.rows = page.model()->rowCount();
+    const int probes = silent.takeProbes();
     if (figures.rows < devices)
         figures.error = QStringLiteral("the model holds %1 of %2 rows").arg(figures.rows).arg(devices);
+    else if (warmProbes != warmDevices || probes != devices)
+        figures.error = QStringLiteral("%1 of %2 probes reached the port").arg(probes).arg(devices);
     page.clearResults();
     return figures;
 }

@@ -407,7 +407,7 @@ void tst_Widget_Device_Online::unreadableDatagramsAreDropped()
     }
     QLoggingCategory::setFilterRules(QString());
     QVERIFY(m_page->foundList().empty());
-    QCOMPARE(m_page->httpPoster()->pendingCount(), 0);
+    QCOMPARE(m_page->pendingCount(), 0);
 }
 
 void tst_Widget_Device_Online::changeAnswersOfOtherDevicesAreDropped_data()
@@ -543,7 +543,7 @@ void tst_Widget_Device_Online::deviceOfBothSearchesIsOneRow()
     found.activated = false;
     QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(searchAnswer(found, "nvr-id"), m_page->ownPublicKey())));
     QCOMPARE(int(m_page->foundList().size()), 1);
-    QCOMPARE(m_page->httpPoster()->pendingCount(), 2);
+    QCOMPARE(m_page->pendingCount(), 2);
     postSdkEnd(m_page.get());
     QTRY_VERIFY(m_page->isSearchIdle());
     QCOMPARE(m_page->model()->rowCount(), 1);
@@ -571,7 +571,7 @@ void tst_Widget_Device_Online::secondMulticastAnswerOfAMacIsDropped()
     found.mediaPort = 9100;
     QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(searchAnswer(found, "ipc-id"), m_page->ownPublicKey())));
     // One check only, one found record.
-    QCOMPARE(m_page->httpPoster()->pendingCount(), 1);
+    QCOMPARE(m_page->pendingCount(), 1);
     QCOMPARE(int(m_page->foundList().size()), 1);
     postSdkEnd(m_page.get());
     QTRY_VERIFY(m_page->isSearchIdle());
@@ -592,7 +592,7 @@ void tst_Widget_Device_Online::managedSwitchIsNotAsked()
     found.devClass = 2;
     found.channels = 8;
     QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(searchAnswer(found, "sw-id"), m_page->ownPublicKey())));
-    QCOMPARE(m_page->httpPoster()->pendingCount(), 0);
+    QCOMPARE(m_page->pendingCount(), 0);
     QCOMPARE(m_page->model()->rowCount(), 1);
     const KTEquipment *row = m_page->model()->rowList().at(0);
     QVERIFY(row->m_bHttpSupport);
@@ -734,7 +734,7 @@ void tst_Widget_Device_Online::onvifEntry()
     QTRY_VERIFY(m_page->isSearchIdle());
     // Listed without a check.
     QCOMPARE(m_page->model()->rowCount(), 1);
-    QCOMPARE(m_page->httpPoster()->pendingCount(), 0);
+    QCOMPARE(m_page->pendingCount(), 0);
     QVERIFY(m_devices.at(0)->requests.isEmpty());
     QVERIFY(!m_page->model()->rowList().at(0)->m_bHttpSupport);
     QCOMPARE(m_page->model()->rowList().at(0)->m_ProtocolType, qint64(3));
@@ -901,12 +901,12 @@ void tst_Widget_Device_Online::recordsOfAnEndedSearchAreFreedSafely()
     found.mac = QStringLiteral("00:1C:27:5A:10:87"); // refused: multicast-only record
     found.webPort = web;
     QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(searchAnswer(found, "nvr-id"), m_page->ownPublicKey())));
-    QCOMPARE(m_page->httpPoster()->pendingCount(), 2);
+    QCOMPARE(m_page->pendingCount(), 2);
     QTRY_COMPARE(slow->requests.size(), 2);
     // An ONVIF search follows: no multicast, the earlier records are freed.
     m_page->protocolBox()->setCurrentIndex(m_page->protocolBox()->findData(3));
     m_page->refresh();
-    QCOMPARE(m_page->httpPoster()->pendingCount(), 0);
+    QCOMPARE(m_page->pendingCount(), 0);
     slow->releaseHeld();
     // A reply naming a record of the ended search is dropped.
     m_page->dispatchHttpResp(QStringLiteral("http://127.0.0.1/API/Login/Range"), 0, stale, 164, QJsonObject());
@@ -989,7 +989,7 @@ void tst_Widget_Device_Online::newSearchDropsWhatWaits()
         QVERIFY2(readBefore > 0 && readBefore < 12, qPrintable(QString::number(readBefore)));
     // Nothing of the earlier search is read, admitted or asked.
     QVERIFY(m_page->foundList().empty());
-    QCOMPARE(m_page->httpPoster()->pendingCount(), 0);
+    QCOMPARE(m_page->pendingCount(), 0);
     QCOMPARE(m_page->model()->rowCount(), 0);
     m_page->setIntakeClock({});
 }
