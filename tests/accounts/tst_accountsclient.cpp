@@ -20,6 +20,8 @@
 #include "support/textbands.h"
 #include "support/testtimescale.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
@@ -50,6 +52,9 @@ namespace {
 class ClientDatabases
 {
 public:
+    // The client keeps its databases in the settings folder of its brand.
+    void setFolder(const QString &folder) { m_folder = folder; }
+
     QList<QVariant> column(const QString &file, const QString &sql, const QVariantList &values = {}) const
     {
         QList<QVariant> result;
@@ -58,11 +63,10 @@ public:
             const bool base = file == QLatin1String("base.db");
             QSqlDatabase db =
                 QSqlDatabase::addDatabase(base ? QStringLiteral("SQLITECIPHER") : QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(ClientDriver::settingsFolder() + QLatin1Char('/') + file);
+            db.setDatabaseName(m_folder + QLatin1Char('/') + file);
             if (base) {
                 const ConfigItem &key = LocalConfig::instance()->databaseKey;
-                QSettings settings(ClientDriver::settingsFolder() + QStringLiteral("/zelvo pro.ini"),
-                                   QSettings::IniFormat);
+                QSettings settings(m_folder + QStringLiteral("/zelvo pro.ini"), QSettings::IniFormat);
                 db.setPassword(settings.value(key.key, key.defaultValue).toString());
             }
             if (db.open()) {
@@ -89,6 +93,7 @@ public:
     }
 
 private:
+    QString m_folder = ClientDriver::settingsFolder();
     mutable int m_connections = 0;
 };
 // --- end of the helpers to move ---------------------------------------------
@@ -138,6 +143,14 @@ const QRect liveTreeArea(8, 165, 280, 835);
 // rights tree the rows (the root first, 24 pixels apart) with the branch
 // arrow and the check box of a device and the check box of a channel.
 const QPoint accountDialogOk(500, 625);
+const QPoint accountDialogCopy(282, 625);
+// The copy dialog, from its top left corner: the first row's box, the rows'
+// height, the Save button.
+const QPoint copyFirstBox(22, 55);
+constexpr int copyRowHeight = 31;
+const QPoint copySave(235, 251);
+// The add dialog's Log box.
+const QPoint accountDialogLogBox(199, 283);
 inline QPoint rightsRow(int row)
 {
     return QPoint(0, 401 + 24 * row);
@@ -220,6 +233,7 @@ private slots:
     void operatorPageAndChannels();
     void operatorEditsHimself();
     void administratorDeletesTheOperator();
+    void copyRightsInABrandBuild();
 
 private:
     bool click(const QPoint &at) const
@@ -253,8 +267,8 @@ private:
             && !m_driver.waitForFocus("1920x10").isEmpty();
     }
     // The add button's dialog: name, password and its confirmation; with
-    // recorderFirstFourOnly, live view only on the recorder's first four
-    // channels. True once the dialog closed.
+    // recorderFirstFourOnly, without the log right and with live view only
+    // on the recorder's first four channels. True once the dialog closed.
     bool addAccount(const QString &name, const QString &password, bool recorderFirstFourOnly);
     int liveTreeRows() const { return textBands(screen(), liveTreeArea).size(); }
     int accountRows() const { return textBands(screen(), accountRowsArea).size(); }
@@ -262,6 +276,23 @@ private:
     {
         return m_db.number(QStringLiteral("base.db"), QStringLiteral("SELECT ID FROM TUser WHERE Name = ?"), {name});
     }
+
+    bool startClient(const QString &program);
+    // "device:channel" of every channel the account may watch live.
+    QStringList liveChannelsOf(qlonglong id) const
+    {
+        QStringList channels;
+        const QList<QVariant> rows = m_db.column(
+            QStringLiteral("base.db"),
+            QStringLiteral("SELECT c.DeviceID || ':' || c.NO FROM TChannelRight r JOIN TGroupChannel c ON "
+                           "c.ID = r.GroupChannelID WHERE r.UserID = ? AND r.LiveView <> 0 ORDER BY c.DeviceID, c.NO"),
+            {id});
+        for (const QVariant &row : rows)
+            channels << row.toString();
+        return channels;
+    }
+    // The live page's tree opened down to the recorder's channels.
+    bool openRecorderInLiveTree() const;
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
@@ -389,6 +420,10 @@ bool tst_AccountsClient::addAccount(const QString &name, const QString &password
     if (!ok)
         return false;
     if (recorderFirstFourOnly) {
+        // Without the log right.
+        if (!click(at + accountDialogLogBox)
+            || !QTest::qWaitFor([&] { return !checkedAt(screen(), at + accountDialogLogBox); }, TestTimeScale::ms(30000)))
+            return false;
         // Live view is the right shown first. The first three devices closed
         // (each closing moves the next device up a row), so that the
         // recorder's first four channels show; every device's box cleared,
@@ -469,14 +504,7 @@ void tst_AccountsClient::administratorAddsAnOperator()
     WAIT_COMPARE(m_db.number(QStringLiteral("base.db"), QStringLiteral("SELECT count(*) FROM TChannelRight WHERE UserID = ?"),
                              {m_operatorId}),
                  channels, 30000);
-    const QList<QVariant> live = m_db.column(
-        QStringLiteral("base.db"),
-        QStringLiteral("SELECT c.DeviceID || ':' || c.NO FROM TChannelRight r JOIN TGroupChannel c ON c.ID = r.GroupChannelID "
-                       "WHERE r.UserID = ? AND r.LiveView <> 0 ORDER BY c.DeviceID, c.NO"),
-        {m_operatorId});
-    QStringList liveChannels;
-    for (const QVariant &channel : live)
-        liveChannels << channel.toString();
+    const QStringList liveChannels = liveChannelsOf(m_operatorId);
     const QString recorder = QString::number(m_recorderId);
     QCOMPARE(liveChannels, (QStringList{recorder + ":0", recorder + ":1", recorder + ":2", recorder + ":3"}));
     QCOMPARE(m_db.number(QStringLiteral("base.db"),
@@ -494,10 +522,7 @@ void tst_AccountsClient::switchToTheOperatorWhileVideoPlays()
     QVERIFY(m_client.state() == QProcess::Running);
     QVERIFY(focusMainWindow());
     QVERIFY(m_driver.key(QStringLiteral("F3")));
-    QVERIFY(click(liveArrow(0, 0)));
-    WAIT_COMPARE(liveTreeRows(), 5, 30000);
-    QVERIFY(click(liveArrow(recorderRow, 1)));
-    WAIT_COMPARE(liveTreeRows(), 21, 30000);
+    QVERIFY(openRecorderInLiveTree());
     QVERIFY(doubleClick(liveLabel(recorderRow + 1, 2)));
     WAIT_COMPARE(m_devsim.mediaSessions(QStringLiteral("nvr16")), 1, 60000);
     screen(QStringLiteral("acc-d-admin-plays"));
@@ -519,10 +544,7 @@ void tst_AccountsClient::operatorPageAndChannels()
     // The switch closed the pages: the live page opens anew, its tree closed.
     QVERIFY(focusMainWindow());
     QVERIFY(m_driver.key(QStringLiteral("F3")));
-    QVERIFY(click(liveArrow(0, 0)));
-    WAIT_COMPARE(liveTreeRows(), 5, 30000);
-    QVERIFY(click(liveArrow(recorderRow, 1)));
-    WAIT_COMPARE(liveTreeRows(), 21, 30000);
+    QVERIFY(openRecorderInLiveTree());
     QVERIFY(restPointer());
     screen(QStringLiteral("acc-e-op1-live"));
     QVERIFY(m_driver.findWindow(noticeWindow).isEmpty());
@@ -668,6 +690,153 @@ void tst_AccountsClient::administratorDeletesTheOperator()
                              {LanguageTable::text(711) + QStringLiteral(": ") + operatorName}),
                  QList<QVariant>{adminId}, 30000);
 
+    m_client.terminate();
+    QVERIFY(m_client.waitForFinished(TestTimeScale::ms(40000)));
+}
+
+bool tst_AccountsClient::openRecorderInLiveTree() const
+{
+    // The page shows its closed root first; a click that reaches the tree
+    // before its rows are laid out is lost, so an arrow that did not open is
+    // clicked again.
+    if (!QTest::qWaitFor([&] { return liveTreeRows() == 1; }, TestTimeScale::ms(30000)))
+        return false;
+    const struct
+    {
+        QPoint arrow;
+        int rows;
+    } steps[] = {{liveArrow(0, 0), 5}, {liveArrow(recorderRow, 1), 21}};
+    for (const auto &step : steps) {
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            if (!click(step.arrow))
+                return false;
+            opened = QTest::qWaitFor([&] { return liveTreeRows() == step.rows; }, TestTimeScale::ms(10000));
+        }
+        if (!opened)
+            return false;
+    }
+    return true;
+}
+
+bool tst_AccountsClient::startClient(const QString &program)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_x.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_client.setProcessEnvironment(env);
+    m_client.setProcessChannelMode(QProcess::MergedChannels);
+    m_client.start(program, {QStringLiteral("scale:1")});
+    return m_client.waitForStarted(TestTimeScale::ms(10000));
+}
+
+// The Copy button of the account dialog is offered in BRAND_003 builds: the
+// administrator edits op1 (live view on the recorder's first four channels)
+// and copies his rights to the two other accounts, which then hold the same
+// feature and channel rights; op1's own stay as they were.
+void tst_AccountsClient::copyRightsInABrandBuild()
+{
+    if (m_client.state() != QProcess::NotRunning) {
+        m_client.terminate();
+        QVERIFY(m_client.waitForFinished(TestTimeScale::ms(40000)));
+    }
+    // The start-up reads "default.ini" beside the program: a program folder
+    // of its own with the brand's file, the rest of the build linked.
+    const QString folder = m_dir.filePath(QStringLiteral("brand003"));
+    QVERIFY(QDir().mkpath(folder));
+    const QDir bin(qEnvironmentVariable("ZELVO_BIN_DIR"));
+    for (const QFileInfo &entry : bin.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString target = folder + QLatin1Char('/') + entry.fileName();
+        if (entry.fileName() == QLatin1String("Zelvo Pro")) {
+            QVERIFY(QFile::copy(entry.absoluteFilePath(), target));
+        } else if (entry.fileName() == QLatin1String("default.ini")) {
+            QFile source(entry.absoluteFilePath());
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QByteArray text = source.readAll();
+            const int at = text.indexOf("company_name=");
+            QVERIFY(at >= 0);
+            const int end = text.indexOf('\n', at);
+            text.replace(at, (end < 0 ? text.size() : end) - at, "company_name=BRAND_003");
+            QFile brand(target);
+            QVERIFY(brand.open(QIODevice::WriteOnly));
+            brand.write(text);
+        } else {
+            QVERIFY(QFile::link(entry.absoluteFilePath(), target));
+        }
+    }
+    const QString program = folder + QStringLiteral("/Zelvo Pro");
+    QProcess tool;
+    tool.start(DemoConfig::binFile(QStringLiteral("zelvo-demodevices")),
+               {QStringLiteral("--config"), m_dir.filePath(QStringLiteral("demo.json")), QStringLiteral("--client"), program});
+    QVERIFY(tool.waitForFinished(TestTimeScale::ms(60000)));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    m_db.setFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                   + QStringLiteral("/BRAND_003/Zelvo Pro"));
+
+    QVERIFY(startClient(program));
+    QVERIFY(m_driver.typeRegistration(adminPassword));
+    QVERIFY(m_driver.typeLogin(adminPassword));
+    WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
+    m_mainWindow = m_driver.findWindow("1920x10");
+    QVERIFY(openAccountPage());
+    QVERIFY(restPointer());
+    WAIT_COMPARE(accountRows(), 1, 30000);
+    QVERIFY(addAccount(firstOther, firstOther + QStringLiteral("#2026"), false));
+    QVERIFY(addAccount(secondOther, secondOther + QStringLiteral("#2026"), false));
+    QVERIFY(addAccount(operatorName, operatorPassword, true));
+    QVERIFY(restPointer());
+    WAIT_COMPARE(accountRows(), 4, 30000);
+
+    // op1's row is the last; his dialog's Copy button.
+    QVERIFY(click(QPoint(editButtonX, firstRowY + rowHeight * 3)));
+    const QString dialog = m_driver.waitForFocus(accountDialog);
+    QVERIFY(!dialog.isEmpty());
+    const QPoint at = windowPosition(dialog);
+    screen(QStringLiteral("acc-n-brand-edit"));
+    const QStringList shown = m_driver.clientWindows();
+    QVERIFY(click(at + accountDialogCopy));
+    QString copy;
+    WAIT_VERIFY(!(copy = newWindow(shown)).isEmpty(), 30000);
+    const QPoint copyAt = windowPosition(copy);
+    // The two other accounts, each with its box; both ticked, saved.
+    QVERIFY(click(copyAt + copyFirstBox));
+    QVERIFY(click(copyAt + copyFirstBox + QPoint(0, copyRowHeight)));
+    WAIT_VERIFY(checkedAt(screen(), copyAt + copyFirstBox)
+                    && checkedAt(screen(), copyAt + copyFirstBox + QPoint(0, copyRowHeight)),
+                30000);
+    screen(QStringLiteral("acc-o-copy-dialog"));
+    QVERIFY(click(copyAt + copySave));
+    QVERIFY(m_driver.waitGone(copy));
+    WAIT_VERIFY(!m_driver.findWindow(noticeWindow).isEmpty(), 30000);
+    QVERIFY(click(at + accountDialogOk));
+    QVERIFY(m_driver.waitGone(dialog));
+
+    // Each of the three: Log right off, the others on; live view on the
+    // recorder's first four channels, every other channel right everywhere.
+    const QString recorder = QString::number(m_db.number(
+        QStringLiteral("base.db"), QStringLiteral("SELECT ID FROM TDevice WHERE Port = ?"),
+        {m_devsim.devicePort(QStringLiteral("nvr16"))}));
+    const qlonglong channels = m_db.number(QStringLiteral("base.db"), QStringLiteral("SELECT count(*) FROM TGroupChannel"));
+    for (const QString &name : {operatorName, firstOther, secondOther}) {
+        const qlonglong id = userId(name);
+        QVERIFY(id > 0);
+        WAIT_COMPARE(m_db.column(QStringLiteral("base.db"),
+                                 QStringLiteral("SELECT LogOP || DeviceOP || AlarmConfig || EmapOP || AIConfigOP FROM TUser "
+                                                "WHERE ID = ?"),
+                                 {id})
+                         .value(0)
+                         .toString(),
+                     QStringLiteral("01111"), 30000);
+        QStringList liveChannels;
+        WAIT_COMPARE((liveChannels = liveChannelsOf(id)),
+                     (QStringList{recorder + ":0", recorder + ":1", recorder + ":2", recorder + ":3"}), 30000);
+        QCOMPARE(m_db.number(QStringLiteral("base.db"),
+                             QStringLiteral("SELECT count(*) FROM TChannelRight WHERE UserID = ? AND PTZControl <> 0 AND "
+                                            "Playback <> 0 AND DownloadRecord <> 0"),
+                             {id}),
+                 channels);
+    }
+    screen(QStringLiteral("acc-p-copied"));
     m_client.terminate();
     QVERIFY(m_client.waitForFinished(TestTimeScale::ms(40000)));
 }
