@@ -5,9 +5,10 @@
 // the recorder's fifth channel and plays its third, and needs his current
 // password to edit himself; back as administrator, deleting with nothing
 // checked is refused, and the delete button of op1's row in the table sorted
-// by name deletes op1 with his rights and log rows. What the screen shows is
-// read from grabs of the display; what is stored, from the client's
-// databases; what plays, from devsim.
+// by name deletes op1 with his rights and log rows. In a build of the brand
+// that offers Copy, op1's rights are copied to two accounts. What the screen
+// shows is read from grabs of the display; what is stored, from the
+// client's databases; what plays, from devsim.
 #include "core/languagetable.h"
 #include "storage/configitem.h"
 #include "storage/localconfig.h"
@@ -100,6 +101,7 @@ private:
 
 // Places on the maximised 1920 x 1080 main window.
 const QPoint homeTab(225, 29);
+const QPoint userMenuButton(1796, 14);
 const QPoint accountTile(831, 646);
 // The account page: its add and delete buttons, the header of the name
 // column, and per row (from the first, rows rowHeight apart) the edit and
@@ -139,17 +141,13 @@ inline QPoint liveLabel(int row, int level)
 }
 constexpr int recorderRow = 4;
 const QRect liveTreeArea(8, 165, 280, 835);
-// The account dialog, from its top left corner: its OK button, and in the
-// rights tree the rows (the root first, 24 pixels apart) with the branch
-// arrow and the check box of a device and the check box of a channel.
+// The account dialog (add, or edit of another account), from its top left
+// corner: its OK, Copy and Log box, and in the rights tree the rows (the
+// root first, 24 pixels apart) with the branch arrow and the check box of a
+// device and the check box of a channel.
+const QByteArray accountDialog("560x");
 const QPoint accountDialogOk(500, 625);
 const QPoint accountDialogCopy(282, 625);
-// The copy dialog, from its top left corner: the first row's box, the rows'
-// height, the Save button.
-const QPoint copyFirstBox(22, 55);
-constexpr int copyRowHeight = 31;
-const QPoint copySave(235, 251);
-// The add dialog's Log box.
 const QPoint accountDialogLogBox(199, 283);
 inline QPoint rightsRow(int row)
 {
@@ -168,6 +166,20 @@ inline QPoint rightsChannelBox(int row)
     // The last row shows only in part.
     return QPoint(249, row == 8 ? -2 : 0) + rightsRow(row);
 }
+// Editing oneself shows the current password's row too: its field, and the
+// OK button lower down.
+const QByteArray editDialog("560x6");
+const QPoint editDialogCurrentPassword(345, 112);
+const QPoint editDialogOk(500, 637);
+// The copy dialog, from its top left corner: the first row's box, the rows'
+// height, the Save button.
+const QPoint copyFirstBox(22, 55);
+constexpr int copyRowHeight = 31;
+const QPoint copySave(235, 251);
+// The confirm box and its Yes button, from its top left corner; a notice.
+const QByteArray confirmBox("330x150");
+const QPoint confirmYes(198, 122);
+const QByteArray noticeWindow("220x165");
 
 // Whether a ticked check box (filled green) lies under the point.
 bool checkedAt(const QImage &image, const QPoint &at)
@@ -182,18 +194,6 @@ bool checkedAt(const QImage &image, const QPoint &at)
     }
     return green >= 10;
 }
-// The confirm box and its Yes button, from its top left corner; a notice.
-const QByteArray confirmBox("330x150");
-const QPoint confirmYes(198, 122);
-const QByteArray accountDialog("560x");
-const QByteArray noticeWindow("220x165");
-// The edit dialog of one's own account (with the current password) is
-// taller than the add dialog: its current password field and OK button,
-// from its top left corner.
-const QByteArray editDialog("560x6");
-const QPoint editDialogCurrentPassword(345, 112);
-const QPoint editDialogOk(500, 637);
-
 // Whether the dialog shows a tip in red text.
 bool redTipIn(const QImage &image, const QRect &area)
 {
@@ -255,7 +255,7 @@ private:
     QPoint windowPosition(const QString &id) const;
     // A client window that was not among known.
     QString newWindow(const QStringList &known) const;
-    // The switch-user dialog (F10) with the name and password typed; when
+    // The switch-user dialog (the title bar's menu) with the name and password typed; when
     // confirm, the question of playing video comes and is answered Yes.
     bool switchTo(const QString &name, const QString &password, bool confirm);
     bool openAccountPage() const;
@@ -381,7 +381,14 @@ bool tst_AccountsClient::openAccountPage() const
 
 bool tst_AccountsClient::switchTo(const QString &name, const QString &password, bool confirm)
 {
-    if (!focusMainWindow() || !m_driver.key(QStringLiteral("F10")))
+    // The title bar's user menu: lock, then switch user.
+    const QStringList shown = m_driver.clientWindows();
+    if (!focusMainWindow() || !click(userMenuButton))
+        return false;
+    if (!QTest::qWaitFor([&] { return !newWindow(shown).isEmpty(); }, TestTimeScale::ms(30000)))
+        return false;
+    if (!m_driver.key(QStringLiteral("Down")) || !m_driver.key(QStringLiteral("Down"))
+        || !m_driver.key(QStringLiteral("Return")))
         return false;
     const QString dialog = m_driver.waitForFocus(ClientDriver::loginDialog);
     if (dialog.isEmpty())

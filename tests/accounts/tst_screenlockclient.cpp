@@ -36,9 +36,10 @@
 namespace {
 
 // Places on the maximised 1920 x 1080 main window: the device management
-// tab (the first page tab after home), the lock panel's password field in
-// the header, the header itself.
+// tab (the first page tab after home), the title bar's user menu, the lock
+// panel's password field in the header, the header itself.
 const QPoint deviceManagementTab(284, 29);
+const QPoint userMenuButton(1796, 14);
 const QPoint unlockPassword(967, 29);
 const QRect mainHeader(0, 0, 1920, 58);
 // A page window's header, from its top left corner.
@@ -212,14 +213,18 @@ void tst_ScreenLockClient::lockCoversThePageWindowAndUnlocksWithTheMainWindow()
     QVERIFY(lightSpan(unlocked, pageHeader) > 600);
     QVERIFY(lightSpan(unlocked, mainHeader) > 1600);
 
-    // The lock (F9 in the main window): the main window's header shows the
+    // The lock (the first entry of the title bar's user menu): the main window's header shows the
     // picture, label, field and button of the lock panel in its middle, the
     // page window's only the picture.
     QVERIFY(m_driver.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), mainWindow}));
     QVERIFY(!m_driver.waitForFocus("1920x10").isEmpty());
     const int locksBefore = systemEntries(lockEntry);
     QVERIFY(locksBefore >= 0);
-    QVERIFY(m_driver.key(QStringLiteral("F9")));
+    const QStringList shown = m_driver.clientWindows();
+    QVERIFY(click(userMenuButton));
+    WAIT_VERIFY(m_driver.clientWindows().size() > shown.size(), 30000);
+    QVERIFY(m_driver.key(QStringLiteral("Down")));
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
     WAIT_COMPARE(systemEntries(lockEntry), locksBefore + 1, 30000);
     QVERIFY(m_driver.xdotool({QStringLiteral("windowraise"), floating}));
     QImage locked;
@@ -238,12 +243,12 @@ void tst_ScreenLockClient::lockCoversThePageWindowAndUnlocksWithTheMainWindow()
     QVERIFY(unlocksBefore >= 0);
     QVERIFY(click(unlockPassword));
     QVERIFY(m_driver.type(wrongPassword));
-    const QStringList shown = m_driver.clientWindows();
+    const QStringList beforeTip = m_driver.clientWindows();
     QVERIFY(m_driver.key(QStringLiteral("Return")));
     QString tip;
     auto newWindow = [&] {
         for (const QString &id : m_driver.clientWindows()) {
-            if (!shown.contains(id))
+            if (!beforeTip.contains(id))
                 return id;
         }
         return QString();
