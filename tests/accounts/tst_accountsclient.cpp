@@ -13,6 +13,7 @@
 #include "storage/configitem.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/blockstripreader.h"
 #include "support/clientdriver.h"
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
@@ -24,6 +25,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -140,6 +143,8 @@ inline QPoint liveLabel(int row, int level)
     return QPoint(90 + 20 * level, liveFirstRow + liveRowHeight * row);
 }
 constexpr int recorderRow = 4;
+// The picture of the live grid's first cell, inside its frame.
+const QRect firstCellPicture(403, 65, 751, 441);
 const QRect liveTreeArea(8, 165, 280, 835);
 // The account dialog (add, or edit of another account), from its top left
 // corner: its OK, Copy and Log box, and in the rights tree the rows (the
@@ -562,6 +567,18 @@ void tst_AccountsClient::operatorPageAndChannels()
     QVERIFY(doubleClick(liveLabel(recorderRow + 3, 2)));
     WAIT_COMPARE(m_devsim.mediaSessions(QStringLiteral("nvr16")), 1, 60000);
     QVERIFY(restPointer());
+    // The picture in the first cell is the recorder's third channel: its
+    // block strip says so.
+    int recorderIndex = -1;
+    const QJsonArray devices = DemoConfig::small(160, 160).value(QLatin1String("devices")).toArray();
+    for (int i = 0; i < devices.size(); ++i) {
+        if (devices.at(i).toObject().value(QLatin1String("id")).toString() == QLatin1String("nvr16"))
+            recorderIndex = i;
+    }
+    QVERIFY(recorderIndex >= 0);
+    BlockStripCode code;
+    WAIT_VERIFY(BlockStripReader::read(screen().copy(firstCellPicture), &code) && code.channel == 3, 30000);
+    QCOMPARE(code.device, recorderIndex);
     screen(QStringLiteral("acc-g-op1-plays"));
 
     QVERIFY(openAccountPage());
