@@ -199,7 +199,7 @@ bool checkedAt(const QImage &image, const QPoint &at)
     }
     return green >= 10;
 }
-// Whether the dialog shows a tip in red text.
+// Whether the area shows red (a tip's text, a failure notice's title).
 bool redTipIn(const QImage &image, const QRect &area)
 {
     int red = 0;
@@ -561,8 +561,11 @@ void tst_AccountsClient::operatorPageAndChannels()
     screen(QStringLiteral("acc-e-op1-live"));
     QVERIFY(m_driver.findWindow(noticeWindow).isEmpty());
     QVERIFY(doubleClick(liveLabel(recorderRow + 5, 2)));
-    WAIT_VERIFY(!m_driver.findWindow(noticeWindow).isEmpty(), 30000);
-    screen(QStringLiteral("acc-f-op1-refused"));
+    QString refusal;
+    WAIT_VERIFY(!(refusal = m_driver.findWindow(noticeWindow)).isEmpty(), 30000);
+    // The refusal comes in the red look of a failed result.
+    WAIT_VERIFY(redTipIn(screen(QStringLiteral("acc-f-op1-refused")), QRect(windowPosition(refusal), QSize(220, 165))),
+                30000);
     QCOMPARE(m_devsim.mediaSessions(QStringLiteral("nvr16")), 0);
     QVERIFY(doubleClick(liveLabel(recorderRow + 3, 2)));
     WAIT_COMPARE(m_devsim.mediaSessions(QStringLiteral("nvr16")), 1, 60000);
