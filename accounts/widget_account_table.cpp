@@ -131,10 +131,11 @@ QWidget *Widget_Account_Table::makeAccountDialog(bool addMode, KTUser *account, 
     return new Widget_Account_Add(addMode, account, row);
 }
 
-void Widget_Account_Table::showNotice(int textId)
+void Widget_Account_Table::showNotice(int textId, bool success)
 {
+    // A refusal wears the failure look, not the green tick of a saved account.
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showTypedMessage(LanguageTable::text(textId), 0, success);
 }
 
 void Widget_Account_Table::enableDeviceTree()
@@ -167,7 +168,7 @@ void Widget_Account_Table::delChnRow(int viewRow)
     if (account == nullptr || m_model == nullptr)
         return;
     if (!m_model->isDeletable(account)) {
-        showNotice(941);
+        showNotice(941, false);
         return;
     }
     const QString name = account->Name;
@@ -190,17 +191,17 @@ void Widget_Account_Table::delChnRow(int viewRow)
 void Widget_Account_Table::OnDelBtnClicked()
 {
     if (m_model == nullptr || m_model->rowCount() == 0) {
-        showNotice(937);
+        showNotice(937, false);
         return;
     }
     if (tableView->checkBoxHeader()->currentCheckState() == Qt::Unchecked || !m_model->hasCheckedRows()) {
-        showNotice(938);
+        showNotice(938, false);
         return;
     }
     if (runDialog(new Widget_ConfirmBox(LanguageTable::text(939)), LanguageTable::text(940)) != ResultConfirmed)
         return;
     if (!m_model->deleteCheckedUsers())
-        showNotice(941);
+        showNotice(941, false);
     emitWaitRequest();
 }
 

@@ -67,7 +67,7 @@ private:
     void buildForm();
     int runDialog(QWidget *content, const QString &title);
     QWidget *makeAccountDialog(bool addMode, KTUser *account, int row);
-    void showNotice(int textId);
+    void showNotice(int textId, bool success = true);
     void enableDeviceTree();
     void emitWaitRequest();
 

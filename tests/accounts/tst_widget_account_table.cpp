@@ -342,6 +342,9 @@ void tst_WidgetAccountTable::deleteChecked()
     QTest::mouseClick(m_page->deleteButton(), Qt::LeftButton);
     QCOMPARE(m_questions, questions);
     QCOMPARE(noticeText(), notice < 0 ? QString() : text(notice));
+    // Every refusal here wears the failure look.
+    if (notice >= 0)
+        QVERIFY(Model_MsgHelper::instance()->popupWindow()->showsFailure());
     QStringList listed;
     model()->userNames(listed);
     QCOMPARE(listed, left);
