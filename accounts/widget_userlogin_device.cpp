@@ -414,6 +414,8 @@ void Widget_UserLogin::DeviceloginResponse(int nport)
     Model_ServiceLocator::createLoginDevices(nullptr);
     Model_ServiceLocator::setLoginDeviceInfo(nullptr, address, portUsed, user, password);
     m_loginDevice = Model_ServiceLocator::getLoginDevice();
+    m_loginHeldForPassword = false;
+    connectLoginDeviceSignals();
 
     bool startLogin = m_loginDevice != nullptr;
     QString id;
