@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -138,6 +139,35 @@ void useBrand(const QString &brand)
     LocalConfig::instance()->completeVersion = true;
 }
 
+// Collects the login area's debug lines while it lives.
+class LoginDebugLines
+{
+public:
+    LoginDebugLines()
+    {
+        s_lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("zelvo.login.debug=true"));
+        s_previous = qInstallMessageHandler(&LoginDebugLines::handle);
+    }
+    ~LoginDebugLines()
+    {
+        qInstallMessageHandler(s_previous);
+        QLoggingCategory::setFilterRules(QStringLiteral("zelvo.login.debug=false"));
+    }
+    static QStringList lines() { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (qstrcmp(context.category, "zelvo.login") == 0)
+            s_lines << text;
+        else if (s_previous != nullptr)
+            s_previous(type, context, text);
+    }
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 DeviceIteminfo *session()
 {
     return Model_ServiceLocator::getLoginDevice();
@@ -167,6 +197,7 @@ private slots:
     void failingResetReplyOpensNoPage();
     void twoClicksOpenOnePage();
     void refusedResetShows1020();
+    void secondFirstLoginAttemptWaitsForItsOwnKey();
 
 private:
     int port(const char *id) const { return m_devsim.devicePort(QLatin1String(id)); }
@@ -212,6 +243,7 @@ void tst_DeviceFirstPassword::initTestCase()
         camera("sealed", {{"activated", false}, {"first_login", "encrypted"}, {"recovery", noRecovery}}),
         camera("refusing", {{"activated", false}, {"first_login", "encrypted"}, {"recovery", noRecovery}}),
         camera("nokey", {{"activated", false}, {"first_login", "encrypted"}, {"recovery", noRecovery}}),
+        camera("retry", {{"activated", false}, {"first_login", "encrypted"}, {"recovery", noRecovery}}),
         camera("cancel", {{"activated", false}, {"first_login", "plain"}, {"recovery", noRecovery}}),
         camera("keeper",
                {{"activated", false}, {"first_login", "encrypted"}, {"recovery", QJsonObject{{"super_code", kSuperCode}}}}),
@@ -468,8 +500,16 @@ void tst_DeviceFirstPassword::recoverySetupAfterFirstPasswordThenReset()
     page.answer = [this](Widget_DialogBase *content) {
         return answerReset(content, QLatin1String(kSuperCode), QStringLiteral("Reset#Pass2026"));
     };
-    page.clickRecoverLink();
-    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(276), TestTimeScale::ms(30000));
+    {
+        const LoginDebugLines debug;
+        page.clickRecoverLink();
+        QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(276), TestTimeScale::ms(30000));
+        // The reset body is logged with its secrets masked.
+        const QStringList lines = debug.lines().filter(QStringLiteral("auth set obj"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().contains(QStringLiteral("***")));
+        QVERIFY2(!lines.first().contains(QLatin1String(kSuperCode)), qPrintable(lines.first()));
+    }
     QCOMPARE(page.opened, QStringList{"recoverPswUsePage"});
     QCOMPARE(passwordState("keeper").value("password_sets").toInt(), 2);
     QCOMPARE(session()->Password, QStringLiteral("Reset#Pass2026"));
@@ -555,6 +595,36 @@ void tst_DeviceFirstPassword::refusedResetShows1020()
     QCOMPARE(passwordState("lost").value("password_sets").toInt(), 0);
     QCOMPARE(page.field("m_EdtDevicePwd")->text(), QStringLiteral("Wrong#0000"));
     QVERIFY(page.recoverLink()->isVisibleTo(page.login.get()));
+}
+
+void tst_DeviceFirstPassword::secondFirstLoginAttemptWaitsForItsOwnKey()
+{
+    QVERIFY(m_devsim.scriptHttp(QStringLiteral("retry"), QLatin1String(kKeyPath), 500, QJsonValue(QStringLiteral("no"))));
+    DevicePage page;
+    QSignalSpy rules(session(), &DeviceIteminfo::sendGetPasswordRuleRes);
+    QSignalSpy key(session(), &DeviceIteminfo::sendGetPublicKeyRes);
+    page.logIn(port("retry"), QLatin1String(kFactory));
+    // The rules came, the key did not: no page.
+    QTRY_VERIFY_WITH_TIMEOUT(rules.count() == 1 && key.count() == 1, TestTimeScale::ms(60000));
+    QVERIFY(page.onDevicePage());
+
+    // The operator cancels and logs in again: the page opens only once this
+    // attempt's own key is in, never on its rules alone.
+    QVERIFY(m_devsim.clearHttpScript(QStringLiteral("retry"), QLatin1String(kKeyPath)));
+    QList<int> seqAtOpen;
+    QObject::connect(page.stack(), &QStackedWidget::currentChanged, page.login.get(), [&page, &seqAtOpen] {
+        if (page.onPasswordPage())
+            seqAtOpen << page.passwordPage()->keySeq();
+    });
+    page.logIn(port("retry"), QLatin1String(kFactory));
+    QVERIFY(page.field("m_EdtDevicePwd")->isEnabled());
+    page.logIn(port("retry"), QLatin1String(kFactory));
+    QTRY_VERIFY_WITH_TIMEOUT(page.onPasswordPage(), TestTimeScale::ms(60000));
+    QCOMPARE(seqAtOpen.size(), 1);
+    QVERIFY(seqAtOpen.first() != 0);
+    page.submit(QStringLiteral("Retry#Pass2026"));
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(276), TestTimeScale::ms(30000));
+    QCOMPARE(passwordState("retry").value("password_sets").toInt(), 1);
 }
 
 QTEST_MAIN(tst_DeviceFirstPassword)
