@@ -277,9 +277,10 @@ void tst_DeviceFirstPassword::init()
 
 void tst_DeviceFirstPassword::cleanup()
 {
-    // Full: the next device's login must not find this one's HTTP side.
+    // Not a full logout: the next device's login must forget this one's
+    // HTTP side by itself.
     if (DeviceIteminfo *device = session())
-        device->logout(true);
+        device->logout(false);
     m_companion.reset();
     deviceLoginMode = 0;
     useBrand(QString());
