@@ -5,6 +5,7 @@
 // interface (in clear or sealed for the device) or through its account list;
 // a device with recovery stores its means afterwards; a forgotten password is
 // reset through them. Dialog pages are answered through the dialog runner.
+#include "accounts/devicepasswordreplyjoin.h"
 #include "accounts/widget_userlogin.h"
 #include "comm/devbase.h"
 #include "comm/devicebrandconfig.h"
@@ -181,6 +182,8 @@ class tst_DeviceFirstPassword : public QObject
 
 private slots:
     void initTestCase();
+    void replyJoin_data();
+    void replyJoin();
     void init();
     void cleanup();
     void cleanupTestCase();
@@ -265,6 +268,40 @@ void tst_DeviceFirstPassword::initTestCase()
     QVERIFY(session());
     QVERIFY(Model_MsgHelper::instance());
     Model_MsgHelper::instance()->setShowTimes(600000, 600000);
+}
+
+void tst_DeviceFirstPassword::replyJoin_data()
+{
+    // Steps: "send" a request, "start" a new attempt, "mine" a reply that
+    // must count for the attempt, "drop" one that must not.
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("a reply of this attempt") << QStringList{"send", "mine"};
+    QTest::newRow("a reply nobody asked for") << QStringList{"drop"};
+    QTest::newRow("the earlier attempt's reply is dropped, this one's counts")
+        << QStringList{"send", "start", "send", "drop", "mine", "drop"};
+    QTest::newRow("answered before the next attempt") << QStringList{"send", "mine", "start", "send", "mine"};
+    QTest::newRow("two earlier attempts still due")
+        << QStringList{"send", "start", "send", "start", "send", "drop", "drop", "mine"};
+}
+
+void tst_DeviceFirstPassword::replyJoin()
+{
+    QFETCH(QStringList, steps);
+    DevicePasswordReplyJoin join;
+    for (const QString &step : steps) {
+        if (step == QLatin1String("send")) {
+            join.sent(175);
+        } else if (step == QLatin1String("start")) {
+            join.start();
+            QCOMPARE(join.joins(), 0);
+        } else {
+            const bool mine = join.take(175);
+            QCOMPARE(mine, step == QLatin1String("mine"));
+            if (mine)
+                join.received(175);
+        }
+    }
+    QCOMPARE(join.due(175), false);
 }
 
 void tst_DeviceFirstPassword::init()
