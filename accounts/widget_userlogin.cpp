@@ -11,12 +11,16 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
+#include "devices/devicepasswordpolicy.h"
+#include "devices/devicepasswordsecurity.h"
+#include "devices/devicerecoverycontext.h"
 #include "storage/ktuser.h"
 #include "storage/ktuserforcmslogintable.h"
 #include "storage/ktusertable.h"
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
 #include "widgets/sstoolbutton.h"
+#include "widgets/widget_changepwd.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -96,6 +100,9 @@ KTComboBox *loginCombo(QWidget *parent, const char *objectName, int height, cons
 Widget_UserLogin::Widget_UserLogin(QWidget *parent, bool switchUser)
     : Widget_DialogBase(parent)
     , m_switchUser(switchUser)
+    , m_passwordPolicy(std::make_unique<DevicePasswordPolicy>())
+    , m_recoveryContext(std::make_unique<DeviceRecoveryContext>())
+    , m_passwordSecurity(std::make_unique<DevicePasswordSecurity>())
 {
     buildForm();
 
@@ -109,6 +116,7 @@ Widget_UserLogin::Widget_UserLogin(QWidget *parent, bool switchUser)
 
     initWidgets();
     initConnections();
+    connectLoginDeviceSignals();
     fillLoginLists();
 }
 
@@ -198,6 +206,9 @@ void Widget_UserLogin::buildForm()
     m_loginStackedWidget->setObjectName(QStringLiteral("loginStackedWidget"));
     m_loginStackedWidget->addWidget(buildAccountPage());
     m_loginStackedWidget->addWidget(buildDevicePage());
+    // Page 2: the new password of a device that still has its default one.
+    m_changePwdPage = new widget_ChangePwd(this);
+    m_loginStackedWidget->addWidget(m_changePwdPage);
 
     auto *right = new QVBoxLayout();
     right->setContentsMargins(0, 0, 0, 0);
@@ -404,6 +415,9 @@ void Widget_UserLogin::initConnections()
             &Widget_UserLogin::OnDevComboxIndexChange);
     connect(m_EdtDeviceIP, &KTComboBox::removeItemReq, this, &Widget_UserLogin::removeItemRspForDev);
     connect(m_EdtDevicePwd, &QLineEdit::textEdited, this, &Widget_UserLogin::OnDevicePwdChange);
+    connect(m_pLabRecoverPwd, &QLabel::linkActivated, this, &Widget_UserLogin::OnRecoverPwdClicked);
+    connect(m_changePwdPage, &widget_ChangePwd::changePwd, this, &Widget_UserLogin::recieveChangepwd);
+    connect(m_changePwdPage, &widget_ChangePwd::encryChangePwd, this, &Widget_UserLogin::recvEncryPwdChange);
 }
 
 void Widget_UserLogin::fillLoginLists()
@@ -518,6 +532,9 @@ void Widget_UserLogin::OnAccountPwdEdit(const QString &text)
 
 void Widget_UserLogin::loginResponse()
 {
+    // Page 2 has buttons of its own: Enter there starts no login.
+    if (m_loginStackedWidget->currentWidget() == m_changePwdPage)
+        return;
     m_newP2PID.clear();
     if (m_loginStackedWidget->currentIndex() == 0)
         AccountloginResponse();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "accounts/devicepasswordreplyjoin.h"
 #include "widgets/widget_dialogbase.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QLoggingCategory>
@@ -12,6 +14,9 @@
 #include <memory>
 
 class DeviceIteminfo;
+class DevicePasswordPolicy;
+class DevicePasswordSecurity;
+class DeviceRecoveryContext;
 class Httparam;
 class KTComboBox;
 class KTDevForCMSLogins;
@@ -26,6 +31,7 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 class SSToolButton;
+class widget_ChangePwd;
 
 Q_DECLARE_LOGGING_CATEGORY(lcDeviceLogin)
 
@@ -81,6 +87,13 @@ public:
     // True while a P2P id exchange started by this dialog may still answer.
     bool exchangeRunning() const { return m_exchange != nullptr; }
 
+    // Runs a dialog content of the password flows (the recovery set-up and
+    // reset pages) and returns how it ended; the caller deletes the content
+    // afterwards. By default a counted, application-modal Dialog_Base; tests
+    // answer the pages themselves.
+    using DialogRunner = std::function<int(Widget_DialogBase *content, const QString &title)>;
+    void setDialogRunner(const DialogRunner &runner) { m_runDialog = runner; }
+
 signals:
     void sendnewRealP2p(QString newp2pid);
     void sendStopGetP2PID();
@@ -114,7 +127,28 @@ public slots:
     void OnCheckTimerStep();
     void OnLockCountDown();
 
+    // Device first-login password and password recovery.
+    void OnDevLoginCancel(void *device);
+    void encBrand001InitPasswordApi(int passwordEnc);
+    void recieveChangepwd(QString pwd);
+    void recvEncryPwdChange(QString oripwd, QString encryPwd);
+    void rdyToInitPwd();
+    void recvGetPasswordResSlot(int index, QJsonObject obj, int res);
+    void recvGetPublicKeySlot(int index, QJsonObject obj, int res);
+    void recvSetEncyPwdSuccess(int index, QJsonObject obj, int res);
+    void recvBaseXForInitRecoverPwd(int index, QJsonObject obj, int res);
+    void recvRecoverPswRange(int index, QJsonObject obj, int res);
+    void recvSetRecoverPwdSlot(int index, QJsonObject obj, int res);
+    void OnRecoverPwdClicked(const QString &link);
+    void recvRecoverPswAuthRange(int index, QJsonObject obj, int res);
+    void recvRecoverPswAuth(int index, QJsonObject obj, int res);
+    void recvBasexForRecoverSetPwd(int index, QJsonObject obj, int res);
+    void recvSaltForRecoverSetAnswer(int index, QJsonObject obj, int res);
+    void recvPasswordRuleForRecoverPwd(int index, QJsonObject obj, int res);
+    void recvRecoverPswAuthSet(int index, QJsonObject obj, int res);
+
 protected:
+    void customEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -138,6 +172,25 @@ private:
     void setDeviceFieldsEnabled(bool enabled);
     void logoutLoginDevice();
     int companionPort() const;
+
+    // Password flows.
+    void connectLoginDeviceSignals();
+    void showPasswordPage();
+    void showDevicePage();
+    // Holds the running login while the operator types a first password.
+    void pauseLoginForPassword();
+    // Ends a first password without one set: page 1, logged out, idle.
+    void abandonFirstPassword();
+    bool postPasswordRequest(DeviceIteminfo *session, int index, const QJsonObject &body,
+                             DevicePasswordReplyJoin *join);
+    void requestTransKey(DeviceIteminfo *session, int purpose);
+    void requestSalt(DeviceIteminfo *session);
+    void openRecoverySetup();
+    void openRecoveryReset(DeviceIteminfo *session);
+    void backToDeviceLogin();
+    void storeNewPassword(DeviceIteminfo *session);
+    void showPasswordNotice(int textId, bool success);
+    int runDialog(Widget_DialogBase *content, const QString &title);
 
     bool m_switchUser;
     KTUser *m_currentAccount = nullptr;
@@ -192,4 +245,23 @@ private:
     QTimer *m_loginTimeoutTimer = nullptr;
     QTimer *m_lockTimer = nullptr;
     QTimer *m_checkTimer = nullptr;
+
+    // Device first-login password and password recovery.
+    widget_ChangePwd *m_changePwdPage = nullptr;
+    std::unique_ptr<DevicePasswordPolicy> m_passwordPolicy;
+    std::unique_ptr<DeviceRecoveryContext> m_recoveryContext;
+    std::unique_ptr<DevicePasswordSecurity> m_passwordSecurity;
+    DevicePasswordReplyJoin m_firstLoginJoin;
+    DevicePasswordReplyJoin m_setupJoin;
+    DevicePasswordReplyJoin m_resetJoin;
+    QJsonArray m_deviceUsers;
+    QString m_newPassword;
+    // The 505 read and write this dialog asked for, and the first-password
+    // sets still unanswered: other replies are not this dialog's.
+    bool m_userListAsked = false;
+    bool m_userListWritten = false;
+    int m_firstSetsDue = 0;
+    // A login held while page 2 shows; backToDeviceLogin lets it go on.
+    bool m_loginHeldForPassword = false;
+    DialogRunner m_runDialog;
 };

@@ -414,6 +414,17 @@ void Widget_UserLogin::DeviceloginResponse(int nport)
     Model_ServiceLocator::createLoginDevices(nullptr);
     Model_ServiceLocator::setLoginDeviceInfo(nullptr, address, portUsed, user, password);
     m_loginDevice = Model_ServiceLocator::getLoginDevice();
+    m_loginHeldForPassword = false;
+    connectLoginDeviceSignals();
+    if (m_loginDevice && !m_loginDevice->m_conn) {
+        // The session may have served another device before: what that one's
+        // login told of its HTTP side and recovery must not lead this one's
+        // password requests there. This login tells it afresh.
+        m_loginDevice->m_IsHttps = 2;
+        m_loginDevice->m_PasswordEnc = 0;
+        m_loginDevice->m_SupportRecoverPwd = 0;
+        m_loginDevice->m_UseRecoverPwd = 0;
+    }
 
     bool startLogin = m_loginDevice != nullptr;
     QString id;
