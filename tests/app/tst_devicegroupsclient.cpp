@@ -248,9 +248,7 @@ void tst_DeviceGroupsClient::cleanupTestCase()
 
 void tst_DeviceGroupsClient::cleanup()
 {
-    // What the screen showed when a step failed.
-    if (QTest::currentTestFailed())
-        screen(QStringLiteral("failed-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
+    m_screen.grabOnFailure();
 }
 
 bool tst_DeviceGroupsClient::drag(const QPoint &from, const QPoint &to) const

@@ -161,9 +161,7 @@ void tst_LanSearchClient::cleanupTestCase()
 
 void tst_LanSearchClient::cleanup()
 {
-    // What the screen showed when a step failed.
-    if (QTest::currentTestFailed())
-        screen(QStringLiteral("failed-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
+    m_screen.grabOnFailure();
 }
 
 QString tst_LanSearchClient::output()

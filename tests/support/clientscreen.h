@@ -60,6 +60,14 @@ public:
         return image;
     }
 
+    // What the screen showed when a step of the current test function
+    // failed, saved as "failed-<function>"; in a test's cleanup().
+    void grabOnFailure() const
+    {
+        if (QTest::currentTestFailed())
+            grab(QStringLiteral("failed-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
+    }
+
     // A client window that is not among the known ones (a dialog, a tool
     // tip, a notice); empty while there is none.
     QString newWindow(const QStringList &known) const
