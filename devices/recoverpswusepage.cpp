@@ -211,7 +211,9 @@ void recoverPswUsePage::buildForm()
 
 std::array<recoverPswUsePage::Mode, 3> recoverPswUsePage::modes() const
 {
-    return {{{"Answer", 1931, m_pQuesPage}, {"Certificate", 1932, m_pCertificatePage}, {"SuperPwd", 1933, m_pSuperCodePage}}};
+    return {{{"Answer", 1931, m_pQuesPage},
+             {"Certificate", 1932, m_pCertificatePage},
+             {"SuperPwd", 1933, m_pSuperCodePage}}};
 }
 
 void recoverPswUsePage::setPasswordSecurity(const DevicePasswordSecurity &security)

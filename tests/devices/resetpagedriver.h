@@ -56,8 +56,9 @@ inline void fill(recoverPswUsePage *page, int mode, const QString &password, con
     if (mode == 1931) {
         for (int n = 1; n <= 3; ++n) {
             const QString number = QString::number(n);
-            const QString question = page->findChild<QComboBox *>(QStringLiteral("m_pQuesCombo") + number)->currentText();
-            page->findChild<QLineEdit *>(QStringLiteral("m_pAnswerEdit") + number)->setText(proof.answer(n, question));
+            const auto *box = page->findChild<QComboBox *>(QStringLiteral("m_pQuesCombo") + number);
+            page->findChild<QLineEdit *>(QStringLiteral("m_pAnswerEdit") + number)
+                ->setText(proof.answer(n, box->currentText()));
         }
     } else if (mode == 1932) {
         const QString file = proof.certificateFile;
