@@ -30,23 +30,24 @@ namespace {
 
 // The session transport's time-out of the device's password requests, seconds.
 constexpr int RecoveryInitRequestTimeout = 20;
-// Ids of the 15 question texts; question id n is text n - 1.
-constexpr int RecoveryInitFirstQuestionText = 1916;
-constexpr int RecoveryInitQuestionCount = 15;
 
-void recoveryInitNotice(const QString &text, bool success = false)
+QString recoveryInitSaveDialog()
 {
-    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showTypedMessage(text, 0, success, false, 3000);
+    QFileDialog dialog;
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("*.txt"));
+    dialog.setItemDelegate(new KtItemDelegate(&dialog));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
 } // namespace
 
 recoverPswInitPage::recoverPswInitPage(QWidget *parent)
-    : Widget_DialogBase(parent)
+    : DeviceRecoveryPage(parent)
 {
-    for (int i = 0; i < RecoveryInitQuestionCount; ++i)
-        m_questionTexts << LanguageTable::text(RecoveryInitFirstQuestionText + i);
     buildForm();
 
     for (int i = 0; i < 3; ++i) {
@@ -99,15 +100,10 @@ void recoverPswInitPage::buildForm()
     static const char *const answerLabels[] = {"m_pAnswerLabel1", "m_pAnswerLabel2", "m_pAnswerLabel3"};
     static const char *const answerEdits[] = {"m_pAnswerEdit1", "m_pAnswerEdit2", "m_pAnswerEdit3"};
     for (int i = 0; i < 3; ++i) {
-        m_pQusetionLabel[i] = new QLabel(LanguageTable::text(1939 + i), m_questionGroup);
-        m_pQusetionLabel[i]->setObjectName(QLatin1String(questionLabels[i]));
-        m_pQuestionCombo[i] = new QComboBox(m_questionGroup);
-        m_pQuestionCombo[i]->setObjectName(QLatin1String(questionBoxes[i]));
-        m_pQuestionCombo[i]->setMinimumHeight(32);
-        m_pQuestionCombo[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        m_pQuestionCombo[i]->setMinimumContentsLength(20);
-        m_pAnswerLabel[i] = new QLabel(LanguageTable::text(950), m_questionGroup);
-        m_pAnswerLabel[i]->setObjectName(QLatin1String(answerLabels[i]));
+        m_pQusetionLabel[i] =
+            newLabel(QLatin1String(questionLabels[i]), LanguageTable::text(1939 + i), m_questionGroup);
+        m_pQuestionCombo[i] = newQuestionBox(QLatin1String(questionBoxes[i]), 32, m_questionGroup);
+        m_pAnswerLabel[i] = newLabel(QLatin1String(answerLabels[i]), LanguageTable::text(950), m_questionGroup);
         m_pAnswerEdit[i] = new QLineEdit(m_questionGroup);
         m_pAnswerEdit[i]->setObjectName(QLatin1String(answerEdits[i]));
         m_pAnswerEdit[i]->setMinimumHeight(32);
@@ -130,7 +126,7 @@ void recoverPswInitPage::buildForm()
     certificateRow->setSpacing(12);
     certificateRow->addWidget(m_pAuthChkBox);
     m_pExportButton = new QPushButton(LanguageTable::text(1375), this);
-    m_pExportButton->setMinimumWidth(96);
+    tableButtonLook(m_pExportButton);
     certificateRow->addWidget(m_pExportButton);
     certificateRow->addStretch(1);
     means->addLayout(certificateRow, 0, 0);
@@ -139,22 +135,7 @@ void recoverPswInitPage::buildForm()
     means->addWidget(m_pSuperCodeChk, 1, 0);
     outer->addLayout(means);
     outer->addStretch(1);
-
-    auto *buttons = new QHBoxLayout();
-    buttons->setObjectName(QStringLiteral("horizontalLayout_2"));
-    buttons->setSpacing(12);
-    buttons->addStretch(1);
-    m_pOkButton = new QPushButton(LanguageTable::text(754), this);
-    m_pCancelButton = new QPushButton(LanguageTable::text(28), this);
-    buttons->addWidget(m_pOkButton);
-    buttons->addWidget(m_pCancelButton);
-    outer->addLayout(buttons);
-
-    // The table-button look of the style sheet; tests find the buttons by text.
-    for (QPushButton *button : {m_pExportButton, m_pOkButton, m_pCancelButton}) {
-        button->setObjectName(QStringLiteral("tablebtn"));
-        button->setMinimumWidth(96);
-    }
+    addButtonRow(outer);
 }
 
 void recoverPswInitPage::setRecoveryContext(DeviceRecoveryContext *context)
@@ -172,15 +153,15 @@ void recoverPswInitPage::setRecoveryContext(DeviceRecoveryContext *context)
             box->clear();
         // Question 1 can only start in box 1, 2 in box 2, 3 in box 3; the
         // others in all three.
-        for (int i = 0; context != nullptr && i < RecoveryInitQuestionCount; ++i) {
+        for (int i = 0; context != nullptr && i < QuestionCount; ++i) {
             if (context->questionSlots[std::size_t(i)] != i + 1)
                 continue;
             if (i != 1 && i != 2)
-                m_pQuestionCombo[0]->addItem(m_questionTexts.at(i));
+                m_pQuestionCombo[0]->addItem(questionTexts().at(i));
             if (i != 0 && i != 2)
-                m_pQuestionCombo[1]->addItem(m_questionTexts.at(i));
+                m_pQuestionCombo[1]->addItem(questionTexts().at(i));
             if (i != 0 && i != 1)
-                m_pQuestionCombo[2]->addItem(m_questionTexts.at(i));
+                m_pQuestionCombo[2]->addItem(questionTexts().at(i));
         }
         for (QComboBox *box : m_pQuestionCombo)
             box->setCurrentIndex(box->count() > 0 ? 0 : -1);
@@ -206,20 +187,17 @@ void recoverPswInitPage::setRecoveryContext(DeviceRecoveryContext *context)
 void recoverPswInitPage::recvComboxIndexChange(const QString &text)
 {
     Q_UNUSED(text)
-    QComboBox *changed = qobject_cast<QComboBox *>(sender());
     QComboBox *const *boxes = m_pQuestionCombo;
+    const int changed = int(std::find(boxes, boxes + 3, sender()) - boxes);
+    if (changed == 3)
+        return;
     const QSignalBlocker block1(boxes[0]);
     const QSignalBlocker block2(boxes[1]);
     const QSignalBlocker block3(boxes[2]);
-    if (changed == boxes[0]) {
-        rebuildBox(boxes[1], boxes[0], boxes[2]);
-        rebuildBox(boxes[2], boxes[0], boxes[1]);
-    } else if (changed == boxes[1]) {
-        rebuildBox(boxes[0], boxes[1], boxes[2]);
-        rebuildBox(boxes[2], boxes[0], boxes[1]);
-    } else if (changed == boxes[2]) {
-        rebuildBox(boxes[0], boxes[1], boxes[2]);
-        rebuildBox(boxes[1], boxes[0], boxes[2]);
+    // Each other box, from the two beside it in box order.
+    for (int i = 0; i < 3; ++i) {
+        if (i != changed)
+            rebuildBox(boxes[i], boxes[i == 0 ? 1 : 0], boxes[i == 2 ? 1 : 2]);
     }
 }
 
@@ -227,7 +205,7 @@ void recoverPswInitPage::rebuildBox(QComboBox *box, const QComboBox *first, cons
 {
     const QString current = box->currentText();
     box->clear();
-    for (const QString &question : qAsConst(m_questionTexts)) {
+    for (const QString &question : questionTexts()) {
         if (box->findText(question, Qt::MatchFixedString) >= 0)
             continue;
         if (question == first->currentText() || question == second->currentText())
@@ -247,20 +225,6 @@ QString recoverPswInitPage::certificateFilePath(const QString &chosen)
         name.truncate(dot);
     const QString folder = chosen.left(chosen.size() - info.fileName().size());
     return folder + name + QStringLiteral(".txt");
-}
-
-QString recoverPswInitPage::chooseFile()
-{
-    if (m_chooseFile)
-        return m_chooseFile();
-    QFileDialog dialog;
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("*.txt"));
-    dialog.setItemDelegate(new KtItemDelegate(&dialog));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
 }
 
 void recoverPswInitPage::getCertificate()
@@ -287,10 +251,10 @@ void recoverPswInitPage::recvCertificate(int index, QJsonObject reply, int res)
     const QString certificate = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("certificate")).toString();
     if (certificate.isEmpty()) {
         qCDebug(lcDevices, "certificate export failed: the reply holds no certificate");
-        recoveryInitNotice(LanguageTable::text(1020));
+        showRefusal(LanguageTable::text(1020));
         return;
     }
-    const QString chosen = chooseFile();
+    const QString chosen = chooseFile(recoveryInitSaveDialog);
     if (chosen.isEmpty())
         return;
     const QString target = certificateFilePath(chosen);
@@ -298,7 +262,7 @@ void recoverPswInitPage::recvCertificate(int index, QJsonObject reply, int res)
     const QByteArray bytes = certificate.toUtf8();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(bytes) != bytes.size() || !file.commit()) {
         qCWarning(lcDevices, "certificate export: the file could not be written");
-        recoveryInitNotice(LanguageTable::text(1020));
+        showRefusal(LanguageTable::text(1020));
         return;
     }
     m_certificateSaved = true;
@@ -309,14 +273,14 @@ void recoverPswInitPage::recvCertificate(int index, QJsonObject reply, int res)
 bool recoverPswInitPage::validate()
 {
     if (m_pAuthChkBox->isChecked() && !m_certificateSaved) {
-        recoveryInitNotice(LanguageTable::text(1937));
+        showRefusal(LanguageTable::text(1937));
         return false;
     }
     if (!m_pQuestionChk->isChecked())
         return true;
     for (const QLineEdit *edit : m_pAnswerEdit) {
         if (edit->text().isEmpty()) {
-            recoveryInitNotice(LanguageTable::text(1934));
+            showRefusal(LanguageTable::text(1934));
             return false;
         }
     }
@@ -325,7 +289,7 @@ bool recoverPswInitPage::validate()
     for (const QLineEdit *edit : m_pAnswerEdit) {
         const int length = edit->text().size();
         if (length < minLength || length > maxLength) {
-            recoveryInitNotice(
+            showRefusal(
                 LanguageTable::text(1892).arg(QString::number(minLength), QString::number(maxLength)));
             return false;
         }
@@ -350,7 +314,7 @@ void recoverPswInitPage::onOkBtnClicked()
     if (m_pQuestionChk->isChecked()) {
         QList<std::pair<int, QString>> pairs;
         for (int i = 0; i < 3; ++i)
-            pairs.append({int(m_questionTexts.indexOf(m_pQuestionCombo[i]->currentText())) + 1,
+            pairs.append({int(questionTexts().indexOf(m_pQuestionCombo[i]->currentText())) + 1,
                           m_pAnswerEdit[i]->text()});
         std::stable_sort(pairs.begin(), pairs.end(),
                          [](const std::pair<int, QString> &a, const std::pair<int, QString> &b) { return a.first < b.first; });
@@ -362,7 +326,7 @@ void recoverPswInitPage::onOkBtnClicked()
             // An answer that could not be sealed for the device is never sent.
             if (sealed.empty()) {
                 qCWarning(lcDevices, "recovery set-up: an answer could not be sealed for the device");
-                recoveryInitNotice(LanguageTable::text(1020));
+                showRefusal(LanguageTable::text(1020));
                 return;
             }
             ids.append(pair.first);
@@ -370,9 +334,7 @@ void recoverPswInitPage::onOkBtnClicked()
         }
         body.insert(QStringLiteral("questions"), ids);
         body.insert(QStringLiteral("enc_answers"),
-                    QJsonObject{{QStringLiteral("seq"), m_context->keySeq},
-                                {QStringLiteral("peer_key"), QString::fromStdString(m_context->ownPublicKey())},
-                                {QStringLiteral("cipher"), ciphers}});
+                    sealedForDevice(m_context->keySeq, m_context->ownPublicKey(), ciphers));
     }
     m_resultBody = body;
     emit doneRequest(ResultAccepted, nullptr);

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "widgets/widget_dialogbase.h"
+#include "devices/devicerecoverypage.h"
 
 #include <QJsonObject>
-#include <QStringList>
-
-#include <functional>
 
 class DeviceIteminfo;
 class DeviceRecoveryContext;
@@ -19,7 +16,7 @@ class QPushButton;
 // three security questions with answers, an exported certificate, a super
 // code. Builds the "data" of the recovery set request; the opener sends it.
 // Ends with 1 (resultBody holds the data) or -1.
-class recoverPswInitPage : public Widget_DialogBase
+class recoverPswInitPage : public DeviceRecoveryPage
 {
     Q_OBJECT
 public:
@@ -29,11 +26,6 @@ public:
     // The device whose certificate the export asks for; not owned.
     void setSession(DeviceIteminfo *session) { m_session = session; }
     QJsonObject resultBody() const { return m_resultBody; }
-
-    // Asks where the exported certificate goes; an empty path cancels.
-    // Tests choose the path.
-    using FileChooser = std::function<QString()>;
-    void setFileChooser(const FileChooser &chooser) { m_chooseFile = chooser; }
 
     // The file the certificate of a chosen save path is written to: the
     // file name cut before its first ".", then ".txt"; the folder is kept
@@ -51,14 +43,11 @@ private:
     bool validate();
     // Refills box with the question texts neither of the others shows.
     void rebuildBox(QComboBox *box, const QComboBox *first, const QComboBox *second);
-    QString chooseFile();
 
-    QStringList m_questionTexts;
     DeviceRecoveryContext *m_context = nullptr;
     DeviceIteminfo *m_session = nullptr;
     bool m_certificateSaved = false;
     QJsonObject m_resultBody;
-    FileChooser m_chooseFile;
 
     QWidget *m_questionGroup = nullptr;
     QCheckBox *m_pQuestionChk = nullptr;
@@ -69,6 +58,4 @@ private:
     QCheckBox *m_pAuthChkBox = nullptr;
     QPushButton *m_pExportButton = nullptr;
     QCheckBox *m_pSuperCodeChk = nullptr;
-    QPushButton *m_pOkButton = nullptr;
-    QPushButton *m_pCancelButton = nullptr;
 };

@@ -6,7 +6,6 @@
 #include "devices/deviceslogging.h"
 #include "widgets/ktfiledialog.h"
 #include "widgets/ktlineedit.h"
-#include "widgets/model_msghelper.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,18 +28,13 @@
 
 namespace {
 
-// Ids of the 15 question texts; question id n is text n - 1.
-constexpr int RecoveryUseFirstQuestionText = 1916;
-constexpr int RecoveryUseQuestionCount = 15;
-constexpr int RecoveryUseAnswerMode = 1931;
-constexpr int RecoveryUseCertificateMode = 1932;
-constexpr int RecoveryUseSuperCodeMode = 1933;
-
-QLabel *recoveryUseLabel(const QString &name, const QString &text, QWidget *parent)
+QString recoveryUseOpenDialog()
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
+    KTFileDialog dialog;
+    dialog.nameFilter = QStringLiteral("*.txt");
+    dialog.fileMode = QFileDialog::ExistingFile;
+    dialog.exec();
+    return dialog.selectedFile;
 }
 
 QLabel *recoveryUseTip(const QString &name, QWidget *parent)
@@ -66,10 +60,8 @@ ktLineEdit *recoveryUsePasswordEdit(const QString &name, QWidget *parent)
 } // namespace
 
 recoverPswUsePage::recoverPswUsePage(QWidget *parent)
-    : Widget_DialogBase(parent)
+    : DeviceRecoveryPage(parent)
 {
-    for (int i = 0; i < RecoveryUseQuestionCount; ++i)
-        m_questionTexts << LanguageTable::text(RecoveryUseFirstQuestionText + i);
     buildForm();
 
     m_hashWatcher = new QFutureWatcher<std::vector<std::string>>(this);
@@ -112,7 +104,7 @@ void recoverPswUsePage::buildForm()
 
     auto *modeRow = new QHBoxLayout();
     modeRow->setObjectName(QStringLiteral("horizontalLayout"));
-    m_pModeLab = recoveryUseLabel(QStringLiteral("m_pModeLab"), LanguageTable::text(1943), this);
+    m_pModeLab = newLabel(QStringLiteral("m_pModeLab"), LanguageTable::text(1943), this);
     m_pModeLab->setMinimumWidth(110);
     modeRow->addWidget(m_pModeLab);
     m_pModeCombo = new QComboBox(this);
@@ -130,17 +122,17 @@ void recoverPswUsePage::buildForm()
     auto addPasswordRows = [this](QGridLayout *grid, int row, int n, QWidget *page, const QString &confirmLabel,
                                   QLabel *newTip, QLabel *confirmTip) {
         const QString number = QString::number(n + 1);
-        grid->addWidget(recoveryUseLabel(QStringLiteral("m_pNewPwdLab") + number, LanguageTable::text(911), page),
+        grid->addWidget(newLabel(QStringLiteral("m_pNewPwdLab") + number, LanguageTable::text(911), page),
                         row, 0);
         m_pNewPwdEdit[n] = recoveryUsePasswordEdit(QStringLiteral("m_pNewPwdEdit") + number, page);
         grid->addWidget(m_pNewPwdEdit[n], row, 1);
         grid->addWidget(newTip, row, 2);
         grid->addWidget(
-            recoveryUseLabel(QStringLiteral("m_pPwdStrengthLab") + number, LanguageTable::text(953), page), row + 1, 0);
+            newLabel(QStringLiteral("m_pPwdStrengthLab") + number, LanguageTable::text(953), page), row + 1, 0);
         m_pCipher[n] = new Widget_CipherStrength(page);
         m_pCipher[n]->setObjectName(QStringLiteral("m_pCipher") + number);
         grid->addWidget(m_pCipher[n], row + 1, 1);
-        grid->addWidget(recoveryUseLabel(confirmLabel, LanguageTable::text(912), page), row + 2, 0);
+        grid->addWidget(newLabel(confirmLabel, LanguageTable::text(912), page), row + 2, 0);
         m_pComfirmPwdEdit[n] = recoveryUsePasswordEdit(QStringLiteral("m_pComfirmPwdEdit") + number, page);
         grid->addWidget(m_pComfirmPwdEdit[n], row + 2, 1);
         grid->addWidget(confirmTip, row + 2, 2);
@@ -164,16 +156,12 @@ void recoverPswUsePage::buildForm()
     for (int i = 0; i < 3; ++i) {
         const QString number = QString::number(i + 1);
         questions->addWidget(
-            recoveryUseLabel(QStringLiteral("m_pQuesLab") + number, LanguageTable::text(1939 + i), m_pQuesPage), 2 * i,
+            newLabel(QStringLiteral("m_pQuesLab") + number, LanguageTable::text(1939 + i), m_pQuesPage), 2 * i,
             0);
-        m_pQuesCombo[i] = new QComboBox(m_pQuesPage);
-        m_pQuesCombo[i]->setObjectName(QStringLiteral("m_pQuesCombo") + number);
-        m_pQuesCombo[i]->setMinimumHeight(30);
-        m_pQuesCombo[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        m_pQuesCombo[i]->setMinimumContentsLength(20);
+        m_pQuesCombo[i] = newQuestionBox(QStringLiteral("m_pQuesCombo") + number, 30, m_pQuesPage);
         questions->addWidget(m_pQuesCombo[i], 2 * i, 1, 1, 2);
         questions->addWidget(
-            recoveryUseLabel(QStringLiteral("m_pAnswerLab") + number, LanguageTable::text(950), m_pQuesPage),
+            newLabel(QStringLiteral("m_pAnswerLab") + number, LanguageTable::text(950), m_pQuesPage),
             2 * i + 1, 0);
         m_pAnswerEdit[i] = new QLineEdit(m_pQuesPage);
         m_pAnswerEdit[i]->setObjectName(QStringLiteral("m_pAnswerEdit") + number);
@@ -187,7 +175,7 @@ void recoverPswUsePage::buildForm()
     m_pCertificatePage = new QWidget(m_stack);
     m_pCertificatePage->setObjectName(QStringLiteral("m_pCertificatePage"));
     QGridLayout *certificate = newGrid(m_pCertificatePage);
-    certificate->addWidget(recoveryUseLabel(QStringLiteral("m_pCertificateLabel"), LanguageTable::text(1932),
+    certificate->addWidget(newLabel(QStringLiteral("m_pCertificateLabel"), LanguageTable::text(1932),
                                             m_pCertificatePage),
                            0, 0);
     m_pCertificateEdit = new QLineEdit(m_pCertificatePage);
@@ -195,6 +183,7 @@ void recoverPswUsePage::buildForm()
     m_pCertificateEdit->setMinimumHeight(30);
     certificate->addWidget(m_pCertificateEdit, 0, 1);
     m_pImport = new QPushButton(LanguageTable::text(815), m_pCertificatePage);
+    tableButtonLook(m_pImport);
     certificate->addWidget(m_pImport, 0, 2, Qt::AlignLeft);
     m_pCerToolTip[0] = recoveryUseTip(QStringLiteral("m_pCerToolTip1"), m_pCertificatePage);
     m_pCerToolTip[1] = recoveryUseTip(QStringLiteral("m_pCerToolTip2"), m_pCertificatePage);
@@ -206,7 +195,7 @@ void recoverPswUsePage::buildForm()
     m_pSuperCodePage->setObjectName(QStringLiteral("m_pSuperCodePage"));
     QGridLayout *superCode = newGrid(m_pSuperCodePage);
     superCode->addWidget(
-        recoveryUseLabel(QStringLiteral("m_pSuperCodeLab"), LanguageTable::text(1933), m_pSuperCodePage), 0, 0);
+        newLabel(QStringLiteral("m_pSuperCodeLab"), LanguageTable::text(1933), m_pSuperCodePage), 0, 0);
     m_pSuperCodeEdit = new QLineEdit(m_pSuperCodePage);
     m_pSuperCodeEdit->setObjectName(QStringLiteral("m_pSuperCodeEdit"));
     m_pSuperCodeEdit->setMinimumHeight(30);
@@ -217,21 +206,14 @@ void recoverPswUsePage::buildForm()
                     m_pToolTipSuperCode[1]);
     m_stack->addWidget(m_pSuperCodePage);
 
-    auto *buttons = new QHBoxLayout();
-    buttons->setObjectName(QStringLiteral("horizontalLayout_2"));
-    buttons->setSpacing(12);
-    buttons->addStretch(1);
-    m_pOkButton = new QPushButton(LanguageTable::text(754), this);
-    m_pCancelButton = new QPushButton(LanguageTable::text(28), this);
-    buttons->addWidget(m_pOkButton);
-    buttons->addWidget(m_pCancelButton);
-    outer->addLayout(buttons);
+    addButtonRow(outer);
+}
 
-    // The table-button look of the style sheet; tests find the buttons by text.
-    for (QPushButton *button : {m_pOkButton, m_pCancelButton, m_pImport}) {
-        button->setObjectName(QStringLiteral("tablebtn"));
-        button->setMinimumWidth(96);
-    }
+std::array<recoverPswUsePage::Mode, 3> recoverPswUsePage::modes() const
+{
+    return {{{"Answer", 1931, m_pQuesPage},
+             {"Certificate", 1932, m_pCertificatePage},
+             {"SuperPwd", 1933, m_pSuperCodePage}}};
 }
 
 void recoverPswUsePage::setPasswordSecurity(const DevicePasswordSecurity &security)
@@ -246,29 +228,23 @@ void recoverPswUsePage::applySecurity()
     // answers for three.
     QList<int> questionIds;
     for (int id : qAsConst(m_security.questionIds)) {
-        if (id >= 1 && id <= RecoveryUseQuestionCount)
+        if (id >= 1 && id <= QuestionCount)
             questionIds << id;
     }
     const bool answers = m_security.modes.contains(QStringLiteral("Answer")) && questionIds.size() >= 3;
-    const bool certificate = m_security.modes.contains(QStringLiteral("Certificate"));
-    const bool superCode = m_security.modes.contains(QStringLiteral("SuperPwd"));
 
     {
         const QSignalBlocker block(m_pModeCombo);
         m_pModeCombo->clear();
-        for (QWidget *page : {m_pQuesPage, m_pCertificatePage, m_pSuperCodePage})
-            m_stack->removeWidget(page);
-        if (answers) {
-            m_pModeCombo->addItem(LanguageTable::text(RecoveryUseAnswerMode));
-            m_stack->addWidget(m_pQuesPage);
-        }
-        if (certificate) {
-            m_pModeCombo->addItem(LanguageTable::text(RecoveryUseCertificateMode));
-            m_stack->addWidget(m_pCertificatePage);
-        }
-        if (superCode) {
-            m_pModeCombo->addItem(LanguageTable::text(RecoveryUseSuperCodeMode));
-            m_stack->addWidget(m_pSuperCodePage);
+        for (const Mode &mode : modes())
+            m_stack->removeWidget(mode.page);
+        for (const Mode &mode : modes()) {
+            const bool offered = mode.page == m_pQuesPage ? answers
+                                                          : m_security.modes.contains(QLatin1String(mode.name));
+            if (offered) {
+                m_pModeCombo->addItem(LanguageTable::text(mode.textId));
+                m_stack->addWidget(mode.page);
+            }
         }
     }
     swtichPage(m_pModeCombo->currentText());
@@ -277,7 +253,7 @@ void recoverPswUsePage::applySecurity()
     for (int i = 0; i < 3; ++i) {
         m_pQuesCombo[i]->clear();
         if (answers)
-            m_pQuesCombo[i]->addItem(m_questionTexts.at(questionIds.at(i) - 1));
+            m_pQuesCombo[i]->addItem(questionTexts().at(questionIds.at(i) - 1));
         m_pQuesCombo[i]->setEnabled(false);
         m_pAnswerEdit[i]->setMaxLength(qMax(0, m_security.answerMaxLength));
     }
@@ -304,12 +280,12 @@ QList<QLabel *> recoverPswUsePage::tipLabels() const
 
 void recoverPswUsePage::swtichPage(const QString &mode)
 {
-    if (mode == LanguageTable::text(RecoveryUseAnswerMode))
-        m_stack->setCurrentWidget(m_pQuesPage);
-    else if (mode == LanguageTable::text(RecoveryUseCertificateMode))
-        m_stack->setCurrentWidget(m_pCertificatePage);
-    else if (mode == LanguageTable::text(RecoveryUseSuperCodeMode))
-        m_stack->setCurrentWidget(m_pSuperCodePage);
+    for (const Mode &each : modes()) {
+        if (mode == LanguageTable::text(each.textId)) {
+            m_stack->setCurrentWidget(each.page);
+            return;
+        }
+    }
 }
 
 void recoverPswUsePage::ShowpassWord()
@@ -327,20 +303,9 @@ void recoverPswUsePage::ShowpassWord()
     }
 }
 
-QString recoverPswUsePage::chooseFile()
-{
-    if (m_chooseFile)
-        return m_chooseFile();
-    KTFileDialog dialog;
-    dialog.nameFilter = QStringLiteral("*.txt");
-    dialog.fileMode = QFileDialog::ExistingFile;
-    dialog.exec();
-    return dialog.selectedFile;
-}
-
 void recoverPswUsePage::onBtnImportClicked()
 {
-    const QString path = chooseFile();
+    const QString path = chooseFile(recoveryUseOpenDialog);
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -364,11 +329,22 @@ void recoverPswUsePage::onBtnImportClicked()
 QJsonObject recoverPswUsePage::sealedPassword(const QString &password)
 {
     const std::string cipher = m_security.encryptPassword(password.toUtf8().toStdString());
-    if (cipher.empty())
+    if (cipher.empty()) {
+        qCWarning(lcDevices, "password reset: the new password could not be sealed for the device");
+        failed();
         return QJsonObject();
-    return QJsonObject{{QStringLiteral("seq"), m_security.peerKeyInfo().seq},
-                       {QStringLiteral("peer_key"), QString::fromStdString(m_security.ownPublicKey())},
-                       {QStringLiteral("cipher"), QString::fromStdString(cipher)}};
+    }
+    return sealedForDevice(m_security.peerKeyInfo().seq, m_security.ownPublicKey(), QString::fromStdString(cipher));
+}
+
+void recoverPswUsePage::finishSealed(int n, QJsonObject data)
+{
+    const QString password = m_pNewPwdEdit[n]->text();
+    const QJsonObject sealed = sealedPassword(password);
+    if (sealed.isEmpty())
+        return;
+    data.insert(QStringLiteral("base_enc_password"), sealed);
+    finish(data, password);
 }
 
 void recoverPswUsePage::finish(const QJsonObject &data, const QString &password)
@@ -380,8 +356,31 @@ void recoverPswUsePage::finish(const QJsonObject &data, const QString &password)
 
 void recoverPswUsePage::failed()
 {
-    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showTypedMessage(LanguageTable::text(1020), 0, false, false, 3000);
+    showRefusal(LanguageTable::text(1020));
+}
+
+bool recoverPswUsePage::newPasswordAccepted(int n)
+{
+    const QString password = m_pNewPwdEdit[n]->text();
+    QString message;
+    if (password != m_pComfirmPwdEdit[n]->text()) {
+        message = LanguageTable::text(943);
+    } else {
+        m_security.passwordUnderCheck = password;
+        if (m_security.check(message))
+            return true;
+    }
+    showPasswordTips(n, message);
+    return false;
+}
+
+void recoverPswUsePage::showPasswordTips(int n, const QString &text)
+{
+    QLabel *const tips[3][2] = {{m_pToolLab[3], m_pToolLab[4]},
+                                {m_pCerToolTip[0], m_pCerToolTip[1]},
+                                {m_pToolTipSuperCode[0], m_pToolTipSuperCode[1]}};
+    tips[n][0]->setText(text);
+    tips[n][1]->setText(text);
 }
 
 void recoverPswUsePage::onBtnOkClicked()
@@ -400,21 +399,9 @@ void recoverPswUsePage::onBtnOkClicked()
 
 void recoverPswUsePage::acceptAnswers()
 {
+    if (!newPasswordAccepted(0))
+        return;
     const QString password = m_pNewPwdEdit[0]->text();
-    auto showBoth = [this](const QString &text) {
-        m_pToolLab[3]->setText(text);
-        m_pToolLab[4]->setText(text);
-    };
-    if (password != m_pComfirmPwdEdit[0]->text()) {
-        showBoth(LanguageTable::text(943));
-        return;
-    }
-    m_security.passwordUnderCheck = password;
-    QString message;
-    if (!m_security.check(message)) {
-        showBoth(message);
-        return;
-    }
     for (int i = 0; i < 3; ++i) {
         if (m_pAnswerEdit[i]->text().isEmpty()) {
             m_pToolLab[i]->setText(LanguageTable::text(1934));
@@ -430,11 +417,8 @@ void recoverPswUsePage::acceptAnswers()
         return;
     }
     const QJsonObject sealed = sealedPassword(password);
-    if (sealed.isEmpty()) {
-        qCWarning(lcDevices, "password reset: the new password could not be sealed for the device");
-        failed();
+    if (sealed.isEmpty())
         return;
-    }
 
     // The device's iteration count may be high: the hashes are derived on a
     // worker thread, from copies of the salt and the count, so the record
@@ -485,66 +469,24 @@ void recoverPswUsePage::answersDerived()
 
 void recoverPswUsePage::acceptCertificate()
 {
-    auto showBoth = [this](const QString &text) {
-        m_pCerToolTip[0]->setText(text);
-        m_pCerToolTip[1]->setText(text);
-    };
     if (!m_certificateLoaded) {
-        showBoth(LanguageTable::text(1936));
+        showPasswordTips(1, LanguageTable::text(1936));
         return;
     }
-    const QString password = m_pNewPwdEdit[1]->text();
-    m_security.passwordUnderCheck = password;
-    if (password != m_pComfirmPwdEdit[1]->text()) {
-        showBoth(LanguageTable::text(943));
+    if (!newPasswordAccepted(1))
         return;
-    }
-    QString message;
-    if (!m_security.check(message)) {
-        showBoth(message);
-        return;
-    }
-    const QJsonObject sealed = sealedPassword(password);
-    if (sealed.isEmpty()) {
-        qCWarning(lcDevices, "password reset: the new password could not be sealed for the device");
-        failed();
-        return;
-    }
-    finish(QJsonObject{{QStringLiteral("certificate"), m_certificateText},
-                       {QStringLiteral("mode"), QStringLiteral("Certificate")},
-                       {QStringLiteral("base_enc_password"), sealed}},
-           password);
+    finishSealed(1, QJsonObject{{QStringLiteral("certificate"), m_certificateText},
+                                {QStringLiteral("mode"), QStringLiteral("Certificate")}});
 }
 
 void recoverPswUsePage::acceptSuperCode()
 {
-    auto showBoth = [this](const QString &text) {
-        m_pToolTipSuperCode[0]->setText(text);
-        m_pToolTipSuperCode[1]->setText(text);
-    };
-    const QString password = m_pNewPwdEdit[2]->text();
-    if (password != m_pComfirmPwdEdit[2]->text()) {
-        showBoth(LanguageTable::text(943));
+    if (!newPasswordAccepted(2))
         return;
-    }
-    m_security.passwordUnderCheck = password;
-    QString message;
-    if (!m_security.check(message)) {
-        showBoth(message);
-        return;
-    }
     if (m_pSuperCodeEdit->text().isEmpty()) {
-        showBoth(LanguageTable::text(1935));
+        showPasswordTips(2, LanguageTable::text(1935));
         return;
     }
-    const QJsonObject sealed = sealedPassword(password);
-    if (sealed.isEmpty()) {
-        qCWarning(lcDevices, "password reset: the new password could not be sealed for the device");
-        failed();
-        return;
-    }
-    finish(QJsonObject{{QStringLiteral("super_pwd"), m_pSuperCodeEdit->text()},
-                       {QStringLiteral("mode"), QStringLiteral("SuperPwd")},
-                       {QStringLiteral("base_enc_password"), sealed}},
-           password);
+    finishSealed(2, QJsonObject{{QStringLiteral("super_pwd"), m_pSuperCodeEdit->text()},
+                                {QStringLiteral("mode"), QStringLiteral("SuperPwd")}});
 }

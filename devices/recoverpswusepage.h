@@ -1,12 +1,11 @@
 #pragma once
 
 #include "devices/devicepasswordsecurity.h"
-#include "widgets/widget_dialogbase.h"
+#include "devices/devicerecoverypage.h"
 
 #include <QJsonObject>
-#include <QStringList>
 
-#include <functional>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,7 @@ template <typename T> class QFutureWatcher;
 // on its own copy of the security record, with a key pair of its own. Ends
 // with 1 once the body of the reset request is built (resultBody,
 // newPassword), -1 on cancel.
-class recoverPswUsePage : public Widget_DialogBase
+class recoverPswUsePage : public DeviceRecoveryPage
 {
     Q_OBJECT
 public:
@@ -37,11 +36,6 @@ public:
     void setSession(DeviceIteminfo *session) { m_session = session; }
     QJsonObject resultBody() const { return m_resultBody; }
     QString newPassword() const { return m_newPassword; }
-
-    // Asks for the certificate file to import; an empty path cancels.
-    // Tests choose the path.
-    using FileChooser = std::function<QString()>;
-    void setFileChooser(const FileChooser &chooser) { m_chooseFile = chooser; }
 
     // The nine tip labels (all named "LabelRedTip" for the style sheet):
     // answers 1 to 3, new and confirm of the answer page, the certificate
@@ -62,6 +56,16 @@ private slots:
     void ShowpassWord();
 
 private:
+    // A reset means: its name in the device's replies and bodies, its text
+    // in the mode chooser, its page.
+    struct Mode
+    {
+        const char *name;
+        int textId;
+        QWidget *page;
+    };
+    std::array<Mode, 3> modes() const;
+
     void buildForm();
     void applySecurity();
     void acceptAnswers();
@@ -69,21 +73,24 @@ private:
     void acceptSuperCode();
     // The three answer hashes arrived (empty ones when a derivation failed).
     void answersDerived();
-    // The password sealed for the device with its sequence and our key;
-    // an empty object when it could not be sealed.
+    // Whether the new password of mode page n matches its confirmation and
+    // the device's rules; when not, the page's two password tips say why.
+    bool newPasswordAccepted(int n);
+    void showPasswordTips(int n, const QString &text);
+    // The password sealed for the device with its sequence and our key; an
+    // empty object, the failure shown, when it could not be sealed.
     QJsonObject sealedPassword(const QString &password);
+    // Ends with the mode's data and mode page n's new password, sealed.
+    void finishSealed(int n, QJsonObject data);
     void finish(const QJsonObject &data, const QString &password);
     void failed();
-    QString chooseFile();
 
     DevicePasswordSecurity m_security;
     DeviceIteminfo *m_session = nullptr;
     QJsonObject m_resultBody;
     QString m_newPassword;
-    QStringList m_questionTexts;
     bool m_certificateLoaded = false;
     QString m_certificateText;
-    FileChooser m_chooseFile;
 
     // The derivation of the answer hashes off the GUI thread.
     QFutureWatcher<std::vector<std::string>> *m_hashWatcher = nullptr;
@@ -108,6 +115,4 @@ private:
     QLabel *m_pCerToolTip[2] = {};
     QLineEdit *m_pSuperCodeEdit = nullptr;
     QLabel *m_pToolTipSuperCode[2] = {};
-    QPushButton *m_pOkButton = nullptr;
-    QPushButton *m_pCancelButton = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/clientdriver.h"
+#include "support/clientscreen.h"
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
@@ -33,18 +34,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-// Qt's QTRY macros count their steps, not the time: a look that grabs the
-// screen, opens a database or asks devsim takes longer than a step, so these
-// wait by the clock instead. The deadlines only bound a failing test.
-#define WAIT_VERIFY(expr, timeoutMs)                                                                         \
-    QVERIFY2(QTest::qWaitFor([&] { return bool(expr); }, TestTimeScale::ms(timeoutMs)), #expr)
-#define WAIT_COMPARE(expr, expected, timeoutMs)                                                              \
-    do {                                                                                                     \
-        auto waitLast = (expr);                                                                              \
-        (void)QTest::qWaitFor([&] { return (waitLast = (expr)) == (expected); }, TestTimeScale::ms(timeoutMs)); \
-        QCOMPARE(waitLast, expected);                                                                        \
-    } while (false)
 
 namespace {
 
@@ -197,11 +186,7 @@ private slots:
     void customGroupsOfABrandBuild();
 
 private:
-    bool click(const QPoint &at) const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                 QStringLiteral("click"), QStringLiteral("1")});
-    }
+    bool click(const QPoint &at) const { return m_screen.click(at); }
     bool doubleClick(const QPoint &at) const
     {
         return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
@@ -216,16 +201,16 @@ private:
     // A drag with the button held, in steps, resting on the target before
     // letting go as a hand does.
     bool drag(const QPoint &from, const QPoint &to) const;
-    // A grab of the whole screen (saved when ZELVO_E2E_SHOTS names a folder
-    // and a name is given).
-    QImage screen(const QString &shotName = QString()) const;
+    QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
     int channelTableRows() const { return textBands(screen(), channelNumbersArea).size(); }
     QList<TextBand> groupTreeRows() const { return textBands(screen(), groupTreeArea); }
     int liveTreeRows() const { return textBands(screen(), liveTreeArea).size(); }
-    // A client window that was not there before (a dialog, a tool tip, a notice).
-    QString newWindow(const QStringList &known) const;
-    // Position of a client window, from xdotool.
-    QPoint windowPosition(const QString &id) const;
+    // Position of a client window, (-1, -1) when xdotool gave none.
+    QPoint windowPosition(const QString &id) const
+    {
+        const QRect shape = m_screen.windowRect(id);
+        return shape.isValid() ? shape.topLeft() : QPoint(-1, -1);
+    }
     bool startClient(const QString &program);
     bool stopClient();
     bool mainWindowFocused() const { return !m_driver.waitForFocus("1920x10").isEmpty(); }
@@ -233,11 +218,11 @@ private:
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
     ClientDriver m_driver{m_x};
+    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
     DevsimProcess m_devsim;
     QProcess m_client;
     QString m_fixedConfig;
     QString m_mainWindow;
-    mutable int m_grabs = 0;
 };
 
 void tst_DeviceGroupsClient::initTestCase()
@@ -263,9 +248,7 @@ void tst_DeviceGroupsClient::cleanupTestCase()
 
 void tst_DeviceGroupsClient::cleanup()
 {
-    // What the screen showed when a step failed.
-    if (QTest::currentTestFailed())
-        screen(QStringLiteral("failed-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
+    m_screen.grabOnFailure();
 }
 
 bool tst_DeviceGroupsClient::drag(const QPoint &from, const QPoint &to) const
@@ -280,39 +263,6 @@ bool tst_DeviceGroupsClient::drag(const QPoint &from, const QPoint &to) const
     }
     args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
     return m_driver.xdotool(args);
-}
-
-QImage tst_DeviceGroupsClient::screen(const QString &shotName) const
-{
-    const QString path = m_dir.filePath(QStringLiteral("screen-%1.png").arg(m_grabs++ % 2));
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), m_x.display(), QStringLiteral("-window"),
-                                                 QStringLiteral("root"), path});
-    QImage image(path);
-    const QString folder = qEnvironmentVariable("ZELVO_E2E_SHOTS");
-    if (!shotName.isEmpty() && !folder.isEmpty())
-        image.save(folder + QLatin1Char('/') + shotName + QStringLiteral(".png"));
-    return image;
-}
-
-QString tst_DeviceGroupsClient::newWindow(const QStringList &known) const
-{
-    for (const QString &id : m_driver.clientWindows()) {
-        if (!known.contains(id))
-            return id;
-    }
-    return QString();
-}
-
-QPoint tst_DeviceGroupsClient::windowPosition(const QString &id) const
-{
-    QByteArray text;
-    if (!m_driver.xdotool({QStringLiteral("getwindowgeometry"), id}, &text))
-        return QPoint(-1, -1);
-    const int at = text.indexOf("Position: ");
-    if (at < 0)
-        return QPoint(-1, -1);
-    const QList<QByteArray> xy = text.mid(at + 10).split(' ').first().split(',');
-    return xy.size() == 2 ? QPoint(xy.at(0).toInt(), xy.at(1).toInt()) : QPoint(-1, -1);
 }
 
 bool tst_DeviceGroupsClient::startClient(const QString &program)
@@ -555,7 +505,7 @@ void tst_DeviceGroupsClient::customGroupsOfABrandBuild()
     QVERIFY(!dialog.isEmpty());
     const QStringList shown = m_driver.clientWindows();
     QVERIFY(m_driver.key(QStringLiteral("Return")));
-    WAIT_VERIFY(!newWindow(shown).isEmpty(), 30000);
+    WAIT_VERIFY(!m_screen.newWindow(shown).isEmpty(), 30000);
     screen(QStringLiteral("name-dialog-empty"));
     QVERIFY(m_driver.clientWindows().contains(dialog));
     QVERIFY(m_driver.type(QStringLiteral("Lobby")));

@@ -6,6 +6,7 @@
 // What the page does is read from its debug lines in the client's output;
 // what the screen shows, from grabs of the display.
 #include "support/clientdriver.h"
+#include "support/clientscreen.h"
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
@@ -21,23 +22,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-// Qt's QTRY macros count their steps, not the time: a look that grabs the
-// screen or asks devsim takes longer than a step, so these wait by the clock
-// instead. The deadlines only bound a failing test.
-#define WAIT_VERIFY(expr, timeoutMs)                                                                         \
-    QVERIFY2(QTest::qWaitFor([&] { return bool(expr); }, TestTimeScale::ms(timeoutMs)), #expr)
-#define WAIT_COMPARE(expr, expected, timeoutMs)                                                              \
-    do {                                                                                                     \
-        auto waitLast = (expr);                                                                              \
-        (void)QTest::qWaitFor([&] { return (waitLast = (expr)) == (expected); }, TestTimeScale::ms(timeoutMs)); \
-        QCOMPARE(waitLast, expected);                                                                        \
-    } while (false)
 
 namespace {
 
@@ -88,42 +76,26 @@ private slots:
     void newCameraGetsItsPasswordAndLogsIn();
 
 private:
-    bool click(const QPoint &at) const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                 QStringLiteral("click"), QStringLiteral("1")});
-    }
+    bool click(const QPoint &at) const { return m_screen.click(at); }
     bool restPointer() const
     {
         return m_driver.xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("1050")});
     }
-    // A grab of the whole screen (saved when ZELVO_E2E_SHOTS names a folder
-    // and a name is given).
-    QImage screen(const QString &shotName = QString()) const;
+    QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
     int lanRows() const { return textBands(screen(), lanRowsArea).size(); }
     // The client's output so far, and its lines of the LAN search page.
     QString output();
     QStringList searchLines();
     int linesWith(const QString &text) { return searchLines().filter(text).size(); }
-    // A client window that was not there before (a dialog).
-    QString newWindow(const QStringList &known) const
-    {
-        for (const QString &id : m_driver.clientWindows()) {
-            if (!known.contains(id))
-                return id;
-        }
-        return QString();
-    }
-    QRect windowRect(const QString &id) const;
     bool mainWindowFocused() const { return !m_driver.waitForFocus("1920x10").isEmpty(); }
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
     ClientDriver m_driver{m_x};
+    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
     DevsimProcess m_devsim;
     QProcess m_client;
     QString m_output;
-    mutable int m_grabs = 0;
 };
 
 void tst_LanSearchClient::initTestCase()
@@ -169,15 +141,10 @@ void tst_LanSearchClient::initTestCase()
              qPrintable(error));
 
     QVERIFY(m_x.start(QSize(1920, 1080)));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_x.display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment env;
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelvo.devices.debug=true"));
     env.insert(QStringLiteral("ZELVO_KTNET_INI"), ini.fileName());
-    m_client.setProcessEnvironment(env);
-    m_client.setProcessChannelMode(QProcess::MergedChannels);
-    m_client.start(ClientDriver::program(), {QStringLiteral("scale:1")});
-    QVERIFY(m_client.waitForStarted(TestTimeScale::ms(10000)));
+    QVERIFY(m_driver.start(m_client, {QStringLiteral("scale:1")}, env));
     QVERIFY(m_driver.typeRegistration(password));
     QVERIFY(m_driver.typeLogin(password));
     WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
@@ -194,21 +161,7 @@ void tst_LanSearchClient::cleanupTestCase()
 
 void tst_LanSearchClient::cleanup()
 {
-    // What the screen showed when a step failed.
-    if (QTest::currentTestFailed())
-        screen(QStringLiteral("failed-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
-}
-
-QImage tst_LanSearchClient::screen(const QString &shotName) const
-{
-    const QString path = m_dir.filePath(QStringLiteral("screen-%1.png").arg(m_grabs++ % 2));
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), m_x.display(), QStringLiteral("-window"),
-                                                 QStringLiteral("root"), path});
-    QImage image(path);
-    const QString folder = qEnvironmentVariable("ZELVO_E2E_SHOTS");
-    if (!shotName.isEmpty() && !folder.isEmpty())
-        image.save(folder + QLatin1Char('/') + shotName + QStringLiteral(".png"));
-    return image;
+    m_screen.grabOnFailure();
 }
 
 QString tst_LanSearchClient::output()
@@ -261,21 +214,6 @@ void tst_LanSearchClient::firstVisitSearchesOnce()
     screen(QStringLiteral("lan-second-visit"));
 }
 
-QRect tst_LanSearchClient::windowRect(const QString &id) const
-{
-    QByteArray text;
-    if (!m_driver.xdotool({QStringLiteral("getwindowgeometry"), id}, &text))
-        return QRect();
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+).*Geometry: (\\d+)x(\\d+)"),
-                           QRegularExpression::DotMatchesEverythingOption)
-            .match(QString::fromLatin1(text));
-    if (!match.hasMatch())
-        return QRect();
-    return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
-                 match.captured(4).toInt());
-}
-
 // A filter search asks only the addresses of its range and only by the SDK
 // search: over the devices' address it lists the recorder and the DVR (the new
 // camera answers only multicast), over addresses without a device nothing.
@@ -290,12 +228,9 @@ void tst_LanSearchClient::filterSearchListsItsRange()
     } ranges[] = {{"127.0.0.1", "127.0.0.1", 2}, {"127.0.0.2", "127.0.0.20", 0}};
     for (const auto &range : ranges) {
         const int finished = linesWith(QStringLiteral("LAN search: finished"));
-        const QStringList before = m_driver.clientWindows();
-        QVERIFY(click(filterButton));
-        QString dialog;
-        WAIT_VERIFY(!(dialog = newWindow(before)).isEmpty(), 30000);
-        QVERIFY(!m_driver.waitForFocus(QByteArray()).isEmpty());
-        const QRect shape = windowRect(dialog);
+        const QString dialog = m_screen.clickForNewWindow(filterButton);
+        QVERIFY(!dialog.isEmpty());
+        const QRect shape = m_screen.windowRect(dialog);
         QVERIFY(shape.isValid());
         QVERIFY(m_driver.type(QLatin1String(range.start)));
         QVERIFY(m_driver.key(QStringLiteral("Tab")));
@@ -333,11 +268,8 @@ void tst_LanSearchClient::checkedRowsAddedWithUserAndPassword()
     };
     QCOMPARE(logins(), 0);
     QVERIFY(click(firstRowCheck));
-    const QStringList before = m_driver.clientWindows();
-    QVERIFY(click(addButton));
-    QString dialog;
-    WAIT_VERIFY(!(dialog = newWindow(before)).isEmpty(), 30000);
-    QVERIFY(!m_driver.waitForFocus(QByteArray()).isEmpty());
+    const QString dialog = m_screen.clickForNewWindow(addButton);
+    QVERIFY(!dialog.isEmpty());
     screen(QStringLiteral("add-dialog"));
     QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));
     QVERIFY(m_driver.type(QStringLiteral("admin")));
@@ -382,12 +314,9 @@ void tst_LanSearchClient::newCameraGetsItsPasswordAndLogsIn()
             initButton = QPoint(operationX, firstRowY + row * rowHeight);
     }
     QVERIFY(!initButton.isNull());
-    const QStringList before = m_driver.clientWindows();
-    QVERIFY(click(initButton));
-    QString dialog;
-    WAIT_VERIFY(!(dialog = newWindow(before)).isEmpty(), 30000);
-    QVERIFY(!m_driver.waitForFocus(QByteArray()).isEmpty());
-    const QRect shape = windowRect(dialog);
+    const QString dialog = m_screen.clickForNewWindow(initButton);
+    QVERIFY(!dialog.isEmpty());
+    const QRect shape = m_screen.windowRect(dialog);
     QVERIFY(shape.isValid());
     screen(QStringLiteral("init-dialog"));
     const QString cameraPassword = QStringLiteral("Lobby#2026");

@@ -9,18 +9,13 @@
 // layout, the login queue beyond 30) run on sessions that reach no network.
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "core/model_servicelocator.h"
 #include "devices/devicelistfile.h"
-#include "devices/ktequipmentmodel.h"
-#include "devices/widget_device_table.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
-#include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
-#include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/testtimescale.h"
 
 #include <QDir>
@@ -34,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "devicetableclient.h"
 #include "support/basequeries.h"
 #include "support/devsimprocess.h"
 
@@ -42,17 +38,6 @@
 namespace DeviceListFileTest {
 
 const char kPassword[] = "Record#2024";
-
-// Stands in for the main window of the start chain.
-class ChainWindow : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool liveViewRestored MEMBER liveViewRestored)
-public:
-    Q_INVOKABLE void openSubWindow(int, bool) { ++opened; }
-    bool liveViewRestored = false;
-    int opened = 0;
-};
 
 using BaseQueries::count;
 
@@ -166,13 +151,12 @@ private:
     {
         return m_devsim.control({{"cmd", "sessions"}, {"device", device}}).value("logins").toInt();
     }
-    KTEquipmentModel *devices() const { return Model_ServiceLocator::getEquipmentModel(); }
+    KTEquipmentModel *devices() const { return DeviceTableClient::devices(); }
     ktTreeModel *tree() const { return Model_ServiceLocator::getTreeModel(); }
 
     QTemporaryDir m_dir;
     DevsimProcess m_devsim;
-    Model_ServiceLocator *m_locator = nullptr;
-    DeviceListFileTest::ChainWindow *m_window = nullptr;
+    DeviceTableClient m_client;
     widget_device_table *m_page = nullptr;
     QString m_exported;
     QString m_savePath;
@@ -184,8 +168,6 @@ void tst_DeviceListFile::initTestCase()
     QVERIFY(m_dir.isValid());
     qputenv("ZELVO_KTNET_RETRY_MAX_MS", "200");
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
-    registerSqlCipherDriver();
-    deviceLoginMode = 0;
     const QJsonArray users{DevsimProcess::user("admin", DeviceListFileTest::kPassword)};
     const QJsonObject nvr{{"id", "nvr"}, {"class", "nvr"}, {"channels", 4}, {"http_port", -1}, {"users", users}};
     const QJsonObject ipc{{"id", "ipc"}, {"class", "ipc"}, {"channels", 1}, {"http_port", -1}, {"users", users}};
@@ -250,42 +232,22 @@ void tst_DeviceListFile::cleanupTestCase()
 
 void tst_DeviceListFile::openHome(const QString &folder)
 {
-    for (const char *name : {"base", "Alarm", "Local"})
-        DataBaseWrap::closeDataBase(QString::fromLatin1(name));
-    QVERIFY(QDir(m_dir.path()).mkpath(folder));
-    for (const char *name : {"base", "Alarm", "Local"}) {
-        const QString file = m_dir.filePath(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".db"));
-        QVERIFY(BaseQueries::startFromTemplate(QString::fromLatin1(name), file));
-    }
-    upgradeBaseSchema();
-    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(Name, Type) VALUES('admin', 0)")));
-    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(Name, Type) VALUES('operator', 1)")));
+    DeviceTableClient::openHome(m_dir.filePath(folder), {QStringLiteral("admin"), QStringLiteral("operator")});
 }
 
 void tst_DeviceListFile::startClient()
 {
-    m_locator = new Model_ServiceLocator;
-    Model_ServiceLocator::createCoreObjects(m_locator);
-    Model_ServiceLocator::createObjects(m_locator);
-    m_window = new DeviceListFileTest::ChainWindow;
-    Model_ServiceLocator::setMainWindow(m_window);
-    Model_ServiceLocator::startServices(m_locator);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->opened, 1, TestTimeScale::ms(60000));
-    m_page = new widget_device_table;
+    m_client.start();
+    if (QTest::currentTestFailed())
+        return;
+    m_page = m_client.page();
     m_page->setFileChooser([this](bool save) { return save ? m_savePath : m_openPath; });
-    m_page->resize(1200, 500);
 }
 
 void tst_DeviceListFile::stopClient()
 {
-    delete m_page;
+    m_client.stop();
     m_page = nullptr;
-    if (devices() != nullptr)
-        devices()->logoutAll();
-    delete m_locator;
-    m_locator = nullptr;
-    delete m_window;
-    m_window = nullptr;
 }
 
 bool tst_DeviceListFile::importFile(const QString &path)

@@ -9,22 +9,13 @@
 // rows and the device's login.
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "core/model_servicelocator.h"
 #include "devices/ktequipmentdelegate.h"
-#include "devices/ktequipmentmodel.h"
-#include "devices/widget_device_add.h"
-#include "devices/widget_device_table.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
-#include "storage/localconfig.h"
-#include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/testtimescale.h"
-#include "widgets/ktlineedit.h"
-#include "widgets/ktxpcombobox.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -34,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "devicetableclient.h"
 #include "support/basequeries.h"
 #include "support/devsimprocess.h"
 
@@ -45,36 +37,7 @@ const char kAdminPassword[] = "Record#2024";
 const char kViewerPassword[] = "Viewer#2024";
 const char kName[] = "Warehouse NVR";
 
-// Stands in for the main window of the start chain.
-class ChainWindow : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool liveViewRestored MEMBER liveViewRestored)
-public:
-    Q_INVOKABLE void openSubWindow(int, bool) { ++opened; }
-    bool liveViewRestored = false;
-    int opened = 0;
-};
-
-struct Entry
-{
-    QString name;
-    QString address;
-    QString port;
-    QString user;
-    QString password;
-};
-
-void fill(Widget_Device_Add *form, const Entry &entry)
-{
-    form->m_pDeviceName->setText(entry.name);
-    form->m_pLoginType->setCurrentIndex(0);
-    form->m_pIpAddress->setText(entry.address);
-    form->m_pPort->setText(entry.port);
-    form->m_pUserName->setText(entry.user);
-    form->m_plinepassword->setText(entry.password);
-}
-
+using Entry = DeviceAddEntry;
 using BaseQueries::count;
 
 QString text(const QString &sql)
@@ -90,8 +53,6 @@ int shownRows(ktTreeModelProxy &proxy, const QModelIndex &sourceParent)
 }
 
 } // namespace DeviceManagementTest
-
-Q_DECLARE_METATYPE(DeviceManagementTest::Entry)
 
 class tst_DeviceManagementDevsim : public QObject
 {
@@ -125,8 +86,7 @@ private:
 
     QTemporaryDir m_dir;
     DevsimProcess m_devsim;
-    Model_ServiceLocator *m_locator = nullptr;
-    DeviceManagementTest::ChainWindow *m_window = nullptr;
+    DeviceTableClient m_client;
     widget_device_table *m_page = nullptr;
     QStringList m_titles;
     std::function<int(QWidget *, QObject **)> m_answer;
@@ -141,14 +101,9 @@ void tst_DeviceManagementDevsim::initTestCase()
     qputenv("ZELVO_KTNET_RETRY_MAX_MS", "200");
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(!LanguageTable::text(596).isEmpty());
-    registerSqlCipherDriver();
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
-    deviceLoginMode = 0;
-    upgradeBaseSchema();
-    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(Name, Type) VALUES('admin', 0)")));
-    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(Name, Type) VALUES('operator', 1)")));
+    DeviceTableClient::openHome(m_dir.path(), {QStringLiteral("admin"), QStringLiteral("operator")});
+    if (QTest::currentTestFailed())
+        return;
 
     const QJsonObject nvr{{"id", "nvr16"},
                           {"class", "nvr"},
@@ -162,32 +117,21 @@ void tst_DeviceManagementDevsim::initTestCase()
 
 void tst_DeviceManagementDevsim::startClient()
 {
-    m_locator = new Model_ServiceLocator;
-    Model_ServiceLocator::createCoreObjects(m_locator);
-    Model_ServiceLocator::createObjects(m_locator);
-    m_window = new DeviceManagementTest::ChainWindow;
-    Model_ServiceLocator::setMainWindow(m_window);
-    Model_ServiceLocator::startServices(m_locator);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->opened, 1, TestTimeScale::ms(60000));
-    m_page = new widget_device_table;
+    m_client.start();
+    if (QTest::currentTestFailed())
+        return;
+    m_page = m_client.page();
     m_page->setDialogRunner([this](QWidget *content, const QString &title, QObject **result) {
         m_titles << title;
         return m_answer ? m_answer(content, result) : -1;
     });
-    m_page->resize(1200, 500);
     m_page->show();
 }
 
 void tst_DeviceManagementDevsim::stopClient()
 {
-    delete m_page;
+    m_client.stop();
     m_page = nullptr;
-    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
-        devices->logoutAll();
-    delete m_locator;
-    m_locator = nullptr;
-    delete m_window;
-    m_window = nullptr;
 }
 
 void tst_DeviceManagementDevsim::cleanupTestCase()
@@ -197,18 +141,12 @@ void tst_DeviceManagementDevsim::cleanupTestCase()
 
 DeviceIteminfo *tst_DeviceManagementDevsim::recorder() const
 {
-    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
-    return devices != nullptr ? devices->findDeviceById(m_deviceId) : nullptr;
+    return DeviceTableClient::device(m_deviceId);
 }
 
 int tst_DeviceManagementDevsim::recorderRow() const
 {
-    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
-    for (int row = 0; devices != nullptr && row < devices->deviceList().size(); ++row) {
-        if (devices->deviceAt(row)->ID == m_deviceId)
-            return row;
-    }
-    return -1;
+    return DeviceTableClient::row(m_deviceId);
 }
 
 QList<ktChannelData *> tst_DeviceManagementDevsim::channels() const
@@ -231,14 +169,7 @@ void tst_DeviceManagementDevsim::addedRecorderLogsInWithItsChannels()
     const Entry entry{kName, QStringLiteral("127.0.0.1"), QString::number(m_devsim.devicePort("nvr16")),
                       QStringLiteral("admin"), QString::fromLatin1(kAdminPassword)};
     m_answer = [&entry](QWidget *content, QObject **result) {
-        auto *form = qobject_cast<Widget_Device_Add *>(content);
-        fill(form, entry);
-        QObject *done = nullptr;
-        QObject::connect(form, &Widget_DialogBase::doneRequest, form,
-                         [&done](ResultType, QObject *object) { done = object; });
-        form->addDevice();
-        *result = done;
-        return done != nullptr ? int(ResultAccepted) : -1;
+        return DeviceTableClient::addThroughForm(content, result, entry);
     };
     m_page->addDevice();
     QCOMPARE(m_titles, QStringList{LanguageTable::text(511)});
@@ -313,7 +244,7 @@ void tst_DeviceManagementDevsim::refusals()
     QString shown;
     m_answer = [&](QWidget *content, QObject **) {
         auto *form = qobject_cast<Widget_Device_Add *>(content);
-        fill(form, entry);
+        DeviceTableClient::fill(form, entry);
         form->addDevice();
         shown = form->lastMessage();
         return -1;
@@ -336,12 +267,7 @@ void tst_DeviceManagementDevsim::modifyLogsInAgainUnderNewNameAndCredentials()
         form->m_pDeviceName->setText(QStringLiteral("Dock NVR"));
         form->m_pUserName->setText(QStringLiteral("viewer"));
         form->m_plinepassword->setText(QString::fromLatin1(kViewerPassword));
-        QObject *done = nullptr;
-        QObject::connect(form, &Widget_DialogBase::doneRequest, form,
-                         [&done](ResultType, QObject *object) { done = object; });
-        form->addDevice();
-        *result = done;
-        return done != nullptr ? int(ResultAccepted) : -1;
+        return DeviceTableClient::pressAdd(form, result);
     };
     m_page->ModifyInfo(recorderRow());
     QCOMPARE(m_titles.last(), LanguageTable::text(613));

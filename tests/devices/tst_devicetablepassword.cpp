@@ -9,18 +9,11 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
-#include "core/model_servicelocator.h"
 #include "devices/devicepasswordrequests.h"
-#include "devices/ktequipmentmodel.h"
 #include "devices/recoverpswinitpage.h"
 #include "devices/recoverpswusepage.h"
-#include "devices/widget_device_add.h"
-#include "devices/widget_device_table.h"
-#include "storage/localconfig.h"
-#include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/testtimescale.h"
 #include "widgets/ktlineedit.h"
-#include "widgets/ktxpcombobox.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_changepwd.h"
 #include "widgets/widget_popup.h"
@@ -38,8 +31,9 @@
 #include <QtTest>
 
 #include "curvebox/curvebox.h"
+#include "devicetableclient.h"
+#include "resetpagedriver.h"
 #include "showntexts.h"
-#include "support/basequeries.h"
 #include "support/devsimprocess.h"
 
 #include <functional>
@@ -58,17 +52,6 @@ const char kRecoverSetPath[] = "/API/RecoverPassword/Set";
 const char kAuthRangePath[] = "/API/RecoverPassword/Authorization/Range";
 const char kAuthPath[] = "/API/RecoverPassword/Authorization/Get";
 const char kAuthSetPath[] = "/API/RecoverPassword/Authorization/Set";
-
-// Stands in for the main window of the start chain.
-class ChainWindow : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool liveViewRestored MEMBER liveViewRestored)
-public:
-    Q_INVOKABLE void openSubWindow(int, bool) { ++opened; }
-    bool liveViewRestored = false;
-    int opened = 0;
-};
 
 QJsonObject rulesReply()
 {
@@ -169,8 +152,7 @@ private:
 
     QTemporaryDir m_dir;
     DevsimProcess m_devsim;
-    Model_ServiceLocator *m_locator = nullptr;
-    DeviceTablePasswordTest::ChainWindow *m_window = nullptr;
+    DeviceTableClient m_client;
     widget_device_table *m_page = nullptr;
     QStringList m_titles;
     QStringList m_contents;
@@ -188,13 +170,9 @@ void tst_DeviceTablePassword::initTestCase()
     QVERIFY(m_dir.isValid());
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(!LanguageTable::text(276).isEmpty());
-    registerSqlCipherDriver();
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
-    deviceLoginMode = 0;
-    upgradeBaseSchema();
-    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(Name, Type) VALUES('admin', 0)")));
+    DeviceTableClient::openHome(m_dir.path(), {QStringLiteral("admin")});
+    if (QTest::currentTestFailed())
+        return;
 
     const QJsonObject nvr{{"id", "nvr"},
                           {"class", "nvr"},
@@ -214,25 +192,20 @@ void tst_DeviceTablePassword::initTestCase()
                              {"users", factoryUsers}};
     QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{nvr, fresh, keeper}}}), qPrintable(m_devsim.errorText()));
 
-    m_locator = new Model_ServiceLocator;
-    Model_ServiceLocator::createCoreObjects(m_locator);
-    Model_ServiceLocator::createObjects(m_locator);
-    m_window = new DeviceTablePasswordTest::ChainWindow;
-    Model_ServiceLocator::setMainWindow(m_window);
-    Model_ServiceLocator::startServices(m_locator);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->opened, 1, TestTimeScale::ms(60000));
+    m_client.start();
+    if (QTest::currentTestFailed())
+        return;
     Model_MsgHelper::instance()->setShowTimes(600000, 600000);
-    m_page = new widget_device_table;
+    m_page = m_client.page();
     m_page->setDialogRunner([this](QWidget *content, const QString &title, QObject **result) {
         m_titles << title;
         m_contents << QString::fromLatin1(content->metaObject()->className());
         return m_answer ? m_answer(content, result) : -1;
     });
-    m_page->resize(1200, 500);
 
     // The recorder, added through the add dialog, logs in with its web session.
     addDevice(QStringLiteral("Gate NVR"), QStringLiteral("nvr"), QString::fromLatin1(DeviceTablePasswordTest::kPassword));
-    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+    KTEquipmentModel *devices = DeviceTableClient::devices();
     QTRY_COMPARE_WITH_TIMEOUT(devices->deviceList().size(), 1, TestTimeScale::ms(60000));
     m_deviceId = devices->deviceAt(0)->ID;
     QTRY_VERIFY_WITH_TIMEOUT(recorder()->m_LoginStatus == 1 && recorder()->m_bOnline, TestTimeScale::ms(60000));
@@ -241,11 +214,7 @@ void tst_DeviceTablePassword::initTestCase()
 
 void tst_DeviceTablePassword::cleanupTestCase()
 {
-    delete m_page;
-    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
-        devices->logoutAll();
-    delete m_locator;
-    delete m_window;
+    m_client.stop();
 }
 
 void tst_DeviceTablePassword::init()
@@ -271,20 +240,10 @@ void tst_DeviceTablePassword::init()
 
 void tst_DeviceTablePassword::addDevice(const QString &name, const QString &devsimId, const QString &password)
 {
-    m_answer = [&](QWidget *content, QObject **result) {
-        auto *form = qobject_cast<Widget_Device_Add *>(content);
-        form->m_pDeviceName->setText(name);
-        form->m_pLoginType->setCurrentIndex(0);
-        form->m_pIpAddress->setText(QStringLiteral("127.0.0.1"));
-        form->m_pPort->setText(QString::number(m_devsim.devicePort(devsimId)));
-        form->m_pUserName->setText(QStringLiteral("admin"));
-        form->m_plinepassword->setText(password);
-        QObject *done = nullptr;
-        QObject::connect(form, &Widget_DialogBase::doneRequest, form,
-                         [&done](ResultType, QObject *object) { done = object; });
-        form->addDevice();
-        *result = done;
-        return done != nullptr ? int(ResultAccepted) : -1;
+    const DeviceAddEntry entry{name, QStringLiteral("127.0.0.1"), QString::number(m_devsim.devicePort(devsimId)),
+                               QStringLiteral("admin"), password};
+    m_answer = [&entry](QWidget *content, QObject **result) {
+        return DeviceTableClient::addThroughForm(content, result, entry);
     };
     m_page->addDevice();
     m_answer = nullptr;
@@ -292,18 +251,12 @@ void tst_DeviceTablePassword::addDevice(const QString &name, const QString &devs
 
 DeviceIteminfo *tst_DeviceTablePassword::recorder() const
 {
-    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
-    return devices != nullptr ? devices->findDeviceById(m_deviceId) : nullptr;
+    return DeviceTableClient::device(m_deviceId);
 }
 
 int tst_DeviceTablePassword::recorderRow() const
 {
-    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
-    for (int row = 0; devices != nullptr && row < devices->rowCount(); ++row) {
-        if (devices->deviceAt(row)->ID == m_deviceId)
-            return row;
-    }
-    return -1;
+    return DeviceTableClient::row(m_deviceId);
 }
 
 QStringList tst_DeviceTablePassword::requestedPaths()
@@ -781,41 +734,19 @@ void tst_DeviceTablePassword::resetThroughTheResetPage()
         auto *page = qobject_cast<recoverPswUsePage *>(content);
         if (page == nullptr)
             return -1;
-        auto *modes = page->findChild<QComboBox *>(QStringLiteral("m_pModeCombo"));
-        for (int i = 0; i < modes->count(); ++i)
-            offered += modes->itemText(i) + QLatin1Char('|');
-        modes->setCurrentIndex(modes->findText(LanguageTable::text(mode)));
-        const QString page1 = mode == 1931 ? QStringLiteral("1") : mode == 1932 ? QStringLiteral("2") : QStringLiteral("3");
-        page->findChild<ktLineEdit *>(QStringLiteral("m_pNewPwdEdit") + page1)->setText(password);
-        page->findChild<ktLineEdit *>(QStringLiteral("m_pComfirmPwdEdit") + page1)->setText(password);
-        if (mode == 1931) {
-            // Each question shown gets the answer stored for it.
-            for (int i = 1; i <= 3; ++i) {
-                const QString number = QString::number(i);
-                const QString question =
-                    page->findChild<QComboBox *>(QStringLiteral("m_pQuesCombo") + number)->currentText();
-                QString answer = m_keeperAnswers.value(question);
-                if (wrong && i == 2)
-                    answer += QLatin1Char('x');
-                page->findChild<QLineEdit *>(QStringLiteral("m_pAnswerEdit") + number)->setText(answer);
-            }
-        } else if (mode == 1932) {
-            page->setFileChooser([this] { return m_keeperCertificate; });
-            for (QPushButton *b : page->findChildren<QPushButton *>()) {
-                if (b->text() == LanguageTable::text(815))
-                    b->click();
-            }
-        } else {
-            page->findChild<QLineEdit *>(QStringLiteral("m_pSuperCodeEdit"))
-                ->setText(QString::fromLatin1(kSuperCode) + (wrong ? QStringLiteral("9") : QString()));
-        }
+        offered = ResetPageDriver::offeredModes(page);
+        ResetPageDriver::Proof proof;
+        // Each question shown gets the answer stored for it.
+        proof.answer = [&](int n, const QString &question) -> QString {
+            return m_keeperAnswers.value(question) + (wrong && n == 2 ? QStringLiteral("x") : QString());
+        };
+        proof.certificateFile = m_keeperCertificate;
+        proof.superCode = QString::fromLatin1(kSuperCode) + (wrong ? QStringLiteral("9") : QString());
+        ResetPageDriver::fill(page, mode, password, proof);
         int result = -1;
         QObject::connect(page, &Widget_DialogBase::doneRequest, page,
                          [&result](ResultType done, QObject *) { result = int(done); });
-        for (QPushButton *b : page->findChildren<QPushButton *>()) {
-            if (b->text() == LanguageTable::text(754))
-                b->click();
-        }
+        ResetPageDriver::press(page, 754);
         // The answers are hashed off the GUI thread.
         (void)QTest::qWaitFor([&result] { return result != -1; }, TestTimeScale::ms(60000));
         return result;

@@ -24,19 +24,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "recoverypagetest.h"
 #include "showntexts.h"
 #include "support/logcapture.h"
 #include "support/scriptedhttpdevice.h"
 #include "support/testkeypair.h"
 
-namespace RecoveryInitTest {
-Model_MsgHelper *g_notices = nullptr;
-} // namespace RecoveryInitTest
-
 // The notices as the locator hands them out.
 Model_MsgHelper *Model_ServiceLocator::getMsgHelper()
 {
-    return RecoveryInitTest::g_notices;
+    return RecoveryPageTest::notices();
 }
 
 namespace RecoveryInitTest {
@@ -80,7 +77,7 @@ private slots:
 private:
     recoverPswInitPage *makePage(bool answers, bool certificate, bool superCode, QList<int> offered = {1, 2, 3, 4, 5});
     template <typename T> T *child(const char *name) const { return m_page->findChild<T *>(QLatin1String(name)); }
-    QPushButton *button(int textId) const;
+    QPushButton *button(int textId) const { return RecoveryPageTest::button(m_page, textId); }
     void answer(const QString &a1, const QString &a2, const QString &a3);
 
     QTemporaryDir m_dir;
@@ -93,22 +90,17 @@ private:
 void tst_RecoverPswInitPage::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
-    QVERIFY(!LanguageTable::text(1937).isEmpty());
-    qRegisterMetaType<ResultType>("ResultType");
-    RecoveryInitTest::g_notices = new Model_MsgHelper;
-    RecoveryInitTest::g_notices->setShowTimes(60000, 60000);
+    RecoveryPageTest::start(1937);
 }
 
 void tst_RecoverPswInitPage::cleanupTestCase()
 {
-    delete RecoveryInitTest::g_notices;
-    RecoveryInitTest::g_notices = nullptr;
+    RecoveryPageTest::stop();
 }
 
 void tst_RecoverPswInitPage::init()
 {
-    RecoveryInitTest::g_notices->showMessage(QStringLiteral("-- marker --"));
+    RecoveryPageTest::markNotices();
     m_device = new TestKeyPair;
     m_context = new DeviceRecoveryContext;
     m_context->setPeerKey(m_device->key, 7);
@@ -141,15 +133,6 @@ recoverPswInitPage *tst_RecoverPswInitPage::makePage(bool answers, bool certific
     m_done = new QSignalSpy(m_page, &recoverPswInitPage::doneRequest);
     m_page->show();
     return m_page;
-}
-
-QPushButton *tst_RecoverPswInitPage::button(int textId) const
-{
-    for (QPushButton *b : m_page->findChildren<QPushButton *>()) {
-        if (b->text() == LanguageTable::text(textId))
-            return b;
-    }
-    return nullptr;
 }
 
 void tst_RecoverPswInitPage::answer(const QString &a1, const QString &a2, const QString &a3)

@@ -23,19 +23,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "recoverypagetest.h"
 #include "showntexts.h"
 #include "support/answerhash.h"
 #include "support/logcapture.h"
 #include "support/testkeypair.h"
 
-namespace RecoveryUseTest {
-Model_MsgHelper *g_notices = nullptr;
-} // namespace RecoveryUseTest
-
 // The notices as the locator hands them out.
 Model_MsgHelper *Model_ServiceLocator::getMsgHelper()
 {
-    return RecoveryUseTest::g_notices;
+    return RecoveryPageTest::notices();
 }
 
 namespace RecoveryUseTest {
@@ -76,7 +73,7 @@ private:
                                     const QList<int> &questions = {3, 7, 12}) const;
     recoverPswUsePage *makePage(const DevicePasswordSecurity &record);
     template <typename T> T *child(const char *name) const { return m_page->findChild<T *>(QLatin1String(name)); }
-    QPushButton *button(int textId) const;
+    QPushButton *button(int textId) const { return RecoveryPageTest::button(m_page, textId); }
     void selectMode(int textId);
     void fill(const char *field, const QString &text);
     QLabel *tip(int n) const { return m_page->tipLabels().at(n); }
@@ -90,22 +87,17 @@ private:
 void tst_RecoverPswUsePage::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
-    QVERIFY(!LanguageTable::text(1936).isEmpty());
-    qRegisterMetaType<ResultType>("ResultType");
-    RecoveryUseTest::g_notices = new Model_MsgHelper;
-    RecoveryUseTest::g_notices->setShowTimes(60000, 60000);
+    RecoveryPageTest::start(1936);
 }
 
 void tst_RecoverPswUsePage::cleanupTestCase()
 {
-    delete RecoveryUseTest::g_notices;
-    RecoveryUseTest::g_notices = nullptr;
+    RecoveryPageTest::stop();
 }
 
 void tst_RecoverPswUsePage::init()
 {
-    RecoveryUseTest::g_notices->showMessage(QStringLiteral("-- marker --"));
+    RecoveryPageTest::markNotices();
     m_device = new TestKeyPair;
 }
 
@@ -146,15 +138,6 @@ recoverPswUsePage *tst_RecoverPswUsePage::makePage(const DevicePasswordSecurity 
     m_done = new QSignalSpy(m_page, &recoverPswUsePage::doneRequest);
     m_page->show();
     return m_page;
-}
-
-QPushButton *tst_RecoverPswUsePage::button(int textId) const
-{
-    for (QPushButton *b : m_page->findChildren<QPushButton *>()) {
-        if (b->text() == LanguageTable::text(textId))
-            return b;
-    }
-    return nullptr;
 }
 
 void tst_RecoverPswUsePage::selectMode(int textId)

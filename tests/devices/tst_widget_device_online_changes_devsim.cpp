@@ -16,6 +16,7 @@
 #include "devices/recoverpswusepage.h"
 #include "devices/widget_device_online.h"
 #include "onlinedialogtestsupport.h"
+#include "resetpagedriver.h"
 #include "widgets/ktalarmconfigbtn.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_popup.h"
@@ -669,44 +670,24 @@ void tst_Widget_Device_Online_Changes_Devsim::recoveryOfAFoundRecorder()
         auto *page = qobject_cast<recoverPswUsePage *>(content);
         QVERIFY(page != nullptr);
         ++opened;
-        auto *modes = page->findChild<QComboBox *>(QStringLiteral("m_pModeCombo"));
-        for (int i = 0; i < modes->count(); ++i)
-            offered += modes->itemText(i) + QLatin1Char('|');
-        modes->setCurrentIndex(modes->findText(LanguageTable::text(mode)));
-        const QString field = QString::number(mode - 1930);
-        page->findChild<QLineEdit *>(QStringLiteral("m_pNewPwdEdit") + field)->setText(password);
-        page->findChild<QLineEdit *>(QStringLiteral("m_pComfirmPwdEdit") + field)->setText(password);
-        if (mode == 1931) {
-            // Each question shown gets the answer held for it; a wrong one for the second.
-            for (int i = 1; i <= 3; ++i) {
-                const QString number = QString::number(i);
-                const QString question =
-                    page->findChild<QComboBox *>(QStringLiteral("m_pQuesCombo") + number)->currentText();
-                QString answer;
-                for (int k = 0; k < 3; ++k) {
-                    if (question == LanguageTable::text(1915 + ChangesDevsimTest::keeperQuestions[k]))
-                        answer = QString::fromLatin1(ChangesDevsimTest::keeperAnswers[k]);
-                }
-                QVERIFY2(!answer.isEmpty(), qPrintable(question));
-                if (wrong && i == 2)
-                    answer += QLatin1Char('x');
-                page->findChild<QLineEdit *>(QStringLiteral("m_pAnswerEdit") + number)->setText(answer);
+        offered = ResetPageDriver::offeredModes(page);
+        // Each question shown gets the answer held for it; a wrong one for the second.
+        QStringList unknown;
+        ResetPageDriver::Proof proof;
+        proof.answer = [&](int n, const QString &question) -> QString {
+            for (int k = 0; k < 3; ++k) {
+                if (question == LanguageTable::text(1915 + ChangesDevsimTest::keeperQuestions[k]))
+                    return QString::fromLatin1(ChangesDevsimTest::keeperAnswers[k]) + (wrong && n == 2 ? "x" : "");
             }
-        } else if (mode == 1932) {
-            page->setFileChooser([certificate] { return certificate; });
-            for (QPushButton *b : page->findChildren<QPushButton *>()) {
-                if (b->text() == LanguageTable::text(815))
-                    b->click();
-            }
-        } else {
-            page->findChild<QLineEdit *>(QStringLiteral("m_pSuperCodeEdit"))
-                ->setText(QString::fromLatin1(ChangesDevsimTest::keeperSuperCode));
-        }
+            unknown << question;
+            return QString();
+        };
+        proof.certificateFile = certificate;
+        proof.superCode = QString::fromLatin1(ChangesDevsimTest::keeperSuperCode);
+        ResetPageDriver::fill(page, mode, password, proof);
+        QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(QLatin1Char('|'))));
         OnlineDialogTest::Done done(page);
-        for (QPushButton *b : page->findChildren<QPushButton *>()) {
-            if (b->text() == LanguageTable::text(754))
-                b->click();
-        }
+        ResetPageDriver::press(page, 754);
         // The answers are hashed off the GUI thread.
         (void)QTest::qWaitFor([&done] { return done.count > 0; }, ChangesDevsimTest::waitMs);
     };

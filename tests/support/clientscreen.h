@@ -1,0 +1,116 @@
+#pragma once
+
+// For tests that drive the real client on a private display (ClientDriver): waits by the
+// clock (WAIT_VERIFY, WAIT_COMPARE), clicks, screen grabs, the client's new windows and their places.
+#include "support/clientdriver.h"
+#include "support/privatexdisplay.h"
+#include "support/testtimescale.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QtTest>
+
+// Qt's QTRY macros count their steps, not the time: a look that grabs the
+// screen, opens a database or asks devsim takes longer than a step, so these
+// wait by the clock instead. The deadlines only bound a failing test.
+#define WAIT_VERIFY(expr, timeoutMs)                                                                         \
+    QVERIFY2(QTest::qWaitFor([&] { return bool(expr); }, TestTimeScale::ms(timeoutMs)), #expr)
+#define WAIT_COMPARE(expr, expected, timeoutMs)                                                              \
+    do {                                                                                                     \
+        auto waitLast = (expr);                                                                              \
+        (void)QTest::qWaitFor([&] { return (waitLast = (expr)) == (expected); }, TestTimeScale::ms(timeoutMs)); \
+        QCOMPARE(waitLast, expected);                                                                        \
+    } while (false)
+
+// The real client's screen as a test looks at it and acts on it.
+class ClientScreen
+{
+public:
+    // Grabs go to two files of folder in turn.
+    ClientScreen(const ClientDriver &driver, const PrivateXDisplay &display, const QString &folder)
+        : m_driver(driver)
+        , m_display(display)
+        , m_folder(folder)
+    {
+    }
+
+    // A left click at a point of the screen.
+    bool click(const QPoint &at) const
+    {
+        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                 QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    // A grab of the whole screen, also saved under the name when
+    // ZELVO_E2E_SHOTS names a folder and a name is given.
+    QImage grab(const QString &shotName = QString()) const
+    {
+        const QString path = m_folder + QStringLiteral("/screen-%1.png").arg(m_grabs++ % 2);
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), m_display.display(),
+                                                     QStringLiteral("-window"), QStringLiteral("root"), path});
+        QImage image(path);
+        const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");
+        if (!shotName.isEmpty() && !shots.isEmpty())
+            image.save(shots + QLatin1Char('/') + shotName + QStringLiteral(".png"));
+        return image;
+    }
+
+    // What the screen showed when a step of the current test function
+    // failed, saved as "failed-<function>"; in a test's cleanup().
+    void grabOnFailure() const
+    {
+        if (QTest::currentTestFailed())
+            grab(QStringLiteral("failed-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
+    }
+
+    // A client window that is not among the known ones (a dialog, a tool
+    // tip, a notice); empty while there is none.
+    QString newWindow(const QStringList &known) const
+    {
+        for (const QString &id : m_driver.clientWindows()) {
+            if (!known.contains(id))
+                return id;
+        }
+        return QString();
+    }
+
+    // Clicks at a point and waits for the client window the click opens to
+    // hold the keyboard focus; its id, empty when none did in time.
+    QString clickForNewWindow(const QPoint &at, int timeoutMs = 30000) const
+    {
+        const QStringList before = m_driver.clientWindows();
+        if (!click(at))
+            return QString();
+        QString opened;
+        if (!QTest::qWaitFor([&] { return !(opened = newWindow(before)).isEmpty(); }, TestTimeScale::ms(timeoutMs)))
+            return QString();
+        return m_driver.waitForFocus(QByteArray()).isEmpty() ? QString() : opened;
+    }
+
+    // Place and size of a client window, from xdotool; invalid when it gave none.
+    QRect windowRect(const QString &id) const
+    {
+        QByteArray text;
+        if (!m_driver.xdotool({QStringLiteral("getwindowgeometry"), id}, &text))
+            return QRect();
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)"),
+                               QRegularExpression::DotMatchesEverythingOption)
+                .match(QString::fromLatin1(text));
+        if (!match.hasMatch())
+            return QRect();
+        return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                     match.captured(4).toInt());
+    }
+
+private:
+    const ClientDriver &m_driver;
+    const PrivateXDisplay &m_display;
+    QString m_folder;
+    mutable int m_grabs = 0;
+};
