@@ -253,7 +253,9 @@ void tst_SessionEvents::binaryRecordsOnlyWhileOnline_data()
 {
     QTest::addColumn<bool>("online");
     QTest::newRow("online: decoded") << true;
-    QTest::newRow("offline: only passed on") << false;
+    // A refused login's lock note comes while the device is offline: only its
+    // figures are kept, for the lock-out text the refusal brings.
+    QTest::newRow("offline: lock figures only") << false;
 }
 
 void tst_SessionEvents::binaryRecordsOnlyWhileOnline()
@@ -262,10 +264,17 @@ void tst_SessionEvents::binaryRecordsOnlyWhileOnline()
     DeviceIteminfo *session = newSession();
     session->m_bOnline = online;
     QSignalSpy raw(session, &DeviceIteminfo::AlarmRptSgl);
+    QSignalSpy statuses(session, &DeviceIteminfo::sendConnectStatus);
     sendAlarm(session, 113, SessionEventsTest::loginLock(3, 5));
     QCOMPARE(raw.count(), 1);
-    QCOMPARE(session->m_LockRemain, online ? QStringLiteral("3") : QStringLiteral("30"));
-    QCOMPARE(session->m_LockTimer != nullptr, online);
+    QCOMPARE(session->m_LockRemain, QStringLiteral("3"));
+    QCOMPARE(session->m_LoginLimitCount, QStringLiteral("5"));
+    QVERIFY(session->m_LockTimer != nullptr && session->m_LockTimer->isActive());
+    if (!online) {
+        // The refusal itself is the login's status: none comes from the note.
+        QCoreApplication::processEvents();
+        QCOMPARE(statuses.count(), 0);
+    }
 }
 
 void tst_SessionEvents::deviceInformationReply_data()
