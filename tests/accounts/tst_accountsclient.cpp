@@ -14,7 +14,9 @@
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/blockstripreader.h"
+#include "support/clientdatabases.h"
 #include "support/clientdriver.h"
+#include "support/clientscreen.h"
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
@@ -35,72 +37,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// --- Real-client helpers, to move to the shared support header -------------
-// Qt's QTRY macros count their steps, not the time: a look that grabs the
-// screen, opens a database or asks devsim takes longer than a step, so these
-// wait by the clock instead. The deadlines only bound a failing test.
-#define WAIT_VERIFY(expr, timeoutMs)                                                                         \
-    QVERIFY2(QTest::qWaitFor([&] { return bool(expr); }, TestTimeScale::ms(timeoutMs)), #expr)
-#define WAIT_COMPARE(expr, expected, timeoutMs)                                                              \
-    do {                                                                                                     \
-        auto waitLast = (expr);                                                                              \
-        (void)QTest::qWaitFor([&] { return (waitLast = (expr)) == (expected); }, TestTimeScale::ms(timeoutMs)); \
-        QCOMPARE(waitLast, expected);                                                                        \
-    } while (false)
-
 namespace {
 
-// Reads the client's databases while it runs, each query on a connection of
-// its own: "base.db" (encrypted with the key of the settings file beside it)
-// and "Alarm.db".
-class ClientDatabases
-{
-public:
-    // The client keeps its databases in the settings folder of its brand.
-    void setFolder(const QString &folder) { m_folder = folder; }
-
-    QList<QVariant> column(const QString &file, const QString &sql, const QVariantList &values = {}) const
-    {
-        QList<QVariant> result;
-        const QString name = QStringLiteral("accountsclient-%1").arg(++m_connections);
-        {
-            const bool base = file == QLatin1String("base.db");
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(base ? QStringLiteral("SQLITECIPHER") : QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(m_folder + QLatin1Char('/') + file);
-            if (base) {
-                const ConfigItem &key = LocalConfig::instance()->databaseKey;
-                QSettings settings(m_folder + QStringLiteral("/zelvo pro.ini"), QSettings::IniFormat);
-                db.setPassword(settings.value(key.key, key.defaultValue).toString());
-            }
-            if (db.open()) {
-                QSqlQuery query(db);
-                query.prepare(sql);
-                for (const QVariant &value : values)
-                    query.addBindValue(value);
-                if (query.exec()) {
-                    while (query.next())
-                        result.append(query.value(0));
-                }
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return result;
-    }
-
-    // The first value as a number, -1 when the database did not answer.
-    qlonglong number(const QString &file, const QString &sql, const QVariantList &values = {}) const
-    {
-        const QList<QVariant> first = column(file, sql, values);
-        return first.isEmpty() ? -1 : first.first().toLongLong();
-    }
-
-private:
-    QString m_folder = ClientDriver::settingsFolder();
-    mutable int m_connections = 0;
-};
-// --- end of the helpers to move ---------------------------------------------
 
 // Places on the maximised 1920 x 1080 main window.
 const QPoint homeTab(225, 29);

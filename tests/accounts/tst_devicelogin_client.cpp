@@ -12,6 +12,7 @@
 #include "storage/passwordcipher.h"
 
 #include "support/clientdriver.h"
+#include "support/clientscreen.h"
 #include "support/democonfig.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
@@ -33,21 +34,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
-
-// ---- Local copy of the shared wait macros (to be replaced by the shared
-// ---- support header once it exists).
-// Qt's QTRY macros count their steps, not the time: a look that grabs the
-// screen, asks devsim or runs xdotool takes longer than a step, so these wait
-// by the clock instead. The deadlines only bound a failing test.
-#define WAIT_VERIFY(expr, timeoutMs)                                                                         \
-    QVERIFY2(QTest::qWaitFor([&] { return bool(expr); }, TestTimeScale::ms(timeoutMs)), #expr)
-#define WAIT_COMPARE(expr, expected, timeoutMs)                                                              \
-    do {                                                                                                     \
-        auto waitLast = (expr);                                                                              \
-        (void)QTest::qWaitFor([&] { return (waitLast = (expr)) == (expected); }, TestTimeScale::ms(timeoutMs)); \
-        QCOMPARE(waitLast, expected);                                                                        \
-    } while (false)
-// ---- End of the local copy.
 
 namespace {
 

@@ -6,32 +6,19 @@
 // the unlock entries of the administrator. What the screen shows is read from
 // grabs of the display, what is stored from the client's "Alarm.db".
 #include "support/clientdriver.h"
+#include "support/clientscreen.h"
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
-#include "support/textbands.h"
 #include "support/testtimescale.h"
+#include "support/textbands.h"
 
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-// --- Real-client helpers, to move to the shared support header -------------
-// Qt's QTRY macros count their steps, not the time: a look that grabs the
-// screen or reads a database takes longer than a step, so these wait by the
-// clock instead. The deadlines only bound a failing test.
-#define WAIT_VERIFY(expr, timeoutMs)                                                                         \
-    QVERIFY2(QTest::qWaitFor([&] { return bool(expr); }, TestTimeScale::ms(timeoutMs)), #expr)
-#define WAIT_COMPARE(expr, expected, timeoutMs)                                                              \
-    do {                                                                                                     \
-        auto waitLast = (expr);                                                                              \
-        (void)QTest::qWaitFor([&] { return (waitLast = (expr)) == (expected); }, TestTimeScale::ms(timeoutMs)); \
-        QCOMPARE(waitLast, expected);                                                                        \
-    } while (false)
-// --- end of the helpers to move ---------------------------------------------
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "storage/configitem.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/clientdatabases.h"
 #include "support/clientdriver.h"
 #include "support/clientscreen.h"
 #include "support/democonfig.h"
@@ -119,58 +120,6 @@ QString settingsFolderOf(const QString &company)
            + QStringLiteral("/Zelvo Pro");
 }
 
-// Reads the client's databases while it runs, each query on a connection of
-// its own: "base.db" (encrypted with the key of the settings file beside it)
-// and "Alarm.db".
-class ClientDatabases
-{
-public:
-    explicit ClientDatabases(const QString &company)
-        : m_folder(settingsFolderOf(company))
-    {
-    }
-
-    // The values of the first column, empty when the database did not answer.
-    QList<QVariant> column(const QString &file, const QString &sql, const QVariantList &values = {}) const
-    {
-        QList<QVariant> result;
-        const QString name = QStringLiteral("devicegroupsclient-%1").arg(++m_connections);
-        {
-            const bool base = file == QLatin1String("base.db");
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(base ? QStringLiteral("SQLITECIPHER") : QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(m_folder + QLatin1Char('/') + file);
-            if (base) {
-                const ConfigItem &key = LocalConfig::instance()->databaseKey;
-                QSettings settings(m_folder + QStringLiteral("/zelvo pro.ini"), QSettings::IniFormat);
-                db.setPassword(settings.value(key.key, key.defaultValue).toString());
-            }
-            if (db.open()) {
-                QSqlQuery query(db);
-                query.prepare(sql);
-                for (const QVariant &value : values)
-                    query.addBindValue(value);
-                if (query.exec()) {
-                    while (query.next())
-                        result.append(query.value(0));
-                }
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return result;
-    }
-
-    qlonglong number(const QString &file, const QString &sql, const QVariantList &values = {}) const
-    {
-        const QList<QVariant> values0 = column(file, sql, values);
-        return values0.isEmpty() ? -1 : values0.first().toLongLong();
-    }
-
-private:
-    QString m_folder;
-    mutable int m_connections = 0;
-};
 
 } // namespace
 
@@ -295,7 +244,7 @@ void tst_DeviceGroupsClient::groupsTabListsGroupsDevicesAndChannels()
     QVERIFY(m_driver.typeLogin(password));
     WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
     m_mainWindow = m_driver.findWindow("1920x10");
-    ClientDatabases databases(QStringLiteral("quillon"));
+    ClientDatabases databases(settingsFolderOf(QStringLiteral("quillon")));
     const qlonglong recorder = databases.number(QStringLiteral("base.db"),
                                                 QStringLiteral("SELECT ID FROM TDevice WHERE Port = ?"),
                                                 {m_devsim.devicePort(QStringLiteral("nvr16"))});
@@ -378,7 +327,7 @@ void tst_DeviceGroupsClient::groupsTabListsGroupsDevicesAndChannels()
 void tst_DeviceGroupsClient::rowDeleteClosesThePlayingChannel()
 {
     QVERIFY(m_client.state() == QProcess::Running);
-    ClientDatabases databases(QStringLiteral("quillon"));
+    ClientDatabases databases(settingsFolderOf(QStringLiteral("quillon")));
     const qlonglong recorder = databases.number(QStringLiteral("base.db"),
                                                 QStringLiteral("SELECT ID FROM TDevice WHERE Port = ?"),
                                                 {m_devsim.devicePort(QStringLiteral("nvr16"))});
@@ -474,7 +423,7 @@ void tst_DeviceGroupsClient::customGroupsOfABrandBuild()
                {QStringLiteral("--config"), m_fixedConfig, QStringLiteral("--client"), program});
     QVERIFY(tool.waitForFinished(60000));
     QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
-    ClientDatabases databases(QStringLiteral("BRAND_020"));
+    ClientDatabases databases(settingsFolderOf(QStringLiteral("BRAND_020")));
     const qlonglong recorder = databases.number(QStringLiteral("base.db"),
                                                 QStringLiteral("SELECT ID FROM TDevice WHERE Port = ?"),
                                                 {m_devsim.devicePort(QStringLiteral("nvr16"))});

@@ -1,0 +1,68 @@
+#pragma once
+
+// Reads a running client's databases, each query on a connection of its own:
+// "base.db" (encrypted with the key of the settings file beside it) and the
+// plain ones ("Alarm.db", "Local.db"). Needs the SQLCipher driver registered.
+
+#include "storage/localconfig.h"
+#include "support/clientdriver.h"
+
+#include <QList>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+class ClientDatabases
+{
+public:
+    // The client keeps its databases in the settings folder of its brand.
+    explicit ClientDatabases(const QString &folder = ClientDriver::settingsFolder())
+        : m_folder(folder)
+    {
+    }
+    void setFolder(const QString &folder) { m_folder = folder; }
+
+    // The values of the first column, empty when the database did not answer.
+    QList<QVariant> column(const QString &file, const QString &sql, const QVariantList &values = {}) const
+    {
+        QList<QVariant> result;
+        const QString name = QStringLiteral("clientdatabases-%1").arg(++m_connections);
+        {
+            const bool base = file == QLatin1String("base.db");
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(base ? QStringLiteral("SQLITECIPHER") : QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(m_folder + QLatin1Char('/') + file);
+            if (base) {
+                const ConfigItem &key = LocalConfig::instance()->databaseKey;
+                QSettings settings(m_folder + QStringLiteral("/zelvo pro.ini"), QSettings::IniFormat);
+                db.setPassword(settings.value(key.key, key.defaultValue).toString());
+            }
+            if (db.open()) {
+                QSqlQuery query(db);
+                query.prepare(sql);
+                for (const QVariant &value : values)
+                    query.addBindValue(value);
+                if (query.exec()) {
+                    while (query.next())
+                        result.append(query.value(0));
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return result;
+    }
+
+    // The first value as a number, -1 when the database did not answer.
+    qlonglong number(const QString &file, const QString &sql, const QVariantList &values = {}) const
+    {
+        const QList<QVariant> first = column(file, sql, values);
+        return first.isEmpty() ? -1 : first.first().toLongLong();
+    }
+
+private:
+    QString m_folder;
+    mutable int m_connections = 0;
+};
