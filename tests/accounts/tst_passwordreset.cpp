@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "logindatabases.h"
 #include "support/basequeries.h"
 
 #include <functional>
@@ -197,10 +198,7 @@ private:
 void tst_PasswordReset::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    qRegisterMetaType<ResultType>("ResultType");
-    registerSqlCipherDriver();
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
+    QVERIFY(LoginDatabases::start(m_dir.path()));
     DataBaseWrap::instance(QStringLiteral("base"))->sendSql([](ktDataBase *db) {
         QSqlQuery query(db->db);
         KTUserTable::repairUserTable(&query);
@@ -234,8 +232,7 @@ void tst_PasswordReset::cleanup()
 void tst_PasswordReset::cleanupTestCase()
 {
     m_locator.reset();
-    DataBaseWrap::closeDataBase(QStringLiteral("Alarm"));
-    DataBaseWrap::closeDataBase(QStringLiteral("base"));
+    LoginDatabases::close();
 }
 
 void tst_PasswordReset::answersAreStoredAsSaltedHashes()
