@@ -179,25 +179,16 @@ private slots:
     void copyRightsInABrandBuild();
 
 private:
-    bool click(const QPoint &at) const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                 QStringLiteral("click"), QStringLiteral("1")});
-    }
-    bool doubleClick(const QPoint &at) const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                 QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-    }
+    bool click(const QPoint &at) const { return m_screen.click(at); }
+    bool doubleClick(const QPoint &at) const { return m_screen.doubleClick(at); }
     bool restPointer() const
     {
         return m_driver.xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("1060")});
     }
-    QImage screen(const QString &shotName = QString()) const;
-    QPoint windowPosition(const QString &id) const;
+    QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
+    QPoint windowPosition(const QString &id) const { return m_screen.windowPosition(id); }
     // A client window that was not among known.
-    QString newWindow(const QStringList &known) const;
+    QString newWindow(const QStringList &known) const { return m_screen.newWindow(known); }
     // The switch-user dialog (the title bar's menu) with the name and password typed; when
     // confirm, the question of playing video comes and is answered Yes.
     bool switchTo(const QString &name, const QString &password, bool confirm);
@@ -220,7 +211,6 @@ private:
         return m_db.number(QStringLiteral("base.db"), QStringLiteral("SELECT ID FROM TUser WHERE Name = ?"), {name});
     }
 
-    bool startClient(const QString &program);
     // "device:channel" of every channel the account may watch live.
     QStringList liveChannelsOf(qlonglong id) const
     {
@@ -240,13 +230,13 @@ private:
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
     ClientDriver m_driver{m_x};
+    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
     DevsimProcess m_devsim;
     QProcess m_client;
     ClientDatabases m_db;
     QString m_mainWindow;
     qlonglong m_recorderId = -1;
     qlonglong m_operatorId = -1;
-    mutable int m_grabs = 0;
 };
 
 void tst_AccountsClient::initTestCase()
@@ -271,50 +261,13 @@ void tst_AccountsClient::initTestCase()
 
 void tst_AccountsClient::cleanupTestCase()
 {
-    if (m_client.state() != QProcess::NotRunning) {
-        m_client.terminate();
-        m_client.waitForFinished(TestTimeScale::ms(40000));
-    }
+    ClientDriver::stop(m_client);
     m_x.stop();
 }
 
 void tst_AccountsClient::cleanup()
 {
-    if (QTest::currentTestFailed())
-        screen(QStringLiteral("failed-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
-}
-
-QImage tst_AccountsClient::screen(const QString &shotName) const
-{
-    const QString path = m_dir.filePath(QStringLiteral("screen-%1.png").arg(m_grabs++ % 2));
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), m_x.display(), QStringLiteral("-window"),
-                                                 QStringLiteral("root"), path});
-    QImage image(path);
-    const QString folder = qEnvironmentVariable("ZELVO_E2E_SHOTS");
-    if (!shotName.isEmpty() && !folder.isEmpty())
-        image.save(folder + QLatin1Char('/') + shotName + QStringLiteral(".png"));
-    return image;
-}
-
-QPoint tst_AccountsClient::windowPosition(const QString &id) const
-{
-    QByteArray text;
-    if (!m_driver.xdotool({QStringLiteral("getwindowgeometry"), id}, &text))
-        return QPoint(-1, -1);
-    const int at = text.indexOf("Position: ");
-    if (at < 0)
-        return QPoint(-1, -1);
-    const QList<QByteArray> xy = text.mid(at + 10).split(' ').first().split(',');
-    return xy.size() == 2 ? QPoint(xy.at(0).toInt(), xy.at(1).toInt()) : QPoint(-1, -1);
-}
-
-QString tst_AccountsClient::newWindow(const QStringList &known) const
-{
-    for (const QString &id : m_driver.clientWindows()) {
-        if (!known.contains(id))
-            return id;
-    }
-    return QString();
+    m_screen.grabOnFailure();
 }
 
 bool tst_AccountsClient::openAccountPage() const
@@ -684,61 +637,21 @@ bool tst_AccountsClient::openRecorderInLiveTree() const
     return true;
 }
 
-bool tst_AccountsClient::startClient(const QString &program)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_x.display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_client.setProcessEnvironment(env);
-    m_client.setProcessChannelMode(QProcess::MergedChannels);
-    m_client.start(program, {QStringLiteral("scale:1")});
-    return m_client.waitForStarted(TestTimeScale::ms(10000));
-}
-
 // The Copy button of the account dialog is offered in BRAND_003 builds: the
 // administrator edits op1 (live view on the recorder's first four channels)
 // and copies his rights to the two other accounts, which then hold the same
 // feature and channel rights; op1's own stay as they were.
 void tst_AccountsClient::copyRightsInABrandBuild()
 {
-    if (m_client.state() != QProcess::NotRunning) {
-        m_client.terminate();
-        QVERIFY(m_client.waitForFinished(TestTimeScale::ms(40000)));
-    }
-    // The start-up reads "default.ini" beside the program: a program folder
-    // of its own with the brand's file, the rest of the build linked.
-    const QString folder = m_dir.filePath(QStringLiteral("brand003"));
-    QVERIFY(QDir().mkpath(folder));
-    const QDir bin(qEnvironmentVariable("ZELVO_BIN_DIR"));
-    for (const QFileInfo &entry : bin.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString target = folder + QLatin1Char('/') + entry.fileName();
-        if (entry.fileName() == QLatin1String("Zelvo Pro")) {
-            QVERIFY(QFile::copy(entry.absoluteFilePath(), target));
-        } else if (entry.fileName() == QLatin1String("default.ini")) {
-            QFile source(entry.absoluteFilePath());
-            QVERIFY(source.open(QIODevice::ReadOnly));
-            QByteArray text = source.readAll();
-            const int at = text.indexOf("company_name=");
-            QVERIFY(at >= 0);
-            const int end = text.indexOf('\n', at);
-            text.replace(at, (end < 0 ? text.size() : end) - at, "company_name=BRAND_003");
-            QFile brand(target);
-            QVERIFY(brand.open(QIODevice::WriteOnly));
-            brand.write(text);
-        } else {
-            QVERIFY(QFile::link(entry.absoluteFilePath(), target));
-        }
-    }
-    const QString program = folder + QStringLiteral("/Zelvo Pro");
-    QProcess tool;
-    tool.start(DemoConfig::binFile(QStringLiteral("zelvo-demodevices")),
-               {QStringLiteral("--config"), m_dir.filePath(QStringLiteral("demo.json")), QStringLiteral("--client"), program});
-    QVERIFY(tool.waitForFinished(TestTimeScale::ms(60000)));
-    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    QVERIFY(ClientDriver::stop(m_client));
+    QString error;
+    const QString program = DemoConfig::brandProgram(m_dir.filePath(QStringLiteral("brand003")), "BRAND_003", &error);
+    QVERIFY2(!program.isEmpty(), qPrintable(error));
+    QVERIFY2(DemoConfig::storeDevices(m_dir.filePath(QStringLiteral("demo.json")), program, &error), qPrintable(error));
     m_db.setFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                    + QStringLiteral("/BRAND_003/Zelvo Pro"));
 
-    QVERIFY(startClient(program));
+    QVERIFY(m_driver.startProgram(m_client, program));
     QVERIFY(m_driver.typeRegistration(adminPassword));
     QVERIFY(m_driver.typeLogin(adminPassword));
     WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);

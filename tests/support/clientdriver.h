@@ -32,6 +32,12 @@ public:
     bool start(QProcess &client) const;
     bool start(QProcess &client, const QStringList &arguments,
                const QProcessEnvironment &extra = QProcessEnvironment()) const;
+    // The same for another program (a brand build's copy of the client).
+    bool startProgram(QProcess &client, const QString &program, const QStringList &arguments = {QStringLiteral("scale:1")},
+                      const QProcessEnvironment &extra = QProcessEnvironment()) const;
+    // Ends a started client as a session ends it (terminate) and waits for
+    // it; true when it is not running any more, also when it never ran.
+    static bool stop(QProcess &client);
 
     // Runs xdotool on the display: true when it ended with 0 (its time-out is
     // a safety net for a loaded machine).

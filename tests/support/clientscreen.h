@@ -46,6 +46,30 @@ public:
                                  QStringLiteral("click"), QStringLiteral("1")});
     }
 
+    // A double click as a hand does it (the second click soon after the first).
+    bool doubleClick(const QPoint &at) const
+    {
+        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                 QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    }
+
+    // A drag with the button held, in steps, resting on the target before
+    // letting go as a hand does.
+    bool drag(const QPoint &from, const QPoint &to) const
+    {
+        QStringList args{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                         QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2")};
+        constexpr int steps = 12;
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint at = from + (to - from) * i / steps;
+            args << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
+                 << QStringLiteral("sleep") << QStringLiteral("0.05");
+        }
+        args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+        return m_driver.xdotool(args);
+    }
+
     // A grab of the whole screen, also saved under the name when
     // ZELVO_E2E_SHOTS names a folder and a name is given.
     QImage grab(const QString &shotName = QString()) const
@@ -106,6 +130,13 @@ public:
             return QRect();
         return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
                      match.captured(4).toInt());
+    }
+
+    // Position of a client window, (-1, -1) when xdotool gave none.
+    QPoint windowPosition(const QString &id) const
+    {
+        const QRect shape = windowRect(id);
+        return shape.isValid() ? shape.topLeft() : QPoint(-1, -1);
     }
 
 private:
