@@ -140,16 +140,8 @@ bool checkedAt(const QImage &image, const QPoint &at)
 // Whether the area shows red (a tip's text, a failure notice's title).
 bool redTipIn(const QImage &image, const QRect &area)
 {
-    int red = 0;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 170 && c.green() < 110 && c.blue() < 110)
-                ++red;
-        }
-    }
-    return red > 20;
+    return pixelsOf(image, area, [](const QColor &c) { return c.red() > 170 && c.green() < 110 && c.blue() < 110; })
+           > 20;
 }
 
 const QString adminPassword = QStringLiteral("Accounts#2026");
@@ -181,10 +173,7 @@ private slots:
 private:
     bool click(const QPoint &at) const { return m_screen.click(at); }
     bool doubleClick(const QPoint &at) const { return m_screen.doubleClick(at); }
-    bool restPointer() const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("1060")});
-    }
+    bool restPointer() const { return m_screen.moveTo(QPoint(1000, 1060)); }
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
     QPoint windowPosition(const QString &id) const { return m_screen.windowPosition(id); }
     // A client window that was not among known.
@@ -289,12 +278,7 @@ bool tst_AccountsClient::switchTo(const QString &name, const QString &password, 
     const QString dialog = m_driver.waitForFocus(ClientDriver::loginDialog);
     if (dialog.isEmpty())
         return false;
-    bool ok = m_driver.key(QStringLiteral("ctrl+a"));
-    ok = m_driver.type(name) && ok;
-    ok = m_driver.key(QStringLiteral("Tab")) && ok;
-    ok = m_driver.type(password) && ok;
-    ok = m_driver.key(QStringLiteral("Return")) && ok;
-    if (!ok)
+    if (!m_driver.typeAccount(name, password))
         return false;
     if (confirm) {
         QString question;
@@ -598,7 +582,7 @@ void tst_AccountsClient::administratorDeletesTheOperator()
     QCOMPARE(m_db.number(QStringLiteral("base.db"), QStringLiteral("SELECT count(*) FROM TChannelRight WHERE UserID = ?"),
                          {m_operatorId}),
              0LL);
-    for (const QString table : {QStringLiteral("TSystemLog"), QStringLiteral("TOperationLog"), QStringLiteral("TAlarmLog")}) {
+    for (const QString &table : {QStringLiteral("TSystemLog"), QStringLiteral("TOperationLog"), QStringLiteral("TAlarmLog")}) {
         WAIT_COMPARE(m_db.number(QStringLiteral("Alarm.db"),
                                  QStringLiteral("SELECT count(*) FROM %1 WHERE UserID = ?").arg(table), {m_operatorId}),
                      0LL, 30000);

@@ -37,6 +37,7 @@
 #include <QtTest>
 
 #include "accounts/ktcombobox.h"
+#include "devices/showntexts.h"
 #include "logindatabases.h"
 #include "support/basequeries.h"
 #include "support/devsimprocess.h"
@@ -59,20 +60,8 @@ const char kAuthPath[] = "/API/RecoverPassword/Authorization/Get";
 // Long enough never to fire by itself.
 const int kNever = 24 * 3600 * 1000;
 
-QString noticeText()
-{
-    Model_MsgHelper *notices = Model_MsgHelper::instance();
-    if (notices == nullptr || notices->popupWindow() == nullptr)
-        return QString();
-    return notices->popupWindow()->textLabel()->text();
-}
-
-void clearNotice()
-{
-    Model_MsgHelper *notices = Model_MsgHelper::instance();
-    if (notices != nullptr && notices->popupWindow() != nullptr)
-        notices->popupWindow()->textLabel()->clear();
-}
+using ShownTexts::clearNotice;
+using ShownTexts::noticeText;
 
 QJsonObject camera(const char *id, const QJsonObject &extra)
 {

@@ -18,6 +18,7 @@
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
+#include "support/textbands.h"
 
 #include <QColor>
 #include <QDir>
@@ -53,16 +54,9 @@ const QRect tipArea(340, 370, 280, 40);
 // nor the green button around the tip have them.
 int redPixels(const QImage &image, const QRect &area)
 {
-    int count = 0;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor colour = image.pixelColor(x, y);
-            if (colour.red() > 180 && colour.green() < 150 && colour.blue() < 150)
-                ++count;
-        }
-    }
-    return count;
+    return pixelsOf(image, area, [](const QColor &colour) {
+        return colour.red() > 180 && colour.green() < 150 && colour.blue() < 150;
+    });
 }
 
 // The client's settings this test reads or writes.

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "devices/showntexts.h"
 #include "logindatabases.h"
 #include "support/basequeries.h"
 
@@ -59,21 +60,8 @@ int answerRows()
     return BaseQueries::count(QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM TUserPwdSecurity"));
 }
 
-QString noticeText()
-{
-    Model_MsgHelper *notices = Model_MsgHelper::instance();
-    if (notices == nullptr || notices->popupWindow() == nullptr)
-        return QString();
-    return notices->popupWindow()->textLabel()->text();
-}
-
-void clearNotice()
-{
-    if (Model_MsgHelper *notices = Model_MsgHelper::instance()) {
-        if (notices->popupWindow() != nullptr)
-            notices->popupWindow()->textLabel()->clear();
-    }
-}
+using ShownTexts::clearNotice;
+using ShownTexts::noticeText;
 
 QStackedWidget *pages(QWidget *content)
 {

@@ -79,10 +79,7 @@ private slots:
 
 private:
     bool click(const QPoint &at) const { return m_screen.click(at); }
-    bool restPointer() const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("1060")});
-    }
+    bool restPointer() const { return m_screen.moveTo(QPoint(1000, 1060)); }
     // A drag with the button held, in steps, resting on the target before
     // letting go as a hand does.
     bool drag(const QPoint &from, const QPoint &to) const { return m_screen.drag(from, to); }

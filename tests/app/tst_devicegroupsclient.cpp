@@ -138,10 +138,7 @@ private:
     bool click(const QPoint &at) const { return m_screen.click(at); }
     bool doubleClick(const QPoint &at) const { return m_screen.doubleClick(at); }
     // Out of the way of every tree and table, so nothing shows a hover mark.
-    bool restPointer() const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("900")});
-    }
+    bool restPointer() const { return m_screen.moveTo(QPoint(1000, 900)); }
     // A drag with the button held, in steps, resting on the target before
     // letting go as a hand does.
     bool drag(const QPoint &from, const QPoint &to) const { return m_screen.drag(from, to); }

@@ -342,12 +342,7 @@ bool tst_LogPageClient::switchTo(const QString &name, const QString &password) c
     const QString dialog = waitForDialog();
     if (dialog.isEmpty())
         return false;
-    bool ok = m_driver.key(QStringLiteral("ctrl+a"));
-    ok = m_driver.type(name) && ok;
-    ok = m_driver.key(QStringLiteral("Tab")) && ok;
-    ok = m_driver.type(password) && ok;
-    ok = m_driver.key(QStringLiteral("Return")) && ok;
-    return ok && m_driver.waitGone(dialog);
+    return m_driver.typeAccount(name, password) && m_driver.waitGone(dialog);
 }
 
 bool tst_LogPageClient::searchKind(int kind) const

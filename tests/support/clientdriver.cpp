@@ -190,6 +190,16 @@ bool ClientDriver::typeLogin(const QString &password) const
     return ok;
 }
 
+bool ClientDriver::typeAccount(const QString &name, const QString &password) const
+{
+    bool ok = key(QStringLiteral("ctrl+a"));
+    ok = type(name) && ok;
+    ok = key(QStringLiteral("Tab")) && ok;
+    ok = type(password) && ok;
+    ok = key(QStringLiteral("Return")) && ok;
+    return ok;
+}
+
 bool ClientDriver::keyInto(const QByteArray &geometry, const QString &name) const
 {
     return !waitForFocus(geometry).isEmpty() && key(name);

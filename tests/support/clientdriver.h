@@ -85,6 +85,10 @@ public:
     // The login dialog, opened on the account field with "admin" filled in,
     // once it holds the focus: Tab, the password, Return.
     bool typeLogin(const QString &password) const;
+    // A login dialog that holds the focus on its account field (the switch
+    // of user): the name over what the field holds, Tab, the password,
+    // Return. True when every key went.
+    bool typeAccount(const QString &name, const QString &password) const;
     // One key into the dialog of the geometry once it holds the focus.
     bool keyInto(const QByteArray &geometry, const QString &name) const;
 

@@ -39,6 +39,12 @@ public:
     {
     }
 
+    // The pointer moved to a point, without a click (off a hover mark).
+    bool moveTo(const QPoint &at) const
+    {
+        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    }
+
     // A left click at a point of the screen.
     bool click(const QPoint &at) const
     {
