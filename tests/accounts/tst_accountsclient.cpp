@@ -193,6 +193,10 @@ private:
     // recorderFirstFourOnly, without the log right and with live view only
     // on the recorder's first four channels. True once the dialog closed.
     bool addAccount(const QString &name, const QString &password, bool recorderFirstFourOnly);
+    // On a new home: the administrator registered and logged in, the account
+    // page opened and the two others and op1 added (steps checked, a failed
+    // one ends the test function).
+    void registerAndAddTheAccounts();
     int liveTreeRows() const { return textBands(screen(), liveTreeArea).size(); }
     int accountRows() const { return textBands(screen(), accountRowsArea).size(); }
     qlonglong userId(const QString &name) const
@@ -357,9 +361,8 @@ bool tst_AccountsClient::addAccount(const QString &name, const QString &password
     return click(at + accountDialogOk) && m_driver.waitGone(dialog);
 }
 
-void tst_AccountsClient::administratorAddsAnOperator()
+void tst_AccountsClient::registerAndAddTheAccounts()
 {
-    QVERIFY(m_driver.start(m_client));
     QVERIFY(m_driver.typeRegistration(adminPassword));
     QVERIFY(m_driver.typeLogin(adminPassword));
     WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
@@ -374,6 +377,14 @@ void tst_AccountsClient::administratorAddsAnOperator()
     QVERIFY(addAccount(operatorName, operatorPassword, true));
     QVERIFY(restPointer());
     WAIT_COMPARE(accountRows(), 4, 30000);
+}
+
+void tst_AccountsClient::administratorAddsAnOperator()
+{
+    QVERIFY(m_driver.start(m_client));
+    registerAndAddTheAccounts();
+    if (QTest::currentTestFailed())
+        return;
     const QImage page = screen(QStringLiteral("acc-c-four-accounts"));
     QVERIFY(!textBands(page, checkBoxArea(0), 90).isEmpty());
     QVERIFY(checkedAt(page, addButtonFace));
@@ -636,18 +647,9 @@ void tst_AccountsClient::copyRightsInABrandBuild()
                    + QStringLiteral("/BRAND_003/Zelvo Pro"));
 
     QVERIFY(m_driver.startProgram(m_client, program));
-    QVERIFY(m_driver.typeRegistration(adminPassword));
-    QVERIFY(m_driver.typeLogin(adminPassword));
-    WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
-    m_mainWindow = m_driver.findWindow("1920x10");
-    QVERIFY(openAccountPage());
-    QVERIFY(restPointer());
-    WAIT_COMPARE(accountRows(), 1, 30000);
-    QVERIFY(addAccount(firstOther, firstOther + QStringLiteral("#2026"), false));
-    QVERIFY(addAccount(secondOther, secondOther + QStringLiteral("#2026"), false));
-    QVERIFY(addAccount(operatorName, operatorPassword, true));
-    QVERIFY(restPointer());
-    WAIT_COMPARE(accountRows(), 4, 30000);
+    registerAndAddTheAccounts();
+    if (QTest::currentTestFailed())
+        return;
 
     // op1's row is the last; his dialog's Copy button.
     QVERIFY(click(QPoint(editButtonX, firstRowY + rowHeight * 3)));

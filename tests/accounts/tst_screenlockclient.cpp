@@ -134,11 +134,8 @@ void tst_ScreenLockClient::lockCoversThePageWindowAndUnlocksWithTheMainWindow()
     // Device management (F8) dragged out into a page window of its own.
     QVERIFY(!m_driver.waitForFocus("1920x10").isEmpty());
     QVERIFY(m_driver.key(QStringLiteral("F8")));
-    const QStringList before = m_driver.clientWindows();
-    QVERIFY(drag(deviceManagementTab, QPoint(1200, 600)));
-    QString floating;
-    WAIT_VERIFY(!(floating = m_driver.findWindow(floatingWindow)).isEmpty(), 30000);
-    QVERIFY(!before.contains(floating));
+    const QString floating = m_screen.dragOut(deviceManagementTab, QPoint(1200, 600), floatingWindow);
+    QVERIFY(!floating.isEmpty());
     const QPoint at = windowPosition(floating);
     QVERIFY(at.x() >= 0);
     const QRect pageHeader = floatingHeader.translated(at);

@@ -301,11 +301,8 @@ void tst_DeviceGroupsClient::rowDeleteClosesThePlayingChannel()
     // A page that leaves the main window's view closes its streams: the
     // device management tab goes into a window of its own, maximised by a
     // double-click on its title bar, while the live page stays in view.
-    const QStringList before = m_driver.clientWindows();
-    QVERIFY(drag(deviceManagementTab, QPoint(1200, 600)));
-    QString floating;
-    WAIT_VERIFY(!(floating = m_driver.findWindow(floatingWindow)).isEmpty(), 30000);
-    QVERIFY(!before.contains(floating));
+    const QString floating = m_screen.dragOut(deviceManagementTab, QPoint(1200, 600), floatingWindow);
+    QVERIFY(!floating.isEmpty());
     const QPoint at = windowPosition(floating);
     QVERIFY(at.x() >= 0);
     QVERIFY(doubleClick(at + QPoint(500, 29)));

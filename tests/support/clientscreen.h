@@ -6,6 +6,7 @@
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -74,6 +75,20 @@ public:
         }
         args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
         return m_driver.xdotool(args);
+    }
+
+    // Drags a page tab out to a point and waits for the window of the
+    // geometry it becomes (one the client did not show before); its id,
+    // empty when none came in time.
+    QString dragOut(const QPoint &tab, const QPoint &to, const QByteArray &geometry, int timeoutMs = 30000) const
+    {
+        const QStringList before = m_driver.clientWindows();
+        if (!drag(tab, to))
+            return QString();
+        QString opened;
+        const bool came = QTest::qWaitFor([&] { return !(opened = m_driver.findWindow(geometry)).isEmpty(); },
+                                          TestTimeScale::ms(timeoutMs));
+        return came && !before.contains(opened) ? opened : QString();
     }
 
     // A grab of the whole screen, also saved under the name when
