@@ -140,16 +140,8 @@ bool checkedAt(const QImage &image, const QPoint &at)
 // Whether the area shows red (a tip's text, a failure notice's title).
 bool redTipIn(const QImage &image, const QRect &area)
 {
-    int red = 0;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 170 && c.green() < 110 && c.blue() < 110)
-                ++red;
-        }
-    }
-    return red > 20;
+    return pixelsOf(image, area, [](const QColor &c) { return c.red() > 170 && c.green() < 110 && c.blue() < 110; })
+           > 20;
 }
 
 const QString adminPassword = QStringLiteral("Accounts#2026");
@@ -179,25 +171,13 @@ private slots:
     void copyRightsInABrandBuild();
 
 private:
-    bool click(const QPoint &at) const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                 QStringLiteral("click"), QStringLiteral("1")});
-    }
-    bool doubleClick(const QPoint &at) const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                 QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-    }
-    bool restPointer() const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("1060")});
-    }
-    QImage screen(const QString &shotName = QString()) const;
-    QPoint windowPosition(const QString &id) const;
+    bool click(const QPoint &at) const { return m_screen.click(at); }
+    bool doubleClick(const QPoint &at) const { return m_screen.doubleClick(at); }
+    bool restPointer() const { return m_screen.moveTo(QPoint(1000, 1060)); }
+    QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
+    QPoint windowPosition(const QString &id) const { return m_screen.windowPosition(id); }
     // A client window that was not among known.
-    QString newWindow(const QStringList &known) const;
+    QString newWindow(const QStringList &known) const { return m_screen.newWindow(known); }
     // The switch-user dialog (the title bar's menu) with the name and password typed; when
     // confirm, the question of playing video comes and is answered Yes.
     bool switchTo(const QString &name, const QString &password, bool confirm);
@@ -213,6 +193,10 @@ private:
     // recorderFirstFourOnly, without the log right and with live view only
     // on the recorder's first four channels. True once the dialog closed.
     bool addAccount(const QString &name, const QString &password, bool recorderFirstFourOnly);
+    // On a new home: the administrator registered and logged in, the account
+    // page opened and the two others and op1 added (steps checked, a failed
+    // one ends the test function).
+    void registerAndAddTheAccounts();
     int liveTreeRows() const { return textBands(screen(), liveTreeArea).size(); }
     int accountRows() const { return textBands(screen(), accountRowsArea).size(); }
     qlonglong userId(const QString &name) const
@@ -220,7 +204,6 @@ private:
         return m_db.number(QStringLiteral("base.db"), QStringLiteral("SELECT ID FROM TUser WHERE Name = ?"), {name});
     }
 
-    bool startClient(const QString &program);
     // "device:channel" of every channel the account may watch live.
     QStringList liveChannelsOf(qlonglong id) const
     {
@@ -240,13 +223,13 @@ private:
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
     ClientDriver m_driver{m_x};
+    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
     DevsimProcess m_devsim;
     QProcess m_client;
     ClientDatabases m_db;
     QString m_mainWindow;
     qlonglong m_recorderId = -1;
     qlonglong m_operatorId = -1;
-    mutable int m_grabs = 0;
 };
 
 void tst_AccountsClient::initTestCase()
@@ -271,50 +254,13 @@ void tst_AccountsClient::initTestCase()
 
 void tst_AccountsClient::cleanupTestCase()
 {
-    if (m_client.state() != QProcess::NotRunning) {
-        m_client.terminate();
-        m_client.waitForFinished(TestTimeScale::ms(40000));
-    }
+    ClientDriver::stop(m_client);
     m_x.stop();
 }
 
 void tst_AccountsClient::cleanup()
 {
-    if (QTest::currentTestFailed())
-        screen(QStringLiteral("failed-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
-}
-
-QImage tst_AccountsClient::screen(const QString &shotName) const
-{
-    const QString path = m_dir.filePath(QStringLiteral("screen-%1.png").arg(m_grabs++ % 2));
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), m_x.display(), QStringLiteral("-window"),
-                                                 QStringLiteral("root"), path});
-    QImage image(path);
-    const QString folder = qEnvironmentVariable("ZELVO_E2E_SHOTS");
-    if (!shotName.isEmpty() && !folder.isEmpty())
-        image.save(folder + QLatin1Char('/') + shotName + QStringLiteral(".png"));
-    return image;
-}
-
-QPoint tst_AccountsClient::windowPosition(const QString &id) const
-{
-    QByteArray text;
-    if (!m_driver.xdotool({QStringLiteral("getwindowgeometry"), id}, &text))
-        return QPoint(-1, -1);
-    const int at = text.indexOf("Position: ");
-    if (at < 0)
-        return QPoint(-1, -1);
-    const QList<QByteArray> xy = text.mid(at + 10).split(' ').first().split(',');
-    return xy.size() == 2 ? QPoint(xy.at(0).toInt(), xy.at(1).toInt()) : QPoint(-1, -1);
-}
-
-QString tst_AccountsClient::newWindow(const QStringList &known) const
-{
-    for (const QString &id : m_driver.clientWindows()) {
-        if (!known.contains(id))
-            return id;
-    }
-    return QString();
+    m_screen.grabOnFailure();
 }
 
 bool tst_AccountsClient::openAccountPage() const
@@ -336,12 +282,7 @@ bool tst_AccountsClient::switchTo(const QString &name, const QString &password, 
     const QString dialog = m_driver.waitForFocus(ClientDriver::loginDialog);
     if (dialog.isEmpty())
         return false;
-    bool ok = m_driver.key(QStringLiteral("ctrl+a"));
-    ok = m_driver.type(name) && ok;
-    ok = m_driver.key(QStringLiteral("Tab")) && ok;
-    ok = m_driver.type(password) && ok;
-    ok = m_driver.key(QStringLiteral("Return")) && ok;
-    if (!ok)
+    if (!m_driver.typeAccount(name, password))
         return false;
     if (confirm) {
         QString question;
@@ -420,9 +361,8 @@ bool tst_AccountsClient::addAccount(const QString &name, const QString &password
     return click(at + accountDialogOk) && m_driver.waitGone(dialog);
 }
 
-void tst_AccountsClient::administratorAddsAnOperator()
+void tst_AccountsClient::registerAndAddTheAccounts()
 {
-    QVERIFY(m_driver.start(m_client));
     QVERIFY(m_driver.typeRegistration(adminPassword));
     QVERIFY(m_driver.typeLogin(adminPassword));
     WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
@@ -437,6 +377,14 @@ void tst_AccountsClient::administratorAddsAnOperator()
     QVERIFY(addAccount(operatorName, operatorPassword, true));
     QVERIFY(restPointer());
     WAIT_COMPARE(accountRows(), 4, 30000);
+}
+
+void tst_AccountsClient::administratorAddsAnOperator()
+{
+    QVERIFY(m_driver.start(m_client));
+    registerAndAddTheAccounts();
+    if (QTest::currentTestFailed())
+        return;
     const QImage page = screen(QStringLiteral("acc-c-four-accounts"));
     QVERIFY(!textBands(page, checkBoxArea(0), 90).isEmpty());
     QVERIFY(checkedAt(page, addButtonFace));
@@ -645,7 +593,7 @@ void tst_AccountsClient::administratorDeletesTheOperator()
     QCOMPARE(m_db.number(QStringLiteral("base.db"), QStringLiteral("SELECT count(*) FROM TChannelRight WHERE UserID = ?"),
                          {m_operatorId}),
              0LL);
-    for (const QString table : {QStringLiteral("TSystemLog"), QStringLiteral("TOperationLog"), QStringLiteral("TAlarmLog")}) {
+    for (const QString &table : {QStringLiteral("TSystemLog"), QStringLiteral("TOperationLog"), QStringLiteral("TAlarmLog")}) {
         WAIT_COMPARE(m_db.number(QStringLiteral("Alarm.db"),
                                  QStringLiteral("SELECT count(*) FROM %1 WHERE UserID = ?").arg(table), {m_operatorId}),
                      0LL, 30000);
@@ -684,73 +632,24 @@ bool tst_AccountsClient::openRecorderInLiveTree() const
     return true;
 }
 
-bool tst_AccountsClient::startClient(const QString &program)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_x.display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_client.setProcessEnvironment(env);
-    m_client.setProcessChannelMode(QProcess::MergedChannels);
-    m_client.start(program, {QStringLiteral("scale:1")});
-    return m_client.waitForStarted(TestTimeScale::ms(10000));
-}
-
 // The Copy button of the account dialog is offered in BRAND_003 builds: the
 // administrator edits op1 (live view on the recorder's first four channels)
 // and copies his rights to the two other accounts, which then hold the same
 // feature and channel rights; op1's own stay as they were.
 void tst_AccountsClient::copyRightsInABrandBuild()
 {
-    if (m_client.state() != QProcess::NotRunning) {
-        m_client.terminate();
-        QVERIFY(m_client.waitForFinished(TestTimeScale::ms(40000)));
-    }
-    // The start-up reads "default.ini" beside the program: a program folder
-    // of its own with the brand's file, the rest of the build linked.
-    const QString folder = m_dir.filePath(QStringLiteral("brand003"));
-    QVERIFY(QDir().mkpath(folder));
-    const QDir bin(qEnvironmentVariable("ZELVO_BIN_DIR"));
-    for (const QFileInfo &entry : bin.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString target = folder + QLatin1Char('/') + entry.fileName();
-        if (entry.fileName() == QLatin1String("Zelvo Pro")) {
-            QVERIFY(QFile::copy(entry.absoluteFilePath(), target));
-        } else if (entry.fileName() == QLatin1String("default.ini")) {
-            QFile source(entry.absoluteFilePath());
-            QVERIFY(source.open(QIODevice::ReadOnly));
-            QByteArray text = source.readAll();
-            const int at = text.indexOf("company_name=");
-            QVERIFY(at >= 0);
-            const int end = text.indexOf('\n', at);
-            text.replace(at, (end < 0 ? text.size() : end) - at, "company_name=BRAND_003");
-            QFile brand(target);
-            QVERIFY(brand.open(QIODevice::WriteOnly));
-            brand.write(text);
-        } else {
-            QVERIFY(QFile::link(entry.absoluteFilePath(), target));
-        }
-    }
-    const QString program = folder + QStringLiteral("/Zelvo Pro");
-    QProcess tool;
-    tool.start(DemoConfig::binFile(QStringLiteral("zelvo-demodevices")),
-               {QStringLiteral("--config"), m_dir.filePath(QStringLiteral("demo.json")), QStringLiteral("--client"), program});
-    QVERIFY(tool.waitForFinished(TestTimeScale::ms(60000)));
-    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    QVERIFY(ClientDriver::stop(m_client));
+    QString error;
+    const QString program = DemoConfig::brandProgram(m_dir.filePath(QStringLiteral("brand003")), "BRAND_003", &error);
+    QVERIFY2(!program.isEmpty(), qPrintable(error));
+    QVERIFY2(DemoConfig::storeDevices(m_dir.filePath(QStringLiteral("demo.json")), program, &error), qPrintable(error));
     m_db.setFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                    + QStringLiteral("/BRAND_003/Zelvo Pro"));
 
-    QVERIFY(startClient(program));
-    QVERIFY(m_driver.typeRegistration(adminPassword));
-    QVERIFY(m_driver.typeLogin(adminPassword));
-    WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
-    m_mainWindow = m_driver.findWindow("1920x10");
-    QVERIFY(openAccountPage());
-    QVERIFY(restPointer());
-    WAIT_COMPARE(accountRows(), 1, 30000);
-    QVERIFY(addAccount(firstOther, firstOther + QStringLiteral("#2026"), false));
-    QVERIFY(addAccount(secondOther, secondOther + QStringLiteral("#2026"), false));
-    QVERIFY(addAccount(operatorName, operatorPassword, true));
-    QVERIFY(restPointer());
-    WAIT_COMPARE(accountRows(), 4, 30000);
+    QVERIFY(m_driver.startProgram(m_client, program));
+    registerAndAddTheAccounts();
+    if (QTest::currentTestFailed())
+        return;
 
     // op1's row is the last; his dialog's Copy button.
     QVERIFY(click(QPoint(editButtonX, firstRowY + rowHeight * 3)));

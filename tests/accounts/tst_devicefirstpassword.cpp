@@ -37,6 +37,8 @@
 #include <QtTest>
 
 #include "accounts/ktcombobox.h"
+#include "devices/showntexts.h"
+#include "logindatabases.h"
 #include "support/basequeries.h"
 #include "support/devsimprocess.h"
 #include "support/scriptedhttpdevice.h"
@@ -58,20 +60,8 @@ const char kAuthPath[] = "/API/RecoverPassword/Authorization/Get";
 // Long enough never to fire by itself.
 const int kNever = 24 * 3600 * 1000;
 
-QString noticeText()
-{
-    Model_MsgHelper *notices = Model_MsgHelper::instance();
-    if (notices == nullptr || notices->popupWindow() == nullptr)
-        return QString();
-    return notices->popupWindow()->textLabel()->text();
-}
-
-void clearNotice()
-{
-    Model_MsgHelper *notices = Model_MsgHelper::instance();
-    if (notices != nullptr && notices->popupWindow() != nullptr)
-        notices->popupWindow()->textLabel()->clear();
-}
+using ShownTexts::clearNotice;
+using ShownTexts::noticeText;
 
 QJsonObject camera(const char *id, const QJsonObject &extra)
 {
@@ -230,10 +220,7 @@ private:
 void tst_DeviceFirstPassword::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    qRegisterMetaType<ResultType>("ResultType");
-    registerSqlCipherDriver();
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
+    QVERIFY(LoginDatabases::start(m_dir.path()));
     upgradeBaseSchema();
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(!LanguageTable::text(276).isEmpty());
@@ -327,8 +314,7 @@ void tst_DeviceFirstPassword::cleanup()
 void tst_DeviceFirstPassword::cleanupTestCase()
 {
     m_locator.reset();
-    DataBaseWrap::closeDataBase(QStringLiteral("Alarm"));
-    DataBaseWrap::closeDataBase(QStringLiteral("base"));
+    LoginDatabases::close();
 }
 
 void tst_DeviceFirstPassword::firstPasswordOverHttp_data()
@@ -484,14 +470,7 @@ int tst_DeviceFirstPassword::answerSetup(Widget_DialogBase *content)
     for (int i = 0; i < 3; ++i)
         setup->findChild<QLineEdit *>(QStringLiteral("m_pAnswerEdit") + QString::number(i + 1))->setText(answers.at(i));
     setup->findChild<QCheckBox *>(QStringLiteral("m_pSuperCodeChk"))->click();
-    int result = -1;
-    QObject::connect(setup, &Widget_DialogBase::doneRequest, setup,
-                     [&result](ResultType done, QObject *) { result = int(done); });
-    for (QPushButton *button : setup->findChildren<QPushButton *>()) {
-        if (button->text() == LanguageTable::text(754))
-            button->click();
-    }
-    return result;
+    return LoginDatabases::confirm(setup);
 }
 
 int tst_DeviceFirstPassword::answerReset(Widget_DialogBase *content, const QString &superCode,
@@ -505,14 +484,7 @@ int tst_DeviceFirstPassword::answerReset(Widget_DialogBase *content, const QStri
     reset->findChild<ktLineEdit *>(QStringLiteral("m_pNewPwdEdit3"))->setText(password);
     reset->findChild<ktLineEdit *>(QStringLiteral("m_pComfirmPwdEdit3"))->setText(password);
     reset->findChild<QLineEdit *>(QStringLiteral("m_pSuperCodeEdit"))->setText(superCode);
-    int result = -1;
-    QObject::connect(reset, &Widget_DialogBase::doneRequest, reset,
-                     [&result](ResultType done, QObject *) { result = int(done); });
-    for (QPushButton *button : reset->findChildren<QPushButton *>()) {
-        if (button->text() == LanguageTable::text(754))
-            button->click();
-    }
-    return result;
+    return LoginDatabases::confirm(reset);
 }
 
 void tst_DeviceFirstPassword::recoverySetupAfterFirstPasswordThenReset()

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "logindatabases.h"
 #include "support/basequeries.h"
 #include "support/devsimprocess.h"
 #include "support/scriptedhttpdevice.h"
@@ -162,10 +163,7 @@ private:
 void tst_DeviceLogin::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    qRegisterMetaType<ResultType>("ResultType");
-    registerSqlCipherDriver();
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
+    QVERIFY(LoginDatabases::start(m_dir.path()));
     upgradeBaseSchema();
     LanguageTable::load(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/Language/ENU.xml"));
     LocalConfig::instance()->completeVersion = true;
@@ -214,8 +212,7 @@ void tst_DeviceLogin::cleanup()
 void tst_DeviceLogin::cleanupTestCase()
 {
     m_locator.reset();
-    DataBaseWrap::closeDataBase(QStringLiteral("Alarm"));
-    DataBaseWrap::closeDataBase(QStringLiteral("base"));
+    LoginDatabases::close();
 }
 
 void tst_DeviceLogin::useExchangeHost()

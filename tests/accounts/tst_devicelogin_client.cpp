@@ -14,9 +14,11 @@
 #include "support/clientdriver.h"
 #include "support/clientscreen.h"
 #include "support/democonfig.h"
+#include "support/demoinstall.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
+#include "support/textbands.h"
 
 #include <QColor>
 #include <QDir>
@@ -52,16 +54,9 @@ const QRect tipArea(340, 370, 280, 40);
 // nor the green button around the tip have them.
 int redPixels(const QImage &image, const QRect &area)
 {
-    int count = 0;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor colour = image.pixelColor(x, y);
-            if (colour.red() > 180 && colour.green() < 150 && colour.blue() < 150)
-                ++count;
-        }
-    }
-    return count;
+    return pixelsOf(image, area, [](const QColor &colour) {
+        return colour.red() > 180 && colour.green() < 150 && colour.blue() < 150;
+    });
 }
 
 // The client's settings this test reads or writes.
@@ -98,18 +93,14 @@ private:
     QString output();
     // The login dialog once it holds the focus, and where it lies.
     QRect loginDialog() const;
-    bool click(const QPoint &at) const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                 QStringLiteral("click"), QStringLiteral("1")});
-    }
+    bool click(const QPoint &at) const { return m_screen.click(at); }
     // Clicks into a field of the dialog and replaces its text.
     bool retype(const QRect &dialog, const QPoint &field, const QString &text) const
     {
         return click(dialog.topLeft() + field) && m_driver.key(QStringLiteral("ctrl+a")) && m_driver.type(text);
     }
     bool mainWindowShown() const { return !m_driver.findWindow("1920x10").isEmpty(); }
-    QImage screen(const QString &shotName = QString()) const;
+    QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
     // The companion the client started answers on the port of its settings:
     // a check without "ip or id" is refused with 400 (nothing else answers so).
     bool companionAnswers() const;
@@ -120,11 +111,11 @@ private:
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
     ClientDriver m_driver{m_x};
+    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
     DevsimProcess m_devsim;
     QProcess m_client;
     QProcessEnvironment m_environment;
     QString m_output;
-    mutable int m_grabs = 0;
     quint16 m_companionPort = 0;
     QString m_cameraPassword;
     QString m_cameraId;
@@ -183,12 +174,8 @@ void tst_DeviceLoginClient::initTestCase()
 
     // The client's network library and its companion's ask devsim's discovery
     // port for devices by address and by P2P id.
-    const int discovery = m_devsim.control(QJsonObject{{"cmd", "ports"}}).value(QLatin1String("discovery")).toInt();
-    QVERIFY(discovery > 0);
-    QFile ini(m_dir.filePath(QStringLiteral("KTNet.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("search_addr=127.0.0.1\nsearch_port=%1\n").arg(discovery).toUtf8());
-    ini.close();
+    const QString searchIni = DemoConfig::writeSearchIni(m_devsim, m_dir.path());
+    QVERIFY(!searchIni.isEmpty());
 
     // A free port for the companion, which only the client's settings name.
     QTcpServer probe;
@@ -201,7 +188,7 @@ void tst_DeviceLoginClient::initTestCase()
     m_environment.insert(QStringLiteral("DISPLAY"), m_x.display());
     m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelvo.login.debug=true"));
-    m_environment.insert(QStringLiteral("ZELVO_KTNET_INI"), ini.fileName());
+    m_environment.insert(QStringLiteral("ZELVO_KTNET_INI"), searchIni);
     m_environment.remove(QStringLiteral("KTP2P_SERVER_PORT"));
 }
 
@@ -214,7 +201,7 @@ void tst_DeviceLoginClient::cleanupTestCase()
 void tst_DeviceLoginClient::cleanup()
 {
     if (QTest::currentTestFailed()) {
-        screen(QStringLiteral("failed-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
+        m_screen.grabOnFailure();
         const QStringList lines = output().split(QLatin1Char('\n'));
         qInfo().noquote() << lines.mid(qMax(0, lines.size() - 30)).join(QLatin1Char('\n'));
     }
@@ -249,29 +236,7 @@ QString tst_DeviceLoginClient::output()
 QRect tst_DeviceLoginClient::loginDialog() const
 {
     const QString id = m_driver.waitForFocus(ClientDriver::loginDialog);
-    QByteArray text;
-    if (id.isEmpty() || !m_driver.xdotool({QStringLiteral("getwindowgeometry"), id}, &text))
-        return QRect();
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+).*Geometry: (\\d+)x(\\d+)"),
-                           QRegularExpression::DotMatchesEverythingOption)
-            .match(QString::fromLatin1(text));
-    if (!match.hasMatch())
-        return QRect();
-    return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
-                 match.captured(4).toInt());
-}
-
-QImage tst_DeviceLoginClient::screen(const QString &shotName) const
-{
-    const QString path = m_dir.filePath(QStringLiteral("screen-%1.png").arg(m_grabs++ % 2));
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), m_x.display(), QStringLiteral("-window"),
-                                                 QStringLiteral("root"), path});
-    QImage image(path);
-    const QString folder = qEnvironmentVariable("ZELVO_E2E_SHOTS");
-    if (!shotName.isEmpty() && !folder.isEmpty())
-        image.save(folder + QLatin1Char('/') + shotName + QStringLiteral(".png"));
-    return image;
+    return id.isEmpty() ? QRect() : m_screen.windowRect(id);
 }
 
 bool tst_DeviceLoginClient::companionAnswers() const

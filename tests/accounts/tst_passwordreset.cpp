@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "devices/showntexts.h"
+#include "logindatabases.h"
 #include "support/basequeries.h"
 
 #include <functional>
@@ -58,21 +60,8 @@ int answerRows()
     return BaseQueries::count(QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM TUserPwdSecurity"));
 }
 
-QString noticeText()
-{
-    Model_MsgHelper *notices = Model_MsgHelper::instance();
-    if (notices == nullptr || notices->popupWindow() == nullptr)
-        return QString();
-    return notices->popupWindow()->textLabel()->text();
-}
-
-void clearNotice()
-{
-    if (Model_MsgHelper *notices = Model_MsgHelper::instance()) {
-        if (notices->popupWindow() != nullptr)
-            notices->popupWindow()->textLabel()->clear();
-    }
-}
+using ShownTexts::clearNotice;
+using ShownTexts::noticeText;
 
 QStackedWidget *pages(QWidget *content)
 {
@@ -197,10 +186,7 @@ private:
 void tst_PasswordReset::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    qRegisterMetaType<ResultType>("ResultType");
-    registerSqlCipherDriver();
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
+    QVERIFY(LoginDatabases::start(m_dir.path()));
     DataBaseWrap::instance(QStringLiteral("base"))->sendSql([](ktDataBase *db) {
         QSqlQuery query(db->db);
         KTUserTable::repairUserTable(&query);
@@ -234,8 +220,7 @@ void tst_PasswordReset::cleanup()
 void tst_PasswordReset::cleanupTestCase()
 {
     m_locator.reset();
-    DataBaseWrap::closeDataBase(QStringLiteral("Alarm"));
-    DataBaseWrap::closeDataBase(QStringLiteral("base"));
+    LoginDatabases::close();
 }
 
 void tst_PasswordReset::answersAreStoredAsSaltedHashes()

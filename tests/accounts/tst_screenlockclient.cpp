@@ -5,6 +5,7 @@
 // them locked, the right one unlocks both; the system log holds the lock and
 // the unlock entries of the administrator. What the screen shows is read from
 // grabs of the display, what is stored from the client's "Alarm.db".
+#include "support/clientdatabases.h"
 #include "support/clientdriver.h"
 #include "support/clientscreen.h"
 #include "support/democonfig.h"
@@ -43,11 +44,7 @@ constexpr int unlockEntry = 4;
 // One value of the client's "Alarm.db" (empty on failure).
 QString alarmDbValue(const QString &sql)
 {
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), {ClientDriver::settingsFolder() + QStringLiteral("/Alarm.db"), sql});
-    if (!sqlite.waitForFinished(TestTimeScale::ms(30000)) || sqlite.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+    return ClientDatabases().printed(QStringLiteral("Alarm.db"), sql);
 }
 
 int systemEntries(int kind)
@@ -81,29 +78,22 @@ private slots:
     void lockCoversThePageWindowAndUnlocksWithTheMainWindow();
 
 private:
-    bool click(const QPoint &at) const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                 QStringLiteral("click"), QStringLiteral("1")});
-    }
-    bool restPointer() const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("1060")});
-    }
+    bool click(const QPoint &at) const { return m_screen.click(at); }
+    bool restPointer() const { return m_screen.moveTo(QPoint(1000, 1060)); }
     // A drag with the button held, in steps, resting on the target before
     // letting go as a hand does.
-    bool drag(const QPoint &from, const QPoint &to) const;
+    bool drag(const QPoint &from, const QPoint &to) const { return m_screen.drag(from, to); }
     // A grab of the whole screen (saved when ZELVO_E2E_SHOTS names a folder
     // and a name is given).
-    QImage screen(const QString &shotName = QString()) const;
-    QPoint windowPosition(const QString &id) const;
+    QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
+    QPoint windowPosition(const QString &id) const { return m_screen.windowPosition(id); }
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
     ClientDriver m_driver{m_x};
+    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
     DevsimProcess m_devsim;
     QProcess m_client;
-    mutable int m_grabs = 0;
 };
 
 void tst_ScreenLockClient::initTestCase()
@@ -124,55 +114,13 @@ void tst_ScreenLockClient::initTestCase()
 
 void tst_ScreenLockClient::cleanupTestCase()
 {
-    if (m_client.state() != QProcess::NotRunning) {
-        m_client.terminate();
-        m_client.waitForFinished(TestTimeScale::ms(40000));
-    }
+    ClientDriver::stop(m_client);
     m_x.stop();
 }
 
 void tst_ScreenLockClient::cleanup()
 {
-    if (QTest::currentTestFailed())
-        screen(QStringLiteral("failed-%1").arg(QString::fromLatin1(QTest::currentTestFunction())));
-}
-
-bool tst_ScreenLockClient::drag(const QPoint &from, const QPoint &to) const
-{
-    QStringList args{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                     QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2")};
-    constexpr int steps = 12;
-    for (int i = 1; i <= steps; ++i) {
-        const QPoint at = from + (to - from) * i / steps;
-        args << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
-             << QStringLiteral("sleep") << QStringLiteral("0.05");
-    }
-    args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
-    return m_driver.xdotool(args);
-}
-
-QImage tst_ScreenLockClient::screen(const QString &shotName) const
-{
-    const QString path = m_dir.filePath(QStringLiteral("screen-%1.png").arg(m_grabs++ % 2));
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), m_x.display(), QStringLiteral("-window"),
-                                                 QStringLiteral("root"), path});
-    QImage image(path);
-    const QString folder = qEnvironmentVariable("ZELVO_E2E_SHOTS");
-    if (!shotName.isEmpty() && !folder.isEmpty())
-        image.save(folder + QLatin1Char('/') + shotName + QStringLiteral(".png"));
-    return image;
-}
-
-QPoint tst_ScreenLockClient::windowPosition(const QString &id) const
-{
-    QByteArray text;
-    if (!m_driver.xdotool({QStringLiteral("getwindowgeometry"), id}, &text))
-        return QPoint(-1, -1);
-    const int at = text.indexOf("Position: ");
-    if (at < 0)
-        return QPoint(-1, -1);
-    const QList<QByteArray> xy = text.mid(at + 10).split(' ').first().split(',');
-    return xy.size() == 2 ? QPoint(xy.at(0).toInt(), xy.at(1).toInt()) : QPoint(-1, -1);
+    m_screen.grabOnFailure();
 }
 
 void tst_ScreenLockClient::lockCoversThePageWindowAndUnlocksWithTheMainWindow()
@@ -186,11 +134,8 @@ void tst_ScreenLockClient::lockCoversThePageWindowAndUnlocksWithTheMainWindow()
     // Device management (F8) dragged out into a page window of its own.
     QVERIFY(!m_driver.waitForFocus("1920x10").isEmpty());
     QVERIFY(m_driver.key(QStringLiteral("F8")));
-    const QStringList before = m_driver.clientWindows();
-    QVERIFY(drag(deviceManagementTab, QPoint(1200, 600)));
-    QString floating;
-    WAIT_VERIFY(!(floating = m_driver.findWindow(floatingWindow)).isEmpty(), 30000);
-    QVERIFY(!before.contains(floating));
+    const QString floating = m_screen.dragOut(deviceManagementTab, QPoint(1200, 600), floatingWindow);
+    QVERIFY(!floating.isEmpty());
     const QPoint at = windowPosition(floating);
     QVERIFY(at.x() >= 0);
     const QRect pageHeader = floatingHeader.translated(at);

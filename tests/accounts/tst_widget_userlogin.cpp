@@ -24,16 +24,12 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "logindatabases.h"
 #include "support/basequeries.h"
 
 #include <memory>
 
 namespace {
-
-bool startDatabase(const QTemporaryDir &dir, const QString &name)
-{
-    return BaseQueries::startFromTemplate(name, dir.filePath(name + QStringLiteral(".db")));
-}
 
 bool addAccount(const QString &name, const QString &password, int type)
 {
@@ -98,9 +94,7 @@ private:
 void tst_Widget_UserLogin::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    registerSqlCipherDriver();
-    QVERIFY(startDatabase(m_dir, QStringLiteral("base")));
-    QVERIFY(startDatabase(m_dir, QStringLiteral("Alarm")));
+    QVERIFY(LoginDatabases::start(m_dir.path()));
     DataBaseWrap::instance(QStringLiteral("base"))->sendSql([](ktDataBase *db) {
         QSqlQuery query(db->db);
         KTUserTable::repairUserTable(&query);
@@ -119,8 +113,7 @@ void tst_Widget_UserLogin::initTestCase()
 void tst_Widget_UserLogin::cleanupTestCase()
 {
     m_locator.reset();
-    DataBaseWrap::closeDataBase(QStringLiteral("Alarm"));
-    DataBaseWrap::closeDataBase(QStringLiteral("base"));
+    LoginDatabases::close();
 }
 
 void tst_Widget_UserLogin::accountLogin_data()

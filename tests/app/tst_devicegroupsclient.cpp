@@ -136,32 +136,19 @@ private slots:
 
 private:
     bool click(const QPoint &at) const { return m_screen.click(at); }
-    bool doubleClick(const QPoint &at) const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                 QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-    }
+    bool doubleClick(const QPoint &at) const { return m_screen.doubleClick(at); }
     // Out of the way of every tree and table, so nothing shows a hover mark.
-    bool restPointer() const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("900")});
-    }
+    bool restPointer() const { return m_screen.moveTo(QPoint(1000, 900)); }
     // A drag with the button held, in steps, resting on the target before
     // letting go as a hand does.
-    bool drag(const QPoint &from, const QPoint &to) const;
+    bool drag(const QPoint &from, const QPoint &to) const { return m_screen.drag(from, to); }
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
     int channelTableRows() const { return textBands(screen(), channelNumbersArea).size(); }
     QList<TextBand> groupTreeRows() const { return textBands(screen(), groupTreeArea); }
     int liveTreeRows() const { return textBands(screen(), liveTreeArea).size(); }
-    // Position of a client window, (-1, -1) when xdotool gave none.
-    QPoint windowPosition(const QString &id) const
-    {
-        const QRect shape = m_screen.windowRect(id);
-        return shape.isValid() ? shape.topLeft() : QPoint(-1, -1);
-    }
-    bool startClient(const QString &program);
-    bool stopClient();
+    QPoint windowPosition(const QString &id) const { return m_screen.windowPosition(id); }
+    bool startClient(const QString &program) { return m_driver.startProgram(m_client, program); }
+    bool stopClient() { return ClientDriver::stop(m_client); }
     bool mainWindowFocused() const { return !m_driver.waitForFocus("1920x10").isEmpty(); }
 
     QTemporaryDir m_dir;
@@ -198,39 +185,6 @@ void tst_DeviceGroupsClient::cleanupTestCase()
 void tst_DeviceGroupsClient::cleanup()
 {
     m_screen.grabOnFailure();
-}
-
-bool tst_DeviceGroupsClient::drag(const QPoint &from, const QPoint &to) const
-{
-    QStringList args{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                     QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2")};
-    constexpr int steps = 12;
-    for (int i = 1; i <= steps; ++i) {
-        const QPoint at = from + (to - from) * i / steps;
-        args << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
-             << QStringLiteral("sleep") << QStringLiteral("0.05");
-    }
-    args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
-    return m_driver.xdotool(args);
-}
-
-bool tst_DeviceGroupsClient::startClient(const QString &program)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_x.display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_client.setProcessEnvironment(env);
-    m_client.setProcessChannelMode(QProcess::MergedChannels);
-    m_client.start(program, {QStringLiteral("scale:1")});
-    return m_client.waitForStarted(TestTimeScale::ms(10000));
-}
-
-bool tst_DeviceGroupsClient::stopClient()
-{
-    if (m_client.state() == QProcess::NotRunning)
-        return true;
-    m_client.terminate();
-    return m_client.waitForFinished(TestTimeScale::ms(40000));
 }
 
 // The groups tab shows the root with the four demo devices below it, by
@@ -347,11 +301,8 @@ void tst_DeviceGroupsClient::rowDeleteClosesThePlayingChannel()
     // A page that leaves the main window's view closes its streams: the
     // device management tab goes into a window of its own, maximised by a
     // double-click on its title bar, while the live page stays in view.
-    const QStringList before = m_driver.clientWindows();
-    QVERIFY(drag(deviceManagementTab, QPoint(1200, 600)));
-    QString floating;
-    WAIT_VERIFY(!(floating = m_driver.findWindow(floatingWindow)).isEmpty(), 30000);
-    QVERIFY(!before.contains(floating));
+    const QString floating = m_screen.dragOut(deviceManagementTab, QPoint(1200, 600), floatingWindow);
+    QVERIFY(!floating.isEmpty());
     const QPoint at = windowPosition(floating);
     QVERIFY(at.x() >= 0);
     QVERIFY(doubleClick(at + QPoint(500, 29)));
@@ -393,36 +344,10 @@ void tst_DeviceGroupsClient::rowDeleteClosesThePlayingChannel()
 void tst_DeviceGroupsClient::customGroupsOfABrandBuild()
 {
     QVERIFY(stopClient());
-    // The start-up reads "default.ini" beside the program: a program folder
-    // of its own with the brand's file, the rest of the build linked.
-    const QString folder = m_dir.filePath(QStringLiteral("brand020"));
-    QVERIFY(QDir().mkpath(folder));
-    const QDir bin(qEnvironmentVariable("ZELVO_BIN_DIR"));
-    for (const QFileInfo &entry : bin.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString target = folder + QLatin1Char('/') + entry.fileName();
-        if (entry.fileName() == QLatin1String("Zelvo Pro")) {
-            QVERIFY(QFile::copy(entry.absoluteFilePath(), target));
-        } else if (entry.fileName() == QLatin1String("default.ini")) {
-            QFile source(entry.absoluteFilePath());
-            QVERIFY(source.open(QIODevice::ReadOnly));
-            QByteArray text = source.readAll();
-            const int at = text.indexOf("company_name=");
-            QVERIFY(at >= 0);
-            const int end = text.indexOf('\n', at);
-            text.replace(at, (end < 0 ? text.size() : end) - at, "company_name=BRAND_020");
-            QFile brand(target);
-            QVERIFY(brand.open(QIODevice::WriteOnly));
-            brand.write(text);
-        } else {
-            QVERIFY(QFile::link(entry.absoluteFilePath(), target));
-        }
-    }
-    const QString program = folder + QStringLiteral("/Zelvo Pro");
-    QProcess tool;
-    tool.start(DemoConfig::binFile(QStringLiteral("zelvo-demodevices")),
-               {QStringLiteral("--config"), m_fixedConfig, QStringLiteral("--client"), program});
-    QVERIFY(tool.waitForFinished(60000));
-    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    QString error;
+    const QString program = DemoConfig::brandProgram(m_dir.filePath(QStringLiteral("brand020")), "BRAND_020", &error);
+    QVERIFY2(!program.isEmpty(), qPrintable(error));
+    QVERIFY2(DemoConfig::storeDevices(m_fixedConfig, program, &error), qPrintable(error));
     ClientDatabases databases(settingsFolderOf(QStringLiteral("BRAND_020")));
     const qlonglong recorder = databases.number(QStringLiteral("base.db"),
                                                 QStringLiteral("SELECT ID FROM TDevice WHERE Port = ?"),

@@ -127,12 +127,8 @@ void tst_LanSearchClient::initTestCase()
     config.insert(QStringLiteral("devices"), devices);
     config.insert(QStringLiteral("discovery_port"), 0);
     QVERIFY2(m_devsim.start(config), qPrintable(m_devsim.errorText()));
-    const int discovery = m_devsim.control(QJsonObject{{"cmd", "ports"}}).value(QLatin1String("discovery")).toInt();
-    QVERIFY(discovery > 0);
-    QFile ini(m_dir.filePath(QStringLiteral("KTNet.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("search_addr=127.0.0.1\nsearch_port=%1\n").arg(discovery).toUtf8());
-    ini.close();
+    const QString searchIni = DemoConfig::writeSearchIni(m_devsim, m_dir.path());
+    QVERIFY(!searchIni.isEmpty());
 
     // The demo installer stores the devices the client starts with (not the
     // LAN-only ones), at the ports devsim chose.
@@ -143,7 +139,7 @@ void tst_LanSearchClient::initTestCase()
     QVERIFY(m_x.start(QSize(1920, 1080)));
     QProcessEnvironment env;
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelvo.devices.debug=true"));
-    env.insert(QStringLiteral("ZELVO_KTNET_INI"), ini.fileName());
+    env.insert(QStringLiteral("ZELVO_KTNET_INI"), searchIni);
     QVERIFY(m_driver.start(m_client, {QStringLiteral("scale:1")}, env));
     QVERIFY(m_driver.typeRegistration(password));
     QVERIFY(m_driver.typeLogin(password));
@@ -152,10 +148,7 @@ void tst_LanSearchClient::initTestCase()
 
 void tst_LanSearchClient::cleanupTestCase()
 {
-    if (m_client.state() != QProcess::NotRunning) {
-        m_client.terminate();
-        m_client.waitForFinished(TestTimeScale::ms(40000));
-    }
+    ClientDriver::stop(m_client);
     m_x.stop();
 }
 

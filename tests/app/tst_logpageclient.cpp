@@ -15,7 +15,9 @@
 #include "storage/ktusertable.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/clientdatabases.h"
 #include "support/clientdriver.h"
+#include "support/clientscreen.h"
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
@@ -76,11 +78,7 @@ constexpr int alarmType = 3;
 // One value of the client's "Alarm.db" (empty on failure).
 QString alarmDbValue(const QString &sql)
 {
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), {ClientDriver::settingsFolder() + QStringLiteral("/Alarm.db"), sql});
-    if (!sqlite.waitForFinished(TestTimeScale::ms(30000)) || sqlite.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+    return ClientDatabases().printed(QStringLiteral("Alarm.db"), sql);
 }
 
 // Rows of the system log table in the client's "Alarm.db"; -1 when it cannot be read.
@@ -142,17 +140,8 @@ private slots:
     void importShowsTheLogRowsOfAFile();
 
 private:
-    bool click(const QPoint &at) const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                 QStringLiteral("click"), QStringLiteral("1")});
-    }
-    bool doubleClick(const QPoint &at) const
-    {
-        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                 QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-    }
+    bool click(const QPoint &at) const { return m_screen.click(at); }
+    bool doubleClick(const QPoint &at) const { return m_screen.doubleClick(at); }
     // A dialog of the client other than the main window that took the focus.
     QString waitForDialog() const;
     // Backup of the result shown, into path: the save dialog gets the focus,
@@ -182,6 +171,7 @@ private:
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
     ClientDriver m_driver{m_x};
+    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
     DevsimProcess m_devsim;
     QProcess m_client;
     QString m_mainWindow;
@@ -287,20 +277,14 @@ bool tst_LogPageClient::seedAccountAndAlarms()
 
 void tst_LogPageClient::cleanupTestCase()
 {
-    if (m_client.state() != QProcess::NotRunning) {
-        m_client.terminate();
-        m_client.waitForFinished(TestTimeScale::ms(40000));
-    }
+    ClientDriver::stop(m_client);
     m_x.stop();
 }
 
 void tst_LogPageClient::shot(const QString &name) const
 {
-    const QString folder = qEnvironmentVariable("ZELVO_E2E_SHOTS");
-    if (folder.isEmpty())
-        return;
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), m_x.display(), QStringLiteral("-window"),
-                                                 QStringLiteral("root"), folder + QLatin1Char('/') + name + ".png"});
+    if (!qEnvironmentVariableIsEmpty("ZELVO_E2E_SHOTS"))
+        m_screen.grab(name);
 }
 
 QString tst_LogPageClient::waitForDialog() const
@@ -358,12 +342,7 @@ bool tst_LogPageClient::switchTo(const QString &name, const QString &password) c
     const QString dialog = waitForDialog();
     if (dialog.isEmpty())
         return false;
-    bool ok = m_driver.key(QStringLiteral("ctrl+a"));
-    ok = m_driver.type(name) && ok;
-    ok = m_driver.key(QStringLiteral("Tab")) && ok;
-    ok = m_driver.type(password) && ok;
-    ok = m_driver.key(QStringLiteral("Return")) && ok;
-    return ok && m_driver.waitGone(dialog);
+    return m_driver.typeAccount(name, password) && m_driver.waitGone(dialog);
 }
 
 bool tst_LogPageClient::searchKind(int kind) const

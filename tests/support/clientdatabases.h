@@ -6,8 +6,10 @@
 
 #include "storage/localconfig.h"
 #include "support/clientdriver.h"
+#include "support/testtimescale.h"
 
 #include <QList>
+#include <QProcess>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -60,6 +62,18 @@ public:
     {
         const QList<QVariant> first = column(file, sql, values);
         return first.isEmpty() ? -1 : first.first().toLongLong();
+    }
+
+    // One answer of a plain database as the sqlite3 program prints it,
+    // trimmed; empty when it failed. Reads what the client wrote even while
+    // the client holds the database open.
+    QString printed(const QString &file, const QString &sql) const
+    {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), {m_folder + QLatin1Char('/') + file, sql});
+        if (!sqlite.waitForFinished(TestTimeScale::ms(30000)) || sqlite.exitCode() != 0)
+            return QString();
+        return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
     }
 
 private:

@@ -46,14 +46,28 @@ bool ClientDriver::start(QProcess &client) const
 
 bool ClientDriver::start(QProcess &client, const QStringList &arguments, const QProcessEnvironment &extra) const
 {
+    return startProgram(client, program(), arguments, extra);
+}
+
+bool ClientDriver::startProgram(QProcess &client, const QString &program, const QStringList &arguments,
+                                const QProcessEnvironment &extra) const
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display.display());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(extra);
     client.setProcessEnvironment(env);
     client.setProcessChannelMode(QProcess::MergedChannels);
-    client.start(program(), arguments);
+    client.start(program, arguments);
     return client.waitForStarted(TestTimeScale::ms(10000));
+}
+
+bool ClientDriver::stop(QProcess &client)
+{
+    if (client.state() == QProcess::NotRunning)
+        return true;
+    client.terminate();
+    return client.waitForFinished(TestTimeScale::ms(40000));
 }
 
 bool ClientDriver::xdotool(const QStringList &arguments, QByteArray *output) const
@@ -171,6 +185,16 @@ bool ClientDriver::typeLogin(const QString &password) const
     if (waitForFocus(loginDialog).isEmpty())
         return false;
     bool ok = key(QStringLiteral("Tab"));
+    ok = type(password) && ok;
+    ok = key(QStringLiteral("Return")) && ok;
+    return ok;
+}
+
+bool ClientDriver::typeAccount(const QString &name, const QString &password) const
+{
+    bool ok = key(QStringLiteral("ctrl+a"));
+    ok = type(name) && ok;
+    ok = key(QStringLiteral("Tab")) && ok;
     ok = type(password) && ok;
     ok = key(QStringLiteral("Return")) && ok;
     return ok;

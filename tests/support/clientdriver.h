@@ -32,6 +32,12 @@ public:
     bool start(QProcess &client) const;
     bool start(QProcess &client, const QStringList &arguments,
                const QProcessEnvironment &extra = QProcessEnvironment()) const;
+    // The same for another program (a brand build's copy of the client).
+    bool startProgram(QProcess &client, const QString &program, const QStringList &arguments = {QStringLiteral("scale:1")},
+                      const QProcessEnvironment &extra = QProcessEnvironment()) const;
+    // Ends a started client as a session ends it (terminate) and waits for
+    // it; true when it is not running any more, also when it never ran.
+    static bool stop(QProcess &client);
 
     // Runs xdotool on the display: true when it ended with 0 (its time-out is
     // a safety net for a loaded machine).
@@ -79,6 +85,10 @@ public:
     // The login dialog, opened on the account field with "admin" filled in,
     // once it holds the focus: Tab, the password, Return.
     bool typeLogin(const QString &password) const;
+    // A login dialog that holds the focus on its account field (the switch
+    // of user): the name over what the field holds, Tab, the password,
+    // Return. True when every key went.
+    bool typeAccount(const QString &name, const QString &password) const;
     // One key into the dialog of the geometry once it holds the focus.
     bool keyInto(const QByteArray &geometry, const QString &name) const;
 

@@ -6,6 +6,7 @@
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -39,11 +40,55 @@ public:
     {
     }
 
+    // The pointer moved to a point, without a click (off a hover mark).
+    bool moveTo(const QPoint &at) const
+    {
+        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    }
+
     // A left click at a point of the screen.
     bool click(const QPoint &at) const
     {
         return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                  QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    // A double click as a hand does it (the second click soon after the first).
+    bool doubleClick(const QPoint &at) const
+    {
+        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                 QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    }
+
+    // A drag with the button held, in steps, resting on the target before
+    // letting go as a hand does.
+    bool drag(const QPoint &from, const QPoint &to) const
+    {
+        QStringList args{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                         QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2")};
+        constexpr int steps = 12;
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint at = from + (to - from) * i / steps;
+            args << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
+                 << QStringLiteral("sleep") << QStringLiteral("0.05");
+        }
+        args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+        return m_driver.xdotool(args);
+    }
+
+    // Drags a page tab out to a point and waits for the window of the
+    // geometry it becomes (one the client did not show before); its id,
+    // empty when none came in time.
+    QString dragOut(const QPoint &tab, const QPoint &to, const QByteArray &geometry, int timeoutMs = 30000) const
+    {
+        const QStringList before = m_driver.clientWindows();
+        if (!drag(tab, to))
+            return QString();
+        QString opened;
+        const bool came = QTest::qWaitFor([&] { return !(opened = m_driver.findWindow(geometry)).isEmpty(); },
+                                          TestTimeScale::ms(timeoutMs));
+        return came && !before.contains(opened) ? opened : QString();
     }
 
     // A grab of the whole screen, also saved under the name when
@@ -106,6 +151,13 @@ public:
             return QRect();
         return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
                      match.captured(4).toInt());
+    }
+
+    // Position of a client window, (-1, -1) when xdotool gave none.
+    QPoint windowPosition(const QString &id) const
+    {
+        const QRect shape = windowRect(id);
+        return shape.isValid() ? shape.topLeft() : QPoint(-1, -1);
     }
 
 private:

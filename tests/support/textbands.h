@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -48,4 +49,20 @@ inline QList<TextBand> textBands(const QImage &image, const QRect &area, int thr
         lastHot = y;
     }
     return bands;
+}
+
+// How many pixels of an area of a grab are of a colour (a tip's red, a
+// check mark's green): those the test says yes to.
+template <typename IsColour>
+int pixelsOf(const QImage &image, const QRect &area, IsColour isColour)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (isColour(image.pixelColor(x, y)))
+                ++count;
+        }
+    }
+    return count;
 }
