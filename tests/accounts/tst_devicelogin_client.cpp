@@ -329,8 +329,8 @@ void tst_DeviceLoginClient::p2pIdIsExchangedCheckedAndRelayed()
     QVERIFY(output().contains(m_cameraId));
     // The grab is to show the camera's pictures, come through the relay too;
     // nothing is held against them.
-    QTest::qWaitFor([&] { return m_devsim.mediaSessions(QStringLiteral("ipc-entrance")) > 0; },
-                    TestTimeScale::ms(30000));
+    (void)QTest::qWaitFor([&] { return m_devsim.mediaSessions(QStringLiteral("ipc-entrance")) > 0; },
+                          TestTimeScale::ms(30000));
     QTest::qWait(1000);
     screen(QStringLiteral("p2p-device-page"));
     QVERIFY(stopClient());
