@@ -14,12 +14,69 @@ constexpr int kPtzRecordSize = 44;
 constexpr int kPtzPayloadSize = 4 + kPtzRecordSize;
 constexpr int kMaxPtzLog = 512;
 
-qint32 ptzLe32(const std::string &bytes, int at)
+quint32 ptzLe32(const QByteArray &bytes, int at)
 {
     quint32 value = 0;
     for (int i = 3; i >= 0; --i)
-        value = (value << 8) | quint8(bytes[std::size_t(at + i)]);
-    return qint32(value);
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+// Command codes whose records are not an action and a speed.
+constexpr quint32 kPtzCruise = 51;
+constexpr quint32 kPtzTourList = 53;
+constexpr quint32 kPtzTourStart = 54;
+constexpr quint32 kPtzPresetSet = 91;
+constexpr quint32 kPtzPresetClear = 92;
+constexpr quint32 kPtzPresetCall = 93;
+constexpr int kPtzTourPresets = 32;
+
+// A record read by its command's layout; "rest_zero" tells whether every
+// byte outside the fields read is zero.
+QJsonObject decodedPtzRecord(quint32 command, const QByteArray &record)
+{
+    QJsonObject fields{{QStringLiteral("channel"), double(qint32(ptzLe32(record, 0)))}};
+    int used = 12;
+    if (command == kPtzPresetSet || command == kPtzPresetClear || command == kPtzPresetCall) {
+        fields.insert(QStringLiteral("kind"), command == kPtzPresetSet     ? QStringLiteral("preset set")
+                                              : command == kPtzPresetClear ? QStringLiteral("preset clear")
+                                                                           : QStringLiteral("preset call"));
+        fields.insert(QStringLiteral("preset"), double(qint32(ptzLe32(record, 4))));
+        fields.insert(QStringLiteral("time"), double(ptzLe32(record, 8)));
+    } else if (command == kPtzCruise) {
+        fields.insert(QStringLiteral("kind"), QStringLiteral("cruise"));
+        fields.insert(QStringLiteral("stop"), double(qint32(ptzLe32(record, 4))));
+        fields.insert(QStringLiteral("tour"), double(qint32(ptzLe32(record, 8))));
+        fields.insert(QStringLiteral("time"), double(ptzLe32(record, 12)));
+        fields.insert(QStringLiteral("speed"), double(ptzLe32(record, 16)));
+        used = 20;
+    } else if (command == kPtzTourList) {
+        fields.insert(QStringLiteral("kind"), QStringLiteral("tour list"));
+        fields.insert(QStringLiteral("tour"), double(qint32(ptzLe32(record, 4))));
+        fields.insert(QStringLiteral("count"), quint8(record[8]));
+        fields.insert(QStringLiteral("time"), quint8(record[9]));
+        fields.insert(QStringLiteral("step"), quint8(record[10]));
+        QJsonArray presets;
+        for (int i = 0; i < kPtzTourPresets; ++i)
+            presets.append(quint8(record[12 + i]));
+        fields.insert(QStringLiteral("presets"), presets);
+        used = 12 + kPtzTourPresets;
+    } else if (command == kPtzTourStart) {
+        fields.insert(QStringLiteral("kind"), QStringLiteral("tour start"));
+        fields.insert(QStringLiteral("tour"), double(qint32(ptzLe32(record, 4))));
+        used = 8;
+    } else {
+        fields.insert(QStringLiteral("kind"), QStringLiteral("move"));
+        fields.insert(QStringLiteral("action"), double(qint32(ptzLe32(record, 4))));
+        fields.insert(QStringLiteral("speed"), double(qint32(ptzLe32(record, 8))));
+    }
+    bool restZero = true;
+    for (int i = used; i < record.size(); ++i)
+        restZero = restZero && record[i] == '\0';
+    if (command == kPtzTourList)
+        restZero = record[11] == '\0' && restZero;
+    fields.insert(QStringLiteral("rest_zero"), restZero);
+    return fields;
 }
 
 QJsonObject ptzError(const QString &reason)
@@ -40,21 +97,45 @@ PtzControl *PtzControl::of(SimDevice *device)
     return control ? control : new PtzControl(device);
 }
 
-quint32 PtzControl::take(const std::string &payload, bool userHasRight)
+quint32 PtzControl::take(const std::string &payload, bool userHasRight, const QString &user)
 {
-    const quint32 result = userHasRight ? m_result : quint32(devsim::ParamRefused);
-    // The record after the command code: channel, then the command's fields.
-    const std::string record = payload.substr(4);
-    m_log.append(QJsonObject{
-        {QStringLiteral("command"), ptzLe32(payload, 0)},
-        {QStringLiteral("channel"), ptzLe32(record, 0)},
-        {QStringLiteral("action"), ptzLe32(record, 4)},
-        {QStringLiteral("speed"), ptzLe32(record, 8)},
-        {QStringLiteral("hex"), QString::fromLatin1(QByteArray(record.data(), int(record.size())).toHex())},
-        {QStringLiteral("result"), double(result)}});
-    while (m_log.size() > kMaxPtzLog)
-        m_log.removeFirst();
-    return result;
+    Received received;
+    received.result = userHasRight ? m_result : quint32(devsim::ParamRefused);
+    received.command = ptzLe32(QByteArray(payload.data(), 4), 0);
+    received.record = QByteArray(payload.data() + 4, int(payload.size()) - 4);
+    received.user = user;
+    m_received.append(received);
+    while (m_received.size() > kMaxPtzLog)
+        m_received.removeFirst();
+    return received.result;
+}
+
+QJsonArray PtzControl::log() const
+{
+    QJsonArray log;
+    for (const Received &received : m_received) {
+        log.append(QJsonObject{{QStringLiteral("command"), double(qint32(received.command))},
+                               {QStringLiteral("channel"), double(qint32(ptzLe32(received.record, 0)))},
+                               {QStringLiteral("action"), double(qint32(ptzLe32(received.record, 4)))},
+                               {QStringLiteral("speed"), double(qint32(ptzLe32(received.record, 8)))},
+                               {QStringLiteral("hex"), QString::fromLatin1(received.record.toHex())},
+                               {QStringLiteral("result"), double(received.result)}});
+    }
+    return log;
+}
+
+QJsonArray PtzControl::requests() const
+{
+    QJsonArray requests;
+    for (const Received &received : m_received) {
+        QJsonObject request = decodedPtzRecord(received.command, received.record);
+        request.insert(QStringLiteral("command"), double(received.command));
+        request.insert(QStringLiteral("user"), received.user);
+        request.insert(QStringLiteral("result"), double(received.result));
+        request.insert(QStringLiteral("hex"), QString::fromLatin1(received.record.toHex()));
+        requests.append(request);
+    }
+    return requests;
 }
 
 void SdkSession::handlePtzControl(const devsim::Frame &frame)
@@ -68,7 +149,7 @@ void SdkSession::handlePtzControl(const devsim::Frame &frame)
         if (user.name == m_user)
             right = user.ptz;
     }
-    const quint32 result = PtzControl::of(m_device)->take(frame.payload, right);
+    const quint32 result = PtzControl::of(m_device)->take(frame.payload, right, m_user);
     QByteArray reply(4, '\0');
     for (int i = 0; i < 4; ++i)
         reply[i] = char((result >> (8 * i)) & 0xff);
@@ -79,6 +160,15 @@ QJsonObject ptzLogCommand(SimDevice *target, const QJsonObject &command)
 {
     PtzControl *control = PtzControl::of(target);
     QJsonObject reply{{QStringLiteral("ok"), true}, {QStringLiteral("commands"), control->log()}};
+    if (command.value(QLatin1String("clear")).toBool())
+        control->clear();
+    return reply;
+}
+
+QJsonObject ptzRequestsCommand(SimDevice *target, const QJsonObject &command)
+{
+    PtzControl *control = PtzControl::of(target);
+    QJsonObject reply{{QStringLiteral("ok"), true}, {QStringLiteral("requests"), control->requests()}};
     if (command.value(QLatin1String("clear")).toBool())
         control->clear();
     return reply;

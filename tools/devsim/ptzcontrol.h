@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QString>
+#include <QVector>
 
 #include <string>
 
@@ -20,21 +23,34 @@ public:
     // Takes a command (uint32 code and the 44-byte record) of a user with or
     // without the PTZ right and returns the answer: 1 done, 2 no right, 0
     // failed. Kept in the log either way.
-    quint32 take(const std::string &payload, bool userHasRight);
+    quint32 take(const std::string &payload, bool userHasRight, const QString &user = QString());
 
-    QJsonArray log() const { return m_log; }
-    void clear() { m_log = QJsonArray(); }
+    // The commands as received (code, channel, the first two words, the bytes).
+    QJsonArray log() const;
+    // The same commands with each record read by its command's layout.
+    QJsonArray requests() const;
+    void clear() { m_received.clear(); }
     // 1: commands are done; 0 or 2: every command is answered so.
     void setResult(quint32 result) { m_result = result; }
 
 private:
     explicit PtzControl(SimDevice *device);
 
-    QJsonArray m_log;
+    struct Received
+    {
+        quint32 command = 0;
+        QByteArray record;   // the 44 bytes after the code
+        QString user;
+        quint32 result = 0;
+    };
+
+    QVector<Received> m_received;
     quint32 m_result = 1;
 };
 
-// Control commands {"cmd": "ptz_log", "device", "clear"} and
+// Control commands {"cmd": "ptz_log", "device", "clear"},
+// {"cmd": "ptz_requests", "device", "clear"} and
 // {"cmd": "ptz-fail", "device", "result"}.
 QJsonObject ptzLogCommand(SimDevice *target, const QJsonObject &command);
+QJsonObject ptzRequestsCommand(SimDevice *target, const QJsonObject &command);
 QJsonObject ptzFailCommand(SimDevice *target, const QJsonObject &command);

@@ -173,6 +173,8 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         return ptzLogCommand(target, command);
     if (name == QLatin1String("ptz-fail"))
         return ptzFailCommand(target, command);
+    if (name == QLatin1String("ptz_requests"))
+        return ptzRequestsCommand(target, command);
 
     // Two-way talk
     if (DeviceTalk::controlCommand(target, name, command, reply))
