@@ -187,10 +187,7 @@ void tst_PasswordReset::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(LoginDatabases::start(m_dir.path()));
-    DataBaseWrap::instance(QStringLiteral("base"))->sendSql([](ktDataBase *db) {
-        QSqlQuery query(db->db);
-        KTUserTable::repairUserTable(&query);
-    });
+    BaseQueries::repairUserTable();
     LanguageTable::load(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/Language/ENU.xml"));
     QVERIFY(!LanguageTable::text(964).isEmpty());
     LocalConfig::instance()->completeVersion = true;

@@ -79,10 +79,7 @@ void tst_SwitchUserLive::initTestCase()
     QVERIFY(m_dir.isValid());
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
-    BaseQueries::base()->sendSql([](ktDataBase *db) {
-        QSqlQuery query(db->db);
-        KTUserTable::repairUserTable(&query);
-    });
+    BaseQueries::repairUserTable();
     QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0));
     QVERIFY(addAccount(QStringLiteral("op"), QStringLiteral("Pw123456"), 1));
     m_locator = std::make_unique<Model_ServiceLocator>();

@@ -289,10 +289,7 @@ void tst_WidgetAccountAdd::initTestCase()
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(!LanguageTable::text(933).isEmpty());
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
-    BaseQueries::base()->sendSql([](ktDataBase *db) {
-        QSqlQuery query(db->db);
-        KTUserTable::repairUserTable(&query);
-    });
+    BaseQueries::repairUserTable();
     QString alarmPath;
     AlarmLogDb::start(m_dir, 10, alarmPath);
     m_locator = std::make_unique<Model_ServiceLocator>();

@@ -102,10 +102,7 @@ void tst_WidgetAccountTable::initTestCase()
     qRegisterMetaType<Qt::CheckState>("Qt::CheckState");
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
-    BaseQueries::base()->sendSql([](ktDataBase *db) {
-        QSqlQuery query(db->db);
-        KTUserTable::repairUserTable(&query);
-    });
+    BaseQueries::repairUserTable();
     DataBaseWrap::instance(QStringLiteral("Alarm"))->setBatchInterval(50);
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
     deviceLoginMode = 0;

@@ -95,10 +95,7 @@ void tst_Widget_UserLogin::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(LoginDatabases::start(m_dir.path()));
-    DataBaseWrap::instance(QStringLiteral("base"))->sendSql([](ktDataBase *db) {
-        QSqlQuery query(db->db);
-        KTUserTable::repairUserTable(&query);
-    });
+    BaseQueries::repairUserTable();
     QVERIFY(addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0));
     QVERIFY(addAccount(QStringLiteral("operator"), QStringLiteral("Watch4321"), 1));
 

@@ -5,6 +5,7 @@
 
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
+#include "storage/ktusertable.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -32,6 +33,16 @@ inline bool startFromTemplate(const QString &name, const QString &path)
 inline DataBaseWrap *base()
 {
     return DataBaseWrap::instance(QStringLiteral("base"));
+}
+
+// Brings the account table of the base template up to the client's schema,
+// as start-up does before the first login.
+inline void repairUserTable()
+{
+    base()->sendSql([](ktDataBase *db) {
+        QSqlQuery query(db->db);
+        KTUserTable::repairUserTable(&query);
+    });
 }
 
 // One value per row of a statement.
