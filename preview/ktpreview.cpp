@@ -641,17 +641,15 @@ void KTPreview::OnTimeOut() {}
 void KTPreview::OnPlanOPRsp(qlonglong, QString, int) {}
 void KTPreview::openViewDbClick(ktTreeItem *) {}
 void KTPreview::OnAddViewClicked() {}
-void KTPreview::OnLightOrBuzzerBtnClick() {}
-void KTPreview::OnUpdateFloodLightBtnStaus(QJsonObject) {}
-void KTPreview::setLightValueResp(int) {}
-void KTPreview::setLightResp(bool) {}
-void KTPreview::setAudioAlarmValueResp(int) {}
-void KTPreview::setAudioAlarmResp(bool) {}
-void KTPreview::onBtnRBLightClicked() {}
-void KTPreview::analysisHttpAlaram(QJsonObject) {}
-void KTPreview::recHttpResp(int, QJsonObject, int) {}
-void KTPreview::devTalkClicked() {}
-void KTPreview::devUSBControl() {}
+
+void KTPreview::customEvent(QEvent *event)
+{
+    // Device replies posted to the page: lens modes, lights and talk each take
+    // what is theirs.
+    if (lensParamEvent(event) || lightParamEvent(event) || talkEvent(event))
+        return;
+    QFrame::customEvent(event);
+}
 
 // current cell, streams and controls
 

@@ -176,8 +176,25 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void customEvent(QEvent *event) override;
 
 private:
+    // PTZ and lens requests of the current channel (ktpreviewptz.cpp).
+    // A posted lens-mode reply; false when the event is not one.
+    bool lensParamEvent(QEvent *event);
+    // end of PTZ and lens requests
+
+    // Floodlight, siren and red-blue light (ktpreviewlights.cpp).
+    void onFloodlightGetReply(QJsonObject reply, int error);
+    // A posted light reply; false when the event is not one.
+    bool lightParamEvent(QEvent *event);
+    // end of floodlight, siren and red-blue light
+
+    // Device talk and USB mobile device (ktpreviewtalk.cpp).
+    // A posted talk status; false when the event is not one.
+    bool talkEvent(QEvent *event);
+    // end of device talk and USB mobile device
+
     void initControls();
     void initLook();
     void initConnections();

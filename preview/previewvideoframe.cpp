@@ -176,22 +176,6 @@ void PreviewVideoFrame::setVideoScale(int proportion)
     Q_UNUSED(proportion)
 }
 
-void PreviewVideoFrame::openInstantPlayback()
-{
-    // The instant playback comes with its own widget; the cell stays live.
-}
-
-bool PreviewVideoFrame::showsInstantPlayback(bool thisCell) const
-{
-    Q_UNUSED(thisCell)
-    return false;
-}
-
-void PreviewVideoFrame::restorePreviewSlot()
-{
-    // Nothing replaces the live picture yet, so there is nothing to return from.
-}
-
 QMimeData *PreviewVideoFrame::dragMimeData(const PreviewVideo *video)
 {
     const quintptr address = reinterpret_cast<quintptr>(video);

@@ -40,3 +40,13 @@ void PTZControlWidget::applyLensSettings(const QJsonObject &settings)
 {
     m_lensSettings = settings;
 }
+
+void PTZControlWidget::applyPtzCapabilities(const QJsonObject &) {}
+void PTZControlWidget::markPresetSet(int) {}
+void PTZControlWidget::markPresetCleared(int) {}
+void PTZControlWidget::setCruiseRunning(bool) {}
+void PTZControlWidget::setControlsDisabled(bool disabled)
+{
+    m_ptzEnabled = !disabled;
+}
+void PTZControlWidget::hidePresetArea() {}

@@ -23,6 +23,16 @@ public:
     // Preset number to dwell seconds.
     void setCruisePointTimes(const QMap<int, int> &times);
     void applyLensSettings(const QJsonObject &settings);
+    // Shows the controls the device's PTZ range reply offers.
+    void applyPtzCapabilities(const QJsonObject &data);
+    // Preset table marks after a set or clear request (row 0-based).
+    void markPresetSet(int row);
+    void markPresetCleared(int row);
+    // Enables the cruise start (false) or stop (true) button.
+    void setCruiseRunning(bool running);
+    void setControlsDisabled(bool disabled);
+    // The fisheye window hides the preset area.
+    void hidePresetArea();
 
     bool controlsVisible() const { return m_controlsVisible; }
     bool utcProtocolVisible() const { return m_utcProtocolVisible; }
@@ -32,6 +42,17 @@ public:
     int cruiseTimeMaximum() const { return m_cruiseTimeMaximum; }
     QMap<int, int> cruisePointTimes() const { return m_cruisePointTimes; }
     QJsonObject lensSettings() const { return m_lensSettings; }
+
+signals:
+    // code, start (true) or stop (false), slider speed, command text
+    void ptzNormalCtrl(int Type, bool flag, int Speed, QString cmd);
+    // preset row (0-based), 16 set, 17 clear, 18 call, dwell seconds, speed
+    void ptzPresetCtrlReq(int Row, int Type, int Time, int speed);
+    void ptzCruiseCtrl(int Intervals, bool flag, int Speed);
+    // lens modes as JSON text {"AFMode", "PowerMode", "TDNAFSwitch"}
+    void setPTZconSig(QString parem);
+    void setPTZJsonData(int AFMode, int PowerMode, int TDNAF);
+    void setPtzUtcProtocol(int type, QString utc);
 
 private:
     bool m_controlsVisible = true;

@@ -2,6 +2,7 @@
 
 #include "preview/previewvideo/previewoverlay.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QMultiMap>
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 
 class DeviceIteminfo;
+class KTPreview;
 class KTVideoScreen;
 class PreviewVideoFrame;
 class QTimer;
@@ -68,6 +70,25 @@ public:
     // Forgets the sound-on mark without telling the device.
     void clearSoundFlag();
     void setSoundVolume(int volume);
+
+    // Tools of a playing cell: talk, snapshot, manual recording, tag, digital
+    // zoom and display proportion, and the channel settings dialog.
+    void openOrCloseTalk();
+    void capture();
+    void toggleManualRecord();
+    void addTag();
+    void toggleDigitalZoom();
+    void setVideoScale(int proportion);
+    void openChannelSettings();
+
+    // The fisheye window of the cell's channel.
+    void openFisheye();
+
+    // Lens requests the live page sends through the cell.
+    void queryLensState(KTPreview *page);
+    void stopLensQuery();
+    void setLensParams(const QString &data);
+    void setLensModes(KTPreview *page, int focusMode, int powerMode, int tdnaf);
 
     // What the frame, the grid and the page read.
     ktChannelData *channel() const { return m_pChannel; }
@@ -127,6 +148,10 @@ public slots:
     void resetAlarmTimer();
     void drawHddAlarmPic(int level);
     void stopPopStream(qulonglong devID, int chNo);
+
+    // Device time replies of a manual recording and of a tag.
+    void SetDevCurTimeForRecord(int index, QJsonObject Timeobj, int res, qlonglong param);
+    void ParsePreviewTimeRes(int index, QJsonObject Timeobj, int res, qlonglong param);
 
 signals:
     void videoStatusChanged();

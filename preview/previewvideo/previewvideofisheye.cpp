@@ -1,0 +1,3 @@
+#include "preview/previewvideo/previewvideo.h"
+
+void PreviewVideo::openFisheye() {}
