@@ -21,6 +21,12 @@ const ConfigItem &KTDevModelList::noRedBlueLightItem()
     return item;
 }
 
+const ConfigItem &KTDevModelList::noLiveStreamMenuItem()
+{
+    static const ConfigItem item(QStringLiteral("models/noLiveStreamMenu"), QStringLiteral("BR001-NVR-S4"));
+    return item;
+}
+
 QString KTDevModelList::noPlaybackStreamChoiceModel()
 {
     return getSettingString(noPlaybackStreamChoiceItem());
@@ -34,4 +40,9 @@ QString KTDevModelList::noAlarmInputModel()
 QString KTDevModelList::noRedBlueLightModel()
 {
     return getSettingString(noRedBlueLightItem());
+}
+
+QString KTDevModelList::noLiveStreamMenuModel()
+{
+    return getSettingString(noLiveStreamMenuItem());
 }

@@ -18,8 +18,11 @@ public:
     static QString noAlarmInputModel();
     // A camera of BRAND_001 builds without the red and blue warning light.
     static QString noRedBlueLightModel();
+    // A recorder of BRAND_001 builds whose live channel list offers no stream choice.
+    static QString noLiveStreamMenuModel();
 
     static const ConfigItem &noPlaybackStreamChoiceItem();
     static const ConfigItem &noAlarmInputItem();
     static const ConfigItem &noRedBlueLightItem();
+    static const ConfigItem &noLiveStreamMenuItem();
 };

@@ -1,6 +1,7 @@
 #include "preview/previewdevlist.h"
 
 #include "comm/deviceiteminfo.h"
+#include "comm/ktdevmodellist.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -48,13 +49,28 @@ PreviewDevList::PreviewDevList(QWidget *parent)
     }
 
     m_streamMenu = new QMenu(this);
-    m_mainStream = new QAction(LanguageTable::text(238), this);
-    m_subStream = new QAction(LanguageTable::text(243), this);
+    m_mainStream = new QAction(this);
+    m_subStream = new QAction(this);
     m_mobileStream = new QAction(LanguageTable::text(240), this);
+    applyStreamNames();
     m_streamMenu->addAction(m_mainStream);
     m_streamMenu->addAction(m_subStream);
     m_streamMenu->addAction(m_mobileStream);
     m_mobileStream->setVisible(false);
+}
+
+bool PreviewDevList::isHdvrInDeviceLogin() const
+{
+    if (deviceLoginMode != 1 || m_loginDevice == nullptr || m_loginDevice->m_ParamWrap == nullptr)
+        return false;
+    return m_loginDevice->m_ParamWrap->useHdSdStreamNames();
+}
+
+void PreviewDevList::applyStreamNames()
+{
+    const bool hdSd = isHdvrInDeviceLogin();
+    m_mainStream->setText(hdSd ? QStringLiteral("HD") : LanguageTable::text(238));
+    m_subStream->setText(hdSd ? QStringLiteral("SD") : LanguageTable::text(243));
 }
 
 PreviewDevList::~PreviewDevList()
@@ -192,15 +208,28 @@ bool PreviewDevList::prepareStreamMenu(int row)
     } else {
         m_subStream->setVisible(true);
     }
+    // The login reply that names the device's kind may have come after the
+    // list was built.
+    applyStreamNames();
+    bool noStreamChoice = false;
     if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001"))) {
         m_mainStream->setVisible(device->m_bRelayMode != 1);
         if (wrap != nullptr && wrap->forceSubStream())
             m_mainStream->setVisible(false);
+        const QString listed = KTDevModelList::noLiveStreamMenuModel();
+        noStreamChoice = wrap != nullptr && !listed.isEmpty() && wrap->productName() == listed;
     }
     const qulonglong stream = channel->streamType();
     m_mainStream->setEnabled(stream != 0);
     m_subStream->setEnabled(stream != 1);
     m_mobileStream->setEnabled(stream == 0 || stream == 1);
+    if (noStreamChoice) {
+        // Nothing to choose: no empty menu pops up either.
+        m_mainStream->setVisible(false);
+        m_subStream->setVisible(false);
+        m_mobileStream->setVisible(false);
+        return false;
+    }
     return true;
 }
 

@@ -65,6 +65,10 @@ protected:
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
+    // The login device is an HDVR seen in device-login mode: its two streams
+    // are offered as "HD" and "SD".
+    bool isHdvrInDeviceLogin() const;
+    void applyStreamNames();
     void forgetChannels();
     void followChannel(int chNo, ktChannelData *channel);
     // Runs the drag of the row under the last press, if it starts one.

@@ -1,4 +1,6 @@
 #include "comm/deviceiteminfo.h"
+#include "comm/ktdevmodellist.h"
+#include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
@@ -21,6 +23,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
     void deviceLoginRowsAreTheDevicesChannels();
     void accountLoginBuildsNoRows();
     void syncChannelItems_data();
@@ -30,9 +33,19 @@ private slots:
     void streamMenu();
     void noStreamMenuInAccountLogin();
     void iconFollowsTheChannelsState();
+    // These two run in a BRAND_001 build; a brand, once set, stays for the run.
+    void hdvrStreamsReadHdAndSd_data();
+    void hdvrStreamsReadHdAndSd();
+    void listedModelOffersNoStreamChoice();
 
 private:
     QList<ktChannelData *> makeChannels(int count, const QString &prefix);
+    // Gives the login device a capability wrapper of that kind and model for
+    // the rest of the test function.
+    void loginDeviceIs(int kind, const QString &product);
+    void restoreLoginWrap();
+    std::unique_ptr<KTDevParamWrap> m_wrap;
+    KTDevParamWrap *m_savedWrap = nullptr;
     std::unique_ptr<Model_ServiceLocator> m_locator;
     QList<ktChannelData *> m_loginChannels;
 };
@@ -73,6 +86,11 @@ void tst_PreviewDevList::cleanupTestCase()
 void tst_PreviewDevList::init()
 {
     deviceLoginMode = 1;
+}
+
+void tst_PreviewDevList::cleanup()
+{
+    restoreLoginWrap();
 }
 
 void tst_PreviewDevList::deviceLoginRowsAreTheDevicesChannels()
@@ -185,6 +203,74 @@ void tst_PreviewDevList::iconFollowsTheChannelsState()
     // A number without a row changes nothing.
     list.updateItemIcon(12);
     list.updateItemIcon(-1);
+}
+
+void tst_PreviewDevList::loginDeviceIs(int kind, const QString &product)
+{
+    restoreLoginWrap();
+    DeviceIteminfo *login = Model_ServiceLocator::getLoginDevice();
+    m_wrap = std::make_unique<KTDevParamWrap>();
+    m_wrap->init(kind, QJsonObject{{"ProductName", product}}, 0, false);
+    m_savedWrap = login->m_ParamWrap;
+    login->m_ParamWrap = m_wrap.get();
+}
+
+void tst_PreviewDevList::restoreLoginWrap()
+{
+    if (!m_wrap)
+        return;
+    Model_ServiceLocator::getLoginDevice()->m_ParamWrap = m_savedWrap;
+    m_wrap.reset();
+}
+
+void tst_PreviewDevList::hdvrStreamsReadHdAndSd_data()
+{
+    QTest::addColumn<int>("login");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("main");
+    QTest::addColumn<QString>("sub");
+    QTest::newRow("HDVR in device login") << 1 << 6 << "HD" << "SD";
+    QTest::newRow("NVR in device login") << 1 << 3 << LanguageTable::text(238) << LanguageTable::text(243);
+    QTest::newRow("HDVR in account login") << 0 << 6 << LanguageTable::text(238) << LanguageTable::text(243);
+}
+
+void tst_PreviewDevList::hdvrStreamsReadHdAndSd()
+{
+    QFETCH(int, login);
+    QFETCH(int, kind);
+    QFETCH(QString, main);
+    QFETCH(QString, sub);
+    LocalConfig::instance()->applyBrandDefaults(QStringLiteral("BRAND_001"), QString(), false, false);
+    QVERIFY(LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")));
+    deviceLoginMode = login;
+    loginDeviceIs(kind, QStringLiteral("BR001-HDVR-8"));
+    PreviewDevList list;
+    QCOMPARE(list.mainStreamAction()->text(), main);
+    QCOMPARE(list.subStreamAction()->text(), sub);
+    QCOMPARE(list.mobileStreamAction()->text(), LanguageTable::text(240));
+    if (login == 1) {
+        QVERIFY(list.prepareStreamMenu(0));
+        QCOMPARE(list.mainStreamAction()->text(), main);
+        QVERIFY(list.mainStreamAction()->isVisible() && list.subStreamAction()->isVisible());
+    }
+}
+
+void tst_PreviewDevList::listedModelOffersNoStreamChoice()
+{
+    LocalConfig::instance()->applyBrandDefaults(QStringLiteral("BRAND_001"), QString(), false, false);
+    const QString listed = KTDevModelList::noLiveStreamMenuModel();
+    QVERIFY(!listed.isEmpty());
+    loginDeviceIs(3, listed);
+    PreviewDevList list;
+    QVERIFY(!list.prepareStreamMenu(1));
+    QVERIFY(!list.mainStreamAction()->isVisible());
+    QVERIFY(!list.subStreamAction()->isVisible());
+    QVERIFY(!list.mobileStreamAction()->isVisible());
+
+    // Another model of the brand keeps its choice.
+    loginDeviceIs(3, listed + QStringLiteral("-X"));
+    QVERIFY(list.prepareStreamMenu(1));
+    QVERIFY(list.mainStreamAction()->isVisible() && list.subStreamAction()->isVisible());
 }
 
 QTEST_MAIN(tst_PreviewDevList)
