@@ -259,6 +259,7 @@ void PreviewVideoFrame::mouseMoveEvent(QMouseEvent *event)
 void PreviewVideoFrame::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
+    placeInstantPlayback();
     placeVideo();
 }
 

@@ -12,6 +12,7 @@ class QMimeData;
 class QMouseEvent;
 class QResizeEvent;
 class ktChannelData;
+class simpPlayback;
 
 // One cell of the live grid: a frame that owns one live video and lays it out
 // with a 1-pixel margin. It binds channels to its video so that a channel plays
@@ -54,6 +55,8 @@ public:
     // False while no instant playback exists; else whether it is shown on this
     // cell (thisCell) or on any cell.
     bool showsInstantPlayback(bool thisCell) const;
+    // The process's one instant playback widget; null when none exists.
+    static simpPlayback *instantPlayback();
 
     PreviewVideo *video() const { return m_video; }
     KTVideoScreen *grid() const { return m_grid; }
@@ -98,6 +101,11 @@ private:
     // The notice UI text 183 unless the user holds the right; true with it.
     bool checkRight(bool allowed) const;
     void placeVideo();
+    // Ends the instant playback this cell hosts and brings its live picture
+    // back; with select the grid makes this cell current.
+    void returnToLive(bool select);
+    // Keeps the instant playback hosted here in step with the cell's size.
+    void placeInstantPlayback();
 
     PreviewVideo *m_video = nullptr;
     KTVideoScreen *m_grid = nullptr;
