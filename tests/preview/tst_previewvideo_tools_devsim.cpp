@@ -15,6 +15,7 @@
 #include "model/ktchanneldata.h"
 #include "playback/kttagwidget.h"
 #include "preview/previewvideo/previewvideo.h"
+#include "preview/previewvideo/videoscreen.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
@@ -31,6 +32,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -135,6 +137,7 @@ private slots:
     void tagOnARecordingChannel();
     void tagOnAChannelNotRecording();
     void talkAndItsCount();
+    void digitalZoomNarrowsAndRestores();
 
 private:
     // A cell playing channel n on the sub stream, its picture painted.
@@ -287,6 +290,14 @@ void tst_PreviewVideoToolsDevsim::recordingKeepsTheDeviceTimes()
                              TestTimeScale::ms(60000));
     QVERIFY(manualRows().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, TestTimeScale::ms(60000));
+    // A date-time reply this cell did not ask for changes nothing.
+    const QJsonObject foreign{{"result", "success"},
+                              {"data", QJsonObject{{"date", "2001-01-01"}, {"time", "01:01:01"},
+                                                   {"date_format", "YYYY-MM-DD"}}}};
+    cell.SetDevCurTimeForRecord(PreviewVideo::RecordTimeRequest, foreign, 0, -1);
+    cell.SetDevCurTimeForRecord(PreviewVideo::RecordTimeRequest, foreign, 0, qlonglong(&cell));
+    QVERIFY(manualRows().isEmpty());
+    QVERIFY(isDeviceDate(table->openRecord(channel.id())->StartTime.date()));
 
     cell.toggleManualRecord();
     QVERIFY(!cell.isRecording());
@@ -442,6 +453,47 @@ void tst_PreviewVideoToolsDevsim::talkAndItsCount()
     cell.endPreview(false);
     QVERIFY(!cell.isTalking());
     QCOMPARE(channelTalkCount, 0);
+}
+
+void tst_PreviewVideoToolsDevsim::digitalZoomNarrowsAndRestores()
+{
+    ktChannelData channel;
+    PreviewVideo cell(nullptr, nullptr);
+    QVERIFY(startCell(cell, channel, 3));
+    QWidget *surface = cell.surface();
+    const auto mouse = [&](QEvent::Type type, const QPoint &at) {
+        QMouseEvent event(type, at, surface->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(surface, &event);
+    };
+    const auto stripShows = [&] {
+        BlockStripCode code;
+        return BlockStripReader::read(cell.grab().toImage(), &code) && code.channel == 4;
+    };
+
+    cell.toggleDigitalZoom();
+    QVERIFY(cell.isZoomOn());
+    // A drag over the upper left part: the strip along the picture's bottom
+    // leaves the cell.
+    mouse(QEvent::MouseButtonPress, QPoint(10, 10));
+    mouse(QEvent::MouseMove, QPoint(12, 12));
+    QVERIFY(cell.zoomSelection().isEmpty());
+    mouse(QEvent::MouseMove, QPoint(200, 110));
+    QCOMPARE(cell.zoomSelection(), QRect(QPoint(10, 10), QPoint(200, 110)));
+    mouse(QEvent::MouseButtonRelease, QPoint(200, 110));
+    QCOMPARE(cell.lastZoom(), QRect(QPoint(10, 10), QPoint(200, 110)));
+    QVERIFY(cell.zoomSelection().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!stripShows(), TestTimeScale::ms(60000));
+
+    // A click shows the whole picture again.
+    mouse(QEvent::MouseButtonPress, QPoint(50, 50));
+    mouse(QEvent::MouseButtonRelease, QPoint(50, 50));
+    QVERIFY(cell.lastZoom().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(stripShows(), TestTimeScale::ms(60000));
+
+    // Closing the stream ends the zoom mode.
+    cell.endPreview(true);
+    QVERIFY(!cell.isZoomOn());
 }
 
 QTEST_MAIN(tst_PreviewVideoToolsDevsim)
