@@ -15,6 +15,7 @@
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "preview/previewcellregistry.h"
+#include "preview/previewvideo/previewcapturejobs.h"
 #include "preview/previewlogging.h"
 #include "preview/previewvideo/previewcellstate.h"
 #include "preview/previewvideo/videoscreen.h"
@@ -143,6 +144,7 @@ PreviewVideo::~PreviewVideo()
     blockSignals(true);
     if (m_pChannel != nullptr || m_pPreviewHandle != nullptr)
         endPreview(false);
+    delete m_pCaptures;
     // Parameter answers still on their way must not reach a freed cell.
     if (ktDevWrap *requests = ktDevWrap::existingInstance())
         requests->unregisterReceiver(this);
@@ -462,6 +464,8 @@ void PreviewVideo::endPreview(bool pause)
     stopManualRecord(true);
     endTalk();
     endDigitalZoom();
+    // A snapshot being written still reads the stream.
+    waitForCaptures();
     m_pVideoScreen->clearSurface();
     m_bSoundOn = false;
     m_bAudioActive = false;
@@ -607,6 +611,7 @@ void PreviewVideo::closeStream()
     stopManualRecord(true);
     endTalk();
     endDigitalZoom();
+    waitForCaptures();
     m_pVideoScreen->clearSurface();
     if (m_pPreviewHandle != nullptr) {
         m_bPlaying = false;

@@ -18,6 +18,7 @@
 class DeviceIteminfo;
 class KTPreview;
 class KTVideoScreen;
+class PreviewCaptureJobs;
 class PreviewVideoFrame;
 class QTimer;
 class VideoScreen;
@@ -223,6 +224,7 @@ private:
     void endDigitalZoom();
     bool zoomMouseEvent(QMouseEvent *event);
     void setViewArea(double left, double top, double right, double bottom);
+    void waitForCaptures();
 
     VideoScreen *m_pVideoScreen = nullptr;
     PreviewVideoFrame *m_pFrame = nullptr;
@@ -264,6 +266,8 @@ private:
     QRect m_zoomSelection;
     QString m_lastPlayedTime;
     void *m_pTalkHandle = nullptr;
+    // Snapshots being written; made on the first one.
+    PreviewCaptureJobs *m_pCaptures = nullptr;
     QString m_recordFilePath;
     bool m_bDragging = false;
     QPoint m_dragStart;

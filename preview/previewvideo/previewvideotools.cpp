@@ -15,6 +15,7 @@
 #include "model/ktchanneldata.h"
 #include "playback/kttagwidget.h"
 #include "preview/previewlogging.h"
+#include "preview/previewvideo/previewcapturejobs.h"
 #include "preview/previewvideo/previewcelltools.h"
 #include "preview/previewvideo/videoscreen.h"
 #include "preview/previewvideosetting.h"
@@ -164,10 +165,20 @@ void PreviewVideo::capture()
     if (path.isEmpty())
         return;
     const QByteArray json = previewvideotools::compact(QJsonObject{{QStringLiteral("picture name"), path}});
-    if (m_pDev->capturePicture(m_pPreviewHandle, json.constData()) < 0)
-        previewvideotools::notice(LanguageTable::text(855));
-    else
-        previewvideotools::typedNotice(path, 1, true);
+    if (m_pCaptures == nullptr)
+        m_pCaptures = new PreviewCaptureJobs;
+    m_pCaptures->start(m_pDev, m_pPreviewHandle, json, this, [path](int result) {
+        if (result < 0)
+            previewvideotools::notice(LanguageTable::text(855));
+        else
+            previewvideotools::typedNotice(path, 1, true);
+    });
+}
+
+void PreviewVideo::waitForCaptures()
+{
+    if (m_pCaptures != nullptr)
+        m_pCaptures->waitForAll();
 }
 
 // --- manual recording --------------------------------------------------------

@@ -835,9 +835,10 @@ int runCellTools(bool smoke, const QString &json)
                 "then stopped (goal: no gap over 50 ms)\n",
                 f.cells);
     std::printf("  CPU %.2f s playing, %.2f s playing and recording over %.0f s -> ratio %.2f; %d recording, "
-                "%d snapshots, %d rows; longest gap of a 1 ms timer %.1f ms at the starts, %.1f ms at the stops\n",
+                "%d snapshots, %d rows; longest gap of a 1 ms timer %.1f ms at the starts, %.1f ms at the stops "
+                "(%.1f ms while only playing)\n",
                 f.playCpuSeconds, f.recordCpuSeconds, f.seconds, BenchSpread::ratio(f.recordCpuSeconds, f.playCpuSeconds),
-                f.recording, f.snapshots, f.rows, f.startGapMs, f.stopGapMs);
+                f.recording, f.snapshots, f.rows, f.startGapMs, f.stopGapMs, f.idleGapMs);
     QFile out(json);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || out.write(QJsonDocument(QJsonObject{{"cell_tools", CellToolsBench::toJson(f)}}).toJson()) < 0) {

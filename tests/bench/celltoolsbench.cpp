@@ -226,6 +226,9 @@ Figures run(int cells, int seconds, bool smoke)
         // Playing alone, then playing and recording for as long.
         cpuOver(1);
         figures.playCpuSeconds = cpuOver(seconds);
+        // The gap of playing alone over as long: what the machine's load
+        // gives without any tool.
+        figures.idleGapMs = longestGapAround([] {}, 1000);
         figures.startGapMs = longestGapAround(
             [&] {
                 for (PreviewVideo *cell : videos) {
@@ -264,6 +267,7 @@ QJsonObject toJson(const Figures &f)
                        {"play_cpu_s", f.playCpuSeconds},
                        {"play_and_record_cpu_s", f.recordCpuSeconds},
                        {"ratio", f.playCpuSeconds > 0 ? f.recordCpuSeconds / f.playCpuSeconds : 0.0},
+                       {"longest_gap_playing_ms", f.idleGapMs},
                        {"longest_gap_start_ms", f.startGapMs},
                        {"longest_gap_stop_ms", f.stopGapMs}};
 }

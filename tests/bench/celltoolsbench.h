@@ -21,6 +21,7 @@ struct Figures
     double seconds = 0;      // of each measured phase
     double playCpuSeconds = 0;
     double recordCpuSeconds = 0;
+    double idleGapMs = 0;    // playing alone
     double startGapMs = 0;
     double stopGapMs = 0;
     QString error;

@@ -245,8 +245,9 @@ void tst_PreviewVideoToolsDevsim::snapshotIsWrittenAndNamed()
     QVERIFY(startCell(cell, channel, 2));
 
     cell.capture();
+    // The file is written off the GUI thread; its notice follows.
+    QTRY_VERIFY_WITH_TIMEOUT(noticePath().contains(QStringLiteral("/Manual Capture/")), TestTimeScale::ms(60000));
     const QString path = noticePath();
-    QVERIFY(!path.isEmpty());
     QVERIFY2(QFileInfo::exists(path), qPrintable(path));
     const QFileInfo file(path);
     QCOMPARE(file.suffix(), QStringLiteral("png"));

@@ -460,7 +460,8 @@ void tst_PreviewVideoFrame::toolRights()
     else
         frame->toggleRecord();
 
-    QCOMPARE(noticeText(), notice != 0 ? LanguageTable::text(notice) : QString());
+    // The snapshot's result comes back from the thread that writes it.
+    QTRY_COMPARE(noticeText(), notice != 0 ? LanguageTable::text(notice) : QString());
     // A refused tool changes nothing on the cell.
     QCOMPARE(frame->video()->isPlaying(), playing);
     QCOMPARE(frame->channel(), channel);
