@@ -474,6 +474,9 @@ void tst_PreviewVideoToolsDevsim::digitalZoomNarrowsAndRestores()
 
     cell.toggleDigitalZoom();
     QVERIFY(cell.isZoomOn());
+    // The surface shows the zoom pointer of the skin.
+    QCOMPARE(surface->cursor().shape(), Qt::BitmapCursor);
+    QVERIFY(!surface->cursor().pixmap().isNull());
     // A drag over the upper left part: the strip along the picture's bottom
     // leaves the cell.
     mouse(QEvent::MouseButtonPress, QPoint(10, 10));
@@ -495,6 +498,7 @@ void tst_PreviewVideoToolsDevsim::digitalZoomNarrowsAndRestores()
     // Closing the stream ends the zoom mode.
     cell.endPreview(true);
     QVERIFY(!cell.isZoomOn());
+    QCOMPARE(surface->cursor().shape(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(tst_PreviewVideoToolsDevsim)
