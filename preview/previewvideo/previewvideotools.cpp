@@ -260,9 +260,10 @@ void PreviewVideo::requestDeviceTime(int kind)
     request.channel = m_pChannel;
     request.recordPath = m_recordFilePath;
 
-    if (session->m_IsHttps == 2) {
+    if (session->m_IsHttps == 2 && kind != TagTime) {
         // The device has no HTTP interface: its clock is its system time
-        // page, read on the request thread like every parameter.
+        // page, read on the request thread like every parameter. (Tags live
+        // on devices with the HTTP interface only.)
         if (m_pDev == nullptr)
             return;
         const QJsonObject query{{QStringLiteral("message"), 524},
@@ -274,9 +275,12 @@ void PreviewVideo::requestDeviceTime(int kind)
         return;
     }
     if (session->m_httpObj == nullptr) {
-        // Nobody will answer: the PC's clock stands in at once.
-        m_timeRequests.insert(serial, request);
-        deviceTimeArrived(serial, QDateTime::currentDateTime());
+        // Nobody will answer: for a recording the PC's clock stands in at
+        // once, so its entry still completes; a tag is not made.
+        if (kind != TagTime) {
+            m_timeRequests.insert(serial, request);
+            deviceTimeArrived(serial, QDateTime::currentDateTime());
+        }
         return;
     }
     m_timeRequests.insert(serial, request);
