@@ -263,16 +263,34 @@ void tst_PreviewVideoToolsDevsim::snapshotIsWrittenAndNamed()
 void tst_PreviewVideoToolsDevsim::recordingKeepsTheDeviceTimes_data()
 {
     QTest::addColumn<bool>("httpRoad");
-    QTest::newRow("HTTP road: two date-time replies") << true;
-    QTest::newRow("parameter road: the system time page") << false;
+    QTest::addColumn<bool>("deviceAnswers");
+    QTest::newRow("HTTP road: two date-time replies") << true << true;
+    QTest::newRow("parameter road: the system time page") << false << true;
+    QTest::newRow("HTTP road, the device refuses: the PC's times") << true << false;
+    QTest::newRow("parameter road, the page fails: the PC's times") << false << false;
 }
 
 void tst_PreviewVideoToolsDevsim::recordingKeepsTheDeviceTimes()
 {
     using namespace tstpreviewvideotools;
     QFETCH(bool, httpRoad);
+    QFETCH(bool, deviceAnswers);
     if (!httpRoad)
         m_session->m_IsHttps = 2;
+    const QString dateTimePath = QStringLiteral("/API/SystemConfig/DateTime/Get");
+    if (!deviceAnswers && httpRoad)
+        QVERIFY(m_devsim.scriptHttp(QStringLiteral("rec"), dateTimePath, 500, QJsonObject{{"result", "error"}}));
+    const auto failPage = [&] {
+        return m_devsim.control(QJsonObject{{"cmd", "param-fail"}, {"device", "rec"}, {"id", 524}, {"result", 0}})
+            .value(QLatin1String("ok")).toBool(true);
+    };
+    if (!deviceAnswers && !httpRoad)
+        QVERIFY(failPage());
+    // The PC's date, whatever midnight passed while the test ran.
+    const QDate today = QDate::currentDate();
+    const auto expectedDate = [&](const QDate &date) {
+        return deviceAnswers ? isDeviceDate(date) : date >= today && date <= QDate::currentDate();
+    };
 
     ktChannelData channel;
     PreviewVideo cell(nullptr, nullptr);
@@ -290,6 +308,8 @@ void tst_PreviewVideoToolsDevsim::recordingKeepsTheDeviceTimes()
                                  && table->openRecord(channel.id())->StartTime.isValid(),
                              TestTimeScale::ms(60000));
     QVERIFY(manualRows().isEmpty());
+    if (!deviceAnswers && !httpRoad)
+        QVERIFY(failPage());
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, TestTimeScale::ms(60000));
     // A date-time reply this cell did not ask for changes nothing.
     const QJsonObject foreign{{"result", "success"},
@@ -298,7 +318,7 @@ void tst_PreviewVideoToolsDevsim::recordingKeepsTheDeviceTimes()
     cell.SetDevCurTimeForRecord(PreviewVideo::RecordTimeRequest, foreign, 0, -1);
     cell.SetDevCurTimeForRecord(PreviewVideo::RecordTimeRequest, foreign, 0, qlonglong(&cell));
     QVERIFY(manualRows().isEmpty());
-    QVERIFY(isDeviceDate(table->openRecord(channel.id())->StartTime.date()));
+    QVERIFY(expectedDate(table->openRecord(channel.id())->StartTime.date()));
 
     cell.toggleManualRecord();
     QVERIFY(!cell.isRecording());
@@ -306,17 +326,17 @@ void tst_PreviewVideoToolsDevsim::recordingKeepsTheDeviceTimes()
     const Row row = manualRows().at(0);
     QCOMPARE(row.channel, channel.id());
     QCOMPARE(row.path, path);
-    QVERIFY2(isDeviceDate(row.start.date()), qPrintable(row.start.toString()));
-    QVERIFY2(isDeviceDate(row.end.date()), qPrintable(row.end.toString()));
+    QVERIFY2(expectedDate(row.start.date()), qPrintable(row.start.toString()));
+    QVERIFY2(expectedDate(row.end.date()), qPrintable(row.end.toString()));
     QVERIFY(row.start <= row.end);
     QCOMPARE(channel.m_recordingMark, 1000);
     QCOMPARE(noticePath(), path);
     QVERIFY(!Model_MsgHelper::instance()->popupWindow()->showsFailure());
     QVERIFY(QFileInfo::exists(path));
 
-    const int dateTimeRequests =
-        countPath(m_devsim.httpRequests(QStringLiteral("rec")), QStringLiteral("/API/SystemConfig/DateTime/Get"));
+    const int dateTimeRequests = countPath(m_devsim.httpRequests(QStringLiteral("rec")), dateTimePath);
     QCOMPARE(dateTimeRequests, httpRoad ? 2 : 0);
+    m_devsim.clearHttpScript(QStringLiteral("rec"), dateTimePath);
 }
 
 void tst_PreviewVideoToolsDevsim::refusedStartLeavesNoRow()
