@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QDateTime>
+#include <QMap>
 #include <QObject>
 
-// The manual recordings in progress, stored when they end.
+class KTLocalRecordFileInfo;
+
+// The manual recordings in progress, one per channel, each stored as a row
+// of TLocalManualRecordFileInfo in the "Local" database once both its times
+// are known. The live cells ask the device for those times, so a recording
+// may end before its begin time has arrived.
 class KTLocalManualRecordFileInfoTable : public QObject
 {
     Q_OBJECT
@@ -10,6 +17,30 @@ public:
     KTLocalManualRecordFileInfoTable();
     ~KTLocalManualRecordFileInfoTable() override;
 
+    // Takes the record of a recording that has just started, keyed by its
+    // channel; an earlier entry of the channel leaves the map (not deleted).
+    void beginRecord(KTLocalRecordFileInfo *record);
+    // Sets the end time when unset, stores the row and forgets the entry.
+    void endRecord(qulonglong channelId, const QDateTime &end);
+    // Fills the entry's begin time when unset, else its end time; true when
+    // that completed the entry and its row was stored.
+    bool applyDeviceTime(qulonglong channelId, const QDateTime &time);
+    // Forgets the channel's entry without a row: its file did not survive.
+    void discardRecord(qulonglong channelId);
     // Stores every manual recording still in progress and empties the map.
     void flushAll();
+    // One blocking INSERT of the record's row.
+    void insertRecord(KTLocalRecordFileInfo *record);
+
+    // The entry of a channel; null when none.
+    KTLocalRecordFileInfo *openRecord(qulonglong channelId) const { return m_openRecords.value(channelId); }
+    int openRecordCount() const { return m_openRecords.size(); }
+
+    // The text form of the table's times.
+    static QString timeText(const QDateTime &time);
+
+private:
+    void finish(qulonglong channelId);
+
+    QMap<qulonglong, KTLocalRecordFileInfo *> m_openRecords;
 };

@@ -141,7 +141,7 @@ void PreviewVideoFrame::capture()
     KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
     if (!checkRight(rights != nullptr && rights->canCapture(m_video->channel())))
         return;
-    // The snapshot itself comes with the cell's tools.
+    m_video->capture();
 }
 
 void PreviewVideoFrame::toggleRecord()
@@ -151,12 +151,13 @@ void PreviewVideoFrame::toggleRecord()
     KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
     if (!checkRight(rights != nullptr && rights->canRecord(m_video->channel())))
         return;
-    // The manual recording itself comes with the cell's tools.
+    m_video->toggleManualRecord();
 }
 
 void PreviewVideoFrame::addTag()
 {
-    // Tags on the device's recording come with the cell's tools.
+    if (m_video->isPlaying())
+        m_video->addTag();
 }
 
 void PreviewVideoFrame::setSoundOn(bool on)
@@ -172,8 +173,8 @@ void PreviewVideoFrame::setSoundVolume(int volume)
 
 void PreviewVideoFrame::setVideoScale(int proportion)
 {
-    // The display proportion comes with the cell's tools.
-    Q_UNUSED(proportion)
+    if (m_video->isPlaying())
+        m_video->setVideoScale(proportion);
 }
 
 QMimeData *PreviewVideoFrame::dragMimeData(const PreviewVideo *video)

@@ -7,6 +7,7 @@
 #include "comm/devregistry.h"
 #include "comm/devrequests.h"
 #include "comm/ktdevparamwrap.h"
+#include "comm/ktdevwrap.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -14,6 +15,7 @@
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "preview/previewcellregistry.h"
+#include "preview/previewvideo/previewcapturejobs.h"
 #include "preview/previewlogging.h"
 #include "preview/previewvideo/previewcellstate.h"
 #include "preview/previewvideo/videoscreen.h"
@@ -28,6 +30,7 @@
 #include <QEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
 
@@ -141,6 +144,10 @@ PreviewVideo::~PreviewVideo()
     blockSignals(true);
     if (m_pChannel != nullptr || m_pPreviewHandle != nullptr)
         endPreview(false);
+    delete m_pCaptures;
+    // Parameter answers still on their way must not reach a freed cell.
+    if (ktDevWrap *requests = ktDevWrap::existingInstance())
+        requests->unregisterReceiver(this);
 }
 
 DeviceIteminfo *PreviewVideo::session() const
@@ -452,9 +459,14 @@ void PreviewVideo::switchStreamType(int type)
 
 void PreviewVideo::endPreview(bool pause)
 {
+    // Recording, talk and digital zoom end with the stream, while the
+    // handle they use still exists.
+    stopManualRecord(true);
+    endTalk();
+    endDigitalZoom();
+    // A snapshot being written still reads the stream.
+    waitForCaptures();
     m_pVideoScreen->clearSurface();
-    // Recording, talk and digital zoom are stopped with the stream; none of
-    // them runs in this cell yet, so only the sound mark goes.
     m_bSoundOn = false;
     m_bAudioActive = false;
     m_pRelayTimer->stop();
@@ -596,6 +608,10 @@ void PreviewVideo::openPopStream()
 
 void PreviewVideo::closeStream()
 {
+    stopManualRecord(true);
+    endTalk();
+    endDigitalZoom();
+    waitForCaptures();
     m_pVideoScreen->clearSurface();
     if (m_pPreviewHandle != nullptr) {
         m_bPlaying = false;
@@ -627,11 +643,19 @@ void PreviewVideo::stopPopStream(qulonglong devID, int chNo)
 
 void PreviewVideo::customEvent(QEvent *event)
 {
-    if (event->type() != QEvent::Type(PreviewStatusEvent))
+    const int type = int(event->type());
+    if (type == ParamReadReplyEvent) {
+        paramTimeReplyEvent(event);
+        return;
+    }
+    if (type != PreviewStatusEvent && type != TalkStatusEvent && type != TalkAltStatusEvent)
         return;
     const auto *result = static_cast<const QDevDataEvent *>(event);
     const QString text = QString::fromUtf8(result->data() != nullptr ? result->data() : "");
-    statusEvent(text);
+    if (type == PreviewStatusEvent)
+        statusEvent(text);
+    else
+        talkStatusEvent(text);
 }
 
 void PreviewVideo::writeDiagnostic(const char *format, const char *debugText, int line)
@@ -880,6 +904,11 @@ bool PreviewVideo::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_pVideoScreen && event->type() == QEvent::Resize)
         publishOverlay();
+    if (watched == m_pVideoScreen && m_bZoomOn
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+            || event->type() == QEvent::MouseButtonRelease)
+        && zoomMouseEvent(static_cast<QMouseEvent *>(event)))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -2,23 +2,32 @@
 
 #include "preview/previewvideo/previewoverlay.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMultiMap>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QTime>
 #include <QWidget>
 
 
 class DeviceIteminfo;
 class KTPreview;
 class KTVideoScreen;
+class PreviewCaptureJobs;
 class PreviewVideoFrame;
 class QTimer;
 class VideoScreen;
 class devBase;
 class ktChannelData;
+class QMouseEvent;
+
+// Cells whose talk runs now; changed on the GUI thread only.
+extern int channelTalkCount;
 
 // One live video cell: plays the live stream of one channel through the
 // channel's device object into its surface, and has the player draw the
@@ -35,6 +44,16 @@ class PreviewVideo : public QWidget
 public:
     // Event type of the device layer's live stream status texts.
     static constexpr int PreviewStatusEvent = 1003;
+    // Talk status texts of startTalk and startTalkAlt.
+    static constexpr int TalkStatusEvent = 1013;
+    static constexpr int TalkAltStatusEvent = 1014;
+    // The request thread's answer to a parameter read.
+    static constexpr int ParamReadReplyEvent = 1027;
+    // HTTP request indexes of the device time of a tag and of a recording,
+    // and of the tag itself.
+    static constexpr int TagTimeRequest = 141;
+    static constexpr int RecordTimeRequest = 165;
+    static constexpr int TagSetRequest = 138;
 
     explicit PreviewVideo(PreviewVideoFrame *frame, QWidget *parent = nullptr);
     ~PreviewVideo() override;
@@ -105,6 +124,10 @@ public:
     bool isTalking() const { return m_bTalking; }
     bool isRecording() const { return m_bRecording; }
     bool isZoomOn() const { return m_bZoomOn; }
+    void *talkHandle() const { return m_pTalkHandle; }
+    QString recordFilePath() const { return m_recordFilePath; }
+    QRect zoomSelection() const { return m_zoomSelection; }
+    QRect lastZoom() const { return m_rectLastZoom; }
     QString lastPlayedTimeText() const { return m_lastPlayedTime; }
     VideoScreen *surface() const { return m_pVideoScreen; }
     PreviewVideoFrame *frame() const { return m_pFrame; }
@@ -190,6 +213,19 @@ private:
     void refreshCaption();
     void followChannelState(ktChannelData *channel);
 
+    // Tools (previewvideotools.cpp).
+    void talkStatusEvent(const QString &text);
+    void endTalk();
+    void stopManualRecord(bool notify);
+    void requestDeviceTime(int kind);
+    void deviceTimeArrived(qlonglong serial, const QDateTime &deviceTime);
+    void paramTimeReplyEvent(QEvent *event);
+    void finishRecordEntry(qulonglong channelId, bool completed);
+    void endDigitalZoom();
+    bool zoomMouseEvent(QMouseEvent *event);
+    void setViewArea(double left, double top, double right, double bottom);
+    void waitForCaptures();
+
     VideoScreen *m_pVideoScreen = nullptr;
     PreviewVideoFrame *m_pFrame = nullptr;
     KTVideoScreen *m_pGrid = nullptr;
@@ -229,6 +265,31 @@ private:
     bool m_bZoomOn = false;
     QRect m_zoomSelection;
     QString m_lastPlayedTime;
+    void *m_pTalkHandle = nullptr;
+    // Snapshots being written; made on the first one.
+    PreviewCaptureJobs *m_pCaptures = nullptr;
+    QString m_recordFilePath;
+    bool m_bDragging = false;
+    QPoint m_dragStart;
+    QPoint m_dragCurrent;
+    QRect m_rectLastZoom;
+    QTime m_lastButtonUp;
+    // A device time asked for a recording's begin or end or for a tag. The
+    // reply names its request by serial number, so a reply for another cell,
+    // or for a channel this cell no longer shows, finds nothing here.
+    enum TimeKind { RecordBegin, RecordEnd, TagTime };
+    struct TimeRequest
+    {
+        TimeKind kind = RecordBegin;
+        qulonglong channelId = 0;
+        QPointer<ktChannelData> channel;
+        QString recordPath;
+        // An end time that came before its recording's begin time.
+        QDateTime heldEnd;
+    };
+    QHash<qlonglong, TimeRequest> m_timeRequests;
+    // The parameter road answers in request order, without a serial.
+    QList<qlonglong> m_paramTimeSerials;
 
     PreviewOverlay m_overlay;
 };

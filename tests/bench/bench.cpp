@@ -18,6 +18,7 @@
 #include "logsearchbench.h"
 #include "importlistbench.h"
 #include "lansearchbench.h"
+#include "celltoolsbench.h"
 
 #include <devsim/protocolclient.h>
 #include <support/devsimprocess.h>
@@ -823,6 +824,30 @@ int runImportList(int devices, const QString &json)
     return 0;
 }
 
+int runCellTools(bool smoke, const QString &json)
+{
+    const CellToolsBench::Figures f = CellToolsBench::run(smoke ? 2 : 16, smoke ? 1 : 10, smoke);
+    if (!f.error.isEmpty()) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(f.error));
+        return 1;
+    }
+    std::printf("(i) live cell tools, %d cells on the main stream: manual recording and snapshot started together, "
+                "then stopped (goal: no gap over 50 ms)\n",
+                f.cells);
+    std::printf("  CPU %.2f s playing, %.2f s playing and recording over %.0f s -> ratio %.2f; %d recording, "
+                "%d snapshots, %d rows; longest gap of a 1 ms timer %.1f ms at the starts, %.1f ms at the stops "
+                "(%.1f ms while only playing)\n",
+                f.playCpuSeconds, f.recordCpuSeconds, f.seconds, BenchSpread::ratio(f.recordCpuSeconds, f.playCpuSeconds),
+                f.recording, f.snapshots, f.rows, f.startGapMs, f.stopGapMs, f.idleGapMs);
+    QFile out(json);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || out.write(QJsonDocument(QJsonObject{{"cell_tools", CellToolsBench::toJson(f)}}).toJson()) < 0) {
+        std::fprintf(stderr, "bench: cannot write %s\n", qPrintable(json));
+        return 1;
+    }
+    return 0;
+}
+
 int runLanSearch(int devices, const QString &json)
 {
     if (!qEnvironmentVariableIsEmpty("ZELVO_SOURCE_DIR"))
@@ -958,7 +983,15 @@ int main(int argc, char *argv[])
                                                       "open-and-parse loop."),
                                        QStringLiteral("n"));
     parser.addOption(lanOption);
+    const QCommandLineOption cellToolsOption(QStringLiteral("cell-tools"),
+                                             QStringLiteral("Only the live cells' tools: 16 cells on the main stream "
+                                                            "(2 small ones with --smoke) start a manual recording and "
+                                                            "a snapshot together, then stop; CPU time against playing "
+                                                            "alone, and the GUI thread's longest gap."));
+    parser.addOption(cellToolsOption);
     parser.process(app);
+    if (parser.isSet(cellToolsOption))
+        return benchmain::runCellTools(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(lanOption)) {
         bool ok = false;
         const int devices = parser.isSet(smokeOption) ? 16 : parser.value(lanOption).toInt(&ok);

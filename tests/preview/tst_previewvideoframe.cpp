@@ -419,13 +419,15 @@ void tst_PreviewVideoFrame::toolRights_data()
     QTest::addColumn<QString>("tool");
     QTest::addColumn<bool>("granted");
     QTest::addColumn<bool>("playing");
-    QTest::addColumn<bool>("notice");
-    QTest::newRow("snapshot without the right: 183") << "capture" << false << true << true;
-    QTest::newRow("snapshot with the right: no notice") << "capture" << true << true << false;
-    QTest::newRow("record without the right: 183") << "record" << false << true << true;
-    QTest::newRow("record with the right: no notice") << "record" << true << true << false;
-    QTest::newRow("snapshot of a cell that does not play: nothing") << "capture" << false << false << false;
-    QTest::newRow("record of a cell that does not play: nothing") << "record" << false << false << false;
+    QTest::addColumn<int>("notice"); // a UI text id, 0 for none
+    // With the right the tool runs: the test's device refuses it, which the
+    // cell tells with its own notice.
+    QTest::newRow("snapshot without the right: 183") << "capture" << false << true << 183;
+    QTest::newRow("snapshot with the right runs it") << "capture" << true << true << 855;
+    QTest::newRow("record without the right: 183") << "record" << false << true << 183;
+    QTest::newRow("record with the right runs it") << "record" << true << true << 264;
+    QTest::newRow("snapshot of a cell that does not play: nothing") << "capture" << false << false << 0;
+    QTest::newRow("record of a cell that does not play: nothing") << "record" << false << false << 0;
 }
 
 void tst_PreviewVideoFrame::toolRights()
@@ -433,7 +435,7 @@ void tst_PreviewVideoFrame::toolRights()
     QFETCH(QString, tool);
     QFETCH(bool, granted);
     QFETCH(bool, playing);
-    QFETCH(bool, notice);
+    QFETCH(int, notice);
     ktChannelData *channel = m_channels.at(0);
 
     // An operator account (type 1) holds only the rights cached for it.
@@ -458,7 +460,8 @@ void tst_PreviewVideoFrame::toolRights()
     else
         frame->toggleRecord();
 
-    QCOMPARE(noticeText(), notice ? LanguageTable::text(183) : QString());
+    // The snapshot's result comes back from the thread that writes it.
+    QTRY_COMPARE(noticeText(), notice != 0 ? LanguageTable::text(notice) : QString());
     // A refused tool changes nothing on the cell.
     QCOMPARE(frame->video()->isPlaying(), playing);
     QCOMPARE(frame->channel(), channel);

@@ -1,5 +1,6 @@
 #include "httpsession.h"
 
+#include "deviceclock.h"
 #include "deviceinfo.h"
 #include "devsimlogging.h"
 #include "firmwareupgrade.h"
@@ -266,6 +267,11 @@ void HttpSession::handle(const Request &request)
                                            {QStringLiteral("date"),
                                             now.toString(qtDateFormat(m_device->config().dateFormat))},
                                            {QStringLiteral("time"), now.toString(QStringLiteral("hh:mm:ss"))}}));
+    } else if (path == "/API/SystemConfig/DateTime/Get") {
+        reply(200, successBody(DeviceClock::dateTimeData(m_device->now(), m_device->config().dateFormat)));
+    } else if (path == "/API/Playback/Tag/Set") {
+        // The tag is kept by the request log ("http_requests").
+        reply(200, jsonBytes(QJsonObject{{QStringLiteral("result"), QStringLiteral("success")}}));
     } else if (path == "/API/AI/FDGroup/Get") {
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();
         const QJsonValue msgId = body.value(QLatin1String("data")).toObject().value(QLatin1String("MsgId"));

@@ -1,5 +1,6 @@
 #include "paramstore.h"
 
+#include "deviceclock.h"
 #include "simconfig.h"
 
 #include <messages.h>
@@ -195,6 +196,8 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
         pages[531].channelRecords.append(alarmInputRecord(input, config.channels));
     }
     pages[808].channelRecords = newAlarmInputRecords(inputs, config.channels);
+    // The system time page: its clock is written in as each query is answered.
+    pages[DeviceClock::kParamId].deviceRecord = DeviceClock::emptyRecord();
     return pages;
 }
 

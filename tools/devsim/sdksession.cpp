@@ -1,5 +1,6 @@
 #include "sdksession.h"
 
+#include "deviceclock.h"
 #include "deviceinfo.h"
 #include "deviceusers.h"
 #include "devsimlogging.h"
@@ -858,6 +859,8 @@ void SdkSession::handleParamQuery(const devsim::Frame &frame)
         m_device->users()->query(m_user, query, reply);
     else
         m_device->params().query(query, reply);
+    if (query.paramId == DeviceClock::kParamId && reply.head == devsim::ParamDone)
+        DeviceClock::stamp(reply.deviceRecord, m_device->now());
     std::string payload = devsim::encodeParamRecords(reply);
     if (payload.empty())
         payload = devsim::encodeParamRecords(devsim::ParamRecordsMessage());

@@ -1,0 +1,8 @@
+#include "localrecord/ktlocalrecordfileinfo.h"
+
+KTLocalRecordFileInfo::KTLocalRecordFileInfo(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KTLocalRecordFileInfo::~KTLocalRecordFileInfo() = default;
