@@ -1,5 +1,6 @@
 #pragma once
 
+#include "preview/fisheyemodeselection.h"
 #include "preview/previewvideo/previewoverlay.h"
 
 #include <QJsonObject>
@@ -230,5 +231,7 @@ private:
     QRect m_zoomSelection;
     QString m_lastPlayedTime;
 
+    // The mount and modes of the last fisheye window, restored at the next.
+    FisheyeModeSelection m_fisheyeModes;
     PreviewOverlay m_overlay;
 };
