@@ -22,8 +22,10 @@ void PreviewVideo::openFisheye()
     const bool soundWasOn = m_bSoundOn;
     m_pChannel->m_streamType = 0;
 
-    // The dialog owns the window; the guard only matters if the dialog is
-    // torn down from elsewhere while it runs.
+    // The dialog owns the window. The modal loop runs the whole client: the
+    // cell itself may be deleted meanwhile (its grid closed, its device
+    // removed), and then nothing of it may be touched afterwards.
+    QPointer<PreviewVideo> self(this);
     auto *window = new FisheyeWidget(m_pChannel, nullptr);
     QPointer<FisheyeWidget> guard(window);
     window->applyModeSelection(m_fisheyeModes);
@@ -38,9 +40,12 @@ void PreviewVideo::openFisheye()
         dialog.exec();
         if (guard != nullptr) {
             window->closeStream();
-            window->readModeSelection(&m_fisheyeModes);
+            if (self != nullptr)
+                window->readModeSelection(&m_fisheyeModes);
         }
     }
+    if (self == nullptr)
+        return;
 
     startStream();
     if (soundWasOn)

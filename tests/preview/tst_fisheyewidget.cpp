@@ -173,6 +173,7 @@ private slots:
     void modeSelectionIsRestored_data();
     void modeSelectionIsRestored();
     void cellPausesForTheWindowAndPlaysAgain();
+    void theCellMayGoWhileTheWindowIsOpen();
     void otherVendorsGetTheNotice();
 
 private:
@@ -621,6 +622,26 @@ void tst_FisheyeWidget::cellPausesForTheWindowAndPlaysAgain()
     cell.openFisheye();
     QCOMPARE(m_device->modes, QList<int>{FISH_WALL_NORMAL_3PTZ});
     cell.endPreview(false);
+}
+
+// The modal window runs the client's event loop: a cell deleted meanwhile
+// (its grid closed, its device removed) is not touched afterwards, and the
+// window's stream still closes.
+void tst_FisheyeWidget::theCellMayGoWhileTheWindowIsOpen()
+{
+    auto *cell = new PreviewVideo(nullptr, nullptr);
+    cell->resize(400, 300);
+    cell->attachChannel(addChannel(0, QStringLiteral("CH1")));
+    cell->startStream();
+    QVERIFY(cell->isPlaying());
+    QTimer::singleShot(0, this, [cell] {
+        auto *dialog = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget());
+        delete cell;
+        if (dialog != nullptr)
+            dialog->closeDialog();
+    });
+    cell->openFisheye();
+    QCOMPARE(m_device->openCount(), 0);
 }
 
 void tst_FisheyeWidget::otherVendorsGetTheNotice()
