@@ -20,7 +20,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QWheelEvent>
 
