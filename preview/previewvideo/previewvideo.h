@@ -1,5 +1,6 @@
 #pragma once
 
+#include "preview/fisheyemodeselection.h"
 #include "preview/previewvideo/previewoverlay.h"
 
 #include <QDateTime>
@@ -291,5 +292,7 @@ private:
     // The parameter road answers in request order, without a serial.
     QList<qlonglong> m_paramTimeSerials;
 
+    // The mount and modes of the last fisheye window, restored at the next.
+    FisheyeModeSelection m_fisheyeModes;
     PreviewOverlay m_overlay;
 };

@@ -15,7 +15,9 @@
 #include <QWidget>
 
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -24,6 +26,20 @@ std::atomic<int> g_playLibUsers{0};
 std::shared_ptr<PlayInstance> findPlay(KTPlayHandle play)
 {
     return play ? PlayHandleTable::instance().find(play) : nullptr;
+}
+
+// What the fisheye calls handed over, for the tests' probe.
+struct FishProbe
+{
+    std::mutex mutex;
+    std::deque<KTPlayFishControlRecord> controls;
+    int32_t lastMode = -1;
+};
+
+FishProbe &fishProbe()
+{
+    static FishProbe probe;
+    return probe;
 }
 
 // The overlay of play's draw callback when called from inside it.
@@ -57,6 +73,26 @@ int32_t KTPlayTestAdvanceTime(int64_t microseconds)
 int64_t KTPlayTestTakeReversePeakBytes(void)
 {
     return ReverseGroup::takePeakHeldBytes();
+}
+
+int32_t KTPlayTestTakeFishControls(KTPlayFishControlRecord *records, int32_t max)
+{
+    FishProbe &probe = fishProbe();
+    std::lock_guard<std::mutex> lock(probe.mutex);
+    int32_t copied = 0;
+    while (records && copied < max && !probe.controls.empty()) {
+        records[copied++] = probe.controls.front();
+        probe.controls.pop_front();
+    }
+    probe.controls.clear();
+    return copied;
+}
+
+int32_t KTPlayTestLastFishMode(void)
+{
+    FishProbe &probe = fishProbe();
+    std::lock_guard<std::mutex> lock(probe.mutex);
+    return probe.lastMode;
 }
 
 int32_t KTPlayInitPlayLib(int32_t arg1, int32_t arg2, int32_t arg3)
@@ -316,13 +352,29 @@ int32_t KTPlayDeletePicture(KTPlayHandle play, int64_t pictureId)
 int32_t KTPlayFishSetMode(KTPlayHandle play, int32_t mode)
 {
     const std::shared_ptr<PlayInstance> instance = findPlay(play);
-    return instance ? instance->setFishMode(mode) : -1;
+    if (!instance)
+        return -1;
+    {
+        FishProbe &probe = fishProbe();
+        std::lock_guard<std::mutex> lock(probe.mutex);
+        probe.lastMode = mode;
+    }
+    return instance->setFishMode(mode);
 }
 
 int32_t KTPlayFishControl(KTPlayHandle play, const KTPlayFishControlRecord *control)
 {
     const std::shared_ptr<PlayInstance> instance = findPlay(play);
-    return instance && control ? instance->fishControl(*control) : -1;
+    if (!instance || !control)
+        return -1;
+    {
+        FishProbe &probe = fishProbe();
+        std::lock_guard<std::mutex> lock(probe.mutex);
+        probe.controls.push_back(*control);
+        if (probe.controls.size() > 64)
+            probe.controls.pop_front();
+    }
+    return instance->fishControl(*control);
 }
 
 int32_t KTPlayStartlocalrecordFileEx(KTPlayHandle play, const KTPlayLocalRecordRequest *request)

@@ -11,4 +11,12 @@ extern "C" {
 // once since the last call (a group of pictures being read backwards).
 KTPLAY_API int64_t KTPlayTestTakeReversePeakBytes(void);
 
+// The fisheye controls the instances accepted since the last call, oldest
+// first (the newest 64 are kept): copies up to max of them into records,
+// forgets them all and returns how many it copied.
+KTPLAY_API int32_t KTPlayTestTakeFishControls(KTPlayFishControlRecord *records, int32_t max);
+
+// The fisheye mode an instance accepted last; -1 before any.
+KTPLAY_API int32_t KTPlayTestLastFishMode(void);
+
 } // extern "C"
