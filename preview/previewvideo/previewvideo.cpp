@@ -34,6 +34,8 @@
 #include <algorithm>
 #include <cstring>
 
+int channelTalkCount = 0;
+
 namespace previewvideodetail {
 
 int &mainStreams()

@@ -20,6 +20,10 @@ class VideoScreen;
 class devBase;
 class ktChannelData;
 
+// Number of live cells in channel talk; the device talk of the live page and
+// the tree's talk entry wait while it is above 0 (GUI thread only).
+extern int channelTalkCount;
+
 // One live video cell: plays the live stream of one channel through the
 // channel's device object into its surface, and has the player draw the
 // alarm, recording and state pictures over the video. A grid cell frame owns

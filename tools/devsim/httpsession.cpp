@@ -1,6 +1,7 @@
 #include "httpsession.h"
 
 #include "deviceinfo.h"
+#include "devicelights.h"
 #include "devsimlogging.h"
 #include "firmwareupgrade.h"
 #include "passwordapi.h"
@@ -252,6 +253,12 @@ void HttpSession::handle(const Request &request)
     QByteArray passwordReply;
     if (m_device->passwords()->handle(path, request.body, session, passwordStatus, passwordReply)) {
         reply(passwordStatus, passwordReply);
+        return;
+    }
+    int lightsStatus = 200;
+    QByteArray lightsReply;
+    if (DeviceLights::answerHttp(m_device, path, request.body, lightsStatus, lightsReply)) {
+        reply(lightsStatus, lightsReply);
         return;
     }
     if (path == "/API/Web/Logout") {
