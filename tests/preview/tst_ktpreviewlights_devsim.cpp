@@ -11,6 +11,7 @@
 #include "preview/ktpreviewui.h"
 #include "preview/ktvideoscreen.h"
 #include "preview/previewvideoframe.h"
+#include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/ktvolumewidget.h"
@@ -159,6 +160,11 @@ void tst_KTPreviewLightsDevsim::initTestCase()
     Model_ServiceLocator::createObjects(m_locator.get());
     ktChannelData::setDeviceLookup(&loginDevice);
     createMapIconsAndImages();
+    auto *user = new KTUser;
+    user->ID = 1;
+    user->Name = QStringLiteral("admin");
+    user->Type = 0;
+    Model_ServiceLocator::setCurrentUser(user);
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
     QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorderConfig(), cameraConfig()}}}),
              qPrintable(m_devsim.errorText()));
@@ -185,6 +191,7 @@ void tst_KTPreviewLightsDevsim::loginTo(const QString &id, int channels)
     login->Name = id;
     login->ChannelNum = channels;
     login->m_LoginStatus = 0;
+    login->CreateConnection();
     login->login(0, 1, QString());
     QTRY_VERIFY_WITH_TIMEOUT(login->m_LoginStatus == 1 && login->m_ParamWrap != nullptr, TestTimeScale::ms(60000));
     if (id == QLatin1String("nvr"))
@@ -227,6 +234,7 @@ void tst_KTPreviewLightsDevsim::cleanup()
 void tst_KTPreviewLightsDevsim::cleanupTestCase()
 {
     KTPreview::setDialogRunner(nullptr);
+    Model_ServiceLocator::setCurrentUser(nullptr);
     if (DeviceIteminfo *login = Model_ServiceLocator::getLoginDevice()) {
         if (login->m_conn != nullptr)
             login->logout(true);
@@ -243,22 +251,24 @@ void tst_KTPreviewLightsDevsim::selectChannel(int channel)
 {
     KTVideoScreen *grid = m_page->videoScreen();
     ktChannelData *ch = m_channels.at(channel);
-    PreviewVideoFrame *cell = nullptr;
-    for (PreviewVideoFrame *frame : grid->cells()) {
-        if (frame->channel() == ch)
-            cell = frame;
-    }
-    if (cell == nullptr) {
-        grid->openChannel(ch);
+    const auto cellOf = [grid, ch]() -> PreviewVideoFrame * {
         for (PreviewVideoFrame *frame : grid->cells()) {
             if (frame->channel() == ch)
-                cell = frame;
+                return frame;
         }
+        return nullptr;
+    };
+    const int gets = requestsTo(tstlightsdevsim::kGetPath).size();
+    // One change of the current cell, so one light read is under way.
+    PreviewVideoFrame *cell = cellOf();
+    if (cell != nullptr) {
+        grid->setSelectedVideo(cell);
+    } else {
+        grid->setSelectedVideo(nullptr);
+        grid->openChannel(ch);
+        cell = cellOf();
     }
     QVERIFY(cell != nullptr);
-    const int gets = requestsTo(tstlightsdevsim::kGetPath).size();
-    grid->setSelectedVideo(nullptr);
-    grid->setSelectedVideo(cell);
     QCOMPARE(grid->selectedVideo(), cell);
     if (m_device == QLatin1String("nvr"))
         QTRY_VERIFY_WITH_TIMEOUT(requestsTo(tstlightsdevsim::kGetPath).size() > gets, TestTimeScale::ms(30000));

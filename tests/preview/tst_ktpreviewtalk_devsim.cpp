@@ -139,6 +139,11 @@ void tst_KTPreviewTalkDevsim::init()
 {
     m_typedPassword = QString::fromLatin1(tsttalkdevsim::kPassword);
     channelTalkCount = 0;
+    // The USB entry is offered by BRAND_010 builds only.
+    const bool usb = QByteArray(QTest::currentTestFunction()).contains("usb")
+                     || QByteArray(QTest::currentTestFunction()).contains("Password");
+    LocalConfig::instance()->applyBrandDefaults(usb ? QStringLiteral("BRAND_010") : QString(), QString(), false,
+                                                false);
     m_page = std::make_unique<KTPreview>();
     m_page->resize(1200, 800);
     m_page->show();
@@ -154,6 +159,7 @@ void tst_KTPreviewTalkDevsim::cleanup()
     QVERIFY(!deviceTalkActive);
     QTRY_COMPARE_WITH_TIMEOUT(talkState().value("sessions").toInt(), 0, TestTimeScale::ms(30000));
     channelTalkCount = 0;
+    LocalConfig::instance()->applyBrandDefaults(QString(), QString(), false, false);
 }
 
 void tst_KTPreviewTalkDevsim::cleanupTestCase()
