@@ -120,6 +120,7 @@ private slots:
     void sirenCancelUnchecksAndSendsNothing();
     void pushedAlarmAppliesToItsChannelOnly();
     void retargetForgetsTheLastChannelsState();
+    void replyOfAnotherChannelIsDropped();
     void deviceTalkButtonStartsAndStops();
 
     // The camera, over parameter 715.
@@ -437,6 +438,25 @@ void tst_KTPreviewLightsDevsim::retargetForgetsTheLastChannelsState()
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->floodlightReply().isEmpty(), TestTimeScale::ms(30000));
     QCOMPARE(requestsTo(tstlightsdevsim::kSetPath).size(), 0);
     QCOMPARE(m_confirmations, 0);
+}
+
+void tst_KTPreviewLightsDevsim::replyOfAnotherChannelIsDropped()
+{
+    // Channel 3 is asked and never answers with a state; a late success
+    // naming channel 1 must not become channel 3's state.
+    selectChannel(2);
+    const QJsonObject late{{"result", "success"},
+                           {"data", QJsonObject{{"channel", "CH1"}, {"floodlight_switch", true},
+                                                {"floodlight_value", QJsonValue()}}}};
+    m_page->recHttpResp(123, late, 0);
+    QVERIFY(m_page->floodlightReply().isEmpty());
+    QVERIFY(!ui()->m_pBtnLight->isChecked());
+    // The same reply for the channel asked is taken.
+    QJsonObject own = late;
+    own.insert("data", QJsonObject{{"channel", "CH3"}, {"floodlight_switch", true}});
+    m_page->recHttpResp(123, own, 0);
+    QCOMPARE(m_page->floodlightReply(), own);
+    QVERIFY(ui()->m_pBtnLight->isChecked());
 }
 
 void tst_KTPreviewLightsDevsim::deviceTalkButtonStartsAndStops()
