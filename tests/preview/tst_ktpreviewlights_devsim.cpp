@@ -22,6 +22,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -128,6 +129,7 @@ private slots:
     void parameterSirenCancelSendsNothing();
     void parameterClickWritesTheButtons();
     void failedParameterSetUnchecksFloodlightAndSiren();
+    void parameterStatusMessageSetsTheButtons();
 
 private:
     void loginTo(const QString &id, int channels);
@@ -549,6 +551,33 @@ void tst_KTPreviewLightsDevsim::failedParameterSetUnchecksFloodlightAndSiren()
     QVERIFY(!ui()->m_pBtnLight->isChecked());
     QVERIFY(ui()->m_pBtnRBLight->isChecked());
     QCOMPARE(lightRecord("cam", 0), before);
+}
+
+void tst_KTPreviewLightsDevsim::parameterStatusMessageSetsTheButtons()
+{
+    selectChannel(0);
+    QTRY_VERIFY_WITH_TIMEOUT(ui()->m_pBtnLight->isChecked(), TestTimeScale::ms(30000));
+    // Message 258 (72 bytes): channel at 4, floodlight mode at 8, siren at 10.
+    const auto status = [](quint8 channel, quint8 floodlight, quint8 siren) {
+        QByteArray record(72, '\0');
+        record[4] = char(channel);
+        record[8] = char(floodlight);
+        record[10] = char(siren);
+        return record;
+    };
+    ui()->m_pBtnRBLight->setChecked(true);
+    QCOMPARE(m_devsim.pushMessage("cam", 258, status(0, 0, 1)), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui()->m_pBtnLight->isChecked(), TestTimeScale::ms(30000));
+    QVERIFY(ui()->m_pBtnBuzzer->isChecked());
+    QVERIFY(!ui()->m_pBtnRBLight->isChecked());
+
+    // Another channel's status changes nothing; the later one for channel 1
+    // shows once both are handled.
+    QSignalSpy floodlight(ui()->m_pBtnLight, &QAbstractButton::toggled);
+    QCOMPARE(m_devsim.pushMessage("cam", 258, status(1, 1, 1)), 1);
+    QCOMPARE(m_devsim.pushMessage("cam", 258, status(0, 0, 0)), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui()->m_pBtnBuzzer->isChecked(), TestTimeScale::ms(30000));
+    QCOMPARE(floodlight.count(), 0);
 }
 
 QTEST_MAIN(tst_KTPreviewLightsDevsim)
