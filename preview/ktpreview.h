@@ -11,11 +11,11 @@
 
 #include <functional>
 
+class DeviceIteminfo;
 class KTCruisePlans;
 class KTPreviewUi;
 class KTVideoScreen;
 class KTVideoScreenLayoutMenu;
-class DeviceIteminfo;
 class KTView;
 class PreviewVideo;
 class PreviewVideoFrame;

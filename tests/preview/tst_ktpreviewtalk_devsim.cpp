@@ -62,6 +62,7 @@ private slots:
     void usbRequestFollowsTheTreeState_data();
     void usbRequestFollowsTheTreeState();
     void wrongPasswordSendsNothing();
+    void deletedSessionEndsTheTalk();
     void logoutEndsTheTalk();
 
 private:
@@ -353,6 +354,30 @@ void tst_KTPreviewTalkDevsim::wrongPasswordSendsNothing()
     QTRY_COMPARE_WITH_TIMEOUT(usbSets(), sets + 1, TestTimeScale::ms(30000));
     QTRY_VERIFY_WITH_TIMEOUT(noticeText() != QLatin1String("-- marker --"), TestTimeScale::ms(30000));
     QCOMPARE(usbSets(), sets + 1);
+}
+
+void tst_KTPreviewTalkDevsim::deletedSessionEndsTheTalk()
+{
+    auto *second = new DeviceIteminfo(true);
+    second->ID = 6;
+    second->Address = QStringLiteral("127.0.0.1");
+    second->Port = quint16(m_devsim.devicePort("cam"));
+    second->User = QStringLiteral("admin");
+    second->Password = QString::fromLatin1(tsttalkdevsim::kPassword);
+    second->FactoryType = 0;
+    second->ChannelNum = 1;
+    second->login(0, 1, QString());
+    QTRY_VERIFY_WITH_TIMEOUT(second->m_LoginStatus == 1, TestTimeScale::ms(60000));
+    m_page->toggleDeviceTalk(second);
+    QVERIFY(second->m_DevTalkHandle != nullptr);
+    QVERIFY(deviceTalkActive);
+    QTRY_COMPARE_WITH_TIMEOUT(talkState().value("sessions").toInt(), 1, TestTimeScale::ms(30000));
+    delete second;
+    QVERIFY(!deviceTalkActive);
+    QTRY_COMPARE_WITH_TIMEOUT(talkState().value("sessions").toInt(), 0, TestTimeScale::ms(30000));
+    // The tree entry of the remaining device is offered again.
+    openCameraMenu();
+    QVERIFY(pageTree()->talkAction()->isEnabled());
 }
 
 void tst_KTPreviewTalkDevsim::logoutEndsTheTalk()
