@@ -231,6 +231,9 @@ public:
     QMap<int, QJsonObject> m_FaceGroups;
     void *m_FaceAlarmSession = nullptr;
     void *m_FaceParamSession = nullptr;
+    // The device talk of the live page while it runs (its device object's talk
+    // handle); null otherwise. Written by the live page only.
+    void *m_DevTalkHandle = nullptr;
     QList<ktChannelData *> m_ChnList;
     QList<ktChannelData *> m_TreeChnList;
     int m_UpgradeOfferState = 0;

@@ -1,12 +1,73 @@
 #pragma once
 
+#include "params/connectionstate.h"
 #include "params/cparambase.h"
 
-// Parameter page of the live view settings (message 715). Its records are not
-// converted here yet: every operation answers as not offered ("err", 0).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Parameter 715: the live-view controls of each channel (cross counting,
+// preview audio, floodlight, siren, flash light, line-out volume, the button
+// operated, red-blue light), one 64-byte record per channel.
+struct LiveParamRecord
+{
+    uint32_t StructSize;
+    uint32_t ChannelMask;
+    uint32_t IntCrossSwitch;
+    uint8_t PreviewAudioEnable;
+    uint8_t FloodLightMode;
+    uint8_t FloodLightValue;
+    uint8_t AudioAlarmSwitch;
+    uint8_t FlashLight;
+    uint8_t LineOutVolume;
+    uint8_t FlashFrequency;
+    uint8_t Reserved1[3];
+    uint8_t OperBtn;
+    uint8_t SnapFlag;
+    char OnvifVersion[16];
+    uint8_t PageBit;
+    uint8_t RedBlueLightSwitch;
+    uint8_t Reserved2[22];
+};
+static_assert(sizeof(LiveParamRecord) == 64, "LiveParamRecord size");
+static_assert(offsetof(LiveParamRecord, IntCrossSwitch) == 8, "LiveParamRecord layout");
+static_assert(offsetof(LiveParamRecord, FloodLightMode) == 13, "LiveParamRecord layout");
+static_assert(offsetof(LiveParamRecord, FlashFrequency) == 18, "LiveParamRecord layout");
+static_assert(offsetof(LiveParamRecord, OperBtn) == 22, "LiveParamRecord layout");
+static_assert(offsetof(LiveParamRecord, OnvifVersion) == 24, "LiveParamRecord layout");
+static_assert(offsetof(LiveParamRecord, PageBit) == 40, "LiveParamRecord layout");
+static_assert(offsetof(LiveParamRecord, RedBlueLightSwitch) == 41, "LiveParamRecord layout");
+
+// Request types 900 (every channel) and 0..254 (one channel, read and write).
+// A channel write sends the record the last read of that channel left for the
+// same device, with the named keys changed; before any read the unnamed
+// fields are zero.
 class LiveParam : public CParamBase
 {
 public:
+    static constexpr int32_t paramId = 715;
+
     LiveParam();
     ~LiveParam() override;
+
+    std::string queryWithArg(std::string arg) override;
+    std::string getChannelParam(int channel) override;
+    int setChannelParam(int channel, std::string json) override;
+
+    // The read keys of a record; channel gives "chn".
+    static Json::Value recordToJson(const LiveParamRecord &record, int channel);
+    // The channel write's keys into a record; the selector and size are set
+    // by the caller.
+    static void writeRecord(const Json::Value &input, LiveParamRecord *record);
+    // The channel word of a one-channel write: the channel's bit below 32,
+    // else 0xFFFF in the high half and the channel in the low half.
+    static uint32_t channelSelector(int channel);
+
+private:
+    struct State
+    {
+        LiveParamRecord channelRecord{};
+    };
+    ConnectionState<State> m_state{this};
 };

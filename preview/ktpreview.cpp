@@ -154,6 +154,8 @@ KTPreview::KTPreview(QWidget *parent)
 
 KTPreview::~KTPreview()
 {
+    // A running device talk reports to this page: it ends first.
+    endAllDeviceTalks();
     delete m_pLayoutMenu;
     m_pLayoutMenu = nullptr;
     if (ktDevWrap *requests = ktDevWrap::existingInstance())
@@ -1224,6 +1226,8 @@ void KTPreview::doHideFinished()
 void KTPreview::doCurVideoStatusChanged(PreviewVideoFrame *frame)
 {
     KtVolumeWidget *volume = m_pUi->m_volWid;
+    // The light state read for the last cell is no state of the new one.
+    forgetFloodlightState();
     if (frame == nullptr) {
         m_pUi->m_pBtnVolume->setEnabled(false);
         m_pUi->m_pBtnLight->hide();
@@ -1255,10 +1259,14 @@ void KTPreview::doCurVideoStatusChanged(PreviewVideoFrame *frame)
     if (deviceLoginMode != 0) {
         KTDevParamWrap *wrap = KTPreviewControls::paramWrapOf(ch->device());
         const int number = int(ch->m_channelNo);
-        if (wrap != nullptr && wrap->supportFloodLight(number))
+        if (wrap != nullptr && wrap->supportFloodLight(number)) {
             m_pUi->m_pBtnLight->show();
-        else
+            queryLightState();
+            m_bLightClickPending = false;
+            m_bRBLightClickPending = false;
+        } else {
             m_pUi->m_pBtnLight->hide();
+        }
         m_pUi->m_pBtnBuzzer->setVisible(wrap != nullptr && wrap->supportAudioAlarm(number));
         m_pUi->m_pBtnRBLight->setVisible(wrap != nullptr && wrap->supportRedBlueLight(number));
     } else {
@@ -1363,6 +1371,7 @@ void KTPreview::setChannelNull()
     if (m_pCurVideo != nullptr)
         disconnect(m_pCurVideo, SIGNAL(SendClearChannelInfoSig()), this, SLOT(setChannelNull()));
     m_pCurChannel = nullptr;
+    forgetFloodlightState();
 }
 
 void KTPreview::syncCurrentVideo(QModelIndex index)

@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QVector>
 
+#include <functional>
+
+class DeviceIteminfo;
 class KTCruisePlans;
 class KTPreviewUi;
 class KTVideoScreen;
@@ -28,6 +31,8 @@ class ktTreeModelProxy;
 // The stream in which the live grid opens channels when no other stream is
 // asked for: 0 main, 1 sub, 2 mobile.
 extern int previewStreamType;
+// True while a device talk of the live page runs (GUI thread only).
+extern bool deviceTalkActive;
 
 // The live-view page "Mainview": the video grid with the device tree, views
 // and PTZ panel on its left, the stream buttons above it and the bottom bar of
@@ -83,6 +88,27 @@ public:
     bool isSimpleMode() const { return m_bSimpleMode; }
     // end of current cell, streams and controls (public)
 
+    // Floodlight, siren and red-blue light (public)
+    // Reads the current channel's light state: HTTP Get (index 123) or the
+    // parameter 715 read.
+    void queryLightState();
+    // Parameter road: writes the current channel's parameter 715.
+    void setLightState(QJsonObject state);
+    // The last successful Get reply of the current channel; empty until then.
+    QJsonObject floodlightReply() const { return m_floodlightReply; }
+    // end of floodlight, siren and red-blue light (public)
+
+    // Device talk and USB mobile device (public)
+    // Starts the device's talk when its session holds none, else stops it.
+    void toggleDeviceTalk(DeviceIteminfo *device);
+    // The value last sent as "MobileDevEnable" ("0" or "1"; empty before).
+    QString requestedMobileDevState() const { return m_usbRequestedState; }
+    // Runs the page's dialogs (confirmation, password prompt) and answers
+    // their result; tests answer in place of the user. Null: modal dialogs.
+    using DialogRunner = std::function<int(QWidget *content, const QString &title)>;
+    static void setDialogRunner(const DialogRunner &runner);
+    // end of device talk and USB mobile device (public)
+
 signals:
     void ParsePTZJsonData(QJsonObject obj);
     void sendPTZJSonDataRes(bool bSuccess);
@@ -135,6 +161,7 @@ public slots:
     void recHttpResp(int index, QJsonObject reply, int result);
     void devTalkClicked();
     void devUSBControl();
+    void setUsbJsonRes(bool ok);
 
     // current cell, streams and controls (slots)
     // Open all, stop all (also when the page's tab is closed), the sound
@@ -185,14 +212,51 @@ private:
     // end of PTZ and lens requests
 
     // Floodlight, siren and red-blue light (ktpreviewlights.cpp).
+    // The reply of request index 123, taken only for the channel asked.
     void onFloodlightGetReply(QJsonObject reply, int error);
+    void postFloodlightSet(QJsonObject body);
+    void queryFloodlightByHttp(ktChannelData *ch, int index);
     // A posted light reply; false when the event is not one.
     bool lightParamEvent(QEvent *event);
+    // The cached reply and the asked channel belong to one channel: a new
+    // current channel starts without them.
+    void forgetFloodlightState();
+    // The current cell's channel with its device session, or null.
+    ktChannelData *lightChannel() const;
+    // Shows one value pop-up (or hides it when shown) and hides the others.
+    void toggleLightPopup(QWidget *popup);
+    // The siren confirmation (UI texts 501 and 312); true for Yes.
+    bool confirmSiren();
+    // Sends the cached reply with one change of "data"; nothing when empty.
+    void sendFloodlightChange(const QString &key, const QJsonValue &value, const QString &operation);
+
+    QJsonObject m_floodlightReply;
+    QPointer<ktChannelData> m_floodlightAsked;
+    bool m_bLightValueAdjustable = false;
+    bool m_bSirenValueAdjustable = false;
+    bool m_bLightClickPending = false;
+    bool m_bRBLightClickPending = false;
     // end of floodlight, siren and red-blue light
 
     // Device talk and USB mobile device (ktpreviewtalk.cpp).
     // A posted talk status; false when the event is not one.
     bool talkEvent(QEvent *event);
+    // Ends the device talk of a session this page started (stop, handle,
+    // flag, button); nothing when it runs none.
+    void endDeviceTalk(DeviceIteminfo *device);
+    // Every device talk of the page ends (the page goes).
+    void endAllDeviceTalks();
+    // The device session of the tree's group menu or current device node.
+    DeviceIteminfo *treeDevice(bool menuDevice) const;
+    // Runs a dialog around content (freed here); whileOpen runs after the
+    // dialog ended, while content still lives.
+    static int runDialog(QWidget *content, const QString &title, const std::function<void()> &whileOpen = {});
+
+    // Sessions whose device talk this page started and that still live.
+    QList<DeviceIteminfo *> m_talkingDevices;
+    // Sessions whose logout and deletion the page watches for their talk.
+    QList<DeviceIteminfo *> m_watchedTalkDevices;
+    QString m_usbRequestedState;
     // end of device talk and USB mobile device
 
     void initControls();

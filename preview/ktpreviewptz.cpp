@@ -1,4 +1,8 @@
 #include "preview/ktpreview.h"
 
-void KTPreview::recHttpResp(int, QJsonObject, int) {}
+void KTPreview::recHttpResp(int index, QJsonObject reply, int result)
+{
+    if (index == 123)
+        onFloodlightGetReply(reply, result);
+}
 bool KTPreview::lensParamEvent(QEvent *) { return false; }

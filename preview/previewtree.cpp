@@ -11,8 +11,10 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "preview/grouptreedrag.h"
+#include "preview/ktpreview.h"
 #include "preview/ktpreviewmodeldelege.h"
 #include "preview/previewlogging.h"
+#include "preview/previewvideo/previewvideo.h"
 #include "storage/localconfig.h"
 #include "widgets/dragpayload.h"
 
@@ -216,8 +218,11 @@ bool PreviewTree::prepareGroupMenu(const QModelIndex &treeIndex)
     const bool online = device->isOnline();
     KTDevParamWrap *wrap = device->m_ParamWrap;
     m_talk->setVisible(wrap != nullptr && wrap->supportTalkback() && wrap->supportSound() && online);
-    m_talk->setEnabled(true);
-    m_talk->setText(LanguageTable::text(266));
+    // A running device talk of this device is stopped from here; another talk
+    // (a cell's, or another device's) keeps the entry disabled.
+    const bool talking = device->m_DevTalkHandle != nullptr;
+    m_talk->setEnabled(talking || (channelTalkCount <= 0 && !deviceTalkActive));
+    m_talk->setText(LanguageTable::text(talking ? 273 : 266));
     m_usb->setEnabled(false);
 
     if (online && device->m_conn != nullptr) {

@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cstring>
 
+
 namespace previewvideodetail {
 
 int &mainStreams()

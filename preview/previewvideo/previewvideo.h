@@ -27,7 +27,8 @@ class devBase;
 class ktChannelData;
 class QMouseEvent;
 
-// Cells whose talk runs now; changed on the GUI thread only.
+// Number of live cells in channel talk; the device talk of the live page and
+// the tree's talk entry wait while it is above 0 (GUI thread only).
 extern int channelTalkCount;
 
 // One live video cell: plays the live stream of one channel through the

@@ -30,6 +30,13 @@ QList<DeviceTalk *> &allTalks()
     return talks;
 }
 
+// Devices whose next talk open is refused (control command "talk", "refuse_next").
+QHash<const SimDevice *, bool> &refusals()
+{
+    static QHash<const SimDevice *, bool> refused;
+    return refused;
+}
+
 // Client audio bytes per device, over every talk the device served.
 QHash<const SimDevice *, qint64> &receivedTotals()
 {
@@ -180,6 +187,19 @@ void DeviceTalk::end(const QString &reason)
     }
 }
 
+void DeviceTalk::sendStatus(const QString &status)
+{
+    if (!isActive())
+        return;
+    m_link.send(devsim::MsgTalkText,
+                QJsonDocument(QJsonObject{{QStringLiteral("status"), status}}).toJson(QJsonDocument::Compact), true);
+}
+
+bool DeviceTalk::takeRefusal(const SimDevice *device)
+{
+    return refusals().take(device);
+}
+
 QJsonObject DeviceTalk::state() const
 {
     return QJsonObject{{QStringLiteral("channel"), m_channel},
@@ -196,8 +216,16 @@ QJsonObject DeviceTalk::state() const
 bool DeviceTalk::controlCommand(SimDevice *device, const QString &name, const QJsonObject &command,
                                 QJsonObject &reply)
 {
-    Q_UNUSED(command);
     if (name == QLatin1String("talk")) {
+        if (command.contains(QLatin1String("refuse_next")))
+            refusals()[device] = command.value(QLatin1String("refuse_next")).toBool();
+        const QString status = command.value(QLatin1String("status")).toString();
+        if (!status.isEmpty()) {
+            const QList<DeviceTalk *> talks = activeTalksOf(device);
+            for (DeviceTalk *talk : talks)
+                talk->sendStatus(status);
+            reply.insert(QStringLiteral("pushed"), talks.size());
+        }
         QList<QJsonObject> states;
         activeTalksOf(device, &states);
         QJsonArray talks;

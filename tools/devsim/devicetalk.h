@@ -38,6 +38,10 @@ public:
     void takeClientAudio(const QByteArray &frame);
     // Tells the client the device ends the talk and closes the link.
     void end(const QString &reason);
+    // A talk text {"status": status} to the client; the talk goes on.
+    void sendStatus(const QString &status);
+    // True once after the control port asked to refuse the device's next open.
+    static bool takeRefusal(const SimDevice *device);
 
     bool isActive() const;
     SimDevice *device() const { return m_device; }

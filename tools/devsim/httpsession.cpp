@@ -2,6 +2,7 @@
 
 #include "deviceclock.h"
 #include "deviceinfo.h"
+#include "devicelights.h"
 #include "devsimlogging.h"
 #include "firmwareupgrade.h"
 #include "passwordapi.h"
@@ -253,6 +254,12 @@ void HttpSession::handle(const Request &request)
     QByteArray passwordReply;
     if (m_device->passwords()->handle(path, request.body, session, passwordStatus, passwordReply)) {
         reply(passwordStatus, passwordReply);
+        return;
+    }
+    int lightsStatus = 200;
+    QByteArray lightsReply;
+    if (DeviceLights::answerHttp(m_device, path, request.body, lightsStatus, lightsReply)) {
+        reply(lightsStatus, lightsReply);
         return;
     }
     if (path == "/API/Web/Logout") {

@@ -1,6 +1,7 @@
 #include "paramstore.h"
 
 #include "deviceclock.h"
+#include "devicelights.h"
 #include "simconfig.h"
 
 #include <messages.h>
@@ -198,6 +199,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     pages[808].channelRecords = newAlarmInputRecords(inputs, config.channels);
     // The system time page: its clock is written in as each query is answered.
     pages[DeviceClock::kParamId].deviceRecord = DeviceClock::emptyRecord();
+    pages[DeviceLights::kParamId].channelRecords = DeviceLights::paramRecords(config);
     return pages;
 }
 
@@ -245,6 +247,15 @@ const ParamStore::Page *ParamStore::page(int paramId) const
     return found == m_current.constEnd() ? nullptr : &found.value();
 }
 
+bool ParamStore::replaceChannelRecord(int paramId, int index, const QByteArray &record)
+{
+    const auto found = m_current.find(paramId);
+    if (found == m_current.end() || index < 0 || index >= found->channelRecords.size())
+        return false;
+    found->channelRecords[index] = record;
+    return true;
+}
+
 std::uint32_t ParamStore::query(const devsim::ParamQueryMessage &query, devsim::ParamRecordsMessage &reply)
 {
     reply = devsim::ParamRecordsMessage();
@@ -273,22 +284,29 @@ std::uint32_t ParamStore::set(const devsim::ParamRecordsMessage &set)
     const auto found = m_current.find(paramId);
     if (found == m_current.end())
         return devsim::ParamFailed;
-    const std::uint32_t failure = takeFailure(paramId);
+    const std::uint32_t failure =
+        m_failNextSet.contains(paramId) ? m_failNextSet.take(paramId) : takeFailure(paramId);
     if (failure != devsim::ParamDone)
         return failure;
     Page &page = found.value();
+    devsim::ParamRecordsMessage placed;
+    if (paramId == DeviceLights::kParamId) {
+        placed = set;
+        DeviceLights::placeBySelector(placed);
+    }
+    const devsim::ParamRecordsMessage &records = paramId == DeviceLights::kParamId ? placed : set;
     if (!set.deviceRecord.empty() && std::size_t(page.deviceRecord.size()) != set.deviceRecord.size())
         return devsim::ParamFailed;
-    if (set.channelRecords.size() > std::size_t(page.channelRecords.size()))
+    if (records.channelRecords.size() > std::size_t(page.channelRecords.size()))
         return devsim::ParamFailed;
-    for (const devsim::ParamChannelRecord &record : set.channelRecords) {
+    for (const devsim::ParamChannelRecord &record : records.channelRecords) {
         if (record.channel >= std::uint32_t(page.channelRecords.size())
             || std::size_t(page.channelRecords.at(int(record.channel)).size()) != record.bytes.size())
             return devsim::ParamFailed;
     }
     if (!set.deviceRecord.empty())
         page.deviceRecord = QByteArray::fromStdString(set.deviceRecord);
-    for (const devsim::ParamChannelRecord &record : set.channelRecords)
+    for (const devsim::ParamChannelRecord &record : records.channelRecords)
         page.channelRecords[int(record.channel)] = QByteArray::fromStdString(record.bytes);
     return devsim::ParamDone;
 }

@@ -45,10 +45,15 @@ public:
 
     // The current records of a page; null when the device has no such page.
     const Page *page(int paramId) const;
+    // The device changes a record itself (no failure injected applies); false
+    // when the page holds no such record.
+    bool replaceChannelRecord(int paramId, int index, const QByteArray &record);
     QByteArray jsonDocument() const { return m_jsonDocument; }
     // The next query or set of the page answers result instead (ParamFailed
     // or ParamRefused).
     void failNext(int paramId, std::uint32_t result) { m_failNext.insert(paramId, result); }
+    // The same for the next set of the page only; queries go on as before.
+    void failNextSet(int paramId, std::uint32_t result) { m_failNextSet.insert(paramId, result); }
 
     // The delay before an asynchronous JSON set is answered.
     int jsonAsyncDelayMs() const { return m_jsonAsyncDelayMs; }
@@ -73,6 +78,7 @@ private:
     QHash<int, Page> m_current;
     QHash<int, Page> m_defaults;
     QHash<int, std::uint32_t> m_failNext;
+    QHash<int, std::uint32_t> m_failNextSet;
     QByteArray m_jsonDocument = "{}";
     int m_jsonAsyncDelayMs = 0;
     DeviceLog m_deviceLog;

@@ -2,6 +2,7 @@
 
 #include "deviceclock.h"
 #include "deviceinfo.h"
+#include "devicelights.h"
 #include "deviceusers.h"
 #include "devsimlogging.h"
 #include "media/mediagopcache.h"
@@ -896,7 +897,9 @@ void SdkSession::handleJsonParam(const devsim::Frame &frame)
         return;
     }
     devsim::JsonParamMessage reply;
-    if (frame.type == devsim::MsgJsonQuery)
+    if (DeviceLights::answerJsonParam(m_device, request.text, frame.type == devsim::MsgJsonSet, reply.text))
+        reply.head = devsim::ParamDone;
+    else if (frame.type == devsim::MsgJsonQuery)
         reply.head = m_device->params().jsonQuery(std::int32_t(request.head), reply.text);
     else
         reply.head = m_device->params().jsonSet(std::int32_t(request.head), request.text, reply.text);

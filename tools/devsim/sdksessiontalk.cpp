@@ -40,6 +40,8 @@ void SdkSession::handleTalkOpen(const devsim::Frame &frame)
         reason = QStringLiteral("no such channel");
     else if (!isDeviceTalkMode(mode))
         reason = QStringLiteral("unknown talk mode");
+    else if (DeviceTalk::takeRefusal(m_device))
+        reason = QStringLiteral("talk refused by the control port");
     if (!reason.isEmpty()) {
         qCDebug(lcDevsim, "devsim: %s: talk refused: %s", qPrintable(m_device->config().id), qPrintable(reason));
         sendJson(devsim::MsgTalkOpenReply, frame.requestId,

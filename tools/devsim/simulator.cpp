@@ -2,6 +2,7 @@
 
 #include "facechannels.h" // face channels
 #include "devicelog.h" // device log
+#include "devicelights.h" // floodlight, siren, red-blue light, USB
 #include "devicetalk.h" // two-way talk
 #include "firmwareupgrade.h"
 #include "landiscovery.h"
@@ -179,6 +180,9 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
     // Two-way talk
     if (DeviceTalk::controlCommand(target, name, command, reply))
         return reply;
+    // Floodlight, siren, red-blue light and USB mobile device
+    if (DeviceLights::controlCommand(target, name, command, reply))
+        return reply;
 
     // Firmware from a file and record file conversion
     if (name == QLatin1String("upgrade-fail"))
@@ -294,7 +298,10 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
             return controlError(QStringLiteral("\"id\" must be a parameter id"));
         if (!isWholeNumberIn(result, 0, 2) || result.toInt() == 1)
             return controlError(QStringLiteral("\"result\" must be 0 (failure) or 2 (refusal)"));
-        target->params().failNext(id.toInt(), std::uint32_t(result.toInt()));
+        if (command.value(QLatin1String("on")).toString() == QLatin1String("set"))
+            target->params().failNextSet(id.toInt(), std::uint32_t(result.toInt()));
+        else
+            target->params().failNext(id.toInt(), std::uint32_t(result.toInt()));
     } else if (name == QLatin1String("param-json-delay")) {
         const QJsonValue ms = command.value(QLatin1String("ms"));
         if (!isWholeNumberIn(ms, 0, 600000))

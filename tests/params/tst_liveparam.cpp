@@ -1,0 +1,129 @@
+// Parameter 715 (live-view controls of a channel): its record read into JSON,
+// a channel write's keys into the record, and the channel word of a write.
+// The fixture record is typed from the record's offset table.
+#include "params/liveparam.h"
+
+#include <json/reader.h>
+
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+LiveParamRecord recordFromBytes(const QByteArray &bytes)
+{
+    LiveParamRecord record;
+    std::memcpy(&record, bytes.constData(), sizeof record);
+    return record;
+}
+
+QByteArray fixtureBytes()
+{
+    QByteArray bytes(64, '\0');
+    bytes[0] = 64;
+    bytes[4] = 0x04;                      // channel 2
+    bytes[8] = 1;                         // IntCrossSwitch
+    bytes[12] = 1;                        // PreviewAudioEnable
+    bytes[13] = 1;                        // FloodLightMode
+    bytes[14] = 80;                       // FloodLightValue
+    bytes[15] = 0;                        // AudioAlarmSwitch
+    bytes[16] = 1;                        // FlashLight
+    bytes[17] = 6;                        // LineOutVolume
+    bytes[18] = char(0xfe);               // FlashFrequency, read signed
+    bytes[22] = 2;                        // OperBtn, never read
+    bytes.replace(24, 6, "V2.1.0");       // OnvifVersion
+    bytes[40] = 5;                        // PageBit
+    bytes[41] = 1;                        // RedBlueLightSwitch
+    return bytes;
+}
+
+Json::Value parsed(const char *text)
+{
+    Json::Value value;
+    Json::Reader().parse(text, value);
+    return value;
+}
+
+} // namespace
+
+class tst_LiveParam : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readKeys();
+    void channelWrite_data();
+    void channelWrite();
+    void channelSelector_data();
+    void channelSelector();
+};
+
+void tst_LiveParam::readKeys()
+{
+    const Json::Value json = LiveParam::recordToJson(recordFromBytes(fixtureBytes()), 2);
+    QCOMPARE(json["chn"].asInt(), 2);
+    QCOMPARE(json["IntCrossSwitch"].asInt(), 1);
+    QCOMPARE(json["PreviewAudioEnable"].asInt(), 1);
+    QCOMPARE(json["FloodLightMode"].asInt(), 1);
+    QCOMPARE(json["FloodLightValue"].asInt(), 80);
+    QCOMPARE(json["AudioAlarmSwitch"].asInt(), 0);
+    QCOMPARE(json["FlashLight"].asInt(), 1);
+    QCOMPARE(json["LineOutVolume"].asInt(), 6);
+    QCOMPARE(json["FlashFrequency"].asInt(), -2);
+    QCOMPARE(QString::fromStdString(json["OnvifVersion"].asString()), QStringLiteral("V2.1.0"));
+    QCOMPARE(json["PageBit"].asInt(), 5);
+    QCOMPARE(json["RedBlueLightSwitch"].asInt(), 1);
+    QVERIFY(!json.isMember("OperBtn"));
+    QVERIFY(!json.isMember("SnapFlag"));
+}
+
+void tst_LiveParam::channelWrite_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected"); // bytes 8..41 after the write, as hex
+
+    QTest::newRow("the page's set: switches and the button operated")
+        << QByteArray(R"({"FloodLightMode":0,"FloodLightValue":80,"AudioAlarmSwitch":1,"RedBlueLightSwitch":0,
+                          "OperBtn":1,"IntCrossSwitch":1,"FlashLight":1,"LineOutVolume":6})")
+        << QByteArray("01000000" "01" "00" "50" "01" "01" "06" "fe" "000000" "01" "00"
+                      "56322e312e30" "00000000000000000000" "05" "00");
+    QTest::newRow("absent FloodLightMode writes 0, absent PageBit keeps the read")
+        << QByteArray(R"({"AudioAlarmSwitch":1})")
+        << QByteArray("00000000" "01" "00" "00" "01" "00" "00" "fe" "000000" "02" "00"
+                      "56322e312e30" "00000000000000000000" "05" "01");
+    QTest::newRow("PreviewAudioEnable and OnvifVersion never come from the input")
+        << QByteArray(R"({"PreviewAudioEnable":0,"OnvifVersion":"X","FloodLightMode":1,"PageBit":7})")
+        << QByteArray("00000000" "01" "01" "00" "00" "00" "00" "fe" "000000" "02" "00"
+                      "56322e312e30" "00000000000000000000" "07" "01");
+}
+
+void tst_LiveParam::channelWrite()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+    LiveParamRecord record = recordFromBytes(fixtureBytes());
+    LiveParam::writeRecord(parsed(input.constData()), &record);
+    const QByteArray bytes(reinterpret_cast<const char *>(&record), sizeof record);
+    QCOMPARE(bytes.mid(8, 34).toHex(), expected);
+}
+
+void tst_LiveParam::channelSelector_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<quint32>("selector");
+    QTest::newRow("channel 0") << 0 << quint32(1);
+    QTest::newRow("channel 31: bit 31 alone") << 31 << quint32(0x80000000u);
+    QTest::newRow("channel 32: 0xFFFF over 32") << 32 << quint32(0xFFFF0020u);
+    QTest::newRow("channel 254") << 254 << quint32(0xFFFF00FEu);
+}
+
+void tst_LiveParam::channelSelector()
+{
+    QFETCH(int, channel);
+    QFETCH(quint32, selector);
+    QCOMPARE(LiveParam::channelSelector(channel), selector);
+}
+
+QTEST_GUILESS_MAIN(tst_LiveParam)
+#include "tst_liveparam.moc"
