@@ -34,6 +34,9 @@
 #include <algorithm>
 #include <cstring>
 
+int channelTalkCount = 0;
+bool deviceTalkActive = false;
+
 namespace previewvideodetail {
 
 int &mainStreams()
