@@ -28,6 +28,8 @@ class ktTreeModelProxy;
 // The stream in which the live grid opens channels when no other stream is
 // asked for: 0 main, 1 sub, 2 mobile.
 extern int previewStreamType;
+// True while a device talk of the live page runs (GUI thread only).
+extern bool deviceTalkActive;
 
 // The live-view page "Mainview": the video grid with the device tree, views
 // and PTZ panel on its left, the stream buttons above it and the bottom bar of

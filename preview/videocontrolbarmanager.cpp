@@ -8,6 +8,7 @@
 #include "core/skinresource.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
+#include "preview/ktpreview.h"
 #include "preview/ktvideoscreen.h"
 #include "preview/previewlogging.h"
 #include "preview/previewvideo/previewvideo.h"
@@ -22,6 +23,11 @@
 #include <QEvent>
 #include <QMargins>
 #include <QTimer>
+
+// Process-wide talk state that the bar reads: the cells' talk and the live
+// page's device talk change it.
+int channelTalkCount = 0;
+bool deviceTalkActive = false;
 
 namespace VideoControlBarLook {
 

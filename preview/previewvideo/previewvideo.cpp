@@ -34,9 +34,6 @@
 #include <algorithm>
 #include <cstring>
 
-int channelTalkCount = 0;
-bool deviceTalkActive = false;
-
 namespace previewvideodetail {
 
 int &mainStreams()

@@ -19,12 +19,10 @@ class QTimer;
 class VideoScreen;
 class devBase;
 class ktChannelData;
+class QMouseEvent;
 
-// Live cells whose talk runs now; changed by the cells on the GUI thread and
-// read by the control bar, the live page and the device tree.
+// Cells whose talk runs now; changed on the GUI thread only.
 extern int channelTalkCount;
-// The live page's device talk runs; read by the cells' control bar.
-extern bool deviceTalkActive;
 
 // One live video cell: plays the live stream of one channel through the
 // channel's device object into its surface, and has the player draw the

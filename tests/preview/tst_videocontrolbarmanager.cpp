@@ -5,6 +5,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
+#include "preview/ktpreview.h"
 #include "preview/ktvideoscreen.h"
 #include "preview/ktvideoscreenlayoutmanager.h"
 #include "preview/previewvideo/previewvideo.h"
