@@ -125,7 +125,7 @@ VideoControlBarManager::VideoControlBarManager(QWidget *parent) : QWidget(parent
     m_bar = new Widget_Video_Controlbar(parent, buttons, 1);
     m_bar->setObjectName(QStringLiteral("previewControlBar"));
     m_bar->hide();
-    connect(m_bar, &Widget_Video_Controlbar::updateBtnStatus, this, &VideoControlBarManager::updateButtonStatus);
+    connect(m_bar, &Widget_Video_Controlbar::updateBtnStatus, this, &VideoControlBarManager::onBarLaidOut);
 
     m_hoverTimer = new QTimer(this);
     m_hoverTimer->setInterval(VideoControlBarLook::kHoverCheckMs);
@@ -359,6 +359,10 @@ void VideoControlBarManager::updateButtonStatus()
         facts.recordTag = session->support_record_tag;
     }
 
+    bool shownBefore[LiveBarButtonCount];
+    for (int id = 0; id < LiveBarButtonCount; ++id)
+        shownBefore[id] = !m_buttons[id]->isHidden();
+
     const LiveControlBarStates states = liveControlBarStates(facts);
     const int decided = facts.hasSession ? int(LiveBarButtonCount) : LiveBarRecord + 1;
     for (int id = 0; id < decided; ++id) {
@@ -374,6 +378,26 @@ void VideoControlBarManager::updateButtonStatus()
     else
         for (int id = decided; id < LiveBarButtonCount; ++id)
             m_buttons[id]->setVisible(false);
+
+    // The bar shares its buttons between its row and its menu as it shows: a
+    // button that comes or goes while it shows (a talk or playback elsewhere
+    // ended) would stay out of both, so the bar lays them out again.
+    if (m_barLayingOut || !m_bar->isVisible())
+        return;
+    for (int id = 0; id < LiveBarButtonCount; ++id) {
+        if (shownBefore[id] != !m_buttons[id]->isHidden()) {
+            m_bar->hide();
+            m_bar->show();
+            return;
+        }
+    }
+}
+
+void VideoControlBarManager::onBarLaidOut()
+{
+    m_barLayingOut = true;
+    updateButtonStatus();
+    m_barLayingOut = false;
 }
 
 void VideoControlBarManager::OnCaptureBtnClick()

@@ -115,6 +115,8 @@ signals:
 
 private slots:
     void onTagBtnClick();
+    // The bar laid out its row and asks which buttons show.
+    void onBarLaidOut();
     // The pointer left the cell and is not on the bar's menu: the bar goes.
     void onHoverTimeout();
     void onHideTimeout();
@@ -138,4 +140,5 @@ private:
     QTimer *m_hideTimer = nullptr;
     bool m_cruiseRunning = false;
     bool m_busy = false;
+    bool m_barLayingOut = false;
 };

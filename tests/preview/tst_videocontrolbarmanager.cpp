@@ -117,6 +117,7 @@ private slots:
     void cellStateReachesTheButtons();
     void narrowCellMovesTwoButtonsToTheMenu();
     void wideCellShowsNoMenuButton();
+    void buttonComingBackWhileShownJoinsTheMenu();
     void enterShowsBarInsideTheBorder();
     void enterOnStoppedCellHidesBar();
     void barFollowsTheMaximisedCell();
@@ -471,6 +472,33 @@ void tst_VideoControlBarManager::wideCellShowsNoMenuButton()
         QCOMPARE(button->parentWidget(), bar());
         QVERIFY2(button->isVisible(), qPrintable(QString::number(id)));
     }
+}
+
+// On a narrow cell whose two last buttons are hidden the bar shows no menu
+// button; when one of them comes back while the bar shows, it goes into the
+// menu and the menu button appears.
+void tst_VideoControlBarManager::buttonComingBackWhileShownJoinsTheMenu()
+{
+    m_recorder->m_ParamWrap->m_ChannelList.at(0)->abilityFlags = 0x10000000u; // talk, no fisheye
+    makeGrid(182);
+    m_recorder->FactoryType = 3; // no instant playback on an ONVIF device
+    enterCell(playingCell(), QPoint(90, 100));
+    QVERIFY(bar()->isVisible());
+    QVERIFY(manager()->button(LiveBarPlayback)->isHidden());
+    QVERIFY(bar()->menuButton()->isHidden());
+
+    m_recorder->FactoryType = 0;
+    manager()->updateButtonStatus();
+    QVERIFY(bar()->isVisible());
+    QVERIFY(!bar()->menuButton()->isHidden());
+    QCOMPARE(manager()->button(LiveBarPlayback)->parentWidget()->window(), bar()->menu());
+    QVERIFY(!manager()->button(LiveBarPlayback)->isHidden());
+
+    // And back: the menu button goes with the last button it offered.
+    m_recorder->FactoryType = 3;
+    manager()->updateButtonStatus();
+    QVERIFY(bar()->isVisible());
+    QVERIFY(bar()->menuButton()->isHidden());
 }
 
 void tst_VideoControlBarManager::enterShowsBarInsideTheBorder()
