@@ -22,6 +22,7 @@
 #include <QDebug>
 #include <QEvent>
 #include <QMargins>
+#include <QMetaObject>
 #include <QTimer>
 
 // Process-wide talk state that the bar reads: the cells' talk and the live
@@ -167,8 +168,6 @@ void VideoControlBarManager::setRecordImage(bool recording)
 
 bool VideoControlBarManager::pointerWithin(const PreviewVideoFrame *frame, const QMargins &narrowedBy)
 {
-    // The cell's rectangle in its own coordinates is its geometry in the
-    // grid's, moved to the origin.
     return frame->rect().marginsRemoved(narrowedBy).contains(frame->mapFromGlobal(QCursor::pos()));
 }
 
@@ -185,7 +184,11 @@ bool VideoControlBarManager::locateControlBar(PreviewVideoFrame *frame)
                        << "w =" << frame->width() << "h =" << frame->height() << "x =" << p.x()
                        << "y =" << p.y() << m_bar->geometry();
 
-    if (QObject *window = Model_ServiceLocator::getMainWindow()) {
+    // The main window lives in a layer above this one and is asked by name;
+    // a stand-in without the question leaves every place free.
+    QObject *window = Model_ServiceLocator::getMainWindow();
+    if (window != nullptr
+        && window->metaObject()->indexOfMethod("isControlBarAreaFree(int,int,int)") >= 0) {
         bool areaFree = true;
         const bool asked = QMetaObject::invokeMethod(
             window, "isControlBarAreaFree", Qt::DirectConnection, Q_RETURN_ARG(bool, areaFree),
