@@ -1,4 +1,7 @@
 #include "accounts/ktchannelright.h"
+#include "alarms/alarm_widget.h"
+#include "alarms/widget_statusbar.h"
+#include "app/mainwindow.h"
 #include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
@@ -128,6 +131,7 @@ private slots:
     void stayOnTopHidesUntilNextEnter();
     void instantPlaybackDuringTourIsRefused();
     void clicksSelectTheCell();
+    void mainWindowAnswersByName();
 
 private:
     ktChannelData *addChannel(qulonglong id, int number);
@@ -681,6 +685,36 @@ void tst_VideoControlBarManager::clicksSelectTheCell()
     const bool recording = playingCell()->video()->isRecording();
     QVERIFY(manager()->button(LiveBarRecord)->stateImage().endsWith(
         recording ? QLatin1String("Controlbar_recording.svg") : QLatin1String("Controlbar_record.svg")));
+}
+
+// The manager asks the main window, a layer above it, by name: the window
+// answers the question as the manager words it, with the expanded alarm
+// panel's band taken.
+void tst_VideoControlBarManager::mainWindowAnswersByName()
+{
+    auto window = std::make_unique<MainWindow>();
+    window->setGeometry(40, 100, 1024, 768);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->metaObject()->indexOfMethod("isControlBarAreaFree(int,int,int)") >= 0);
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    const auto areaFree = [&](int y) {
+        bool free = false;
+        const bool asked = QMetaObject::invokeMethod(window.get(), "isControlBarAreaFree", Q_RETURN_ARG(bool, free),
+                                                     Q_ARG(int, origin.y() + y), Q_ARG(int, origin.x() + 900),
+                                                     Q_ARG(int, 30));
+        return asked && free;
+    };
+    // Collapsed: nothing covers the page.
+    QVERIFY(areaFree(700));
+    // Expanded: the panel takes the band below 768 - 30 - 230 = 508.
+    window->statusBar()->hideButton()->click();
+    QVERIFY(window->alarmPanel()->isVisible());
+    QVERIFY(areaFree(450));
+    QVERIFY(!areaFree(490));
+    window->statusBar()->hideButton()->click();
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(tst_VideoControlBarManager)
