@@ -574,6 +574,11 @@ bool MainWindow::alarmBarFits(int y, int right, int barHeight)
                                    m_alarmPanel->isVisible(), sideLeft, right);
 }
 
+bool MainWindow::isControlBarAreaFree(int y, int rightX, int height)
+{
+    return alarmBarFits(y, rightX, height);
+}
+
 void MainWindow::customEvent(QEvent *event)
 {
     const int type = int(event->type());

@@ -94,6 +94,11 @@ public:
 
     void onCurrentPageChanged(QWidget *page, int index) override;
     bool alarmBarFits(int y, int right, int barHeight) override;
+    // Whether a live cell's hover bar may show over the band from global y,
+    // height high, reaching to global x rightX: not under the expanded alarm
+    // dock nor over the live page's face strip. Asked by name from the live
+    // page's layer.
+    Q_INVOKABLE bool isControlBarAreaFree(int y, int rightX, int height);
     void initData() override;
     void initWidgets() override;
     void initConnections() override;

@@ -702,12 +702,11 @@ void KTVideoScreen::startOrStopRecord()
     emit curVideoStatusChanged(m_pSelectedVideo);
 }
 
-// Talk, the fisheye window and the channel settings dialog are tools of the
-// cell that it does not offer yet: the entries only close the menu.
 void KTVideoScreen::OpenOrCloseTalk()
 {
     if (m_pSelectedVideo == nullptr || m_pSelectedVideo->video() == nullptr)
         return;
+    m_pSelectedVideo->video()->openOrCloseTalk();
     m_pMenu->hide();
 }
 
@@ -715,6 +714,7 @@ void KTVideoScreen::OpenFisheyeMode()
 {
     if (m_pSelectedVideo == nullptr || m_pSelectedVideo->video() == nullptr)
         return;
+    m_pSelectedVideo->video()->openFisheye();
     m_pMenu->hide();
 }
 
@@ -722,6 +722,7 @@ void KTVideoScreen::lightAndRGBSetting()
 {
     if (m_pSelectedVideo == nullptr || m_pSelectedVideo->video() == nullptr)
         return;
+    m_pSelectedVideo->video()->openChannelSettings();
     m_pMenu->hide();
 }
 

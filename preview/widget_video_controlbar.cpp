@@ -114,18 +114,31 @@ void Widget_Video_Controlbar::keyPressEvent(QKeyEvent *event)
     event->ignore();
 }
 
-void Widget_Video_Controlbar::resizeEvent(QResizeEvent *event)
+void Widget_Video_Controlbar::setStayOnTop(bool onTop)
+{
+    m_stayOnTop = onTop;
+    // The bar keeps its size between two cells of the same width and would
+    // see no resize before it shows again.
+    applyStayOnTop();
+}
+
+void Widget_Video_Controlbar::applyStayOnTop()
 {
     const Qt::WindowFlags flags = windowFlags();
     const Qt::WindowFlags wanted = m_stayOnTop ? flags | Qt::WindowStaysOnTopHint
                                                : flags & ~Qt::WindowStaysOnTopHint;
-    if (wanted != flags) {
-        // Changing the flags of a window hides it.
-        const bool wasVisible = isVisible();
-        setWindowFlags(wanted);
-        if (wasVisible)
-            show();
-    }
+    if (wanted == flags)
+        return;
+    // Changing the flags of a window hides it.
+    const bool wasVisible = isVisible();
+    setWindowFlags(wanted);
+    if (wasVisible)
+        show();
+}
+
+void Widget_Video_Controlbar::resizeEvent(QResizeEvent *event)
+{
+    applyStayOnTop();
     QFrame::resizeEvent(event);
 }
 

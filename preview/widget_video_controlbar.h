@@ -35,8 +35,8 @@ public:
 
     int kind() const { return m_kind; }
     // Kept on top of other windows while the live page floats in a window of
-    // its own; applied at the next resize.
-    void setStayOnTop(bool onTop) { m_stayOnTop = onTop; }
+    // its own.
+    void setStayOnTop(bool onTop);
     bool stayOnTop() const { return m_stayOnTop; }
 
     bool isMenuShown() const;
@@ -65,6 +65,7 @@ protected:
 
 private:
     void layoutButtons();
+    void applyStayOnTop();
 
     QList<QWidget *> m_buttons;
     QHBoxLayout *m_layout = nullptr;

@@ -29,6 +29,7 @@
 #include "storage/sqlcipher/sqlcipherdriver.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QJsonArray>
 #include <QScreen>
 #include <QSignalSpy>
@@ -243,6 +244,9 @@ void tst_LiveChannelStatesDevsim::reconnect()
 
 void tst_LiveChannelStatesDevsim::makePage()
 {
+    // The pointer rests beside the page: on a playing cell it would bring up
+    // the cell's tool bar over the block strip the test reads.
+    QCursor::setPos(QPoint(1800, 1000));
     m_page = new KTPreview;
     m_page->setWindowFlag(Qt::FramelessWindowHint);
     m_page->setGeometry(0, 0, 1600, 900);

@@ -62,6 +62,11 @@ namespace LiveViewTest {
 
 const char kPassword[] = "Live#2024";
 const int kChannels = 16;
+// Where the pointer rests after each gesture: beside the page, for a pointer
+// on a playing cell brings up the cell's tool bar over the bottom band, where
+// the block strip is read.
+const char kRestX[] = "1800";
+const char kRestY[] = "1000";
 
 // Stands in for the main window of the start chain.
 class ChainWindow : public QObject
@@ -302,7 +307,7 @@ bool tst_LiveViewDevsim::dragRowToCell(const QModelIndex &treeIndex, int cellInd
          "mousemove", number(from.x() + 12), number(from.y() + 4), "sleep", "0.1", "mousemove",
          number((from.x() + to.x()) / 2), number((from.y() + to.y()) / 2), "sleep", "0.1", "mousemove",
          number(to.x()), number(to.y()), "sleep", "0.15", "mousemove", number(to.x() + 3), number(to.y() + 3),
-         "sleep", "0.15", "mouseup", "1", "sleep", "0.1"});
+         "sleep", "0.15", "mouseup", "1", "sleep", "0.1", "mousemove", LiveViewTest::kRestX, LiveViewTest::kRestY});
 }
 
 bool tst_LiveViewDevsim::doubleClick(PreviewVideoFrame *frame)
@@ -310,7 +315,8 @@ bool tst_LiveViewDevsim::doubleClick(PreviewVideoFrame *frame)
     const QPoint at = frame->mapToGlobal(frame->rect().center());
     using LiveViewTest::number;
     return LiveViewTest::xdotool({"mousemove", "--sync", number(at.x()), number(at.y()), "sleep", "0.1", "click",
-                                  "--repeat", "2", "--delay", "80", "1", "sleep", "0.2"});
+                                  "--repeat", "2", "--delay", "80", "1", "sleep", "0.2", "mousemove",
+                                  LiveViewTest::kRestX, LiveViewTest::kRestY});
 }
 
 BlockStripCode tst_LiveViewDevsim::shownCode(int cellIndex) const
