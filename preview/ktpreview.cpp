@@ -154,6 +154,8 @@ KTPreview::KTPreview(QWidget *parent)
 
 KTPreview::~KTPreview()
 {
+    // First of all: no lens callback may reach the page from now on.
+    endLensRequests();
     delete m_pLayoutMenu;
     m_pLayoutMenu = nullptr;
     if (ktDevWrap *requests = ktDevWrap::existingInstance())
@@ -344,6 +346,7 @@ void KTPreview::initConnections()
         }
     }
     connectCurrentCellControls();
+    connectPtzPanels();
 }
 
 void KTPreview::initDeviceLoginControls()
@@ -1312,7 +1315,11 @@ void KTPreview::retargetSdkPtzPanels(ktChannelData *ch)
     lens->setAfModeDisabled(!ptzShown);
     if (!ptzShown)
         return;
-    if (!LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")) && wrap->supportAutoFocus()) {
+    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003"))) {
+        // The PTZ panel shows the lens modes, which the cell reads for it.
+        if (m_pCurVideo != nullptr)
+            m_pCurVideo->queryLensState(this);
+    } else if (wrap->supportAutoFocus()) {
         ptz->hide();
         lens->show();
         lens->bindParamWrap(wrap);
@@ -1321,8 +1328,7 @@ void KTPreview::retargetSdkPtzPanels(ktChannelData *ch)
     }
     ptz->show();
     ptz->setCruiseTimeRange(wrap->isIpc());
-    // The channel keeps no preset dwell times of its own yet.
-    ptz->setCruisePointTimes(QMap<int, int>());
+    ptz->setCruisePointTimes(ch->ptzPresetTimes);
     lens->hide();
 }
 
@@ -1354,7 +1360,9 @@ void KTPreview::retargetHttpPtzPanels(ktChannelData *ch)
     QJsonObject body;
     body.insert(QStringLiteral("version"), QStringLiteral("1.0"));
     body.insert(QStringLiteral("data"), data);
-    device->m_httpObj->postJson(QStringLiteral("/API/PreviewChannel/PTZ/Range"), body, 96, 20, -1);
+    m_pRangeChannel = ch;
+    device->m_httpObj->postJson(QStringLiteral("/API/PreviewChannel/PTZ/Range"), body, PtzRequests::RangeIndex,
+                                PtzRequests::HttpTimeoutSeconds, -1);
 }
 
 void KTPreview::setChannelNull()

@@ -266,6 +266,7 @@ void tst_KTPreviewControls::init()
     for (LiveDevice *device : {m_recorderConnection, m_cameraConnection, m_loginConnection})
         device->switches.clear();
     m_http->requests.clear();
+    m_http->responder = [](const ScriptedRequest &) { return ScriptedAnswer(); };
     markNotice();
 }
 
@@ -769,6 +770,12 @@ void tst_KTPreviewControls::closeAllStopsTheGroupsCellsOnly()
 
 void tst_KTPreviewControls::currentCellFollowsTheSelection()
 {
+    // The recorder's channel has pan and tilt: its range reply asks for nothing more.
+    m_http->responder = [](const ScriptedRequest &) {
+        ScriptedAnswer answer;
+        answer.body = R"({"result":"success","data":{"ptz_direction_control":{"up":true}}})";
+        return answer;
+    };
     auto page = makePage(0);
     KTVideoScreen *grid = page->videoScreen();
     PreviewVideoFrame *http = playIn(page.get(), 0, channel(100));

@@ -1,6 +1,7 @@
 #include "httpsession.h"
 
 #include "deviceinfo.h"
+#include "deviceptzlens.h" // PTZ and lens paths
 #include "devsimlogging.h"
 #include "firmwareupgrade.h"
 #include "passwordapi.h"
@@ -252,6 +253,12 @@ void HttpSession::handle(const Request &request)
     QByteArray passwordReply;
     if (m_device->passwords()->handle(path, request.body, session, passwordStatus, passwordReply)) {
         reply(passwordStatus, passwordReply);
+        return;
+    }
+    int ptzStatus = 200;
+    QByteArray ptzReply;
+    if (DevicePtzLens::handleHttp(m_device, path, request.body, ptzStatus, ptzReply)) {
+        reply(ptzStatus, ptzReply);
         return;
     }
     if (path == "/API/Web/Logout") {

@@ -1,6 +1,7 @@
 #include "sdksession.h"
 
 #include "deviceinfo.h"
+#include "deviceptzlens.h" // auto-focus JSON pages
 #include "deviceusers.h"
 #include "devsimlogging.h"
 #include "media/mediagopcache.h"
@@ -893,12 +894,16 @@ void SdkSession::handleJsonParam(const devsim::Frame &frame)
         return;
     }
     devsim::JsonParamMessage reply;
-    if (frame.type == devsim::MsgJsonQuery)
+    // The lens's auto-focus pages answer after the asynchronous delay, both ways.
+    const bool afocus = DevicePtzLens::handleAfocusJson(m_device, request.text, reply.text);
+    if (afocus)
+        reply.head = devsim::ParamDone;
+    else if (frame.type == devsim::MsgJsonQuery)
         reply.head = m_device->params().jsonQuery(std::int32_t(request.head), reply.text);
     else
         reply.head = m_device->params().jsonSet(std::int32_t(request.head), request.text, reply.text);
     const QByteArray payload = QByteArray::fromStdString(devsim::encodeJsonParam(reply));
-    const int delayMs = frame.type == devsim::MsgJsonSet && (request.flags & devsim::JsonSetAsync)
+    const int delayMs = afocus || (frame.type == devsim::MsgJsonSet && (request.flags & devsim::JsonSetAsync))
         ? m_device->params().jsonAsyncDelayMs()
         : 0;
     if (delayMs == 0) {

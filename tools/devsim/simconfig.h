@@ -162,6 +162,7 @@ struct SimDeviceConfig
     QJsonObject httpDeviceInfo; // laid over the "data" of the login's device information
     QJsonArray channelInfo;     // per channel, laid over the login's default channel items
     QJsonObject capabilities; // device information fields passed through as they stand
+    QJsonObject ptzLens;        // "ptz_lens": the channels' PTZ range and lens (README "PTZ and lens")
     bool httpApi = true;        // false: no "/API/"; the web port serves the customer-code page
     QString customText = QStringLiteral("0"); // the customer-code page's "custom" element
     QStringList channelNames;   // the device's own channel names; default: CH1, IP_CH1, ...

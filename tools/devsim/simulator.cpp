@@ -3,6 +3,7 @@
 #include "facechannels.h" // face channels
 #include "devicelog.h" // device log
 #include "devicetalk.h" // two-way talk
+#include "deviceptzlens.h" // PTZ and lens of the HTTP side
 #include "firmwareupgrade.h"
 #include "landiscovery.h"
 #include "multicastresponder.h"
@@ -178,6 +179,9 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
 
     // Two-way talk
     if (DeviceTalk::controlCommand(target, name, command, reply))
+        return reply;
+    // PTZ and lens of the HTTP side
+    if (DevicePtzLens::controlCommand(target, name, command, reply))
         return reply;
 
     // Firmware from a file and record file conversion
