@@ -8,6 +8,7 @@
 #include "preview/lenscallbackregistry.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 

@@ -358,6 +358,20 @@ void tst_KTPreviewPtzDevsim::unreadableProgressStopsPolling()
     QVERIFY(lens->form()->m_HSZoStep->isEnabled());
     QVERIFY(!lens->isHidden());
     QVERIFY(m_devsim.clearHttpScript("rec", "/API/PreviewChannel/PTZ/Control/Progress"));
+
+    // A range reply that is not JSON leaves the panels as they were.
+    QVERIFY(m_devsim.scriptHttp("rec", "/API/PreviewChannel/PTZ/Range", 200, QJsonValue("<html>"), 0));
+    QTRY_VERIFY(m_recorder->m_httpObj->m_bPtzReady);
+    httpPtz("rec", true);
+    const int ranges = m_devsim.httpRequests("rec").size();
+    select(m_ptzFrame);
+    QTRY_VERIFY(m_devsim.httpRequests("rec").size() > ranges);
+    QTest::qWait(200);
+    QVERIFY(!lens->isHidden());
+    QVERIFY(m_page->ui()->m_pPtzControl->isHidden());
+    QVERIFY(!lens->isPolling());
+    QVERIFY(httpPtz("rec").isEmpty());
+    QVERIFY(m_devsim.clearHttpScript("rec", "/API/PreviewChannel/PTZ/Range"));
 }
 
 void tst_KTPreviewPtzDevsim::rangeWithDirectionsShowsThePtzPanel()
@@ -365,6 +379,11 @@ void tst_KTPreviewPtzDevsim::rangeWithDirectionsShowsThePtzPanel()
     using namespace KtPreviewPtzDevsim;
     PTZControlWidget *ptz = m_page->ui()->m_pPtzControl;
     previewPTZ *lens = m_page->ui()->m_pPtzNewIPCControl;
+    // From the lens-only channel, once its refresh is answered.
+    httpPtz("rec", true);
+    select(m_lensFrame);
+    QTRY_VERIFY(!requestsTo(httpPtz("rec"), QStringLiteral("/PTZ/Get")).isEmpty());
+    QTRY_VERIFY(m_recorder->m_httpObj->m_bPtzReady);
     QVERIFY(!lens->isHidden());
     httpPtz("rec", true);
     select(m_ptzFrame);
@@ -514,6 +533,24 @@ void tst_KTPreviewPtzDevsim::sdkRoadCommandsAndRefusal()
     emit ptz->ptzNormalCtrl(3, true, 4, QStringLiteral("Ptz_Cmd_Right"));
     QCOMPARE(noticeText(), LanguageTable::text(183));
     QVERIFY(m_devsim.control({{"cmd", "ptz-fail"}, {"device", "cam"}, {"result", 1}}).value("ok").toBool());
+
+    // Presets of a camera: at 32 in the bookkeeping set and clear are
+    // refused with the notice; a call still goes out on this road.
+    m_devsim.control({{"cmd", "ptz_requests"}, {"device", "cam"}, {"clear", true}});
+    emit ptz->ptzPresetCtrlReq(2, 16, 8, 3);
+    QCOMPARE(m_cameraChannel.ptzPresetNumbers, (QList<int>{3}));
+    QJsonArray presets = m_devsim.control({{"cmd", "ptz_requests"}, {"device", "cam"}}).value("requests").toArray();
+    QCOMPARE(presets.size(), 1);
+    QCOMPARE(presets.first().toObject().value("kind").toString(), QStringLiteral("preset set"));
+    m_cameraChannel.ptzPresetCount = 32;
+    markNotice();
+    emit ptz->ptzPresetCtrlReq(5, 16, 8, 3);
+    QCOMPARE(noticeText(), QStringLiteral("PTZ Control The number of Presets Less Than 33"));
+    emit ptz->ptzPresetCtrlReq(2, 18, 8, 3);
+    presets = m_devsim.control({{"cmd", "ptz_requests"}, {"device", "cam"}}).value("requests").toArray();
+    QCOMPARE(presets.size(), 2);
+    QCOMPARE(presets.last().toObject().value("kind").toString(), QStringLiteral("preset call"));
+    m_cameraChannel.ptzPresetCount = 1;
 }
 
 void tst_KTPreviewPtzDevsim::lensModesThroughTheAfocusPages()
@@ -530,6 +567,23 @@ void tst_KTPreviewPtzDevsim::lensModesThroughTheAfocusPages()
     const QJsonObject set = sets.first();
     QCOMPARE(set.value("Channel").toArray().first().toObject(),
              (QJsonObject{{"Channel", 1}, {"FocusMode", 1}, {"PowerMode", 2}, {"TDNAF", 0}}));
+
+    // A refused set shows 1171; the callback finds the page by its token only.
+    markNotice();
+    KTPreview::PTZSetCallBack(R"({"msgType":"setAfocusInfo","data":{"result":"fail"}})", m_page->lensCallbackUser());
+    QTRY_COMPARE(noticeText(), LanguageTable::text(1171));
+    markNotice();
+    {
+        KTPreview gone;
+        void *token = gone.lensCallbackUser();
+        QVERIFY(token != m_page->lensCallbackUser());
+        // Destroyed below; its token must reach nobody afterwards.
+        QMetaObject::invokeMethod(this, [token] {
+            KTPreview::PTZSetCallBack(R"({"msgType":"setAfocusInfo","data":{"result":"success"}})", token);
+        }, Qt::QueuedConnection);
+    }
+    QTest::qWait(100);
+    QCOMPARE(noticeText(), QStringLiteral("-- marker --"));
 
     // "getAfocusInfo": the page applies the current channel's entry only.
     m_lensFrame->video()->queryLensState(m_page.get());
