@@ -13,6 +13,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,6 +34,9 @@ public:
     }
     const quintptr token;
     std::atomic<bool> gone{false};
+    // Hand-overs posted and not yet run: the GUI thread under the sanitizer
+    // is far slower than the callbacks, so they post a few at a time.
+    std::atomic<int> inFlight{0};
     long applied = 0; // GUI thread only
 };
 
@@ -50,8 +54,16 @@ void queryCallback(const char *json, void *user)
         auto *page = static_cast<Page *>(receiver);
         if (page->gone.load())
             ++reachedGone;
+        if (page->inFlight.fetch_add(1) >= 8) {
+            --page->inFlight;
+            return;
+        }
         QMetaObject::invokeMethod(
-            page, [page, data] { page->applied += data.value(QLatin1String("Channel")).toArray().size(); },
+            page,
+            [page, data] {
+                page->applied += data.value(QLatin1String("Channel")).toArray().size();
+                --page->inFlight;
+            },
             Qt::QueuedConnection);
     });
     ++(found ? reached : missed);
@@ -62,7 +74,7 @@ void queryCallback(const char *json, void *user)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int pages = argc > 1 ? std::atoi(argv[1]) : 3000;
+    const int pages = argc > 1 ? std::atoi(argv[1]) : 2000;
 
     std::atomic<quintptr> currentToken{0};
     std::atomic<bool> done{false};
@@ -78,6 +90,8 @@ int main(int argc, char **argv)
                 queryCallback(text.c_str(), reinterpret_cast<void *>(token));
                 queryCallback(n % 7 == 0 ? "not json" : nullptr, reinterpret_cast<void *>(token));
                 ++n;
+                // A device answers now and then, not in a tight loop.
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
             }
         });
     }
@@ -86,8 +100,12 @@ int main(int argc, char **argv)
     for (int i = 0; i < pages; ++i) {
         auto *page = new Page;
         currentToken.store(page->token);
-        for (int spin = 0; spin < 3; ++spin)
+        // Until a hand-over ran on the page (or a while), then it goes,
+        // mostly with more hand-overs on their way.
+        for (int spin = 0; spin < 200 && page->applied == 0; ++spin) {
             QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
         applied += page->applied;
         delete page;
     }
@@ -102,7 +120,7 @@ int main(int argc, char **argv)
         std::printf("FAIL: %ld callbacks reached a page after it left\n", reachedGone.load());
         return 1;
     }
-    if (reached.load() == 0 || missed.load() == 0) {
+    if (reached.load() == 0 || missed.load() == 0 || applied == 0) {
         std::printf("FAIL: the stress did not cross both cases\n");
         return 1;
     }

@@ -265,6 +265,8 @@ void tst_KTPreviewControls::init()
     QVERIFY(BaseQueries::run(QStringLiteral("UPDATE TGroupChannel SET StreamType = 1 WHERE ID <> 103")));
     for (LiveDevice *device : {m_recorderConnection, m_cameraConnection, m_loginConnection})
         device->switches.clear();
+    // A reply to an earlier test's page must not reach this test's page.
+    QTRY_COMPARE(m_recorder->m_httpObj->pendingCount(), 0);
     m_http->requests.clear();
     m_http->responder = [](const ScriptedRequest &) { return ScriptedAnswer(); };
     markNotice();
