@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include "support/basequeries.h"
@@ -120,6 +121,7 @@ private slots:
     void withoutThePtzRightNothingIsSent();
     void sdkRoadCommandsAndRefusal();
     void lensModesThroughTheAfocusPages();
+    void parameterRoadLensFollowsTheCamera();
 
 private:
     QJsonArray httpPtz(const QString &device, bool clear = false)
@@ -140,12 +142,15 @@ private:
     std::unique_ptr<KTPreview> m_page;
     DeviceIteminfo *m_recorder = nullptr;
     DeviceIteminfo *m_camera = nullptr;
+    DeviceIteminfo *m_lensCamera = nullptr;
     ktChannelData m_ptzChannel;
     ktChannelData m_lensChannel;
     ktChannelData m_cameraChannel;
+    ktChannelData m_lensCameraChannel;
     PreviewVideoFrame *m_ptzFrame = nullptr;
     PreviewVideoFrame *m_lensFrame = nullptr;
     PreviewVideoFrame *m_cameraFrame = nullptr;
+    PreviewVideoFrame *m_lensCameraFrame = nullptr;
 };
 
 void tst_KTPreviewPtzDevsim::initTestCase()
@@ -173,7 +178,19 @@ void tst_KTPreviewPtzDevsim::initTestCase()
                              {"channels", 1},
                              {"http_port", -1},
                              {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorder, camera}}}), qPrintable(m_devsim.errorText()));
+    // A camera with a motorised lens and no pan and tilt, on the SDK road.
+    const QJsonObject lensCamera{{"id", "lenscam"},
+                                 {"class", "ipc"},
+                                 {"channels", 1},
+                                 {"http_port", -1},
+                                 {"capabilities", QJsonObject{{"PTZVersion", 1},
+                                                              {"mixZoomPosition", 0},
+                                                              {"maxZoomPosition", 3000},
+                                                              {"mixFocusPosition", 0},
+                                                              {"maxFocusPosition", 1000}}},
+                                 {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
+    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorder, camera, lensCamera}}}),
+             qPrintable(m_devsim.errorText()));
 
     m_locator = std::make_unique<Model_ServiceLocator>();
     Model_ServiceLocator::createCoreObjects(m_locator.get());
@@ -182,8 +199,11 @@ void tst_KTPreviewPtzDevsim::initTestCase()
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
 
     int id = 1;
-    for (DeviceIteminfo **session : {&m_recorder, &m_camera}) {
-        const QString name = session == &m_recorder ? QStringLiteral("rec") : QStringLiteral("cam");
+    const QList<QPair<DeviceIteminfo **, QString>> logins{
+        {&m_recorder, QStringLiteral("rec")}, {&m_camera, QStringLiteral("cam")}, {&m_lensCamera, QStringLiteral("lenscam")}};
+    for (const auto &login : logins) {
+        DeviceIteminfo **session = login.first;
+        const QString name = login.second;
         auto *device = new DeviceIteminfo(true);
         device->ID = qulonglong(id++);
         device->Name = name;
@@ -196,7 +216,7 @@ void tst_KTPreviewPtzDevsim::initTestCase()
         device->login(0, 1, QString());
         *session = device;
     }
-    for (DeviceIteminfo *device : {m_recorder, m_camera})
+    for (DeviceIteminfo *device : {m_recorder, m_camera, m_lensCamera})
         QTRY_VERIFY_WITH_TIMEOUT(device->m_LoginStatus == 1, TestTimeScale::ms(60000));
     QCOMPARE(m_recorder->m_IsHttps, 0);
     QCOMPARE(m_camera->m_IsHttps, 2);
@@ -207,7 +227,10 @@ void tst_KTPreviewPtzDevsim::initTestCase()
         ktChannelData *channel;
         DeviceIteminfo *device;
         int number;
-    } channels[] = {{&m_ptzChannel, m_recorder, 0}, {&m_lensChannel, m_recorder, 1}, {&m_cameraChannel, m_camera, 0}};
+    } channels[] = {{&m_ptzChannel, m_recorder, 0},
+                    {&m_lensChannel, m_recorder, 1},
+                    {&m_cameraChannel, m_camera, 0},
+                    {&m_lensCameraChannel, m_lensCamera, 0}};
     qulonglong channelId = 100;
     for (const auto &entry : channels) {
         entry.channel->setId(channelId++);
@@ -230,11 +253,12 @@ void tst_KTPreviewPtzDevsim::initTestCase()
     m_ptzFrame = playIn(0, &m_ptzChannel);
     m_lensFrame = playIn(1, &m_lensChannel);
     m_cameraFrame = playIn(2, &m_cameraChannel);
+    m_lensCameraFrame = playIn(3, &m_lensCameraChannel);
 }
 
 void tst_KTPreviewPtzDevsim::init()
 {
-    for (ktChannelData *channel : {&m_ptzChannel, &m_lensChannel, &m_cameraChannel})
+    for (ktChannelData *channel : {&m_ptzChannel, &m_lensChannel, &m_cameraChannel, &m_lensCameraChannel})
         grantPtz(channel, true);
     markNotice();
 }
@@ -597,6 +621,39 @@ void tst_KTPreviewPtzDevsim::lensModesThroughTheAfocusPages()
     QCoreApplication::postEvent(m_page.get(),
                                 new QDevDataEvent(DevOpCode::ParamGetReply, 714, 0, modes.constData(), nullptr));
     QTRY_COMPARE(m_page->ui()->m_pPtzControl->lensSettings().value("AFMode").toInt(), 2);
+}
+
+void tst_KTPreviewPtzDevsim::parameterRoadLensFollowsTheCamera()
+{
+    PTZControlWidget *ptz = m_page->ui()->m_pPtzControl;
+    previewPTZ *lens = m_page->ui()->m_pPtzNewIPCControl;
+    m_devsim.control({{"cmd", "ptz_requests"}, {"device", "lenscam"}, {"clear", true}});
+    select(m_lensCameraFrame);
+    // A camera with auto focus: the lens panel, bound to its capabilities,
+    // asks for the lens state through the device's PTZ control.
+    QVERIFY(!lens->isHidden());
+    QVERIFY(ptz->isHidden());
+    QVERIFY(!lens->httpMode());
+    QCOMPARE(lens->paramWrap(), m_lensCamera->m_ParamWrap);
+    QCOMPARE(lens->form()->m_HSZoStep->maximum(), 3000);
+    QCOMPARE(lens->form()->m_HSFoStep->maximum(), 1000);
+    QCOMPARE(m_devsim.control({{"cmd", "ptz_requests"}, {"device", "lenscam"}}).value("requests").toArray().size(), 1);
+
+    // The camera reports its lens (message 253): positions, steps, focusing.
+    QByteArray state(56, '\0');
+    const quint32 fields[] = {0, 1, 1200, 2, 400, 1};
+    for (int i = 0; i < 6; ++i)
+        qToLittleEndian(fields[i], state.data() + 4 * i);
+    state[24] = 1;
+    QVERIFY(m_devsim.pushMessage("lenscam", 253, state) > 0);
+    QTRY_COMPARE(lens->form()->m_HSZoStep->value(), 1200);
+    QCOMPARE(lens->form()->m_HSFoStep->value(), 400);
+    QCOMPARE(lens->form()->m_CBxZoStepNum->currentIndex(), 2);
+    // While it focuses, every lens control waits.
+    QVERIFY(!lens->form()->m_pBtnZoStepAdd->isEnabled());
+    state[24] = 0;
+    QVERIFY(m_devsim.pushMessage("lenscam", 253, state) > 0);
+    QTRY_VERIFY(lens->form()->m_pBtnZoStepAdd->isEnabled());
 }
 
 QTEST_MAIN(tst_KTPreviewPtzDevsim)
