@@ -293,3 +293,28 @@ void ktChannelData::setAlarmActive(int alarmType, bool on)
     else
         m_activeAlarmTypes.removeOne(alarmType);
 }
+
+bool ktChannelData::rememberPtzPreset(int number, int dwellSeconds)
+{
+    const bool known = ptzPresetTimes.contains(number);
+    if (!known) {
+        ++ptzPresetCount;
+        ptzPresetNumbers.append(number);
+    }
+    ptzPresetTimes.insert(number, dwellSeconds);
+    return known;
+}
+
+void ktChannelData::forgetPtzPreset(int number)
+{
+    if (!ptzPresetTimes.contains(number))
+        return;
+    --ptzPresetCount;
+    ptzPresetNumbers.removeOne(number);
+    ptzPresetTimes.remove(number);
+}
+
+int ktChannelData::ptzPresetDwell(int number, int fallback) const
+{
+    return ptzPresetTimes.value(number, fallback);
+}

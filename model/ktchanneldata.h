@@ -2,6 +2,9 @@
 
 #include "model/ktitemdata.h"
 
+#include <QList>
+#include <QMap>
+
 class DeviceIteminfo;
 class devBase;
 class ktGroupData;
@@ -59,6 +62,15 @@ public:
     qulonglong streamType() const { return m_streamType; }
     int reserve2() const { return m_domeFlag; }
 
+    // Presets set and cleared through this client since the record was made
+    // (the device is never asked); a preset number is the preset row plus 1.
+    // Setting a known preset only replaces its dwell time: true then, so the
+    // panel's time column is refilled.
+    bool rememberPtzPreset(int number, int dwellSeconds);
+    void forgetPtzPreset(int number);
+    // The dwell time kept for the preset, else fallback.
+    int ptzPresetDwell(int number, int fallback) const;
+
     QIcon m_icon;
     int m_previewStatus = 0;
     int m_recordingMark = 0;
@@ -77,6 +89,10 @@ public:
     bool m_localRecordFlag = false;
     // TGroupChannel Reserve2: non-zero marks a PTZ dome camera.
     int m_domeFlag = 0;
+    // Preset bookkeeping of the live page's PTZ panel, in memory only.
+    QList<int> ptzPresetNumbers;
+    int ptzPresetCount = 0;
+    QMap<int, int> ptzPresetTimes;
 
 signals:
     void updateListItemIcon(int chNo);

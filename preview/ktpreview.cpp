@@ -154,6 +154,8 @@ KTPreview::KTPreview(QWidget *parent)
 
 KTPreview::~KTPreview()
 {
+    // First of all: no lens callback may reach the page from now on.
+    endLensRequests();
     // A running device talk reports to this page: it ends first.
     endAllDeviceTalks();
     delete m_pLayoutMenu;
@@ -346,6 +348,7 @@ void KTPreview::initConnections()
         }
     }
     connectCurrentCellControls();
+    connectPtzPanels();
 }
 
 void KTPreview::initDeviceLoginControls()
@@ -1320,7 +1323,11 @@ void KTPreview::retargetSdkPtzPanels(ktChannelData *ch)
     lens->setAfModeDisabled(!ptzShown);
     if (!ptzShown)
         return;
-    if (!LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")) && wrap->supportAutoFocus()) {
+    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003"))) {
+        // The PTZ panel shows the lens modes, which the cell reads for it.
+        if (m_pCurVideo != nullptr)
+            m_pCurVideo->queryLensState(this);
+    } else if (wrap->supportAutoFocus()) {
         ptz->hide();
         lens->show();
         lens->bindParamWrap(wrap);
@@ -1329,8 +1336,7 @@ void KTPreview::retargetSdkPtzPanels(ktChannelData *ch)
     }
     ptz->show();
     ptz->setCruiseTimeRange(wrap->isIpc());
-    // The channel keeps no preset dwell times of its own yet.
-    ptz->setCruisePointTimes(QMap<int, int>());
+    ptz->setCruisePointTimes(ch->ptzPresetTimes);
     lens->hide();
 }
 
@@ -1362,7 +1368,9 @@ void KTPreview::retargetHttpPtzPanels(ktChannelData *ch)
     QJsonObject body;
     body.insert(QStringLiteral("version"), QStringLiteral("1.0"));
     body.insert(QStringLiteral("data"), data);
-    device->m_httpObj->postJson(QStringLiteral("/API/PreviewChannel/PTZ/Range"), body, 96, 20, -1);
+    m_pRangeChannel = ch;
+    device->m_httpObj->postJson(QStringLiteral("/API/PreviewChannel/PTZ/Range"), body, PtzRequests::RangeIndex,
+                                PtzRequests::HttpTimeoutSeconds, -1);
 }
 
 void KTPreview::setChannelNull()

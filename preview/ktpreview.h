@@ -1,6 +1,7 @@
 #pragma once
 
 #include "preview/mainviewstatus.h"
+#include "preview/ptzrequests.h"
 
 #include <QFrame>
 #include <QJsonObject>
@@ -23,6 +24,7 @@ class QAction;
 class QKeyEvent;
 class QListWidgetItem;
 class QTimer;
+class DeviceIteminfo;
 class ktChannelData;
 class ktItemData;
 class ktTreeItem;
@@ -109,6 +111,15 @@ public:
     static void setDialogRunner(const DialogRunner &runner);
     // end of device talk and USB mobile device (public)
 
+    // PTZ and lens requests of the current channel (public)
+    // The callbacks of the cell's asynchronous lens requests. They run on a
+    // device SDK thread and carry the page's token (lensCallbackUser), never
+    // its address; a page already destroyed is not reached.
+    static void PTZQueryCallBack(const char *json, void *user);
+    static void PTZSetCallBack(const char *json, void *user);
+    void *lensCallbackUser();
+    // end of PTZ and lens requests (public)
+
 signals:
     void ParsePTZJsonData(QJsonObject obj);
     void sendPTZJSonDataRes(bool bSuccess);
@@ -163,6 +174,20 @@ public slots:
     void devUSBControl();
     void setUsbJsonRes(bool ok);
 
+    // PTZ and lens requests of the current channel (slots)
+    void ptzNormalRes(int Type, bool flag, int Speed, QString cmd);
+    void ptzPresetRes(int Row, int Type, int time, int speed);
+    void ptzCruiseRes(int Intervals, bool flag, int Speed);
+    void ptzUtcProtocol(int type, QString utc);
+    void setPTZJsonSlot(int AFMode, int PowerMode, int TDNAF);
+    void setPTZconSlot(QString param);
+    // One progress request of the lens panel's polling.
+    void delWithPtzStat(QString command);
+    // The current channel's entry of an auto-focus information reply.
+    void applyAfocusReply(QJsonObject reply);
+    void showLensSetResult(bool success);
+    // end of PTZ and lens requests (slots)
+
     // current cell, streams and controls (slots)
     // Open all, stop all (also when the page's tab is closed), the sound
     // button and the scale chooser.
@@ -209,6 +234,33 @@ private:
     // PTZ and lens requests of the current channel (ktpreviewptz.cpp).
     // A posted lens-mode reply; false when the event is not one.
     bool lensParamEvent(QEvent *event);
+    void connectPtzPanels();
+    // Leaves the callback registry and stops the cells' pending lens requests.
+    void endLensRequests();
+    void onPtzRangeReply(QJsonObject reply, int res);
+    void onLensRefreshReply(QJsonObject reply, int error);
+    // The grid's current cell when it has a channel.
+    PreviewVideoFrame *ptzFrame() const;
+    // The preamble of the normal, preset and cruise requests: current
+    // channel, PTZ right (notice 183 without) and device session.
+    bool ptzTarget(ktChannelData *&channel, DeviceIteminfo *&device);
+    void postPtz(DeviceIteminfo *device, const PtzRequests::HttpPost &post);
+    int sendSdkPtz(DeviceIteminfo *device, const QJsonObject &command);
+    void holdPtzStop(DeviceIteminfo *device, const PtzRequests::HttpPost &post);
+    void sendHeldPtzStops();
+
+    struct HeldPtzStop
+    {
+        QPointer<DeviceIteminfo> device;
+        PtzRequests::HttpPost post;
+    };
+    // Stops that wait for the device's HTTP client to be ready.
+    QList<HeldPtzStop> m_heldPtzStops;
+    QTimer *m_pHeldStopTimer = nullptr;
+    // The channel of the last PTZ range query.
+    QPointer<ktChannelData> m_pRangeChannel;
+    // The page's entry in the lens callbacks' registry; 0 while not entered.
+    quintptr m_lensToken = 0;
     // end of PTZ and lens requests
 
     // Floodlight, siren and red-blue light (ktpreviewlights.cpp).

@@ -110,6 +110,8 @@ public:
     void stopLensQuery();
     void setLensParams(const QString &data);
     void setLensModes(KTPreview *page, int focusMode, int powerMode, int tdnaf);
+    // Stops the pending lens query and lens-mode set (the page goes).
+    void stopLensRequests();
 
     // What the frame, the grid and the page read.
     ktChannelData *channel() const { return m_pChannel; }
@@ -266,6 +268,9 @@ private:
     bool m_bRecording = false;
     bool m_bZoomOn = false;
     QRect m_zoomSelection;
+    // Handles of the pending asynchronous lens query and lens-mode set of m_pDev.
+    int m_lensQueryHandle = 0;
+    int m_lensSetHandle = 0;
     QString m_lastPlayedTime;
     void *m_pTalkHandle = nullptr;
     // Snapshots being written; made on the first one.

@@ -1,6 +1,99 @@
 #include "preview/previewvideo/previewvideo.h"
 
-void PreviewVideo::queryLensState(KTPreview *) {}
-void PreviewVideo::stopLensQuery() {}
-void PreviewVideo::setLensParams(const QString &) {}
-void PreviewVideo::setLensModes(KTPreview *, int, int, int) {}
+#include "comm/devbase.h"
+#include "comm/deviceiteminfo.h"
+#include "preview/ktpreview.h"
+#include "preview/ptzrequests.h"
+#include "sdk/wrapper_api.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstring>
+
+namespace PreviewVideoLens {
+
+// The camera's lens-mode page.
+constexpr int lensParamMessage = 714;
+
+QString indentedText(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
+AsyncJsonParamRequest jsonRequest(const QByteArray &text, WrapperStatusCallback callback, void *user)
+{
+    AsyncJsonParamRequest request;
+    std::memset(&request, 0, sizeof request);
+    request.data = text.constData();
+    request.length = int32_t(text.size());
+    request.callback = callback;
+    request.user = user;
+    return request;
+}
+
+} // namespace PreviewVideoLens
+
+void PreviewVideo::queryLensState(KTPreview *page)
+{
+    DeviceIteminfo *device = session();
+    if (m_pChannel == nullptr || m_pDev == nullptr || page == nullptr || device == nullptr)
+        return;
+    if (device->isIpc()) {
+        const QJsonObject request{{QStringLiteral("data"), QString()},
+                                  {QStringLiteral("type"), m_nChannelNo},
+                                  {QStringLiteral("message"), PreviewVideoLens::lensParamMessage}};
+        m_pDev->webGetParam(PreviewVideoLens::indentedText(request), PreviewVideoLens::lensParamMessage, page);
+        return;
+    }
+    // One query at a time: a newer one replaces the one still pending.
+    stopLensQuery();
+    const QByteArray text = PtzRequests::compactText(QJsonObject{{QStringLiteral("msgType"),
+                                                                  QStringLiteral("getAfocusInfo")}})
+                                .toUtf8();
+    AsyncJsonParamRequest request =
+        PreviewVideoLens::jsonRequest(text, &KTPreview::PTZQueryCallBack, page->lensCallbackUser());
+    m_lensQueryHandle = m_pDev->asyncQueryParamJson(&request);
+}
+
+void PreviewVideo::stopLensQuery()
+{
+    if (m_pDev != nullptr && m_lensQueryHandle != 0)
+        m_pDev->stopAsyncParamJson(m_lensQueryHandle);
+    m_lensQueryHandle = 0;
+}
+
+void PreviewVideo::stopLensRequests()
+{
+    stopLensQuery();
+    if (m_pDev != nullptr && m_lensSetHandle != 0)
+        m_pDev->stopAsyncParamJson(m_lensSetHandle);
+    m_lensSetHandle = 0;
+}
+
+void PreviewVideo::setLensParams(const QString &data)
+{
+    if (m_pChannel == nullptr || m_pDev == nullptr)
+        return;
+    const QJsonObject header{{QStringLiteral("message"), PreviewVideoLens::lensParamMessage},
+                             {QStringLiteral("type"), m_nChannelNo},
+                             {QStringLiteral("data"), QString()}};
+    m_pDev->webSetParam(PreviewVideoLens::indentedText(header), data, PreviewVideoLens::lensParamMessage, this);
+}
+
+void PreviewVideo::setLensModes(KTPreview *page, int focusMode, int powerMode, int tdnaf)
+{
+    if (m_pChannel == nullptr || m_pDev == nullptr || page == nullptr)
+        return;
+    const QJsonObject channel{{QStringLiteral("Channel"), m_nChannelNo},
+                              {QStringLiteral("FocusMode"), focusMode},
+                              {QStringLiteral("PowerMode"), powerMode},
+                              {QStringLiteral("TDNAF"), tdnaf}};
+    const QJsonObject set{{QStringLiteral("msgType"), QStringLiteral("setAfocusInfo")},
+                          {QStringLiteral("data"), QJsonObject{{QStringLiteral("Channel"), QJsonArray{channel}}}}};
+    const QByteArray text = PtzRequests::compactText(set).toUtf8();
+    AsyncJsonParamRequest request =
+        PreviewVideoLens::jsonRequest(text, &KTPreview::PTZSetCallBack, page->lensCallbackUser());
+    // Kept, so that the page can end it when it goes.
+    m_lensSetHandle = m_pDev->asyncSetParamJson(&request);
+}

@@ -265,7 +265,10 @@ void tst_KTPreviewControls::init()
     QVERIFY(BaseQueries::run(QStringLiteral("UPDATE TGroupChannel SET StreamType = 1 WHERE ID <> 103")));
     for (LiveDevice *device : {m_recorderConnection, m_cameraConnection, m_loginConnection})
         device->switches.clear();
+    // A reply to an earlier test's page must not reach this test's page.
+    QTRY_COMPARE(m_recorder->m_httpObj->pendingCount(), 0);
     m_http->requests.clear();
+    m_http->responder = [](const ScriptedRequest &) { return ScriptedAnswer(); };
     markNotice();
 }
 
@@ -769,6 +772,12 @@ void tst_KTPreviewControls::closeAllStopsTheGroupsCellsOnly()
 
 void tst_KTPreviewControls::currentCellFollowsTheSelection()
 {
+    // The recorder's channel has pan and tilt: its range reply asks for nothing more.
+    m_http->responder = [](const ScriptedRequest &) {
+        ScriptedAnswer answer;
+        answer.body = R"({"result":"success","data":{"ptz_direction_control":{"up":true}}})";
+        return answer;
+    };
     auto page = makePage(0);
     KTVideoScreen *grid = page->videoScreen();
     PreviewVideoFrame *http = playIn(page.get(), 0, channel(100));

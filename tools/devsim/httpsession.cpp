@@ -3,6 +3,7 @@
 #include "deviceclock.h"
 #include "deviceinfo.h"
 #include "devicelights.h"
+#include "deviceptzlens.h" // PTZ and lens paths
 #include "devsimlogging.h"
 #include "firmwareupgrade.h"
 #include "passwordapi.h"
@@ -260,6 +261,12 @@ void HttpSession::handle(const Request &request)
     QByteArray lightsReply;
     if (DeviceLights::answerHttp(m_device, path, request.body, lightsStatus, lightsReply)) {
         reply(lightsStatus, lightsReply);
+        return;
+    }
+    int ptzStatus = 200;
+    QByteArray ptzReply;
+    if (DevicePtzLens::handleHttp(m_device, path, request.body, ptzStatus, ptzReply)) {
+        reply(ptzStatus, ptzReply);
         return;
     }
     if (path == "/API/Web/Logout") {

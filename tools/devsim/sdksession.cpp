@@ -3,6 +3,7 @@
 #include "deviceclock.h"
 #include "deviceinfo.h"
 #include "devicelights.h"
+#include "deviceptzlens.h" // auto-focus JSON pages
 #include "deviceusers.h"
 #include "devsimlogging.h"
 #include "media/mediagopcache.h"
@@ -897,14 +898,16 @@ void SdkSession::handleJsonParam(const devsim::Frame &frame)
         return;
     }
     devsim::JsonParamMessage reply;
-    if (DeviceLights::answerJsonParam(m_device, request.text, frame.type == devsim::MsgJsonSet, reply.text))
+    // The lens's auto-focus pages answer after the asynchronous delay, both ways.
+    const bool afocus = DevicePtzLens::handleAfocusJson(m_device, request.text, reply.text);
+    if (afocus || DeviceLights::answerJsonParam(m_device, request.text, frame.type == devsim::MsgJsonSet, reply.text))
         reply.head = devsim::ParamDone;
     else if (frame.type == devsim::MsgJsonQuery)
         reply.head = m_device->params().jsonQuery(std::int32_t(request.head), reply.text);
     else
         reply.head = m_device->params().jsonSet(std::int32_t(request.head), request.text, reply.text);
     const QByteArray payload = QByteArray::fromStdString(devsim::encodeJsonParam(reply));
-    const int delayMs = frame.type == devsim::MsgJsonSet && (request.flags & devsim::JsonSetAsync)
+    const int delayMs = afocus || (frame.type == devsim::MsgJsonSet && (request.flags & devsim::JsonSetAsync))
         ? m_device->params().jsonAsyncDelayMs()
         : 0;
     if (delayMs == 0) {

@@ -549,6 +549,7 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         device.sdkOnWebPort = object.value(QLatin1String("sdk_on_web_port")).toBool(false);
         device.capabilities = object.value(QLatin1String("capabilities")).toObject();
         device.lights = object.value(QLatin1String("lights")).toObject();
+        device.ptzLens = object.value(QLatin1String("ptz_lens")).toObject();
         device.httpDeviceInfo = object.value(QLatin1String("device_info")).toObject();
         device.devType = quint64(device.deviceClass & 0xf) << 40;
         const QJsonValue devType = device.httpDeviceInfo.take(QLatin1String("dev_type"));

@@ -163,6 +163,7 @@ struct SimDeviceConfig
     QJsonArray channelInfo;     // per channel, laid over the login's default channel items
     QJsonObject capabilities; // device information fields passed through as they stand
     QJsonObject lights;         // floodlight, siren, red-blue light and USB state (README "Lights")
+    QJsonObject ptzLens;        // "ptz_lens": the channels' PTZ range and lens (README "PTZ and lens")
     bool httpApi = true;        // false: no "/API/"; the web port serves the customer-code page
     QString customText = QStringLiteral("0"); // the customer-code page's "custom" element
     QStringList channelNames;   // the device's own channel names; default: CH1, IP_CH1, ...

@@ -4,6 +4,7 @@
 #include "devicelog.h" // device log
 #include "devicelights.h" // floodlight, siren, red-blue light, USB
 #include "devicetalk.h" // two-way talk
+#include "deviceptzlens.h" // PTZ and lens of the HTTP side
 #include "firmwareupgrade.h"
 #include "landiscovery.h"
 #include "multicastresponder.h"
@@ -182,6 +183,9 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         return reply;
     // Floodlight, siren, red-blue light and USB mobile device
     if (DeviceLights::controlCommand(target, name, command, reply))
+        return reply;
+    // PTZ and lens of the HTTP side
+    if (DevicePtzLens::controlCommand(target, name, command, reply))
         return reply;
 
     // Firmware from a file and record file conversion
