@@ -1,13 +1,5 @@
 #include "preview/ktpreview.h"
 
-<<<<<<< HEAD
-void KTPreview::recHttpResp(int index, QJsonObject reply, int result)
-{
-    if (index == 123)
-        onFloodlightGetReply(reply, result);
-}
-bool KTPreview::lensParamEvent(QEvent *) { return false; }
-=======
 #include "accounts/ktcuruserright.h"
 #include "alarms/ktlog.h"
 #include "comm/devbase.h"
@@ -460,4 +452,3 @@ bool KTPreview::lensParamEvent(QEvent *event)
     }
     return true;
 }
->>>>>>> i34-ptzlens
