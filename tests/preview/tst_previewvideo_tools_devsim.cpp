@@ -221,20 +221,31 @@ bool tst_PreviewVideoToolsDevsim::startCell(PreviewVideo &cell, ktChannelData &c
     channel.m_previewStatus = 1;
     cell.resize(480, 270);
     cell.show();
-    if (!QTest::qWaitForWindowExposed(&cell))
+    if (!QTest::qWaitForWindowExposed(&cell)) {
+        qWarning("startCell: the cell was never exposed");
         return false;
+    }
     cell.attachChannel(&channel);
     cell.startStream();
-    if (!cell.isPlaying())
+    if (!cell.isPlaying()) {
+        qWarning("startCell: the stream did not open");
         return false;
+    }
     // A picture is decoded and painted once the cell shows the channel's strip.
-    return QTest::qWaitFor(
+    int seenChannel = -1;
+    const bool shown = QTest::qWaitFor(
         [&] {
             BlockStripCode code;
-            return cell.isFirstFrameArrived() && BlockStripReader::read(cell.grab().toImage(), &code)
-                   && code.channel == channelNo + 1;
+            if (!cell.isFirstFrameArrived() || !BlockStripReader::read(cell.grab().toImage(), &code))
+                return false;
+            seenChannel = code.channel;
+            return code.channel == channelNo + 1;
         },
         TestTimeScale::ms(60000));
+    if (!shown)
+        qWarning("startCell: playing %d, first frame %d, strip channel %d", int(cell.isPlaying()),
+                 int(cell.isFirstFrameArrived()), seenChannel);
+    return shown;
 }
 
 void tst_PreviewVideoToolsDevsim::snapshotIsWrittenAndNamed()
