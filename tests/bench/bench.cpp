@@ -925,6 +925,18 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The client's settings, databases, snapshots and recordings of a run go to
+    // a home of the bench's own, never into the user's; devsim's encoded media
+    // stay in the user's cache, so a second run need not encode them again.
+    QTemporaryDir benchHome;
+    const QByteArray userHome = qgetenv("HOME");
+    if (benchHome.isValid()) {
+        if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME") && !userHome.isEmpty())
+            qputenv("XDG_CACHE_HOME", userHome + "/.cache");
+        qputenv("HOME", QFile::encodeName(benchHome.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(benchHome.path() + QStringLiteral("/.config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(benchHome.path() + QStringLiteral("/.local/share")));
+    }
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("ZELVO_BIN_DIR"))
         qputenv("ZELVO_BIN_DIR", QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath().toUtf8());
