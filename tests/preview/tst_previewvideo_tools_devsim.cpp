@@ -20,6 +20,7 @@
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "devsimrecordersession.h"
 #include "support/testtimescale.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msghelper.h"
@@ -180,15 +181,7 @@ void tst_PreviewVideoToolsDevsim::initTestCase()
     QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{rec}}}), qPrintable(m_devsim.errorText()));
     QVERIFY(m_devsim.setClock(QStringLiteral("rec"), kClockOffset));
 
-    m_session = new DeviceIteminfo(true);
-    m_session->ID = 1;
-    m_session->Name = QStringLiteral("rec");
-    m_session->Address = QStringLiteral("127.0.0.1");
-    m_session->Port = quint16(m_devsim.devicePort("rec"));
-    m_session->User = QStringLiteral("admin");
-    m_session->Password = QString::fromLatin1(kPassword);
-    m_session->FactoryType = 0;
-    m_session->ChannelNum = 4;
+    m_session = newDevsimRecorderSession(m_devsim, kPassword, 4);
     recorder() = m_session;
     m_session->login(0, 1, QString());
     QTRY_VERIFY_WITH_TIMEOUT(m_session->m_LoginStatus == 1, TestTimeScale::ms(60000));
