@@ -1,12 +1,57 @@
 #pragma once
 
+#include "params/connectionstate.h"
 #include "params/cparambase.h"
 
-// Parameter page of the focus control (message 714). Its records are not
-// converted here yet: every operation answers as not offered ("err", 0).
+#include <json/value.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Parameter 714: the focus settings of each channel, one 32-byte record per
+// channel.
+struct UserAFRecord
+{
+    uint32_t StructSize;
+    uint32_t ChannelMask;
+    uint8_t AFMode;
+    uint8_t PowerMode;
+    uint8_t TDNAFSwitch;
+    uint8_t Reserved[21];
+};
+static_assert(sizeof(UserAFRecord) == 32, "UserAFRecord size");
+static_assert(offsetof(UserAFRecord, AFMode) == 8, "UserAFRecord layout");
+static_assert(offsetof(UserAFRecord, TDNAFSwitch) == 10, "UserAFRecord layout");
+
+// Request types 1000 and 1200 (every channel; the device's focus page has no
+// defaults, so both read the current values), 2000 (every channel, written
+// over the records of the last read) and 0..254 (one channel, read and write).
 class UserAF : public CParamBase
 {
 public:
+    static constexpr int32_t paramId = 714;
+
     UserAF();
     ~UserAF() override;
+
+    std::string getParam(bool useDefault) override;
+    std::string getChannelParam(int channel) override;
+    int setParam(std::string json) override;
+    int setChannelParam(int channel, std::string json) override;
+
+    // The read keys of a record; a channel of -1 leaves out "chn".
+    static Json::Value recordToJson(const UserAFRecord &record, int channel = -1);
+    // The write keys into a record (a missing key writes 0); the selector and
+    // size are set by the caller.
+    static void writeRecord(const Json::Value &input, UserAFRecord *record);
+
+private:
+    struct State
+    {
+        std::vector<UserAFRecord> records;
+        UserAFRecord channelRecord{};
+    };
+    ConnectionState<State> m_state{this};
 };

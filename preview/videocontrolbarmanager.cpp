@@ -305,8 +305,16 @@ void VideoControlBarManager::onHoverTimeout()
 {
     if (m_bar == nullptr || m_bar->isHidden() || m_currentFrame == nullptr)
         return;
-    if (pointerWithin(m_currentFrame))
+    // A cell that stops or pauses under a resting pointer (its device went
+    // away) gets no enter event: its tools must not stay offered.
+    PreviewVideo *video = m_currentFrame->video();
+    const bool plays = video != nullptr && video->isPlaying();
+    if (plays && pointerWithin(m_currentFrame))
         return;
+    if (!plays) {
+        hideBar();
+        return;
+    }
     if (m_bar->isMenuShown() && m_bar->menuGeometry().contains(QCursor::pos()))
         return;
     hideBar();

@@ -121,6 +121,7 @@ private slots:
     void withoutThePtzRightNothingIsSent();
     void sdkRoadCommandsAndRefusal();
     void lensModesThroughTheAfocusPages();
+    void cameraLensModesThroughItsFocusPage();
     void parameterRoadLensFollowsTheCamera();
 
 private:
@@ -177,6 +178,10 @@ void tst_KTPreviewPtzDevsim::initTestCase()
                              {"class", "ipc"},
                              {"channels", 1},
                              {"http_port", -1},
+                             {"ptz_lens", QJsonObject{{"afocus", QJsonArray{QJsonObject{{"Channel", 0},
+                                                                                        {"FocusMode", 2},
+                                                                                        {"PowerMode", 1},
+                                                                                        {"TDNAF", 0}}}}}},
                              {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
     // A camera with a motorised lens and no pan and tilt, on the SDK road.
     const QJsonObject lensCamera{{"id", "lenscam"},
@@ -615,12 +620,44 @@ void tst_KTPreviewPtzDevsim::lensModesThroughTheAfocusPages()
     QCOMPARE(m_page->ui()->m_pPtzControl->lensSettings().value("FocusMode").toInt(), 1);
     QVERIFY(m_devsim.setJsonAsyncDelay("rec", 0));
 
-    // Message 714 of a camera carries its lens modes.
+}
+
+void tst_KTPreviewPtzDevsim::cameraLensModesThroughItsFocusPage()
+{
+    PTZControlWidget *ptz = m_page->ui()->m_pPtzControl;
+    // A camera keeps its lens modes in its focus page (message 714), read
+    // for the current channel and answered to the page.
     select(m_cameraFrame);
-    const QByteArray modes = R"({"AFMode":2,"PowerMode":1,"TDNAFSwitch":1})";
-    QCoreApplication::postEvent(m_page.get(),
-                                new QDevDataEvent(DevOpCode::ParamGetReply, 714, 0, modes.constData(), nullptr));
-    QTRY_COMPARE(m_page->ui()->m_pPtzControl->lensSettings().value("AFMode").toInt(), 2);
+    ptz->applyLensSettings(QJsonObject());
+    m_cameraFrame->video()->queryLensState(m_page.get());
+    QTRY_VERIFY(!ptz->lensSettings().isEmpty());
+    QCOMPARE(ptz->lensSettings(), (QJsonObject{{"chn", 0}, {"AFMode", 2}, {"PowerMode", 1}, {"TDNAFSwitch", 0}}));
+
+    // The lens-mode boxes of a camera write the channel's record.
+    const auto focusBytes = [this] {
+        const QJsonObject page = m_devsim.control({{"cmd", "param"}, {"device", "cam"}, {"id", 714}});
+        return QByteArray::fromHex(page.value("channels").toArray().first().toString().toLatin1()).mid(8, 3);
+    };
+    QCOMPARE(focusBytes().toHex(), QByteArray("020100"));
+    m_page->setPTZconSlot(QStringLiteral(R"({"AFMode":1,"PowerMode":0,"TDNAFSwitch":1})"));
+    QTRY_COMPARE(focusBytes().toHex(), QByteArray("010001"));
+    ptz->applyLensSettings(QJsonObject());
+    m_cameraFrame->video()->queryLensState(m_page.get());
+    QTRY_VERIFY(!ptz->lensSettings().isEmpty());
+    QCOMPARE(ptz->lensSettings().value("AFMode").toInt(), 1);
+    QCOMPARE(ptz->lensSettings().value("TDNAFSwitch").toInt(), 1);
+
+    // A set the camera fails changes nothing there; the next read, behind it
+    // on the same request thread, still shows the modes it has.
+    QVERIFY(m_devsim.control({{"cmd", "param-fail"}, {"device", "cam"}, {"id", 714}, {"result", 0}, {"on", "set"}})
+                .value("ok")
+                .toBool());
+    m_page->setPTZconSlot(QStringLiteral(R"({"AFMode":3,"PowerMode":2,"TDNAFSwitch":0})"));
+    ptz->applyLensSettings(QJsonObject());
+    m_cameraFrame->video()->queryLensState(m_page.get());
+    QTRY_VERIFY(!ptz->lensSettings().isEmpty());
+    QCOMPARE(ptz->lensSettings().value("AFMode").toInt(), 1);
+    QCOMPARE(focusBytes().toHex(), QByteArray("010001"));
 }
 
 void tst_KTPreviewPtzDevsim::parameterRoadLensFollowsTheCamera()

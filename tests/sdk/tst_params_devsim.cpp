@@ -107,6 +107,7 @@ private slots:
     void jsonPagePassesTexts();
     void asyncJsonSetHoldsFurtherSetsUntilDone();
     void droppedLinkCompletesPendingJsonSet();
+    void focusPageOfEachChannel();
 
 private:
     void *connection(const QString &id) const { return m_connections.value(id); }
@@ -386,6 +387,40 @@ void tst_ParamsDevsim::droppedLinkCompletesPendingJsonSet()
     QVERIFY(m_devsim.setJsonAsyncDelay("nvr", 0));
     // Once the login is back, sets reach the device again.
     QTRY_COMPARE_WITH_TIMEOUT(set("nvr", 429, 2000, R"({"step":5})"), 0, kWaitMs);
+}
+
+void tst_ParamsDevsim::focusPageOfEachChannel()
+{
+    // Page 714: one record per channel, each channel read and written alone,
+    // or the list written back over the list read.
+    QByteArray reply;
+    QCOMPARE(get("hvr", 714, 1000, &reply), 0);
+    const QJsonArray list = QJsonDocument::fromJson(reply).array();
+    QCOMPARE(list.size(), 4);
+    QCOMPARE(list[3].toObject(), (QJsonObject{{"AFMode", 3}, {"PowerMode", 2}, {"TDNAFSwitch", 1}}));
+    QCOMPARE(get("hvr", 714, 2, &reply), 0);
+    QCOMPARE(QJsonDocument::fromJson(reply).object(),
+             (QJsonObject{{"chn", 2}, {"AFMode", 3}, {"PowerMode", 2}, {"TDNAFSwitch", 1}}));
+
+    const QList<QByteArray> before = channelRecords("hvr", 714);
+    QCOMPARE(before.size(), 4);
+    QCOMPARE(set("hvr", 714, 2, R"({"AFMode":1,"PowerMode":0,"TDNAFSwitch":1})"), 0);
+    QList<QByteArray> after = channelRecords("hvr", 714);
+    for (int ch = 0; ch < 4; ++ch)
+        QCOMPARE(differingBytes(before[ch], after[ch]), ch == 2 ? (QList<int>{8, 9}) : QList<int>{});
+    QCOMPARE(after[2].mid(8, 3).toHex(), QByteArray("010001"));
+
+    // The list write starts from the list read above: channel 2 goes back.
+    QCOMPARE(set("hvr", 714, 2000, R"([{"AFMode":0,"PowerMode":2,"TDNAFSwitch":1}])"), 0);
+    after = channelRecords("hvr", 714);
+    QCOMPARE(after[0].mid(8, 3).toHex(), QByteArray("000201"));
+    QCOMPARE(after[1], before[1]);
+    QCOMPARE(after[2], before[2]);
+
+    // A write the device fails is reported and changes nothing.
+    QVERIFY(m_devsim.failNextParam("hvr", 714, 0));
+    QVERIFY(set("hvr", 714, 1, R"({"AFMode":0,"PowerMode":0,"TDNAFSwitch":0})") != 0);
+    QCOMPARE(channelRecords("hvr", 714), after);
 }
 
 QTEST_GUILESS_MAIN(tst_ParamsDevsim)

@@ -1,5 +1,6 @@
 #include "deviceptzlens.h"
 
+#include "simconfig.h"
 #include "simdevice.h"
 
 #include <QHash>
@@ -260,4 +261,29 @@ bool DevicePtzLens::controlCommand(SimDevice *device, const QString &name, const
     if (command.value(QLatin1String("clear")).toBool())
         state.requests = QJsonArray();
     return true;
+}
+
+QList<QByteArray> DevicePtzLens::focusRecords(const SimDeviceConfig &config)
+{
+    constexpr int recordSize = 32;
+    const QJsonArray entries = config.ptzLens.value(QLatin1String("afocus")).toArray();
+    QList<QByteArray> records;
+    const int channels = qMin(config.channels, 256);
+    for (int channel = 0; channel < channels; ++channel) {
+        QJsonObject entry;
+        for (const QJsonValue &value : entries) {
+            if (value.toObject().value(QLatin1String("Channel")).toInt(-1) == channel)
+                entry = value.toObject();
+        }
+        QByteArray record(recordSize, '\0');
+        record[0] = char(recordSize);
+        const quint32 bit = quint32(1) << (channel % 32);
+        for (int i = 0; i < 4; ++i)
+            record[4 + i] = char((bit >> (8 * i)) & 0xff);
+        record[8] = char(entry.value(QLatin1String("FocusMode")).toInt(3));
+        record[9] = char(entry.value(QLatin1String("PowerMode")).toInt(2));
+        record[10] = char(entry.value(QLatin1String("TDNAF")).toInt(1));
+        records.append(record);
+    }
+    return records;
 }

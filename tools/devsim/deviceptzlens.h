@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <string>
 
 class SimDevice;
+struct SimDeviceConfig;
 
 // A device's PTZ and motorised lens as the live page's panels reach them:
 // the HTTP paths under "/API/PreviewChannel/PTZ/" (range, control, get,
@@ -18,6 +20,14 @@ class SimDevice;
 class DevicePtzLens
 {
 public:
+    // The SDK side's focus page: one 32-byte record per channel with the
+    // auto-focus, power and day/night focus modes, first from the channel's
+    // "afocus" entry ("FocusMode", "PowerMode", "TDNAF"; default 3, 2, 1).
+    // The page lives in the device's parameter store, apart from the
+    // asynchronous JSON pages' state.
+    static constexpr int kFocusParamId = 714;
+    static QList<QByteArray> focusRecords(const SimDeviceConfig &config);
+
     // True when path is one of the PTZ paths; status and body are the answer.
     static bool handleHttp(SimDevice *device, const QByteArray &path, const QByteArray &body, int &status,
                            QByteArray &reply);

@@ -2,6 +2,7 @@
 
 #include "deviceclock.h"
 #include "devicelights.h"
+#include "deviceptzlens.h"
 #include "simconfig.h"
 
 #include <messages.h>
@@ -200,6 +201,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     // The system time page: its clock is written in as each query is answered.
     pages[DeviceClock::kParamId].deviceRecord = DeviceClock::emptyRecord();
     pages[DeviceLights::kParamId].channelRecords = DeviceLights::paramRecords(config);
+    pages[DevicePtzLens::kFocusParamId].channelRecords = DevicePtzLens::focusRecords(config);
     return pages;
 }
 
@@ -289,12 +291,14 @@ std::uint32_t ParamStore::set(const devsim::ParamRecordsMessage &set)
     if (failure != devsim::ParamDone)
         return failure;
     Page &page = found.value();
+    // These pages' one-channel writes name their channel by the record's selector.
+    const bool bySelector = paramId == DeviceLights::kParamId || paramId == DevicePtzLens::kFocusParamId;
     devsim::ParamRecordsMessage placed;
-    if (paramId == DeviceLights::kParamId) {
+    if (bySelector) {
         placed = set;
         DeviceLights::placeBySelector(placed);
     }
-    const devsim::ParamRecordsMessage &records = paramId == DeviceLights::kParamId ? placed : set;
+    const devsim::ParamRecordsMessage &records = bySelector ? placed : set;
     if (!set.deviceRecord.empty() && std::size_t(page.deviceRecord.size()) != set.deviceRecord.size())
         return devsim::ParamFailed;
     if (records.channelRecords.size() > std::size_t(page.channelRecords.size()))
