@@ -77,31 +77,39 @@ void DeviceSessionServices::sessionConnected(DeviceIteminfo *device)
 void DeviceSessionServices::channelsStored(DeviceIteminfo *device,
                                            const QList<ktChannelData *> &channels)
 {
-    Q_UNUSED(device)
     QList<ktChannelData *> stored;
     QList<qulonglong> storedIds;
+    QList<ktChannelData *> unplaced;
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
     for (ktChannelData *channel : channels) {
-        if (channel != nullptr && channel->m_id != 0) {
+        if (channel == nullptr)
+            continue;
+        if (channel->m_id != 0) {
             stored.append(channel);
             storedIds.append(channel->m_id);
         }
+        if (channel->m_id == 0 || tree == nullptr || !tree->addChannel(channel, false))
+            unplaced.append(channel);
     }
-    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel()) {
-        for (ktChannelData *channel : qAsConst(stored))
-            tree->addChannel(channel, false);
+    if (!stored.isEmpty()) {
+        KTChannelRightTable(nullptr).grantFullRights(stored, nullptr);
+        // The task takes the ids: the records belong to the GUI thread.
+        DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([storedIds](ktDataBase *db) {
+            const bool begun = db->exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (!begun)
+                qWarning() << "default alarm settings: BEGIN IMMEDIATE" << db->db.lastError().text();
+            KTChannelAlarmConfigTable::insertDefaults(db, storedIds);
+            if (begun && !db->exec(QStringLiteral("COMMIT")))
+                qWarning() << "default alarm settings: COMMIT" << db->db.lastError().text();
+        });
     }
-    if (stored.isEmpty())
-        return;
-    KTChannelRightTable(nullptr).grantFullRights(stored, nullptr);
-    // The task takes the ids: the records belong to the GUI thread.
-    DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([storedIds](ktDataBase *db) {
-        const bool begun = db->exec(QStringLiteral("BEGIN IMMEDIATE"));
-        if (!begun)
-            qWarning() << "default alarm settings: BEGIN IMMEDIATE" << db->db.lastError().text();
-        KTChannelAlarmConfigTable::insertDefaults(db, storedIds);
-        if (begun && !db->exec(QStringLiteral("COMMIT")))
-            qWarning() << "default alarm settings: COMMIT" << db->db.lastError().text();
-    });
+    // The tree owns the channels it shows. One it did not take (the database
+    // refused its row, or its group is gone) would never be freed; a stored
+    // row comes back with the tree's next load. (channels is the device's list.)
+    for (ktChannelData *channel : qAsConst(unplaced)) {
+        device->m_AlarmDbChnList.removeAll(channel);
+        delete channel;
+    }
 }
 
 void DeviceSessionServices::setHttpDeviceMark(DeviceIteminfo *device, bool on)
