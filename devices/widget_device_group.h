@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/dialog_base.h"
+
 #include <QModelIndex>
 #include <QWidget>
 
@@ -30,7 +32,6 @@ public:
     // Runs a dialog content in a counted, modal frame with the title and
     // returns the frame's result; the content is freed afterwards. Tests
     // replace it.
-    using DialogRunner = std::function<int(QWidget *content, const QString &title)>;
     void setDialogRunner(const DialogRunner &runner) { m_runDialog = runner; }
 
     ktDevTreeView *treeView() const { return m_pTreeView; }

@@ -538,16 +538,7 @@ void PTZControlWidget::presetClear()
 
 int PTZControlWidget::runDialog(QWidget *content, const QString &title)
 {
-    if (m_runDialog) {
-        const int result = m_runDialog(content, title);
-        delete content;
-        return result;
-    }
-    // The frame frees the content with itself.
-    Dialog_Base dialog(content, title, nullptr, true, 0);
-    dialog.activateWindow();
-    dialog.raise();
-    return dialog.exec();
+    return runDialogContent(m_runDialog, content, title);
 }
 
 void PTZControlWidget::CurisePlay()

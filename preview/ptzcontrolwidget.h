@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/dialog_base.h"
+
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -69,7 +71,6 @@ public:
 
     // Runs a dialog around the content and returns its result; the default
     // runs a counted Dialog_Base. Tests answer the clear question through it.
-    using DialogRunner = std::function<int(QWidget *content, const QString &title)>;
 
     explicit PTZControlWidget(QWidget *parent = nullptr);
 

@@ -178,3 +178,17 @@ void Dialog_Base::resizeEvent(QResizeEvent *event)
     if (m_content)
         emit sendSizechangeSig(m_content->width(), m_content->height());
 }
+
+int runDialogContent(const DialogRunner &runner, QWidget *content, const QString &title)
+{
+    if (runner) {
+        const int result = runner(content, title);
+        delete content;
+        return result;
+    }
+    // The frame frees the content with itself.
+    Dialog_Base dialog(content, title, nullptr, true, 0);
+    dialog.activateWindow();
+    dialog.raise();
+    return dialog.exec();
+}

@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
+
 class Dialog_TitleBar;
 class QVBoxLayout;
 
@@ -66,3 +68,11 @@ private:
     QWidget *m_content = nullptr;
     Dialog_TitleBar *m_titleBar = nullptr;
 };
+
+// How a page asks for a dialog's answer; tests answer in place of the user.
+using DialogRunner = std::function<int(QWidget *content, const QString &title)>;
+
+// Runs content in a counted, application-wide modal frame titled title, raised
+// and active, and answers its result. With a runner, the runner answers and
+// the content is deleted after it.
+int runDialogContent(const DialogRunner &runner, QWidget *content, const QString &title);
