@@ -1,0 +1,6 @@
+#include "preview/ktcruiseplan.h"
+
+KTCruisePlan::KTCruisePlan(QObject *parent)
+    : QObject(parent)
+{
+}
