@@ -66,6 +66,7 @@ public:
     void setViewMode();
     bool hasChanges() const;
 
+    KTView *view() const { return m_view; }
     int layoutIndex() const { return m_layoutIndex; }
     KTViewScreen *viewScreen() const { return m_pViewScreen; }
     CruiseTaskTree *taskTree() const { return m_pTreeView; }
