@@ -144,6 +144,9 @@ void tst_CruiseSetting::openPage(const QStringList &names)
                                      .arg(names.at(i))
                                      .arg(i == 0 ? 1 : 0)));
     }
+    // Every plan but the default one has a task, so the tiles show whose plan is chosen.
+    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TView(Name, ScreenIndex, CruisePlanID, Time) "
+                                            "SELECT Name || ' view', 1, ID, 10 FROM TCruisePlan WHERE bDefault = 0")));
     m_plans = std::make_unique<KTCruisePlans>();
     m_page = std::make_unique<CruiseSetting>(m_plans.get(), nullptr);
     m_page->setDialogRunner([this](QWidget *content, const QString &title) -> int {
@@ -231,6 +234,7 @@ void tst_CruiseSetting::freshDatabaseShowsOnlyTheDefaultPlan()
     // The first row is chosen: its name over its tasks.
     QCOMPARE(m_page->planNameLabel()->text(), defaultName);
     QCOMPARE(m_page->taskWidget()->currentPlan(), m_plans->plans.first());
+    QVERIFY(!m_page->taskWidget()->addTile()->isHidden());
 
     // Nothing ticked: delete deletes nothing and the select-all box stays unticked.
     QTest::mouseClick(m_page->deleteButton(), Qt::LeftButton);
@@ -250,8 +254,8 @@ void tst_CruiseSetting::noPlanAtAll()
     QCOMPARE(m_page->planList()->count(), 0);
     QVERIFY(m_page->planNameLabel()->text().isEmpty());
     QVERIFY(m_page->taskWidget()->currentPlan() == nullptr);
-    if (KTCruiseTaskWidget *addTile = m_page->taskWidget()->addTile())
-        QVERIFY(addTile->isHidden());
+    QVERIFY(m_page->taskWidget()->addTile() != nullptr);
+    QVERIFY(m_page->taskWidget()->addTile()->isHidden());
 }
 
 void tst_CruiseSetting::addPlan_data()
@@ -467,7 +471,9 @@ void tst_CruiseSetting::deletePlans()
     KTCruisePlan *shown = m_page->taskWidget()->currentPlan();
     QCOMPARE(shown, m_page->planList()->currentPlan());
     QVERIFY(shown != nullptr);
+    QVERIFY(m_plans->plans.contains(shown));
     QVERIFY(left.contains(shown->Name));
+    QCOMPARE(m_page->taskWidget()->taskTiles().size(), shown->views.size());
     QCOMPARE(m_page->planNameLabel()->text(), shown->Name);
     if (!gone.contains(current))
         QCOMPARE(shown->Name, current);
@@ -492,6 +498,8 @@ void tst_CruiseSetting::rowEvents()
     QCOMPARE(list->currentPlan(), planNamed(QStringLiteral("Lobby")));
     QCOMPARE(m_page->taskWidget()->currentPlan(), planNamed(QStringLiteral("Lobby")));
     QCOMPARE(m_page->planNameLabel()->text(), QStringLiteral("Lobby"));
+    QCOMPARE(m_page->taskWidget()->taskTiles().size(), 1);
+    QCOMPARE(m_page->taskWidget()->taskTiles().first()->name(), QStringLiteral("Lobby view"));
 
     // The edit button shows while the pointer is over the row.
     QVERIFY(row->modifyButton()->isHidden());
