@@ -19,6 +19,7 @@
 #include "importlistbench.h"
 #include "lansearchbench.h"
 #include "celltoolsbench.h"
+#include "tourstepbench.h"
 
 #include <devsim/protocolclient.h>
 #include <support/devsimprocess.h>
@@ -1001,7 +1002,14 @@ int main(int argc, char *argv[])
                                                             "a snapshot together, then stop; CPU time against playing "
                                                             "alone, and the GUI thread's longest gap."));
     parser.addOption(cellToolsOption);
+    const QCommandLineOption tourStepOption(QStringLiteral("tour-step"),
+                                            QStringLiteral("Only the live page's tour step: a plan of two views of "
+                                                           "64 sub-stream cells (4 with --smoke), 10 steps (2), each "
+                                                           "to the last cell's first picture, against a fresh grid."));
+    parser.addOption(tourStepOption);
     parser.process(app);
+    if (parser.isSet(tourStepOption))
+        return TourStepBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(cellToolsOption))
         return benchmain::runCellTools(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(lanOption)) {
