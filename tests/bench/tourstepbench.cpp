@@ -152,6 +152,8 @@ Figures run(int cells, int steps, bool smoke)
     devsim.setExtraArguments({QStringLiteral("--preencode")});
     if (!devsim.start(QJsonObject{{"devices", QJsonArray{QJsonObject{
                                       {"id", "rec"}, {"class", "nvr"}, {"channels", cells}, {"media", media},
+                                      // The closing view's connections overlap the opening one's.
+                                      {"max_connections", 2 * cells + 8},
                                       {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}}}}},
                       600000)) {
         figures.error = QStringLiteral("devsim did not start: ") + devsim.errorText();
