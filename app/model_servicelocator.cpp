@@ -45,6 +45,8 @@
 #include "model/kttreemodel.h"
 #include "playback/ktpicoperateobj.h"
 #include "preview/ktcruiseplans.h"
+#include "preview/ktcruiseplantable.h"
+#include "preview/ktviewtable.h"
 #include "settings/widget_config_general.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
@@ -135,6 +137,8 @@ void upgradeBaseSchema()
         KTDevForCMSLoginTable::upgradeSchema(&query);
         KTUserTable::repairUserTable(&query);
         KTDelGroupChannel::upgradeSchema(&query);
+        KTCruisePlanTable::upgradeSchema(&query);
+        KTViewTable::upgradeSchema(&query);
         if (begun && !query.exec(QStringLiteral("COMMIT")))
             qWarning() << "upgradeBaseSchema: COMMIT" << query.lastError().text();
     });

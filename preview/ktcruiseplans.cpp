@@ -1,14 +1,197 @@
 #include "preview/ktcruiseplans.h"
 
+#include "core/languagetable.h"
 #include "preview/ktcruiseplan.h"
+#include "preview/ktcruiseplantable.h"
+#include "preview/ktview.h"
+#include "preview/ktviewtable.h"
+#include "storage/databasewrap.h"
+#include "storage/ktdatabase.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+struct LoadedPlan
+{
+    qint64 id = 0;
+    QString name;
+    bool isDefault = false;
+};
+
+struct LoadedView
+{
+    qint64 id = 0;
+    QString name;
+    int screenIndex = 0;
+    qint64 planId = -1;
+    int time = 0;
+};
+
+struct LoadedCell
+{
+    qint64 viewId = 0;
+    qint64 index = 0;
+    ViewCellChannel cell;
+};
+
+struct StoredPlans
+{
+    QList<LoadedPlan> plans;
+    QList<LoadedView> views;
+    QList<LoadedCell> cells;
+};
+
+bool selectAllRows(QSqlQuery &query, const QString &sql)
+{
+    query.setForwardOnly(true);
+    if (query.exec(sql))
+        return true;
+    qWarning() << "sql errno:" << query.lastError().text();
+    return false;
+}
+
+// Every plan, view and cell in three reads, whatever the number of plans.
+StoredPlans readStoredPlans()
+{
+    StoredPlans stored;
+    DataBaseWrap::instance(QStringLiteral("base"))->sendSql([&stored](ktDataBase *db) {
+        QSqlQuery query(db->db);
+        if (!selectAllRows(query, QStringLiteral("SELECT ID, Name, bDefault FROM TCruisePlan ORDER BY ID")))
+            return;
+        while (query.next())
+            stored.plans.append(
+                LoadedPlan{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toBool()});
+        if (stored.plans.isEmpty())
+            return;
+        if (!selectAllRows(query,
+                       QStringLiteral("SELECT ID, Name, ScreenIndex, CruisePlanID, Time FROM TView "
+                                      "ORDER BY CruisePlanID, ID")))
+            return;
+        while (query.next())
+            stored.views.append(LoadedView{query.value(0).toLongLong(), query.value(1).toString(),
+                                        query.value(2).toInt(), query.value(3).toLongLong(),
+                                        query.value(4).toInt()});
+        if (stored.views.isEmpty())
+            return;
+        if (!selectAllRows(query,
+                       QStringLiteral("SELECT ViewID, VideoIndex, ChID, ViewChStream FROM TViewChannel "
+                                      "ORDER BY ID")))
+            return;
+        while (query.next())
+            stored.cells.append(LoadedCell{query.value(0).toLongLong(), query.value(1).toLongLong(),
+                                        ViewCellChannel{query.value(2).toULongLong(), query.value(3).toULongLong()}});
+    });
+    return stored;
+}
+
+} // namespace
 
 KTCruisePlans::KTCruisePlans(QObject *parent)
     : QObject(parent)
 {
+    const StoredPlans stored = readStoredPlans();
+    if (stored.plans.isEmpty()) {
+        auto *plan = new KTCruisePlan;
+        plan->bDefault = true;
+        plan->Name = LanguageTable::text(274) + QStringLiteral("0");
+        KTCruisePlanTable table;
+        if (!table.insertPlan(plan)) {
+            delete plan;
+            return;
+        }
+        plans.append(plan);
+        emit planOPReq(plan->ID, plan->Name, 0);
+        return;
+    }
+
+    QHash<qint64, KTCruisePlan *> planById;
+    planById.reserve(stored.plans.size());
+    for (const LoadedPlan &row : stored.plans) {
+        auto *plan = new KTCruisePlan;
+        plan->ID = row.id;
+        plan->Name = row.name;
+        plan->bDefault = row.isDefault;
+        plans.append(plan);
+        planById.insert(row.id, plan);
+    }
+
+    // Views of plans that are gone are not loaded, nor are their cells.
+    QHash<qint64, KTView *> viewById;
+    viewById.reserve(stored.views.size());
+    for (const LoadedView &row : stored.views) {
+        KTCruisePlan *plan = planById.value(row.planId);
+        if (plan == nullptr)
+            continue;
+        auto *view = new KTView;
+        view->ID = row.id;
+        view->Name = row.name;
+        view->ScreenIndex = row.screenIndex;
+        view->CruisePlanID = row.planId;
+        view->Time = row.time;
+        plan->views.append(view);
+        viewById.insert(row.id, view);
+    }
+
+    // Cells come in insert order, so a later row of the same cell wins.
+    for (const LoadedCell &row : stored.cells) {
+        KTView *view = viewById.value(row.viewId);
+        if (view != nullptr)
+            view->cells.insert(row.index, row.cell);
+    }
 }
 
-KTCruisePlans::~KTCruisePlans() = default;
+KTCruisePlans::~KTCruisePlans()
+{
+    for (KTCruisePlan *plan : qAsConst(plans)) {
+        qDeleteAll(plan->views);
+        plan->views.clear();
+        delete plan;
+    }
+    plans.clear();
+}
 
-bool KTCruisePlans::addPlan(KTCruisePlan *) { return false; }
-bool KTCruisePlans::renamePlan(KTCruisePlan *) { return false; }
-void KTCruisePlans::deletePlan(qint64) {}
+bool KTCruisePlans::addPlan(KTCruisePlan *plan)
+{
+    if (plan == nullptr)
+        return false;
+    KTCruisePlanTable table;
+    if (!table.insertPlan(plan))
+        return false;
+    plans.append(plan);
+    emit planOPReq(plan->ID, plan->Name, 0);
+    return true;
+}
+
+bool KTCruisePlans::renamePlan(KTCruisePlan *plan)
+{
+    if (plan == nullptr)
+        return false;
+    KTCruisePlanTable table;
+    if (!table.updatePlanName(plan))
+        return false;
+    emit planOPReq(plan->ID, plan->Name, 1);
+    return true;
+}
+
+void KTCruisePlans::deletePlan(qint64 planId)
+{
+    KTCruisePlanTable().deletePlan(planId);
+    KTViewTable().deletePlanViews(planId);
+    emit planOPReq(planId, QString(), 2);
+    for (int i = plans.size() - 1; i >= 0; --i) {
+        KTCruisePlan *plan = plans.at(i);
+        if (plan->ID != planId)
+            continue;
+        plans.removeAt(i);
+        // Whoever handled the signal may still hold the record in this turn of
+        // the event loop.
+        for (KTView *view : qAsConst(plan->views))
+            view->deleteLater();
+        plan->deleteLater();
+    }
+}

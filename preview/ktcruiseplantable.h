@@ -21,4 +21,8 @@ public:
     bool updatePlanName(KTCruisePlan *plan);
     // Queued.
     void deletePlan(qint64 planId);
+
+    // Adds the plan table to a home made before it existed. Runs on the worker
+    // inside the start-up upgrade's transaction.
+    static void upgradeSchema(QSqlQuery *query);
 };

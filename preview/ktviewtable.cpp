@@ -1,14 +1,271 @@
 #include "preview/ktviewtable.h"
 
 #include "preview/ktview.h"
+#include "storage/databasewrap.h"
+#include "storage/ktdatabase.h"
+#include "storage/sqltransactionguard.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+DataBaseWrap *viewsWorker()
+{
+    return DataBaseWrap::instance(QStringLiteral("base"));
+}
+
+// Runs a prepared statement; a failure is logged with the database's text
+// only, never with the bound values.
+bool execLogged(QSqlQuery &query)
+{
+    if (query.exec())
+        return true;
+    qWarning() << "sql errno:" << query.lastError().text();
+    return false;
+}
+
+bool prepareLogged(QSqlQuery &query, const QString &sql)
+{
+    if (query.prepare(sql))
+        return true;
+    qWarning() << "sql errno:" << query.lastError().text();
+    return false;
+}
+
+// One row of TView as read on the worker; records are made on the caller's
+// thread so they belong to it.
+struct StoredViewRow
+{
+    qint64 id = 0;
+    QString name;
+    int screenIndex = 0;
+    qint64 planId = -1;
+    int time = 0;
+};
+
+// Writes the cells of one view, one bound insert per cell; the caller owns the
+// transaction.
+bool writeCells(ktDataBase *db, qint64 viewId, const QMap<qint64, ViewCellChannel> &cells)
+{
+    QSqlQuery query(db->db);
+    if (!prepareLogged(query, QStringLiteral("INSERT INTO TViewChannel (ChID,VideoIndex,ViewChStream,ViewID) "
+                                             "VALUES(?,?,?,?)")))
+        return false;
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+        query.bindValue(0, static_cast<qint64>(it.value().channelId));
+        query.bindValue(1, it.key());
+        query.bindValue(2, static_cast<qint64>(it.value().streamType));
+        query.bindValue(3, viewId);
+        if (!execLogged(query))
+            return false;
+    }
+    return true;
+}
+
+// Runs steps inside one transaction: all of them stay, or none.
+template<typename Steps>
+bool inTransaction(ktDataBase *db, Steps steps)
+{
+    SqlTransactionGuard guard(db);
+    if (!guard.begun())
+        return false;
+    if (!steps()) {
+        guard.rollback();
+        return false;
+    }
+    return guard.commit();
+}
+
+bool execBound(ktDataBase *db, const QString &sql, const QVariant &value)
+{
+    QSqlQuery query(db->db);
+    if (!prepareLogged(query, sql))
+        return false;
+    query.addBindValue(value);
+    return execLogged(query);
+}
+
+} // namespace
 
 KTViewTable::KTViewTable(QObject *parent) : QObject(parent) {}
-void KTViewTable::selectViews(QList<KTView *> &, qint64) {}
-void KTViewTable::selectViewChannels(QMap<qint64, ViewCellChannel> &cells, qint64) { cells.clear(); }
-bool KTViewTable::insertView(KTView *) { return false; }
-bool KTViewTable::updateView(KTView *) { return false; }
-bool KTViewTable::insertViewChannels(KTView *) { return false; }
-bool KTViewTable::replaceViewChannels(KTView *) { return false; }
-bool KTViewTable::deleteView(qint64) { return true; }
-void KTViewTable::deletePlanViews(qint64) {}
-void KTViewTable::upgradeSchema(QSqlQuery *) {}
+
+void KTViewTable::selectViews(QList<KTView *> &views, qint64 planId)
+{
+    QList<StoredViewRow> rows;
+    viewsWorker()->sendSql([&rows, planId](ktDataBase *db) {
+        QSqlQuery query(db->db);
+        query.setForwardOnly(true);
+        if (!prepareLogged(query, QStringLiteral("SELECT ID, Name, ScreenIndex, CruisePlanID, Time FROM TView "
+                                                 "WHERE CruisePlanID = ? ORDER BY ID")))
+            return;
+        query.addBindValue(planId);
+        if (!execLogged(query))
+            return;
+        while (query.next()) {
+            rows.append(StoredViewRow{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toInt(),
+                                query.value(3).toLongLong(), query.value(4).toInt()});
+        }
+    });
+    for (const StoredViewRow &row : qAsConst(rows)) {
+        auto *view = new KTView;
+        view->ID = row.id;
+        view->Name = row.name;
+        view->ScreenIndex = row.screenIndex;
+        view->CruisePlanID = row.planId;
+        view->Time = row.time;
+        views.append(view);
+    }
+}
+
+void KTViewTable::selectViewChannels(QMap<qint64, ViewCellChannel> &cells, qint64 viewId)
+{
+    cells.clear();
+    QMap<qint64, ViewCellChannel> read;
+    viewsWorker()->sendSql([&read, viewId](ktDataBase *db) {
+        QSqlQuery query(db->db);
+        query.setForwardOnly(true);
+        if (!prepareLogged(query, QStringLiteral("SELECT ChID, VideoIndex, ViewChStream FROM TViewChannel "
+                                                 "WHERE ViewID = ? ORDER BY ID")))
+            return;
+        query.addBindValue(viewId);
+        if (!execLogged(query))
+            return;
+        // Rows come in insert order, so a later row of the same cell wins.
+        while (query.next())
+            read.insert(query.value(1).toLongLong(),
+                        ViewCellChannel{query.value(0).toULongLong(), query.value(2).toULongLong()});
+    });
+    cells = read;
+}
+
+bool KTViewTable::insertView(KTView *view)
+{
+    if (view == nullptr)
+        return false;
+    const QString name = view->Name;
+    const int screenIndex = view->ScreenIndex;
+    const int time = view->Time;
+    const qint64 planId = view->CruisePlanID;
+    qint64 newId = 0;
+    viewsWorker()->sendSql([&](ktDataBase *db) {
+        QSqlQuery query(db->db);
+        if (!prepareLogged(query, QStringLiteral("INSERT INTO TView(Name,ScreenIndex, Time, CruisePlanID) "
+                                                 "VALUES(:Name,:ScreenIndex,:Time,:CruisePlanID)")))
+            return;
+        query.bindValue(0, name);
+        query.bindValue(1, screenIndex);
+        query.bindValue(2, time);
+        query.bindValue(3, planId);
+        if (execLogged(query))
+            newId = query.lastInsertId().toLongLong();
+    });
+    if (newId <= 0)
+        return false;
+    view->ID = newId;
+    return true;
+}
+
+bool KTViewTable::updateView(KTView *view)
+{
+    if (view == nullptr)
+        return false;
+    const QString name = view->Name;
+    const int screenIndex = view->ScreenIndex;
+    const int time = view->Time;
+    const qint64 planId = view->CruisePlanID;
+    const qint64 id = view->ID;
+    bool ok = false;
+    viewsWorker()->sendSql([&](ktDataBase *db) {
+        QSqlQuery query(db->db);
+        if (!prepareLogged(query, QStringLiteral("UPDATE TView SET Name = :Name, ScreenIndex = :ScreenIndex, "
+                                                 "Time = :Time, CruisePlanID = :CruisePlanID WHERE ID = :ID")))
+            return;
+        query.bindValue(0, name);
+        query.bindValue(1, screenIndex);
+        query.bindValue(2, time);
+        query.bindValue(3, planId);
+        query.bindValue(4, id);
+        ok = execLogged(query);
+    });
+    return ok;
+}
+
+bool KTViewTable::insertViewChannels(KTView *view)
+{
+    if (view == nullptr)
+        return false;
+    if (view->cells.isEmpty())
+        return true;
+    const QMap<qint64, ViewCellChannel> cells = view->cells;
+    const qint64 viewId = view->ID;
+    bool ok = false;
+    viewsWorker()->sendSql([&](ktDataBase *db) {
+        ok = inTransaction(db, [&] { return writeCells(db, viewId, cells); });
+    });
+    return ok;
+}
+
+bool KTViewTable::replaceViewChannels(KTView *view)
+{
+    if (view == nullptr)
+        return false;
+    const QMap<qint64, ViewCellChannel> cells = view->cells;
+    const qint64 viewId = view->ID;
+    bool ok = false;
+    // Delete and inserts commit together, so a failed insert leaves the old
+    // cells in place rather than an emptied view.
+    viewsWorker()->sendSql([&](ktDataBase *db) {
+        ok = inTransaction(db, [&] {
+            return execBound(db, QStringLiteral("DELETE FROM TViewChannel WHERE ViewID = :ViewID"), viewId)
+                && writeCells(db, viewId, cells);
+        });
+    });
+    return ok;
+}
+
+bool KTViewTable::deleteView(qint64 viewId)
+{
+    viewsWorker()->postSql([viewId](ktDataBase *db) {
+        inTransaction(db, [&] {
+            return execBound(db, QStringLiteral("DELETE FROM TViewChannel WHERE ViewID = :ViewID"), viewId)
+                && execBound(db, QStringLiteral("DELETE FROM TView WHERE ID = :ID"), viewId);
+        });
+    });
+    return true;
+}
+
+void KTViewTable::deletePlanViews(qint64 planId)
+{
+    viewsWorker()->postSql([planId](ktDataBase *db) {
+        inTransaction(db, [&] {
+            return execBound(db,
+                             QStringLiteral("DELETE FROM TViewChannel WHERE ViewID IN "
+                                            "(SELECT ID FROM TView WHERE CruisePlanID = :CruisePlanID)"),
+                             planId)
+                && execBound(db, QStringLiteral("DELETE FROM TView WHERE CruisePlanID = :CruisePlanID"), planId);
+        });
+    });
+}
+
+void KTViewTable::upgradeSchema(QSqlQuery *query)
+{
+    if (query == nullptr)
+        return;
+    const QStringList statements{
+        QStringLiteral("CREATE TABLE IF NOT EXISTS TView (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
+                       "ScreenIndex INTEGER DEFAULT 0, CruisePlanID INTEGER DEFAULT -1, Time INTEGER DEFAULT 0)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS TViewChannel (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "ChID INTEGER DEFAULT 0, VideoIndex INTEGER DEFAULT 0, ViewChStream INTEGER DEFAULT 0, "
+                       "ViewID INTEGER DEFAULT 0)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TViewChannel_ViewID ON TViewChannel(ViewID)"),
+        // Cells that earlier versions left behind when their view was deleted.
+        QStringLiteral("DELETE FROM TViewChannel WHERE ViewID NOT IN (SELECT ID FROM TView)"),
+    };
+    for (const QString &sql : statements) {
+        if (!query->exec(sql))
+            qWarning() << "sql errno:" << query->lastError().text();
+    }
+}

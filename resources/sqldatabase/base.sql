@@ -1,4 +1,5 @@
--- Template of "base.db": devices, groups, channels, client accounts and rights.
+-- Template of "base.db": devices, groups, channels, client accounts and rights,
+-- saved views and tour plans.
 -- Columns that later versions added are left to the schema upgrade at start-up.
 PRAGMA user_version = 1;
 
@@ -115,3 +116,29 @@ CREATE TABLE TDevForCMSLogin (
     RemeberPwd INTEGER DEFAULT 0,
     LastLogin INTEGER DEFAULT 0
 );
+
+-- Tour plans and their saved views. AUTOINCREMENT keeps a deleted row's ID from
+-- being handed out again, so nothing left behind by a deleted row is ever read
+-- as a new row's.
+CREATE TABLE TCruisePlan (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT,
+    bDefault BOOLEAN DEFAULT 0
+);
+
+CREATE TABLE TView (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT,
+    ScreenIndex INTEGER DEFAULT 0,
+    CruisePlanID INTEGER DEFAULT -1,
+    Time INTEGER DEFAULT 0
+);
+
+CREATE TABLE TViewChannel (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    ChID INTEGER DEFAULT 0,
+    VideoIndex INTEGER DEFAULT 0,
+    ViewChStream INTEGER DEFAULT 0,
+    ViewID INTEGER DEFAULT 0
+);
+CREATE INDEX IX_TViewChannel_ViewID ON TViewChannel(ViewID);

@@ -20,6 +20,7 @@
 #include "lansearchbench.h"
 #include "celltoolsbench.h"
 #include "tourstepbench.h"
+#include "viewstorebench.h"
 
 #include <devsim/protocolclient.h>
 #include <support/devsimprocess.h>
@@ -920,6 +921,29 @@ int runLogSearch(bool smoke, const QString &json)
     return 0;
 }
 
+int runViewStore(bool smoke, const QString &json)
+{
+    if (!qEnvironmentVariableIsEmpty("ZELVO_SOURCE_DIR"))
+        LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    const ViewStoreBench::Figures f = smoke ? ViewStoreBench::run(4, 4, 8, 2) : ViewStoreBench::run(100, 16, 64, 5);
+    if (!f.error.isEmpty()) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(f.error));
+        return 1;
+    }
+    std::printf("(j) tour plans load: %d plans of %d views of %d cells (written in %.1f s), the plan list built "
+                "against a bare QtSql loop reading the same rows, least of %d (goal: ratio < 3)\n",
+                f.plans, f.viewsPerPlan, f.cellsPerView, f.fillSeconds, f.rounds);
+    std::printf("  plan list %.1f ms (%d cells), bare %.1f ms -> ratio %.2f\n", f.loadMs, f.loadedCells, f.bareMs,
+                BenchSpread::ratio(f.loadMs, f.bareMs));
+    QFile out(json);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || out.write(QJsonDocument(QJsonObject{{"view_store", ViewStoreBench::toJson(f)}}).toJson()) < 0) {
+        std::fprintf(stderr, "bench: cannot write %s\n", qPrintable(json));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace benchmain
 
 int main(int argc, char *argv[])
@@ -1002,12 +1026,19 @@ int main(int argc, char *argv[])
                                                             "a snapshot together, then stop; CPU time against playing "
                                                             "alone, and the GUI thread's longest gap."));
     parser.addOption(cellToolsOption);
+    const QCommandLineOption viewStoreOption(QStringLiteral("view-store"),
+                                             QStringLiteral("Only the tour plans' load: 100 plans of 16 views of 64 "
+                                                            "cells (4 x 4 x 8 with --smoke), against a bare QtSql "
+                                                            "loop over the same rows."));
+    parser.addOption(viewStoreOption);
     const QCommandLineOption tourStepOption(QStringLiteral("tour-step"),
                                             QStringLiteral("Only the live page's tour step: a plan of two views of "
                                                            "64 sub-stream cells (4 with --smoke), 10 steps (2), each "
                                                            "to the last cell's first picture, against a fresh grid."));
     parser.addOption(tourStepOption);
     parser.process(app);
+    if (parser.isSet(viewStoreOption))
+        return benchmain::runViewStore(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(tourStepOption))
         return TourStepBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(cellToolsOption))
