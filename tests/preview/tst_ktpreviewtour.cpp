@@ -98,6 +98,7 @@ private slots:
     void viewWithUnknownLayoutIsNotOpened();
     void viewListItemOpensOnDoubleClick();
     void saveViewTakesTheFirstPageOnly();
+    void storedPlansReachTheChooser();
 
 private:
     std::unique_ptr<KTPreview> makePage();
@@ -623,6 +624,48 @@ void tst_KTPreviewTour::saveViewTakesTheFirstPageOnly()
     QCOMPARE(saved->cells.value(0).channelId, firstChannel + 1);
     QCOMPARE(saved->cells.value(0).streamType, channel(firstChannel + 1)->streamType());
     QCOMPARE(saved->cells.value(3).channelId, firstChannel + 2);
+}
+
+void tst_KTPreviewTour::storedPlansReachTheChooser()
+{
+    // The plans as start-up reads them from the database: the default plan.
+    QList<KTCruisePlan *> stored;
+    {
+        KTCruisePlans loaded;
+        stored = loaded.plans;
+        loaded.plans.clear();
+    }
+    QCOMPARE(stored.size(), 1);
+    for (KTCruisePlan *record : stored)
+        record->setParent(m_plans);
+    setPlans(stored);
+    const qint64 defaultId = stored.first()->ID;
+    auto page = makePage();
+    KTXPComboBox *chooser = page->ui()->m_pComSwitch;
+    QCOMPARE(chooserItems(chooser),
+             QStringList{LanguageTable::text(274) + QStringLiteral("0=") + QString::number(defaultId)});
+
+    auto *night = new KTCruisePlan(m_plans);
+    night->Name = QStringLiteral("Night");
+    QVERIFY(m_plans->addPlan(night));
+    QVERIFY(night->ID > defaultId);
+    const QString nightId = QString::number(night->ID);
+    QCOMPARE(chooser->count(), 2);
+    QCOMPARE(chooserItems(chooser).last(), QStringLiteral("Night=") + nightId);
+    chooser->setCurrentIndex(1);
+
+    night->Name = QStringLiteral("Late");
+    QVERIFY(m_plans->renamePlan(night));
+    QCOMPARE(chooserItems(chooser).last(), QStringLiteral("Late=") + nightId);
+    QCOMPARE(chooser->currentIndex(), 1);
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT Name FROM TCruisePlan WHERE ID = ") + nightId),
+             QVariantList{QStringLiteral("Late")});
+
+    m_plans->deletePlan(night->ID);
+    QCOMPARE(chooserItems(chooser).size(), 1);
+    QCOMPARE(chooser->itemData(0).toLongLong(), defaultId);
+    QVERIFY(touringPlans.contains(nightId.toLongLong()));
+    QVERIFY(BaseQueries::column(QStringLiteral("SELECT ID FROM TCruisePlan WHERE ID = ") + nightId).isEmpty());
 }
 
 QTEST_MAIN(tst_KTPreviewTour)
