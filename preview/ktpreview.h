@@ -160,7 +160,7 @@ public slots:
     // The login device asks to open its channels (-1: all of them).
     void openPreviewForDevLogin(int chNo);
 
-    // Views and tours, lights, talk and PTZ requests: wired, filled in later.
+    // Views and tours (ktpreviewtour.cpp), lights, talk and PTZ requests.
     void OnSwitchBtnClick();
     void OnTimeOut();
     void OnPlanOPRsp(qlonglong id, QString name, int op);
