@@ -439,6 +439,13 @@ void tst_KTPreviewTour::stopAllEndsTheTour()
     QVERIFY(page->tourTimer()->isActive());
     QCOMPARE(channelIdIn(page->videoScreen(), 1), firstChannel);
 
+    // A new name reaches the chooser; the tour runs on.
+    emit m_plans->planOPReq(4, QStringLiteral("Renamed"), 1);
+    QCOMPARE(page->ui()->m_pComSwitch->currentText(), QStringLiteral("Renamed"));
+    QVERIFY(page->isTouring());
+    QVERIFY(page->tourTimer()->isActive());
+    QVERIFY(isPlanTouring(4));
+
     page->ui()->m_pBtnStopAll->click();
     QVERIFY(!page->isTouring());
     QVERIFY(!page->tourTimer()->isActive());
