@@ -236,6 +236,7 @@ void KTPreview::initControls()
 
     m_pTourTimer = new QTimer(this);
     connect(m_pTourTimer, &QTimer::timeout, this, &KTPreview::OnTimeOut);
+    initTours();
 
     m_pUi->m_pEditPage->setValidator(new QIntValidator(1, 666666666, this));
 
@@ -638,14 +639,6 @@ void KTPreview::openPreviewForDevLogin(int chNo)
     m_bDevLoginAllOpened = true;
     m_pVideoScreen->openDevAllPreview(true, true);
 }
-
-// Views and tours, lights, talk: filled in with their own controls.
-
-void KTPreview::OnSwitchBtnClick() {}
-void KTPreview::OnTimeOut() {}
-void KTPreview::OnPlanOPRsp(qlonglong, QString, int) {}
-void KTPreview::openViewDbClick(ktTreeItem *) {}
-void KTPreview::OnAddViewClicked() {}
 
 void KTPreview::customEvent(QEvent *event)
 {
@@ -1103,18 +1096,6 @@ void KTPreview::stopAllAndTour()
     if (m_pVideoScreen != nullptr)
         m_pVideoScreen->stopAllPreview();
     setSoundButtonOff();
-}
-
-void KTPreview::endTour()
-{
-    m_bTouring = false;
-    if (m_pVideoScreen != nullptr)
-        m_pVideoScreen->setCruiseRunning(false);
-    if (m_pUi->m_pComSwitch != nullptr)
-        m_pUi->m_pComSwitch->setEnabled(true);
-    if (m_pTourTimer != nullptr)
-        m_pTourTimer->stop();
-    KTPreviewLook::setSprite(m_pUi->m_pBtnAutoSwitchScreen, "preview/auto-switch-screen", 6, -1);
 }
 
 void KTPreview::doStopAllPreviewClicked()

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QModelIndex>
 #include <QPointer>
 #include <QVector>
@@ -29,6 +30,7 @@ class ktChannelData;
 class ktItemData;
 class ktTreeItem;
 class ktTreeModelProxy;
+struct ViewCellChannel;
 
 // The stream in which the live grid opens channels when no other stream is
 // asked for: 0 main, 1 sub, 2 mobile.
@@ -75,6 +77,9 @@ public:
     KTVideoScreenLayoutMenu *layoutMenu() const { return m_pLayoutMenu; }
     KTPreviewUi *ui() const { return m_pUi; }
     int pageCount() const { return m_nPageCount; }
+    // The tour's step timer: its interval is the dwell time of the view shown.
+    QTimer *tourTimer() const { return m_pTourTimer; }
+    bool isTouring() const { return m_bTouring; }
     // Device-login mode: the login device's channels were opened once.
     bool devLoginAllOpened() const { return m_bDevLoginAllOpened; }
     // 1 while the hover control bar stays on top (the tab is being dragged).
@@ -155,10 +160,12 @@ public slots:
     // The login device asks to open its channels (-1: all of them).
     void openPreviewForDevLogin(int chNo);
 
-    // Views and tours, lights, talk and PTZ requests: wired, filled in later.
+    // Views and tours (ktpreviewtour.cpp), lights, talk and PTZ requests.
     void OnSwitchBtnClick();
     void OnTimeOut();
     void OnPlanOPRsp(qlonglong id, QString name, int op);
+    // Stops every cell and opens the saved view in its own layout.
+    void OnSwitchScreenViewRsp(KTView *view);
     void openViewDbClick(ktTreeItem *item);
     void OnAddViewClicked();
     void OnLightOrBuzzerBtnClick();
@@ -359,6 +366,16 @@ private:
     void retargetHttpPtzPanels(ktChannelData *ch);
     // The ordinary end of a tour, as its button ends it.
     void endTour();
+    // Fills the tour chooser with the plans and follows their changes.
+    void initTours();
+    // The plan of the chooser's current item; -1 for the placeholder.
+    qint64 chooserPlanId() const;
+    // Shows the first view of the tour from index on that can be shown and
+    // starts the step timer with its dwell time; false when none can.
+    bool showTourViewFrom(int index);
+    // Stop all, sound off, then the cells in the layout; false (nothing
+    // touched, a notice) when the layout index names no layout.
+    bool openViewCells(const QMap<qint64, ViewCellChannel> &cells, int layoutIndex);
     static bool isBrand001();
     // Special product A of the BRAND_001 build (the login reply's product name).
     static bool isBrand001ProductA(const QString &productName);
@@ -384,7 +401,8 @@ private:
     ktTreeItem *m_pCurViewItem = nullptr;
     KTPreviewUi *m_pUi = nullptr;
     KTCruisePlans *m_pCruisePlans = nullptr;
-    QList<KTView *> m_tourViews;
+    // Owned by the plan; a view gone meanwhile is skipped.
+    QList<QPointer<KTView>> m_tourViews;
     QTimer *m_pTourTimer = nullptr;
     QPointer<ktChannelData> m_pCurChannel;
     bool m_bSimpleMode = false;

@@ -19,6 +19,7 @@
 #include "importlistbench.h"
 #include "lansearchbench.h"
 #include "celltoolsbench.h"
+#include "tourstepbench.h"
 #include "viewstorebench.h"
 
 #include <devsim/protocolclient.h>
@@ -1030,9 +1031,16 @@ int main(int argc, char *argv[])
                                                             "cells (4 x 4 x 8 with --smoke), against a bare QtSql "
                                                             "loop over the same rows."));
     parser.addOption(viewStoreOption);
+    const QCommandLineOption tourStepOption(QStringLiteral("tour-step"),
+                                            QStringLiteral("Only the live page's tour step: a plan of two views of "
+                                                           "64 sub-stream cells (4 with --smoke), 10 steps (2), each "
+                                                           "to the last cell's first picture, against a fresh grid."));
+    parser.addOption(tourStepOption);
     parser.process(app);
     if (parser.isSet(viewStoreOption))
         return benchmain::runViewStore(parser.isSet(smokeOption), parser.value(jsonOption));
+    if (parser.isSet(tourStepOption))
+        return TourStepBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(cellToolsOption))
         return benchmain::runCellTools(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(lanOption)) {
