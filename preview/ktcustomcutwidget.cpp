@@ -187,7 +187,9 @@ void ktcustomcutwidget::AddLayout()
     auto *ask = new KTAddCustomLayout(nullptr);
     // The dialog's content goes with it: the name is kept as it is typed.
     QString name;
-    connect(ask->nameEdit(), &QLineEdit::textChanged, this, [&name](const QString &text) { name = text; });
+    // The field's own text, not the signal's: a text cut to four characters
+    // is set again from inside the signal of the longer one.
+    connect(ask->nameEdit(), &QLineEdit::textChanged, this, [&name, ask] { name = ask->layoutName(); });
     if (runDialogContent(m_runDialog, ask, LanguageTable::text(1286)) != ResultAccepted)
         return;
     if (customLayoutList.size() >= kMostCustomLayouts)

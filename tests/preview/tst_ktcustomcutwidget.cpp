@@ -103,6 +103,7 @@ private slots:
     void nameDialog_data();
     void nameDialog();
     void refusedNameAddsNothing();
+    void addedLayoutTakesTheNameAsCut();
     void switchingRowsKeepsEachLayoutsBlocks();
     void choosingAGridSizeStartsTheLayoutOver();
     void newLayoutTakesTheChosenSize();
@@ -283,6 +284,18 @@ void tst_KTCustomCutWidget::refusedNameAddsNothing()
     QCOMPARE(user.refusals, QStringList({LanguageTable::text(1293), LanguageTable::text(1292)}));
     QCOMPARE(listNames(), QStringList{"Cam1"});
     QCOMPARE(editor.layoutList()->count(), 1);
+}
+
+void tst_KTCustomCutWidget::addedLayoutTakesTheNameAsCut()
+{
+    ktcustomcutwidget editor;
+    EditorUser user;
+    user.names = QStringList{"Cam12"};
+    editor.setDialogRunner(std::ref(user));
+    editor.addButton()->click();
+    QCOMPARE(listNames(), QStringList{"Cam1"});
+    QCOMPARE(editor.layoutList()->item(0)->text(), QStringLiteral("Cam1"));
+    QCOMPARE(editor.nameField()->text(), QStringLiteral("Cam1"));
 }
 
 void tst_KTCustomCutWidget::switchingRowsKeepsEachLayoutsBlocks()
