@@ -3,7 +3,7 @@
 // (five characters typed, four kept), made a 4 x 4 grid, its top-left 2 x 2
 // dragged over with the real pointer and merged; closing the editor writes
 // the layout file in the settings folder, and the menu's first custom button
-// then shows the layout in the live grid.
+// then shows the layout in the live grid, also after a restart.
 #include "support/clientdriver.h"
 #include "support/clientscreen.h"
 #include "support/democonfig.h"
@@ -14,12 +14,10 @@
 #include "support/textbands.h"
 #include "support/xtestpointer.h"
 
-#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -215,7 +213,6 @@ void tst_CustomLayoutsClient::editorDrawsALayoutTheGridShows()
     drag.start();
     WAIT_VERIFY(drag.isDone(), 30000);
     QVERIFY(click(at + mergeButton));
-    QTest::qWait(TestTimeScale::ms(300));
     screen(QStringLiteral("custom-editor-merged"));
 
     // Closing the editor writes the layout file in the settings folder.
@@ -265,6 +262,23 @@ void tst_CustomLayoutsClient::editorDrawsALayoutTheGridShows()
     QVector<int> borders;
     WAIT_COMPARE((borders = liveGridBorders(screen())), QVector<int>({2, 3, 2, 3}), 30000);
     screen(QStringLiteral("custom-live-cam1"));
+
+    // After a restart the layout is custom layout 1 again.
+    QVERIFY(ClientDriver::stop(m_client));
+    QVERIFY(m_driver.startProgram(m_client, ClientDriver::program()));
+    QVERIFY(m_driver.typeLogin(password));
+    WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
+    QVERIFY(!m_driver.waitForFocus("1920x10").isEmpty());
+    QVERIFY(m_driver.key(QStringLiteral("F3")));
+    menu = openLayoutMenu();
+    QVERIFY(!menu.isEmpty());
+    menuAt = windowPosition(menu);
+    shown = screen(QStringLiteral("custom-menu-restarted"));
+    QCOMPARE(textBands(shown, QRect(menuAt + custom1Label.topLeft(), custom1Label.size())).size(), 1);
+    QVERIFY(click(menuAt + custom1Button));
+    QVERIFY(m_driver.waitGone(menu));
+    WAIT_COMPARE((borders = liveGridBorders(screen())), QVector<int>({2, 3, 2, 3}), 30000);
+    screen(QStringLiteral("custom-live-restarted"));
     QVERIFY(ClientDriver::stop(m_client));
 }
 
