@@ -20,6 +20,7 @@ KTAddCustomLayout::KTAddCustomLayout(QWidget *parent) : Widget_DialogBase(parent
 {
     setObjectName(QStringLiteral("KTAddCustomLayout"));
     resize(400, 241);
+    setMinimumSize(400, 241);
 
     auto *outer = new QVBoxLayout(this);
     outer->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));

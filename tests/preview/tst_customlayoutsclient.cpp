@@ -284,12 +284,12 @@ void tst_CustomLayoutsClient::editorDrawsALayoutTheGridShows()
 
 QString tst_CustomLayoutsClient::openLayoutMenu() const
 {
-    const QStringList known = m_driver.clientWindows();
     if (!click(layoutButton))
         return QString();
     QString menu;
-    QTest::qWaitFor([&] { return !(menu = m_driver.findWindow(layoutMenu)).isEmpty(); }, TestTimeScale::ms(30000));
-    return menu;
+    const bool came =
+        QTest::qWaitFor([&] { return !(menu = m_driver.findWindow(layoutMenu)).isEmpty(); }, TestTimeScale::ms(30000));
+    return came ? menu : QString();
 }
 
 QTEST_GUILESS_MAIN(tst_CustomLayoutsClient)
