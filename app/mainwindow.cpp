@@ -57,6 +57,7 @@
 #include "model/kttreemodel.h"
 #include "playback/widget_playback.h"
 #include "preview/cruisesetting.h"
+#include "preview/ktcustomscreen.h"
 #include "preview/ktpreview.h"
 #include "remote/ktwebpage.h"
 #include "settings/widget_config.h"
@@ -259,6 +260,9 @@ void MainWindow::initWidgets()
                 skinImagePath(QStringLiteral("home/Header/HomeTab"), true, QStringLiteral("svg")),
                 skinImagePath(QStringLiteral("home/Header/HomeTab_on"), true, QStringLiteral("svg")),
                 LanguageTable::text(1151), true);
+        // Before the saved live views come back, so that one shown in a custom
+        // layout finds that layout in its slot.
+        loadCustomLayouts();
     }
 
     auto *player = new Widget_Menu_OpenVideo(nullptr, nullptr);

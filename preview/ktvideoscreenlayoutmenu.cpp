@@ -2,10 +2,17 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
+#include "preview/ktcustomcutwidget.h"
+#include "preview/ktcustomscreen.h"
+#include "preview/ktvideoscreenlayout.h"
+#include "preview/ktvideoscreenlayoutmanager.h"
 
 #include <QGridLayout>
 #include <QIcon>
+#include <QPointer>
 #include <QToolButton>
+
+#include <algorithm>
 
 KTVideoScreenLayoutMenu::KTVideoScreenLayoutMenu(QWidget *parent) : QFrame(parent)
 {
@@ -110,9 +117,15 @@ void KTVideoScreenLayoutMenu::setMaxScreenCount(int most)
 
 void KTVideoScreenLayoutMenu::showCustomButtons()
 {
-    // The custom layouts and their editor are not part of the program yet:
-    // the Edit and custom buttons stay hidden.
     hideCustomButtons();
+    m_editButton->show();
+    const int shown = std::min(int(customLayoutList.size()), int(m_customButtons.size()));
+    for (int n = 0; n < shown; ++n) {
+        QToolButton *button = m_customButtons.at(n);
+        button->setText(customLayoutList.at(n)->name());
+        button->setToolTip(customLayoutList.at(n)->name());
+        button->show();
+    }
 }
 
 void KTVideoScreenLayoutMenu::hideCustomButtons()
@@ -149,12 +162,44 @@ void KTVideoScreenLayoutMenu::Custom5Layout() { emit CustomLayRes(4); }
 
 void KTVideoScreenLayoutMenu::CustombtnResponse(int index)
 {
-    // No custom layout is installed yet, so no position has one.
-    Q_UNUSED(index)
+    if (index < 0 || index >= customLayoutList.size())
+        return;
+    KTVideoScreenLayoutManager *manager = KTVideoScreenLayoutManager::instance();
+    const int slot = 21 + index;
+    if (!manager || slot >= manager->layoutCount())
+        return;
+    KTVideoScreenLayout *layout = manager->layoutAt(slot);
+    if (!layout)
+        return;
+    const ktCustomScreen *custom = customLayoutList.at(index);
+    int rows = 0;
+    int columns = 0;
+    custom->gridSize(&rows, &columns);
+    // The grid takes a copy: later edits reach it when the button is pressed again.
+    layout->setCustomCells(custom->cells().toList(), rows, columns);
+    emit currentIndexChanged(slot);
 }
 
 void KTVideoScreenLayoutMenu::CustomEdit()
 {
-    // The custom layout editor is not part of the program yet.
     hide();
+    QPointer<ktcustomcutwidget> editor = new ktcustomcutwidget(nullptr);
+    const QString title = LanguageTable::text(1284);
+    if (m_runDialog) {
+        editor->setDialogRunner(m_runDialog);
+        m_runDialog(editor, title);
+        // There is no cancel: closing the editor keeps every change.
+        if (editor)
+            editor->saveCurrentLayout();
+        saveCustomLayouts();
+        delete editor;
+        return;
+    }
+    Dialog_Base dialog(editor, title, nullptr, true, 0);
+    dialog.activateWindow();
+    dialog.raise();
+    dialog.exec();
+    if (editor)
+        editor->saveCurrentLayout();
+    saveCustomLayouts();
 }

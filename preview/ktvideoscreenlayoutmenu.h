@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/dialog_base.h"
+
 #include <QFrame>
 #include <QMap>
 
@@ -8,8 +10,8 @@ class QToolButton;
 
 // The pop-up panel of split-layout buttons that a page opens from its layout
 // button. A click announces a split layout index; the owner switches its grid
-// and hides the panel. The entry into the custom layouts stays hidden while
-// the program has no custom layouts.
+// and hides the panel. In the live view the panel also offers the user's
+// custom layouts and the entry into their editor.
 class KTVideoScreenLayoutMenu : public QFrame
 {
     Q_OBJECT
@@ -22,6 +24,9 @@ public:
     void setMaxScreenCount(int most);
     void showCustomButtons();
     void hideCustomButtons();
+    // Answers the editor dialog in place of the user (tests); the layouts are
+    // stored and saved after it all the same.
+    void setDialogRunner(const DialogRunner &runner) { m_runDialog = runner; }
 
 signals:
     void currentIndexChanged(int index);
@@ -61,4 +66,5 @@ private:
     QList<QToolButton *> m_customButtons;
     // Each preset button with its layout's window count.
     QMap<QToolButton *, int> m_screenCounts;
+    DialogRunner m_runDialog;
 };
