@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -221,7 +222,9 @@ void tst_AddCruiseTaskDialog::layoutMenuSwitchesAndHides()
     AddCruiseTaskDialog dialog(&view);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.showLayoutMenu();
+    auto *layoutButton = dialog.findChild<QToolButton *>(QStringLiteral("m_pBtnLayout"));
+    QVERIFY(layoutButton != nullptr);
+    QTest::mouseClick(layoutButton, Qt::LeftButton);
     QVERIFY(dialog.layoutMenu()->isVisible());
     dialog.layoutMenu()->layout16Response();
     QCOMPARE(dialog.layoutIndex(), 10);
@@ -342,7 +345,7 @@ void tst_AddCruiseTaskDialog::taskSaveWritesTheRecord()
     dialog.timeEdit()->setText(QStringLiteral("45"));
     dialog.switchScreenLayout(4);
     QSignalSpy done(&dialog, &Widget_DialogBase::doneRequest);
-    dialog.OnSaveBtnClick();
+    QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
     QCOMPARE(done.count(), 1);
     QCOMPARE(view.Name, QStringLiteral("Entrance"));
     QCOMPARE(view.Time, 45);
@@ -466,7 +469,7 @@ void tst_AddCruiseTaskDialog::cancelAsksOnlyAfterChanges()
     if (edit)
         dialog.nameEdit()->setText(QStringLiteral("Hall"));
     QSignalSpy done(&dialog, &Widget_DialogBase::doneRequest);
-    dialog.OnCancelBtnClick();
+    QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
     QCOMPARE(questions.size(), asked ? 1 : 0);
     if (asked)
         QCOMPARE(questions.first(), LanguageTable::text(312) + QLatin1Char('|') + LanguageTable::text(552));
