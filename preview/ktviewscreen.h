@@ -12,6 +12,7 @@ class QAction;
 class QGridLayout;
 class QLabel;
 class QMenu;
+class QMimeData;
 class ktChannelData;
 class ktGroupData;
 
@@ -28,6 +29,15 @@ public:
     ktChannelData *channel() const { return m_channel; }
     QString labelText() const;
 
+    // Mime format of a cell dragged onto another cell of the same screen.
+    static const char dragFormat[];
+    static constexpr int dragIdentitySize = 8;
+    // What a drag of this cell carries: the address of its label as 8 raw
+    // bytes in the machine's byte order. A receiver compares it, as a number,
+    // with the cells it owns and never follows it.
+    QByteArray dragIdentity() const;
+    quint64 identity() const;
+
 signals:
     void switchViewFrame(KTViewFrame *from, KTViewFrame *to);
 
@@ -42,6 +52,7 @@ private:
     QLabel *m_label = nullptr;
     ktChannelData *m_channel = nullptr;
     QPoint m_pressPos;
+    bool m_pressed = false;
 };
 
 // The right-hand part of the view builder: an empty mock-up of the live grid
@@ -64,6 +75,15 @@ public:
     void bindChannel(ktChannelData *channel);
     void bindGroup(ktGroupData *group);
     void bindChannels(const QList<ktChannelData *> &channels, int layoutIndex, bool requestLayout);
+
+    // A "grouptree-drag" drop from source: a group fills free cells, a channel
+    // goes to the cell under the pointer. False, and nothing changes, unless
+    // the drop names a live node of the tree model dragged from a live view of
+    // this process.
+    bool dropTreeItem(const QObject *source, const QMimeData *mime);
+    // The cell of this screen whose drag identity is the payload; null for a
+    // payload of another length or naming no cell of this screen.
+    KTViewFrame *frameForDrag(const QByteArray &payload) const;
 
     // All cells ever created, in cell order.
     const QVector<KTViewFrame *> &frames() const { return m_frames; }
@@ -99,4 +119,8 @@ private:
     KTViewFrame *m_selected = nullptr;
     KTVideoScreenLayout *m_layout = nullptr;
     QGridLayout *m_grid = nullptr;
+
+    KTViewFrame *createFrame();
+    KTViewFrame *frameOf(ktChannelData *channel) const;
+    void clearSelection();
 };
