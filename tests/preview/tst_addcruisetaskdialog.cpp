@@ -69,11 +69,14 @@ private slots:
     void init();
     void automaticLayoutChoice_data();
     void automaticLayoutChoice();
+    void groupDropChoosesTheLayout_data();
+    void groupDropChoosesTheLayout();
     void layoutMenuSwitchesAndHides();
     void storedLayoutIndexOpens_data();
     void storedLayoutIndexOpens();
     void saveRefusals_data();
     void saveRefusals();
+    void openingLoadsTheCells();
     void taskSaveWritesTheRecord();
     void viewModeInforms_data();
     void viewModeInforms();
@@ -93,6 +96,7 @@ private:
     static QString notice();
     static void markNotice();
     static QModelIndex shownIndex(AddCruiseTaskDialog &dialog, ktItemData *item);
+    static int shownCells(AddCruiseTaskDialog &dialog);
 
     std::unique_ptr<Model_ServiceLocator> m_locator;
     std::unique_ptr<DeviceIteminfo> m_mainOnlyDevice;
@@ -115,6 +119,14 @@ QModelIndex tst_AddCruiseTaskDialog::shownIndex(AddCruiseTaskDialog &dialog, ktI
     auto *proxy = qobject_cast<QSortFilterProxyModel *>(dialog.taskTree()->model());
     return proxy != nullptr ? proxy->mapFromSource(Model_ServiceLocator::getTreeModel()->indexForItem(item))
                             : QModelIndex();
+}
+
+int tst_AddCruiseTaskDialog::shownCells(AddCruiseTaskDialog &dialog)
+{
+    int shown = 0;
+    for (const KTViewFrame *frame : dialog.viewScreen()->frames())
+        shown += frame->isVisibleTo(dialog.viewScreen()) ? 1 : 0;
+    return shown;
 }
 
 void tst_AddCruiseTaskDialog::initTestCase()
@@ -213,6 +225,39 @@ void tst_AddCruiseTaskDialog::automaticLayoutChoice()
     QCOMPARE(dialog.layoutIndex(), opening);
     emit dialog.viewScreen()->ChangeScreenLayoutRequest(channels);
     QCOMPARE(dialog.layoutIndex(), chosen);
+}
+
+void tst_AddCruiseTaskDialog::groupDropChoosesTheLayout_data()
+{
+    QTest::addColumn<int>("opening");
+    QTest::addColumn<qulonglong>("group");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("windows");
+    QTest::newRow("20 channels on 4 windows") << 1 << qulonglong(Recorder20) << 13 << 22;
+    QTest::newRow("40 channels") << 1 << qulonglong(Recorder40) << 16 << 48;
+    QTest::newRow("60 channels") << 1 << qulonglong(Recorder60) << 17 << 64;
+    QTest::newRow("3 channels on an empty 16-window layout") << 10 << qulonglong(Camera3) << 1 << 4;
+    QTest::newRow("3 channels on a custom layout") << 21 << qulonglong(Camera3) << 1 << 4;
+}
+
+void tst_AddCruiseTaskDialog::groupDropChoosesTheLayout()
+{
+    QFETCH(int, opening);
+    QFETCH(qulonglong, group);
+    QFETCH(int, chosen);
+    QFETCH(int, windows);
+    KTView view;
+    view.ScreenIndex = opening;
+    AddCruiseTaskDialog dialog(&view);
+    QCOMPARE(shownCells(dialog),
+             KTVideoScreenLayoutManager::instance()->layoutAt(opening)->windowCount());
+    // What a drop of the group from the tree does.
+    dialog.viewScreen()->bindGroup(tree()->findGroup(group));
+    QCOMPARE(dialog.layoutIndex(), chosen);
+    QCOMPARE(shownCells(dialog), windows);
+    const int channels = tree()->channelsUnder(tree()->findGroup(group)).size();
+    for (int cell = 0; cell < windows; ++cell)
+        QCOMPARE(dialog.viewScreen()->frames().at(cell)->channel() != nullptr, cell < channels);
 }
 
 void tst_AddCruiseTaskDialog::layoutMenuSwitchesAndHides()
@@ -330,6 +375,39 @@ void tst_AddCruiseTaskDialog::saveRefusals()
     }
 }
 
+void tst_AddCruiseTaskDialog::openingLoadsTheCells()
+{
+    ktChannelData *gate = channel(MixedGroup, 0);
+    ktChannelData *hall = channel(MixedGroup, 1);
+    KTView view;
+    view.Name = QStringLiteral("Lobby");
+    view.Time = 10;
+    view.ScreenIndex = 4;
+    view.cells.insert(0, ViewCellChannel{gate->id(), 1});
+    view.cells.insert(3, ViewCellChannel{hall->id(), 0});
+    // The same channel in a later cell keeps that cell and its stream.
+    view.cells.insert(5, ViewCellChannel{gate->id(), 0});
+    view.cells.insert(7, ViewCellChannel{999999, 1});
+    AddCruiseTaskDialog dialog(&view);
+    const QVector<KTViewFrame *> &frames = dialog.viewScreen()->frames();
+    QCOMPARE(shownCells(dialog), 9);
+    QCOMPARE(frames.at(0)->channel(), static_cast<ktChannelData *>(nullptr));
+    QCOMPARE(frames.at(3)->channel(), hall);
+    QCOMPARE(frames.at(5)->channel(), gate);
+    QCOMPARE(frames.at(7)->channel(), static_cast<ktChannelData *>(nullptr));
+    QCOMPARE(gate->streamType(), qulonglong(0));
+    QCOMPARE(hall->streamType(), qulonglong(0));
+    QCOMPARE(frames.at(5)->labelText(), LanguageTable::text(563).arg(gate->name(), LanguageTable::text(564)));
+
+    // Saved again, the view keeps what could be shown.
+    QSignalSpy done(&dialog, &Widget_DialogBase::doneRequest);
+    dialog.OnSaveBtnClick();
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(view.cells.keys(), (QList<qint64>{3, 5}));
+    QCOMPARE(view.cells.value(5).channelId, gate->id());
+    QCOMPARE(view.cells.value(5).streamType, quint64(0));
+}
+
 void tst_AddCruiseTaskDialog::taskSaveWritesTheRecord()
 {
     KTView view;
@@ -353,6 +431,23 @@ void tst_AddCruiseTaskDialog::taskSaveWritesTheRecord()
     QVERIFY(view.cells.isEmpty());
     QCOMPARE(view.ID, qint64(5));
     QCOMPARE(view.CruisePlanID, qint64(3));
+
+    // Cells hidden by a smaller layout are not saved.
+    ktChannelData *gate = channel(MixedGroup, 0);
+    ktChannelData *hall = channel(MixedGroup, 1);
+    gate->m_streamType = 0;
+    dialog.viewScreen()->bindChannels({gate, hall}, -1, false);
+    dialog.switchScreenLayout(0);
+    dialog.OnSaveBtnClick();
+    QCOMPARE(view.ScreenIndex, 0);
+    QCOMPARE(view.cells.size(), 1);
+    QCOMPARE(view.cells.value(0).channelId, gate->id());
+    QCOMPARE(view.cells.value(0).streamType, quint64(0));
+    dialog.switchScreenLayout(1);
+    dialog.OnSaveBtnClick();
+    QCOMPARE(view.cells.keys(), (QList<qint64>{0, 1}));
+    QCOMPARE(view.cells.value(1).channelId, hall->id());
+    QCOMPARE(view.cells.value(1).streamType, quint64(1));
 }
 
 void tst_AddCruiseTaskDialog::viewModeInforms_data()
@@ -382,11 +477,17 @@ void tst_AddCruiseTaskDialog::viewModeInforms()
     });
     dialog.nameEdit()->setText(QStringLiteral("Parking"));
     dialog.switchScreenLayout(10);
+    ktChannelData *gate = channel(MixedGroup, 0);
+    dialog.viewScreen()->bindChannels({gate}, -1, false);
     dialog.OnSaveBtnClick();
     QVERIFY(item != nullptr);
     QCOMPARE(informedType, type);
     QCOMPARE(item->name, QStringLiteral("Parking"));
     QCOMPARE(item->layoutIndex, 10);
+    QCOMPARE(item->cells.keys(), (QList<qint64>{0}));
+    QCOMPARE(item->cells.value(0).channelId, gate->id());
+    QCOMPARE(item->cells.value(0).streamType, quint64(1));
+    QCOMPARE(view.cells.keys(), (QList<qint64>{0}));
     QCOMPARE(item->parent(), static_cast<QObject *>(nullptr));
     QCOMPARE(view.Name, QStringLiteral("Parking"));
     QCOMPARE(view.ScreenIndex, 10);
@@ -403,6 +504,14 @@ void tst_AddCruiseTaskDialog::hasChanges_data()
     QTest::newRow("dwell time with a leading zero") << "time zero" << false;
     QTest::newRow("layout switched") << "layout" << true;
     QTest::newRow("layout switched and back") << "layout back" << false;
+    QTest::newRow("a channel moved to a free cell") << "move" << false;
+    QTest::newRow("two channels swapped") << "swap" << true;
+    QTest::newRow("a cell's stream changed") << "stream" << true;
+    QTest::newRow("a cell's stream changed and back") << "stream back" << false;
+    QTest::newRow("a cell unbound") << "unbind" << true;
+    QTest::newRow("a channel added") << "add" << true;
+    QTest::newRow("the group's channels on main stream") << "group main" << true;
+    QTest::newRow("the group's channels on sub stream, as they were") << "group sub" << false;
 }
 
 void tst_AddCruiseTaskDialog::hasChanges()
@@ -413,8 +522,38 @@ void tst_AddCruiseTaskDialog::hasChanges()
     view.Name = QStringLiteral("Lobby");
     view.Time = 30;
     view.ScreenIndex = 1;
+    ktChannelData *gate = channel(MixedGroup, 0);
+    ktChannelData *hall = channel(MixedGroup, 1);
+    view.cells.insert(0, ViewCellChannel{gate->id(), 1});
+    view.cells.insert(1, ViewCellChannel{hall->id(), 1});
     AddCruiseTaskDialog dialog(&view);
-    if (change == QLatin1String("name")) {
+    KTViewScreen *screen = dialog.viewScreen();
+    const QVector<KTViewFrame *> &frames = screen->frames();
+    QCOMPARE(frames.at(1)->channel(), hall);
+    dialog.taskTree()->setCurrentIndex(shownIndex(dialog, tree()->findGroup(MixedGroup)));
+    if (change == QLatin1String("move")) {
+        screen->doSwitchViewFrame(frames.at(1), frames.at(3));
+        QCOMPARE(frames.at(3)->channel(), hall);
+    } else if (change == QLatin1String("swap")) {
+        screen->doSwitchViewFrame(frames.at(0), frames.at(1));
+        QCOMPARE(frames.at(0)->channel(), hall);
+    } else if (change == QLatin1String("stream")) {
+        screen->selectFrame(frames.at(1));
+        screen->OnMainStreamClick();
+    } else if (change == QLatin1String("stream back")) {
+        screen->selectFrame(frames.at(1));
+        screen->OnMainStreamClick();
+        screen->OnSubStreamClick();
+    } else if (change == QLatin1String("unbind")) {
+        screen->selectFrame(frames.at(0));
+        screen->OnUnbindClick();
+    } else if (change == QLatin1String("add")) {
+        screen->bindChannels({channel(MixedGroup, 2)}, -1, false);
+    } else if (change == QLatin1String("group main")) {
+        dialog.mainStreamAll();
+    } else if (change == QLatin1String("group sub")) {
+        dialog.subStreamAll();
+    } else if (change == QLatin1String("name")) {
         dialog.nameEdit()->setText(QStringLiteral("Lobby 2"));
     } else if (change == QLatin1String("name back")) {
         dialog.nameEdit()->setText(QStringLiteral("Lobby 2"));
@@ -552,13 +691,23 @@ void tst_AddCruiseTaskDialog::streamForAGroupsChannels()
     outside->m_streamType = 1;
     QCOMPARE(tree()->channelsUnder(mixed).size(), 4);
 
+    ktChannelData *gate = channel(MixedGroup, 0);
+    dialog.viewScreen()->bindChannels({outside, gate}, -1, false);
+    KTViewFrame *gateCell = dialog.viewScreen()->frames().at(1);
+    QCOMPARE(gateCell->channel(), gate);
+
     taskTree->setCurrentIndex(shownIndex(dialog, mixed));
     taskTree->mainStreamAction()->trigger();
     for (ktChannelData *c : tree()->channelsUnder(mixed))
         QCOMPARE(c->streamType(), qulonglong(0));
+    // The cell showing one of them says so.
+    QCOMPARE(gateCell->labelText(), LanguageTable::text(563).arg(gate->name(), LanguageTable::text(564)));
+    QCOMPARE(dialog.viewScreen()->frames().at(0)->labelText(),
+             LanguageTable::text(563).arg(outside->name(), LanguageTable::text(565)));
     taskTree->subStreamAction()->trigger();
     for (ktChannelData *c : tree()->channelsUnder(mixed))
         QCOMPARE(c->streamType(), qulonglong(1));
+    QCOMPARE(gateCell->labelText(), LanguageTable::text(563).arg(gate->name(), LanguageTable::text(565)));
 
     // A channel row is not a group: nothing changes.
     taskTree->setCurrentIndex(shownIndex(dialog, outside));
