@@ -216,8 +216,6 @@ AddCruiseTaskDialog::AddCruiseTaskDialog(KTView *view, QWidget *parent)
     buildForm();
     Init();
     InitParam();
-    m_taskMode = true;
-    m_informType = 0;
 }
 
 AddCruiseTaskDialog::~AddCruiseTaskDialog()

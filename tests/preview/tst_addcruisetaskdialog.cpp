@@ -251,8 +251,16 @@ void tst_AddCruiseTaskDialog::groupDropChoosesTheLayout()
     AddCruiseTaskDialog dialog(&view);
     QCOMPARE(shownCells(dialog),
              KTVideoScreenLayoutManager::instance()->layoutAt(opening)->windowCount());
-    // What a drop of the group from the tree does.
-    dialog.viewScreen()->bindGroup(tree()->findGroup(group));
+    // The group dragged from the builder's tree and dropped on the screen.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    CruiseTaskTree *taskTree = dialog.taskTree();
+    taskTree->expandAll();
+    const QModelIndex row = shownIndex(dialog, tree()->findGroup(group));
+    taskTree->scrollTo(row);
+    std::unique_ptr<QMimeData> mime(taskTree->dragDataAt(taskTree->visualRect(row).center(), nullptr));
+    QVERIFY(mime != nullptr);
+    QVERIFY(dialog.viewScreen()->dropTreeItem(taskTree, mime.get()));
     QCOMPARE(dialog.layoutIndex(), chosen);
     QCOMPARE(shownCells(dialog), windows);
     const int channels = tree()->channelsUnder(tree()->findGroup(group)).size();
