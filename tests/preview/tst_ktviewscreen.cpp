@@ -13,6 +13,7 @@
 #include "preview/ktvideoscreenlayoutmanager.h"
 #include "preview/previewtree.h"
 #include "storage/ktuser.h"
+#include "storage/localconfig.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_popup.h"
 
@@ -90,6 +91,8 @@ private slots:
     void cellDrop();
     void cellDragStart_data();
     void cellDragStart();
+    // Last: the brand stays set for the rest of the process.
+    void backgroundFollowsTheBrand();
 
 private:
     ktTreeModel *tree() const { return Model_ServiceLocator::getTreeModel(); }
@@ -794,6 +797,20 @@ void tst_KTViewScreen::cellDragStart()
     QCOMPARE(cell->findChildren<QDrag *>().size(), drags);
     // Whatever the drag did, the cell keeps its channel.
     QCOMPARE(cell->channel(), bound ? channel(FirstRecorderChannel) : nullptr);
+}
+
+void tst_KTViewScreen::backgroundFollowsTheBrand()
+{
+    {
+        KTViewScreen screen;
+        QCOMPARE(screen.palette().color(QPalette::Inactive, QPalette::Window), QColor(18, 27, 35));
+        QVERIFY(screen.autoFillBackground());
+    }
+    LocalConfig::instance()->applyBrandDefaults(QStringLiteral("BRAND_206"), QStringLiteral("1.0"), false, true);
+    QVERIFY(LocalConfig::instance()->isBrand(QStringLiteral("BRAND_206")));
+    KTViewScreen screen;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        QCOMPARE(screen.palette().color(group, QPalette::Window), QColor(0, 0, 0));
 }
 
 QTEST_MAIN(tst_KTViewScreen)
