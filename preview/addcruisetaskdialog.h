@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/dialog_base.h"
 #include "widgets/widget_dialogbase.h"
 
 #include <QPoint>
@@ -16,6 +17,8 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMimeData;
+class QPixmap;
 class QSortFilterProxyModel;
 class QToolButton;
 class SSToolButton;
@@ -29,6 +32,7 @@ class CruiseTaskTree : public QTreeView
     Q_OBJECT
 public:
     explicit CruiseTaskTree(QWidget *parent = nullptr);
+    ~CruiseTaskTree() override;
 
     void setProxyModel(QSortFilterProxyModel *proxy);
     QAction *mainStreamAction() const { return m_mainAll; }
@@ -36,6 +40,12 @@ public:
     // Enables the two entries for the group at the proxy index, as the menu
     // does before it opens; false when the index gets no menu.
     bool prepareMenu(const QModelIndex &proxyIndex);
+    QMenu *groupMenu() const { return m_menu; }
+    // The tree index behind a row of this view.
+    QModelIndex treeIndex(const QModelIndex &viewIndex) const;
+    // The payload and picture of a drag started from the row at position;
+    // null when no row is there. The caller owns the payload.
+    QMimeData *dragDataAt(const QPoint &position, QPixmap *picture) const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -49,6 +59,8 @@ private:
     QAction *m_mainAll = nullptr;
     QAction *m_subAll = nullptr;
     QPoint m_pressPos;
+    // A left press arms one drag; the drag disarms it.
+    bool m_dragArmed = false;
 };
 
 // Builds or edits one saved view: name, split layout, the channel and stream
@@ -65,6 +77,8 @@ public:
     // Hides the dwell time and leaves tour-task mode; before showing.
     void setViewMode();
     bool hasChanges() const;
+    // Tests answer the Cancel question here.
+    void setDialogRunner(const DialogRunner &runner) { m_runner = runner; }
 
     KTView *view() const { return m_view; }
     int layoutIndex() const { return m_layoutIndex; }
@@ -73,6 +87,9 @@ public:
     QLineEdit *nameEdit() const { return m_pEditName; }
     QLineEdit *timeEdit() const { return m_pEditTime; }
     KTVideoScreenLayoutMenu *layoutMenu() const { return m_layoutMenu; }
+    QToolButton *saveButton() const { return m_pBtnSave; }
+    QToolButton *cancelButton() const { return m_pBtnCancel; }
+    bool isTaskMode() const { return m_taskMode; }
 
 signals:
     // View mode: type 1 a new view, 3 a changed view; the receiver takes item.
@@ -93,6 +110,8 @@ private slots:
 
 private:
     void buildForm();
+    void setStreamOfGroup(qulonglong streamType);
+    void refuse(int textId);
 
     QFrame *m_pFramCtr = nullptr;
     QLabel *m_pLanName = nullptr;
@@ -113,4 +132,5 @@ private:
     ktTreeModelProxy *m_proxy = nullptr;
     bool m_taskMode = true;
     int m_informType = 0;
+    DialogRunner m_runner;
 };
