@@ -71,6 +71,8 @@ const char KTViewFrame::dragFormat[] = "view-ch";
 KTViewFrame::KTViewFrame(QWidget *parent) : QFrame(parent), m_label(new QLabel(this))
 {
     m_label->setAlignment(Qt::AlignCenter);
+    // Narrow windows of the large layouts wrap the text rather than cut it.
+    m_label->setWordWrap(true);
     // Presses and drags are the cell's, wherever on it they land.
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_label->setText(LanguageTable::text(1134));
