@@ -5,7 +5,7 @@
 // the layout file in the settings folder, and the menu's first custom button
 // then shows the layout in the live grid, also after a restart. Channels
 // dragged from the live tree then play in the window they were dropped on,
-// the merged one and a small one.
+// the merged one and a small one. The editor keeps five layouts at most.
 #include "support/blockstripreader.h"
 #include "support/clientdriver.h"
 #include "support/clientscreen.h"
@@ -51,6 +51,14 @@ const QPoint addButton(53, 52);
 const QPoint sizeBox(635, 86);
 const QPoint mergeButton(752, 86);
 const QRect editorGrid(215, 111, 670, 450);
+// The faces of Add and Delete beside their labels, green while enabled.
+const QPoint addFace(18, 52);
+const QPoint deleteFace(114, 52);
+// The confirm box and its Yes button, from its top left corner.
+const QByteArray confirmBox("330x150");
+const QPoint confirmYes(198, 122);
+// Where the pointer rests, off every button's hover look.
+const QPoint restPoint(1000, 1060);
 // The live page's tree: rows 23 pixels high from the first, branch arrows 20
 // pixels apart per level; the recorder is the last of the four devices.
 constexpr int liveFirstRow = 175;
@@ -115,6 +123,12 @@ QVector<int> liveGridBorders(const QImage &image)
             borders(QPoint(rightColumn, inner.top()), QPoint(0, 1), inner.height())};
 }
 
+bool faceEnabled(const QImage &image, const QPoint &at)
+{
+    const QRgb face = image.pixel(at);
+    return qGreen(face) > 140 && qGreen(face) > qRed(face) + 60;
+}
+
 QString layoutFile()
 {
     return ClientDriver::settingsFolder() + QStringLiteral("/screen.xml");
@@ -131,6 +145,7 @@ private slots:
     void cleanup();
     void editorDrawsALayoutTheGridShows();
     void channelsDroppedIntoTheLayout();
+    void editorKeepsFiveLayoutsAtMost();
 
 private:
     bool click(const QPoint &at) const { return m_screen.click(at); }
@@ -335,7 +350,7 @@ void tst_CustomLayoutsClient::channelsDroppedIntoTheLayout()
     WAIT_COMPARE(m_devsim.mediaSessions(QStringLiteral("nvr16")), 1, 60000);
     QVERIFY(dragWithPointer(pointer, liveLabel(recorderRow + 2, 2), smallWindow));
     WAIT_COMPARE(m_devsim.mediaSessions(QStringLiteral("nvr16")), 2, 60000);
-    QVERIFY(m_screen.moveTo(QPoint(1000, 1060)));
+    QVERIFY(m_screen.moveTo(restPoint));
 
     BlockStripCode big;
     BlockStripCode small;
@@ -344,6 +359,62 @@ void tst_CustomLayoutsClient::channelsDroppedIntoTheLayout()
     WAIT_VERIFY(BlockStripReader::read(screen().copy(smallWindowPicture), &small) && small.channel == 2, 30000);
     QCOMPARE(small.device, recorderIndex);
     screen(QStringLiteral("custom-live-dropped"));
+}
+
+// With five layouts the editor's Add is disabled; deleting one (the one
+// added last, which the list shows chosen) enables it again, and the file
+// then holds the four left.
+void tst_CustomLayoutsClient::editorKeepsFiveLayoutsAtMost()
+{
+    QVERIFY(m_client.state() == QProcess::Running);
+    const QString menu = openLayoutMenu();
+    QVERIFY(!menu.isEmpty());
+    QVERIFY(click(windowPosition(menu) + editButton));
+    const QString editor = m_driver.waitForFocus(editorDialog);
+    QVERIFY(!editor.isEmpty());
+    const QPoint at = windowPosition(editor);
+    for (const QString &name : {QStringLiteral("Cam2"), QStringLiteral("Cam3"), QStringLiteral("Cam4"),
+                                QStringLiteral("Cam5")}) {
+        QVERIFY(m_screen.moveTo(restPoint));
+        WAIT_VERIFY(faceEnabled(screen(), at + addFace), 30000);
+        const QStringList before = m_driver.clientWindows();
+        QVERIFY(click(at + addButton));
+        QString nameDialog;
+        WAIT_VERIFY(!(nameDialog = m_screen.newWindow(before)).isEmpty(), 30000);
+        QVERIFY(!m_driver.waitForFocus(geometryOf(nameDialog)).isEmpty());
+        QVERIFY(m_driver.type(name));
+        QVERIFY(m_driver.key(QStringLiteral("Return")));
+        QVERIFY(m_driver.waitGone(nameDialog));
+    }
+    QVERIFY(m_screen.moveTo(restPoint));
+    WAIT_VERIFY(!faceEnabled(screen(), at + addFace), 30000);
+    QVERIFY(faceEnabled(screen(QStringLiteral("custom-editor-five")), at + deleteFace));
+
+    QVERIFY(click(at + deleteFace));
+    QString question;
+    WAIT_VERIFY(!(question = m_driver.findWindow(confirmBox)).isEmpty(), 30000);
+    QVERIFY(click(windowPosition(question) + confirmYes));
+    QVERIFY(m_driver.waitGone(question));
+    QVERIFY(m_screen.moveTo(restPoint));
+    WAIT_VERIFY(faceEnabled(screen(), at + addFace), 30000);
+    screen(QStringLiteral("custom-editor-four"));
+
+    QVERIFY(m_driver.keyInto(editorDialog, QStringLiteral("Escape")));
+    QVERIFY(m_driver.waitGone(editor));
+    auto savedNames = [] {
+        QFile file(layoutFile());
+        QDomDocument document;
+        QStringList names;
+        if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+            return names;
+        for (QDomElement layout = document.documentElement().firstChildElement(QStringLiteral("screenName"));
+             !layout.isNull(); layout = layout.nextSiblingElement(QStringLiteral("screenName")))
+            names << layout.attribute(QStringLiteral("name"));
+        return names;
+    };
+    WAIT_COMPARE(savedNames(), (QStringList{QStringLiteral("Cam1"), QStringLiteral("Cam2"), QStringLiteral("Cam3"),
+                                            QStringLiteral("Cam4")}),
+                 30000);
     QVERIFY(ClientDriver::stop(m_client));
 }
 
