@@ -3,7 +3,10 @@
 // (five characters typed, four kept), made a 4 x 4 grid, its top-left 2 x 2
 // dragged over with the real pointer and merged; closing the editor writes
 // the layout file in the settings folder, and the menu's first custom button
-// then shows the layout in the live grid, also after a restart.
+// then shows the layout in the live grid, also after a restart. Channels
+// dragged from the live tree then play in the window they were dropped on,
+// the merged one and a small one. The editor keeps five layouts at most.
+#include "support/blockstripreader.h"
 #include "support/clientdriver.h"
 #include "support/clientscreen.h"
 #include "support/democonfig.h"
@@ -17,6 +20,8 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -46,6 +51,33 @@ const QPoint addButton(53, 52);
 const QPoint sizeBox(635, 86);
 const QPoint mergeButton(752, 86);
 const QRect editorGrid(215, 111, 670, 450);
+// The faces of Add and Delete beside their labels, green while enabled.
+const QPoint addFace(18, 52);
+const QPoint deleteFace(114, 52);
+// The confirm box and its Yes button, from its top left corner.
+const QByteArray confirmBox("330x150");
+const QPoint confirmYes(198, 122);
+// Where the pointer rests, off every button's hover look.
+const QPoint restPoint(1000, 1060);
+// The live page's tree: rows 23 pixels high from the first, branch arrows 20
+// pixels apart per level; the recorder is the last of the four devices.
+constexpr int liveFirstRow = 175;
+constexpr int liveRowHeight = 23;
+inline QPoint liveArrow(int row, int level)
+{
+    return QPoint(16 + 20 * level, liveFirstRow + liveRowHeight * row);
+}
+inline QPoint liveLabel(int row, int level)
+{
+    return QPoint(90 + 20 * level, liveFirstRow + liveRowHeight * row);
+}
+constexpr int recorderRow = 4;
+const QRect liveTreeArea(8, 165, 280, 835);
+// The pictures of two windows of the custom layout, inside their frames:
+// the merged one over the top-left 2 x 2 cells and the small one at the
+// top row's third cell.
+const QRect bigWindowPicture(400, 66, 746, 441);
+const QRect smallWindowPicture(1152, 66, 370, 217);
 
 // Runs of pixels along a line of area that the editor draws its grid with
 // (light on black).
@@ -91,6 +123,12 @@ QVector<int> liveGridBorders(const QImage &image)
             borders(QPoint(rightColumn, inner.top()), QPoint(0, 1), inner.height())};
 }
 
+bool faceEnabled(const QImage &image, const QPoint &at)
+{
+    const QRgb face = image.pixel(at);
+    return qGreen(face) > 140 && qGreen(face) > qRed(face) + 60;
+}
+
 QString layoutFile()
 {
     return ClientDriver::settingsFolder() + QStringLiteral("/screen.xml");
@@ -106,6 +144,8 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void editorDrawsALayoutTheGridShows();
+    void channelsDroppedIntoTheLayout();
+    void editorKeepsFiveLayoutsAtMost();
 
 private:
     bool click(const QPoint &at) const { return m_screen.click(at); }
@@ -123,6 +163,12 @@ private:
     }
     // Opens the live page's layout menu; its window, empty when it did not come.
     QString openLayoutMenu() const;
+    int liveTreeRows() const { return textBands(screen(), liveTreeArea).size(); }
+    // The live page's tree opened down to the recorder's channels.
+    bool openRecorderInLiveTree() const;
+    // A real drag with the pointer from one point to another; true once the
+    // drag has ended with the button let go on the target.
+    bool dragWithPointer(XTestPointer &pointer, const QPoint &from, const QPoint &to) const;
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
@@ -279,6 +325,96 @@ void tst_CustomLayoutsClient::editorDrawsALayoutTheGridShows()
     QVERIFY(m_driver.waitGone(menu));
     WAIT_COMPARE((borders = liveGridBorders(screen())), QVector<int>({2, 3, 2, 3}), 30000);
     screen(QStringLiteral("custom-live-restarted"));
+}
+
+// In the custom layout, the recorder's first channel dragged from the live
+// tree onto the merged window plays there, its second dragged onto a small
+// window plays in that one: the block strips of their pictures say which.
+void tst_CustomLayoutsClient::channelsDroppedIntoTheLayout()
+{
+    QVERIFY(m_client.state() == QProcess::Running);
+    XTestPointer pointer;
+    QVERIFY(pointer.isValid());
+    QVERIFY(openRecorderInLiveTree());
+    int recorderIndex = -1;
+    const QJsonArray devices = DemoConfig::small(160, 160).value(QLatin1String("devices")).toArray();
+    for (int i = 0; i < devices.size(); ++i) {
+        if (devices.at(i).toObject().value(QLatin1String("id")).toString() == QLatin1String("nvr16"))
+            recorderIndex = i;
+    }
+    QVERIFY(recorderIndex >= 0);
+
+    const QPoint bigWindow = bigWindowPicture.center();
+    const QPoint smallWindow = smallWindowPicture.center();
+    QVERIFY(dragWithPointer(pointer, liveLabel(recorderRow + 1, 2), bigWindow));
+    WAIT_COMPARE(m_devsim.mediaSessions(QStringLiteral("nvr16")), 1, 60000);
+    QVERIFY(dragWithPointer(pointer, liveLabel(recorderRow + 2, 2), smallWindow));
+    WAIT_COMPARE(m_devsim.mediaSessions(QStringLiteral("nvr16")), 2, 60000);
+    QVERIFY(m_screen.moveTo(restPoint));
+
+    BlockStripCode big;
+    BlockStripCode small;
+    WAIT_VERIFY(BlockStripReader::read(screen().copy(bigWindowPicture), &big) && big.channel == 1, 30000);
+    QCOMPARE(big.device, recorderIndex);
+    WAIT_VERIFY(BlockStripReader::read(screen().copy(smallWindowPicture), &small) && small.channel == 2, 30000);
+    QCOMPARE(small.device, recorderIndex);
+    screen(QStringLiteral("custom-live-dropped"));
+}
+
+// With five layouts the editor's Add is disabled; deleting one (the one
+// added last, which the list shows chosen) enables it again, and the file
+// then holds the four left.
+void tst_CustomLayoutsClient::editorKeepsFiveLayoutsAtMost()
+{
+    QVERIFY(m_client.state() == QProcess::Running);
+    const QString menu = openLayoutMenu();
+    QVERIFY(!menu.isEmpty());
+    QVERIFY(click(windowPosition(menu) + editButton));
+    const QString editor = m_driver.waitForFocus(editorDialog);
+    QVERIFY(!editor.isEmpty());
+    const QPoint at = windowPosition(editor);
+    for (const QString &name : {QStringLiteral("Cam2"), QStringLiteral("Cam3"), QStringLiteral("Cam4"),
+                                QStringLiteral("Cam5")}) {
+        QVERIFY(m_screen.moveTo(restPoint));
+        WAIT_VERIFY(faceEnabled(screen(), at + addFace), 30000);
+        const QStringList before = m_driver.clientWindows();
+        QVERIFY(click(at + addButton));
+        QString nameDialog;
+        WAIT_VERIFY(!(nameDialog = m_screen.newWindow(before)).isEmpty(), 30000);
+        QVERIFY(!m_driver.waitForFocus(geometryOf(nameDialog)).isEmpty());
+        QVERIFY(m_driver.type(name));
+        QVERIFY(m_driver.key(QStringLiteral("Return")));
+        QVERIFY(m_driver.waitGone(nameDialog));
+    }
+    QVERIFY(m_screen.moveTo(restPoint));
+    WAIT_VERIFY(!faceEnabled(screen(), at + addFace), 30000);
+    QVERIFY(faceEnabled(screen(QStringLiteral("custom-editor-five")), at + deleteFace));
+
+    QVERIFY(click(at + deleteFace));
+    QString question;
+    WAIT_VERIFY(!(question = m_driver.findWindow(confirmBox)).isEmpty(), 30000);
+    QVERIFY(click(windowPosition(question) + confirmYes));
+    QVERIFY(m_driver.waitGone(question));
+    QVERIFY(m_screen.moveTo(restPoint));
+    WAIT_VERIFY(faceEnabled(screen(), at + addFace), 30000);
+    screen(QStringLiteral("custom-editor-four"));
+
+    QVERIFY(m_driver.keyInto(editorDialog, QStringLiteral("Escape")));
+    QVERIFY(m_driver.waitGone(editor));
+    auto savedNames = [] {
+        QFile file(layoutFile());
+        QDomDocument document;
+        QStringList names;
+        if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+            return names;
+        for (QDomElement layout = document.documentElement().firstChildElement(QStringLiteral("screenName"));
+             !layout.isNull(); layout = layout.nextSiblingElement(QStringLiteral("screenName")))
+            names << layout.attribute(QStringLiteral("name"));
+        return names;
+    };
+    WAIT_COMPARE(savedNames(), (QStringList{QStringLiteral("Cam1"), QStringLiteral("Cam2"), QStringLiteral("Cam3"),
+                                            QStringLiteral("Cam4")}),
+                 30000);
     QVERIFY(ClientDriver::stop(m_client));
 }
 
@@ -290,6 +426,69 @@ QString tst_CustomLayoutsClient::openLayoutMenu() const
     const bool came =
         QTest::qWaitFor([&] { return !(menu = m_driver.findWindow(layoutMenu)).isEmpty(); }, TestTimeScale::ms(30000));
     return came ? menu : QString();
+}
+
+bool tst_CustomLayoutsClient::openRecorderInLiveTree() const
+{
+    // The page shows its closed root first; a click that reaches the tree
+    // before its rows are laid out is lost, so an arrow that did not open is
+    // clicked again.
+    if (!QTest::qWaitFor([&] { return liveTreeRows() == 1; }, TestTimeScale::ms(30000)))
+        return false;
+    const struct
+    {
+        QPoint arrow;
+        int rows;
+    } steps[] = {{liveArrow(0, 0), 5}, {liveArrow(recorderRow, 1), 21}};
+    for (const auto &step : steps) {
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            if (!click(step.arrow))
+                return false;
+            opened = QTest::qWaitFor([&] { return liveTreeRows() == step.rows; }, TestTimeScale::ms(10000));
+        }
+        if (!opened)
+            return false;
+    }
+    return true;
+}
+
+bool tst_CustomLayoutsClient::dragWithPointer(XTestPointer &pointer, const QPoint &from, const QPoint &to) const
+{
+    // Each step waits on what the client shows, never on a time: the drag's
+    // icon window comes once the drag runs, follows the pointer, and goes
+    // when the drop is done. A drag that did not start is let go and tried
+    // again.
+    const QStringList known = m_driver.clientWindows();
+    QString icon;
+    for (int attempt = 0; attempt < 3 && icon.isEmpty(); ++attempt) {
+        pointer.moveTo(from);
+        pointer.button(true);
+        for (int step = 1; step <= 8; ++step)
+            pointer.moveTo(from + QPoint(3 * step, 0));
+        if (!QTest::qWaitFor([&] { return !(icon = m_screen.newWindow(known)).isEmpty(); },
+                             TestTimeScale::ms(10000)))
+            pointer.button(false);
+    }
+    if (icon.isEmpty())
+        return false;
+    // The drag's default hot spot keeps its icon 10 pixels right of and below
+    // the pointer: the icon there means the drag has taken the move, and the
+    // window under it has had the drag's enter and move.
+    const QPoint iconOffset(10, 10);
+    const QPoint start = from + QPoint(24, 0);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = start + (to - start) * step / 4;
+        pointer.moveTo(at);
+        if (!QTest::qWaitFor([&] { return m_screen.windowPosition(icon) == at + iconOffset; },
+                             TestTimeScale::ms(10000))) {
+            qWarning() << "the drag's icon stays at" << m_screen.windowPosition(icon) << "with the pointer at" << at;
+            pointer.button(false);
+            return false;
+        }
+    }
+    pointer.button(false);
+    return m_driver.waitGone(icon);
 }
 
 QTEST_GUILESS_MAIN(tst_CustomLayoutsClient)
