@@ -17,6 +17,7 @@
 #include "preview/ktvideoscreenlayoutmenu.h"
 #include "preview/ktview.h"
 #include "preview/ktviewscreen.h"
+#include "preview/previewtree.h"
 #include "preview/previewlogging.h"
 #include "widgets/dragpayload.h"
 #include "widgets/model_msghelper.h"
@@ -128,32 +129,9 @@ bool CruiseTaskTree::prepareMenu(const QModelIndex &proxyIndex)
     if (group == nullptr || group->m_state == 1)
         return false;
 
-    int mainCount = 0;
-    int subCount = 0;
-    int mainOnlyCount = 0;
-    const QList<ktChannelData *> channels = tree->channelsUnder(group);
-    for (ktChannelData *channel : channels) {
-        if (channel->streamType() == 0)
-            ++mainCount;
-        else if (channel->streamType() == 1)
-            ++subCount;
-        DeviceIteminfo *device = channel->device();
-        if (device != nullptr && device->m_ParamWrap != nullptr
-            && device->m_ParamWrap->isMainStreamOnly(int(channel->channelNo())))
-            ++mainOnlyCount;
-    }
-    const int total = channels.size();
-    if (mainCount == total) {
-        m_mainAll->setEnabled(false);
-        m_subAll->setEnabled(true);
-    } else if (subCount == total || subCount >= total - mainOnlyCount) {
-        // Channels that have only a main stream cannot go further.
-        m_mainAll->setEnabled(true);
-        m_subAll->setEnabled(false);
-    } else {
-        m_mainAll->setEnabled(true);
-        m_subAll->setEnabled(true);
-    }
+    const GroupStreamChoices choices = groupStreamChoices(tree, group);
+    m_mainAll->setEnabled(choices.main);
+    m_subAll->setEnabled(choices.sub);
     return true;
 }
 

@@ -172,15 +172,8 @@ void PreviewTree::contextMenuEvent(QContextMenuEvent *event)
         m_channelMenu->popup(event->globalPos());
 }
 
-bool PreviewTree::prepareGroupMenu(const QModelIndex &treeIndex)
+GroupStreamChoices groupStreamChoices(ktTreeModel *tree, ktGroupData *group)
 {
-    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    if (tree == nullptr)
-        return false;
-    auto *group = qobject_cast<ktGroupData *>(tree->itemFromIndex(treeIndex));
-    if (group == nullptr || group->m_state == 1)
-        return false;
-
     int mainCount = 0;
     int subCount = 0;
     int mainOnlyCount = 0;
@@ -196,16 +189,28 @@ bool PreviewTree::prepareGroupMenu(const QModelIndex &treeIndex)
             ++mainOnlyCount;
     }
     const int total = channels.size();
+    GroupStreamChoices choices;
     if (mainCount == total) {
-        m_mainStreamAll->setEnabled(false);
-        m_subStreamAll->setEnabled(true);
+        choices.main = false;
     } else if (subCount == total || subCount >= total - mainOnlyCount) {
-        m_mainStreamAll->setEnabled(true);
-        m_subStreamAll->setEnabled(false);
-    } else {
-        m_mainStreamAll->setEnabled(true);
-        m_subStreamAll->setEnabled(true);
+        // Channels that have only a main stream cannot go further.
+        choices.sub = false;
     }
+    return choices;
+}
+
+bool PreviewTree::prepareGroupMenu(const QModelIndex &treeIndex)
+{
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    if (tree == nullptr)
+        return false;
+    auto *group = qobject_cast<ktGroupData *>(tree->itemFromIndex(treeIndex));
+    if (group == nullptr || group->m_state == 1)
+        return false;
+
+    const GroupStreamChoices choices = groupStreamChoices(tree, group);
+    m_mainStreamAll->setEnabled(choices.main);
+    m_subStreamAll->setEnabled(choices.sub);
     m_talk->setVisible(false);
     m_refreshNames->setVisible(false);
 

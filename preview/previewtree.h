@@ -12,12 +12,24 @@ class QMenu;
 class QMimeData;
 class QSortFilterProxyModel;
 class ktItemData;
+class ktGroupData;
+class ktTreeModel;
 
 // The live page's tree of groups, devices and channels, shown through the
 // page's filter proxy. It is the live view's main drag source ("grouptree-drag"
 // with the dragged row's tree-model index), moves channels and groups between
 // custom groups, and offers the device and channel menus whose entries the page
 // carries out.
+// Which of a group's two stream entries ("main stream for all", "sub stream
+// for all") have something to change: main is off when every channel plays
+// its main stream, sub when every channel that has a sub stream plays it.
+struct GroupStreamChoices
+{
+    bool main = true;
+    bool sub = true;
+};
+GroupStreamChoices groupStreamChoices(ktTreeModel *tree, ktGroupData *group);
+
 class PreviewTree : public QTreeView
 {
     Q_OBJECT
