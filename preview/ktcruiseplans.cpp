@@ -5,6 +5,7 @@
 #include "preview/ktcruiseplantable.h"
 #include "preview/ktview.h"
 #include "preview/ktviewtable.h"
+#include "preview/viewstoresql.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 
@@ -16,22 +17,6 @@
 
 namespace {
 
-struct LoadedPlan
-{
-    qint64 id = 0;
-    QString name;
-    bool isDefault = false;
-};
-
-struct LoadedView
-{
-    qint64 id = 0;
-    QString name;
-    int screenIndex = 0;
-    qint64 planId = -1;
-    int time = 0;
-};
-
 struct LoadedCell
 {
     qint64 viewId = 0;
@@ -41,50 +26,42 @@ struct LoadedCell
 
 struct StoredPlans
 {
-    QList<LoadedPlan> plans;
-    QList<LoadedView> views;
+    QList<ViewStorePlanRow> plans;
+    QList<ViewStoreViewRow> views;
     QList<LoadedCell> cells;
 };
 
 bool selectAllRows(QSqlQuery &query, const QString &sql)
 {
     query.setForwardOnly(true);
-    if (query.exec(sql))
-        return true;
-    qWarning() << "sql errno:" << query.lastError().text();
-    return false;
+    return viewStoreRun(query, sql, {});
 }
 
 // Every plan, view and cell in three reads, whatever the number of plans.
 StoredPlans readStoredPlans()
 {
     StoredPlans stored;
-    DataBaseWrap::instance(QStringLiteral("base"))->sendSql([&stored](ktDataBase *db) {
+    viewStoreWorker()->sendSql([&stored](ktDataBase *db) {
         QSqlQuery query(db->db);
         if (!selectAllRows(query, QStringLiteral("SELECT ID, Name, bDefault FROM TCruisePlan ORDER BY ID")))
             return;
         while (query.next())
-            stored.plans.append(
-                LoadedPlan{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toBool()});
+            stored.plans.append(ViewStorePlanRow::read(query));
         if (stored.plans.isEmpty())
             return;
-        if (!selectAllRows(query,
-                       QStringLiteral("SELECT ID, Name, ScreenIndex, CruisePlanID, Time FROM TView "
-                                      "ORDER BY CruisePlanID, ID")))
+        if (!selectAllRows(query, QStringLiteral("SELECT ID, Name, ScreenIndex, CruisePlanID, Time FROM TView "
+                                                 "ORDER BY CruisePlanID, ID")))
             return;
         while (query.next())
-            stored.views.append(LoadedView{query.value(0).toLongLong(), query.value(1).toString(),
-                                        query.value(2).toInt(), query.value(3).toLongLong(),
-                                        query.value(4).toInt()});
+            stored.views.append(ViewStoreViewRow::read(query));
         if (stored.views.isEmpty())
             return;
-        if (!selectAllRows(query,
-                       QStringLiteral("SELECT ViewID, VideoIndex, ChID, ViewChStream FROM TViewChannel "
-                                      "ORDER BY ID")))
+        if (!selectAllRows(query, QStringLiteral("SELECT ViewID, VideoIndex, ChID, ViewChStream FROM TViewChannel "
+                                                 "ORDER BY ID")))
             return;
         while (query.next())
             stored.cells.append(LoadedCell{query.value(0).toLongLong(), query.value(1).toLongLong(),
-                                        ViewCellChannel{query.value(2).toULongLong(), query.value(3).toULongLong()}});
+                                           ViewCellChannel{query.value(2).toULongLong(), query.value(3).toULongLong()}});
     });
     return stored;
 }
@@ -111,11 +88,8 @@ KTCruisePlans::KTCruisePlans(QObject *parent)
 
     QHash<qint64, KTCruisePlan *> planById;
     planById.reserve(stored.plans.size());
-    for (const LoadedPlan &row : stored.plans) {
-        auto *plan = new KTCruisePlan;
-        plan->ID = row.id;
-        plan->Name = row.name;
-        plan->bDefault = row.isDefault;
+    for (const ViewStorePlanRow &row : stored.plans) {
+        KTCruisePlan *plan = row.makePlan();
         plans.append(plan);
         planById.insert(row.id, plan);
     }
@@ -123,16 +97,11 @@ KTCruisePlans::KTCruisePlans(QObject *parent)
     // Views of plans that are gone are not loaded, nor are their cells.
     QHash<qint64, KTView *> viewById;
     viewById.reserve(stored.views.size());
-    for (const LoadedView &row : stored.views) {
+    for (const ViewStoreViewRow &row : stored.views) {
         KTCruisePlan *plan = planById.value(row.planId);
         if (plan == nullptr)
             continue;
-        auto *view = new KTView;
-        view->ID = row.id;
-        view->Name = row.name;
-        view->ScreenIndex = row.screenIndex;
-        view->CruisePlanID = row.planId;
-        view->Time = row.time;
+        KTView *view = row.makeView();
         plan->views.append(view);
         viewById.insert(row.id, view);
     }

@@ -1,6 +1,7 @@
 #include "preview/ktcruiseplantable.h"
 
 #include "preview/ktcruiseplan.h"
+#include "preview/viewstoresql.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 
@@ -9,59 +10,23 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace {
-
-DataBaseWrap *plansWorker()
-{
-    return DataBaseWrap::instance(QStringLiteral("base"));
-}
-
-// Prepares and runs a statement; a failure is logged with the database's
-// text only, never with the bound values.
-bool runPlanStatement(QSqlQuery &query, const QString &sql, const QVariantList &values)
-{
-    if (!query.prepare(sql)) {
-        qWarning() << "sql errno:" << query.lastError().text();
-        return false;
-    }
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (query.exec())
-        return true;
-    qWarning() << "sql errno:" << query.lastError().text();
-    return false;
-}
-
-struct StoredPlanRow
-{
-    qint64 id = 0;
-    QString name;
-    bool isDefault = false;
-};
-
-} // namespace
 
 KTCruisePlanTable::KTCruisePlanTable(QObject *parent) : QObject(parent) {}
 
 void KTCruisePlanTable::selectPlans(QList<KTCruisePlan *> &plans)
 {
-    QList<StoredPlanRow> rows;
-    plansWorker()->sendSql([&rows](ktDataBase *db) {
+    QList<ViewStorePlanRow> rows;
+    viewStoreWorker()->sendSql([&rows](ktDataBase *db) {
         QSqlQuery query(db->db);
         query.setForwardOnly(true);
-        if (!runPlanStatement(query, QStringLiteral("SELECT ID, Name, bDefault FROM TCruisePlan ORDER BY ID"), {}))
+        if (!viewStoreRun(query, QStringLiteral("SELECT ID, Name, bDefault FROM TCruisePlan ORDER BY ID"), {}))
             return;
         while (query.next())
-            rows.append(StoredPlanRow{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toBool()});
+            rows.append(ViewStorePlanRow::read(query));
     });
     // Made here, not on the worker, so the records belong to the caller's thread.
-    for (const StoredPlanRow &row : qAsConst(rows)) {
-        auto *plan = new KTCruisePlan;
-        plan->ID = row.id;
-        plan->Name = row.name;
-        plan->bDefault = row.isDefault;
-        plans.append(plan);
-    }
+    for (const ViewStorePlanRow &row : qAsConst(rows))
+        plans.append(row.makePlan());
 }
 
 bool KTCruisePlanTable::insertPlan(KTCruisePlan *plan)
@@ -70,10 +35,10 @@ bool KTCruisePlanTable::insertPlan(KTCruisePlan *plan)
         return false;
     const QVariantList values{plan->Name, plan->bDefault};
     qint64 newId = 0;
-    plansWorker()->sendSql([&](ktDataBase *db) {
+    viewStoreWorker()->sendSql([&](ktDataBase *db) {
         QSqlQuery query(db->db);
-        if (runPlanStatement(query, QStringLiteral("INSERT INTO TCruisePlan(Name, bDefault) VALUES(:Name, :bDefault)"),
-                      values))
+        if (viewStoreRun(query, QStringLiteral("INSERT INTO TCruisePlan(Name, bDefault) VALUES(:Name, :bDefault)"),
+                         values))
             newId = query.lastInsertId().toLongLong();
     });
     if (newId <= 0)
@@ -88,18 +53,18 @@ bool KTCruisePlanTable::updatePlanName(KTCruisePlan *plan)
         return false;
     const QVariantList values{plan->Name, plan->ID};
     bool ok = false;
-    plansWorker()->sendSql([&](ktDataBase *db) {
+    viewStoreWorker()->sendSql([&](ktDataBase *db) {
         QSqlQuery query(db->db);
-        ok = runPlanStatement(query, QStringLiteral("UPDATE TCruisePlan SET Name = :Name WHERE ID = :ID"), values);
+        ok = viewStoreRun(query, QStringLiteral("UPDATE TCruisePlan SET Name = :Name WHERE ID = :ID"), values);
     });
     return ok;
 }
 
 void KTCruisePlanTable::deletePlan(qint64 planId)
 {
-    plansWorker()->postSql([planId](ktDataBase *db) {
+    viewStoreWorker()->postSql([planId](ktDataBase *db) {
         QSqlQuery query(db->db);
-        runPlanStatement(query, QStringLiteral("DELETE FROM TCruisePlan WHERE ID = :ID"), {planId});
+        viewStoreRun(query, QStringLiteral("DELETE FROM TCruisePlan WHERE ID = :ID"), {planId});
     });
 }
 

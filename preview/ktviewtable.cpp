@@ -1,6 +1,7 @@
 #include "preview/ktviewtable.h"
 
 #include "preview/ktview.h"
+#include "preview/viewstoresql.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/sqltransactionguard.h"
@@ -12,54 +13,20 @@
 
 namespace {
 
-DataBaseWrap *viewsWorker()
-{
-    return DataBaseWrap::instance(QStringLiteral("base"));
-}
-
-// Runs a prepared statement; a failure is logged with the database's text
-// only, never with the bound values.
-bool execLogged(QSqlQuery &query)
-{
-    if (query.exec())
-        return true;
-    qWarning() << "sql errno:" << query.lastError().text();
-    return false;
-}
-
-bool prepareLogged(QSqlQuery &query, const QString &sql)
-{
-    if (query.prepare(sql))
-        return true;
-    qWarning() << "sql errno:" << query.lastError().text();
-    return false;
-}
-
-// One row of TView as read on the worker; records are made on the caller's
-// thread so they belong to it.
-struct StoredViewRow
-{
-    qint64 id = 0;
-    QString name;
-    int screenIndex = 0;
-    qint64 planId = -1;
-    int time = 0;
-};
-
 // Writes the cells of one view, one bound insert per cell; the caller owns the
 // transaction.
 bool writeCells(ktDataBase *db, qint64 viewId, const QMap<qint64, ViewCellChannel> &cells)
 {
     QSqlQuery query(db->db);
-    if (!prepareLogged(query, QStringLiteral("INSERT INTO TViewChannel (ChID,VideoIndex,ViewChStream,ViewID) "
-                                             "VALUES(?,?,?,?)")))
+    if (!viewStorePrepare(query, QStringLiteral("INSERT INTO TViewChannel (ChID,VideoIndex,ViewChStream,ViewID) "
+                                                "VALUES(?,?,?,?)")))
         return false;
     for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
         query.bindValue(0, static_cast<qint64>(it.value().channelId));
         query.bindValue(1, it.key());
         query.bindValue(2, static_cast<qint64>(it.value().streamType));
         query.bindValue(3, viewId);
-        if (!execLogged(query))
+        if (!viewStoreExec(query))
             return false;
     }
     return true;
@@ -79,13 +46,10 @@ bool inTransaction(ktDataBase *db, Steps steps)
     return guard.commit();
 }
 
-bool execBound(ktDataBase *db, const QString &sql, const QVariant &value)
+bool runOn(ktDataBase *db, const QString &sql, const QVariant &value)
 {
     QSqlQuery query(db->db);
-    if (!prepareLogged(query, sql))
-        return false;
-    query.addBindValue(value);
-    return execLogged(query);
+    return viewStoreRun(query, sql, {value});
 }
 
 } // namespace
@@ -94,44 +58,35 @@ KTViewTable::KTViewTable(QObject *parent) : QObject(parent) {}
 
 void KTViewTable::selectViews(QList<KTView *> &views, qint64 planId)
 {
-    QList<StoredViewRow> rows;
-    viewsWorker()->sendSql([&rows, planId](ktDataBase *db) {
+    QList<ViewStoreViewRow> rows;
+    viewStoreWorker()->sendSql([&rows, planId](ktDataBase *db) {
         QSqlQuery query(db->db);
         query.setForwardOnly(true);
-        if (!prepareLogged(query, QStringLiteral("SELECT ID, Name, ScreenIndex, CruisePlanID, Time FROM TView "
-                                                 "WHERE CruisePlanID = ? ORDER BY ID")))
+        if (!viewStorePrepare(query, QStringLiteral("SELECT ID, Name, ScreenIndex, CruisePlanID, Time FROM TView "
+                                                    "WHERE CruisePlanID = ? ORDER BY ID")))
             return;
         query.addBindValue(planId);
-        if (!execLogged(query))
+        if (!viewStoreExec(query))
             return;
-        while (query.next()) {
-            rows.append(StoredViewRow{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toInt(),
-                                query.value(3).toLongLong(), query.value(4).toInt()});
-        }
+        while (query.next())
+            rows.append(ViewStoreViewRow::read(query));
     });
-    for (const StoredViewRow &row : qAsConst(rows)) {
-        auto *view = new KTView;
-        view->ID = row.id;
-        view->Name = row.name;
-        view->ScreenIndex = row.screenIndex;
-        view->CruisePlanID = row.planId;
-        view->Time = row.time;
-        views.append(view);
-    }
+    for (const ViewStoreViewRow &row : qAsConst(rows))
+        views.append(row.makeView());
 }
 
 void KTViewTable::selectViewChannels(QMap<qint64, ViewCellChannel> &cells, qint64 viewId)
 {
     cells.clear();
     QMap<qint64, ViewCellChannel> read;
-    viewsWorker()->sendSql([&read, viewId](ktDataBase *db) {
+    viewStoreWorker()->sendSql([&read, viewId](ktDataBase *db) {
         QSqlQuery query(db->db);
         query.setForwardOnly(true);
-        if (!prepareLogged(query, QStringLiteral("SELECT ChID, VideoIndex, ViewChStream FROM TViewChannel "
-                                                 "WHERE ViewID = ? ORDER BY ID")))
+        if (!viewStorePrepare(query, QStringLiteral("SELECT ChID, VideoIndex, ViewChStream FROM TViewChannel "
+                                                    "WHERE ViewID = ? ORDER BY ID")))
             return;
         query.addBindValue(viewId);
-        if (!execLogged(query))
+        if (!viewStoreExec(query))
             return;
         // Rows come in insert order, so a later row of the same cell wins.
         while (query.next())
@@ -150,16 +105,16 @@ bool KTViewTable::insertView(KTView *view)
     const int time = view->Time;
     const qint64 planId = view->CruisePlanID;
     qint64 newId = 0;
-    viewsWorker()->sendSql([&](ktDataBase *db) {
+    viewStoreWorker()->sendSql([&](ktDataBase *db) {
         QSqlQuery query(db->db);
-        if (!prepareLogged(query, QStringLiteral("INSERT INTO TView(Name,ScreenIndex, Time, CruisePlanID) "
-                                                 "VALUES(:Name,:ScreenIndex,:Time,:CruisePlanID)")))
+        if (!viewStorePrepare(query, QStringLiteral("INSERT INTO TView(Name,ScreenIndex, Time, CruisePlanID) "
+                                                    "VALUES(:Name,:ScreenIndex,:Time,:CruisePlanID)")))
             return;
         query.bindValue(0, name);
         query.bindValue(1, screenIndex);
         query.bindValue(2, time);
         query.bindValue(3, planId);
-        if (execLogged(query))
+        if (viewStoreExec(query))
             newId = query.lastInsertId().toLongLong();
     });
     if (newId <= 0)
@@ -178,17 +133,17 @@ bool KTViewTable::updateView(KTView *view)
     const qint64 planId = view->CruisePlanID;
     const qint64 id = view->ID;
     bool ok = false;
-    viewsWorker()->sendSql([&](ktDataBase *db) {
+    viewStoreWorker()->sendSql([&](ktDataBase *db) {
         QSqlQuery query(db->db);
-        if (!prepareLogged(query, QStringLiteral("UPDATE TView SET Name = :Name, ScreenIndex = :ScreenIndex, "
-                                                 "Time = :Time, CruisePlanID = :CruisePlanID WHERE ID = :ID")))
+        if (!viewStorePrepare(query, QStringLiteral("UPDATE TView SET Name = :Name, ScreenIndex = :ScreenIndex, "
+                                                    "Time = :Time, CruisePlanID = :CruisePlanID WHERE ID = :ID")))
             return;
         query.bindValue(0, name);
         query.bindValue(1, screenIndex);
         query.bindValue(2, time);
         query.bindValue(3, planId);
         query.bindValue(4, id);
-        ok = execLogged(query);
+        ok = viewStoreExec(query);
     });
     return ok;
 }
@@ -202,7 +157,7 @@ bool KTViewTable::insertViewChannels(KTView *view)
     const QMap<qint64, ViewCellChannel> cells = view->cells;
     const qint64 viewId = view->ID;
     bool ok = false;
-    viewsWorker()->sendSql([&](ktDataBase *db) {
+    viewStoreWorker()->sendSql([&](ktDataBase *db) {
         ok = inTransaction(db, [&] { return writeCells(db, viewId, cells); });
     });
     return ok;
@@ -217,9 +172,9 @@ bool KTViewTable::replaceViewChannels(KTView *view)
     bool ok = false;
     // Delete and inserts commit together, so a failed insert leaves the old
     // cells in place rather than an emptied view.
-    viewsWorker()->sendSql([&](ktDataBase *db) {
+    viewStoreWorker()->sendSql([&](ktDataBase *db) {
         ok = inTransaction(db, [&] {
-            return execBound(db, QStringLiteral("DELETE FROM TViewChannel WHERE ViewID = :ViewID"), viewId)
+            return runOn(db, QStringLiteral("DELETE FROM TViewChannel WHERE ViewID = :ViewID"), viewId)
                 && writeCells(db, viewId, cells);
         });
     });
@@ -228,10 +183,10 @@ bool KTViewTable::replaceViewChannels(KTView *view)
 
 bool KTViewTable::deleteView(qint64 viewId)
 {
-    viewsWorker()->postSql([viewId](ktDataBase *db) {
+    viewStoreWorker()->postSql([viewId](ktDataBase *db) {
         inTransaction(db, [&] {
-            return execBound(db, QStringLiteral("DELETE FROM TViewChannel WHERE ViewID = :ViewID"), viewId)
-                && execBound(db, QStringLiteral("DELETE FROM TView WHERE ID = :ID"), viewId);
+            return runOn(db, QStringLiteral("DELETE FROM TViewChannel WHERE ViewID = :ViewID"), viewId)
+                && runOn(db, QStringLiteral("DELETE FROM TView WHERE ID = :ID"), viewId);
         });
     });
     return true;
@@ -239,13 +194,13 @@ bool KTViewTable::deleteView(qint64 viewId)
 
 void KTViewTable::deletePlanViews(qint64 planId)
 {
-    viewsWorker()->postSql([planId](ktDataBase *db) {
+    viewStoreWorker()->postSql([planId](ktDataBase *db) {
         inTransaction(db, [&] {
-            return execBound(db,
-                             QStringLiteral("DELETE FROM TViewChannel WHERE ViewID IN "
-                                            "(SELECT ID FROM TView WHERE CruisePlanID = :CruisePlanID)"),
-                             planId)
-                && execBound(db, QStringLiteral("DELETE FROM TView WHERE CruisePlanID = :CruisePlanID"), planId);
+            return runOn(db,
+                         QStringLiteral("DELETE FROM TViewChannel WHERE ViewID IN "
+                                        "(SELECT ID FROM TView WHERE CruisePlanID = :CruisePlanID)"),
+                         planId)
+                && runOn(db, QStringLiteral("DELETE FROM TView WHERE CruisePlanID = :CruisePlanID"), planId);
         });
     });
 }
