@@ -20,6 +20,7 @@
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
+#include "support/livetreeclient.h"
 #include "support/privatexdisplay.h"
 #include "support/textbands.h"
 #include "support/testtimescale.h"
@@ -68,22 +69,8 @@ const QPoint deleteButtonFace(1866, 80);
 const QPoint ownEditButton(1104, firstRowY);
 // The row numbers, names and types of the table's rows.
 const QRect accountRowsArea(26, 130, 300, 900);
-// The live page's tree: rows 23 pixels high from the first, branch arrows 20
-// pixels apart per level; the recorder is the last of the four devices.
-constexpr int liveFirstRow = 175;
-constexpr int liveRowHeight = 23;
-inline QPoint liveArrow(int row, int level)
-{
-    return QPoint(16 + 20 * level, liveFirstRow + liveRowHeight * row);
-}
-inline QPoint liveLabel(int row, int level)
-{
-    return QPoint(90 + 20 * level, liveFirstRow + liveRowHeight * row);
-}
-constexpr int recorderRow = 4;
 // The picture of the live grid's first cell, inside its frame.
 const QRect firstCellPicture(403, 65, 751, 441);
-const QRect liveTreeArea(8, 165, 280, 835);
 // The account dialog (add, or edit of another account), from its top left
 // corner: its OK, Copy and Log box, and in the rights tree the rows (the
 // root first, 24 pixels apart) with the branch arrow and the check box of a
@@ -197,7 +184,6 @@ private:
     // page opened and the two others and op1 added (steps checked, a failed
     // one ends the test function).
     void registerAndAddTheAccounts();
-    int liveTreeRows() const { return textBands(screen(), liveTreeArea).size(); }
     int accountRows() const { return textBands(screen(), accountRowsArea).size(); }
     qlonglong userId(const QString &name) const
     {
@@ -217,8 +203,6 @@ private:
             channels << row.toString();
         return channels;
     }
-    // The live page's tree opened down to the recorder's channels.
-    bool openRecorderInLiveTree() const;
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
@@ -420,7 +404,7 @@ void tst_AccountsClient::switchToTheOperatorWhileVideoPlays()
     QVERIFY(m_client.state() == QProcess::Running);
     QVERIFY(focusMainWindow());
     QVERIFY(m_driver.key(QStringLiteral("F3")));
-    QVERIFY(openRecorderInLiveTree());
+    QVERIFY(openRecorderInLiveTree(m_screen));
     QVERIFY(doubleClick(liveLabel(recorderRow + 1, 2)));
     WAIT_COMPARE(m_devsim.mediaSessions(QStringLiteral("nvr16")), 1, 60000);
     screen(QStringLiteral("acc-d-admin-plays"));
@@ -442,7 +426,7 @@ void tst_AccountsClient::operatorPageAndChannels()
     // The switch closed the pages: the live page opens anew, its tree closed.
     QVERIFY(focusMainWindow());
     QVERIFY(m_driver.key(QStringLiteral("F3")));
-    QVERIFY(openRecorderInLiveTree());
+    QVERIFY(openRecorderInLiveTree(m_screen));
     QVERIFY(restPointer());
     screen(QStringLiteral("acc-e-op1-live"));
     QVERIFY(m_driver.findWindow(noticeWindow).isEmpty());
@@ -605,31 +589,6 @@ void tst_AccountsClient::administratorDeletesTheOperator()
 
     m_client.terminate();
     QVERIFY(m_client.waitForFinished(TestTimeScale::ms(40000)));
-}
-
-bool tst_AccountsClient::openRecorderInLiveTree() const
-{
-    // The page shows its closed root first; a click that reaches the tree
-    // before its rows are laid out is lost, so an arrow that did not open is
-    // clicked again.
-    if (!QTest::qWaitFor([&] { return liveTreeRows() == 1; }, TestTimeScale::ms(30000)))
-        return false;
-    const struct
-    {
-        QPoint arrow;
-        int rows;
-    } steps[] = {{liveArrow(0, 0), 5}, {liveArrow(recorderRow, 1), 21}};
-    for (const auto &step : steps) {
-        bool opened = false;
-        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-            if (!click(step.arrow))
-                return false;
-            opened = QTest::qWaitFor([&] { return liveTreeRows() == step.rows; }, TestTimeScale::ms(10000));
-        }
-        if (!opened)
-            return false;
-    }
-    return true;
 }
 
 // The Copy button of the account dialog is offered in BRAND_003 builds: the

@@ -12,6 +12,7 @@
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
+#include "support/livetreeclient.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/textbands.h"
@@ -59,20 +60,6 @@ const QByteArray confirmBox("330x150");
 const QPoint confirmYes(198, 122);
 // Where the pointer rests, off every button's hover look.
 const QPoint restPoint(1000, 1060);
-// The live page's tree: rows 23 pixels high from the first, branch arrows 20
-// pixels apart per level; the recorder is the last of the four devices.
-constexpr int liveFirstRow = 175;
-constexpr int liveRowHeight = 23;
-inline QPoint liveArrow(int row, int level)
-{
-    return QPoint(16 + 20 * level, liveFirstRow + liveRowHeight * row);
-}
-inline QPoint liveLabel(int row, int level)
-{
-    return QPoint(90 + 20 * level, liveFirstRow + liveRowHeight * row);
-}
-constexpr int recorderRow = 4;
-const QRect liveTreeArea(8, 165, 280, 835);
 // The pictures of two windows of the custom layout, inside their frames:
 // the merged one over the top-left 2 x 2 cells and the small one at the
 // top row's third cell.
@@ -163,9 +150,6 @@ private:
     }
     // Opens the live page's layout menu; its window, empty when it did not come.
     QString openLayoutMenu() const;
-    int liveTreeRows() const { return textBands(screen(), liveTreeArea).size(); }
-    // The live page's tree opened down to the recorder's channels.
-    bool openRecorderInLiveTree() const;
     // A real drag with the pointer from one point to another; true once the
     // drag has ended with the button let go on the target.
     bool dragWithPointer(XTestPointer &pointer, const QPoint &from, const QPoint &to) const;
@@ -335,7 +319,7 @@ void tst_CustomLayoutsClient::channelsDroppedIntoTheLayout()
     QVERIFY(m_client.state() == QProcess::Running);
     XTestPointer pointer;
     QVERIFY(pointer.isValid());
-    QVERIFY(openRecorderInLiveTree());
+    QVERIFY(openRecorderInLiveTree(m_screen));
     int recorderIndex = -1;
     const QJsonArray devices = DemoConfig::small(160, 160).value(QLatin1String("devices")).toArray();
     for (int i = 0; i < devices.size(); ++i) {
@@ -426,31 +410,6 @@ QString tst_CustomLayoutsClient::openLayoutMenu() const
     const bool came =
         QTest::qWaitFor([&] { return !(menu = m_driver.findWindow(layoutMenu)).isEmpty(); }, TestTimeScale::ms(30000));
     return came ? menu : QString();
-}
-
-bool tst_CustomLayoutsClient::openRecorderInLiveTree() const
-{
-    // The page shows its closed root first; a click that reaches the tree
-    // before its rows are laid out is lost, so an arrow that did not open is
-    // clicked again.
-    if (!QTest::qWaitFor([&] { return liveTreeRows() == 1; }, TestTimeScale::ms(30000)))
-        return false;
-    const struct
-    {
-        QPoint arrow;
-        int rows;
-    } steps[] = {{liveArrow(0, 0), 5}, {liveArrow(recorderRow, 1), 21}};
-    for (const auto &step : steps) {
-        bool opened = false;
-        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-            if (!click(step.arrow))
-                return false;
-            opened = QTest::qWaitFor([&] { return liveTreeRows() == step.rows; }, TestTimeScale::ms(10000));
-        }
-        if (!opened)
-            return false;
-    }
-    return true;
 }
 
 bool tst_CustomLayoutsClient::dragWithPointer(XTestPointer &pointer, const QPoint &from, const QPoint &to) const
