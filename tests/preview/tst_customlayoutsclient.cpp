@@ -13,6 +13,7 @@
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
 #include "support/livetreeclient.h"
+#include "support/pointerdrag.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/textbands.h"
@@ -150,9 +151,6 @@ private:
     }
     // Opens the live page's layout menu; its window, empty when it did not come.
     QString openLayoutMenu() const;
-    // A real drag with the pointer from one point to another; true once the
-    // drag has ended with the button let go on the target.
-    bool dragWithPointer(XTestPointer &pointer, const QPoint &from, const QPoint &to) const;
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
@@ -330,9 +328,9 @@ void tst_CustomLayoutsClient::channelsDroppedIntoTheLayout()
 
     const QPoint bigWindow = bigWindowPicture.center();
     const QPoint smallWindow = smallWindowPicture.center();
-    QVERIFY(dragWithPointer(pointer, liveLabel(recorderRow + 1, 2), bigWindow));
+    QVERIFY(dragWithPointer(m_driver, m_screen, pointer, liveLabel(recorderRow + 1, 2), bigWindow));
     WAIT_COMPARE(m_devsim.mediaSessions(QStringLiteral("nvr16")), 1, 60000);
-    QVERIFY(dragWithPointer(pointer, liveLabel(recorderRow + 2, 2), smallWindow));
+    QVERIFY(dragWithPointer(m_driver, m_screen, pointer, liveLabel(recorderRow + 2, 2), smallWindow));
     WAIT_COMPARE(m_devsim.mediaSessions(QStringLiteral("nvr16")), 2, 60000);
     QVERIFY(m_screen.moveTo(restPoint));
 
@@ -410,44 +408,6 @@ QString tst_CustomLayoutsClient::openLayoutMenu() const
     const bool came =
         QTest::qWaitFor([&] { return !(menu = m_driver.findWindow(layoutMenu)).isEmpty(); }, TestTimeScale::ms(30000));
     return came ? menu : QString();
-}
-
-bool tst_CustomLayoutsClient::dragWithPointer(XTestPointer &pointer, const QPoint &from, const QPoint &to) const
-{
-    // Each step waits on what the client shows, never on a time: the drag's
-    // icon window comes once the drag runs, follows the pointer, and goes
-    // when the drop is done. A drag that did not start is let go and tried
-    // again.
-    const QStringList known = m_driver.clientWindows();
-    QString icon;
-    for (int attempt = 0; attempt < 3 && icon.isEmpty(); ++attempt) {
-        pointer.moveTo(from);
-        pointer.button(true);
-        for (int step = 1; step <= 8; ++step)
-            pointer.moveTo(from + QPoint(3 * step, 0));
-        if (!QTest::qWaitFor([&] { return !(icon = m_screen.newWindow(known)).isEmpty(); },
-                             TestTimeScale::ms(10000)))
-            pointer.button(false);
-    }
-    if (icon.isEmpty())
-        return false;
-    // The drag's default hot spot keeps its icon 10 pixels right of and below
-    // the pointer: the icon there means the drag has taken the move, and the
-    // window under it has had the drag's enter and move.
-    const QPoint iconOffset(10, 10);
-    const QPoint start = from + QPoint(24, 0);
-    for (int step = 1; step <= 4; ++step) {
-        const QPoint at = start + (to - start) * step / 4;
-        pointer.moveTo(at);
-        if (!QTest::qWaitFor([&] { return m_screen.windowPosition(icon) == at + iconOffset; },
-                             TestTimeScale::ms(10000))) {
-            qWarning() << "the drag's icon stays at" << m_screen.windowPosition(icon) << "with the pointer at" << at;
-            pointer.button(false);
-            return false;
-        }
-    }
-    pointer.button(false);
-    return m_driver.waitGone(icon);
 }
 
 QTEST_GUILESS_MAIN(tst_CustomLayoutsClient)
