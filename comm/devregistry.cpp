@@ -232,6 +232,13 @@ void *openStream(devBase *device, int code, StreamOpenRequest *request)
     if (!device || !request)
         return nullptr;
     auto *context = new DevCallbackContext{request->receiver, request->user, device, code, device->connection()};
+    // Registered before the start, as a task is: the library answers on its
+    // own threads from the moment the stream runs, which is before the
+    // vendor call returns here. A stream's first statuses ("open stream
+    // success", "network frame arrieved") come once only; dropped for a
+    // context not yet registered, the cell would wait for its first picture
+    // for ever.
+    registerContext(context, nullptr);
     void *instance = nullptr;
     if (code == DevOpCode::Preview) {
         PreviewOpenRecord record{};
@@ -255,11 +262,15 @@ void *openStream(devBase *device, int code, StreamOpenRequest *request)
         record.drawCallback = request->drawCallback;
         instance = devOpenRemotePlayback(device->vendorType(), &record);
     }
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.contextMutex);
     if (!instance) {
+        r.contextMap.remove(context);
+        lock.unlock();
         delete context;
         return nullptr;
     }
-    registerContext(context, instance);
+    r.contextMap.insert(context, instance);
     return instance;
 }
 

@@ -101,6 +101,37 @@ DeviceIteminfo *findSession(qulonglong deviceId)
     return session != nullptr && session->ID == deviceId ? session : nullptr;
 }
 
+// Why a grid is not showing: every cell without its first picture, with its
+// channel, the channel's state and the cell's stream, and devsim's count of
+// open streams.
+QString describeWaitingCells(const KTVideoScreen *grid, int cells, DevsimProcess &devsim)
+{
+    QStringList lines;
+    for (int i = 0; i < cells && i < grid->cells().size(); ++i) {
+        const PreviewVideoFrame *cell = grid->cells().at(i);
+        const PreviewVideo *video = cell->video();
+        if (cell->channel() != nullptr && video != nullptr && video->isFirstFrameArrived())
+            continue;
+        const ktChannelData *channel = cell->channel();
+        const ktChannelData *bound = video != nullptr ? video->channel() : nullptr;
+        lines << QStringLiteral("  cell %1: channel %2 (state %3), video channel %4 no %5, playing %6, handle %7, "
+                                "stream %8, suspended %9")
+                     .arg(i)
+                     .arg(channel != nullptr ? channel->name() : QStringLiteral("none"))
+                     .arg(channel != nullptr ? channel->m_previewStatus : -1)
+                     .arg(bound != nullptr ? bound->name() : QStringLiteral("none"))
+                     .arg(video != nullptr ? video->channelNo() : -1)
+                     .arg(video != nullptr && video->isPlaying())
+                     .arg(video != nullptr && video->previewHandle() != nullptr)
+                     .arg(video != nullptr ? video->streamType() : -1)
+                     .arg(video != nullptr && video->isSuspended());
+    }
+    const QJsonObject sessions =
+        devsim.control(QJsonObject{{"cmd", "sessions"}, {"device", "rec"}}, 10000);
+    lines << QStringLiteral("  devsim: ") + QString::fromUtf8(QJsonDocument(sessions).toJson(QJsonDocument::Compact));
+    return lines.join(QLatin1Char('\n'));
+}
+
 double median(QList<double> values)
 {
     if (values.isEmpty())
@@ -231,7 +262,8 @@ Figures run(int cells, int steps, bool smoke)
         const SteadyClock::time_point start = SteadyClock::now();
         fresh.openViewChannels(map);
         if (!runEventsUntil([&] { return allShowing(&fresh, cells); }, 120000)) {
-            figures.error = QStringLiteral("the fresh grid did not show every channel");
+            figures.error = QStringLiteral("the fresh grid did not show every channel\n")
+                            + describeWaitingCells(&fresh, cells, devsim);
         } else {
             figures.freshMs = msSince(start);
         }
@@ -248,13 +280,15 @@ Figures run(int cells, int steps, bool smoke)
         page.ui()->m_pComSwitch->setCurrentIndex(0);
         page.ui()->m_pBtnAutoSwitchScreen->click();
         if (!page.isTouring() || !runEventsUntil([&] { return allShowing(page.videoScreen(), cells); }, 120000)) {
-            figures.error = QStringLiteral("the tour's first view did not show");
+            figures.error = QStringLiteral("the tour's first view did not show\n")
+                            + describeWaitingCells(page.videoScreen(), cells, devsim);
         }
         for (int step = 0; step < steps && figures.error.isEmpty(); ++step) {
             const SteadyClock::time_point start = SteadyClock::now();
             page.OnTimeOut();
             if (!runEventsUntil([&] { return allShowing(page.videoScreen(), cells); }, 120000)) {
-                figures.error = QStringLiteral("tour step %1 did not show every channel").arg(step + 1);
+                figures.error = QStringLiteral("tour step %1 did not show every channel\n").arg(step + 1)
+                                + describeWaitingCells(page.videoScreen(), cells, devsim);
                 break;
             }
             figures.stepMs << msSince(start);

@@ -61,7 +61,9 @@ private slots:
     void loginStatusMarksDeviceInformation_data();
     void loginStatusMarksDeviceInformation();
     void callbacksOfADeviceMadeDirectlyAreDropped();
-    void statusDuringAStartReachesTasksNotStreams();
+    void statusDuringAStartReachesItsReceiver_data();
+    void statusDuringAStartReachesItsReceiver();
+    void failedStreamStartFreesItsContext();
     void faceReportDataWaitsForItsSession();
     void faceParameterStatusGoesToTheUserObject();
     void statusForATakenContextIsDropped();
@@ -134,22 +136,61 @@ void tst_DevCallbacks::callbacksOfADeviceMadeDirectlyAreDropped()
     device.logout();
 }
 
-void tst_DevCallbacks::statusDuringAStartReachesTasksNotStreams()
+void tst_DevCallbacks::statusDuringAStartReachesItsReceiver_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<int>("type");
+    QTest::newRow("record search") << QByteArray("wrapperSearchRecordByDay") << 1004;
+    QTest::newRow("live preview") << QByteArray("wrapperOpenPreview") << 1003;
+    QTest::newRow("remote playback") << QByteArray("wrapperOpenRemotePlayback") << 1006;
+}
+
+// The library's threads answer as soon as a session runs, which can be before
+// its start call has returned: a live stream's first picture is reported once,
+// and the cell waits for that report.
+void tst_DevCallbacks::statusDuringAStartReachesItsReceiver()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(int, type);
+    EventCatcher receiver;
+    int user = 0;
+    ktDev *device = createDevice(0);
+    fakewrapper::setDuringStart(entry.constData(), [](fakewrapper::Session *session) {
+        std::thread sdk([session] { session->status("{\"status\":\"network frame arrieved\"}", session->user); });
+        sdk.join();
+    });
+    DevTaskRequest task{&receiver, &user, "{}"};
+    StreamOpenRequest stream;
+    stream.receiver = &receiver;
+    stream.user = &user;
+    void *session = type == 1004   ? device->searchRecordByDay(&task)
+                    : type == 1003 ? device->openPreview(&stream)
+                                   : device->openRemotePlayback(&stream);
+    QVERIFY(session);
+    QTRY_COMPARE(receiver.types(), QList<int>{type});
+    QCOMPARE(receiver.events.first().data, QByteArray("{\"status\":\"network frame arrieved\"}"));
+    QCOMPARE(receiver.events.first().user, static_cast<void *>(&user));
+    if (type == 1004)
+        device->stopRecordSearch(session);
+    else if (type == 1003)
+        device->closePreview(session);
+    else
+        device->closeRemotePlayback(session);
+    destroyDevice(&device);
+}
+
+void tst_DevCallbacks::failedStreamStartFreesItsContext()
 {
     EventCatcher receiver;
     ktDev *device = createDevice(0);
-    const auto sendStatus = [](fakewrapper::Session *session) { session->status("{\"status\":\"start\"}", session->user); };
-    fakewrapper::setDuringStart("wrapperSearchRecordByDay", sendStatus);
-    fakewrapper::setDuringStart("wrapperOpenPreview", sendStatus);
-    DevTaskRequest task{&receiver, nullptr, "{}"};
-    void *search = device->searchRecordByDay(&task);
+    fakewrapper::setStartFails("wrapperOpenPreview", true);
     StreamOpenRequest stream;
     stream.receiver = &receiver;
-    void *preview = device->openPreview(&stream);
-    QVERIFY(search && preview);
-    QTRY_COMPARE(receiver.types(), QList<int>{1004});
-    device->stopRecordSearch(search);
-    device->closePreview(preview);
+    QVERIFY(!device->openPreview(&stream));
+    // The refused start left no context behind: nothing counts as open.
+    bool inUse = false;
+    hasOpenStreams(device, &inUse);
+    QVERIFY(!inUse);
     destroyDevice(&device);
 }
 
