@@ -1,0 +1,628 @@
+#include "playback/widget_playback_timectrl.h"
+
+#include "core/languagetable.h"
+#include "core/skinresource.h"
+#include "storage/localconfig.h"
+#include "widgets/sstoolbutton.h"
+
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcPlaybackTimeline, "zelvo.playback.timeline", QtInfoMsg)
+
+namespace timectrldetail {
+
+const int kLabelWidth = 120;
+const int kHeaderHeight = 30;
+const int kRowHeight = 25;
+const int kBarHeight = 20;
+const int kVisibleSteps = 12;
+const int kMinutesPerStep[6] = {120, 60, 30, 15, 10, 5};
+const int kTotalSteps[6] = {12, 24, 48, 96, 144, 288};
+
+int secsOfDay(const DevTime &t)
+{
+    return t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+int secsOfDay(const QTime &t)
+{
+    return t.isValid() ? t.hour() * 3600 + t.minute() * 60 + t.second() : 0;
+}
+
+bool insideExclusive(const QRect &area, const QPoint &p)
+{
+    return area.contains(p, true);
+}
+
+bool isBrand(const char *token)
+{
+    return LocalConfig::instance()->isBrand(QLatin1String(token));
+}
+
+} // namespace timectrldetail
+
+namespace tcd = timectrldetail;
+
+int recordTypePriority(int recordType)
+{
+    switch (recordType) {
+    case 0x2: return 8;
+    case 0x4: return 7;
+    case 0x8: return 6;
+    case 0x100: return 5;
+    case 0x10: return 4;
+    case 0x20: return 3;
+    case 0x40: return 2;
+    default: return 1;
+    }
+}
+
+void drawTimelinePointer(QPainter &painter, int x, int top, int height)
+{
+    painter.drawLine(x, top, x, top + height - 5);
+    static QSvgRenderer renderer(skinImagePath(QStringLiteral("playback/Pointer"), true,
+                                               QStringLiteral("svg")));
+    if (renderer.isValid())
+        renderer.render(&painter, QRectF(x - 4, top - 5, 9, 5));
+}
+
+Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent)
+    : QWidget(parent)
+    , m_rowFont(QStringLiteral("Arial"), 10)
+{
+    const int rows = std::max(getMaxPlaybackChannels(), 1);
+    m_rows.reserve(rows);
+    for (int i = 0; i < rows; ++i)
+        m_rows.append(new TimelineRow);
+
+    auto makeButton = [this](const char *icon, int tip, void (Widget_Playback_TimeCtrl::*slot)()) {
+        auto *button = new SSToolButton(this);
+        button->setFixedSize(20, 20);
+        button->setStateImage(skinImagePath(QLatin1String(icon), true, QStringLiteral("svg")), 3, 20, 0, 0);
+        button->setToolTip(LanguageTable::text(tip));
+        connect(button, &QToolButton::clicked, this, slot);
+        return button;
+    };
+    m_btnPrev = makeButton("playback/LeftTimeline", 848, &Widget_Playback_TimeCtrl::btnNext);
+    m_btnNext = makeButton("playback/RightTimeline", 849, &Widget_Playback_TimeCtrl::btnForward);
+    m_btnZoomFiner = makeButton("playback/Zoom+Timeline", 322, &Widget_Playback_TimeCtrl::btnZoomOut);
+    m_btnZoomCoarser = makeButton("playback/Zoom-Timeline", 319, &Widget_Playback_TimeCtrl::btnZoomIn);
+
+    setMouseTracking(true);
+    setMinimumHeight(135);
+}
+
+Widget_Playback_TimeCtrl::~Widget_Playback_TimeCtrl()
+{
+    for (TimelineRow *row : qAsConst(m_rows)) {
+        qDeleteAll(row->spans);
+        delete row;
+    }
+}
+
+void Widget_Playback_TimeCtrl::setRowMode(int mode)
+{
+    m_rowMode = mode;
+    if (mode == 4) {
+        if (m_currentWindow > 3)
+            m_currentWindow = 0;
+        m_oneRow = false;
+        setFixedHeight(130);
+    } else {
+        m_oneRow = true;
+        setFixedHeight(55);
+    }
+    update();
+}
+
+void Widget_Playback_TimeCtrl::setCurrentWindow(int index)
+{
+    m_currentWindow = index;
+    update();
+}
+
+void Widget_Playback_TimeCtrl::addRecordSpan(int window, const RecordSpan &span, int type)
+{
+    if (!validWindow(window))
+        return;
+    m_rows[window]->spans.append(new RecordSpan(span));
+    m_rows[window]->lastType = type;
+    update();
+}
+
+void Widget_Playback_TimeCtrl::clearRecordSpans(int window)
+{
+    if (!validWindow(window))
+        return;
+    qDeleteAll(m_rows[window]->spans);
+    m_rows[window]->spans.clear();
+    update();
+}
+
+QList<RecordSpan *> Widget_Playback_TimeCtrl::recordSpans(int window) const
+{
+    return validWindow(window) ? m_rows[window]->spans : QList<RecordSpan *>();
+}
+
+int Widget_Playback_TimeCtrl::recordSpanCount(int window) const
+{
+    return validWindow(window) ? m_rows[window]->spans.size() : 0;
+}
+
+TimelineRow *Widget_Playback_TimeCtrl::windowRow(int window)
+{
+    return validWindow(window) ? m_rows[window] : nullptr;
+}
+
+void Widget_Playback_TimeCtrl::AddWndRecTimeFish(const TimelineRow *source, int window)
+{
+    // The window comes with the row: a process-wide "last row handed out"
+    // would name another window once any other timeline asks for a row.
+    if (source == nullptr || !validWindow(window))
+        return;
+    m_singleWindowCopy = true;
+    m_currentWindow = window;
+    TimelineRow *row = m_rows[window];
+    row->playing = source->playing;
+    row->pointer = source->pointer;
+    qCDebug(lcPlaybackTimeline) << "Widget_Playback_TimeCtrl::AddWndRecTimeFish" << row->pointer
+                        << "iWndIndex:" << window;
+    for (const RecordSpan *span : source->spans)
+        row->spans.append(new RecordSpan(*span));
+    update();
+}
+
+void Widget_Playback_TimeCtrl::setPlaying(int window, bool playing, bool sync)
+{
+    if (sync) {
+        m_syncMode = playing;
+    } else {
+        if (!validWindow(window))
+            return;
+        m_rows[window]->playing = playing ? 1 : 0;
+    }
+    update();
+}
+
+void Widget_Playback_TimeCtrl::setPointerTime(int window, int h, int m, int s, bool sync)
+{
+    if (!validWindow(window))
+        return;
+    if (sync) {
+        m_sharedPointer = QTime(h, m, s);
+    } else {
+        TimelineRow *row = m_rows[window];
+        if ((m_stopAtLastSpan || m_singleWindowCopy) && !row->spans.isEmpty()) {
+            // Whole times: at fast speeds the pointer steps over the end second.
+            if (h * 3600 + m * 60 + s >= tcd::secsOfDay(row->spans.last()->record.end)) {
+                emit RecfileOutOfBounds(window);
+                return;
+            }
+        }
+        row->pointer = QTime(h, m, s);
+    }
+    update();
+}
+
+QTime Widget_Playback_TimeCtrl::pointerTime(int window) const
+{
+    if (m_syncMode)
+        return m_sharedPointer;
+    if (window == -1)
+        window = m_currentWindow;
+    return validWindow(window) ? m_rows[window]->pointer : QTime();
+}
+
+bool Widget_Playback_TimeCtrl::canSeek(int window, const QTime &t) const
+{
+    if (!validWindow(window) || m_rows[window]->spans.isEmpty())
+        return false;
+    const TimelineRow *row = m_rows[window];
+    const int secs = tcd::secsOfDay(t);
+    return !(secs > tcd::secsOfDay(row->spans.last()->record.begin)
+             && secs < tcd::secsOfDay(row->spans.first()->record.begin));
+}
+
+int Widget_Playback_TimeCtrl::viewStartSecs() const
+{
+    const double secs = (m_viewStart.hour() * 60 + m_viewStart.minute()) * 60
+                        - double(m_pixelOffset) / m_stepWidth * m_minutesPerStep * 60;
+    return int(secs + 0.5);
+}
+
+int Widget_Playback_TimeCtrl::timeToX(int h, int m, int s) const
+{
+    const int secs = h * 3600 + m * 60 + s - viewStartSecs();
+    const int step = m_minutesPerStep * 60;
+    return int(double(secs % step) / step * m_stepWidth + m_stepWidth * (secs / step) + 0.5);
+}
+
+QTime Widget_Playback_TimeCtrl::xToTime(int x) const
+{
+    if (x < tcd::kLabelWidth || x > tcd::kLabelWidth + tcd::kVisibleSteps * m_stepWidth)
+        return QTime();
+    const int secs = viewStartSecs()
+                     + (x - tcd::kLabelWidth) * m_minutesPerStep * 720 / (m_stepWidth * tcd::kVisibleSteps);
+    return QTime(0, 0, 0).addSecs(secs);
+}
+
+int Widget_Playback_TimeCtrl::rowAt(const QPoint &pos) const
+{
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const QRect rowRect(tcd::kLabelWidth, tcd::kHeaderHeight + tcd::kRowHeight * r,
+                            width() - tcd::kLabelWidth - m_rightMargin, tcd::kRowHeight);
+        if (rowRect.contains(pos))
+            return r;
+    }
+    return -1;
+}
+
+QRect Widget_Playback_TimeCtrl::headerArea() const
+{
+    return QRect(tcd::kLabelWidth, 0, width() - tcd::kLabelWidth - m_rightMargin, tcd::kHeaderHeight);
+}
+
+QRect Widget_Playback_TimeCtrl::rowsArea() const
+{
+    return QRect(tcd::kLabelWidth, tcd::kHeaderHeight, width() - tcd::kLabelWidth - m_rightMargin,
+                 tcd::kRowHeight * m_rows.size());
+}
+
+int Widget_Playback_TimeCtrl::shownRowCount() const
+{
+    return (m_rowMode == 4 && !m_singleWindowCopy) ? std::min(4, m_rows.size()) : 1;
+}
+
+int Widget_Playback_TimeCtrl::shownWindow(int shownRow) const
+{
+    return (m_rowMode == 4 && !m_singleWindowCopy) ? shownRow : m_currentWindow;
+}
+
+QStringList Widget_Playback_TimeCtrl::scaleLabels() const
+{
+    QStringList labels;
+    const int n = m_pixelOffset <= 0 ? tcd::kVisibleSteps + 1 : tcd::kVisibleSteps;
+    const int start = m_viewStart.hour() * 60 + m_viewStart.minute();
+    for (int i = 0; i < n; ++i) {
+        const int minutes = start + i * m_minutesPerStep;
+        labels << QString::asprintf("%02d:%02d", (minutes / 60) % 24, minutes % 60);
+    }
+    return labels;
+}
+
+QList<Widget_Playback_TimeCtrl::PaintedBar> Widget_Playback_TimeCtrl::paintedBars(int shownRow) const
+{
+    QList<PaintedBar> bars;
+    const int window = shownWindow(shownRow);
+    if (!validWindow(window))
+        return bars;
+    const int rowTop = tcd::kHeaderHeight + tcd::kRowHeight * shownRow;
+    const int scaleEnd = tcd::kVisibleSteps * m_stepWidth;
+    // One pass in list order: a later file that overlaps an earlier one starts
+    // where the earlier ended, and a lower-priority type never covers a bar
+    // drawn before it.
+    int latestEnd = 0;
+    int lastRight = 0;
+    int lastPriority = 1;
+    bool first = true;
+    for (const RecordSpan *span : m_rows[window]->spans) {
+        int begin = tcd::secsOfDay(span->record.begin);
+        const int end = tcd::secsOfDay(span->record.end);
+        if (!first) {
+            if (end <= latestEnd)
+                continue;
+            if (begin < latestEnd)
+                begin = latestEnd;
+        }
+        first = false;
+        latestEnd = end;
+        int left = tcd::kLabelWidth + timeToX(begin / 3600, begin / 60 % 60, begin % 60);
+        int right = tcd::kLabelWidth
+                    + std::min(timeToX(end / 3600, end / 60 % 60, end % 60), scaleEnd);
+        if (left == right)
+            ++right;
+        if (left < tcd::kLabelWidth)
+            left = tcd::kLabelWidth;
+        const int priority = recordTypePriority(span->record.recordType);
+        if (left < lastRight && priority < lastPriority)
+            left = lastRight;
+        if (left < right) {
+            bars.append({QRect(left, rowTop, right - left, tcd::kBarHeight), span});
+            lastRight = right;
+            lastPriority = priority;
+        }
+    }
+    return bars;
+}
+
+void Widget_Playback_TimeCtrl::applyZoom(bool finer)
+{
+    m_minutesPerStep = tcd::kMinutesPerStep[m_zoomLevel];
+    m_totalSteps = tcd::kTotalSteps[m_zoomLevel];
+    const QTime reference = m_syncMode ? m_sharedPointer : pointerTime(m_currentWindow);
+    const int m = tcd::secsOfDay(reference) / 60;
+    m_pixelOffset = 0;
+    if (m + tcd::kVisibleSteps * m_minutesPerStep <= 1440) {
+        m_firstStep = m / m_minutesPerStep;
+        m_lastStep = m_firstStep + tcd::kVisibleSteps;
+        m_viewStart = QTime(m / 60, (m % 60) / m_minutesPerStep * m_minutesPerStep);
+    } else {
+        m_lastStep = m_totalSteps;
+        m_firstStep = m_totalSteps - tcd::kVisibleSteps;
+        const int start = 1440 - tcd::kVisibleSteps * m_minutesPerStep;
+        m_viewStart = QTime(start / 60, start % 60);
+    }
+    if (finer && (m_syncMode || m_oneRow) && m_lastSeekTime.isValid()) {
+        const int seek = tcd::secsOfDay(m_lastSeekTime);
+        while ((m_viewStart.hour() * 60 + m_viewStart.minute() + 9 * m_minutesPerStep) * 60 < seek
+               && m_lastStep < m_totalSteps)
+            pageLater();
+    }
+    update();
+}
+
+void Widget_Playback_TimeCtrl::btnZoomIn()
+{
+    if (m_zoomLevel <= 0)
+        return;
+    --m_zoomLevel;
+    applyZoom(false);
+}
+
+void Widget_Playback_TimeCtrl::btnZoomOut()
+{
+    if (m_zoomLevel >= 5)
+        return;
+    ++m_zoomLevel;
+    applyZoom(true);
+}
+
+void Widget_Playback_TimeCtrl::pageLater()
+{
+    if (m_lastStep >= m_totalSteps)
+        return;
+    m_viewStart = m_viewStart.addSecs(m_minutesPerStep * 60);
+    ++m_firstStep;
+    ++m_lastStep;
+    m_pixelOffset %= m_stepWidth;
+}
+
+void Widget_Playback_TimeCtrl::pageEarlier()
+{
+    if (m_firstStep <= 0)
+        return;
+    const int start = m_viewStart.hour() * 60 + m_viewStart.minute() - m_minutesPerStep;
+    m_viewStart = QTime(start / 60, start % 60);
+    --m_firstStep;
+    --m_lastStep;
+    m_pixelOffset %= m_stepWidth;
+}
+
+void Widget_Playback_TimeCtrl::btnForward()
+{
+    pageLater();
+    update();
+}
+
+void Widget_Playback_TimeCtrl::btnNext()
+{
+    pageEarlier();
+    update();
+}
+
+void Widget_Playback_TimeCtrl::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A narrow widget would get no pixel per step and divide by zero.
+    m_stepWidth = std::max(1, (width() - 200) / tcd::kVisibleSteps);
+    m_rightMargin = width() - tcd::kVisibleSteps * m_stepWidth - tcd::kLabelWidth;
+    const QRect r = rect();
+    m_btnPrev->move(r.left() + 86, r.top() + 5);
+    m_btnNext->move(r.right() - 68, r.top() + 5);
+    m_btnZoomFiner->move(r.right() - 68 + 24, r.top() + 5);
+    m_btnZoomCoarser->move(r.right() - 68 + 48, r.top() + 5);
+    emit ResetVideoClipRequest();
+}
+
+void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect r = rect();
+    const bool dark = tcd::isBrand("BRAND_200");
+    const QColor background = dark ? QColor(119, 119, 119) : QColor(245, 247, 248);
+    painter.fillRect(r, background);
+
+    painter.setPen(QPen(QColor(175, 188, 195), 2));
+    QFont labelFont = painter.font();
+    labelFont.setPixelSize(10);
+    painter.setFont(labelFont);
+    const QStringList labels = scaleLabels();
+    for (int i = 0; i < labels.size(); ++i)
+        painter.drawText(QRect(r.left() + 105 + m_pixelOffset + i * m_stepWidth, r.top() + 12, 31, 10),
+                         Qt::AlignCenter, labels.at(i));
+
+    QColor barColor(199, 214, 222);
+    if (tcd::isBrand("BRAND_166"))
+        barColor = QColor(211, 229, 218);
+    else if (dark)
+        barColor = QColor(65, 67, 69);
+    const int rows = shownRowCount();
+    painter.setFont(m_rowFont);
+    for (int shown = 0; shown < rows; ++shown) {
+        const int window = shownWindow(shown);
+        const int rowTop = r.top() + tcd::kHeaderHeight + tcd::kRowHeight * shown;
+        const bool highlighted = m_rowMode != 4 || window == m_currentWindow;
+        painter.setPen(highlighted ? QColor(255, 0, 0) : QColor(0, 43, 54));
+        painter.drawText(QRect(r.left(), rowTop, tcd::kLabelWidth, tcd::kBarHeight), Qt::AlignCenter,
+                         QStringLiteral("%1 %2").arg(LanguageTable::text(313))
+                             .arg(window + 1, 2, 10, QLatin1Char('0')));
+        painter.fillRect(QRect(r.left() + tcd::kLabelWidth, rowTop, r.width() - tcd::kLabelWidth, tcd::kBarHeight),
+                         barColor);
+        for (const PaintedBar &bar : paintedBars(shown))
+            painter.fillRect(bar.rect, bar.span->color);
+    }
+
+    painter.setPen(QColor(31, 78, 106));
+    painter.drawText(QRect(m_mousePos.x() - 30, r.top(), 60, 10), Qt::AlignCenter, m_hoverText);
+
+    painter.setPen(QColor(0, 43, 54));
+    if (!m_syncMode) {
+        for (int shown = 0; shown < rows; ++shown) {
+            const int window = shownWindow(shown);
+            if (!validWindow(window) || !m_rows[window]->playing)
+                continue;
+            const QTime &p = m_rows[window]->pointer;
+            const int x = r.left() + tcd::kLabelWidth + timeToX(p.hour(), p.minute(), p.second());
+            if (x >= r.left() + tcd::kLabelWidth && x < r.right() - m_rightMargin)
+                drawTimelinePointer(painter, x, r.top() + tcd::kHeaderHeight + tcd::kRowHeight * shown + 2, 21);
+        }
+    } else if (m_sharedPointer.isValid()) {
+        const int x = r.left() + tcd::kLabelWidth
+                      + timeToX(m_sharedPointer.hour(), m_sharedPointer.minute(), m_sharedPointer.second());
+        drawTimelinePointer(painter, x, r.top() + 32, r.bottom() - 2);
+    }
+
+    if (m_pointerDrag) {
+        painter.setPen(QColor(255, 0, 0));
+        const int x = r.left() + tcd::kLabelWidth + m_dragX;
+        if (!m_syncMode) {
+            const int y = r.top() + tcd::kHeaderHeight + tcd::kRowHeight * std::max(m_pressRow, 0) + 2;
+            painter.drawLine(x, y, x, y + 16);
+            painter.drawLine(x - 3, y + 3, x, y);
+            painter.drawLine(x + 3, y + 3, x, y);
+        } else {
+            painter.drawLine(x, r.top() + tcd::kHeaderHeight, x, r.top() + tcd::kHeaderHeight + r.bottom() - 5);
+        }
+    }
+}
+
+void Widget_Playback_TimeCtrl::setCursorShape(int shape)
+{
+    if (m_cursorShape == shape)
+        return;
+    m_cursorShape = shape;
+    setCursor(Qt::CursorShape(shape));
+}
+
+void Widget_Playback_TimeCtrl::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->pos();
+    m_lastMousePos = pos;
+    if (tcd::insideExclusive(headerArea(), pos))
+        m_headerDrag = true;
+    if (tcd::insideExclusive(rowsArea(), pos)) {
+        m_rowsPressed = true;
+        if (!m_syncMode) {
+            m_pressRow = rowAt(pos);
+            if (m_pressRow < 0)
+                return;
+        }
+        m_pointerDrag = true;
+        m_dragX = pos.x() - tcd::kLabelWidth;
+        update();
+    }
+}
+
+void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent *event)
+{
+    m_mousePos = event->pos();
+    bool hoverFrozen = false;
+    if (tcd::insideExclusive(headerArea(), m_mousePos)) {
+        setCursorShape(Qt::OpenHandCursor);
+        if (m_headerDrag && m_zoomLevel != 0) {
+            const int d = m_mousePos.x() - m_lastMousePos.x();
+            const int o = m_pixelOffset + d;
+            if (d <= 0) {
+                if (o < 0 && m_lastStep < m_totalSteps) {
+                    pageLater();
+                    m_pixelOffset = (m_stepWidth + o) % m_stepWidth;
+                } else if (o >= 0) {
+                    m_pixelOffset = o;
+                }
+                hoverFrozen = m_lastStep != m_totalSteps;
+            } else {
+                if (o > m_stepWidth) {
+                    pageEarlier();
+                    m_pixelOffset = o % m_stepWidth;
+                } else {
+                    m_pixelOffset = m_firstStep < 1 ? 0 : o;
+                }
+                hoverFrozen = m_firstStep >= 1;
+            }
+        }
+    } else if (tcd::insideExclusive(rowsArea(), m_mousePos)) {
+        setCursorShape(Qt::PointingHandCursor);
+        if (m_rowsPressed) {
+            m_dragX = m_mousePos.x() - tcd::kLabelWidth;
+            if (!m_syncMode)
+                m_pointerDrag = rowAt(m_mousePos) == m_pressRow;
+        }
+    } else {
+        setCursorShape(Qt::ArrowCursor);
+        m_rowsPressed = m_pointerDrag = false;
+    }
+    if (!hoverFrozen) {
+        const QTime t = xToTime(m_mousePos.x());
+        m_hoverText = t.isValid() ? t.toString(QStringLiteral("hh:mm:ss")) : QString();
+    }
+    m_lastMousePos = m_mousePos;
+    update();
+}
+
+void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->pos();
+    if (m_rowsPressed && tcd::insideExclusive(rowsArea(), pos)) {
+        const QTime t = xToTime(pos.x());
+        if (!m_syncMode) {
+            const int row = rowAt(pos);
+            if (row == m_pressRow && t.isValid()) {
+                m_lastSeekTime = t;
+                int window = -1;
+                if (!m_oneRow)
+                    window = m_pressRow;
+                else if (m_pressRow == 0)
+                    window = m_currentWindow;
+                if (validWindow(window) && !m_rows[window]->spans.isEmpty()) {
+                    const TimelineRow *r = m_rows[window];
+                    const int secs = tcd::secsOfDay(t);
+                    if (tcd::secsOfDay(r->spans.first()->record.begin) < secs
+                        && secs < tcd::secsOfDay(r->spans.last()->record.end)) {
+                        qCDebug(lcPlaybackTimeline) << "Widget_Playback_TimeCtrl::mouseReleaseEvent"
+                                            << pointerTime(m_currentWindow) << "iWndIndex:"
+                                            << m_currentWindow;
+                        emit SendChangePos(t, window);
+                    }
+                }
+            }
+        } else if (t.isValid()) {
+            m_lastSeekTime = t;
+            int latestEnd = -1;
+            for (const TimelineRow *r : qAsConst(m_rows))
+                for (const RecordSpan *span : r->spans)
+                    latestEnd = std::max(latestEnd, tcd::secsOfDay(span->record.end));
+            if (tcd::secsOfDay(t) < latestEnd) {
+                if (validWindow(m_currentWindow))
+                    m_rows[m_currentWindow]->pointer = t;
+                qCDebug(lcPlaybackTimeline) << "Widget_Playback_TimeCtrl::mouseReleaseEvent" << t
+                                    << "iWndIndex:" << m_currentWindow;
+                emit SendChangePos(t, -1);
+            }
+        }
+    }
+    setCursorShape(Qt::ArrowCursor);
+    m_headerDrag = m_rowsPressed = m_pointerDrag = false;
+    update();
+}
+
+void Widget_Playback_TimeCtrl::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_hoverText.clear();
+    update();
+}

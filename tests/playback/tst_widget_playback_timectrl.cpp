@@ -1,0 +1,482 @@
+// The record timeline: its scale and zoom levels, how overlapping record
+// files are painted, and which pointer moves and releases reach the page.
+#include "playback/widget_playback_timectrl.h"
+#include "storage/localconfig.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(RecordSpan)
+
+namespace {
+
+DevTime devTime(const QTime &t)
+{
+    DevTime d;
+    d.year = 2026;
+    d.month = 12;
+    d.day = 16;
+    d.hour = quint8(t.hour());
+    d.minute = quint8(t.minute());
+    d.second = quint8(t.second());
+    return d;
+}
+
+RecordSpan span(const QTime &begin, const QTime &end, int type, const QColor &color = Qt::blue)
+{
+    RecordSpan s;
+    s.color = color;
+    s.record.begin = devTime(begin);
+    s.record.end = devTime(end);
+    s.record.recordType = type;
+    return s;
+}
+
+// A shown timeline of the given width: the geometry is set by its first resize.
+std::unique_ptr<Widget_Playback_TimeCtrl> makeTimeline(int width = 1000)
+{
+    auto timeline = std::make_unique<Widget_Playback_TimeCtrl>();
+    timeline->resize(width, 135);
+    timeline->show();
+    return timeline;
+}
+
+// Centre of row r at the given x.
+QPoint rowPoint(int x, int r)
+{
+    return QPoint(x, 30 + 25 * r + 12);
+}
+
+} // namespace
+
+class tst_Widget_Playback_TimeCtrl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void geometryFollowsWidth_data();
+    void geometryFollowsWidth();
+    void wholeDayScale();
+    void zoomKeepsThePointerInView_data();
+    void zoomKeepsThePointerInView();
+    void zoomAndPagingStopAtTheirLimits();
+    void finerZoomFollowsTheLastSeek_data();
+    void finerZoomFollowsTheLastSeek();
+    void timeAndPixelMapping();
+    void draggingTheScalePages();
+    void overlappingSpansPaint_data();
+    void overlappingSpansPaint();
+    void outOfRangeWindowsAreIgnored();
+    void pointerStopsAtTheLastEnd_data();
+    void pointerStopsAtTheLastEnd();
+    void releaseSeeks_data();
+    void releaseSeeks();
+    void oneRowModeSeeksTheCurrentWindow();
+    void syncReleaseSeeksTheGroup();
+    void singleWindowCopyTakesTheSourceRow();
+};
+
+void tst_Widget_Playback_TimeCtrl::initTestCase()
+{
+    getMaxPlaybackChannels() = 16;
+}
+
+void tst_Widget_Playback_TimeCtrl::geometryFollowsWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("stepWidth");
+    QTest::addColumn<int>("rightMargin");
+    QTest::newRow("1000") << 1000 << 66 << 88;
+    QTest::newRow("1920") << 1920 << 143 << 84;
+    // Too narrow for a pixel a step: still one, so no mapping divides by zero.
+    QTest::newRow("211") << 211 << 1 << 79;
+    QTest::newRow("150") << 150 << 1 << 18;
+}
+
+void tst_Widget_Playback_TimeCtrl::geometryFollowsWidth()
+{
+    QFETCH(int, width);
+    QFETCH(int, stepWidth);
+    QFETCH(int, rightMargin);
+    auto timeline = makeTimeline(width);
+    QSignalSpy resets(timeline.get(), &Widget_Playback_TimeCtrl::ResetVideoClipRequest);
+    QTRY_COMPARE(timeline->stepWidth(), stepWidth);
+    QCOMPARE(timeline->rightMargin(), rightMargin);
+    timeline->resize(width + 12, 135);
+    QTRY_VERIFY(resets.count() >= 1);
+    timeline->setPointerTime(0, 12, 0, 0, false);
+    timeline->btnZoomOut();
+    QVERIFY(timeline->xToTime(130).isValid());
+}
+
+void tst_Widget_Playback_TimeCtrl::wholeDayScale()
+{
+    auto timeline = makeTimeline();
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    QCOMPARE(timeline->scaleLabels(),
+             QStringList({"00:00", "02:00", "04:00", "06:00", "08:00", "10:00", "12:00", "14:00",
+                          "16:00", "18:00", "20:00", "22:00", "00:00"}));
+    QCOMPARE(timeline->firstStep(), 0);
+    QCOMPARE(timeline->lastStep(), 12);
+}
+
+void tst_Widget_Playback_TimeCtrl::zoomKeepsThePointerInView_data()
+{
+    QTest::addColumn<QTime>("pointer");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QTime>("viewStart");
+    QTest::addColumn<int>("firstStep");
+    QTest::addColumn<int>("totalSteps");
+    QTest::addColumn<QString>("firstLabel");
+    QTest::addColumn<QString>("lastLabel");
+    QTest::newRow("23:00 at level 1 ends at midnight")
+        << QTime(23, 0) << 1 << QTime(12, 0) << 12 << 24 << "12:00" << "00:00";
+    QTest::newRow("01:17 at level 5")
+        << QTime(1, 17) << 5 << QTime(1, 15) << 15 << 288 << "01:15" << "02:15";
+    QTest::newRow("09:40 at level 2")
+        << QTime(9, 40) << 2 << QTime(9, 30) << 19 << 48 << "09:30" << "15:30";
+    QTest::newRow("23:10 at level 5 ends at midnight")
+        << QTime(23, 10) << 5 << QTime(23, 0) << 276 << 288 << "23:00" << "00:00";
+}
+
+void tst_Widget_Playback_TimeCtrl::zoomKeepsThePointerInView()
+{
+    QFETCH(QTime, pointer);
+    QFETCH(int, level);
+    auto timeline = makeTimeline();
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    timeline->setPointerTime(0, pointer.hour(), pointer.minute(), pointer.second(), false);
+    for (int i = 0; i < level; ++i)
+        timeline->btnZoomOut();
+    QCOMPARE(timeline->zoomLevel(), level);
+    QTEST(timeline->viewStart(), "viewStart");
+    QTEST(timeline->firstStep(), "firstStep");
+    QCOMPARE(timeline->lastStep(), timeline->firstStep() + 12);
+    QTEST(timeline->totalSteps(), "totalSteps");
+    const QStringList labels = timeline->scaleLabels();
+    QCOMPARE(labels.size(), 13);
+    QTEST(labels.first(), "firstLabel");
+    QTEST(labels.last(), "lastLabel");
+}
+
+void tst_Widget_Playback_TimeCtrl::zoomAndPagingStopAtTheirLimits()
+{
+    auto timeline = makeTimeline();
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    timeline->btnZoomIn();
+    QCOMPARE(timeline->zoomLevel(), 0);
+    timeline->btnNext();
+    timeline->btnForward();
+    QCOMPARE(timeline->viewStart(), QTime(0, 0));
+    QCOMPARE(timeline->firstStep(), 0);
+
+    for (int i = 0; i < 7; ++i)
+        timeline->btnZoomOut();
+    QCOMPARE(timeline->zoomLevel(), 5);
+    QCOMPARE(timeline->minutesPerStep(), 5);
+    timeline->btnNext();
+    QCOMPARE(timeline->firstStep(), 0);
+    timeline->btnForward();
+    QCOMPARE(timeline->viewStart(), QTime(0, 5));
+    QCOMPARE(timeline->firstStep(), 1);
+    QCOMPARE(timeline->lastStep(), 13);
+    timeline->btnNext();
+    QCOMPARE(timeline->viewStart(), QTime(0, 0));
+
+    timeline->btnZoomIn();
+    timeline->btnZoomIn();
+    timeline->btnZoomIn();
+    timeline->btnZoomIn();
+    QCOMPARE(timeline->zoomLevel(), 1);
+    for (int i = 0; i < 20; ++i)
+        timeline->btnForward();
+    QCOMPARE(timeline->lastStep(), 24);
+    QCOMPARE(timeline->viewStart(), QTime(12, 0));
+}
+
+void tst_Widget_Playback_TimeCtrl::finerZoomFollowsTheLastSeek_data()
+{
+    QTest::addColumn<int>("rowMode");
+    QTest::addColumn<QTime>("viewStart");
+    QTest::newRow("four rows keep the pointer's view") << 4 << QTime(0, 0);
+    QTest::newRow("one row pages towards the seek") << 1 << QTime(11, 0);
+}
+
+void tst_Widget_Playback_TimeCtrl::finerZoomFollowsTheLastSeek()
+{
+    QFETCH(int, rowMode);
+    auto timeline = makeTimeline();
+    timeline->setRowMode(rowMode);
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    timeline->addRecordSpan(0, span(QTime(1, 0), QTime(23, 0), 1), 1);
+    QTest::mousePress(timeline.get(), Qt::LeftButton, {}, rowPoint(120 + 660, 0));
+    QTest::mouseRelease(timeline.get(), Qt::LeftButton, {}, rowPoint(120 + 660, 0));
+    QCOMPARE(timeline->lastSeekTime(), QTime(20, 0));
+    timeline->btnZoomOut();
+    QTEST(timeline->viewStart(), "viewStart");
+    QCOMPARE(timeline->firstStep(), timeline->viewStart().hour());
+}
+
+void tst_Widget_Playback_TimeCtrl::timeAndPixelMapping()
+{
+    auto timeline = makeTimeline();
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    QCOMPARE(timeline->timeToX(0, 0, 0), 0);
+    QCOMPARE(timeline->timeToX(12, 0, 0), 396);
+    QCOMPARE(timeline->timeToX(10, 30, 0), 347);
+    QCOMPARE(timeline->xToTime(120 + 396), QTime(12, 0));
+    QCOMPARE(timeline->xToTime(120 + 33), QTime(1, 0));
+    QVERIFY(!timeline->xToTime(119).isValid());
+    QVERIFY(!timeline->xToTime(120 + 12 * 66 + 1).isValid());
+}
+
+void tst_Widget_Playback_TimeCtrl::draggingTheScalePages()
+{
+    auto timeline = makeTimeline();
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    auto move = [&timeline](int x) {
+        QMouseEvent event(QEvent::MouseMove, QPoint(x, 20), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(timeline.get(), &event);
+    };
+    // The whole day does not move.
+    QTest::mousePress(timeline.get(), Qt::LeftButton, {}, QPoint(500, 20));
+    move(450);
+    QCOMPARE(timeline->pixelOffset(), 0);
+    QCOMPARE(timeline->firstStep(), 0);
+    QTest::mouseRelease(timeline.get(), Qt::LeftButton, {}, QPoint(450, 20));
+
+    timeline->btnZoomOut();
+    QTest::mousePress(timeline.get(), Qt::LeftButton, {}, QPoint(500, 20));
+    move(490);
+    QCOMPARE(timeline->firstStep(), 1);
+    QCOMPARE(timeline->viewStart(), QTime(1, 0));
+    QCOMPARE(timeline->pixelOffset(), 56);
+    QCOMPARE(timeline->scaleLabels().size(), 12);
+    move(510);
+    QCOMPARE(timeline->firstStep(), 0);
+    QCOMPARE(timeline->pixelOffset(), 10);
+    // At the start of the day the scale stops at 00:00.
+    move(515);
+    QCOMPARE(timeline->pixelOffset(), 0);
+    QCOMPARE(timeline->scaleLabels().size(), 13);
+    QTest::mouseRelease(timeline.get(), Qt::LeftButton, {}, QPoint(515, 20));
+}
+
+void tst_Widget_Playback_TimeCtrl::overlappingSpansPaint_data()
+{
+    QTest::addColumn<QList<RecordSpan>>("spans");
+    QTest::addColumn<QList<int>>("shownSpans");
+    QTest::addColumn<QList<QTime>>("shownBegins");
+    const RecordSpan event = span(QTime(10, 0), QTime(10, 30), 0x4, Qt::red);
+    const RecordSpan normal = span(QTime(10, 20), QTime(10, 40), 0x1, Qt::blue);
+    QTest::newRow("later file starts where the earlier ended")
+        << QList<RecordSpan>{event, normal} << QList<int>{0, 1}
+        << QList<QTime>{QTime(10, 0), QTime(10, 30)};
+    QTest::newRow("file ending before the latest end is not drawn")
+        << QList<RecordSpan>{normal, event} << QList<int>{0} << QList<QTime>{QTime(10, 20)};
+    QTest::newRow("separate files")
+        << QList<RecordSpan>{span(QTime(1, 0), QTime(2, 0), 0x1), span(QTime(3, 0), QTime(4, 0), 0x2)}
+        << QList<int>{0, 1} << QList<QTime>{QTime(1, 0), QTime(3, 0)};
+}
+
+void tst_Widget_Playback_TimeCtrl::overlappingSpansPaint()
+{
+    QFETCH(QList<RecordSpan>, spans);
+    QFETCH(QList<int>, shownSpans);
+    QFETCH(QList<QTime>, shownBegins);
+    auto timeline = makeTimeline();
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    for (const RecordSpan &s : spans)
+        timeline->addRecordSpan(0, s, s.record.recordType);
+    QCOMPARE(timeline->recordSpanCount(0), spans.size());
+
+    const QList<Widget_Playback_TimeCtrl::PaintedBar> bars = timeline->paintedBars(0);
+    QCOMPARE(bars.size(), shownSpans.size());
+    const QImage image = timeline->grab().toImage();
+    for (int i = 0; i < bars.size(); ++i) {
+        const RecordSpan *painted = bars.at(i).span;
+        QVERIFY(painted == timeline->recordSpans(0).at(shownSpans.at(i)));
+        const QTime &b = shownBegins.at(i);
+        const DevTime &e = painted->record.end;
+        QCOMPARE(bars.at(i).rect.left(), 120 + timeline->timeToX(b.hour(), b.minute(), b.second()));
+        QCOMPARE(bars.at(i).rect.right() + 1, 120 + timeline->timeToX(e.hour, e.minute, e.second));
+        QCOMPARE(bars.at(i).rect.top(), 30);
+        QCOMPARE(bars.at(i).rect.height(), 20);
+        const QPoint middle = bars.at(i).rect.center();
+        QCOMPARE(QColor(image.pixel(middle * image.devicePixelRatio())), painted->color);
+    }
+}
+
+void tst_Widget_Playback_TimeCtrl::outOfRangeWindowsAreIgnored()
+{
+    auto timeline = makeTimeline();
+    QCOMPARE(timeline->count(), 16);
+    timeline->addRecordSpan(16, span(QTime(1, 0), QTime(2, 0), 1), 1);
+    timeline->addRecordSpan(-1, span(QTime(1, 0), QTime(2, 0), 1), 1);
+    QCOMPARE(timeline->recordSpanCount(16), 0);
+    QCOMPARE(timeline->recordSpanCount(-1), 0);
+    QVERIFY(timeline->windowRow(16) == nullptr);
+    QVERIFY(timeline->windowRow(-1) == nullptr);
+    QVERIFY(timeline->windowRow(15) != nullptr);
+    timeline->setPointerTime(16, 1, 0, 0, false);
+    QVERIFY(!timeline->canSeek(3, QTime(1, 30)));
+
+    timeline->addRecordSpan(3, span(QTime(1, 0), QTime(2, 0), 1), 1);
+    timeline->addRecordSpan(3, span(QTime(3, 0), QTime(4, 0), 2), 2);
+    QCOMPARE(timeline->windowRow(3)->lastType, 2);
+    QVERIFY(timeline->canSeek(3, QTime(1, 30)));
+    timeline->clearRecordSpans(3);
+    QCOMPARE(timeline->recordSpanCount(3), 0);
+}
+
+void tst_Widget_Playback_TimeCtrl::pointerStopsAtTheLastEnd_data()
+{
+    QTest::addColumn<bool>("stopAtLastSpan");
+    QTest::addColumn<QTime>("pointer");
+    QTest::addColumn<bool>("outOfBounds");
+    QTest::newRow("before the end") << true << QTime(10, 40, 29) << false;
+    QTest::newRow("at the end") << true << QTime(10, 40, 30) << true;
+    // A fast play steps over the end second and even the end minute.
+    QTest::newRow("seconds after") << true << QTime(10, 40, 45) << true;
+    QTest::newRow("minutes after") << true << QTime(10, 42, 5) << true;
+    QTest::newRow("hours after") << true << QTime(11, 0, 0) << true;
+    QTest::newRow("not asked") << false << QTime(11, 0, 0) << false;
+}
+
+void tst_Widget_Playback_TimeCtrl::pointerStopsAtTheLastEnd()
+{
+    QFETCH(bool, stopAtLastSpan);
+    QFETCH(QTime, pointer);
+    QFETCH(bool, outOfBounds);
+    auto timeline = makeTimeline();
+    timeline->setStopAtLastSpan(stopAtLastSpan);
+    timeline->addRecordSpan(1, span(QTime(9, 0), QTime(10, 0), 1), 1);
+    timeline->addRecordSpan(1, span(QTime(10, 0), QTime(10, 40, 30), 1), 1);
+    timeline->setPointerTime(1, 9, 30, 0, false);
+    QSignalSpy out(timeline.get(), &Widget_Playback_TimeCtrl::RecfileOutOfBounds);
+    timeline->setPointerTime(1, pointer.hour(), pointer.minute(), pointer.second(), false);
+    QCOMPARE(out.count(), outOfBounds ? 1 : 0);
+    if (outOfBounds) {
+        QCOMPARE(out.first().first().toInt(), 1);
+        QCOMPARE(timeline->pointerTime(1), QTime(9, 30));
+    } else {
+        QCOMPARE(timeline->pointerTime(1), pointer);
+    }
+}
+
+void tst_Widget_Playback_TimeCtrl::releaseSeeks_data()
+{
+    // At 1000 pixels and level 0 every 33 pixels are one hour.
+    QTest::addColumn<int>("pressRow");
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("inside the records") << 1 << rowPoint(120 + 66, 1) << 1 << QTime(2, 0);
+    QTest::newRow("on the first begin") << 1 << rowPoint(120 + 33, 1) << -1 << QTime();
+    QTest::newRow("on the last end") << 1 << rowPoint(120 + 165, 1) << -1 << QTime();
+    QTest::newRow("after the records") << 1 << rowPoint(120 + 200, 1) << -1 << QTime();
+    QTest::newRow("in another row") << 1 << rowPoint(120 + 66, 2) << -1 << QTime();
+    QTest::newRow("on an empty row") << 2 << rowPoint(120 + 66, 2) << -1 << QTime();
+    QTest::newRow("outside the rows") << 1 << QPoint(120 + 66, 20) << -1 << QTime();
+}
+
+void tst_Widget_Playback_TimeCtrl::releaseSeeks()
+{
+    QFETCH(int, pressRow);
+    QFETCH(QPoint, release);
+    QFETCH(int, window);
+    auto timeline = makeTimeline();
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    timeline->addRecordSpan(1, span(QTime(1, 0), QTime(3, 0), 1), 1);
+    timeline->addRecordSpan(1, span(QTime(3, 0), QTime(5, 0), 1), 1);
+    QSignalSpy seeks(timeline.get(), &Widget_Playback_TimeCtrl::SendChangePos);
+    QTest::mousePress(timeline.get(), Qt::LeftButton, {}, rowPoint(120 + 66, pressRow));
+    QTest::mouseRelease(timeline.get(), Qt::LeftButton, {}, release);
+    if (window < 0) {
+        QCOMPARE(seeks.count(), 0);
+        return;
+    }
+    QCOMPARE(seeks.count(), 1);
+    QTEST(seeks.first().at(0).toTime(), "time");
+    QCOMPARE(seeks.first().at(1).toInt(), window);
+    QCOMPARE(timeline->lastSeekTime(), QTime(2, 0));
+}
+
+void tst_Widget_Playback_TimeCtrl::oneRowModeSeeksTheCurrentWindow()
+{
+    auto timeline = makeTimeline();
+    timeline->setRowMode(1);
+    timeline->setCurrentWindow(5);
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    timeline->addRecordSpan(5, span(QTime(1, 0), QTime(5, 0), 1), 1);
+    timeline->addRecordSpan(1, span(QTime(1, 0), QTime(5, 0), 1), 1);
+    QSignalSpy seeks(timeline.get(), &Widget_Playback_TimeCtrl::SendChangePos);
+
+    for (int row = 1; row < 4; ++row) {
+        QTest::mousePress(timeline.get(), Qt::LeftButton, {}, rowPoint(120 + 66, row));
+        QTest::mouseRelease(timeline.get(), Qt::LeftButton, {}, rowPoint(120 + 66, row));
+    }
+    QCOMPARE(seeks.count(), 0);
+
+    QTest::mousePress(timeline.get(), Qt::LeftButton, {}, rowPoint(120 + 99, 0));
+    QTest::mouseRelease(timeline.get(), Qt::LeftButton, {}, rowPoint(120 + 99, 0));
+    QCOMPARE(seeks.count(), 1);
+    QCOMPARE(seeks.first().at(0).toTime(), QTime(3, 0));
+    QCOMPARE(seeks.first().at(1).toInt(), 5);
+}
+
+void tst_Widget_Playback_TimeCtrl::syncReleaseSeeksTheGroup()
+{
+    auto timeline = makeTimeline();
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    timeline->addRecordSpan(0, span(QTime(1, 0), QTime(2, 0), 1), 1);
+    timeline->addRecordSpan(3, span(QTime(2, 0), QTime(4, 0), 1), 1);
+    timeline->setPlaying(0, true, true);
+    timeline->setPointerTime(0, 1, 30, 0, true);
+    QCOMPARE(timeline->pointerTime(2), QTime(1, 30));
+    QSignalSpy seeks(timeline.get(), &Widget_Playback_TimeCtrl::SendChangePos);
+
+    QTest::mousePress(timeline.get(), Qt::LeftButton, {}, rowPoint(120 + 165, 2));
+    QTest::mouseRelease(timeline.get(), Qt::LeftButton, {}, rowPoint(120 + 165, 2));
+    QCOMPARE(seeks.count(), 0);
+
+    QTest::mousePress(timeline.get(), Qt::LeftButton, {}, rowPoint(120 + 99, 2));
+    QTest::mouseRelease(timeline.get(), Qt::LeftButton, {}, rowPoint(120 + 99, 1));
+    QCOMPARE(seeks.count(), 1);
+    QCOMPARE(seeks.first().at(0).toTime(), QTime(3, 0));
+    QCOMPARE(seeks.first().at(1).toInt(), -1);
+}
+
+void tst_Widget_Playback_TimeCtrl::singleWindowCopyTakesTheSourceRow()
+{
+    auto page = makeTimeline();
+    page->addRecordSpan(2, span(QTime(8, 0), QTime(9, 0), 1), 1);
+    page->addRecordSpan(2, span(QTime(9, 0), QTime(9, 30), 4), 4);
+    page->setPlaying(2, true, false);
+    page->setPointerTime(2, 8, 15, 0, false);
+    const TimelineRow *source = page->windowRow(2);
+    // Another row handed out in between must not redirect the copy.
+    page->windowRow(0);
+
+    auto single = makeTimeline();
+    single->setRowMode(1);
+    single->AddWndRecTimeFish(source, 2);
+    QCOMPARE(single->currentWindow(), 2);
+    QCOMPARE(single->recordSpanCount(2), 2);
+    QCOMPARE(single->recordSpanCount(0), 0);
+    QVERIFY(single->recordSpans(2).first() != source->spans.first());
+    QCOMPARE(single->windowRow(2)->playing, 1);
+    QCOMPARE(single->pointerTime(2), QTime(8, 15));
+
+    // The copy stops at the end of its records without being asked.
+    QSignalSpy out(single.get(), &Widget_Playback_TimeCtrl::RecfileOutOfBounds);
+    single->setPointerTime(2, 9, 31, 0, false);
+    QCOMPARE(out.count(), 1);
+    QCOMPARE(single->pointerTime(2), QTime(8, 15));
+}
+
+QTEST_MAIN(tst_Widget_Playback_TimeCtrl)
+#include "tst_widget_playback_timectrl.moc"
