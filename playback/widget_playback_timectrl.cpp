@@ -65,10 +65,12 @@ int recordTypePriority(int recordType)
 void drawTimelinePointer(QPainter &painter, int x, int top, int height)
 {
     painter.drawLine(x, top, x, top + height - 5);
-    static QSvgRenderer renderer(skinImagePath(QStringLiteral("playback/Pointer"), true,
-                                               QStringLiteral("svg")));
-    if (renderer.isValid())
-        renderer.render(&painter, QRectF(x - 4, top - 5, 9, 5));
+    // Parsed once for every paint of every timeline; kept to the end of the
+    // process so it never outlives the application object it was made under.
+    static QSvgRenderer *renderer = new QSvgRenderer(
+        skinImagePath(QStringLiteral("playback/Pointer"), true, QStringLiteral("svg")));
+    if (renderer->isValid())
+        renderer->render(&painter, QRectF(x - 4, top - 5, 9, 5));
 }
 
 Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent)

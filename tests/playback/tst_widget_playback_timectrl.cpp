@@ -69,6 +69,7 @@ private slots:
     void draggingTheScalePages();
     void overlappingSpansPaint_data();
     void overlappingSpansPaint();
+    void pointersOfPlayingWindows();
     void outOfRangeWindowsAreIgnored();
     void pointerStopsAtTheLastEnd_data();
     void pointerStopsAtTheLastEnd();
@@ -308,6 +309,28 @@ void tst_Widget_Playback_TimeCtrl::overlappingSpansPaint()
         const QPoint middle = bars.at(i).rect.center();
         QCOMPARE(QColor(image.pixel(middle * image.devicePixelRatio())), painted->color);
     }
+}
+
+void tst_Widget_Playback_TimeCtrl::pointersOfPlayingWindows()
+{
+    auto timeline = makeTimeline();
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    timeline->setPointerTime(0, 12, 0, 0, false);
+    timeline->setPointerTime(1, 12, 0, 0, false);
+    timeline->setPlaying(1, true, false);
+    const QColor pointerColor(0, 43, 54);
+    const int x = 120 + 396;
+    QImage image = timeline->grab().toImage();
+    QVERIFY(QColor(image.pixel(x, 30 + 10)) != pointerColor);
+    QCOMPARE(QColor(image.pixel(x, 30 + 25 + 10)), pointerColor);
+
+    // In synchronous play one pointer crosses every row.
+    timeline->setPlaying(0, true, true);
+    timeline->setPointerTime(0, 6, 0, 0, true);
+    image = timeline->grab().toImage();
+    QCOMPARE(QColor(image.pixel(120 + 198, 30 + 10)), pointerColor);
+    QCOMPARE(QColor(image.pixel(120 + 198, 30 + 75 + 10)), pointerColor);
+    QVERIFY(QColor(image.pixel(x, 30 + 25 + 10)) != pointerColor);
 }
 
 void tst_Widget_Playback_TimeCtrl::outOfRangeWindowsAreIgnored()
