@@ -7,6 +7,7 @@
 #include "playback/widget_playback_option.h"
 #include "playback/widget_playback_optionl.h"
 #include "storage/localconfig.h"
+#include "widgets/ktswitchcontrol.h"
 #include "widgets/widget_playback_checkbox.h"
 
 #include <QComboBox>
@@ -76,6 +77,8 @@ private slots:
     void optionStreamAndSwitch();
     void optionlMasksOfItems();
     void optionlSubStreamOfferedOnce();
+    void modeSwitchForwardsOnlyTheUsersChange_data();
+    void modeSwitchForwardsOnlyTheUsersChange();
     void optionlListOfTheListedModel();
 };
 
@@ -319,6 +322,39 @@ void tst_PlaybackOptions::optionlSubStreamOfferedOnce()
     QCOMPARE(panel.streamTypeText(true), QStringLiteral("sub stream"));
     QCOMPARE(panel.streamTypeText(false), QStringLiteral("main stream"));
     LocalConfig::instance()->playbackStreamChoice = false;
+}
+
+void tst_PlaybackOptions::modeSwitchForwardsOnlyTheUsersChange_data()
+{
+    QTest::addColumn<bool>("compact");
+    QTest::newRow("full panel") << false;
+    QTest::newRow("compact panel") << true;
+}
+
+void tst_PlaybackOptions::modeSwitchForwardsOnlyTheUsersChange()
+{
+    QFETCH(bool, compact);
+    QScopedPointer<Widget_Playback_SearchConfig> panel;
+    if (compact)
+        panel.reset(new Widget_Playback_Optionl);
+    else
+        panel.reset(new Widget_Playback_Option);
+    auto *modeSwitch = panel->findChild<KTSwitchControl *>(QStringLiteral("m_pSynchronous"));
+    QVERIFY(modeSwitch != nullptr);
+    QVERIFY(modeSwitch->isHidden());
+    QVERIFY(!modeSwitch->isChecked());
+    QSignalSpy wayChanged(panel.data(), &Widget_Playback_SearchConfig::changeRemotePlayBackWay);
+
+    panel->setModeSwitchChecked(true);
+    QVERIFY(modeSwitch->isChecked());
+    QCOMPARE(wayChanged.count(), 0);
+
+    modeSwitch->setChecked(false, true);
+    QCOMPARE(wayChanged.count(), 1);
+    QCOMPARE(wayChanged.at(0).at(0).toBool(), false);
+
+    panel->setModeSwitchEnabled(false);
+    QVERIFY(!modeSwitch->isEnabled());
 }
 
 // Runs last: the login device it creates stays for the process.
