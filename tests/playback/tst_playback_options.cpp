@@ -80,6 +80,12 @@ private slots:
     void modeSwitchForwardsOnlyTheUsersChange_data();
     void modeSwitchForwardsOnlyTheUsersChange();
     void optionlListOfTheListedModel();
+    void brand001DvrLeavesSdOutOfAll_data();
+    void brand001DvrLeavesSdOutOfAll();
+
+private:
+    // Owns the login device of the last tests.
+    QObject m_loginOwner;
 };
 
 void tst_PlaybackOptions::boxMask_data()
@@ -357,11 +363,10 @@ void tst_PlaybackOptions::modeSwitchForwardsOnlyTheUsersChange()
     QVERIFY(!modeSwitch->isEnabled());
 }
 
-// Runs last: the login device it creates stays for the process.
+// The tests from here on have a login device.
 void tst_PlaybackOptions::optionlListOfTheListedModel()
 {
-    QObject owner;
-    Model_ServiceLocator::createLoginDevices(&owner);
+    Model_ServiceLocator::createLoginDevices(&m_loginOwner);
     DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
     QVERIFY(device != nullptr);
     device->m_DevKind = 4;
@@ -378,6 +383,32 @@ void tst_PlaybackOptions::optionlListOfTheListedModel()
     QVERIFY(selectCode(types, 21));
     QCOMPARE(panel.recordTypeMask(true), 0);
     QCOMPARE(panel.recordTypeMask(false), 0x200000);
+}
+
+void tst_PlaybackOptions::brand001DvrLeavesSdOutOfAll_data()
+{
+    QTest::addColumn<int>("deviceKind");
+    QTest::addColumn<Qt::CheckState>("allAfterSd");
+    QTest::newRow("DVR") << 0 << Qt::Checked;
+    QTest::newRow("HDVR") << 6 << Qt::Checked;
+    QTest::newRow("NVR") << 3 << Qt::PartiallyChecked;
+}
+
+// Sets the brand for the rest of the process: keep it last.
+void tst_PlaybackOptions::brand001DvrLeavesSdOutOfAll()
+{
+    QFETCH(int, deviceKind);
+    QFETCH(Qt::CheckState, allAfterSd);
+    LocalConfig::instance()->applyBrandDefaults(QStringLiteral("BRAND_001"), QString(), false, true);
+    QVERIFY(LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")));
+    DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
+    QVERIFY(device != nullptr);
+    device->m_DevKind = deviceKind;
+
+    Widget_Playback_Option panel;
+    QVERIFY(panel.findChild<QRadioButton *>(QStringLiteral("m_pCbSubStreamType"))->isChecked());
+    clickBox(optionBox(panel, "m_pChkSDWidget"));
+    QCOMPARE(optionBox(panel, "m_pChkAllWidget")->checkState(), allAfterSd);
 }
 
 QTEST_MAIN(tst_PlaybackOptions)
