@@ -82,6 +82,7 @@ private slots:
     void optionlListOfTheListedModel();
     void brand001DvrLeavesSdOutOfAll_data();
     void brand001DvrLeavesSdOutOfAll();
+    void brand001HdvrOffersHdAndSd();
 
 private:
     // Owns the login device of the last tests.
@@ -409,6 +410,26 @@ void tst_PlaybackOptions::brand001DvrLeavesSdOutOfAll()
     QVERIFY(panel.findChild<QRadioButton *>(QStringLiteral("m_pCbSubStreamType"))->isChecked());
     clickBox(optionBox(panel, "m_pChkSDWidget"));
     QCOMPARE(optionBox(panel, "m_pChkAllWidget")->checkState(), allAfterSd);
+}
+
+void tst_PlaybackOptions::brand001HdvrOffersHdAndSd()
+{
+    QVERIFY(LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")));
+    DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
+    QVERIFY(device != nullptr);
+    device->m_DevKind = 6;
+    device->m_ParamWrap->init(6, QJsonObject(), 0, false);
+    LocalConfig::instance()->playbackStreamChoice = true;
+
+    Widget_Playback_Optionl panel;
+    auto *streams = panel.findChild<QComboBox *>(QStringLiteral("m_pComStreamType"));
+    panel.updateStreamTypeVisibility();
+    panel.updateStreamTypeVisibility();
+    QCOMPARE(streams->count(), 2);
+    QCOMPARE(streams->itemText(0), QStringLiteral("HD"));
+    QCOMPARE(streams->itemText(1), QStringLiteral("SD"));
+    QVERIFY(!streams->itemData(0).isValid());
+    LocalConfig::instance()->playbackStreamChoice = false;
 }
 
 QTEST_MAIN(tst_PlaybackOptions)
