@@ -46,3 +46,14 @@ QString KTDevModelList::noLiveStreamMenuModel()
 {
     return getSettingString(noLiveStreamMenuItem());
 }
+
+const ConfigItem &KTDevModelList::personRecordTypesItem()
+{
+    static const ConfigItem item(QStringLiteral("models/personRecordTypes"), QStringLiteral("BR001-IPC-H4"));
+    return item;
+}
+
+QString KTDevModelList::personRecordTypesModel()
+{
+    return getSettingString(personRecordTypesItem());
+}

@@ -20,9 +20,12 @@ public:
     static QString noRedBlueLightModel();
     // A recorder of BRAND_001 builds whose live channel list offers no stream choice.
     static QString noLiveStreamMenuModel();
+    // A camera whose remote playback offers only normal, motion and person records.
+    static QString personRecordTypesModel();
 
     static const ConfigItem &noPlaybackStreamChoiceItem();
     static const ConfigItem &noAlarmInputItem();
     static const ConfigItem &noRedBlueLightItem();
     static const ConfigItem &noLiveStreamMenuItem();
+    static const ConfigItem &personRecordTypesItem();
 };
