@@ -792,6 +792,16 @@ void ktTreeModel::tagChannelNumbers(QList<int> &out) const
     }
 }
 
+QList<ktChannelData *> ktTreeModel::tagChannels() const
+{
+    QList<ktChannelData *> channels;
+    for (ktChannelData *channel : m_channelMap) {
+        if (channel->m_checkTagPlayback == 2)
+            channels.append(channel);
+    }
+    return channels;
+}
+
 void ktTreeModel::clearPlaybackChecks()
 {
     for (ktChannelData *channel : qAsConst(m_playbackList))
@@ -806,13 +816,13 @@ void ktTreeModel::clearLocalPlaybackChecks()
     m_localPlaybackList.clear();
 }
 
-void ktTreeModel::clearPictureChecks()
+void ktTreeModel::clearPicturePlaybackChecks()
 {
     for (ktChannelData *channel : qAsConst(m_channelMap))
         channel->m_checkPicturePlayback = 0;
 }
 
-void ktTreeModel::clearTagChecks()
+void ktTreeModel::clearTagPlaybackChecks()
 {
     for (ktChannelData *channel : qAsConst(m_channelMap))
         channel->m_checkTagPlayback = 0;

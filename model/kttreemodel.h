@@ -153,10 +153,12 @@ public:
     DeviceIteminfo *firstCheckedPictureDevice() const;
     DeviceIteminfo *firstCheckedTagDevice() const;
     void tagChannelNumbers(QList<int> &out) const;
+    // Channels whose tag playback check is fully set.
+    QList<ktChannelData *> tagChannels() const;
     void clearPlaybackChecks();
     void clearLocalPlaybackChecks();
-    void clearPictureChecks();
-    void clearTagChecks();
+    void clearPicturePlaybackChecks();
+    void clearTagPlaybackChecks();
     void clearFaceAnalysisChecks();
     void clearRepeatVisitorChecks();
     void clearLogPageChecks();

@@ -35,8 +35,8 @@ private slots:
     void contentStoredAsGiven();
     void noEntryWithoutAccount_data();
     void noEntryWithoutAccount();
-    void previewEntryNamesChannel_data();
-    void previewEntryNamesChannel();
+    void channelEntryNamesChannel_data();
+    void channelEntryNamesChannel();
 
 private:
     QStringList storedTimes(const QString &table);
@@ -199,34 +199,43 @@ void tst_KTLog::noEntryWithoutAccount()
     QCOMPARE(rows, 0);
 }
 
-void tst_KTLog::previewEntryNamesChannel_data()
+void tst_KTLog::channelEntryNamesChannel_data()
 {
+    QTest::addColumn<bool>("playback");
     QTest::addColumn<bool>("started");
+    QTest::addColumn<int>("logType");
     QTest::addColumn<int>("subType");
 
-    QTest::newRow("live stream started") << true << 3;
-    QTest::newRow("live stream stopped") << false << 4;
+    QTest::newRow("live stream started") << false << true << 5 << 3;
+    QTest::newRow("live stream stopped") << false << false << 5 << 4;
+    QTest::newRow("remote playback started") << true << true << 8 << 3;
+    QTest::newRow("remote playback stopped") << true << false << 8 << 4;
 }
 
-void tst_KTLog::previewEntryNamesChannel()
+void tst_KTLog::channelEntryNamesChannel()
 {
+    QFETCH(bool, playback);
     QFETCH(bool, started);
+    QFETCH(int, logType);
     QFETCH(int, subType);
 
     ktChannelData channel;
     channel.setId(77);
     channel.m_groupId = 5;
     channel.setName(QStringLiteral("Gate"));
-    if (started)
-        KTLog::instance()->logPreviewStarted(&channel);
+    KTLog *log = KTLog::instance();
+    if (playback)
+        started ? log->logPlaybackStarted(&channel) : log->logPlaybackStopped(&channel);
     else
-        KTLog::instance()->logPreviewStopped(&channel);
-    KTLog::instance()->logPreviewStarted(nullptr);
+        started ? log->logPreviewStarted(&channel) : log->logPreviewStopped(&channel);
+    log->logPreviewStarted(nullptr);
+    log->logPlaybackStarted(nullptr);
+    log->logPlaybackStopped(nullptr);
 
     QTRY_COMPARE(column(QStringLiteral("SELECT COUNT(*) FROM TOperationLog")), QStringList{"1"});
     const QString row = QStringLiteral("SELECT %1 FROM TOperationLog");
     QCOMPARE(column(row.arg("UserID")), QStringList{"42"});
-    QCOMPARE(column(row.arg("LogType")), QStringList{"5"});
+    QCOMPARE(column(row.arg("LogType")), QStringList{QString::number(logType)});
     QCOMPARE(column(row.arg("Content")), QStringList{QString::number(subType)});
     QCOMPARE(column(row.arg("GroupChannelID")), QStringList{"77"});
     QCOMPARE(column(row.arg("GroupID")), QStringList{"5"});

@@ -30,6 +30,7 @@ private slots:
     void silentPlaybackRoleEmitsNothing();
     void localPlaybackLimitAndSearch();
     void picturePlaybackKeepsOneDevice();
+    void tagPlaybackListsFullChecksAndClears();
     void heatMapAndCrossLine_data();
     void heatMapAndCrossLine();
     void alarmConfigSpreadsAndRecomputes();
@@ -246,6 +247,26 @@ void tst_TreeChecks::picturePlaybackKeepsOneDevice()
     QVERIFY(!m_model->setData(at(group(10)), 2, ktTreeModel::PicturePlaybackCheckRole));
     channel(102)->m_deviceId = 99;
     QVERIFY(!m_model->setData(at(channel(102)), 2, ktTreeModel::TagPlaybackCheckRole));
+}
+
+void tst_TreeChecks::tagPlaybackListsFullChecksAndClears()
+{
+    QVERIFY(m_model->setData(at(channel(300)), 2, ktTreeModel::TagPlaybackCheckRole));
+    QVERIFY(m_model->setData(at(channel(103)), 2, ktTreeModel::TagPlaybackCheckRole));
+    QVERIFY(m_model->setData(at(channel(101)), 2, ktTreeModel::TagPlaybackCheckRole));
+    QVERIFY(m_model->setData(at(channel(102)), 1, ktTreeModel::TagPlaybackCheckRole));
+    QVERIFY(m_model->setData(at(channel(104)), 2, ktTreeModel::PicturePlaybackCheckRole));
+    // The other device's channel went with the second device's first check;
+    // a partial check and another page's check are not tag channels.
+    QCOMPARE(m_model->tagChannels(), (QList<ktChannelData *>{channel(101), channel(103)}));
+
+    m_model->clearTagPlaybackChecks();
+    QVERIFY(m_model->tagChannels().isEmpty());
+    for (qulonglong id : {101, 102, 103})
+        QCOMPARE(at(channel(id)).data(ktTreeModel::TagPlaybackCheckRole).toInt(), 0);
+    QCOMPARE(channel(104)->m_checkPicturePlayback, quint16(2));
+    m_model->clearPicturePlaybackChecks();
+    QCOMPARE(channel(104)->m_checkPicturePlayback, quint16(0));
 }
 
 void tst_TreeChecks::heatMapAndCrossLine_data()

@@ -218,6 +218,9 @@ private slots:
     void reverseNeedsTheDevicesReverseBit();
     void remotePlaybackRefused_data();
     void remotePlaybackRefused();
+    void deviceEndsRecordPlay_data();
+    void deviceEndsRecordPlay();
+    void deviceEndTakesOnlyItsCodes();
     void refusedSearchReportsNoAuthority();
     void downloadByFileReachesDownloadOk();
     void downloadByTimePlaysLocally_data();
@@ -539,6 +542,60 @@ void tst_RecordingsDevsim::remotePlaybackRefused()
     QVERIFY(session);
     QVERIFY2(reported, qPrintable(reports.statuses().join(", ")));
     QVERIFY(!reports.statuses().contains("open stream success"));
+}
+
+void tst_RecordingsDevsim::deviceEndsRecordPlay_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("device plays back") << 306 << "device playback";
+    QTest::newRow("disk format") << 307 << "hdd format";
+    QTest::newRow("bandwidth") << 308 << "not enough bandwidth";
+    QTest::newRow("no authority") << 310 << "no authority";
+    QTest::newRow("disks changed") << 311 << "modify hdd";
+}
+
+void tst_RecordingsDevsim::deviceEndsRecordPlay()
+{
+    QFETCH(int, status);
+    QFETCH(QString, text);
+    recordingsdevsim::Leftovers open;
+    recordingsdevsim::PlayWindow window;
+    Reports reports;
+    void *session = openRemote(m_nvr, 0, "10:05:00", &window, &reports);
+    QVERIFY(session);
+    open.sessions.append(qMakePair(m_nvr, session));
+    QTRY_VERIFY_WITH_TIMEOUT(reports.statuses().contains("open stream success"), TestTimeScale::ms(60000));
+    // Plays of earlier functions may still be closing on the device.
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 1, TestTimeScale::ms(30000));
+
+    const QJsonObject reply = m_devsim.control({{"cmd", "record_status"}, {"device", "nvr"}, {"status", status}});
+    QVERIFY2(reply.value("ok").toBool(), qPrintable(reply.value("error").toString()));
+    QCOMPARE(reply.value("applied").toInt(), 1);
+    QTRY_VERIFY2_WITH_TIMEOUT(reports.statuses().contains(text), qPrintable(reports.statuses().join(", ")),
+                              TestTimeScale::ms(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(30000));
+    // The device's own status is the play's one end: no lost-link report follows.
+    QTest::qWait(300);
+    QVERIFY2(!reports.statuses().contains("preivew closed"), qPrintable(reports.statuses().join(", ")));
+}
+
+void tst_RecordingsDevsim::deviceEndTakesOnlyItsCodes()
+{
+    for (const QJsonValue &status : {QJsonValue(305), QJsonValue(309), QJsonValue(325), QJsonValue("308"),
+                                     QJsonValue(308.5), QJsonValue()}) {
+        QJsonObject command{{"cmd", "record_status"}, {"device", "nvr"}};
+        if (!status.isNull())
+            command.insert("status", status);
+        const QJsonObject reply = m_devsim.control(command);
+        QVERIFY2(!reply.isEmpty(), "no answer from the control port");
+        QVERIFY2(!reply.value("ok").toBool(), qPrintable(QJsonDocument(command).toJson(QJsonDocument::Compact)));
+    }
+    // With nothing open the command ends nothing.
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(30000));
+    const QJsonObject idle = m_devsim.control({{"cmd", "record_status"}, {"device", "nvr"}, {"status", 308}});
+    QVERIFY(idle.value("ok").toBool());
+    QCOMPARE(idle.value("applied").toInt(), 0);
 }
 
 void tst_RecordingsDevsim::refusedSearchReportsNoAuthority()

@@ -594,6 +594,20 @@ void SdkSession::dropRecord(int frames)
         drop(QStringLiteral("record session dropped by the control port"));
 }
 
+bool SdkSession::endRecordPlay(int status, const QString &reason)
+{
+    if (!m_socket || m_recordKind != RecordPlaySession)
+        return false;
+    if (m_recordStream) {
+        m_recordStream->deleteLater();
+        m_recordStream = nullptr;
+    }
+    sendJson(devsim::MsgMediaStatus, 0,
+             QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("reason"), reason}});
+    closeWhenSent();
+    return true;
+}
+
 void SdkSession::handleRecordPlayOpen(const devsim::Frame &frame)
 {
     const QJsonObject request = recordRequestOf(frame, "play");

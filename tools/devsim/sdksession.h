@@ -46,6 +46,9 @@ public:
     // Ends the record play or download after frames more frames (0: now) by
     // closing the connection.
     void dropRecord(int frames);
+    // Ends an open record play with a status the device reports (bandwidth,
+    // disk format, ...) and closes once that has left; false when none runs.
+    bool endRecordPlay(int status, const QString &reason);
 
     void drop(const QString &reason);
     // Closes the connection once everything queued for it has left.

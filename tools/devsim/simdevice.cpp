@@ -593,6 +593,15 @@ int SimDevice::dropRecordSessions(int kind, int afterFrames)
     return applied;
 }
 
+int SimDevice::endRecordPlays(int status, const QString &reason)
+{
+    int ended = 0;
+    const QList<QPointer<SdkSession>> sessions = m_sdkSessions;
+    for (const QPointer<SdkSession> &session : sessions)
+        ended += session && session->endRecordPlay(status, reason) ? 1 : 0;
+    return ended;
+}
+
 int SimDevice::takeArmedRecordDrop(int kind)
 {
     if (kind < 1 || kind > 2)

@@ -176,6 +176,8 @@ public:
     // Drops the open record plays or downloads after afterFrames more frames
     // (0: now); when none is open, arms the next one. Returns the open ones.
     int dropRecordSessions(int kind, int afterFrames);
+    // Ends the open record plays with the status; returns how many.
+    int endRecordPlays(int status, const QString &reason);
     // The drop armed for the next session of the kind, taken; -1 none.
     int takeArmedRecordDrop(int kind);
     void recordRecordingRequest(const QJsonObject &request);

@@ -64,6 +64,20 @@ QJsonObject controlError(const QString &reason)
     return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), reason}};
 }
 
+// The statuses with which a device ends a running record play of its own
+// accord; empty for any other code.
+QString recordEndReason(int status)
+{
+    switch (status) {
+    case devsim::RecordDevicePlayback: return QStringLiteral("the device plays back locally");
+    case devsim::RecordDiskFormat: return QStringLiteral("a disk is being formatted");
+    case devsim::RecordNoBandwidth: return QStringLiteral("not enough bandwidth");
+    case devsim::RecordNoAuthority: return QStringLiteral("no right to play the channel");
+    case devsim::RecordDiskChange: return QStringLiteral("the disks were changed");
+    default: return QString();
+    }
+}
+
 } // namespace
 
 Simulator::Simulator(QObject *parent)
@@ -548,6 +562,12 @@ QJsonObject Simulator::recordingCommand(SimDevice *target, const QString &name, 
         if (!isWholeNumberIn(plays, 0, 4096))
             return controlError(QStringLiteral("\"plays\" must be 0 to 4096"));
         target->setPlaybackLimit(plays.toInt());
+    } else if (name == QLatin1String("record_status")) {
+        const QJsonValue status = command.value(QLatin1String("status"));
+        const QString reason = recordEndReason(status.toInt());
+        if (!isWholeNumberIn(status, 0, 65535) || reason.isEmpty())
+            return controlError(QStringLiteral("\"status\" must be 306, 307, 308, 310 or 311"));
+        reply.insert(QStringLiteral("applied"), target->endRecordPlays(status.toInt(), reason));
     } else if (name == QLatin1String("record_requests")) {
         reply.insert(QStringLiteral("requests"), target->recordingRequests());
         if (command.value(QLatin1String("clear")).toBool())

@@ -18,7 +18,9 @@ namespace {
 bool isRecordPlayEnd(std::int64_t status)
 {
     return status == devsim::RecordClosed || status == devsim::RecordNoData || status == devsim::RecordFailed
-        || status == devsim::RecordOverLimit;
+        || status == devsim::RecordOverLimit || status == devsim::RecordDevicePlayback
+        || status == devsim::RecordDiskFormat || status == devsim::RecordNoBandwidth
+        || status == devsim::RecordNoAuthority || status == devsim::RecordDiskChange;
 }
 
 // The pauses before a refused frame is offered again: short at first, so a

@@ -172,13 +172,18 @@ enum MessageType : std::uint16_t {
 
 // What a record play or download reports; the network library passes these on.
 enum RecordStatus : int {
-    RecordClosed = 300,       // the session was closed
-    RecordNoData = 301,       // nothing recorded in the range
+    RecordClosed = 300,         // the session was closed
+    RecordNoData = 301,         // nothing recorded in the range
     RecordStarted = 303,
-    RecordOpened = 304,       // the play or download opens; frames follow
-    RecordFailed = 305,       // refused or could not be served
+    RecordOpened = 304,         // the play or download opens; frames follow
+    RecordFailed = 305,         // refused or could not be served
+    RecordDevicePlayback = 306, // the device's own playback took the play over
+    RecordDiskFormat = 307,     // a disk is being formatted
+    RecordNoBandwidth = 308,    // not enough bandwidth for the play
+    RecordNoAuthority = 310,    // the user may no longer play the channel
+    RecordDiskChange = 311,     // the device's disks were changed
     RecordFirstFrame = 324,
-    RecordOverLimit = 325     // the device serves no more record plays
+    RecordOverLimit = 325       // the device serves no more record plays
 };
 
 // What a media session reports; the network library passes these codes on.

@@ -52,6 +52,11 @@ enum KTNetRecordPlayStatus : int32_t
     KTNET_RECORD_PLAY_STARTED = 303,        // the session starts to open the play
     KTNET_RECORD_PLAY_OPENED = 304,         // the device accepted the play; frames follow as asked
     KTNET_RECORD_PLAY_FAILED = 305,         // the device refused the play or could not be reached
+    KTNET_RECORD_PLAY_DEVICE_PLAYBACK = 306, // the device ended the play: its own playback took over
+    KTNET_RECORD_PLAY_DISK_FORMAT = 307,    // the device ended the play: a disk is being formatted
+    KTNET_RECORD_PLAY_NO_BANDWIDTH = 308,   // the device ended the play: not enough bandwidth
+    KTNET_RECORD_PLAY_NO_AUTHORITY = 310,   // the device ended the play: the user may no longer play it
+    KTNET_RECORD_PLAY_DISK_CHANGE = 311,    // the device ended the play: its disks were changed
     KTNET_RECORD_PLAY_FIRST_FRAME = 324,    // the first frame of the play (a key frame) arrived
     KTNET_RECORD_PLAY_OVER_LIMIT = 325      // the device serves no more record plays
 };
