@@ -62,11 +62,10 @@ void KTViewTable::selectViews(QList<KTView *> &views, qint64 planId)
     viewStoreWorker()->sendSql([&rows, planId](ktDataBase *db) {
         QSqlQuery query(db->db);
         query.setForwardOnly(true);
-        if (!viewStorePrepare(query, QStringLiteral("SELECT ID, Name, ScreenIndex, CruisePlanID, Time FROM TView "
-                                                    "WHERE CruisePlanID = ? ORDER BY ID")))
-            return;
-        query.addBindValue(planId);
-        if (!viewStoreExec(query))
+        if (!viewStoreRun(query,
+                          QStringLiteral("SELECT ID, Name, ScreenIndex, CruisePlanID, Time FROM TView "
+                                         "WHERE CruisePlanID = ? ORDER BY ID"),
+                          {planId}))
             return;
         while (query.next())
             rows.append(ViewStoreViewRow::read(query));
@@ -82,11 +81,10 @@ void KTViewTable::selectViewChannels(QMap<qint64, ViewCellChannel> &cells, qint6
     viewStoreWorker()->sendSql([&read, viewId](ktDataBase *db) {
         QSqlQuery query(db->db);
         query.setForwardOnly(true);
-        if (!viewStorePrepare(query, QStringLiteral("SELECT ChID, VideoIndex, ViewChStream FROM TViewChannel "
-                                                    "WHERE ViewID = ? ORDER BY ID")))
-            return;
-        query.addBindValue(viewId);
-        if (!viewStoreExec(query))
+        if (!viewStoreRun(query,
+                          QStringLiteral("SELECT ChID, VideoIndex, ViewChStream FROM TViewChannel "
+                                         "WHERE ViewID = ? ORDER BY ID"),
+                          {viewId}))
             return;
         // Rows come in insert order, so a later row of the same cell wins.
         while (query.next())
