@@ -1,46 +1,270 @@
 #pragma once
 
+#include "playback/ktindexobject.h"
+
+#include <QDateTime>
 #include <QFrame>
 #include <QList>
+#include <QModelIndex>
 #include <QPointer>
+#include <QString>
+#include <QTime>
+#include <QVector>
 
+#include <bitset>
+
+class DeviceIteminfo;
+class KTPicOperateObj;
+class KTVideoScreenLayoutManager;
+class KTVideoScreenLayoutMenu;
+class KtCalendar;
+class KtTreeView;
+class QAbstractButton;
+class QAction;
+class QCheckBox;
+class QTimer;
+class WaitingDialog;
+class Widget_Playback_PlayControl;
+class Widget_Playback_SearchConfig;
+class Widget_Playback_TimeCtrl;
+class Widget_Playback_Video;
+class Widget_Playback_Videos;
+class Widget_SearchBox;
+class devBase;
 class ktChannelData;
 class ktGroupData;
+class ktRecordTYpeWidget;
+class ktTreeModelProxy;
+struct RecSearchContext;
+struct RecordFileInfo;
 
-// The remote playback page: device recordings in a split-window grid.
-class Widget_Playback : public QFrame
+namespace Ui {
+struct Widget_Playback;
+}
+
+// The remote playback page: the operator checks channels in the side panel,
+// searches the recordings the devices hold and plays them in a grid of up to
+// sixteen windows over one shared timeline and button bar.
+class Widget_Playback : public QFrame, public KtIndexObject
 {
     Q_OBJECT
 public:
     explicit Widget_Playback(QWidget *parent = nullptr);
+    ~Widget_Playback() override;
 
+    // --- What the main window and the window base call.
     void closeAllWindows(bool clearTimeline);
-    void closeDetachedWindow();
     void stopForWindowChange(bool stop);
     void stopActiveWindow();
+    void closeDetachedWindow();
 
-    // Set while the page is in smart-search mode; the page then stays in its window.
+    // --- Read access for the page's own tests and the main window.
+    Ui::Widget_Playback *form() const { return ui; }
+    const QVector<Widget_Playback_Video *> &playbackWindows() const { return videos; }
+    Widget_Playback_TimeCtrl *timeline() const { return timeCtrl; }
+    Widget_Playback_Videos *windowGrid() const { return videoGrid; }
+    Widget_Playback_PlayControl *speedStrip() const { return playControl; }
+    Widget_Playback_SearchConfig *searchOptionPanel() const { return searchOption; }
+    KtTreeView *videoTree() const { return treeView; }
+    int windowCount() const { return maxVideoCount; }
+    int currentLayout() const { return layoutIndex; }
+    bool isSyncMode() const { return syncMode; }
+    bool isFullScreen() const { return fullScreen; }
+    int playButton() const { return playButtonState; }
+    const QVector<int> &layoutCounts() const { return layoutWindowCounts; }
+
+    // Set while the page is in smart-search mode.
     bool smartSearch = false;
 
-    // The channels the playback windows hold, window by window (null: free).
-    QList<ktChannelData *> windowChannels() const;
-    // Places the channels in the windows, in order, from the first window on.
+    // --- Notices and helpers shared by the page's parts.
+    // One notice naming every channel in failedChannels.
+    void showFailedChannels();
+    static QString failedChannelsText(const std::bitset<256> &channels);
+
+    // --- Side panel.
+    void buildSidePanel();
+    void buildChannelCheckBoxes();
+
+    // --- Window grid and layouts.
+    void setVideoLayout(int index);
+    void relayoutVideos(int position);
+
+    // --- Dropped devices and groups.
     void openChannelsInFreeWindows(const QList<ktChannelData *> &channels);
 
-    static constexpr int windowCount = 16;
+    // --- Synchronous mode.
+    void toggleSyncMode(bool checked);
+    void onSyncTick();
+    void onWindowPlayStateChanged();
+
+    // --- Record search.
+    bool startRecordSearch(ktChannelData *ch, int windowIndex, bool wholePicture);
+    void startSearchWait();
+    void finishSearch();
+    // Keeps a record that touches the searched day, clamped to the search
+    // times; false drops it.
+    bool clampToSearchDay(RecordFileInfo &rec) const;
+    static QColor recordTypeColour(unsigned type);
+    QList<ktChannelData *> checkedLoginChannels() const;
+    void onChannelCheckBoxClicked(QAbstractButton *box);
+    // The search time-out; tests shorten it.
+    void setSearchTimeout(int ms);
+
+    // --- Play control.
+    void updateButtonStates(bool hasRecords);
+    void setPlayButtonState(bool showPause, int state);
+    void setSpeedIcon(uchar code);
+    int sendSyncSpeed(bool faster);
+    void applySpeedCode(uchar code);
 
 signals:
+    void updateSyncSpeed(QString text);
     void smartPlayBackSig(bool on);
 
 public slots:
     void windowBaseMoveRes();
-    // A device or group handed over by the live view or dropped on a window:
-    // its channels the user may play back go into the windows.
+
+    // Window grid.
+    void layout1Response();
+    void layoutMenuResponse(int nIndex);
+    void mouseDoubleRes();
+    void showLayoutMenu();
+    void changeFramPositionRsp(Widget_Playback_Video *from, Widget_Playback_Video *to);
+    void curIndexChangedRes(int index);
+    void FullScreen();
+
+    // Side panel.
+    void onTreeViewDoubleClicked(const QModelIndex &index);
+    void onImageDoubleClicked(const QModelIndex &index);
+    void onTagDoubleClicked(const QModelIndex &index);
+    void openSearchConfig();
+    void OnBtnShowOrHide();
+
+    // Dropped devices and groups.
     void openDragDevResp(ktGroupData *pGro);
-    // Asks the channel's device for the days of the month that hold
-    // recordings, for the calendar's marks.
+
+    // Record search.
+    void searchRecFilesByDay();
     void searchRecFilesByMonth(ktChannelData *channel);
+    void searchCalendarRecFilesByMonth();
+    void searchResponseByDrag(ktChannelData *ch, QWidget *target, bool bsingleCh);
+    void searchResponseByDrag(ktChannelData *ch, QWidget *target);
+    void searchTimeOut();
+    void FilterOrg();
+
+    // Play control.
+    void playVideo();
+    void stopVideo();
+    void pauseVideo();
+    void pauseVideo(QString type);
+    void fasterVideo();
+    void slowerVideo();
+    void normalPlayVideo();
+    void reverseVideo();
+    void playOrPause();
+    void playAll();
+    void stopAll();
+    void updateSpeed(quint32 code);
+    void onBtnPlaySingleClicked();
+    void onBtnPlayControlClicked();
+    void onBtnSoundClicked();
+    void setVolumeResp(int value);
+    void setSoundResp(bool bOpen);
+    void setSoundButtonOff();
+    void changePlayPos(QTime time, int wndIndex);
+    void syncPlayBackGroupTree(Widget_Playback_Video *video);
+    void syncCurrentPlaybackVideo(QModelIndex index);
+
+protected:
+    void customEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QList<QPointer<ktChannelData>> m_windowChannels;
+    // Construction steps and the signal table, in construction order.
+    void buildFrame();
+    void applyTexts();
+    void connectPage();
+
+    int maxVideoCount = 16;
+    int daySearchIndex = 0;
+    int searchKind = 0;
+    int layoutIndex = -1;
+    int prevLayoutIndex = 0;
+    int currentIndex = -1;
+    int monthRepliesExpected = 0;
+    int monthReplies = 0;
+    int syncSpeed = 6;
+    int syncSpeedStep = 4;
+    int playButtonState = 0;
+    bool normalSpeedRequested = false;
+    bool syncMode = false;
+    bool clipping = false;
+    bool searchOptionShown = false;
+    bool deviceLoginLayout = false;
+    bool fullScreen = false;
+    bool embeddedOption = false;
+    QString searchEndTimeText;
+    QString searchTimeText;
+    QTimer *searchTimer = nullptr;
+    ktChannelData *fisheyeChannel = nullptr;
+    ktTreeModelProxy *treeProxy = nullptr;
+    struct MonthRecordDay
+    {
+        quint64 channelKey = 0;
+        quint64 day = 0;
+    };
+    QVector<MonthRecordDay> monthRecordDays;
+    QVector<QCheckBox *> channelCheckBoxes;
+    QVector<RecSearchContext *> searchChannels;
+    QVector<Widget_Playback_Video *> videos;
+    QVector<int> layoutWindowCounts;
+    ktTreeModelProxy *picTreeProxy = nullptr;
+    ktTreeModelProxy *tagTreeProxy = nullptr;
+    bool picPageCountPending = false;
+    QAction *channelFilterAction = nullptr;
+    QAction *picFilterAction = nullptr;
+    QAction *tagFilterAction = nullptr;
+    DeviceIteminfo *picSearchDevice = nullptr;
+    DeviceIteminfo *tagDevice = nullptr;
+    DeviceIteminfo *picMonthSearchDevice = nullptr;
+    QStringList picInfos;
+    int picPageSize = 30;
+    Ui::Widget_Playback *ui = nullptr;
+    KtTreeView *treeView = nullptr;
+    KtCalendar *calendar = nullptr;
+    Widget_SearchBox *searchBox = nullptr;
+    Widget_Playback_Videos *videoGrid = nullptr;
+    KTVideoScreenLayoutManager *layoutManager = nullptr;
+    Widget_Playback_TimeCtrl *timeCtrl = nullptr;
+    KTVideoScreenLayoutMenu *layoutMenu = nullptr;
+    WaitingDialog *waitingDialog = nullptr;
+    QFrame *channelCheckFrame = nullptr;
+    QList<void *> syncHandles;
+    void *syncPlayback = nullptr;
+    devBase *syncDevice = nullptr;
+    QTimer *syncTimer = nullptr;
+    ktRecordTYpeWidget *m_DetailRecordTypePage = nullptr;
+    Widget_Playback_SearchConfig *searchOption = nullptr;
+    Widget_Playback_PlayControl *playControl = nullptr;
+    std::bitset<256> failedChannels;
+    bool searchFailed = false;
+    KtTreeView *picTreeView = nullptr;
+    KtCalendar *picCalendar = nullptr;
+    KTPicOperateObj *picOperateObj = nullptr;
+    int picPageCount = 0;
+    int picPageIndex = 0;
+    int treeKind = 0;
+    int searchRecordType = -1;
+    bool recordTypeChanged = false;
+
+    // --- Side panel (private helpers).
+
+    // --- Window grid (private helpers).
+
+    // --- Dropped devices and synchronous mode (private helpers).
+
+    // --- Record search (private helpers).
+
+    // --- Play control (private helpers).
 };

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <QFrame>
+#include <QMetaObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QTime>
+#include <QTimer>
+
+class KtIndexObject;
+class QLabel;
+class Widget_Playback_TimeCtrl;
+class Widget_Video;
+class devBase;
+class ktChannelData;
+class ktGroupData;
+
+// One remote playback window: a title bar over the surface the player draws
+// one channel's recording on. It opens and closes the device stream, follows
+// the played time on its timeline row, skips gaps between record files and
+// stops at the end of its span.
+class Widget_Playback_Video : public QFrame
+{
+    Q_OBJECT
+public:
+    Widget_Playback_Video(QWidget *parent, KtIndexObject *indexObject);
+    ~Widget_Playback_Video() override;
+
+    // Speed steps: 1..4 slower, 5 normal, 6..9 faster; 10 marks single-frame stepping.
+    static QString speedOperation(int index);
+    static QString speedLabel(int index);
+    static QString reverseOperation(int index);
+    static QString reverseLabel(int index);
+
+    void setWindowIndex(int index);
+    int index() const { return windowIndex; }
+    void setTimeCtrl(Widget_Playback_TimeCtrl *timeline);
+    void bindChannel(ktChannelData *channel);
+    ktChannelData *channel() const;
+    devBase *deviceObject() const { return device; }
+    void setKeepChannel(bool keep) { keepChannel = keep; }
+    void releaseChannelUnlessKept();
+    void setPlaybackSpan(const QString &begin, const QString &end, const QString &streamType, qint64 recordType);
+    QString spanBegin() const { return beginTime; }
+    QString spanEnd() const { return endTime; }
+    static bool streamTypeCode(const QString &streamType, QString *out);
+    bool checkPlayable();
+
+    bool play();
+    void stopPlay();
+    void resumePlay();
+    void seekToTime(const QTime &t);
+    int normalPlay();
+    void setPlayOperation(const QString &op);
+    int playFaster();
+    int playSlower();
+    void setPlaySpeed(uchar index);
+    int playSingleFrame();
+    int playReverse();
+    void openSound();
+    void closeSound();
+    void setVolume(int volume);
+    void setSoundState(bool on, int volume);
+    void closeRecordSearches();
+    void setSmartMode(bool on);
+    void placeSmartOverlay();
+
+    // State the page and the play control read and write.
+    bool isPlaying() const { return playing; }
+    bool isPaused() const { return paused; }
+    int playStateValue() const { return playState; }
+    int currentSpeed() const { return speedIndex; }
+    bool isSoundOn() const { return soundOn; }
+    bool isSyncPlay() const { return syncPlay; }
+    void setSyncPlay(bool sync) { syncPlay = sync; }
+    void *playbackHandle() const { return handle; }
+    bool isSinglePane() const { return singlePane; }
+    void setSinglePane(bool single) { singlePane = single; }
+    bool isSingleStepping() const { return singleStep; }
+    void setResumeWithSound(bool on) { resumeWithSound = on; }
+    bool soundSwitch() const { return soundChoice; }
+    int soundVolume() const { return volume; }
+    bool isZoomMode() const { return zoomMode; }
+    bool isRegionMode() const { return regionMode; }
+    QString speedText() const;
+    QString dateTimeText() const;
+    // The relay limit runs on this timer; tests fire it.
+    QTimer *relayLimitTimerForTest() { return &relayLimitTimer; }
+    // Runs one position tick now (the synchronous group's clock calls it too).
+    void positionTick();
+
+public slots:
+    void setSyncPlaySpeed(QString text);
+    void setSelected(bool bSelect = true);
+    void stopPlayBackStream(qulonglong devID, int chNo);
+
+signals:
+    void otherClientPbNow();
+    void updatePbPlayState();
+    void updateVideoSound(bool on);
+    void updateVideoRecord(bool on);
+    void updateVideoSpeed(uint speed);
+    void updateFisheyeWidgetSpeed(uchar speed);
+    void mouseDoubleClickSignal();
+    void searhRequest(ktChannelData *channel, QWidget *target, bool bsingle = true);
+    void changeFramPosition(Widget_Playback_Video *from, Widget_Playback_Video *to);
+    void curIndexChanged(int index);
+    void fisheyeModeFrameChanged();
+    void openDragDev(ktGroupData *pgroup);
+    void SendChangeSmartRecordPos(QTime tm, int wndIndex);
+    void SmartPlaySig(bool on);
+    void pauseOrStartPreview(bool bstart);
+    void AddTagSig();
+    void stopRepeatVistorPlaybackSig();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void customEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    int windowIndex = -1;
+    qint64 recordType = 0;
+    QString beginTime;
+    QString endTime;
+    QString streamType;
+    int speedIndex = 5;
+    int slowIndex = 5;
+    int fastIndex = 5;
+    int reverseIndex = 1;
+    int playState = 0;
+    bool pressed = false;
+    QPoint pressPos;
+    bool syncPlay = false;
+    bool playing = false;
+    bool paused = false;
+    bool recording = false;
+    bool zoomMode = false;
+    bool regionMode = false;
+    bool fisheyeMouse = false;
+    bool soundOn = false;
+    bool keepChannel = false;
+    bool singlePane = false;
+    bool singleStep = false;
+    bool wasPlaying = false;
+    bool resumeFromNormal = false;
+    bool resumeWithSound = false;
+    QTime resumePosition;
+    bool soundChoice = false;
+    int volume = 30;
+    bool smartMode = false;
+    QString frameType = QStringLiteral("normal frame");
+    void *handle = nullptr;
+    char playedText[64] = {};
+    QPointer<ktChannelData> m_channel;
+    devBase *device = nullptr;
+    QPointer<Widget_Playback_TimeCtrl> timeCtrl;
+    KtIndexObject *indexObject = nullptr;
+    QTimer positionTimer;
+    QTimer relayLimitTimer;
+    Widget_Video *surface = nullptr;
+    QWidget *titleBar = nullptr;
+    QLabel *windowLabel = nullptr;
+    QLabel *dateTimeLabel = nullptr;
+    QLabel *speedLabelWidget = nullptr;
+    QMetaObject::Connection logoutConnection;
+};
