@@ -20,6 +20,7 @@
 #include "lansearchbench.h"
 #include "celltoolsbench.h"
 #include "tourstepbench.h"
+#include "benchevents.h"
 #include "viewstorebench.h"
 
 #include <devsim/protocolclient.h>
@@ -190,23 +191,7 @@ bool loadStream(const QString &cacheDirectory, const Options &options, int strea
     return true;
 }
 
-// Runs the event loop until done() holds, checking every intervalMs; false
-// after timeoutMs.
-bool runEventsUntil(const std::function<bool()> &done, int timeoutMs, int intervalMs = 10)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.hasExpired(timeoutMs))
-            loop.quit();
-    });
-    poll.start(intervalMs);
-    if (!done())
-        loop.exec();
-    return done();
-}
+using bench::runEventsUntil;
 
 // A top-level window of the screen's size with a grid of native tiles.
 class TileGrid

@@ -7,6 +7,7 @@
 // (all cells: median and maximum).
 //
 // A program run by hand (the README's developer notes), not a test.
+#include "benchevents.h"
 #include "benchspread.h"
 #include "benchtile.h"
 
@@ -67,24 +68,7 @@ double millisecondsSince(SteadyClock::time_point from, SteadyClock::time_point t
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// Runs the event loop as the client does (waiting for events, not spinning)
-// until done() holds, checked every 10 ms; false after timeoutMs.
-bool runEventsUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    if (done())
-        return true;
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.hasExpired(timeoutMs))
-            loop.quit();
-    });
-    poll.start(10);
-    loop.exec();
-    return done();
-}
+using bench::runEventsUntil;
 
 // One cell: its preview's draw callback marks that a picture has gone to the
 // painter; the first paint after that is the first picture shown.

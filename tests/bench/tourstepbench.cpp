@@ -1,5 +1,7 @@
 #include "tourstepbench.h"
 
+#include "benchevents.h"
+
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -56,24 +58,9 @@ double msSince(SteadyClock::time_point from)
     return std::chrono::duration<double, std::milli>(SteadyClock::now() - from).count();
 }
 
-// Runs the event loop as the client does (waiting for events) until done()
-// holds, looked at every 2 ms; false after limitMs.
 bool runEventsUntil(const std::function<bool()> &done, int limitMs)
 {
-    if (done())
-        return true;
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.hasExpired(limitMs))
-            loop.quit();
-    });
-    poll.start(2);
-    loop.exec();
-    return done();
+    return bench::runEventsUntil(done, limitMs, 2);
 }
 
 // Every one of the first cells holds a channel whose first picture came.
