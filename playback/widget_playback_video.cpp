@@ -154,8 +154,11 @@ Widget_Playback_Video::~Widget_Playback_Video()
     QObject::disconnect(logoutConnection);
     positionTimer.stop();
     relayLimitTimer.stop();
-    if (handle != nullptr && device != nullptr && !syncPlay)
+    if (handle != nullptr && device != nullptr && !syncPlay) {
         device->closeRemotePlayback(handle);
+        if (m_channel != nullptr)
+            KTLog::instance()->logPlaybackStopped(m_channel.data());
+    }
     handle = nullptr;
     if (indexObject != nullptr && indexObject->currentVideo == this)
         indexObject->currentVideo = nullptr;
@@ -697,14 +700,16 @@ void Widget_Playback_Video::positionTick()
                                       t.hour(), t.minute(), t.second());
 
     if (timeCtrl != nullptr) {
+        // Whole wall-clock texts, date included: a played time past midnight
+        // is after the day's spans, not before them.
         const RecordSpan *next = nullptr;
         for (const RecordSpan *span : timeCtrl->recordSpans(windowIndex)) {
-            const QTime begin = playbackvideo::timeOf(span->record.begin);
-            if (begin > t) {
+            const QString begin = playbackvideo::devTimeText(span->record.begin);
+            if (begin > shown) {
                 next = span;
                 break;
             }
-            if (t <= playbackvideo::timeOf(span->record.end))
+            if (shown <= playbackvideo::devTimeText(span->record.end))
                 break;
         }
         if (next != nullptr) {
@@ -947,14 +952,7 @@ void Widget_Playback_Video::resizeEvent(QResizeEvent *event)
 
 void Widget_Playback_Video::dragEnterEvent(QDragEnterEvent *event)
 {
-    const QMimeData *mime = event->mimeData();
-    if (mime != nullptr
-        && (mime->hasFormat(QLatin1String(windowDragFormat)) || mime->hasFormat(QLatin1String(DragPayload::treeFormat)))) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    dragMoveEvent(event);
 }
 
 void Widget_Playback_Video::dragMoveEvent(QDragMoveEvent *event)

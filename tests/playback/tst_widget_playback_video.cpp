@@ -129,6 +129,9 @@ private slots:
     void windowDrops_data();
     void windowDrops();
     void treeDrops();
+    void dragEnterFormats_data();
+    void dragEnterFormats();
+    void mouseRouting();
     void destructorClosesStream();
     void logoutStopsAndClearsRow();
     void oneLogoutConnection();
@@ -709,7 +712,7 @@ void tst_WidgetPlaybackVideo::statusWithoutStreamIgnored()
 
 void tst_WidgetPlaybackVideo::tick_data()
 {
-    // The row holds 10:00-10:10 and 10:20-10:30; the span to play ends at 10:30:00.
+    // The row holds 10:00-10:10 and 10:20-10:30; the span to play ends at 10:40:00.
     QTest::addColumn<QByteArray>("played");
     QTest::addColumn<bool>("sync");
     QTest::addColumn<QString>("shown");
@@ -719,6 +722,8 @@ void tst_WidgetPlaybackVideo::tick_data()
 
     QTest::newRow("inside the first span") << QByteArray("2026-01-02 10:05:00") << false
                                            << "2026-01-02 10:05:00" << QTime(10, 5) << QTime() << false;
+    QTest::newRow("on a span's last second") << QByteArray("2026-01-02 10:10:00") << false
+                                             << "2026-01-02 10:10:00" << QTime(10, 10) << QTime() << false;
     QTest::newRow("in the gap: jump to the next begin")
         << QByteArray("2026-01-02 10:12:00") << false << "2026-01-02 10:20:00" << QTime(10, 20) << QTime(10, 20)
         << false;
@@ -727,12 +732,18 @@ void tst_WidgetPlaybackVideo::tick_data()
         << false;
     QTest::newRow("sync play: no pointer, no jump")
         << QByteArray("2026-01-02 10:12:00") << true << "2026-01-02 10:20:00" << QTime(0, 0) << QTime() << false;
-    QTest::newRow("at the end time: stops") << QByteArray("2026-01-02 10:30:00") << false
+    QTest::newRow("after the last span: the pointer follows")
+        << QByteArray("2026-01-02 10:35:00") << false << "2026-01-02 10:35:00" << QTime(10, 35) << QTime() << false;
+    QTest::newRow("a second before the end") << QByteArray("2026-01-02 10:39:59") << false
+                                             << "2026-01-02 10:39:59" << QTime(10, 39, 59) << QTime() << false;
+    QTest::newRow("at the end time: stops") << QByteArray("2026-01-02 10:40:00") << false
                                             << "0000-00-00 00:00:00" << QTime(0, 0) << QTime() << true;
-    QTest::newRow("past the end time: stops") << QByteArray("2026-01-02 10:31:00") << false
+    QTest::newRow("past the end time: stops") << QByteArray("2026-01-02 10:41:00") << false
                                               << "0000-00-00 00:00:00" << QTime(0, 0) << QTime() << true;
-    QTest::newRow("a second before the end") << QByteArray("2026-01-02 10:29:59") << false
-                                             << "2026-01-02 10:29:59" << QTime(10, 29, 59) << QTime() << false;
+    QTest::newRow("next day, earlier hour: stops") << QByteArray("2026-01-03 00:00:01") << false
+                                                   << "0000-00-00 00:00:00" << QTime(0, 0) << QTime() << true;
+    QTest::newRow("at the end time in sync play: stops, group keeps the stream")
+        << QByteArray("2026-01-02 10:40:00") << true << "0000-00-00 00:00:00" << QTime(0, 0) << QTime() << true;
 }
 
 void tst_WidgetPlaybackVideo::tick()
@@ -749,7 +760,7 @@ void tst_WidgetPlaybackVideo::tick()
     addSpan(0, at(10, 20, 0), at(10, 30, 0));
     Widget_Playback_Video *window = newWindow(0);
     window->bindChannel(m_channels.at(0));
-    window->setPlaybackSpan(QStringLiteral("2026-01-02 10:00:00"), QStringLiteral("2026-01-02 10:30:00"),
+    window->setPlaybackSpan(QStringLiteral("2026-01-02 10:00:00"), QStringLiteral("2026-01-02 10:40:00"),
                             QStringLiteral("main stream"), 1);
     window->setSyncPlay(sync);
     QVERIFY(window->play());
@@ -930,6 +941,59 @@ void tst_WidgetPlaybackVideo::treeDrops()
     QCOMPARE(searches.first().at(2).toBool(), true);
     QCOMPARE(m_slot.currentVideo, target);
     QCOMPARE(groups.size(), 1);
+}
+
+void tst_WidgetPlaybackVideo::dragEnterFormats_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("a window") << QString::fromLatin1(Widget_Playback_Video::windowDragFormat) << true;
+    QTest::newRow("the device tree") << QString::fromLatin1(DragPayload::treeFormat) << true;
+    QTest::newRow("the channel table") << QString::fromLatin1(DragPayload::tableFormat) << false;
+    QTest::newRow("text") << QStringLiteral("text/plain") << false;
+}
+
+void tst_WidgetPlaybackVideo::dragEnterFormats()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, accepted);
+
+    Widget_Playback_Video *window = newWindow(0);
+    QMimeData mime;
+    mime.setData(format, QByteArray(8, '\0'));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    if (accepted)
+        QCOMPARE(enter.dropAction(), Qt::MoveAction);
+    // A synthetic drop names no source: nothing is read.
+    QSignalSpy swaps(window, &Widget_Playback_Video::changeFramPosition);
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    QVERIFY(swaps.isEmpty());
+}
+
+void tst_WidgetPlaybackVideo::mouseRouting()
+{
+    Widget_Playback_Video *window = newWindow(4);
+    window->resize(400, 269);
+    window->show();
+    QSignalSpy current(window, &Widget_Playback_Video::curIndexChanged);
+    QSignalSpy doubles(window, &Widget_Playback_Video::mouseDoubleClickSignal);
+
+    // A press on the title bar selects the window.
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(200, 5));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(200, 5));
+    QCOMPARE(current.size(), 1);
+    QCOMPARE(current.first().first().toInt(), 4);
+    QCOMPARE(m_slot.currentVideo, window);
+
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(200, 5));
+    QCOMPARE(doubles.size(), 1);
+    window->setSmartMode(true);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(200, 5));
+    QCOMPARE(doubles.size(), 1);
 }
 
 void tst_WidgetPlaybackVideo::destructorClosesStream()
