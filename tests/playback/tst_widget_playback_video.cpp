@@ -20,6 +20,7 @@
 #include "widgets/kttreeview.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_popup.h"
+#include "widgets/widget_video.h"
 
 #include "playbacktestdevice.h"
 
@@ -329,7 +330,12 @@ void tst_WidgetPlaybackVideo::playNeedsSpansRightAndDevice()
     QCOMPARE(speeds.size(), 1);
     QCOMPARE(speeds.first().first().toUInt(), 5u);
     QVERIFY(window->checkPlayable());
+    // The player draws on the surface while the stream is open.
+    auto *surface = window->findChild<Widget_Video *>(QStringLiteral("video"));
+    QVERIFY(surface != nullptr);
+    QVERIFY(surface->isRendering());
     window->stopPlay();
+    QVERIFY(!surface->isRendering());
 
     // A window whose channel has no device object opens nothing and says so.
     Widget_Playback_Video *orphan = newWindow(1);
@@ -445,8 +451,12 @@ void tst_WidgetPlaybackVideo::stopClosesAndResets()
     m_timeline->setPointerTime(0, 10, 6, 0, false);
     window->stopPlay();
     m_device->seeks.clear();
+    m_device->soundCalls.clear();
+    window->setResumeWithSound(true);
     window->resumePlay();
     QVERIFY(window->isPlaying());
+    QVERIFY(window->isSoundOn());
+    QCOMPARE(m_device->soundCalls, QList<int>{1});
     QCOMPARE(m_device->seeks.size(), 1);
     QCOMPARE(QJsonDocument::fromJson(m_device->seeks.first()).object().value(QStringLiteral("curDateTime")).toString(),
              QStringLiteral("2026-01-02 10:06:00"));
