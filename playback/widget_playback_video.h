@@ -40,6 +40,8 @@ public:
     ktChannelData *channel() const;
     devBase *deviceObject() const { return device; }
     void setKeepChannel(bool keep) { keepChannel = keep; }
+    bool keepsChannel() const { return keepChannel; }
+    bool isRecording() const { return recording; }
     void releaseChannelUnlessKept();
     void setPlaybackSpan(const QString &begin, const QString &end, const QString &streamType, qint64 recordType);
     QString spanBegin() const { return beginTime; }
