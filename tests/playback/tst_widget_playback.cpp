@@ -74,6 +74,7 @@ private slots:
     void recordTypePopupClosedByItsButtonStaysClosed();
     void deviceLoginCheckBoxesTwoPerRow();
     void compactOptionPanelSitsBelowTheCalendar();
+    void dateCalendarFollowsPlayback();
 
 private:
     std::unique_ptr<Widget_Playback> makePage(int loginMode, const QString &brand = QString());
@@ -610,6 +611,19 @@ void tst_WidgetPlayback::compactOptionPanelSitsBelowTheCalendar()
     QVERIFY(!ui->m_pSearchConfigLab->isVisible() && !ui->m_pBtnSearchConfig->isVisible());
     // The date calendar of this layout is the page's own.
     QCOMPARE(page->dateCalendar(), page->calendar);
+}
+
+void tst_WidgetPlayback::dateCalendarFollowsPlayback()
+{
+    auto page = makePage(0);
+    KtCalendar *dates = page->dateCalendar();
+    QVERIFY(dates != nullptr);
+    QVERIFY(dates != page->calendar);
+    page->videoPlayStateChanged(true);
+    QVERIFY(!dates->isEnabled());
+    // No window plays any more: the date can be changed again.
+    page->videoPlayStateChanged(false);
+    QVERIFY(dates->isEnabled());
 }
 
 QTEST_MAIN(tst_WidgetPlayback)
