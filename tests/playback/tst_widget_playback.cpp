@@ -83,6 +83,7 @@ private slots:
     void activeWindowStopsOnlyInSmartSearch_data();
     void activeWindowStopsOnlyInSmartSearch();
     void closingThePageClosesItsStreams();
+    void anotherClientsPlaybackLeavesPlayingWindows();
 
 private:
     std::unique_ptr<Widget_Playback> makePage(int loginMode, const QString &brand = QString());
@@ -819,6 +820,16 @@ void tst_WidgetPlayback::closingThePageClosesItsStreams()
     QCOMPARE(m_device->openCount(), before + 2);
     page.reset();
     QCOMPARE(m_device->openCount(), before);
+}
+
+void tst_WidgetPlayback::anotherClientsPlaybackLeavesPlayingWindows()
+{
+    auto page = makePage(0);
+    Widget_Playback_Video *window = playIn(page.get(), 1);
+    QVERIFY(window != nullptr);
+    emit page->playbackWindows().at(3)->otherClientPbNow();
+    QVERIFY(window->isPlaying());
+    QVERIFY(window->playbackHandle() != nullptr);
 }
 
 QTEST_MAIN(tst_WidgetPlayback)
