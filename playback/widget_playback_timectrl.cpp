@@ -63,6 +63,21 @@ QSvgRenderer &pointerPicture()
 
 } // namespace timectrldetail
 
+// The scale's time-to-pixel mapping with the view's start worked out once:
+// painting maps every record file of every row.
+struct Widget_Playback_TimeCtrl::ScaleMap
+{
+    int viewStartSecs;
+    int stepSecs;
+    int stepWidth;
+
+    int x(int secsOfDay) const
+    {
+        const int secs = secsOfDay - viewStartSecs;
+        return int(double(secs % stepSecs) / stepSecs * stepWidth + stepWidth * (secs / stepSecs) + 0.5);
+    }
+};
+
 namespace tcd = timectrldetail;
 
 int recordTypePriority(int recordType)
@@ -253,9 +268,7 @@ int Widget_Playback_TimeCtrl::viewStartSecs() const
 
 int Widget_Playback_TimeCtrl::timeToX(int h, int m, int s) const
 {
-    const int secs = h * 3600 + m * 60 + s - viewStartSecs();
-    const int step = m_minutesPerStep * 60;
-    return int(double(secs % step) / step * m_stepWidth + m_stepWidth * (secs / step) + 0.5);
+    return ScaleMap{viewStartSecs(), m_minutesPerStep * 60, m_stepWidth}.x(h * 3600 + m * 60 + s);
 }
 
 QTime Widget_Playback_TimeCtrl::xToTime(int x) const
@@ -314,11 +327,23 @@ QStringList Widget_Playback_TimeCtrl::scaleLabels() const
 QList<Widget_Playback_TimeCtrl::PaintedBar> Widget_Playback_TimeCtrl::paintedBars(int shownRow) const
 {
     QList<PaintedBar> bars;
+    forEachPaintedBar(shownRow, [&bars](const QRect &rect, const RecordSpan *span) { bars.append({rect, span}); });
+    return bars;
+}
+
+template<typename Visit>
+void Widget_Playback_TimeCtrl::forEachPaintedBar(int shownRow, const Visit &visit) const
+{
     const int window = shownWindow(shownRow);
     if (!validWindow(window))
-        return bars;
+        return;
     const int rowTop = tcd::kHeaderHeight + tcd::kRowHeight * shownRow;
     const int scaleEnd = tcd::kVisibleSteps * m_stepWidth;
+    const ScaleMap map{viewStartSecs(), m_minutesPerStep * 60, m_stepWidth};
+    // Files that end two steps before the view or begin a step after it
+    // cannot give a bar; a whole day of them is skipped without mapping.
+    const int skipEndBefore = map.viewStartSecs - 2 * map.stepSecs;
+    const int skipBeginFrom = map.viewStartSecs + (tcd::kVisibleSteps + 1) * map.stepSecs;
     // One pass in list order: a later file that overlaps an earlier one starts
     // where the earlier ended, and a lower-priority type never covers a bar
     // drawn before it.
@@ -337,9 +362,10 @@ QList<Widget_Playback_TimeCtrl::PaintedBar> Widget_Playback_TimeCtrl::paintedBar
         }
         first = false;
         latestEnd = end;
-        int left = tcd::kLabelWidth + timeToX(begin / 3600, begin / 60 % 60, begin % 60);
-        int right = tcd::kLabelWidth
-                    + std::min(timeToX(end / 3600, end / 60 % 60, end % 60), scaleEnd);
+        if (end <= skipEndBefore || begin >= skipBeginFrom)
+            continue;
+        int left = tcd::kLabelWidth + map.x(begin);
+        int right = tcd::kLabelWidth + std::min(map.x(end), scaleEnd);
         if (left == right)
             ++right;
         if (left < tcd::kLabelWidth)
@@ -348,12 +374,11 @@ QList<Widget_Playback_TimeCtrl::PaintedBar> Widget_Playback_TimeCtrl::paintedBar
         if (left < lastRight && priority < lastPriority)
             left = lastRight;
         if (left < right) {
-            bars.append({QRect(left, rowTop, right - left, tcd::kBarHeight), span});
+            visit(QRect(left, rowTop, right - left, tcd::kBarHeight), span);
             lastRight = right;
             lastPriority = priority;
         }
     }
-    return bars;
 }
 
 void Widget_Playback_TimeCtrl::applyZoom(bool finer)
@@ -479,8 +504,28 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
                              .arg(window + 1, 2, 10, QLatin1Char('0')));
         painter.fillRect(QRect(r.left() + tcd::kLabelWidth, rowTop, r.width() - tcd::kLabelWidth, tcd::kBarHeight),
                          barColor);
-        for (const PaintedBar &bar : paintedBars(shown))
-            painter.fillRect(bar.rect, bar.span->color);
+        // Back-to-back bars of one colour are filled as one rectangle: the
+        // same pixels in a fraction of the fills, a day of short files being
+        // thousands of bars one or two pixels wide.
+        QRect run;
+        QColor runColor;
+        forEachPaintedBar(shown, [&](const QRect &bar, const RecordSpan *span) {
+            const QColor &color = span->color;
+            // Overlapping fills of one colour give the same pixels only when opaque.
+            const bool joins = !run.isNull() && color == runColor && bar.left() >= run.left()
+                               && bar.right() >= run.right()
+                               && (bar.left() == run.right() + 1 || (bar.left() <= run.right() && color.alpha() == 255));
+            if (joins) {
+                run.setRight(bar.right());
+                return;
+            }
+            if (!run.isNull())
+                painter.fillRect(run, runColor);
+            run = bar;
+            runColor = color;
+        });
+        if (!run.isNull())
+            painter.fillRect(run, runColor);
     }
 
     painter.setPen(QColor(31, 78, 106));

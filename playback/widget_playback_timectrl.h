@@ -164,6 +164,9 @@ private:
     int shownWindow(int shownRow) const;
     bool validWindow(int window) const { return window >= 0 && window < m_rows.size(); }
     void setCursorShape(int shape);
+    struct ScaleMap;
+    template<typename Visit>
+    void forEachPaintedBar(int shownRow, const Visit &visit) const;
     // clip marks
     int rowsWithRecords() const;
     bool clipMarksShown() const;

@@ -5,6 +5,7 @@
 
 #include "core/languagetable.h"
 #include "playback/widget_playback_timectrl.h"
+#include "storage/localconfig.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -98,9 +99,13 @@ Level measureLevel(Widget_Playback_TimeCtrl &timeline, int paints)
     }
     level.bars = int(bars.size());
 
-    // One paint of each before timing: fonts, glyphs and pictures are loaded once.
-    timeline.render(&image);
-    level.paintMs = medianMs(paints, [&] { timeline.render(&image); });
+    // The timeline's own paint, as an update of it in the page runs it: no
+    // window background under it (it fills its whole rectangle itself), and
+    // not its four scale buttons, which are widgets of their own.
+    auto paint = [&] { timeline.render(&image, QPoint(), QRegion(), QWidget::RenderFlags()); };
+    // One paint before timing: fonts, glyphs and pictures are loaded once.
+    paint();
+    level.paintMs = medianMs(paints, paint);
     level.bareMs = medianMs(paints, [&] {
         QPainter painter(&image);
         for (const Bar &bar : bars)
@@ -118,6 +123,8 @@ Figures run(int spansPerRow, int paints, int searchWindows, int searchSpans, int
     f.spansPerRow = spansPerRow;
     f.paints = paints;
 
+    // A row for each of the page's 16 windows, as the page builds it.
+    getMaxPlaybackChannels() = 16;
     auto timeline = std::make_unique<Widget_Playback_TimeCtrl>();
     timeline->setRowMode(4);
     timeline->setFixedSize(kImageSize);
@@ -141,7 +148,7 @@ Figures run(int spansPerRow, int paints, int searchWindows, int searchSpans, int
         timeline->btnZoomOut();
     f.levels << measureLevel(*timeline, paints);
     for (const Level &level : qAsConst(f.levels)) {
-        if (level.bars == 0) {
+        if (level.bars < kRows) {
             f.error = QStringLiteral("no bar painted at zoom level %1").arg(level.zoomLevel);
             return f;
         }
