@@ -126,6 +126,21 @@ bool readDevTime(const QChar *text, DevTime *out)
     return true;
 }
 
+// Seconds of an "hh:mm:ss" text, else fallback. Read by hand: the parser of
+// QTime consults the time zone on every call, and this runs once per record.
+int readTimeOfDay(const QString &text, int fallback)
+{
+    if (text.size() != 8 || text.at(2) != QLatin1Char(':') || text.at(5) != QLatin1Char(':'))
+        return fallback;
+    bool ok = true;
+    const int hour = readDigits(text.constData(), 2, &ok);
+    const int minute = readDigits(text.constData() + 3, 2, &ok);
+    const int second = readDigits(text.constData() + 6, 2, &ok);
+    if (!ok || !QTime::isValid(hour, minute, second))
+        return fallback;
+    return hour * 3600 + minute * 60 + second;
+}
+
 int secondsOfDay(const DevTime &t)
 {
     return t.hour * 3600 + t.minute * 60 + t.second;
@@ -558,10 +573,8 @@ bool Widget_Playback::clampToDay(RecordFileInfo &rec, const QDate &day, const QS
     const QDate endDate(rec.end.year, rec.end.month, rec.end.day);
     if (!day.isValid() || beginDate > day || endDate < day)
         return false;
-    const QTime startTime = QTime::fromString(start, QStringLiteral("hh:mm:ss"));
-    const QTime endTime = QTime::fromString(end, QStringLiteral("hh:mm:ss"));
-    const int startSecs = startTime.isValid() ? startTime.msecsSinceStartOfDay() / 1000 : 0;
-    const int endSecs = endTime.isValid() ? endTime.msecsSinceStartOfDay() / 1000 : 86399;
+    const int startSecs = recsearch::readTimeOfDay(start, 0);
+    const int endSecs = recsearch::readTimeOfDay(end, 86399);
     // A record that runs past midnight is the day's last one: it ends at the
     // end of the search.
     if (!recsearch::sameDay(rec.end, day))
