@@ -545,6 +545,7 @@ void Widget_Playback::finishSearch()
                 ui->m_pBtnClipVideo->setStateImage(
                     skinImagePath(QStringLiteral("playback/Cut"), true, QStringLiteral("svg")), 3, 48, 7, 0);
             }
+            timeCtrl->resetClip();
         }
     }
     endSearchWait();
