@@ -21,6 +21,7 @@
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/ktcalendar.h"
 #include "widgets/ktcalendarbutton.h"
+#include "widgets/kttreeview.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/perioddatetimeedit.h"
 #include "widgets/perioddatetimepopup.h"
@@ -34,6 +35,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -102,6 +104,7 @@ private slots:
     void dropSearchesMonthThenDayAndPlays();
     void dropOfAShownChannelStartsNoDaySearch();
     void dropWithoutRecordsSaysSo();
+    void channelFilter();
 
 private:
     ktTreeModel *tree() const { return Model_ServiceLocator::getTreeModel(); }
@@ -163,6 +166,8 @@ void tst_Widget_Playback_Search::initTestCase()
     TreeFixture::load(*tree(), {{1, QStringLiteral("Devices"), 0, 1}, {2, QStringLiteral("Custom"), 0, 1}, {kDeviceGroup, QStringLiteral("NVR"), 1, 1}},
                       channels);
     QVERIFY(channel(0) != nullptr);
+    // The recorder is online.
+    tree()->findGroup(kDeviceGroup)->m_state = 0;
     QVERIFY(tree()->indexForItem(channel(0)).isValid());
     ktChannelData::setDeviceLookup(&TreeFixture::findDevice);
 }
@@ -768,6 +773,39 @@ void tst_Widget_Playback_Search::dropWithoutRecordsSaysSo()
     QCOMPARE(spans(1), 0);
     QCOMPARE(lastNotice(), LanguageTable::text(155));
     QVERIFY(!m_page->playbackWindows().at(1)->isPlaying());
+}
+
+void tst_Widget_Playback_Search::channelFilter()
+{
+    const auto shownNames = [this] {
+        QStringList names;
+        QAbstractItemModel *model = m_page->videoTree()->model();
+        QList<QModelIndex> pending{QModelIndex()};
+        while (!pending.isEmpty()) {
+            const QModelIndex parent = pending.takeFirst();
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                names << index.data().toString();
+                pending << index;
+            }
+        }
+        return names;
+    };
+    // The playback tree leaves out the groups of devices in HTTP mode.
+    m_session->m_IsHttps = 2;
+    m_page->FilterOrg();
+    QVERIFY2(shownNames().contains(QStringLiteral("CH2")), qPrintable(shownNames().join(',')));
+    m_page->form()->m_fiterChannel->setText(QStringLiteral("ch3?"));
+    m_page->FilterOrg();
+    const QStringList names = shownNames();
+    QVERIFY2(names.contains(QStringLiteral("CH34")), qPrintable(names.join(',')));
+    QVERIFY(names.contains(QStringLiteral("CH30")));
+    QVERIFY(!names.contains(QStringLiteral("CH2")));
+    QVERIFY(!names.contains(QStringLiteral("CH3")));
+    m_page->form()->m_fiterChannel->clear();
+    m_page->FilterOrg();
+    QVERIFY(shownNames().contains(QStringLiteral("CH2")));
+    m_session->m_IsHttps = 1;
 }
 
 QTEST_MAIN(tst_Widget_Playback_Search)
