@@ -295,6 +295,21 @@ void Widget_Playback::retireSearches(QVector<RecSearchContext *> &contexts)
         QCoreApplication::postEvent(this, new recsearch::RetiredSearchesEvent(batch));
 }
 
+void Widget_Playback::beginSearchRun()
+{
+    // A checked channel's month search still answering goes on beside the
+    // new run: its marks are wanted, its end is not the new run's.
+    for (int i = searchChannels.size() - 1; i >= 0; --i) {
+        RecSearchContext *context = searchChannels.at(i);
+        if (context->month && context->open) {
+            searchBook.sideMonthSearches.append(context);
+            searchChannels.remove(i);
+        }
+    }
+    retireSearches(searchChannels);
+    searchBook.timedOut = false;
+}
+
 bool Widget_Playback::searchRunPending() const
 {
     for (RecSearchContext *context : searchChannels) {
@@ -694,9 +709,8 @@ void Widget_Playback::searchRecFilesByDay()
         return;  // so has the tag search
 
     treeKind = 0;
-    retireSearches(searchChannels);
+    beginSearchRun();
     searchKind = 1;
-    searchBook.timedOut = false;
 
     const QList<ktChannelData *> channels = searchCheckedChannels();
     QPushButton *button = ui->m_pBtnSearch;
@@ -888,8 +902,14 @@ void Widget_Playback::searchResponseByDrag(ktChannelData *ch, QWidget *target, b
         startSearchWait();
     if (self == nullptr || channel == nullptr || targetGuard == nullptr)
         return;
+    // A device that let its month search time out would only keep the
+    // operator behind a second wait.
+    if (searchBook.timedOut) {
+        recsearch::showSearchNotice(155);
+        return;
+    }
 
-    retireSearches(searchChannels);
+    beginSearchRun();
     searchKind = 2;
     auto *window = qobject_cast<Widget_Playback_Video *>(target);
     if (window == nullptr)

@@ -105,6 +105,8 @@ private slots:
     void dropOfAShownChannelStartsNoDaySearch();
     void dropWithoutRecordsSaysSo();
     void channelFilter();
+    void dropStopsAfterAMonthTimeOut();
+    void checkedMonthSearchGoesOnBesideADaySearch();
 
 private:
     ktTreeModel *tree() const { return Model_ServiceLocator::getTreeModel(); }
@@ -192,6 +194,11 @@ void tst_Widget_Playback_Search::cleanup()
     delete m_page;
     m_page = nullptr;
     tree()->clearPlaybackChecks();
+    // The next test's device hands out the same handles.
+    for (ktChannelData *each : tree()->channelsOfDevice(kDeviceId)) {
+        each->setDaySearchHandle(nullptr);
+        each->setMonthSearchHandle(nullptr);
+    }
     getMaxPlaybackChannels() = 16;
     m_session->m_conn = nullptr;
     delete m_device;
@@ -806,6 +813,37 @@ void tst_Widget_Playback_Search::channelFilter()
     m_page->FilterOrg();
     QVERIFY(shownNames().contains(QStringLiteral("CH2")));
     m_session->m_IsHttps = 1;
+}
+
+void tst_Widget_Playback_Search::dropStopsAfterAMonthTimeOut()
+{
+    check(6);
+    m_page->setSearchTimeout(50);
+    m_page->searchResponseByDrag(channel(6), m_page->playbackWindows().at(1));
+    // The month search was closed and no day search followed it.
+    QCOMPARE(m_device->searches.size(), 1);
+    QVERIFY(!m_device->searches.at(0).byDay);
+    QVERIFY(m_device->stoppedSearches.contains(m_device->searches.at(0).handle));
+    QCOMPARE(lastNotice(), LanguageTable::text(155));
+    QVERIFY(m_page->playbackWindows().at(1)->channel() == nullptr);
+    QVERIFY(m_page->form()->m_pBtnSearch->isEnabled());
+}
+
+void tst_Widget_Playback_Search::checkedMonthSearchGoesOnBesideADaySearch()
+{
+    // A check's month search has not answered when the day search starts.
+    check(2);
+    m_page->searchRecFilesByMonth(channel(2));
+    void *monthUser = userOf(0);
+    whileWaiting([this, monthUser] {
+        post(userOf(1), 1004);
+        post(monthUser, 1005, R"({"day":11})");
+        post(monthUser, 1005);
+    });
+    m_page->searchRecFilesByDay();
+    QCOMPARE(m_device->searches.size(), 2);
+    QVERIFY(!m_device->stoppedSearches.contains(m_device->searches.at(0).handle));
+    QTRY_VERIFY(marked(11));
 }
 
 QTEST_MAIN(tst_Widget_Playback_Search)
