@@ -84,6 +84,8 @@ private slots:
     void activeWindowStopsOnlyInSmartSearch();
     void closingThePageClosesItsStreams();
     void anotherClientsPlaybackLeavesPlayingWindows();
+    void tabChangeStopsEveryWindow_data();
+    void tabChangeStopsEveryWindow();
 
 private:
     std::unique_ptr<Widget_Playback> makePage(int loginMode, const QString &brand = QString());
@@ -830,6 +832,29 @@ void tst_WidgetPlayback::anotherClientsPlaybackLeavesPlayingWindows()
     emit page->playbackWindows().at(3)->otherClientPbNow();
     QVERIFY(window->isPlaying());
     QVERIFY(window->playbackHandle() != nullptr);
+}
+
+void tst_WidgetPlayback::tabChangeStopsEveryWindow_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("leaving the tab") << true;
+    QTest::newRow("only the sound") << false;
+}
+
+void tst_WidgetPlayback::tabChangeStopsEveryWindow()
+{
+    QFETCH(bool, stop);
+    auto page = makePage(0);
+    const int before = m_device->openCount();
+    Widget_Playback_Video *first = playIn(page.get(), 0);
+    Widget_Playback_Video *third = playIn(page.get(), 2);
+    QVERIFY(first != nullptr && third != nullptr);
+    page->stopForWindowChange(stop);
+    QCOMPARE(first->isPlaying(), !stop);
+    QCOMPARE(third->isPlaying(), !stop);
+    QCOMPARE(m_device->openCount(), before + (stop ? 0 : 2));
+    // The sound is off either way.
+    QVERIFY(!page->form()->m_volWid->soundOn);
 }
 
 QTEST_MAIN(tst_WidgetPlayback)
