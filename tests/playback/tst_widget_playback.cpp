@@ -86,6 +86,7 @@ private slots:
     void anotherClientsPlaybackLeavesPlayingWindows();
     void tabChangeStopsEveryWindow_data();
     void tabChangeStopsEveryWindow();
+    void previewPausesOrResumesTheCurrentWindow();
 
 private:
     std::unique_ptr<Widget_Playback> makePage(int loginMode, const QString &brand = QString());
@@ -855,6 +856,29 @@ void tst_WidgetPlayback::tabChangeStopsEveryWindow()
     QCOMPARE(m_device->openCount(), before + (stop ? 0 : 2));
     // The sound is off either way.
     QVERIFY(!page->form()->m_volWid->soundOn);
+}
+
+void tst_WidgetPlayback::previewPausesOrResumesTheCurrentWindow()
+{
+    auto page = makePage(0);
+    Widget_Playback_Video *window = playIn(page.get(), 0);
+    QVERIFY(window != nullptr);
+    QCOMPARE(page->currentVideo, window);
+    m_device->controls.clear();
+
+    // The live view takes the device: the window pauses at normal speed.
+    emit window->pauseOrStartPreview(false);
+    QVERIFY(window->isPaused());
+    QCOMPARE(window->currentSpeed(), 5);
+    QCOMPARE(page->playButton(), 1);
+    QVERIFY(!m_device->controls.isEmpty());
+    QVERIFY2(m_device->controls.last().contains("\"pause\""), m_device->controls.last().constData());
+
+    // And gives it back: normal play again.
+    emit window->pauseOrStartPreview(true);
+    QVERIFY(!window->isPaused());
+    QCOMPARE(page->playButton(), 2);
+    QVERIFY2(m_device->controls.last().contains("\"normal\""), m_device->controls.last().constData());
 }
 
 QTEST_MAIN(tst_WidgetPlayback)
