@@ -1,12 +1,15 @@
 #pragma once
 
 #include "playback/ktindexobject.h"
+#include "playback/recsearchcontext.h"
 
 #include <QDateTime>
 #include <QFrame>
 #include <QList>
 #include <QModelIndex>
+#include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTime>
 #include <QVector>
@@ -15,6 +18,7 @@
 
 class DeviceIteminfo;
 class KTPicOperateObj;
+class KTVideoScreenLayout;
 class KTVideoScreenLayoutManager;
 class KTVideoScreenLayoutMenu;
 class KtCalendar;
@@ -35,7 +39,6 @@ class ktChannelData;
 class ktGroupData;
 class ktRecordTYpeWidget;
 class ktTreeModelProxy;
-struct RecSearchContext;
 struct RecordFileInfo;
 
 namespace Ui {
@@ -72,6 +75,9 @@ public:
     bool isFullScreen() const { return fullScreen; }
     int playButton() const { return playButtonState; }
     const QVector<int> &layoutCounts() const { return layoutWindowCounts; }
+    bool hasSyncGroup() const { return syncPlayback != nullptr; }
+    // The next faster and next slower speed codes of the synchronous group.
+    QPair<int, int> syncSpeedSteps() const { return qMakePair(syncSpeed, syncSpeedStep); }
 
     // Set while the page is in smart-search mode.
     bool smartSearch = false;
@@ -104,6 +110,11 @@ public:
     // Keeps a record that touches the searched day, clamped to the search
     // times; false drops it.
     bool clampToSearchDay(RecordFileInfo &rec) const;
+    // The rule itself: day is the searched date, start and end "hh:mm:ss".
+    static bool clampToDay(RecordFileInfo &rec, const QDate &day, const QString &start, const QString &end);
+    // Begin and end of a found record from its "time" text, two
+    // "yyyy-MM-dd hh:mm:ss" joined by " - "; false when it does not read so.
+    static bool readRecordTime(const QString &time, RecordFileInfo &rec);
     static QColor recordTypeColour(unsigned type);
     QList<ktChannelData *> checkedLoginChannels() const;
     void onChannelCheckBoxClicked(QAbstractButton *box);
@@ -258,13 +269,75 @@ private:
     int searchRecordType = -1;
     bool recordTypeChanged = false;
 
-    // --- Side panel (private helpers).
+    // --- Page and side panel (private helpers).
+    friend class tst_WidgetPlayback;
+    void connectWindow(Widget_Playback_Video *video);
+    KtCalendar *dateCalendar() const;
+    bool anyWindowPlaying() const;
+    void videoPlayStateChanged(bool playing);
+    void windowPauseOrStart(bool start);
+    static void showNoticeText(const QString &text);
+    bool requestPicturePage(int index);
+    static QVector<int> tagColumnWidths(int tableWidth, int columnCount);
+    ktTreeModelProxy *attachChannelTree(KtTreeView *tree, int delegateMode);
+    void setUpFilterBoxes();
+    void showView(int kind);
+    void toggleTreeRow(KtTreeView *tree, const QModelIndex &index);
+    static int recordTypePopupX(int buttonRight, int popupWidth);
+    void connectRecordTypePopup();
 
     // --- Window grid (private helpers).
+    // Takes every window out of the grid and places windows from position
+    // first into the cells of layout, row by row.
+    void placeWindows(KTVideoScreenLayout *layout, int first);
 
     // --- Dropped devices and synchronous mode (private helpers).
+    void showDropNotice(const QString &text);
+    // Sets a channel's remote playback check without asking for its days.
+    void setDropCheck(ktChannelData *channel, int state);
+    // Smart search opens no channel of an IPC or of a device without smart records.
+    bool dropRefusedBySmartSearch(ktChannelData *channel);
+    // Clears the time-out mark before a search of a drop; the search timer
+    // sets it when the search ends by time-out.
+    void armDropTimeoutWatch();
+    // After a search of a drop: a device whose search timed out gets no
+    // further search of that drop, with one notice unless one was shown.
+    void noteDropTimeout(qulonglong deviceId, bool alreadyTold);
+    bool isSilentDropDevice(ktChannelData *channel) const;
+    void startDroppedSyncGroup(ktChannelData *first, const QList<void *> &handles);
+    KtCalendar *syncDateCalendar() const;
+    bool dropSearchTimedOut = false;
+    QMetaObject::Connection dropTimeoutWatch;
+    QSet<qulonglong> silentDropDevices;
 
     // --- Record search (private helpers).
+    QList<ktChannelData *> searchCheckedChannels() const;
+    quint64 monthChannelKey(const ktChannelData *ch) const;
+    void readSearchSource(DeviceIteminfo *device, QDate *date, QString *start, QString *end, QString *stream,
+                          int *recordType) const;
+    RecSearchContext *startMonthSearch(ktChannelData *ch);
+    void closeChannelSearch(ktChannelData *ch, int which);
+    RecSearchContext *liveSearch(void *user) const;
+    void retireSearches(QVector<RecSearchContext *> &contexts);
+    void readDayResult(RecSearchContext *context, const QByteArray &text);
+    void readMonthResult(RecSearchContext *context, const QByteArray &text);
+    void markMonthDays(quint64 channelKey);
+    bool searchRunPending() const;
+    void endSearchWait();
+    void beginSearchRun();
+    // Date of the last day search; records are clamped to it.
+    QDate searchDay;
+    RecSearchBook searchBook;
 
     // --- Play control (private helpers).
+    // The current window's timeline row holds a record.
+    bool currentHasRecords() const;
+    // The day cannot change under a playing window.
+    void setDateCalendarEnabled(bool enabled);
+    void updateDateCalendar();
+    void stepSpeed(bool faster);
+    void endSyncGroup();
+    int sendGroupOperation(const QString &type);
+    static void stopOutsideGroup(Widget_Playback_Video *video);
+    static void switchRegionToolOff(Widget_Playback_Video *video);
 };
