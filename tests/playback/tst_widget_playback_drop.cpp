@@ -13,8 +13,10 @@
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
 #include "settings/settingstestenv.h"
+#include "widgets/kttreeview.h"
 #include "widgets/sstoolbutton.h"
 
+#include <QAbstractProxyModel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -320,6 +322,11 @@ void tst_Widget_Playback_Drop::dropFillsFreeWindowsAndChoosesLayout()
     QCOMPARE(page->currentLayout(), layout);
     QCOMPARE(page->currentVideo, page->playbackWindows().at(opened - 1));
     QCOMPARE(m_device->openCount(), opened);
+    // The current window's channel is the tree's current row.
+    const QModelIndex row = page->videoTree()->currentIndex();
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(row.model());
+    QVERIFY(proxy != nullptr);
+    QCOMPARE(tree->itemFromIndex(proxy->mapToSource(row)), static_cast<ktItemData *>(m_channels.at(opened - 1)));
 }
 
 void tst_Widget_Playback_Drop::freeWindowsAfterThePlayingOnes()
