@@ -12,6 +12,7 @@
 #include "preview/ktwidgetaction.h"
 #include "preview/ktwidgetactionwidget.h"
 #include "settings/settingstestenv.h"
+#include "widgets/ktvolumewidget.h"
 #include "widgets/sstoolbutton.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ private slots:
     void windowOfNoPageExchangesNothing_data();
     void windowOfNoPageExchangesNothing();
     void currentWindowMovesTimelineRowAndMenuWindow();
+    void soundFollowsTheCurrentWindow();
     void contextMenuEnableRules_data();
     void contextMenuEnableRules();
     void escapeLeavesFullScreen();
@@ -346,6 +348,34 @@ void tst_Widget_Playback_Grid::currentWindowMovesTimelineRowAndMenuWindow()
     QVERIFY(page->currentVideo == nullptr);
     page->curIndexChangedRes(4);
     QCOMPARE(page->timeline()->currentWindow(), 11);
+}
+
+void tst_Widget_Playback_Grid::soundFollowsTheCurrentWindow()
+{
+    Widget_Playback *page = m_page.get();
+    Widget_Playback_Video *first = page->playbackWindows().at(0);
+    Widget_Playback_Video *second = page->playbackWindows().at(2);
+    prepareWindow(page, first, true);
+    prepareWindow(page, second, true);
+    KtVolumeWidget *volume = page->form()->m_volWid;
+    volume->soundOn = false;
+    second->setSelected(true);
+    QVERIFY(m_device->soundCalls.isEmpty());
+
+    volume->soundOn = true;
+    volume->volume = 40;
+    first->setSelected(true);
+    QVERIFY(first->isSoundOn());
+    QCOMPARE(m_device->soundCalls, QList<int>{1});
+    QCOMPARE(m_device->volumes.last(), 40);
+
+    // The window that is no longer current closes its sound.
+    second->setSelected(true);
+    QVERIFY(!first->isSoundOn());
+    QVERIFY(second->isSoundOn());
+    QCOMPARE(m_device->soundCalls, (QList<int>{1, 0, 1}));
+    first->stopPlay();
+    second->stopPlay();
 }
 
 void tst_Widget_Playback_Grid::contextMenuEnableRules_data()
