@@ -324,9 +324,20 @@ private:
     void markMonthDays(quint64 channelKey);
     bool searchRunPending() const;
     void endSearchWait();
+    void beginSearchRun();
     // Date of the last day search; records are clamped to it.
     QDate searchDay;
     RecSearchBook searchBook;
 
     // --- Play control (private helpers).
+    // The current window's timeline row holds a record.
+    bool currentHasRecords() const;
+    // The day cannot change under a playing window.
+    void setDateCalendarEnabled(bool enabled);
+    void updateDateCalendar();
+    void stepSpeed(bool faster);
+    void endSyncGroup();
+    int sendGroupOperation(const QString &type);
+    static void stopOutsideGroup(Widget_Playback_Video *video);
+    static void switchRegionToolOff(Widget_Playback_Video *video);
 };
