@@ -623,10 +623,14 @@ void tst_Widget_Playback_Search::timeOutClosesPendingSearches()
 {
     check(0);
     check(1);
-    m_page->setSearchTimeout(50);
     const QString day = dayText();
-    // Only the first channel answers, and never ends.
-    whileWaiting([this, day] { post(userOf(0), 1004, recordText(0, day + " 01:00:00", day + " 01:30:00", 1)); });
+    // Only the first channel answers, and never ends; then the time-out,
+    // shortened, comes round.
+    whileWaiting([this, day] {
+        post(userOf(0), 1004, recordText(0, day + " 01:00:00", day + " 01:30:00", 1));
+        QCoreApplication::sendPostedEvents(m_page);
+        m_page->setSearchTimeout(50);
+    });
     m_page->searchRecFilesByDay();
     QCOMPARE(m_device->searches.size(), 2);
     QVERIFY(m_device->stoppedSearches.contains(m_device->searches.at(1).handle));
