@@ -178,20 +178,18 @@ RecSearchBook::~RecSearchBook()
         dialog->hide();
     }
     for (RecSearchContext *context : qAsConst(live)) {
-        if (context->open && context->device != nullptr && context->handle != nullptr)
+        if (!context->open || context->device == nullptr || context->handle == nullptr)
+            continue;
+        ktChannelData *ch = context->channel.data();
+        if (ch == nullptr) {
             context->device->stopRecordSearch(context->handle);
+        } else if (context->handle == (context->month ? ch->m_monthSearchHandle : ch->m_daySearchHandle)) {
+            // The channel forgets the handle with the search.
+            ch->closeRecordSearches(context->device, context->month ? 1 : 0);
+        }
     }
     qDeleteAll(live);
     qDeleteAll(retired);
-}
-
-bool RecSearchBook::isLive(const void *user) const
-{
-    for (RecSearchContext *context : live) {
-        if (context == user)
-            return true;
-    }
-    return false;
 }
 
 // --- Helpers.
