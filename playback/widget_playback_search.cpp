@@ -45,6 +45,9 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <cctype>
+#include <cstring>
+
 Q_LOGGING_CATEGORY(lcPlaybackSearch, "zelvo.playback.search", QtInfoMsg)
 
 // The folder's sources share one unity batch: these names stay in their own namespace.
@@ -159,6 +162,18 @@ void setTimeOfDay(DevTime *t, const QDate &day, int seconds)
     t->hour = quint8(seconds / 3600);
     t->minute = quint8(seconds / 60 % 60);
     t->second = quint8(seconds % 60);
+}
+
+// The text is the JSON null alone (spaces around it allowed), read in place.
+bool isJsonNull(const QByteArray &text)
+{
+    int first = 0;
+    int last = text.size() - 1;
+    while (first <= last && std::isspace(uchar(text.at(first))))
+        ++first;
+    while (last >= first && std::isspace(uchar(text.at(last))))
+        --last;
+    return last - first == 3 && std::memcmp(text.constData() + first, "null", 4) == 0;
 }
 
 QByteArray compactJson(const QJsonObject &object)
@@ -1003,7 +1018,7 @@ void Widget_Playback::FilterOrg()
 
 void Widget_Playback::readDayResult(RecSearchContext *context, const QByteArray &text)
 {
-    if (text.trimmed() == "null")
+    if (recsearch::isJsonNull(text))
         return;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
