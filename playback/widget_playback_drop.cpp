@@ -236,9 +236,10 @@ void Widget_Playback::openChannelsInFreeWindows(const QList<ktChannelData *> &ch
         searchResponseByDrag(channel, window, false);
         if (self.isNull() || target.isNull() || held.isNull())
             return;
-        // A day search that found nothing has said so already.
-        const bool told = target->channel() == held && timeCtrl != nullptr
-                          && timeCtrl->recordSpanCount(target->index()) == 0;
+        // A search of a drop that runs out of time says so itself, unless its
+        // day search found records before the time ran out.
+        const bool told = target->channel() != held || timeCtrl == nullptr
+                          || timeCtrl->recordSpanCount(target->index()) == 0;
         noteDropTimeout(deviceId, told);
         if (void *handle = target->playbackHandle())
             handles << handle;
