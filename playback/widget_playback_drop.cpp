@@ -169,7 +169,9 @@ void Widget_Playback::openDragDevResp(ktGroupData *pGro)
         setDropCheck(channel, 2);
         armDropTimeoutWatch();
         searchRecFilesByMonth(channel);
-        startSearchWait();
+        // A device that took no search leaves nothing to wait for.
+        if (searchRunPending())
+            startSearchWait();
         if (self.isNull())
             return;
         if (held.isNull() || holder.isNull())

@@ -443,13 +443,17 @@ void tst_Widget_Playback_Drop::refusedChannelsAreNamed()
 void tst_Widget_Playback_Drop::heldChannelPlaysInItsWindow_data()
 {
     QTest::addColumn<bool>("monthAnswered");
-    QTest::newRow("month search answered") << true;
-    QTest::newRow("month search unanswered") << false;
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("month search answered") << true << false;
+    QTest::newRow("month search unanswered") << false << false;
+    // Nothing to wait for: the window plays what it holds.
+    QTest::newRow("search refused") << true << true;
 }
 
 void tst_Widget_Playback_Drop::heldChannelPlaysInItsWindow()
 {
     QFETCH(bool, monthAnswered);
+    QFETCH(bool, refused);
     Widget_Playback *page = makePage();
     page->setSearchTimeout(monthAnswered ? 20000 : 150);
     ktGroupData *device = useDevice(104);
@@ -458,13 +462,17 @@ void tst_Widget_Playback_Drop::heldChannelPlaysInItsWindow()
     playInWindow(holder, m_channels.at(0));
     holder->stopPlay();
     m_answerer->silentMonth = !monthAnswered;
+    m_device->refuseSearch = refused;
     auto notices = std::make_unique<NoticeRecorder>();
 
     page->openDragDevResp(device);
 
     QCOMPARE(holder->channel(), m_channels.at(0));
     QCOMPARE(holder->isPlaying(), monthAnswered);
-    if (monthAnswered) {
+    if (refused) {
+        // A wait for the search that never started would have run out.
+        QVERIFY(!notices->texts.contains(LanguageTable::text(155)));
+    } else if (monthAnswered) {
         QVERIFY(notices->texts.isEmpty());
         // The other two open in the first free windows.
         QCOMPARE(heldChannels().mid(0, 2), m_channels.mid(1, 2));
