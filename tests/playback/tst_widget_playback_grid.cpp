@@ -496,6 +496,18 @@ void tst_Widget_Playback_Grid::escapeLeavesFullScreen()
     QCOMPARE(grid->parentWidget(), stack);
     QVERIFY(stack->indexOf(grid) >= 0);
     QVERIFY(!page->isHidden());
+    QVERIFY(!page->isFullScreen());
+    QCOMPARE(stack->currentWidget(), static_cast<QWidget *>(grid));
+
+    // The menu's entry goes both ways, and the page follows it.
+    KTWidgetAction *entry = grid->menuActions().last();
+    entry->trigger();
+    QVERIFY(grid->isFullScreenShown());
+    QVERIFY(page->isFullScreen());
+    entry->trigger();
+    QVERIFY(!grid->isFullScreenShown());
+    QVERIFY(!page->isFullScreen());
+    QCOMPARE(grid->parentWidget(), stack);
 
     // Any other key goes on to the page.
     QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
