@@ -299,7 +299,7 @@ void Widget_Playback::startDroppedSyncGroup(ktChannelData *first, const QList<vo
     }
     for (const QPointer<Widget_Playback_Video> &video : qAsConst(opened)) {
         if (!video.isNull())
-            video->stopPlay();
+            stopOutsideGroup(video);
     }
     if (!opened.isEmpty())
         onWindowPlayStateChanged();

@@ -630,6 +630,9 @@ void tst_Widget_Playback_Drop::groupTheDeviceRefusesClosesItsWindows()
     QVERIFY(!page->hasSyncGroup());
     for (Widget_Playback_Video *video : page->playbackWindows())
         QVERIFY(!video->isPlaying());
+    // No group owns the streams, so the windows close them on the device.
+    QVERIFY(m_device->opened > 0);
+    QCOMPARE(m_device->openCount(), 0);
     QCOMPARE(page->playButton(), 0);
     // Still in synchronous mode, without a group: the next drop may start one.
     QVERIFY(page->isSyncMode());
