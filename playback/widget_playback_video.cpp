@@ -15,9 +15,9 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "playback/ktindexobject.h"
+#include "playback/playbackcontrolrules.h"
 #include "playback/widget_playback_timectrl.h"
 #include "preview/videowidgetrender.h"
-#include "storage/localconfig.h"
 #include "widgets/dragpayload.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_video.h"
@@ -51,12 +51,6 @@ constexpr int positionTickMs = 1000;
 const char selectedStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(255,153,0);}";
 const char unselectedStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(0,0,0);}";
 const char emptyDateTime[] = "0000-00-00 00:00:00";
-
-bool isBrand102()
-{
-    LocalConfig *config = Model_ServiceLocator::getLocalConfig();
-    return config != nullptr && config->isBrand(QStringLiteral("BRAND_102"));
-}
 
 void notice(int textId)
 {
@@ -454,20 +448,17 @@ void Widget_Playback_Video::seekToTime(const QTime &t)
         return;
     if (device == nullptr || handle == nullptr)
         return;
-    QJsonObject request;
-    request.insert(QStringLiteral("curDateTime"), beginTime.left(10) + QLatin1Char(' ') + t.toString(QStringLiteral("hh:mm:ss")));
-    request.insert(QStringLiteral("isBrand102"), playbackvideo::isBrand102());
-    device->seekTime(handle, QJsonDocument(request).toJson(QJsonDocument::Compact).constData());
+    const QDate day = QDate::fromString(beginTime.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QByteArray request = PlaybackControl::positionRequest(QDateTime(day, t), PlaybackControl::isBrand102Build());
+    device->seekTime(handle, request.constData());
 }
 
 int Widget_Playback_Video::sendOperation(const QString &operation)
 {
     if (handle == nullptr || device == nullptr)
         return -1;
-    QJsonObject request;
-    request.insert(QStringLiteral("operation type"), operation);
-    request.insert(QStringLiteral("isBrand102"), playbackvideo::isBrand102());
-    return device->playbackControl(handle, QJsonDocument(request).toJson(QJsonDocument::Compact).constData());
+    const QByteArray request = PlaybackControl::operationRequest(operation, true, PlaybackControl::isBrand102Build());
+    return device->playbackControl(handle, request.constData());
 }
 
 int Widget_Playback_Video::normalPlay()
