@@ -800,6 +800,16 @@ void tst_Widget_Playback_TimeCtrl::marksPaintOverTheChosenRows()
     QCOMPARE(blueAt(0), 0);
     QVERIFY(timeline->clipStartHandle().isEmpty());
 
+    // Records in a lower row only: the marks show, so that they can be
+    // dragged down to it, but no band is drawn yet.
+    auto lower = clipTimeline({2}, QTime(9, 0));
+    QTRY_COMPARE(lower->stepWidth(), 66);
+    lower->startClip();
+    lower->setClipMode(true);
+    QVERIFY(!lower->clipEndHandle().isEmpty());
+    QCOMPARE(lower->clipWindows(), 0);
+    QCOMPARE(lower->grab().toImage().pixelColor(x, 30 + 10), QColor(199, 214, 222));
+
     // Without records in any row there is nothing to clip and nothing to take.
     auto empty = clipTimeline({}, QTime(9, 0));
     empty->startClip();
