@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/ktindexobject.h"
+#include "playback/recsearchcontext.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -35,7 +36,6 @@ class ktChannelData;
 class ktGroupData;
 class ktRecordTYpeWidget;
 class ktTreeModelProxy;
-struct RecSearchContext;
 struct RecordFileInfo;
 
 namespace Ui {
@@ -104,6 +104,11 @@ public:
     // Keeps a record that touches the searched day, clamped to the search
     // times; false drops it.
     bool clampToSearchDay(RecordFileInfo &rec) const;
+    // The rule itself: day is the searched date, start and end "hh:mm:ss".
+    static bool clampToDay(RecordFileInfo &rec, const QDate &day, const QString &start, const QString &end);
+    // Begin and end of a found record from its "time" text, two
+    // "yyyy-MM-dd hh:mm:ss" joined by " - "; false when it does not read so.
+    static bool readRecordTime(const QString &time, RecordFileInfo &rec);
     static QColor recordTypeColour(unsigned type);
     QList<ktChannelData *> checkedLoginChannels() const;
     void onChannelCheckBoxClicked(QAbstractButton *box);
@@ -258,13 +263,45 @@ private:
     int searchRecordType = -1;
     bool recordTypeChanged = false;
 
-    // --- Side panel (private helpers).
+    // --- Page and side panel (private helpers).
+    friend class tst_WidgetPlayback;
+    void connectWindow(Widget_Playback_Video *video);
+    KtCalendar *dateCalendar() const;
+    bool anyWindowPlaying() const;
+    void videoPlayStateChanged(bool playing);
+    void windowPauseOrStart(bool start);
+    static void showNoticeText(const QString &text);
+    bool requestPicturePage(int index);
+    static QVector<int> tagColumnWidths(int tableWidth, int columnCount);
+    ktTreeModelProxy *attachChannelTree(KtTreeView *tree, int delegateMode);
+    void setUpFilterBoxes();
+    void showView(int kind);
+    void toggleTreeRow(KtTreeView *tree, const QModelIndex &index);
+    static int recordTypePopupX(int buttonRight, int popupWidth);
+    void connectRecordTypePopup();
 
     // --- Window grid (private helpers).
 
     // --- Dropped devices and synchronous mode (private helpers).
 
     // --- Record search (private helpers).
+    QList<ktChannelData *> searchCheckedChannels() const;
+    quint64 monthChannelKey(const ktChannelData *ch) const;
+    void readSearchSource(DeviceIteminfo *device, QDate *date, QString *start, QString *end, QString *stream,
+                          int *recordType) const;
+    RecSearchContext *startMonthSearch(ktChannelData *ch);
+    void closeChannelSearch(ktChannelData *ch, int which);
+    RecSearchContext *liveSearch(void *user) const;
+    void retireSearches(QVector<RecSearchContext *> &contexts);
+    void readDayResult(RecSearchContext *context, const QByteArray &text);
+    void readMonthResult(RecSearchContext *context, const QByteArray &text);
+    void markMonthDays(quint64 channelKey);
+    bool searchRunPending() const;
+    void endSearchWait();
+    void beginSearchRun();
+    // Date of the last day search; records are clamped to it.
+    QDate searchDay;
+    RecSearchBook searchBook;
 
     // --- Play control (private helpers).
 };
