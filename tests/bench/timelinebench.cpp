@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,17 +69,11 @@ void fillRows(Widget_Playback_TimeCtrl &timeline, int spansPerRow)
     }
 }
 
-template<typename Paint>
-double medianMs(int paints, Paint paint)
+double msOf(const std::function<void()> &work)
 {
-    std::vector<double> times;
-    times.reserve(size_t(paints));
-    for (int i = 0; i < paints; ++i) {
-        const auto start = SteadyClock::now();
-        paint();
-        times.push_back(msSince(start));
-    }
-    return BenchSpread::of(times).median;
+    const auto start = SteadyClock::now();
+    work();
+    return msSince(start);
 }
 
 Level measureLevel(Widget_Playback_TimeCtrl &timeline, int paints)
@@ -104,13 +99,21 @@ Level measureLevel(Widget_Playback_TimeCtrl &timeline, int paints)
     // not its four scale buttons, which are widgets of their own.
     auto paint = [&] { timeline.render(&image, QPoint(), QRegion(), QWidget::RenderFlags()); };
     // One paint before timing: fonts, glyphs and pictures are loaded once.
-    paint();
-    level.paintMs = medianMs(paints, paint);
-    level.bareMs = medianMs(paints, [&] {
+    auto bare = [&] {
         QPainter painter(&image);
         for (const Bar &bar : bars)
             painter.fillRect(bar.rect, bar.color);
-    });
+    };
+    paint();
+    // Turn about, so that both sides meet the same load on a shared machine.
+    std::vector<double> paintTimes;
+    std::vector<double> bareTimes;
+    for (int i = 0; i < paints; ++i) {
+        paintTimes.push_back(msOf(paint));
+        bareTimes.push_back(msOf(bare));
+    }
+    level.paintMs = BenchSpread::of(paintTimes).median;
+    level.bareMs = BenchSpread::of(bareTimes).median;
     return level;
 }
 
@@ -193,8 +196,8 @@ int runMain(bool smoke, const QString &json)
     if (!qEnvironmentVariableIsEmpty("ZELVO_SOURCE_DIR"))
         LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     const Figures f = smoke ? run(120, 3, 2, 40, 1) : run(2880, 50, 16, 2880, 5);
-    if (!f.error.isEmpty()) {
-        std::fprintf(stderr, "bench: %s\n", qPrintable(f.error));
+    if (!f.error.isEmpty() || !f.searchError.isEmpty()) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(f.error.isEmpty() ? f.searchError : f.error));
         return 1;
     }
     std::printf("(k) timeline paint: %d rows of %d record files, the whole timeline painted into a %dx%d image "
@@ -203,13 +206,10 @@ int runMain(bool smoke, const QString &json)
     for (const Level &level : f.levels)
         std::printf("  zoom level %d, %5d bars: paint %.3f ms, bare %.3f ms -> ratio %.2f\n", level.zoomLevel,
                     level.bars, level.paintMs, level.bareMs, BenchSpread::ratio(level.paintMs, level.bareMs));
-    if (f.searchError.isEmpty())
-        std::printf("    day search intake: %d windows of %d files through the page's events %.1f ms, bare "
-                    "QJsonDocument loop %.1f ms -> ratio %.2f (goal: ratio <= 2)\n",
-                    f.searchWindows, f.searchSpans, f.searchPageMs, f.searchBareMs,
-                    BenchSpread::ratio(f.searchPageMs, f.searchBareMs));
-    else
-        std::printf("    day search intake: not measured (%s)\n", qPrintable(f.searchError));
+    std::printf("  day search intake: %d windows of %d files through the page's events %.1f ms, bare "
+                "QJsonDocument loop %.1f ms -> ratio %.2f (goal: ratio <= 2)\n",
+                f.searchWindows, f.searchSpans, f.searchPageMs, f.searchBareMs,
+                BenchSpread::ratio(f.searchPageMs, f.searchBareMs));
     QFile out(json);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || out.write(QJsonDocument(QJsonObject{{"timeline", toJson(f)}}).toJson()) < 0) {
