@@ -1,12 +1,14 @@
 #pragma once
 
 #include "playback/ktindexobject.h"
+#include "playback/recsearchcontext.h"
 
 #include <QDateTime>
 #include <QFrame>
 #include <QList>
 #include <QModelIndex>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTime>
 #include <QVector>
@@ -15,6 +17,7 @@
 
 class DeviceIteminfo;
 class KTPicOperateObj;
+class KTVideoScreenLayout;
 class KTVideoScreenLayoutManager;
 class KTVideoScreenLayoutMenu;
 class KtCalendar;
@@ -35,7 +38,6 @@ class ktChannelData;
 class ktGroupData;
 class ktRecordTYpeWidget;
 class ktTreeModelProxy;
-struct RecSearchContext;
 struct RecordFileInfo;
 
 namespace Ui {
@@ -104,6 +106,11 @@ public:
     // Keeps a record that touches the searched day, clamped to the search
     // times; false drops it.
     bool clampToSearchDay(RecordFileInfo &rec) const;
+    // The rule itself: day is the searched date, start and end "hh:mm:ss".
+    static bool clampToDay(RecordFileInfo &rec, const QDate &day, const QString &start, const QString &end);
+    // Begin and end of a found record from its "time" text, two
+    // "yyyy-MM-dd hh:mm:ss" joined by " - "; false when it does not read so.
+    static bool readRecordTime(const QString &time, RecordFileInfo &rec);
     static QColor recordTypeColour(unsigned type);
     QList<ktChannelData *> checkedLoginChannels() const;
     void onChannelCheckBoxClicked(QAbstractButton *box);
@@ -276,10 +283,56 @@ private:
     void connectRecordTypePopup();
 
     // --- Window grid (private helpers).
+    // Takes every window out of the grid and places windows from position
+    // first into the cells of layout, row by row.
+    void placeWindows(KTVideoScreenLayout *layout, int first);
 
     // --- Dropped devices and synchronous mode (private helpers).
+    void showDropNotice(const QString &text);
+    // Sets a channel's remote playback check without asking for its days.
+    void setDropCheck(ktChannelData *channel, int state);
+    // Smart search opens no channel of an IPC or of a device without smart records.
+    bool dropRefusedBySmartSearch(ktChannelData *channel);
+    // Clears the time-out mark before a search of a drop; the search timer
+    // sets it when the search ends by time-out.
+    void armDropTimeoutWatch();
+    // After a search of a drop: a device whose search timed out gets no
+    // further search of that drop, with one notice unless one was shown.
+    void noteDropTimeout(qulonglong deviceId, bool alreadyTold);
+    bool isSilentDropDevice(ktChannelData *channel) const;
+    void startDroppedSyncGroup(ktChannelData *first, const QList<void *> &handles);
+    KtCalendar *syncDateCalendar() const;
+    bool dropSearchTimedOut = false;
+    QMetaObject::Connection dropTimeoutWatch;
+    QSet<qulonglong> silentDropDevices;
 
     // --- Record search (private helpers).
+    QList<ktChannelData *> searchCheckedChannels() const;
+    quint64 monthChannelKey(const ktChannelData *ch) const;
+    void readSearchSource(DeviceIteminfo *device, QDate *date, QString *start, QString *end, QString *stream,
+                          int *recordType) const;
+    RecSearchContext *startMonthSearch(ktChannelData *ch);
+    void closeChannelSearch(ktChannelData *ch, int which);
+    RecSearchContext *liveSearch(void *user) const;
+    void retireSearches(QVector<RecSearchContext *> &contexts);
+    void readDayResult(RecSearchContext *context, const QByteArray &text);
+    void readMonthResult(RecSearchContext *context, const QByteArray &text);
+    void markMonthDays(quint64 channelKey);
+    bool searchRunPending() const;
+    void endSearchWait();
+    // Date of the last day search; records are clamped to it.
+    QDate searchDay;
+    RecSearchBook searchBook;
 
     // --- Play control (private helpers).
+    // The current window's timeline row holds a record.
+    bool currentHasRecords() const;
+    // The day cannot change under a playing window.
+    void setDateCalendarEnabled(bool enabled);
+    void updateDateCalendar();
+    void stepSpeed(bool faster);
+    void endSyncGroup();
+    int sendGroupOperation(const QString &type);
+    static void stopOutsideGroup(Widget_Playback_Video *video);
+    static void switchRegionToolOff(Widget_Playback_Video *video);
 };

@@ -44,6 +44,8 @@ public:
     // belong to the same page.
     KtIndexObject *indexObjectSlot() const { return indexObject; }
     void setKeepChannel(bool keep) { keepChannel = keep; }
+    bool keepsChannel() const { return keepChannel; }
+    bool isRecording() const { return recording; }
     void releaseChannelUnlessKept();
     void setPlaybackSpan(const QString &begin, const QString &end, const QString &streamType, qint64 recordType);
     QString spanBegin() const { return beginTime; }
@@ -87,6 +89,12 @@ public:
     int soundVolume() const { return volume; }
     bool isZoomMode() const { return zoomMode; }
     bool isRegionMode() const { return regionMode; }
+    // Written by the page's play controls: a synchronous group pauses and
+    // resumes its members as one, a normal-speed request restarts the speed
+    // steps, and a step in speed ends the region tool.
+    void setPaused(bool on) { paused = on; }
+    void setResumeFromNormal(bool on) { resumeFromNormal = on; }
+    void setRegionMode(bool on) { regionMode = on; }
     QString speedText() const;
     QString dateTimeText() const;
     // The relay limit runs on this timer; tests fire it.

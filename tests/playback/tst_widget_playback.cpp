@@ -13,6 +13,7 @@
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
 #include "storage/databasewrap.h"
+#include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/checkcombobox.h"
@@ -41,6 +42,8 @@
 
 #include "support/basequeries.h"
 #include "support/treeloader.h"
+
+#include "playbacktestdevice.h"
 
 #include <memory>
 
@@ -74,12 +77,25 @@ private slots:
     void recordTypePopupClosedByItsButtonStaysClosed();
     void deviceLoginCheckBoxesTwoPerRow();
     void compactOptionPanelSitsBelowTheCalendar();
+    void dateCalendarFollowsPlayback();
+    void signalTableIsConnected_data();
+    void signalTableIsConnected();
+    void activeWindowStopsOnlyInSmartSearch_data();
+    void activeWindowStopsOnlyInSmartSearch();
+    void closingThePageClosesItsStreams();
+    void anotherClientsPlaybackLeavesPlayingWindows();
 
 private:
     std::unique_ptr<Widget_Playback> makePage(int loginMode, const QString &brand = QString());
     static QString noticeText();
 
+    // Binds the recorder's channel to window i of the page and plays it.
+    Widget_Playback_Video *playIn(Widget_Playback *page, int i);
+
     QTemporaryDir m_dir;
+    std::unique_ptr<DeviceIteminfo> m_recorder;
+    PlaybackTestDevice *m_device = nullptr;
+    ktChannelData *m_recorderChannel = nullptr;
     std::unique_ptr<Model_ServiceLocator> m_locator;
     ktTreeModel *m_tree = nullptr;
     QObject m_loginOwner;
@@ -88,6 +104,30 @@ private:
 namespace {
 
 const char noticeMarker[] = "(no notice)";
+
+// Reads how many slots a signal of any object reaches.
+class SignalProbe : public QObject
+{
+public:
+    static int receiversOf(const QObject *sender, const char *signal)
+    {
+        return static_cast<const SignalProbe *>(sender)->receivers(signal);
+    }
+};
+
+constexpr qulonglong recorderId = 41;
+
+DeviceIteminfo *&testRecorder()
+{
+    static DeviceIteminfo *session = nullptr;
+    return session;
+}
+
+DeviceIteminfo *findTestRecorder(qulonglong id)
+{
+    DeviceIteminfo *session = testRecorder();
+    return session != nullptr && session->ID == id ? session : nullptr;
+}
 
 void useBrand(const QString &brand)
 {
@@ -139,6 +179,26 @@ void tst_WidgetPlayback::initTestCase()
     QVERIFY(login != nullptr);
     if (login->m_ParamWrap == nullptr)
         login->m_ParamWrap = new KTDevParamWrap(login);
+
+    // A recorder reached through the test device, and an account that may play every channel.
+    m_recorder = std::make_unique<DeviceIteminfo>(false);
+    m_recorder->CreateConnection();
+    m_recorder->ID = recorderId;
+    m_recorder->m_IsHttps = 0;
+    m_device = new PlaybackTestDevice;
+    m_recorder->m_conn = m_device;
+    m_recorder->m_ParamWrap->m_IsApiDevice = true;
+    testRecorder() = m_recorder.get();
+    ktChannelData::setDeviceLookup(&findTestRecorder);
+    m_recorderChannel = new ktChannelData(this);
+    m_recorderChannel->m_id = 900;
+    m_recorderChannel->m_deviceId = recorderId;
+    m_recorderChannel->m_channelNo = 4;
+    m_recorderChannel->setName(QStringLiteral("Gate"));
+    auto *user = new KTUser;
+    user->ID = 1;
+    user->Type = 0;
+    QVERIFY(Model_ServiceLocator::setCurrentUser(user) != nullptr);
 }
 
 void tst_WidgetPlayback::init()
@@ -161,6 +221,12 @@ void tst_WidgetPlayback::cleanup()
 
 void tst_WidgetPlayback::cleanupTestCase()
 {
+    ktChannelData::setDeviceLookup(nullptr);
+    testRecorder() = nullptr;
+    m_recorder->m_conn = nullptr;
+    m_recorder.reset();
+    delete m_device;
+    Model_ServiceLocator::setCurrentUser(nullptr);
     m_locator.reset();
     DataBaseWrap::closeDataBase(QStringLiteral("base"));
 }
@@ -170,6 +236,24 @@ std::unique_ptr<Widget_Playback> tst_WidgetPlayback::makePage(int loginMode, con
     deviceLoginMode = loginMode;
     useBrand(brand);
     return std::make_unique<Widget_Playback>();
+}
+
+Widget_Playback_Video *tst_WidgetPlayback::playIn(Widget_Playback *page, int i)
+{
+    Widget_Playback_Video *window = page->playbackWindows().at(i);
+    window->setPlaybackSpan(QStringLiteral("2026-01-02 00:00:00"), QStringLiteral("2026-01-02 23:59:59"),
+                            QStringLiteral("main stream"), 4294967295LL);
+    window->bindChannel(m_recorderChannel);
+    RecordSpan span;
+    span.record.begin.year = 2026;
+    span.record.begin.month = 1;
+    span.record.begin.day = 2;
+    span.record.begin.hour = 10;
+    span.record.end = span.record.begin;
+    span.record.end.minute = 30;
+    span.record.recordType = 1;
+    page->timeline()->addRecordSpan(i, span, 1);
+    return window->play() ? window : nullptr;
 }
 
 QString tst_WidgetPlayback::noticeText()
@@ -246,6 +330,15 @@ void tst_WidgetPlayback::construction()
     QVERIFY(ui->m_pRadioVideo->isChecked());
     QCOMPARE(ui->m_ptreestackedwidget->currentWidget(), ui->m_pVideoBack);
     QCOMPARE(ui->m_pshowstackedwidget->currentWidget(), ui->m_pVideoWidget);
+
+    // The grid starts with four windows, window 0 current.
+    QCOMPARE(page->currentLayout(), 1);
+    QCOMPARE(page->currentVideo, page->playbackWindows().first());
+    QCOMPARE(page->windowGrid()->activeVideo(), page->playbackWindows().first());
+    int placed = 0;
+    for (Widget_Playback_Video *video : page->playbackWindows())
+        placed += page->windowGrid()->gridLayout()->indexOf(video) >= 0 ? 1 : 0;
+    QCOMPARE(placed, 4);
 }
 
 void tst_WidgetPlayback::formHasItsObjectNames()
@@ -610,6 +703,133 @@ void tst_WidgetPlayback::compactOptionPanelSitsBelowTheCalendar()
     QVERIFY(!ui->m_pSearchConfigLab->isVisible() && !ui->m_pBtnSearchConfig->isVisible());
     // The date calendar of this layout is the page's own.
     QCOMPARE(page->dateCalendar(), page->calendar);
+}
+
+void tst_WidgetPlayback::dateCalendarFollowsPlayback()
+{
+    auto page = makePage(0);
+    KtCalendar *dates = page->dateCalendar();
+    QVERIFY(dates != nullptr);
+    QVERIFY(dates != page->calendar);
+    page->videoPlayStateChanged(true);
+    QVERIFY(!dates->isEnabled());
+    // No window plays any more: the date can be changed again.
+    page->videoPlayStateChanged(false);
+    QVERIFY(dates->isEnabled());
+}
+
+void tst_WidgetPlayback::signalTableIsConnected_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QByteArray>("signal");
+    const QByteArray clicked = SIGNAL(clicked(bool));
+    for (const char *button : {"m_pBtnPlay", "m_pBtnStop", "m_pBtnPlayAll", "m_pBtnStopAll", "m_pBtnFullScreen",
+                               "m_pBtnSound", "m_pBtnPlaySingle", "m_pBtnPlayControl", "m_pBtnReverse",
+                               "m_pBtnFaster", "m_pBtnSlower", "m_pBtnPlaySmart", "m_pBtnLayoutMenu",
+                               "showorhide", "m_pRadioVideo", "m_pRadioImage", "m_pRadioTag"})
+        QTest::newRow(button) << QString::fromLatin1(button) << clicked;
+    QTest::newRow("search button") << "m_pBtnSearch" << clicked;
+    QTest::newRow("search settings button") << "m_pBtnSearchConfig" << clicked;
+    QTest::newRow("record types button") << "othersButton" << clicked;
+    QTest::newRow("record types combo") << "combo_RecordType" << QByteArray(SIGNAL(chkChange(uint)));
+    QTest::newRow("volume") << "m_volWid" << QByteArray(SIGNAL(setVolumeReq(int)));
+    QTest::newRow("sound switch") << "m_volWid" << QByteArray(SIGNAL(SoundControlReq(bool)));
+    QTest::newRow("timeline seek") << "timeline" << QByteArray(SIGNAL(SendChangePos(QTime,int)));
+    QTest::newRow("speed strip") << "speed strip" << QByteArray(SIGNAL(updatePlaySpeed(uchar)));
+    QTest::newRow("search options") << "search options" << QByteArray(SIGNAL(SwitchstreamType()));
+    QTest::newRow("tree click") << "video tree" << QByteArray(SIGNAL(clicked(QModelIndex)));
+    QTest::newRow("tree double click") << "video tree" << QByteArray(SIGNAL(doubleClicked(QModelIndex)));
+    QTest::newRow("tag tree double click") << "m_pTagTreeView" << QByteArray(SIGNAL(doubleClicked(QModelIndex)));
+    QTest::newRow("date calendar") << "date calendar" << QByteArray(SIGNAL(dateChanged()));
+    QTest::newRow("grid full screen") << "grid" << QByteArray(SIGNAL(openFullscreenRequest(bool)));
+    QTest::newRow("grid leaves full screen") << "grid" << QByteArray(SIGNAL(exitFullscreen()));
+    QTest::newRow("grid play state") << "grid" << QByteArray(SIGNAL(onVideoPlayStateChange(bool)));
+    for (const char *signal : {SIGNAL(openDragDev(ktGroupData *)), SIGNAL(mouseDoubleClickSignal()),
+                               SIGNAL(changeFramPosition(Widget_Playback_Video *, Widget_Playback_Video *)),
+                               SIGNAL(searhRequest(ktChannelData *, QWidget *, bool)), SIGNAL(curIndexChanged(int)),
+                               SIGNAL(updateVideoSpeed(uint)), SIGNAL(AddTagSig()), SIGNAL(updatePbPlayState()),
+                               SIGNAL(otherClientPbNow()), SIGNAL(pauseOrStartPreview(bool))})
+        QTest::newRow(qPrintable(QStringLiteral("last window %1").arg(QLatin1String(signal + 1))))
+            << "last window" << QByteArray(signal);
+}
+
+void tst_WidgetPlayback::signalTableIsConnected()
+{
+    QFETCH(QString, sender);
+    QFETCH(QByteArray, signal);
+    auto page = makePage(0);
+    const QObject *object = nullptr;
+    if (sender == QLatin1String("timeline"))
+        object = page->timeline();
+    else if (sender == QLatin1String("speed strip"))
+        object = page->speedStrip();
+    else if (sender == QLatin1String("search options"))
+        object = page->searchOptionPanel();
+    else if (sender == QLatin1String("video tree"))
+        object = page->videoTree();
+    else if (sender == QLatin1String("date calendar"))
+        object = page->dateCalendar();
+    else if (sender == QLatin1String("last window"))
+        object = page->playbackWindows().constLast();
+    else if (sender == QLatin1String("grid"))
+        object = page->windowGrid();
+    else if (sender == QLatin1String("m_pBtnSearch"))
+        object = page->form()->m_pBtnSearch;
+    else if (sender == QLatin1String("m_pBtnSearchConfig"))
+        object = page->form()->m_pBtnSearchConfig;
+    else if (sender == QLatin1String("othersButton"))
+        object = page->form()->othersButton;
+    else
+        object = page->findChild<QObject *>(sender);
+    QVERIFY(object != nullptr);
+    QVERIFY2(SignalProbe::receiversOf(object, signal.constData()) >= 1, signal.constData());
+    // The probe sees nothing where nothing is connected.
+    QCOMPARE(SignalProbe::receiversOf(page->form()->m_pBtnDownload, SIGNAL(clicked(bool))), 0);
+}
+
+void tst_WidgetPlayback::activeWindowStopsOnlyInSmartSearch_data()
+{
+    QTest::addColumn<bool>("smartSearch");
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("smart search") << true << true;
+    QTest::newRow("normal playback") << false << false;
+}
+
+void tst_WidgetPlayback::activeWindowStopsOnlyInSmartSearch()
+{
+    QFETCH(bool, smartSearch);
+    QFETCH(bool, stopped);
+    auto page = makePage(0);
+    const int before = m_device->openCount();
+    Widget_Playback_Video *window = playIn(page.get(), 0);
+    QVERIFY(window != nullptr);
+    QCOMPARE(page->currentVideo, window);
+    QVERIFY(window->playbackHandle() != nullptr);
+    page->smartSearch = smartSearch;
+    page->stopActiveWindow();
+    QCOMPARE(window->playbackHandle() == nullptr, stopped);
+    QCOMPARE(m_device->openCount(), before + (stopped ? 0 : 1));
+}
+
+void tst_WidgetPlayback::closingThePageClosesItsStreams()
+{
+    auto page = makePage(0);
+    const int before = m_device->openCount();
+    QVERIFY(playIn(page.get(), 0) != nullptr);
+    QVERIFY(playIn(page.get(), 2) != nullptr);
+    QCOMPARE(m_device->openCount(), before + 2);
+    page.reset();
+    QCOMPARE(m_device->openCount(), before);
+}
+
+void tst_WidgetPlayback::anotherClientsPlaybackLeavesPlayingWindows()
+{
+    auto page = makePage(0);
+    Widget_Playback_Video *window = playIn(page.get(), 1);
+    QVERIFY(window != nullptr);
+    emit page->playbackWindows().at(3)->otherClientPbNow();
+    QVERIFY(window->isPlaying());
+    QVERIFY(window->playbackHandle() != nullptr);
 }
 
 QTEST_MAIN(tst_WidgetPlayback)
