@@ -320,6 +320,7 @@ private:
     void markMonthDays(quint64 channelKey);
     bool searchRunPending() const;
     void endSearchWait();
+    void beginSearchRun();
     // Date of the last day search; records are clamped to it.
     QDate searchDay;
     RecSearchBook searchBook;
