@@ -76,12 +76,13 @@ ktModifyDownloadTime::ktModifyDownloadTime(const QString &startText, const QStri
 
     auto *editLine = new QHBoxLayout;
     Timelabel = namedLabel(QStringLiteral("Timelabel"), LanguageTable::text(editStart ? 798 : 799), this);
-    Timelabel->setMinimumSize(75, 25);
+    // At least 75 x 25, and never narrower than the text of this language.
+    Timelabel->setMinimumSize(Timelabel->sizeHint().expandedTo(QSize(75, 25)));
     editLine->addWidget(Timelabel);
     m_ptimeEdit = new QTimeEdit(this);
     m_ptimeEdit->setObjectName(QStringLiteral("m_ptimeEdit"));
-    m_ptimeEdit->setMinimumSize(75, 25);
     m_ptimeEdit->setDisplayFormat(kTimeFormat);
+    m_ptimeEdit->setMinimumSize(m_ptimeEdit->sizeHint().expandedTo(QSize(75, 25)));
     editLine->addWidget(m_ptimeEdit);
     m_rangeLabel = namedLabel(QStringLiteral("label"), QString(), this);
     editLine->addWidget(m_rangeLabel);

@@ -9,6 +9,7 @@
 
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QSvgRenderer>
@@ -61,6 +62,30 @@ QSvgRenderer &pointerPicture()
     return *renderer;
 }
 
+// The pointer picture (9 x 5) with its top left at (x, y). Drawn from an image
+// made once per pixel ratio: every playing window's pointer is painted again
+// on each tick.
+void drawPointerPicture(QPainter &painter, int x, int y)
+{
+    QSvgRenderer &picture = pointerPicture();
+    if (!picture.isValid())
+        return;
+    if (painter.transform().type() > QTransform::TxTranslate) {
+        picture.render(&painter, QRectF(x, y, 9, 5));
+        return;
+    }
+    static QImage cached;
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    if (cached.isNull() || cached.devicePixelRatio() != ratio) {
+        cached = QImage(QSize(9, 5) * ratio, QImage::Format_ARGB32_Premultiplied);
+        cached.setDevicePixelRatio(ratio);
+        cached.fill(Qt::transparent);
+        QPainter cachePainter(&cached);
+        picture.render(&cachePainter, QRectF(0, 0, 9, 5));
+    }
+    painter.drawImage(QPoint(x, y), cached);
+}
+
 } // namespace timectrldetail
 
 // The scale's time-to-pixel mapping with the view's start worked out once:
@@ -97,9 +122,7 @@ int recordTypePriority(int recordType)
 void drawTimelinePointer(QPainter &painter, int x, int top, int height)
 {
     painter.drawLine(x, top, x, top + height - 5);
-    QSvgRenderer &picture = timectrldetail::pointerPicture();
-    if (picture.isValid())
-        picture.render(&painter, QRectF(x - 4, top - 5, 9, 5));
+    timectrldetail::drawPointerPicture(painter, x - 4, top - 5);
 }
 
 Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent)
@@ -163,6 +186,7 @@ void Widget_Playback_TimeCtrl::addRecordSpan(int window, const RecordSpan &span,
         return;
     m_rows[window]->spans.append(new RecordSpan(span));
     m_rows[window]->lastType = type;
+    forgetRunningEnds(window);
     update();
 }
 
@@ -172,6 +196,7 @@ void Widget_Playback_TimeCtrl::clearRecordSpans(int window)
         return;
     qDeleteAll(m_rows[window]->spans);
     m_rows[window]->spans.clear();
+    forgetRunningEnds(window);
     update();
 }
 
@@ -205,6 +230,7 @@ void Widget_Playback_TimeCtrl::AddWndRecTimeFish(const TimelineRow *source, int 
                         << "iWndIndex:" << window;
     for (const RecordSpan *span : source->spans)
         row->spans.append(new RecordSpan(*span));
+    forgetRunningEnds(window);
     update();
 }
 
@@ -331,6 +357,34 @@ QList<Widget_Playback_TimeCtrl::PaintedBar> Widget_Playback_TimeCtrl::paintedBar
     return bars;
 }
 
+const std::vector<int> &Widget_Playback_TimeCtrl::spanRunningEnds(int window) const
+{
+    if (m_runningEnds.size() != size_t(m_rows.size()))
+        m_runningEnds.resize(size_t(m_rows.size()));
+    RunningEnds &ends = m_runningEnds[size_t(window)];
+    const QList<RecordSpan *> &spans = m_rows[window]->spans;
+    const bool current = int(ends.ends.size()) == spans.size()
+                         && (spans.isEmpty() || (ends.first == spans.first() && ends.last == spans.last()));
+    if (!current) {
+        ends.ends.clear();
+        ends.ends.reserve(size_t(spans.size()));
+        int latest = 0;
+        for (const RecordSpan *span : spans) {
+            latest = std::max(latest, tcd::secsOfDay(span->record.end));
+            ends.ends.push_back(latest);
+        }
+        ends.first = spans.isEmpty() ? nullptr : spans.first();
+        ends.last = spans.isEmpty() ? nullptr : spans.last();
+    }
+    return ends.ends;
+}
+
+void Widget_Playback_TimeCtrl::forgetRunningEnds(int window)
+{
+    if (size_t(window) < m_runningEnds.size())
+        m_runningEnds[size_t(window)] = RunningEnds();
+}
+
 template<typename Visit>
 void Widget_Playback_TimeCtrl::forEachPaintedBar(int shownRow, const Visit &visit) const
 {
@@ -347,11 +401,22 @@ void Widget_Playback_TimeCtrl::forEachPaintedBar(int shownRow, const Visit &visi
     // One pass in list order: a later file that overlaps an earlier one starts
     // where the earlier ended, and a lower-priority type never covers a bar
     // drawn before it.
-    int latestEnd = 0;
+    const QList<RecordSpan *> &spans = m_rows[window]->spans;
+    // Every file before the first whose running end reaches the view is
+    // skipped below without drawing: start there, with its running end.
+    const std::vector<int> &runningEnds = spanRunningEnds(window);
+    const int startIndex = int(std::upper_bound(runningEnds.begin(), runningEnds.end(), skipEndBefore)
+                               - runningEnds.begin());
+    int latestEnd = startIndex > 0 ? runningEnds[size_t(startIndex - 1)] : 0;
     int lastRight = 0;
     int lastPriority = 1;
-    bool first = true;
-    for (const RecordSpan *span : m_rows[window]->spans) {
+    bool first = startIndex == 0;
+    for (int index = startIndex; index < spans.size(); ++index) {
+        const RecordSpan *span = spans.at(index);
+        // The running end only grows: once it passes the view every later
+        // file either ends before it or is moved to begin after the view.
+        if (!first && latestEnd >= skipBeginFrom)
+            break;
         int begin = tcd::secsOfDay(span->record.begin);
         const int end = tcd::secsOfDay(span->record.end);
         if (!first) {
@@ -470,16 +535,45 @@ void Widget_Playback_TimeCtrl::resizeEvent(QResizeEvent *event)
     emit ResetVideoClipRequest();
 }
 
-void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
+// What the background, the scale labels, the row labels and the row bars are
+// drawn from; they are drawn again only when one of these changes, not on
+// every pointer tick.
+struct Widget_Playback_TimeCtrl::StaticLayer
 {
-    QPainter painter(this);
-    const QRect r = rect();
-    const bool dark = tcd::isBrand("BRAND_200");
-    const QColor background = dark ? QColor(119, 119, 119) : QColor(245, 247, 248);
-    painter.fillRect(r, background);
+    QSize size;
+    qreal pixelRatio = 0;
+    int dpiX = 0;
+    int dpiY = 0;
+    QFont font;
+    QString rowText;
+    QTime viewStart;
+    int pixelOffset = 0;
+    int minutesPerStep = 0;
+    int stepWidth = 0;
+    int rowMode = 0;
+    bool singleWindowCopy = false;
+    int currentWindow = 0;
+    int rowCount = 0;
+    bool dark = false;
+    bool green = false;
+    QImage image;
+
+    bool sameAs(const StaticLayer &o) const
+    {
+        return size == o.size && pixelRatio == o.pixelRatio && dpiX == o.dpiX && dpiY == o.dpiY
+               && viewStart == o.viewStart && pixelOffset == o.pixelOffset && minutesPerStep == o.minutesPerStep
+               && stepWidth == o.stepWidth && rowMode == o.rowMode && singleWindowCopy == o.singleWindowCopy
+               && currentWindow == o.currentWindow && rowCount == o.rowCount && dark == o.dark && green == o.green
+               && rowText == o.rowText && font == o.font;
+    }
+};
+
+void Widget_Playback_TimeCtrl::paintStaticLayer(QPainter &painter, const QRect &r, const StaticLayer &layer) const
+{
+    painter.fillRect(r, layer.dark ? QColor(119, 119, 119) : QColor(245, 247, 248));
 
     painter.setPen(QPen(QColor(175, 188, 195), 2));
-    QFont labelFont = painter.font();
+    QFont labelFont = layer.font;
     labelFont.setPixelSize(10);
     painter.setFont(labelFont);
     const QStringList labels = scaleLabels();
@@ -488,22 +582,61 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
                          Qt::AlignCenter, labels.at(i));
 
     QColor barColor(199, 214, 222);
-    if (tcd::isBrand("BRAND_166"))
+    if (layer.green)
         barColor = QColor(211, 229, 218);
-    else if (dark)
+    else if (layer.dark)
         barColor = QColor(65, 67, 69);
-    const int rows = shownRowCount();
     painter.setFont(m_rowFont);
-    for (int shown = 0; shown < rows; ++shown) {
+    for (int shown = 0; shown < shownRowCount(); ++shown) {
         const int window = shownWindow(shown);
         const int rowTop = r.top() + tcd::kHeaderHeight + tcd::kRowHeight * shown;
         const bool highlighted = m_rowMode != 4 || window == m_currentWindow;
         painter.setPen(highlighted ? QColor(255, 0, 0) : QColor(0, 43, 54));
         painter.drawText(QRect(r.left(), rowTop, tcd::kLabelWidth, tcd::kBarHeight), Qt::AlignCenter,
-                         QStringLiteral("%1 %2").arg(LanguageTable::text(313))
-                             .arg(window + 1, 2, 10, QLatin1Char('0')));
+                         QStringLiteral("%1 %2").arg(layer.rowText).arg(window + 1, 2, 10, QLatin1Char('0')));
         painter.fillRect(QRect(r.left() + tcd::kLabelWidth, rowTop, r.width() - tcd::kLabelWidth, tcd::kBarHeight),
                          barColor);
+    }
+}
+
+void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect r = rect();
+
+    StaticLayer now;
+    now.size = r.size();
+    now.pixelRatio = painter.device()->devicePixelRatioF();
+    now.dpiX = painter.device()->logicalDpiX();
+    now.dpiY = painter.device()->logicalDpiY();
+    now.font = painter.font();
+    now.rowText = LanguageTable::text(313);
+    now.viewStart = m_viewStart;
+    now.pixelOffset = m_pixelOffset;
+    now.minutesPerStep = m_minutesPerStep;
+    now.stepWidth = m_stepWidth;
+    now.rowMode = m_rowMode;
+    now.singleWindowCopy = m_singleWindowCopy;
+    now.currentWindow = m_currentWindow;
+    now.rowCount = m_rows.size();
+    now.dark = tcd::isBrand("BRAND_200");
+    now.green = tcd::isBrand("BRAND_166");
+    if (!m_staticLayer || !m_staticLayer->sameAs(now)) {
+        now.image = QImage(r.size() * now.pixelRatio, QImage::Format_RGB32);
+        now.image.setDevicePixelRatio(now.pixelRatio);
+        // Text sizes in points follow the device the timeline is painted on.
+        now.image.setDotsPerMeterX(qRound(now.dpiX / 0.0254));
+        now.image.setDotsPerMeterY(qRound(now.dpiY / 0.0254));
+        QPainter layerPainter(&now.image);
+        layerPainter.setRenderHints(painter.renderHints());
+        paintStaticLayer(layerPainter, QRect(QPoint(0, 0), r.size()), now);
+        layerPainter.end();
+        m_staticLayer = std::make_unique<StaticLayer>(std::move(now));
+    }
+    painter.drawImage(r.topLeft(), m_staticLayer->image);
+
+    const int rows = shownRowCount();
+    for (int shown = 0; shown < rows; ++shown) {
         // Back-to-back bars of one colour are filled as one rectangle: the
         // same pixels in a fraction of the fills, a day of short files being
         // thousands of bars one or two pixels wide.
@@ -529,7 +662,11 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
     }
 
     painter.setPen(QColor(31, 78, 106));
-    painter.drawText(QRect(m_mousePos.x() - 30, r.top(), 60, 10), Qt::AlignCenter, m_hoverText);
+    if (!m_hoverText.isEmpty()) {
+        // In the row labels' font, as ever.
+        painter.setFont(m_rowFont);
+        painter.drawText(QRect(m_mousePos.x() - 30, r.top(), 60, 10), Qt::AlignCenter, m_hoverText);
+    }
 
     painter.setPen(QColor(0, 43, 54));
     if (!m_syncMode) {
@@ -820,11 +957,8 @@ void Widget_Playback_TimeCtrl::paintClipMarks(QPainter &painter)
         return;
     const int startX = m_startPoint.x();
     const int endX = m_pVideoClipEndPoint.x();
-    QSvgRenderer &picture = tcd::pointerPicture();
-    if (picture.isValid()) {
-        picture.render(&painter, QRectF(startX - 4, tcd::kHeaderHeight - 5, 9, 5));
-        picture.render(&painter, QRectF(endX - 4, tcd::kHeaderHeight - 5, 9, 5));
-    }
+    tcd::drawPointerPicture(painter, startX - 4, tcd::kHeaderHeight - 5);
+    tcd::drawPointerPicture(painter, endX - 4, tcd::kHeaderHeight - 5);
     m_bandWidth = endX - startX;
     painter.save();
     painter.setPen(QColor(230, 184, 175, 80));

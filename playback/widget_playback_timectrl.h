@@ -13,6 +13,9 @@
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 class QPainter;
 class SSToolButton;
 
@@ -165,8 +168,20 @@ private:
     bool validWindow(int window) const { return window >= 0 && window < m_rows.size(); }
     void setCursorShape(int shape);
     struct ScaleMap;
+    struct StaticLayer;
+    void paintStaticLayer(QPainter &painter, const QRect &r, const StaticLayer &layer) const;
     template<typename Visit>
     void forEachPaintedBar(int shownRow, const Visit &visit) const;
+    // Per window, the latest end among its first n files, for each n: where
+    // painting may start in a long row. Made again when the row changes.
+    struct RunningEnds
+    {
+        const RecordSpan *first = nullptr;
+        const RecordSpan *last = nullptr;
+        std::vector<int> ends;
+    };
+    const std::vector<int> &spanRunningEnds(int window) const;
+    void forgetRunningEnds(int window);
     // clip marks
     int rowsWithRecords() const;
     bool clipMarksShown() const;
@@ -226,4 +241,6 @@ private:
     int m_bandWidth = 0;
     int m_markY = 0;
     DialogRunner m_runDialog;
+    std::unique_ptr<StaticLayer> m_staticLayer;
+    mutable std::vector<RunningEnds> m_runningEnds;
 };

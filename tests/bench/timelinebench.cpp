@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,17 +69,11 @@ void fillRows(Widget_Playback_TimeCtrl &timeline, int spansPerRow)
     }
 }
 
-template<typename Paint>
-double medianMs(int paints, Paint paint)
+double msOf(const std::function<void()> &work)
 {
-    std::vector<double> times;
-    times.reserve(size_t(paints));
-    for (int i = 0; i < paints; ++i) {
-        const auto start = SteadyClock::now();
-        paint();
-        times.push_back(msSince(start));
-    }
-    return BenchSpread::of(times).median;
+    const auto start = SteadyClock::now();
+    work();
+    return msSince(start);
 }
 
 Level measureLevel(Widget_Playback_TimeCtrl &timeline, int paints)
@@ -104,13 +99,21 @@ Level measureLevel(Widget_Playback_TimeCtrl &timeline, int paints)
     // not its four scale buttons, which are widgets of their own.
     auto paint = [&] { timeline.render(&image, QPoint(), QRegion(), QWidget::RenderFlags()); };
     // One paint before timing: fonts, glyphs and pictures are loaded once.
-    paint();
-    level.paintMs = medianMs(paints, paint);
-    level.bareMs = medianMs(paints, [&] {
+    auto bare = [&] {
         QPainter painter(&image);
         for (const Bar &bar : bars)
             painter.fillRect(bar.rect, bar.color);
-    });
+    };
+    paint();
+    // Turn about, so that both sides meet the same load on a shared machine.
+    std::vector<double> paintTimes;
+    std::vector<double> bareTimes;
+    for (int i = 0; i < paints; ++i) {
+        paintTimes.push_back(msOf(paint));
+        bareTimes.push_back(msOf(bare));
+    }
+    level.paintMs = BenchSpread::of(paintTimes).median;
+    level.bareMs = BenchSpread::of(bareTimes).median;
     return level;
 }
 

@@ -4,6 +4,7 @@
 #include "core/languagetable.h"
 #include "storage/localconfig.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimeEdit>
@@ -133,6 +134,9 @@ private slots:
     void draggingTheScalePages();
     void overlappingSpansPaint_data();
     void overlappingSpansPaint();
+    void barsPaintAsListed_data();
+    void barsPaintAsListed();
+    void barsFollowRowChanges();
     void pointersOfPlayingWindows();
     void outOfRangeWindowsAreIgnored();
     void pointerStopsAtTheLastEnd_data();
@@ -387,6 +391,92 @@ void tst_Widget_Playback_TimeCtrl::overlappingSpansPaint()
         const QPoint middle = bars.at(i).rect.center();
         QCOMPARE(QColor(image.pixel(middle * image.devicePixelRatio())), painted->color);
     }
+}
+
+void tst_Widget_Playback_TimeCtrl::barsPaintAsListed_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("alpha");
+    QTest::newRow("whole day, opaque") << 0 << 255;
+    QTest::newRow("whole day, see-through") << 0 << 128;
+    QTest::newRow("an hour, opaque") << 5 << 255;
+    QTest::newRow("an hour, see-through") << 5 << 128;
+}
+
+// However the bars are filled, the rows show what filling every painted bar
+// in list order over the row bar gives.
+void tst_Widget_Playback_TimeCtrl::barsPaintAsListed()
+{
+    QFETCH(int, level);
+    QFETCH(int, alpha);
+    auto timeline = makeTimeline(1920);
+    QTRY_COMPARE(timeline->stepWidth(), 143);
+    QColor green(0, 255, 0, alpha);
+    QColor yellow(255, 255, 0, alpha);
+    // A day of 30-second files, every 40th a motion file reaching into the one
+    // before; an hour of hand-placed files overlapping out of order in row 1.
+    for (int i = 0; i < 2880; ++i) {
+        const bool motion = i % 40 == 39;
+        timeline->addRecordSpan(0, span(QTime(0, 0).addSecs(i * 30 - (motion ? 15 : 0)),
+                                        QTime(0, 0).addSecs(std::min(i * 30 + 30, 86399)), motion ? 4 : 1,
+                                        motion ? yellow : green), 1);
+    }
+    const QList<QPair<int, int>> handPlaced = {{43200, 43800}, {43500, 43700}, {43650, 44100}, {42000, 43300},
+                                               {44100, 44101}, {44102, 44160}, {44160, 44400}};
+    int n = 0;
+    for (const auto &secs : handPlaced)
+        timeline->addRecordSpan(1, span(QTime(0, 0).addSecs(secs.first), QTime(0, 0).addSecs(secs.second),
+                                        n % 3 == 1 ? 4 : 1, n++ % 2 ? yellow : green), 1);
+    timeline->setPointerTime(0, 12, 0, 0, false);
+    for (int i = 0; i < level; ++i)
+        timeline->btnZoomOut();
+
+    QImage painted(timeline->size(), QImage::Format_ARGB32_Premultiplied);
+    timeline->render(&painted, QPoint(), QRegion(), {});
+    QImage expected = painted.copy();
+    {
+        QPainter painter(&expected);
+        for (int row = 0; row < 2; ++row) {
+            painter.fillRect(QRect(120, 30 + 25 * row, 1920 - 120, 20), QColor(199, 214, 222));
+            for (const Widget_Playback_TimeCtrl::PaintedBar &bar : timeline->paintedBars(row))
+                painter.fillRect(bar.rect, bar.span->color);
+        }
+    }
+    QVERIFY(timeline->paintedBars(0).size() > 100);
+    QVERIFY(timeline->paintedBars(1).size() >= 3);
+    QCOMPARE(painted.copy(120, 30, 1800, 45), expected.copy(120, 30, 1800, 45));
+}
+
+// Rows emptied and filled again, or grown through the row itself, paint
+// what they now hold.
+void tst_Widget_Playback_TimeCtrl::barsFollowRowChanges()
+{
+    auto timeline = makeTimeline();
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    timeline->setPointerTime(0, 12, 0, 0, false);
+    for (int i = 0; i < 5; ++i)
+        timeline->btnZoomOut();
+    QCOMPARE(timeline->viewStart(), QTime(12, 0));
+    auto fill = [&timeline](const QTime &from) {
+        for (int i = 0; i < 100; ++i)
+            timeline->addRecordSpan(0, span(from.addSecs(i * 60), from.addSecs(i * 60 + 60), 1), 1);
+    };
+    // 12:00 to 12:40 of files from 11:00 to 12:40.
+    fill(QTime(11, 0));
+    QCOMPARE(timeline->paintedBars(0).size(), 40);
+    timeline->clearRecordSpans(0);
+    fill(QTime(4, 0));
+    QCOMPARE(timeline->paintedBars(0).size(), 0);
+    timeline->clearRecordSpans(0);
+    // The hour from 12:00, and the file starting at 13:00 a pixel wide.
+    fill(QTime(11, 30));
+    QCOMPARE(timeline->paintedBars(0).size(), 61);
+    // A file put first through the row itself: the ten minutes it covers
+    // pass over the files listed after it.
+    TimelineRow *row = timeline->windowRow(0);
+    row->spans.prepend(new RecordSpan(span(QTime(12, 0), QTime(12, 10), 1)));
+    QCOMPARE(timeline->paintedBars(0).first().rect.left(), 120);
+    QCOMPARE(timeline->paintedBars(0).size(), 52);
 }
 
 void tst_Widget_Playback_TimeCtrl::pointersOfPlayingWindows()
@@ -709,6 +799,16 @@ void tst_Widget_Playback_TimeCtrl::marksPaintOverTheChosenRows()
     timeline->resetClip();
     QCOMPARE(blueAt(0), 0);
     QVERIFY(timeline->clipStartHandle().isEmpty());
+
+    // Records in a lower row only: the marks show, so that they can be
+    // dragged down to it, but no band is drawn yet.
+    auto lower = clipTimeline({2}, QTime(9, 0));
+    QTRY_COMPARE(lower->stepWidth(), 66);
+    lower->startClip();
+    lower->setClipMode(true);
+    QVERIFY(!lower->clipEndHandle().isEmpty());
+    QCOMPARE(lower->clipWindows(), 0);
+    QCOMPARE(lower->grab().toImage().pixelColor(x, 30 + 10), QColor(199, 214, 222));
 
     // Without records in any row there is nothing to clip and nothing to take.
     auto empty = clipTimeline({}, QTime(9, 0));
