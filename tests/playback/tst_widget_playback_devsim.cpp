@@ -248,8 +248,14 @@ private slots:
     void bandwidthEndGivesItsNotice();
     void droppedRecorderStopsTheWindow();
     void accountWithoutPlaybackOnChannel3();
+    void channelDroppedOnASecondWindowStartsNoDaySearch();
+    void recorderDroppedOnTheGridOpensItsChannels();
 
 private:
+    // The current account becomes an operator who may play back every
+    // channel but channel 3; the administrator comes back when the returned
+    // object goes.
+    std::shared_ptr<void> becomeOperatorWithoutChannel3();
     ktChannelData *channel(int number) const;
     Widget_Playback_Video *window(int index) const { return m_page->playbackWindows().value(index); }
     KtCalendar *searchCalendar() const;
@@ -814,34 +820,34 @@ void tst_WidgetPlaybackDevsim::droppedRecorderStopsTheWindow()
     QTRY_VERIFY(searchCalendar()->isEnabled());
 }
 
-void tst_WidgetPlaybackDevsim::accountWithoutPlaybackOnChannel3()
+std::shared_ptr<void> tst_WidgetPlaybackDevsim::becomeOperatorWithoutChannel3()
 {
-    // An operator who may play back every channel but channel 3.
-    QVERIFY(BaseQueries::run(QStringLiteral("INSERT OR REPLACE INTO TUser(ID, Name, Type) VALUES(2, 'operator', 1)")));
-    QVERIFY(BaseQueries::run(QStringLiteral("DELETE FROM TChannelRight WHERE UserID = 2")));
+    BaseQueries::run(QStringLiteral("INSERT OR REPLACE INTO TUser(ID, Name, Type) VALUES(2, 'operator', 1)"));
+    BaseQueries::run(QStringLiteral("DELETE FROM TChannelRight WHERE UserID = 2"));
     for (int n = 0; n < pbdevsim::kChannels; ++n) {
-        QVERIFY(BaseQueries::run(QStringLiteral(
-            "INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, Capture, Record, Playback, "
-            "DownloadRecord, RemoteRecord, LocalPlayBack) VALUES(2, %1, 1, 1, 1, 1, %2, 1, 1, 1)")
-                                     .arg(channel(n)->m_id)
-                                     .arg(n == 2 ? 0 : 1)));
+        BaseQueries::run(QStringLiteral(
+                             "INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, Capture, Record, "
+                             "Playback, DownloadRecord, RemoteRecord, LocalPlayBack) VALUES(2, %1, 1, 1, 1, 1, %2, 1, 1, 1)")
+                             .arg(channel(n)->m_id)
+                             .arg(n == 2 ? 0 : 1));
     }
     auto *operatorUser = new KTUser;
     operatorUser->ID = 2;
     operatorUser->Name = QStringLiteral("operator");
     operatorUser->Type = 1;
     Model_ServiceLocator::setCurrentUser(operatorUser);
-    struct Administrator
-    {
-        ~Administrator()
-        {
-            auto *admin = new KTUser;
-            admin->ID = 1;
-            admin->Name = QStringLiteral("admin");
-            admin->Type = 0;
-            Model_ServiceLocator::setCurrentUser(admin);
-        }
-    } administrator;
+    return std::shared_ptr<void>(nullptr, [](void *) {
+        auto *admin = new KTUser;
+        admin->ID = 1;
+        admin->Name = QStringLiteral("admin");
+        admin->Type = 0;
+        Model_ServiceLocator::setCurrentUser(admin);
+    });
+}
+
+void tst_WidgetPlaybackDevsim::accountWithoutPlaybackOnChannel3()
+{
+    const std::shared_ptr<void> administratorBack = becomeOperatorWithoutChannel3();
     QVERIFY(!Model_ServiceLocator::getCurrentUserRight()->canPlayback(channel(2)));
     QVERIFY(Model_ServiceLocator::getCurrentUserRight()->canPlayback(channel(1)));
 
@@ -857,6 +863,47 @@ void tst_WidgetPlaybackDevsim::accountWithoutPlaybackOnChannel3()
     m_page->playVideo();
     QTRY_VERIFY_WITH_TIMEOUT(window(1)->isPlaying(), TestTimeScale::ms(60000));
     QVERIFY(showsPlayedSecond(1, 1));
+}
+
+void tst_WidgetPlaybackDevsim::channelDroppedOnASecondWindowStartsNoDaySearch()
+{
+    QVERIFY(searchToday({0}));
+    QCOMPARE(window(0)->channel(), channel(0));
+    m_devsim.recordRequests(QStringLiteral("nvr16"), true);
+    m_page->searchResponseByDrag(channel(0), window(5), true);
+    QStringList asked;
+    for (const QJsonValue &request : m_devsim.recordRequests(QStringLiteral("nvr16")))
+        asked << request.toObject().value(QStringLiteral("message")).toString();
+    // Its month search still runs.
+    QCOMPARE(asked, QStringList{QStringLiteral("search month")});
+    QVERIFY(window(5)->channel() == nullptr);
+    QCOMPARE(m_page->timeline()->recordSpanCount(5), 0);
+}
+
+void tst_WidgetPlaybackDevsim::recorderDroppedOnTheGridOpensItsChannels()
+{
+    const std::shared_ptr<void> administratorBack = becomeOperatorWithoutChannel3();
+    ktGroupData *recorderNode = Model_ServiceLocator::getTreeModel()->findGroup(pbdevsim::kGroupId);
+    QVERIFY(recorderNode != nullptr);
+    m_page->openDragDevResp(recorderNode);
+    // The refused channel is named; the fifteen others fill windows 0-14, and
+    // the grid shows sixteen windows.
+    QVERIFY2(m_notices->texts().contains(LanguageTable::text(282) + channel(2)->name() + QLatin1Char(' ')
+                                         + LanguageTable::text(183)),
+             qPrintable(m_notices->texts().join(QLatin1Char('|'))));
+    const QList<int> opened{0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (int i = 0; i < opened.size(); ++i)
+        QCOMPARE(window(i)->channel(), channel(opened.at(i)));
+    QVERIFY(window(15)->channel() == nullptr);
+    QCOMPARE(m_page->layoutCounts().value(m_page->currentLayout()), 16);
+    // The channels recorded today play: 1, 2 and 4.
+    for (int i = 0; i < 3; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(window(i)->isPlaying(), TestTimeScale::ms(60000));
+        QVERIFY(showsPlayedSecond(i, opened.at(i)));
+    }
+    for (int i = 3; i < opened.size(); ++i)
+        QVERIFY(!window(i)->isPlaying());
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 3, TestTimeScale::ms(60000));
 }
 
 QTEST_MAIN(tst_WidgetPlaybackDevsim)
