@@ -901,7 +901,11 @@ void tst_Widget_Playback_Control::groupPauseNormalAndPosition()
     Widget_Playback_Video *first = bind(0, 0);
     Widget_Playback_Video *second = bind(1, 1);
     m_page->toggleSyncMode(true);
-    dayCalendar()->setSelectedDate(QDate(2026, 1, 2));
+    {
+        // The day alone: no search of it.
+        const QSignalBlocker quiet(dayCalendar());
+        dayCalendar()->setSelectedDate(QDate(2026, 1, 2));
+    }
     m_page->playVideo();
     tstplaybackcontrol::useBrand(brand);
     m_device->controls.clear();
