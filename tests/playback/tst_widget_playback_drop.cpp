@@ -13,8 +13,10 @@
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
 #include "settings/settingstestenv.h"
+#include "widgets/kttreeview.h"
 #include "widgets/sstoolbutton.h"
 
+#include <QAbstractProxyModel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -74,6 +76,10 @@ public:
     }
 
     bool silent = false;
+    // Month searches go unanswered; day searches are answered.
+    bool silentMonth = false;
+    // Day searches send their records but never their end.
+    bool dayWithoutEnd = false;
     // Runs once, when the first search arrives, before it is answered.
     std::function<void()> onFirstSearch;
 
@@ -87,6 +93,8 @@ private:
             if (silent)
                 continue;
             if (!search.byDay) {
+                if (silentMonth)
+                    continue;
                 post(search, 1005, QByteArrayLiteral("{\"day\":2}"));
                 post(search, 1005, QByteArray());
                 continue;
@@ -99,7 +107,8 @@ private:
             record.insert(QStringLiteral("index"), 1);
             record.insert(QStringLiteral("time"), day + QStringLiteral(" 10:00:00 - ") + day + QStringLiteral(" 10:30:00"));
             post(search, 1004, QJsonDocument(record).toJson(QJsonDocument::Compact));
-            post(search, 1004, QByteArray());
+            if (!dayWithoutEnd)
+                post(search, 1004, QByteArray());
         }
     }
     void post(const PlaybackTestDevice::Search &search, int type, const QByteArray &text)
@@ -110,6 +119,33 @@ private:
     PlaybackTestDevice *m_device;
     QTimer m_timer;
     int m_answered = 0;
+};
+
+// Every notice shown while it lives, in order: the notice window is hidden
+// as soon as it shows, so that the next notice shows it again.
+class NoticeRecorder : public QObject
+{
+public:
+    NoticeRecorder()
+    {
+        Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow();
+        popup->hide();
+        popup->installEventFilter(this);
+    }
+    ~NoticeRecorder() override { Model_MsgHelper::instance()->popupWindow()->removeEventFilter(this); }
+
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *popup = static_cast<Widget_Popup *>(watched);
+            texts << popup->textLabel()->text();
+            popup->hide();
+        }
+        return false;
+    }
 };
 
 // Dropping a device or group on the playback grid: the channels open in
@@ -132,6 +168,9 @@ private slots:
     void channelPlayingElsewhereRefusesTheDrop();
     void refusedChannelsAreNamed_data();
     void refusedChannelsAreNamed();
+    void heldChannelPlaysInItsWindow_data();
+    void heldChannelPlaysInItsWindow();
+    void silentDeviceGetsNoFurtherSearch_data();
     void silentDeviceGetsNoFurtherSearch();
     void deviceDeletedDuringTheWaitStopsTheDrop();
 
@@ -320,6 +359,11 @@ void tst_Widget_Playback_Drop::dropFillsFreeWindowsAndChoosesLayout()
     QCOMPARE(page->currentLayout(), layout);
     QCOMPARE(page->currentVideo, page->playbackWindows().at(opened - 1));
     QCOMPARE(m_device->openCount(), opened);
+    // The current window's channel is the tree's current row.
+    const QModelIndex row = page->videoTree()->currentIndex();
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(row.model());
+    QVERIFY(proxy != nullptr);
+    QCOMPARE(tree->itemFromIndex(proxy->mapToSource(row)), static_cast<ktItemData *>(m_channels.at(opened - 1)));
 }
 
 void tst_Widget_Playback_Drop::freeWindowsAfterThePlayingOnes()
@@ -396,26 +440,88 @@ void tst_Widget_Playback_Drop::refusedChannelsAreNamed()
     QVERIFY(page->playbackWindows().at(opened)->channel() == nullptr);
 }
 
-void tst_Widget_Playback_Drop::silentDeviceGetsNoFurtherSearch()
+void tst_Widget_Playback_Drop::heldChannelPlaysInItsWindow_data()
 {
+    QTest::addColumn<bool>("monthAnswered");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("month search answered") << true << false;
+    QTest::newRow("month search unanswered") << false << false;
+    // Nothing to wait for: the window plays what it holds.
+    QTest::newRow("search refused") << true << true;
+}
+
+void tst_Widget_Playback_Drop::heldChannelPlaysInItsWindow()
+{
+    QFETCH(bool, monthAnswered);
+    QFETCH(bool, refused);
     Widget_Playback *page = makePage();
-    page->setSearchTimeout(150);
-    m_answerer->silent = true;
+    page->setSearchTimeout(monthAnswered ? 20000 : 150);
     ktGroupData *device = useDevice(104);
+    // Window 3 shows the first channel from an earlier search, stopped.
+    Widget_Playback_Video *holder = page->playbackWindows().at(3);
+    playInWindow(holder, m_channels.at(0));
+    holder->stopPlay();
+    m_answerer->silentMonth = !monthAnswered;
+    m_device->refuseSearch = refused;
+    auto notices = std::make_unique<NoticeRecorder>();
 
     page->openDragDevResp(device);
 
+    QCOMPARE(holder->channel(), m_channels.at(0));
+    QCOMPARE(holder->isPlaying(), monthAnswered);
+    if (refused) {
+        // A wait for the search that never started would have run out.
+        QVERIFY(!notices->texts.contains(LanguageTable::text(155)));
+    } else if (monthAnswered) {
+        QVERIFY(notices->texts.isEmpty());
+        // The other two open in the first free windows.
+        QCOMPARE(heldChannels().mid(0, 2), m_channels.mid(1, 2));
+    } else {
+        QCOMPARE(notices->texts, QStringList{LanguageTable::text(155)});
+        QCOMPARE(m_device->searches.size(), 1);
+        QVERIFY(page->playbackWindows().at(0)->channel() == nullptr);
+    }
+}
+
+void tst_Widget_Playback_Drop::silentDeviceGetsNoFurtherSearch_data()
+{
+    QTest::addColumn<bool>("monthAnswered");
+    QTest::addColumn<int>("opened");
+    // The search says the month search went unanswered: no second notice.
+    QTest::newRow("month search unanswered") << false << 0;
+    // The day search found records before its time ran out, and says
+    // nothing: the drop says why it went no further.
+    QTest::newRow("day search without its end") << true << 1;
+}
+
+void tst_Widget_Playback_Drop::silentDeviceGetsNoFurtherSearch()
+{
+    QFETCH(bool, monthAnswered);
+    QFETCH(int, opened);
+    Widget_Playback *page = makePage();
+    page->setSearchTimeout(150);
+    m_answerer->silentMonth = !monthAnswered;
+    m_answerer->dayWithoutEnd = true;
+    ktGroupData *device = useDevice(104);
+    auto notices = std::make_unique<NoticeRecorder>();
+
+    page->openDragDevResp(device);
+
+    QCOMPARE(notices->texts, QStringList{LanguageTable::text(155)});
+    notices.reset();
     // Searches of the first channel only; none for the other two.
     QVERIFY(!m_device->searches.isEmpty());
     for (const PlaybackTestDevice::Search &search : qAsConst(m_device->searches))
         QCOMPARE(QJsonDocument::fromJson(search.json).object().value(QStringLiteral("channel")).toInt(), 0);
-    QCOMPARE(tstplaybackdrop::noticeText(), LanguageTable::text(155));
     QVERIFY(page->playbackWindows().at(1)->channel() == nullptr);
     QVERIFY(page->playbackWindows().at(2)->channel() == nullptr);
-    QCOMPARE(m_device->openCount(), 0);
+    QCOMPARE(m_device->openCount(), opened);
+    for (Widget_Playback_Video *video : page->playbackWindows())
+        video->stopPlay();
 
     // The next drop asks the device again.
-    m_answerer->silent = false;
+    m_answerer->silentMonth = false;
+    m_answerer->dayWithoutEnd = false;
     page->setSearchTimeout(20000);
     const int before = m_device->searches.size();
     page->openDragDevResp(device);
@@ -470,8 +576,9 @@ void tst_Widget_Playback_Drop::syncModeSwitchesTheControls()
 {
     Widget_Playback *page = makePage();
     Ui::Widget_Playback *form = page->form();
-    const QList<QWidget *> offInSync{form->m_pBtnSmartSearch, form->m_pBtnPlayAll, form->m_pBtnStopAll,
-                                     form->m_pBtnFisheye};
+    // Fisheye also follows the bar's states of a window without records,
+    // which are set after the mode's own: only its "off in sync" is the mode's.
+    const QList<QWidget *> offInSync{form->m_pBtnSmartSearch, form->m_pBtnPlayAll, form->m_pBtnStopAll};
     for (bool on : {true, false}) {
         form->m_pBtnPlaySmart->setChecked(on);
         page->toggleSyncMode(on);
@@ -480,6 +587,8 @@ void tst_Widget_Playback_Drop::syncModeSwitchesTheControls()
         QCOMPARE(page->windowGrid()->syncMode, on);
         for (QWidget *button : offInSync)
             QCOMPARE(button->isEnabled(), !on);
+        if (on)
+            QVERIFY(!form->m_pBtnFisheye->isEnabled());
         for (Widget_Playback_Video *video : page->playbackWindows())
             QCOMPARE(video->isSyncPlay(), on);
         QCOMPARE(page->playButton(), 0);
@@ -562,6 +671,8 @@ void tst_Widget_Playback_Drop::lastWindowStoppingClosesTheGroupOnce()
     page->openDragDevResp(device);
     QVERIFY(page->hasSyncGroup());
     void *group = reinterpret_cast<void *>(quintptr(0x9001));
+    page->fasterVideo();
+    QVERIFY(page->syncSpeedSteps() != qMakePair(6, 4));
 
     page->playbackWindows().at(0)->stopPlay();
     page->onWindowPlayStateChanged();
