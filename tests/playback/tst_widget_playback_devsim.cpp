@@ -7,7 +7,9 @@
 // single frames act on the played time (on the play library's manual time),
 // two channels play as one synchronous group; refused, delayed, dropped,
 // ended and over-limit recordings, a dropped recorder and an account without
-// playback on channel 3 each end as the operator is told.
+// playback on channel 3 each end as the operator is told; a channel dropped on
+// a second window starts no day search, and the recorder dropped on the grid
+// opens every channel the account may play back.
 #include "accounts/ktcuruserright.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
