@@ -635,6 +635,19 @@ void tst_WidgetPlaybackDevsim::windowPlaysSeeksAndChangesSpeed()
     QVERIFY2(gainedUs >= 4000000 - ManualPlayTime::kStepUs && gainedUs <= 4000000 + ManualPlayTime::kStepUs,
              qPrintable(QStringLiteral("%1 us of recording in 2 s").arg(gainedUs)));
 
+    // Back to normal speed: every picture again.
+    m_page->normalPlayVideo();
+    QCOMPARE(m_page->playButton(), 2);
+    QVERIFY(video->speedText().isEmpty());
+    before = playedMicroseconds(video);
+    QVERIFY(time.advanceUntil([&] { return playedMicroseconds(video) > before; }, 3000000));
+    const qint64 normalFromUs = playedMicroseconds(video);
+    const qint64 normalAtUs = time.elapsedUs();
+    QVERIFY(time.advance(1000000, [&](int64_t at) {
+        return playedMicroseconds(video) >= normalFromUs + (at - normalAtUs) - ManualPlayTime::kStepUs;
+    }));
+    QVERIFY(playedMicroseconds(video) <= normalFromUs + 1000000 + ManualPlayTime::kStepUs);
+
     // Paused, the played time holds.
     m_page->pauseVideo();
     QVERIFY(video->isPaused());
@@ -661,7 +674,7 @@ void tst_WidgetPlaybackDevsim::windowPlaysSeeksAndChangesSpeed()
     QCOMPARE(m_page->playButton(), 1);
     before = playedMicroseconds(video);
     QVERIFY(time.advanceUntil([&] { return playedMicroseconds(video) <= before - 3000000; }, 20000000));
-    QVERIFY(playedTime(video) < QDateTime(m_today, QTime(10, 30, 5)));
+    QVERIFY(video->speedText().startsWith(QLatin1String("<<")));
 }
 
 void tst_WidgetPlaybackDevsim::synchronousGroupPlaysAsOne()
