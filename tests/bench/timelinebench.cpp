@@ -196,8 +196,8 @@ int runMain(bool smoke, const QString &json)
     if (!qEnvironmentVariableIsEmpty("ZELVO_SOURCE_DIR"))
         LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     const Figures f = smoke ? run(120, 3, 2, 40, 1) : run(2880, 50, 16, 2880, 5);
-    if (!f.error.isEmpty()) {
-        std::fprintf(stderr, "bench: %s\n", qPrintable(f.error));
+    if (!f.error.isEmpty() || !f.searchError.isEmpty()) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(f.error.isEmpty() ? f.searchError : f.error));
         return 1;
     }
     std::printf("(k) timeline paint: %d rows of %d record files, the whole timeline painted into a %dx%d image "
@@ -206,13 +206,10 @@ int runMain(bool smoke, const QString &json)
     for (const Level &level : f.levels)
         std::printf("  zoom level %d, %5d bars: paint %.3f ms, bare %.3f ms -> ratio %.2f\n", level.zoomLevel,
                     level.bars, level.paintMs, level.bareMs, BenchSpread::ratio(level.paintMs, level.bareMs));
-    if (f.searchError.isEmpty())
-        std::printf("    day search intake: %d windows of %d files through the page's events %.1f ms, bare "
-                    "QJsonDocument loop %.1f ms -> ratio %.2f (goal: ratio <= 2)\n",
-                    f.searchWindows, f.searchSpans, f.searchPageMs, f.searchBareMs,
-                    BenchSpread::ratio(f.searchPageMs, f.searchBareMs));
-    else
-        std::printf("    day search intake: not measured (%s)\n", qPrintable(f.searchError));
+    std::printf("  day search intake: %d windows of %d files through the page's events %.1f ms, bare "
+                "QJsonDocument loop %.1f ms -> ratio %.2f (goal: ratio <= 2)\n",
+                f.searchWindows, f.searchSpans, f.searchPageMs, f.searchBareMs,
+                BenchSpread::ratio(f.searchPageMs, f.searchBareMs));
     QFile out(json);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || out.write(QJsonDocument(QJsonObject{{"timeline", toJson(f)}}).toJson()) < 0) {
