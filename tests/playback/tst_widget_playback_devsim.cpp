@@ -755,6 +755,9 @@ void tst_WidgetPlaybackDevsim::delayedSearchTimesOut()
     QCOMPARE(m_notices->texts(), QStringList{LanguageTable::text(155)});
     QCOMPARE(m_page->timeline()->recordSpanCount(0), 0);
     QCOMPARE(m_page->timeline()->recordSpanCount(1), 0);
+    // The searches still waiting for the recorder are closed.
+    QVERIFY(channel(0)->m_daySearchHandle == nullptr);
+    QVERIFY(channel(1)->m_daySearchHandle == nullptr);
 }
 
 void tst_WidgetPlaybackDevsim::deviceEndsThePlayingWindow_data()
