@@ -1,0 +1,928 @@
+// The remote playback page in-process against a simulated 16-channel
+// recorder on 127.0.0.1, through the real device sessions, network and play
+// libraries: the operator checks channels 1-4 in the video tree, the month
+// search marks the recording days, the day search of today fills timeline
+// rows 0-3 in the type colours, a window plays its channel (read back from
+// the picture's block strip), a timeline seek, speeds, pause, reverse and
+// single frames act on the played time (on the play library's manual time),
+// two channels play as one synchronous group; refused, delayed, dropped,
+// ended and over-limit recordings, a dropped recorder and an account without
+// playback on channel 3 each end as the operator is told; a channel dropped on
+// a second window starts no day search, and the recorder dropped on the grid
+// opens every channel the account may play back.
+#include "accounts/ktcuruserright.h"
+#include "comm/devbase.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "devices/ktequipmentmodel.h"
+#include "model/ktchanneldata.h"
+#include "model/ktgroupdata.h"
+#include "model/kttreemodel.h"
+#include "playback/ktindexobject.h"
+#include "playback/widget_playback.h"
+#include "playback/widget_playback_timectrl.h"
+#include "playback/widget_playback_ui.h"
+#include "playback/widget_playback_video.h"
+#include "sdk/base_instance.h"
+#include "storage/ktdatabase.h"
+#include "storage/ktuser.h"
+#include "storage/localconfig.h"
+#include "storage/passwordcipher.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/ktcalendar.h"
+#include "widgets/ktcalendarbutton.h"
+#include "widgets/kttreeview.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/perioddatetimeedit.h"
+#include "widgets/perioddatetimepopup.h"
+#include "widgets/sstoolbutton.h"
+#include "widgets/widget_popup.h"
+#include "widgets/widget_video.h"
+
+#include <ktplay/ktplay.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "support/basequeries.h"
+#include "support/blockstripreader.h"
+#include "support/devsimprocess.h"
+#include "support/manualplaytime.h"
+#include "support/testtimescale.h"
+
+#include <memory>
+
+namespace pbdevsim {
+
+const char kPassword[] = "Replay#2024";
+const int kChannels = 16;
+const qulonglong kGroupId = 300;
+
+// Channels 1-4 recorded today, two and five days ago; channel 5 only nine
+// days ago, so a day it alone recorded is never marked for channels 1-4.
+// The last file of each day ends at midnight.
+QJsonArray recordings()
+{
+    const QJsonArray spans{
+        QJsonObject{{"begin", "08:00:00"}, {"end", "12:00:00"}, {"type", 1}, {"file_seconds", 1800}},
+        QJsonObject{{"begin", "12:05:00"}, {"end", "12:20:00"}, {"type", 4}, {"file_seconds", 600}},
+        QJsonObject{{"begin", "14:30:00"}, {"end", "14:42:00"}, {"type", 2}, {"file_seconds", 600}},
+        QJsonObject{{"begin", "18:30:00"}, {"end", "19:00:00"}, {"type", 8}, {"file_seconds", 600}},
+        QJsonObject{{"begin", "23:00:00"}, {"end", "24:00:00"}, {"type", 1}, {"file_seconds", 3600}}};
+    return QJsonArray{
+        QJsonObject{{"days", QJsonArray{0, 2, 5}}, {"channels", QJsonArray{1, 2, 3, 4}}, {"spans", spans}},
+        QJsonObject{{"days", QJsonArray{9}}, {"channels", QJsonArray{5}}, {"spans", spans}}};
+}
+
+QJsonObject recorderConfig()
+{
+    // A 60-second loop: the strip's second is the played second.
+    const QJsonObject media{
+        {"main", QJsonObject{{"codec", "h264"}, {"width", 320}, {"height", 180}, {"bitrate", 200000}}},
+        {"sub", QJsonObject{{"codec", "h264"}, {"width", 160}, {"height", 96}, {"bitrate", 100000}}},
+        {"loop_seconds", 60},
+        {"playback_limit", 16}};
+    return QJsonObject{{"id", "nvr16"},
+                       {"name", "Warehouse NVR"},
+                       {"class", "nvr"},
+                       {"channels", kChannels},
+                       {"media", media},
+                       {"http_port", -1},
+                       {"capabilities", QJsonObject{{"ControlBit2", 386}, {"PlaybackSpeedKind", 2}}},
+                       {"recordings", recordings()},
+                       {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
+}
+
+// The recorder's row, its group under the root group and its channels, as the
+// device table stores a device.
+qulonglong storeRecorder(int port)
+{
+    qulonglong id = 0;
+    BaseQueries::base()->sendSql([&](ktDataBase *db) {
+        QSqlQuery group(db->db);
+        if (!group.exec(QStringLiteral("INSERT INTO TGroup(ID, Name, parentID, GroupType) "
+                                       "VALUES(%1, 'Warehouse NVR', 1, 1)")
+                            .arg(kGroupId)))
+            return;
+        QSqlQuery device(db->db);
+        device.prepare(QStringLiteral(
+            "INSERT INTO TDevice(Name, Address, Port, User, Password, ChannelNum, FactoryType, LoginType, GroupID, "
+            "AnalogNum, WebPort, MediaPort, EnableHttpCheck) VALUES('Warehouse NVR', '127.0.0.1', :Port, :User, "
+            ":Password, :Channels, 0, 0, :Group, 0, 80, 9000, 0)"));
+        device.bindValue(QStringLiteral(":Port"), port);
+        device.bindValue(QStringLiteral(":User"), encryptPasswordText(QStringLiteral("admin")));
+        device.bindValue(QStringLiteral(":Password"), encryptPasswordText(QString::fromLatin1(kPassword)));
+        device.bindValue(QStringLiteral(":Channels"), kChannels);
+        device.bindValue(QStringLiteral(":Group"), kGroupId);
+        if (!db->exec(device))
+            return;
+        id = device.lastInsertId().toULongLong();
+        for (int n = 0; n < kChannels; ++n) {
+            QSqlQuery channel(db->db);
+            channel.prepare(QStringLiteral("INSERT INTO TGroupChannel(Name, GroupID, DeviceID, NO, StreamType, "
+                                           "Reserve2) VALUES(:Name, :Group, :DeviceID, :NO, 1, 0)"));
+            channel.bindValue(QStringLiteral(":Name"), QStringLiteral("Camera %1").arg(n + 1, 2, 10, QLatin1Char('0')));
+            channel.bindValue(QStringLiteral(":Group"), kGroupId);
+            channel.bindValue(QStringLiteral(":DeviceID"), id);
+            channel.bindValue(QStringLiteral(":NO"), n);
+            db->exec(channel);
+        }
+    });
+    return id;
+}
+
+// Stands in for the main window of the start chain.
+class ChainWindow : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool liveViewRestored MEMBER liveViewRestored)
+public:
+    Q_INVOKABLE void openSubWindow(int, bool) {}
+    bool liveViewRestored = true;
+};
+
+// Every notice the toast window shows, in order: the label is read and
+// emptied on a short timer (the modal search loops run it too), so a notice
+// shown twice is seen twice.
+class NoticeLog : public QObject
+{
+public:
+    NoticeLog()
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] { take(); });
+        m_timer.start();
+    }
+    QStringList texts()
+    {
+        take();
+        return m_texts;
+    }
+    void clear()
+    {
+        take();
+        m_texts.clear();
+    }
+
+private:
+    void take()
+    {
+        Model_MsgHelper *notices = Model_MsgHelper::instance();
+        if (notices == nullptr || notices->popupWindow() == nullptr)
+            return;
+        QLabel *label = notices->popupWindow()->textLabel();
+        if (label->text().isEmpty())
+            return;
+        m_texts << label->text();
+        label->clear();
+    }
+
+    QTimer m_timer;
+    QStringList m_texts;
+};
+
+// One record file as the timeline should hold it.
+struct Bar
+{
+    QTime begin;
+    QTime end;
+    int type = 0;
+    QColor colour;
+    bool operator==(const Bar &other) const
+    {
+        return begin == other.begin && end == other.end && type == other.type && colour == other.colour;
+    }
+};
+
+QString describe(const QList<Bar> &bars)
+{
+    QStringList lines;
+    for (const Bar &bar : bars)
+        lines << QStringLiteral("%1-%2 type %3 %4")
+                     .arg(bar.begin.toString(QStringLiteral("hh:mm:ss")), bar.end.toString(QStringLiteral("hh:mm:ss")))
+                     .arg(bar.type)
+                     .arg(bar.colour.name(QColor::HexArgb));
+    return lines.join(QStringLiteral("; "));
+}
+
+QString daysText(const QList<int> &days)
+{
+    QStringList texts;
+    for (int day : days)
+        texts << QString::number(day);
+    return texts.join(QLatin1Char(','));
+}
+
+QTime timeOf(const DevTime &time)
+{
+    return QTime(time.hour, time.minute, time.second);
+}
+
+} // namespace pbdevsim
+
+class tst_WidgetPlaybackDevsim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void pageShowsTheRecordersChannels();
+    void monthSearchMarksTheRecordingDays();
+    void daySearchFillsTheRowsInTypeColours();
+    void windowPlaysSeeksAndChangesSpeed();
+    void synchronousGroupPlaysAsOne();
+    void refusedSearchNamesTheChannels();
+    void dayWithoutRecordingsGives155();
+    void delayedSearchTimesOut();
+    void deviceEndsThePlayingWindow_data();
+    void deviceEndsThePlayingWindow();
+    void bandwidthEndGivesItsNotice();
+    void droppedRecorderStopsTheWindow();
+    void accountWithoutPlaybackOnChannel3();
+    void channelDroppedOnASecondWindowStartsNoDaySearch();
+    void recorderDroppedOnTheGridOpensItsChannels();
+
+private:
+    // The current account becomes an operator who may play back every
+    // channel but channel 3; the administrator comes back when the returned
+    // object goes.
+    std::shared_ptr<void> becomeOperatorWithoutChannel3();
+    ktChannelData *channel(int number) const;
+    Widget_Playback_Video *window(int index) const { return m_page->playbackWindows().value(index); }
+    KtCalendar *searchCalendar() const;
+    // Checks exactly the channels of the numbers (from 0) in the video tree.
+    void checkChannels(const QList<int> &numbers);
+    // The operator picks the day in the search calendar: the page's month
+    // search and then its day search run to their ends.
+    void pickDay(const QDate &day);
+    // The days of the shown month that the calendar marks.
+    QList<int> markedDays() const;
+    // The days of the month with recordings of the recorder's channels
+    // (numbers from 1; 0 every channel).
+    QList<int> recordedDays(const QDate &month, const QList<int> &numbers);
+    // Today's files of the channel (from 0) as the day search should place
+    // them: clamped to the searched day.
+    QList<pbdevsim::Bar> expectedBars(int number);
+    QList<pbdevsim::Bar> shownBars(int windowIndex) const;
+    // The picture's strip of the window; channel 0 when none is read.
+    BlockStripCode shownCode(Widget_Playback_Video *video) const;
+    // The window's played time (device time); invalid before its first picture.
+    QDateTime playedTime(Widget_Playback_Video *video) const;
+    // The play library's played time of the window in microseconds; 0 without a play.
+    qint64 playedMicroseconds(Widget_Playback_Video *video) const;
+    int recordPlays() { return m_devsim.recordSessions(QStringLiteral("nvr16")).value(QStringLiteral("plays")).toInt(-1); }
+    DeviceIteminfo *recorder() const;
+    bool waitForLogin();
+    // Channels 1-4 checked and today searched: windows 0-3 hold their spans.
+    bool searchToday(const QList<int> &numbers);
+    // Window index plays its channel: the strip names it and shows the played second.
+    bool showsPlayedSecond(int index, int number);
+
+    QTemporaryDir m_dir;
+    DevsimProcess m_devsim;
+    Model_ServiceLocator *m_locator = nullptr;
+    pbdevsim::ChainWindow *m_window = nullptr;
+    Widget_Playback *m_page = nullptr;
+    std::unique_ptr<pbdevsim::NoticeLog> m_notices;
+    qulonglong m_deviceId = 0;
+    QDate m_today;
+};
+
+void tst_WidgetPlaybackDevsim::initTestCase()
+{
+    using namespace pbdevsim;
+    QVERIFY(m_dir.isValid());
+    // The library's pause between login attempts, short: a recorder that comes
+    // back is logged in again at once.
+    qputenv("ZELVO_KTNET_RETRY_MAX_MS", "200");
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    registerSqlCipherDriver();
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local.db"))));
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
+    deviceLoginMode = 0;
+    // As start-up sets it for every brand but one.
+    getMaxPlaybackChannels() = 16;
+    upgradeBaseSchema();
+    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(ID, Name, Type) VALUES(1, 'admin', 0)")));
+
+    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorderConfig()}}}), qPrintable(m_devsim.errorText()));
+    // devsim's "today" is the date it started with.
+    m_today = QDate::currentDate();
+    m_deviceId = storeRecorder(m_devsim.devicePort(QStringLiteral("nvr16")));
+    QVERIFY(m_deviceId != 0);
+
+    m_locator = new Model_ServiceLocator;
+    Model_ServiceLocator::createCoreObjects(m_locator);
+    Model_ServiceLocator::createObjects(m_locator);
+    auto *admin = new KTUser;
+    admin->ID = 1;
+    admin->Name = QStringLiteral("admin");
+    admin->Type = 0;
+    Model_ServiceLocator::setCurrentUser(admin);
+    m_window = new ChainWindow;
+    Model_ServiceLocator::setMainWindow(m_window);
+    Model_ServiceLocator::startServices(m_locator);
+    QVERIFY(waitForLogin());
+    for (int n = 0; n < kChannels; ++n)
+        QTRY_VERIFY_WITH_TIMEOUT(channel(n) != nullptr && channel(n)->m_online, TestTimeScale::ms(60000));
+
+    m_notices = std::make_unique<NoticeLog>();
+    Model_MsgHelper::instance()->setShowTimes(60000, 60000);
+    m_page = new Widget_Playback;
+    m_page->resize(1280, 800);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page));
+}
+
+void tst_WidgetPlaybackDevsim::init()
+{
+    m_notices->clear();
+}
+
+void tst_WidgetPlaybackDevsim::cleanup()
+{
+    m_devsim.control(QJsonObject{{"cmd", "record_refuse"}, {"device", "nvr16"}, {"on", false}});
+    m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr16"}, {"ms", 0}});
+    m_devsim.control(QJsonObject{{"cmd", "record_limit"}, {"device", "nvr16"}, {"plays", 16}});
+    m_devsim.control(QJsonObject{{"cmd", "lock"}, {"device", "nvr16"}, {"user", "admin"}, {"on", false}});
+    if (recorder() != nullptr && recorder()->m_conn == nullptr)
+        recorder()->login(0, 1, QString());
+    if (m_page->isSyncMode())
+        m_page->stopVideo();
+    m_page->stopAll();
+    if (m_page->isSyncMode())
+        m_page->toggleSyncMode(false);
+    checkChannels({});
+    QVERIFY(waitForLogin());
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
+}
+
+void tst_WidgetPlaybackDevsim::cleanupTestCase()
+{
+    delete m_page;
+    m_page = nullptr;
+    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
+        devices->logoutAll();
+    m_notices.reset();
+    delete m_locator;
+    delete m_window;
+}
+
+DeviceIteminfo *tst_WidgetPlaybackDevsim::recorder() const
+{
+    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+    return devices != nullptr ? devices->findDeviceById(m_deviceId) : nullptr;
+}
+
+bool tst_WidgetPlaybackDevsim::waitForLogin()
+{
+    return QTest::qWaitFor([this] { return recorder() != nullptr && recorder()->m_LoginStatus == 1; },
+                           TestTimeScale::ms(60000));
+}
+
+ktChannelData *tst_WidgetPlaybackDevsim::channel(int number) const
+{
+    QList<ktChannelData *> list;
+    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+        tree->findChannelsOfDevice(m_deviceId, list, number);
+    return list.value(0);
+}
+
+KtCalendar *tst_WidgetPlaybackDevsim::searchCalendar() const
+{
+    return m_page->form()->periodLineEdit->popup()->calendar();
+}
+
+void tst_WidgetPlaybackDevsim::checkChannels(const QList<int> &numbers)
+{
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    for (int n = 0; n < pbdevsim::kChannels; ++n) {
+        ktChannelData *ch = channel(n);
+        const int wanted = numbers.contains(n) ? 2 : 0;
+        if (ch != nullptr && int(ch->m_checkRemotePlayback) != wanted)
+            tree->setData(tree->indexOf(ch), wanted, ktTreeModel::RemotePlaybackCheckRole);
+    }
+}
+
+void tst_WidgetPlaybackDevsim::pickDay(const QDate &day)
+{
+    searchCalendar()->setSelectedDate(day);
+}
+
+QList<int> tst_WidgetPlaybackDevsim::markedDays() const
+{
+    KtCalendar *calendar = searchCalendar();
+    QList<int> days;
+    for (int i = 0; KtCalendarButton *button = calendar->dayButton(i); ++i) {
+        const QDate date = button->date();
+        if (button->recordMark() && date.year() == calendar->shownMonth().year()
+            && date.month() == calendar->shownMonth().month())
+            days << date.day();
+    }
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
+QList<int> tst_WidgetPlaybackDevsim::recordedDays(const QDate &month, const QList<int> &numbers)
+{
+    QList<int> days;
+    for (int number : numbers) {
+        for (const QJsonValue &file : m_devsim.recordings(QStringLiteral("nvr16"), number)) {
+            const QDate date = QDate::fromString(file.toObject().value(QStringLiteral("begin")).toString().left(10),
+                                                 QStringLiteral("yyyy-MM-dd"));
+            if (date.year() == month.year() && date.month() == month.month() && !days.contains(date.day()))
+                days << date.day();
+        }
+    }
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
+QList<pbdevsim::Bar> tst_WidgetPlaybackDevsim::expectedBars(int number)
+{
+    // The colours of the record types the recorder holds.
+    const QMap<int, QColor> colours{{1, QColor(0xFF008000)}, {2, QColor(0xFF00FF00)}, {4, QColor(0xFFFFFF00)},
+                                    {8, QColor(0xFFFF3737)}};
+    const QString day = m_today.toString(QStringLiteral("yyyy-MM-dd"));
+    QList<pbdevsim::Bar> bars;
+    for (const QJsonValue &value : m_devsim.recordings(QStringLiteral("nvr16"), number + 1)) {
+        const QJsonObject file = value.toObject();
+        const QString begin = file.value(QStringLiteral("begin")).toString();
+        const QString end = file.value(QStringLiteral("end")).toString();
+        if (!begin.startsWith(day))
+            continue;
+        pbdevsim::Bar bar;
+        bar.begin = QTime::fromString(begin.mid(11), QStringLiteral("hh:mm:ss"));
+        // A file that runs past midnight ends at the end of the searched day.
+        bar.end = end.startsWith(day) ? QTime::fromString(end.mid(11), QStringLiteral("hh:mm:ss"))
+                                      : QTime(23, 59, 59);
+        bar.type = file.value(QStringLiteral("type")).toInt();
+        bar.colour = colours.value(bar.type);
+        bars << bar;
+    }
+    return bars;
+}
+
+QList<pbdevsim::Bar> tst_WidgetPlaybackDevsim::shownBars(int windowIndex) const
+{
+    QList<pbdevsim::Bar> bars;
+    for (const RecordSpan *span : m_page->timeline()->recordSpans(windowIndex)) {
+        pbdevsim::Bar bar;
+        bar.begin = pbdevsim::timeOf(span->record.begin);
+        bar.end = pbdevsim::timeOf(span->record.end);
+        bar.type = span->record.recordType;
+        bar.colour = span->color;
+        bars << bar;
+    }
+    return bars;
+}
+
+BlockStripCode tst_WidgetPlaybackDevsim::shownCode(Widget_Playback_Video *video) const
+{
+    BlockStripCode code;
+    auto *surface = video != nullptr ? video->findChild<Widget_Video *>() : nullptr;
+    if (surface == nullptr || !BlockStripReader::read(surface->grab().toImage(), &code))
+        code = BlockStripCode();
+    return code;
+}
+
+QDateTime tst_WidgetPlaybackDevsim::playedTime(Widget_Playback_Video *video) const
+{
+    if (video == nullptr || video->deviceObject() == nullptr || video->playbackHandle() == nullptr)
+        return QDateTime();
+    char text[64] = {};
+    if (video->deviceObject()->getPlayedTimeText(video->playbackHandle(), text, int(sizeof text)) < 0)
+        return QDateTime();
+    return QDateTime::fromString(QString::fromLatin1(text).left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+qint64 tst_WidgetPlaybackDevsim::playedMicroseconds(Widget_Playback_Video *video) const
+{
+    if (video == nullptr || video->playbackHandle() == nullptr)
+        return 0;
+    void *play = static_cast<base_instance *>(video->playbackHandle())->playHandle();
+    return play != nullptr ? qint64(KTPlayGetCurPlayedTime(play)) : 0;
+}
+
+void tst_WidgetPlaybackDevsim::pageShowsTheRecordersChannels()
+{
+    // The page is built with sixteen windows over the logged-in recorder.
+    QCOMPARE(m_page->playbackWindows().size(), 16);
+    QVERIFY(m_page->timeline() != nullptr);
+    QVERIFY(recorder()->m_conn != nullptr);
+    ktGroupData *group = Model_ServiceLocator::getTreeModel()->findGroup(pbdevsim::kGroupId);
+    QVERIFY(group != nullptr);
+    // The video tree lists every channel of the recorder.
+    auto *proxy = qobject_cast<QSortFilterProxyModel *>(m_page->videoTree()->model());
+    QVERIFY(proxy != nullptr);
+    for (int n = 0; n < pbdevsim::kChannels; ++n) {
+        QVERIFY(channel(n) != nullptr);
+        QCOMPARE(channel(n)->m_groupId, pbdevsim::kGroupId);
+        QVERIFY(proxy->mapFromSource(Model_ServiceLocator::getTreeModel()->indexOf(channel(n))).isValid());
+    }
+    QCOMPARE(m_devsim.control(QJsonObject{{"cmd", "sessions"}, {"device", "nvr16"}}).value("logins").toInt(), 1);
+}
+
+bool tst_WidgetPlaybackDevsim::searchToday(const QList<int> &numbers)
+{
+    checkChannels(numbers);
+    pickDay(m_today);
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (m_page->timeline()->recordSpanCount(i) == 0)
+            return false;
+    }
+    return true;
+}
+
+bool tst_WidgetPlaybackDevsim::showsPlayedSecond(int index, int number)
+{
+    Widget_Playback_Video *video = window(index);
+    return QTest::qWaitFor(
+        [&] {
+            const BlockStripCode code = shownCode(video);
+            const QDateTime played = playedTime(video);
+            return code.channel == number + 1 && played.isValid() && code.second == played.time().second();
+        },
+        TestTimeScale::ms(60000));
+}
+
+void tst_WidgetPlaybackDevsim::monthSearchMarksTheRecordingDays()
+{
+    checkChannels({0, 1, 2, 3});
+    m_page->searchCalendarRecFilesByMonth();
+    const QDate month = searchCalendar()->shownMonth();
+    const QList<int> recorded = recordedDays(month, {1, 2, 3, 4});
+    QVERIFY(!recorded.isEmpty());
+    const QList<int> marked = markedDays();
+    for (int day : recorded)
+        QVERIFY2(marked.contains(day), qPrintable(QStringLiteral("day %1 unmarked; marked: %2").arg(day).arg(pbdevsim::daysText(marked))));
+    // A day without recordings on any channel stays unmarked.
+    const QList<int> anyChannel = recordedDays(month, {0});
+    for (int day : marked)
+        QVERIFY2(anyChannel.contains(day), qPrintable(QStringLiteral("day %1 marked").arg(day)));
+    QVERIFY(m_notices->texts().isEmpty());
+}
+
+void tst_WidgetPlaybackDevsim::daySearchFillsTheRowsInTypeColours()
+{
+    checkChannels({0, 1, 2, 3});
+    pickDay(m_today);
+    for (int i = 0; i < 4; ++i) {
+        const QList<pbdevsim::Bar> expected = expectedBars(i);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(pbdevsim::describe(shownBars(i)), pbdevsim::describe(expected));
+        QCOMPARE(window(i)->channel(), channel(i));
+    }
+    for (int i = 4; i < 16; ++i)
+        QCOMPARE(m_page->timeline()->recordSpanCount(i), 0);
+    // Every channel found its records: nothing to tell.
+    QVERIFY2(m_notices->texts().isEmpty(), qPrintable(m_notices->texts().join(QLatin1Char('|'))));
+    QVERIFY(m_page->form()->m_pBtnSearch->isEnabled());
+    QVERIFY(m_page->form()->m_pBtnPlay->isEnabled());
+}
+
+void tst_WidgetPlaybackDevsim::windowPlaysSeeksAndChangesSpeed()
+{
+    QVERIFY(searchToday({0, 1, 2, 3}));
+    // On the play library's manual time: what a speed, a pause or a step
+    // shows after a given play time is exact, however busy the machine.
+    ManualPlayTime time;
+    Widget_Playback_Video *video = window(0);
+    video->setSelected(true);
+    QCOMPARE(m_page->currentVideo, video);
+    m_page->playVideo();
+    QTRY_VERIFY_WITH_TIMEOUT(video->isPlaying(), TestTimeScale::ms(60000));
+    QCOMPARE(m_page->playButton(), 2);
+    QVERIFY(!searchCalendar()->isEnabled());
+    // The day's first recording, channel 1.
+    QVERIFY(showsPlayedSecond(0, 0));
+    QCOMPARE(playedTime(video).date(), m_today);
+    QCOMPARE(playedTime(video).time().hour(), 8);
+    QCOMPARE(playedTime(video).time().minute(), 0);
+
+    // A release on the timeline at 10:30:00: the picture of that second, and
+    // its label once the window's tick has read it.
+    emit m_page->timeline()->SendChangePos(QTime(10, 30, 0), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(playedTime(video) == QDateTime(m_today, QTime(10, 30, 0)) && shownCode(video).second == 0,
+                             TestTimeScale::ms(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(video->dateTimeText().contains(QLatin1String("10:30:00")), TestTimeScale::ms(60000));
+
+    // Twice as fast: two seconds of recording per second of play time. The
+    // first picture at the new speed comes with the next step of the time.
+    m_page->fasterVideo();
+    QCOMPARE(video->speedText(), QStringLiteral(">>2x"));
+    QCOMPARE(m_page->playButton(), 1);
+    qint64 before = playedMicroseconds(video);
+    QVERIFY(time.advanceUntil([&] { return playedMicroseconds(video) > before; }, 1000000));
+    const qint64 fastFromUs = playedMicroseconds(video);
+    const qint64 fastAtUs = time.elapsedUs();
+    QVERIFY(time.advance(2000000, [&](int64_t at) {
+        return playedMicroseconds(video) >= fastFromUs + 2 * (at - fastAtUs) - ManualPlayTime::kStepUs;
+    }));
+    const qint64 gainedUs = playedMicroseconds(video) - fastFromUs;
+    QVERIFY2(gainedUs >= 4000000 - ManualPlayTime::kStepUs && gainedUs <= 4000000 + ManualPlayTime::kStepUs,
+             qPrintable(QStringLiteral("%1 us of recording in 2 s").arg(gainedUs)));
+
+    // Back to normal speed: every picture again.
+    m_page->normalPlayVideo();
+    QCOMPARE(m_page->playButton(), 2);
+    QVERIFY(video->speedText().isEmpty());
+    before = playedMicroseconds(video);
+    QVERIFY(time.advanceUntil([&] { return playedMicroseconds(video) > before; }, 3000000));
+    const qint64 normalFromUs = playedMicroseconds(video);
+    const qint64 normalAtUs = time.elapsedUs();
+    QVERIFY(time.advance(1000000, [&](int64_t at) {
+        return playedMicroseconds(video) >= normalFromUs + (at - normalAtUs) - ManualPlayTime::kStepUs;
+    }));
+    QVERIFY(playedMicroseconds(video) <= normalFromUs + 1000000 + ManualPlayTime::kStepUs);
+
+    // Paused, the played time holds.
+    m_page->pauseVideo();
+    QVERIFY(video->isPaused());
+    QCOMPARE(m_page->playButton(), 1);
+    const qint64 paused = playedMicroseconds(video);
+    QVERIFY(time.advance(1500000, [&](int64_t) { return playedMicroseconds(video) == paused; }));
+
+    // Single frames: each press moves the picture on (the window resumes
+    // normal speed for a moment before each step, which may let one more
+    // picture through), and nothing runs between presses.
+    for (int press = 0; press < 3; ++press) {
+        const qint64 shown = playedMicroseconds(video);
+        m_page->onBtnPlaySingleClicked();
+        QVERIFY(video->isSingleStepping());
+        QTRY_VERIFY_WITH_TIMEOUT(playedMicroseconds(video) > shown, TestTimeScale::ms(60000));
+        QVERIFY(playedMicroseconds(video) <= shown + 2 * ManualPlayTime::kStepUs);
+        const qint64 stepped = playedMicroseconds(video);
+        QVERIFY(time.advance(500000, [&](int64_t) { return playedMicroseconds(video) == stepped; }));
+    }
+
+    // Backwards: the played time falls.
+    m_page->normalPlayVideo();
+    m_page->reverseVideo();
+    QCOMPARE(m_page->playButton(), 1);
+    before = playedMicroseconds(video);
+    QVERIFY(time.advanceUntil([&] { return playedMicroseconds(video) <= before - 3000000; }, 20000000));
+    QVERIFY(video->speedText().startsWith(QLatin1String("<<")));
+}
+
+void tst_WidgetPlaybackDevsim::synchronousGroupPlaysAsOne()
+{
+    m_page->toggleSyncMode(true);
+    QVERIFY(m_page->isSyncMode());
+    QVERIFY(searchToday({0, 1}));
+    m_page->playVideo();
+    QTRY_VERIFY_WITH_TIMEOUT(window(0)->isPlaying() && window(1)->isPlaying(), TestTimeScale::ms(60000));
+    QVERIFY(window(0)->isSyncPlay());
+    QVERIFY(window(1)->isSyncPlay());
+    QVERIFY(!window(2)->isPlaying());
+    QCOMPARE(m_page->playButton(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 2, TestTimeScale::ms(60000));
+    // Both windows show their own channel.
+    QVERIFY(showsPlayedSecond(0, 0));
+    QVERIFY(showsPlayedSecond(1, 1));
+    // The shared pointer moves with the group.
+    const QTime first = m_page->timeline()->pointerTime(0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->timeline()->pointerTime(0) > first, TestTimeScale::ms(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->timeline()->pointerTime(0) > first.addSecs(1), TestTimeScale::ms(60000));
+
+    m_page->stopVideo();
+    QVERIFY(!window(0)->isPlaying());
+    QVERIFY(!window(1)->isPlaying());
+    QCOMPARE(m_page->playButton(), 0);
+    QVERIFY(searchCalendar()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
+}
+
+void tst_WidgetPlaybackDevsim::refusedSearchNamesTheChannels()
+{
+    checkChannels({0, 1});
+    m_page->searchCalendarRecFilesByMonth();
+    QVERIFY(searchCalendar()->hasRecordMarks());
+    QVERIFY(!m_devsim.control(QJsonObject{{"cmd", "record_refuse"}, {"device", "nvr16"}, {"on", true}}).isEmpty());
+    m_page->searchRecFilesByDay();
+    QCOMPARE(m_notices->texts(), QStringList{QStringLiteral("CH1,CH2,") + LanguageTable::text(183)});
+    QCOMPARE(m_page->timeline()->recordSpanCount(0), 0);
+    QCOMPARE(m_page->timeline()->recordSpanCount(1), 0);
+    QVERIFY(m_page->form()->m_pBtnSearch->isEnabled());
+    QVERIFY(!m_page->form()->m_pBtnPlay->isEnabled());
+}
+
+void tst_WidgetPlaybackDevsim::dayWithoutRecordingsGives155()
+{
+    checkChannels({0, 1});
+    // Yesterday holds nothing; the month around it does.
+    pickDay(m_today.addDays(-1));
+    QVERIFY(searchCalendar()->hasRecordMarks());
+    QCOMPARE(m_notices->texts(), QStringList{LanguageTable::text(155)});
+    QCOMPARE(m_page->timeline()->recordSpanCount(0), 0);
+    QVERIFY(m_page->form()->m_pBtnSearch->isEnabled());
+    // Back to today for the scenarios after this one.
+    m_notices->clear();
+    pickDay(m_today);
+    QVERIFY(m_notices->texts().isEmpty());
+}
+
+void tst_WidgetPlaybackDevsim::delayedSearchTimesOut()
+{
+    checkChannels({0, 1});
+    m_page->searchCalendarRecFilesByMonth();
+    QVERIFY(searchCalendar()->hasRecordMarks());
+    // The recorder answers long after the page's (shortened) time-out, which
+    // cannot be reached before it by any load of the machine.
+    QVERIFY(!m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr16"}, {"ms", 20000}}).isEmpty());
+    m_page->setSearchTimeout(500);
+    struct Restore
+    {
+        Widget_Playback *page;
+        ~Restore() { page->setSearchTimeout(30000); }
+    } restore{m_page};
+    // The modal wait ends by itself.
+    m_page->searchRecFilesByDay();
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(m_page->form()->m_pBtnSearch->isEnabled());
+    QCOMPARE(m_notices->texts(), QStringList{LanguageTable::text(155)});
+    QCOMPARE(m_page->timeline()->recordSpanCount(0), 0);
+    QCOMPARE(m_page->timeline()->recordSpanCount(1), 0);
+    // The searches still waiting for the recorder are closed.
+    QVERIFY(channel(0)->m_daySearchHandle == nullptr);
+    QVERIFY(channel(1)->m_daySearchHandle == nullptr);
+}
+
+void tst_WidgetPlaybackDevsim::deviceEndsThePlayingWindow_data()
+{
+    QTest::addColumn<QJsonObject>("command");
+    QTest::addColumn<bool>("beforePlay");
+    QTest::addColumn<int>("notice");
+    QTest::newRow("play dropped") << QJsonObject{{"cmd", "record_drop"}, {"device", "nvr16"}, {"kind", "play"}}
+                                  << false << 0;
+    QTest::newRow("disks changed") << QJsonObject{{"cmd", "record_status"}, {"device", "nvr16"}, {"status", 311}}
+                                   << false << 0;
+    QTest::newRow("no play left") << QJsonObject{{"cmd", "record_limit"}, {"device", "nvr16"}, {"plays", 0}} << true
+                                  << 0;
+}
+
+void tst_WidgetPlaybackDevsim::deviceEndsThePlayingWindow()
+{
+    QFETCH(QJsonObject, command);
+    QFETCH(bool, beforePlay);
+    QFETCH(int, notice);
+    QVERIFY(searchToday({0}));
+    Widget_Playback_Video *video = window(0);
+    video->setSelected(true);
+    if (beforePlay)
+        QVERIFY(!m_devsim.control(command).isEmpty());
+    m_page->playVideo();
+    if (!beforePlay) {
+        QTRY_VERIFY_WITH_TIMEOUT(video->isPlaying(), TestTimeScale::ms(60000));
+        QVERIFY(showsPlayedSecond(0, 0));
+        QVERIFY(!searchCalendar()->isEnabled());
+        QVERIFY(!m_devsim.control(command).isEmpty());
+    }
+    if (notice != 0)
+        QTRY_VERIFY_WITH_TIMEOUT(m_notices->texts().contains(LanguageTable::text(notice)), TestTimeScale::ms(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!video->isPlaying(), TestTimeScale::ms(60000));
+    QVERIFY(video->playbackHandle() == nullptr);
+    QTRY_VERIFY(searchCalendar()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
+    // The records stay: the window plays again once the recorder serves it.
+    QVERIFY(m_page->timeline()->recordSpanCount(0) > 0);
+}
+
+void tst_WidgetPlaybackDevsim::bandwidthEndGivesItsNotice()
+{
+    QVERIFY(searchToday({0}));
+    Widget_Playback_Video *video = window(0);
+    video->setSelected(true);
+    m_page->playVideo();
+    QTRY_VERIFY_WITH_TIMEOUT(video->isPlaying(), TestTimeScale::ms(60000));
+    QVERIFY(showsPlayedSecond(0, 0));
+    QVERIFY(!m_devsim.control(QJsonObject{{"cmd", "record_status"}, {"device", "nvr16"}, {"status", 308}}).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_notices->texts().contains(LanguageTable::text(1439)), TestTimeScale::ms(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!video->isPlaying(), TestTimeScale::ms(60000));
+    QVERIFY(video->playbackHandle() == nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
+}
+
+void tst_WidgetPlaybackDevsim::droppedRecorderStopsTheWindow()
+{
+    QVERIFY(searchToday({0, 1}));
+    Widget_Playback_Video *video = window(0);
+    video->setSelected(true);
+    m_page->playVideo();
+    QTRY_VERIFY_WITH_TIMEOUT(video->isPlaying(), TestTimeScale::ms(60000));
+    QVERIFY(showsPlayedSecond(0, 0));
+
+    // The recorder drops every connection and answers the next login with
+    // the account locked: the session logs out.
+    QVERIFY(!m_devsim.control(QJsonObject{{"cmd", "lock"}, {"device", "nvr16"}, {"user", "admin"}, {"on", true}})
+                 .isEmpty());
+    QVERIFY(!m_devsim.control(QJsonObject{{"cmd", "drop"}, {"device", "nvr16"}}).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(recorder()->m_conn == nullptr, TestTimeScale::ms(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!video->isPlaying(), TestTimeScale::ms(60000));
+    QVERIFY(video->playbackHandle() == nullptr);
+    QVERIFY(video->channel() == nullptr);
+    QCOMPARE(m_page->timeline()->recordSpanCount(0), 0);
+    QCOMPARE(m_page->timeline()->recordSpanCount(1), 0);
+    QTRY_VERIFY(searchCalendar()->isEnabled());
+}
+
+std::shared_ptr<void> tst_WidgetPlaybackDevsim::becomeOperatorWithoutChannel3()
+{
+    BaseQueries::run(QStringLiteral("INSERT OR REPLACE INTO TUser(ID, Name, Type) VALUES(2, 'operator', 1)"));
+    BaseQueries::run(QStringLiteral("DELETE FROM TChannelRight WHERE UserID = 2"));
+    for (int n = 0; n < pbdevsim::kChannels; ++n) {
+        BaseQueries::run(QStringLiteral(
+                             "INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, Capture, Record, "
+                             "Playback, DownloadRecord, RemoteRecord, LocalPlayBack) VALUES(2, %1, 1, 1, 1, 1, %2, 1, 1, 1)")
+                             .arg(channel(n)->m_id)
+                             .arg(n == 2 ? 0 : 1));
+    }
+    auto *operatorUser = new KTUser;
+    operatorUser->ID = 2;
+    operatorUser->Name = QStringLiteral("operator");
+    operatorUser->Type = 1;
+    Model_ServiceLocator::setCurrentUser(operatorUser);
+    return std::shared_ptr<void>(nullptr, [](void *) {
+        auto *admin = new KTUser;
+        admin->ID = 1;
+        admin->Name = QStringLiteral("admin");
+        admin->Type = 0;
+        Model_ServiceLocator::setCurrentUser(admin);
+    });
+}
+
+void tst_WidgetPlaybackDevsim::accountWithoutPlaybackOnChannel3()
+{
+    const std::shared_ptr<void> administratorBack = becomeOperatorWithoutChannel3();
+    QVERIFY(!Model_ServiceLocator::getCurrentUserRight()->canPlayback(channel(2)));
+    QVERIFY(Model_ServiceLocator::getCurrentUserRight()->canPlayback(channel(1)));
+
+    QVERIFY(searchToday({0, 1, 2, 3}));
+    m_notices->clear();
+    window(2)->setSelected(true);
+    m_page->playVideo();
+    QTRY_VERIFY_WITH_TIMEOUT(m_notices->texts().contains(LanguageTable::text(255)), TestTimeScale::ms(60000));
+    QVERIFY(!window(2)->isPlaying());
+    QCOMPARE(recordPlays(), 0);
+    // Channel 2 is the operator's to play.
+    window(1)->setSelected(true);
+    m_page->playVideo();
+    QTRY_VERIFY_WITH_TIMEOUT(window(1)->isPlaying(), TestTimeScale::ms(60000));
+    QVERIFY(showsPlayedSecond(1, 1));
+}
+
+void tst_WidgetPlaybackDevsim::channelDroppedOnASecondWindowStartsNoDaySearch()
+{
+    QVERIFY(searchToday({0}));
+    QCOMPARE(window(0)->channel(), channel(0));
+    m_devsim.recordRequests(QStringLiteral("nvr16"), true);
+    m_page->searchResponseByDrag(channel(0), window(5), true);
+    QStringList asked;
+    for (const QJsonValue &request : m_devsim.recordRequests(QStringLiteral("nvr16")))
+        asked << request.toObject().value(QStringLiteral("message")).toString();
+    // Its month search still runs.
+    QCOMPARE(asked, QStringList{QStringLiteral("search month")});
+    QVERIFY(window(5)->channel() == nullptr);
+    QCOMPARE(m_page->timeline()->recordSpanCount(5), 0);
+}
+
+void tst_WidgetPlaybackDevsim::recorderDroppedOnTheGridOpensItsChannels()
+{
+    const std::shared_ptr<void> administratorBack = becomeOperatorWithoutChannel3();
+    ktGroupData *recorderNode = Model_ServiceLocator::getTreeModel()->findGroup(pbdevsim::kGroupId);
+    QVERIFY(recorderNode != nullptr);
+    m_page->openDragDevResp(recorderNode);
+    // The refused channel is named; the fifteen others fill windows 0-14, and
+    // the grid shows sixteen windows.
+    QVERIFY2(m_notices->texts().contains(LanguageTable::text(282) + channel(2)->name() + QLatin1Char(' ')
+                                         + LanguageTable::text(183)),
+             qPrintable(m_notices->texts().join(QLatin1Char('|'))));
+    const QList<int> opened{0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (int i = 0; i < opened.size(); ++i)
+        QCOMPARE(window(i)->channel(), channel(opened.at(i)));
+    QVERIFY(window(15)->channel() == nullptr);
+    QCOMPARE(m_page->layoutCounts().value(m_page->currentLayout()), 16);
+    // The channels recorded today play: 1, 2 and 4.
+    for (int i = 0; i < 3; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(window(i)->isPlaying(), TestTimeScale::ms(60000));
+        QVERIFY(showsPlayedSecond(i, opened.at(i)));
+    }
+    for (int i = 3; i < opened.size(); ++i)
+        QVERIFY(!window(i)->isPlaying());
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 3, TestTimeScale::ms(60000));
+}
+
+QTEST_MAIN(tst_WidgetPlaybackDevsim)
+#include "tst_widget_playback_devsim.moc"
