@@ -722,8 +722,10 @@ void Widget_Playback_Video::positionTick()
 
     // Both texts are "yyyy-MM-dd hh:mm:ss" wall-clock times: their order is
     // the order of the texts.
-    if (!endTime.isEmpty() && shown >= endTime)
+    if (!endTime.isEmpty() && shown >= endTime) {
         stopPlay();
+        emit otherClientPbNow();
+    }
 }
 
 void Widget_Playback_Video::onRelayLimit()
@@ -733,6 +735,7 @@ void Widget_Playback_Video::onRelayLimit()
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
         notices->showLongMessage(LanguageTable::text(996), 0);
     stopPlay();
+    emit otherClientPbNow();
 }
 
 void Widget_Playback_Video::setSyncPlaySpeed(QString text)
@@ -812,6 +815,8 @@ void Widget_Playback_Video::applyStatus(const QString &status)
     if (status == QLatin1String("not enough bandwidth")) {
         stopPlay();
         playbackvideo::notice(1439);
+        // The page brings back its calendar and play button once nothing plays.
+        emit otherClientPbNow();
         return;
     }
     if (status == QLatin1String("device playback")) {

@@ -125,6 +125,13 @@ std::array<uint32_t, 8> search_record::monthChannelMask(const std::string &text)
     return mask;
 }
 
+std::array<uint32_t, 8> search_record::monthChannelMask(const Json::Value &request)
+{
+    if (wrapperjson::hasIntMember(request, "channel"))
+        return monthChannelMask(std::to_string(wrapperjson::intMember(request, "channel")));
+    return monthChannelMask(wrapperjson::stringMember(request, "channel"));
+}
+
 int32_t search_record::startDay(const char *json, WrapperStatusCallback callback, void *user)
 {
     return begin(json, false, callback, user);
@@ -158,7 +165,7 @@ int32_t search_record::begin(const char *json, bool month, WrapperStatusCallback
             wrapperLogLine("[%s ch:%d] call <%s start> result:fail\n", m_nameText.c_str(), int(m_channel), kind);
             return -1;
         }
-        const std::array<uint32_t, 8> mask = monthChannelMask(wrapperjson::stringMember(request, "channel"));
+        const std::array<uint32_t, 8> mask = monthChannelMask(request);
         std::memcpy(search.ChannelMask, mask.data(), sizeof search.ChannelMask);
         search.RecordType = recordType;
         search.StreamType = streamType;

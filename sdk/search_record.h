@@ -18,6 +18,7 @@
 #include "sdk/wrapper_api.h"
 
 #include <ktnet/ktnet_records.h>
+#include <json/value.h>
 
 #include <array>
 #include <cstdint>
@@ -50,6 +51,9 @@ public:
     // the empty text name every channel; otherwise decimal numbers separated
     // by single blanks, numbers outside 0..255 ignored.
     static std::array<uint32_t, 8> monthChannelMask(const std::string &text);
+    // The same for the request's "channel" member, which may also be one
+    // channel number: a number names that channel alone.
+    static std::array<uint32_t, 8> monthChannelMask(const Json::Value &request);
     // Code of a "stream type" text; other texts keep `current`.
     static uint8_t streamTypeCode(const std::string &text, uint8_t current);
 

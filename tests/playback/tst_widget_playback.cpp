@@ -115,7 +115,10 @@ class SignalProbe : public QObject
 public:
     static int receiversOf(const QObject *sender, const char *signal)
     {
-        return static_cast<const SignalProbe *>(sender)->receivers(signal);
+        // A pointer to QObject's own member, so the call stays on the real
+        // object instead of pretending it is a probe.
+        int (QObject::*count)(const char *) const = &SignalProbe::receivers;
+        return (sender->*count)(signal);
     }
 };
 

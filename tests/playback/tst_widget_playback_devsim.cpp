@@ -247,7 +247,6 @@ private slots:
     void delayedSearchTimesOut();
     void deviceEndsThePlayingWindow_data();
     void deviceEndsThePlayingWindow();
-    void bandwidthEndGivesItsNotice();
     void droppedRecorderStopsTheWindow();
     void accountWithoutPlaybackOnChannel3();
     void channelDroppedOnASecondWindowStartsNoDaySearch();
@@ -568,10 +567,10 @@ void tst_WidgetPlaybackDevsim::monthSearchMarksTheRecordingDays()
     const QList<int> marked = markedDays();
     for (int day : recorded)
         QVERIFY2(marked.contains(day), qPrintable(QStringLiteral("day %1 unmarked; marked: %2").arg(day).arg(pbdevsim::daysText(marked))));
-    // A day without recordings on any channel stays unmarked.
-    const QList<int> anyChannel = recordedDays(month, {0});
+    // Only the checked channels' days are marked: not the days on which
+    // only another channel recorded, nor a day without recordings.
     for (int day : marked)
-        QVERIFY2(anyChannel.contains(day), qPrintable(QStringLiteral("day %1 marked").arg(day)));
+        QVERIFY2(recorded.contains(day), qPrintable(QStringLiteral("day %1 marked").arg(day)));
     QVERIFY(m_notices->texts().isEmpty());
 }
 
@@ -771,6 +770,8 @@ void tst_WidgetPlaybackDevsim::deviceEndsThePlayingWindow_data()
                                    << false << 0;
     QTest::newRow("no play left") << QJsonObject{{"cmd", "record_limit"}, {"device", "nvr16"}, {"plays", 0}} << true
                                   << 0;
+    QTest::newRow("not enough bandwidth")
+        << QJsonObject{{"cmd", "record_status"}, {"device", "nvr16"}, {"status", 308}} << false << 1439;
 }
 
 void tst_WidgetPlaybackDevsim::deviceEndsThePlayingWindow()
@@ -798,21 +799,6 @@ void tst_WidgetPlaybackDevsim::deviceEndsThePlayingWindow()
     QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
     // The records stay: the window plays again once the recorder serves it.
     QVERIFY(m_page->timeline()->recordSpanCount(0) > 0);
-}
-
-void tst_WidgetPlaybackDevsim::bandwidthEndGivesItsNotice()
-{
-    QVERIFY(searchToday({0}));
-    Widget_Playback_Video *video = window(0);
-    video->setSelected(true);
-    m_page->playVideo();
-    QTRY_VERIFY_WITH_TIMEOUT(video->isPlaying(), TestTimeScale::ms(60000));
-    QVERIFY(showsPlayedSecond(0, 0));
-    QVERIFY(!m_devsim.control(QJsonObject{{"cmd", "record_status"}, {"device", "nvr16"}, {"status", 308}}).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(m_notices->texts().contains(LanguageTable::text(1439)), TestTimeScale::ms(60000));
-    QTRY_VERIFY_WITH_TIMEOUT(!video->isPlaying(), TestTimeScale::ms(60000));
-    QVERIFY(video->playbackHandle() == nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
 }
 
 void tst_WidgetPlaybackDevsim::droppedRecorderStopsTheWindow()

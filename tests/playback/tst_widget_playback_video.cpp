@@ -651,7 +651,7 @@ void tst_WidgetPlaybackVideo::statuses_data()
 
     QTest::newRow("file play end") << "file play end" << false << 0 << true << true;
     QTest::newRow("file play end in sync play") << "file play end" << true << 0 << false << false;
-    QTest::newRow("bandwidth") << "not enough bandwidth" << false << 1439 << true << false;
+    QTest::newRow("bandwidth") << "not enough bandwidth" << false << 1439 << true << true;
     QTest::newRow("another client plays") << "device playback" << false << 1146 << true << true;
     QTest::newRow("another client plays, sync") << "device playback" << true << 1146 << false << false;
     QTest::newRow("decoder") << "create decoder failed" << false << 1227 << true << true;
@@ -776,10 +776,13 @@ void tst_WidgetPlaybackVideo::tick()
     QVERIFY(window->play());
     QSignalSpy smartPos(window, &Widget_Playback_Video::SendChangeSmartRecordPos);
     QSignalSpy timelinePos(m_timeline.get(), &Widget_Playback_TimeCtrl::SendChangePos);
+    QSignalSpy ended(window, &Widget_Playback_Video::otherClientPbNow);
     m_device->playedTime = played;
     window->positionTick();
 
     QCOMPARE(window->isPlaying(), !stopped);
+    // The page hears of a window that stopped at its end.
+    QCOMPARE(ended.size(), stopped ? 1 : 0);
     QCOMPARE(window->dateTimeText(), shown);
     QCOMPARE(m_timeline->windowRow(0)->pointer, pointer);
     QCOMPARE(smartPos.size(), jump.isValid() ? 1 : 0);
@@ -837,9 +840,12 @@ void tst_WidgetPlaybackVideo::relayLimit()
     }
     QVERIFY(timer->isSingleShot());
     QCOMPARE(timer->interval(), 300000);
+    // The page hears of the stop, so its play button and calendar follow.
+    QSignalSpy stopped(window, &Widget_Playback_Video::otherClientPbNow);
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
     QVERIFY(!window->isPlaying());
     QCOMPARE(lastNotice(), LanguageTable::text(996));
+    QCOMPARE(stopped.count(), 1);
 }
 
 void tst_WidgetPlaybackVideo::relayLimitEndsWithStream()

@@ -10,6 +10,7 @@
 #include "sdk/search_record.h"
 #include "sdk/wrapper_api.h"
 #include "sdk/wrapper_connection.h"
+#include "sdk/wrapper_json.h"
 #include "sdk/wrapper_log.h"
 #include "support/fakektnet.h"
 
@@ -251,13 +252,24 @@ void tst_SearchRecord::monthChannelTexts_data()
     QTest::newRow("negative numbers ignored") << "-1 9" << QList<int>{9};
     QTest::newRow("leading zeros") << "007 0255" << QList<int>{7, 255};
     QTest::newRow("pieces that are no number name nothing") << "x 12  13" << QList<int>{12, 13};
+    // The request's member itself: a text as above, or one channel number.
+    QTest::newRow("member: number") << "{\"channel\": 33}" << QList<int>{33};
+    QTest::newRow("member: number 0") << "{\"channel\": 0}" << QList<int>{0};
+    QTest::newRow("member: number past the mask") << "{\"channel\": 256}" << QList<int>{};
+    QTest::newRow("member: negative number") << "{\"channel\": -1}" << QList<int>{};
+    QTest::newRow("member: text") << "{\"channel\": \"3 5\"}" << QList<int>{3, 5};
+    QTest::newRow("member: missing") << "{}" << all;
 }
 
 void tst_SearchRecord::monthChannelTexts()
 {
     QFETCH(QString, channels);
     QFETCH(QList<int>, bits);
-    const std::array<uint32_t, 8> mask = search_record::monthChannelMask(channels.toStdString());
+    Json::Value request;
+    const std::array<uint32_t, 8> mask = channels.startsWith(QLatin1Char('{'))
+                                             && wrapperjson::parse(channels.toStdString(), &request)
+                                         ? search_record::monthChannelMask(request)
+                                         : search_record::monthChannelMask(channels.toStdString());
     QList<int> set;
     for (int channel = 0; channel < 256; ++channel) {
         if ((mask[std::size_t(channel / 32)] >> (channel % 32)) & 1u)
