@@ -258,7 +258,22 @@ private:
     int searchRecordType = -1;
     bool recordTypeChanged = false;
 
-    // --- Side panel (private helpers).
+    // --- Page and side panel (private helpers).
+    friend class tst_WidgetPlayback;
+    void connectWindow(Widget_Playback_Video *video);
+    KtCalendar *dateCalendar() const;
+    bool anyWindowPlaying() const;
+    void videoPlayStateChanged(bool playing);
+    void windowPauseOrStart(bool start);
+    static void showNoticeText(const QString &text);
+    bool requestPicturePage(int index);
+    static QVector<int> tagColumnWidths(int tableWidth, int columnCount);
+    ktTreeModelProxy *attachChannelTree(KtTreeView *tree, int delegateMode);
+    void setUpFilterBoxes();
+    void showView(int kind);
+    void toggleTreeRow(KtTreeView *tree, const QModelIndex &index);
+    static int recordTypePopupX(int buttonRight, int popupWidth);
+    void connectRecordTypePopup();
 
     // --- Window grid (private helpers).
 
