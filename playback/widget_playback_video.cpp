@@ -1,58 +1,263 @@
 #include "playback/widget_playback_video.h"
 
+#include "accounts/ktcuruserright.h"
+#include "alarms/ktlog.h"
+#include "comm/devbase.h"
+#include "comm/deviceiteminfo.h"
+#include "comm/devopcode.h"
+#include "comm/devrequests.h"
+#include "comm/ktdevparamwrap.h"
+#include "comm/qdevdataevent.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "model/ktchanneldata.h"
+#include "model/ktgroupdata.h"
+#include "model/kttreemodel.h"
+#include "playback/ktindexobject.h"
+#include "playback/widget_playback_timectrl.h"
+#include "preview/videowidgetrender.h"
+#include "storage/localconfig.h"
+#include "widgets/dragpayload.h"
+#include "widgets/model_msghelper.h"
 #include "widgets/widget_video.h"
 
+#include <QApplication>
+#include <QDataStream>
+#include <QDrag>
+#include <QDropEvent>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+Q_LOGGING_CATEGORY(lcPlaybackVideo, "zelvo.playback.video", QtInfoMsg)
+
+const char Widget_Playback_Video::windowDragFormat[] = "plaback-video-drag";
+
+namespace playbackvideo {
+
+constexpr int relayLimitMs = 300000;
+constexpr int positionTickMs = 1000;
+const char selectedStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(255,153,0);}";
+const char unselectedStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(0,0,0);}";
+const char emptyDateTime[] = "0000-00-00 00:00:00";
+
+bool isBrand102()
+{
+    LocalConfig *config = Model_ServiceLocator::getLocalConfig();
+    return config != nullptr && config->isBrand(QStringLiteral("BRAND_102"));
+}
+
+void notice(int textId)
+{
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showMessage(LanguageTable::text(textId));
+}
+
+QTime timeOf(const DevTime &t)
+{
+    return QTime(t.hour, t.minute, t.second);
+}
+
+QString devTimeText(const DevTime &t)
+{
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+// Relay links of these devices are paid by the minute: a stream over one is
+// cut after a while.
+bool relayLimited(const DeviceIteminfo *session)
+{
+    if (session == nullptr || session->m_bRelayMode == 0)
+        return false;
+    const QString &id = session->P2PID;
+    return id.startsWith(QLatin1String("KTV"), Qt::CaseInsensitive) && id.size() < 20;
+}
+
+} // namespace playbackvideo
+
 
 Widget_Playback_Video::Widget_Playback_Video(QWidget *parent, KtIndexObject *indexObject)
     : QFrame(parent)
     , indexObject(indexObject)
 {
     setObjectName(QStringLiteral("Widget_Playback_Video"));
+    resize(400, 269);
+    setWindowTitle(QStringLiteral("Frame"));
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Raised);
+    setStyleSheet(QString());
+
+    auto *verticalLayout = new QVBoxLayout(this);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setSpacing(0);
+    verticalLayout->setContentsMargins(0, 0, 0, 0);
+
+    titleBar = new QWidget(this);
+    titleBar->setObjectName(QStringLiteral("titlebar"));
+    titleBar->setMinimumSize(0, 20);
+    titleBar->setMaximumSize(16777215, 20);
+    auto *horizontalLayout2 = new QHBoxLayout(titleBar);
+    horizontalLayout2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    horizontalLayout2->setContentsMargins(0, 0, 0, 0);
+    windowLabel = new QLabel(QStringLiteral("Window01"), titleBar);
+    windowLabel->setObjectName(QStringLiteral("window"));
+    horizontalLayout2->addWidget(windowLabel);
+    horizontalLayout2->addItem(new QSpacerItem(233, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto *horizontalLayout = new QHBoxLayout;
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->setContentsMargins(-1, -1, 3, -1);
+    dateTimeLabel = new QLabel(QLatin1String(playbackvideo::emptyDateTime), titleBar);
+    dateTimeLabel->setObjectName(QStringLiteral("datetime"));
+    horizontalLayout->addWidget(dateTimeLabel);
+    horizontalLayout->addItem(new QSpacerItem(13, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    speedLabelWidget = new QLabel(titleBar);
+    speedLabelWidget->setObjectName(QStringLiteral("speed"));
+    horizontalLayout->addWidget(speedLabelWidget);
+    horizontalLayout2->addLayout(horizontalLayout);
+    verticalLayout->addWidget(titleBar);
+
+    surface = new Widget_Video(this);
+    surface->setObjectName(QStringLiteral("video"));
+    verticalLayout->addWidget(surface);
+    surface->installEventFilter(this);
+
+    // The style sheet styles both title texts alike.
+    speedLabelWidget->setObjectName(QStringLiteral("datetime"));
+
+    setAcceptDrops(true);
+    setMouseTracking(true);
+
+    positionTimer.setInterval(playbackvideo::positionTickMs);
+    connect(&positionTimer, &QTimer::timeout, this, &Widget_Playback_Video::positionTick);
+    relayLimitTimer.setSingleShot(true);
+    relayLimitTimer.setInterval(playbackvideo::relayLimitMs);
+    connect(&relayLimitTimer, &QTimer::timeout, this, &Widget_Playback_Video::onRelayLimit);
+    frameType = QStringLiteral("normal frame");
 }
 
-Widget_Playback_Video::~Widget_Playback_Video() = default;
-
-QString Widget_Playback_Video::speedOperation(int)
+Widget_Playback_Video::~Widget_Playback_Video()
 {
-    return QStringLiteral("normal");
+    // Status events and the player name this window: its stream must not
+    // outlive it. A synchronous group owns its members' streams and closes
+    // them itself.
+    QObject::disconnect(logoutConnection);
+    positionTimer.stop();
+    relayLimitTimer.stop();
+    if (handle != nullptr && device != nullptr && !syncPlay) {
+        device->closeRemotePlayback(handle);
+        if (m_channel != nullptr)
+            KTLog::instance()->logPlaybackStopped(m_channel.data());
+    }
+    handle = nullptr;
+    if (indexObject != nullptr && indexObject->currentVideo == this)
+        indexObject->currentVideo = nullptr;
 }
 
-QString Widget_Playback_Video::speedLabel(int)
+QString Widget_Playback_Video::speedOperation(int index)
 {
-    return QString();
+    switch (index) {
+    case 1: return QStringLiteral("16 times slower");
+    case 2: return QStringLiteral("8 times slower");
+    case 3: return QStringLiteral("4 times slower");
+    case 4: return QStringLiteral("2 times slower");
+    case 6: return QStringLiteral("2 times faster");
+    case 7: return QStringLiteral("4 times faster");
+    case 8: return QStringLiteral("8 times faster");
+    case 9: return QStringLiteral("16 times faster");
+    default: return QStringLiteral("normal");
+    }
 }
 
-QString Widget_Playback_Video::reverseOperation(int)
+QString Widget_Playback_Video::speedLabel(int index)
 {
-    return QString();
+    switch (index) {
+    case 1: return QStringLiteral(">>1/16");
+    case 2: return QStringLiteral(">>1/8");
+    case 3: return QStringLiteral(">>1/4");
+    case 4: return QStringLiteral(">>1/2");
+    case 6: return QStringLiteral(">>2x");
+    case 7: return QStringLiteral(">>4x");
+    case 8: return QStringLiteral(">>8x");
+    case 9: return QStringLiteral(">>16x");
+    default: return QString();
+    }
 }
 
-QString Widget_Playback_Video::reverseLabel(int)
+QString Widget_Playback_Video::reverseOperation(int index)
 {
-    return QString();
+    switch (index) {
+    case 1: return QStringLiteral("2 times reverse");
+    case 2: return QStringLiteral("4 times reverse");
+    case 3: return QStringLiteral("8 times reverse");
+    case 4: return QStringLiteral("16 times reverse");
+    default: return QString();
+    }
+}
+
+QString Widget_Playback_Video::reverseLabel(int index)
+{
+    switch (index) {
+    case 1: return QStringLiteral("<<2x");
+    case 2: return QStringLiteral("<<4x");
+    case 3: return QStringLiteral("<<8x");
+    case 4: return QStringLiteral("<<16x");
+    default: return QString();
+    }
 }
 
 void Widget_Playback_Video::setWindowIndex(int index)
 {
     windowIndex = index;
+    windowLabel->setText(QStringLiteral("%1 %2").arg(LanguageTable::text(313)).arg(index + 1));
 }
 
 void Widget_Playback_Video::setTimeCtrl(Widget_Playback_TimeCtrl *timeline)
 {
+    if (timeCtrl != nullptr)
+        disconnect(this, &Widget_Playback_Video::SendChangeSmartRecordPos, timeCtrl.data(),
+                   &Widget_Playback_TimeCtrl::SendChangePos);
     timeCtrl = timeline;
+    if (timeline != nullptr)
+        connect(this, &Widget_Playback_Video::SendChangeSmartRecordPos, timeline,
+                &Widget_Playback_TimeCtrl::SendChangePos);
 }
 
 void Widget_Playback_Video::bindChannel(ktChannelData *channel)
 {
+    // A stream of another channel would be left without its device object.
+    if (handle != nullptr && channel != m_channel.data())
+        stopPlay();
     m_channel = channel;
+    DeviceIteminfo *session = channel != nullptr ? channel->device() : nullptr;
+    if (session != nullptr)
+        device = session->m_conn;
+    // One logout connection: the one of the session bound last.
+    QObject::disconnect(logoutConnection);
+    logoutConnection = QMetaObject::Connection();
+    if (session != nullptr)
+        logoutConnection =
+            connect(session, &DeviceIteminfo::DevLogout, this, &Widget_Playback_Video::stopPlayBackStream);
 }
 
 ktChannelData *Widget_Playback_Video::channel() const
 {
     return m_channel.data();
+}
+
+devBase *Widget_Playback_Video::deviceObject() const
+{
+    return device.data();
 }
 
 void Widget_Playback_Video::releaseChannelUnlessKept()
@@ -69,76 +274,376 @@ void Widget_Playback_Video::setPlaybackSpan(const QString &begin, const QString 
     recordType = mask;
 }
 
-bool Widget_Playback_Video::streamTypeCode(const QString &, QString *)
+bool Widget_Playback_Video::streamTypeCode(const QString &type, QString *out)
 {
-    return false;
+    QString code;
+    if (type == QLatin1String("main stream"))
+        code = QStringLiteral("0");
+    else if (type == QLatin1String("sub stream"))
+        code = QStringLiteral("1");
+    else
+        return false;
+    if (out != nullptr)
+        *out = code;
+    return true;
+}
+
+bool Widget_Playback_Video::rowHasSpans() const
+{
+    return timeCtrl != nullptr && timeCtrl->recordSpanCount(windowIndex) > 0;
+}
+
+bool Widget_Playback_Video::isCurrentWindow() const
+{
+    return indexObject != nullptr && indexObject->currentVideo == this;
+}
+
+void Widget_Playback_Video::reportSpeed(int speed)
+{
+    if (singlePane)
+        emit updateFisheyeWidgetSpeed(uchar(speed));
+    else if (isCurrentWindow())
+        emit updateVideoSpeed(uint(speed));
 }
 
 bool Widget_Playback_Video::checkPlayable()
 {
-    return false;
+    if (!rowHasSpans()) {
+        playbackvideo::notice(1389);
+        return false;
+    }
+    if (handle == nullptr) {
+        playbackvideo::notice(1390);
+        return false;
+    }
+    return true;
 }
 
 bool Widget_Playback_Video::play()
 {
-    return false;
+    ktChannelData *ch = m_channel.data();
+    if (ch == nullptr || !rowHasSpans())
+        return false;
+    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+    if (rights == nullptr || !rights->canPlayback(ch)) {
+        playbackvideo::notice(255);
+        return false;
+    }
+    if (handle != nullptr)
+        return true;
+    if (device == nullptr)
+        return false;
+
+    QJsonObject options;
+    options.insert(QStringLiteral("channel"), qint64(ch->channelNo()));
+    options.insert(QStringLiteral("record type"), recordType);
+    options.insert(QStringLiteral("stream type"), streamType);
+    options.insert(QStringLiteral("begin time"), beginTime);
+    options.insert(QStringLiteral("end time"), endTime);
+    options.insert(QStringLiteral("sync play"), syncPlay);
+    const QByteArray json = QJsonDocument(options).toJson(QJsonDocument::Compact);
+
+    StreamOpenRequest request;
+    request.receiver = this;
+    request.user = this;
+    request.options = json.constData();
+    request.window = reinterpret_cast<void *>(surface->winId());
+    void *opened = device->openRemotePlayback(&request);
+    if (opened == nullptr) {
+        qCDebug(lcPlaybackVideo) << "Widget_Playback_Video::play" << "play fish Fail";
+        return false;
+    }
+
+    handle = opened;
+    KTLog::instance()->logPlaybackStarted(ch);
+    playing = true;
+    paused = false;
+    positionTimer.start();
+    setVideoWidgetRender(surface, true);
+    if (timeCtrl != nullptr)
+        timeCtrl->setPlaying(windowIndex, true, syncPlay);
+    playState = 2;
+    if (smartMode) {
+        placeSmartOverlay();
+        emit SmartPlaySig(true);
+    }
+    if (!singlePane && isCurrentWindow())
+        emit updateVideoSpeed(uint(speedIndex));
+    if (playbackvideo::relayLimited(ch->device()))
+        relayLimitTimer.start(playbackvideo::relayLimitMs);
+    return true;
 }
 
 void Widget_Playback_Video::stopPlay()
 {
+    if (!playing) {
+        wasPlaying = false;
+        return;
+    }
+    emit stopRepeatVistorPlaybackSig();
+    wasPlaying = true;
+
+    if (soundOn)
+        closeSound();
+    if (recording) {
+        if (device != nullptr && handle != nullptr)
+            device->stopLocalRecord(handle);
+        recording = false;
+        emit updateVideoRecord(false);
+    }
+    if (zoomMode) {
+        zoomMode = false;
+        if (QApplication::overrideCursor() != nullptr)
+            QApplication::changeOverrideCursor(Qt::ArrowCursor);
+    }
+    regionMode = false;
+
+    playing = false;
+    paused = false;
+    fisheyeMouse = false;
+    singleStep = false;
+    speedIndex = 5;
+    reverseIndex = 1;
+    playState = 0;
+    fastIndex = 5;
+    slowIndex = 5;
+
+    setVideoWidgetRender(surface, false);
+    surface->update();
+    qCDebug(lcPlaybackVideo) << "set render:" << false;
+
+    relayLimitTimer.stop();
+    void *closing = handle;
+    handle = nullptr;
+    if (device != nullptr && !syncPlay && closing != nullptr)
+        device->closeRemotePlayback(closing);
+    if (device != nullptr && m_channel != nullptr)
+        KTLog::instance()->logPlaybackStopped(m_channel.data());
+
+    positionTimer.stop();
+    speedLabelWidget->clear();
+    dateTimeLabel->setText(QLatin1String(playbackvideo::emptyDateTime));
+
+    if (timeCtrl != nullptr) {
+        timeCtrl->setPlaying(windowIndex, false, syncPlay);
+        resumePosition = timeCtrl->pointerTime(windowIndex);
+        timeCtrl->setPointerTime(windowIndex, 0, 0, 0, syncPlay);
+    }
+
+    emit SmartPlaySig(false);
+    reportSpeed(speedIndex);
 }
 
 void Widget_Playback_Video::resumePlay()
 {
+    if (device == nullptr || !wasPlaying)
+        return;
+    play();
+    if (resumeWithSound && handle != nullptr)
+        openSound();
+    // Only a reopened stream is moved: a seek on a closed window would open it.
+    if (handle != nullptr && resumePosition.isValid())
+        seekToTime(resumePosition);
 }
 
-void Widget_Playback_Video::seekToTime(const QTime &)
+void Widget_Playback_Video::seekToTime(const QTime &t)
 {
+    if (timeCtrl == nullptr || !t.isValid() || !timeCtrl->canSeek(windowIndex, t))
+        return;
+    if (handle == nullptr && !play())
+        return;
+    if (device == nullptr || handle == nullptr)
+        return;
+    QJsonObject request;
+    request.insert(QStringLiteral("curDateTime"), beginTime.left(10) + QLatin1Char(' ') + t.toString(QStringLiteral("hh:mm:ss")));
+    request.insert(QStringLiteral("isBrand102"), playbackvideo::isBrand102());
+    device->seekTime(handle, QJsonDocument(request).toJson(QJsonDocument::Compact).constData());
+}
+
+int Widget_Playback_Video::sendOperation(const QString &operation)
+{
+    if (handle == nullptr || device == nullptr)
+        return -1;
+    QJsonObject request;
+    request.insert(QStringLiteral("operation type"), operation);
+    request.insert(QStringLiteral("isBrand102"), playbackvideo::isBrand102());
+    return device->playbackControl(handle, QJsonDocument(request).toJson(QJsonDocument::Compact).constData());
 }
 
 int Widget_Playback_Video::normalPlay()
 {
-    return -1;
+    if (handle == nullptr || device == nullptr)
+        return -1;
+    resumeFromNormal = true;
+    const int result = sendOperation(QStringLiteral("normal"));
+    if (result == 0) {
+        paused = false;
+        playState = 2;
+        speedLabelWidget->clear();
+    }
+    return result;
 }
 
-void Widget_Playback_Video::setPlayOperation(const QString &)
+void Widget_Playback_Video::setPlayOperation(const QString &op)
 {
+    if (handle == nullptr || m_channel == nullptr || device == nullptr)
+        return;
+    if (sendOperation(op) < 0)
+        return;
+    if (op == QLatin1String("normal")) {
+        paused = false;
+    } else {
+        paused = true;
+        playState = 1;
+    }
 }
 
 int Widget_Playback_Video::playFaster()
 {
-    return -1;
+    if (handle == nullptr || m_channel == nullptr)
+        return -1;
+    const int previous = fastIndex;
+    int from = fastIndex;
+    if (singleStep) {
+        from = 5;
+        singleStep = false;
+    }
+    if (resumeFromNormal) {
+        fastIndex = 6;
+        resumeFromNormal = false;
+    } else {
+        fastIndex = from < 9 ? from + 1 : 6;
+    }
+    slowIndex = 5;
+    int result = -1;
+    if (fastIndex >= 6 && fastIndex <= 9) {
+        result = sendOperation(speedOperation(fastIndex));
+        if (result == 0) {
+            speedLabelWidget->setText(speedLabel(fastIndex));
+            playState = 1;
+        }
+    }
+    if (result < 0)
+        fastIndex = previous;
+    return result;
 }
 
 int Widget_Playback_Video::playSlower()
 {
-    return -1;
+    if (handle == nullptr || m_channel == nullptr)
+        return -1;
+    const int previous = slowIndex;
+    int from = slowIndex;
+    if (singleStep) {
+        from = 5;
+        singleStep = false;
+    }
+    if (resumeFromNormal) {
+        slowIndex = 4;
+        resumeFromNormal = false;
+    } else {
+        slowIndex = from > 1 ? from - 1 : 4;
+    }
+    fastIndex = 5;
+    int result = -1;
+    if (slowIndex >= 1 && slowIndex <= 4) {
+        result = sendOperation(speedOperation(slowIndex));
+        if (result == 0) {
+            speedLabelWidget->setText(speedLabel(slowIndex));
+            playState = 1;
+        }
+    }
+    if (result < 0)
+        slowIndex = previous;
+    return result;
 }
 
-void Widget_Playback_Video::setPlaySpeed(uchar)
+void Widget_Playback_Video::setPlaySpeed(uchar index)
 {
+    if (handle == nullptr || m_channel == nullptr)
+        return;
+    if (index < 1 || index > 10)
+        return;
+    const int previous = speedIndex;
+    speedIndex = index;
+    const int result = device != nullptr ? sendOperation(speedOperation(speedIndex)) : -1;
+    if (result < 0) {
+        speedIndex = previous;
+        return;
+    }
+    singleStep = false;
+    speedLabelWidget->setText(speedLabel(speedIndex));
+    if (speedIndex != 5)
+        playState = 1;
+    reportSpeed(speedIndex);
 }
 
 int Widget_Playback_Video::playSingleFrame()
 {
-    return -1;
+    if (m_channel == nullptr || device == nullptr || handle == nullptr)
+        return -1;
+    sendOperation(QStringLiteral("normal"));
+    const int result = sendOperation(QStringLiteral("single frame"));
+    if (result != 0)
+        return result;
+    speedLabelWidget->setText(QStringLiteral(">>>"));
+    playState = 1;
+    if (singlePane) {
+        emit updateFisheyeWidgetSpeed(10);
+    } else if (!singleStep) {
+        singleStep = true;
+        if (isCurrentWindow())
+            emit updateVideoSpeed(10);
+    }
+    return result;
 }
 
 int Widget_Playback_Video::playReverse()
 {
-    return -1;
+    ktChannelData *ch = m_channel.data();
+    DeviceIteminfo *session = ch != nullptr ? ch->device() : nullptr;
+    if (handle == nullptr || session == nullptr || device == nullptr)
+        return -1;
+    if (session->m_ParamWrap == nullptr || !session->m_ParamWrap->supportBackwardPlay()) {
+        playbackvideo::notice(1147);
+        return -1;
+    }
+    if (reverseIndex < 1 || reverseIndex > 4)
+        return -1;
+    const int result = sendOperation(reverseOperation(reverseIndex));
+    if (result == 0) {
+        speedLabelWidget->setText(reverseLabel(reverseIndex));
+        reverseIndex = reverseIndex < 4 ? reverseIndex + 1 : 1;
+        playState = 1;
+    }
+    return result;
 }
 
 void Widget_Playback_Video::openSound()
 {
+    if (m_channel == nullptr || device == nullptr || handle == nullptr)
+        return;
+    if (device->enableSound(handle, 1) == 0) {
+        soundOn = true;
+        emit updateVideoSound(true);
+    }
 }
 
 void Widget_Playback_Video::closeSound()
 {
+    if (m_channel == nullptr || device == nullptr || handle == nullptr)
+        return;
+    if (device->enableSound(handle, 0) == 0) {
+        soundOn = false;
+        emit updateVideoSound(false);
+    }
 }
 
-void Widget_Playback_Video::setVolume(int)
+void Widget_Playback_Video::setVolume(int level)
 {
+    if (m_channel == nullptr || device == nullptr || handle == nullptr)
+        return;
+    device->setVolume(handle, level);
 }
 
 void Widget_Playback_Video::setSoundState(bool on, int level)
@@ -149,6 +654,8 @@ void Widget_Playback_Video::setSoundState(bool on, int level)
 
 void Widget_Playback_Video::closeRecordSearches()
 {
+    if (m_channel != nullptr)
+        m_channel->closeRecordSearches(device.data(), 2);
 }
 
 void Widget_Playback_Video::setSmartMode(bool on)
@@ -158,85 +665,362 @@ void Widget_Playback_Video::setSmartMode(bool on)
 
 void Widget_Playback_Video::placeSmartOverlay()
 {
+    // No overlay is built in: nothing to place.
 }
 
 QString Widget_Playback_Video::speedText() const
 {
-    return QString();
+    return speedLabelWidget->text();
 }
 
 QString Widget_Playback_Video::dateTimeText() const
 {
-    return QString();
+    return dateTimeLabel->text();
 }
 
 void Widget_Playback_Video::positionTick()
 {
+    if (handle == nullptr || device == nullptr)
+        return;
+    char text[sizeof playedText] = {};
+    if (device->getPlayedTimeText(handle, text, int(sizeof text)) < 0)
+        return;
+    text[sizeof text - 1] = '\0';
+    std::memcpy(playedText, text, sizeof playedText);
+    const QString played = QString::fromUtf8(playedText);
+    dateTimeLabel->setText(played);
+
+    // Date and time apart: a device wall-clock time is no instant here, and a
+    // local date-time would be invalid in a daylight-saving gap.
+    const QDate date = QDate::fromString(played.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime t = QTime::fromString(played.mid(11, 8), QStringLiteral("hh:mm:ss"));
+    if (!date.isValid() || !t.isValid())
+        return;
+    QString shown = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
+                                      t.hour(), t.minute(), t.second());
+
+    if (timeCtrl != nullptr) {
+        // Whole wall-clock texts, date included: a played time past midnight
+        // is after the day's spans, not before them.
+        const RecordSpan *next = nullptr;
+        for (const RecordSpan *span : timeCtrl->recordSpans(windowIndex)) {
+            const QString begin = playbackvideo::devTimeText(span->record.begin);
+            if (begin > shown) {
+                next = span;
+                break;
+            }
+            if (shown <= playbackvideo::devTimeText(span->record.end))
+                break;
+        }
+        if (next != nullptr) {
+            const QTime n = playbackvideo::timeOf(next->record.begin);
+            shown = playbackvideo::devTimeText(next->record.begin);
+            dateTimeLabel->setText(shown);
+            if (!syncPlay) {
+                timeCtrl->setPointerTime(windowIndex, n.hour(), n.minute(), n.second(), false);
+                emit SendChangeSmartRecordPos(n, windowIndex);
+            }
+        } else {
+            dateTimeLabel->setText(shown);
+            if (!syncPlay)
+                timeCtrl->setPointerTime(windowIndex, t.hour(), t.minute(), t.second(), false);
+        }
+    } else {
+        dateTimeLabel->setText(shown);
+    }
+
+    // Both texts are "yyyy-MM-dd hh:mm:ss" wall-clock times: their order is
+    // the order of the texts.
+    if (!endTime.isEmpty() && shown >= endTime)
+        stopPlay();
 }
 
-void Widget_Playback_Video::setSyncPlaySpeed(QString)
+void Widget_Playback_Video::onRelayLimit()
 {
+    if (handle == nullptr)
+        return;
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showLongMessage(LanguageTable::text(996), 0);
+    stopPlay();
 }
 
-void Widget_Playback_Video::setSelected(bool)
+void Widget_Playback_Video::setSyncPlaySpeed(QString text)
 {
+    if (handle != nullptr)
+        speedLabelWidget->setText(text);
 }
 
-void Widget_Playback_Video::stopPlayBackStream(qulonglong, int)
+void Widget_Playback_Video::setSelected(bool bSelect)
 {
+    if (singlePane)
+        return;
+    Widget_Playback_Video *previous = indexObject != nullptr ? indexObject->currentVideo : nullptr;
+    if (previous != nullptr) {
+        previous->setStyleSheet(QLatin1String(playbackvideo::unselectedStyle));
+        // Sound follows the current window; the window that stays current keeps it.
+        if (previous != this && previous->soundOn)
+            previous->closeSound();
+    }
+    if (!bSelect) {
+        if (indexObject != nullptr)
+            indexObject->currentVideo = nullptr;
+        return;
+    }
+    setStyleSheet(QLatin1String(playbackvideo::selectedStyle));
+    if (indexObject != nullptr)
+        indexObject->currentVideo = this;
+    emit curIndexChanged(windowIndex);
+    int value = speedIndex;
+    if (singleStep)
+        value = 10;
+    else if (fastIndex != 5)
+        value = fastIndex;
+    else if (slowIndex != 5)
+        value = slowIndex;
+    emit updateVideoSpeed(uint(value));
+}
+
+void Widget_Playback_Video::stopPlayBackStream(qulonglong devID, int chNo)
+{
+    ktChannelData *ch = m_channel.data();
+    if (ch == nullptr)
+        return;
+    DeviceIteminfo *session = ch->device();
+    if (session == nullptr || session->ID != devID)
+        return;
+    if (chNo != -1 && qulonglong(chNo) != ch->channelNo())
+        return;
+
+    positionTimer.stop();
+    stopPlay();
+    if (ch->m_daySearchHandle != nullptr || ch->m_monthSearchHandle != nullptr)
+        ch->closeRecordSearches(device.data(), 2);
+    m_channel = nullptr;
+    if (deviceLoginMode == 0) {
+        if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+            tree->removePlaybackChannel(ch->deviceId(), int(ch->channelNo()));
+    }
+    if (timeCtrl != nullptr) {
+        keepChannel = false;
+        timeCtrl->clearRecordSpans(windowIndex);
+    }
+    emit updatePbPlayState();
+}
+
+void Widget_Playback_Video::applyStatus(const QString &status)
+{
+    if (status == QLatin1String("normal frame") || status == QLatin1String("fisheye frame")) {
+        if (!singlePane || status == frameType)
+            return;
+        const bool toFisheye = status == QLatin1String("fisheye frame") && frameType == QLatin1String("normal frame");
+        frameType = status;
+        if (toFisheye)
+            emit fisheyeModeFrameChanged();
+        return;
+    }
+    if (status == QLatin1String("not enough bandwidth")) {
+        stopPlay();
+        playbackvideo::notice(1439);
+        return;
+    }
+    if (status == QLatin1String("device playback")) {
+        playbackvideo::notice(1146);
+        endStreamOnStatus();
+        return;
+    }
+    if (status == QLatin1String("create decoder failed")) {
+        playbackvideo::notice(1227);
+        endStreamOnStatus();
+        return;
+    }
+    if (status == QLatin1String("no authority")) {
+        playbackvideo::notice(183);
+        endStreamOnStatus();
+        return;
+    }
+    // The device layer's own texts, misspellings included.
+    static const char *const ending[] = {"file play end", "preivew closed", "record no data", "open stream failed",
+                                         "max playback number", "hdd format", "modify hdd"};
+    for (const char *text : ending) {
+        if (status == QLatin1String(text)) {
+            endStreamOnStatus();
+            return;
+        }
+    }
+}
+
+void Widget_Playback_Video::endStreamOnStatus()
+{
+    // A synchronous group ends its members' streams itself.
+    if (syncPlay)
+        return;
+    stopPlay();
+    emit otherClientPbNow();
 }
 
 bool Widget_Playback_Video::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == surface && event->type() == QEvent::MouseButtonDblClick && !zoomMode && !regionMode
+        && !fisheyeMouse)
+        pressed = false;
     return QFrame::eventFilter(watched, event);
 }
 
 void Widget_Playback_Video::customEvent(QEvent *event)
 {
-    QFrame::customEvent(event);
+    if (event->type() != QEvent::Type(DevOpCode::RemotePlayback)) {
+        QFrame::customEvent(event);
+        return;
+    }
+    // A status of a stream already closed belongs to no stream of this window.
+    if (handle == nullptr)
+        return;
+    const auto *data = static_cast<QDevDataEvent *>(event);
+    if (data->data() == nullptr)
+        return;
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray(data->data())).object();
+    if (object.isEmpty())
+        return;
+    const QString status = object.value(QStringLiteral("status")).toString();
+    qCDebug(lcPlaybackVideo) << "status" << status << "window" << windowIndex;
+    applyStatus(status);
 }
 
 void Widget_Playback_Video::mousePressEvent(QMouseEvent *event)
 {
+    setSelected(true);
+    if (event->button() == Qt::LeftButton) {
+        pressPos = event->pos();
+        pressed = true;
+        return;
+    }
     QFrame::mousePressEvent(event);
 }
 
 void Widget_Playback_Video::mouseReleaseEvent(QMouseEvent *event)
 {
-    QFrame::mouseReleaseEvent(event);
+    event->ignore();
 }
 
 void Widget_Playback_Video::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (!smartMode)
+        emit mouseDoubleClickSignal();
     QFrame::mouseDoubleClickEvent(event);
 }
 
 void Widget_Playback_Video::mouseMoveEvent(QMouseEvent *event)
 {
-    QFrame::mouseMoveEvent(event);
+    if ((event->buttons() & Qt::LeftButton) && pressed && !zoomMode && !regionMode && !fisheyeMouse
+        && (event->pos() - pressPos).manhattanLength() >= QApplication::startDragDistance())
+        startDrag();
+    event->ignore();
+}
+
+void Widget_Playback_Video::startDrag()
+{
+    pressed = false;
+    QByteArray address;
+    {
+        QDataStream stream(&address, QIODevice::WriteOnly);
+        const quint64 self = quint64(quintptr(this));
+        stream.writeRawData(reinterpret_cast<const char *>(&self), int(sizeof self));
+    }
+    auto *mime = new QMimeData;
+    mime->setData(QLatin1String(windowDragFormat), address);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    const QPixmap icon = QIcon(skinImagePath(QStringLiteral("preview/ChannelTree"), true, QStringLiteral("svg")))
+                             .pixmap(QSize(30, 30));
+    if (!icon.isNull())
+        drag->setPixmap(icon.scaledToHeight(30));
+    drag->setHotSpot(QPoint(20, 13));
+    drag->exec(Qt::MoveAction);
 }
 
 void Widget_Playback_Video::moveEvent(QMoveEvent *event)
 {
+    placeSmartOverlay();
     QFrame::moveEvent(event);
 }
 
 void Widget_Playback_Video::resizeEvent(QResizeEvent *event)
 {
+    placeSmartOverlay();
     QFrame::resizeEvent(event);
 }
 
 void Widget_Playback_Video::dragEnterEvent(QDragEnterEvent *event)
 {
-    QFrame::dragEnterEvent(event);
+    dragMoveEvent(event);
 }
 
 void Widget_Playback_Video::dragMoveEvent(QDragMoveEvent *event)
 {
-    QFrame::dragMoveEvent(event);
+    const QMimeData *mime = event->mimeData();
+    if (mime != nullptr
+        && (mime->hasFormat(QLatin1String(windowDragFormat)) || mime->hasFormat(QLatin1String(DragPayload::treeFormat)))) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void Widget_Playback_Video::dropEvent(QDropEvent *event)
 {
-    QFrame::dropEvent(event);
+    if (dropFrom(event->source(), event->mimeData())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool Widget_Playback_Video::dropFrom(const QObject *source, const QMimeData *mime)
+{
+    if (mime == nullptr)
+        return false;
+    if (mime->hasFormat(QLatin1String(windowDragFormat))) {
+        // The payload is a bare address: it is followed only when it names the
+        // live window that runs the drag and that window belongs to this page.
+        const auto *from = qobject_cast<const Widget_Playback_Video *>(source);
+        const QByteArray bytes = mime->data(QLatin1String(windowDragFormat));
+        if (from == nullptr || bytes.size() != 8)
+            return false;
+        quint64 address = 0;
+        std::memcpy(&address, bytes.constData(), sizeof address);
+        if (address != quint64(quintptr(from)))
+            return false;
+        if (from == this)
+            return true;
+        if (indexObject == nullptr || from->indexObjectSlot() != indexObject)
+            return false;
+        emit changeFramPosition(const_cast<Widget_Playback_Video *>(from), this);
+        return true;
+    }
+    if (mime->hasFormat(QLatin1String(DragPayload::treeFormat))) {
+        int kind = 0;
+        ktItemData *node = DragPayload::treeNode(source, mime, &kind);
+        if (node == nullptr)
+            return false;
+        if (kind == 3) {
+            auto *dropped = qobject_cast<ktChannelData *>(node);
+            if (dropped == nullptr)
+                return true;
+            qCDebug(lcPlaybackVideo) << "Widget_Playback_Video::dropEvent";
+            setSelected(true);
+            if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel()) {
+                if (ktChannelData *previous = m_channel.data())
+                    tree->setData(tree->indexOf(previous), 0, ktTreeModel::SilentPlaybackCheckRole);
+                tree->setData(tree->indexOf(dropped), 2, ktTreeModel::SilentPlaybackCheckRole);
+            }
+            emit searhRequest(dropped, this, true);
+        } else if (kind == 2) {
+            if (auto *group = qobject_cast<ktGroupData *>(node))
+                emit openDragDev(group);
+        }
+        return true;
+    }
+    return false;
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 class KtIndexObject;
+class QMimeData;
 class QLabel;
 class Widget_Playback_TimeCtrl;
 class Widget_Video;
@@ -38,8 +39,13 @@ public:
     void setTimeCtrl(Widget_Playback_TimeCtrl *timeline);
     void bindChannel(ktChannelData *channel);
     ktChannelData *channel() const;
-    devBase *deviceObject() const { return device; }
+    devBase *deviceObject() const;
+    // The current-window slot this window was given: windows that share it
+    // belong to the same page.
+    KtIndexObject *indexObjectSlot() const { return indexObject; }
     void setKeepChannel(bool keep) { keepChannel = keep; }
+    bool keepsChannel() const { return keepChannel; }
+    bool isRecording() const { return recording; }
     void releaseChannelUnlessKept();
     void setPlaybackSpan(const QString &begin, const QString &end, const QString &streamType, qint64 recordType);
     QString spanBegin() const { return beginTime; }
@@ -89,6 +95,11 @@ public:
     QTimer *relayLimitTimerForTest() { return &relayLimitTimer; }
     // Runs one position tick now (the synchronous group's clock calls it too).
     void positionTick();
+    // What a drop onto the window does, by the drag's source object (a drop
+    // event names it as source()): true when the drop was taken.
+    bool dropFrom(const QObject *source, const QMimeData *mime);
+    // Mime format of a window dragged onto another.
+    static const char windowDragFormat[];
 
 public slots:
     void setSyncPlaySpeed(QString text);
@@ -162,7 +173,7 @@ private:
     void *handle = nullptr;
     char playedText[64] = {};
     QPointer<ktChannelData> m_channel;
-    devBase *device = nullptr;
+    QPointer<devBase> device;
     QPointer<Widget_Playback_TimeCtrl> timeCtrl;
     KtIndexObject *indexObject = nullptr;
     QTimer positionTimer;
@@ -173,4 +184,14 @@ private:
     QLabel *dateTimeLabel = nullptr;
     QLabel *speedLabelWidget = nullptr;
     QMetaObject::Connection logoutConnection;
+
+    // Sends an operation request; -1 without a stream or device object.
+    int sendOperation(const QString &operation);
+    bool isCurrentWindow() const;
+    void reportSpeed(int speed);
+    void applyStatus(const QString &status);
+    void endStreamOnStatus();
+    void startDrag();
+    void onRelayLimit();
+    bool rowHasSpans() const;
 };
