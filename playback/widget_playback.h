@@ -7,6 +7,7 @@
 #include <QList>
 #include <QModelIndex>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTime>
 #include <QVector>
@@ -15,6 +16,7 @@
 
 class DeviceIteminfo;
 class KTPicOperateObj;
+class KTVideoScreenLayout;
 class KTVideoScreenLayoutManager;
 class KTVideoScreenLayoutMenu;
 class KtCalendar;
@@ -276,8 +278,28 @@ private:
     void connectRecordTypePopup();
 
     // --- Window grid (private helpers).
+    // Takes every window out of the grid and places windows from position
+    // first into the cells of layout, row by row.
+    void placeWindows(KTVideoScreenLayout *layout, int first);
 
     // --- Dropped devices and synchronous mode (private helpers).
+    void showDropNotice(const QString &text);
+    // Sets a channel's remote playback check without asking for its days.
+    void setDropCheck(ktChannelData *channel, int state);
+    // Smart search opens no channel of an IPC or of a device without smart records.
+    bool dropRefusedBySmartSearch(ktChannelData *channel);
+    // Clears the time-out mark before a search of a drop; the search timer
+    // sets it when the search ends by time-out.
+    void armDropTimeoutWatch();
+    // After a search of a drop: a device whose search timed out gets no
+    // further search of that drop, with one notice unless one was shown.
+    void noteDropTimeout(qulonglong deviceId, bool alreadyTold);
+    bool isSilentDropDevice(ktChannelData *channel) const;
+    void startDroppedSyncGroup(ktChannelData *first, const QList<void *> &handles);
+    KtCalendar *syncDateCalendar() const;
+    bool dropSearchTimedOut = false;
+    QMetaObject::Connection dropTimeoutWatch;
+    QSet<qulonglong> silentDropDevices;
 
     // --- Record search (private helpers).
 

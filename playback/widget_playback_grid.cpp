@@ -1,37 +1,206 @@
 #include "playback/widget_playback.h"
 
-void Widget_Playback::setVideoLayout(int)
+#include "core/model_servicelocator.h"
+#include "model/ktchanneldata.h"
+#include "model/kttreemodel.h"
+#include "model/kttreemodelproxy.h"
+#include "playback/widget_playback_timectrl.h"
+#include "playback/widget_playback_ui.h"
+#include "playback/widget_playback_video.h"
+#include "playback/widget_playback_videos.h"
+#include "preview/ktvideoscreenlayout.h"
+#include "preview/ktvideoscreenlayoutmanager.h"
+#include "preview/ktvideoscreenlayoutmenu.h"
+#include "widgets/kttreeview.h"
+#include "widgets/ktvolumewidget.h"
+#include "widgets/sstoolbutton.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QItemSelectionModel>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcPlaybackGrid, "zelvo.playback.grid", QtInfoMsg)
+
+void Widget_Playback::setVideoLayout(int index)
 {
+    // The single-window layout is laid out again every time: the current
+    // window may have changed since.
+    if (index == layoutIndex && index != 0)
+        return;
+    KTVideoScreenLayout *layout = layoutManager != nullptr ? layoutManager->layoutAt(index) : nullptr;
+    if (layout == nullptr || videoGrid == nullptr || videos.isEmpty())
+        return;
+    if (timeCtrl != nullptr)
+        timeCtrl->setRowMode(index == 1 ? 4 : 1);
+
+    const int currentPosition = currentVideo != nullptr ? videos.indexOf(currentVideo) : -1;
+    int first = 0;
+    if (index == 0 && currentPosition >= 0 && currentPosition < maxVideoCount)
+        first = currentPosition;
+    placeWindows(layout, first);
+
+    int chosen = first;
+    if (index != 0) {
+        const int count = index < layoutWindowCounts.size() ? layoutWindowCounts.at(index) : layout->windowCount();
+        chosen = currentPosition >= 0 && currentPosition < count ? currentPosition : 0;
+    }
+    currentIndex = chosen;
+    layoutIndex = index;
+    videos.at(chosen)->setSelected(true);
 }
 
-void Widget_Playback::relayoutVideos(int)
+void Widget_Playback::relayoutVideos(int position)
 {
+    if (layoutIndex <= 0)
+        return;
+    KTVideoScreenLayout *layout = layoutManager != nullptr ? layoutManager->layoutAt(layoutIndex) : nullptr;
+    if (layout == nullptr || videoGrid == nullptr || videos.isEmpty())
+        return;
+    placeWindows(layout, 0);
+    if (position < 0 || position >= maxVideoCount || position >= videos.size())
+        position = 0;
+    videos.at(position)->setSelected(true);
+}
+
+void Widget_Playback::placeWindows(KTVideoScreenLayout *layout, int first)
+{
+    for (Widget_Playback_Video *video : qAsConst(videos))
+        video->hide();
+    if (QLayout *old = videoGrid->layout()) {
+        while (QLayoutItem *item = old->takeAt(0)) {
+            QWidget *widget = item->widget();
+            if (widget != nullptr && widget->parentWidget() != this)
+                widget->setParent(this);
+            delete item;
+        }
+        delete old;
+    }
+
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(1);
+    quint8 rows = 0;
+    quint8 columns = 0;
+    layout->gridSize(rows, columns);
+    const bool custom = layout->isCustom();
+    QList<Widget_Playback_Video *> placed;
+    int next = first;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            int rowSpan = 0;
+            int columnSpan = 0;
+            if (custom) {
+                if (layout->customCellUsed(r, c) != 0) {
+                    rowSpan = layout->customRowSpan(r, c);
+                    columnSpan = layout->customColumnSpan(r, c);
+                }
+            } else {
+                rowSpan = columnSpan = layout->cellSize(r, c);
+            }
+            if (rowSpan <= 0 || columnSpan <= 0 || next >= videos.size())
+                continue;
+            grid->addWidget(videos.at(next), r, c, rowSpan, columnSpan);
+            placed << videos.at(next);
+            ++next;
+        }
+    }
+    for (int r = 0; r < rows; ++r)
+        grid->setRowStretch(r, 1);
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnStretch(c, 1);
+    videoGrid->setLayout(grid);
+    // Shown once the grid holds them: shown earlier they would flash at the
+    // page's corner.
+    for (Widget_Playback_Video *video : qAsConst(placed))
+        video->show();
 }
 
 void Widget_Playback::layout1Response()
 {
+    setVideoLayout(0);
 }
 
-void Widget_Playback::layoutMenuResponse(int)
+void Widget_Playback::layoutMenuResponse(int nIndex)
 {
+    setVideoLayout(nIndex);
+    if (layoutMenu != nullptr && layoutMenu->isVisible())
+        layoutMenu->hide();
 }
 
 void Widget_Playback::mouseDoubleRes()
 {
+    if (layoutIndex != 0) {
+        prevLayoutIndex = layoutIndex;
+        setVideoLayout(0);
+        return;
+    }
+    setVideoLayout(prevLayoutIndex != 0 ? prevLayoutIndex : 1);
 }
 
 void Widget_Playback::showLayoutMenu()
 {
+    if (layoutMenu == nullptr || ui == nullptr || ui->m_pControlBar == nullptr || ui->m_pBtnLayoutMenu == nullptr)
+        return;
+    const QPoint buttonTopLeft = ui->m_pControlBar->mapToGlobal(ui->m_pBtnLayoutMenu->geometry().topLeft());
+    layoutMenu->move(buttonTopLeft.x() - layoutMenu->width(), buttonTopLeft.y() - 150);
+    layoutMenu->show();
 }
 
-void Widget_Playback::changeFramPositionRsp(Widget_Playback_Video *, Widget_Playback_Video *)
+void Widget_Playback::changeFramPositionRsp(Widget_Playback_Video *from, Widget_Playback_Video *to)
 {
+    const int fromPosition = videos.indexOf(from);
+    const int toPosition = videos.indexOf(to);
+    // A window that is not one of this page's (gone, or of another page)
+    // exchanges nothing.
+    if (fromPosition < 0 || toPosition < 0)
+        return;
+    videos[toPosition] = from;
+    videos[fromPosition] = to;
+    relayoutVideos(toPosition);
 }
 
-void Widget_Playback::curIndexChangedRes(int)
+void Widget_Playback::curIndexChangedRes(int index)
 {
+    Widget_Playback_Video *video = currentVideo;
+    if (video == nullptr) {
+        qCDebug(lcPlaybackGrid) << "stop";
+        return;
+    }
+    if (timeCtrl != nullptr)
+        timeCtrl->setCurrentWindow(index);
+    if (videoGrid != nullptr)
+        videoGrid->setActiveVideo(video);
+    ktChannelData *channel = video->channel();
+    ktTreeModel *model = Model_ServiceLocator::getTreeModel();
+    if (channel != nullptr && model != nullptr && treeProxy != nullptr && treeView != nullptr) {
+        const QModelIndex row = treeProxy->mapFromSource(model->indexOf(channel));
+        if (row.isValid()) {
+            if (QItemSelectionModel *selection = treeView->selectionModel())
+                selection->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            treeView->setCurrentIndex(row);
+            treeView->scrollTo(row);
+        }
+    }
+    if (timeCtrl != nullptr)
+        timeCtrl->update();
+    KtVolumeWidget *volume = ui != nullptr ? ui->m_volWid : nullptr;
+    if (volume == nullptr)
+        return;
+    if (volume->shown)
+        volume->show();
+    if (volume->soundOn) {
+        video->openSound();
+        video->setVolume(volume->volume);
+    }
 }
 
 void Widget_Playback::FullScreen()
 {
+    fullScreen = true;
+    if (videoGrid == nullptr)
+        return;
+    videoGrid->toggleFullScreen();
+    // A grid that could not leave its stack stays where it was.
+    fullScreen = videoGrid->isFullScreenShown();
 }

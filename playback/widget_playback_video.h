@@ -44,6 +44,8 @@ public:
     // belong to the same page.
     KtIndexObject *indexObjectSlot() const { return indexObject; }
     void setKeepChannel(bool keep) { keepChannel = keep; }
+    bool keepsChannel() const { return keepChannel; }
+    bool isRecording() const { return recording; }
     void releaseChannelUnlessKept();
     void setPlaybackSpan(const QString &begin, const QString &end, const QString &streamType, qint64 recordType);
     QString spanBegin() const { return beginTime; }

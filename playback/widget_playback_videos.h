@@ -1,52 +1,78 @@
 #pragma once
 
-#include <QFrame>
-#include <QVector>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
 
-class QAction;
+class KTWidgetAction;
 class QGridLayout;
 class QMenu;
+class QStackedWidget;
 class Widget_Playback_Video;
 
 // The grid that holds the playback windows of the remote playback page, with
-// the windows' context menu and full screen.
-class Widget_Playback_Videos : public QFrame
+// the windows' context menu and full screen. The page lays the windows out;
+// the grid only carries the layout the page installs.
+class Widget_Playback_Videos : public QWidget
 {
     Q_OBJECT
 public:
     explicit Widget_Playback_Videos(QWidget *parent = nullptr);
     ~Widget_Playback_Videos() override;
 
-    QGridLayout *gridLayout() const { return m_layout; }
+    // The grid layout the page installed last (null before the first).
+    QGridLayout *gridLayout() const;
     QMenu *contextMenu() const { return m_contextMenu; }
+
     void toggleFullScreen();
     bool isFullScreenShown() const { return m_fullScreen; }
+    // Enables the entries from a window's state: whether it plays, and
+    // whether its last operation was other than normal play.
     void updateMenuActions(bool playing, bool notNormal);
+    // Sets every entry's enabled state and texts for the window the menu acts
+    // on, as a right click does before the menu opens.
+    void prepareContextMenu();
+
     void setSyncMode(bool sync) { syncMode = sync; }
+    void setSmartSearch(bool on) { smartSearch = on; }
+    void setActiveVideo(Widget_Playback_Video *video) { m_activeVideo = video; }
+    Widget_Playback_Video *activeVideo() const { return m_activeVideo; }
+
+    // The menu's entries in menu order: play, stop, snapshot, record,
+    // fisheye, full screen.
+    QList<KTWidgetAction *> menuActions() const;
+
     bool syncMode = false;
+    bool smartSearch = false;
 
 signals:
-    // The context menu's entries, for the page to act on the current window.
-    void playRequested();
-    void stopRequested();
-    void snapshotRequested();
-    void recordRequested();
-    void fisheyeRequested();
-    void fullScreenChanged(bool fullScreen);
+    void exitFullscreen();
+    void openFisheyeRequest();
+    void openFullscreenRequest(bool fullScreen);
+    void onVideoPlayStateChange(bool playing);
 
 protected:
-    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QGridLayout *m_layout = nullptr;
+    KTWidgetAction *addMenuAction(int textId, const QString &icon);
+    void showRecordState(bool recording);
+    void playActive();
+    void stopActive();
+    void snapshotActive();
+    void recordActive();
+    void fisheyeActive();
+    void fullScreenFromMenu();
+
+    QPointer<QStackedWidget> homeStack;
+    QPointer<Widget_Playback_Video> m_activeVideo;
     QMenu *m_contextMenu = nullptr;
-    QAction *m_play = nullptr;
-    QAction *m_stop = nullptr;
-    QAction *m_snapshot = nullptr;
-    QAction *m_record = nullptr;
-    QAction *m_fisheye = nullptr;
-    QAction *m_fullScreenAction = nullptr;
+    KTWidgetAction *playAction = nullptr;
+    KTWidgetAction *stopAction = nullptr;
+    KTWidgetAction *snapshotAction = nullptr;
+    KTWidgetAction *recordAction = nullptr;
+    KTWidgetAction *fisheyeAction = nullptr;
+    KTWidgetAction *fullScreenAction = nullptr;
     bool m_fullScreen = false;
-    QWidget *m_parentBeforeFullScreen = nullptr;
 };

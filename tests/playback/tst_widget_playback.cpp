@@ -74,6 +74,9 @@ private slots:
     void recordTypePopupClosedByItsButtonStaysClosed();
     void deviceLoginCheckBoxesTwoPerRow();
     void compactOptionPanelSitsBelowTheCalendar();
+    void dateCalendarFollowsPlayback();
+    void signalTableIsConnected_data();
+    void signalTableIsConnected();
 
 private:
     std::unique_ptr<Widget_Playback> makePage(int loginMode, const QString &brand = QString());
@@ -88,6 +91,16 @@ private:
 namespace {
 
 const char noticeMarker[] = "(no notice)";
+
+// Reads how many slots a signal of any object reaches.
+class SignalProbe : public QObject
+{
+public:
+    static int receiversOf(const QObject *sender, const char *signal)
+    {
+        return static_cast<const SignalProbe *>(sender)->receivers(signal);
+    }
+};
 
 void useBrand(const QString &brand)
 {
@@ -610,6 +623,83 @@ void tst_WidgetPlayback::compactOptionPanelSitsBelowTheCalendar()
     QVERIFY(!ui->m_pSearchConfigLab->isVisible() && !ui->m_pBtnSearchConfig->isVisible());
     // The date calendar of this layout is the page's own.
     QCOMPARE(page->dateCalendar(), page->calendar);
+}
+
+void tst_WidgetPlayback::dateCalendarFollowsPlayback()
+{
+    auto page = makePage(0);
+    KtCalendar *dates = page->dateCalendar();
+    QVERIFY(dates != nullptr);
+    QVERIFY(dates != page->calendar);
+    page->videoPlayStateChanged(true);
+    QVERIFY(!dates->isEnabled());
+    // No window plays any more: the date can be changed again.
+    page->videoPlayStateChanged(false);
+    QVERIFY(dates->isEnabled());
+}
+
+void tst_WidgetPlayback::signalTableIsConnected_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QByteArray>("signal");
+    const QByteArray clicked = SIGNAL(clicked(bool));
+    for (const char *button : {"m_pBtnPlay", "m_pBtnStop", "m_pBtnPlayAll", "m_pBtnStopAll", "m_pBtnFullScreen",
+                               "m_pBtnSound", "m_pBtnPlaySingle", "m_pBtnPlayControl", "m_pBtnReverse",
+                               "m_pBtnFaster", "m_pBtnSlower", "m_pBtnPlaySmart", "m_pBtnLayoutMenu",
+                               "showorhide", "m_pRadioVideo", "m_pRadioImage", "m_pRadioTag"})
+        QTest::newRow(button) << QString::fromLatin1(button) << clicked;
+    QTest::newRow("search button") << "m_pBtnSearch" << clicked;
+    QTest::newRow("search settings button") << "m_pBtnSearchConfig" << clicked;
+    QTest::newRow("record types button") << "othersButton" << clicked;
+    QTest::newRow("record types combo") << "combo_RecordType" << QByteArray(SIGNAL(chkChange(uint)));
+    QTest::newRow("volume") << "m_volWid" << QByteArray(SIGNAL(setVolumeReq(int)));
+    QTest::newRow("sound switch") << "m_volWid" << QByteArray(SIGNAL(SoundControlReq(bool)));
+    QTest::newRow("timeline seek") << "timeline" << QByteArray(SIGNAL(SendChangePos(QTime,int)));
+    QTest::newRow("speed strip") << "speed strip" << QByteArray(SIGNAL(updatePlaySpeed(uchar)));
+    QTest::newRow("search options") << "search options" << QByteArray(SIGNAL(SwitchstreamType()));
+    QTest::newRow("tree click") << "video tree" << QByteArray(SIGNAL(clicked(QModelIndex)));
+    QTest::newRow("tree double click") << "video tree" << QByteArray(SIGNAL(doubleClicked(QModelIndex)));
+    QTest::newRow("tag tree double click") << "m_pTagTreeView" << QByteArray(SIGNAL(doubleClicked(QModelIndex)));
+    QTest::newRow("date calendar") << "date calendar" << QByteArray(SIGNAL(dateChanged()));
+    for (const char *signal : {SIGNAL(openDragDev(ktGroupData *)), SIGNAL(mouseDoubleClickSignal()),
+                               SIGNAL(changeFramPosition(Widget_Playback_Video *, Widget_Playback_Video *)),
+                               SIGNAL(searhRequest(ktChannelData *, QWidget *, bool)), SIGNAL(curIndexChanged(int)),
+                               SIGNAL(updateVideoSpeed(uint)), SIGNAL(AddTagSig()), SIGNAL(updatePbPlayState()),
+                               SIGNAL(otherClientPbNow()), SIGNAL(pauseOrStartPreview(bool))})
+        QTest::newRow(qPrintable(QStringLiteral("last window %1").arg(QLatin1String(signal + 1))))
+            << "last window" << QByteArray(signal);
+}
+
+void tst_WidgetPlayback::signalTableIsConnected()
+{
+    QFETCH(QString, sender);
+    QFETCH(QByteArray, signal);
+    auto page = makePage(0);
+    const QObject *object = nullptr;
+    if (sender == QLatin1String("timeline"))
+        object = page->timeline();
+    else if (sender == QLatin1String("speed strip"))
+        object = page->speedStrip();
+    else if (sender == QLatin1String("search options"))
+        object = page->searchOptionPanel();
+    else if (sender == QLatin1String("video tree"))
+        object = page->videoTree();
+    else if (sender == QLatin1String("date calendar"))
+        object = page->dateCalendar();
+    else if (sender == QLatin1String("last window"))
+        object = page->playbackWindows().constLast();
+    else if (sender == QLatin1String("m_pBtnSearch"))
+        object = page->form()->m_pBtnSearch;
+    else if (sender == QLatin1String("m_pBtnSearchConfig"))
+        object = page->form()->m_pBtnSearchConfig;
+    else if (sender == QLatin1String("othersButton"))
+        object = page->form()->othersButton;
+    else
+        object = page->findChild<QObject *>(sender);
+    QVERIFY(object != nullptr);
+    QVERIFY2(SignalProbe::receiversOf(object, signal.constData()) >= 1, signal.constData());
+    // The probe sees nothing where nothing is connected.
+    QCOMPARE(SignalProbe::receiversOf(page->form()->m_pBtnDownload, SIGNAL(clicked(bool))), 0);
 }
 
 QTEST_MAIN(tst_WidgetPlayback)
