@@ -1,0 +1,3 @@
+#include "playback/playbacklogging.h"
+
+Q_LOGGING_CATEGORY(lcPlayback, "zelvo.playback", QtWarningMsg)
