@@ -444,11 +444,12 @@ void Widget_Playback::connectPage()
         }
     }
 
-    connect(videoGrid, &Widget_Playback_Videos::fullScreenChanged, this, [this](bool on) {
-        fullScreen = on;
-        if (!on)
-            ui->m_pVideosStackedWidget->setCurrentWidget(videoGrid);
+    connect(videoGrid, &Widget_Playback_Videos::openFullscreenRequest, this, [this](bool on) { fullScreen = on; });
+    connect(videoGrid, &Widget_Playback_Videos::exitFullscreen, this, [this] {
+        fullScreen = false;
+        ui->m_pVideosStackedWidget->setCurrentWidget(videoGrid);
     });
+    connect(videoGrid, &Widget_Playback_Videos::onVideoPlayStateChange, this, &Widget_Playback::videoPlayStateChanged);
 
     connect(ui->m_pBtnPlaySmart, &QAbstractButton::clicked, this, &Widget_Playback::toggleSyncMode);
     connect(syncTimer, &QTimer::timeout, this, &Widget_Playback::onSyncTick);

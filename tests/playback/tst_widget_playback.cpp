@@ -259,6 +259,15 @@ void tst_WidgetPlayback::construction()
     QVERIFY(ui->m_pRadioVideo->isChecked());
     QCOMPARE(ui->m_ptreestackedwidget->currentWidget(), ui->m_pVideoBack);
     QCOMPARE(ui->m_pshowstackedwidget->currentWidget(), ui->m_pVideoWidget);
+
+    // The grid starts with four windows, window 0 current.
+    QCOMPARE(page->currentLayout(), 1);
+    QCOMPARE(page->currentVideo, page->playbackWindows().first());
+    QCOMPARE(page->windowGrid()->activeVideo(), page->playbackWindows().first());
+    int placed = 0;
+    for (Widget_Playback_Video *video : page->playbackWindows())
+        placed += page->windowGrid()->gridLayout()->indexOf(video) >= 0 ? 1 : 0;
+    QCOMPARE(placed, 4);
 }
 
 void tst_WidgetPlayback::formHasItsObjectNames()
@@ -661,6 +670,9 @@ void tst_WidgetPlayback::signalTableIsConnected_data()
     QTest::newRow("tree double click") << "video tree" << QByteArray(SIGNAL(doubleClicked(QModelIndex)));
     QTest::newRow("tag tree double click") << "m_pTagTreeView" << QByteArray(SIGNAL(doubleClicked(QModelIndex)));
     QTest::newRow("date calendar") << "date calendar" << QByteArray(SIGNAL(dateChanged()));
+    QTest::newRow("grid full screen") << "grid" << QByteArray(SIGNAL(openFullscreenRequest(bool)));
+    QTest::newRow("grid leaves full screen") << "grid" << QByteArray(SIGNAL(exitFullscreen()));
+    QTest::newRow("grid play state") << "grid" << QByteArray(SIGNAL(onVideoPlayStateChange(bool)));
     for (const char *signal : {SIGNAL(openDragDev(ktGroupData *)), SIGNAL(mouseDoubleClickSignal()),
                                SIGNAL(changeFramPosition(Widget_Playback_Video *, Widget_Playback_Video *)),
                                SIGNAL(searhRequest(ktChannelData *, QWidget *, bool)), SIGNAL(curIndexChanged(int)),
@@ -688,6 +700,8 @@ void tst_WidgetPlayback::signalTableIsConnected()
         object = page->dateCalendar();
     else if (sender == QLatin1String("last window"))
         object = page->playbackWindows().constLast();
+    else if (sender == QLatin1String("grid"))
+        object = page->windowGrid();
     else if (sender == QLatin1String("m_pBtnSearch"))
         object = page->form()->m_pBtnSearch;
     else if (sender == QLatin1String("m_pBtnSearchConfig"))
