@@ -13,6 +13,7 @@
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
 #include "storage/databasewrap.h"
+#include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/checkcombobox.h"
@@ -41,6 +42,8 @@
 
 #include "support/basequeries.h"
 #include "support/treeloader.h"
+
+#include "playbacktestdevice.h"
 
 #include <memory>
 
@@ -77,12 +80,22 @@ private slots:
     void dateCalendarFollowsPlayback();
     void signalTableIsConnected_data();
     void signalTableIsConnected();
+    void activeWindowStopsOnlyInSmartSearch_data();
+    void activeWindowStopsOnlyInSmartSearch();
+    void closingThePageClosesItsStreams();
+    void anotherClientsPlaybackLeavesPlayingWindows();
 
 private:
     std::unique_ptr<Widget_Playback> makePage(int loginMode, const QString &brand = QString());
     static QString noticeText();
 
+    // Binds the recorder's channel to window i of the page and plays it.
+    Widget_Playback_Video *playIn(Widget_Playback *page, int i);
+
     QTemporaryDir m_dir;
+    std::unique_ptr<DeviceIteminfo> m_recorder;
+    PlaybackTestDevice *m_device = nullptr;
+    ktChannelData *m_recorderChannel = nullptr;
     std::unique_ptr<Model_ServiceLocator> m_locator;
     ktTreeModel *m_tree = nullptr;
     QObject m_loginOwner;
@@ -101,6 +114,20 @@ public:
         return static_cast<const SignalProbe *>(sender)->receivers(signal);
     }
 };
+
+constexpr qulonglong recorderId = 41;
+
+DeviceIteminfo *&testRecorder()
+{
+    static DeviceIteminfo *session = nullptr;
+    return session;
+}
+
+DeviceIteminfo *findTestRecorder(qulonglong id)
+{
+    DeviceIteminfo *session = testRecorder();
+    return session != nullptr && session->ID == id ? session : nullptr;
+}
 
 void useBrand(const QString &brand)
 {
@@ -152,6 +179,26 @@ void tst_WidgetPlayback::initTestCase()
     QVERIFY(login != nullptr);
     if (login->m_ParamWrap == nullptr)
         login->m_ParamWrap = new KTDevParamWrap(login);
+
+    // A recorder reached through the test device, and an account that may play every channel.
+    m_recorder = std::make_unique<DeviceIteminfo>(false);
+    m_recorder->CreateConnection();
+    m_recorder->ID = recorderId;
+    m_recorder->m_IsHttps = 0;
+    m_device = new PlaybackTestDevice;
+    m_recorder->m_conn = m_device;
+    m_recorder->m_ParamWrap->m_IsApiDevice = true;
+    testRecorder() = m_recorder.get();
+    ktChannelData::setDeviceLookup(&findTestRecorder);
+    m_recorderChannel = new ktChannelData(this);
+    m_recorderChannel->m_id = 900;
+    m_recorderChannel->m_deviceId = recorderId;
+    m_recorderChannel->m_channelNo = 4;
+    m_recorderChannel->setName(QStringLiteral("Gate"));
+    auto *user = new KTUser;
+    user->ID = 1;
+    user->Type = 0;
+    QVERIFY(Model_ServiceLocator::setCurrentUser(user) != nullptr);
 }
 
 void tst_WidgetPlayback::init()
@@ -174,6 +221,12 @@ void tst_WidgetPlayback::cleanup()
 
 void tst_WidgetPlayback::cleanupTestCase()
 {
+    ktChannelData::setDeviceLookup(nullptr);
+    testRecorder() = nullptr;
+    m_recorder->m_conn = nullptr;
+    m_recorder.reset();
+    delete m_device;
+    Model_ServiceLocator::setCurrentUser(nullptr);
     m_locator.reset();
     DataBaseWrap::closeDataBase(QStringLiteral("base"));
 }
@@ -183,6 +236,24 @@ std::unique_ptr<Widget_Playback> tst_WidgetPlayback::makePage(int loginMode, con
     deviceLoginMode = loginMode;
     useBrand(brand);
     return std::make_unique<Widget_Playback>();
+}
+
+Widget_Playback_Video *tst_WidgetPlayback::playIn(Widget_Playback *page, int i)
+{
+    Widget_Playback_Video *window = page->playbackWindows().at(i);
+    window->setPlaybackSpan(QStringLiteral("2026-01-02 00:00:00"), QStringLiteral("2026-01-02 23:59:59"),
+                            QStringLiteral("main stream"), 4294967295LL);
+    window->bindChannel(m_recorderChannel);
+    RecordSpan span;
+    span.record.begin.year = 2026;
+    span.record.begin.month = 1;
+    span.record.begin.day = 2;
+    span.record.begin.hour = 10;
+    span.record.end = span.record.begin;
+    span.record.end.minute = 30;
+    span.record.recordType = 1;
+    page->timeline()->addRecordSpan(i, span, 1);
+    return window->play() ? window : nullptr;
 }
 
 QString tst_WidgetPlayback::noticeText()
@@ -714,6 +785,51 @@ void tst_WidgetPlayback::signalTableIsConnected()
     QVERIFY2(SignalProbe::receiversOf(object, signal.constData()) >= 1, signal.constData());
     // The probe sees nothing where nothing is connected.
     QCOMPARE(SignalProbe::receiversOf(page->form()->m_pBtnDownload, SIGNAL(clicked(bool))), 0);
+}
+
+void tst_WidgetPlayback::activeWindowStopsOnlyInSmartSearch_data()
+{
+    QTest::addColumn<bool>("smartSearch");
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("smart search") << true << true;
+    QTest::newRow("normal playback") << false << false;
+}
+
+void tst_WidgetPlayback::activeWindowStopsOnlyInSmartSearch()
+{
+    QFETCH(bool, smartSearch);
+    QFETCH(bool, stopped);
+    auto page = makePage(0);
+    const int before = m_device->openCount();
+    Widget_Playback_Video *window = playIn(page.get(), 0);
+    QVERIFY(window != nullptr);
+    QCOMPARE(page->currentVideo, window);
+    QVERIFY(window->playbackHandle() != nullptr);
+    page->smartSearch = smartSearch;
+    page->stopActiveWindow();
+    QCOMPARE(window->playbackHandle() == nullptr, stopped);
+    QCOMPARE(m_device->openCount(), before + (stopped ? 0 : 1));
+}
+
+void tst_WidgetPlayback::closingThePageClosesItsStreams()
+{
+    auto page = makePage(0);
+    const int before = m_device->openCount();
+    QVERIFY(playIn(page.get(), 0) != nullptr);
+    QVERIFY(playIn(page.get(), 2) != nullptr);
+    QCOMPARE(m_device->openCount(), before + 2);
+    page.reset();
+    QCOMPARE(m_device->openCount(), before);
+}
+
+void tst_WidgetPlayback::anotherClientsPlaybackLeavesPlayingWindows()
+{
+    auto page = makePage(0);
+    Widget_Playback_Video *window = playIn(page.get(), 1);
+    QVERIFY(window != nullptr);
+    emit page->playbackWindows().at(3)->otherClientPbNow();
+    QVERIFY(window->isPlaying());
+    QVERIFY(window->playbackHandle() != nullptr);
 }
 
 QTEST_MAIN(tst_WidgetPlayback)
