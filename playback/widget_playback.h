@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/ktindexobject.h"
+#include "playback/recsearchcontext.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -37,7 +38,6 @@ class ktChannelData;
 class ktGroupData;
 class ktRecordTYpeWidget;
 class ktTreeModelProxy;
-struct RecSearchContext;
 struct RecordFileInfo;
 
 namespace Ui {
@@ -106,6 +106,11 @@ public:
     // Keeps a record that touches the searched day, clamped to the search
     // times; false drops it.
     bool clampToSearchDay(RecordFileInfo &rec) const;
+    // The rule itself: day is the searched date, start and end "hh:mm:ss".
+    static bool clampToDay(RecordFileInfo &rec, const QDate &day, const QString &start, const QString &end);
+    // Begin and end of a found record from its "time" text, two
+    // "yyyy-MM-dd hh:mm:ss" joined by " - "; false when it does not read so.
+    static bool readRecordTime(const QString &time, RecordFileInfo &rec);
     static QColor recordTypeColour(unsigned type);
     QList<ktChannelData *> checkedLoginChannels() const;
     void onChannelCheckBoxClicked(QAbstractButton *box);
@@ -302,6 +307,22 @@ private:
     QSet<qulonglong> silentDropDevices;
 
     // --- Record search (private helpers).
+    QList<ktChannelData *> searchCheckedChannels() const;
+    quint64 monthChannelKey(const ktChannelData *ch) const;
+    void readSearchSource(DeviceIteminfo *device, QDate *date, QString *start, QString *end, QString *stream,
+                          int *recordType) const;
+    RecSearchContext *startMonthSearch(ktChannelData *ch);
+    void closeChannelSearch(ktChannelData *ch, int which);
+    RecSearchContext *liveSearch(void *user) const;
+    void retireSearches(QVector<RecSearchContext *> &contexts);
+    void readDayResult(RecSearchContext *context, const QByteArray &text);
+    void readMonthResult(RecSearchContext *context, const QByteArray &text);
+    void markMonthDays(quint64 channelKey);
+    bool searchRunPending() const;
+    void endSearchWait();
+    // Date of the last day search; records are clamped to it.
+    QDate searchDay;
+    RecSearchBook searchBook;
 
     // --- Play control (private helpers).
 };

@@ -1,5 +1,7 @@
 #include "playback/widget_playback_timectrl.h"
 
+#include "playback/ktmodifydownloadtime.h"
+
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "storage/localconfig.h"
@@ -8,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -44,7 +47,36 @@ bool isBrand(const char *token)
     return LocalConfig::instance()->isBrand(QLatin1String(token));
 }
 
+QString clockText(int secs)
+{
+    return QString::asprintf("%02d:%02d:%02d", secs / 3600, secs / 60 % 60, secs % 60);
+}
+
+// Parsed once for every paint of every timeline; kept to the end of the
+// process so it never outlives the application object it was made under.
+QSvgRenderer &pointerPicture()
+{
+    static QSvgRenderer *renderer = new QSvgRenderer(
+        skinImagePath(QStringLiteral("playback/Pointer"), true, QStringLiteral("svg")));
+    return *renderer;
+}
+
 } // namespace timectrldetail
+
+// The scale's time-to-pixel mapping with the view's start worked out once:
+// painting maps every record file of every row.
+struct Widget_Playback_TimeCtrl::ScaleMap
+{
+    int viewStartSecs;
+    int stepSecs;
+    int stepWidth;
+
+    int x(int secsOfDay) const
+    {
+        const int secs = secsOfDay - viewStartSecs;
+        return int(double(secs % stepSecs) / stepSecs * stepWidth + stepWidth * (secs / stepSecs) + 0.5);
+    }
+};
 
 namespace tcd = timectrldetail;
 
@@ -65,12 +97,9 @@ int recordTypePriority(int recordType)
 void drawTimelinePointer(QPainter &painter, int x, int top, int height)
 {
     painter.drawLine(x, top, x, top + height - 5);
-    // Parsed once for every paint of every timeline; kept to the end of the
-    // process so it never outlives the application object it was made under.
-    static QSvgRenderer *renderer = new QSvgRenderer(
-        skinImagePath(QStringLiteral("playback/Pointer"), true, QStringLiteral("svg")));
-    if (renderer->isValid())
-        renderer->render(&painter, QRectF(x - 4, top - 5, 9, 5));
+    QSvgRenderer &picture = timectrldetail::pointerPicture();
+    if (picture.isValid())
+        picture.render(&painter, QRectF(x - 4, top - 5, 9, 5));
 }
 
 Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent)
@@ -239,9 +268,7 @@ int Widget_Playback_TimeCtrl::viewStartSecs() const
 
 int Widget_Playback_TimeCtrl::timeToX(int h, int m, int s) const
 {
-    const int secs = h * 3600 + m * 60 + s - viewStartSecs();
-    const int step = m_minutesPerStep * 60;
-    return int(double(secs % step) / step * m_stepWidth + m_stepWidth * (secs / step) + 0.5);
+    return ScaleMap{viewStartSecs(), m_minutesPerStep * 60, m_stepWidth}.x(h * 3600 + m * 60 + s);
 }
 
 QTime Widget_Playback_TimeCtrl::xToTime(int x) const
@@ -300,11 +327,23 @@ QStringList Widget_Playback_TimeCtrl::scaleLabels() const
 QList<Widget_Playback_TimeCtrl::PaintedBar> Widget_Playback_TimeCtrl::paintedBars(int shownRow) const
 {
     QList<PaintedBar> bars;
+    forEachPaintedBar(shownRow, [&bars](const QRect &rect, const RecordSpan *span) { bars.append({rect, span}); });
+    return bars;
+}
+
+template<typename Visit>
+void Widget_Playback_TimeCtrl::forEachPaintedBar(int shownRow, const Visit &visit) const
+{
     const int window = shownWindow(shownRow);
     if (!validWindow(window))
-        return bars;
+        return;
     const int rowTop = tcd::kHeaderHeight + tcd::kRowHeight * shownRow;
     const int scaleEnd = tcd::kVisibleSteps * m_stepWidth;
+    const ScaleMap map{viewStartSecs(), m_minutesPerStep * 60, m_stepWidth};
+    // Files that end two steps before the view or begin a step after it
+    // cannot give a bar; a whole day of them is skipped without mapping.
+    const int skipEndBefore = map.viewStartSecs - 2 * map.stepSecs;
+    const int skipBeginFrom = map.viewStartSecs + (tcd::kVisibleSteps + 1) * map.stepSecs;
     // One pass in list order: a later file that overlaps an earlier one starts
     // where the earlier ended, and a lower-priority type never covers a bar
     // drawn before it.
@@ -323,9 +362,10 @@ QList<Widget_Playback_TimeCtrl::PaintedBar> Widget_Playback_TimeCtrl::paintedBar
         }
         first = false;
         latestEnd = end;
-        int left = tcd::kLabelWidth + timeToX(begin / 3600, begin / 60 % 60, begin % 60);
-        int right = tcd::kLabelWidth
-                    + std::min(timeToX(end / 3600, end / 60 % 60, end % 60), scaleEnd);
+        if (end <= skipEndBefore || begin >= skipBeginFrom)
+            continue;
+        int left = tcd::kLabelWidth + map.x(begin);
+        int right = tcd::kLabelWidth + std::min(map.x(end), scaleEnd);
         if (left == right)
             ++right;
         if (left < tcd::kLabelWidth)
@@ -334,12 +374,11 @@ QList<Widget_Playback_TimeCtrl::PaintedBar> Widget_Playback_TimeCtrl::paintedBar
         if (left < lastRight && priority < lastPriority)
             left = lastRight;
         if (left < right) {
-            bars.append({QRect(left, rowTop, right - left, tcd::kBarHeight), span});
+            visit(QRect(left, rowTop, right - left, tcd::kBarHeight), span);
             lastRight = right;
             lastPriority = priority;
         }
     }
-    return bars;
 }
 
 void Widget_Playback_TimeCtrl::applyZoom(bool finer)
@@ -465,8 +504,28 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
                              .arg(window + 1, 2, 10, QLatin1Char('0')));
         painter.fillRect(QRect(r.left() + tcd::kLabelWidth, rowTop, r.width() - tcd::kLabelWidth, tcd::kBarHeight),
                          barColor);
-        for (const PaintedBar &bar : paintedBars(shown))
-            painter.fillRect(bar.rect, bar.span->color);
+        // Back-to-back bars of one colour are filled as one rectangle: the
+        // same pixels in a fraction of the fills, a day of short files being
+        // thousands of bars one or two pixels wide.
+        QRect run;
+        QColor runColor;
+        forEachPaintedBar(shown, [&](const QRect &bar, const RecordSpan *span) {
+            const QColor &color = span->color;
+            // Overlapping fills of one colour give the same pixels only when opaque.
+            const bool joins = !run.isNull() && color == runColor && bar.left() >= run.left()
+                               && bar.right() >= run.right()
+                               && (bar.left() == run.right() + 1 || (bar.left() <= run.right() && color.alpha() == 255));
+            if (joins) {
+                run.setRight(bar.right());
+                return;
+            }
+            if (!run.isNull())
+                painter.fillRect(run, runColor);
+            run = bar;
+            runColor = color;
+        });
+        if (!run.isNull())
+            painter.fillRect(run, runColor);
     }
 
     painter.setPen(QColor(31, 78, 106));
@@ -501,6 +560,9 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
             painter.drawLine(x, r.top() + tcd::kHeaderHeight, x, r.top() + tcd::kHeaderHeight + r.bottom() - 5);
         }
     }
+
+    if (m_clipMode)
+        paintClipMarks(painter);
 }
 
 void Widget_Playback_TimeCtrl::setCursorShape(int shape)
@@ -517,6 +579,11 @@ void Widget_Playback_TimeCtrl::mousePressEvent(QMouseEvent *event)
     m_lastMousePos = pos;
     if (tcd::insideExclusive(headerArea(), pos))
         m_headerDrag = true;
+    if (m_clipMode) {
+        // No seek while clipping: a press takes a mark or nothing.
+        clipPress(pos);
+        return;
+    }
     if (tcd::insideExclusive(rowsArea(), pos)) {
         m_rowsPressed = true;
         if (!m_syncMode) {
@@ -534,7 +601,7 @@ void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent *event)
 {
     m_mousePos = event->pos();
     bool hoverFrozen = false;
-    if (tcd::insideExclusive(headerArea(), m_mousePos)) {
+    if (!m_clipMode && tcd::insideExclusive(headerArea(), m_mousePos)) {
         setCursorShape(Qt::OpenHandCursor);
         if (m_headerDrag && m_zoomLevel != 0) {
             const int d = m_mousePos.x() - m_lastMousePos.x();
@@ -572,6 +639,8 @@ void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent *event)
         const QTime t = xToTime(m_mousePos.x());
         m_hoverText = t.isValid() ? t.toString(QStringLiteral("hh:mm:ss")) : QString();
     }
+    if (m_clipMode && m_clipPressed)
+        clipMove(m_mousePos);
     m_lastMousePos = m_mousePos;
     update();
 }
@@ -579,7 +648,7 @@ void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent *event)
 void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint pos = event->pos();
-    if (m_rowsPressed && tcd::insideExclusive(rowsArea(), pos)) {
+    if (m_rowsPressed && !m_clipMode && tcd::insideExclusive(rowsArea(), pos)) {
         const QTime t = xToTime(pos.x());
         if (!m_syncMode) {
             const int row = rowAt(pos);
@@ -619,6 +688,8 @@ void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent *event)
     }
     setCursorShape(Qt::ArrowCursor);
     m_headerDrag = m_rowsPressed = m_pointerDrag = false;
+    if (m_clipMode)
+        clipRelease();
     update();
 }
 
@@ -627,4 +698,243 @@ void Widget_Playback_TimeCtrl::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
     m_hoverText.clear();
     update();
+}
+
+// Clip marks ----------------------------------------------------------------
+
+int Widget_Playback_TimeCtrl::rowsWithRecords() const
+{
+    int mask = 0;
+    for (int shown = 0; shown < shownRowCount(); ++shown) {
+        const int window = shownWindow(shown);
+        if (validWindow(window) && !m_rows[window]->spans.isEmpty())
+            mask |= 1 << shown;
+    }
+    return mask;
+}
+
+bool Widget_Playback_TimeCtrl::clipMarksShown() const
+{
+    return m_clipMode && rowsWithRecords() != 0 && m_pVideoClipEndPoint != QPoint(0, 0);
+}
+
+int Widget_Playback_TimeCtrl::clipBandRows() const
+{
+    const int both = rowsWithRecords() & m_selectedRows;
+    int n = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (both & (1 << i))
+            n = i + 1;
+    }
+    return n;
+}
+
+QRect Widget_Playback_TimeCtrl::clipStartHandle() const
+{
+    if (!clipMarksShown())
+        return QRect();
+    return QRect(m_startPoint.x() - 4, tcd::kHeaderHeight - 5, 15, tcd::kRowHeight * clipBandRows());
+}
+
+QRect Widget_Playback_TimeCtrl::clipEndHandle() const
+{
+    if (!clipMarksShown())
+        return QRect();
+    return QRect(m_pVideoClipEndPoint.x() - 4, tcd::kHeaderHeight - 5, 15, tcd::kRowHeight * clipBandRows());
+}
+
+int Widget_Playback_TimeCtrl::clipSecsAt(int x) const
+{
+    // A mark may stand a few pixels right of the scale: it reads the scale's end.
+    x = std::max(tcd::kLabelWidth, std::min(x, tcd::kLabelWidth + tcd::kVisibleSteps * m_stepWidth));
+    const int secs = viewStartSecs()
+                     + (x - tcd::kLabelWidth) * m_minutesPerStep * 720 / (m_stepWidth * tcd::kVisibleSteps);
+    // The right edge of a view that ends at midnight is the day's last second,
+    // not the next day's first.
+    return std::min(secs, 24 * 3600 - 1);
+}
+
+void Widget_Playback_TimeCtrl::startClip()
+{
+    const int secs = tcd::secsOfDay(m_syncMode ? m_sharedPointer : pointerTime(m_currentWindow));
+    const int m = secs / 60;
+    auto viewEnd = [this] {
+        return m_viewStart.hour() * 60 + m_viewStart.minute() + tcd::kVisibleSteps * m_minutesPerStep;
+    };
+    if (viewEnd() < m || viewEnd() - m < 31) {
+        while (viewEnd() < m + 31 + m_minutesPerStep && m_lastStep < m_totalSteps)
+            pageLater();
+    } else if (m < viewStartSecs() / 60) {
+        while (viewStartSecs() / 60 > m - m_minutesPerStep && m_firstStep > 0)
+            pageEarlier();
+    }
+
+    const int endSecs = secs + 30 * 60;
+    m_startPoint = QPoint(tcd::kLabelWidth + timeToX(secs / 3600, secs / 60 % 60, secs % 60), 0);
+    m_pVideoClipEndPoint = QPoint(tcd::kLabelWidth + timeToX(endSecs / 3600, endSecs / 60 % 60, endSecs % 60), 0);
+    m_videoClipStartTime = tcd::clockText(secs);
+    // The hour is not wrapped: a clip that would run past midnight shows as
+    // such and gives no end time.
+    m_clipEndText = tcd::clockText(endSecs);
+    m_selectedRows = 1;
+    update();
+}
+
+void Widget_Playback_TimeCtrl::setClipMode(bool on)
+{
+    m_clipMode = on;
+    for (SSToolButton *button : {m_btnPrev, m_btnNext, m_btnZoomFiner, m_btnZoomCoarser})
+        button->setEnabled(!on);
+    update();
+}
+
+void Widget_Playback_TimeCtrl::resetClip()
+{
+    m_selectedRows = 0;
+    m_clipPressed = m_startDrag = m_endDrag = m_markDrag = false;
+    m_videoClipStartTime.clear();
+    m_clipEndText.clear();
+    m_startPoint = QPoint(0, 0);
+    m_pVideoClipEndPoint = QPoint(0, 0);
+    setClipMode(false);
+}
+
+QTime Widget_Playback_TimeCtrl::clipStartTime() const
+{
+    return QTime::fromString(m_videoClipStartTime, QStringLiteral("hh:mm:ss"));
+}
+
+QTime Widget_Playback_TimeCtrl::clipEndTime() const
+{
+    return QTime::fromString(m_clipEndText, QStringLiteral("hh:mm:ss"));
+}
+
+int Widget_Playback_TimeCtrl::clipWindows() const
+{
+    return rowsWithRecords() & m_selectedRows & 0xF;
+}
+
+void Widget_Playback_TimeCtrl::paintClipMarks(QPainter &painter)
+{
+    if (!clipMarksShown())
+        return;
+    const int startX = m_startPoint.x();
+    const int endX = m_pVideoClipEndPoint.x();
+    QSvgRenderer &picture = tcd::pointerPicture();
+    if (picture.isValid()) {
+        picture.render(&painter, QRectF(startX - 4, tcd::kHeaderHeight - 5, 9, 5));
+        picture.render(&painter, QRectF(endX - 4, tcd::kHeaderHeight - 5, 9, 5));
+    }
+    m_bandWidth = endX - startX;
+    painter.save();
+    painter.setPen(QColor(230, 184, 175, 80));
+    painter.setBrush(QColor(0, 120, 217, 100));
+    const int both = rowsWithRecords() & m_selectedRows;
+    for (int i = 0; i < 4; ++i) {
+        if (both & (1 << i))
+            painter.drawRect(QRect(std::min(startX, endX), tcd::kHeaderHeight + tcd::kRowHeight * i,
+                                   std::abs(m_bandWidth), tcd::kRowHeight));
+    }
+    if (m_markDrag)
+        painter.fillRect(QRect((m_endDrag ? endX : startX) - 1, tcd::kHeaderHeight, 3, 100), QColor(230, 184, 175));
+    painter.restore();
+}
+
+QPoint Widget_Playback_TimeCtrl::clampToMarkArea(const QPoint &pos) const
+{
+    return QPoint(std::max(tcd::kLabelWidth, std::min(pos.x(), width() - 83)),
+                  std::max(tcd::kHeaderHeight, std::min(pos.y(), tcd::kHeaderHeight + 4 * tcd::kRowHeight - 5)));
+}
+
+void Widget_Playback_TimeCtrl::selectRowsDownTo(int y)
+{
+    m_markY = y;
+    const int n = std::min(y / tcd::kRowHeight, 8);
+    m_selectedRows = n <= 0 ? 0 : quint8((1 << n) - 1);
+}
+
+void Widget_Playback_TimeCtrl::clipPress(const QPoint &pos)
+{
+    m_startDrag = m_endDrag = m_markDrag = false;
+    m_clipPressed = true;
+    if (clipEndHandle().contains(pos))
+        m_endDrag = m_markDrag = true;
+    if (clipStartHandle().contains(pos))
+        m_startDrag = m_markDrag = true;
+}
+
+void Widget_Playback_TimeCtrl::clipMove(const QPoint &pos)
+{
+    const QPoint mark = clampToMarkArea(pos);
+    if (m_endDrag && mark.x() > m_startPoint.x()) {
+        m_clipEndText = tcd::clockText(clipSecsAt(mark.x()));
+        m_pVideoClipEndPoint = mark;
+        selectRowsDownTo(mark.y());
+    }
+    if (m_startDrag && mark.x() < m_pVideoClipEndPoint.x()) {
+        m_videoClipStartTime = tcd::clockText(clipSecsAt(mark.x()));
+        m_startPoint = mark;
+        selectRowsDownTo(mark.y());
+    }
+}
+
+void Widget_Playback_TimeCtrl::clipRelease()
+{
+    // The texts follow the marks while they move; read again from a pixel they
+    // would lose the seconds typed into the time dialog.
+    m_markDrag = false;
+    m_clipPressed = false;
+}
+
+void Widget_Playback_TimeCtrl::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!m_clipMode) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const QPoint pos = event->pos();
+    if (clipStartHandle().contains(pos))
+        editClipMark(true);
+    else if (clipEndHandle().contains(pos))
+        editClipMark(false);
+    event->accept();
+}
+
+bool Widget_Playback_TimeCtrl::editClipMark(bool editStart)
+{
+    const int first = viewStartSecs();
+    const QTime lower(first / 3600 % 24, first / 60 % 60, 0);
+    const int last = m_viewStart.hour() * 60 + m_viewStart.minute() + tcd::kVisibleSteps * m_minutesPerStep - 1;
+    const QTime upper(last / 60 % 24, last % 60, 59);
+
+    auto *content = new ktModifyDownloadTime(m_videoClipStartTime, m_clipEndText, lower, upper, editStart);
+    // The frame frees its content when it ends: the time is read as it accepts.
+    QString edited;
+    connect(content, &Widget_DialogBase::doneRequest, content, [&edited, content](ResultType r, QObject *) {
+        if (r == ResultAccepted)
+            edited = content->editedTimeText();
+    });
+    QPointer<Widget_Playback_TimeCtrl> self(this);
+    const int result = runDialogContent(m_runDialog, content, LanguageTable::text(editStart ? 1245 : 1246));
+    // The dialog's loop may have ended the clip (a resize) or the timeline.
+    if (!self || !m_clipMode || result != ResultAccepted || edited.isEmpty())
+        return false;
+
+    const QTime t = QTime::fromString(edited, QStringLiteral("hh:mm:ss"));
+    const int x = tcd::kLabelWidth + timeToX(t.hour(), t.minute(), t.second());
+    if (editStart) {
+        m_videoClipStartTime = edited;
+        m_startPoint.setX(x);
+        qCDebug(lcPlaybackTimeline) << "m_videoClipStartTime0000" << m_videoClipStartTime;
+    } else {
+        m_clipEndText = edited;
+        m_pVideoClipEndPoint.setX(x);
+        qCDebug(lcPlaybackTimeline) << "m_pVideoClipEndPoint1111" << m_pVideoClipEndPoint;
+    }
+    update();
+    return true;
 }

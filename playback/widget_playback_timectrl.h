@@ -1,10 +1,12 @@
 #pragma once
 
 #include "storage/devtime.h"
+#include "widgets/dialog_base.h"
 
 #include <QColor>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QTime>
 #include <QFont>
 #include <QStringList>
@@ -109,6 +111,28 @@ public:
     };
     QList<PaintedBar> paintedBars(int shownRow) const;
 
+    // Clip marks: a start and an end mark over the rows, dragged sideways to
+    // choose the times and downwards to choose the windows taking part.
+    void startClip();
+    void setClipMode(bool on);
+    bool clipMode() const { return m_clipMode; }
+    void resetClip();
+    QTime clipStartTime() const;
+    // Invalid while the end mark lies past the end of the day.
+    QTime clipEndTime() const;
+    // Bits 0 to 3: the rows that hold records and are chosen for the clip.
+    int clipWindows() const;
+    QString clipStartText() const { return m_videoClipStartTime; }
+    QString clipEndText() const { return m_clipEndText; }
+    QPoint clipStartPoint() const { return m_startPoint; }
+    QPoint clipEndPoint() const { return m_pVideoClipEndPoint; }
+    int clipSelectedRows() const { return m_selectedRows; }
+    // Where the marks can be taken with the mouse; empty while they are not shown.
+    QRect clipStartHandle() const;
+    QRect clipEndHandle() const;
+    // Answers the mark time dialog; tests answer in place of the user.
+    void setDialogRunner(const DialogRunner &runner) { m_runDialog = runner; }
+
 public slots:
     void btnZoomIn();
     void btnZoomOut();
@@ -126,6 +150,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
@@ -139,6 +164,21 @@ private:
     int shownWindow(int shownRow) const;
     bool validWindow(int window) const { return window >= 0 && window < m_rows.size(); }
     void setCursorShape(int shape);
+    struct ScaleMap;
+    template<typename Visit>
+    void forEachPaintedBar(int shownRow, const Visit &visit) const;
+    // clip marks
+    int rowsWithRecords() const;
+    bool clipMarksShown() const;
+    int clipBandRows() const;
+    void paintClipMarks(QPainter &painter);
+    void clipPress(const QPoint &pos);
+    void clipMove(const QPoint &pos);
+    void clipRelease();
+    bool editClipMark(bool editStart);
+    QPoint clampToMarkArea(const QPoint &pos) const;
+    void selectRowsDownTo(int y);
+    int clipSecsAt(int x) const;
 
     QVector<TimelineRow *> m_rows;
     int m_zoomLevel = 0;
@@ -172,4 +212,18 @@ private:
     SSToolButton *m_btnNext = nullptr;
     SSToolButton *m_btnZoomFiner = nullptr;
     SSToolButton *m_btnZoomCoarser = nullptr;
+
+    bool m_clipMode = false;
+    QString m_videoClipStartTime;
+    QString m_clipEndText;
+    QPoint m_startPoint;
+    QPoint m_pVideoClipEndPoint;
+    bool m_clipPressed = false;
+    bool m_startDrag = false;
+    bool m_endDrag = false;
+    bool m_markDrag = false;
+    quint8 m_selectedRows = 0;
+    int m_bandWidth = 0;
+    int m_markY = 0;
+    DialogRunner m_runDialog;
 };

@@ -21,6 +21,7 @@
 #include "celltoolsbench.h"
 #include "tourstepbench.h"
 #include "viewstorebench.h"
+#include "timelinebench.h"
 
 #include <devsim/protocolclient.h>
 #include <support/devsimprocess.h>
@@ -1036,7 +1037,15 @@ int main(int argc, char *argv[])
                                                            "64 sub-stream cells (4 with --smoke), 10 steps (2), each "
                                                            "to the last cell's first picture, against a fresh grid."));
     parser.addOption(tourStepOption);
+    const QCommandLineOption timelineOption(QStringLiteral("timeline"),
+                                            QStringLiteral("Only the playback timeline: 4 rows of 2,880 record files "
+                                                           "(120 with --smoke) painted at zoom levels 0 and 5 against "
+                                                           "a bare fillRect loop, and 16 windows' day search results "
+                                                           "(2 of 40) taken in against a bare QJsonDocument loop."));
+    parser.addOption(timelineOption);
     parser.process(app);
+    if (parser.isSet(timelineOption))
+        return TimelineBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(viewStoreOption))
         return benchmain::runViewStore(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(tourStepOption))

@@ -1,9 +1,14 @@
 // The record timeline: its scale and zoom levels, how overlapping record
 // files are painted, and which pointer moves and releases reach the page.
 #include "playback/widget_playback_timectrl.h"
+#include "core/languagetable.h"
 #include "storage/localconfig.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -49,6 +54,65 @@ QPoint rowPoint(int x, int r)
     return QPoint(x, 30 + 25 * r + 12);
 }
 
+// A move with the left button held, as a drag sends it.
+void dragTo(QWidget *widget, const QPoint &pos)
+{
+    QMouseEvent event(QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A timeline whose listed windows hold records from 08:00 to 12:00 in green,
+// with window `current`'s pointer at the given time.
+std::unique_ptr<Widget_Playback_TimeCtrl> clipTimeline(const QList<int> &recorded, const QTime &pointer,
+                                                       int current = 0)
+{
+    auto timeline = makeTimeline();
+    for (int window : recorded)
+        timeline->addRecordSpan(window, span(QTime(8, 0), QTime(12, 0), 1, Qt::green), 1);
+    timeline->setCurrentWindow(current);
+    timeline->setPointerTime(current, pointer.hour(), pointer.minute(), pointer.second(), false);
+    return timeline;
+}
+
+int markX(const Widget_Playback_TimeCtrl &timeline, const QTime &t)
+{
+    return 120 + timeline.timeToX(t.hour(), t.minute(), t.second());
+}
+
+// Answers the mark time dialog as a user would: types a time and presses a
+// button; a refused OK is followed by Cancel, as the dialog stays open.
+struct MarkDialogUser
+{
+    QTime typed;
+    QString button;
+    QStringList titles;
+    QStringList shownRanges;
+
+    int operator()(QWidget *content, const QString &title)
+    {
+        titles << title;
+        if (auto *range = content->findChild<QLabel *>(QStringLiteral("label")))
+            shownRanges << range->text();
+        auto *editor = qobject_cast<Widget_DialogBase *>(content);
+        if (editor == nullptr)
+            return -2;
+        QSignalSpy done(editor, &Widget_DialogBase::doneRequest);
+        content->findChild<QTimeEdit *>(QStringLiteral("m_ptimeEdit"))->setTime(typed);
+        press(content, button);
+        if (done.isEmpty())
+            press(content, QStringLiteral("Cancel"));
+        return done.isEmpty() ? -2 : done.last().at(0).toInt();
+    }
+
+    static void press(QWidget *content, const QString &text)
+    {
+        for (QPushButton *candidate : content->findChildren<QPushButton *>()) {
+            if (candidate->text() == text)
+                candidate->click();
+        }
+    }
+};
+
 } // namespace
 
 class tst_Widget_Playback_TimeCtrl : public QObject
@@ -78,11 +142,25 @@ private slots:
     void oneRowModeSeeksTheCurrentWindow();
     void syncReleaseSeeksTheGroup();
     void singleWindowCopyTakesTheSourceRow();
+    void startClipPlacesTheMarks_data();
+    void startClipPlacesTheMarks();
+    void clipWindowsAreRecordedAndChosenRows_data();
+    void clipWindowsAreRecordedAndChosenRows();
+    void marksPaintOverTheChosenRows();
+    void resetClipEndsTheClip();
+    void draggingTheMarks();
+    void doubleClickEditsAMark_data();
+    void doubleClickEditsAMark();
+    void doubleClickElsewhereOpensNothing();
+    void markDialogInItsFrame();
 };
 
 void tst_Widget_Playback_TimeCtrl::initTestCase()
 {
     getMaxPlaybackChannels() = 16;
+    qRegisterMetaType<ResultType>("ResultType");
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    QVERIFY(!LanguageTable::text(1245).isEmpty());
 }
 
 void tst_Widget_Playback_TimeCtrl::geometryFollowsWidth_data()
@@ -499,6 +577,330 @@ void tst_Widget_Playback_TimeCtrl::singleWindowCopyTakesTheSourceRow()
     single->setPointerTime(2, 9, 31, 0, false);
     QCOMPARE(out.count(), 1);
     QCOMPARE(single->pointerTime(2), QTime(8, 15));
+}
+
+void tst_Widget_Playback_TimeCtrl::startClipPlacesTheMarks_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QTime>("zoomedAt");
+    QTest::addColumn<QTime>("pointer");
+    QTest::addColumn<QTime>("viewStart");
+    QTest::addColumn<QString>("startText");
+    QTest::addColumn<QString>("endText");
+    QTest::addColumn<QTime>("endTime");
+    QTest::newRow("whole day") << 0 << QTime(0, 0) << QTime(10, 0, 10) << QTime(0, 0) << "10:00:10"
+                               << "10:30:10" << QTime(10, 30, 10);
+    QTest::newRow("past midnight gives no end time")
+        << 0 << QTime(0, 0) << QTime(23, 45, 10) << QTime(0, 0) << "23:45:10" << "24:15:10" << QTime();
+    QTest::newRow("a view ending at midnight stays")
+        << 5 << QTime(23, 50) << QTime(23, 50) << QTime(23, 0) << "23:50:00" << "24:20:00" << QTime();
+    QTest::newRow("an end beyond the view pages later")
+        << 5 << QTime(10, 0) << QTime(10, 40) << QTime(10, 20) << "10:40:00" << "11:10:00" << QTime(11, 10);
+    QTest::newRow("a start before the view pages earlier")
+        << 5 << QTime(10, 0) << QTime(9, 30) << QTime(9, 25) << "09:30:00" << "10:00:00" << QTime(10, 0);
+    QTest::newRow("an hour view holds both") << 5 << QTime(10, 0) << QTime(10, 20, 59) << QTime(10, 0)
+                                             << "10:20:59" << "10:50:59" << QTime(10, 50, 59);
+}
+
+void tst_Widget_Playback_TimeCtrl::startClipPlacesTheMarks()
+{
+    QFETCH(int, level);
+    QFETCH(QTime, zoomedAt);
+    QFETCH(QTime, pointer);
+    QFETCH(QTime, viewStart);
+    QFETCH(QString, startText);
+    QFETCH(QString, endText);
+    QFETCH(QTime, endTime);
+
+    auto timeline = clipTimeline({0}, zoomedAt);
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    for (int i = 0; i < level; ++i)
+        timeline->btnZoomOut();
+    timeline->setPointerTime(0, pointer.hour(), pointer.minute(), pointer.second(), false);
+    timeline->startClip();
+
+    QCOMPARE(timeline->viewStart(), viewStart);
+    QCOMPARE(timeline->clipStartText(), startText);
+    QCOMPARE(timeline->clipEndText(), endText);
+    QCOMPARE(timeline->clipStartTime(), pointer);
+    QCOMPARE(timeline->clipEndTime().isValid(), endTime.isValid());
+    QCOMPARE(timeline->clipEndTime(), endTime);
+    QCOMPARE(timeline->clipStartPoint(), QPoint(markX(*timeline, pointer), 0));
+    QCOMPARE(timeline->clipSelectedRows(), 1);
+    if (endTime.isValid()) {
+        QCOMPARE(timeline->clipEndPoint(), QPoint(markX(*timeline, endTime), 0));
+        // Both marks can be seen and taken.
+        QVERIFY(timeline->clipStartPoint().x() >= 120);
+        QVERIFY(timeline->clipEndPoint().x() <= 120 + 12 * 66);
+    } else {
+        QVERIFY(timeline->clipEndPoint().x() > 120 + 12 * 66);
+    }
+}
+
+void tst_Widget_Playback_TimeCtrl::clipWindowsAreRecordedAndChosenRows_data()
+{
+    QTest::addColumn<QList<int>>("recorded");
+    QTest::addColumn<int>("rowMode");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("dragToY");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("windows");
+    QTest::newRow("the first row when placed") << QList<int>{0, 1} << 4 << 0 << -1 << 0x1 << 0x1;
+    QTest::newRow("the first row without records") << QList<int>{1, 2} << 4 << 0 << -1 << 0x1 << 0x0;
+    QTest::newRow("down to y 80: three rows, 0 and 2 recorded") << QList<int>{0, 2} << 4 << 0 << 80 << 0x7 << 0x5;
+    QTest::newRow("down to y 55: two rows") << QList<int>{0, 1, 2} << 4 << 0 << 55 << 0x3 << 0x3;
+    QTest::newRow("to the bottom: four windows at most") << QList<int>{0, 1, 2, 3, 4} << 4 << 0 << 300 << 0x1f << 0xf;
+    QTest::newRow("up into the header: the first row") << QList<int>{0, 1} << 4 << 0 << 0 << 0x1 << 0x1;
+    QTest::newRow("one row: the current window") << QList<int>{5} << 1 << 5 << -1 << 0x1 << 0x1;
+    QTest::newRow("one row: another window's records") << QList<int>{0} << 1 << 5 << -1 << 0x1 << 0x0;
+}
+
+void tst_Widget_Playback_TimeCtrl::clipWindowsAreRecordedAndChosenRows()
+{
+    QFETCH(QList<int>, recorded);
+    QFETCH(int, rowMode);
+    QFETCH(int, current);
+    QFETCH(int, dragToY);
+    QFETCH(int, selected);
+    QFETCH(int, windows);
+
+    auto timeline = clipTimeline(recorded, QTime(10, 0), current);
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    timeline->setRowMode(rowMode);
+    timeline->setCurrentWindow(current);
+    timeline->startClip();
+    timeline->setClipMode(true);
+    if (dragToY >= 0) {
+        const QPoint end = timeline->clipEndPoint();
+        QTest::mousePress(timeline.get(), Qt::LeftButton, {}, QPoint(end.x(), 40));
+        dragTo(timeline.get(), QPoint(end.x() + 33, dragToY));
+        QTest::mouseRelease(timeline.get(), Qt::LeftButton, {}, QPoint(end.x() + 33, dragToY));
+        QCOMPARE(timeline->clipEndPoint().x(), end.x() + 33);
+    }
+    QCOMPARE(timeline->clipSelectedRows(), selected);
+    QCOMPARE(timeline->clipWindows(), windows);
+}
+
+void tst_Widget_Playback_TimeCtrl::marksPaintOverTheChosenRows()
+{
+    auto timeline = clipTimeline({0, 1, 2}, QTime(9, 0));
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    timeline->startClip();
+    timeline->setClipMode(true);
+    const int endX = timeline->clipEndPoint().x();
+    QTest::mousePress(timeline.get(), Qt::LeftButton, {}, QPoint(endX, 40));
+    dragTo(timeline.get(), QPoint(endX + 66, 55));
+    // While dragged, the end mark shows as an opaque bar down over the rows.
+    const int draggedX = timeline->clipEndPoint().x();
+    QCOMPARE(timeline->grab().toImage().pixelColor(draggedX, 120), QColor(230, 184, 175));
+    QTest::mouseRelease(timeline.get(), Qt::LeftButton, {}, QPoint(endX + 66, 55));
+
+    const int x = (timeline->clipStartPoint().x() + timeline->clipEndPoint().x()) / 2;
+    auto blueAt = [&timeline, x](int row) {
+        return timeline->grab().toImage().pixelColor(x, 30 + 25 * row + 10).blue();
+    };
+    // The band tints the green bars of the two chosen rows only.
+    QVERIFY2(blueAt(0) > 40, qPrintable(QString::number(blueAt(0))));
+    QVERIFY(blueAt(1) > 40);
+    QCOMPARE(blueAt(2), 0);
+    QVERIFY(!timeline->clipEndHandle().isEmpty());
+    QCOMPARE(timeline->grab().toImage().pixelColor(draggedX, 120) == QColor(230, 184, 175), false);
+
+    timeline->resetClip();
+    QCOMPARE(blueAt(0), 0);
+    QVERIFY(timeline->clipStartHandle().isEmpty());
+
+    // Without records in any row there is nothing to clip and nothing to take.
+    auto empty = clipTimeline({}, QTime(9, 0));
+    empty->startClip();
+    empty->setClipMode(true);
+    QVERIFY(empty->clipStartHandle().isEmpty());
+    QVERIFY(empty->clipEndHandle().isEmpty());
+    QCOMPARE(empty->clipWindows(), 0);
+}
+
+void tst_Widget_Playback_TimeCtrl::resetClipEndsTheClip()
+{
+    auto timeline = clipTimeline({0, 1}, QTime(10, 0));
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    const QList<QToolButton *> scaleButtons = timeline->findChildren<QToolButton *>();
+    QCOMPARE(scaleButtons.size(), 4);
+    timeline->startClip();
+    timeline->setClipMode(true);
+    for (QToolButton *button : scaleButtons)
+        QVERIFY(!button->isEnabled());
+    QCOMPARE(timeline->clipWindows(), 1);
+
+    timeline->resetClip();
+    QVERIFY(!timeline->clipMode());
+    for (QToolButton *button : scaleButtons)
+        QVERIFY(button->isEnabled());
+    QVERIFY(timeline->clipStartText().isEmpty());
+    QVERIFY(timeline->clipEndText().isEmpty());
+    QVERIFY(!timeline->clipStartTime().isValid());
+    QVERIFY(!timeline->clipEndTime().isValid());
+    QCOMPARE(timeline->clipEndPoint(), QPoint(0, 0));
+    QCOMPARE(timeline->clipSelectedRows(), 0);
+    QCOMPARE(timeline->clipWindows(), 0);
+
+    // Back out of clip mode a release seeks again.
+    QSignalSpy seeks(timeline.get(), &Widget_Playback_TimeCtrl::SendChangePos);
+    QTest::mousePress(timeline.get(), Qt::LeftButton, {}, rowPoint(120 + 330, 0));
+    QTest::mouseRelease(timeline.get(), Qt::LeftButton, {}, rowPoint(120 + 330, 0));
+    QCOMPARE(seeks.count(), 1);
+}
+
+void tst_Widget_Playback_TimeCtrl::draggingTheMarks()
+{
+    auto timeline = clipTimeline({0, 1, 2, 3}, QTime(10, 0));
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    timeline->btnZoomOut();
+    QCOMPARE(timeline->viewStart(), QTime(10, 0));
+    timeline->setPointerTime(0, 11, 0, 0, false);
+    timeline->startClip();
+    timeline->setClipMode(true);
+    QSignalSpy seeks(timeline.get(), &Widget_Playback_TimeCtrl::SendChangePos);
+    const int startX = timeline->clipStartPoint().x();
+    const int endX = timeline->clipEndPoint().x();
+    QCOMPARE(startX, 186);
+    QCOMPARE(endX, 219);
+
+    // The end mark follows the mouse sideways and chooses rows downwards.
+    QTest::mousePress(timeline.get(), Qt::LeftButton, {}, QPoint(endX, 40));
+    dragTo(timeline.get(), QPoint(endX + 66, 80));
+    QCOMPARE(timeline->clipEndPoint(), QPoint(endX + 66, 80));
+    QCOMPARE(timeline->clipEndText(), timeline->xToTime(endX + 66).toString("hh:mm:ss"));
+    QCOMPARE(timeline->clipEndTime(), QTime(12, 30));
+    QCOMPARE(timeline->clipSelectedRows(), 0x7);
+    // Not to the left of the start mark.
+    dragTo(timeline.get(), QPoint(startX - 20, 40));
+    QCOMPARE(timeline->clipEndPoint(), QPoint(endX + 66, 80));
+    QCOMPARE(timeline->clipEndTime(), QTime(12, 30));
+    // Beyond the right edge the mark stops at the day's last second.
+    dragTo(timeline.get(), QPoint(995, 80));
+    QCOMPARE(timeline->clipEndPoint(), QPoint(917, 80));
+    QCOMPARE(timeline->clipEndText(), QStringLiteral("22:00:00"));
+    dragTo(timeline.get(), QPoint(endX + 66, 80));
+    QTest::mouseRelease(timeline.get(), Qt::LeftButton, {}, QPoint(endX + 66, 80));
+    QCOMPARE(timeline->clipEndTime(), QTime(12, 30));
+
+    // The start mark, not past the end mark.
+    QTest::mousePress(timeline.get(), Qt::LeftButton, {}, QPoint(startX, 40));
+    dragTo(timeline.get(), QPoint(startX + 200, 40));
+    QCOMPARE(timeline->clipStartPoint().x(), startX);
+    dragTo(timeline.get(), QPoint(startX - 33, 40));
+    QCOMPARE(timeline->clipStartPoint(), QPoint(startX - 33, 40));
+    QCOMPARE(timeline->clipStartTime(), QTime(10, 30));
+    QCOMPARE(timeline->clipSelectedRows(), 0x1);
+    QTest::mouseRelease(timeline.get(), Qt::LeftButton, {}, QPoint(startX - 33, 40));
+    QCOMPARE(timeline->clipEndTime(), QTime(12, 30));
+
+    // A press away from the marks moves nothing.
+    QTest::mousePress(timeline.get(), Qt::LeftButton, {}, QPoint(600, 60));
+    dragTo(timeline.get(), QPoint(650, 60));
+    QTest::mouseRelease(timeline.get(), Qt::LeftButton, {}, QPoint(650, 60));
+    QCOMPARE(timeline->clipStartPoint(), QPoint(startX - 33, 40));
+    QCOMPARE(timeline->clipEndPoint(), QPoint(endX + 66, 80));
+
+    // The scale does not drag, and no release seeks, while clipping.
+    QTest::mousePress(timeline.get(), Qt::LeftButton, {}, QPoint(500, 20));
+    dragTo(timeline.get(), QPoint(400, 20));
+    QTest::mouseRelease(timeline.get(), Qt::LeftButton, {}, QPoint(400, 20));
+    QCOMPARE(timeline->pixelOffset(), 0);
+    QCOMPARE(timeline->viewStart(), QTime(10, 0));
+    QCOMPARE(seeks.count(), 0);
+}
+
+void tst_Widget_Playback_TimeCtrl::doubleClickEditsAMark_data()
+{
+    QTest::addColumn<bool>("onStart");
+    QTest::addColumn<QTime>("typed");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("startText");
+    QTest::addColumn<QString>("endText");
+    QTest::newRow("start typed") << true << QTime(9, 15, 20) << "Ok" << "09:15:20" << "10:30:00";
+    QTest::newRow("end typed") << false << QTime(10, 45, 33) << "Ok" << "10:00:00" << "10:45:33";
+    QTest::newRow("start cancelled") << true << QTime(9, 15, 20) << "Cancel" << "10:00:00" << "10:30:00";
+    QTest::newRow("end refused, then cancelled") << false << QTime(9, 0) << "Ok" << "10:00:00" << "10:30:00";
+}
+
+void tst_Widget_Playback_TimeCtrl::doubleClickEditsAMark()
+{
+    QFETCH(bool, onStart);
+    QFETCH(QTime, typed);
+    QFETCH(QString, button);
+    QFETCH(QString, startText);
+    QFETCH(QString, endText);
+
+    auto timeline = clipTimeline({0}, QTime(10, 0));
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    MarkDialogUser user{typed, button, {}, {}};
+    timeline->setDialogRunner(std::ref(user));
+    timeline->startClip();
+    timeline->setClipMode(true);
+    const QPoint mark(onStart ? timeline->clipStartPoint().x() : timeline->clipEndPoint().x() + 2, 40);
+
+    QTest::mouseDClick(timeline.get(), Qt::LeftButton, {}, mark);
+    QTest::mouseRelease(timeline.get(), Qt::LeftButton, {}, mark);
+    QCOMPARE(user.titles, QStringList{LanguageTable::text(onStart ? 1245 : 1246)});
+    // The whole day is shown: its first and last second bound the marks.
+    QCOMPARE(user.shownRanges, QStringList{onStart ? "00:00:00~10:30:00" : "10:00:00~23:59:59"});
+    // The typed seconds stay, though a pixel here is more than a minute.
+    QCOMPARE(timeline->clipStartText(), startText);
+    QCOMPARE(timeline->clipEndText(), endText);
+    QCOMPARE(timeline->clipStartPoint().x(), markX(*timeline, timeline->clipStartTime()));
+    QCOMPARE(timeline->clipEndPoint().x(), markX(*timeline, timeline->clipEndTime()));
+}
+
+void tst_Widget_Playback_TimeCtrl::doubleClickElsewhereOpensNothing()
+{
+    auto timeline = clipTimeline({0}, QTime(10, 0));
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    timeline->btnZoomOut();
+    timeline->setPointerTime(0, 11, 0, 0, false);
+    MarkDialogUser user{QTime(11, 10), QStringLiteral("Ok"), {}, {}};
+    timeline->setDialogRunner(std::ref(user));
+    timeline->startClip();
+
+    // Not yet in clip mode.
+    QTest::mouseDClick(timeline.get(), Qt::LeftButton, {}, QPoint(186, 40));
+    timeline->setClipMode(true);
+    // Between the marks, on neither.
+    QTest::mouseDClick(timeline.get(), Qt::LeftButton, {}, QPoint(205, 40));
+    // With the right button.
+    QTest::mouseDClick(timeline.get(), Qt::RightButton, {}, QPoint(186, 40));
+    QVERIFY(user.titles.isEmpty());
+    QCOMPARE(timeline->clipStartText(), QStringLiteral("11:00:00"));
+
+    // A scale of one hour a step bounds the marks by the view.
+    QTest::mouseDClick(timeline.get(), Qt::LeftButton, {}, QPoint(186, 40));
+    QCOMPARE(user.shownRanges, QStringList{"10:00:00~11:30:00"});
+    QCOMPARE(timeline->clipStartText(), QStringLiteral("11:10:00"));
+}
+
+void tst_Widget_Playback_TimeCtrl::markDialogInItsFrame()
+{
+    auto timeline = clipTimeline({0}, QTime(10, 0));
+    QTRY_COMPARE(timeline->stepWidth(), 66);
+    timeline->startClip();
+    timeline->setClipMode(true);
+    // Answered inside the dialog's own modal loop: the time is read before the
+    // frame frees its content.
+    bool answered = false;
+    QTimer user;
+    connect(&user, &QTimer::timeout, [&answered] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        auto *editor = dialog != nullptr ? dialog->findChild<QTimeEdit *>(QStringLiteral("m_ptimeEdit")) : nullptr;
+        if (editor == nullptr || answered)
+            return;
+        answered = true;
+        editor->setTime(QTime(10, 40, 5));
+        MarkDialogUser::press(dialog, QStringLiteral("Ok"));
+    });
+    user.start(10);
+    QTest::mouseDClick(timeline.get(), Qt::LeftButton, {}, QPoint(timeline->clipEndPoint().x() + 2, 40));
+    QVERIFY(answered);
+    QCOMPARE(timeline->clipEndText(), QStringLiteral("10:40:05"));
 }
 
 QTEST_MAIN(tst_Widget_Playback_TimeCtrl)
