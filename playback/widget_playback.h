@@ -325,4 +325,14 @@ private:
     RecSearchBook searchBook;
 
     // --- Play control (private helpers).
+    // The current window's timeline row holds a record.
+    bool currentHasRecords() const;
+    // The day cannot change under a playing window.
+    void setDateCalendarEnabled(bool enabled);
+    void updateDateCalendar();
+    void stepSpeed(bool faster);
+    void endSyncGroup();
+    int sendGroupOperation(const QString &type);
+    static void stopOutsideGroup(Widget_Playback_Video *video);
+    static void switchRegionToolOff(Widget_Playback_Video *video);
 };

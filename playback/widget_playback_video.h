@@ -89,6 +89,12 @@ public:
     int soundVolume() const { return volume; }
     bool isZoomMode() const { return zoomMode; }
     bool isRegionMode() const { return regionMode; }
+    // Written by the page's play controls: a synchronous group pauses and
+    // resumes its members as one, a normal-speed request restarts the speed
+    // steps, and a step in speed ends the region tool.
+    void setPaused(bool on) { paused = on; }
+    void setResumeFromNormal(bool on) { resumeFromNormal = on; }
+    void setRegionMode(bool on) { regionMode = on; }
     QString speedText() const;
     QString dateTimeText() const;
     // The relay limit runs on this timer; tests fire it.
