@@ -41,6 +41,48 @@ constexpr int recorderChannels = 8;
 // opens in (the first after the home tab).
 const QPoint pageTab(285, 29);
 
+// The page's side panel: its video tree (rows 26 pixels high, branch arrows
+// 20 pixels apart per level; the recorder is the last of the four devices,
+// its channels' check boxes below it), the drop-down button of the search
+// period and the search button.
+constexpr int treeFirstRow = 147;
+constexpr int treeRowHeight = 26;
+QPoint treeArrow(int row, int level)
+{
+    return QPoint(38 + 20 * level, treeFirstRow + treeRowHeight * row);
+}
+QPoint treeLabel(int row, int level)
+{
+    return QPoint(130 + 20 * level, treeFirstRow + treeRowHeight * row);
+}
+constexpr int recorderRow = 4;
+QPoint channelBox(int channel)
+{
+    return QPoint(98, treeFirstRow + treeRowHeight * (recorderRow + channel));
+}
+const QRect videoTreeArea(30, 135, 330, 680);
+const QPoint periodDropDown(348, 979);
+const QPoint searchButton(195, 1030);
+// The pop-up of the search period and, inside it, the calendar's day
+// buttons: seven columns from Sunday, six rows.
+const QByteArray periodPopup("207x320");
+const QPoint firstDayCell(16, 66);
+const QSize dayCell(25, 23);
+constexpr int dayRowStep3 = 70; // three rows' height
+// The timeline under the bar at its first zoom level: the whole day from
+// 00:00 at x 534 to 24:00 at x 1818, and the middle of the rows of windows 0
+// to 3.
+int timelineX(double hour)
+{
+    return 534 + int(hour * 1284 / 24);
+}
+constexpr int timelineRowY = 950;
+constexpr int timelineRowStep = 25;
+// The button bar under the grid: play.
+const QPoint playButton(583, 869);
+// The window grid in the four-window layout: the picture of window 0.
+const QRect quarterPicture(420, 95, 735, 352);
+
 // Where the pointer rests, off every button's hover look and tip.
 const QPoint restPoint(1000, 1075);
 
@@ -179,8 +221,21 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void pageOpensWithItsBarAndTree();
+    void checkedChannelsMarkTheCalendar();
+    void searchFillsTheTimelineRows();
+    void playShowsChannelOneInWindowZero();
 
 private:
+    // Opens the tree's root and then the recorder; false when an arrow did
+    // not open its rows.
+    bool openRecorderInTree() const;
+    // The channels (from 1) of the recorder's requests of one kind.
+    QSet<int> requestedChannels(const QString &kind);
+    // The days of this month the calendar of the period pop-up at popupAt
+    // marks (-1 for a marked day of another month).
+    static QSet<int> markedDays(const QImage &image, const QPoint &popupAt);
+    // Whether rows 0 to 3 of the timeline show the recorder's day.
+    static bool rowsShowTheDay(const QImage &image);
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
     bool restPointer() const { return m_screen.moveTo(restPoint); }
     // The requests of one kind ("search day", "search month", "play") the
@@ -237,21 +292,162 @@ void tst_PlaybackClient::cleanup()
 }
 
 // F4 opens the playback page in a tab of its own, named by its tip; the page
-// shows its bar of buttons and, in its side panel, the tree of the devices.
+// shows its search button and, in its side panel, the tree of the devices
+// with its root closed.
 void tst_PlaybackClient::pageOpensWithItsBarAndTree()
 {
     QVERIFY(m_driver.key(QStringLiteral("F4")));
-    const QStringList known = m_driver.clientWindows();
-    QVERIFY(m_screen.moveTo(pageTab));
-    QString tip;
-    WAIT_VERIFY(!(tip = m_screen.newWindow(known)).isEmpty(), 30000);
-    const QRect tipRect = m_screen.windowRect(tip);
-    const QList<TextBand> title = textBands(screen(QStringLiteral("playback-tab")), tipRect.adjusted(2, 2, -2, -2));
-    QCOMPARE(title.size(), 1);
-    // "Remote Playback" in the tip's font; a one-word title is half as wide.
-    QVERIFY2(qAbs(title.first().width() - 110) <= 8, qPrintable(QString::number(title.first().width())));
+    // The tip shows for a few seconds when the pointer comes onto the tab;
+    // one that went before a grab read it is called again.
+    bool named = false;
+    for (int attempt = 0; attempt < 3 && !named; ++attempt) {
+        QVERIFY(restPointer());
+        const QStringList known = m_driver.clientWindows();
+        QVERIFY(m_screen.moveTo(pageTab));
+        QString tip;
+        if (!QTest::qWaitFor([&] { return !(tip = m_screen.newWindow(known)).isEmpty(); }, TestTimeScale::ms(30000)))
+            continue;
+        // "Remote Playback" in the tip's font; a one-word title is half as wide.
+        named = QTest::qWaitFor(
+            [&] {
+                const QRect text = m_screen.windowRect(tip).adjusted(2, 2, -2, -2);
+                if (!text.isValid())
+                    return false;
+                const QList<TextBand> bands = textBands(screen(QStringLiteral("playback-tab")), text);
+                return bands.size() == 1 && qAbs(bands.first().width() - 110) <= 8;
+            },
+            TestTimeScale::ms(10000));
+    }
+    QVERIFY2(named, "the new tab shows no tip with the page's title");
     QVERIFY(restPointer());
-    screen(QStringLiteral("playback-page"));
+    WAIT_COMPARE(textBands(screen(), videoTreeArea).size(), 1, 30000);
+    QCOMPARE(textBands(screen(QStringLiteral("playback-page")), QRect(searchButton - QPoint(60, 10), QSize(120, 20))).size(),
+             1);
+}
+
+// Ticking four of the recorder's channels in the video tree (real clicks on
+// their boxes) starts each one's month search; the search period's calendar
+// then marks this month's days that hold recordings, and no other.
+void tst_PlaybackClient::checkedChannelsMarkTheCalendar()
+{
+    QVERIFY(m_client.state() == QProcess::Running);
+    m_devsim.recordRequests(recorder, true);
+    QVERIFY(openRecorderInTree());
+    for (int channel = 1; channel <= 4; ++channel)
+        QVERIFY(m_screen.click(channelBox(channel)));
+    QVERIFY(restPointer());
+    WAIT_COMPARE(recorderRequests(QStringLiteral("search month")).size(), 4, 30000);
+    screen(QStringLiteral("playback-ticked"));
+
+    QVERIFY(m_screen.click(periodDropDown));
+    QString popup;
+    WAIT_VERIFY(!(popup = m_driver.findWindow(periodPopup)).isEmpty(), 30000);
+    const QPoint at = m_screen.windowPosition(popup);
+    const QSet<int> expected = recordedDaysThisMonth(m_demo);
+    QVERIFY(!expected.isEmpty());
+    WAIT_COMPARE(markedDays(screen(), at), expected, 30000);
+    screen(QStringLiteral("playback-calendar"));
+    // The press on the drop-down closes the pop-up again.
+    QVERIFY(m_screen.click(periodDropDown));
+    QVERIFY(m_driver.waitGone(popup));
+}
+
+// The search button searches today's recordings of the four channels, one day
+// search each, and fills the timeline rows of windows 0 to 3 with bars in the
+// colours of the recorder's record types, where the day's hours put them.
+void tst_PlaybackClient::searchFillsTheTimelineRows()
+{
+    QVERIFY(m_client.state() == QProcess::Running);
+    m_devsim.recordRequests(recorder, true);
+    QVERIFY(m_screen.click(searchButton));
+    QVERIFY(restPointer());
+    WAIT_COMPARE(requestedChannels(QStringLiteral("search day")), (QSet<int>{1, 2, 3, 4}), 30000);
+    WAIT_VERIFY(rowsShowTheDay(screen()), 30000);
+    screen(QStringLiteral("playback-searched"));
+}
+
+// Play opens the record stream of window 0, the current one: its picture
+// is the recorder's first channel.
+void tst_PlaybackClient::playShowsChannelOneInWindowZero()
+{
+    QVERIFY(m_client.state() == QProcess::Running);
+    QVERIFY(m_screen.click(playButton));
+    QVERIFY(restPointer());
+    WAIT_COMPARE(m_devsim.recordSessions(recorder).value(QLatin1String("plays")).toInt(), 1, 30000);
+    WAIT_COMPARE(shownChannel(screen().copy(quarterPicture)), qMakePair(recorderIndex(m_demo), 1), 30000);
+    screen(QStringLiteral("playback-playing"));
+}
+
+bool tst_PlaybackClient::openRecorderInTree() const
+{
+    const struct
+    {
+        QPoint arrow;
+        int rows;
+    } steps[] = {{treeArrow(0, 0), 5}, {treeArrow(recorderRow, 1), 5 + recorderChannels}};
+    // A click that reaches the tree before its rows are laid out is lost, so
+    // an arrow that did not open is clicked again.
+    for (const auto &step : steps) {
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            if (!m_screen.click(step.arrow))
+                return false;
+            opened = QTest::qWaitFor([&] { return textBands(screen(), videoTreeArea).size() == step.rows; },
+                                     TestTimeScale::ms(10000));
+        }
+        if (!opened)
+            return false;
+    }
+    return true;
+}
+
+QSet<int> tst_PlaybackClient::requestedChannels(const QString &kind)
+{
+    QSet<int> channels;
+    for (const QJsonValue &request : recorderRequests(kind))
+        channels.insert(request.toObject().value(QLatin1String("channel")).toInt(-1));
+    return channels;
+}
+
+QSet<int> tst_PlaybackClient::markedDays(const QImage &image, const QPoint &popupAt)
+{
+    const QDate today = QDate::currentDate();
+    const QDate first(today.year(), today.month(), 1);
+    // A month that starts on a Sunday leaves the first row to the month before.
+    const int leading = first.dayOfWeek();
+    QSet<int> days;
+    for (int cell = 0; cell < 42; ++cell) {
+        const QRect rect(popupAt + firstDayCell + QPoint(dayCell.width() * (cell % 7), dayRowStep3 * (cell / 7) / 3),
+                         dayCell);
+        // The mark fills the bottom right corner of the day's button.
+        const QRect corner(rect.center(), rect.bottomRight());
+        if (pixelsOf(image, corner, isDayMark) < 6)
+            continue;
+        const QDate day = first.addDays(cell - leading);
+        days.insert(day.month() == today.month() ? day.day() : -1);
+    }
+    return days;
+}
+
+bool tst_PlaybackClient::rowsShowTheDay(const QImage &image)
+{
+    // The recorder's day, as its catalogue lists it: what a moment of it
+    // shows in the type colours of the records (normal 1, motion 2, 4, 8),
+    // or the bare track where it recorded nothing.
+    const struct
+    {
+        double hour;
+        int red, green, blue;
+    } moments[] = {{3.0, 0, 128, 0},   {7.0, 199, 214, 222},  {10.0, 0, 128, 0},  {12.2, 255, 255, 0},
+                   {14.6, 0, 255, 0},  {16.0, 199, 214, 222}, {18.75, 255, 55, 55}, {21.0, 0, 128, 0}};
+    for (int row = 0; row < 4; ++row) {
+        for (const auto &moment : moments) {
+            const QPoint at(timelineX(moment.hour), timelineRowY + timelineRowStep * row);
+            if (!near(image.pixelColor(at), moment.red, moment.green, moment.blue))
+                return false;
+        }
+    }
+    return true;
 }
 
 QTEST_GUILESS_MAIN(tst_PlaybackClient)
