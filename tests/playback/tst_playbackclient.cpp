@@ -1,6 +1,6 @@
 // The real client on the demo devices, driven as an operator drives remote
-// playback: F4 opens the playback page as its own tab, with its button bar and
-// its video tree; ticking four channels of the recorder marks the days with
+// playback: F4 opens the playback page as its own tab, with its search button
+// and its video tree; ticking four channels of the recorder marks the days with
 // recordings in the search calendar; the search fills the first four rows of
 // the timeline; play shows the recorder's first channel in window 0; the
 // recorder dragged from the tree onto the grid fills eight windows in the
@@ -69,6 +69,18 @@ const QByteArray periodPopup("207x320");
 const QPoint firstDayCell(16, 66);
 const QSize dayCell(25, 23);
 constexpr int dayRowStep3 = 70; // three rows' height
+// The grid in the eight-window layout, four by four cells of 373 x 211
+// pixels: window 0 over three by three cells, windows 1 to 3 down the right
+// column, 4 to 7 along the bottom row. The picture of a window lies below
+// its title line.
+QRect eightLayoutPicture(int window)
+{
+    const QPoint cell = window == 0 ? QPoint(0, 0) : window <= 3 ? QPoint(3, window - 1) : QPoint(window - 4, 3);
+    const int span = window == 0 ? 3 : 1;
+    const QRect box(414 + 373 * cell.x(), 70 + 211 * cell.y(), 373 * span, 211 * span);
+    return box.adjusted(5, 25, -5, -5);
+}
+
 // The timeline under the bar at its first zoom level: the whole day from
 // 00:00 at x 534 to 24:00 at x 1818, and the middle of the rows of windows 0
 // to 3.
@@ -78,8 +90,9 @@ int timelineX(double hour)
 }
 constexpr int timelineRowY = 950;
 constexpr int timelineRowStep = 25;
-// The button bar under the grid: play.
+// The button bar under the grid: play and stop.
 const QPoint playButton(583, 869);
+const QPoint stopButton(630, 869);
 // The window grid in the four-window layout: the picture of window 0.
 const QRect quarterPicture(420, 95, 735, 352);
 
@@ -224,6 +237,8 @@ private slots:
     void checkedChannelsMarkTheCalendar();
     void searchFillsTheTimelineRows();
     void playShowsChannelOneInWindowZero();
+    void recorderDroppedFillsEightWindows();
+    void droppedShownChannelStartsNoDaySearch();
 
 private:
     // Opens the tree's root and then the recorder; false when an arrow did
@@ -234,6 +249,12 @@ private:
     // The days of this month the calendar of the period pop-up at popupAt
     // marks (-1 for a marked day of another month).
     static QSet<int> markedDays(const QImage &image, const QPoint &popupAt);
+    // Whether the tree's box of the recorder's channel shows its tick.
+    static bool boxTicked(const QImage &image, int channel)
+    {
+        const QRect box(channelBox(channel) - QPoint(6, 6), QSize(13, 13));
+        return pixelsOf(image, box, [](const QColor &c) { return c.green() > c.red() + 50; }) > 20;
+    }
     // Whether rows 0 to 3 of the timeline show the recorder's day.
     static bool rowsShowTheDay(const QImage &image);
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
@@ -376,6 +397,66 @@ void tst_PlaybackClient::playShowsChannelOneInWindowZero()
     WAIT_COMPARE(m_devsim.recordSessions(recorder).value(QLatin1String("plays")).toInt(), 1, 30000);
     WAIT_COMPARE(shownChannel(screen().copy(quarterPicture)), qMakePair(recorderIndex(m_demo), 1), 30000);
     screen(QStringLiteral("playback-playing"));
+}
+
+// The recorder's row dragged from the tree onto the grid with the real
+// pointer opens its eight channels in windows 0 to 7, each playing, and the
+// grid switches to the eight-window layout.
+void tst_PlaybackClient::recorderDroppedFillsEightWindows()
+{
+    QVERIFY(m_client.state() == QProcess::Running);
+    XTestPointer pointer;
+    QVERIFY(pointer.isValid());
+    // A channel that plays keeps the whole device from opening: stop it.
+    QVERIFY(m_screen.click(stopButton));
+    WAIT_COMPARE(m_devsim.recordSessions(recorder).value(QLatin1String("plays")).toInt(), 0, 30000);
+
+    m_devsim.recordRequests(recorder, true);
+    QVERIFY(dragWithPointer(m_driver, m_screen, pointer, treeLabel(recorderRow, 1), quarterPicture.center()));
+    QVERIFY(restPointer());
+    WAIT_COMPARE(m_devsim.recordSessions(recorder).value(QLatin1String("plays")).toInt(), recorderChannels, 120000);
+    // Windows 0 to 3 still hold channels 1 to 4 from the search and play them
+    // again; only the four others are searched into the free windows.
+    QCOMPARE(requestedChannels(QStringLiteral("search day")), (QSet<int>{5, 6, 7, 8}));
+    // The big window over three by three cells, three beside it, four below:
+    // window i shows channel i + 1.
+    for (int window = 0; window < recorderChannels; ++window)
+        WAIT_COMPARE(shownChannel(screen().copy(eightLayoutPicture(window))),
+                     qMakePair(recorderIndex(m_demo), window + 1), 30000);
+    screen(QStringLiteral("playback-dropped"));
+}
+
+// The recorder's first channel, which window 0 shows, dropped onto window 1
+// asks for its month's days but starts no day search, and window 1 keeps
+// its channel. The boxes of the last channel, unticked and ticked again
+// afterwards, send a month search behind anything the drop sent.
+void tst_PlaybackClient::droppedShownChannelStartsNoDaySearch()
+{
+    QVERIFY(m_client.state() == QProcess::Running);
+    XTestPointer pointer;
+    QVERIFY(pointer.isValid());
+    m_devsim.recordRequests(recorder, true);
+    QVERIFY(dragWithPointer(m_driver, m_screen, pointer, treeLabel(recorderRow + 1, 2),
+                            eightLayoutPicture(1).center()));
+    QVERIFY(restPointer());
+    WAIT_COMPARE(recorderRequests(QStringLiteral("search month")).size(), 1, 30000);
+
+    // The drop's busy dialog takes no clicks while it runs: a click that
+    // left the box as it was is given again.
+    for (const bool ticked : {false, true}) {
+        bool changed = false;
+        for (int attempt = 0; attempt < 5 && !changed; ++attempt) {
+            QVERIFY(m_screen.click(channelBox(recorderChannels)));
+            QVERIFY(restPointer());
+            changed = QTest::qWaitFor([&] { return boxTicked(screen(), recorderChannels) == ticked; },
+                                      TestTimeScale::ms(5000));
+        }
+        QVERIFY(changed);
+    }
+    WAIT_COMPARE(recorderRequests(QStringLiteral("search month")).size(), 2, 30000);
+    QCOMPARE(recorderRequests(QStringLiteral("search day")).size(), 0);
+    QCOMPARE(shownChannel(screen(QStringLiteral("playback-redropped")).copy(eightLayoutPicture(1))),
+             qMakePair(recorderIndex(m_demo), 2));
 }
 
 bool tst_PlaybackClient::openRecorderInTree() const
