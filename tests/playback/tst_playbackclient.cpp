@@ -249,11 +249,16 @@ private:
     // The days of this month the calendar of the period pop-up at popupAt
     // marks (-1 for a marked day of another month).
     static QSet<int> markedDays(const QImage &image, const QPoint &popupAt);
+    // Clicks the tree's box of the recorder's channel (from 1) until it shows
+    // ticked or not; false when it did not.
+    bool tickBox(int channel, bool ticked) const;
     // Whether the tree's box of the recorder's channel shows its tick.
     static bool boxTicked(const QImage &image, int channel)
     {
+        // Ticked: a white mark on green, greener than the selected row's shade.
         const QRect box(channelBox(channel) - QPoint(6, 6), QSize(13, 13));
-        return pixelsOf(image, box, [](const QColor &c) { return c.green() > c.red() + 50; }) > 20;
+        return pixelsOf(image, box, [](const QColor &c) { return c.green() > c.red() + 90; }) > 20
+            && pixelsOf(image, box, [](const QColor &c) { return qGray(c.rgb()) > 230; }) > 2;
     }
     // Whether rows 0 to 3 of the timeline show the recorder's day.
     static bool rowsShowTheDay(const QImage &image);
@@ -355,7 +360,7 @@ void tst_PlaybackClient::checkedChannelsMarkTheCalendar()
     m_devsim.recordRequests(recorder, true);
     QVERIFY(openRecorderInTree());
     for (int channel = 1; channel <= 4; ++channel)
-        QVERIFY(m_screen.click(channelBox(channel)));
+        QVERIFY(tickBox(channel, true));
     QVERIFY(restPointer());
     WAIT_COMPARE(recorderRequests(QStringLiteral("search month")).size(), 4, 30000);
     screen(QStringLiteral("playback-ticked"));
@@ -441,22 +446,25 @@ void tst_PlaybackClient::droppedShownChannelStartsNoDaySearch()
     QVERIFY(restPointer());
     WAIT_COMPARE(recorderRequests(QStringLiteral("search month")).size(), 1, 30000);
 
-    // The drop's busy dialog takes no clicks while it runs: a click that
-    // left the box as it was is given again.
-    for (const bool ticked : {false, true}) {
-        bool changed = false;
-        for (int attempt = 0; attempt < 5 && !changed; ++attempt) {
-            QVERIFY(m_screen.click(channelBox(recorderChannels)));
-            QVERIFY(restPointer());
-            changed = QTest::qWaitFor([&] { return boxTicked(screen(), recorderChannels) == ticked; },
-                                      TestTimeScale::ms(5000));
-        }
-        QVERIFY(changed);
-    }
+    QVERIFY(tickBox(recorderChannels, false));
+    QVERIFY(tickBox(recorderChannels, true));
     WAIT_COMPARE(recorderRequests(QStringLiteral("search month")).size(), 2, 30000);
     QCOMPARE(recorderRequests(QStringLiteral("search day")).size(), 0);
     QCOMPARE(shownChannel(screen(QStringLiteral("playback-redropped")).copy(eightLayoutPicture(1))),
              qMakePair(recorderIndex(m_demo), 2));
+}
+
+bool tst_PlaybackClient::tickBox(int channel, bool ticked) const
+{
+    // A click that reaches the tree while a busy dialog runs is lost: a box
+    // that stayed as it was is clicked again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!m_screen.click(channelBox(channel)) || !restPointer())
+            return false;
+        if (QTest::qWaitFor([&] { return boxTicked(screen(), channel) == ticked; }, TestTimeScale::ms(5000)))
+            return true;
+    }
+    return false;
 }
 
 bool tst_PlaybackClient::openRecorderInTree() const
