@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QList>
 #include <QModelIndex>
+#include <QPair>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -74,6 +75,9 @@ public:
     bool isFullScreen() const { return fullScreen; }
     int playButton() const { return playButtonState; }
     const QVector<int> &layoutCounts() const { return layoutWindowCounts; }
+    bool hasSyncGroup() const { return syncPlayback != nullptr; }
+    // The next faster and next slower speed codes of the synchronous group.
+    QPair<int, int> syncSpeedSteps() const { return qMakePair(syncSpeed, syncSpeedStep); }
 
     // Set while the page is in smart-search mode.
     bool smartSearch = false;
@@ -320,6 +324,7 @@ private:
     void markMonthDays(quint64 channelKey);
     bool searchRunPending() const;
     void endSearchWait();
+    void beginSearchRun();
     // Date of the last day search; records are clamped to it.
     QDate searchDay;
     RecSearchBook searchBook;

@@ -17,12 +17,12 @@
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
 #include "widgets/ktcalendar.h"
+#include "widgets/kttreeview.h"
 #include "widgets/ktvolumewidget.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/perioddatetimeedit.h"
 #include "widgets/perioddatetimepopup.h"
 #include "widgets/sstoolbutton.h"
-#include "widgets/kttreeview.h"
 
 #include <QDateTime>
 #include <QFrame>

@@ -36,7 +36,7 @@ void Widget_Playback::setDropCheck(ktChannelData *channel, int state)
 {
     ktTreeModel *model = Model_ServiceLocator::getTreeModel();
     if (model != nullptr && channel != nullptr)
-        model->setData(model->indexOf(channel), state, ktTreeModel::SilentPlaybackCheckRole);
+        model->setData(model->indexForItem(channel), state, ktTreeModel::SilentPlaybackCheckRole);
 }
 
 bool Widget_Playback::dropRefusedBySmartSearch(ktChannelData *channel)

@@ -174,7 +174,7 @@ void Widget_Playback::curIndexChangedRes(int index)
     ktChannelData *channel = video->channel();
     ktTreeModel *model = Model_ServiceLocator::getTreeModel();
     if (channel != nullptr && model != nullptr && treeProxy != nullptr && treeView != nullptr) {
-        const QModelIndex row = treeProxy->mapFromSource(model->indexOf(channel));
+        const QModelIndex row = treeProxy->mapFromSource(model->indexForItem(channel));
         if (row.isValid()) {
             if (QItemSelectionModel *selection = treeView->selectionModel())
                 selection->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -126,6 +126,21 @@ bool readDevTime(const QChar *text, DevTime *out)
     return true;
 }
 
+// Seconds of an "hh:mm:ss" text, else fallback. Read by hand: the parser of
+// QTime consults the time zone on every call, and this runs once per record.
+int readTimeOfDay(const QString &text, int fallback)
+{
+    if (text.size() != 8 || text.at(2) != QLatin1Char(':') || text.at(5) != QLatin1Char(':'))
+        return fallback;
+    bool ok = true;
+    const int hour = readDigits(text.constData(), 2, &ok);
+    const int minute = readDigits(text.constData() + 3, 2, &ok);
+    const int second = readDigits(text.constData() + 6, 2, &ok);
+    if (!ok || !QTime::isValid(hour, minute, second))
+        return fallback;
+    return hour * 3600 + minute * 60 + second;
+}
+
 int secondsOfDay(const DevTime &t)
 {
     return t.hour * 3600 + t.minute * 60 + t.second;
@@ -278,6 +293,21 @@ void Widget_Playback::retireSearches(QVector<RecSearchContext *> &contexts)
     contexts.clear();
     if (!batch.isEmpty())
         QCoreApplication::postEvent(this, new recsearch::RetiredSearchesEvent(batch));
+}
+
+void Widget_Playback::beginSearchRun()
+{
+    // A checked channel's month search still answering goes on beside the
+    // new run: its marks are wanted, its end is not the new run's.
+    for (int i = searchChannels.size() - 1; i >= 0; --i) {
+        RecSearchContext *context = searchChannels.at(i);
+        if (context->month && context->open) {
+            searchBook.sideMonthSearches.append(context);
+            searchChannels.remove(i);
+        }
+    }
+    retireSearches(searchChannels);
+    searchBook.timedOut = false;
 }
 
 bool Widget_Playback::searchRunPending() const
@@ -530,6 +560,7 @@ void Widget_Playback::finishSearch()
                 ui->m_pBtnClipVideo->setStateImage(
                     skinImagePath(QStringLiteral("playback/Cut"), true, QStringLiteral("svg")), 3, 48, 7, 0);
             }
+            timeCtrl->resetClip();
         }
     }
     endSearchWait();
@@ -558,10 +589,8 @@ bool Widget_Playback::clampToDay(RecordFileInfo &rec, const QDate &day, const QS
     const QDate endDate(rec.end.year, rec.end.month, rec.end.day);
     if (!day.isValid() || beginDate > day || endDate < day)
         return false;
-    const QTime startTime = QTime::fromString(start, QStringLiteral("hh:mm:ss"));
-    const QTime endTime = QTime::fromString(end, QStringLiteral("hh:mm:ss"));
-    const int startSecs = startTime.isValid() ? startTime.msecsSinceStartOfDay() / 1000 : 0;
-    const int endSecs = endTime.isValid() ? endTime.msecsSinceStartOfDay() / 1000 : 86399;
+    const int startSecs = recsearch::readTimeOfDay(start, 0);
+    const int endSecs = recsearch::readTimeOfDay(end, 86399);
     // A record that runs past midnight is the day's last one: it ends at the
     // end of the search.
     if (!recsearch::sameDay(rec.end, day))
@@ -680,9 +709,8 @@ void Widget_Playback::searchRecFilesByDay()
         return;  // so has the tag search
 
     treeKind = 0;
-    retireSearches(searchChannels);
+    beginSearchRun();
     searchKind = 1;
-    searchBook.timedOut = false;
 
     const QList<ktChannelData *> channels = searchCheckedChannels();
     QPushButton *button = ui->m_pBtnSearch;
@@ -874,8 +902,14 @@ void Widget_Playback::searchResponseByDrag(ktChannelData *ch, QWidget *target, b
         startSearchWait();
     if (self == nullptr || channel == nullptr || targetGuard == nullptr)
         return;
+    // A device that let its month search time out would only keep the
+    // operator behind a second wait.
+    if (searchBook.timedOut) {
+        recsearch::showSearchNotice(155);
+        return;
+    }
 
-    retireSearches(searchChannels);
+    beginSearchRun();
     searchKind = 2;
     auto *window = qobject_cast<Widget_Playback_Video *>(target);
     if (window == nullptr)

@@ -84,6 +84,9 @@ private slots:
     void activeWindowStopsOnlyInSmartSearch();
     void closingThePageClosesItsStreams();
     void anotherClientsPlaybackLeavesPlayingWindows();
+    void tabChangeStopsEveryWindow_data();
+    void tabChangeStopsEveryWindow();
+    void previewPausesOrResumesTheCurrentWindow();
 
 private:
     std::unique_ptr<Widget_Playback> makePage(int loginMode, const QString &brand = QString());
@@ -830,6 +833,52 @@ void tst_WidgetPlayback::anotherClientsPlaybackLeavesPlayingWindows()
     emit page->playbackWindows().at(3)->otherClientPbNow();
     QVERIFY(window->isPlaying());
     QVERIFY(window->playbackHandle() != nullptr);
+}
+
+void tst_WidgetPlayback::tabChangeStopsEveryWindow_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("leaving the tab") << true;
+    QTest::newRow("only the sound") << false;
+}
+
+void tst_WidgetPlayback::tabChangeStopsEveryWindow()
+{
+    QFETCH(bool, stop);
+    auto page = makePage(0);
+    const int before = m_device->openCount();
+    Widget_Playback_Video *first = playIn(page.get(), 0);
+    Widget_Playback_Video *third = playIn(page.get(), 2);
+    QVERIFY(first != nullptr && third != nullptr);
+    page->stopForWindowChange(stop);
+    QCOMPARE(first->isPlaying(), !stop);
+    QCOMPARE(third->isPlaying(), !stop);
+    QCOMPARE(m_device->openCount(), before + (stop ? 0 : 2));
+    // The sound is off either way.
+    QVERIFY(!page->form()->m_volWid->soundOn);
+}
+
+void tst_WidgetPlayback::previewPausesOrResumesTheCurrentWindow()
+{
+    auto page = makePage(0);
+    Widget_Playback_Video *window = playIn(page.get(), 0);
+    QVERIFY(window != nullptr);
+    QCOMPARE(page->currentVideo, window);
+    m_device->controls.clear();
+
+    // The live view takes the device: the window pauses at normal speed.
+    emit window->pauseOrStartPreview(false);
+    QVERIFY(window->isPaused());
+    QCOMPARE(window->currentSpeed(), 5);
+    QCOMPARE(page->playButton(), 1);
+    QVERIFY(!m_device->controls.isEmpty());
+    QVERIFY2(m_device->controls.last().contains("\"pause\""), m_device->controls.last().constData());
+
+    // And gives it back: normal play again.
+    emit window->pauseOrStartPreview(true);
+    QVERIFY(!window->isPaused());
+    QCOMPARE(page->playButton(), 2);
+    QVERIFY2(m_device->controls.last().contains("\"normal\""), m_device->controls.last().constData());
 }
 
 QTEST_MAIN(tst_WidgetPlayback)

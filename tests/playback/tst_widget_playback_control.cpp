@@ -8,6 +8,8 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
+#include "model/ktgroupdata.h"
+#include "model/kttreemodel.h"
 #include "playback/playbackcontrolrules.h"
 #include "playback/widget_playback.h"
 #include "playback/widget_playback_playcontrol.h"
@@ -17,6 +19,7 @@
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "widgets/ktcalendar.h"
+#include "widgets/kttreeview.h"
 #include "widgets/ktvolumewidget.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/perioddatetimeedit.h"
@@ -34,6 +37,7 @@
 #include <QSlider>
 #include <QWindow>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QtTest>
 
 #include <memory>
@@ -193,6 +197,7 @@ private slots:
     void groupStopClosesTheGroup();
     void groupRefusedClosesItsWindows();
     void stopAllWithoutGroupStopsPlayingWindows();
+    void treeAndWindowsSelectEachOther();
 
 private:
     std::unique_ptr<Widget_Playback> makePage();
@@ -896,7 +901,11 @@ void tst_Widget_Playback_Control::groupPauseNormalAndPosition()
     Widget_Playback_Video *first = bind(0, 0);
     Widget_Playback_Video *second = bind(1, 1);
     m_page->toggleSyncMode(true);
-    dayCalendar()->setSelectedDate(QDate(2026, 1, 2));
+    {
+        // The day alone: no search of it.
+        const QSignalBlocker quiet(dayCalendar());
+        dayCalendar()->setSelectedDate(QDate(2026, 1, 2));
+    }
     m_page->playVideo();
     tstplaybackcontrol::useBrand(brand);
     m_device->controls.clear();
@@ -994,6 +1003,59 @@ void tst_Widget_Playback_Control::stopAllWithoutGroupStopsPlayingWindows()
     QVERIFY(dayCalendar()->isEnabled());
     m_page->toggleSyncMode(false);
     QVERIFY(!m_page->isSyncMode());
+}
+
+void tst_Widget_Playback_Control::treeAndWindowsSelectEachOther()
+{
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    QVERIFY(tree != nullptr);
+    ktGroupData *all = tree->findGroup(1);
+    if (all == nullptr) {
+        all = new ktGroupData;
+        all->m_id = 1;
+        all->setName(QStringLiteral("devices"));
+        QVERIFY(tree->addGroup(all, false));
+        tree->insertSorted(tree->root(), all);
+    }
+    auto *device = new ktGroupData;
+    device->m_id = 9001;
+    device->m_parentId = 1;
+    device->setName(QStringLiteral("Recorder"));
+    QVERIFY(tree->addGroup(device, false));
+    for (int i = 0; i < 2; ++i) {
+        m_channels.at(i)->m_groupId = 9001;
+        QVERIFY(tree->addChannel(m_channels.at(i), false));
+    }
+
+    Widget_Playback_Video *showsFirst = bind(1, 0, false);
+    Widget_Playback_Video *showsSecond = bind(2, 1, false);
+    Widget_Playback_Video *showsSecondToo = bind(3, 1, false);
+    Q_UNUSED(showsSecondToo)
+    KtTreeView *view = m_page->videoTree();
+    auto *proxy = qobject_cast<QSortFilterProxyModel *>(view->model());
+    QVERIFY(proxy != nullptr);
+    const QModelIndex deviceRow = proxy->mapFromSource(tree->indexOf(device));
+    const QModelIndex secondRow = proxy->mapFromSource(tree->indexOf(m_channels.at(1)));
+    const QModelIndex firstRow = proxy->mapFromSource(tree->indexOf(m_channels.at(0)));
+    QVERIFY(deviceRow.isValid() && secondRow.isValid() && firstRow.isValid());
+
+    m_page->playbackWindows().at(0)->setSelected(true);
+    // A device row selects no window; a channel row the first window showing it.
+    emit view->clicked(deviceRow);
+    QCOMPARE(m_page->currentVideo, m_page->playbackWindows().at(0));
+    emit view->clicked(secondRow);
+    QCOMPARE(m_page->currentVideo, showsSecond);
+    emit view->clicked(firstRow);
+    QCOMPARE(m_page->currentVideo, showsFirst);
+
+    view->selectionModel()->select(deviceRow, QItemSelectionModel::Select);
+    m_page->syncPlayBackGroupTree(showsSecond);
+    QCOMPARE(view->currentIndex(), secondRow);
+    QVERIFY(!view->selectionModel()->isSelected(deviceRow));
+    // A window without a channel leaves the tree as it is.
+    m_page->syncPlayBackGroupTree(m_page->playbackWindows().at(0));
+    m_page->syncPlayBackGroupTree(nullptr);
+    QCOMPARE(view->currentIndex(), secondRow);
 }
 
 QTEST_MAIN(tst_Widget_Playback_Control)

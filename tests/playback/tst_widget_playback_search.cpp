@@ -4,6 +4,7 @@
 // calendar marks and the notices.
 
 #include "comm/deviceiteminfo.h"
+#include "storage/ktuser.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
@@ -15,10 +16,12 @@
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
+#include "storage/devtime.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/ktcalendar.h"
 #include "widgets/ktcalendarbutton.h"
+#include "widgets/kttreeview.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/perioddatetimeedit.h"
 #include "widgets/perioddatetimepopup.h"
@@ -32,6 +35,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -94,6 +98,15 @@ private slots:
     void monthSearchBesideARunKeepsItsOwnCount();
     void timeOutClosesPendingSearches();
     void pageDeletedWhileWaiting();
+    void refusals_data();
+    void refusals();
+    void searchButtonOffWhileWaiting();
+    void dropSearchesMonthThenDayAndPlays();
+    void dropOfAShownChannelStartsNoDaySearch();
+    void dropWithoutRecordsSaysSo();
+    void channelFilter();
+    void dropStopsAfterAMonthTimeOut();
+    void checkedMonthSearchGoesOnBesideADaySearch();
 
 private:
     ktTreeModel *tree() const { return Model_ServiceLocator::getTreeModel(); }
@@ -108,6 +121,11 @@ private:
     QString lastNotice() const;
     void clearNotice();
     int spans(int window) const { return m_page->timeline()->recordSpanCount(window); }
+    // Answers every new search, as it goes out, with the texts script gives
+    // it (a null text ends the search).
+    void answerEverySearch(std::function<QList<QByteArray>(const PlaybackTestDevice::Search &)> script);
+    QTimer m_answerer;
+    int m_answered = 0;
 
     QTemporaryDir m_dir;
     std::unique_ptr<Model_ServiceLocator> m_locator;
@@ -138,6 +156,8 @@ void tst_Widget_Playback_Search::initTestCase()
     m_session->FactoryType = 0;
     m_session->m_DevKind = 3;
     m_session->m_LoginStatus = 1;
+    // The device's own account rights are not what these tests are about.
+    m_session->m_IsHttps = 1;
     m_session->m_ParamWrap = new KTDevParamWrap(m_session);
     TreeFixture::devices().insert(kDeviceId, m_session);
     QList<TreeFixture::ChannelRow> channels;
@@ -148,6 +168,8 @@ void tst_Widget_Playback_Search::initTestCase()
     TreeFixture::load(*tree(), {{1, QStringLiteral("Devices"), 0, 1}, {2, QStringLiteral("Custom"), 0, 1}, {kDeviceGroup, QStringLiteral("NVR"), 1, 1}},
                       channels);
     QVERIFY(channel(0) != nullptr);
+    // The recorder is online.
+    tree()->findGroup(kDeviceGroup)->m_state = 0;
     QVERIFY(tree()->indexForItem(channel(0)).isValid());
     ktChannelData::setDeviceLookup(&TreeFixture::findDevice);
 }
@@ -166,9 +188,17 @@ void tst_Widget_Playback_Search::init()
 
 void tst_Widget_Playback_Search::cleanup()
 {
+    m_answerer.stop();
+    QObject::disconnect(&m_answerer, nullptr, this, nullptr);
+    m_answered = 0;
     delete m_page;
     m_page = nullptr;
     tree()->clearPlaybackChecks();
+    // The next test's device hands out the same handles.
+    for (ktChannelData *each : tree()->channelsOfDevice(kDeviceId)) {
+        each->setDaySearchHandle(nullptr);
+        each->setMonthSearchHandle(nullptr);
+    }
     getMaxPlaybackChannels() = 16;
     m_session->m_conn = nullptr;
     delete m_device;
@@ -213,6 +243,20 @@ void tst_Widget_Playback_Search::post(void *user, int type, const QByteArray &te
 {
     QCoreApplication::postEvent(m_page,
                                 new QDevDataEvent(type, text.isNull() ? nullptr : text.constData(), user));
+}
+
+void tst_Widget_Playback_Search::answerEverySearch(
+    std::function<QList<QByteArray>(const PlaybackTestDevice::Search &)> script)
+{
+    m_answerer.setInterval(5);
+    connect(&m_answerer, &QTimer::timeout, this, [this, script] {
+        while (m_answered < m_device->searches.size()) {
+            const PlaybackTestDevice::Search search = m_device->searches.at(m_answered++);
+            for (const QByteArray &text : script(search))
+                post(search.user, search.byDay ? 1004 : 1005, text);
+        }
+    });
+    m_answerer.start();
 }
 
 QString tst_Widget_Playback_Search::lastNotice() const
@@ -613,6 +657,193 @@ void tst_Widget_Playback_Search::pageDeletedWhileWaiting()
     // The open search was stopped with the page.
     QCOMPARE(m_device->searches.size(), 1);
     QVERIFY(m_device->stoppedSearches.contains(m_device->searches.at(0).handle));
+}
+
+void tst_Widget_Playback_Search::refusals_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<int>("notice");
+    QTest::newRow("no channel checked") << "none" << 1225;
+    QTest::newRow("no day marked") << "unmarked" << 825;
+    QTest::newRow("a window plays") << "playing" << 826;
+    QTest::newRow("smart search over two channels") << "smart two" << 1381;
+    QTest::newRow("smart search on an IP camera") << "smart ipc" << 1412;
+    QTest::newRow("smart search without smart recording") << "smart unsupported" << 1437;
+}
+
+void tst_Widget_Playback_Search::refusals()
+{
+    QFETCH(QString, situation);
+    QFETCH(int, notice);
+    if (situation != QLatin1String("none"))
+        check(0);
+    if (situation == QLatin1String("unmarked"))
+        dateCalendar()->clearRecordMarks();
+    if (situation == QLatin1String("playing")) {
+        auto *user = new KTUser;
+        user->ID = 1;
+        user->Type = 0;
+        QVERIFY(Model_ServiceLocator::setCurrentUser(user) != nullptr);
+        Widget_Playback_Video *window = m_page->playbackWindows().at(3);
+        window->bindChannel(channel(7));
+        RecordSpan span;
+        span.record.begin = dateTimeTextToDevTime(dayText() + " 01:00:00");
+        span.record.end = dateTimeTextToDevTime(dayText() + " 02:00:00");
+        m_page->timeline()->addRecordSpan(3, span, 1);
+        window->setPlaybackSpan(dayText() + " 00:00:00", dayText() + " 23:59:59", "main stream", -1);
+        const bool played = window->play();
+        Model_ServiceLocator::setCurrentUser(nullptr);
+        QVERIFY(played);
+        QVERIFY(window->isPlaying());
+    }
+    if (situation.startsWith(QLatin1String("smart")))
+        m_page->smartSearch = true;
+    if (situation == QLatin1String("smart two"))
+        check(1);
+    m_session->m_ParamWrap->m_DeviceKind = situation == QLatin1String("smart ipc") ? 4 : 3;
+    m_page->searchRecFilesByDay();
+    m_page->smartSearch = false;
+    m_session->m_ParamWrap->m_DeviceKind = 3;
+    QCOMPARE(lastNotice(), LanguageTable::text(notice));
+    QVERIFY(m_device->searches.isEmpty());
+    QVERIFY(m_page->form()->m_pBtnSearch->isEnabled());
+    if (situation == QLatin1String("playing"))
+        m_page->playbackWindows().at(3)->stopPlay();
+}
+
+void tst_Widget_Playback_Search::searchButtonOffWhileWaiting()
+{
+    check(0);
+    bool enabledWhileWaiting = true;
+    bool dialogShown = false;
+    whileWaiting([this, &enabledWhileWaiting, &dialogShown] {
+        enabledWhileWaiting = m_page->form()->m_pBtnSearch->isEnabled();
+        WaitingDialog *dialog = m_page->findChild<WaitingDialog *>();
+        dialogShown = dialog != nullptr && dialog->isVisible() && !dialog->isStopped();
+        post(userOf(0), 1004);
+    });
+    m_page->searchRecFilesByDay();
+    QVERIFY(!enabledWhileWaiting);
+    QVERIFY(dialogShown);
+    QVERIFY(m_page->form()->m_pBtnSearch->isEnabled());
+}
+
+void tst_Widget_Playback_Search::dropSearchesMonthThenDayAndPlays()
+{
+    auto *user = new KTUser;
+    user->ID = 1;
+    user->Type = 0;
+    QVERIFY(Model_ServiceLocator::setCurrentUser(user) != nullptr);
+    check(6);
+    const QString day = dayText();
+    answerEverySearch([day](const PlaybackTestDevice::Search &search) -> QList<QByteArray> {
+        if (!search.byDay)
+            return {R"({"day":3})", QByteArray()};
+        return {recordText(0, day + " 06:00:00", day + " 06:30:00", 4), QByteArray()};
+    });
+    Widget_Playback_Video *target = m_page->playbackWindows().at(2);
+    m_page->searchResponseByDrag(channel(6), target);
+    Model_ServiceLocator::setCurrentUser(nullptr);
+    QCOMPARE(m_device->searches.size(), 2);
+    QVERIFY(!m_device->searches.at(0).byDay);
+    QVERIFY(m_device->searches.at(1).byDay);
+    // The month search ran to its end before the day search began.
+    QVERIFY(marked(3));
+    QCOMPARE(spans(2), 1);
+    QCOMPARE(m_page->timeline()->recordSpans(2).at(0)->color, QColor(0xFFFFFF00));
+    QCOMPARE(target->channel(), channel(6));
+    QVERIFY(target->isPlaying());
+    QCOMPARE(m_device->openCount(), 1);
+    QCOMPARE(lastNotice(), QStringLiteral("-"));
+    target->stopPlay();
+}
+
+void tst_Widget_Playback_Search::dropOfAShownChannelStartsNoDaySearch()
+{
+    check(6);
+    m_page->playbackWindows().at(0)->bindChannel(channel(6));
+    answerEverySearch([](const PlaybackTestDevice::Search &) -> QList<QByteArray> { return {QByteArray()}; });
+    m_page->searchResponseByDrag(channel(6), m_page->playbackWindows().at(5));
+    // Its month search still runs.
+    QCOMPARE(m_device->searches.size(), 1);
+    QVERIFY(!m_device->searches.at(0).byDay);
+    QVERIFY(m_page->playbackWindows().at(5)->channel() == nullptr);
+}
+
+void tst_Widget_Playback_Search::dropWithoutRecordsSaysSo()
+{
+    // Not checked: no month search, and no wait for one.
+    answerEverySearch([](const PlaybackTestDevice::Search &) -> QList<QByteArray> { return {QByteArray()}; });
+    m_page->searchResponseByDrag(channel(8), m_page->playbackWindows().at(1));
+    QCOMPARE(m_device->searches.size(), 1);
+    QVERIFY(m_device->searches.at(0).byDay);
+    QCOMPARE(spans(1), 0);
+    QCOMPARE(lastNotice(), LanguageTable::text(155));
+    QVERIFY(!m_page->playbackWindows().at(1)->isPlaying());
+}
+
+void tst_Widget_Playback_Search::channelFilter()
+{
+    const auto shownNames = [this] {
+        QStringList names;
+        QAbstractItemModel *model = m_page->videoTree()->model();
+        QList<QModelIndex> pending{QModelIndex()};
+        while (!pending.isEmpty()) {
+            const QModelIndex parent = pending.takeFirst();
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                names << index.data().toString();
+                pending << index;
+            }
+        }
+        return names;
+    };
+    // The playback tree leaves out the groups of devices in HTTP mode.
+    m_session->m_IsHttps = 2;
+    m_page->FilterOrg();
+    QVERIFY2(shownNames().contains(QStringLiteral("CH2")), qPrintable(shownNames().join(',')));
+    m_page->form()->m_fiterChannel->setText(QStringLiteral("ch3?"));
+    m_page->FilterOrg();
+    const QStringList names = shownNames();
+    QVERIFY2(names.contains(QStringLiteral("CH34")), qPrintable(names.join(',')));
+    QVERIFY(names.contains(QStringLiteral("CH30")));
+    QVERIFY(!names.contains(QStringLiteral("CH2")));
+    QVERIFY(!names.contains(QStringLiteral("CH3")));
+    m_page->form()->m_fiterChannel->clear();
+    m_page->FilterOrg();
+    QVERIFY(shownNames().contains(QStringLiteral("CH2")));
+    m_session->m_IsHttps = 1;
+}
+
+void tst_Widget_Playback_Search::dropStopsAfterAMonthTimeOut()
+{
+    check(6);
+    m_page->setSearchTimeout(50);
+    m_page->searchResponseByDrag(channel(6), m_page->playbackWindows().at(1));
+    // The month search was closed and no day search followed it.
+    QCOMPARE(m_device->searches.size(), 1);
+    QVERIFY(!m_device->searches.at(0).byDay);
+    QVERIFY(m_device->stoppedSearches.contains(m_device->searches.at(0).handle));
+    QCOMPARE(lastNotice(), LanguageTable::text(155));
+    QVERIFY(m_page->playbackWindows().at(1)->channel() == nullptr);
+    QVERIFY(m_page->form()->m_pBtnSearch->isEnabled());
+}
+
+void tst_Widget_Playback_Search::checkedMonthSearchGoesOnBesideADaySearch()
+{
+    // A check's month search has not answered when the day search starts.
+    check(2);
+    m_page->searchRecFilesByMonth(channel(2));
+    void *monthUser = userOf(0);
+    whileWaiting([this, monthUser] {
+        post(userOf(1), 1004);
+        post(monthUser, 1005, R"({"day":11})");
+        post(monthUser, 1005);
+    });
+    m_page->searchRecFilesByDay();
+    QCOMPARE(m_device->searches.size(), 2);
+    QVERIFY(!m_device->stoppedSearches.contains(m_device->searches.at(0).handle));
+    QTRY_VERIFY(marked(11));
 }
 
 QTEST_MAIN(tst_Widget_Playback_Search)
