@@ -40,8 +40,6 @@ struct RecSearchBook
     // Stops the searches still open, ends a running wait and frees every context.
     ~RecSearchBook();
 
-    bool isLive(const void *user) const;
-
     QVector<RecSearchContext *> live;
     // Month searches of one checked channel started while another run was
     // going on: counted and finished on their own.

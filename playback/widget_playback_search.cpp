@@ -45,6 +45,9 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <cctype>
+#include <cstring>
+
 Q_LOGGING_CATEGORY(lcPlaybackSearch, "zelvo.playback.search", QtInfoMsg)
 
 // The folder's sources share one unity batch: these names stay in their own namespace.
@@ -161,6 +164,18 @@ void setTimeOfDay(DevTime *t, const QDate &day, int seconds)
     t->second = quint8(seconds % 60);
 }
 
+// The text is the JSON null alone (spaces around it allowed), read in place.
+bool isJsonNull(const QByteArray &text)
+{
+    int first = 0;
+    int last = text.size() - 1;
+    while (first <= last && std::isspace(uchar(text.at(first))))
+        ++first;
+    while (last >= first && std::isspace(uchar(text.at(last))))
+        --last;
+    return last - first == 3 && std::memcmp(text.constData() + first, "null", 4) == 0;
+}
+
 QByteArray compactJson(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -178,20 +193,18 @@ RecSearchBook::~RecSearchBook()
         dialog->hide();
     }
     for (RecSearchContext *context : qAsConst(live)) {
-        if (context->open && context->device != nullptr && context->handle != nullptr)
+        if (!context->open || context->device == nullptr || context->handle == nullptr)
+            continue;
+        ktChannelData *ch = context->channel.data();
+        if (ch == nullptr) {
             context->device->stopRecordSearch(context->handle);
+        } else if (context->handle == (context->month ? ch->m_monthSearchHandle : ch->m_daySearchHandle)) {
+            // The channel forgets the handle with the search.
+            ch->closeRecordSearches(context->device, context->month ? 1 : 0);
+        }
     }
     qDeleteAll(live);
     qDeleteAll(retired);
-}
-
-bool RecSearchBook::isLive(const void *user) const
-{
-    for (RecSearchContext *context : live) {
-        if (context == user)
-            return true;
-    }
-    return false;
 }
 
 // --- Helpers.
@@ -1005,7 +1018,7 @@ void Widget_Playback::FilterOrg()
 
 void Widget_Playback::readDayResult(RecSearchContext *context, const QByteArray &text)
 {
-    if (text.trimmed() == "null")
+    if (recsearch::isJsonNull(text))
         return;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);

@@ -13,8 +13,10 @@
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
 #include "settings/settingstestenv.h"
+#include "widgets/kttreeview.h"
 #include "widgets/sstoolbutton.h"
 
+#include <QAbstractProxyModel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -74,6 +76,8 @@ public:
     }
 
     bool silent = false;
+    // Month searches go unanswered; day searches are answered.
+    bool silentMonth = false;
     // Runs once, when the first search arrives, before it is answered.
     std::function<void()> onFirstSearch;
 
@@ -87,6 +91,8 @@ private:
             if (silent)
                 continue;
             if (!search.byDay) {
+                if (silentMonth)
+                    continue;
                 post(search, 1005, QByteArrayLiteral("{\"day\":2}"));
                 post(search, 1005, QByteArray());
                 continue;
@@ -112,6 +118,33 @@ private:
     int m_answered = 0;
 };
 
+// Every notice shown while it lives, in order: the notice window is hidden
+// as soon as it shows, so that the next notice shows it again.
+class NoticeRecorder : public QObject
+{
+public:
+    NoticeRecorder()
+    {
+        Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow();
+        popup->hide();
+        popup->installEventFilter(this);
+    }
+    ~NoticeRecorder() override { Model_MsgHelper::instance()->popupWindow()->removeEventFilter(this); }
+
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *popup = static_cast<Widget_Popup *>(watched);
+            texts << popup->textLabel()->text();
+            popup->hide();
+        }
+        return false;
+    }
+};
+
 // Dropping a device or group on the playback grid: the channels open in
 // free windows with their record searches, rights and limits apply, and the
 // layout grows to the windows in use. In synchronous mode the windows play
@@ -132,6 +165,7 @@ private slots:
     void channelPlayingElsewhereRefusesTheDrop();
     void refusedChannelsAreNamed_data();
     void refusedChannelsAreNamed();
+    void silentDeviceGetsNoFurtherSearch_data();
     void silentDeviceGetsNoFurtherSearch();
     void deviceDeletedDuringTheWaitStopsTheDrop();
 
@@ -320,6 +354,11 @@ void tst_Widget_Playback_Drop::dropFillsFreeWindowsAndChoosesLayout()
     QCOMPARE(page->currentLayout(), layout);
     QCOMPARE(page->currentVideo, page->playbackWindows().at(opened - 1));
     QCOMPARE(m_device->openCount(), opened);
+    // The current window's channel is the tree's current row.
+    const QModelIndex row = page->videoTree()->currentIndex();
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(row.model());
+    QVERIFY(proxy != nullptr);
+    QCOMPARE(tree->itemFromIndex(proxy->mapToSource(row)), static_cast<ktItemData *>(m_channels.at(opened - 1)));
 }
 
 void tst_Widget_Playback_Drop::freeWindowsAfterThePlayingOnes()
@@ -396,26 +435,44 @@ void tst_Widget_Playback_Drop::refusedChannelsAreNamed()
     QVERIFY(page->playbackWindows().at(opened)->channel() == nullptr);
 }
 
+void tst_Widget_Playback_Drop::silentDeviceGetsNoFurtherSearch_data()
+{
+    QTest::addColumn<bool>("dayAnswered");
+    QTest::addColumn<int>("opened");
+    // The day search's own notice says it: no second one.
+    QTest::newRow("no search answered") << false << 0;
+    // The day search found records: the drop says why it went no further.
+    QTest::newRow("month search unanswered") << true << 1;
+}
+
 void tst_Widget_Playback_Drop::silentDeviceGetsNoFurtherSearch()
 {
+    QFETCH(bool, dayAnswered);
+    QFETCH(int, opened);
     Widget_Playback *page = makePage();
     page->setSearchTimeout(150);
-    m_answerer->silent = true;
+    m_answerer->silent = !dayAnswered;
+    m_answerer->silentMonth = true;
     ktGroupData *device = useDevice(104);
+    auto notices = std::make_unique<NoticeRecorder>();
 
     page->openDragDevResp(device);
 
+    QCOMPARE(notices->texts, QStringList{LanguageTable::text(155)});
+    notices.reset();
     // Searches of the first channel only; none for the other two.
     QVERIFY(!m_device->searches.isEmpty());
     for (const PlaybackTestDevice::Search &search : qAsConst(m_device->searches))
         QCOMPARE(QJsonDocument::fromJson(search.json).object().value(QStringLiteral("channel")).toInt(), 0);
-    QCOMPARE(tstplaybackdrop::noticeText(), LanguageTable::text(155));
     QVERIFY(page->playbackWindows().at(1)->channel() == nullptr);
     QVERIFY(page->playbackWindows().at(2)->channel() == nullptr);
-    QCOMPARE(m_device->openCount(), 0);
+    QCOMPARE(m_device->openCount(), opened);
+    for (Widget_Playback_Video *video : page->playbackWindows())
+        video->stopPlay();
 
     // The next drop asks the device again.
     m_answerer->silent = false;
+    m_answerer->silentMonth = false;
     page->setSearchTimeout(20000);
     const int before = m_device->searches.size();
     page->openDragDevResp(device);

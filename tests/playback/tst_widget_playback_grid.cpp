@@ -8,15 +8,20 @@
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
+#include "preview/ktvideoscreenlayoutmenu.h"
 #include "preview/ktwidgetaction.h"
 #include "preview/ktwidgetactionwidget.h"
 #include "settings/settingstestenv.h"
+#include "widgets/ktvolumewidget.h"
+#include "widgets/sstoolbutton.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QWindow>
 #include <QtTest>
 
 #include "playbacktestdevice.h"
@@ -61,9 +66,11 @@ private slots:
     void windowOfNoPageExchangesNothing_data();
     void windowOfNoPageExchangesNothing();
     void currentWindowMovesTimelineRowAndMenuWindow();
+    void soundFollowsTheCurrentWindow();
     void contextMenuEnableRules_data();
     void contextMenuEnableRules();
     void escapeLeavesFullScreen();
+    void layoutPopUpBesideTheLayoutButton();
     void fisheyeEntryOnlyWhereTheBrandOffersFisheye();
 
 private:
@@ -244,7 +251,8 @@ void tst_Widget_Playback_Grid::doubleClickSwitchesSingleWindowAndBack()
     Widget_Playback_Video *third = page->playbackWindows().at(2);
     third->setSelected(true);
 
-    page->mouseDoubleRes();
+    // A double click on a window reaches the page through the window's signal.
+    emit third->mouseDoubleClickSignal();
     QCOMPARE(page->currentLayout(), 0);
     QCOMPARE(page->windowGrid()->gridLayout()->count(), 1);
     QVERIFY(!third->isHidden());
@@ -340,6 +348,34 @@ void tst_Widget_Playback_Grid::currentWindowMovesTimelineRowAndMenuWindow()
     QVERIFY(page->currentVideo == nullptr);
     page->curIndexChangedRes(4);
     QCOMPARE(page->timeline()->currentWindow(), 11);
+}
+
+void tst_Widget_Playback_Grid::soundFollowsTheCurrentWindow()
+{
+    Widget_Playback *page = m_page.get();
+    Widget_Playback_Video *first = page->playbackWindows().at(0);
+    Widget_Playback_Video *second = page->playbackWindows().at(2);
+    prepareWindow(page, first, true);
+    prepareWindow(page, second, true);
+    KtVolumeWidget *volume = page->form()->m_volWid;
+    volume->soundOn = false;
+    second->setSelected(true);
+    QVERIFY(m_device->soundCalls.isEmpty());
+
+    volume->soundOn = true;
+    volume->volume = 40;
+    first->setSelected(true);
+    QVERIFY(first->isSoundOn());
+    QCOMPARE(m_device->soundCalls, QList<int>{1});
+    QCOMPARE(m_device->volumes.last(), 40);
+
+    // The window that is no longer current closes its sound.
+    second->setSelected(true);
+    QVERIFY(!first->isSoundOn());
+    QVERIFY(second->isSoundOn());
+    QCOMPARE(m_device->soundCalls, (QList<int>{1, 0, 1}));
+    first->stopPlay();
+    second->stopPlay();
 }
 
 void tst_Widget_Playback_Grid::contextMenuEnableRules_data()
@@ -443,6 +479,36 @@ void tst_Widget_Playback_Grid::escapeLeavesFullScreen()
     QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
     QCoreApplication::sendEvent(grid, &other);
     QVERIFY(!other.isAccepted());
+}
+
+void tst_Widget_Playback_Grid::layoutPopUpBesideTheLayoutButton()
+{
+    Widget_Playback *page = m_page.get();
+    page->resize(1246, 572);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    SSToolButton *button = page->form()->m_pBtnLayoutMenu;
+    QVERIFY(!button->isHidden());
+
+    button->click();
+
+    KTVideoScreenLayoutMenu *menu = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *candidate = qobject_cast<KTVideoScreenLayoutMenu *>(widget)) {
+            if (candidate->isVisible())
+                menu = candidate;
+        }
+    }
+    QVERIFY(menu != nullptr);
+    const QPoint buttonTopLeft = button->mapToGlobal(QPoint(0, 0));
+    // The window system may add a frame around the pop-up's content.
+    const QMargins frame = menu->windowHandle() != nullptr ? menu->windowHandle()->frameMargins() : QMargins();
+    QCOMPARE(menu->geometry().x() - frame.left() + menu->width(), buttonTopLeft.x());
+    QCOMPARE(menu->geometry().y() - frame.top(), buttonTopLeft.y() - 150);
+
+    emit menu->currentIndexChanged(3);
+    QCOMPARE(page->currentLayout(), 3);
+    QVERIFY(!menu->isVisible());
 }
 
 void tst_Widget_Playback_Grid::fisheyeEntryOnlyWhereTheBrandOffersFisheye()

@@ -32,6 +32,7 @@
 #include "playbacktestdevice.h"
 #include "support/basequeries.h"
 
+#include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -107,6 +108,7 @@ private slots:
     void channelFilter();
     void dropStopsAfterAMonthTimeOut();
     void checkedMonthSearchGoesOnBesideADaySearch();
+    void deviceLoginCheckBoxes();
 
 private:
     ktTreeModel *tree() const { return Model_ServiceLocator::getTreeModel(); }
@@ -130,6 +132,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<Model_ServiceLocator> m_locator;
     TreeFixture::Services m_services;
+    QObject m_loginOwner;
     DeviceIteminfo *m_session = nullptr;
     PlaybackTestDevice *m_device = nullptr;
     Widget_Playback *m_page = nullptr;
@@ -172,6 +175,8 @@ void tst_Widget_Playback_Search::initTestCase()
     tree()->findGroup(kDeviceGroup)->m_state = 0;
     QVERIFY(tree()->indexForItem(channel(0)).isValid());
     ktChannelData::setDeviceLookup(&TreeFixture::findDevice);
+    Model_ServiceLocator::createLoginDevices(&m_loginOwner);
+    QVERIFY(Model_ServiceLocator::getLoginDevice() != nullptr);
 }
 
 void tst_Widget_Playback_Search::init()
@@ -623,10 +628,14 @@ void tst_Widget_Playback_Search::timeOutClosesPendingSearches()
 {
     check(0);
     check(1);
-    m_page->setSearchTimeout(50);
     const QString day = dayText();
-    // Only the first channel answers, and never ends.
-    whileWaiting([this, day] { post(userOf(0), 1004, recordText(0, day + " 01:00:00", day + " 01:30:00", 1)); });
+    // Only the first channel answers, and never ends; then the time-out,
+    // shortened, comes round.
+    whileWaiting([this, day] {
+        post(userOf(0), 1004, recordText(0, day + " 01:00:00", day + " 01:30:00", 1));
+        QCoreApplication::sendPostedEvents(m_page);
+        m_page->setSearchTimeout(50);
+    });
     m_page->searchRecFilesByDay();
     QCOMPARE(m_device->searches.size(), 2);
     QVERIFY(m_device->stoppedSearches.contains(m_device->searches.at(1).handle));
@@ -844,6 +853,90 @@ void tst_Widget_Playback_Search::checkedMonthSearchGoesOnBesideADaySearch()
     QCOMPARE(m_device->searches.size(), 2);
     QVERIFY(!m_device->stoppedSearches.contains(m_device->searches.at(0).handle));
     QTRY_VERIFY(marked(11));
+}
+
+void tst_Widget_Playback_Search::deviceLoginCheckBoxes()
+{
+    DeviceIteminfo *login = Model_ServiceLocator::getLoginDevice();
+    if (login->m_ParamWrap == nullptr)
+        login->m_ParamWrap = new KTDevParamWrap(login);
+    login->m_IsHttps = 1;
+    login->m_conn = m_device;
+    for (int i = 0; i < 17; ++i) {
+        auto *camera = new ktChannelData;
+        camera->setName(QStringLiteral("Cam %1").arg(i + 1));
+        camera->m_channelNo = qulonglong(i);
+        camera->setId(qulonglong(5000 + i));
+        login->m_ChnList.append(camera);
+    }
+    deviceLoginMode = 1;
+    auto page = std::make_unique<Widget_Playback>();
+    page->setSearchTimeout(20000);
+    deviceLoginMode = 0;
+    QList<QCheckBox *> boxes;
+    for (int i = 0; i < 17; ++i) {
+        for (QCheckBox *box : page->findChildren<QCheckBox *>()) {
+            if (box->text() == QStringLiteral("Cam %1").arg(i + 1))
+                boxes << box;
+        }
+    }
+    QCOMPARE(boxes.size(), 17);
+    KtCalendar *dates = page->form()->periodLineEdit->popup()->calendar();
+
+    // A tick searches that channel's month; its days are keyed by channel number.
+    deviceLoginMode = 1;
+    boxes.at(4)->click();
+    QCOMPARE(m_device->searches.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(m_device->searches.at(0).json).object().value("channel").toInt(), 4);
+    QCOMPARE(static_cast<RecSearchContext *>(userOf(0))->channelKey, 4ull);
+    QCOMPARE(login->channelAt(4)->m_checkRemotePlayback, quint16(2));
+    QCoreApplication::postEvent(page.get(), new QDevDataEvent(1005, R"({"day":8})", userOf(0)));
+    QCoreApplication::postEvent(page.get(), new QDevDataEvent(1005, nullptr, userOf(0)));
+    const QDate shown = dates->shownMonth();
+    const QDate eighth(shown.year(), shown.month(), 8);
+    QTRY_VERIFY(dates->hasRecordMarks());
+    bool eighthMarked = false;
+    for (int i = 0; i < 42; ++i) {
+        if (dates->dayButton(i)->date() == eighth)
+            eighthMarked = dates->dayButton(i)->recordMark();
+    }
+    QVERIFY(eighthMarked);
+
+    // The day search reads the ticked boxes, in box order.
+    boxes.at(1)->setChecked(true);
+    dates->setRecordMark(dates->selectedDate());
+    Widget_Playback *loginPage = page.get();
+    whileWaiting([this, loginPage] {
+        QCoreApplication::postEvent(loginPage, new QDevDataEvent(1004, nullptr, userOf(1)));
+        QCoreApplication::postEvent(loginPage, new QDevDataEvent(1004, nullptr, userOf(2)));
+    });
+    page->searchRecFilesByDay();
+    QCOMPARE(m_device->searches.size(), 3);
+    QCOMPARE(QJsonDocument::fromJson(m_device->searches.at(1).json).object().value("channel").toInt(), 1);
+    QCOMPARE(QJsonDocument::fromJson(m_device->searches.at(2).json).object().value("channel").toInt(), 4);
+    QCOMPARE(static_cast<RecSearchContext *>(userOf(2))->windowIndex, 1);
+
+    // No more boxes than windows; in smart search one box only.
+    for (int i = 0; i < 16; ++i)
+        boxes.at(i)->setChecked(true);
+    clearNotice();
+    boxes.at(16)->click();
+    QVERIFY(!boxes.at(16)->isChecked());
+    QCOMPARE(lastNotice(), LanguageTable::text(285));
+    for (int i = 2; i < 16; ++i)
+        boxes.at(i)->setChecked(false);
+    page->smartSearch = true;
+    clearNotice();
+    boxes.at(9)->click();
+    QVERIFY(!boxes.at(9)->isChecked());
+    QCOMPARE(lastNotice(), LanguageTable::text(1381));
+    QCOMPARE(m_device->searches.size(), 3);
+
+    page.reset();
+    deviceLoginMode = 0;
+    login->m_conn = nullptr;
+    qDeleteAll(login->m_ChnList);
+    login->m_ChnList.clear();
 }
 
 QTEST_MAIN(tst_Widget_Playback_Search)
