@@ -41,26 +41,15 @@ constexpr int recorderChannels = 8;
 // opens in (the first after the home tab).
 const QPoint pageTab(285, 29);
 
-// The page's side panel: its video tree (rows 26 pixels high, branch arrows
-// 20 pixels apart per level; the recorder is the last of the four devices,
-// its channels' check boxes below it), the drop-down button of the search
-// period and the search button.
-constexpr int treeFirstRow = 147;
+// The page's side panel: its video tree is the long dark panel down the
+// column x = 352, right of its rows' arrows and names (the filter box above
+// it is short); its rows 26 pixels high
+// from the first, branch arrows 20 pixels apart per level; the recorder is
+// the last of the four devices, its channels' check boxes below it. Then the
+// drop-down button of the search period and the search button.
+constexpr int treeColumn = 352;
 constexpr int treeRowHeight = 26;
-QPoint treeArrow(int row, int level)
-{
-    return QPoint(38 + 20 * level, treeFirstRow + treeRowHeight * row);
-}
-QPoint treeLabel(int row, int level)
-{
-    return QPoint(130 + 20 * level, treeFirstRow + treeRowHeight * row);
-}
 constexpr int recorderRow = 4;
-QPoint channelBox(int channel)
-{
-    return QPoint(98, treeFirstRow + treeRowHeight * (recorderRow + channel));
-}
-const QRect videoTreeArea(30, 135, 330, 680);
 const QPoint periodDropDown(348, 979);
 const QPoint searchButton(195, 1030);
 // The pop-up of the search period and, inside it, the calendar's day
@@ -249,11 +238,25 @@ private:
     // The days of this month the calendar of the period pop-up at popupAt
     // marks (-1 for a marked day of another month).
     static QSet<int> markedDays(const QImage &image, const QPoint &popupAt);
+    // Finds the video tree on the page shown; false when there is none.
+    bool locateTree();
+    QPoint treeArrow(int row, int level) const
+    {
+        return QPoint(38 + 20 * level, m_treeFirstRow + treeRowHeight * row);
+    }
+    QPoint treeLabel(int row, int level) const
+    {
+        return QPoint(130 + 20 * level, m_treeFirstRow + treeRowHeight * row);
+    }
+    QPoint channelBox(int channel) const
+    {
+        return QPoint(98, m_treeFirstRow + treeRowHeight * (recorderRow + channel));
+    }
     // Clicks the tree's box of the recorder's channel (from 1) until it shows
     // ticked or not; false when it did not.
     bool tickBox(int channel, bool ticked) const;
     // Whether the tree's box of the recorder's channel shows its tick.
-    static bool boxTicked(const QImage &image, int channel)
+    bool boxTicked(const QImage &image, int channel) const
     {
         // Ticked: a white mark on green, greener than the selected row's shade.
         const QRect box(channelBox(channel) - QPoint(6, 6), QSize(13, 13));
@@ -282,6 +285,9 @@ private:
     DevsimProcess m_devsim;
     QProcess m_client;
     QJsonObject m_demo = playbackDemo();
+    // The middle of the tree's first row and the area of its rows.
+    int m_treeFirstRow = 0;
+    QRect m_treeArea;
 };
 
 void tst_PlaybackClient::initTestCase()
@@ -346,7 +352,8 @@ void tst_PlaybackClient::pageOpensWithItsBarAndTree()
     }
     QVERIFY2(named, "the new tab shows no tip with the page's title");
     QVERIFY(restPointer());
-    WAIT_COMPARE(textBands(screen(), videoTreeArea).size(), 1, 30000);
+    WAIT_VERIFY(locateTree(), 30000);
+    QCOMPARE(textBands(screen(), m_treeArea).size(), 1);
     QCOMPARE(textBands(screen(QStringLiteral("playback-page")), QRect(searchButton - QPoint(60, 10), QSize(120, 20))).size(),
              1);
 }
@@ -454,6 +461,28 @@ void tst_PlaybackClient::droppedShownChannelStartsNoDaySearch()
              qMakePair(recorderIndex(m_demo), 2));
 }
 
+bool tst_PlaybackClient::locateTree()
+{
+    const QImage image = screen();
+    // The panel's top: where 300 dark rows begin below the title bar.
+    int top = -1;
+    int run = 0;
+    for (int y = 60; y < image.height() && top < 0; ++y) {
+        run = qGray(image.pixel(treeColumn, y)) < 50 ? run + 1 : 0;
+        if (run == 300)
+            top = y - 299;
+    }
+    if (top < 0)
+        return false;
+    // The first line of text in it: the root row.
+    const QList<TextBand> rows = textBands(image, QRect(30, top + 2, 330, 2 * treeRowHeight));
+    if (rows.isEmpty())
+        return false;
+    m_treeFirstRow = rows.first().centre();
+    m_treeArea = QRect(30, top + 2, 330, 600);
+    return true;
+}
+
 bool tst_PlaybackClient::tickBox(int channel, bool ticked) const
 {
     // A click that reaches the tree while a busy dialog runs is lost: a box
@@ -481,7 +510,7 @@ bool tst_PlaybackClient::openRecorderInTree() const
         for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
             if (!m_screen.click(step.arrow))
                 return false;
-            opened = QTest::qWaitFor([&] { return textBands(screen(), videoTreeArea).size() == step.rows; },
+            opened = QTest::qWaitFor([&] { return textBands(screen(), m_treeArea).size() == step.rows; },
                                      TestTimeScale::ms(10000));
         }
         if (!opened)
