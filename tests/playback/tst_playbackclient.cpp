@@ -71,14 +71,36 @@ QRect eightLayoutPicture(int window)
 }
 
 // The timeline under the bar at its first zoom level: the whole day from
-// 00:00 at x 534 to 24:00 at x 1818, and the middle of the rows of windows 0
-// to 3.
+// 00:00 at x 534 to 24:00 at x 1818, the bare track of its rows in a light
+// blue grey.
 int timelineX(double hour)
 {
     return 534 + int(hour * 1284 / 24);
 }
-constexpr int timelineRowY = 950;
-constexpr int timelineRowStep = 25;
+bool near(const QColor &c, int r, int g, int b);
+bool isTrack(const QColor &c)
+{
+    return near(c, 199, 214, 222);
+}
+
+// The middle of each row of the timeline, top to bottom: runs of the bare
+// track down the line of 07:00, where the recorder recorded nothing.
+QVector<int> timelineRows(const QImage &image)
+{
+    QVector<int> rows;
+    const int x = timelineX(7.0);
+    int run = 0;
+    for (int y = image.height() / 2; y < image.height(); ++y) {
+        if (isTrack(image.pixelColor(x, y))) {
+            ++run;
+            continue;
+        }
+        if (run >= 10)
+            rows.append(y - (run + 1) / 2);
+        run = 0;
+    }
+    return rows;
+}
 // The button bar under the grid: play and stop.
 const QPoint playButton(583, 869);
 const QPoint stopButton(630, 869);
@@ -264,7 +286,7 @@ private:
             && pixelsOf(image, box, [](const QColor &c) { return qGray(c.rgb()) > 230; }) > 2;
     }
     // Whether rows 0 to 3 of the timeline show the recorder's day.
-    static bool rowsShowTheDay(const QImage &image);
+    bool rowsShowTheDay(const QImage &image) const;
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
     bool restPointer() const { return m_screen.moveTo(restPoint); }
     // The requests of one kind ("search day", "search month", "play") the
@@ -288,6 +310,8 @@ private:
     // The middle of the tree's first row and the area of its rows.
     int m_treeFirstRow = 0;
     QRect m_treeArea;
+    // The middle of each row of the timeline.
+    QVector<int> m_timelineRows;
 };
 
 void tst_PlaybackClient::initTestCase()
@@ -391,6 +415,9 @@ void tst_PlaybackClient::checkedChannelsMarkTheCalendar()
 void tst_PlaybackClient::searchFillsTheTimelineRows()
 {
     QVERIFY(m_client.state() == QProcess::Running);
+    // The four-window layout shows four rows.
+    m_timelineRows = timelineRows(screen());
+    QCOMPARE(m_timelineRows.size(), 4);
     m_devsim.recordRequests(recorder, true);
     QVERIFY(m_screen.click(searchButton));
     QVERIFY(restPointer());
@@ -547,7 +574,7 @@ QSet<int> tst_PlaybackClient::markedDays(const QImage &image, const QPoint &popu
     return days;
 }
 
-bool tst_PlaybackClient::rowsShowTheDay(const QImage &image)
+bool tst_PlaybackClient::rowsShowTheDay(const QImage &image) const
 {
     // The recorder's day, as its catalogue lists it: what a moment of it
     // shows in the type colours of the records (normal 1, motion 2, 4, 8),
@@ -560,7 +587,7 @@ bool tst_PlaybackClient::rowsShowTheDay(const QImage &image)
                    {14.6, 0, 255, 0},  {16.0, 199, 214, 222}, {18.75, 255, 55, 55}, {21.0, 0, 128, 0}};
     for (int row = 0; row < 4; ++row) {
         for (const auto &moment : moments) {
-            const QPoint at(timelineX(moment.hour), timelineRowY + timelineRowStep * row);
+            const QPoint at(timelineX(moment.hour), m_timelineRows.at(row));
             if (!near(image.pixelColor(at), moment.red, moment.green, moment.blue))
                 return false;
         }
