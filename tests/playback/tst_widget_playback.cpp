@@ -87,6 +87,7 @@ private slots:
     void tabChangeStopsEveryWindow_data();
     void tabChangeStopsEveryWindow();
     void previewPausesOrResumesTheCurrentWindow();
+    void searchSettingsPanelOpensBesideTheButton();
 
 private:
     std::unique_ptr<Widget_Playback> makePage(int loginMode, const QString &brand = QString());
@@ -879,6 +880,36 @@ void tst_WidgetPlayback::previewPausesOrResumesTheCurrentWindow()
     QVERIFY(!window->isPaused());
     QCOMPARE(page->playButton(), 2);
     QVERIFY2(m_device->controls.last().contains("\"normal\""), m_device->controls.last().constData());
+}
+
+void tst_WidgetPlayback::searchSettingsPanelOpensBesideTheButton()
+{
+    auto page = makePage(0);
+    Ui::Widget_Playback *ui = page->form();
+    page->resize(1200, 700);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    ui->m_pRadioImage->click();
+    // The side panel takes its new widths before the operator clicks.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QVERIFY(ui->m_pBtnSearchConfig->isVisible());
+    Widget_Playback_SearchConfig *panel = page->searchOptionPanel();
+
+    ui->m_pBtnSearchConfig->click();
+    QVERIFY(panel->isVisible());
+    QVERIFY(page->searchOptionShown);
+    // Its left edge at the right side's, its bottom level with the button's
+    // (within the frame a test platform may draw around a pop-up).
+    const QRect placed = panel->geometry();
+    const int buttonBottom = ui->m_pBtnSearchConfig->mapToGlobal(QPoint(0, 0)).y() + ui->m_pBtnSearchConfig->height();
+    QVERIFY2(qAbs(placed.left() - ui->m_pshowstackedwidget->mapToGlobal(QPoint(0, 0)).x()) <= 2,
+             qPrintable(QString::number(placed.left())));
+    QVERIFY2(qAbs(placed.bottom() + 1 - buttonBottom) <= 2, qPrintable(QString::number(placed.bottom())));
+
+    ui->m_pBtnSearchConfig->click();
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!page->searchOptionShown);
 }
 
 QTEST_MAIN(tst_WidgetPlayback)
