@@ -169,7 +169,9 @@ void Widget_Playback::openDragDevResp(ktGroupData *pGro)
         setDropCheck(channel, 2);
         armDropTimeoutWatch();
         searchRecFilesByMonth(channel);
-        startSearchWait();
+        // A device that took no search leaves nothing to wait for.
+        if (searchRunPending())
+            startSearchWait();
         if (self.isNull())
             return;
         if (held.isNull() || holder.isNull())
@@ -236,9 +238,10 @@ void Widget_Playback::openChannelsInFreeWindows(const QList<ktChannelData *> &ch
         searchResponseByDrag(channel, window, false);
         if (self.isNull() || target.isNull() || held.isNull())
             return;
-        // A day search that found nothing has said so already.
-        const bool told = target->channel() == held && timeCtrl != nullptr
-                          && timeCtrl->recordSpanCount(target->index()) == 0;
+        // A search of a drop that runs out of time says so itself, unless its
+        // day search found records before the time ran out.
+        const bool told = target->channel() != held || timeCtrl == nullptr
+                          || timeCtrl->recordSpanCount(target->index()) == 0;
         noteDropTimeout(deviceId, told);
         if (void *handle = target->playbackHandle())
             handles << handle;

@@ -78,6 +78,8 @@ public:
     bool silent = false;
     // Month searches go unanswered; day searches are answered.
     bool silentMonth = false;
+    // Day searches send their records but never their end.
+    bool dayWithoutEnd = false;
     // Runs once, when the first search arrives, before it is answered.
     std::function<void()> onFirstSearch;
 
@@ -105,7 +107,8 @@ private:
             record.insert(QStringLiteral("index"), 1);
             record.insert(QStringLiteral("time"), day + QStringLiteral(" 10:00:00 - ") + day + QStringLiteral(" 10:30:00"));
             post(search, 1004, QJsonDocument(record).toJson(QJsonDocument::Compact));
-            post(search, 1004, QByteArray());
+            if (!dayWithoutEnd)
+                post(search, 1004, QByteArray());
         }
     }
     void post(const PlaybackTestDevice::Search &search, int type, const QByteArray &text)
@@ -165,6 +168,8 @@ private slots:
     void channelPlayingElsewhereRefusesTheDrop();
     void refusedChannelsAreNamed_data();
     void refusedChannelsAreNamed();
+    void heldChannelPlaysInItsWindow_data();
+    void heldChannelPlaysInItsWindow();
     void silentDeviceGetsNoFurtherSearch_data();
     void silentDeviceGetsNoFurtherSearch();
     void deviceDeletedDuringTheWaitStopsTheDrop();
@@ -435,24 +440,68 @@ void tst_Widget_Playback_Drop::refusedChannelsAreNamed()
     QVERIFY(page->playbackWindows().at(opened)->channel() == nullptr);
 }
 
+void tst_Widget_Playback_Drop::heldChannelPlaysInItsWindow_data()
+{
+    QTest::addColumn<bool>("monthAnswered");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("month search answered") << true << false;
+    QTest::newRow("month search unanswered") << false << false;
+    // Nothing to wait for: the window plays what it holds.
+    QTest::newRow("search refused") << true << true;
+}
+
+void tst_Widget_Playback_Drop::heldChannelPlaysInItsWindow()
+{
+    QFETCH(bool, monthAnswered);
+    QFETCH(bool, refused);
+    Widget_Playback *page = makePage();
+    page->setSearchTimeout(monthAnswered ? 20000 : 150);
+    ktGroupData *device = useDevice(104);
+    // Window 3 shows the first channel from an earlier search, stopped.
+    Widget_Playback_Video *holder = page->playbackWindows().at(3);
+    playInWindow(holder, m_channels.at(0));
+    holder->stopPlay();
+    m_answerer->silentMonth = !monthAnswered;
+    m_device->refuseSearch = refused;
+    auto notices = std::make_unique<NoticeRecorder>();
+
+    page->openDragDevResp(device);
+
+    QCOMPARE(holder->channel(), m_channels.at(0));
+    QCOMPARE(holder->isPlaying(), monthAnswered);
+    if (refused) {
+        // A wait for the search that never started would have run out.
+        QVERIFY(!notices->texts.contains(LanguageTable::text(155)));
+    } else if (monthAnswered) {
+        QVERIFY(notices->texts.isEmpty());
+        // The other two open in the first free windows.
+        QCOMPARE(heldChannels().mid(0, 2), m_channels.mid(1, 2));
+    } else {
+        QCOMPARE(notices->texts, QStringList{LanguageTable::text(155)});
+        QCOMPARE(m_device->searches.size(), 1);
+        QVERIFY(page->playbackWindows().at(0)->channel() == nullptr);
+    }
+}
+
 void tst_Widget_Playback_Drop::silentDeviceGetsNoFurtherSearch_data()
 {
-    QTest::addColumn<bool>("dayAnswered");
+    QTest::addColumn<bool>("monthAnswered");
     QTest::addColumn<int>("opened");
-    // The day search's own notice says it: no second one.
-    QTest::newRow("no search answered") << false << 0;
-    // The day search found records: the drop says why it went no further.
-    QTest::newRow("month search unanswered") << true << 1;
+    // The search says the month search went unanswered: no second notice.
+    QTest::newRow("month search unanswered") << false << 0;
+    // The day search found records before its time ran out, and says
+    // nothing: the drop says why it went no further.
+    QTest::newRow("day search without its end") << true << 1;
 }
 
 void tst_Widget_Playback_Drop::silentDeviceGetsNoFurtherSearch()
 {
-    QFETCH(bool, dayAnswered);
+    QFETCH(bool, monthAnswered);
     QFETCH(int, opened);
     Widget_Playback *page = makePage();
     page->setSearchTimeout(150);
-    m_answerer->silent = !dayAnswered;
-    m_answerer->silentMonth = true;
+    m_answerer->silentMonth = !monthAnswered;
+    m_answerer->dayWithoutEnd = true;
     ktGroupData *device = useDevice(104);
     auto notices = std::make_unique<NoticeRecorder>();
 
@@ -471,8 +520,8 @@ void tst_Widget_Playback_Drop::silentDeviceGetsNoFurtherSearch()
         video->stopPlay();
 
     // The next drop asks the device again.
-    m_answerer->silent = false;
     m_answerer->silentMonth = false;
+    m_answerer->dayWithoutEnd = false;
     page->setSearchTimeout(20000);
     const int before = m_device->searches.size();
     page->openDragDevResp(device);
@@ -527,8 +576,9 @@ void tst_Widget_Playback_Drop::syncModeSwitchesTheControls()
 {
     Widget_Playback *page = makePage();
     Ui::Widget_Playback *form = page->form();
-    const QList<QWidget *> offInSync{form->m_pBtnSmartSearch, form->m_pBtnPlayAll, form->m_pBtnStopAll,
-                                     form->m_pBtnFisheye};
+    // Fisheye also follows the bar's states of a window without records,
+    // which are set after the mode's own: only its "off in sync" is the mode's.
+    const QList<QWidget *> offInSync{form->m_pBtnSmartSearch, form->m_pBtnPlayAll, form->m_pBtnStopAll};
     for (bool on : {true, false}) {
         form->m_pBtnPlaySmart->setChecked(on);
         page->toggleSyncMode(on);
@@ -537,6 +587,8 @@ void tst_Widget_Playback_Drop::syncModeSwitchesTheControls()
         QCOMPARE(page->windowGrid()->syncMode, on);
         for (QWidget *button : offInSync)
             QCOMPARE(button->isEnabled(), !on);
+        if (on)
+            QVERIFY(!form->m_pBtnFisheye->isEnabled());
         for (Widget_Playback_Video *video : page->playbackWindows())
             QCOMPARE(video->isSyncPlay(), on);
         QCOMPARE(page->playButton(), 0);

@@ -67,6 +67,7 @@ private slots:
     void windowOfNoPageExchangesNothing();
     void currentWindowMovesTimelineRowAndMenuWindow();
     void soundFollowsTheCurrentWindow();
+    void rightClickOnAWindowOpensTheMenu();
     void contextMenuEnableRules_data();
     void contextMenuEnableRules();
     void escapeLeavesFullScreen();
@@ -376,6 +377,27 @@ void tst_Widget_Playback_Grid::soundFollowsTheCurrentWindow()
     QCOMPARE(m_device->soundCalls, (QList<int>{1, 0, 1}));
     first->stopPlay();
     second->stopPlay();
+}
+
+void tst_Widget_Playback_Grid::rightClickOnAWindowOpensTheMenu()
+{
+    Widget_Playback *page = m_page.get();
+    page->resize(1246, 572);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    Widget_Playback_Video *video = page->playbackWindows().at(2);
+    QVERIFY(video->isVisible());
+
+    QTest::mouseClick(video, Qt::RightButton, Qt::NoModifier, QPoint(20, 40));
+
+    QTRY_VERIFY(page->windowGrid()->contextMenu()->isVisible());
+    QCOMPARE(page->windowGrid()->activeVideo(), video);
+    // Without a channel the menu offers full screen only.
+    const QList<KTWidgetAction *> actions = page->windowGrid()->menuActions();
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(!actions.at(i)->isEnabled());
+    QVERIFY(actions.at(5)->isEnabled());
+    page->windowGrid()->contextMenu()->hide();
 }
 
 void tst_Widget_Playback_Grid::contextMenuEnableRules_data()
