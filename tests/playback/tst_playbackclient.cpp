@@ -43,21 +43,27 @@ const QPoint pageTab(285, 29);
 
 // The page's side panel: its video tree is the long dark panel down the
 // column x = 352, right of its rows' arrows and names (the filter box above
-// it is short); its rows 26 pixels high
-// from the first, branch arrows 20 pixels apart per level; the recorder is
-// the last of the four devices, its channels' check boxes below it. Then the
-// drop-down button of the search period and the search button.
+// it is short); its rows lie 26 pixels apart from the first, branch arrows 20
+// pixels apart per level; the recorder is the last of the four devices, its
+// channels' check boxes below it. Then the drop-down button of the search
+// period and the search button.
 constexpr int treeColumn = 352;
 constexpr int treeRowHeight = 26;
 constexpr int recorderRow = 4;
 const QPoint periodDropDown(348, 979);
 const QPoint searchButton(195, 1030);
 // The pop-up of the search period and, inside it, the calendar's day
-// buttons: seven columns from Sunday, six rows.
+// buttons: seven columns from Sunday, six rows 70 pixels to three.
 const QByteArray periodPopup("207x320");
 const QPoint firstDayCell(16, 66);
 const QSize dayCell(25, 23);
-constexpr int dayRowStep3 = 70; // three rows' height
+constexpr int dayRowStep3 = 70;
+// The button bar under the grid: play and stop.
+const QPoint playButton(583, 869);
+const QPoint stopButton(630, 869);
+// The window grid in the four-window layout: the picture of window 0.
+const QRect quarterPicture(420, 95, 735, 352);
+
 // The grid in the eight-window layout, four by four cells of 373 x 211
 // pixels: window 0 over three by three cells, windows 1 to 3 down the right
 // column, 4 to 7 along the bottom row. The picture of a window lies below
@@ -70,6 +76,12 @@ QRect eightLayoutPicture(int window)
     return box.adjusted(5, 25, -5, -5);
 }
 
+// A colour of a grab near enough to the one painted.
+bool near(const QColor &c, int r, int g, int b)
+{
+    return qAbs(c.red() - r) < 24 && qAbs(c.green() - g) < 24 && qAbs(c.blue() - b) < 24;
+}
+
 // The timeline under the bar at its first zoom level: the whole day from
 // 00:00 at x 534 to 24:00 at x 1818, the bare track of its rows in a light
 // blue grey.
@@ -77,7 +89,6 @@ int timelineX(double hour)
 {
     return 534 + int(hour * 1284 / 24);
 }
-bool near(const QColor &c, int r, int g, int b);
 bool isTrack(const QColor &c)
 {
     return near(c, 199, 214, 222);
@@ -101,11 +112,6 @@ QVector<int> timelineRows(const QImage &image)
     }
     return rows;
 }
-// The button bar under the grid: play and stop.
-const QPoint playButton(583, 869);
-const QPoint stopButton(630, 869);
-// The window grid in the four-window layout: the picture of window 0.
-const QRect quarterPicture(420, 95, 735, 352);
 
 // Where the pointer rests, off every button's hover look and tip.
 const QPoint restPoint(1000, 1075);
@@ -153,8 +159,8 @@ int recorderIndex(const QJsonObject &config)
     return -1;
 }
 
-// The days of this month on which the recorder's first channels recorded,
-// from the configuration's days before today.
+// The days of this month on which one of the recorder's first four channels
+// recorded, from the configuration's days before today.
 QSet<int> recordedDaysThisMonth(const QJsonObject &config)
 {
     QSet<int> days;
@@ -163,7 +169,7 @@ QSet<int> recordedDaysThisMonth(const QJsonObject &config)
     const QJsonObject device = devices.at(recorderIndex(config)).toObject();
     for (const QJsonValue &block : device.value(QLatin1String("recordings")).toArray()) {
         const QJsonArray channels = block.toObject().value(QLatin1String("channels")).toArray();
-        if (!channels.contains(1))
+        if (!channels.contains(1) && !channels.contains(2) && !channels.contains(3) && !channels.contains(4))
             continue;
         for (const QJsonValue &back : block.toObject().value(QLatin1String("days")).toArray()) {
             const QDate day = today.addDays(-back.toInt());
@@ -184,55 +190,10 @@ QPair<int, int> shownChannel(const QImage &image)
     return qMakePair(code.device, code.channel);
 }
 
-// The separate marks of a colour in an area: groups of touching pixels that
-// the test says yes to.
-template <typename IsColour>
-int colourMarks(const QImage &image, const QRect &area, IsColour isColour)
-{
-    const QRect inside = area.intersected(image.rect());
-    QVector<char> hit(inside.width() * inside.height(), 0);
-    for (int y = 0; y < inside.height(); ++y) {
-        for (int x = 0; x < inside.width(); ++x)
-            hit[y * inside.width() + x] = isColour(image.pixelColor(inside.left() + x, inside.top() + y)) ? 1 : 0;
-    }
-    int marks = 0;
-    QVector<int> stack;
-    for (int start = 0; start < hit.size(); ++start) {
-        if (hit.at(start) != 1)
-            continue;
-        ++marks;
-        stack.append(start);
-        hit[start] = 2;
-        while (!stack.isEmpty()) {
-            const int at = stack.takeLast();
-            const int x = at % inside.width();
-            const int y = at / inside.width();
-            for (const QPoint &step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-                const int nx = x + step.x();
-                const int ny = y + step.y();
-                if (nx < 0 || ny < 0 || nx >= inside.width() || ny >= inside.height())
-                    continue;
-                const int next = ny * inside.width() + nx;
-                if (hit.at(next) == 1) {
-                    hit[next] = 2;
-                    stack.append(next);
-                }
-            }
-        }
-    }
-    return marks;
-}
-
 // The record-day mark of the calendar's day buttons.
 bool isDayMark(const QColor &c)
 {
     return c.red() > 230 && c.green() > 60 && c.green() < 110 && c.blue() < 40;
-}
-
-// The colours the timeline paints record types with, near enough for a grab.
-bool near(const QColor &c, int r, int g, int b)
-{
-    return qAbs(c.red() - r) < 24 && qAbs(c.green() - g) < 24 && qAbs(c.blue() - b) < 24;
 }
 
 } // namespace
@@ -244,7 +205,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void cleanup();
-    void pageOpensWithItsBarAndTree();
+    void pageOpensInItsOwnTab();
     void checkedChannelsMarkTheCalendar();
     void searchFillsTheTimelineRows();
     void playShowsChannelOneInWindowZero();
@@ -350,7 +311,7 @@ void tst_PlaybackClient::cleanup()
 // F4 opens the playback page in a tab of its own, named by its tip; the page
 // shows its search button and, in its side panel, the tree of the devices
 // with its root closed.
-void tst_PlaybackClient::pageOpensWithItsBarAndTree()
+void tst_PlaybackClient::pageOpensInItsOwnTab()
 {
     QVERIFY(m_driver.key(QStringLiteral("F4")));
     // The tip shows for a few seconds when the pointer comes onto the tab;
@@ -467,8 +428,10 @@ void tst_PlaybackClient::recorderDroppedFillsEightWindows()
 
 // The recorder's first channel, which window 0 shows, dropped onto window 1
 // asks for its month's days but starts no day search, and window 1 keeps
-// its channel. The boxes of the last channel, unticked and ticked again
-// afterwards, send a month search behind anything the drop sent.
+// its channel. A day search of the drop would follow its month search before
+// the busy dialog lets a click through; the last channel's box, unticked and
+// ticked again after it, sends a month search on the same connection behind
+// anything the drop sent.
 void tst_PlaybackClient::droppedShownChannelStartsNoDaySearch()
 {
     QVERIFY(m_client.state() == QProcess::Running);
