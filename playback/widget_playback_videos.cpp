@@ -104,7 +104,6 @@ void Widget_Playback_Videos::toggleFullScreen()
     if (!m_activeVideo.isNull())
         m_activeVideo->placeSmartOverlay();
     emit exitFullscreen();
-    emit fullScreenChanged(false);
 }
 
 void Widget_Playback_Videos::updateMenuActions(bool playing, bool notNormal)
@@ -220,9 +219,6 @@ void Widget_Playback_Videos::fisheyeActive()
 void Widget_Playback_Videos::fullScreenFromMenu()
 {
     m_contextMenu->hide();
-    const bool wasFullScreen = m_fullScreen;
     toggleFullScreen();
     emit openFullscreenRequest(m_fullScreen);
-    if (m_fullScreen && !wasFullScreen)
-        emit fullScreenChanged(true);
 }

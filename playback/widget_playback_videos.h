@@ -50,8 +50,6 @@ signals:
     void openFisheyeRequest();
     void openFullscreenRequest(bool fullScreen);
     void onVideoPlayStateChange(bool playing);
-    // Every change of full screen, whichever way it came: the page follows it.
-    void fullScreenChanged(bool fullScreen);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -671,6 +671,8 @@ void tst_Widget_Playback_Drop::lastWindowStoppingClosesTheGroupOnce()
     page->openDragDevResp(device);
     QVERIFY(page->hasSyncGroup());
     void *group = reinterpret_cast<void *>(quintptr(0x9001));
+    page->fasterVideo();
+    QVERIFY(page->syncSpeedSteps() != qMakePair(6, 4));
 
     page->playbackWindows().at(0)->stopPlay();
     page->onWindowPlayStateChanged();

@@ -68,6 +68,7 @@ private slots:
     void currentWindowMovesTimelineRowAndMenuWindow();
     void soundFollowsTheCurrentWindow();
     void rightClickOnAWindowOpensTheMenu();
+    void menuPlayAndStopActOnTheWindow();
     void contextMenuEnableRules_data();
     void contextMenuEnableRules();
     void escapeLeavesFullScreen();
@@ -400,6 +401,32 @@ void tst_Widget_Playback_Grid::rightClickOnAWindowOpensTheMenu()
     page->windowGrid()->contextMenu()->hide();
 }
 
+void tst_Widget_Playback_Grid::menuPlayAndStopActOnTheWindow()
+{
+    Widget_Playback *page = m_page.get();
+    Widget_Playback_Video *video = page->playbackWindows().at(3);
+    prepareWindow(page, video, false);
+    video->setSelected(true);
+    Widget_Playback_Videos *grid = page->windowGrid();
+    QSignalSpy reported(grid, &Widget_Playback_Videos::onVideoPlayStateChange);
+    grid->prepareContextMenu();
+    const QList<KTWidgetAction *> actions = grid->menuActions();
+
+    actions.at(0)->trigger();
+    QVERIFY(video->isPlaying());
+    QCOMPARE(m_device->openCount(), 1);
+    QVERIFY(!actions.at(0)->isEnabled());
+    QVERIFY(actions.at(1)->isEnabled());
+
+    actions.at(1)->trigger();
+    QVERIFY(!video->isPlaying());
+    QCOMPARE(m_device->openCount(), 0);
+    QVERIFY(actions.at(0)->isEnabled());
+    QCOMPARE(reported.count(), 2);
+    QCOMPARE(reported.at(0).at(0).toBool(), true);
+    QCOMPARE(reported.at(1).at(0).toBool(), false);
+}
+
 void tst_Widget_Playback_Grid::contextMenuEnableRules_data()
 {
     QTest::addColumn<bool>("bound");
@@ -496,6 +523,18 @@ void tst_Widget_Playback_Grid::escapeLeavesFullScreen()
     QCOMPARE(grid->parentWidget(), stack);
     QVERIFY(stack->indexOf(grid) >= 0);
     QVERIFY(!page->isHidden());
+    QVERIFY(!page->isFullScreen());
+    QCOMPARE(stack->currentWidget(), static_cast<QWidget *>(grid));
+
+    // The menu's entry goes both ways, and the page follows it.
+    KTWidgetAction *entry = grid->menuActions().last();
+    entry->trigger();
+    QVERIFY(grid->isFullScreenShown());
+    QVERIFY(page->isFullScreen());
+    entry->trigger();
+    QVERIFY(!grid->isFullScreenShown());
+    QVERIFY(!page->isFullScreen());
+    QCOMPARE(grid->parentWidget(), stack);
 
     // Any other key goes on to the page.
     QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
