@@ -364,6 +364,10 @@ void tst_Widget_Playback_Drop::dropFillsFreeWindowsAndChoosesLayout()
     const auto *proxy = qobject_cast<const QAbstractProxyModel *>(row.model());
     QVERIFY(proxy != nullptr);
     QCOMPARE(tree->itemFromIndex(proxy->mapToSource(row)), static_cast<ktItemData *>(m_channels.at(opened - 1)));
+    // The current window plays its records: the bar offers its speeds.
+    QVERIFY(page->form()->m_pBtnFaster->isEnabled());
+    QVERIFY(page->form()->m_pBtnSlower->isEnabled());
+    QVERIFY(page->form()->m_pBtnPlaySingle->isEnabled());
 }
 
 void tst_Widget_Playback_Drop::freeWindowsAfterThePlayingOnes()
