@@ -5,8 +5,11 @@
 // request the page and its windows send, in order.
 // Built on ktDev with a vendor type no dispatch knows.
 
+#include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
 #include "comm/ktdev.h"
+#include "comm/ktdevparamwrap.h"
+#include "model/ktchanneldata.h"
 
 #include <QByteArray>
 #include <QList>
@@ -106,3 +109,39 @@ private:
         return handle;
     }
 };
+
+namespace playbacktest {
+
+// The recorder session that channels of its id find (one per test).
+inline DeviceIteminfo *&boundRecorder()
+{
+    static DeviceIteminfo *session = nullptr;
+    return session;
+}
+
+inline DeviceIteminfo *findBoundRecorder(qulonglong id)
+{
+    DeviceIteminfo *session = boundRecorder();
+    return session != nullptr && session->ID == id ? session : nullptr;
+}
+
+// Makes session an HTTP-mode recorder of the given id reached through device,
+// the one its channels find. unbindRecorder undoes it before the session goes.
+inline void bindRecorder(DeviceIteminfo *session, qulonglong id, devBase *device)
+{
+    session->CreateConnection();
+    session->ID = id;
+    session->m_IsHttps = 0;
+    session->m_conn = device;
+    session->m_ParamWrap->m_IsApiDevice = true;
+    boundRecorder() = session;
+    ktChannelData::setDeviceLookup(&findBoundRecorder);
+}
+
+inline void unbindRecorder()
+{
+    ktChannelData::setDeviceLookup(nullptr);
+    boundRecorder() = nullptr;
+}
+
+} // namespace playbacktest

@@ -124,18 +124,6 @@ public:
 
 constexpr qulonglong recorderId = 41;
 
-DeviceIteminfo *&testRecorder()
-{
-    static DeviceIteminfo *session = nullptr;
-    return session;
-}
-
-DeviceIteminfo *findTestRecorder(qulonglong id)
-{
-    DeviceIteminfo *session = testRecorder();
-    return session != nullptr && session->ID == id ? session : nullptr;
-}
-
 void useBrand(const QString &brand)
 {
     // The settings store keeps a flag once set: a brand without special
@@ -189,14 +177,8 @@ void tst_WidgetPlayback::initTestCase()
 
     // A recorder reached through the test device, and an account that may play every channel.
     m_recorder = std::make_unique<DeviceIteminfo>(false);
-    m_recorder->CreateConnection();
-    m_recorder->ID = recorderId;
-    m_recorder->m_IsHttps = 0;
     m_device = new PlaybackTestDevice;
-    m_recorder->m_conn = m_device;
-    m_recorder->m_ParamWrap->m_IsApiDevice = true;
-    testRecorder() = m_recorder.get();
-    ktChannelData::setDeviceLookup(&findTestRecorder);
+    playbacktest::bindRecorder(m_recorder.get(), recorderId, m_device);
     m_recorderChannel = new ktChannelData(this);
     m_recorderChannel->m_id = 900;
     m_recorderChannel->m_deviceId = recorderId;
@@ -228,8 +210,7 @@ void tst_WidgetPlayback::cleanup()
 
 void tst_WidgetPlayback::cleanupTestCase()
 {
-    ktChannelData::setDeviceLookup(nullptr);
-    testRecorder() = nullptr;
+    playbacktest::unbindRecorder();
     m_recorder->m_conn = nullptr;
     m_recorder.reset();
     delete m_device;

@@ -119,18 +119,6 @@ public:
     }
 };
 
-DeviceIteminfo *&testRecorder()
-{
-    static DeviceIteminfo *session = nullptr;
-    return session;
-}
-
-DeviceIteminfo *findTestRecorder(qulonglong id)
-{
-    DeviceIteminfo *session = testRecorder();
-    return session != nullptr && session->ID == id ? session : nullptr;
-}
-
 RecordSpan span(int fromHour, int toHour)
 {
     RecordSpan s;
@@ -227,15 +215,9 @@ void tst_Widget_Playback_Control::initTestCase()
     qRegisterMetaType<ktChannelData *>();
 
     m_recorder = std::make_unique<DeviceIteminfo>(false);
-    m_recorder->CreateConnection();
-    m_recorder->ID = recorderId;
-    m_recorder->m_IsHttps = 0;
     m_device = new SoundProbeDevice;
-    m_recorder->m_conn = m_device;
-    m_recorder->m_ParamWrap->m_IsApiDevice = true;
+    playbacktest::bindRecorder(m_recorder.get(), recorderId, m_device);
     m_recorder->m_ParamWrap->m_LoginRsp.insert(QStringLiteral("support_backward_play"), 1);
-    testRecorder() = m_recorder.get();
-    ktChannelData::setDeviceLookup(&findTestRecorder);
     for (int number = 0; number < 4; ++number) {
         auto *channel = new ktChannelData(this);
         channel->m_id = qulonglong(700 + number);
@@ -297,8 +279,7 @@ void tst_Widget_Playback_Control::cleanup()
 void tst_Widget_Playback_Control::cleanupTestCase()
 {
     tstplaybackcontrol::useBrand(QString());
-    ktChannelData::setDeviceLookup(nullptr);
-    tstplaybackcontrol::testRecorder() = nullptr;
+    playbacktest::unbindRecorder();
     m_recorder->m_conn = nullptr;
     m_recorder.reset();
     delete m_device;

@@ -48,18 +48,6 @@ public:
     int logoutListeners() const { return receivers(SIGNAL(DevLogout(qulonglong, int))); }
 };
 
-ProbeSession *&testRecorder()
-{
-    static ProbeSession *session = nullptr;
-    return session;
-}
-
-DeviceIteminfo *findTestRecorder(qulonglong id)
-{
-    ProbeSession *session = testRecorder();
-    return session != nullptr && session->ID == id ? session : nullptr;
-}
-
 DevTime at(int h, int m, int s)
 {
     DevTime t;
@@ -172,15 +160,9 @@ void tst_WidgetPlaybackVideo::initTestCase()
     qRegisterMetaType<ktChannelData *>();
 
     m_recorder = std::make_unique<ProbeSession>();
-    m_recorder->CreateConnection();
-    m_recorder->ID = recorderId;
-    m_recorder->m_IsHttps = 0;
     m_device = new PlaybackTestDevice;
-    m_recorder->m_conn = m_device;
-    m_recorder->m_ParamWrap->m_IsApiDevice = true;
+    playbacktest::bindRecorder(m_recorder.get(), recorderId, m_device);
     m_recorder->m_ParamWrap->m_LoginRsp.insert(QStringLiteral("support_backward_play"), 1);
-    testRecorder() = m_recorder.get();
-    ktChannelData::setDeviceLookup(&findTestRecorder);
     for (int number = 0; number < 3; ++number) {
         auto *channel = new ktChannelData(this);
         channel->m_id = qulonglong(900 + number);
@@ -230,8 +212,7 @@ void tst_WidgetPlaybackVideo::cleanup()
 
 void tst_WidgetPlaybackVideo::cleanupTestCase()
 {
-    ktChannelData::setDeviceLookup(nullptr);
-    tstplaybackvideo::testRecorder() = nullptr;
+    playbacktest::unbindRecorder();
     m_recorder->m_conn = nullptr;
     m_recorder.reset();
     delete m_device;
