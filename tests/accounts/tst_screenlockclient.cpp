@@ -104,11 +104,8 @@ void tst_ScreenLockClient::initTestCase()
         || QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
         QSKIP("needs ImageMagick's import and sqlite3");
     QVERIFY(m_dir.isValid());
-    QVERIFY2(m_devsim.start(DemoConfig::small(160, 160)), qPrintable(m_devsim.errorText()));
     QString error;
-    QVERIFY2(DemoConfig::installDevices(m_devsim, DemoConfig::small(160, 160), m_dir.filePath(QStringLiteral("demo.json")),
-                                        &error),
-             qPrintable(error));
+    QVERIFY2(DemoConfig::startSmallDemo(m_devsim, m_dir.filePath(QStringLiteral("demo.json")), &error), qPrintable(error));
     QVERIFY(m_x.start(QSize(1920, 1080)));
 }
 

@@ -169,10 +169,9 @@ void tst_DeviceGroupsClient::initTestCase()
         QSKIP("needs ImageMagick's import");
     QVERIFY(m_dir.isValid());
     registerSqlCipherDriver();
-    QVERIFY2(m_devsim.start(DemoConfig::small(160, 160)), qPrintable(m_devsim.errorText()));
     m_fixedConfig = m_dir.filePath(QStringLiteral("demo.json"));
     QString error;
-    QVERIFY2(DemoConfig::installDevices(m_devsim, DemoConfig::small(160, 160), m_fixedConfig, &error), qPrintable(error));
+    QVERIFY2(DemoConfig::startSmallDemo(m_devsim, m_fixedConfig, &error), qPrintable(error));
     QVERIFY(m_x.start(QSize(1920, 1080)));
 }
 

@@ -191,11 +191,8 @@ void tst_LogPageClient::initTestCase()
         QSKIP("needs unzip and sqlite3");
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(m_dir.isValid());
-    QVERIFY2(m_devsim.start(DemoConfig::small(160, 160)), qPrintable(m_devsim.errorText()));
     QString error;
-    QVERIFY2(DemoConfig::installDevices(m_devsim, DemoConfig::small(160, 160), m_dir.filePath(QStringLiteral("demo.json")),
-                                        &error),
-             qPrintable(error));
+    QVERIFY2(DemoConfig::startSmallDemo(m_devsim, m_dir.filePath(QStringLiteral("demo.json")), &error), qPrintable(error));
     QVERIFY(seedAccountAndAlarms());
     QVERIFY(m_x.start(QSize(1920, 1080)));
 }

@@ -204,11 +204,8 @@ void tst_TourBuilderClient::initTestCase()
         QSKIP("needs ImageMagick's import");
     QVERIFY(m_dir.isValid());
     registerSqlCipherDriver();
-    QVERIFY2(m_devsim.start(DemoConfig::small(160, 160)), qPrintable(m_devsim.errorText()));
     QString error;
-    QVERIFY2(DemoConfig::installDevices(m_devsim, DemoConfig::small(160, 160), m_dir.filePath(QStringLiteral("demo.json")),
-                                        &error),
-             qPrintable(error));
+    QVERIFY2(DemoConfig::startSmallDemo(m_devsim, m_dir.filePath(QStringLiteral("demo.json")), &error), qPrintable(error));
     QVERIFY(m_x.start(QSize(1920, 1080)));
     // The XTest pointer opens the display of DISPLAY.
     qputenv("DISPLAY", m_x.display().toLatin1());

@@ -242,11 +242,8 @@ void tst_TourClient::initTestCase()
         QSKIP("needs ImageMagick's import");
     QVERIFY(m_dir.isValid());
     registerSqlCipherDriver();
-    QVERIFY2(m_devsim.start(DemoConfig::small(160, 160)), qPrintable(m_devsim.errorText()));
     QString error;
-    QVERIFY2(DemoConfig::installDevices(m_devsim, DemoConfig::small(160, 160), m_dir.filePath(QStringLiteral("demo.json")),
-                                        &error),
-             qPrintable(error));
+    QVERIFY2(DemoConfig::startSmallDemo(m_devsim, m_dir.filePath(QStringLiteral("demo.json")), &error), qPrintable(error));
 
     // The plans as the client stores them: the default plan, then the
     // operator's plan of two views.

@@ -167,11 +167,8 @@ void tst_CustomLayoutsClient::initTestCase()
     if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
         QSKIP("needs ImageMagick's import");
     QVERIFY(m_dir.isValid());
-    QVERIFY2(m_devsim.start(DemoConfig::small(160, 160)), qPrintable(m_devsim.errorText()));
     QString error;
-    QVERIFY2(DemoConfig::installDevices(m_devsim, DemoConfig::small(160, 160), m_dir.filePath(QStringLiteral("demo.json")),
-                                        &error),
-             qPrintable(error));
+    QVERIFY2(DemoConfig::startSmallDemo(m_devsim, m_dir.filePath(QStringLiteral("demo.json")), &error), qPrintable(error));
     QVERIFY(m_x.start(QSize(1920, 1080)));
     qputenv("DISPLAY", m_x.display().toLatin1());
 }

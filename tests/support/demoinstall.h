@@ -116,4 +116,18 @@ inline QString brandProgram(const QString &folder, const QByteArray &company, QS
     return folder + QStringLiteral("/Zelvo Pro");
 }
 
+// The real-client tests' demo: devsim started on the demo with small
+// pictures and its devices stored in the client's database, the written
+// configuration at path. False, with the reason in error, when either failed.
+inline bool startSmallDemo(DevsimProcess &devsim, const QString &path, QString *error)
+{
+    const QJsonObject config = small(160, 160);
+    if (!devsim.start(config)) {
+        if (error)
+            *error = devsim.errorText();
+        return false;
+    }
+    return installDevices(devsim, config, path, error);
+}
+
 } // namespace DemoConfig
