@@ -722,10 +722,8 @@ void Widget_Playback_Video::positionTick()
 
     // Both texts are "yyyy-MM-dd hh:mm:ss" wall-clock times: their order is
     // the order of the texts.
-    if (!endTime.isEmpty() && shown >= endTime) {
-        stopPlay();
-        emit otherClientPbNow();
-    }
+    if (!endTime.isEmpty() && shown >= endTime)
+        stopOnItsOwn();
 }
 
 void Widget_Playback_Video::onRelayLimit()
@@ -734,8 +732,7 @@ void Widget_Playback_Video::onRelayLimit()
         return;
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
         notices->showLongMessage(LanguageTable::text(996), 0);
-    stopPlay();
-    emit otherClientPbNow();
+    stopOnItsOwn();
 }
 
 void Widget_Playback_Video::setSyncPlaySpeed(QString text)
@@ -813,10 +810,8 @@ void Widget_Playback_Video::applyStatus(const QString &status)
         return;
     }
     if (status == QLatin1String("not enough bandwidth")) {
-        stopPlay();
+        stopOnItsOwn();
         playbackvideo::notice(1439);
-        // The page brings back its calendar and play button once nothing plays.
-        emit otherClientPbNow();
         return;
     }
     if (status == QLatin1String("device playback")) {
@@ -850,7 +845,13 @@ void Widget_Playback_Video::endStreamOnStatus()
     // A synchronous group ends its members' streams itself.
     if (syncPlay)
         return;
+    stopOnItsOwn();
+}
+
+void Widget_Playback_Video::stopOnItsOwn()
+{
     stopPlay();
+    // The page brings back its calendar and play button once nothing plays.
     emit otherClientPbNow();
 }
 

@@ -197,6 +197,8 @@ private:
     void reportSpeed(int speed);
     void applyStatus(const QString &status);
     void endStreamOnStatus();
+    // Stops a stream that ended without the page asking, and tells the page.
+    void stopOnItsOwn();
     void startDrag();
     void onRelayLimit();
     bool rowHasSpans() const;
