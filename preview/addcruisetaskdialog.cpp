@@ -311,7 +311,7 @@ void AddCruiseTaskDialog::Init()
     connect(m_pBtnCancel, &QToolButton::clicked, this, &AddCruiseTaskDialog::OnCancelBtnClick);
     connect(m_pViewScreen, &KTViewScreen::ChangeScreenLayoutRequest, this, &AddCruiseTaskDialog::chooseLayoutFor);
 
-    m_viewNode = new ktTreeItem(nullptr);
+    m_viewNode = new ktTreeItem;
     m_windowCounts = {1, 4, 6, 8, 9, 10, 10, 13, 13, 14, 16, 17, 19, 22, 25, 32, 48};
 }
 
@@ -441,14 +441,14 @@ void AddCruiseTaskDialog::OnSaveBtnClick()
     } else {
         m_informType = m_view->Name.isEmpty() ? 1 : 3;
         if (m_viewNode == nullptr)
-            m_viewNode = new ktTreeItem(nullptr);
-        m_viewNode->name = name;
+            m_viewNode = new ktTreeItem;
+        m_viewNode->Name = name;
         // Its own unchanged name is not taken from a view.
         if (name != m_view->Name && m_view->takenNames.contains(name)) {
             refuse(1373);
             return;
         }
-        m_viewNode->layoutIndex = m_layoutIndex;
+        m_viewNode->ScreenIndex = m_layoutIndex;
         m_viewNode->cells.clear();
         m_pViewScreen->collectCells(m_viewNode->cells);
         ktTreeItem *node = m_viewNode;

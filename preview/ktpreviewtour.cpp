@@ -268,18 +268,18 @@ void KTPreview::openViewDbClick(ktTreeItem *item)
 {
     if (item == nullptr)
         return;
-    if (!KTPreviewTour::isUsableLayout(item->layoutIndex)) {
+    if (!KTPreviewTour::isUsableLayout(item->ScreenIndex)) {
         KTPreviewTour::showFailure();
         return;
     }
     m_pCurViewItem = item;
-    openViewCells(item->cells, item->layoutIndex);
+    openViewCells(item->cells, item->ScreenIndex);
 }
 
 void KTPreview::OnAddViewClicked()
 {
-    auto *item = new ktTreeItem(nullptr);
-    item->layoutIndex = m_nLayoutIndex;
+    auto *item = new ktTreeItem;
+    item->ScreenIndex = m_nLayoutIndex;
     m_pVideoScreen->collectViewChannels(item->cells);
     m_pUi->m_pListView->addoralter(item, 2);
 }

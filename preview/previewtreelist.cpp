@@ -1,62 +1,85 @@
 #include "preview/previewtreelist.h"
 
 #include "preview/kttreeitem.h"
+#include "preview/kttreeviewmodel.h"
+#include "preview/kttreeviewtable.h"
+#include "preview/ktview.h"
 
-#include <QHeaderView>
+#include <QMenu>
 
 previewtreelist::previewtreelist(QWidget *parent)
-    : QTreeWidget(parent)
+    : QTreeView(parent), viewRecord(new KTView), menu(new QMenu(this)), model(new ktTreeViewModel(this)),
+      table(new KTTreeViewTable(this))
 {
-    setColumnCount(1);
-    setHeaderHidden(true);
-    setRootIsDecorated(false);
-    connect(this, &QTreeWidget::itemDoubleClicked, this, &previewtreelist::rowDoubleClicked);
+    setModel(model);
 }
 
-previewtreelist::~previewtreelist() = default;
-
-ktTreeItem *previewtreelist::viewAt(int row) const
+previewtreelist::~previewtreelist()
 {
-    return row >= 0 && row < m_items.size() ? m_items.at(row) : nullptr;
+    delete viewRecord;
 }
 
-ktTreeItem *previewtreelist::currentView() const
+QList<QAction *> previewtreelist::menuActions() const
 {
-    QTreeWidgetItem *row = currentItem();
-    return row != nullptr ? viewAt(indexOfTopLevelItem(row)) : nullptr;
+    return {actionNew, actionNewGroup, actionAlter, actionDelete};
 }
+
+void previewtreelist::setNameRunner(NameRunner runner)
+{
+    nameRunner = std::move(runner);
+}
+
+void previewtreelist::setViewEditorRunner(ViewEditorRunner runner)
+{
+    viewEditorRunner = std::move(runner);
+}
+
+void previewtreelist::OnTriggeredNew() {}
+
+void previewtreelist::OnTriggeredNewGroup() {}
+
+void previewtreelist::OnTriggeredAlter() {}
+
+void previewtreelist::OnTriggeredDelete() {}
 
 void previewtreelist::addoralter(ktTreeItem *item, int type)
 {
-    if (item == nullptr)
-        return;
-    if (type == 3) {
-        ktTreeItem *chosen = currentView();
-        if (chosen == nullptr || chosen == item) {
-            if (chosen == nullptr)
-                delete item;
-            return;
-        }
-        chosen->name = item->name;
-        chosen->layoutIndex = item->layoutIndex;
-        chosen->cells = item->cells;
-        currentItem()->setText(0, chosen->name);
+    if (type != 3)
         delete item;
-        return;
-    }
-    if (type != 1 && type != 2) {
-        delete item;
-        return;
-    }
-    item->setParent(this);
-    m_items.append(item);
-    auto *row = new QTreeWidgetItem(QStringList(item->name));
-    addTopLevelItem(row);
 }
 
-void previewtreelist::rowDoubleClicked(QTreeWidgetItem *row, int column)
+void previewtreelist::onTreeClicked(const QModelIndex &index)
 {
-    Q_UNUSED(column)
-    if (ktTreeItem *view = viewAt(indexOfTopLevelItem(row)))
-        emit openview(view);
+    Q_UNUSED(index)
+}
+
+void previewtreelist::onTreeDoubleClicked(const QModelIndex &index)
+{
+    Q_UNUSED(index)
+}
+
+void previewtreelist::contextMenuEvent(QContextMenuEvent *event)
+{
+    Q_UNUSED(event)
+}
+
+void previewtreelist::enableActionsFor(const QModelIndex &index)
+{
+    Q_UNUSED(index)
+}
+
+bool previewtreelist::runNameDialog(int titleId, const QString &current, qint64 parentId, QString &name)
+{
+    Q_UNUSED(titleId)
+    Q_UNUSED(current)
+    Q_UNUSED(parentId)
+    Q_UNUSED(name)
+    return false;
+}
+
+void previewtreelist::runViewEditor() {}
+
+void previewtreelist::storeNewView(ktTreeItem *item)
+{
+    delete item;
 }

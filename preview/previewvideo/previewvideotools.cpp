@@ -542,7 +542,7 @@ void PreviewVideo::setVideoScale(int proportion)
 void PreviewVideo::openChannelSettings()
 {
     auto *settings = new PreviewVideoSetting;
-    settings->init(m_pDev, m_pChannel);
+    settings->setChannel(m_pDev, m_pChannel);
     Dialog_Base dialog(settings, LanguageTable::text(311), nullptr, true, 0);
     dialog.activateWindow();
     dialog.raise();

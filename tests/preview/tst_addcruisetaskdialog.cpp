@@ -490,13 +490,13 @@ void tst_AddCruiseTaskDialog::viewModeInforms()
     dialog.OnSaveBtnClick();
     QVERIFY(item != nullptr);
     QCOMPARE(informedType, type);
-    QCOMPARE(item->name, QStringLiteral("Parking"));
-    QCOMPARE(item->layoutIndex, 10);
+    QCOMPARE(item->Name, QStringLiteral("Parking"));
+    QCOMPARE(item->ScreenIndex, 10);
     QCOMPARE(item->cells.keys(), (QList<qint64>{0}));
     QCOMPARE(item->cells.value(0).channelId, gate->id());
     QCOMPARE(item->cells.value(0).streamType, quint64(1));
     QCOMPARE(view.cells.keys(), (QList<qint64>{0}));
-    QCOMPARE(item->parent(), static_cast<QObject *>(nullptr));
+    QCOMPARE(item->QObject::parent(), static_cast<QObject *>(nullptr));
     QCOMPARE(view.Name, QStringLiteral("Parking"));
     QCOMPARE(view.ScreenIndex, 10);
 }

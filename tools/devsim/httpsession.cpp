@@ -2,7 +2,9 @@
 
 #include "deviceclock.h"
 #include "deviceinfo.h"
+#include "devicecolour.h"
 #include "devicelights.h"
+#include "deviceosd.h"
 #include "deviceptzlens.h" // PTZ and lens paths
 #include "devsimlogging.h"
 #include "firmwareupgrade.h"
@@ -261,6 +263,18 @@ void HttpSession::handle(const Request &request)
     QByteArray lightsReply;
     if (DeviceLights::answerHttp(m_device, path, request.body, lightsStatus, lightsReply)) {
         reply(lightsStatus, lightsReply);
+        return;
+    }
+    int osdStatus = 200;
+    QByteArray osdReply;
+    if (DeviceOsd::answerHttp(m_device, path, request.body, osdStatus, osdReply)) {
+        reply(osdStatus, osdReply);
+        return;
+    }
+    int colourStatus = 200;
+    QByteArray colourReply;
+    if (DeviceColour::answerHttp(m_device, path, request.body, colourStatus, colourReply)) {
+        reply(colourStatus, colourReply);
         return;
     }
     int ptzStatus = 200;

@@ -1,7 +1,9 @@
 #include "paramstore.h"
 
 #include "deviceclock.h"
+#include "devicecolour.h"
 #include "devicelights.h"
+#include "deviceosd.h"
 #include "deviceptzlens.h"
 #include "simconfig.h"
 
@@ -201,6 +203,12 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     // The system time page: its clock is written in as each query is answered.
     pages[DeviceClock::kParamId].deviceRecord = DeviceClock::emptyRecord();
     pages[DeviceLights::kParamId].channelRecords = DeviceLights::paramRecords(config);
+    const QList<QByteArray> osdRecords = DeviceOsd::paramRecords(config);
+    if (!osdRecords.isEmpty())
+        pages[DeviceOsd::kParamId].channelRecords = osdRecords;
+    const QList<QByteArray> colourRecords = DeviceColour::paramRecords(config);
+    if (!colourRecords.isEmpty())
+        pages[DeviceColour::kParamId].channelRecords = colourRecords;
     pages[DevicePtzLens::kFocusParamId].channelRecords = DevicePtzLens::focusRecords(config);
     return pages;
 }
