@@ -54,6 +54,7 @@
 #include <cstdio>
 
 #include "support/basequeries.h"
+#include "support/storedrecorder.h"
 #include "support/blockstripreader.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
@@ -101,35 +102,11 @@ QJsonObject recorderConfig()
 // device table stores a device.
 qulonglong storeRecorder(int port)
 {
-    qulonglong id = 0;
-    BaseQueries::base()->sendSql([&](ktDataBase *db) {
-        QSqlQuery group(db->db);
-        if (!group.exec(QStringLiteral("INSERT INTO TGroup(ID, Name, parentID, GroupType) "
-                                       "VALUES(300, 'Warehouse NVR', 1, 1)")))
-            return;
-        QSqlQuery device(db->db);
-        device.prepare(QStringLiteral(
-            "INSERT INTO TDevice(Name, Address, Port, User, Password, ChannelNum, FactoryType, LoginType, GroupID, "
-            "AnalogNum, WebPort, MediaPort, EnableHttpCheck) VALUES('Warehouse NVR', '127.0.0.1', :Port, :User, "
-            ":Password, :Channels, 0, 0, 300, 0, 80, 9000, 0)"));
-        device.bindValue(QStringLiteral(":Port"), port);
-        device.bindValue(QStringLiteral(":User"), encryptPasswordText(QStringLiteral("admin")));
-        device.bindValue(QStringLiteral(":Password"), encryptPasswordText(QString::fromLatin1(kPassword)));
-        device.bindValue(QStringLiteral(":Channels"), kChannels);
-        if (!db->exec(device))
-            return;
-        id = device.lastInsertId().toULongLong();
-        for (int n = 0; n < kChannels; ++n) {
-            QSqlQuery channel(db->db);
-            channel.prepare(QStringLiteral("INSERT INTO TGroupChannel(Name, GroupID, DeviceID, NO, StreamType, "
-                                           "Reserve2) VALUES(:Name, 300, :DeviceID, :NO, 1, 0)"));
-            channel.bindValue(QStringLiteral(":Name"), QStringLiteral("Camera %1").arg(n + 1, 2, 10, QLatin1Char('0')));
-            channel.bindValue(QStringLiteral(":DeviceID"), id);
-            channel.bindValue(QStringLiteral(":NO"), n);
-            db->exec(channel);
-        }
-    });
-    return id;
+    StoredRecorder::Options options;
+    options.port = port;
+    options.channels = kChannels;
+    options.password = QString::fromLatin1(kPassword);
+    return StoredRecorder::store(options);
 }
 
 // Runs xdotool on the display without blocking this process's event loop,
