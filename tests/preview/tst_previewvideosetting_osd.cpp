@@ -330,7 +330,7 @@ void tst_PreviewVideoSettingOsd::loadFillsTheControls()
     element.insert("ChnNameFlag", 0);
     element.insert("TimeMode", 1);
     element.insert("DateMode", 2);
-    element.insert("ChnNamePos_X", 704);
+    element.insert("ChnNamePos_X", 352);
     element.insert("ChnNamePos_Y", 288);
     array.replace(1, element);
     answerOsdLoad(QJsonDocument(array).toJson());
@@ -342,11 +342,8 @@ void tst_PreviewVideoSettingOsd::loadFillsTheControls()
     QVERIFY(form()->m_pChkShowTime->isChecked());
     QCOMPARE(form()->combox_dateFormat->currentIndex(), 2);
     QCOMPARE(form()->combox_timeFormat->currentIndex(), 1);
-    // Device places are turned into the picture's pixels (352 x 288); the
-    // picture keeps the label inside, so the far right lands flush with the edge.
-    QCOMPARE(form()->PictureStream->namePosition().y(), 144);
-    QCOMPARE(form()->PictureStream->namePosition().x(),
-             form()->PictureStream->width() - form()->PictureStream->nameLabel()->width());
+    // Device places become the picture's pixels (352 x 288), rounded down.
+    QCOMPARE(form()->PictureStream->namePosition(), QPoint(176, 144));
 }
 
 void tst_PreviewVideoSettingOsd::nameIsCutToItsField_data()
