@@ -395,7 +395,7 @@ void tst_PreviewVideoSettingOsd::applySendsTheWholeArrayInKeyOrder()
     openScripted(2);
     const QJsonArray array = tstvsosd::osdArray(0);
     answerOsdLoad(QJsonDocument(array).toJson());
-    form()->PictureStream->setOsdLayout(QStringLiteral("Lobby"), QPoint(10, 20), QPoint(176, 144));
+    form()->PictureStream->setOsdLayout(QStringLiteral("Lobby"), QPoint(10, 20), QPoint(100, 110));
     form()->m_pChkShowName->setChecked(false);
     form()->combox_timeFormat->setCurrentIndex(1);
     QVERIFY(form()->m_pBtnApply->isEnabled());
@@ -428,8 +428,8 @@ void tst_PreviewVideoSettingOsd::applySendsTheWholeArrayInKeyOrder()
     // Pixel (10, 20) on the 352 x 288 picture is (20, 40) on the device.
     QCOMPARE(sent.value("ChnNamePos_X").toInt(), 20);
     QCOMPARE(sent.value("ChnNamePos_Y").toInt(), 40);
-    QCOMPARE(sent.value("DateTimePos_X").toInt(), 352);
-    QCOMPARE(sent.value("DateTimePos_Y").toInt(), 288);
+    QCOMPARE(sent.value("DateTimePos_X").toInt(), 200);
+    QCOMPARE(sent.value("DateTimePos_Y").toInt(), 220);
     QCOMPARE(sent.value("ChnNameFlag").toInt(), 0);
     QCOMPARE(sent.value("TimeMode").toInt(), 1);
     QCOMPARE(sent.value("DateMode").toInt(), 1);
@@ -677,7 +677,7 @@ void tst_PreviewVideoSettingOsd::parameterApplyStoresOnlyThisChannel()
     QCOMPARE(form()->lineEdit_name->text(), QStringLiteral("Drive"));
     const QString longName = QString(130, QLatin1Char('d'));
     form()->lineEdit_name->setText(longName);
-    form()->PictureStream->setOsdLayout(longName, QPoint(10, 20), QPoint(176, 144));
+    form()->PictureStream->setOsdLayout(longName, QPoint(10, 20), QPoint(100, 110));
     form()->combox_dateFormat->setCurrentIndex(2);
     form()->m_pBtnApply->click();
     QTRY_VERIFY_WITH_TIMEOUT(form()->m_pBtnApply->isEnabled(), TestTimeScale::ms(30000));
@@ -689,8 +689,8 @@ void tst_PreviewVideoSettingOsd::parameterApplyStoresOnlyThisChannel()
     const QByteArray &record = after.at(1);
     QCOMPARE(tstvsosd::u16At(record, 12), quint16(20));
     QCOMPARE(tstvsosd::u16At(record, 14), quint16(40));
-    QCOMPARE(tstvsosd::u16At(record, 16), quint16(352));
-    QCOMPARE(tstvsosd::u16At(record, 18), quint16(288));
+    QCOMPARE(tstvsosd::u16At(record, 16), quint16(200));
+    QCOMPARE(tstvsosd::u16At(record, 18), quint16(220));
     QCOMPARE(quint8(record.at(10)) >> 4, 2);
     QCOMPARE(quint8(record.at(30)), quint8(0xA5));
     // The long field takes the first 127 characters; the short one is left as it was.
