@@ -653,7 +653,8 @@ void tst_PreviewTreeList::editorViewStoredAndChanged()
     const qint64 id = ids.first().toLongLong();
     QCOMPARE(groupRows().last(), QStringLiteral("%1 Hall 12 4 0").arg(id));
     const QString ofHall = QStringLiteral("WHERE GroupID = %1").arg(id);
-    QCOMPARE(cellRows(ofHall), (QStringList{QStringLiteral("%1 101 0 1").arg(id), QStringLiteral("%1 102 1 0").arg(id)}));
+    QCOMPARE(cellRows(ofHall),
+             (QStringList{QStringLiteral("%1 101 0 1").arg(id), QStringLiteral("%1 102 1 0").arg(id)}));
     ktTreeViewModel *model = list->treeModel();
     ktTreeItem *hall = model->findItem(id);
     QVERIFY(hall != nullptr);
