@@ -677,7 +677,7 @@ void tst_PreviewVideoSettingOsd::parameterApplyStoresOnlyThisChannel()
     QCOMPARE(form()->lineEdit_name->text(), QStringLiteral("Drive"));
     const QString longName = QString(130, QLatin1Char('d'));
     form()->lineEdit_name->setText(longName);
-    form()->PictureStream->setOsdLayout(longName, QPoint(10, 20), QPoint(100, 110));
+    form()->PictureStream->setOsdLayout(QStringLiteral("Drive"), QPoint(10, 20), QPoint(100, 110));
     form()->combox_dateFormat->setCurrentIndex(2);
     form()->m_pBtnApply->click();
     QTRY_VERIFY_WITH_TIMEOUT(form()->m_pBtnApply->isEnabled(), TestTimeScale::ms(30000));
