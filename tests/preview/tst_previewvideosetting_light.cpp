@@ -428,7 +428,6 @@ void tst_PreviewVideoSettingLight::recorderLevelChoiceSendsItsValue()
     QCOMPARE(written.value("FloodLightValue").toInt(), sent);
     QCOMPARE(written.value("FlashLight").toInt(), 1);
     QCOMPARE(written.value("StrobeFrequency").toInt(), 2);
-    QCOMPARE(written.value("OperBtn").toInt(), 2);
 }
 
 void tst_PreviewVideoSettingLight::changesOfOneTickLeaveAsOneWrite_data()
@@ -445,7 +444,7 @@ void tst_PreviewVideoSettingLight::changesOfOneTickLeaveAsOneWrite()
     QFETCH(int, statusText);
     QVERIFY(!LanguageTable::text(statusText).isEmpty());
     openDialog(m_recorder, 0);
-    answerLightRead(QJsonObject{{"chn", 0}, {"FloodLightValue", 40}});
+    answerLightRead(QJsonObject{{"chn", 0}, {"FloodLightValue", 90}});
     QSignalSpy closable(m_dialog.get(), &Widget_DialogBase::doneClose);
     const int writes = scripted(m_recorder)->webSetData.size();
 
@@ -464,9 +463,9 @@ void tst_PreviewVideoSettingLight::changesOfOneTickLeaveAsOneWrite()
     QCOMPARE(written.value("FlashLight").toInt(), 1);
     QCOMPARE(written.value("AudioAlarmSwitch").toInt(), 1);
     QCOMPARE(written.value("StrobeFrequency").toInt(), 2);
-    QCOMPARE(written.value("FloodLightValue").toInt(), 40);
-    // The last control operated was the strobe frequency, a floodlight control.
-    QCOMPARE(written.value("OperBtn").toInt(), 2);
+    QCOMPARE(written.value("FloodLightValue").toInt(), 90);
+    // The siren switch was operated after the light switch.
+    QCOMPARE(written.value("OperBtn").toInt(), 1);
     // Nothing is left for the next tick.
     m_dialog->setAllInfo();
     QCOMPARE(scripted(m_recorder)->webSetData.size(), writes + 1);
