@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,10 +42,9 @@ const char kGetPath[] = "/API/PreviewChannel/Floodlight2AudioAlarm/Get";
 const char kSetPath[] = "/API/PreviewChannel/Floodlight2AudioAlarm/Set";
 
 // The thirteen keys of a light write, in the order the device reads them.
-const QStringList kRecordKeys{"chn",           "OperBtn",          "FlashLight",         "FloodLightMode",
-                              "FloodLightValue", "LineOutVolume",  "IntCrossSwitch",     "AudioAlarmSwitch",
-                              "PreviewAudioEnable", "SirenTime",   "SirenValue",         "SirenSwitch",
-                              "StrobeFrequency"};
+const QStringList kRecordKeys{"chn", "OperBtn", "FlashLight", "FloodLightMode", "FloodLightValue",
+                              "LineOutVolume", "IntCrossSwitch", "AudioAlarmSwitch", "PreviewAudioEnable",
+                              "SirenTime", "SirenValue", "SirenSwitch", "StrobeFrequency"};
 
 // A device object that also gives the dialog a picture stream, so that the
 // dialog stays usable.
@@ -653,6 +653,8 @@ void tst_PreviewVideoSettingLight::refusedSetShowsFailure()
 void tst_PreviewVideoSettingLight::recorderWriteReachesTheDevice()
 {
     openLoaded(m_plainRecorder, 0);
+    // Its channel ability bit offers the tab.
+    QCOMPARE(ui()->tabWidget->count(), 3);
     // Channel 0 reports 34: middle.
     QCOMPARE(ui()->combox_Lightlevel->currentIndex(), 1);
     ui()->combox_Lightlevel->setCurrentIndex(2);
