@@ -182,14 +182,14 @@ void Ui_PreviewVideoSetting::setupUi(QWidget *dialog)
         QSlider *slider = new QSlider(Qt::Horizontal, groupBox_rgb);
         slider->setObjectName(QLatin1String(row.slider));
         slider->setMinimumSize(150, 19);
-        // The device's range replaces this; 8 bits is what the parameter
-        // pages carry.
-        slider->setRange(0, 255);
+        // The device's range replaces this; a device kind without one of
+        // its own keeps 0..99.
+        slider->setRange(0, 99);
         line->addWidget(slider);
         QSpinBox *spin = new QSpinBox(groupBox_rgb);
         spin->setObjectName(QLatin1String(row.spin));
         spin->setMinimumSize(50, 23);
-        spin->setRange(0, 255);
+        spin->setRange(0, 99);
         line->addWidget(spin);
         QObject::connect(slider, &QSlider::valueChanged, spin, &QSpinBox::setValue);
         QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), slider, &QSlider::setValue);
