@@ -27,6 +27,10 @@ Json::Value LiveParam::recordToJson(const LiveParamRecord &record, int channel)
     json["FlashLight"] = signedByte(record.FlashLight);
     json["LineOutVolume"] = signedByte(record.LineOutVolume);
     json["FlashFrequency"] = signedByte(record.FlashFrequency);
+    json["SirenSwitch"] = signedByte(record.SirenSwitch);
+    json["SirenValue"] = signedByte(record.SirenValue);
+    json["SirenTime"] = signedByte(record.SirenTime);
+    json["StrobeFrequency"] = signedByte(record.StrobeFrequency);
     json["OnvifVersion"] = paramjson::fieldText(record.OnvifVersion, sizeof record.OnvifVersion);
     json["PageBit"] = signedByte(record.PageBit);
     json["RedBlueLightSwitch"] = signedByte(record.RedBlueLightSwitch);
@@ -46,6 +50,10 @@ void LiveParam::writeRecord(const Json::Value &input, LiveParamRecord *record)
     record->FlashLight = paramjson::field<uint8_t>(input, "FlashLight");
     optional("FlashFrequency", &record->FlashFrequency);
     record->LineOutVolume = paramjson::field<uint8_t>(input, "LineOutVolume");
+    optional("SirenSwitch", &record->SirenSwitch);
+    optional("SirenValue", &record->SirenValue);
+    optional("SirenTime", &record->SirenTime);
+    optional("StrobeFrequency", &record->StrobeFrequency);
     optional("OperBtn", &record->OperBtn);
     optional("SnapFlag", &record->SnapFlag);
     optional("PageBit", &record->PageBit);

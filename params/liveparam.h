@@ -9,7 +9,9 @@
 
 // Parameter 715: the live-view controls of each channel (cross counting,
 // preview audio, floodlight, siren, flash light, line-out volume, the button
-// operated, red-blue light), one 64-byte record per channel.
+// operated, red-blue light), one 64-byte record per channel. The siren's own
+// switch, value and duration and the strobe frequency sit in bytes older
+// firmware leaves zero; a device that does not know them ignores them.
 struct LiveParamRecord
 {
     uint32_t StructSize;
@@ -22,27 +24,34 @@ struct LiveParamRecord
     uint8_t FlashLight;
     uint8_t LineOutVolume;
     uint8_t FlashFrequency;
-    uint8_t Reserved1[3];
+    uint8_t SirenSwitch;
+    uint8_t SirenValue;
+    uint8_t SirenTime;
     uint8_t OperBtn;
     uint8_t SnapFlag;
     char OnvifVersion[16];
     uint8_t PageBit;
     uint8_t RedBlueLightSwitch;
-    uint8_t Reserved2[22];
+    uint8_t StrobeFrequency;
+    uint8_t Reserved2[21];
 };
 static_assert(sizeof(LiveParamRecord) == 64, "LiveParamRecord size");
 static_assert(offsetof(LiveParamRecord, IntCrossSwitch) == 8, "LiveParamRecord layout");
 static_assert(offsetof(LiveParamRecord, FloodLightMode) == 13, "LiveParamRecord layout");
 static_assert(offsetof(LiveParamRecord, FlashFrequency) == 18, "LiveParamRecord layout");
+static_assert(offsetof(LiveParamRecord, SirenSwitch) == 19, "LiveParamRecord layout");
+static_assert(offsetof(LiveParamRecord, SirenTime) == 21, "LiveParamRecord layout");
 static_assert(offsetof(LiveParamRecord, OperBtn) == 22, "LiveParamRecord layout");
 static_assert(offsetof(LiveParamRecord, OnvifVersion) == 24, "LiveParamRecord layout");
 static_assert(offsetof(LiveParamRecord, PageBit) == 40, "LiveParamRecord layout");
 static_assert(offsetof(LiveParamRecord, RedBlueLightSwitch) == 41, "LiveParamRecord layout");
+static_assert(offsetof(LiveParamRecord, StrobeFrequency) == 42, "LiveParamRecord layout");
 
 // Request types 900 (every channel) and 0..254 (one channel, read and write).
 // A channel write sends the record the last read of that channel left for the
 // same device, with the named keys changed; before any read the unnamed
-// fields are zero.
+// fields are zero. The siren fields and the strobe frequency are written only
+// when the write names them, so writers that never read them keep them.
 class LiveParam : public CParamBase
 {
 public:

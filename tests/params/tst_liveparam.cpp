@@ -31,10 +31,14 @@ QByteArray fixtureBytes()
     bytes[16] = 1;                        // FlashLight
     bytes[17] = 6;                        // LineOutVolume
     bytes[18] = char(0xfe);               // FlashFrequency, read signed
+    bytes[19] = 1;                        // SirenSwitch
+    bytes[20] = 4;                        // SirenValue
+    bytes[21] = 30;                       // SirenTime
     bytes[22] = 2;                        // OperBtn, never read
     bytes.replace(24, 6, "V2.1.0");       // OnvifVersion
     bytes[40] = 5;                        // PageBit
     bytes[41] = 1;                        // RedBlueLightSwitch
+    bytes[42] = 2;                        // StrobeFrequency
     return bytes;
 }
 
@@ -74,6 +78,10 @@ void tst_LiveParam::readKeys()
     QCOMPARE(QString::fromStdString(json["OnvifVersion"].asString()), QStringLiteral("V2.1.0"));
     QCOMPARE(json["PageBit"].asInt(), 5);
     QCOMPARE(json["RedBlueLightSwitch"].asInt(), 1);
+    QCOMPARE(json["SirenSwitch"].asInt(), 1);
+    QCOMPARE(json["SirenValue"].asInt(), 4);
+    QCOMPARE(json["SirenTime"].asInt(), 30);
+    QCOMPARE(json["StrobeFrequency"].asInt(), 2);
     QVERIFY(!json.isMember("OperBtn"));
     QVERIFY(!json.isMember("SnapFlag"));
 }
@@ -81,21 +89,27 @@ void tst_LiveParam::readKeys()
 void tst_LiveParam::channelWrite_data()
 {
     QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QByteArray>("expected"); // bytes 8..41 after the write, as hex
+    QTest::addColumn<QByteArray>("expected"); // bytes 8..42 after the write, as hex
 
     QTest::newRow("the page's set: switches and the button operated")
         << QByteArray(R"({"FloodLightMode":0,"FloodLightValue":80,"AudioAlarmSwitch":1,"RedBlueLightSwitch":0,
                           "OperBtn":1,"IntCrossSwitch":1,"FlashLight":1,"LineOutVolume":6})")
-        << QByteArray("01000000" "01" "00" "50" "01" "01" "06" "fe" "000000" "01" "00"
-                      "56322e312e30" "00000000000000000000" "05" "00");
+        << QByteArray("01000000" "01" "00" "50" "01" "01" "06" "fe" "01041e" "01" "00"
+                      "56322e312e30" "00000000000000000000" "05" "00" "02");
     QTest::newRow("absent FloodLightMode writes 0, absent PageBit keeps the read")
         << QByteArray(R"({"AudioAlarmSwitch":1})")
-        << QByteArray("00000000" "01" "00" "00" "01" "00" "00" "fe" "000000" "02" "00"
-                      "56322e312e30" "00000000000000000000" "05" "01");
+        << QByteArray("00000000" "01" "00" "00" "01" "00" "00" "fe" "01041e" "02" "00"
+                      "56322e312e30" "00000000000000000000" "05" "01" "02");
     QTest::newRow("PreviewAudioEnable and OnvifVersion never come from the input")
         << QByteArray(R"({"PreviewAudioEnable":0,"OnvifVersion":"X","FloodLightMode":1,"PageBit":7})")
-        << QByteArray("00000000" "01" "01" "00" "00" "00" "00" "fe" "000000" "02" "00"
-                      "56322e312e30" "00000000000000000000" "07" "01");
+        << QByteArray("00000000" "01" "01" "00" "00" "00" "00" "fe" "01041e" "02" "00"
+                      "56322e312e30" "00000000000000000000" "07" "01" "02");
+    QTest::newRow("the settings dialog's record: siren fields and strobe frequency written")
+        << QByteArray(R"({"chn":2,"OperBtn":2,"FlashLight":1,"FloodLightMode":1,"FloodLightValue":70,
+                          "LineOutVolume":9,"IntCrossSwitch":0,"AudioAlarmSwitch":0,"PreviewAudioEnable":1,
+                          "SirenTime":15,"SirenValue":3,"SirenSwitch":0,"StrobeFrequency":1})")
+        << QByteArray("00000000" "01" "01" "46" "00" "01" "09" "fe" "00030f" "02" "00"
+                      "56322e312e30" "00000000000000000000" "05" "01" "01");
 }
 
 void tst_LiveParam::channelWrite()
@@ -105,7 +119,7 @@ void tst_LiveParam::channelWrite()
     LiveParamRecord record = recordFromBytes(fixtureBytes());
     LiveParam::writeRecord(parsed(input.constData()), &record);
     const QByteArray bytes(reinterpret_cast<const char *>(&record), sizeof record);
-    QCOMPARE(bytes.mid(8, 34).toHex(), expected);
+    QCOMPARE(bytes.mid(8, 35).toHex(), expected);
 }
 
 void tst_LiveParam::channelSelector_data()

@@ -131,6 +131,10 @@ QList<SimChannelState> initialChannelStates(const SimDeviceConfig &config)
                 state.abilities |= 0x2;
             if (text.contains(QLatin1String("Mobilestream"), Qt::CaseInsensitive))
                 state.abilities |= 0x4;
+            // A recorder without an HTTP side tells its floodlight channels
+            // only by this bit.
+            if (text.compare(QLatin1String("Floodlight"), Qt::CaseInsensitive) == 0)
+                state.abilities |= 0x4000000;
         }
         state.name = channel < config.channelNames.size() ? config.channelNames.at(channel)
                                                           : osdChannelKey(config, channel);

@@ -24,7 +24,12 @@ const int recordSize = 64;
 const int floodlightAt = 13;
 const int floodlightValueAt = 14;
 const int sirenAt = 15;
+const int floodlightModeAt = 16;
 const int redBlueAt = 41;
+const int strobeFrequencyAt = 42;
+// Light modes and strobe frequencies a channel offers: 0..1 and 0..2.
+const int floodlightModeMax = 1;
+const int strobeFrequencyMax = 2;
 
 // What the 715 record does not hold.
 struct ChannelExtras
@@ -123,6 +128,8 @@ QJsonObject channelState(SimDevice *device, int channel)
         {QStringLiteral("redBlueLight_switch"), record.at(redBlueAt) == 1},
         {QStringLiteral("floodlight_value"),
          valueOrNull(extras.floodlightAdjustable, quint8(record.at(floodlightValueAt)))},
+        {QStringLiteral("floodlight_mode"), quint8(record.at(floodlightModeAt))},
+        {QStringLiteral("floodlight_strobe_frequency"), quint8(record.at(strobeFrequencyAt))},
         {QStringLiteral("audioAlarm_value"), valueOrNull(extras.sirenAdjustable, extras.sirenValue)},
         {QStringLiteral("floodlight_value_range"),
          QJsonObject{{QStringLiteral("min"), extras.floodlightMin}, {QStringLiteral("max"), extras.floodlightMax}}},
@@ -160,10 +167,14 @@ bool applySet(SimDevice *device, int channel, const QJsonObject &data, QString &
     QByteArray record = recordOf(device, channel);
     int floodlightValue = quint8(record.at(floodlightValueAt));
     int sirenValue = extras.sirenValue;
+    int mode = quint8(record.at(floodlightModeAt));
+    int strobeFrequency = quint8(record.at(strobeFrequencyAt));
     if ((extras.floodlightAdjustable
          && !takeValue(data, "floodlight_value", extras.floodlightMin, extras.floodlightMax, &floodlightValue))
         || (extras.sirenAdjustable
-            && !takeValue(data, "audioAlarm_value", extras.sirenMin, extras.sirenMax, &sirenValue))) {
+            && !takeValue(data, "audioAlarm_value", extras.sirenMin, extras.sirenMax, &sirenValue))
+        || !takeValue(data, "floodlight_mode", 0, floodlightModeMax, &mode)
+        || !takeValue(data, "floodlight_strobe_frequency", 0, strobeFrequencyMax, &strobeFrequency)) {
         reason = QStringLiteral("value out of range");
         return false;
     }
@@ -176,6 +187,8 @@ bool applySet(SimDevice *device, int channel, const QJsonObject &data, QString &
     setSwitch("audioAlarm_switch", sirenAt);
     setSwitch("redBlueLight_switch", redBlueAt);
     record[floodlightValueAt] = char(floodlightValue);
+    record[floodlightModeAt] = char(mode);
+    record[strobeFrequencyAt] = char(strobeFrequency);
     extras.sirenValue = sirenValue;
     extras.lastOperation = data.value(QLatin1String("operation_type")).toString();
     return device->params().replaceChannelRecord(kParamId, channel, record);
@@ -198,7 +211,9 @@ QList<QByteArray> paramRecords(const SimDeviceConfig &config)
         record[floodlightAt] = char(entry.value(QLatin1String("floodlight")).toBool() ? 1 : 0);
         record[floodlightValueAt] = char(entry.value(QLatin1String("floodlight_value")).toInt());
         record[sirenAt] = char(entry.value(QLatin1String("siren")).toBool() ? 1 : 0);
+        record[floodlightModeAt] = char(entry.value(QLatin1String("floodlight_mode")).toInt());
         record[redBlueAt] = char(entry.value(QLatin1String("red_blue")).toBool() ? 1 : 0);
+        record[strobeFrequencyAt] = char(entry.value(QLatin1String("floodlight_strobe_frequency")).toInt());
         records.append(record);
     }
     return records;

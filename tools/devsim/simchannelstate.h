@@ -14,7 +14,7 @@ struct SimChannelState
     bool pir = false;
     bool smart = false;
     int record = 0;        // recording state, 0 not recording
-    quint32 abilities = 0x3; // bit 0 main stream, 1 sub stream, 2 mobile stream
+    quint32 abilities = 0x3; // bit 0 main stream, 1 sub stream, 2 mobile stream, 26 floodlight
     QString name;
 
     bool operator==(const SimChannelState &other) const
