@@ -110,7 +110,7 @@ QString noticeText()
 
 } // namespace tstsettingdevsim
 
-class tst_PreviewVideoSettingDevsim : public QObject
+class tst_PreviewVideoSettingFaultsDevsim : public QObject
 {
     Q_OBJECT
 
@@ -148,7 +148,7 @@ private:
     QStringList m_scriptedPaths;
 };
 
-void tst_PreviewVideoSettingDevsim::initTestCase()
+void tst_PreviewVideoSettingFaultsDevsim::initTestCase()
 {
     using namespace tstsettingdevsim;
     QVERIFY(m_dir.isValid());
@@ -174,7 +174,7 @@ void tst_PreviewVideoSettingDevsim::initTestCase()
     QCOMPARE(camera->m_IsHttps, 2);
 }
 
-DeviceIteminfo *tst_PreviewVideoSettingDevsim::login(const QString &id, qulonglong deviceId, int channels)
+DeviceIteminfo *tst_PreviewVideoSettingFaultsDevsim::login(const QString &id, qulonglong deviceId, int channels)
 {
     DeviceIteminfo *session = newDevsimRecorderSession(m_devsim, tstsettingdevsim::kPassword, channels);
     session->ID = deviceId;
@@ -200,7 +200,7 @@ DeviceIteminfo *tst_PreviewVideoSettingDevsim::login(const QString &id, qulonglo
     return session;
 }
 
-void tst_PreviewVideoSettingDevsim::init()
+void tst_PreviewVideoSettingFaultsDevsim::init()
 {
     tstsettingdevsim::httpClockAhead() = 0;
     if (Model_MsgHelper::instance()->popupWindow() != nullptr)
@@ -208,7 +208,7 @@ void tst_PreviewVideoSettingDevsim::init()
     m_devsim.httpRequests(QStringLiteral("nvr"), true);
 }
 
-void tst_PreviewVideoSettingDevsim::cleanup()
+void tst_PreviewVideoSettingFaultsDevsim::cleanup()
 {
     m_closeSpy.reset();
     m_dialog.reset();
@@ -218,7 +218,7 @@ void tst_PreviewVideoSettingDevsim::cleanup()
     tstsettingdevsim::httpClockAhead() = 0;
 }
 
-void tst_PreviewVideoSettingDevsim::cleanupTestCase()
+void tst_PreviewVideoSettingFaultsDevsim::cleanupTestCase()
 {
     m_locator.reset();
     for (DeviceIteminfo *session : tstsettingdevsim::sessions()) {
@@ -233,7 +233,7 @@ void tst_PreviewVideoSettingDevsim::cleanupTestCase()
     ktChannelData::setDeviceLookup(nullptr);
 }
 
-void tst_PreviewVideoSettingDevsim::openDialog(const QString &device, int channel)
+void tst_PreviewVideoSettingFaultsDevsim::openDialog(const QString &device, int channel)
 {
     DeviceIteminfo *session = nullptr;
     for (DeviceIteminfo *candidate : tstsettingdevsim::sessions()) {
@@ -248,7 +248,7 @@ void tst_PreviewVideoSettingDevsim::openDialog(const QString &device, int channe
     QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
 }
 
-int tst_PreviewVideoSettingDevsim::requestsTo(const QString &device, const QString &path)
+int tst_PreviewVideoSettingFaultsDevsim::requestsTo(const QString &device, const QString &path)
 {
     int count = 0;
     for (const QJsonValue &request : m_devsim.httpRequests(device)) {
@@ -258,7 +258,7 @@ int tst_PreviewVideoSettingDevsim::requestsTo(const QString &device, const QStri
     return count;
 }
 
-void tst_PreviewVideoSettingDevsim::failedLoadEndsLoadingWithError_data()
+void tst_PreviewVideoSettingFaultsDevsim::failedLoadEndsLoadingWithError_data()
 {
     QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("path");
@@ -289,7 +289,7 @@ void tst_PreviewVideoSettingDevsim::failedLoadEndsLoadingWithError_data()
                                                  << QStringLiteral("groupBox_name");
 }
 
-void tst_PreviewVideoSettingDevsim::failedLoadEndsLoadingWithError()
+void tst_PreviewVideoSettingFaultsDevsim::failedLoadEndsLoadingWithError()
 {
     QFETCH(QString, device);
     QFETCH(QString, path);
@@ -340,7 +340,7 @@ void tst_PreviewVideoSettingDevsim::failedLoadEndsLoadingWithError()
     }
 }
 
-void tst_PreviewVideoSettingDevsim::refusedSetEndsWithFailureText_data()
+void tst_PreviewVideoSettingFaultsDevsim::refusedSetEndsWithFailureText_data()
 {
     QTest::addColumn<QString>("device");
     // "colour" a slider moved, "apply" the on-screen text applied, "light"
@@ -360,7 +360,7 @@ void tst_PreviewVideoSettingDevsim::refusedSetEndsWithFailureText_data()
     QTest::newRow("light page set refused") << "cam" << "light" << QString() << 715;
 }
 
-void tst_PreviewVideoSettingDevsim::refusedSetEndsWithFailureText()
+void tst_PreviewVideoSettingFaultsDevsim::refusedSetEndsWithFailureText()
 {
     QFETCH(QString, device);
     QFETCH(QString, change);
@@ -402,7 +402,7 @@ void tst_PreviewVideoSettingDevsim::refusedSetEndsWithFailureText()
 
 // Video loss on the channel: the stream gives no picture, the dialog says so
 // with its typed notice and is disabled.
-void tst_PreviewVideoSettingDevsim::channelWithoutVideoDisablesTheDialog()
+void tst_PreviewVideoSettingFaultsDevsim::channelWithoutVideoDisablesTheDialog()
 {
     QVERIFY(m_devsim.setVideo(QStringLiteral("nvr"), 1, false) >= 0);
     openDialog(QStringLiteral("nvr"), 1);
@@ -412,5 +412,5 @@ void tst_PreviewVideoSettingDevsim::channelWithoutVideoDisablesTheDialog()
     QVERIFY(m_devsim.setVideo(QStringLiteral("nvr"), 1, true) >= 0);
 }
 
-QTEST_MAIN(tst_PreviewVideoSettingDevsim)
-#include "tst_previewvideosetting_devsim.moc"
+QTEST_MAIN(tst_PreviewVideoSettingFaultsDevsim)
+#include "tst_previewvideosettingfaults_devsim.moc"
