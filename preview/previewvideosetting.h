@@ -119,6 +119,8 @@ private:
     void tabChanged(int index);
     // Value at a press on a slider's groove; -1 to ignore the press.
     static int sliderValueAt(const QSlider *slider, int x);
+    // The frame's tests reach its state directly.
+    friend class tst_PreviewVideoSetting;
 
     // ---- On-screen text (previewvideosetting_osd.cpp) ----
     void queryOsd();

@@ -83,6 +83,10 @@ int32_t preview::start(const PreviewOpenRecord &record)
     if (record.pictureCallback && record.pictureParam != 0) {
         pictures.SecondCallback = record.pictureCallback;
         pictures.SecondValue = record.pictureParam;
+        // The play library hands both picture callbacks the one User: without
+        // a frame callback the picture callback still needs the caller's
+        // context to find its receiver.
+        pictures.User = record.user;
         picturesFilled = true;
     }
     if (picturesFilled)

@@ -437,6 +437,8 @@ void tst_SessionInstances::previewPictureRecords()
     if (second && value != 0) {
         expected.replace(16, 8, pointerBytes(reinterpret_cast<const void *>(secondPicture)));
         expected.replace(24, 4, u32Bytes(uint32_t(value)));
+        // The second callback gets the caller's context too, with or without a first.
+        expected.replace(8, 8, pointerBytes(&g_received));
     }
     QCOMPARE(calls[0].record.toHex(), expected.toHex());
 }
