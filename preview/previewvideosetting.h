@@ -143,6 +143,13 @@ private:
     bool applyColourValues(const QJsonObject &channelInfo);
     // One slider changed: key 4 hue, 1 brightness, 2 contrast, 3 saturation.
     void colourChanged(int key, QSlider *slider);
+    // The parameter road's set data {"key", "Chroma", "Brightness",
+    // "contrast", "saturation"} from the record.
+    QString colourSetText(int key) const;
+    // The top of the four colour ranges on the parameter road, which gives no
+    // ranges: by vendor and device kind (a kind 1 device by its "Chroma");
+    // current where neither decides.
+    static int colourRangeMaximum(int vendorType, int deviceKind, int chroma, int current);
 
     // ---- Floodlight and siren (previewvideosetting_light.cpp) ----
     void queryLight();

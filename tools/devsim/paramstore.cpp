@@ -301,12 +301,16 @@ std::uint32_t ParamStore::set(const devsim::ParamRecordsMessage &set)
     Page &page = found.value();
     // These pages' one-channel writes name their channel by the record's selector.
     const bool bySelector = paramId == DeviceLights::kParamId || paramId == DevicePtzLens::kFocusParamId;
+    const bool colour = paramId == DeviceColour::kParamId;
     devsim::ParamRecordsMessage placed;
     if (bySelector) {
         placed = set;
         DeviceLights::placeBySelector(placed);
+    } else if (colour) {
+        placed = set;
+        DeviceColour::prepareSet(placed, m_defaults.value(paramId).channelRecords);
     }
-    const devsim::ParamRecordsMessage &records = bySelector ? placed : set;
+    const devsim::ParamRecordsMessage &records = bySelector || colour ? placed : set;
     if (!set.deviceRecord.empty() && std::size_t(page.deviceRecord.size()) != set.deviceRecord.size())
         return devsim::ParamFailed;
     if (records.channelRecords.size() > std::size_t(page.channelRecords.size()))

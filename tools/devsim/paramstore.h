@@ -45,6 +45,8 @@ public:
 
     // The current records of a page; null when the device has no such page.
     const Page *page(int paramId) const;
+    // The factory per-channel records of a page; none when it has no such page.
+    QList<QByteArray> factoryChannelRecords(int paramId) const { return m_defaults.value(paramId).channelRecords; }
     // The device changes a record itself (no failure injected applies); false
     // when the page holds no such record.
     bool replaceChannelRecord(int paramId, int index, const QByteArray &record);
