@@ -315,6 +315,9 @@ void tst_SessionFollowsDevsim::initTestCase()
     QJsonObject grow = deviceConfig("grow", "nvr", 8);
     grow.insert("http_port", -1);
     grow.insert("capabilities", QJsonObject{{"GetAlarmChns", 1}});
+    // Names are read from the device at login ("gen/synchronize"); it holds
+    // the ones stored here, so growing is what renames nothing.
+    grow.insert("channel_names", QJsonArray{"stored 0", "stored 1", "stored 2", "stored 3"});
     QJsonObject cam = deviceConfig("cam", "ipc", 1);
     cam.insert("https", true);
     QJsonObject old = deviceConfig("old", "ipc", 1);

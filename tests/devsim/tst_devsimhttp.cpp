@@ -39,6 +39,26 @@ QByteArray sessionHeaders(const QByteArray &token, const QByteArray &cookie)
 
 } // namespace
 
+namespace {
+
+// A channel's on-screen text as the device leaves the factory: name bottom
+// left, clock top left in the configured date order, everything shown.
+QJsonObject factoryOsd(const QString &name)
+{
+    return QJsonObject{{"name", QJsonObject{{"text", name}, {"pos", QJsonObject{{"x", 16}, {"y", 528}}}, {"show", true}}},
+                       {"datetime", QJsonObject{{"date_format", "DD/MM/YYYY"},
+                                                {"pos", QJsonObject{{"x", 16}, {"y", 16}}},
+                                                {"time_format", 24},
+                                                {"show", true}}}};
+}
+
+quint16 osdU16(const QByteArray &record, int at)
+{
+    return quint16(quint8(record.at(at)) | (quint8(record.at(at + 1)) << 8));
+}
+
+} // namespace
+
 class tst_DevsimHttp : public QObject
 {
     Q_OBJECT
@@ -60,6 +80,8 @@ private slots:
     void osdKeysAreTheClientsDefaultNames_data();
     void osdKeysAreTheClientsDefaultNames();
     void osdNamesAreKept();
+    void osdSetIsTheParameterPagesState_data();
+    void osdSetIsTheParameterPagesState();
     void dateTimeSetMovesTheClock();
     void deviceWithoutApiServesTheCustomerCode();
 
@@ -154,10 +176,13 @@ void tst_DevsimHttp::servedPages_data()
                                                          {"pages", QJsonArray{QJsonObject{{"page", "alarm_ai_fr"}}}}}}}}});
     QTest::newRow("channel names: a configured name")
         << QByteArray("/API/ChannelConfig/OSD/Get") << QByteArray("{}") << true << 200 << "data/channel_info/CH1"
-        << QJsonValue(QJsonObject{{"name", QJsonObject{{"text", "Gate"}}}});
+        << QJsonValue(factoryOsd("Gate"));
     QTest::newRow("channel names: beyond the configured ones, the key")
         << QByteArray("/API/ChannelConfig/OSD/Get") << QByteArray("{}") << true << 200 << "data/channel_info/CH4"
-        << QJsonValue(QJsonObject{{"name", QJsonObject{{"text", "CH4"}}}});
+        << QJsonValue(factoryOsd("CH4"));
+    QTest::newRow("on-screen text: only the channels asked for")
+        << QByteArray("/API/ChannelConfig/OSD/Get") << QByteArray(R"({"data":{"channel":["CH2"]}})") << true << 200
+        << "data/channel_info/CH1" << QJsonValue(QJsonValue::Undefined);
     QTest::newRow("channel names: no fifth channel")
         << QByteArray("/API/ChannelConfig/OSD/Get") << QByteArray("{}") << true << 200 << "data/channel_info/CH5"
         << QJsonValue(QJsonValue::Undefined);
@@ -512,6 +537,80 @@ void tst_DevsimHttp::osdNamesAreKept()
     QCOMPARE(connection.post("/API/ChannelConfig/OSD/Get", "{}", headers).json().value("data").toObject()
                  .value("channel_info").toObject().value("CH2").toObject().value("name").toObject().value("text").toString(),
              QString("Loading Bay"));
+}
+
+void tst_DevsimHttp::osdSetIsTheParameterPagesState_data()
+{
+    QTest::addColumn<QJsonObject>("ch3");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("record"); // bytes 8..19 of channel 3's 573 record afterwards, as hex
+    QTest::addColumn<QJsonObject>("answered");
+
+    const QJsonObject moved{{"name", QJsonObject{{"text", "Yard"}, {"pos", QJsonObject{{"x", 600}, {"y", 40}}},
+                                                 {"show", false}}},
+                            {"datetime", QJsonObject{{"date_format", "MM/DD/YYYY"},
+                                                     {"pos", QJsonObject{{"x", 704}, {"y", 576}}},
+                                                     {"time_format", 12}, {"show", true}}}};
+    QTest::newRow("every value lands in the record")
+        << moved << 200 << QByteArray("00010101" "58022800" "c0024002") << moved;
+    QJsonObject clockOnly = factoryOsd("Yard");
+    clockOnly.remove("name");
+    QJsonObject dateTime = clockOnly.value("datetime").toObject();
+    dateTime.insert("date_format", "YYYY-MM-DD");
+    dateTime.remove("pos");
+    clockOnly.insert("datetime", dateTime);
+    QTest::newRow("an object without a name keeps the name")
+        << clockOnly << 200 << QByteArray("01011001" "10001002" "10001000") << [&] {
+               QJsonObject answered = factoryOsd("Yard");
+               QJsonObject expected = answered.value("datetime").toObject();
+               expected.insert("date_format", "YYYY-MM-DD");
+               answered.insert("datetime", expected);
+               return answered;
+           }();
+    QJsonObject badTime = moved;
+    dateTime = badTime.value("datetime").toObject();
+    dateTime.insert("time_format", 0);
+    badTime.insert("datetime", dateTime);
+    QTest::newRow("a time format that is neither 12 nor 24 changes nothing")
+        << badTime << 400 << QByteArray("01012001" "10001002" "10001000") << factoryOsd("Yard");
+    QJsonObject farName = moved;
+    farName.insert("name", QJsonObject{{"text", "Far"}, {"pos", QJsonObject{{"x", 705}, {"y", 0}}}});
+    QTest::newRow("a place outside 704 x 576 changes nothing")
+        << farName << 400 << QByteArray("01012001" "10001002" "10001000") << factoryOsd("Yard");
+}
+
+void tst_DevsimHttp::osdSetIsTheParameterPagesState()
+{
+    QFETCH(QJsonObject, ch3);
+    QFETCH(int, status);
+    QFETCH(QByteArray, record);
+    QFETCH(QJsonObject, answered);
+    HttpConnection connection;
+    QVERIFY(connection.open(m_devsim.httpPort("nvr")));
+    const QByteArray headers = sessionHeaders(m_token, m_cookie);
+    // Each row starts from the factory state of channel 3.
+    const QJsonObject factory{{"data", QJsonObject{{"channel_info", QJsonObject{{"CH3", factoryOsd("Yard")}}}}}};
+    QCOMPARE(connection.post("/API/ChannelConfig/OSD/Set", QJsonDocument(factory).toJson(QJsonDocument::Compact), headers)
+                 .status,
+             200);
+    const QJsonObject body{{"data", QJsonObject{{"channel_info", QJsonObject{{"CH3", ch3}}}}}};
+    const HttpConnection::Reply set =
+        connection.post("/API/ChannelConfig/OSD/Set", QJsonDocument(body).toJson(QJsonDocument::Compact), headers);
+    QCOMPARE(set.status, status);
+
+    QByteArray deviceRecord;
+    QList<QByteArray> records;
+    QVERIFY(m_devsim.readParam("nvr", 573, deviceRecord, records));
+    QCOMPARE(records.size(), 4);
+    QCOMPARE(records.at(2).size(), 576);
+    QCOMPARE(records.at(2).mid(8, 12).toHex(), record);
+    QCOMPARE(QByteArray(records.at(2).constData() + 64), QByteArray("Yard"));
+    QCOMPARE(osdU16(records.at(1), 12), quint16(16)); // another channel is left alone
+
+    const QJsonObject got = connection.post("/API/ChannelConfig/OSD/Get", R"({"data":{"channel":["CH3"]}})", headers)
+                                .json().value("data").toObject().value("channel_info").toObject();
+    QCOMPARE(got.keys(), QStringList{"CH3"});
+    QCOMPARE(got.value("CH3").toObject(), answered);
 }
 
 void tst_DevsimHttp::dateTimeSetMovesTheClock()

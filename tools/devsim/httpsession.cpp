@@ -310,8 +310,6 @@ void HttpSession::handle(const Request &request)
         answerDateTimeSet(request);
     } else if (path == "/API/Login/DevicePage/Get") {
         reply(200, successBody(QJsonObject{{QStringLiteral("main"), m_device->config().devicePages}}));
-    } else if (path == "/API/ChannelConfig/OSD/Get" || path == "/API/ChannelConfig/OSD/Set") {
-        answerChannelOsd(request, path.endsWith("/Set"));
     } else if (path == "/API/Maintenance/Log/Search") {
         reply(200, jsonBytes(m_device->params().deviceLog().httpSearch(QJsonDocument::fromJson(request.body).object())));
     } else if (path == "/API/Maintenance/AutoUpgrade/Set") {
@@ -353,38 +351,6 @@ void HttpSession::handleWithoutApi(const Request &request, const QByteArray &pat
     const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n<custom>"
         + m_device->config().customText.toHtmlEscaped().toUtf8() + "</custom>\n</config>\n";
     reply(200, xml, {}, "text/xml");
-}
-
-void HttpSession::answerChannelOsd(const Request &request, bool set)
-{
-    const SimDeviceConfig &config = m_device->config();
-    if (set) {
-        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-        const QJsonValue channelInfo = body.value(QLatin1String("data")).toObject().value(QLatin1String("channel_info"));
-        if (!channelInfo.isObject()) {
-            reply(400, errorBody(QStringLiteral("no \"data\".\"channel_info\" object")));
-            return;
-        }
-        const QJsonObject channels = channelInfo.toObject();
-        for (int channel = 0; channel < m_device->channelStates().size(); ++channel) {
-            const QJsonValue text = channels.value(osdChannelKey(config, channel))
-                                        .toObject()
-                                        .value(QLatin1String("name"))
-                                        .toObject()
-                                        .value(QLatin1String("text"));
-            if (text.isString())
-                m_device->setChannelName(channel, text.toString());
-        }
-        reply(200, jsonBytes(QJsonObject{{QStringLiteral("result"), QStringLiteral("success")}}));
-        return;
-    }
-    QJsonObject channels;
-    const QList<SimChannelState> &states = m_device->channelStates();
-    for (int channel = 0; channel < states.size(); ++channel) {
-        channels.insert(osdChannelKey(config, channel),
-                        QJsonObject{{QStringLiteral("name"), QJsonObject{{QStringLiteral("text"), states.at(channel).name}}}});
-    }
-    reply(200, successBody(QJsonObject{{QStringLiteral("channel_info"), channels}}));
 }
 
 void HttpSession::answerDateTimeSet(const Request &request)

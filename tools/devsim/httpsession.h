@@ -44,7 +44,6 @@ private:
     void handleWithoutApi(const Request &request, const QByteArray &path);
     // "GET /v1/exchange?uid=": the P2P id exchange (the uid's current id, 404 when unknown).
     void answerP2pExchange(const Request &request, const QByteArray &query);
-    void answerChannelOsd(const Request &request, bool set);
     void answerDateTimeSet(const Request &request);
     void answerScripted(int status, const QByteArray &body, const QByteArray &contentType, int delayMs, bool never);
     void reply(int status, const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers = {},
