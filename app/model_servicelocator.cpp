@@ -46,6 +46,7 @@
 #include "playback/ktpicoperateobj.h"
 #include "preview/ktcruiseplans.h"
 #include "preview/ktcruiseplantable.h"
+#include "preview/kttreeviewtable.h"
 #include "preview/ktviewtable.h"
 #include "settings/widget_config_general.h"
 #include "storage/databasewrap.h"
@@ -139,6 +140,7 @@ void upgradeBaseSchema()
         KTDelGroupChannel::upgradeSchema(&query);
         KTCruisePlanTable::upgradeSchema(&query);
         KTViewTable::upgradeSchema(&query);
+        KTTreeViewTable::upgradeSchema(&query);
         if (begun && !query.exec(QStringLiteral("COMMIT")))
             qWarning() << "upgradeBaseSchema: COMMIT" << query.lastError().text();
     });

@@ -28,9 +28,20 @@ void ktTreeItem::removeChild(ktTreeItem *item)
         return;
     const qint64 id = item->ID;
     for (int i = children.size() - 1; i >= 0; --i) {
-        if (children.at(i)->ID == id)
-            children.removeAt(i);
+        if (children.at(i)->ID == id) {
+            ktTreeItem *taken = children.takeAt(i);
+            if (taken->parent == this)
+                taken->parent = nullptr;
+        }
     }
+}
+
+void ktTreeItem::takeChild(ktTreeItem *child)
+{
+    if (child == nullptr || children.removeAll(child) == 0)
+        return;
+    if (child->parent == this)
+        child->parent = nullptr;
 }
 
 int ktTreeItem::row() const

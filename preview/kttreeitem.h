@@ -29,7 +29,11 @@ public:
     int childCount() const { return children.size(); }
     QString name() const { return Name; }
     // Takes every child with item's ID out of the children; deletes nothing.
+    // A child taken out has no parent any more.
     void removeChild(ktTreeItem *item);
+    // Takes this one child out of the children (found by address, not ID, so
+    // unstored siblings, all with ID 0, stay); deletes nothing.
+    void takeChild(ktTreeItem *child);
     // 0 without a parent, else the position among the parent's children; -1
     // when the parent does not list it.
     int row() const;

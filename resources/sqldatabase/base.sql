@@ -142,3 +142,25 @@ CREATE TABLE TViewChannel (
     ViewID INTEGER DEFAULT 0
 );
 CREATE INDEX IX_TViewChannel_ViewID ON TViewChannel(ViewID);
+
+-- Custom preview groups: groups (type 1) and saved views (type 0) in one tree
+-- by ParentID, and one row per occupied cell of a view. The list hangs new
+-- groups under the top-level group with ID 1.
+CREATE TABLE TTreeGroup (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT,
+    ParentID INTEGER DEFAULT 0,
+    Path TEXT,
+    ScreenIndex INTEGER DEFAULT 0,
+    type INTEGER DEFAULT 0
+);
+INSERT INTO TTreeGroup (ID, Name, ParentID, ScreenIndex, type) VALUES (1, 'Custom Groups', 0, 0, 1);
+
+CREATE TABLE TTreeChannel (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    GroupID INTEGER DEFAULT 0,
+    ChID INTEGER DEFAULT 0,
+    VideoIndex INTEGER DEFAULT 0,
+    ChStream INTEGER DEFAULT 0
+);
+CREATE INDEX IX_TTreeChannel_GroupID ON TTreeChannel(GroupID);
