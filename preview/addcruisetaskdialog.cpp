@@ -452,11 +452,12 @@ void AddCruiseTaskDialog::OnSaveBtnClick()
         m_viewNode->cells.clear();
         m_pViewScreen->collectCells(m_viewNode->cells);
         ktTreeItem *node = m_viewNode;
-        // The receiver takes the node; with none, nobody would free it.
         m_viewNode = nullptr;
         const bool received = isSignalConnected(QMetaMethod::fromSignal(&AddCruiseTaskDialog::sigInform));
         emit sigInform(node, m_informType);
-        if (!received)
+        // A receiver takes a new view's node; a changed view's node it only
+        // reads, and with no receiver nobody would free it.
+        if (!received || m_informType == 3)
             delete node;
     }
 

@@ -92,7 +92,8 @@ public:
     bool isTaskMode() const { return m_taskMode; }
 
 signals:
-    // View mode: type 1 a new view, 3 a changed view; the receiver takes item.
+    // View mode: type 1 a new view, which the receiver takes; 3 a changed
+    // view, which the receiver only reads (the dialog frees it afterwards).
     void sigInform(ktTreeItem *item, int type);
 
 public slots:

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QModelIndex>
+#include <QStringList>
 #include <QTreeView>
 
 #include <functional>
 
+class AddCruiseTaskDialog;
 class KTTreeViewTable;
 class KTView;
 class QAction;
@@ -27,19 +29,25 @@ public:
     ktTreeViewModel *treeModel() const { return model; }
     // The item last clicked, double-clicked or acted on; null at first.
     ktTreeItem *currentTreeItem() const { return currentItem; }
-    // What the context menu offers at a point of the viewport, as it would
-    // open there (New, New group, Alter, Delete).
+    // The context menu's actions in menu order (New, New group, Alter,
+    // Delete), enabled as the menu last prepared them.
     QList<QAction *> menuActions() const;
     QMenu *contextMenu() const { return menu; }
+    // What the context menu does before it opens at a point of the viewport:
+    // its actions then act on the item there (none for empty space).
+    void prepareMenuAt(const QPoint &viewportPos);
 
     // How the name dialog and the view editor run; tests replace them. The
-    // name runner gets the dialog's title id, the current name, the used
-    // names and the parent id; it returns false when cancelled, else true with
-    // the accepted name in name.
+    // name runner gets the dialog's title id, the current name and the parent
+    // id (the used names are the model's); it returns false when cancelled,
+    // else true with the accepted name in name.
     using NameRunner = std::function<bool(int titleId, const QString &current, qint64 parentId, QString &name)>;
     void setNameRunner(NameRunner runner);
-    using ViewEditorRunner = std::function<void(KTView *view)>;
+    // The view editor runner gets the editor, made on the view record and
+    // wired to addoralter; the list frees the editor afterwards.
+    using ViewEditorRunner = std::function<void(AddCruiseTaskDialog *editor)>;
     void setViewEditorRunner(ViewEditorRunner runner);
+    KTView *viewRecordForEditor() const { return viewRecord; }
 
 signals:
     void openview(ktTreeItem *item);
@@ -66,8 +74,14 @@ private:
     // Runs the name dialog; false when cancelled.
     bool runNameDialog(int titleId, const QString &current, qint64 parentId, QString &name);
     void runViewEditor();
-    // Stores a new view below the current item (types 1 and 2).
+    // Stores a new view below the current item (types 1 and 2); frees it
+    // when the tree does not take it.
     void storeNewView(ktTreeItem *item);
+    void changeCurrentView(const ktTreeItem *changed);
+    // The item and everything below it, the item first.
+    static QList<ktTreeItem *> subtreeOf(ktTreeItem *item);
+    // A copy for a dialog: the model's list stays the model's.
+    QStringList usedNameTexts() const;
 
     KTView *viewRecord = nullptr;
     QActionGroup *actionGroup = nullptr;

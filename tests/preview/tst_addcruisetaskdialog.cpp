@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QTimer>
@@ -354,9 +355,12 @@ void tst_AddCruiseTaskDialog::saveRefusals()
     dialog.setTakenNames(taskNames);
     if (viewMode)
         dialog.setViewMode();
-    QList<ktTreeItem *> informed;
-    connect(&dialog, &AddCruiseTaskDialog::sigInform, this,
-            [&informed](ktTreeItem *item, int) { informed << item; });
+    QList<QPointer<ktTreeItem>> informed;
+    QList<int> informedTypes;
+    connect(&dialog, &AddCruiseTaskDialog::sigInform, this, [&](ktTreeItem *item, int type) {
+        informed << item;
+        informedTypes << type;
+    });
     QSignalSpy done(&dialog, &Widget_DialogBase::doneRequest);
     dialog.nameEdit()->setText(name);
     dialog.timeEdit()->setText(time);
@@ -379,7 +383,11 @@ void tst_AddCruiseTaskDialog::saveRefusals()
         QCOMPARE(view.Name, name);
         QCOMPARE(view.Time, time.toInt());
         QCOMPARE(informed.size(), viewMode ? 1 : 0);
-        qDeleteAll(informed);
+        // A new view's node is the receiver's; a changed view's the dialog frees.
+        for (int i = 0; i < informed.size(); ++i) {
+            QCOMPARE(informed.at(i).isNull(), informedTypes.at(i) == 3);
+            delete informed.at(i).data();
+        }
     }
 }
 
@@ -477,10 +485,18 @@ void tst_AddCruiseTaskDialog::viewModeInforms()
     dialog.setViewMode();
     QVERIFY(!dialog.isTaskMode());
     QVERIFY(dialog.timeEdit()->isHidden());
+    // What the receiver sees while the signal runs; a changed view's node is
+    // only lent to it.
     std::unique_ptr<ktTreeItem> item;
+    QPointer<ktTreeItem> informedNode;
     int informedType = 0;
     connect(&dialog, &AddCruiseTaskDialog::sigInform, this, [&](ktTreeItem *node, int kind) {
-        item.reset(node);
+        informedNode = node;
+        item = std::make_unique<ktTreeItem>();
+        item->Name = node->Name;
+        item->ScreenIndex = node->ScreenIndex;
+        item->cells = node->cells;
+        QCOMPARE(node->QObject::parent(), static_cast<QObject *>(nullptr));
         informedType = kind;
     });
     dialog.nameEdit()->setText(QStringLiteral("Parking"));
@@ -496,7 +512,9 @@ void tst_AddCruiseTaskDialog::viewModeInforms()
     QCOMPARE(item->cells.value(0).channelId, gate->id());
     QCOMPARE(item->cells.value(0).streamType, quint64(1));
     QCOMPARE(view.cells.keys(), (QList<qint64>{0}));
-    QCOMPARE(item->QObject::parent(), static_cast<QObject *>(nullptr));
+    QCOMPARE(informedNode.isNull(), type == 3);
+    if (type == 1)
+        delete informedNode.data();
     QCOMPARE(view.Name, QStringLiteral("Parking"));
     QCOMPARE(view.ScreenIndex, 10);
 }

@@ -11,6 +11,7 @@
 #include "preview/ktpreview.h"
 #include "preview/ktpreviewui.h"
 #include "preview/kttreeitem.h"
+#include "preview/kttreeviewmodel.h"
 #include "preview/ktvideoscreen.h"
 #include "preview/ktvideoscreenlayout.h"
 #include "preview/ktview.h"
@@ -30,6 +31,7 @@
 #include "widgets/widget_popup.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -111,6 +113,14 @@ private:
     static QString noticeText();
     static void markNotice();
     static QString spriteOf(const KTPreview *page);
+    // Clicks the top-level group of the page's view list, as the operator
+    // picks where a view from the live screen goes; the name dialog answers
+    // name.
+    static void pickTopGroup(KTPreview *page, const QString &name);
+    // Hands item to the view list as the live screen's add-view does; the
+    // stored view, null when the list did not keep it.
+    static ktTreeItem *storeInList(KTPreview *page, ktTreeItem *item, const QString &name);
+    static void doubleClickInList(KTPreview *page, ktTreeItem *item);
 
     QTemporaryDir m_dir;
     std::unique_ptr<Model_ServiceLocator> m_locator;
@@ -197,6 +207,9 @@ void tst_KTPreviewTour::init()
         channel(firstChannel + qulonglong(i))->m_previewStatus = 1;
         channel(firstChannel + qulonglong(i))->m_streamType = 1;
     }
+    // The view list starts from the template's one top-level group.
+    QVERIFY(BaseQueries::run(QStringLiteral("DELETE FROM TTreeChannel")));
+    QVERIFY(BaseQueries::run(QStringLiteral("DELETE FROM TTreeGroup WHERE ID <> 1")));
     markNotice();
 }
 
@@ -281,6 +294,31 @@ void tst_KTPreviewTour::markNotice()
 QString tst_KTPreviewTour::spriteOf(const KTPreview *page)
 {
     return QFileInfo(page->ui()->m_pBtnAutoSwitchScreen->stateImage()).completeBaseName();
+}
+
+void tst_KTPreviewTour::pickTopGroup(KTPreview *page, const QString &name)
+{
+    previewtreelist *list = page->ui()->m_pListView;
+    list->setNameRunner([name](int, const QString &, qint64, QString &answer) {
+        answer = name;
+        return true;
+    });
+    ktTreeViewModel *model = list->treeModel();
+    emit list->clicked(model->indexOf(model->findItem(1)));
+}
+
+ktTreeItem *tst_KTPreviewTour::storeInList(KTPreview *page, ktTreeItem *item, const QString &name)
+{
+    pickTopGroup(page, name);
+    QPointer<ktTreeItem> kept = item;
+    page->ui()->m_pListView->addoralter(item, 2);
+    return kept.data();
+}
+
+void tst_KTPreviewTour::doubleClickInList(KTPreview *page, ktTreeItem *item)
+{
+    previewtreelist *list = page->ui()->m_pListView;
+    emit list->doubleClicked(list->treeModel()->indexOf(item));
 }
 
 void tst_KTPreviewTour::chooserFilledFromPlans_data()
@@ -577,11 +615,13 @@ void tst_KTPreviewTour::viewWithUnknownLayoutIsNotOpened()
         QCOMPARE(channelIdIn(grid, 0), firstChannel + 4);
         QCOMPARE(channelIdIn(grid, 1), qulonglong(0));
 
-        ktTreeItem item;
-        item.ScreenIndex = layout;
-        item.cells = record->cells;
+        auto *item = new ktTreeItem;
+        item->ScreenIndex = layout;
+        item->cells = record->cells;
+        ktTreeItem *stored = storeInList(page.get(), item, QStringLiteral("Layout%1").arg(layout + 1));
+        QVERIFY(stored != nullptr);
         markNotice();
-        page->openViewDbClick(&item);
+        doubleClickInList(page.get(), stored);
         QCOMPARE(noticeText(), LanguageTable::text(1020));
         QCOMPARE(channelIdIn(grid, 0), firstChannel + 4);
         QCOMPARE(channelIdIn(grid, 1), qulonglong(0));
@@ -593,12 +633,12 @@ void tst_KTPreviewTour::viewListItemOpensOnDoubleClick()
     auto page = makePage();
     KTVideoScreen *grid = page->videoScreen();
     grid->cells().at(0)->setChannel(channel(firstChannel + 4), true);
-    ktTreeItem item;
-    item.Name = QStringLiteral("Hall");
-    item.ScreenIndex = 4;
-    item.cells = {{3, {firstChannel + 3, 0}}, {5, {firstChannel + 3, 1}}, {7, {deletedChannel, 0}}};
-    // TEMPORARY (custom groups work): through the list's double click once it is built.
-    page->openViewDbClick(&item);
+    auto *item = new ktTreeItem;
+    item->ScreenIndex = 4;
+    item->cells = {{3, {firstChannel + 3, 0}}, {5, {firstChannel + 3, 1}}, {7, {deletedChannel, 0}}};
+    ktTreeItem *stored = storeInList(page.get(), item, QStringLiteral("Hall"));
+    QVERIFY(stored != nullptr);
+    doubleClickInList(page.get(), stored);
     QCOMPARE(page->layoutIndex(), 4);
     QCOMPARE(channelIdIn(grid, 0), qulonglong(0));
     QCOMPARE(channelIdIn(grid, 3), qulonglong(0));
@@ -608,8 +648,6 @@ void tst_KTPreviewTour::viewListItemOpensOnDoubleClick()
 
 void tst_KTPreviewTour::saveViewTakesTheFirstPageOnly()
 {
-    QSKIP("TEMPORARY: rewritten with the custom group list");
-#if 0
     auto page = makePage();
     page->switchScreenLayout(1);
     KTVideoScreen *grid = page->videoScreen();
@@ -620,18 +658,29 @@ void tst_KTPreviewTour::saveViewTakesTheFirstPageOnly()
     grid->cells().at(0)->setChannel(channel(firstChannel + 1), true);
     grid->cells().at(3)->setChannel(channel(firstChannel + 2), true);
     grid->cells().at(6)->setChannel(channel(firstChannel + 5), true);
-    previewtreelist *list = page->ui()->m_pListView;
-    QCOMPARE(list->viewCount(), 0);
+    ktTreeItem *group = page->ui()->m_pListView->treeModel()->findItem(1);
+    QVERIFY(group != nullptr);
+    QCOMPARE(group->childCount(), 0);
 
+    pickTopGroup(page.get(), QStringLiteral("Entrance"));
     page->ui()->m_pBtnSaveView->click();
-    QCOMPARE(list->viewCount(), 1);
-    const ktTreeItem *saved = list->viewAt(0);
-    QCOMPARE(saved->layoutIndex, 1);
+    QCOMPARE(group->childCount(), 1);
+    const ktTreeItem *saved = group->child(0);
+    QCOMPARE(saved->Name, QStringLiteral("Entrance"));
+    QCOMPARE(saved->type, 0);
+    QCOMPARE(saved->ScreenIndex, 1);
     QCOMPARE(saved->cells.keys(), (QList<qint64>{0, 3}));
     QCOMPARE(saved->cells.value(0).channelId, firstChannel + 1);
     QCOMPARE(saved->cells.value(0).streamType, channel(firstChannel + 1)->streamType());
     QCOMPARE(saved->cells.value(3).channelId, firstChannel + 2);
-#endif
+    const QString id = QString::number(saved->ID);
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT ParentID || ' ' || ScreenIndex || ' ' || type FROM "
+                                                "TTreeGroup WHERE Name = 'Entrance'")),
+             QVariantList{QStringLiteral("1 1 0")});
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT GroupID || ' ' || ChID || ' ' || VideoIndex || ' ' || "
+                                                "ChStream FROM TTreeChannel ORDER BY ID")),
+             (QVariantList{id + QStringLiteral(" 101 0 ") + QString::number(channel(firstChannel + 1)->streamType()),
+                           id + QStringLiteral(" 102 3 ") + QString::number(channel(firstChannel + 2)->streamType())}));
 }
 
 void tst_KTPreviewTour::storedPlansReachTheChooser()
