@@ -76,12 +76,16 @@ QJsonObject smallMedia()
 QJsonObject recorderConfig()
 {
     QJsonArray channelInfo;
-    for (int i = 0; i < 4; ++i)
+    QJsonArray lights;
+    for (int i = 0; i < 4; ++i) {
         channelInfo.append(QJsonObject{{"ability", QJsonArray{"Mainstream", "Substream", "Floodlight", "AudioAlarm"}}});
+        lights.append(QJsonObject{{"floodlight", true}, {"siren", true}});
+    }
     return QJsonObject{{"id", "nvr"},
                        {"class", "nvr"},
                        {"channels", 4},
                        {"channel_info", channelInfo},
+                       {"lights", QJsonObject{{"channels", lights}}},
                        {"media", smallMedia()},
                        {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
 }
@@ -138,6 +142,18 @@ private:
     }
     QString statusText() const { return m_dialog->form()->mInfoLabel->text(); }
     int requestsTo(const QString &device, const QString &path);
+    // Which of the three groups are enabled, for a failure's message.
+    QString groupStates() const
+    {
+        QStringList states;
+        for (const char *name : {"groupBox_name", "groupBox_rgb", "groupBox_light"}) {
+            const auto *group = m_dialog->findChild<QGroupBox *>(QLatin1String(name));
+            states << QStringLiteral("%1 %2").arg(QLatin1String(name), group == nullptr ? QStringLiteral("none")
+                                                                      : group->isEnabled() ? QStringLiteral("on")
+                                                                                           : QStringLiteral("off"));
+        }
+        return states.join(QStringLiteral(", "));
+    }
 
     QTemporaryDir m_dir;
     DevsimProcess m_devsim;
@@ -262,7 +278,7 @@ void tst_PreviewVideoSettingFaultsDevsim::failedLoadEndsLoadingWithError_data()
 {
     QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("path");
-    // "500", "text" (a body that is no JSON), "silent" (never answered),
+    // "500" (no body), "500 reason" (a JSON body), "text" (a body that is no JSON), "silent" (never answered),
     // "refused" (the parameter page answers failure).
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("page");
@@ -276,6 +292,8 @@ void tst_PreviewVideoSettingFaultsDevsim::failedLoadEndsLoadingWithError_data()
     const QString osd = QStringLiteral("/API/ChannelConfig/OSD/Get");
     const QString rgb = QStringLiteral("groupBox_rgb");
     QTest::newRow("colour range answers 500") << "nvr" << range << "500" << 0 << true << rgb;
+    // A failure the device explains in JSON is read as an answer without values.
+    QTest::newRow("colour range answers 500 with a reason") << "nvr" << range << "500 reason" << 0 << false << rgb;
     QTest::newRow("colour values answer a text") << "nvr" << get << "text" << 0 << true << rgb;
     QTest::newRow("colour values never answered") << "nvr" << get << "silent" << 0 << true << rgb;
     QTest::newRow("floodlight answers 500") << "nvr" << light << "500" << 0 << true
@@ -299,7 +317,9 @@ void tst_PreviewVideoSettingFaultsDevsim::failedLoadEndsLoadingWithError()
     QFETCH(QString, stillDisabled);
 
     if (fault == QLatin1String("500")) {
-        QVERIFY(m_devsim.scriptHttp(device, path, 500, QJsonObject{{"result", "error"}}));
+        QVERIFY(m_devsim.scriptHttp(device, path, 500, QJsonValue()));
+    } else if (fault == QLatin1String("500 reason")) {
+        QVERIFY(m_devsim.scriptHttp(device, path, 500, QJsonObject{{"result", "error"}, {"reason", "busy"}}));
     } else if (fault == QLatin1String("text")) {
         QVERIFY(m_devsim.scriptHttp(device, path, 200, QJsonValue(QStringLiteral("<html>busy</html>"))));
     } else if (fault == QLatin1String("silent")) {
@@ -369,7 +389,7 @@ void tst_PreviewVideoSettingFaultsDevsim::refusedSetEndsWithFailureText()
 
     openDialog(device, 0);
     QTRY_VERIFY_WITH_TIMEOUT(closeEnabled(), TestTimeScale::ms(60000));
-    QCOMPARE(statusText(), QString());
+    QVERIFY2(statusText().isEmpty(), qPrintable(statusText() + QLatin1Char(' ') + groupStates()));
     if (!path.isEmpty()) {
         QVERIFY(m_devsim.scriptHttp(device, path, 200, QJsonObject{{"result", "error"}}));
         m_scriptedPaths << path;
