@@ -57,18 +57,20 @@ constexpr int menuEntryHeight = 40;
 constexpr int menuTop = 5;
 constexpr int menuRestHeight = 3 * menuEntryHeight + 28;
 
-// The dialog's content (743 x 316) below its frame's title, and its parts
-// relative to the content's top left: the still picture, the tab bar's tabs,
-// the on-screen text tab's Apply, the colour tab's brightness slider and
-// Default, the light tab's switch.
+// The dialog's window: its frame's title line, then the content (743 x 316
+// at least) with the still picture (352 x 288) at its top right. The parts
+// of the tabs lie relative to the window's top left: the tab bar's tabs,
+// the on-screen text tab's Apply, the colour tab's brightness slider (its
+// groove's ends) and Default, the light tab's switch.
+constexpr int titleHeight = 30;
 const QSize contentSize(743, 316);
-const QRect pictureArea(386, 5, 352, 288);
-const QPoint tabAt[3] = {QPoint(40, 18), QPoint(120, 18), QPoint(200, 18)};
-const QPoint applyButton(330, 270);
-const QPoint brightnessLeft(90, 105);
-const QPoint brightnessRight(300, 105);
-const QPoint defaultButton(190, 250);
-const QPoint lightSwitch(260, 60);
+const QSize pictureSize(352, 288);
+const QPoint tabAt[3] = {QPoint(36, 51), QPoint(107, 51), QPoint(191, 51)};
+const QPoint applyButton(388, 300);
+const QPoint brightnessLeft(55, 162);
+const QPoint brightnessRight(335, 162);
+const QPoint defaultButton(216, 281);
+const QPoint lightSwitch(300, 130);
 
 QJsonObject settingsDemo()
 {
@@ -137,14 +139,41 @@ private:
     // Plays the channel shown at the tree row (the device's rows opened
     // first) in the first cell and opens its settings from the cell's menu;
     // false when a step did not come.
+    // false when a step did not come, with the step in m_failedStep.
     bool openSettings(int deviceRow, int channelRow, int device, int channel);
     bool closeSettings();
-    QPoint inDialog(const QPoint &at) const { return m_content + at; }
-    QRect picture() const { return pictureArea.translated(m_content); }
+    // The place of a client window not among the known ones whose place
+    // passes the test (its id into id); invalid while there is none.
+    template<typename Test>
+    QRect newWindowWhere(const QStringList &known, Test test, QString *id = nullptr) const
+    {
+        for (const QString &window : m_driver.clientWindows()) {
+            if (known.contains(window))
+                continue;
+            const QRect shape = m_screen.windowRect(window);
+            if (shape.isValid() && test(shape)) {
+                if (id)
+                    *id = window;
+                return shape;
+            }
+        }
+        return QRect();
+    }
+    QPoint inDialog(const QPoint &at) const { return m_window.topLeft() + at; }
+    QRect picture() const
+    {
+        return QRect(m_window.topLeft() + QPoint(m_window.width() - 5 - pictureSize.width(), titleHeight + 5),
+                     pictureSize);
+    }
     // The recorder's requests to a path since the list was last cleared.
     QJsonArray requestsTo(const QString &device, const QString &path);
     // The device's colour of channel 1: "hue", "bright", "contrast", "saturation".
     QJsonObject deviceColour(const QString &device);
+    // Where the device draws the channel name of channel 1, in its 704 x 576 space.
+    QPoint deviceNamePosition(const QString &device);
+    // Drags the name label on the dialog's picture from where the device
+    // draws it to a point of the picture.
+    bool dragName(const QString &device, const QPoint &to);
     QByteArray paramRecord(const QString &device, int page);
 
     QTemporaryDir m_dir;
@@ -155,7 +184,8 @@ private:
     QProcess m_client;
     QJsonObject m_demo = settingsDemo();
     QString m_dialog;
-    QPoint m_content;
+    QString m_failedStep;
+    QRect m_window;
     QJsonObject m_factoryColour;
 };
 
@@ -193,61 +223,67 @@ void tst_ChannelSettingsClient::cleanup()
 
 bool tst_ChannelSettingsClient::openSettings(int deviceRow, int channelRow, int device, int channel)
 {
+    const auto fail = [this](int step) {
+        m_failedStep = QString::number(step);
+        return false;
+    };
     // The grid empty, then the channel in the first cell.
     if (!click(stopAllButton))
-        return false;
+        return fail(1);
     for (const QJsonValue &entry : m_demo.value(QLatin1String("devices")).toArray()) {
         const QString id = entry.toObject().value(QLatin1String("id")).toString();
         if (!QTest::qWaitFor([&] { return m_devsim.mediaSessions(id) == 0; }, TestTimeScale::ms(30000)))
-            return false;
+            return fail(2);
     }
     if (!click(deviceTab))
-        return false;
+        return fail(3);
     if (liveTreeRowCount(m_screen) == 1 && !click(liveArrow(0, 0)))
-        return false;
+        return fail(4);
     if (!QTest::qWaitFor([&] { return liveTreeRowCount(m_screen) > deviceRow; }, TestTimeScale::ms(30000)))
-        return false;
+        return fail(5);
     const int rows = liveTreeRowCount(m_screen);
     if (channelRow >= rows) {
         if (!click(liveArrow(deviceRow, 1))
             || !QTest::qWaitFor([&] { return liveTreeRowCount(m_screen) > channelRow; }, TestTimeScale::ms(30000)))
-            return false;
+            return fail(6);
     }
     if (!m_screen.doubleClick(liveLabel(channelRow, 2)) || !restPointer())
-        return false;
+        return fail(7);
     if (!QTest::qWaitFor([&] { return shownChannel(screen().copy(firstCell)) == qMakePair(device, channel); },
                          TestTimeScale::ms(60000)))
-        return false;
+        return fail(8);
 
     // The cell's menu, then its colour entry.
     const QStringList known = m_driver.clientWindows();
     const QPoint cellPoint = firstCell.center();
     if (!m_driver.xdotool({QStringLiteral("mousemove"), QString::number(cellPoint.x()),
                            QString::number(cellPoint.y()), QStringLiteral("click"), QStringLiteral("3")}))
-        return false;
-    QString menu;
-    if (!QTest::qWaitFor([&] { return !(menu = m_screen.newWindow(known)).isEmpty(); }, TestTimeScale::ms(30000)))
-        return false;
-    const QRect menuRect = m_screen.windowRect(menu);
+        return fail(9);
+    QRect menuRect;
+    const auto menuShown = [&] {
+        menuRect = newWindowWhere(known, [](const QRect &shape) { return shape.height() >= 250; });
+        return menuRect.isValid();
+    };
+    if (!QTest::qWaitFor(menuShown, TestTimeScale::ms(30000)))
+        return fail(10);
     const int entriesAbove = (menuRect.height() - menuRestHeight) / menuEntryHeight;
     if (entriesAbove < 4)
-        return false;
+        return fail(11);
     const QStringList withMenu = m_driver.clientWindows();
     if (!click(menuRect.topLeft()
                + QPoint(menuRect.width() / 2, menuTop + menuEntryHeight * (entriesAbove - 1) + menuEntryHeight / 2)))
-        return false;
-    if (!QTest::qWaitFor(
-            [&] {
-                m_dialog = m_screen.newWindow(withMenu);
-                return !m_dialog.isEmpty() && m_screen.windowRect(m_dialog).width() >= contentSize.width();
-            },
-            TestTimeScale::ms(30000)))
-        return false;
+        return fail(12);
+    QRect shape;
+    const auto dialogShown = [&] {
+        shape = newWindowWhere(withMenu, [](const QRect &window) { return window.width() >= contentSize.width(); },
+                               &m_dialog);
+        return shape.isValid();
+    };
+    if (!QTest::qWaitFor(dialogShown, TestTimeScale::ms(30000)))
+        return fail(13);
     if (m_driver.waitForFocus(QByteArray()).isEmpty())
-        return false;
-    const QRect shape = m_screen.windowRect(m_dialog);
-    m_content = QPoint(shape.left() + (shape.width() - contentSize.width()) / 2,
-                       shape.bottom() + 1 - contentSize.height());
+        return fail(14);
+    m_window = shape;
     return restPointer();
 }
 
@@ -282,7 +318,35 @@ QByteArray tst_ChannelSettingsClient::paramRecord(const QString &device, int pag
 
 QJsonObject tst_ChannelSettingsClient::deviceColour(const QString &device)
 {
-    return m_devsim.control(QJsonObject{{"cmd", "colour"}, {"device", device}, {"channel", 0}});
+    // Page 508 keeps hue, brightness, contrast and saturation at bytes 8 to 11.
+    const QByteArray record = paramRecord(device, 508);
+    if (record.size() < 12)
+        return QJsonObject();
+    return QJsonObject{{"hue", quint8(record.at(8))},
+                       {"bright", quint8(record.at(9))},
+                       {"contrast", quint8(record.at(10))},
+                       {"saturation", quint8(record.at(11))}};
+}
+
+bool tst_ChannelSettingsClient::dragName(const QString &device, const QPoint &to)
+{
+    const QPoint at = deviceNamePosition(device);
+    if (at.x() < 0)
+        return false;
+    const QPoint from(at.x() * pictureSize.width() / 704, at.y() * pictureSize.height() / 576);
+    // Inside the label, off its edge.
+    const QPoint grip(4, 4);
+    return m_screen.drag(picture().topLeft() + from + grip, picture().topLeft() + to + grip);
+}
+
+QPoint tst_ChannelSettingsClient::deviceNamePosition(const QString &device)
+{
+    // Page 573 keeps the name's place at bytes 12 and 14, 16 bits each.
+    const QByteArray record = paramRecord(device, 573);
+    if (record.size() < 16)
+        return QPoint(-1, -1);
+    const auto word = [&record](int at) { return int(quint8(record.at(at))) | int(quint8(record.at(at + 1))) << 8; };
+    return QPoint(word(12), word(14));
 }
 
 // Channel 1 of the recorder plays in the first cell; the cell's menu opens
@@ -293,7 +357,7 @@ void tst_ChannelSettingsClient::dialogShowsThePlayingChannel()
     QVERIFY(index >= 0);
     QVERIFY(openRecorderInLiveTree(m_screen));
     m_devsim.httpRequests(recorder, true);
-    QVERIFY(openSettings(recorderRow, recorderRow + 1, index, 1));
+    QVERIFY2(openSettings(recorderRow, recorderRow + 1, index, 1), qPrintable(m_failedStep));
     WAIT_VERIFY(shownChannel(screen().copy(picture())) == qMakePair(index, 1), 60000);
     // Every load asked for channel 1 ("CH1").
     WAIT_VERIFY(!requestsTo(recorder, QStringLiteral("/API/ChannelConfig/OSD/Get")).isEmpty()
@@ -313,16 +377,7 @@ void tst_ChannelSettingsClient::nameDraggedAndAppliedReachesTheDevice()
 {
     QVERIFY(!m_dialog.isEmpty());
     // Where the device draws the name now, in picture pixels.
-    const QJsonArray gets = requestsTo(recorder, QStringLiteral("/API/ChannelConfig/OSD/Get"));
-    QVERIFY(!gets.isEmpty());
-    const QJsonObject before = m_devsim.control(QJsonObject{{"cmd", "osd"}, {"device", recorder}, {"channel", 0}});
-    const QJsonObject namePos =
-        before.value(QLatin1String("name")).toObject().value(QLatin1String("pos")).toObject();
-    QVERIFY2(namePos.contains(QLatin1String("x")), QJsonDocument(before).toJson().constData());
-    const QPoint from(namePos.value(QLatin1String("x")).toInt() * pictureArea.width() / 704,
-                      namePos.value(QLatin1String("y")).toInt() * pictureArea.height() / 576);
-    const QPoint grip(4, 4);
-    QVERIFY(m_screen.drag(picture().topLeft() + from + grip, picture().topLeft() + QPoint(10, 20) + grip));
+    QVERIFY(dragName(recorder, QPoint(10, 20)));
     m_devsim.httpRequests(recorder, true);
     QVERIFY(click(inDialog(applyButton)));
     QVERIFY(restPointer());
@@ -336,10 +391,7 @@ void tst_ChannelSettingsClient::nameDraggedAndAppliedReachesTheDevice()
                                  .value(QLatin1String("pos")).toObject();
     QCOMPARE(sent.value(QLatin1String("x")).toInt(), 20);
     QCOMPARE(sent.value(QLatin1String("y")).toInt(), 40);
-    const QJsonObject after = m_devsim.control(QJsonObject{{"cmd", "osd"}, {"device", recorder}, {"channel", 0}});
-    const QJsonObject kept = after.value(QLatin1String("name")).toObject().value(QLatin1String("pos")).toObject();
-    QCOMPARE(kept.value(QLatin1String("x")).toInt(), 20);
-    QCOMPARE(kept.value(QLatin1String("y")).toInt(), 40);
+    QCOMPARE(deviceNamePosition(recorder), QPoint(20, 40));
     screen(QStringLiteral("settings-b-name-applied"));
 }
 
@@ -360,13 +412,16 @@ void tst_ChannelSettingsClient::colourDragSendsAtMostOnePerTick()
     m_devsim.httpRequests(recorder, true);
 
     // 120 steps of 25 ms, there and half way back.
+    // From the middle of the groove (a press there brings the handle under
+    // the pointer) to its right end, then half way back.
     QList<QPoint> path;
     const QPoint left = inDialog(brightnessLeft);
     const QPoint right = inDialog(brightnessRight);
-    for (int i = 0; i <= 80; ++i)
-        path.append(left + (right - left) * i / 80);
-    for (int i = 1; i <= 40; ++i)
-        path.append(right - (right - left) * i / 80);
+    const QPoint middle = (left + right) / 2;
+    for (int i = 0; i <= 60; ++i)
+        path.append(middle + (right - middle) * i / 60);
+    for (int i = 1; i <= 60; ++i)
+        path.append(right - (right - left) * i / 120);
     XTestPointerScript drag(&pointer, path);
     QElapsedTimer clock;
     clock.start();
@@ -422,7 +477,7 @@ void tst_ChannelSettingsClient::floodlightChannelOffersTheLightTab()
 {
     const int index = deviceIndex(m_demo, floodlightCamera);
     QVERIFY(index >= 0);
-    QVERIFY(openSettings(floodlightCameraRow, floodlightCameraRow + 1, index, 1));
+    QVERIFY2(openSettings(floodlightCameraRow, floodlightCameraRow + 1, index, 1), qPrintable(m_failedStep));
     WAIT_VERIFY(shownChannel(screen().copy(picture())) == qMakePair(index, 1), 60000);
     const auto lightSwitched = [this] {
         return m_devsim.control(QJsonObject{{"cmd", "lights"}, {"device", floodlightCamera}})
@@ -455,16 +510,15 @@ void tst_ChannelSettingsClient::cameraWithoutWebSideUsesItsPages()
     const QByteArray colour = paramRecord(plainCamera, 508);
     const QByteArray light = paramRecord(plainCamera, 715);
     QVERIFY(!osd.isEmpty() && !colour.isEmpty() && !light.isEmpty());
-    QVERIFY(openSettings(plainCameraRow, plainCameraRow + 1, index, 1));
+    QVERIFY2(openSettings(plainCameraRow, plainCameraRow + 1, index, 1), qPrintable(m_failedStep));
     WAIT_VERIFY(shownChannel(screen().copy(picture())) == qMakePair(index, 1), 60000);
     screen(QStringLiteral("settings-h-pages-text-tab"));
 
-    // The name label sits at the picture's top left or further in: a drag
-    // from its place moves it, and Apply sends the page.
-    QVERIFY(m_screen.drag(picture().topLeft() + QPoint(4, 4), picture().topLeft() + QPoint(60, 80)));
+    // The name dragged to (30, 60) and applied: the page holds (60, 120).
+    QVERIFY(dragName(plainCamera, QPoint(30, 60)));
     QVERIFY(click(inDialog(applyButton)));
     QVERIFY(restPointer());
-    WAIT_VERIFY(paramRecord(plainCamera, 573) != osd, 30000);
+    WAIT_COMPARE(deviceNamePosition(plainCamera), QPoint(60, 120), 30000);
 
     QVERIFY(click(inDialog(tabAt[1])));
     QVERIFY(click(inDialog(brightnessRight)));
