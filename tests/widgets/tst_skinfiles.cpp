@@ -46,6 +46,10 @@ void tst_SkinFiles::svgSize_data()
     QTest::newRow("light off") << "preview/Light_off" << QSize(20, 20);
     QTest::newRow("siren on") << "preview/Buzzer_on" << QSize(20, 20);
     QTest::newRow("siren off") << "preview/Buzzer_off" << QSize(20, 20);
+    QTest::newRow("hue") << "preview/Chroma" << QSize(24, 24);
+    QTest::newRow("brightness") << "preview/Brightness" << QSize(24, 24);
+    QTest::newRow("contrast") << "preview/contrast" << QSize(24, 24);
+    QTest::newRow("saturation") << "preview/saturation" << QSize(24, 24);
     QTest::newRow("clear button of a line edit") << "faceID/close" << QSize(16, 16);
     QTest::newRow("password shown") << "login/Visible" << QSize();
     QTest::newRow("password hidden") << "login/Invisible" << QSize();
