@@ -201,6 +201,7 @@ private slots:
     void sliderClickValue_data();
     void sliderClickValue();
     void sliderClickSetsValue();
+    void eachDialogKeepsItsPostTime();
     void picturesFromTwoThreads();
 
 private:
@@ -455,10 +456,24 @@ void tst_PreviewVideoSetting::tabArrangement()
     QFETCH(QList<bool>, lightControls);
 
     deviceLoginMode = deviceLogin ? 1 : 0;
-    m_session->m_IsHttps = httpMode;
-    m_session->m_ParamWrap->m_DeviceKind = ipc ? 4 : 3;
     ktChannelData *channel = addChannel(0);
-    m_session->m_ParamWrap->m_ChannelList.at(0)->abilities[KTDevParamWrap::AbilityFloodlight] = floodlight ? 1 : 0;
+    // In device-login mode the channel's record is the logged-in device.
+    DeviceIteminfo *record = channel->device();
+    QVERIFY(record != nullptr);
+    QCOMPARE(record == m_session, !deviceLogin);
+    if (record->m_ParamWrap == nullptr)
+        record->m_ParamWrap = new KTDevParamWrap(record);
+    KTDevParamWrap *wrap = record->m_ParamWrap;
+    wrap->m_IsApiDevice = true;
+    wrap->m_DeviceKind = ipc ? 4 : 3;
+    if (wrap->m_ChannelList.isEmpty()) {
+        auto *first = new KTDevParamWrap::ChannelRecord;
+        std::memset(first, 0, sizeof *first);
+        wrap->m_ChannelList << first;
+    }
+    wrap->m_ChannelList.at(0)->abilities[KTDevParamWrap::AbilityFloodlight] = floodlight ? 1 : 0;
+    QCOMPARE(wrap->supportFloodLight(0), floodlight);
+    record->m_IsHttps = httpMode;
 
     PreviewVideoSetting *dialog = newDialog();
     QSignalSpy closeButton(dialog, &Widget_DialogBase::doneClose);
@@ -882,6 +897,32 @@ void tst_PreviewVideoSetting::sliderClickSetsValue()
 // Pictures come from two threads while dialogs open and close: each dialog
 // keeps its own post time and shows pictures, and a closed dialog is never
 // reached by a callback (the sanitizer run watches this).
+// Each dialog throttles its own pictures: one dialog's post does not hold
+// back another's, and a callback without its context posts nothing.
+void tst_PreviewVideoSetting::eachDialogKeepsItsPostTime()
+{
+    PreviewVideoSetting *first = newDialog();
+    first->setChannel(m_device, addChannel(0));
+    PreviewVideoSetting *second = newDialog();
+    second->setChannel(m_device, addChannel(1));
+    // Long after both streams opened.
+    first->m_lastPostMs.store(-1);
+    second->m_lastPostMs.store(-1);
+    DevCallbackContext firstContext{first, first, m_device, DevOpCode::Preview, nullptr};
+    DevCallbackContext secondContext{second, second, m_device, DevOpCode::Preview, nullptr};
+    const QByteArray bytes = tstpreviewvideosetting::jpegOf(Qt::blue);
+    const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
+
+    PreviewVideoSetting::pictureCallback(data, bytes.size(), 1, nullptr);
+    PreviewVideoSetting::pictureCallback(data, bytes.size(), 1, &firstContext);
+    PreviewVideoSetting::pictureCallback(data, bytes.size(), 1, &secondContext);
+    QVERIFY(first->m_lastPostMs.load() >= 0);
+    QVERIFY(second->m_lastPostMs.load() >= 0);
+    QCoreApplication::sendPostedEvents(nullptr, DevOpCode::DecodedPicture);
+    QVERIFY(!first->form()->PictureStream->picture().isNull());
+    QVERIFY(!second->form()->PictureStream->picture().isNull());
+}
+
 void tst_PreviewVideoSetting::picturesFromTwoThreads()
 {
     m_device->feedThreads = 2;
