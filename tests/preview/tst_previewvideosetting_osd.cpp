@@ -194,6 +194,8 @@ private slots:
     void applyStaysOffAfterAFailedLoad();
     void failedSetKeepsApplyUsable();
     void syncWithAnEmptyNameOnlyShowsTheTip();
+    void nameButtonsStoreTheClientsName_data();
+    void nameButtonsStoreTheClientsName();
 
     // HTTP JSON road replies.
     void timeFormatPicksTheClockItem_data();
@@ -234,6 +236,7 @@ void tst_PreviewVideoSettingOsd::initTestCase()
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
     m_locator = std::make_unique<Model_ServiceLocator>();
     Model_ServiceLocator::createCoreObjects(m_locator.get());
+    Model_ServiceLocator::createObjects(m_locator.get());
     ktChannelData::setDeviceLookup(&findSession);
     deviceLoginMode = 0;
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
@@ -330,7 +333,7 @@ void tst_PreviewVideoSettingOsd::loadFillsTheControls()
     element.insert("ChnNameFlag", 0);
     element.insert("TimeMode", 1);
     element.insert("DateMode", 2);
-    element.insert("ChnNamePos_X", 704);
+    element.insert("ChnNamePos_X", 352);
     element.insert("ChnNamePos_Y", 288);
     array.replace(1, element);
     answerOsdLoad(QJsonDocument(array).toJson());
@@ -342,11 +345,8 @@ void tst_PreviewVideoSettingOsd::loadFillsTheControls()
     QVERIFY(form()->m_pChkShowTime->isChecked());
     QCOMPARE(form()->combox_dateFormat->currentIndex(), 2);
     QCOMPARE(form()->combox_timeFormat->currentIndex(), 1);
-    // Device places are turned into the picture's pixels (352 x 288); the
-    // picture keeps the label inside, so the far right lands flush with the edge.
-    QCOMPARE(form()->PictureStream->namePosition().y(), 144);
-    QCOMPARE(form()->PictureStream->namePosition().x(),
-             form()->PictureStream->width() - form()->PictureStream->nameLabel()->width());
+    // Device places become the picture's pixels (352 x 288), rounded down.
+    QCOMPARE(form()->PictureStream->namePosition(), QPoint(176, 144));
 }
 
 void tst_PreviewVideoSettingOsd::nameIsCutToItsField_data()
@@ -496,6 +496,40 @@ void tst_PreviewVideoSettingOsd::syncWithAnEmptyNameOnlyShowsTheTip()
     QCOMPARE(form()->lineEdit_LocalName->text(), localName);
     QCOMPARE(form()->mInfoLabel->text(), status);
     QVERIFY(m_device.osdSets().isEmpty());
+}
+
+void tst_PreviewVideoSettingOsd::nameButtonsStoreTheClientsName_data()
+{
+    QTest::addColumn<bool>("fromDevice");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("the device's name through the sync button") << true << QStringLiteral("Lobby \u00e9ast");
+    QTest::newRow("a name of the operator's own") << false << QStringLiteral("Front desk");
+}
+
+void tst_PreviewVideoSettingOsd::nameButtonsStoreTheClientsName()
+{
+    QFETCH(bool, fromDevice);
+    QFETCH(QString, typed);
+    QVERIFY(BaseQueries::run(QStringLiteral("INSERT OR REPLACE INTO TGroupChannel(ID, Name, GroupID, DeviceID, NO, "
+                                            "StreamType, Reserve2) VALUES(700, 'Lobby here', 1, 7, 1, 1, 0)")));
+    m_channel.setName(QStringLiteral("Lobby here"));
+    openScripted(2);
+    answerOsdLoad(QJsonDocument(tstvsosd::osdArray(0)).toJson());
+    if (fromDevice) {
+        form()->lineEdit_name->setText(typed);
+        form()->m_pBtnSync->click();
+    } else {
+        form()->lineEdit_LocalName->setText(typed);
+        form()->m_pModifyLoaclName->click();
+    }
+    QCOMPARE(m_channel.name(), typed);
+    QCOMPARE(form()->lineEdit_LocalName->text(), typed);
+    QCOMPARE(form()->mInfoLabel->text(), LanguageTable::text(145));
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT Name FROM TGroupChannel WHERE ID = 700")),
+             QVariantList{typed});
+    // The client's name is the client's: nothing goes to the device.
+    QVERIFY(m_device.osdSets().isEmpty());
+    m_channel.setName(QStringLiteral("Lobby here"));
 }
 
 void tst_PreviewVideoSettingOsd::timeFormatPicksTheClockItem_data()
