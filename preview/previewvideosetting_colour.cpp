@@ -151,7 +151,7 @@ int PreviewVideoSetting::colourRangeMaximum(int vendorType, int deviceKind, int 
 
 void PreviewVideoSetting::colourParamReply(QDevDataEvent *event)
 {
-    const QJsonObject reply = QJsonDocument::fromJson(event->text().toUtf8()).object();
+    const QJsonObject reply = QJsonDocument::fromJson(QByteArray(event->data(), event->length())).object();
     const bool failed = reply.isEmpty();
     if (!failed) {
         const auto byte = [&reply](const char *key) { return quint8(reply.value(QLatin1String(key)).toInt()); };

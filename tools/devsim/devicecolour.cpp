@@ -77,7 +77,8 @@ QByteArray recordOf(SimDevice *device, int channel)
 {
     const ParamStore::Page *page = device->params().page(kParamId);
     const QByteArray record =
-        page != nullptr && channel < page->channelRecords.size() ? page->channelRecords.at(channel) : QByteArray();
+        page != nullptr && channel >= 0 && channel < page->channelRecords.size() ? page->channelRecords.at(channel)
+                                                                                  : QByteArray();
     return record.size() == recordSize ? record : QByteArray();
 }
 
