@@ -423,6 +423,7 @@ void tst_KTTreeViewModel::replaceKeepsOldCellsOnFailure()
     QVERIFY(run(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON TTreeChannel "
                                "BEGIN SELECT RAISE(ABORT, 'kept'); END")));
     item.cells = cellMap({{3, 4, 0}});
+    LogCapture log;
     QVERIFY(!table.replaceChannels(&item));
     QCOMPARE(channelRows(), (QStringList{"8:0:5/1", "7:1:2/1", "7:2:3/0"}));
 }
