@@ -4,6 +4,7 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "preview/addcruisetaskdialog.h"
+#include "preview/ktchangegroupname.h"
 #include "preview/kttreeitem.h"
 #include "preview/kttreeviewmodel.h"
 #include "preview/ktview.h"
@@ -12,10 +13,12 @@
 #include "preview/treenameentry.h"
 #include "storage/ktuser.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/dialog_base.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_popup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -179,6 +182,7 @@ private slots:
     void deleteTakesEverythingBelow_data();
     void deleteTakesEverythingBelow();
     void editorViewStoredAndChanged();
+    void realDialogsRunModally();
 
 private:
     std::unique_ptr<previewtreelist> makeList();
@@ -209,6 +213,7 @@ void tst_PreviewTreeList::initTestCase()
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     for (int id : {54, 144, 196, 553, 1369, 1370, 1371})
         QVERIFY2(!LanguageTable::text(id).isEmpty(), qPrintable(QString::number(id)));
+    qRegisterMetaType<ktTreeItem *>();
     registerSqlCipherDriver();
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
     m_locator = std::make_unique<Model_ServiceLocator>();
@@ -414,6 +419,8 @@ void tst_PreviewTreeList::doubleClickOpensOnlyViews()
     auto list = makeList();
     QVERIFY(list);
     QSignalSpy opened(list.get(), &previewtreelist::openview);
+    // The press of a double click comes first, as from a real mouse.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, pointOf(*list, id));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, pointOf(*list, id));
     ktTreeItem *item = list->treeModel()->findItem(id);
     QCOMPARE(list->currentTreeItem(), item);
@@ -646,7 +653,8 @@ void tst_PreviewTreeList::editorViewStoredAndChanged()
     const qint64 id = ids.first().toLongLong();
     QCOMPARE(groupRows().last(), QStringLiteral("%1 Hall 12 4 0").arg(id));
     const QString ofHall = QStringLiteral("WHERE GroupID = %1").arg(id);
-    QCOMPARE(cellRows(ofHall), (QStringList{QStringLiteral("%1 101 0 1").arg(id), QStringLiteral("%1 102 1 0").arg(id)}));
+    QCOMPARE(cellRows(ofHall),
+             (QStringList{QStringLiteral("%1 101 0 1").arg(id), QStringLiteral("%1 102 1 0").arg(id)}));
     ktTreeViewModel *model = list->treeModel();
     ktTreeItem *hall = model->findItem(id);
     QVERIFY(hall != nullptr);
@@ -685,6 +693,56 @@ void tst_PreviewTreeList::editorViewStoredAndChanged()
     QVERIFY(!usedNames(model).contains(QStringLiteral("Hall@12")));
     QVERIFY(usedNames(model).contains(QStringLiteral("Hall2@12")));
     QCOMPARE(model->indexOf(hall).data().toString(), QStringLiteral("Hall2"));
+}
+
+void tst_PreviewTreeList::realDialogsRunModally()
+{
+    auto list = makeList();
+    QVERIFY(list);
+    list->setNameRunner({});
+    // Answers each modal dialog as it comes up: first a name another group's
+    // view already uses, then a free one; the view editor gets a name.
+    QStringList titles;
+    QString refusal;
+    int answers = 0;
+    QTimer operatorHand;
+    operatorHand.setInterval(5);
+    connect(&operatorHand, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        if (auto *naming = qobject_cast<KTChangeGroupName *>(dialog->content())) {
+            titles << dialog->windowTitle();
+            markNotice();
+            naming->nameEdit()->setText(QStringLiteral("Door"));
+            naming->on_m_btnOk_clicked();
+            refusal = notice();
+            naming->nameEdit()->setText(QStringLiteral("Wing"));
+            naming->on_m_btnOk_clicked();
+            ++answers;
+        } else if (auto *editor = qobject_cast<AddCruiseTaskDialog *>(dialog->content())) {
+            titles << dialog->windowTitle();
+            editor->nameEdit()->setText(QStringLiteral("Hall"));
+            editor->viewScreen()->bindChannels({channel(firstChannel)}, -1, false);
+            editor->OnSaveBtnClick();
+            ++answers;
+        }
+    });
+    operatorHand.start();
+
+    QVERIFY(choose(*list, pointOf(*list, Annex), Alter));
+    QCOMPARE(answers, 1);
+    QCOMPARE(refusal, LanguageTable::text(1373));
+    QCOMPARE(list->treeModel()->findItem(Annex)->Name, QStringLiteral("Wing"));
+    QVERIFY(usedNames(list->treeModel()).contains(QStringLiteral("Wing@10")));
+
+    QVERIFY(choose(*list, pointOf(*list, Annex), New));
+    QCOMPARE(answers, 2);
+    QCOMPARE(titles, (QStringList{LanguageTable::text(144), LanguageTable::text(553)}));
+    const QVariantList ids = BaseQueries::column(QStringLiteral("SELECT ID FROM TTreeGroup WHERE Name = 'Hall'"));
+    QCOMPARE(ids.size(), 1);
+    QCOMPARE(cellRows(QStringLiteral("WHERE GroupID = %1").arg(ids.first().toLongLong())),
+             QStringList{QStringLiteral("%1 100 0 1").arg(ids.first().toLongLong())});
 }
 
 QTEST_MAIN(tst_PreviewTreeList)
