@@ -207,6 +207,13 @@ void tst_ChannelSettingsClient::initTestCase()
     QVERIFY(m_driver.typeLogin(password));
     WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
     QVERIFY(!m_driver.waitForFocus("1920x10").isEmpty());
+    // The devices with a web side have their HTTP sessions: the dialog's
+    // road is chosen by them.
+    for (const QString &id : {recorder, floodlightCamera}) {
+        WAIT_VERIFY(m_devsim.control(QJsonObject{{"cmd", "sessions"}, {"device", id}})
+                            .value(QLatin1String("web_sessions")).toInt() > 0,
+                    60000);
+    }
     QVERIFY(m_driver.key(QStringLiteral("F3")));
 }
 
@@ -219,6 +226,9 @@ void tst_ChannelSettingsClient::cleanupTestCase()
 void tst_ChannelSettingsClient::cleanup()
 {
     m_screen.grabOnFailure();
+    // A failed step leaves no modal dialog in the way of the next test.
+    if (QTest::currentTestFailed())
+        closeSettings();
 }
 
 bool tst_ChannelSettingsClient::openSettings(int deviceRow, int channelRow, int device, int channel)
