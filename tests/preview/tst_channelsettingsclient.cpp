@@ -45,9 +45,10 @@ const QPoint deviceTab(35, 97);
 const QPoint stopAllButton(479, 988);
 const QRect firstCell(403, 65, 744, 442);
 const QPoint restPoint(1000, 1060);
-// The tree rows of the cameras (below the root, before the recorder).
+// The tree rows of the cameras (below the root, before the recorder): the
+// first camera's, then the third device's once the first shows its channel.
 constexpr int floodlightCameraRow = 1;
-constexpr int plainCameraRow = 3;
+constexpr int plainCameraRow = 4;
 
 // The cell's menu: entries 40 pixels high from 5 below its top; the colour
 // entry is the last before the first separator, after stop, snapshot,
@@ -140,7 +141,7 @@ private:
     // first) in the first cell and opens its settings from the cell's menu;
     // false when a step did not come.
     // false when a step did not come, with the step in m_failedStep.
-    bool openSettings(int deviceRow, int channelRow, int device, int channel);
+    bool openSettings(int deviceRow, int channelRow, int device, int channel, bool openDevice = false);
     bool closeSettings();
     // The place of a client window not among the known ones whose place
     // passes the test (its id into id); invalid while there is none.
@@ -160,6 +161,8 @@ private:
         return QRect();
     }
     QPoint inDialog(const QPoint &at) const { return m_window.topLeft() + at; }
+    // The status line below the tabs.
+    QRect statusLine() const { return QRect(m_window.topLeft() + QPoint(5, titleHeight + 293), QSize(420, 20)); }
     QRect picture() const
     {
         return QRect(m_window.topLeft() + QPoint(m_window.width() - 5 - pictureSize.width(), titleHeight + 5),
@@ -185,6 +188,7 @@ private:
     QJsonObject m_demo = settingsDemo();
     QString m_dialog;
     QString m_failedStep;
+    QString m_channelKey = QStringLiteral("CH1");
     QRect m_window;
     QJsonObject m_factoryColour;
 };
@@ -231,7 +235,7 @@ void tst_ChannelSettingsClient::cleanup()
         closeSettings();
 }
 
-bool tst_ChannelSettingsClient::openSettings(int deviceRow, int channelRow, int device, int channel)
+bool tst_ChannelSettingsClient::openSettings(int deviceRow, int channelRow, int device, int channel, bool openDevice)
 {
     const auto fail = [this](int step) {
         m_failedStep = QString::number(step);
@@ -252,9 +256,9 @@ bool tst_ChannelSettingsClient::openSettings(int deviceRow, int channelRow, int 
     if (!QTest::qWaitFor([&] { return liveTreeRowCount(m_screen) > deviceRow; }, TestTimeScale::ms(30000)))
         return fail(5);
     const int rows = liveTreeRowCount(m_screen);
-    if (channelRow >= rows) {
+    if (openDevice) {
         if (!click(liveArrow(deviceRow, 1))
-            || !QTest::qWaitFor([&] { return liveTreeRowCount(m_screen) > channelRow; }, TestTimeScale::ms(30000)))
+            || !QTest::qWaitFor([&] { return liveTreeRowCount(m_screen) > rows; }, TestTimeScale::ms(30000)))
             return fail(6);
     }
     if (!m_screen.doubleClick(liveLabel(channelRow, 2)) || !restPointer())
@@ -370,14 +374,22 @@ void tst_ChannelSettingsClient::dialogShowsThePlayingChannel()
     QVERIFY2(openSettings(recorderRow, recorderRow + 1, index, 1), qPrintable(m_failedStep));
     WAIT_VERIFY(shownChannel(screen().copy(picture())) == qMakePair(index, 1), 60000);
     // Every load asked for channel 1 ("CH1").
-    WAIT_VERIFY(!requestsTo(recorder, QStringLiteral("/API/ChannelConfig/OSD/Get")).isEmpty()
-                    && !requestsTo(recorder, QStringLiteral("/API/ChannelConfig/Color/Get")).isEmpty(),
-                30000);
-    for (const QString &path : {QStringLiteral("/API/ChannelConfig/OSD/Get"), QStringLiteral("/API/ChannelConfig/Color/Get")}) {
-        const QJsonObject body = bodyOf(requestsTo(recorder, path).last());
-        QCOMPARE(body.value(QLatin1String("data")).toObject().value(QLatin1String("channel")).toArray(),
-                 QJsonArray{QStringLiteral("CH1")});
-    }
+    const auto loadsAsked = [this] {
+        return !requestsTo(recorder, QStringLiteral("/API/ChannelConfig/OSD/Get")).isEmpty()
+            && !requestsTo(recorder, QStringLiteral("/API/ChannelConfig/Color/Get")).isEmpty();
+    };
+    WAIT_VERIFY(loadsAsked(), 30000);
+    // Both name the channel alike, the recorder's key of channel 1.
+    m_channelKey = bodyOf(requestsTo(recorder, QStringLiteral("/API/ChannelConfig/OSD/Get")).last())
+                       .value(QLatin1String("data")).toObject()
+                       .value(QLatin1String("channel")).toArray().at(0).toString();
+    QVERIFY(m_channelKey.endsWith(QLatin1String("CH1")));
+    QCOMPARE(bodyOf(requestsTo(recorder, QStringLiteral("/API/ChannelConfig/Color/Get")).last())
+                 .value(QLatin1String("data")).toObject()
+                 .value(QLatin1String("channel")).toArray(),
+             QJsonArray{m_channelKey});
+    // Every load ended well: the status line stays empty.
+    WAIT_VERIFY(textBands(screen(), statusLine()).isEmpty(), 30000);
     screen(QStringLiteral("settings-a-text-tab"));
 }
 
@@ -396,7 +408,7 @@ void tst_ChannelSettingsClient::nameDraggedAndAppliedReachesTheDevice()
     const QJsonObject sent = bodyOf(sets.first())
                                  .value(QLatin1String("data")).toObject()
                                  .value(QLatin1String("channel_info")).toObject()
-                                 .value(QLatin1String("CH1")).toObject()
+                                 .value(m_channelKey).toObject()
                                  .value(QLatin1String("name")).toObject()
                                  .value(QLatin1String("pos")).toObject();
     QCOMPARE(sent.value(QLatin1String("x")).toInt(), 20);
@@ -449,7 +461,7 @@ void tst_ChannelSettingsClient::colourDragSendsAtMostOnePerTick()
         last = bodyOf(sets.last())
                    .value(QLatin1String("data")).toObject()
                    .value(QLatin1String("channel_info")).toObject()
-                   .value(QLatin1String("CH1")).toObject();
+                   .value(m_channelKey).toObject();
         const QJsonObject held = deviceColour(recorder);
         for (const char *key : {"hue", "bright", "contrast", "saturation"}) {
             if (held.value(QLatin1String(key)).toInt(-2) != last.value(QLatin1String(key)).toInt(-1))
@@ -487,7 +499,7 @@ void tst_ChannelSettingsClient::floodlightChannelOffersTheLightTab()
 {
     const int index = deviceIndex(m_demo, floodlightCamera);
     QVERIFY(index >= 0);
-    QVERIFY2(openSettings(floodlightCameraRow, floodlightCameraRow + 1, index, 1), qPrintable(m_failedStep));
+    QVERIFY2(openSettings(floodlightCameraRow, floodlightCameraRow + 1, index, 1, true), qPrintable(m_failedStep));
     WAIT_VERIFY(shownChannel(screen().copy(picture())) == qMakePair(index, 1), 60000);
     const auto lightSwitched = [this] {
         return m_devsim.control(QJsonObject{{"cmd", "lights"}, {"device", floodlightCamera}})
@@ -520,7 +532,7 @@ void tst_ChannelSettingsClient::cameraWithoutWebSideUsesItsPages()
     const QByteArray colour = paramRecord(plainCamera, 508);
     const QByteArray light = paramRecord(plainCamera, 715);
     QVERIFY(!osd.isEmpty() && !colour.isEmpty() && !light.isEmpty());
-    QVERIFY2(openSettings(plainCameraRow, plainCameraRow + 1, index, 1), qPrintable(m_failedStep));
+    QVERIFY2(openSettings(plainCameraRow, plainCameraRow + 1, index, 1, true), qPrintable(m_failedStep));
     WAIT_VERIFY(shownChannel(screen().copy(picture())) == qMakePair(index, 1), 60000);
     screen(QStringLiteral("settings-h-pages-text-tab"));
 
