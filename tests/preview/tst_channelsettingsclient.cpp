@@ -376,7 +376,7 @@ void tst_ChannelSettingsClient::dialogShowsThePlayingChannel()
     // Every load asked for channel 1 ("CH1").
     const auto loadsAsked = [this] {
         return !requestsTo(recorder, QStringLiteral("/API/ChannelConfig/OSD/Get")).isEmpty()
-            && !requestsTo(recorder, QStringLiteral("/API/ChannelConfig/Color/Get")).isEmpty();
+            && !requestsTo(recorder, QStringLiteral("/API/ChannelConfig/Color/Range")).isEmpty();
     };
     WAIT_VERIFY(loadsAsked(), 30000);
     // Both name the channel alike, the recorder's key of channel 1.
@@ -384,7 +384,7 @@ void tst_ChannelSettingsClient::dialogShowsThePlayingChannel()
                        .value(QLatin1String("data")).toObject()
                        .value(QLatin1String("channel")).toArray().at(0).toString();
     QVERIFY(m_channelKey.endsWith(QLatin1String("CH1")));
-    QCOMPARE(bodyOf(requestsTo(recorder, QStringLiteral("/API/ChannelConfig/Color/Get")).last())
+    QCOMPARE(bodyOf(requestsTo(recorder, QStringLiteral("/API/ChannelConfig/Color/Range")).last())
                  .value(QLatin1String("data")).toObject()
                  .value(QLatin1String("channel")).toArray(),
              QJsonArray{m_channelKey});
@@ -549,12 +549,13 @@ void tst_ChannelSettingsClient::cameraWithoutWebSideUsesItsPages()
     screen(QStringLiteral("settings-i-pages-colour"));
 
     QVERIFY(click(inDialog(tabAt[2])));
+    const bool lightOn = m_devsim.control(QJsonObject{{"cmd", "lights"}, {"device", plainCamera}})
+                             .value(QLatin1String("channels")).toArray().at(0).toObject()
+                             .value(QLatin1String("floodlight_switch")).toBool();
     const QStringList known = m_driver.clientWindows();
     QVERIFY(click(inDialog(lightSwitch)));
     WAIT_VERIFY(!m_screen.newWindow(known).isEmpty(), 30000);
-    QVERIFY(m_driver.key(QStringLiteral("Down")));
-    QVERIFY(m_driver.key(QStringLiteral("Up")));
-    QVERIFY(m_driver.key(QStringLiteral("Down")));
+    QVERIFY(m_driver.key(lightOn ? QStringLiteral("Up") : QStringLiteral("Down")));
     QVERIFY(m_driver.key(QStringLiteral("Return")));
     QVERIFY(restPointer());
     WAIT_VERIFY(paramRecord(plainCamera, 715) != light, 30000);
