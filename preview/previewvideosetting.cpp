@@ -313,6 +313,18 @@ void PreviewVideoSetting::customEvent(QEvent *event)
         handlePicture(static_cast<QPicDataEvent *>(event));
         return;
     }
+    if (type == DevOpCode::Preview) {
+        // The device may refuse the stream after the open handed back its
+        // handle (no video on the channel): the same as a refused open.
+        const auto *status = static_cast<const QDevDataEvent *>(event);
+        const QJsonObject text =
+            QJsonDocument::fromJson(QByteArray(status->data() != nullptr ? status->data() : "")).object();
+        if (m_pStream != nullptr && text.value(QStringLiteral("status")).toString() == QLatin1String("open stream failed")) {
+            closePictureStream();
+            pictureStreamRefused();
+        }
+        return;
+    }
     Widget_DialogBase::customEvent(event);
 }
 
@@ -393,15 +405,21 @@ void PreviewVideoSetting::openPictureStream()
     m_lastPostMs.store(previewvideosettingframe::processClockMs());
     m_pStream = m_pDev->openPreview(&request);
     if (m_pStream == nullptr) {
-        setEnabled(false);
-        if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-            helper->showTypedMessage(LanguageTable::text(165), 0, true, false, 3000, true);
+        pictureStreamRefused();
         return;
     }
     m_lastPictureTime = QTime::currentTime();
     m_pStallTimer->start();
     if (previewvideosettingframe::relayLimited(m_pDevice))
         m_pRelayTimer->start(m_relayLimitMs);
+}
+
+void PreviewVideoSetting::pictureStreamRefused()
+{
+    m_pStallTimer->stop();
+    setEnabled(false);
+    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+        helper->showTypedMessage(LanguageTable::text(165), 0, true, false, 3000, true);
 }
 
 void PreviewVideoSetting::closePictureStream()

@@ -105,6 +105,8 @@ private:
     void arrangeTabsAndLoad(bool floodlight);
     void openPictureStream();
     void closePictureStream();
+    // No picture stream for the channel: the dialog is disabled and says so.
+    void pictureStreamRefused();
     // Posts an HTTP JSON request of the dialog; nothing without an httpObj.
     void postHttp(const QString &path, const QJsonObject &body, int index);
     // A first load is over (failed marks loadError); runs the completion check.

@@ -429,12 +429,11 @@ void tst_PreviewVideoSettingFaultsDevsim::channelWithoutVideoDisablesTheDialog()
     openDialog(QStringLiteral("nvr"), 1);
     QVERIFY(!LanguageTable::text(165).isEmpty());
     // The device refuses the stream after the open has handed back its
-    // handle; the dialog acts only on an open that gives no handle.
+    // handle.
     const auto restore = qScopeGuard([this] { m_devsim.setVideo(QStringLiteral("nvr"), 1, true); });
     QTRY_VERIFY_WITH_TIMEOUT(m_devsim.control(QJsonObject{{"cmd", "sessions"}, {"device", "nvr"}})
                                      .value(QLatin1String("media_sessions")).toInt() == 0,
                              TestTimeScale::ms(30000));
-    QEXPECT_FAIL("", "a stream refused for video loss after its open is not told nor disables the dialog", Abort);
     QTRY_COMPARE_WITH_TIMEOUT(tstsettingdevsim::noticeText(), LanguageTable::text(165), TestTimeScale::ms(10000));
     QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->isEnabled(), TestTimeScale::ms(30000));
 }
