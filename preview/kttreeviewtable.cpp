@@ -5,7 +5,6 @@
 #include "preview/viewstoresql.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
-#include "storage/sqltransactionguard.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -66,20 +65,6 @@ bool writeCells(ktDataBase *db, qint64 groupId, const QMap<qint64, ViewCellChann
     return true;
 }
 
-// Runs steps inside one transaction: all of them stay, or none.
-template<typename Steps>
-bool inTransaction(ktDataBase *db, Steps steps)
-{
-    SqlTransactionGuard guard(db);
-    if (!guard.begun())
-        return false;
-    if (!steps()) {
-        guard.rollback();
-        return false;
-    }
-    return guard.commit();
-}
-
 bool deleteCellsOf(ktDataBase *db, qint64 groupId)
 {
     QSqlQuery query(db->db);
@@ -132,10 +117,7 @@ void KTTreeViewTable::selectChannels(QMap<qint64, ViewCellChannel> &cells, qint6
                                          "WHERE GroupID = :GroupID ORDER BY ID"),
                           {groupId}))
             return;
-        // Rows come in insert order, so a later row of the same cell wins.
-        while (query.next())
-            read.insert(query.value(1).toLongLong(),
-                        ViewCellChannel{query.value(0).toULongLong(), query.value(2).toULongLong()});
+        viewStoreReadCells(query, read);
     });
     cells = read;
 }
@@ -179,7 +161,7 @@ bool KTTreeViewTable::insertChannels(ktTreeItem *item)
     bool ok = false;
     viewStoreWorker()->sendSql([&](ktDataBase *db) {
         if (usable(db))
-            ok = inTransaction(db, [&] { return writeCells(db, groupId, cells); });
+            ok = viewStoreInTransaction(db, [&] { return writeCells(db, groupId, cells); });
     });
     return ok;
 }
@@ -218,7 +200,7 @@ bool KTTreeViewTable::replaceChannels(ktTreeItem *item)
     // cells in place rather than an emptied view.
     viewStoreWorker()->sendSql([&](ktDataBase *db) {
         if (usable(db))
-            ok = inTransaction(db, [&] { return deleteCellsOf(db, groupId) && writeCells(db, groupId, cells); });
+            ok = viewStoreInTransaction(db, [&] { return deleteCellsOf(db, groupId) && writeCells(db, groupId, cells); });
     });
     return ok;
 }
@@ -235,7 +217,7 @@ bool KTTreeViewTable::deleteGroups(const QList<qint64> &ids)
     viewStoreWorker()->postSql([ids](ktDataBase *db) {
         if (!usable(db))
             return;
-        inTransaction(db, [&] {
+        viewStoreInTransaction(db, [&] {
             QSqlQuery group(db->db);
             if (!viewStorePrepare(group, QStringLiteral("DELETE FROM TTreeGroup WHERE ID = :ID")))
                 return false;

@@ -4,7 +4,6 @@
 #include "preview/viewstoresql.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
-#include "storage/sqltransactionguard.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -30,20 +29,6 @@ bool writeCells(ktDataBase *db, qint64 viewId, const QMap<qint64, ViewCellChanne
             return false;
     }
     return true;
-}
-
-// Runs steps inside one transaction: all of them stay, or none.
-template<typename Steps>
-bool inTransaction(ktDataBase *db, Steps steps)
-{
-    SqlTransactionGuard guard(db);
-    if (!guard.begun())
-        return false;
-    if (!steps()) {
-        guard.rollback();
-        return false;
-    }
-    return guard.commit();
 }
 
 bool runOn(ktDataBase *db, const QString &sql, const QVariant &value)
@@ -86,10 +71,7 @@ void KTViewTable::selectViewChannels(QMap<qint64, ViewCellChannel> &cells, qint6
                                          "WHERE ViewID = ? ORDER BY ID"),
                           {viewId}))
             return;
-        // Rows come in insert order, so a later row of the same cell wins.
-        while (query.next())
-            read.insert(query.value(1).toLongLong(),
-                        ViewCellChannel{query.value(0).toULongLong(), query.value(2).toULongLong()});
+        viewStoreReadCells(query, read);
     });
     cells = read;
 }
@@ -156,7 +138,7 @@ bool KTViewTable::insertViewChannels(KTView *view)
     const qint64 viewId = view->ID;
     bool ok = false;
     viewStoreWorker()->sendSql([&](ktDataBase *db) {
-        ok = inTransaction(db, [&] { return writeCells(db, viewId, cells); });
+        ok = viewStoreInTransaction(db, [&] { return writeCells(db, viewId, cells); });
     });
     return ok;
 }
@@ -171,7 +153,7 @@ bool KTViewTable::replaceViewChannels(KTView *view)
     // Delete and inserts commit together, so a failed insert leaves the old
     // cells in place rather than an emptied view.
     viewStoreWorker()->sendSql([&](ktDataBase *db) {
-        ok = inTransaction(db, [&] {
+        ok = viewStoreInTransaction(db, [&] {
             return runOn(db, QStringLiteral("DELETE FROM TViewChannel WHERE ViewID = :ViewID"), viewId)
                 && writeCells(db, viewId, cells);
         });
@@ -182,7 +164,7 @@ bool KTViewTable::replaceViewChannels(KTView *view)
 bool KTViewTable::deleteView(qint64 viewId)
 {
     viewStoreWorker()->postSql([viewId](ktDataBase *db) {
-        inTransaction(db, [&] {
+        viewStoreInTransaction(db, [&] {
             return runOn(db, QStringLiteral("DELETE FROM TViewChannel WHERE ViewID = :ViewID"), viewId)
                 && runOn(db, QStringLiteral("DELETE FROM TView WHERE ID = :ID"), viewId);
         });
@@ -193,7 +175,7 @@ bool KTViewTable::deleteView(qint64 viewId)
 void KTViewTable::deletePlanViews(qint64 planId)
 {
     viewStoreWorker()->postSql([planId](ktDataBase *db) {
-        inTransaction(db, [&] {
+        viewStoreInTransaction(db, [&] {
             return runOn(db,
                          QStringLiteral("DELETE FROM TViewChannel WHERE ViewID IN "
                                         "(SELECT ID FROM TView WHERE CruisePlanID = :CruisePlanID)"),

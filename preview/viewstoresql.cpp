@@ -3,6 +3,8 @@
 #include "preview/ktcruiseplan.h"
 #include "preview/ktview.h"
 #include "storage/databasewrap.h"
+#include "storage/ktdatabase.h"
+#include "storage/sqltransactionguard.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -37,6 +39,25 @@ bool viewStoreRun(QSqlQuery &query, const QString &sql, const QVariantList &valu
     for (const QVariant &value : values)
         query.addBindValue(value);
     return viewStoreExec(query);
+}
+
+bool viewStoreInTransaction(ktDataBase *db, const std::function<bool()> &steps)
+{
+    SqlTransactionGuard guard(db);
+    if (!guard.begun())
+        return false;
+    if (!steps()) {
+        guard.rollback();
+        return false;
+    }
+    return guard.commit();
+}
+
+void viewStoreReadCells(QSqlQuery &query, QMap<qint64, ViewCellChannel> &cells)
+{
+    while (query.next())
+        cells.insert(query.value(1).toLongLong(),
+                     ViewCellChannel{query.value(0).toULongLong(), query.value(2).toULongLong()});
 }
 
 ViewStorePlanRow ViewStorePlanRow::read(const QSqlQuery &query)
