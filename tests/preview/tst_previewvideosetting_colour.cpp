@@ -593,7 +593,12 @@ void tst_PreviewVideoSettingColour::httpRoadReachesTheDevice()
 {
     using namespace tstcolour;
     openSimulated(QStringLiteral("nvr"), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->form()->groupBox_rgb->isEnabled(), TestTimeScale::ms(30000));
+    // Every load over: the last one's completion empties the status line, so
+    // a change made before it would lose its result text.
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->form()->groupBox_rgb->isEnabled() && m_dialog->form()->groupBox_name->isEnabled()
+                                 && (m_dialog->form()->tabWidget->count() < 3
+                                     || m_dialog->form()->groupBox_light->isEnabled()),
+                             TestTimeScale::ms(30000));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(sliders()[i]->maximum(), kRangeMax[i]);
     QCOMPARE(sliderValues(), (QList<int>{kFactory[0], kFactory[1], kFactory[2], kFactory[3]}));
@@ -633,7 +638,12 @@ void tst_PreviewVideoSettingColour::parameterRoadReachesTheDevice()
 {
     using namespace tstcolour;
     openSimulated(QStringLiteral("cam"), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->form()->groupBox_rgb->isEnabled(), TestTimeScale::ms(30000));
+    // Every load over: the last one's completion empties the status line, so
+    // a change made before it would lose its result text.
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->form()->groupBox_rgb->isEnabled() && m_dialog->form()->groupBox_name->isEnabled()
+                                 && (m_dialog->form()->tabWidget->count() < 3
+                                     || m_dialog->form()->groupBox_light->isEnabled()),
+                             TestTimeScale::ms(30000));
     // A camera (kind 4) reads 0..255.
     QCOMPARE(sliders()[0]->maximum(), 255);
     QCOMPARE(sliderValues(), (QList<int>{kFactory[0], kFactory[1], kFactory[2], kFactory[3]}));

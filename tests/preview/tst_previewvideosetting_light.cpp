@@ -302,7 +302,11 @@ void tst_PreviewVideoSettingLight::answerLightRead(const QJsonObject &reply, con
 void tst_PreviewVideoSettingLight::openLoaded(DeviceIteminfo *session, int channelNo)
 {
     openDialog(session, channelNo);
-    QTRY_VERIFY_WITH_TIMEOUT(ui()->groupBox_light->isEnabled(), TestTimeScale::ms(30000));
+    // Every load over: the last one's completion empties the status line, so
+    // a change made before it would lose its result text.
+    QTRY_VERIFY_WITH_TIMEOUT(ui()->groupBox_light->isEnabled() && ui()->groupBox_rgb->isEnabled()
+                                 && ui()->groupBox_name->isEnabled(),
+                             TestTimeScale::ms(30000));
 }
 
 QJsonArray tst_PreviewVideoSettingLight::setsTo(const QString &device)
