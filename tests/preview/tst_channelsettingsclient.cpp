@@ -433,9 +433,9 @@ void tst_ChannelSettingsClient::colourDragSendsAtMostOnePerTick()
     screen(QStringLiteral("settings-c-colour-tab"));
     m_devsim.httpRequests(recorder, true);
 
-    // 120 steps of 25 ms, there and half way back.
-    // From the middle of the groove (a press there brings the handle under
-    // the pointer) to its right end, then half way back.
+    // 120 steps of 25 ms: from the middle of the groove (a press there brings
+    // the handle under the pointer) to its right end, then a quarter of the
+    // groove back, which ends well clear of the factory value in the middle.
     QList<QPoint> path;
     const QPoint left = inDialog(brightnessLeft);
     const QPoint right = inDialog(brightnessRight);
@@ -443,7 +443,7 @@ void tst_ChannelSettingsClient::colourDragSendsAtMostOnePerTick()
     for (int i = 0; i <= 60; ++i)
         path.append(middle + (right - middle) * i / 60);
     for (int i = 1; i <= 60; ++i)
-        path.append(right - (right - left) * i / 120);
+        path.append(right - (right - middle) * i / 120);
     XTestPointerScript drag(&pointer, path);
     QElapsedTimer clock;
     clock.start();
