@@ -439,12 +439,7 @@ void tst_AccountsClient::operatorPageAndChannels()
     QVERIFY(restPointer());
     // The picture in the first cell is the recorder's third channel: its
     // block strip says so.
-    int recorderIndex = -1;
-    const QJsonArray devices = DemoConfig::small(160, 160).value(QLatin1String("devices")).toArray();
-    for (int i = 0; i < devices.size(); ++i) {
-        if (devices.at(i).toObject().value(QLatin1String("id")).toString() == QLatin1String("nvr16"))
-            recorderIndex = i;
-    }
+    const int recorderIndex = DemoConfig::deviceIndex(DemoConfig::small(160, 160), QStringLiteral("nvr16"));
     QVERIFY(recorderIndex >= 0);
     BlockStripCode code;
     WAIT_VERIFY(BlockStripReader::read(screen().copy(firstCellPicture), &code) && code.channel == 3, 30000);

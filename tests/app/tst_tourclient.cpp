@@ -80,16 +80,6 @@ QRect quarter(int cell)
     return quarterCell.translated(quarterStepX * (cell % 2), quarterStepY * (cell / 2));
 }
 
-// The device and channel a picture's block strip names, (-1, -1) when the
-// picture shows none.
-QPair<int, int> shownChannel(const QImage &image)
-{
-    BlockStripCode code;
-    if (!BlockStripReader::read(image, &code))
-        return qMakePair(-1, -1);
-    return qMakePair(code.device, code.channel);
-}
-
 // Writes into the client's encrypted base database as the client would find
 // it at its start: one statement per call, its values bound.
 class BaseWriter
@@ -201,7 +191,7 @@ private:
     {
         const QImage image = m_lastGrab = screen();
         for (int cell = 0; cell < 4; ++cell) {
-            if (shownChannel(image.copy(quarter(cell))) != qMakePair(recorderIndex, m_firstChannels.at(cell)))
+            if (BlockStripReader::shownChannel(image.copy(quarter(cell))) != qMakePair(recorderIndex, m_firstChannels.at(cell)))
                 return false;
         }
         return true;
@@ -209,7 +199,7 @@ private:
     // Whether the grid shows view B: the DVR's channel in its one cell.
     bool showsSecondView() const
     {
-        return shownChannel((m_lastGrab = screen()).copy(wholeCell)) == qMakePair(dvrIndex, m_secondChannel);
+        return BlockStripReader::shownChannel((m_lastGrab = screen()).copy(wholeCell)) == qMakePair(dvrIndex, m_secondChannel);
     }
     // The grab a view was last looked for in, saved under the name when
     // ZELVO_E2E_SHOTS names a folder (a new grab may show the next view).

@@ -148,17 +148,6 @@ QJsonObject playbackDemo()
     return config;
 }
 
-// The recorder's place in the configuration, as the block strip names it.
-int recorderIndex(const QJsonObject &config)
-{
-    const QJsonArray devices = config.value(QLatin1String("devices")).toArray();
-    for (int i = 0; i < devices.size(); ++i) {
-        if (devices.at(i).toObject().value(QLatin1String("id")).toString() == recorder)
-            return i;
-    }
-    return -1;
-}
-
 // The days of this month on which one of the recorder's first four channels
 // recorded, from the configuration's days before today.
 QSet<int> recordedDaysThisMonth(const QJsonObject &config)
@@ -166,7 +155,7 @@ QSet<int> recordedDaysThisMonth(const QJsonObject &config)
     QSet<int> days;
     const QDate today = QDate::currentDate();
     const QJsonArray devices = config.value(QLatin1String("devices")).toArray();
-    const QJsonObject device = devices.at(recorderIndex(config)).toObject();
+    const QJsonObject device = devices.at(DemoConfig::deviceIndex(config, recorder)).toObject();
     for (const QJsonValue &block : device.value(QLatin1String("recordings")).toArray()) {
         const QJsonArray channels = block.toObject().value(QLatin1String("channels")).toArray();
         if (!channels.contains(1) && !channels.contains(2) && !channels.contains(3) && !channels.contains(4))
@@ -178,16 +167,6 @@ QSet<int> recordedDaysThisMonth(const QJsonObject &config)
         }
     }
     return days;
-}
-
-// The device and channel a picture's block strip names, (-1, -1) when the
-// picture shows none.
-QPair<int, int> shownChannel(const QImage &image)
-{
-    BlockStripCode code;
-    if (!BlockStripReader::read(image, &code))
-        return qMakePair(-1, -1);
-    return qMakePair(code.device, code.channel);
 }
 
 // The record-day mark of the calendar's day buttons.
@@ -282,7 +261,7 @@ void tst_PlaybackClient::initTestCase()
     if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
         QSKIP("needs ImageMagick's import");
     QVERIFY(m_dir.isValid());
-    QVERIFY(recorderIndex(m_demo) >= 0);
+    QVERIFY(DemoConfig::deviceIndex(m_demo, recorder) >= 0);
     QVERIFY2(m_devsim.start(m_demo), qPrintable(m_devsim.errorText()));
     QString error;
     QVERIFY2(DemoConfig::installDevices(m_devsim, m_demo, m_dir.filePath(QStringLiteral("demo.json")), &error),
@@ -395,7 +374,7 @@ void tst_PlaybackClient::playShowsChannelOneInWindowZero()
     QVERIFY(m_screen.click(playButton));
     QVERIFY(restPointer());
     WAIT_COMPARE(m_devsim.recordSessions(recorder).value(QLatin1String("plays")).toInt(), 1, 30000);
-    WAIT_COMPARE(shownChannel(screen().copy(quarterPicture)), qMakePair(recorderIndex(m_demo), 1), 30000);
+    WAIT_COMPARE(BlockStripReader::shownChannel(screen().copy(quarterPicture)), qMakePair(DemoConfig::deviceIndex(m_demo, recorder), 1), 30000);
     screen(QStringLiteral("playback-playing"));
 }
 
@@ -421,8 +400,8 @@ void tst_PlaybackClient::recorderDroppedFillsEightWindows()
     // The big window over three by three cells, three beside it, four below:
     // window i shows channel i + 1.
     for (int window = 0; window < recorderChannels; ++window)
-        WAIT_COMPARE(shownChannel(screen().copy(eightLayoutPicture(window))),
-                     qMakePair(recorderIndex(m_demo), window + 1), 30000);
+        WAIT_COMPARE(BlockStripReader::shownChannel(screen().copy(eightLayoutPicture(window))),
+                     qMakePair(DemoConfig::deviceIndex(m_demo, recorder), window + 1), 30000);
     screen(QStringLiteral("playback-dropped"));
 }
 
@@ -447,8 +426,8 @@ void tst_PlaybackClient::droppedShownChannelStartsNoDaySearch()
     QVERIFY(tickBox(recorderChannels, true));
     WAIT_COMPARE(recorderRequests(QStringLiteral("search month")).size(), 2, 30000);
     QCOMPARE(recorderRequests(QStringLiteral("search day")).size(), 0);
-    QCOMPARE(shownChannel(screen(QStringLiteral("playback-redropped")).copy(eightLayoutPicture(1))),
-             qMakePair(recorderIndex(m_demo), 2));
+    QCOMPARE(BlockStripReader::shownChannel(screen(QStringLiteral("playback-redropped")).copy(eightLayoutPicture(1))),
+             qMakePair(DemoConfig::deviceIndex(m_demo, recorder), 2));
 }
 
 bool tst_PlaybackClient::locateTree()

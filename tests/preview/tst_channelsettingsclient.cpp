@@ -94,24 +94,6 @@ QJsonObject settingsDemo()
     return config;
 }
 
-int deviceIndex(const QJsonObject &config, const QString &id)
-{
-    const QJsonArray devices = config.value(QLatin1String("devices")).toArray();
-    for (int i = 0; i < devices.size(); ++i) {
-        if (devices.at(i).toObject().value(QLatin1String("id")).toString() == id)
-            return i;
-    }
-    return -1;
-}
-
-QPair<int, int> shownChannel(const QImage &image)
-{
-    BlockStripCode code;
-    if (!BlockStripReader::read(image, &code))
-        return qMakePair(-1, -1);
-    return qMakePair(code.device, code.channel);
-}
-
 QJsonObject bodyOf(const QJsonValue &request)
 {
     return QJsonDocument::fromJson(request.toObject().value(QLatin1String("body")).toString().toUtf8()).object();
@@ -263,7 +245,7 @@ bool tst_ChannelSettingsClient::openSettings(int deviceRow, int channelRow, int 
     }
     if (!m_screen.doubleClick(liveLabel(channelRow, 2)) || !restPointer())
         return fail(7);
-    if (!QTest::qWaitFor([&] { return shownChannel(screen().copy(firstCell)) == qMakePair(device, channel); },
+    if (!QTest::qWaitFor([&] { return BlockStripReader::shownChannel(screen().copy(firstCell)) == qMakePair(device, channel); },
                          TestTimeScale::ms(60000)))
         return fail(8);
 
@@ -367,12 +349,12 @@ QPoint tst_ChannelSettingsClient::deviceNamePosition(const QString &device)
 // the settings dialog on it, whose picture shows channel 1 of the recorder.
 void tst_ChannelSettingsClient::dialogShowsThePlayingChannel()
 {
-    const int index = deviceIndex(m_demo, recorder);
+    const int index = DemoConfig::deviceIndex(m_demo, recorder);
     QVERIFY(index >= 0);
     QVERIFY(openRecorderInLiveTree(m_screen));
     m_devsim.httpRequests(recorder, true);
     QVERIFY2(openSettings(recorderRow, recorderRow + 1, index, 1), qPrintable(m_failedStep));
-    WAIT_VERIFY(shownChannel(screen().copy(picture())) == qMakePair(index, 1), 60000);
+    WAIT_VERIFY(BlockStripReader::shownChannel(screen().copy(picture())) == qMakePair(index, 1), 60000);
     // Every load asked for channel 1 ("CH1").
     const auto loadsAsked = [this] {
         return !requestsTo(recorder, QStringLiteral("/API/ChannelConfig/OSD/Get")).isEmpty()
@@ -497,10 +479,10 @@ void tst_ChannelSettingsClient::defaultRestoresTheFactoryColour()
 // and switching the light there reaches the camera.
 void tst_ChannelSettingsClient::floodlightChannelOffersTheLightTab()
 {
-    const int index = deviceIndex(m_demo, floodlightCamera);
+    const int index = DemoConfig::deviceIndex(m_demo, floodlightCamera);
     QVERIFY(index >= 0);
     QVERIFY2(openSettings(floodlightCameraRow, floodlightCameraRow + 1, index, 1, true), qPrintable(m_failedStep));
-    WAIT_VERIFY(shownChannel(screen().copy(picture())) == qMakePair(index, 1), 60000);
+    WAIT_VERIFY(BlockStripReader::shownChannel(screen().copy(picture())) == qMakePair(index, 1), 60000);
     const auto lightSwitched = [this] {
         return m_devsim.control(QJsonObject{{"cmd", "lights"}, {"device", floodlightCamera}})
             .value(QLatin1String("channels")).toArray().at(0).toObject()
@@ -526,14 +508,14 @@ void tst_ChannelSettingsClient::floodlightChannelOffersTheLightTab()
 // brightness groove and the light switch change its pages 573, 508 and 715.
 void tst_ChannelSettingsClient::cameraWithoutWebSideUsesItsPages()
 {
-    const int index = deviceIndex(m_demo, plainCamera);
+    const int index = DemoConfig::deviceIndex(m_demo, plainCamera);
     QVERIFY(index >= 0);
     const QByteArray osd = paramRecord(plainCamera, 573);
     const QByteArray colour = paramRecord(plainCamera, 508);
     const QByteArray light = paramRecord(plainCamera, 715);
     QVERIFY(!osd.isEmpty() && !colour.isEmpty() && !light.isEmpty());
     QVERIFY2(openSettings(plainCameraRow, plainCameraRow + 1, index, 1, true), qPrintable(m_failedStep));
-    WAIT_VERIFY(shownChannel(screen().copy(picture())) == qMakePair(index, 1), 60000);
+    WAIT_VERIFY(BlockStripReader::shownChannel(screen().copy(picture())) == qMakePair(index, 1), 60000);
     screen(QStringLiteral("settings-h-pages-text-tab"));
 
     // The name dragged to (30, 60) and applied: the page holds (60, 120).

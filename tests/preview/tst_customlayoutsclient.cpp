@@ -315,12 +315,7 @@ void tst_CustomLayoutsClient::channelsDroppedIntoTheLayout()
     XTestPointer pointer;
     QVERIFY(pointer.isValid());
     QVERIFY(openRecorderInLiveTree(m_screen));
-    int recorderIndex = -1;
-    const QJsonArray devices = DemoConfig::small(160, 160).value(QLatin1String("devices")).toArray();
-    for (int i = 0; i < devices.size(); ++i) {
-        if (devices.at(i).toObject().value(QLatin1String("id")).toString() == QLatin1String("nvr16"))
-            recorderIndex = i;
-    }
+    const int recorderIndex = DemoConfig::deviceIndex(DemoConfig::small(160, 160), QStringLiteral("nvr16"));
     QVERIFY(recorderIndex >= 0);
 
     const QPoint bigWindow = bigWindowPicture.center();

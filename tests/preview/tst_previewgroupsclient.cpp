@@ -55,26 +55,6 @@ QRect quarter(int cell)
     return quarterCell.translated(quarterStepX * (cell % 2), quarterStepY * (cell / 2));
 }
 
-int recorderIndex()
-{
-    const QJsonArray devices = DemoConfig::small(160, 160).value(QLatin1String("devices")).toArray();
-    for (int i = 0; i < devices.size(); ++i) {
-        if (devices.at(i).toObject().value(QLatin1String("id")).toString() == recorder)
-            return i;
-    }
-    return -1;
-}
-
-// The device and channel a picture's block strip names, (-1, -1) when the
-// picture shows none.
-QPair<int, int> shownChannel(const QImage &image)
-{
-    BlockStripCode code;
-    if (!BlockStripReader::read(image, &code))
-        return qMakePair(-1, -1);
-    return qMakePair(code.device, code.channel);
-}
-
 } // namespace
 
 class tst_PreviewGroupsClient : public QObject
@@ -130,7 +110,7 @@ void tst_PreviewGroupsClient::initTestCase()
         QSKIP("needs ImageMagick's import");
     QVERIFY(m_dir.isValid());
     registerSqlCipherDriver();
-    m_recorderIndex = recorderIndex();
+    m_recorderIndex = DemoConfig::deviceIndex(DemoConfig::small(160, 160), recorder);
     QVERIFY(m_recorderIndex >= 0);
     QString error;
     QVERIFY2(DemoConfig::startSmallDemo(m_devsim, m_dir.filePath(QStringLiteral("demo.json")), &error),
@@ -239,9 +219,9 @@ void tst_PreviewGroupsClient::liveScreenSavedAsViewInTheGroup()
     QVERIFY(click(deviceTab));
     QVERIFY(openRecorderInLiveTree(m_screen));
     QVERIFY(m_screen.doubleClick(liveLabel(recorderRow + 1, 2)));
-    WAIT_VERIFY(shownChannel(screen().copy(quarter(0))) == qMakePair(m_recorderIndex, 1), 60000);
+    WAIT_VERIFY(BlockStripReader::shownChannel(screen().copy(quarter(0))) == qMakePair(m_recorderIndex, 1), 60000);
     QVERIFY(m_screen.doubleClick(liveLabel(recorderRow + 2, 2)));
-    WAIT_VERIFY(shownChannel(screen().copy(quarter(1))) == qMakePair(m_recorderIndex, 2), 60000);
+    WAIT_VERIFY(BlockStripReader::shownChannel(screen().copy(quarter(1))) == qMakePair(m_recorderIndex, 2), 60000);
 
     QVERIFY(click(viewTab));
     QVERIFY(restPointer());
@@ -322,8 +302,8 @@ void tst_PreviewGroupsClient::doubleClickOpensTheViewsChannels()
     WAIT_COMPARE((rows = listRows()).size(), 3, 30000);
     QVERIFY(m_screen.doubleClick(rowPoint(rows.at(2))));
     QVERIFY(restPointer());
-    WAIT_VERIFY(shownChannel(screen().copy(quarter(0))) == qMakePair(m_recorderIndex, 1), 60000);
-    WAIT_VERIFY(shownChannel(screen().copy(quarter(1))) == qMakePair(m_recorderIndex, 2), 60000);
+    WAIT_VERIFY(BlockStripReader::shownChannel(screen().copy(quarter(0))) == qMakePair(m_recorderIndex, 1), 60000);
+    WAIT_VERIFY(BlockStripReader::shownChannel(screen().copy(quarter(1))) == qMakePair(m_recorderIndex, 2), 60000);
     screen(QStringLiteral("groups-e-view-opened"));
 }
 

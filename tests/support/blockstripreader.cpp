@@ -29,3 +29,11 @@ bool BlockStripReader::read(const QImage &image, BlockStripCode *code)
     }
     return BlockStrip::decode(bits, code);
 }
+
+QPair<int, int> BlockStripReader::shownChannel(const QImage &image)
+{
+    BlockStripCode code;
+    if (!read(image, &code))
+        return qMakePair(-1, -1);
+    return qMakePair(code.device, code.channel);
+}

@@ -47,4 +47,16 @@ inline QJsonObject small(int mainWidth, int subWidth)
     return config;
 }
 
+// The place of the device with that id in a configuration's device list (as
+// the block strip names it); -1 when none has it.
+inline int deviceIndex(const QJsonObject &config, const QString &id)
+{
+    const QJsonArray devices = config.value(QLatin1String("devices")).toArray();
+    for (int i = 0; i < devices.size(); ++i) {
+        if (devices.at(i).toObject().value(QLatin1String("id")).toString() == id)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace DemoConfig
