@@ -9,6 +9,7 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "model/ktchanneldata.h"
+#include "preview/orderedjson.h"
 #include "preview/previewvideosetting_ui.h"
 #include "widgets/ktxpcombobox.h"
 
@@ -44,7 +45,7 @@ void setSliderValue(QSlider *slider, QLabel *label, int value)
 // The record as the device reads it: every key in this order, integers only.
 QString recordText(const PreviewVideoSetting::LightRecord &record)
 {
-    const QList<QPair<const char *, int>> fields{{"chn", record.chn},
+    const QList<QPair<QString, QJsonValue>> fields{{"chn", record.chn},
                                                  {"OperBtn", record.OperBtn},
                                                  {"FlashLight", record.FlashLight},
                                                  {"FloodLightMode", record.FloodLightMode},
@@ -57,10 +58,7 @@ QString recordText(const PreviewVideoSetting::LightRecord &record)
                                                  {"SirenValue", record.SirenValue},
                                                  {"SirenSwitch", record.SirenSwitch},
                                                  {"StrobeFrequency", record.StrobeFrequency}};
-    QStringList members;
-    for (const auto &field : fields)
-        members << QStringLiteral("\"%1\":%2").arg(QLatin1String(field.first)).arg(field.second);
-    return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
+    return QString::fromUtf8(orderedjson::objectText(fields));
 }
 
 } // namespace PreviewVideoSettingLight

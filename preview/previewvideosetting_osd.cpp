@@ -9,6 +9,7 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "preview/previewpicstream.h"
+#include "preview/orderedjson.h"
 #include "preview/previewvideosetting_ui.h"
 #include "widgets/ktxpcombobox.h"
 
@@ -37,28 +38,6 @@ QString osdRequestText(int type)
                               {QStringLiteral("type"), type},
                               {QStringLiteral("data"), QString()}};
     return QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
-}
-
-// One JSON value as compact text (a scalar cannot be a document of its own).
-QByteArray osdValueText(const QJsonValue &value)
-{
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
-// An object written with its keys in the given order; QJsonObject sorts them.
-QByteArray osdOrderedObject(const QList<QPair<QString, QJsonValue>> &members)
-{
-    QByteArray text("{");
-    for (int i = 0; i < members.size(); ++i) {
-        if (i > 0)
-            text += ',';
-        text += osdValueText(members.at(i).first);
-        text += ':';
-        text += osdValueText(members.at(i).second);
-    }
-    text += '}';
-    return text;
 }
 
 // The keys of page 573 the dialog does not edit but sends back as it read them.
@@ -307,7 +286,7 @@ void PreviewVideoSetting::setLiveInfo()
         for (int i = 0; i < m_osdArray.size(); ++i) {
             if (i > 0)
                 data += ',';
-            data += i == channel ? osdOrderedObject(members) : osdValueText(m_osdArray.at(i));
+            data += i == channel ? orderedjson::objectText(members) : orderedjson::valueText(m_osdArray.at(i));
         }
         data += ']';
         m_pDev->webSetParam(osdRequestText(2000), QString::fromUtf8(data), OsdMessage, this);
