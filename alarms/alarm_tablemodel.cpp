@@ -1,7 +1,7 @@
 #include "alarms/alarm_tablemodel.h"
 
 #include "core/languagetable.h"
-#include "localrecord/ktdiskworkthreadwrap.h"
+#include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "storage/localconfig.h"
 
 #include <QStandardItemModel>

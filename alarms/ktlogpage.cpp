@@ -12,7 +12,7 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "devices/ktequipmentmodel.h"
-#include "localrecord/ktdeltreeview.h"
+#include "localrecord/playback/ktdeltreeview.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"

@@ -16,7 +16,7 @@
 #include "devices/ktdeviceupdatewidget.h"
 #include "devices/ktequipmentmodel.h"
 #include "faceID/faceoperateobj.h"
-#include "localrecord/alarmdownloadrec.h"
+#include "localrecord/recording/alarmdownloadrec.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupchtable.h"

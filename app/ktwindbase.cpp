@@ -19,7 +19,7 @@
 #include "faceID/ktaiscene.h"
 #include "faceID/ktaisceneattendance.h"
 #include "faceID/ktfaceconfig.h"
-#include "localrecord/widget_localplayback.h"
+#include "localrecord/playback/widget_localplayback.h"
 #include "playback/widget_playback.h"
 #include "preview/ktpreview.h"
 #include "remote/ktwebpage.h"

@@ -4,7 +4,7 @@
 #include "app/ktsplashscreen.h"
 #include "comm/deviceiteminfo.h"
 #include "devices/ktequipmentmodel.h"
-#include "localrecord/ktdeltreemodel.h"
+#include "localrecord/playback/ktdeltreemodel.h"
 #include "model/kttreemodel.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"

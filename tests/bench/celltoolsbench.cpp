@@ -3,7 +3,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "localrecord/ktlocalmanualrecordfileinfotable.h"
+#include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "preview/previewvideo/previewvideo.h"

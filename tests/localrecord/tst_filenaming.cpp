@@ -1,7 +1,7 @@
 // Where the live view's snapshots and manual recordings go and how they are
 // named: the origin's folder under the picture or record root, the day
 // folder, the name's parts and the extension the settings choose.
-#include "localrecord/filenaming.h"
+#include "localrecord/files/filenaming.h"
 #include "model/ktchanneldata.h"
 #include "storage/localconfig.h"
 

@@ -3,9 +3,9 @@
 // running rather than destroyed.
 #include <QtTest>
 
-#include "localrecord/ktdiskworkthreadwrap.h"
-#include "localrecord/ktlocalrecordoperator.h"
-#include "localrecord/localrecoperatmodel.h"
+#include "localrecord/recording/ktdiskworkthreadwrap.h"
+#include "localrecord/recording/ktlocalrecordoperator.h"
+#include "localrecord/recording/localrecoperatmodel.h"
 #include "support/logcapture.h"
 
 #include <QAtomicInt>

@@ -1,8 +1,8 @@
 // The manual recordings in progress and their rows in the "Local" database:
 // a recording becomes a row only once both its times are known, whichever
 // way they come, and every value reaches the row as it was given.
-#include "localrecord/ktlocalmanualrecordfileinfotable.h"
-#include "localrecord/ktlocalrecordfileinfo.h"
+#include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
+#include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

@@ -1,4 +1,4 @@
-#include "localrecord/ktlocalrecordschedule.h"
+#include "localrecord/recording/ktlocalrecordschedule.h"
 
 ktLocalRecordSchedule::ktLocalRecordSchedule(QWidget *parent)
     : QWidget(parent)

@@ -1,4 +1,4 @@
-#include "localrecord/alarmdownloadrec.h"
+#include "localrecord/recording/alarmdownloadrec.h"
 
 alarmDownloadRec *alarmDownloadRec::instance()
 {

@@ -1,4 +1,4 @@
-#include "localrecord/ktdeltreemodel.h"
+#include "localrecord/playback/ktdeltreemodel.h"
 
 ktDelTreeModel::ktDelTreeModel(const QList<ktChannelData *> &channels, QObject *parent)
     : QAbstractItemModel(parent)

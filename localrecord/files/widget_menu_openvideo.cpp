@@ -1,4 +1,4 @@
-#include "localrecord/widget_menu_openvideo.h"
+#include "localrecord/files/widget_menu_openvideo.h"
 
 Widget_Menu_OpenVideo::Widget_Menu_OpenVideo(QWidget *parent, QObject *)
     : QWidget(parent)

@@ -1,4 +1,4 @@
-#include "localrecord/ktlocalrecordfileinfo.h"
+#include "localrecord/recording/ktlocalrecordfileinfo.h"
 
 KTLocalRecordFileInfo::KTLocalRecordFileInfo(QObject *parent)
     : QObject(parent)

@@ -1,4 +1,4 @@
-#include "localrecord/widget_filemanagement.h"
+#include "localrecord/files/widget_filemanagement.h"
 
 Widget_FileManagement::Widget_FileManagement(QWidget *parent)
     : QFrame(parent)

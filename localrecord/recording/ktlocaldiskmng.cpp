@@ -1,6 +1,6 @@
-#include "localrecord/ktlocaldiskmng.h"
+#include "localrecord/recording/ktlocaldiskmng.h"
 
-#include "localrecord/ktdiskworkthreadwrap.h"
+#include "localrecord/recording/ktdiskworkthreadwrap.h"
 
 ktLocalDiskMng::ktLocalDiskMng()
     : QObject(nullptr)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localrecord/ktdiskthreadwork.h"
+#include "localrecord/recording/ktdiskthreadwork.h"
 
 #include <QObject>
 

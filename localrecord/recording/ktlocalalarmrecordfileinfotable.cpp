@@ -1,4 +1,4 @@
-#include "localrecord/ktlocalalarmrecordfileinfotable.h"
+#include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"
 
 KTLocalAlarmRecordFileInfoTable::KTLocalAlarmRecordFileInfoTable()
     : QObject(nullptr)

@@ -1,4 +1,4 @@
-#include "localrecord/ktdiskworkthreadwrap.h"
+#include "localrecord/recording/ktdiskworkthreadwrap.h"
 
 #include <QDebug>
 #include <QThread>

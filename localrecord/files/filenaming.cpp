@@ -1,4 +1,4 @@
-#include "localrecord/filenaming.h"
+#include "localrecord/files/filenaming.h"
 
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"

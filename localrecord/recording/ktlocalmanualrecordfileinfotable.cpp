@@ -1,6 +1,6 @@
-#include "localrecord/ktlocalmanualrecordfileinfotable.h"
+#include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
 
-#include "localrecord/ktlocalrecordfileinfo.h"
+#include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 

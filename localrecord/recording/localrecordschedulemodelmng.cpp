@@ -1,4 +1,4 @@
-#include "localrecord/localrecordschedulemodelmng.h"
+#include "localrecord/recording/localrecordschedulemodelmng.h"
 
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"

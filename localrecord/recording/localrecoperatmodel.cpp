@@ -1,4 +1,4 @@
-#include "localrecord/localrecoperatmodel.h"
+#include "localrecord/recording/localrecoperatmodel.h"
 
 #include "accounts/ktcuruserright.h"
 #include "core/model_servicelocator.h"

@@ -1,4 +1,4 @@
-#include "localrecord/ktdelgroupchannel.h"
+#include "localrecord/playback/ktdelgroupchannel.h"
 
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"

@@ -1,4 +1,4 @@
-#include "localrecord/ktlocalrecordfileinfosmng.h"
+#include "localrecord/recording/ktlocalrecordfileinfosmng.h"
 
 KTLocalRecordFileInfosMng::KTLocalRecordFileInfosMng(QObject *parent)
     : QObject(parent)

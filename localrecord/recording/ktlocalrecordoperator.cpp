@@ -1,8 +1,8 @@
-#include "localrecord/ktlocalrecordoperator.h"
+#include "localrecord/recording/ktlocalrecordoperator.h"
 
-#include "localrecord/ktdiskworkthreadwrap.h"
-#include "localrecord/localrecoperatmodel.h"
-#include "localrecord/localrecshowmodel.h"
+#include "localrecord/recording/ktdiskworkthreadwrap.h"
+#include "localrecord/recording/localrecoperatmodel.h"
+#include "localrecord/recording/localrecshowmodel.h"
 
 #include <QMutexLocker>
 

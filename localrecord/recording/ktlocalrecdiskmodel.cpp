@@ -1,4 +1,4 @@
-#include "localrecord/ktlocalrecdiskmodel.h"
+#include "localrecord/recording/ktlocalrecdiskmodel.h"
 
 ktLocalRecDiskModel::ktLocalRecDiskModel()
     : QAbstractTableModel(nullptr)

@@ -1,7 +1,7 @@
-#include "localrecord/ktdeltreeview.h"
+#include "localrecord/playback/ktdeltreeview.h"
 
 #include "core/model_servicelocator.h"
-#include "localrecord/ktdeltreemodel.h"
+#include "localrecord/playback/ktdeltreemodel.h"
 #include "model/ktchanneldata.h"
 
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "localrecord/ktlocaltreemodel.h"
+#include "localrecord/playback/ktlocaltreemodel.h"
 
 ktLocalTreeModel::ktLocalTreeModel(QObject *parent)
     : QAbstractItemModel(parent)

@@ -1,4 +1,4 @@
-#include "localrecord/ktdiskthreadwork.h"
+#include "localrecord/recording/ktdiskthreadwork.h"
 
 #include <QTimer>
 

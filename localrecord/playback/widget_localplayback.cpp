@@ -1,4 +1,4 @@
-#include "localrecord/widget_localplayback.h"
+#include "localrecord/playback/widget_localplayback.h"
 
 Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent)
     : QFrame(parent)

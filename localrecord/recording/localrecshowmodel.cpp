@@ -1,4 +1,4 @@
-#include "localrecord/localrecshowmodel.h"
+#include "localrecord/recording/localrecshowmodel.h"
 
 #include "core/model_servicelocator.h"
 #include "model/kttreemodel.h"
