@@ -97,6 +97,11 @@ void tst_DiskVolumes::mountInfo_data()
         << mountLine(1, "8:1", "/rec", "ext4", "/dev/sdz1") + mountLine(2, "8:2", "/rec", "xfs", "/dev/sdz2")
                + mountLine(3, "8:3", "/hidden", "ext4", "/dev/sdz3") + mountLine(4, "0:30", "/hidden", "tmpfs", "tmpfs")
         << "/rec:xfs:0:0";
+    QTest::newRow("read-only mounts cannot take recordings")
+        << mountLine(1, "8:1", "/ro", "ext4", "/dev/sdz1").replace(QStringLiteral(" rw,relatime "),
+                                                                  QStringLiteral(" ro,relatime "))
+               + mountLine(2, "8:2", "/rw", "ext4", "/dev/sdz2")
+        << "/rw:ext4:0:0";
     QTest::newRow("trailing slash and broken lines")
         << QStringLiteral("garbage\n") + mountLine(1, "8:1", "/rec/", "ext4", "/dev/sdz1")
                + QStringLiteral("12 1 8:1 / /short rw - ext4\n")

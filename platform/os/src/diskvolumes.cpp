@@ -185,6 +185,7 @@ QList<MountEntry> parseMountInfo(const QString &text)
             continue;
         MountEntry entry;
         entry.majorMinor = fields.at(2);
+        entry.readOnly = fields.at(5).split(QLatin1Char(',')).contains(QStringLiteral("ro"));
         entry.mountPoint = decodeMountPath(fields.at(4));
         entry.fsType = fields.at(separator + 1);
         entry.source = decodeMountPath(fields.at(separator + 2));
@@ -229,7 +230,7 @@ QList<DiskVolume> volumesFromMountInfo(const QString &text, const QString &sysfs
     QList<DiskVolume> volumes;
     for (auto it = byMountPoint.cbegin(); it != byMountPoint.cend(); ++it) {
         bool network = false;
-        if (it.key().isEmpty() || !isRecordFsType(it->fsType, &network))
+        if (it.key().isEmpty() || it->readOnly || !isRecordFsType(it->fsType, &network))
             continue;
         DiskVolume volume;
         volume.root = it.key();
