@@ -1,12 +1,18 @@
 #include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
 
+#include "core/model_servicelocator.h"
+
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
+#include "localrecord/recording/ktlocalrecordfileinfotable.h"
+#include "localrecord/recording/localrecordschedulemodelmng.h"
+#include "localrecord/recording/recordindexlogging.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 
-#include <QDebug>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 namespace ktlocalmanualrecorddetail {
@@ -19,6 +25,14 @@ DataBaseWrap *localDatabase()
     return DataBaseWrap::instance(QStringLiteral("Local"));
 }
 
+// The schedule manager learns the channels with manual recordings; there is
+// none in direct device-login mode.
+void noteChannel(qulonglong channelId)
+{
+    if (localrecordscheduleModelMng *schedules = Model_ServiceLocator::getLocalRecordScheduleMng())
+        schedules->registerAlarmManualChannel(channelId, true);
+}
+
 // Runs on the "Local" database thread: every value is bound.
 void insertRow(ktDataBase *db, const KTLocalRecordFileInfo &record)
 {
@@ -26,15 +40,50 @@ void insertRow(ktDataBase *db, const KTLocalRecordFileInfo &record)
         return;
     QSqlQuery query(*db->database());
     query.prepare(QString::fromLatin1(kInsert));
-    query.bindValue(QStringLiteral(":GroupDevId"), record.GroupDevId);
-    query.bindValue(QStringLiteral(":ChannelId"), record.ChannelId);
+    query.bindValue(QStringLiteral(":GroupDevId"), KTLocalRecordFileInfoTable::idValue(record.GroupDevId));
+    query.bindValue(QStringLiteral(":ChannelId"), KTLocalRecordFileInfoTable::idValue(record.ChannelId));
     query.bindValue(QStringLiteral(":filePath"), record.filePath);
     query.bindValue(QStringLiteral(":StartTime"), KTLocalManualRecordFileInfoTable::timeText(record.StartTime));
     query.bindValue(QStringLiteral(":EndTime"), KTLocalManualRecordFileInfoTable::timeText(record.EndTime));
     query.bindValue(QStringLiteral(":Factory"), record.Factory);
     if (!query.exec()) {
-        qWarning() << "sql :" << query.lastQuery();
-        qWarning() << "sql errno:" << query.lastError().text();
+        qCWarning(lcRecordIndex) << "sql :" << query.lastQuery();
+        qCWarning(lcRecordIndex) << "sql errno:" << query.lastError().text();
+    }
+}
+
+const char kSelect[] = "SELECT ID, GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory FROM "
+                       "TLocalManualRecordFileInfo WHERE ChannelId = ? AND StartTime >= ? AND StartTime <= ?";
+
+// Runs on the "Local" database thread; the records move to owner.
+void selectRows(ktDataBase *db, qulonglong channelId, const QString &from, const QString &to, int alarmType,
+                QThread *owner, QList<KTLocalRecordFileInfo *> *records)
+{
+    if (db == nullptr || !db->isOpen() || records == nullptr)
+        return;
+    QSqlQuery query(*db->database());
+    query.prepare(QString::fromLatin1(kSelect));
+    query.addBindValue(KTLocalRecordFileInfoTable::idValue(channelId));
+    query.addBindValue(from);
+    query.addBindValue(to);
+    if (!query.exec()) {
+        qCWarning(lcRecordIndex) << "sql errno:" << query.lastError().text();
+        return;
+    }
+    while (query.next()) {
+        auto *record = new KTLocalRecordFileInfo;
+        record->ID = query.value(0).toLongLong();
+        record->GroupDevId = KTLocalRecordFileInfoTable::idFromValue(query.value(1));
+        record->ChannelId = KTLocalRecordFileInfoTable::idFromValue(query.value(2));
+        record->filePath = query.value(3).toString();
+        record->StartTime = KTLocalRecordFileInfoTable::timeFromText(query.value(4).toString());
+        record->EndTime = KTLocalRecordFileInfoTable::timeFromText(query.value(5).toString());
+        record->Factory = query.value(6).toInt();
+        record->complete = record->StartTime.isValid() && record->EndTime.isValid();
+        record->AlarmType = alarmType;
+        if (owner != nullptr)
+            record->moveToThread(owner);
+        records->append(record);
     }
 }
 
@@ -52,7 +101,7 @@ KTLocalManualRecordFileInfoTable::~KTLocalManualRecordFileInfoTable()
 
 QString KTLocalManualRecordFileInfoTable::timeText(const QDateTime &time)
 {
-    return time.isValid() ? time.toString(QStringLiteral("yyyyMMdd hh:mm:ss")) : QString();
+    return KTLocalRecordFileInfoTable::timeText(time);
 }
 
 void KTLocalManualRecordFileInfoTable::beginRecord(KTLocalRecordFileInfo *record)
@@ -95,6 +144,9 @@ void KTLocalManualRecordFileInfoTable::discardRecord(qulonglong channelId)
 void KTLocalManualRecordFileInfoTable::finish(qulonglong channelId)
 {
     KTLocalRecordFileInfo *record = m_openRecords.take(channelId);
+    if (record == nullptr)
+        return;
+    ktlocalmanualrecorddetail::noteChannel(channelId);
     insertRecord(record);
     delete record;
 }
@@ -114,7 +166,11 @@ void KTLocalManualRecordFileInfoTable::flushAll()
         return;
     const QList<KTLocalRecordFileInfo *> records = m_openRecords.values();
     m_openRecords.clear();
-    const QDateTime now = QDateTime::currentDateTime();
+    for (const KTLocalRecordFileInfo *record : records) {
+        if (record != nullptr && record->ChannelId != 0)
+            ktlocalmanualrecorddetail::noteChannel(record->ChannelId);
+    }
+    const QDateTime now = KTLocalRecordFileInfoTable::now();
     ktlocalmanualrecorddetail::localDatabase()->sendSql([records, now](ktDataBase *db) {
         if (db == nullptr || !db->isOpen())
             return;
@@ -130,4 +186,29 @@ void KTLocalManualRecordFileInfoTable::flushAll()
             db->exec(QStringLiteral("COMMIT"));
     });
     qDeleteAll(records);
+}
+
+bool KTLocalManualRecordFileInfoTable::searchDay(QList<KTLocalRecordFileInfo *> *records, qulonglong channelId,
+                                                 const QDateTime &begin, const QDateTime &end, QObject *receiver)
+{
+    const QString from = timeText(begin);
+    const QString to = timeText(end);
+    const QPointer<QObject> target(receiver);
+    QThread *owner = receiver != nullptr ? receiver->thread() : QThread::currentThread();
+    ktlocalmanualrecorddetail::localDatabase()->postSql([=](ktDataBase *db) {
+        ktlocalmanualrecorddetail::selectRows(db, channelId, from, to, -2, owner, records);
+        KTLocalRecordFileInfoTable::postResult(1047, qint64(channelId), 0, target);
+    });
+    return true;
+}
+
+void KTLocalManualRecordFileInfoTable::searchRange(QList<KTLocalRecordFileInfo *> &records, qulonglong channelId,
+                                                   const QDate &from, const QDate &to)
+{
+    const QString first = from.toString(QStringLiteral("yyyyMMdd 00:00:00"));
+    const QString last = to.toString(QStringLiteral("yyyyMMdd 23:59:59"));
+    QThread *owner = QThread::currentThread();
+    ktlocalmanualrecorddetail::localDatabase()->sendSql([&](ktDataBase *db) {
+        ktlocalmanualrecorddetail::selectRows(db, channelId, first, last, -1, owner, &records);
+    });
 }

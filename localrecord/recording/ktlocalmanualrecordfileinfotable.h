@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QObject>
 
@@ -31,6 +33,13 @@ public:
     void flushAll();
     // One blocking INSERT of the record's row.
     void insertRecord(KTLocalRecordFileInfo *record);
+    // The recordings of the channel that began within [begin, end]; event
+    // 1047 (channel id, 0) when done. Always true.
+    bool searchDay(QList<KTLocalRecordFileInfo *> *records, qulonglong channelId, const QDateTime &begin,
+                   const QDateTime &end, QObject *receiver);
+    // The same for whole days from..to, waited for, no event.
+    void searchRange(QList<KTLocalRecordFileInfo *> &records, qulonglong channelId, const QDate &from,
+                     const QDate &to);
 
     // The entry of a channel; null when none.
     KTLocalRecordFileInfo *openRecord(qulonglong channelId) const { return m_openRecords.value(channelId); }
