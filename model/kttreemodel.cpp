@@ -1639,10 +1639,14 @@ void ktTreeModel::deleteGroup(qulonglong id)
     if (ktTreeModelServices *services = ktTreeModelServices::services())
         services->logGroupDeleted(group);
     removeItem(group, false);
-    // Nodes still below the group go with it: no map or list may keep them.
+    // Nodes still below the group go with it: no map or list may keep them,
+    // nor the local recorder.
+    ktTreeModelServices *services = ktTreeModelServices::services();
     std::function<void(ktItemData *)> forget = [&](ktItemData *node) {
         for (ktItemData *child : node->children()) {
             if (ktChannelData *channel = TreeModelChecks::asChannel(child)) {
+                if (services != nullptr)
+                    services->removeRecordChannel(channel);
                 removeFromPageLists(channel);
                 ktDevTableModel::instance()->removeChannel(channel);
                 m_deviceViewChannels.removeAll(channel);
