@@ -30,6 +30,7 @@ private slots:
     void unrecordableChannelNeverReachesTheRecorder();
     void schedulesAtStartUp();
     void deletionsLeaveTheRecorder();
+    void recordStateChangesOnlyUnderTheRecordLock();
 
 private:
     ktChannelData *channel(qulonglong id) { return m_model->findChannel(id); }
@@ -263,6 +264,76 @@ void tst_TreeModelRecording::deletionsLeaveTheRecorder()
     m_model->deleteGroup(30);
     QVERIFY(recorderCalls().contains(QStringLiteral("removeRecordChannel 300")));
     QVERIFY(!m_model->findChannel(300));
+}
+
+namespace tsttreemodelrecording {
+
+// Notes the channels' strategy ids and switched-on flags as each lock ends and
+// compares them as the next one begins: a difference was written outside.
+class LockWatch : public TreeFixture::Services
+{
+public:
+    explicit LockWatch(ktTreeModel **model)
+        : m_model(model)
+    {
+    }
+    int entries = 0;
+    QStringList writtenOutside;
+
+    void underRecordLock(const std::function<void()> &change) override
+    {
+        ++entries;
+        const QMap<qulonglong, QPair<int, bool>> now = state();
+        if (!m_seen.isEmpty() && now != m_seen)
+            writtenOutside << QStringLiteral("before lock %1").arg(entries);
+        change();
+        m_seen = state();
+    }
+    void check()
+    {
+        if (!m_seen.isEmpty() && state() != m_seen)
+            writtenOutside << QStringLiteral("after the last lock");
+    }
+
+private:
+    QMap<qulonglong, QPair<int, bool>> state() const
+    {
+        QMap<qulonglong, QPair<int, bool>> map;
+        for (ktChannelData *c : (*m_model)->channelMap())
+            map.insert(c->m_id, {c->m_recordStrategyId, c->m_localRecordFlag});
+        return map;
+    }
+    ktTreeModel **m_model;
+    QMap<qulonglong, QPair<int, bool>> m_seen;
+};
+
+} // namespace tsttreemodelrecording
+
+void tst_TreeModelRecording::recordStateChangesOnlyUnderTheRecordLock()
+{
+    tsttreemodelrecording::LockWatch watch(&m_model);
+    ktTreeModelServices::setServices(&watch);
+    channel(101)->m_recordStrategyId = 7;
+    channel(102)->m_recordStrategyId = 7;
+    m_model->showStrategyChannels(7);
+    QVERIFY(m_model->setData(m_model->indexForItem(channel(100)), 2, ktTreeModel::RecordStrategyCheckRole));
+    QVERIFY(m_model->setData(m_model->indexForItem(channel(102)), 0, ktTreeModel::RecordStrategyCheckRole));
+    QList<qulonglong> changed;
+    QMap<qulonglong, ktChannelData *> channels;
+    m_model->assignStrategyToChecked(changed, channels);
+    QCOMPARE(watch.entries, 3);
+    m_model->clearStrategy(7);
+    QCOMPARE(watch.entries, 5);
+    KTLocalRecordPlan row;
+    row.ChannelID = 103;
+    row.StrategyID = 4;
+    row.IsStart = true;
+    m_model->applySchedules({&row});
+    QCOMPARE(watch.entries, 6);
+    QCOMPARE(channel(103)->m_recordStrategyId, 4);
+    watch.check();
+    QCOMPARE(watch.writtenOutside, QStringList());
+    ktTreeModelServices::setServices(&m_services);
 }
 
 QTEST_MAIN(tst_TreeModelRecording)
