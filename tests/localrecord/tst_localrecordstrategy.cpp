@@ -16,6 +16,7 @@
 #include "support/basequeries.h"
 
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -477,6 +478,8 @@ void tst_LocalRecordStrategy::closedDatabaseRefusesAndKeepsEdits()
     QVERIFY(s);
     QVERIFY(DataBaseWrap::closeDataBase(QStringLiteral("Local")));
     // Nothing stored: no strategy listed, and an edit stays in memory.
+    for (int i = 0; i < 2; ++i)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("db thread not running")));
     QVERIFY(!manager.addStrategy(QStringLiteral("Plan-2")));
     QCOMPARE(manager.strategies.size(), 1);
     s->switchFileTime = 12;
