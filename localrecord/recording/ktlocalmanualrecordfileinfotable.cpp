@@ -131,3 +131,18 @@ void KTLocalManualRecordFileInfoTable::flushAll()
     });
     qDeleteAll(records);
 }
+
+bool KTLocalManualRecordFileInfoTable::searchDay(QList<KTLocalRecordFileInfo *> *, qulonglong, const QDateTime &,
+                                                 const QDateTime &, QObject *)
+{
+    return true;
+}
+
+void KTLocalManualRecordFileInfoTable::searchRange(QList<KTLocalRecordFileInfo *> &, qulonglong, const QDate &,
+                                                   const QDate &)
+{
+}
+
+void KTLocalManualRecordFileInfoTable::upgradeSchema(QSqlQuery *)
+{
+}
