@@ -48,6 +48,8 @@ public:
 
 private:
     void finish(qulonglong channelId);
+    // The schedule manager learns the channels with alarm recordings.
+    static void noteChannel(qulonglong channelId);
 
     QString m_prefix;
     QMap<qulonglong, KTLocalRecordFileInfo *> m_openRecords;
