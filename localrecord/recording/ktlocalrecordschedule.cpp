@@ -5,6 +5,8 @@ ktLocalRecordSchedule::ktLocalRecordSchedule(QWidget *parent)
 {
 }
 
+ktLocalRecordSchedule::~ktLocalRecordSchedule() = default;
+
 void ktLocalRecordSchedule::toggleRecording()
 {
 }
