@@ -472,8 +472,8 @@ void Model_ServiceLocator::customEvent(QEvent *event)
         channelsLoaded();
     } else if (type == 1046 && kind == 3) {
         if (s.treeModel && s.recordScheduleMng) {
-            s.treeModel->applyRecordStrategies(s.recordScheduleMng->strategyRows());
-            s.treeModel->applyRecordingFlags(s.recordScheduleMng->recordingRows());
+            s.treeModel->applySchedules(s.recordScheduleMng->schedules);
+            s.treeModel->applyAlarmManualSchedules(s.recordScheduleMng->alarmManualSchedules);
         }
     } else if (type == 1049 && kind == 3) {
         if (s.emapsModel)
