@@ -19,6 +19,7 @@
 #include "widgets/widget_confirmbox.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,10 +39,10 @@
 
 #include <cstring>
 
-namespace {
+namespace strategyeditor {
 
 // One week of half hours: 7 days of 48 cells.
-constexpr int WeekCells = 336;
+constexpr int WeekCells = KTLocalRecordStrategy::PlanSize;
 
 void showNotice(int textId)
 {
@@ -49,7 +50,7 @@ void showNotice(int textId)
         notices->showMessage(LanguageTable::text(textId));
 }
 
-} // namespace
+} // namespace strategyeditor
 
 localrecordscheduleWidget::localrecordscheduleWidget(QWidget *parent)
     : QWidget(parent)
@@ -124,33 +125,13 @@ localrecordscheduleWidget::localrecordscheduleWidget(QWidget *parent)
         }
     }
     operations->updateHeaderCheck();
-    operations->resetModel();
+    operations->refresh();
 }
 
 localrecordscheduleWidget::~localrecordscheduleWidget()
 {
     // A save still waiting ends with the page.
     delete waitingDialog.data();
-}
-
-int localrecordscheduleWidget::strategyNumber(const QString &name)
-{
-    // The number follows the last "-": the word before it is a UI text and may
-    // hold a "-" of its own.
-    const int dash = name.lastIndexOf(QLatin1Char('-'));
-    if (dash < 0)
-        return 0;
-    bool ok = false;
-    const int number = name.midRef(dash + 1).trimmed().toInt(&ok);
-    return ok ? number : 0;
-}
-
-int localrecordscheduleWidget::nextStrategyNumber(const QStringList &names)
-{
-    int highest = 0;
-    for (const QString &name : names)
-        highest = qMax(highest, strategyNumber(name));
-    return highest + 1;
 }
 
 WaitingDialog *localrecordscheduleWidget::waiting() const
@@ -285,6 +266,10 @@ void localrecordscheduleWidget::retranslateUi()
     m_pSwitchVideoNotify->setText(LanguageTable::text(1077));
     m_pMinute->setText(LanguageTable::text(1078));
     m_pSwitchVideoTime->setRange(5, 60);
+    // Room for "60" beside the arrows, whatever padding the style sheet gives.
+    m_pSwitchVideoTime->ensurePolished();
+    m_pSwitchVideoTime->setMinimumWidth(
+        qMax(40, m_pSwitchVideoTime->fontMetrics().horizontalAdvance(QStringLiteral("60")) + 44));
     label_2->setText(LanguageTable::text(1065));
     m_ComStream->addItem(LanguageTable::text(1062));
     m_ComStream->addItem(LanguageTable::text(1063));
@@ -360,8 +345,8 @@ void localrecordscheduleWidget::clickTreeItemRes(QModelIndex index)
 
 void localrecordscheduleWidget::addStrategy()
 {
-    if (listWidget->count() >= MaxStrategies) {
-        showNotice(554);
+    if (listWidget->count() >= KTLocalRecordStrategy::MaxStrategies) {
+        strategyeditor::showNotice(554);
         return;
     }
     localrecordscheduleModelMng *strategies = Model_ServiceLocator::getLocalRecordScheduleMng();
@@ -370,8 +355,7 @@ void localrecordscheduleWidget::addStrategy()
     QStringList names;
     for (int row = 0; row < listWidget->count(); ++row)
         names << listWidget->item(row)->text();
-    const QString name =
-        LanguageTable::text(502).arg(QLatin1Char('-') + QString::number(nextStrategyNumber(names)));
+    const QString name = KTLocalRecordStrategy::newStrategyName(names, LanguageTable::text(502));
     // The manager tells the operator when the row cannot be written.
     if (strategies->addStrategy(name) == nullptr)
         return;
@@ -425,7 +409,7 @@ void localrecordscheduleWidget::SaveConcreteStrategy()
 {
     localrecordscheduleModelMng *strategies = Model_ServiceLocator::getLocalRecordScheduleMng();
     if (listWidget->count() == 0 || currentStrategy == nullptr || strategies == nullptr) {
-        showNotice(1072);
+        strategyeditor::showNotice(1072);
         return;
     }
     const int interval = m_pSwitchVideoTime->value();
@@ -438,7 +422,7 @@ void localrecordscheduleWidget::SaveConcreteStrategy()
         return;
     }
 
-    std::memcpy(currentStrategy->plans, Schedulesframe->scheduleData(), WeekCells);
+    std::memcpy(currentStrategy->plans, Schedulesframe->scheduleData(), strategyeditor::WeekCells);
     currentStrategy->LocalRecordStreamType = m_ComStream->currentIndex();
     currentStrategy->RecordType = radioNormal->isChecked() ? 0 : 1;
     currentStrategy->switchFileTime = interval;
@@ -448,7 +432,7 @@ void localrecordscheduleWidget::SaveConcreteStrategy()
     if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
         tree->assignStrategyToChecked(changed, channels);
     if (!strategies->updateStrategy(currentStrategy)) {
-        showNotice(1074);
+        strategyeditor::showNotice(1074);
         return;
     }
     LocalRecOperatModel::instance()->saveSchedules(changed, channels);
@@ -471,7 +455,7 @@ void localrecordscheduleWidget::StopWaiting(int type, bool ok)
     if (type != 0)
         return;
     m_saveTimer->stop();
-    showNotice(ok ? 1073 : 1074);
+    strategyeditor::showNotice(ok ? 1073 : 1074);
     if (WaitingDialog *dialog = waitingDialog.data()) {
         waitingDialog = nullptr;
         dialog->stop();
@@ -496,7 +480,7 @@ void localrecordscheduleWidget::RecordAlarm()
 void localrecordscheduleWidget::ClearSchedule()
 {
     // Only the board: the strategy keeps its week until Save.
-    const quint8 empty[WeekCells] = {};
+    const quint8 empty[strategyeditor::WeekCells] = {};
     Schedulesframe->setSchedule(empty);
 }
 
@@ -514,7 +498,14 @@ void localrecordscheduleWidget::resizeEvent(QResizeEvent *event)
     if (columns <= 0)
         return;
     const int width = m_pTableInfoShow->width();
-    m_pTableInfoShow->setColumnWidth(0, 40);
+    const QFontMetrics metrics = m_pTableInfoShow->horizontalHeader()->fontMetrics();
+    // A narrow page still shows every column title whole; the table scrolls.
+    const auto titleWidth = [&](int column) {
+        return metrics.horizontalAdvance(
+                   m_pTableInfoShow->model()->headerData(column, Qt::Horizontal).toString())
+            + 16;
+    };
+    m_pTableInfoShow->setColumnWidth(0, qMax(40, titleWidth(0)));
     for (int column = 1; column < columns; ++column)
-        m_pTableInfoShow->setColumnWidth(column, (width - 30) / columns);
+        m_pTableInfoShow->setColumnWidth(column, qMax((width - 30) / columns, titleWidth(column)));
 }

@@ -4,7 +4,6 @@
 
 #include <QModelIndex>
 #include <QPointer>
-#include <QStringList>
 #include <QWidget>
 
 class KTAlarmConfigDelege;
@@ -37,17 +36,8 @@ class localrecordscheduleWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // The most strategies the list keeps.
-    static constexpr int MaxStrategies = 10;
-
     explicit localrecordscheduleWidget(QWidget *parent = nullptr);
     ~localrecordscheduleWidget() override;
-
-    // The number a strategy's name carries after its last "-"; 0 for a name
-    // without one or without a number there.
-    static int strategyNumber(const QString &name);
-    // The number the next new strategy gets: one above the highest listed.
-    static int nextStrategyNumber(const QStringList &names);
 
     // Tests answer the delete question in place of the operator.
     void setDialogRunner(const DialogRunner &runner) { m_runDialog = runner; }
