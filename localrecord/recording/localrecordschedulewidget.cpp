@@ -294,8 +294,10 @@ void localrecordscheduleWidget::repaintTree()
 
 void localrecordscheduleWidget::itemClickRes(QListWidgetItem *pItem)
 {
+    if (pItem == nullptr)
+        return;
     const int row = listWidget->row(pItem);
-    if (pItem == nullptr || row < 0 || row >= listWidget->count())
+    if (row < 0 || row >= listWidget->count())
         return;
     localrecordscheduleModelMng *strategies = Model_ServiceLocator::getLocalRecordScheduleMng();
     if (strategies == nullptr)
@@ -494,6 +496,11 @@ void localrecordscheduleWidget::SearchFilter()
 void localrecordscheduleWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    sizeColumns();
+}
+
+void localrecordscheduleWidget::sizeColumns()
+{
     const int columns = m_pTableInfoShow->model() != nullptr ? m_pTableInfoShow->model()->columnCount() : 0;
     if (columns <= 0)
         return;

@@ -70,6 +70,8 @@ private:
     void retranslateUi();
     void repaintTree();
     void showIntervalHint(int textId);
+    // Column 0 40 pixels, the others share the width, none narrower than its title.
+    void sizeColumns();
 
     // The form.
     QGridLayout *gridLayout = nullptr;

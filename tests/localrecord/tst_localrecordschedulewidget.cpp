@@ -623,7 +623,10 @@ void tst_LocalRecordScheduleWidget::textsFit()
     const QRect field = interval->style()->subControlRect(QStyle::CC_SpinBox, &box, QStyle::SC_SpinBoxEditField, interval);
     QVERIFY2(interval->fontMetrics().horizontalAdvance(QStringLiteral("60")) <= field.width(),
              qPrintable(QString::number(field.width())));
+    // A channel joining the table resets its model: the titles stay whole.
+    LocalRecShowModel::instance()->InsertRecChnInfo(channel(102));
     auto *table = m_editor->findChild<QTableView *>(QStringLiteral("m_pTableInfoShow"));
+    QCOMPARE(table->model()->rowCount(), 2);
     QHeaderView *header = table->horizontalHeader();
     for (int section = 0; section < header->count(); ++section) {
         const QString title = table->model()->headerData(section, Qt::Horizontal).toString();
@@ -635,6 +638,7 @@ void tst_LocalRecordScheduleWidget::textsFit()
         QVERIFY(m_editor->grab().save(path));
     m_editor.reset();
     LocalRecShowModel::instance()->removeChannel(channel(101));
+    LocalRecShowModel::instance()->removeChannel(channel(102));
     qApp->setStyleSheet(QString());
 }
 
