@@ -150,9 +150,9 @@ QString tst_KtLocalRecManger::currentRecordPath() const
 int tst_KtLocalRecManger::diskStatus(const QString &path) const
 {
     QMutexLocker lock(&ktLocalDiskMng::diskMutex());
-    for (const RecordDisk *disk : ktLocalRecDiskModel::instance()->disks) {
-        if (disk->path == path)
-            return disk->status;
+    for (const RecordDisk &disk : qAsConst(ktLocalRecDiskModel::instance()->disks)) {
+        if (disk.path == path)
+            return disk.status;
     }
     return -1;
 }
