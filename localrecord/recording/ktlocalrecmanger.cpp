@@ -88,6 +88,7 @@ ktLocalRecManger::ktLocalRecManger(QWidget *parent)
             &LocalRecOperatModel::onCheckStateChange);
     connect(m_operatModel, &LocalRecOperatModel::checkStateToHeaderView, m_recordHeader,
             &KTEquipmentHeadView::onCheckStateChangeToTable);
+    m_operatModel->updateHeaderCheck();
     m_form.m_pTableRecord->resizeColumnsToContents();
 
     m_diskHeader = new KTEquipmentHeadView(0, Qt::Horizontal, m_form.m_pTableDisk);

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QSettings>
 #include <QTableView>
 
 namespace RecordDiskTable {
@@ -111,7 +112,7 @@ void modifyRowPath(ktLocalRecDiskModel *model, int row, const FolderChooser &cho
 {
     if (row < 0 || row >= model->rowCount())
         return;
-    const QString recordPath = model->rowPath(row);
+    const QString recordPath = model->rows.at(row).path;
     const QString start = chooserStart(recordPath);
     const QString chosen = chooser ? chooser(start) : chooseFolder(start);
     if (chosen.isEmpty())
@@ -121,7 +122,9 @@ void modifyRowPath(ktLocalRecDiskModel *model, int row, const FolderChooser &cho
             toasts->showMessage(LanguageTable::text(1123));
         return;
     }
-    model->setRowPath(row, chosen);
+    // Applied to the disk list by Save; the table shows it now.
+    model->rows[row].path = chosen;
+    model->refreshView();
 }
 
 QString chooseFolder(const QString &start)
