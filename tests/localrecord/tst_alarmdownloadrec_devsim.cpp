@@ -228,7 +228,8 @@ DeviceIteminfo *tst_AlarmDownloadRecDevsim::recorder() const
 
 bool tst_AlarmDownloadRecDevsim::waitForLogin()
 {
-    return QTest::qWaitFor([this] { return recorder() != nullptr && recorder()->m_LoginStatus == 1; },
+    // The login status outlives a logout; the online flag does not.
+    return QTest::qWaitFor([this] { return recorder() != nullptr && recorder()->m_bOnline && recorder()->m_LoginStatus == 1; },
                            TestTimeScale::ms(60000));
 }
 
@@ -267,7 +268,8 @@ void tst_AlarmDownloadRecDevsim::twoAlarmsDownloadOneAfterTheOther()
     // What runs when a download reports its end: nothing, until a tick
     // starts the next job.
     QList<int> runningAtEnd;
-    connect(jobs, &alarmDownloadRec::downloadFileSig, this, [&] { runningAtEnd << jobs->runningJobId(); });
+    QObject watching;
+    connect(jobs, &alarmDownloadRec::downloadFileSig, &watching, [&] { runningAtEnd << jobs->runningJobId(); });
     alarm_modelitem *first = makeRow(1);
     alarm_modelitem *second = makeRow(5);
 
