@@ -13,6 +13,8 @@
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
 #include "localrecord/recording/alarmdownloadrec.h"
+#include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"
+#include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "storage/databasewrap.h"
@@ -382,24 +384,35 @@ void tst_AlarmDownloadRecDevsim::jobWhoseRecorderIsAwayIsGivenUp()
     alarm_modelitem *later = makeRow(1);
     recorder()->logout(false);
 
+    KTLocalAlarmRecordFileInfoTable *alarmRecords = Model_ServiceLocator::getLocalAlarmRecordTable();
     QVERIFY(!jobs->addDownloadTask(camera, today("09:40:00"), today("09:40:10"), away));
     QVERIFY(jobs->addDownloadTask(camera, today("09:50:00"), today("09:50:10"), later));
     jobs->onTimeOut();
     jobs->onTimeOut();
     QCOMPARE(jobs->jobCount(), 2);
     QCOMPARE(finished.count(), 0);
+    // A download that never ran is no alarm recording.
+    QCOMPARE(alarmRecords->openRecord(camera->id()), nullptr);
     jobs->onTimeOut();
     QCOMPARE(jobs->jobCount(), 1);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).value(1).toBool(), false);
     QVERIFY(!away->recordResult && !away->recorded);
+    QCOMPARE(alarmRecords->openRecord(camera->id()), nullptr);
 
     // The later job was not held back by it: it starts once the recorder is back.
     loginAgain();
     jobs->onTimeOut();
+    QVERIFY(jobs->runningJobId() != 0);
+    const KTLocalRecordFileInfo *running = alarmRecords->openRecord(camera->id());
+    QVERIFY(running != nullptr);
+    QVERIFY2(running->filePath.endsWith(m_today.toString("yyyyMMdd") + QStringLiteral("095000.rf")),
+             qPrintable(running->filePath));
+    QCOMPARE(running->StartTime, m_now);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, TestTimeScale::ms(120000));
     QCOMPARE(finished.at(1).value(1).toBool(), true);
     QVERIFY(later->recorded);
+    QCOMPARE(alarmRecords->openRecord(camera->id()), nullptr);
     // Nothing was downloaded for the job that never started.
     const QJsonArray requests = m_devsim.recordRequests(QStringLiteral("nvr16"));
     QStringList downloadBegins;
