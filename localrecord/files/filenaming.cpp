@@ -131,15 +131,7 @@ QString makeCaptureFilePath(const QDateTime &time, const ktChannelData *channel,
     const DeviceIteminfo *session = channel != nullptr ? channel->device() : nullptr;
     if (origin == FileOrigin::AlarmCapture || (session != nullptr && session->FactoryType == 1))
         return base + QStringLiteral(".jpg");
-    LocalConfig *config = LocalConfig::instance();
-    switch (config != nullptr ? getSettingInt(config->captureType) : 2) {
-    case 0:
-        return base + QStringLiteral(".jpg");
-    case 1:
-        return base + QStringLiteral(".bmp");
-    default:
-        return base + QStringLiteral(".png");
-    }
+    return base + capturePictureExtension();
 }
 
 QString makeRecordFilePath(const QDateTime &time, const ktChannelData *channel, int origin)

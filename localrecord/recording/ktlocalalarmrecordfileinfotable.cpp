@@ -82,8 +82,8 @@ void insertRow(ktDataBase *db, const QString &table, KTLocalRecordFileInfo *reco
 {
     QSqlQuery query(*db->database());
     query.prepare(QString::fromLatin1(kInsert).arg(table));
-    query.addBindValue(record->GroupDevId);
-    query.addBindValue(record->ChannelId);
+    query.addBindValue(KTLocalRecordFileInfoTable::idValue(record->GroupDevId));
+    query.addBindValue(KTLocalRecordFileInfoTable::idValue(record->ChannelId));
     query.addBindValue(record->filePath);
     query.addBindValue(timeValue(record->StartTime));
     query.addBindValue(timeValue(record->EndTime));
@@ -258,7 +258,7 @@ bool KTLocalAlarmRecordFileInfoTable::searchDay(const QList<qint64> &alarmTypes,
             query.prepare(QStringLiteral("select ID, GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory, "
                                          "AlarmType from %1 where ChannelId = ? and AlarmType IN(%2)")
                               .arg(table, marks.join(QLatin1Char(','))));
-            query.addBindValue(channelId);
+            query.addBindValue(KTLocalRecordFileInfoTable::idValue(channelId));
             for (qint64 type : alarmTypes)
                 query.addBindValue(type);
             if (!query.exec())
@@ -269,8 +269,8 @@ bool KTLocalAlarmRecordFileInfoTable::searchDay(const QList<qint64> &alarmTypes,
                     continue;
                 auto *record = new KTLocalRecordFileInfo;
                 record->ID = query.value(0).toLongLong();
-                record->GroupDevId = query.value(1).toULongLong();
-                record->ChannelId = query.value(2).toULongLong();
+                record->GroupDevId = KTLocalRecordFileInfoTable::idFromValue(query.value(1));
+                record->ChannelId = KTLocalRecordFileInfoTable::idFromValue(query.value(2));
                 record->filePath = path;
                 record->StartTime = KTLocalRecordFileInfoTable::timeFromText(query.value(4).toString());
                 record->EndTime = KTLocalRecordFileInfoTable::timeFromText(query.value(5).toString());

@@ -29,8 +29,8 @@ void insertRow(ktDataBase *db, const KTLocalRecordFileInfo &record)
         return;
     QSqlQuery query(*db->database());
     query.prepare(QString::fromLatin1(kInsert));
-    query.bindValue(QStringLiteral(":GroupDevId"), record.GroupDevId);
-    query.bindValue(QStringLiteral(":ChannelId"), record.ChannelId);
+    query.bindValue(QStringLiteral(":GroupDevId"), KTLocalRecordFileInfoTable::idValue(record.GroupDevId));
+    query.bindValue(QStringLiteral(":ChannelId"), KTLocalRecordFileInfoTable::idValue(record.ChannelId));
     query.bindValue(QStringLiteral(":filePath"), record.filePath);
     query.bindValue(QStringLiteral(":StartTime"), KTLocalManualRecordFileInfoTable::timeText(record.StartTime));
     query.bindValue(QStringLiteral(":EndTime"), KTLocalManualRecordFileInfoTable::timeText(record.EndTime));
@@ -52,7 +52,7 @@ void selectRows(ktDataBase *db, qulonglong channelId, const QString &from, const
         return;
     QSqlQuery query(*db->database());
     query.prepare(QString::fromLatin1(kSelect));
-    query.addBindValue(channelId);
+    query.addBindValue(KTLocalRecordFileInfoTable::idValue(channelId));
     query.addBindValue(from);
     query.addBindValue(to);
     if (!query.exec()) {
@@ -62,8 +62,8 @@ void selectRows(ktDataBase *db, qulonglong channelId, const QString &from, const
     while (query.next()) {
         auto *record = new KTLocalRecordFileInfo;
         record->ID = query.value(0).toLongLong();
-        record->GroupDevId = query.value(1).toULongLong();
-        record->ChannelId = query.value(2).toULongLong();
+        record->GroupDevId = KTLocalRecordFileInfoTable::idFromValue(query.value(1));
+        record->ChannelId = KTLocalRecordFileInfoTable::idFromValue(query.value(2));
         record->filePath = query.value(3).toString();
         record->StartTime = KTLocalRecordFileInfoTable::timeFromText(query.value(4).toString());
         record->EndTime = KTLocalRecordFileInfoTable::timeFromText(query.value(5).toString());

@@ -98,8 +98,8 @@ KTLocalRecordFileInfo *recordFromRow(const QSqlQuery &query, QThread *owner)
 {
     auto *record = new KTLocalRecordFileInfo;
     record->ID = query.value(0).toLongLong();
-    record->GroupDevId = query.value(1).toULongLong();
-    record->ChannelId = query.value(2).toULongLong();
+    record->GroupDevId = KTLocalRecordFileInfoTable::idFromValue(query.value(1));
+    record->ChannelId = KTLocalRecordFileInfoTable::idFromValue(query.value(2));
     record->filePath = query.value(3).toString();
     record->SaveTime = timeFromValue(query.value(4));
     record->StartTime = timeFromValue(query.value(5));
@@ -235,6 +235,11 @@ QDateTime KTLocalRecordFileInfoTable::timeFromText(const QString &text)
     return QDateTime::fromString(text, QLatin1String(ktrecordindexdetail::kTimeFormat));
 }
 
+qulonglong KTLocalRecordFileInfoTable::idFromValue(const QVariant &value)
+{
+    return qulonglong(value.toLongLong());
+}
+
 bool KTLocalRecordFileInfoTable::isDayTable(const QString &name, const QString &prefix)
 {
     if (prefix.isEmpty() || name.size() != prefix.size() + 9 || !name.startsWith(prefix)
@@ -322,8 +327,8 @@ bool KTLocalRecordFileInfoTable::insertRecordFile(KTLocalRecordFileInfo *record)
             return;
         QSqlQuery query(*db->database());
         query.prepare(QString::fromLatin1(kInsert).arg(table));
-        query.addBindValue(device);
-        query.addBindValue(channel);
+        query.addBindValue(KTLocalRecordFileInfoTable::idValue(device));
+        query.addBindValue(KTLocalRecordFileInfoTable::idValue(channel));
         query.addBindValue(path);
         query.addBindValue(timeValue(saveTime));
         query.addBindValue(timeValue(startTime));
@@ -509,7 +514,7 @@ bool KTLocalRecordFileInfoTable::searchDay(qulonglong channelId, const QDateTime
         if (usable(db)) {
             QSqlQuery query(*db->database());
             query.prepare(QString::fromLatin1(kColumns).arg(table) + QStringLiteral(" WHERE ChannelId = ?"));
-            query.addBindValue(channelId);
+            query.addBindValue(KTLocalRecordFileInfoTable::idValue(channelId));
             if (!query.exec())
                 logFailure(query);
             while (query.isActive() && query.next()) {
@@ -544,7 +549,7 @@ void KTLocalRecordFileInfoTable::searchMonth(qulonglong channelId, const QDate &
                     continue;
                 QSqlQuery query(*db->database());
                 query.prepare(QStringLiteral("select count(*) from %1 where ChannelID = ?").arg(name));
-                query.addBindValue(channelId);
+                query.addBindValue(KTLocalRecordFileInfoTable::idValue(channelId));
                 if (!query.exec()) {
                     logFailure(query);
                     continue;
@@ -586,8 +591,8 @@ void KTLocalRecordFileInfoTable::findUnfinishedFiles(QObject *receiver, QList<KT
                         continue;
                     auto *record = new KTLocalRecordFileInfo;
                     record->ID = query.value(0).toLongLong();
-                    record->GroupDevId = query.value(1).toULongLong();
-                    record->ChannelId = query.value(2).toULongLong();
+                    record->GroupDevId = KTLocalRecordFileInfoTable::idFromValue(query.value(1));
+                    record->ChannelId = KTLocalRecordFileInfoTable::idFromValue(query.value(2));
                     record->filePath = path;
                     record->Factory = query.value(6).toInt();
                     record->complete = false;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -75,6 +76,10 @@ public:
     // Shared with the alarm and manual tables.
     static QString timeText(const QDateTime &time);
     static QDateTime timeFromText(const QString &text);
+    // Ids are kept as signed 64-bit values: an unsigned one would reach the
+    // database as text and turn into an inexact real above 2^63.
+    static QVariant idValue(qulonglong id) { return QVariant(qint64(id)); }
+    static qulonglong idFromValue(const QVariant &value);
     // prefix + "_" + the folder when it is a valid "yyyyMMdd" date, else empty.
     static QString dayTableFor(const QString &prefix, const QString &filePath);
     // Whether name is prefix + "_" + eight digits of a valid date.

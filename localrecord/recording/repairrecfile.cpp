@@ -1,16 +1,17 @@
 #include "localrecord/recording/repairrecfile.h"
 
 #include "comm/devlocalplay.h"
-#include "comm/qlocalpbdataevent.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
+#include "localrecord/recording/ktlocalrecordfileinfotable.h"
 #include "storage/databasewrap.h"
 #include "storage/devtime.h"
 
-#include <QCoreApplication>
+#include <QEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QPointer>
 
 namespace repairrecfiledetail {
 
@@ -87,9 +88,9 @@ void repairRecFile::scanUnfinishedFiles()
     m_scanRunning = true;
     m_scanAnswered = false;
     postUnfinishedScan();
-    local->postSql([receiver = this](ktDataBase *) {
-        QCoreApplication::postEvent(receiver,
-                                    new QLocalPbDataEvent(repairrecfiledetail::scanSettledEvent(), 0, 0, nullptr));
+    // Same thread, same road as the scan's own answer, so it comes after it.
+    local->postSql([receiver = QPointer<QObject>(this)](ktDataBase *) {
+        KTLocalRecordFileInfoTable::postResult(repairrecfiledetail::scanSettledEvent(), 0, 0, receiver);
     });
 }
 
@@ -150,10 +151,26 @@ void repairRecFile::repairNullFsFishSlot()
 
 void repairRecFile::postUnfinishedScan()
 {
+    KTLocalRecordFileInfoTable().findUnfinishedFiles(this, &files, &tableName);
 }
 
 void repairRecFile::writeRepairs()
 {
+    QList<KTRecordTimeUpdate> updates;
+    const QDateTime now = m_clock();
+    for (const KTLocalRecordFileInfo *record : qAsConst(files)) {
+        if (!record->complete)
+            continue;
+        KTRecordTimeUpdate update;
+        update.table = tableName;
+        update.id = record->ID;
+        update.StartTime = record->StartTime;
+        update.EndTime = record->EndTime;
+        update.SaveTime = now;
+        updates.append(update);
+    }
+    if (!updates.isEmpty())
+        KTLocalRecordFileInfoTable().updateRecordTimes(updates);
 }
 
 void repairRecFile::repairFilesInRange(const QList<KTLocalRecordFileInfo *> &records, QDateTime *begin,
