@@ -10,6 +10,8 @@
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
+#include "localrecord/recording/ktlocaldiskmng.h"
+#include "localrecord/recording/ktlocalrecdiskmodel.h"
 #include "localrecord/recording/ktlocalrecordfileinfosmng.h"
 #include "localrecord/recording/ktlocalrecordscheduletable.h"
 #include "localrecord/recording/ktlocalrecordstrategy.h"
@@ -720,8 +722,13 @@ void KTLocalRecordOperator::customEvent(QEvent *event)
 
 void KTLocalRecordOperator::connectDiskManager()
 {
+    // The recorder lives on the GUI thread: the change arrives there, queued.
+    connect(ktLocalDiskMng::instance(), &ktLocalDiskMng::diskPathChange, this,
+            &KTLocalRecordOperator::onDiskPathChange, Qt::UniqueConnection);
 }
 
 void KTLocalRecordOperator::syncDiskInUse()
 {
+    QMutexLocker lock(&ktLocalDiskMng::diskMutex());
+    ktLocalRecDiskModel::instance()->syncInUse();
 }

@@ -10,6 +10,7 @@
 #include "devices/ktequipmentmodel.h"
 #include "localrecord/files/filenaming.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
+#include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordoperator.h"
 #include "localrecord/recording/ktlocalrecordstrategy.h"
@@ -660,7 +661,8 @@ void tst_KTLocalRecordOperator::recordDiskChangeStopsRecording()
     QSignalSpy full(m_recorder, &KTLocalRecordOperator::SigMsgDiskFull);
     const QString next = m_dir.filePath(QStringLiteral("next"));
     m_statuses->clear();
-    m_recorder->onDiskPathChange(diskLeft ? next : QString());
+    // As the disk check tells it.
+    emit ktLocalDiskMng::instance()->diskPathChange(diskLeft ? next : QString());
     QCoreApplication::processEvents();
     for (const Setup &s : {a, b}) {
         QCOMPARE(statusesOf(s.channel), QList<int>{diskLeft ? 2 : 5});
