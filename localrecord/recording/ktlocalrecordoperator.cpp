@@ -1,5 +1,6 @@
 #include "localrecord/recording/ktlocalrecordoperator.h"
 
+#include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devbase.h"
 #include "comm/devlocalplay.h"
@@ -407,6 +408,11 @@ void KTLocalRecordOperator::tickChannel(ktChannelData *channel, const QDateTime 
             report(channel, CannotRecord);
             return;
         } else if (channel->m_localRecordFlag) {
+            // The tree lists only channels the account may record; an account
+            // changed since then records nothing new either.
+            KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+            if (rights != nullptr && !rights->canRemoteRecord(channel))
+                return;
             work = workOf(channel, device);
             if (!work.strategy.recordsAt(t)) {
                 claim(work);
