@@ -15,6 +15,7 @@
 #include "recordpagetestenv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMutexLocker>
 #include <QPointer>
@@ -52,6 +53,7 @@ private slots:
     void startSwitchesOnTheCheckedChannels();
     void stopKeepsButtonsOffUntilTheRecorderIsDone();
     void hotKeyChecksAllAndStarts();
+    void textsFitUnderTheSkin();
 
 private:
     // The page, shown at a size where every column has room.
@@ -189,8 +191,8 @@ void tst_KtLocalRecManger::formHasItsNamesAndTexts()
         QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
         QVERIFY(qobject_cast<KTEquipmentHeadView *>(table->horizontalHeader()));
         QCOMPARE(table->columnWidth(0), 20);
-        QCOMPARE(table->columnWidth(1), 40);
-        QCOMPARE(table->columnWidth(2), 150);
+        QVERIFY(table->columnWidth(1) >= 40);
+        QVERIFY(table->columnWidth(2) >= 150);
     }
     QVERIFY(qobject_cast<ktlocaldiskdelegate *>(form.m_pTableDisk->itemDelegate()));
 }
@@ -580,6 +582,36 @@ void tst_KtLocalRecManger::hotKeyChecksAllAndStarts()
     for (ktChannelData *channel : operations->channels())
         QVERIFY(!channel->m_localRecordFlag);
     clearDisks(page.get());
+}
+
+void tst_KtLocalRecManger::textsFitUnderTheSkin()
+{
+    QFile sheet(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1.qss"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    LocalRecOperatModel *operations = LocalRecOperatModel::instance();
+    operations->localRecordStatusChanegeRes(newChannel(950, QStringLiteral("Loading bay")), 0);
+    auto page = newPage();
+    QVERIFY(page);
+    // The form's own size, the narrowest it is shown at.
+    page->resize(666, 453);
+    const ktLocalRecManger::Form &form = page->form();
+    QTRY_COMPARE(page->size(), QSize(666, 453));
+    for (QPushButton *button : {form.m_btnSaveDiskInfo, form.m_pStartRecord, form.m_pStopRecord})
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+    QVERIFY(form.m_pLabOverWrite->width() >= form.m_pLabOverWrite->sizeHint().width());
+    // No title and no value is cut: a narrow page scrolls instead.
+    for (QTableView *table : {form.m_pTableDisk, form.m_pTableRecord}) {
+        auto *header = static_cast<KTEquipmentHeadView *>(table->horizontalHeader());
+        for (int column = 1; column < table->model()->columnCount(); ++column) {
+            QVERIFY2(table->columnWidth(column) >= header->labelWidth(column), qPrintable(QString::number(column)));
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                const QString text = cell(table, row, column);
+                QVERIFY2(table->columnWidth(column) > table->fontMetrics().horizontalAdvance(text), qPrintable(text));
+            }
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(tst_KtLocalRecManger)
