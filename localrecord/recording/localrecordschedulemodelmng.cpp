@@ -76,6 +76,11 @@ KTLocalRecordStrategy *localrecordscheduleModelMng::strategyAt(int row) const
 
 KTLocalRecordStrategy *localrecordscheduleModelMng::addStrategy(const QString &name)
 {
+    // The editor refuses the eleventh itself; the store keeps to the limit too.
+    if (strategies.size() >= KTLocalRecordStrategy::MaxStrategies) {
+        notify(554);
+        return nullptr;
+    }
     auto *s = new KTLocalRecordStrategy;
     s->Name = name;
     KTLocalRecordStrategyTable table;
@@ -146,7 +151,10 @@ void localrecordscheduleModelMng::registerAlarmManualChannel(qulonglong channelI
     alarmManualSchedules.append(plan);
     if (alarmManualTable == nullptr)
         alarmManualTable = new ktAlarmAndManualSchedule;
-    alarmManualTable->insertPlan(plan);
+    // Noted as a recording starts: the window must not wait for the index
+    // work queued on the database before it. The list above already keeps
+    // a second call from inserting again.
+    alarmManualTable->postPlan(plan);
 }
 
 KTLocalRecordStrategyValues localrecordscheduleModelMng::strategyValues(qulonglong id) const
