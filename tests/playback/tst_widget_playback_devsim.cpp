@@ -600,6 +600,14 @@ void tst_WidgetPlaybackDevsim::windowPlaysSeeksAndChangesSpeed()
     QCOMPARE(m_page->playButton(), 1);
     qint64 before = playedMicroseconds(video);
     QVERIFY(time.advanceUntil([&] { return playedMicroseconds(video) > before; }, 1000000));
+    // The new speed starts from a picture shown at once, and pictures that
+    // fell behind while the first one was awaited are caught up by skipping:
+    // the rate is measured only once a short run at 2x has settled.
+    const qint64 settleFromUs = playedMicroseconds(video);
+    const qint64 settleAtUs = time.elapsedUs();
+    QVERIFY(time.advance(200000, [&](int64_t at) {
+        return playedMicroseconds(video) >= settleFromUs + 2 * (at - settleAtUs) - ManualPlayTime::kStepUs;
+    }));
     const qint64 fastFromUs = playedMicroseconds(video);
     const qint64 fastAtUs = time.elapsedUs();
     QVERIFY(time.advance(2000000, [&](int64_t at) {
