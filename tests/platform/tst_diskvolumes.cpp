@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +25,7 @@ private slots:
     void overrideDropsKindsWithoutRecordings();
     void fakeSizes();
     void realSpace();
+    void environmentOverride();
 };
 
 namespace {
@@ -95,6 +97,11 @@ void tst_DiskVolumes::mountInfo_data()
         << mountLine(1, "8:1", "/rec", "ext4", "/dev/sdz1") + mountLine(2, "8:2", "/rec", "xfs", "/dev/sdz2")
                + mountLine(3, "8:3", "/hidden", "ext4", "/dev/sdz3") + mountLine(4, "0:30", "/hidden", "tmpfs", "tmpfs")
         << "/rec:xfs:0:0";
+    QTest::newRow("read-only mounts cannot take recordings")
+        << mountLine(1, "8:1", "/ro", "ext4", "/dev/sdz1").replace(QStringLiteral(" rw,relatime "),
+                                                                  QStringLiteral(" ro,relatime "))
+               + mountLine(2, "8:2", "/rw", "ext4", "/dev/sdz2")
+        << "/rw:ext4:0:0";
     QTest::newRow("trailing slash and broken lines")
         << QStringLiteral("garbage\n") + mountLine(1, "8:1", "/rec/", "ext4", "/dev/sdz1")
                + QStringLiteral("12 1 8:1 / /short rw - ext4\n")
@@ -302,6 +309,39 @@ void tst_DiskVolumes::realSpace()
     QVERIFY(!zos::volumeSpaceMiB(QString(), &untouchedTotal, &untouchedFree));
     QCOMPARE(untouchedTotal, quint64(11));
     QCOMPARE(untouchedFree, quint64(12));
+}
+
+void tst_DiskVolumes::environmentOverride()
+{
+    // The variable is read once, at the first question: it is checked in a
+    // process of its own that starts with it set.
+    if (!qEnvironmentVariableIsSet("ZELVO_DISK_VOLUMES")) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZELVO_DISK_VOLUMES"), QStringLiteral("/rec/b,20,900;/rec/a/;/rec/c,5"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("environmentOverride")});
+        QVERIFY(child.waitForFinished(-1));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        return;
+    }
+    QCOMPARE(describe(zos::recordVolumes()), QStringLiteral("/rec/a::0:0|/rec/b::0:0|/rec/c::0:0"));
+    quint64 total = 0;
+    quint64 free = 0;
+    QVERIFY(zos::volumeSpaceMiB(QStringLiteral("/rec/b/localRecordFile"), &total, &free));
+    QCOMPARE(total, quint64(900));
+    QCOMPARE(free, quint64(20));
+    QCOMPARE(zos::volumeOf(QStringLiteral("/rec/c/x")), QStringLiteral("/rec/c"));
+
+    // A programmatic override goes first while it is set.
+    zos::DiskVolume other;
+    other.root = QStringLiteral("/other");
+    zos::setVolumeOverride({other});
+    QCOMPARE(describe(zos::recordVolumes()), QStringLiteral("/other::0:0"));
+    zos::clearVolumeOverride();
+    QCOMPARE(zos::volumeOf(QStringLiteral("/rec/a/y")), QStringLiteral("/rec/a"));
 }
 
 QTEST_GUILESS_MAIN(tst_DiskVolumes)

@@ -45,14 +45,15 @@ struct MountEntry {
     QString fsType;
     QString source;       // "/dev/sda1", "server:/export", ...
     QString majorMinor;   // "8:1"
+    bool readOnly = false; // mounted "ro": cannot take recordings
 };
 // Every well-formed line of a mountinfo text, in order.
 QList<MountEntry> parseMountInfo(const QString &text);
 // Whether a file system kind may hold recordings; network set for shares.
 bool isRecordFsType(const QString &fsType, bool *network = nullptr);
 // The record volumes of a mountinfo text: one per mount point (the last mount
-// on it decides its kind), kinds that may hold recordings, sorted by root,
-// removable read below sysfsRoot.
+// on it decides its kind), writable mounts of kinds that may hold recordings,
+// sorted by root, removable read below sysfsRoot.
 QList<DiskVolume> volumesFromMountInfo(const QString &text, const QString &sysfsRoot);
 // The removable flag of a block device, by "major:minor" (sysfsRoot/dev/block)
 // or else by the source's device name (sysfsRoot/class/block); a partition
