@@ -3,7 +3,17 @@
 // folder changes within a volume, Save with two checked disks), the channel
 // table with its status texts and header check box, and Start / Stop of the
 // checked channels through the recorder.
+#include "comm/deviceiteminfo.h"
+#include "comm/devrequests.h"
+#include "devices/ktequipmentmodel.h"
+#include "localrecord/files/filenaming.h"
+#include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocaldiskdelegate.h"
+#include "localrecord/recording/ktlocalrecordstrategy.h"
+#include "localrecord/recording/localrecordschedulemodelmng.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/basequeries.h"
+#include "support/fakedevice.h"
 #include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
 #include "localrecord/recording/ktlocalrecmanger.h"
@@ -15,12 +25,60 @@
 #include "recordpagetestenv.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QFile>
 #include <QLineEdit>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 
+#include <atomic>
+
 using namespace RecordPageTestEnv;
+
+namespace tstrecmanger {
+
+// A camera whose live stream opens at once and whose local record writes its
+// file; every start and stop is counted.
+class RecordingCamera : public FakeDevice
+{
+public:
+    void *openPreview(StreamOpenRequest *) override { return reinterpret_cast<void *>(quintptr(0x7100)); }
+    void closePreview(void *) override {}
+    int startLocalRecord(void *, const char *json) override
+    {
+        const QString path =
+            QJsonDocument::fromJson(QByteArray(json)).object().value(QStringLiteral("file name")).toString();
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("ALKTFile");
+        QMutexLocker lock(&m_mutex);
+        m_files << path;
+        m_started = QDateTime::currentDateTime();
+        return 0;
+    }
+    int stopLocalRecordEx(void *, RecordInfo *out) override
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_stops;
+        out->value1 = qint64(dateTimeToUtcMicroseconds(m_started));
+        out->value2 = qint64(dateTimeToUtcMicroseconds(m_started.addSecs(5)));
+        return 0;
+    }
+    QStringList files() const { QMutexLocker lock(&m_mutex); return m_files; }
+    int stops() const { QMutexLocker lock(&m_mutex); return m_stops; }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_files;
+    QDateTime m_started;
+    int m_stops = 0;
+};
+
+} // namespace tstrecmanger
 
 class tst_KtLocalRecManger : public QObject
 {
@@ -51,6 +109,10 @@ private slots:
     void startSwitchesOnTheCheckedChannels();
     void stopKeepsButtonsOffUntilTheRecorderIsDone();
     void hotKeyChecksAllAndStarts();
+    void textsFitUnderTheSkin();
+    void recordingRoadThroughThePage();
+    // Last: it changes the brand of the process.
+    void brandWithTheTwoDayChoice();
 
 private:
     // The page, shown at a size where every column has room.
@@ -63,7 +125,11 @@ private:
     QString currentRecordPath() const;
     int diskStatus(const QString &path) const;
 
+    // One tick of the recorder on its worker, and its reports delivered.
+    void tick();
+
     std::unique_ptr<Model_ServiceLocator> m_locator;
+    QTemporaryDir m_dataDir;
     Volumes m_volumes;
     QList<ktChannelData *> m_channels;
     QStringList m_chooserStarts;
@@ -72,19 +138,29 @@ private:
 
 void tst_KtLocalRecManger::initTestCase()
 {
-    QVERIFY(m_volumes.a.isValid() && m_volumes.b.isValid() && m_volumes.elsewhere.isValid());
     // Before the record disk list is first built: it lists these volumes only.
-    m_volumes.install();
+    QVERIFY(m_volumes.install());
+    QVERIFY(m_dataDir.isValid());
+    registerSqlCipherDriver();
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dataDir.filePath(QStringLiteral("base.db"))));
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dataDir.filePath(QStringLiteral("Local.db"))));
+    deviceLoginMode = 0;
     startServices(m_locator);
+    Model_ServiceLocator::createObjects(m_locator.get());
     qRegisterMetaType<ktChannelData *>();
     // As the main window wires them.
-    connect(KTLocalRecordOperator::instance(), &KTLocalRecordOperator::localRecordStatusChanegeReq,
-            LocalRecOperatModel::instance(), &LocalRecOperatModel::localRecordStatusChanegeRes, Qt::QueuedConnection);
-    KTLocalRecordOperator::instance()->startWorker();
+    KTLocalRecordOperator *recorder = KTLocalRecordOperator::instance();
+    connect(recorder, &KTLocalRecordOperator::localRecordStatusChanegeReq, LocalRecOperatModel::instance(),
+            &LocalRecOperatModel::localRecordStatusChanegeRes, Qt::QueuedConnection);
+    // Ticks come only when a test asks.
+    recorder->setTickInterval(24 * 3600 * 1000);
+    recorder->startWorker(recorder);
 }
 
 void tst_KtLocalRecManger::cleanupTestCase()
 {
+    KTLocalRecordOperator::instance()->postRecordCommand(LocalRecOperatModel::instance(), 1);
+    QTRY_VERIFY(!KTLocalRecordOperator::instance()->worker()->isRunning());
     for (ktChannelData *channel : qAsConst(m_channels))
         LocalRecOperatModel::instance()->removeChannel(channel);
     QCoreApplication::processEvents();
@@ -99,6 +175,16 @@ void tst_KtLocalRecManger::init()
     m_chooserStarts.clear();
     m_chooserAnswer.clear();
     markNotice();
+}
+
+void tst_KtLocalRecManger::tick()
+{
+    KTLocalRecordOperator *recorder = KTLocalRecordOperator::instance();
+    recorder->runTickNow();
+    std::atomic<bool> done{false};
+    recorder->worker()->postWork([&done] { done.store(true); });
+    QTRY_VERIFY(done.load());
+    QCoreApplication::processEvents();
 }
 
 std::unique_ptr<ktLocalRecManger> tst_KtLocalRecManger::newPage()
@@ -189,8 +275,8 @@ void tst_KtLocalRecManger::formHasItsNamesAndTexts()
         QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
         QVERIFY(qobject_cast<KTEquipmentHeadView *>(table->horizontalHeader()));
         QCOMPARE(table->columnWidth(0), 20);
-        QCOMPARE(table->columnWidth(1), 40);
-        QCOMPARE(table->columnWidth(2), 150);
+        QVERIFY(table->columnWidth(1) >= 40);
+        QVERIFY(table->columnWidth(2) >= 150);
     }
     QVERIFY(qobject_cast<ktlocaldiskdelegate *>(form.m_pTableDisk->itemDelegate()));
 }
@@ -311,11 +397,13 @@ void tst_KtLocalRecManger::reserveIsEditedInTheTable()
     table->model()->setData(reserve, QStringLiteral("3"), Qt::EditRole);
     QCOMPARE(cell(table, 0, 6), QStringLiteral("3.000"));
     table->edit(reserve);
-    QLineEdit *editor = table->viewport()->findChild<QLineEdit *>();
+    QPointer<QLineEdit> editor = table->viewport()->findChild<QLineEdit *>();
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, typed);
     QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate hands the text over once the editor has closed.
+    QTRY_VERIFY(editor.isNull() || !editor->isVisible());
     QCOMPARE(cell(table, 0, 6), shown.isEmpty() ? QStringLiteral("3.000") : shown);
 }
 
@@ -377,7 +465,7 @@ void tst_KtLocalRecManger::recordFolderMovesOnlyWithinItsVolume()
     else
         QDir(before).removeRecursively();
     if (!answer.isEmpty()) {
-        answer.replace(QStringLiteral("elsewhere/"), m_volumes.elsewhere.path() + QLatin1Char('/'));
+        answer.replace(QStringLiteral("elsewhere/"), m_volumes.elsewhere() + QLatin1Char('/'));
         answer.replace(QStringLiteral("A/"), m_volumes.rootA() + QLatin1Char('/'));
         answer.replace(QStringLiteral("B/"), m_volumes.rootB() + QLatin1Char('/'));
         QVERIFY(QDir().mkpath(answer));
@@ -393,15 +481,27 @@ void tst_KtLocalRecManger::recordFolderMovesOnlyWithinItsVolume()
     QCOMPARE(cell(table, 0, 2), taken ? answer : before);
     QCOMPARE(noticeText(), refusedNotice ? LanguageTable::text(1123) : QStringLiteral("-- marker --"));
     // Until Save the disk list keeps its folder.
-    QCOMPARE(diskStatus(before) >= 0, true);
+    QVERIFY(diskStatus(before) >= 0);
+    if (taken)
+        QCOMPARE(diskStatus(answer), -1);
     ktLocalRecDiskModel::instance()->refreshView();
     QCOMPARE(cell(table, 0, 2), taken ? answer : before);
     if (taken) {
+        // Save keeps it.
+        QTest::mouseClick(page->form().m_btnSaveDiskInfo, Qt::LeftButton);
+        QVERIFY(diskStatus(answer) >= 0);
+        QSettings file(getUserIniFileName(), QSettings::IniFormat);
+        QVERIFY(file.beginReadArray(QStringLiteral("LocalRecordSaveMng")) >= 1);
+        file.setArrayIndex(0);
+        QCOMPARE(file.value(QStringLiteral("Filepath")).toString(), answer);
+        file.endArray();
         // Put back for the other cases.
         m_chooserAnswer = before;
         QVERIFY(QDir().mkpath(before));
         page->ModifyVideoPath(0);
         QCOMPARE(cell(table, 0, 2), before);
+        page->SaveDiskChange();
+        QVERIFY(diskStatus(before) >= 0);
     }
 }
 
@@ -429,6 +529,8 @@ void tst_KtLocalRecManger::folderButtonAndDoubleClickOpenTheChooser()
     QCOMPARE(m_chooserStarts.size(), 1);
 
     const QPoint path = table->visualRect(table->model()->index(1, 2)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, path);
+    QCOMPARE(m_chooserStarts.size(), 1);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, path);
     QCOMPARE(m_chooserStarts.size(), 2);
     QCOMPARE(m_chooserStarts.last(), m_volumes.recordB());
@@ -551,7 +653,7 @@ void tst_KtLocalRecManger::stopKeepsButtonsOffUntilTheRecorderIsDone()
     // The stop runs on the recorder's worker; its report comes back queued.
     QVERIFY(!page->form().m_pStartRecord->isEnabled());
     QVERIFY(!page->form().m_pStopRecord->isEnabled());
-    QVERIFY(done.wait());
+    QTRY_COMPARE(done.count(), 1);
     QTRY_VERIFY(page->form().m_pStartRecord->isEnabled());
     QVERIFY(page->form().m_pStopRecord->isEnabled());
 }
@@ -576,6 +678,126 @@ void tst_KtLocalRecManger::hotKeyChecksAllAndStarts()
     for (ktChannelData *channel : operations->channels())
         QVERIFY(!channel->m_localRecordFlag);
     clearDisks(page.get());
+}
+
+void tst_KtLocalRecManger::textsFitUnderTheSkin()
+{
+    QFile sheet(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1.qss"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    LocalRecOperatModel *operations = LocalRecOperatModel::instance();
+    operations->localRecordStatusChanegeRes(newChannel(950, QStringLiteral("Loading bay")), 0);
+    auto page = newPage();
+    QVERIFY(page);
+    // The form's own size, the narrowest it is shown at.
+    page->resize(666, 453);
+    const ktLocalRecManger::Form &form = page->form();
+    QTRY_COMPARE(page->size(), QSize(666, 453));
+    for (QPushButton *button : {form.m_btnSaveDiskInfo, form.m_pStartRecord, form.m_pStopRecord})
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+    QVERIFY(form.m_pLabOverWrite->width() >= form.m_pLabOverWrite->sizeHint().width());
+    // No title and no value is cut: a narrow page scrolls instead.
+    for (QTableView *table : {form.m_pTableDisk, form.m_pTableRecord}) {
+        auto *header = static_cast<KTEquipmentHeadView *>(table->horizontalHeader());
+        for (int column = 1; column < table->model()->columnCount(); ++column) {
+            QVERIFY2(table->columnWidth(column) >= header->labelWidth(column), qPrintable(QString::number(column)));
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                const QString text = cell(table, row, column);
+                QVERIFY2(table->columnWidth(column) > table->fontMetrics().horizontalAdvance(text), qPrintable(text));
+            }
+        }
+    }
+    qApp->setStyleSheet(QString());
+}
+
+void tst_KtLocalRecManger::recordingRoadThroughThePage()
+{
+    using tstrecmanger::RecordingCamera;
+    localrecordscheduleModelMng *strategies = Model_ServiceLocator::getLocalRecordScheduleMng();
+    QVERIFY(strategies);
+    KTLocalRecordStrategy *always = strategies->addStrategy(QStringLiteral("Plan-1"));
+    QVERIFY(always);
+    memset(always->plans, 1, KTLocalRecordStrategy::PlanSize);
+    always->RecordType = 0;
+    always->switchFileTime = 30;
+    QVERIFY(strategies->updateStrategy(always));
+
+    auto *device = new DeviceIteminfo(false);
+    device->ID = 4242;
+    device->Name = QStringLiteral("Warehouse");
+    device->m_DevKind = 4;  // a camera: its channel is online with it
+    device->m_bOnline = true;
+    device->m_ConnState = 0;
+    auto *camera = new RecordingCamera;
+    device->m_conn = camera;
+    Model_ServiceLocator::getEquipmentModel()->addDevice(device, false);
+    ktChannelData *channel = newChannel(4243, QStringLiteral("Dock"));
+    channel->m_deviceId = device->ID;
+    channel->m_recordStrategyId = int(always->ID);
+    KTLocalRecordOperator::instance()->addRecordChannel(channel, 10);
+    QTRY_VERIFY(LocalRecOperatModel::instance()->hasChannel(channel));
+
+    getUserSettings()->setValue(LocalConfig::instance()->overwriteIndex.key, 0);
+    auto page = newPage();
+    QVERIFY(page);
+    useDisks(page.get(), {0});
+    LocalRecOperatModel::instance()->onCheckStateChange(0);
+    QTableView *channels = page->form().m_pTableRecord;
+    int row = -1;
+    for (int r = 0; r < channels->model()->rowCount(); ++r) {
+        if (cell(channels, r, 3) == QLatin1String("Dock"))
+            row = r;
+    }
+    QVERIFY(row >= 0);
+    QCOMPARE(cell(channels, row, 2), QStringLiteral("Warehouse"));
+    clickCheckBox(channels, row);
+    QCOMPARE(channel->m_localRecordState, 2);
+
+    QTest::mouseClick(page->form().m_pStartRecord, Qt::LeftButton);
+    QTRY_COMPARE(cell(channels, row, 5), LanguageTable::text(1167));
+    tick();
+    QTRY_COMPARE(cell(channels, row, 5), LanguageTable::text(1110));
+    QCOMPARE(camera->files().size(), 1);
+    QVERIFY(camera->files().first().startsWith(m_volumes.recordA()));
+    QVERIFY(QFile::exists(camera->files().first()));
+
+    // Moving the record disk while a channel records is refused; the
+    // overwrite choice is stored all the same.
+    KTXPComboBox *combo = page->form().m_pComOverWrite;
+    combo->setCurrentIndex(combo->findData(30));
+    clickCheckBox(page->form().m_pTableDisk, 0);
+    clickCheckBox(page->form().m_pTableDisk, 1);
+    QTest::mouseClick(page->form().m_btnSaveDiskInfo, Qt::LeftButton);
+    QCOMPARE(noticeText(), LanguageTable::text(1121));
+    QCOMPARE(currentRecordPath(), m_volumes.recordA());
+    QCOMPARE(getSettingInt(LocalConfig::instance()->overwriteIndex), 30);
+
+    QTest::mouseClick(page->form().m_pStopRecord, Qt::LeftButton);
+    QVERIFY(!page->form().m_pStartRecord->isEnabled());
+    QTRY_VERIFY(page->form().m_pStartRecord->isEnabled());
+    QTRY_COMPARE(cell(channels, row, 5), LanguageTable::text(1091));
+    QCOMPARE(camera->stops(), 1);
+    QVERIFY(!channel->m_localRecordFlag);
+
+    KTLocalRecordOperator::instance()->removeChannel(channel);
+    m_channels.removeOne(channel);
+    QTRY_VERIFY(!LocalRecOperatModel::instance()->hasChannel(channel));
+    delete channel;
+    clearDisks(page.get());
+    getUserSettings()->setValue(LocalConfig::instance()->overwriteIndex.key, 0);
+}
+
+void tst_KtLocalRecManger::brandWithTheTwoDayChoice()
+{
+    LocalConfig::instance()->applyBrandDefaults(QStringLiteral("BRAND_003"), QString(), false, true);
+    getUserSettings()->setValue(LocalConfig::instance()->overwriteIndex.key, 2);
+    auto page = newPage();
+    QVERIFY(page);
+    KTXPComboBox *combo = page->form().m_pComOverWrite;
+    QCOMPARE(combo->count(), 11);
+    QCOMPARE(combo->itemData(3).toInt(), 2);
+    QCOMPARE(combo->itemText(3), LanguageTable::text(1376));
+    QCOMPARE(combo->currentIndex(), 3);
 }
 
 QTEST_MAIN(tst_KtLocalRecManger)
