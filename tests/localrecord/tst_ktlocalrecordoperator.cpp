@@ -14,6 +14,7 @@
 #include "localrecord/files/filenaming.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocaldiskmng.h"
+#include "localrecord/recording/ktlocalrecdiskmodel.h"
 #include "localrecord/recording/ktlocalrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordoperator.h"
 #include "localrecord/recording/ktlocalrecordstrategy.h"
@@ -347,6 +348,9 @@ void tst_KTLocalRecordOperator::initTestCase()
     // Ticks come only when a test asks.
     m_recorder->setTickInterval(24 * 3600 * 1000);
     m_recorder->startWorker(m_recorder);
+    // The disk list sets the record root when it is made, as at start: made
+    // first, so that the root given here is the one the recorder uses.
+    ktLocalRecDiskModel::instance();
     LocalRecOperatModel::instance()->setRecordRoot(m_root);
 }
 
