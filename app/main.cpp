@@ -91,6 +91,7 @@ int openLocalDatabase(const QString &folder, const QString &programFolder)
         return -1;
     if (!startDatabase(QStringLiteral("Local"), path))
         return -1;
+    upgradeLocalSchema();
     qCDebug(lcApp) << "login done";
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "app/hotkeyrules.h"
 #include "app/ktcloseflash.h"
 #include "app/kthomepage.h"
+#include "app/ktsplashscreen.h"
 #include "app/openpages.h"
 #include "app/pagerights.h"
 #include "app/shutdowncleanup.h"
@@ -51,6 +52,7 @@
 #include "localrecord/recording/ktlocalrecordschedule.h"
 #include "localrecord/recording/localrecoperatmodel.h"
 #include "localrecord/recording/localrecshowmodel.h"
+#include "localrecord/recording/repairrecfile.h"
 #include "localrecord/files/widget_filemanagement.h"
 #include "localrecord/playback/widget_localplayback.h"
 #include "localrecord/files/widget_menu_openvideo.h"
@@ -225,8 +227,16 @@ void MainWindow::initData()
     connect(recorder, &KTLocalRecordOperator::localRecordStatusChanegeReq, LocalRecOperatModel::instance(),
             &LocalRecOperatModel::localRecordStatusChanegeRes,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-    // The local record repair pass ends the start-up wait once it exists;
-    // until then event 1039 does.
+    // The start-up wait ends when the repair of unfinished record files has
+    // run (event 1039 starts it); the splash screen shows its progress.
+    m_startupRepair = new repairRecFile(this);
+    connect(m_startupRepair, &repairRecFile::sendRepairFishToUI, this, [this] { m_ready = true; });
+    if (KtSplashScreen *splash = Model_ServiceLocator::getSplashScreen()) {
+        connect(m_startupRepair, &repairRecFile::repairNullFsCount, splash,
+                &KtSplashScreen::updateRepairLocalRecFiles);
+        connect(m_startupRepair, &repairRecFile::repairCurNullFsNumber, splash,
+                &KtSplashScreen::updateCurRepairLocalRecFile);
+    }
 }
 
 void MainWindow::initWidgets()
@@ -589,9 +599,11 @@ void MainWindow::customEvent(QEvent *event)
     if (type == kMainWindowIgnoredEvent)
         return;
     if (type == kMainWindowServicesLoaded) {
-        // The services are loaded; the local record repair pass, when the local
-        // recording services provide it, ends the wait instead.
-        m_ready = true;
+        // The services are loaded: the repair pass ends the wait when done.
+        if (m_startupRepair != nullptr)
+            m_startupRepair->scanUnfinishedFiles();
+        else
+            m_ready = true;
         return;
     }
     if (type == kMainWindowP2pMessage) {

@@ -19,6 +19,7 @@ class alarm_widget;
 class KTPreview;
 class Widget_Config;
 class Widget_Playback;
+class repairRecFile;
 class ktChannelData;
 class ktWebPage;
 class QTimer;
@@ -172,6 +173,8 @@ private:
     Widget_Config *m_deviceConfig = nullptr;
     ktWebPage *m_deviceWebPage = nullptr;
     bool m_ready = false;
+    // Repairs the index rows of record files left unfinished by the last run.
+    repairRecFile *m_startupRepair = nullptr;
     bool m_initialised = false;
     bool m_locked = false;
     bool m_liveViewRestored = false;

@@ -164,6 +164,21 @@ void upgradeAlarmSchema()
     });
 }
 
+void upgradeLocalSchema()
+{
+    DataBaseWrap::instance(QStringLiteral("Local"))->sendSql([](ktDataBase *db) {
+        if (db == nullptr || !db->isOpen())
+            return;
+        QSqlQuery query(*db->database());
+        const bool begun = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!begun)
+            qWarning() << "upgradeLocalSchema: BEGIN IMMEDIATE" << query.lastError().text();
+        KTLocalManualRecordFileInfoTable::upgradeSchema(&query);
+        if (begun && !query.exec(QStringLiteral("COMMIT")))
+            qWarning() << "upgradeLocalSchema: COMMIT" << query.lastError().text();
+    });
+}
+
 Model_ServiceLocator::Model_ServiceLocator(QObject *parent)
     : QObject(parent),
       channelAlarm(new ktChannelAlarm),
@@ -472,8 +487,8 @@ void Model_ServiceLocator::customEvent(QEvent *event)
         channelsLoaded();
     } else if (type == 1046 && kind == 3) {
         if (s.treeModel && s.recordScheduleMng) {
-            s.treeModel->applyRecordStrategies(s.recordScheduleMng->strategyRows());
-            s.treeModel->applyRecordingFlags(s.recordScheduleMng->recordingRows());
+            s.treeModel->applySchedules(s.recordScheduleMng->schedules);
+            s.treeModel->applyAlarmManualSchedules(s.recordScheduleMng->alarmManualSchedules);
         }
     } else if (type == 1049 && kind == 3) {
         if (s.emapsModel)

@@ -10,6 +10,7 @@
 #include "model/ktgroupchtable.h"
 #include "model/ktgroupdata.h"
 #include "model/ktgrouptable.h"
+#include "model/ktlocalrecordplan.h"
 #include "model/kttreemodelservices.h"
 #include "model/treelogging.h"
 #include "storage/localconfig.h"
@@ -917,51 +918,62 @@ void ktTreeModel::checkAllChannelsForAccount()
     }
 }
 
-void ktTreeModel::showStrategyChannels(int strategyId)
+namespace TreeModelStrategies {
+
+// A channel's strategy id as the editor and the schedule rows name it.
+qulonglong widened(int strategyId)
+{
+    return qulonglong(qlonglong(strategyId));
+}
+
+} // namespace TreeModelStrategies
+
+void ktTreeModel::showStrategyChannels(qulonglong strategyId)
 {
     if (ktGroupData *devices = deviceRoot()) {
         devices->m_checkRecordStrategy = 0;
         spreadDown(devices, RecordStrategyCheckRole, false);
     }
-    m_currentStrategyId = strategyId;
+    m_currentStrategyId = qlonglong(strategyId);
     for (ktChannelData *channel : qAsConst(m_channelMap)) {
-        if (channel->m_recordStrategyId == strategyId)
+        if (TreeModelStrategies::widened(channel->m_recordStrategyId) == strategyId)
             setData(indexForItem(channel), 2, RecordStrategyCheckRole);
     }
 }
 
-void ktTreeModel::collectStrategyChannels(QList<qulonglong> &ids, QMap<qulonglong, ktChannelData *> &channels)
+void ktTreeModel::assignStrategyToChecked(QList<qulonglong> &changed, QMap<qulonglong, ktChannelData *> &channels)
 {
     ktTreeModelServices *services = ktTreeModelServices::services();
+    const int current = int(m_currentStrategyId);
     for (ktChannelData *channel : qAsConst(m_channelMap)) {
         if (channel->m_checkRecordStrategy == 2) {
             if (channel->m_recordStrategyId != -1)
-                ids.append(channel->m_id);
+                changed.append(channel->m_id);
             channels.insert(channel->m_id, channel);
-            if (canRecord(channel) && services != nullptr)
+            if (services != nullptr && canRecord(channel))
                 services->addRecordChannel(channel, 10);
-            channel->m_recordStrategyId = int(m_currentStrategyId);
-            channel->m_recordingMark = 1;
-        } else if (channel->m_recordStrategyId == m_currentStrategyId) {
-            ids.append(channel->m_id);
+            channel->m_recordStrategyId = current;
+            channel->m_localRecordFlag = true;
+        } else if (channel->m_recordStrategyId == current && current != -1) {
+            changed.append(channel->m_id);
             channel->m_recordStrategyId = -1;
-            channel->m_recordingMark = -1;
+            channel->m_localRecordFlag = false;
             if (services != nullptr)
                 services->removeRecordChannel(channel);
         }
     }
 }
 
-void ktTreeModel::releaseStrategyChannels(int strategyId)
+void ktTreeModel::clearStrategy(qulonglong strategyId)
 {
     ktTreeModelServices *services = ktTreeModelServices::services();
     for (ktChannelData *channel : qAsConst(m_channelMap)) {
-        if (channel->m_recordStrategyId != strategyId)
+        if (TreeModelStrategies::widened(channel->m_recordStrategyId) != strategyId)
             continue;
         if (services != nullptr)
             services->removeRecordChannel(channel);
         channel->m_recordStrategyId = -1;
-        channel->m_recordingMark = -1;
+        channel->m_localRecordFlag = false;
     }
     if (ktGroupData *devices = deviceRoot()) {
         devices->m_checkRecordStrategy = 0;
@@ -969,10 +981,12 @@ void ktTreeModel::releaseStrategyChannels(int strategyId)
     }
 }
 
-void ktTreeModel::applyStrategyChecks()
+void ktTreeModel::refreshLocalRecordRights()
 {
     ktTreeModelServices *services = ktTreeModelServices::services();
     for (ktChannelData *channel : qAsConst(m_channelMap)) {
+        // Setting the stored check again counts the groups anew under the
+        // account's rights.
         setData(indexForItem(channel), int(channel->m_checkRecordStrategy), RecordStrategyCheckRole);
         if (services == nullptr)
             continue;
@@ -983,30 +997,34 @@ void ktTreeModel::applyStrategyChecks()
     }
 }
 
-void ktTreeModel::applyRecordStrategies(const QList<StrategyRow> &rows)
+void ktTreeModel::applySchedules(const QList<KTLocalRecordPlan *> &rows)
 {
-    for (const StrategyRow &row : rows) {
-        ktChannelData *channel = findChannel(row.channelId);
+    for (const KTLocalRecordPlan *row : rows) {
+        if (row == nullptr)
+            continue;
+        ktChannelData *channel = findChannel(row->ChannelID);
         if (channel == nullptr)
             continue;
         const bool allowed = canRecord(channel);
-        channel->m_recordStrategyId = row.strategyId;
-        channel->m_localRecordState = row.recordFlag && allowed ? 2 : 0;
-        channel->m_localRecordFlag = allowed && row.secondFlag;
+        channel->m_recordStrategyId = int(quint32(quint64(row->StrategyID)));
+        channel->m_localRecordState = row->IsChecked && allowed ? 2 : 0;
+        channel->m_localRecordFlag = row->IsStart && allowed;
     }
     if (ktTreeModelServices *services = ktTreeModelServices::services())
         services->rebuildRecordModels();
 }
 
-void ktTreeModel::applyRecordingFlags(const QList<RecordingRow> &rows)
+void ktTreeModel::applyAlarmManualSchedules(const QList<KTLocalRecordPlan *> &rows)
 {
-    for (const RecordingRow &row : rows) {
-        ktChannelData *channel = findChannel(row.channelId);
+    for (const KTLocalRecordPlan *row : rows) {
+        if (row == nullptr)
+            continue;
+        ktChannelData *channel = findChannel(row->ChannelID);
         if (channel == nullptr)
             continue;
-        if (row.strategyId == -1)
+        if (row->StrategyID == -1)
             channel->m_recordStrategyId = 1000;
-        channel->m_localRecordState = row.flag ? 2 : 0;
+        channel->m_localRecordState = row->IsChecked ? 2 : 0;
     }
 }
 
@@ -1704,7 +1722,7 @@ void ktTreeModel::removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &r
     }
     if (services != nullptr)
         services->refreshDeletedChannelModels();
-    showStrategyChannels(int(m_currentStrategyId));
+    showStrategyChannels(qulonglong(m_currentStrategyId));
 }
 
 void ktTreeModel::removeChannelsOfGroups(QList<qulonglong> &removedIds, const QList<qulonglong> &groupIds)
@@ -1724,7 +1742,7 @@ void ktTreeModel::removeChannelsOfGroups(QList<qulonglong> &removedIds, const QL
         removeChannelNode(channel);
     }
     emit deleteItemForhotSpotDeleted(1, 1);
-    showStrategyChannels(int(m_currentStrategyId));
+    showStrategyChannels(qulonglong(m_currentStrategyId));
 }
 
 void ktTreeModel::removeDeviceNodes(qulonglong deviceId)

@@ -6,6 +6,7 @@
 #include <QMap>
 
 class DeviceIteminfo;
+class KTLocalRecordPlan;
 class ktChannelData;
 class ktDataBase;
 class ktGroupData;
@@ -47,21 +48,6 @@ public:
         GroupOfflineIconRole = 379,
         CustomGroupAlarmCheckRole = 380,
         PreviewDropRole = 381
-    };
-
-    // One row of the local recording tables handed over at start-up.
-    struct StrategyRow
-    {
-        qulonglong channelId = 0;
-        int strategyId = -1;
-        bool recordFlag = false;
-        bool secondFlag = false;
-    };
-    struct RecordingRow
-    {
-        qulonglong channelId = 0;
-        int strategyId = -1;
-        bool flag = false;
     };
 
     explicit ktTreeModel(QObject *parent = nullptr);
@@ -169,12 +155,27 @@ public:
     void clearFaceDeviceChecksUnder(ktItemData *item, bool faceRole);
     void clearAlarmConfigChecks();
     void checkAllChannelsForAccount();
-    void showStrategyChannels(int strategyId);
-    void collectStrategyChannels(QList<qulonglong> &ids, QMap<qulonglong, ktChannelData *> &channels);
-    void releaseStrategyChannels(int strategyId);
-    void applyStrategyChecks();
-    void applyRecordStrategies(const QList<StrategyRow> &rows);
-    void applyRecordingFlags(const QList<RecordingRow> &rows);
+    // Local recording. Strategy ids are the channels' int ids widened with
+    // their sign (-1: none). The strategy editor shows its current strategy:
+    // the record-strategy check of the channels that have it.
+    void showStrategyChannels(qulonglong strategyId);
+    // The editor's save: every checked channel takes the current strategy
+    // (changed gets those that had one, channels every checked one) and, when
+    // the account may record it, goes to the recorder; a channel that had the
+    // current strategy and is no longer checked loses it (into changed) and
+    // leaves the recorder.
+    void assignStrategyToChecked(QList<qulonglong> &changed, QMap<qulonglong, ktChannelData *> &channels);
+    // Every channel of the strategy loses it and leaves the recorder.
+    void clearStrategy(qulonglong strategyId);
+    // After the account changed: the record-strategy checks again, and every
+    // channel with a strategy that the account may record goes to the
+    // recorder, every other leaves it.
+    void refreshLocalRecordRights();
+    // Start-up: the schedule rows give the channels their strategy, check and
+    // switched-on flag (both only where the account may record), then the
+    // recording models refill; the alarm and manual rows mark their channels.
+    void applySchedules(const QList<KTLocalRecordPlan *> &rows);
+    void applyAlarmManualSchedules(const QList<KTLocalRecordPlan *> &rows);
     // A stopped remote playback window's channel leaves the remote playback
     // list: every entry of that device and channel number (-1: every channel).
     void removePlaybackChannel(qulonglong deviceId, int channelNo);

@@ -9,6 +9,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
 
 namespace filenamingdetail {
 
@@ -17,15 +23,22 @@ struct Origin
     int code;
     int index;
     const char *folder;
+    const char *typeText; // shown in the thumbnail grid's tooltip
 };
 
 const Origin kOrigins[] = {
-    {FileOrigin::MainViewCapture, 0, "Manual Capture"}, {FileOrigin::MainViewRecord, 1, "Manual Record"},
-    {FileOrigin::PlaybackCapture, 2, "Manual Capture"}, {FileOrigin::PlaybackRecord, 3, "Manual Record"},
-    {FileOrigin::TimeCapture, 4, "Manual Capture"},     {FileOrigin::TimeRecord, 5, "Manual Record"},
-    {FileOrigin::AlarmRecord, 6, "Alarm Record"},       {FileOrigin::AlarmCapture, 7, "Alarm Capture"},
-    {FileOrigin::DownloadRecord, 8, "Download Record"}, {FileOrigin::VideoCapture, 9, "Manual Capture"},
-    {FileOrigin::VideoRecord, 10, "Manual Record"},     {FileOrigin::LocalCapture, 11, "Manual Capture"},
+    {FileOrigin::MainViewCapture, 0, "Manual Capture", "MainView Capture"},
+    {FileOrigin::MainViewRecord, 1, "Manual Record", "MainView Record"},
+    {FileOrigin::PlaybackCapture, 2, "Manual Capture", "Playback Capture"},
+    {FileOrigin::PlaybackRecord, 3, "Manual Record", "Playback Record"},
+    {FileOrigin::TimeCapture, 4, "Manual Capture", "Time Capture"},
+    {FileOrigin::TimeRecord, 5, "Manual Record", "Time Record"},
+    {FileOrigin::AlarmRecord, 6, "Alarm Record", "Alarm Record"},
+    {FileOrigin::AlarmCapture, 7, "Alarm Capture", "Alarm Capture"},
+    {FileOrigin::DownloadRecord, 8, "Download Record", "Download Record"},
+    {FileOrigin::VideoCapture, 9, "Manual Capture", "Video Capture"},
+    {FileOrigin::VideoRecord, 10, "Manual Record", "Video Record"},
+    {FileOrigin::LocalCapture, 11, "Manual Capture", "Local Captrue"},
 };
 
 const Origin *findOrigin(int code)
@@ -35,6 +48,21 @@ const Origin *findOrigin(int code)
             return &origin;
     }
     return nullptr;
+}
+
+QString originTypeText(int originIndex)
+{
+    for (const Origin &origin : kOrigins) {
+        if (origin.index == originIndex)
+            return QString::fromLatin1(origin.typeText);
+    }
+    return QStringLiteral("UNKNOWN_TYPE");
+}
+
+// The text after the last "." (the whole name without one), lower case.
+QString extensionOf(const QString &fileName)
+{
+    return fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1).toLower();
 }
 
 void noRootNotice()
@@ -103,15 +131,7 @@ QString makeCaptureFilePath(const QDateTime &time, const ktChannelData *channel,
     const DeviceIteminfo *session = channel != nullptr ? channel->device() : nullptr;
     if (origin == FileOrigin::AlarmCapture || (session != nullptr && session->FactoryType == 1))
         return base + QStringLiteral(".jpg");
-    LocalConfig *config = LocalConfig::instance();
-    switch (config != nullptr ? getSettingInt(config->captureType) : 2) {
-    case 0:
-        return base + QStringLiteral(".jpg");
-    case 1:
-        return base + QStringLiteral(".bmp");
-    default:
-        return base + QStringLiteral(".png");
-    }
+    return base + capturePictureExtension();
 }
 
 QString makeRecordFilePath(const QDateTime &time, const ktChannelData *channel, int origin)
@@ -132,4 +152,96 @@ QString makeRecordFilePath(const QDateTime &time, const ktChannelData *channel, 
     default:
         return path + QStringLiteral(".rf");
     }
+}
+
+QString capturePictureExtension()
+{
+    LocalConfig *config = LocalConfig::instance();
+    switch (config != nullptr ? getSettingInt(config->captureType) : 2) {
+    case 0:
+        return QStringLiteral(".jpg");
+    case 1:
+        return QStringLiteral(".bmp");
+    default:
+        return QStringLiteral(".png");
+    }
+}
+
+bool isPictureFile(const QString &fileName)
+{
+    return pictureFileExtensions().contains(filenamingdetail::extensionOf(fileName));
+}
+
+bool isRecordFile(const QString &fileName)
+{
+    return recordFileExtensions().contains(filenamingdetail::extensionOf(fileName));
+}
+
+QString companionPicturePath(const QString &path, bool jpg)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot < 0 ? path + QLatin1Char('.') : path.left(dot + 1);
+    return stem + (jpg ? QStringLiteral("jpg") : QStringLiteral("png"));
+}
+
+QString fileToolTip(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return QString();
+    const QString name = file.fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QStringList parts = (dot < 0 ? name : name.left(dot)).split(QLatin1Char('_'));
+    // A name of fewer than two parts was not made here: its origin is unknown.
+    const int originIndex = parts.size() >= 2 ? parts.at(1).toInt() : -1;
+    const QString typeText = filenamingdetail::originTypeText(originIndex);
+    QString stamp = parts.size() >= 2 ? parts.last() : QString();
+    stamp.remove(QLatin1Char('-'));
+    const QDateTime time = QDateTime::fromString(stamp, QStringLiteral("yyyyMMddhhmmss"));
+    const QString timeText = time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
+    return QStringList{QStringLiteral("Type:") + typeText, QStringLiteral("Time:") + timeText,
+                       QStringLiteral("Path:") + file.absolutePath(), LanguageTable::text(794) + name,
+                       QStringLiteral("Sharding:") + QStringLiteral("false")}
+        .join(QLatin1Char('\n'));
+}
+
+QString videoCaptureFilePath(const QString &recordFilePath, const QString &playedTime)
+{
+    if (!QFileInfo::exists(recordFilePath))
+        return QString();
+    const QDateTime played = QDateTime::fromString(playedTime, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString stamp = played.toString(QStringLiteral("yyyyMMddhhmmss"));
+    LocalConfig *config = LocalConfig::instance();
+    const QString root = config != nullptr ? config->picturePath() : QString();
+    if (root.isEmpty()) {
+        filenamingdetail::noRootNotice();
+        return QString();
+    }
+    QString folder = root + QStringLiteral("/Manual Capture");
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    folder += played.toString(QStringLiteral("yyyyMMdd"));
+    if (!QDir(folder).exists() && !QDir().mkpath(folder))
+        return QString();
+    return folder + QLatin1Char('/') + stamp + QStringLiteral(".png");
+}
+
+quint64 dateTimeToUtcMicroseconds(const QDateTime &time)
+{
+    const QDateTime fields(time.date(), time.time(), Qt::UTC);
+    return quint64(fields.toSecsSinceEpoch() * 1000000 - 500000);
+}
+
+QDateTime utcMicrosecondsToDateTime(quint64 microseconds)
+{
+    return QDateTime::fromSecsSinceEpoch(qint64((microseconds + 500000) / 1000000), Qt::UTC);
+}
+
+void sortJsonByStartTime(QList<QJsonObject> &records)
+{
+    const auto startOf = [](const QJsonObject &record) {
+        return record.value(QStringLiteral("StartTime")).toVariant().toULongLong();
+    };
+    std::stable_sort(records.begin(), records.end(),
+                     [&startOf](const QJsonObject &a, const QJsonObject &b) { return startOf(a) < startOf(b); });
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/filenaming.h"
+
+#include <QList>
 #include <QString>
 
 class QDateTime;
+class QJsonObject;
 class ktChannelData;
 
 // Where the client's snapshots and clips go and how they are named:
@@ -35,3 +39,29 @@ QString originFolder(const QDateTime &time, int origin, int &originIndex);
 QString makeFileBaseName(const QDateTime &time, const ktChannelData *channel, int origin);
 QString makeCaptureFilePath(const QDateTime &time, const ktChannelData *channel, int origin);
 QString makeRecordFilePath(const QDateTime &time, const ktChannelData *channel, int origin);
+// The extension "file/CaptureType" gives a picture: ".jpg", ".bmp" or ".png".
+QString capturePictureExtension();
+
+// pictureFileExtensions, recordFileExtensions and exportFileExtensions come
+// from core/filenaming.h. The tests below compare the text after the last "."
+// (the whole name without one), case aside; safe on any thread.
+bool isPictureFile(const QString &fileName);
+bool isRecordFile(const QString &fileName);
+// The picture that may lie beside a record file: its name up to the last "."
+// with "jpg" or "png". Safe on any thread.
+QString companionPicturePath(const QString &path, bool jpg);
+// Type, time, folder and name of a file named as above, one per line; empty
+// when the file does not exist.
+QString fileToolTip(const QString &path);
+// A snapshot taken while a record file plays: named after the played moment
+// ("yyyy-MM-dd hh:mm:ss"), in that day's manual capture folder; empty when the
+// record file is gone or the folder cannot be had.
+QString videoCaptureFilePath(const QString &recordFilePath, const QString &playedTime);
+
+// The date and time fields taken as UTC (not converted), in microseconds since
+// the epoch, half a second early so that the way back rounds to the second.
+quint64 dateTimeToUtcMicroseconds(const QDateTime &time);
+// Rounds to the nearest second; the result is in UTC.
+QDateTime utcMicrosecondsToDateTime(quint64 microseconds);
+// Ascending by each record's "StartTime" (seconds since the epoch).
+void sortJsonByStartTime(QList<QJsonObject> &records);

@@ -1,12 +1,15 @@
 #include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
 
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
+#include "localrecord/recording/ktlocalrecordfileinfotable.h"
+#include "localrecord/recording/recordindexlogging.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 
-#include <QDebug>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 namespace ktlocalmanualrecorddetail {
@@ -26,15 +29,50 @@ void insertRow(ktDataBase *db, const KTLocalRecordFileInfo &record)
         return;
     QSqlQuery query(*db->database());
     query.prepare(QString::fromLatin1(kInsert));
-    query.bindValue(QStringLiteral(":GroupDevId"), record.GroupDevId);
-    query.bindValue(QStringLiteral(":ChannelId"), record.ChannelId);
+    query.bindValue(QStringLiteral(":GroupDevId"), KTLocalRecordFileInfoTable::idValue(record.GroupDevId));
+    query.bindValue(QStringLiteral(":ChannelId"), KTLocalRecordFileInfoTable::idValue(record.ChannelId));
     query.bindValue(QStringLiteral(":filePath"), record.filePath);
     query.bindValue(QStringLiteral(":StartTime"), KTLocalManualRecordFileInfoTable::timeText(record.StartTime));
     query.bindValue(QStringLiteral(":EndTime"), KTLocalManualRecordFileInfoTable::timeText(record.EndTime));
     query.bindValue(QStringLiteral(":Factory"), record.Factory);
     if (!query.exec()) {
-        qWarning() << "sql :" << query.lastQuery();
-        qWarning() << "sql errno:" << query.lastError().text();
+        qCWarning(lcRecordIndex) << "sql :" << query.lastQuery();
+        qCWarning(lcRecordIndex) << "sql errno:" << query.lastError().text();
+    }
+}
+
+const char kSelect[] = "SELECT ID, GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory FROM "
+                       "TLocalManualRecordFileInfo WHERE ChannelId = ? AND StartTime >= ? AND StartTime <= ?";
+
+// Runs on the "Local" database thread; the records move to owner.
+void selectRows(ktDataBase *db, qulonglong channelId, const QString &from, const QString &to, int alarmType,
+                QThread *owner, QList<KTLocalRecordFileInfo *> *records)
+{
+    if (db == nullptr || !db->isOpen() || records == nullptr)
+        return;
+    QSqlQuery query(*db->database());
+    query.prepare(QString::fromLatin1(kSelect));
+    query.addBindValue(KTLocalRecordFileInfoTable::idValue(channelId));
+    query.addBindValue(from);
+    query.addBindValue(to);
+    if (!query.exec()) {
+        qCWarning(lcRecordIndex) << "sql errno:" << query.lastError().text();
+        return;
+    }
+    while (query.next()) {
+        auto *record = new KTLocalRecordFileInfo;
+        record->ID = query.value(0).toLongLong();
+        record->GroupDevId = KTLocalRecordFileInfoTable::idFromValue(query.value(1));
+        record->ChannelId = KTLocalRecordFileInfoTable::idFromValue(query.value(2));
+        record->filePath = query.value(3).toString();
+        record->StartTime = KTLocalRecordFileInfoTable::timeFromText(query.value(4).toString());
+        record->EndTime = KTLocalRecordFileInfoTable::timeFromText(query.value(5).toString());
+        record->Factory = query.value(6).toInt();
+        record->complete = record->StartTime.isValid() && record->EndTime.isValid();
+        record->AlarmType = alarmType;
+        if (owner != nullptr)
+            record->moveToThread(owner);
+        records->append(record);
     }
 }
 
@@ -52,7 +90,7 @@ KTLocalManualRecordFileInfoTable::~KTLocalManualRecordFileInfoTable()
 
 QString KTLocalManualRecordFileInfoTable::timeText(const QDateTime &time)
 {
-    return time.isValid() ? time.toString(QStringLiteral("yyyyMMdd hh:mm:ss")) : QString();
+    return KTLocalRecordFileInfoTable::timeText(time);
 }
 
 void KTLocalManualRecordFileInfoTable::beginRecord(KTLocalRecordFileInfo *record)
@@ -114,7 +152,7 @@ void KTLocalManualRecordFileInfoTable::flushAll()
         return;
     const QList<KTLocalRecordFileInfo *> records = m_openRecords.values();
     m_openRecords.clear();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = KTLocalRecordFileInfoTable::now();
     ktlocalmanualrecorddetail::localDatabase()->sendSql([records, now](ktDataBase *db) {
         if (db == nullptr || !db->isOpen())
             return;
@@ -130,4 +168,52 @@ void KTLocalManualRecordFileInfoTable::flushAll()
             db->exec(QStringLiteral("COMMIT"));
     });
     qDeleteAll(records);
+}
+
+bool KTLocalManualRecordFileInfoTable::searchDay(QList<KTLocalRecordFileInfo *> *records, qulonglong channelId,
+                                                 const QDateTime &begin, const QDateTime &end, QObject *receiver)
+{
+    const QString from = timeText(begin);
+    const QString to = timeText(end);
+    const QPointer<QObject> target(receiver);
+    QThread *owner = receiver != nullptr ? receiver->thread() : QThread::currentThread();
+    ktlocalmanualrecorddetail::localDatabase()->postSql([=](ktDataBase *db) {
+        ktlocalmanualrecorddetail::selectRows(db, channelId, from, to, -2, owner, records);
+        KTLocalRecordFileInfoTable::postResult(1047, qint64(channelId), 0, target);
+    });
+    return true;
+}
+
+void KTLocalManualRecordFileInfoTable::searchRange(QList<KTLocalRecordFileInfo *> &records, qulonglong channelId,
+                                                   const QDate &from, const QDate &to)
+{
+    const QString first = from.toString(QStringLiteral("yyyyMMdd 00:00:00"));
+    const QString last = to.toString(QStringLiteral("yyyyMMdd 23:59:59"));
+    QThread *owner = QThread::currentThread();
+    ktlocalmanualrecorddetail::localDatabase()->sendSql([&](ktDataBase *db) {
+        ktlocalmanualrecorddetail::selectRows(db, channelId, first, last, -1, owner, &records);
+    });
+}
+
+void KTLocalManualRecordFileInfoTable::upgradeSchema(QSqlQuery *query)
+{
+    if (query == nullptr)
+        return;
+    // A database of a version before manual recordings had no such table.
+    if (!query->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TLocalManualRecordFileInfo (ID INTEGER PRIMARY KEY "
+                                    "AUTOINCREMENT, GroupDevId INTEGER, ChannelId INTEGER, filePath TEXT, "
+                                    "StartTime TEXT, EndTime TEXT, Factory INTEGER)")))
+        qCWarning(lcRecordIndex) << "sql errno:" << query->lastError().text();
+    static const char *const columns[][2] = {
+        {"GroupDevId", "INTEGER"}, {"ChannelId", "INTEGER"}, {"filePath", "TEXT"},
+        {"StartTime", "TEXT"},     {"EndTime", "TEXT"},      {"Factory", "INTEGER"},
+    };
+    for (const auto &column : columns) {
+        if (query->exec(QStringLiteral("SELECT %1 FROM TLocalManualRecordFileInfo LIMIT 0")
+                            .arg(QLatin1String(column[0]))))
+            continue;
+        if (!query->exec(QStringLiteral("ALTER TABLE TLocalManualRecordFileInfo ADD %1 %2")
+                             .arg(QLatin1String(column[0]), QLatin1String(column[1]))))
+            qCWarning(lcRecordIndex) << "sql errno:" << query->lastError().text();
+    }
 }

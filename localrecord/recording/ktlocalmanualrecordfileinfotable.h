@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QObject>
+
+class QSqlQuery;
 
 class KTLocalRecordFileInfo;
 
@@ -31,6 +35,17 @@ public:
     void flushAll();
     // One blocking INSERT of the record's row.
     void insertRecord(KTLocalRecordFileInfo *record);
+    // The recordings of the channel that began within [begin, end]; event
+    // 1047 (channel id, 0) when done. Always true.
+    bool searchDay(QList<KTLocalRecordFileInfo *> *records, qulonglong channelId, const QDateTime &begin,
+                   const QDateTime &end, QObject *receiver);
+    // The same for whole days from..to, waited for, no event.
+    void searchRange(QList<KTLocalRecordFileInfo *> &records, qulonglong channelId, const QDate &from,
+                     const QDate &to);
+
+    // Start-up: gives a "Local" database of an earlier version the table and
+    // the columns the statements above use.
+    static void upgradeSchema(QSqlQuery *query);
 
     // The entry of a channel; null when none.
     KTLocalRecordFileInfo *openRecord(qulonglong channelId) const { return m_openRecords.value(channelId); }

@@ -1,43 +1,104 @@
 #pragma once
 
+#include "localrecord/recording/ktlocalrecordscheduletable.h"
+
 #include <QAbstractTableModel>
 #include <QList>
+#include <QMap>
 #include <QRecursiveMutex>
+#include <QStringList>
 
 class ktChannelData;
 
-// The channels chosen for local recording and their record state, and the
-// signals that end the recorder's stop-all: StopRecordComplete after a stop of
-// the checked channels, recThreadStop after the stop-all of the program's close.
+// The channels that record locally: the recording manager's channel table and
+// the shared state of local recording. Its rows are the channels the recorder
+// walks, its mutex the lock of local recording (rows, switched-on flags,
+// record root and the recorder's own maps). Rows change only on the GUI
+// thread, under the mutex; the recorder's worker reads them under the mutex
+// and never waits on a device or the database while it holds it.
 class LocalRecOperatModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // What the recorder's tick reads of one row, copied under the mutex.
+    struct RowState
+    {
+        ktChannelData *channel = nullptr;
+        qulonglong id = 0;
+        int strategyId = -1;
+        int checkState = 0;
+        bool switchedOn = false;
+        int status = 10;
+    };
+
     static LocalRecOperatModel *instance();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
-    // Refills the channels from the tree: those with a recording strategy that
-    // the account may record.
+    // The text of a recorder status code.
+    static QString statusText(int code);
+
+    // Replaces the channel's code, or lists the channel with it.
+    void setStatus(ktChannelData *channel, int code);
+    // Lists every channel of the tree that has a strategy and may be recorded.
     void rebuildFromTree();
-    // Guards the channel list; the recorder's worker reads it too.
-    QRecursiveMutex *mutex() { return &m_mutex; }
-    bool hasChannel(ktChannelData *channel) const { return m_channels.contains(channel); }
+    // The recording manager's start: the record root, and every checked
+    // channel not yet switched on gets 12 and is switched on.
+    void startChecked(const QString &root);
+    // The channel leaves the rows, switched off and unchecked.
     void removeChannel(ktChannelData *channel);
-    QList<ktChannelData *> channels() const { return m_channels; }
+    // Rows whose channel is switched on.
+    int recordingCount();
+    // Posts the strategy editor's save: the ids' rows deleted and the
+    // channels' rows inserted in one transaction; dbSchedulesNotify follows.
+    void saveSchedules(const QList<qulonglong> &ids, const QMap<qulonglong, ktChannelData *> &channels);
+    // Emits checkStateToHeaderView with 0 (none), 1 (some) or 2 (all checked).
+    void updateHeaderCheck();
+    // Resets the model (the strategy editor after its changes).
+    void refresh();
+
+    // The lock of local recording. Every call of this model takes it itself
+    // and may be made while holding it on the same thread.
+    QRecursiveMutex *mutex() { return &m_mutex; }
+    QString recordRoot() const;
+    void setRecordRoot(const QString &root);
+    // The rows in id order, with their flags, under the mutex.
+    QList<RowState> snapshot() const;
+    QList<ktChannelData *> channels() const;
+    bool hasChannel(ktChannelData *channel) const;
+    bool hasStatus(ktChannelData *channel) const;
+    int status(ktChannelData *channel) const;
+    // Writes the channel's switched-on flag under the mutex (the recorder's
+    // stop-all and disk change).
+    void setSwitchedOn(ktChannelData *channel, bool on);
+    // The rows' flags for the schedule table, read under the mutex.
+    QList<KTLocalRecordScheduleRow> scheduleStates() const;
 
 signals:
+    void checkStateToHeaderView(int state);
+    void dbSchedulesNotify(int kind, bool ok);
     void StopRecordComplete();
     void recThreadStop();
 
 public slots:
+    void onCheckStateChange(int state);
     void localRecordStatusChanegeRes(ktChannelData *pChannel, int result);
 
 private:
     LocalRecOperatModel();
+    ktChannelData *channelAt(int row) const;
 
-    QRecursiveMutex m_mutex;
-    QList<ktChannelData *> m_channels;
+    QStringList headers;
+    QMap<qulonglong, ktChannelData *> rows;
+    QMap<ktChannelData *, int> statuses;
+    mutable QRecursiveMutex m_mutex;
+    KTLocalRecordScheduleTable scheduleTable;
+    QString m_recordRoot;
 };

@@ -195,7 +195,7 @@ void PreviewVideo::toggleManualRecord()
     const QString path = makeRecordFilePath(QDateTime::currentDateTime(), m_pChannel, FileOrigin::MainViewRecord);
     if (path.isEmpty())
         return;
-    const QString cover = path.left(path.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png");
+    const QString cover = companionPicturePath(path, false);
     const LocalConfig *config = LocalConfig::instance();
     const bool withCover = config != nullptr && config->completeVersion;
     const QJsonObject request{{QStringLiteral("picture name"), withCover ? cover : QString()},

@@ -2,6 +2,7 @@
 #include "core/languagetable.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
+#include "model/ktlocalrecordplan.h"
 #include "model/kttreemodel.h"
 #include "storage/localconfig.h"
 
@@ -490,17 +491,29 @@ void tst_TreeChecks::removePlaybackChannel()
 void tst_TreeChecks::recordStrategiesAtStartUp()
 {
     m_services.unrecordable = {101};
-    m_model->applyRecordStrategies({{100, 7, true, true}, {101, 7, true, true}, {999, 7, true, true}});
+    auto plan = [](qulonglong channelId, qlonglong strategyId, bool checked, bool started) {
+        auto *row = new KTLocalRecordPlan;
+        row->ChannelID = channelId;
+        row->StrategyID = strategyId;
+        row->IsChecked = checked;
+        row->IsStart = started;
+        return row;
+    };
+    QList<KTLocalRecordPlan *> schedules{plan(100, 7, true, true), plan(101, 7, true, true), plan(999, 7, true, true)};
+    m_model->applySchedules(schedules);
     QCOMPARE(channel(100)->m_recordStrategyId, 7);
     QCOMPARE(channel(100)->m_localRecordState, 2);
     QVERIFY(channel(100)->m_localRecordFlag);
     QCOMPARE(channel(101)->m_localRecordState, 0);
     QVERIFY(!channel(101)->m_localRecordFlag);
     QCOMPARE(m_services.calls, QStringList{QStringLiteral("rebuildRecordModels")});
-    m_model->applyRecordingFlags({{102, -1, true}, {100, 7, false}});
+    QList<KTLocalRecordPlan *> alarmManual{plan(102, -1, true, false), plan(100, 7, false, false)};
+    m_model->applyAlarmManualSchedules(alarmManual);
     QCOMPARE(channel(102)->m_recordStrategyId, 1000);
     QCOMPARE(channel(102)->m_localRecordState, 2);
     QCOMPARE(channel(100)->m_localRecordState, 0);
+    qDeleteAll(schedules);
+    qDeleteAll(alarmManual);
 }
 
 QTEST_MAIN(tst_TreeChecks)

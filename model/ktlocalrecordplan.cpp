@@ -1,0 +1,6 @@
+#include "model/ktlocalrecordplan.h"
+
+KTLocalRecordPlan::KTLocalRecordPlan(QObject *parent)
+    : QObject(parent)
+{
+}
