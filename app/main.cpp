@@ -18,6 +18,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
+#include "localrecord/recording/localdatabaseupgrade.h"
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
@@ -91,7 +92,7 @@ int openLocalDatabase(const QString &folder, const QString &programFolder)
         return -1;
     if (!startDatabase(QStringLiteral("Local"), path))
         return -1;
-    upgradeLocalSchema();
+    LocalDatabaseUpgrade::upgradeLocal(programFolder + QStringLiteral("/sqldatabase/Local.db"));
     qCDebug(lcApp) << "login done";
     return 0;
 }

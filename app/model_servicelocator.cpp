@@ -164,21 +164,6 @@ void upgradeAlarmSchema()
     });
 }
 
-void upgradeLocalSchema()
-{
-    DataBaseWrap::instance(QStringLiteral("Local"))->sendSql([](ktDataBase *db) {
-        if (db == nullptr || !db->isOpen())
-            return;
-        QSqlQuery query(*db->database());
-        const bool begun = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        if (!begun)
-            qWarning() << "upgradeLocalSchema: BEGIN IMMEDIATE" << query.lastError().text();
-        KTLocalManualRecordFileInfoTable::upgradeSchema(&query);
-        if (begun && !query.exec(QStringLiteral("COMMIT")))
-            qWarning() << "upgradeLocalSchema: COMMIT" << query.lastError().text();
-    });
-}
-
 Model_ServiceLocator::Model_ServiceLocator(QObject *parent)
     : QObject(parent),
       channelAlarm(new ktChannelAlarm),

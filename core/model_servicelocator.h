@@ -49,9 +49,6 @@ void upgradeBaseSchema();
 // Adds the log search indexes to an "Alarm" file made before them, in one task
 // on its thread; returns when done.
 void upgradeAlarmSchema();
-// Gives a "Local" file of an earlier version the fixed tables and columns of
-// local recording, in one task on its thread; returns when done.
-void upgradeLocalSchema();
 
 // Creates, hands out and frees the application-wide objects. Start-up makes one
 // locator; its objects are made in two batches, before and after login, and the

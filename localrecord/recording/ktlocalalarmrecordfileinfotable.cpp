@@ -1,7 +1,10 @@
 #include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"
 
+#include "core/model_servicelocator.h"
+
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "localrecord/recording/ktlocalrecordfileinfotable.h"
+#include "localrecord/recording/localrecordschedulemodelmng.h"
 #include "localrecord/recording/recordindexlogging.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
@@ -150,7 +153,9 @@ void KTLocalAlarmRecordFileInfoTable::finish(qulonglong channelId)
 
 void KTLocalAlarmRecordFileInfoTable::noteChannel(qulonglong channelId)
 {
-    Q_UNUSED(channelId)
+    // None in direct device-login mode.
+    if (localrecordscheduleModelMng *schedules = Model_ServiceLocator::getLocalRecordScheduleMng())
+        schedules->registerAlarmManualChannel(channelId, true);
 }
 
 QString KTLocalAlarmRecordFileInfoTable::dayTableName(const QString &filePath) const

@@ -1,7 +1,10 @@
 #include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
 
+#include "core/model_servicelocator.h"
+
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "localrecord/recording/ktlocalrecordfileinfotable.h"
+#include "localrecord/recording/localrecordschedulemodelmng.h"
 #include "localrecord/recording/recordindexlogging.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
@@ -20,6 +23,14 @@ const char kInsert[] = "INSERT INTO TLocalManualRecordFileInfo (GroupDevId, Chan
 DataBaseWrap *localDatabase()
 {
     return DataBaseWrap::instance(QStringLiteral("Local"));
+}
+
+// The schedule manager learns the channels with manual recordings; there is
+// none in direct device-login mode.
+void noteChannel(qulonglong channelId)
+{
+    if (localrecordscheduleModelMng *schedules = Model_ServiceLocator::getLocalRecordScheduleMng())
+        schedules->registerAlarmManualChannel(channelId, true);
 }
 
 // Runs on the "Local" database thread: every value is bound.
@@ -133,6 +144,9 @@ void KTLocalManualRecordFileInfoTable::discardRecord(qulonglong channelId)
 void KTLocalManualRecordFileInfoTable::finish(qulonglong channelId)
 {
     KTLocalRecordFileInfo *record = m_openRecords.take(channelId);
+    if (record == nullptr)
+        return;
+    ktlocalmanualrecorddetail::noteChannel(channelId);
     insertRecord(record);
     delete record;
 }
@@ -152,6 +166,10 @@ void KTLocalManualRecordFileInfoTable::flushAll()
         return;
     const QList<KTLocalRecordFileInfo *> records = m_openRecords.values();
     m_openRecords.clear();
+    for (const KTLocalRecordFileInfo *record : records) {
+        if (record != nullptr && record->ChannelId != 0)
+            ktlocalmanualrecorddetail::noteChannel(record->ChannelId);
+    }
     const QDateTime now = KTLocalRecordFileInfoTable::now();
     ktlocalmanualrecorddetail::localDatabase()->sendSql([records, now](ktDataBase *db) {
         if (db == nullptr || !db->isOpen())
@@ -193,27 +211,4 @@ void KTLocalManualRecordFileInfoTable::searchRange(QList<KTLocalRecordFileInfo *
     ktlocalmanualrecorddetail::localDatabase()->sendSql([&](ktDataBase *db) {
         ktlocalmanualrecorddetail::selectRows(db, channelId, first, last, -1, owner, &records);
     });
-}
-
-void KTLocalManualRecordFileInfoTable::upgradeSchema(QSqlQuery *query)
-{
-    if (query == nullptr)
-        return;
-    // A database of a version before manual recordings had no such table.
-    if (!query->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TLocalManualRecordFileInfo (ID INTEGER PRIMARY KEY "
-                                    "AUTOINCREMENT, GroupDevId INTEGER, ChannelId INTEGER, filePath TEXT, "
-                                    "StartTime TEXT, EndTime TEXT, Factory INTEGER)")))
-        qCWarning(lcRecordIndex) << "sql errno:" << query->lastError().text();
-    static const char *const columns[][2] = {
-        {"GroupDevId", "INTEGER"}, {"ChannelId", "INTEGER"}, {"filePath", "TEXT"},
-        {"StartTime", "TEXT"},     {"EndTime", "TEXT"},      {"Factory", "INTEGER"},
-    };
-    for (const auto &column : columns) {
-        if (query->exec(QStringLiteral("SELECT %1 FROM TLocalManualRecordFileInfo LIMIT 0")
-                            .arg(QLatin1String(column[0]))))
-            continue;
-        if (!query->exec(QStringLiteral("ALTER TABLE TLocalManualRecordFileInfo ADD %1 %2")
-                             .arg(QLatin1String(column[0]), QLatin1String(column[1]))))
-            qCWarning(lcRecordIndex) << "sql errno:" << query->lastError().text();
-    }
 }

@@ -6,8 +6,6 @@
 #include <QMap>
 #include <QObject>
 
-class QSqlQuery;
-
 class KTLocalRecordFileInfo;
 
 // The manual recordings in progress, one per channel, each stored as a row
@@ -42,10 +40,6 @@ public:
     // The same for whole days from..to, waited for, no event.
     void searchRange(QList<KTLocalRecordFileInfo *> &records, qulonglong channelId, const QDate &from,
                      const QDate &to);
-
-    // Start-up: gives a "Local" database of an earlier version the table and
-    // the columns the statements above use.
-    static void upgradeSchema(QSqlQuery *query);
 
     // The entry of a channel; null when none.
     KTLocalRecordFileInfo *openRecord(qulonglong channelId) const { return m_openRecords.value(channelId); }

@@ -3,10 +3,12 @@
 // way they come, and every value reaches the row as it was given.
 #include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
+#include "localrecord/recording/ktlocalrecordfileinfotable.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 
+#include "indexfixture.h"
 #include "support/basequeries.h"
 
 #include <QSqlQuery>
@@ -69,6 +71,8 @@ private slots:
     void valuesAreBound();
     void discardedAndReplacedEntriesLeaveNoRow();
     void flushStoresWhatIsOpen();
+    void searches_data();
+    void searches();
 
 private:
     QTemporaryDir m_dir;
@@ -182,6 +186,81 @@ void tst_LocalManualRecordTable::flushStoresWhatIsOpen()
     QVERIFY(end >= before);
     table.flushAll();
     QCOMPARE(rows().size(), 2);
+}
+
+void tst_LocalManualRecordTable::searches_data()
+{
+    QTest::addColumn<qulonglong>("channel");
+    QTest::addColumn<QDateTime>("begin");
+    QTest::addColumn<QDateTime>("end");
+    QTest::addColumn<QStringList>("found");
+    const QDate day(2024, 2, 13);
+    // Rows: channel 42 at 08:00 and 23:30 of the 13th and 00:30 of the 14th,
+    // one of channel 42 whose begin never came, one of a channel above 2^63.
+    QTest::newRow("whole day") << 42ULL << QDateTime(day, QTime(0, 0)) << QDateTime(day, QTime(23, 59, 59))
+                               << QStringList{"/rec/a.rf", "/rec/b.rf"};
+    QTest::newRow("part of the day") << 42ULL << QDateTime(day, QTime(8, 0)) << QDateTime(day, QTime(9, 0))
+                                     << QStringList{"/rec/a.rf"};
+    QTest::newRow("high channel id") << 0x8000000000000005ULL << QDateTime(day, QTime(0, 0))
+                                     << QDateTime(day, QTime(23, 59, 59)) << QStringList{"/rec/high.rf"};
+    QTest::newRow("other channel") << 43ULL << QDateTime(day, QTime(0, 0)) << QDateTime(day, QTime(23, 59, 59))
+                                   << QStringList{};
+}
+
+void tst_LocalManualRecordTable::searches()
+{
+    QFETCH(qulonglong, channel);
+    QFETCH(QDateTime, begin);
+    QFETCH(QDateTime, end);
+    QFETCH(QStringList, found);
+    using namespace tstlocalmanualrecord;
+    KTLocalManualRecordFileInfoTable table;
+    struct Row
+    {
+        qulonglong channel;
+        const char *path;
+        QDateTime start;
+    };
+    for (const Row &row : {Row{42, "/rec/a.rf", t1}, Row{42, "/rec/b.rf", t1.addSecs(15 * 3600 + 1800)},
+                           Row{42, "/rec/c.rf", t1.addSecs(16 * 3600 + 1800)}, Row{42, "/rec/never.rf", QDateTime()},
+                           Row{0x8000000000000005ULL, "/rec/high.rf", t1}}) {
+        KTLocalRecordFileInfo *info = record(row.channel, QLatin1String(row.path));
+        info->StartTime = row.start;
+        table.beginRecord(info);
+        table.endRecord(row.channel, t1.addDays(1));
+    }
+    QCOMPARE(rows().size(), 5);
+
+    indexfixture::EventSink sink;
+    QList<KTLocalRecordFileInfo *> byDay;
+    QVERIFY(table.searchDay(&byDay, channel, begin, end, &sink));
+    QTRY_COMPARE(sink.events.size(), 1);
+    QCOMPARE(sink.events.at(0).type, 1047);
+    QCOMPARE(sink.events.at(0).value1, qint64(channel));
+    QList<KTLocalRecordFileInfo *> byRange;
+    table.searchRange(byRange, channel, begin.date(), end.date());
+    QStringList dayPaths;
+    for (const KTLocalRecordFileInfo *info : qAsConst(byDay)) {
+        dayPaths.append(info->filePath);
+        QCOMPARE(info->AlarmType, -2);
+        QCOMPARE(info->ChannelId, channel);
+        QVERIFY(info->complete);
+    }
+    dayPaths.sort();
+    QCOMPARE(dayPaths, found);
+    // The range search takes whole days and marks no row as manual.
+    QStringList rangePaths;
+    for (const KTLocalRecordFileInfo *info : qAsConst(byRange)) {
+        rangePaths.append(info->filePath);
+        QCOMPARE(info->AlarmType, -1);
+    }
+    rangePaths.sort();
+    QVERIFY(!rangePaths.contains(QStringLiteral("/rec/never.rf")));
+    QVERIFY(!rangePaths.contains(QStringLiteral("/rec/c.rf")));
+    for (const QString &path : found)
+        QVERIFY(rangePaths.contains(path));
+    qDeleteAll(byDay);
+    qDeleteAll(byRange);
 }
 
 QTEST_GUILESS_MAIN(tst_LocalManualRecordTable)
