@@ -12,6 +12,71 @@ KTLocalRecordOperator::KTLocalRecordOperator()
 {
 }
 
+void KTLocalRecordOperator::setClock(std::function<QDateTime()> clock)
+{
+    QMutexLocker lock(&m_clockMutex);
+    m_clock = std::move(clock);
+}
+
+QDateTime KTLocalRecordOperator::now() const
+{
+    QMutexLocker lock(&m_clockMutex);
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+void KTLocalRecordOperator::setTickInterval(int ms)
+{
+    m_tickInterval = ms;
+}
+
+void KTLocalRecordOperator::runTickNow()
+{
+    if (m_worker)
+        m_worker->postWork([this] { tick(); });
+}
+
+bool KTLocalRecordOperator::hasOnlineRecordingChannel()
+{
+    return false;
+}
+
+QString KTLocalRecordOperator::makeLocalRecordFilePath(ktChannelData *, const QDateTime &, const QString &)
+{
+    return QString();
+}
+
+QString KTLocalRecordOperator::localRecordFilePath(const QString &, const QDateTime &, qulonglong, const QString &,
+                                                   int, int, bool)
+{
+    return QString();
+}
+
+int KTLocalRecordOperator::planCell(const QDateTime &t)
+{
+    return (t.date().dayOfWeek() % 7) * 48 + t.time().hour() * 2 + (t.time().minute() >= 30 ? 1 : 0);
+}
+
+bool KTLocalRecordOperator::isInsidePlan(const KTLocalRecordStrategy *, const QDateTime &)
+{
+    return false;
+}
+
+void KTLocalRecordOperator::recvDevLogout()
+{
+}
+
+void KTLocalRecordOperator::onDiskPathChange(const QString &)
+{
+}
+
+void KTLocalRecordOperator::customEvent(QEvent *)
+{
+}
+
+void KTLocalRecordOperator::connectDevice(DeviceIteminfo *)
+{
+}
+
 KTLocalRecordOperator *KTLocalRecordOperator::instance()
 {
     static KTLocalRecordOperator *recorder = new KTLocalRecordOperator;
@@ -24,7 +89,7 @@ void KTLocalRecordOperator::startWorker(QObject *owner)
         m_worker = new ktDiskWorkThreadWrap(owner ? owner : this);
     if (m_worker->isRunning())
         return;
-    m_worker->startThread(10000, [this] { tick(); }, true);
+    m_worker->startThread(m_tickInterval, [this] { tick(); }, true);
 }
 
 void KTLocalRecordOperator::postRecordCommand(QObject *model, int closing)
