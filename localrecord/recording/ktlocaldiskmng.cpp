@@ -1,6 +1,9 @@
 #include "localrecord/recording/ktlocaldiskmng.h"
 
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
+#include "localrecord/recording/ktlocalrecordfileinfo.h"
+
+Q_LOGGING_CATEGORY(lcRecordDisks, "zelvo.localrecord.disks", QtWarningMsg)
 
 ktLocalDiskMng::ktLocalDiskMng()
     : QObject(nullptr)
@@ -13,9 +16,9 @@ ktLocalDiskMng *ktLocalDiskMng::instance()
     return manager;
 }
 
-QMutex &ktLocalDiskMng::diskMutex()
+QRecursiveMutex &ktLocalDiskMng::diskMutex()
 {
-    static QMutex mutex;
+    static QRecursiveMutex mutex;
     return mutex;
 }
 
@@ -30,11 +33,20 @@ void ktLocalDiskMng::startDiskCheck()
 
 QString ktLocalDiskMng::currentRecordPath() const
 {
-    // No record disk is chosen until the record disk list is kept.
     return QString();
 }
 
-void ktLocalDiskMng::checkDisks()
+void ktLocalDiskMng::setOpenFileTest(OpenFileTest test)
 {
-    // Measures the record disks once the record disk list is kept.
+    m_openFileTest = std::move(test);
 }
+
+void ktLocalDiskMng::checkDisks() {}
+bool ktLocalDiskMng::checkAllDisksFull(QStringList &) { return false; }
+bool ktLocalDiskMng::measureDisks() { return false; }
+bool ktLocalDiskMng::delOldVideoFile(QList<KTLocalRecordFileInfo *> &, QList<qint64> &, const QString &) { return false; }
+bool ktLocalDiskMng::deleteRecordFile(const QString &) { return false; }
+bool ktLocalDiskMng::isOwnRecording(const QString &) const { return false; }
+void ktLocalDiskMng::checkLocked() {}
+void ktLocalDiskMng::markDiskWithSpace(const QString &) {}
+void ktLocalDiskMng::noRoomLeft() {}
