@@ -50,6 +50,7 @@
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
 #include "localrecord/recording/ktlocalrecordoperator.h"
 #include "localrecord/recording/ktlocalrecordschedule.h"
+#include "localrecord/recording/ktlocalsetrecpath.h"
 #include "localrecord/recording/localrecoperatmodel.h"
 #include "localrecord/recording/localrecshowmodel.h"
 #include "localrecord/recording/repairrecfile.h"
@@ -427,6 +428,9 @@ QWidget *MainWindow::createPage(int page)
         created = new Widget_Account_Table(this);
         break;
     case 10:
+        // Recording needs a record disk: without one in use the operator picks one first.
+        if (!ktLocalSetRecPath::recordPathReady(m_runDialog))
+            return nullptr;
         created = new ktLocalRecordSchedule(this);
         break;
     case 11:

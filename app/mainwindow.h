@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include <functional>
+
 class DeviceIteminfo;
 class Dialog_Base;
 class KtCloseFlash;
@@ -154,6 +156,9 @@ public:
     KtCloseFlash *closeFlash() const { return m_closeFlash; }
     // The worker threads of the shutdown that still run, by name.
     QStringList runningWorkers() const;
+    // Tests answer the record path dialog of the local recording page in
+    // place of the operator (content, title -> result, as runDialogContent).
+    void setDialogRunner(const std::function<int(QWidget *, const QString &)> &runner) { m_runDialog = runner; }
 
 protected:
     void customEvent(QEvent *event) override;
@@ -189,6 +194,7 @@ private:
     int m_readyMinimumMs = KtSplashWait::defaultMinimumMs;
     int m_readyMaximumMs = KtSplashWait::defaultMaximumMs;
     Dialog_Base *m_videoPlayer = nullptr;
+    std::function<int(QWidget *, const QString &)> m_runDialog;
 
     // The alarm dock along the bottom of the window and the hot keys.
 public:

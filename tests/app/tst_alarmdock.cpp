@@ -214,6 +214,8 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(QString, page);
         MainWindow window;
+        // Local recording first asks for a record disk; the operator accepts.
+        window.setDialogRunner([](QWidget *, const QString &) { return 1; });
         QTest::keyClick(&window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         if (page.isEmpty()) {
             QCOMPARE(window.titleBar()->count(), 1);

@@ -143,6 +143,8 @@ private slots:
         QFETCH(QString, className);
         QFETCH(int, title);
         MainWindow window;
+        // Local recording first asks for a record disk; the operator accepts.
+        window.setDialogRunner([](QWidget *, const QString &) { return 1; });
         window.openSubWindow(page);
         QWidget *opened = window.findPage(name);
         QVERIFY(opened);

@@ -1,0 +1,171 @@
+#include "localrecord/recording/ktlocalrecmanger.h"
+
+#include "core/languagetable.h"
+#include "devices/ktequipmentheadview.h"
+#include "localrecord/recording/ktlocaldiskdelegate.h"
+#include "localrecord/recording/ktlocaldiskmng.h"
+#include "localrecord/recording/ktlocalrecdiskmodel.h"
+#include "localrecord/recording/ktlocalrecordoperator.h"
+#include "localrecord/recording/localrecdelegate.h"
+#include "localrecord/recording/localrecoperatmodel.h"
+#include "storage/localconfig.h"
+#include "widgets/ktxpcombobox.h"
+#include "widgets/model_msghelper.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QTableView>
+#include <QVBoxLayout>
+
+ktLocalRecManger::ktLocalRecManger(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ktLocalRecManger"));
+    resize(666, 453);
+    setWindowTitle(QStringLiteral("Form"));
+
+    m_form.verticalLayout = new QVBoxLayout(this);
+    m_form.verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    m_form.verticalLayout->setSpacing(2);
+    m_form.verticalLayout->setContentsMargins(2, 2, 2, 2);
+
+    m_form.horizontalLayout = new QHBoxLayout();
+    m_form.horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    m_form.horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_form.m_pLabOverWrite = new QLabel(this);
+    m_form.m_pLabOverWrite->setObjectName(QStringLiteral("m_pLabOverWrite"));
+    m_form.horizontalLayout->addWidget(m_form.m_pLabOverWrite);
+    m_form.m_pComOverWrite = new KTXPComboBox(this);
+    m_form.m_pComOverWrite->setObjectName(QStringLiteral("m_pComOverWrite"));
+    m_form.horizontalLayout->addWidget(m_form.m_pComOverWrite);
+    m_form.m_btnSaveDiskInfo = new QPushButton(this);
+    m_form.m_btnSaveDiskInfo->setObjectName(QStringLiteral("m_btnSaveDiskInfo"));
+    m_form.m_btnSaveDiskInfo->setMinimumWidth(80);
+    m_form.horizontalLayout->addWidget(m_form.m_btnSaveDiskInfo);
+    m_form.verticalLayout->addLayout(m_form.horizontalLayout);
+
+    m_form.m_pTableDisk = new QTableView(this);
+    m_form.m_pTableDisk->setObjectName(QStringLiteral("m_pTableDisk"));
+    m_form.verticalLayout->addWidget(m_form.m_pTableDisk);
+    m_form.m_pTableRecord = new QTableView(this);
+    m_form.m_pTableRecord->setObjectName(QStringLiteral("m_pTableRecord"));
+    m_form.verticalLayout->addWidget(m_form.m_pTableRecord);
+
+    m_form.horizontalLayout_2 = new QHBoxLayout();
+    m_form.horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    m_form.horizontalLayout_2->setSpacing(20);
+    m_form.horizontalLayout_2->addItem(new QSpacerItem(448, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_form.m_pStartRecord = new QPushButton(this);
+    m_form.m_pStartRecord->setObjectName(QStringLiteral("m_pStartRecord"));
+    m_form.m_pStartRecord->setMinimumWidth(90);
+    m_form.horizontalLayout_2->addWidget(m_form.m_pStartRecord);
+    m_form.m_pStopRecord = new QPushButton(this);
+    m_form.m_pStopRecord->setObjectName(QStringLiteral("m_pStopRecord"));
+    m_form.horizontalLayout_2->addWidget(m_form.m_pStopRecord);
+    m_form.verticalLayout->addLayout(m_form.horizontalLayout_2);
+
+    m_form.m_pLabOverWrite->setText(LanguageTable::text(1097));
+    m_form.m_btnSaveDiskInfo->setText(LanguageTable::text(224));
+    m_form.m_pStartRecord->setText(LanguageTable::text(1070));
+    m_form.m_pStopRecord->setText(LanguageTable::text(1069));
+    // The style sheet styles every button beside a table under this one name.
+    for (QPushButton *button : {m_form.m_btnSaveDiskInfo, m_form.m_pStartRecord, m_form.m_pStopRecord})
+        button->setObjectName(QStringLiteral("tablebtn"));
+
+    RecordDiskTable::fillOverwriteChoice(m_form.m_pComOverWrite,
+                                         LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")));
+
+    m_recordHeader = new KTEquipmentHeadView(0, Qt::Horizontal, m_form.m_pTableRecord);
+    RecordDiskTable::setUpTable(m_form.m_pTableRecord, m_recordHeader);
+    m_operatModel = LocalRecOperatModel::instance();
+    m_recordDelegate = new LocalRecDelegate(this);
+    m_form.m_pTableRecord->setModel(m_operatModel);
+    m_form.m_pTableRecord->setItemDelegate(m_recordDelegate);
+    connect(m_recordHeader, &KTEquipmentHeadView::checkStateChange, m_operatModel,
+            &LocalRecOperatModel::onCheckStateChange);
+    connect(m_operatModel, &LocalRecOperatModel::checkStateToHeaderView, m_recordHeader,
+            &KTEquipmentHeadView::onCheckStateChangeToTable);
+    m_operatModel->updateHeaderCheck();
+    m_form.m_pTableRecord->resizeColumnsToContents();
+
+    m_diskHeader = new KTEquipmentHeadView(0, Qt::Horizontal, m_form.m_pTableDisk);
+    RecordDiskTable::setUpTable(m_form.m_pTableDisk, m_diskHeader);
+    m_diskModel = ktLocalRecDiskModel::instance();
+    m_diskDelegate = new ktlocaldiskdelegate(this);
+    RecordDiskTable::attachDiskModel(m_form.m_pTableDisk, m_diskHeader, m_diskModel, m_diskDelegate);
+
+    connect(m_form.m_btnSaveDiskInfo, &QPushButton::clicked, this, &ktLocalRecManger::SaveDiskChange);
+    connect(m_diskDelegate, &ktlocaldiskdelegate::ModifyPath, this, &ktLocalRecManger::ModifyVideoPath);
+    connect(m_diskDelegate, &ktlocaldiskdelegate::ChangePath, this, &ktLocalRecManger::ModifyVideoPath);
+    connect(m_form.m_pStartRecord, &QPushButton::clicked, this, &ktLocalRecManger::OnStartCheckedRecord);
+    connect(m_form.m_pStopRecord, &QPushButton::clicked, this, &ktLocalRecManger::OnStopCheckedRecord);
+    connect(m_operatModel, &LocalRecOperatModel::StopRecordComplete, this, [this] {
+        m_form.m_pStartRecord->setEnabled(true);
+        m_form.m_pStopRecord->setEnabled(true);
+    });
+}
+
+ktLocalRecManger::~ktLocalRecManger() = default;
+
+bool ktLocalRecManger::hasChannels() const
+{
+    return m_operatModel != nullptr && m_operatModel->rowCount() > 0;
+}
+
+void ktLocalRecManger::setAllRecording(bool start)
+{
+    m_operatModel->onCheckStateChange(2);
+    emit m_operatModel->checkStateToHeaderView(2);
+    if (start)
+        OnStartCheckedRecord();
+    else
+        OnStopCheckedRecord();
+}
+
+void ktLocalRecManger::ModifyVideoPath(int Row)
+{
+    RecordDiskTable::modifyRowPath(m_diskModel, Row, m_chooseFolder);
+}
+
+void ktLocalRecManger::SaveDiskChange()
+{
+    {
+        QMutexLocker lock(&ktLocalDiskMng::diskMutex());
+        RecordDiskTable::saveOverwriteChoice(m_form.m_pComOverWrite);
+    }
+    // Takes the disk mutex itself where it touches the disk list.
+    m_diskModel->SaveDiskChangeState();
+}
+
+void ktLocalRecManger::OnStartCheckedRecord()
+{
+    QString path;
+    {
+        QMutexLocker lock(&ktLocalDiskMng::diskMutex());
+        path = ktLocalDiskMng::instance()->currentRecordPath();
+    }
+    if (path.isEmpty()) {
+        if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
+            toasts->showMessage(LanguageTable::text(1127));
+        return;
+    }
+    // Outside the disk mutex: the recording lock is never taken while it is held.
+    m_operatModel->startChecked(path);
+}
+
+void ktLocalRecManger::OnStopCheckedRecord()
+{
+    m_form.m_pStartRecord->setEnabled(false);
+    m_form.m_pStopRecord->setEnabled(false);
+    KTLocalRecordOperator::instance()->postRecordCommand(m_operatModel, 0);
+}
+
+void ktLocalRecManger::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    RecordDiskTable::sizeColumns(m_form.m_pTableDisk);
+    RecordDiskTable::sizeColumns(m_form.m_pTableRecord);
+}

@@ -1,0 +1,141 @@
+#include "localrecord/recording/recorddisktable.h"
+
+#include "core/languagetable.h"
+#include "devices/ktequipmentheadview.h"
+#include "localrecord/recording/ktlocaldiskdelegate.h"
+#include "localrecord/recording/ktlocalrecdiskmodel.h"
+#include "storage/localconfig.h"
+#include "widgets/ktfiledialog.h"
+#include "widgets/model_msghelper.h"
+
+#include <zelvoos/diskvolumes.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSettings>
+#include <QTableView>
+
+namespace RecordDiskTable {
+
+void fillOverwriteChoice(QComboBox *combo, bool extraChoice)
+{
+    struct Choice {
+        int textId;
+        int value;
+    };
+    static const Choice choices[] = {
+        {1098, -1}, {1099, 0}, {1100, 1}, {1376, 2}, {1101, 3}, {1102, 7},
+        {1103, 14}, {1104, 30}, {1105, 90}, {1106, 180}, {1107, 365},
+    };
+    combo->clear();
+    for (const Choice &choice : choices) {
+        if (choice.value == 2 && !extraChoice)
+            continue;
+        combo->addItem(LanguageTable::text(choice.textId), choice.value);
+    }
+    combo->setCurrentIndex(combo->findData(getSettingInt(LocalConfig::instance()->overwriteIndex)));
+}
+
+void saveOverwriteChoice(const QComboBox *combo)
+{
+    if (combo->currentIndex() < 0)
+        return;
+    getUserSettings()->setValue(LocalConfig::instance()->overwriteIndex.key, combo->currentData().toInt());
+    syncUserSettings();
+}
+
+void setUpTable(QTableView *table, KTEquipmentHeadView *header)
+{
+    table->verticalHeader()->hide();
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setAlternatingRowColors(true);
+    table->setShowGrid(false);
+    // The folder button of the disk table shows when the pointer is over it.
+    table->setMouseTracking(true);
+    header->setStretchLastSection(true);
+    table->setHorizontalHeader(header);
+}
+
+void sizeColumns(QTableView *table)
+{
+    if (table->model() == nullptr)
+        return;
+    const int columns = table->model()->columnCount();
+    const int width = table->width();
+    static const int fixedWidths[] = {20, 40, 150, 150};
+    for (int column = 0; column < columns; ++column) {
+        if (column < 4)
+            table->setColumnWidth(column, fixedWidths[column]);
+        else
+            table->setColumnWidth(column, (width - 360) / (columns - 3));
+    }
+}
+
+void attachDiskModel(QTableView *table, KTEquipmentHeadView *header, ktLocalRecDiskModel *model,
+                     ktlocaldiskdelegate *delegate)
+{
+    table->setModel(model);
+    table->setItemDelegate(delegate);
+    QObject::connect(header, &KTEquipmentHeadView::checkStateChange, model, &ktLocalRecDiskModel::onCheckStateChange);
+    QObject::connect(model, &ktLocalRecDiskModel::checkStateToHeaderView, header,
+                     &KTEquipmentHeadView::onCheckStateChangeToTable);
+    model->refreshView();
+    table->resizeColumnsToContents();
+}
+
+QString chooserStart(const QString &recordPath)
+{
+    if (QDir(recordPath).exists())
+        return recordPath;
+    const QString volume = zos::volumeOf(recordPath);
+    if (!volume.isEmpty())
+        return volume;
+    // A volume no longer listed: the nearest folder that is still there.
+    QString folder = QFileInfo(QDir::cleanPath(recordPath)).path();
+    while (!folder.isEmpty() && folder != QLatin1String("/") && !QDir(folder).exists())
+        folder = QFileInfo(folder).path();
+    return folder.isEmpty() ? QDir::rootPath() : folder;
+}
+
+bool sameVolume(const QString &recordPath, const QString &chosen)
+{
+    const QString volume = zos::volumeOf(chosen);
+    return !volume.isEmpty() && volume == zos::volumeOf(recordPath);
+}
+
+void modifyRowPath(ktLocalRecDiskModel *model, int row, const FolderChooser &chooser)
+{
+    if (row < 0 || row >= model->rowCount())
+        return;
+    const QString recordPath = model->rows.at(row).path;
+    const QString start = chooserStart(recordPath);
+    const QString chosen = chooser ? chooser(start) : chooseFolder(start);
+    if (chosen.isEmpty())
+        return;
+    if (!sameVolume(recordPath, chosen)) {
+        if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
+            toasts->showMessage(LanguageTable::text(1123));
+        return;
+    }
+    // Applied to the disk list by Save; the table shows it now.
+    model->rows[row].path = chosen;
+    model->refreshView();
+}
+
+QString chooseFolder(const QString &start)
+{
+    KTFileDialog dialog;
+    dialog.directory = start;
+    dialog.fileMode = QFileDialog::Directory;
+    dialog.useOption = true;
+    dialog.option = QFileDialog::ShowDirsOnly;
+    dialog.exec();
+    return dialog.selectedFile;
+}
+
+} // namespace RecordDiskTable
