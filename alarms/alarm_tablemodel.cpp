@@ -1,9 +1,12 @@
 #include "alarms/alarm_tablemodel.h"
 
+#include "alarms/alarm_modelitem.h"
 #include "core/languagetable.h"
+#include "localrecord/recording/alarmdownloadrec.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "storage/localconfig.h"
 
+#include <QFileInfo>
 #include <QStandardItemModel>
 
 alarm_tablemodel *alarm_tablemodel::instance()
@@ -44,6 +47,32 @@ void alarm_tablemodel::clearAlarms()
     emit clearAllAlarmForEmap();
 }
 
+void alarm_tablemodel::refreshRows()
+{
+    // The rows are not rebuilt from a list of their own yet: the recording
+    // cell of each shown row is written again from its row object.
+    const int recordColumn = 5;
+    if (m_itemModel->columnCount() > recordColumn) {
+        for (int r = 0; r < m_itemModel->rowCount(); ++r) {
+            QStandardItem *timeCell = m_itemModel->item(r, 0);
+            const auto *row = timeCell != nullptr
+                                  ? static_cast<const alarm_modelitem *>(timeCell->data(Qt::UserRole + 1).value<void *>())
+                                  : nullptr;
+            if (row == nullptr)
+                continue;
+            auto *cell = new QStandardItem(LanguageTable::text(153));
+            if (row->recorded && !row->recordPath.isEmpty()) {
+                cell->setText(QFileInfo(row->recordPath).fileName());
+                cell->setForeground(QBrush(Qt::blue));
+            } else if (row->recorded && row->recordResult) {
+                cell->setText(LanguageTable::text(1267));
+            }
+            m_itemModel->setItem(r, recordColumn, cell);
+        }
+    }
+    emit SetTableColumnWidth();
+}
+
 bool alarm_tablemodel::stopDiskWorker(int timeoutMs)
 {
     m_diskWorker->setExitWaitMs(timeoutMs);
@@ -58,13 +87,13 @@ bool alarm_tablemodel::diskWorkerRunning() const
 
 void alarm_tablemodel::detachChannel(ktChannelData *channel)
 {
-    // No alarm recording or download is kept per channel yet, so the capture
-    // worker holds nothing for it.
-    Q_UNUSED(channel)
+    // No alarm recording is kept per channel yet, so the capture worker
+    // holds nothing for it; its downloads end.
+    alarmDownloadRec::instance()->StopAlarmRecordForDelChannel(channel);
 }
 
 void alarm_tablemodel::detachDevice(DeviceIteminfo *device, int flag)
 {
-    Q_UNUSED(device)
     Q_UNUSED(flag)
+    alarmDownloadRec::instance()->StopAlarmRecordForDelDev(device);
 }

@@ -20,6 +20,8 @@ public:
 
     // Empties the list (the dock's Clear button) and sets the header again.
     void clearAlarms();
+    // Shows the rows' current state again (a row's download or capture ended).
+    void refreshRows();
     // Stops the capture worker at quit; false when it was still running after
     // timeoutMs (it is then left running, never destroyed).
     bool stopDiskWorker(int timeoutMs);
