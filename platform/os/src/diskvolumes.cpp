@@ -75,16 +75,17 @@ QString blockDeviceFolder(const QString &sysfsRoot, const QString &majorMinor, c
     }
     if (!source.startsWith(QLatin1String("/dev/")))
         return QString();
-    const QString name = QFileInfo(QFileInfo(source).canonicalFilePath().isEmpty()
-                                       ? source
-                                       : QFileInfo(source).canonicalFilePath())
-                             .fileName();
+    // /dev/disk/by-uuid/... and /dev/mapper/... are links to the device node.
+    const QString resolved = QFileInfo(source).canonicalFilePath();
+    const QString name = QFileInfo(resolved.isEmpty() ? source : resolved).fileName();
     if (name.isEmpty())
         return QString();
     return QDir(sysfsRoot + QStringLiteral("/class/block/") + name).canonicalPath();
 }
 
-// The mount entries that may hold recordings, without the sysfs or disk look-ups.
+// An override's entries as the real list would have them: kinds that never
+// hold recordings left out (an entry without a kind is kept), roots cleaned,
+// sorted by root.
 QList<DiskVolume> filterKinds(const QList<DiskVolume> &volumes)
 {
     QList<DiskVolume> kept;
