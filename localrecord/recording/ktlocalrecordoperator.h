@@ -111,12 +111,39 @@ protected:
 private:
     KTLocalRecordOperator();
     struct ChannelWork;
-    struct Plan;
+    struct PendingStop
+    {
+        int status = Stopped;
+        bool quiet = false;
+        bool switchOff = false;
+    };
 
     void connectDevice(DeviceIteminfo *device);
-    void tick();
-    void stopAll(QObject *model, int closing);
+    void connectDiskManager();
+    // The disk list's in-use marks follow the record root, under the disk mutex.
+    void syncDiskInUse();
     QDateTime now() const;
+
+    // Worker thread.
+    void tick();
+    void tickChannel(ktChannelData *channel, const QDateTime &t);
+    void switchIfDue(ktChannelData *channel, const QDateTime &t);
+    void stopAll(QObject *model, int closing);
+
+    // Under the operation model's mutex.
+    ChannelWork workOf(ktChannelData *channel, DeviceIteminfo *device) const;
+    void claim(ChannelWork &work);
+    void report(ktChannelData *channel, int code);
+    void markBusy(const ChannelWork &work);
+    void clearBusy(const ChannelWork &work);
+    bool isBusy(ktChannelData *channel) const;
+    // Runs a stop the GUI thread left for the worker; takes and gives back the lock.
+    void runPendingStop(ChannelWork &work);
+
+    // Without the lock.
+    void startFile(ChannelWork &work);
+    void stopProcedure(const ChannelWork &work, int status, bool quiet, bool batched);
+    void finishToIndex(const ChannelWork &work, qint64 startUs, qint64 endUs, bool batched);
 
     ktDiskWorkThreadWrap *m_worker = nullptr;
     int m_tickInterval = 10000;
@@ -127,4 +154,11 @@ private:
     QMap<ktChannelData *, void *> streams;
     QMap<ktChannelData *, QPair<QDateTime, QString>> openFiles;
     QMap<ktChannelData *, int> startResults;
+    QMap<ktChannelData *, PendingStop> m_pending;
+    // The channels and devices the worker is calling the device for: written
+    // under the operation model's mutex and m_busyMutex, read under either.
+    QList<ktChannelData *> m_busyChannels;
+    QList<DeviceIteminfo *> m_busyDevices;
+    QMutex m_busyMutex;
+    QWaitCondition m_idle;
 };

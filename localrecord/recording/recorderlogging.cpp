@@ -1,0 +1,3 @@
+#include "localrecord/recording/recorderlogging.h"
+
+Q_LOGGING_CATEGORY(lcRecorder, "zelvo.localrecord.recorder", QtWarningMsg)
