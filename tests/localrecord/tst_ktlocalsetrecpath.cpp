@@ -46,6 +46,7 @@ void tst_KtLocalSetRecPath::initTestCase()
     QVERIFY(m_volumes.a.isValid() && m_volumes.b.isValid());
     m_volumes.install();
     startServices(m_locator);
+    qRegisterMetaType<ResultType>("ResultType");
     KTUser admin;
     admin.Name = QStringLiteral("admin");
     admin.Type = 0;
