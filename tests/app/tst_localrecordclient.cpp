@@ -48,17 +48,17 @@ const QPoint homeTab(225, 29);
 const QPoint recordTile(959, 646);
 // The record path dialog, from its top left corner: the check box of the
 // first disk row and Save.
-const QPoint pathDialogFirstDisk(31, 110);
-const QPoint pathDialogSave(978, 61);
+const QPoint pathDialogFirstDisk(18, 117);
+const QPoint pathDialogSave(974, 53);
 // The local recording window: its two tabs, and on the manager tab the
 // check box in the channel table's header, Start and Stop.
-const QPoint managerTab(107, 92);
-const QPoint strategyTab(307, 92);
-const QPoint channelHeaderBox(13, 565);
-const QPoint startButton(1695, 1050);
-const QPoint stopButton(1814, 1050);
+const QPoint managerTab(120, 76);
+const QPoint strategyTab(353, 76);
+const QPoint channelHeaderBox(17, 587);
+const QPoint startButton(1727, 1033);
+const QPoint stopButton(1857, 1033);
 // The channel table of the manager tab (below its header).
-const QRect channelRows(40, 580, 1860, 440);
+const QRect channelRows(40, 605, 1860, 400);
 
 const QString libfaketime = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
 const QString rowTime = QStringLiteral("yyyyMMdd hh:mm:ss");
@@ -345,9 +345,7 @@ void tst_LocalRecordClient::managerRecordsTheStrategyChannels()
     QVERIFY(openRecordWindow());
     // The two channels of the strategy, one row each.
     const auto channelTableRows = [this] {
-        QImage image = screen();
-        image.invertPixels();
-        return textBands(image, channelRows, 170, 4).size();
+        return textBands(screen(), channelRows, 150, 4).size();
     };
     WAIT_COMPARE(channelTableRows(), 2, 60000);
     screen(QStringLiteral("localrecord-d-manager-channels"));
