@@ -138,6 +138,7 @@ private:
     // The recorder's first two channels: item ids and names.
     QList<qlonglong> m_channels;
     QStringList m_channelNames;
+    int m_starts = 0;
 };
 
 void tst_LocalRecordClient::initTestCase()
@@ -194,6 +195,7 @@ bool tst_LocalRecordClient::startAndLogIn(bool firstStart, const QProcessEnviron
         return false;
     if (!m_driver.typeLogin(password))
         return false;
+    screen(QStringLiteral("localrecord-splash-%1").arg(++m_starts));
     return QTest::qWaitFor([this] { return !m_driver.findWindow("1920x10").isEmpty(); }, TestTimeScale::ms(60000));
 }
 
