@@ -16,6 +16,8 @@
 #include "preview/previewvideo/previewvideo.h"
 #include "widgets/model_msghelper.h"
 
+#include <QMutexLocker>
+
 void TreeModelServices::install()
 {
     static TreeModelServices services;
@@ -122,6 +124,14 @@ void TreeModelServices::rebuildRecordModels()
 {
     LocalRecOperatModel::instance()->rebuildFromTree();
     LocalRecShowModel::instance()->rebuildFromTree();
+}
+
+void TreeModelServices::underRecordLock(const std::function<void()> &change)
+{
+    // The recorder holds this lock only for short copies, never across a
+    // device call or a database wait.
+    QMutexLocker lock(LocalRecOperatModel::instance()->mutex());
+    change();
 }
 
 void TreeModelServices::detachChannelAlarms(ktChannelData *channel)

@@ -29,6 +29,7 @@ public:
     void addRecordChannel(ktChannelData *channel, int state) override;
     void removeRecordChannel(ktChannelData *channel) override;
     void rebuildRecordModels() override;
+    void underRecordLock(const std::function<void()> &change) override;
     void detachChannelAlarms(ktChannelData *channel) override;
     void removeKeptChannelRecord(qulonglong channelId) override;
     void refreshDeletedChannelModels() override;

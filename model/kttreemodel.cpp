@@ -926,6 +926,20 @@ qulonglong widened(int strategyId)
     return qulonglong(qlonglong(strategyId));
 }
 
+// The recorder's worker reads a listed channel's strategy id and flags under
+// the lock of local recording; the tree writes them under it too.
+void writeRecordState(ktChannelData *channel, int strategyId, bool switchedOn)
+{
+    auto write = [channel, strategyId, switchedOn] {
+        channel->m_recordStrategyId = strategyId;
+        channel->m_localRecordFlag = switchedOn;
+    };
+    if (ktTreeModelServices *services = ktTreeModelServices::services())
+        services->underRecordLock(write);
+    else
+        write();
+}
+
 } // namespace TreeModelStrategies
 
 void ktTreeModel::showStrategyChannels(qulonglong strategyId)
@@ -952,12 +966,10 @@ void ktTreeModel::assignStrategyToChecked(QList<qulonglong> &changed, QMap<qulon
             channels.insert(channel->m_id, channel);
             if (services != nullptr && canRecord(channel))
                 services->addRecordChannel(channel, 10);
-            channel->m_recordStrategyId = current;
-            channel->m_localRecordFlag = true;
+            TreeModelStrategies::writeRecordState(channel, current, true);
         } else if (channel->m_recordStrategyId == current && current != -1) {
             changed.append(channel->m_id);
-            channel->m_recordStrategyId = -1;
-            channel->m_localRecordFlag = false;
+            TreeModelStrategies::writeRecordState(channel, -1, false);
             if (services != nullptr)
                 services->removeRecordChannel(channel);
         }
@@ -972,8 +984,7 @@ void ktTreeModel::clearStrategy(qulonglong strategyId)
             continue;
         if (services != nullptr)
             services->removeRecordChannel(channel);
-        channel->m_recordStrategyId = -1;
-        channel->m_localRecordFlag = false;
+        TreeModelStrategies::writeRecordState(channel, -1, false);
     }
     if (ktGroupData *devices = deviceRoot()) {
         devices->m_checkRecordStrategy = 0;
@@ -999,6 +1010,7 @@ void ktTreeModel::refreshLocalRecordRights()
 
 void ktTreeModel::applySchedules(const QList<KTLocalRecordPlan *> &rows)
 {
+    ktTreeModelServices *services = ktTreeModelServices::services();
     for (const KTLocalRecordPlan *row : rows) {
         if (row == nullptr)
             continue;
@@ -1006,25 +1018,38 @@ void ktTreeModel::applySchedules(const QList<KTLocalRecordPlan *> &rows)
         if (channel == nullptr)
             continue;
         const bool allowed = canRecord(channel);
-        channel->m_recordStrategyId = int(quint32(quint64(row->StrategyID)));
-        channel->m_localRecordState = row->IsChecked && allowed ? 2 : 0;
-        channel->m_localRecordFlag = row->IsStart && allowed;
+        auto apply = [channel, row, allowed] {
+            channel->m_recordStrategyId = int(quint32(quint64(row->StrategyID)));
+            channel->m_localRecordState = row->IsChecked && allowed ? 2 : 0;
+            channel->m_localRecordFlag = row->IsStart && allowed;
+        };
+        if (services != nullptr)
+            services->underRecordLock(apply);
+        else
+            apply();
     }
-    if (ktTreeModelServices *services = ktTreeModelServices::services())
+    if (services != nullptr)
         services->rebuildRecordModels();
 }
 
 void ktTreeModel::applyAlarmManualSchedules(const QList<KTLocalRecordPlan *> &rows)
 {
+    ktTreeModelServices *services = ktTreeModelServices::services();
     for (const KTLocalRecordPlan *row : rows) {
         if (row == nullptr)
             continue;
         ktChannelData *channel = findChannel(row->ChannelID);
         if (channel == nullptr)
             continue;
-        if (row->StrategyID == -1)
-            channel->m_recordStrategyId = 1000;
-        channel->m_localRecordState = row->IsChecked ? 2 : 0;
+        auto apply = [channel, row] {
+            if (row->StrategyID == -1)
+                channel->m_recordStrategyId = 1000;
+            channel->m_localRecordState = row->IsChecked ? 2 : 0;
+        };
+        if (services != nullptr)
+            services->underRecordLock(apply);
+        else
+            apply();
     }
 }
 
@@ -1639,10 +1664,14 @@ void ktTreeModel::deleteGroup(qulonglong id)
     if (ktTreeModelServices *services = ktTreeModelServices::services())
         services->logGroupDeleted(group);
     removeItem(group, false);
-    // Nodes still below the group go with it: no map or list may keep them.
+    // Nodes still below the group go with it: no map or list may keep them,
+    // nor the local recorder.
+    ktTreeModelServices *services = ktTreeModelServices::services();
     std::function<void(ktItemData *)> forget = [&](ktItemData *node) {
         for (ktItemData *child : node->children()) {
             if (ktChannelData *channel = TreeModelChecks::asChannel(child)) {
+                if (services != nullptr)
+                    services->removeRecordChannel(channel);
                 removeFromPageLists(channel);
                 ktDevTableModel::instance()->removeChannel(channel);
                 m_deviceViewChannels.removeAll(channel);

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class DeviceIteminfo;
 class ktChannelData;
 class ktDataBase;
@@ -47,6 +49,10 @@ public:
     virtual void removeRecordChannel(ktChannelData *channel) = 0;
     // The local recording models refill themselves from the tree.
     virtual void rebuildRecordModels() = 0;
+    // Runs change under the lock of local recording, which guards the
+    // channels' strategy ids and recording flags that the recorder's worker
+    // reads. Without a recorder there is nothing to guard against.
+    virtual void underRecordLock(const std::function<void()> &change) { change(); }
 
     // Before a channel is deleted: its alarm recordings and downloads end.
     virtual void detachChannelAlarms(ktChannelData *channel) = 0;

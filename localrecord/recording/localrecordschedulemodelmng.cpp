@@ -76,6 +76,11 @@ KTLocalRecordStrategy *localrecordscheduleModelMng::strategyAt(int row) const
 
 KTLocalRecordStrategy *localrecordscheduleModelMng::addStrategy(const QString &name)
 {
+    // The editor refuses the eleventh itself; the store keeps to the limit too.
+    if (strategies.size() >= KTLocalRecordStrategy::MaxStrategies) {
+        notify(554);
+        return nullptr;
+    }
     auto *s = new KTLocalRecordStrategy;
     s->Name = name;
     KTLocalRecordStrategyTable table;

@@ -31,7 +31,7 @@ public:
     // Null when row is out of range.
     KTLocalRecordStrategy *strategyAt(int row) const;
     // A new strategy of that name, stored and listed; null (and notice 1075)
-    // when it could not be stored.
+    // when it could not be stored, or (notice 554) when MaxStrategies exist.
     KTLocalRecordStrategy *addStrategy(const QString &name);
     // One item per strategy; on an empty manager a first strategy is made.
     void fillStrategyList(QListWidget *list);
