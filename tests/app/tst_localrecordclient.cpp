@@ -304,6 +304,10 @@ void tst_LocalRecordClient::recordDiskChosenOnFirstStart()
     QVERIFY(click(at + pathDialogSave));
     QVERIFY(m_driver.waitGone(dialog));
     QVERIFY(restPointer());
+    screen(QStringLiteral("localrecord-c-manager-no-channels"));
+    QVERIFY(click(strategyTab));
+    QVERIFY(restPointer());
+    screen(QStringLiteral("localrecord-c-strategy-editor-first"));
 
     const QString settingsFile = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/quillon/Zelvo Pro.ini");
@@ -320,7 +324,6 @@ void tst_LocalRecordClient::recordDiskChosenOnFirstStart()
     };
     WAIT_COMPARE(savedDisk(QStringLiteral("Filepath")).toString(), m_root, 30000);
     QCOMPARE(savedDisk(QStringLiteral("status")).toInt(), 2);
-    screen(QStringLiteral("localrecord-c-manager-no-channels"));
     QVERIFY(ClientDriver::stop(m_client));
 }
 
