@@ -60,7 +60,7 @@ const QPoint stopButton(1857, 1033);
 // The channel table of the manager tab (below its header).
 const QRect channelRows(40, 605, 1860, 400);
 
-const QString libfaketime = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+const QString libfaketime = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1");
 const QString rowTime = QStringLiteral("yyyyMMdd hh:mm:ss");
 
 // One row of a day table of the record-file index.
