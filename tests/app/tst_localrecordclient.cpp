@@ -59,6 +59,16 @@ const QPoint startButton(1727, 1033);
 const QPoint stopButton(1857, 1033);
 // The channel table of the manager tab (below its header).
 const QRect channelRows(40, 605, 1860, 400);
+// The strategy editor: its tree's rows (every device open, the recorder
+// last of four, its first two channels' boxes), the first and the last
+// half hour of the week on the board, the minutes of the file switch, Save.
+const QRect treeRows(20, 135, 200, 740);
+const QPoint firstChannelBox(84, 444);
+const QPoint secondChannelBox(84, 472);
+const QPoint firstBoardCell(451, 212);
+const QPoint lastBoardCell(1890, 373);
+const QPoint switchMinutes(547, 124);
+const QPoint strategySave(1865, 409);
 
 const QString libfaketime = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1");
 const QString rowTime = QStringLiteral("yyyyMMdd hh:mm:ss");
@@ -98,8 +108,10 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void recordDiskChosenOnFirstStart();
+    void strategyEditorAssignsTheChannels();
     void managerRecordsTheStrategyChannels();
     void killedRecordingIsRepairedAtNextStart();
+    void closeStoresTheSwitchedOnChannels();
     void midnightStartsTheNextDayFile();
 
 private:
@@ -108,12 +120,13 @@ private:
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
     // Starts the client on the test's volume (and, when given, further
     // environment) and logs in; true when the main window covers the screen.
-    bool startAndLogIn(bool firstStart, const QProcessEnvironment &extra = QProcessEnvironment());
+    // With splashShots the screen is grabbed until then (the splash screen's
+    // repair counters), saved when ZELVO_E2E_SHOTS names a folder.
+    bool startAndLogIn(bool firstStart, const QProcessEnvironment &extra = QProcessEnvironment(),
+                       bool splashShots = false);
     // Opens page 10 from the home page; with a record disk set it opens at once.
     bool openRecordWindow();
     QString localDb() const { return ClientDriver::settingsFolder() + QStringLiteral("/Local.db"); }
-    // Runs statements on "Local.db" while the client is not running.
-    bool writeLocal(const QStringList &statements, const QList<QVariantList> &values);
     QList<IndexRow> indexRows(const QDate &day) const;
     QString dayFolder(const QDate &day) const { return m_root + day.toString(QStringLiteral("yyyyMMdd")); }
     QStringList recordFiles(const QDate &day) const
@@ -138,7 +151,6 @@ private:
     // The recorder's first two channels: item ids and names.
     QList<qlonglong> m_channels;
     QStringList m_channelNames;
-    int m_starts = 0;
 };
 
 void tst_LocalRecordClient::initTestCase()
@@ -184,7 +196,7 @@ void tst_LocalRecordClient::cleanup()
     m_screen.grabOnFailure();
 }
 
-bool tst_LocalRecordClient::startAndLogIn(bool firstStart, const QProcessEnvironment &extra)
+bool tst_LocalRecordClient::startAndLogIn(bool firstStart, const QProcessEnvironment &extra, bool splashShots)
 {
     QProcessEnvironment env = extra;
     // Free and total MiB far above the default reserve.
@@ -195,35 +207,17 @@ bool tst_LocalRecordClient::startAndLogIn(bool firstStart, const QProcessEnviron
         return false;
     if (!m_driver.typeLogin(password))
         return false;
-    screen(QStringLiteral("localrecord-splash-%1").arg(++m_starts));
+    int grabs = 0;
+    if (splashShots) {
+        while (m_driver.findWindow("1920x10").isEmpty() && grabs < 40)
+            screen(QStringLiteral("localrecord-splash-%1").arg(++grabs, 2, 10, QLatin1Char('0')));
+    }
     return QTest::qWaitFor([this] { return !m_driver.findWindow("1920x10").isEmpty(); }, TestTimeScale::ms(60000));
 }
 
 bool tst_LocalRecordClient::openRecordWindow()
 {
     return click(homeTab) && click(recordTile) && restPointer();
-}
-
-bool tst_LocalRecordClient::writeLocal(const QStringList &statements, const QList<QVariantList> &values)
-{
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("seed"));
-        db.setDatabaseName(localDb());
-        ok = db.open();
-        for (int i = 0; ok && i < statements.size(); ++i) {
-            QSqlQuery query(db);
-            query.prepare(statements.at(i));
-            for (const QVariant &value : values.value(i))
-                query.addBindValue(value);
-            ok = query.exec();
-            if (!ok)
-                qWarning() << statements.at(i) << query.lastError().text();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("seed"));
-    return ok;
 }
 
 QList<IndexRow> tst_LocalRecordClient::indexRows(const QDate &day) const
@@ -305,9 +299,6 @@ void tst_LocalRecordClient::recordDiskChosenOnFirstStart()
     QVERIFY(m_driver.waitGone(dialog));
     QVERIFY(restPointer());
     screen(QStringLiteral("localrecord-c-manager-no-channels"));
-    QVERIFY(click(strategyTab));
-    QVERIFY(restPointer());
-    screen(QStringLiteral("localrecord-c-strategy-editor-first"));
 
     const QString settingsFile = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/quillon/Zelvo Pro.ini");
@@ -324,36 +315,66 @@ void tst_LocalRecordClient::recordDiskChosenOnFirstStart()
     };
     WAIT_COMPARE(savedDisk(QStringLiteral("Filepath")).toString(), m_root, 30000);
     QCOMPARE(savedDisk(QStringLiteral("status")).toInt(), 2);
-    QVERIFY(ClientDriver::stop(m_client));
 }
 
-// A strategy stored between two starts that records all week with a new
-// file every 5 minutes, assigned to the recorder's first two channels; the
-// manager's table lists them, its header box checks both and Start records
-// them into today's folder, one file each, named by channel and start time,
-// each with its row. Stop writes each row's start and end, the file's own.
+// The strategy editor: the first strategy's week filled by one drag over
+// the board, a new file every 5 minutes, the recorder's first two channels
+// ticked in the tree; Save stores the strategy and a schedule row for each
+// of the two channels.
+void tst_LocalRecordClient::strategyEditorAssignsTheChannels()
+{
+    QVERIFY(click(strategyTab));
+    QVERIFY(restPointer());
+    // The tree opens with every device open: the recorder's rows last.
+    WAIT_VERIFY(textBands(screen(), treeRows, 150, 4).size() >= 27, 30000);
+    QVERIFY(m_screen.drag(firstBoardCell, lastBoardCell));
+    QVERIFY(click(switchMinutes));
+    QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));
+    QVERIFY(m_driver.type(QStringLiteral("5")));
+    QVERIFY(click(firstChannelBox));
+    QVERIFY(click(secondChannelBox));
+    QVERIFY(restPointer());
+    screen(QStringLiteral("localrecord-d-strategy-editor-filled"));
+    QVERIFY(click(strategySave));
+    QVERIFY(restPointer());
+
+    const QString allDay = QStringLiteral("1,").repeated(48);
+    const auto strategyIdOf = [this](qlonglong channel) {
+        return ClientDatabases().number(QStringLiteral("Local.db"),
+                                        QStringLiteral("SELECT StrategyID FROM TLocalRecordSchedule WHERE ChannelID = ?"),
+                                        {channel});
+    };
+    qlonglong strategy = -1;
+    WAIT_VERIFY((strategy = strategyIdOf(m_channels.at(0))) > 0, 30000);
+    QCOMPARE(strategyIdOf(m_channels.at(1)), strategy);
+    ClientDatabases databases;
+    QCOMPARE(databases.number(QStringLiteral("Local.db"), QStringLiteral("SELECT count(*) FROM TLocalRecordSchedule")), 2LL);
+    const QString strategyColumn = QStringLiteral("SELECT %1 FROM TLocalRecordStrategy WHERE ID = ?");
+    QCOMPARE(databases.number(QStringLiteral("Local.db"), strategyColumn.arg(QStringLiteral("switchFileTime")), {strategy}), 5LL);
+    QCOMPARE(databases.number(QStringLiteral("Local.db"), strategyColumn.arg(QStringLiteral("RecordType")), {strategy}), 0LL);
+    for (const char *day : {"SundayPlan", "MondayPlan", "TuesdayPlan", "WednesdayPlan", "ThursdayPlan", "FridayPlan",
+                            "SaturdayPlan"}) {
+        const QList<QVariant> plan =
+            databases.column(QStringLiteral("Local.db"), strategyColumn.arg(QLatin1String(day)), {strategy});
+        QCOMPARE(plan.value(0).toString(), allDay);
+    }
+    screen(QStringLiteral("localrecord-e-strategy-editor-saved"));
+}
+
+// The manager's table lists the strategy's two channels; its header box
+// checks both and Start records them into today's folder, one file each,
+// named by channel and start time, each with its row. Stop writes each
+// row's start and end, the file's own.
 void tst_LocalRecordClient::managerRecordsTheStrategyChannels()
 {
-    const QString allDay = QStringLiteral("1,").repeated(48);
-    QVERIFY(writeLocal({QStringLiteral("INSERT INTO TLocalRecordStrategy (Name, LocalRecordStreamType, RecordType, "
-                                       "TemplateType, SundayPlan, MondayPlan, TuesdayPlan, WednesdayPlan, "
-                                       "ThursdayPlan, FridayPlan, SaturdayPlan, switchFileTime) "
-                                       "VALUES ('Plan-7', 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, 5)"),
-                        QStringLiteral("INSERT INTO TLocalRecordSchedule (ChannelID, StrategyID, IsChecked, IsStart) "
-                                       "SELECT ?, ID, 0, 0 FROM TLocalRecordStrategy WHERE Name = 'Plan-7'"),
-                        QStringLiteral("INSERT INTO TLocalRecordSchedule (ChannelID, StrategyID, IsChecked, IsStart) "
-                                       "SELECT ?, ID, 0, 0 FROM TLocalRecordStrategy WHERE Name = 'Plan-7'")},
-                       {QVariantList{allDay, allDay, allDay, allDay, allDay, allDay, allDay},
-                        QVariantList{m_channels.at(0)}, QVariantList{m_channels.at(1)}}));
-
-    QVERIFY(startAndLogIn(false));
-    QVERIFY(openRecordWindow());
+    QVERIFY(click(managerTab));
+    QVERIFY(restPointer());
     // The two channels of the strategy, one row each.
     const auto channelTableRows = [this] {
         return textBands(screen(), channelRows, 150, 4).size();
     };
     WAIT_COMPARE(channelTableRows(), 2, 60000);
-    screen(QStringLiteral("localrecord-d-manager-channels"));
+    screen(QStringLiteral("localrecord-f-manager-channels"));
     QVERIFY(click(channelHeaderBox));
     QVERIFY(click(startButton));
     QVERIFY(restPointer());
@@ -361,7 +382,7 @@ void tst_LocalRecordClient::managerRecordsTheStrategyChannels()
     const QDate today = QDate::currentDate();
     QStringList files;
     WAIT_VERIFY(!(files = newFilesOfBothChannels(today, {})).isEmpty(), 120000);
-    screen(QStringLiteral("localrecord-e-manager-recording"));
+    screen(QStringLiteral("localrecord-g-manager-recording"));
     const QRegularExpression name(QStringLiteral("^(\\d+)_(.+)_(\\d{14})\\.rf$"));
     for (const QString &file : files) {
         const QRegularExpressionMatch match = name.match(file);
@@ -381,7 +402,7 @@ void tst_LocalRecordClient::managerRecordsTheStrategyChannels()
 
     QVERIFY(click(strategyTab));
     QVERIFY(restPointer());
-    screen(QStringLiteral("localrecord-f-strategy-editor"));
+    screen(QStringLiteral("localrecord-h-strategy-editor-recording"));
     QVERIFY(click(managerTab));
     QVERIFY(click(stopButton));
     QVERIFY(restPointer());
@@ -396,7 +417,7 @@ void tst_LocalRecordClient::managerRecordsTheStrategyChannels()
         return !rows.isEmpty();
     };
     WAIT_VERIFY(allFinished(), 60000);
-    screen(QStringLiteral("localrecord-g-manager-stopped"));
+    screen(QStringLiteral("localrecord-i-manager-stopped"));
     for (const IndexRow &row : indexRows(today)) {
         QString why;
         QVERIFY2(timesMatchFile(row, &why), qPrintable(why));
@@ -438,7 +459,7 @@ void tst_LocalRecordClient::killedRecordingIsRepairedAtNextStart()
     for (const IndexRow &row : rowsOf(files))
         QVERIFY2(!row.finished(), qPrintable(row.path));
 
-    QVERIFY(startAndLogIn(false));
+    QVERIFY(startAndLogIn(false, QProcessEnvironment(), true));
     const auto repaired = [&rowsOf, &files] {
         for (const IndexRow &row : rowsOf(files)) {
             if (!row.finished())
@@ -451,18 +472,35 @@ void tst_LocalRecordClient::killedRecordingIsRepairedAtNextStart()
         QString why;
         QVERIFY2(timesMatchFile(row, &why), qPrintable(why));
     }
+}
+
+// Channels checked and recording when the client closes are stored so, and
+// record again from the next start on.
+void tst_LocalRecordClient::closeStoresTheSwitchedOnChannels()
+{
+    const QDate today = QDate::currentDate();
+    const QStringList earlier = recordFiles(today);
+    QVERIFY(openRecordWindow());
+    WAIT_COMPARE(textBands(screen(), channelRows, 150, 4).size(), 2, 60000);
+    QVERIFY(click(channelHeaderBox));
+    QVERIFY(click(startButton));
+    QVERIFY(restPointer());
+    WAIT_VERIFY(!newFilesOfBothChannels(today, earlier).isEmpty(), 120000);
     QVERIFY(ClientDriver::stop(m_client));
+    ClientDatabases databases;
+    QCOMPARE(databases.number(QStringLiteral("Local.db"),
+                              QStringLiteral("SELECT count(*) FROM TLocalRecordSchedule WHERE IsChecked = 1 AND IsStart = 1")),
+             2LL);
 }
 
 // The client's clock set shortly before midnight: the two channels, stored
-// as checked and switched on, record from the start; the first tick after
+// as checked and switched on at the last close, record from the start; the first tick after
 // midnight closes their files and starts new ones in the next day's folder,
 // with rows in the next day's table.
 void tst_LocalRecordClient::midnightStartsTheNextDayFile()
 {
     if (!QFileInfo::exists(libfaketime))
         QSKIP("needs libfaketime");
-    QVERIFY(writeLocal({QStringLiteral("UPDATE TLocalRecordSchedule SET IsChecked = 1, IsStart = 1")}, {{}}));
     const QDate day = QDate::currentDate();
     const QDate next = day.addDays(1);
     const QStringList earlier = recordFiles(day);
