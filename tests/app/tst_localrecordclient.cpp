@@ -58,7 +58,9 @@ const QPoint channelHeaderBox(17, 587);
 const QPoint startButton(1727, 1033);
 const QPoint stopButton(1857, 1033);
 // The channel table of the manager tab (below its header).
-const QRect channelRows(40, 605, 1860, 400);
+const QRect channelRows(40, 605, 1560, 400);
+// A notice of the client, at the screen's bottom right.
+const QByteArray notice("220x165");
 // The strategy editor: its tree's rows (every device open, the recorder
 // last of four, its first two channels' boxes), the first and the last
 // half hour of the week on the board, the minutes of the file switch, Save.
@@ -116,7 +118,14 @@ private slots:
 
 private:
     bool click(const QPoint &at) const { return m_screen.click(at); }
-    bool restPointer() const { return m_screen.moveTo(QPoint(1700, 1075)); }
+    // Off every button, and off the notices at the bottom right, which stay
+    // while the pointer is over them.
+    bool restPointer() const { return m_screen.moveTo(QPoint(960, 1075)); }
+    // No notice left over Start and Stop.
+    bool noticesGone() const
+    {
+        return QTest::qWaitFor([this] { return m_driver.findWindow(notice).isEmpty(); }, TestTimeScale::ms(30000));
+    }
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
     // Starts the client on the test's volume (and, when given, further
     // environment) and logs in; true when the main window covers the screen.
@@ -374,6 +383,7 @@ void tst_LocalRecordClient::managerRecordsTheStrategyChannels()
         return textBands(screen(), channelRows, 150, 4).size();
     };
     WAIT_COMPARE(channelTableRows(), 2, 60000);
+    QVERIFY(noticesGone());
     screen(QStringLiteral("localrecord-f-manager-channels"));
     QVERIFY(click(channelHeaderBox));
     QVERIFY(click(startButton));
@@ -404,6 +414,7 @@ void tst_LocalRecordClient::managerRecordsTheStrategyChannels()
     QVERIFY(restPointer());
     screen(QStringLiteral("localrecord-h-strategy-editor-recording"));
     QVERIFY(click(managerTab));
+    QVERIFY(noticesGone());
     QVERIFY(click(stopButton));
     QVERIFY(restPointer());
 
@@ -431,6 +442,7 @@ void tst_LocalRecordClient::killedRecordingIsRepairedAtNextStart()
 {
     const QDate today = QDate::currentDate();
     const QStringList earlier = recordFiles(today);
+    QVERIFY(noticesGone());
     QVERIFY(click(startButton));
     QVERIFY(restPointer());
     QStringList files;
@@ -482,6 +494,7 @@ void tst_LocalRecordClient::closeStoresTheSwitchedOnChannels()
     const QStringList earlier = recordFiles(today);
     QVERIFY(openRecordWindow());
     WAIT_COMPARE(textBands(screen(), channelRows, 150, 4).size(), 2, 60000);
+    QVERIFY(noticesGone());
     QVERIFY(click(channelHeaderBox));
     QVERIFY(click(startButton));
     QVERIFY(restPointer());
