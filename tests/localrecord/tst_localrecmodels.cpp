@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QSemaphore>
 #include <QSqlQuery>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -50,6 +51,7 @@ private slots:
     void removeChannelSwitchesOff();
     void delegatePress_data();
     void delegatePress();
+    void delegateLeavesDisabledRows();
     void insertRecChnInfoTwice();
     void rebuildFromTreeListsRecordableStrategies();
     void saveSchedulesDoesNotWaitForTheDatabase();
@@ -194,6 +196,9 @@ void tst_LocalRecModels::rowsInIdOrderWithTheirColumns()
     QCOMPARE(model()->flags(model()->index(0, 0)),
              Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     QCOMPARE(model()->flags(model()->index(0, 1)), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    // Any stream type but 0 is the sub stream.
+    mainStream->LocalRecordStreamType = 2;
+    QCOMPARE(model()->data(model()->index(0, 4)).toString(), LanguageTable::text(1063));
     QVERIFY(strategies->deleteStrategy(strategies->strategies.indexOf(mainStream)));
 }
 
@@ -293,6 +298,33 @@ void tst_LocalRecModels::delegatePress()
     // A release is no press.
     QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QVERIFY(!delegate.editorEvent(&release, model(), option, index));
+}
+
+void tst_LocalRecModels::delegateLeavesDisabledRows()
+{
+    QStandardItemModel items(1, 1);
+    auto *item = new QStandardItem;
+    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    item->setCheckState(Qt::Checked);
+    items.setItem(0, 0, item);
+    QTableView view;
+    view.setModel(&items);
+    view.resize(300, 100);
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.widget = &view;
+    option.rect = view.visualRect(items.index(0, 0));
+    QStyleOptionViewItem filled(option);
+    filled.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &filled, &view);
+    QMouseEvent press(QEvent::MouseButtonPress, box.center(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    LocalRecDelegate delegate;
+    QVERIFY(!delegate.editorEvent(&press, &items, option, items.index(0, 0)));
+    QCOMPARE(item->checkState(), Qt::Checked);
+    // Enabled, the same press toggles it.
+    item->setFlags(item->flags() | Qt::ItemIsEnabled);
+    QVERIFY(delegate.editorEvent(&press, &items, option, items.index(0, 0)));
+    QCOMPARE(item->checkState(), Qt::Unchecked);
 }
 
 void tst_LocalRecModels::insertRecChnInfoTwice()

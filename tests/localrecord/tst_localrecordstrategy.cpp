@@ -16,6 +16,7 @@
 #include "support/basequeries.h"
 
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -106,6 +107,7 @@ private slots:
     void recorderCopyFollowsTheEditor();
     void alarmManualChannelNotedOnce();
     void writeStatesStoresTheFlags();
+    void closedDatabaseRefusesAndKeepsEdits();
 
 private:
     QTemporaryDir m_dir;
@@ -466,6 +468,25 @@ void tst_LocalRecordStrategy::writeStatesStoresTheFlags()
     });
     QCOMPARE(stored.value(1), qMakePair(true, true));
     QCOMPARE(stored.value(2), qMakePair(false, false));
+}
+
+void tst_LocalRecordStrategy::closedDatabaseRefusesAndKeepsEdits()
+{
+    using namespace tstlocalrecordstrategy;
+    localrecordscheduleModelMng manager;
+    KTLocalRecordStrategy *s = manager.addStrategy(QStringLiteral("Plan-1"));
+    QVERIFY(s);
+    QVERIFY(DataBaseWrap::closeDataBase(QStringLiteral("Local")));
+    // Nothing stored: no strategy listed, and an edit stays in memory.
+    for (int i = 0; i < 2; ++i)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("db thread not running")));
+    QVERIFY(!manager.addStrategy(QStringLiteral("Plan-2")));
+    QCOMPARE(manager.strategies.size(), 1);
+    s->switchFileTime = 12;
+    QVERIFY(!manager.updateStrategy(s));
+    QCOMPARE(manager.findStrategy(s->ID)->switchFileTime, 12);
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local2.db"))));
+    QCOMPARE(rowCount(QStringLiteral("TLocalRecordStrategy")), 0);
 }
 
 QTEST_MAIN(tst_LocalRecordStrategy)
