@@ -65,7 +65,9 @@ public:
     void setTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
     int timeoutSeconds() const { return m_timeoutSeconds; }
     void setCheckInterval(int ms) { m_Timer.setInterval(ms); }
-    int pendingCount() const { return m_PendingMap.size(); }
+    // Requests whose answer has not reached HttpResp yet: those still on the
+    // wire and those answered but waiting for their queued delivery.
+    int pendingCount() const { return m_PendingMap.size() + m_Answers.size(); }
 
 signals:
     void HttpResp(QString url, int res, void *requester, int requestId, QJsonObject reply);

@@ -663,12 +663,16 @@ void KTLocalRecordOperator::onDiskPathChange(const QString &path)
     QList<ChannelWork> stops;
     {
         QMutexLocker lock(model->mutex());
+        {
+            // A stream the worker is opening now ends with the others.
+            QMutexLocker busy(&m_busyMutex);
+            for (ktChannelData *channel : qAsConst(m_busyChannels))
+                m_pending.insert(channel, PendingStop{status, false, true});
+        }
         const QList<ktChannelData *> recording = streams.keys();
         for (ktChannelData *channel : recording) {
-            if (isBusy(channel)) {
-                m_pending.insert(channel, PendingStop{status, false, true});
+            if (isBusy(channel))
                 continue;
-            }
             ChannelWork work = workOf(channel, channel->device());
             claim(work);
             markBusy(work);

@@ -740,7 +740,7 @@ void tst_Widget_Device_Online_Changes::recoveryStopsOnAFailedReply()
     m_page->onRecoverPwdClicked(rowIndex(row));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.http.requests.size(), before + 5, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(m_page->httpPoster()->pendingCount(), 0, 10000);
-    QCOMPARE(log.lines().filter(line).size(), 1);
+    QVERIFY2(log.lines().filter(line).size() == 1, qPrintable(log.lines().join(QLatin1Char('|'))));
     QVERIFY(m_titles.isEmpty());
 }
 
