@@ -58,6 +58,8 @@ void setUpTable(QTableView *table, KTEquipmentHeadView *header)
     // The folder button of the disk table shows when the pointer is over it.
     table->setMouseTracking(true);
     header->setStretchLastSection(true);
+    // Room for the check box column's 20 px.
+    header->setMinimumSectionSize(20);
     table->setHorizontalHeader(header);
 }
 

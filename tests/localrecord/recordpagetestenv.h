@@ -15,6 +15,7 @@
 #include <zelvoos/diskvolumes.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -26,20 +27,23 @@
 
 namespace RecordPageTestEnv {
 
-// Volume A: 100000 MiB with 50000 free; volume B: 80000 MiB with 40000 free.
+// Volume A: 100000 MiB with 50000 free; volume B: 80000 MiB with 40000 free;
+// listed in that order (the disk layer sorts volumes by root).
 struct Volumes
 {
-    QTemporaryDir a;
-    QTemporaryDir b;
-    QTemporaryDir elsewhere;  // not a listed volume
+    QTemporaryDir base;
 
-    QString rootA() const { return a.path(); }
-    QString rootB() const { return b.path(); }
+    QString rootA() const { return base.filePath(QStringLiteral("volumeA")); }
+    QString rootB() const { return base.filePath(QStringLiteral("volumeB")); }
+    // A folder on no listed volume.
+    QString elsewhere() const { return base.filePath(QStringLiteral("other")); }
     QString recordA() const { return rootA() + QStringLiteral("/localRecordFile/"); }
     QString recordB() const { return rootB() + QStringLiteral("/localRecordFile/"); }
 
-    void install() const
+    bool install() const
     {
+        if (!base.isValid() || !QDir().mkpath(rootA()) || !QDir().mkpath(rootB()) || !QDir().mkpath(elsewhere()))
+            return false;
         zos::DiskVolume first;
         first.root = rootA();
         first.fsType = QStringLiteral("ext4");
@@ -51,6 +55,7 @@ struct Volumes
         second.fakeTotalMiB = 80000;
         second.fakeFreeMiB = 40000;
         zos::setVolumeOverride({first, second});
+        return true;
     }
 };
 

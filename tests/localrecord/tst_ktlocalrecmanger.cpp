@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 
@@ -72,9 +73,8 @@ private:
 
 void tst_KtLocalRecManger::initTestCase()
 {
-    QVERIFY(m_volumes.a.isValid() && m_volumes.b.isValid() && m_volumes.elsewhere.isValid());
     // Before the record disk list is first built: it lists these volumes only.
-    m_volumes.install();
+    QVERIFY(m_volumes.install());
     startServices(m_locator);
     qRegisterMetaType<ktChannelData *>();
     // As the main window wires them.
@@ -311,11 +311,13 @@ void tst_KtLocalRecManger::reserveIsEditedInTheTable()
     table->model()->setData(reserve, QStringLiteral("3"), Qt::EditRole);
     QCOMPARE(cell(table, 0, 6), QStringLiteral("3.000"));
     table->edit(reserve);
-    QLineEdit *editor = table->viewport()->findChild<QLineEdit *>();
+    QPointer<QLineEdit> editor = table->viewport()->findChild<QLineEdit *>();
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, typed);
     QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate hands the text over once the editor has closed.
+    QTRY_VERIFY(editor.isNull() || !editor->isVisible());
     QCOMPARE(cell(table, 0, 6), shown.isEmpty() ? QStringLiteral("3.000") : shown);
 }
 
@@ -377,7 +379,7 @@ void tst_KtLocalRecManger::recordFolderMovesOnlyWithinItsVolume()
     else
         QDir(before).removeRecursively();
     if (!answer.isEmpty()) {
-        answer.replace(QStringLiteral("elsewhere/"), m_volumes.elsewhere.path() + QLatin1Char('/'));
+        answer.replace(QStringLiteral("elsewhere/"), m_volumes.elsewhere() + QLatin1Char('/'));
         answer.replace(QStringLiteral("A/"), m_volumes.rootA() + QLatin1Char('/'));
         answer.replace(QStringLiteral("B/"), m_volumes.rootB() + QLatin1Char('/'));
         QVERIFY(QDir().mkpath(answer));
@@ -429,6 +431,8 @@ void tst_KtLocalRecManger::folderButtonAndDoubleClickOpenTheChooser()
     QCOMPARE(m_chooserStarts.size(), 1);
 
     const QPoint path = table->visualRect(table->model()->index(1, 2)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, path);
+    QCOMPARE(m_chooserStarts.size(), 1);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, path);
     QCOMPARE(m_chooserStarts.size(), 2);
     QCOMPARE(m_chooserStarts.last(), m_volumes.recordB());

@@ -43,8 +43,7 @@ private:
 
 void tst_KtLocalSetRecPath::initTestCase()
 {
-    QVERIFY(m_volumes.a.isValid() && m_volumes.b.isValid());
-    m_volumes.install();
+    QVERIFY(m_volumes.install());
     startServices(m_locator);
     qRegisterMetaType<ResultType>("ResultType");
     KTUser admin;
