@@ -82,6 +82,7 @@ private:
     void finishRunning(bool ok);
     // Releases the running download and writes its alarm recording's row.
     void stop();
+    static void setEndFromFile(KTLocalRecordFileInfo *record);
     // Gives up a job that never started.
     void dropJob(int id);
     void removeJob(int id);

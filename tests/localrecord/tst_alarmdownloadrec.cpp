@@ -360,8 +360,6 @@ void tst_AlarmDownloadRec::jobThatCannotStartIsGivenUp()
 
     QVERIFY(!downloads->addDownloadTask(stuck, alarmBegin, alarmBegin.addSecs(30), row));
     QVERIFY(downloads->addDownloadTask(other, alarmBegin, alarmBegin.addSecs(30), nullptr));
-    if (reason == "no folder")
-        getUserSettings()->setValue(QStringLiteral("file/video"), m_dir.filePath(QStringLiteral("videos")));
 
     // Two ticks: the first job still waits, and the later one with it.
     downloads->onTimeOut();
@@ -378,6 +376,8 @@ void tst_AlarmDownloadRec::jobThatCannotStartIsGivenUp()
     QVERIFY(!row->recordResult);
     QVERIFY(!row->recorded);
     QVERIFY(m_device.requests.isEmpty());
+    if (reason == "no folder")
+        getUserSettings()->setValue(QStringLiteral("file/video"), m_dir.filePath(QStringLiteral("videos")));
     downloads->onTimeOut();
     QCOMPARE(m_otherDevice.requests.size(), 1);
     QCOMPARE(downloads->runningDevice(), m_otherSession);
