@@ -514,6 +514,7 @@ void tst_LocalRecordClient::midnightStartsTheNextDayFile()
 {
     if (!QFileInfo::exists(libfaketime))
         QSKIP("needs libfaketime");
+    QVERIFY(ClientDriver::stop(m_client));
     const QDate day = QDate::currentDate();
     const QDate next = day.addDays(1);
     const QStringList earlier = recordFiles(day);
