@@ -17,19 +17,38 @@ ktAlarmAndManualSchedule::ktAlarmAndManualSchedule(QObject *parent)
 {
 }
 
+namespace AlarmAndManualScheduleDetail {
+
+SqlStatement insertOf(const KTLocalRecordPlan *plan)
+{
+    return SqlStatement{QStringLiteral("INSERT INTO TAlarmAndManualSchedule( ChannelID, IsChecked, IsStart) VALUES "
+                                       "(:ChannelID,:IsChecked,:IsStart)"),
+                        {plan->ChannelID, plan->IsChecked, plan->IsStart}};
+}
+
+} // namespace AlarmAndManualScheduleDetail
+
 bool ktAlarmAndManualSchedule::insertPlan(const KTLocalRecordPlan *plan)
 {
     if (plan == nullptr)
         return false;
-    const SqlStatement insert{
-        QStringLiteral("INSERT INTO TAlarmAndManualSchedule( ChannelID, IsChecked, IsStart) VALUES "
-                       "(:ChannelID,:IsChecked,:IsStart)"),
-        {plan->ChannelID, plan->IsChecked, plan->IsStart}};
+    const SqlStatement insert = AlarmAndManualScheduleDetail::insertOf(plan);
     bool ok = false;
     DataBaseWrap::instance(QStringLiteral("Local"))->sendSql([&insert, &ok](ktDataBase *db) {
         ok = db != nullptr && db->isOpen() && db->exec(insert);
     });
     return ok;
+}
+
+void ktAlarmAndManualSchedule::postPlan(const KTLocalRecordPlan *plan)
+{
+    if (plan == nullptr)
+        return;
+    const SqlStatement insert = AlarmAndManualScheduleDetail::insertOf(plan);
+    DataBaseWrap::instance(QStringLiteral("Local"))->postSql([insert](ktDataBase *db) {
+        if (db != nullptr && db->isOpen())
+            db->exec(insert);
+    });
 }
 
 void ktAlarmAndManualSchedule::loadAll(QList<KTLocalRecordPlan *> &out)

@@ -15,6 +15,8 @@ public:
 
     // The plan's channel id and two flags; false when the insert failed.
     bool insertPlan(const KTLocalRecordPlan *plan);
+    // The same insert posted: the caller goes on at once.
+    void postPlan(const KTLocalRecordPlan *plan);
     // Every row as a new plan without parent appended to out; the caller owns them.
     void loadAll(QList<KTLocalRecordPlan *> &out);
 };

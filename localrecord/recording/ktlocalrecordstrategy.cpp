@@ -74,11 +74,11 @@ QString KTLocalRecordStrategy::planRowText(const quint8 *row)
 void KTLocalRecordStrategy::readPlanRow(const QString &text, quint8 *row)
 {
     std::memset(row, 0, CellsPerDay);
-    const QStringList pieces = text.split(QLatin1Char(','));
-    const int count = std::min<int>(pieces.size(), CellsPerDay);
+    const QStringList values = text.split(QLatin1Char(','));
+    const int count = std::min<int>(values.size(), CellsPerDay);
     for (int cell = 0; cell < count; ++cell) {
         bool ok = false;
-        const ushort value = pieces.at(cell).toUShort(&ok);
+        const ushort value = values.at(cell).toUShort(&ok);
         row[cell] = ok ? quint8(value & 0xff) : 0;
     }
 }

@@ -63,11 +63,11 @@ public:
     // One day row as stored: every cell in decimal followed by ",".
     static QString planRowText(const quint8 *row);
     // A stored day row into row (48 cells): missing cells stay 0, cells past
-    // the 48th are ignored, a piece that is no number reads as 0.
+    // the 48th are ignored, a value that is no number reads as 0.
     static void readPlanRow(const QString &text, quint8 *row);
 
     // Names are a word, "-" and a number. The word is shown in the current
-    // language: a stored name becomes word + the part from its last "-"; one
+    // language: a stored name becomes word + the rest from its last "-"; one
     // without "-" is shown as stored.
     static QString shownName(const QString &stored, const QString &word);
     // The number after the last "-"; 0 without "-" or without a number.

@@ -223,6 +223,10 @@ void LocalRecOperatModel::setStatus(ktChannelData *channel, int code)
 
 void LocalRecOperatModel::localRecordStatusChanegeRes(ktChannelData *pChannel, int result)
 {
+    // A report queued before the channel left would list it again, and the
+    // channel may be gone by now: its address is compared, never read.
+    if (pChannel == nullptr || m_leaving.contains(pChannel))
+        return;
     beginResetModel();
     setStatus(pChannel, result);
     endResetModel();
@@ -280,6 +284,12 @@ void LocalRecOperatModel::removeChannel(ktChannelData *channel)
     if (!LocalRecOperatDetail::onGuiThread(this)) {
         QMetaObject::invokeMethod(this, [this, channel] { removeChannel(channel); }, Qt::QueuedConnection);
         return;
+    }
+    // Reports already queued for the channel come before this call in the
+    // event queue; they are dropped until it runs.
+    if (!m_leaving.contains(channel)) {
+        m_leaving.insert(channel);
+        QMetaObject::invokeMethod(this, [this, channel] { m_leaving.remove(channel); }, Qt::QueuedConnection);
     }
     {
         QMutexLocker lock(&m_mutex);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QRecursiveMutex>
+#include <QSet>
 #include <QStringList>
 
 class ktChannelData;
@@ -89,6 +90,8 @@ signals:
 
 public slots:
     void onCheckStateChange(int state);
+    // The recorder's report: setStatus, header check, reset. Reports queued
+    // before the channel's removal are dropped.
     void localRecordStatusChanegeRes(ktChannelData *pChannel, int result);
 
 private:
@@ -101,4 +104,6 @@ private:
     mutable QRecursiveMutex m_mutex;
     KTLocalRecordScheduleTable scheduleTable;
     QString m_recordRoot;
+    // Channels removed while reports for them may still be queued.
+    QSet<ktChannelData *> m_leaving;
 };

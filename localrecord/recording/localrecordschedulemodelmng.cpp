@@ -151,7 +151,10 @@ void localrecordscheduleModelMng::registerAlarmManualChannel(qulonglong channelI
     alarmManualSchedules.append(plan);
     if (alarmManualTable == nullptr)
         alarmManualTable = new ktAlarmAndManualSchedule;
-    alarmManualTable->insertPlan(plan);
+    // Noted as a recording starts: the window must not wait for the index
+    // work queued on the database before it. The list above already keeps
+    // a second call from inserting again.
+    alarmManualTable->postPlan(plan);
 }
 
 KTLocalRecordStrategyValues localrecordscheduleModelMng::strategyValues(qulonglong id) const

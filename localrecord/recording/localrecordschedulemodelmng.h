@@ -40,7 +40,8 @@ public:
     bool deleteStrategy(int row);
     // Writes s to its row; false when that failed (s keeps its values).
     bool updateStrategy(KTLocalRecordStrategy *s);
-    // Notes a channel with alarm or manual recordings once.
+    // Notes a channel with alarm or manual recordings once; the row is
+    // posted, not waited for.
     void registerAlarmManualChannel(qulonglong channelId, bool checked);
 
     // Any thread (the recorder's worker): a copy of the strategy with that

@@ -54,11 +54,18 @@ private slots:
     void delegateLeavesDisabledRows();
     void insertRecChnInfoTwice();
     void rebuildFromTreeListsRecordableStrategies();
+    void reportQueuedBeforeRemovalIsDropped();
     void saveSchedulesDoesNotWaitForTheDatabase();
     void snapshotCopiesTheRows();
 
 private:
     ktChannelData *channel(qulonglong id, int check = 0, bool on = false);
+    // Lists a channel that the tree does not hold.
+    void list(ktChannelData *c, int code)
+    {
+        model()->setStatus(c, code);
+        model()->refresh();
+    }
     LocalRecOperatModel *model() { return LocalRecOperatModel::instance(); }
 
     QTemporaryDir m_dir;
@@ -78,6 +85,14 @@ void tst_LocalRecModels::initTestCase()
     Model_ServiceLocator::createObjects(m_locator.get());
     QVERIFY(Model_ServiceLocator::getTreeModel());
     QVERIFY(Model_ServiceLocator::getLocalRecordScheduleMng());
+    // The tree's channels, none with a strategy yet.
+    TreeFixture::load(*Model_ServiceLocator::getTreeModel(),
+                      {{1, QStringLiteral("Devices"), 0, 1}, {10, QStringLiteral("NVR"), 1, 1}},
+                      {{303, QStringLiteral("three"), 10, 1, 2},
+                       {301, QStringLiteral("one"), 10, 1, 0},
+                       {302, QStringLiteral("two"), 10, 1, 1},
+                       {304, QStringLiteral("none"), 10, 1, 3},
+                       {401, QStringLiteral("held"), 10, 1, 4}});
 }
 
 void tst_LocalRecModels::cleanupTestCase()
@@ -99,6 +114,9 @@ void tst_LocalRecModels::cleanup()
     }
     qDeleteAll(m_channels);
     m_channels.clear();
+    // Reports reach the model queued; what a removal holds back clears as
+    // the queue moves on.
+    QCoreApplication::sendPostedEvents(model());
 }
 
 ktChannelData *tst_LocalRecModels::channel(qulonglong id, int check, bool on)
@@ -129,6 +147,7 @@ void tst_LocalRecModels::statusTexts()
     QFETCH(int, textId);
     QCOMPARE(LocalRecOperatModel::statusText(code), LanguageTable::text(textId));
     ktChannelData *c = channel(50);
+    list(c, 10);
     model()->localRecordStatusChanegeRes(c, code);
     QCOMPARE(model()->data(model()->index(0, 5)).toString(), LanguageTable::text(textId));
 }
@@ -150,7 +169,7 @@ void tst_LocalRecModels::headerStates()
     QFETCH(int, checked);
     QFETCH(int, state);
     for (int i = 0; i < rows; ++i)
-        model()->localRecordStatusChanegeRes(channel(100 + i, i < checked ? 2 : 0), 10);
+        list(channel(100 + i, i < checked ? 2 : 0), 10);
     QSignalSpy header(model(), &LocalRecOperatModel::checkStateToHeaderView);
     model()->updateHeaderCheck();
     QCOMPARE(header.count(), 1);
@@ -172,7 +191,7 @@ void tst_LocalRecModels::rowsInIdOrderWithTheirColumns()
     QVERIFY(mainStream);
     mainStream->LocalRecordStreamType = 0;
     for (qulonglong id : {30, 10, 20})
-        model()->localRecordStatusChanegeRes(channel(id, 2), id == 10 ? 0 : 4);
+        list(channel(id, 2), id == 10 ? 0 : 4);
     m_channels.at(1)->m_recordStrategyId = int(mainStream->ID);
     QCOMPARE(model()->rowCount(), 3);
     QCOMPARE(model()->columnCount(), 7);
@@ -221,7 +240,7 @@ void tst_LocalRecModels::startChecked()
     QFETCH(int, status);
     QFETCH(bool, onAfter);
     ktChannelData *c = channel(7, check, on);
-    model()->localRecordStatusChanegeRes(c, 10);
+    list(c, 10);
     QCOMPARE(model()->recordingCount(), on ? 1 : 0);
     model()->startChecked(QStringLiteral("/rec/root"));
     QCOMPARE(model()->recordRoot(), QStringLiteral("/rec/root"));
@@ -234,8 +253,8 @@ void tst_LocalRecModels::removeChannelSwitchesOff()
 {
     ktChannelData *kept = channel(1, 2, true);
     ktChannelData *gone = channel(2, 2, true);
-    model()->localRecordStatusChanegeRes(kept, 0);
-    model()->localRecordStatusChanegeRes(gone, 0);
+    list(kept, 0);
+    list(gone, 0);
     QSignalSpy header(model(), &LocalRecOperatModel::checkStateToHeaderView);
     model()->removeChannel(gone);
     QCOMPARE(model()->rowCount(), 1);
@@ -270,7 +289,7 @@ void tst_LocalRecModels::delegatePress()
     QFETCH(int, button);
     QFETCH(bool, handled);
     ktChannelData *c = channel(9, 2);
-    model()->localRecordStatusChanegeRes(c, 10);
+    list(c, 10);
     QTableView view;
     view.setModel(model());
     view.resize(600, 200);
@@ -350,11 +369,6 @@ void tst_LocalRecModels::insertRecChnInfoTwice()
 void tst_LocalRecModels::rebuildFromTreeListsRecordableStrategies()
 {
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    TreeFixture::load(*tree, {{1, QStringLiteral("Devices"), 0, 1}, {10, QStringLiteral("NVR"), 1, 1}},
-                      {{303, QStringLiteral("three"), 10, 1, 2},
-                       {301, QStringLiteral("one"), 10, 1, 0},
-                       {302, QStringLiteral("two"), 10, 1, 1},
-                       {304, QStringLiteral("none"), 10, 1, 3}});
     tree->findChannel(301)->m_recordStrategyId = 4;
     tree->findChannel(302)->m_recordStrategyId = 4;
     tree->findChannel(303)->m_recordStrategyId = 1000;
@@ -385,6 +399,27 @@ void tst_LocalRecModels::rebuildFromTreeListsRecordableStrategies()
         model()->removeChannel(tree->findChannel(id));
         LocalRecShowModel::instance()->removeChannel(tree->findChannel(id));
     }
+}
+
+void tst_LocalRecModels::reportQueuedBeforeRemovalIsDropped()
+{
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    ktChannelData *held = tree->findChannel(401);
+    QVERIFY(held);
+    // A new channel is listed by its first report.
+    model()->localRecordStatusChanegeRes(held, 10);
+    QVERIFY(model()->hasChannel(held));
+    // The recorder's worker reported just before the channel was removed.
+    QMetaObject::invokeMethod(model(), "localRecordStatusChanegeRes", Qt::QueuedConnection,
+                              Q_ARG(ktChannelData *, held), Q_ARG(int, 0));
+    model()->removeChannel(held);
+    QCoreApplication::processEvents();
+    QVERIFY(!model()->hasChannel(held));
+    QCOMPARE(model()->rowCount(), 0);
+    // Once those are through, a report lists it again.
+    model()->localRecordStatusChanegeRes(held, 10);
+    QVERIFY(model()->hasChannel(held));
+    model()->removeChannel(held);
 }
 
 void tst_LocalRecModels::saveSchedulesDoesNotWaitForTheDatabase()
@@ -436,8 +471,8 @@ void tst_LocalRecModels::snapshotCopiesTheRows()
 {
     ktChannelData *a = channel(12, 2, true);
     a->m_recordStrategyId = 5;
-    model()->localRecordStatusChanegeRes(channel(11), 3);
-    model()->localRecordStatusChanegeRes(a, 0);
+    list(channel(11), 3);
+    list(a, 0);
     const QList<LocalRecOperatModel::RowState> rows = model()->snapshot();
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(0).id, 11ull);

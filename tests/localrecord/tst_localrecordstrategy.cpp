@@ -17,6 +17,7 @@
 
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -430,9 +431,19 @@ void tst_LocalRecordStrategy::alarmManualChannelNotedOnce()
 {
     using namespace tstlocalrecordstrategy;
     localrecordscheduleModelMng manager;
+    // Noted while the database thread is busy: the caller does not wait.
+    QSemaphore entered;
+    QSemaphore release;
+    local()->postSql([&](ktDataBase *) {
+        entered.release();
+        release.acquire();
+    });
+    QVERIFY(entered.tryAcquire(1, 10000));
     manager.registerAlarmManualChannel(7, true);
     manager.registerAlarmManualChannel(7, false);
     manager.registerAlarmManualChannel(8, false);
+    QCOMPARE(manager.alarmManualSchedules.size(), 2);
+    release.release();
     drain();
     QCOMPARE(manager.alarmManualSchedules.size(), 2);
     QVERIFY(manager.alarmManualSchedules.at(0)->IsChecked);
