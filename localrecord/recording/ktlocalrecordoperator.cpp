@@ -1,5 +1,6 @@
 #include "localrecord/recording/ktlocalrecordoperator.h"
 
+#include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devbase.h"
 #include "comm/devlocalplay.h"
@@ -10,6 +11,8 @@
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
+#include "localrecord/recording/ktlocaldiskmng.h"
+#include "localrecord/recording/ktlocalrecdiskmodel.h"
 #include "localrecord/recording/ktlocalrecordfileinfosmng.h"
 #include "localrecord/recording/ktlocalrecordscheduletable.h"
 #include "localrecord/recording/ktlocalrecordstrategy.h"
@@ -405,6 +408,11 @@ void KTLocalRecordOperator::tickChannel(ktChannelData *channel, const QDateTime 
             report(channel, CannotRecord);
             return;
         } else if (channel->m_localRecordFlag) {
+            // The tree lists only channels the account may record; an account
+            // changed since then records nothing new either.
+            KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+            if (rights != nullptr && !rights->canRemoteRecord(channel))
+                return;
             work = workOf(channel, device);
             if (!work.strategy.recordsAt(t)) {
                 claim(work);
@@ -720,8 +728,13 @@ void KTLocalRecordOperator::customEvent(QEvent *event)
 
 void KTLocalRecordOperator::connectDiskManager()
 {
+    // The recorder lives on the GUI thread: the change arrives there, queued.
+    connect(ktLocalDiskMng::instance(), &ktLocalDiskMng::diskPathChange, this,
+            &KTLocalRecordOperator::onDiskPathChange, Qt::UniqueConnection);
 }
 
 void KTLocalRecordOperator::syncDiskInUse()
 {
+    QMutexLocker lock(&ktLocalDiskMng::diskMutex());
+    ktLocalRecDiskModel::instance()->syncInUse();
 }

@@ -2,6 +2,8 @@
 // their files go, when a file is switched and what reaches the record-file
 // index, how failures show, and that the GUI thread never waits for a tick
 // that is stuck in a device call.
+#include "accounts/ktchannelright.h"
+#include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
 #include "comm/ktdevparamwrap.h"
@@ -10,6 +12,7 @@
 #include "devices/ktequipmentmodel.h"
 #include "localrecord/files/filenaming.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
+#include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordoperator.h"
 #include "localrecord/recording/ktlocalrecordstrategy.h"
@@ -18,6 +21,7 @@
 #include "localrecord/recording/localrecshowmodel.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
+#include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 
@@ -32,7 +36,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 #include <memory>
 
 namespace tstrecorder {
@@ -78,7 +84,8 @@ public:
         m_lastOpen = QByteArray(request->options);
         if (refuseStream)
             return nullptr;
-        return reinterpret_cast<void *>(quintptr(0x5000 + m_opens));
+        m_handed.append(reinterpret_cast<void *>(quintptr(0x5000 + m_opens)));
+        return m_handed.last();
     }
     void closePreview(void *preview) override
     {
@@ -111,6 +118,16 @@ public:
     }
 
     int opens() const { QMutexLocker lock(&m_mutex); return m_opens; }
+    // Every stream handed out was closed, and none twice.
+    bool streamsClosedOnce() const
+    {
+        QMutexLocker lock(&m_mutex);
+        QList<void *> closed = m_closed;
+        std::sort(closed.begin(), closed.end());
+        QList<void *> opened = m_handed;
+        std::sort(opened.begin(), opened.end());
+        return closed == opened;
+    }
     int stops() const { QMutexLocker lock(&m_mutex); return m_stops; }
     int closed() const { QMutexLocker lock(&m_mutex); return m_closed.size(); }
     QStringList starts() const { QMutexLocker lock(&m_mutex); return m_starts; }
@@ -121,6 +138,7 @@ private:
     int m_opens = 0;
     int m_stops = 0;
     QList<void *> m_closed;
+    QList<void *> m_handed;
     QStringList m_starts;
     QByteArray m_lastOpen;
     QMap<void *, QDateTime> m_fileStart;
@@ -187,6 +205,8 @@ private slots:
     void recordDiskChangeStopsRecording_data();
     void recordDiskChangeStopsRecording();
     void guiCallsReturnWhileATickWaitsOnADevice();
+    void ticksStopAllAndLogoutsTogether();
+    void accountWithoutRemoteRecordNeverRecords();
 
 private:
     struct Setup
@@ -660,7 +680,8 @@ void tst_KTLocalRecordOperator::recordDiskChangeStopsRecording()
     QSignalSpy full(m_recorder, &KTLocalRecordOperator::SigMsgDiskFull);
     const QString next = m_dir.filePath(QStringLiteral("next"));
     m_statuses->clear();
-    m_recorder->onDiskPathChange(diskLeft ? next : QString());
+    // As the disk check tells it.
+    emit ktLocalDiskMng::instance()->diskPathChange(diskLeft ? next : QString());
     QCoreApplication::processEvents();
     for (const Setup &s : {a, b}) {
         QCOMPARE(statusesOf(s.channel), QList<int>{diskLeft ? 2 : 5});
@@ -711,6 +732,76 @@ void tst_KTLocalRecordOperator::guiCallsReturnWhileATickWaitsOnADevice()
     QVERIFY(statusesOf(held.channel).isEmpty());
     QVERIFY(!LocalRecOperatModel::instance()->hasChannel(held.channel));
     QTRY_VERIFY(LocalRecOperatModel::instance()->hasChannel(joining));
+}
+
+// The worker ticks and stops everything while the GUI thread logs devices
+// out and changes the record disk and another thread asks what records, as
+// the disk check does: nothing deadlocks, and every stream opened is closed
+// exactly once.
+void tst_KTLocalRecordOperator::ticksStopAllAndLogoutsTogether()
+{
+    tstrecorder::setNow(tstrecorder::at(2024, 1, 31, 20, 0, 0));
+    QList<Setup> setups;
+    for (int i = 0; i < 3; ++i) {
+        Setup s = setUpChannel(QStringLiteral("Busy %1").arg(i));
+        setups << s;
+        setups << Setup{s.conn, s.device, addChannel(s.device, QStringLiteral("Busy %1b").arg(i), m_always)};
+    }
+    LocalRecOperatModel *model = LocalRecOperatModel::instance();
+    std::atomic<bool> running{true};
+    std::thread diskCheck([&] {
+        while (running.load())
+            m_recorder->hasOnlineRecordingChannel();
+    });
+    for (int round = 0; round < 150; ++round) {
+        m_recorder->runTickNow();
+        if (round % 7 == 3)
+            m_recorder->postRecordCommand(model, 0);
+        if (round % 5 == 1) {
+            DeviceIteminfo *device = setups.at((round / 5) % setups.size()).device;
+            emit device->DevLogout(device->ID, -1);
+        }
+        if (round % 11 == 6)
+            m_recorder->onDiskPathChange(m_root);
+        if (round % 3 == 0) {
+            for (const Setup &s : qAsConst(setups))
+                model->setSwitchedOn(s.channel, true);
+        }
+        QCoreApplication::processEvents();
+    }
+    tick();
+    running.store(false);
+    diskCheck.join();
+    for (const Setup &s : qAsConst(setups))
+        m_recorder->removeChannel(s.channel);
+    for (int i = 0; i < setups.size(); i += 2) {
+        QVERIFY(setups.at(i).conn->opens() > 0);
+        QVERIFY(setups.at(i).conn->streamsClosedOnce());
+    }
+}
+
+void tst_KTLocalRecordOperator::accountWithoutRemoteRecordNeverRecords()
+{
+    tstrecorder::setNow(tstrecorder::at(2024, 1, 31, 21, 0, 0));
+    const Setup allowed = setUpChannel(QStringLiteral("Allowed"));
+    const Setup denied = setUpChannel(QStringLiteral("Denied"));
+    auto *user = new KTUser;
+    user->Type = 1;
+    KTCurUserRight *rights = Model_ServiceLocator::setCurrentUser(user);
+    for (const Setup &s : {allowed, denied}) {
+        auto *right = new KTChannelRight;
+        right->init(7, qint64(s.channel->id()));
+        right->RemoteRecord = s.channel == allowed.channel;
+        rights->cacheChannelRight(qint64(s.channel->id()), right);
+    }
+    tick();
+    tick();
+    QCOMPARE(allowed.conn->opens(), 1);
+    QCOMPARE(denied.conn->opens(), 0);
+    QVERIFY(!statusesOf(denied.channel).contains(0));
+    auto *administrator = new KTUser;
+    administrator->Type = 0;
+    Model_ServiceLocator::setCurrentUser(administrator);
 }
 
 QTEST_MAIN(tst_KTLocalRecordOperator)

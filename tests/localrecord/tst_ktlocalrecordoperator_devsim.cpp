@@ -200,7 +200,6 @@ void tst_KTLocalRecordOperatorDevsim::finishedFilesKeepTheirRowsTimes()
     // Some seconds of video in each file.
     for (const Row &row : qAsConst(rows))
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(row.path).size() > 200000, TestTimeScale::ms(60000));
-    QTest::qWait(2000);
 
     QSignalSpy complete(LocalRecOperatModel::instance(), &LocalRecOperatModel::StopRecordComplete);
     m_recorder->postRecordCommand(LocalRecOperatModel::instance(), 0);
