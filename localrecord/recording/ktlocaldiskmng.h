@@ -40,9 +40,9 @@ public:
     // One check; runs on the disk worker (tests call it directly).
     void checkDisks();
 
-    // Whether the recorder holds the file of a row (day table, row id) open;
-    // tests replace it. The default asks the record-file index manager.
-    using OpenFileTest = std::function<bool(const QString &table, qint64 id)>;
+    // Whether the recorder holds the file of a row (channel, day table, row
+    // id) open; tests replace it. The default asks the record-file index.
+    using OpenFileTest = std::function<bool(qulonglong channelId, const QString &table, qint64 id)>;
     void setOpenFileTest(OpenFileTest test);
 
 signals:
@@ -66,6 +66,7 @@ private:
     bool isOwnRecording(const QString &path) const;
     bool mayDelete(const KTLocalRecordFileInfo *entry, const QString &dayTable) const;
     QDate entryDate(const KTLocalRecordFileInfo *entry, const QString &dayTable) const;
+    QDate today() const;
     const KTLocalRecordFileInfo *firstDeletable(const QList<KTLocalRecordFileInfo *> &files,
                                                 const QString &dayTable) const;
 
