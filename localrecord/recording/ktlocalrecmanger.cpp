@@ -74,6 +74,8 @@ ktLocalRecManger::ktLocalRecManger(QWidget *parent)
     // The style sheet styles every button beside a table under this one name.
     for (QPushButton *button : {m_form.m_btnSaveDiskInfo, m_form.m_pStartRecord, m_form.m_pStopRecord})
         button->setObjectName(QStringLiteral("tablebtn"));
+    // The style sheet paints the page's ground.
+    setAttribute(Qt::WA_StyledBackground, true);
 
     RecordDiskTable::fillOverwriteChoice(m_form.m_pComOverWrite,
                                          LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")));
@@ -90,6 +92,7 @@ ktLocalRecManger::ktLocalRecManger(QWidget *parent)
             &KTEquipmentHeadView::onCheckStateChangeToTable);
     m_operatModel->updateHeaderCheck();
     m_form.m_pTableRecord->resizeColumnsToContents();
+    RecordDiskTable::keepColumnsSized(m_form.m_pTableRecord);
 
     m_diskHeader = new KTEquipmentHeadView(0, Qt::Horizontal, m_form.m_pTableDisk);
     RecordDiskTable::setUpTable(m_form.m_pTableDisk, m_diskHeader);
@@ -161,6 +164,15 @@ void ktLocalRecManger::OnStopCheckedRecord()
     m_form.m_pStartRecord->setEnabled(false);
     m_form.m_pStopRecord->setEnabled(false);
     KTLocalRecordOperator::instance()->postRecordCommand(m_operatModel, 0);
+}
+
+void ktLocalRecManger::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Now styled: a narrow page shrinks the spacers, never the button texts.
+    RecordDiskTable::keepTextRoom(m_form.m_btnSaveDiskInfo, 80);
+    RecordDiskTable::keepTextRoom(m_form.m_pStartRecord, 90);
+    RecordDiskTable::keepTextRoom(m_form.m_pStopRecord, 0);
 }
 
 void ktLocalRecManger::resizeEvent(QResizeEvent *event)

@@ -53,6 +53,7 @@ public slots:
     void OnStopCheckedRecord();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -97,6 +97,12 @@ void ktLocalSetRecPath::SaveDiskChange()
     emit doneRequest(ResultAccepted, nullptr);
 }
 
+void ktLocalSetRecPath::showEvent(QShowEvent *event)
+{
+    Widget_DialogBase::showEvent(event);
+    RecordDiskTable::keepTextRoom(m_form.m_btnSaveDiskInfo, 0);
+}
+
 void ktLocalSetRecPath::resizeEvent(QResizeEvent *event)
 {
     Widget_DialogBase::resizeEvent(event);

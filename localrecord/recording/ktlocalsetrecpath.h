@@ -49,6 +49,7 @@ public slots:
     void SaveDiskChange();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

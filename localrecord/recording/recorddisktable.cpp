@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QSettings>
 #include <QTableView>
 
@@ -69,13 +70,30 @@ void sizeColumns(QTableView *table)
         return;
     const int columns = table->model()->columnCount();
     const int width = table->width();
+    auto *header = qobject_cast<KTEquipmentHeadView *>(table->horizontalHeader());
     static const int fixedWidths[] = {20, 40, 150, 150};
     for (int column = 0; column < columns; ++column) {
-        if (column < 4)
-            table->setColumnWidth(column, fixedWidths[column]);
-        else
-            table->setColumnWidth(column, (width - 360) / (columns - 3));
+        int columnWidth = column < 4 ? fixedWidths[column] : (width - 360) / (columns - 3);
+        // A title or value wider than its share widens the column (the table
+        // scrolls) rather than being cut; the check box column stays narrow.
+        if (column > 0) {
+            columnWidth = qMax(columnWidth, static_cast<const QAbstractItemView *>(table)->sizeHintForColumn(column));
+            if (header != nullptr)
+                columnWidth = qMax(columnWidth, header->labelWidth(column));
+        }
+        table->setColumnWidth(column, columnWidth);
     }
+}
+
+void keepColumnsSized(QTableView *table)
+{
+    QObject::connect(table->model(), &QAbstractItemModel::modelReset, table, [table] { sizeColumns(table); });
+}
+
+void keepTextRoom(QPushButton *button, int minimumWidth)
+{
+    button->ensurePolished();
+    button->setMinimumWidth(qMax(minimumWidth, button->sizeHint().width()));
 }
 
 void attachDiskModel(QTableView *table, KTEquipmentHeadView *header, ktLocalRecDiskModel *model,
@@ -88,6 +106,7 @@ void attachDiskModel(QTableView *table, KTEquipmentHeadView *header, ktLocalRecD
                      &KTEquipmentHeadView::onCheckStateChangeToTable);
     model->refreshView();
     table->resizeColumnsToContents();
+    keepColumnsSized(table);
 }
 
 QString chooserStart(const QString &recordPath)

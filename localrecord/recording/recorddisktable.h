@@ -6,6 +6,7 @@
 
 class KTEquipmentHeadView;
 class QComboBox;
+class QPushButton;
 class QTableView;
 class QWidget;
 class ktLocalRecDiskModel;
@@ -29,8 +30,14 @@ void saveOverwriteChoice(const QComboBox *combo);
 // The look every table of these forms shares, with header as its horizontal
 // header (made by the caller so that it can wire the check box).
 void setUpTable(QTableView *table, KTEquipmentHeadView *header);
-// Columns 0 and 1 narrow, 2 and 3 at 150 px, the rest share what is left.
+// Columns 0 and 1 narrow, 2 and 3 at 150 px, the rest share what is left;
+// a column is never narrower than its title or widest value (but column 0).
 void sizeColumns(QTableView *table);
+// Sizes the columns again whenever the table's model is reset.
+void keepColumnsSized(QTableView *table);
+// The button keeps at least minimumWidth and the room of its text as the
+// style sheet pads it.
+void keepTextRoom(QPushButton *button, int minimumWidth);
 // Shows the disk model in table with its check-box header and delegate, wired both ways.
 void attachDiskModel(QTableView *table, KTEquipmentHeadView *header, ktLocalRecDiskModel *model,
                      ktlocaldiskdelegate *delegate);

@@ -3,7 +3,17 @@
 // folder changes within a volume, Save with two checked disks), the channel
 // table with its status texts and header check box, and Start / Stop of the
 // checked channels through the recorder.
+#include "comm/deviceiteminfo.h"
+#include "comm/devrequests.h"
+#include "devices/ktequipmentmodel.h"
+#include "localrecord/files/filenaming.h"
+#include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocaldiskdelegate.h"
+#include "localrecord/recording/ktlocalrecordstrategy.h"
+#include "localrecord/recording/localrecordschedulemodelmng.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/basequeries.h"
+#include "support/fakedevice.h"
 #include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
 #include "localrecord/recording/ktlocalrecmanger.h"
@@ -15,13 +25,60 @@
 #include "recordpagetestenv.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QFile>
 #include <QLineEdit>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 
+#include <atomic>
+
 using namespace RecordPageTestEnv;
+
+namespace tstrecmanger {
+
+// A camera whose live stream opens at once and whose local record writes its
+// file; every start and stop is counted.
+class RecordingCamera : public FakeDevice
+{
+public:
+    void *openPreview(StreamOpenRequest *) override { return reinterpret_cast<void *>(quintptr(0x7100)); }
+    void closePreview(void *) override {}
+    int startLocalRecord(void *, const char *json) override
+    {
+        const QString path =
+            QJsonDocument::fromJson(QByteArray(json)).object().value(QStringLiteral("file name")).toString();
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("ALKTFile");
+        QMutexLocker lock(&m_mutex);
+        m_files << path;
+        m_started = QDateTime::currentDateTime();
+        return 0;
+    }
+    int stopLocalRecordEx(void *, RecordInfo *out) override
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_stops;
+        out->value1 = qint64(dateTimeToUtcMicroseconds(m_started));
+        out->value2 = qint64(dateTimeToUtcMicroseconds(m_started.addSecs(5)));
+        return 0;
+    }
+    QStringList files() const { QMutexLocker lock(&m_mutex); return m_files; }
+    int stops() const { QMutexLocker lock(&m_mutex); return m_stops; }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_files;
+    QDateTime m_started;
+    int m_stops = 0;
+};
+
+} // namespace tstrecmanger
 
 class tst_KtLocalRecManger : public QObject
 {
@@ -52,6 +109,8 @@ private slots:
     void startSwitchesOnTheCheckedChannels();
     void stopKeepsButtonsOffUntilTheRecorderIsDone();
     void hotKeyChecksAllAndStarts();
+    void textsFitUnderTheSkin();
+    void recordingRoadThroughThePage();
 
 private:
     // The page, shown at a size where every column has room.
@@ -64,7 +123,11 @@ private:
     QString currentRecordPath() const;
     int diskStatus(const QString &path) const;
 
+    // One tick of the recorder on its worker, and its reports delivered.
+    void tick();
+
     std::unique_ptr<Model_ServiceLocator> m_locator;
+    QTemporaryDir m_dataDir;
     Volumes m_volumes;
     QList<ktChannelData *> m_channels;
     QStringList m_chooserStarts;
@@ -75,16 +138,27 @@ void tst_KtLocalRecManger::initTestCase()
 {
     // Before the record disk list is first built: it lists these volumes only.
     QVERIFY(m_volumes.install());
+    QVERIFY(m_dataDir.isValid());
+    registerSqlCipherDriver();
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dataDir.filePath(QStringLiteral("base.db"))));
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dataDir.filePath(QStringLiteral("Local.db"))));
+    deviceLoginMode = 0;
     startServices(m_locator);
+    Model_ServiceLocator::createObjects(m_locator.get());
     qRegisterMetaType<ktChannelData *>();
     // As the main window wires them.
-    connect(KTLocalRecordOperator::instance(), &KTLocalRecordOperator::localRecordStatusChanegeReq,
-            LocalRecOperatModel::instance(), &LocalRecOperatModel::localRecordStatusChanegeRes, Qt::QueuedConnection);
-    KTLocalRecordOperator::instance()->startWorker();
+    KTLocalRecordOperator *recorder = KTLocalRecordOperator::instance();
+    connect(recorder, &KTLocalRecordOperator::localRecordStatusChanegeReq, LocalRecOperatModel::instance(),
+            &LocalRecOperatModel::localRecordStatusChanegeRes, Qt::QueuedConnection);
+    // Ticks come only when a test asks.
+    recorder->setTickInterval(24 * 3600 * 1000);
+    recorder->startWorker(recorder);
 }
 
 void tst_KtLocalRecManger::cleanupTestCase()
 {
+    KTLocalRecordOperator::instance()->postRecordCommand(LocalRecOperatModel::instance(), 1);
+    QTRY_VERIFY(!KTLocalRecordOperator::instance()->worker()->isRunning());
     for (ktChannelData *channel : qAsConst(m_channels))
         LocalRecOperatModel::instance()->removeChannel(channel);
     QCoreApplication::processEvents();
@@ -99,6 +173,16 @@ void tst_KtLocalRecManger::init()
     m_chooserStarts.clear();
     m_chooserAnswer.clear();
     markNotice();
+}
+
+void tst_KtLocalRecManger::tick()
+{
+    KTLocalRecordOperator *recorder = KTLocalRecordOperator::instance();
+    recorder->runTickNow();
+    std::atomic<bool> done{false};
+    recorder->worker()->postWork([&done] { done.store(true); });
+    QTRY_VERIFY(done.load());
+    QCoreApplication::processEvents();
 }
 
 std::unique_ptr<ktLocalRecManger> tst_KtLocalRecManger::newPage()
@@ -189,8 +273,8 @@ void tst_KtLocalRecManger::formHasItsNamesAndTexts()
         QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
         QVERIFY(qobject_cast<KTEquipmentHeadView *>(table->horizontalHeader()));
         QCOMPARE(table->columnWidth(0), 20);
-        QCOMPARE(table->columnWidth(1), 40);
-        QCOMPARE(table->columnWidth(2), 150);
+        QVERIFY(table->columnWidth(1) >= 40);
+        QVERIFY(table->columnWidth(2) >= 150);
     }
     QVERIFY(qobject_cast<ktlocaldiskdelegate *>(form.m_pTableDisk->itemDelegate()));
 }
@@ -555,7 +639,7 @@ void tst_KtLocalRecManger::stopKeepsButtonsOffUntilTheRecorderIsDone()
     // The stop runs on the recorder's worker; its report comes back queued.
     QVERIFY(!page->form().m_pStartRecord->isEnabled());
     QVERIFY(!page->form().m_pStopRecord->isEnabled());
-    QVERIFY(done.wait());
+    QTRY_COMPARE(done.count(), 1);
     QTRY_VERIFY(page->form().m_pStartRecord->isEnabled());
     QVERIFY(page->form().m_pStopRecord->isEnabled());
 }
@@ -580,6 +664,113 @@ void tst_KtLocalRecManger::hotKeyChecksAllAndStarts()
     for (ktChannelData *channel : operations->channels())
         QVERIFY(!channel->m_localRecordFlag);
     clearDisks(page.get());
+}
+
+void tst_KtLocalRecManger::textsFitUnderTheSkin()
+{
+    QFile sheet(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1.qss"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    LocalRecOperatModel *operations = LocalRecOperatModel::instance();
+    operations->localRecordStatusChanegeRes(newChannel(950, QStringLiteral("Loading bay")), 0);
+    auto page = newPage();
+    QVERIFY(page);
+    // The form's own size, the narrowest it is shown at.
+    page->resize(666, 453);
+    const ktLocalRecManger::Form &form = page->form();
+    QTRY_COMPARE(page->size(), QSize(666, 453));
+    for (QPushButton *button : {form.m_btnSaveDiskInfo, form.m_pStartRecord, form.m_pStopRecord})
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+    QVERIFY(form.m_pLabOverWrite->width() >= form.m_pLabOverWrite->sizeHint().width());
+    // No title and no value is cut: a narrow page scrolls instead.
+    for (QTableView *table : {form.m_pTableDisk, form.m_pTableRecord}) {
+        auto *header = static_cast<KTEquipmentHeadView *>(table->horizontalHeader());
+        for (int column = 1; column < table->model()->columnCount(); ++column) {
+            QVERIFY2(table->columnWidth(column) >= header->labelWidth(column), qPrintable(QString::number(column)));
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                const QString text = cell(table, row, column);
+                QVERIFY2(table->columnWidth(column) > table->fontMetrics().horizontalAdvance(text), qPrintable(text));
+            }
+        }
+    }
+    qApp->setStyleSheet(QString());
+}
+
+void tst_KtLocalRecManger::recordingRoadThroughThePage()
+{
+    using tstrecmanger::RecordingCamera;
+    localrecordscheduleModelMng *strategies = Model_ServiceLocator::getLocalRecordScheduleMng();
+    QVERIFY(strategies);
+    KTLocalRecordStrategy *always = strategies->addStrategy(QStringLiteral("Plan-1"));
+    QVERIFY(always);
+    memset(always->plans, 1, KTLocalRecordStrategy::PlanSize);
+    always->RecordType = 0;
+    always->switchFileTime = 30;
+    QVERIFY(strategies->updateStrategy(always));
+
+    auto *device = new DeviceIteminfo(false);
+    device->ID = 4242;
+    device->Name = QStringLiteral("Warehouse");
+    device->m_DevKind = 4;  // a camera: its channel is online with it
+    device->m_bOnline = true;
+    device->m_ConnState = 0;
+    auto *camera = new RecordingCamera;
+    device->m_conn = camera;
+    Model_ServiceLocator::getEquipmentModel()->addDevice(device, false);
+    ktChannelData *channel = newChannel(4243, QStringLiteral("Dock"));
+    channel->m_deviceId = device->ID;
+    channel->m_recordStrategyId = int(always->ID);
+    KTLocalRecordOperator::instance()->addRecordChannel(channel, 10);
+    QTRY_VERIFY(LocalRecOperatModel::instance()->hasChannel(channel));
+
+    getUserSettings()->setValue(LocalConfig::instance()->overwriteIndex.key, 0);
+    auto page = newPage();
+    QVERIFY(page);
+    useDisks(page.get(), {0});
+    LocalRecOperatModel::instance()->onCheckStateChange(0);
+    QTableView *channels = page->form().m_pTableRecord;
+    int row = -1;
+    for (int r = 0; r < channels->model()->rowCount(); ++r) {
+        if (cell(channels, r, 3) == QLatin1String("Dock"))
+            row = r;
+    }
+    QVERIFY(row >= 0);
+    QCOMPARE(cell(channels, row, 2), QStringLiteral("Warehouse"));
+    clickCheckBox(channels, row);
+    QCOMPARE(channel->m_localRecordState, 2);
+
+    QTest::mouseClick(page->form().m_pStartRecord, Qt::LeftButton);
+    QTRY_COMPARE(cell(channels, row, 5), LanguageTable::text(1167));
+    tick();
+    QTRY_COMPARE(cell(channels, row, 5), LanguageTable::text(1110));
+    QCOMPARE(camera->files().size(), 1);
+    QVERIFY(camera->files().first().startsWith(m_volumes.recordA()));
+    QVERIFY(QFile::exists(camera->files().first()));
+
+    // Moving the record disk while a channel records is refused; the
+    // overwrite choice is stored all the same.
+    KTXPComboBox *combo = page->form().m_pComOverWrite;
+    combo->setCurrentIndex(combo->findData(30));
+    clickCheckBox(page->form().m_pTableDisk, 0);
+    clickCheckBox(page->form().m_pTableDisk, 1);
+    QTest::mouseClick(page->form().m_btnSaveDiskInfo, Qt::LeftButton);
+    QCOMPARE(noticeText(), LanguageTable::text(1121));
+    QCOMPARE(currentRecordPath(), m_volumes.recordA());
+    QCOMPARE(getSettingInt(LocalConfig::instance()->overwriteIndex), 30);
+
+    QTest::mouseClick(page->form().m_pStopRecord, Qt::LeftButton);
+    QVERIFY(!page->form().m_pStartRecord->isEnabled());
+    QTRY_VERIFY(page->form().m_pStartRecord->isEnabled());
+    QTRY_COMPARE(cell(channels, row, 5), LanguageTable::text(1091));
+    QCOMPARE(camera->stops(), 1);
+    QVERIFY(!channel->m_localRecordFlag);
+
+    KTLocalRecordOperator::instance()->removeChannel(channel);
+    m_channels.removeOne(channel);
+    QTRY_VERIFY(!LocalRecOperatModel::instance()->hasChannel(channel));
+    delete channel;
+    clearDisks(page.get());
+    getUserSettings()->setValue(LocalConfig::instance()->overwriteIndex.key, 0);
 }
 
 QTEST_MAIN(tst_KtLocalRecManger)
