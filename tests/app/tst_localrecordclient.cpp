@@ -309,8 +309,7 @@ void tst_LocalRecordClient::recordDiskChosenOnFirstStart()
     QVERIFY(restPointer());
     screen(QStringLiteral("localrecord-c-manager-no-channels"));
 
-    const QString settingsFile = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/quillon/Zelvo Pro.ini");
+    const QString settingsFile = ClientDriver::settingsFolder() + QStringLiteral("/zelvo pro.ini");
     const auto savedDisk = [&settingsFile](const QString &key) {
         QSettings settings(settingsFile, QSettings::IniFormat);
         const int size = settings.beginReadArray(QStringLiteral("LocalRecordSaveMng"));
