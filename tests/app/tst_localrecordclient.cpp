@@ -24,6 +24,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -61,6 +62,10 @@ const QPoint stopButton(1857, 1033);
 const QRect channelRows(40, 605, 1560, 400);
 // A notice of the client, at the screen's bottom right.
 const QByteArray notice("220x165");
+// The splash screen, and from its top left corner the line of its repair
+// counters (shown only while files are repaired).
+const QByteArray splashScreen("640x360");
+const QRect splashCounters(10, 318, 380, 24);
 // The strategy editor: its tree's rows (every device open, the recorder
 // last of four, its first two channels' boxes), the first and the last
 // half hour of the week on the board, the minutes of the file switch, Save.
@@ -129,10 +134,10 @@ private:
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
     // Starts the client on the test's volume (and, when given, further
     // environment) and logs in; true when the main window covers the screen.
-    // With splashShots the screen is grabbed until then (the splash screen's
-    // repair counters), saved when ZELVO_E2E_SHOTS names a folder.
+    // With watchSplash the splash screen is watched until then for its line
+    // of repair counters (m_repairCountersShown).
     bool startAndLogIn(bool firstStart, const QProcessEnvironment &extra = QProcessEnvironment(),
-                       bool splashShots = false);
+                       bool watchSplash = false);
     // Opens page 10 from the home page; with a record disk set it opens at once.
     bool openRecordWindow();
     QString localDb() const { return ClientDriver::settingsFolder() + QStringLiteral("/Local.db"); }
@@ -160,6 +165,7 @@ private:
     // The recorder's first two channels: item ids and names.
     QList<qlonglong> m_channels;
     QStringList m_channelNames;
+    bool m_repairCountersShown = false;
 };
 
 void tst_LocalRecordClient::initTestCase()
@@ -205,7 +211,7 @@ void tst_LocalRecordClient::cleanup()
     m_screen.grabOnFailure();
 }
 
-bool tst_LocalRecordClient::startAndLogIn(bool firstStart, const QProcessEnvironment &extra, bool splashShots)
+bool tst_LocalRecordClient::startAndLogIn(bool firstStart, const QProcessEnvironment &extra, bool watchSplash)
 {
     QProcessEnvironment env = extra;
     // Free and total MiB far above the default reserve.
@@ -216,10 +222,22 @@ bool tst_LocalRecordClient::startAndLogIn(bool firstStart, const QProcessEnviron
         return false;
     if (!m_driver.typeLogin(password))
         return false;
-    int grabs = 0;
-    if (splashShots) {
-        while (m_driver.findWindow("1920x10").isEmpty() && grabs < 40)
-            screen(QStringLiteral("localrecord-splash-%1").arg(++grabs, 2, 10, QLatin1Char('0')));
+    m_repairCountersShown = false;
+    const QDeadlineTimer splashDeadline(TestTimeScale::ms(60000));
+    while (watchSplash && !m_repairCountersShown && !splashDeadline.hasExpired()
+           && m_driver.findWindow("1920x10").isEmpty()) {
+        const QString splash = m_driver.findWindow(splashScreen);
+        if (splash.isEmpty()) {
+            QTest::qWait(100);
+            continue;
+        }
+        const QRect counters(m_screen.windowPosition(splash) + splashCounters.topLeft(), splashCounters.size());
+        const QImage image = screen();
+        if (!textBands(image, counters, 150, 2).isEmpty()) {
+            m_repairCountersShown = true;
+            if (!qEnvironmentVariableIsEmpty("ZELVO_E2E_SHOTS"))
+                image.save(qEnvironmentVariable("ZELVO_E2E_SHOTS") + QStringLiteral("/localrecord-j-splash-repair.png"));
+        }
     }
     return QTest::qWaitFor([this] { return !m_driver.findWindow("1920x10").isEmpty(); }, TestTimeScale::ms(60000));
 }
@@ -471,6 +489,7 @@ void tst_LocalRecordClient::killedRecordingIsRepairedAtNextStart()
         QVERIFY2(!row.finished(), qPrintable(row.path));
 
     QVERIFY(startAndLogIn(false, QProcessEnvironment(), true));
+    QVERIFY(m_repairCountersShown);
     const auto repaired = [&rowsOf, &files] {
         for (const IndexRow &row : rowsOf(files)) {
             if (!row.finished())
