@@ -1,15 +1,16 @@
 // The real client on the demo devices records two channels of the recorder
 // to a folder of the test. The client sees that folder as its only volume
 // (ZELVO_DISK_VOLUMES); on its first start the record path dialog that page
-// 10 opens takes it as the record disk. A strategy that records every half
-// hour of the week, assigned to the recorder's first two channels, is stored
-// in "Local.db" between two starts; the recording manager starts and stops
-// the two channels. What is checked: the day folder and the file names, the
-// rows of the day table and their times against the files' own time ranges,
-// the repair of the rows a killed client left unfinished at the next start,
-// and, with the client's clock moved to just before midnight by libfaketime,
-// the file that the first tick after midnight starts in the next day's folder
-// and table.
+// 10 opens takes it as the record disk. In the strategy editor one drag over
+// the board makes the first strategy record every half hour of the week, and
+// the recorder's first two channels are ticked for it; the recording manager
+// starts and stops the two channels. What is checked: the day folder and the
+// file names, the rows of the day table and their times against the files'
+// own time ranges, the repair (with the splash screen's counters) of the rows
+// a killed client left unfinished, the channels stored as recording at
+// close, and, with the client's clock moved to shortly before midnight by
+// libfaketime, the file that the first tick after midnight starts in the
+// next day's folder and table.
 #include "comm/devlocalplay.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/clientdatabases.h"
@@ -33,7 +34,6 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
