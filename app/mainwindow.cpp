@@ -72,6 +72,8 @@
 #include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
 
+#include <zelvoos/diskvolumes.h>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
@@ -639,7 +641,9 @@ bool MainWindow::noteDiskFull(const QString &disk, const QDateTime &now)
     if (!m_lastDiskFullNotice.isNull() && m_lastDiskFullNotice.msecsTo(now) <= 11000)
         return false;
     m_lastDiskFullNotice = now;
-    showNotice(disk.left(1) + QLatin1Char(' ') + LanguageTable::text(1240));
+    // The notice names the volume that runs low, as a drive letter would.
+    const QString volume = zos::volumeOf(disk);
+    showNotice((volume.isEmpty() ? disk : volume) + QLatin1Char(' ') + LanguageTable::text(1240));
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
+#include <QSettings>
 
 Q_LOGGING_CATEGORY(lcRecordDisks, "zelvo.localrecord.disks", QtWarningMsg)
 
@@ -87,6 +88,7 @@ void discard(QList<KTLocalRecordFileInfo *> &files)
 
 ktLocalDiskMng::ktLocalDiskMng()
     : QObject(nullptr)
+    , m_settingsFile(getUserIniFileName())
 {
     m_openFileTest = [](qulonglong channelId, const QString &table, qint64 id) {
         KTLocalRecordFileInfosMng *index = Model_ServiceLocator::getLocalRecordFileInfosMng();
@@ -149,7 +151,7 @@ void ktLocalDiskMng::checkLocked()
 {
     QStringList fullDrives;
     if (checkAllDisksFull(fullDrives)) {
-        const int mode = getSettingInt(LocalConfig::instance()->overwriteIndex);
+        const int mode = settingInt(LocalConfig::instance()->overwriteIndex);
         if (mode < 0) {
             noRoomLeft();
             return;
@@ -182,7 +184,7 @@ void ktLocalDiskMng::checkLocked()
         }
     }
 
-    const int mode = getSettingInt(LocalConfig::instance()->overwriteIndex);
+    const int mode = settingInt(LocalConfig::instance()->overwriteIndex);
     if (mode <= 0)
         return;
     QDate dayDate;
@@ -210,7 +212,7 @@ void ktLocalDiskMng::checkLocked()
 
 bool ktLocalDiskMng::checkAllDisksFull(QStringList &fullDrives)
 {
-    const qint64 mediaLowMiB = getSettingInt(LocalConfig::instance()->diskFree);
+    const qint64 mediaLowMiB = settingInt(LocalConfig::instance()->diskFree);
     int counted = 0;
     int full = 0;
     for (const RecordDisk &disk : qAsConst(ktLocalRecDiskModel::instance()->disks)) {
@@ -316,7 +318,7 @@ bool ktLocalDiskMng::delOldVideoFile(QList<KTLocalRecordFileInfo *> &files, QLis
         qCDebug(lcRecordDisks) << "delOldVideoFile:" << files.size();
         return false;
     }
-    const int mode = getSettingInt(LocalConfig::instance()->overwriteIndex);
+    const int mode = settingInt(LocalConfig::instance()->overwriteIndex);
     const QString firstPath = cleanFolder(files.first()->filePath);
     bool removedAny = false;
     bool isToday = false;
@@ -432,6 +434,16 @@ void ktLocalDiskMng::noRoomLeft()
         return;
     m_noRoomSent = true;
     emit diskPathChange(QString());
+}
+
+int ktLocalDiskMng::settingInt(const ConfigItem &item) const
+{
+    // The user settings object belongs to the GUI thread; one of the check's
+    // own reads the same file (and what the GUI set and has not written yet).
+    const QSettings settings(m_settingsFile, QSettings::IniFormat);
+    bool ok = false;
+    const int value = settings.value(item.key, item.defaultValue).toInt(&ok);
+    return ok ? value : 0;
 }
 
 QDate ktLocalDiskMng::today() const

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class ConfigItem;
 class KTLocalRecordFileInfo;
 class ktDiskWorkThreadWrap;
 
@@ -67,6 +68,7 @@ private:
     bool mayDelete(const KTLocalRecordFileInfo *entry, const QString &dayTable) const;
     QDate entryDate(const KTLocalRecordFileInfo *entry, const QString &dayTable) const;
     QDate today() const;
+    int settingInt(const ConfigItem &item) const;
     const KTLocalRecordFileInfo *firstDeletable(const QList<KTLocalRecordFileInfo *> &files,
                                                 const QString &dayTable) const;
 
@@ -79,6 +81,7 @@ private:
     int sizeTick = 0;
 
     ktDiskWorkThreadWrap *m_diskWorker = nullptr;
+    const QString m_settingsFile;
     OpenFileTest m_openFileTest;
     // Snapshots taken before the pass locks the disk list, so that the pass
     // never holds the disk mutex and the operation model's mutex together.

@@ -312,6 +312,7 @@ void ktLocalRecDiskModel::saveDisks()
 void ktLocalRecDiskModel::syncInUse()
 {
     const int count = qMin(rows.size(), disks.size());
+    m_currentPath.clear();
     for (int i = 0; i < count && disks.at(i).status != 3; ++i) {
         rows[i].inUse = disks.at(i).status == 2 ? 1 : 0;
         if (rows.at(i).inUse)

@@ -236,6 +236,12 @@ void tst_KtLocalDiskMng::inUseFullMovesToTheOtherVolume()
     QCOMPARE(m_model->disks.at(0).status, 1);
     QCOMPARE(m_model->disks.at(0).hasSpace, 0);
     QCOMPARE(m_model->disks.at(1).status, 2);
+    // The table learns it when the recorder has moved (it calls syncInUse).
+    QCOMPARE(m_model->rows.at(0).inUse, 1);
+    m_model->syncInUse();
+    QCOMPARE(m_model->rows.at(0).inUse, 0);
+    QCOMPARE(m_model->rows.at(1).inUse, 1);
+    QCOMPARE(m_model->currentPath(), recordFolder("b"));
 }
 
 void tst_KtLocalDiskMng::allFullWithoutOverwriteStopsOncePerEpisode()
