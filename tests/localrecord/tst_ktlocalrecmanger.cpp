@@ -111,6 +111,8 @@ private slots:
     void hotKeyChecksAllAndStarts();
     void textsFitUnderTheSkin();
     void recordingRoadThroughThePage();
+    // Last: it changes the brand of the process.
+    void brandWithTheTwoDayChoice();
 
 private:
     // The page, shown at a size where every column has room.
@@ -479,15 +481,27 @@ void tst_KtLocalRecManger::recordFolderMovesOnlyWithinItsVolume()
     QCOMPARE(cell(table, 0, 2), taken ? answer : before);
     QCOMPARE(noticeText(), refusedNotice ? LanguageTable::text(1123) : QStringLiteral("-- marker --"));
     // Until Save the disk list keeps its folder.
-    QCOMPARE(diskStatus(before) >= 0, true);
+    QVERIFY(diskStatus(before) >= 0);
+    if (taken)
+        QCOMPARE(diskStatus(answer), -1);
     ktLocalRecDiskModel::instance()->refreshView();
     QCOMPARE(cell(table, 0, 2), taken ? answer : before);
     if (taken) {
+        // Save keeps it.
+        QTest::mouseClick(page->form().m_btnSaveDiskInfo, Qt::LeftButton);
+        QVERIFY(diskStatus(answer) >= 0);
+        QSettings file(getUserIniFileName(), QSettings::IniFormat);
+        QVERIFY(file.beginReadArray(QStringLiteral("LocalRecordSaveMng")) >= 1);
+        file.setArrayIndex(0);
+        QCOMPARE(file.value(QStringLiteral("Filepath")).toString(), answer);
+        file.endArray();
         // Put back for the other cases.
         m_chooserAnswer = before;
         QVERIFY(QDir().mkpath(before));
         page->ModifyVideoPath(0);
         QCOMPARE(cell(table, 0, 2), before);
+        page->SaveDiskChange();
+        QVERIFY(diskStatus(before) >= 0);
     }
 }
 
@@ -771,6 +785,19 @@ void tst_KtLocalRecManger::recordingRoadThroughThePage()
     delete channel;
     clearDisks(page.get());
     getUserSettings()->setValue(LocalConfig::instance()->overwriteIndex.key, 0);
+}
+
+void tst_KtLocalRecManger::brandWithTheTwoDayChoice()
+{
+    LocalConfig::instance()->applyBrandDefaults(QStringLiteral("BRAND_003"), QString(), false, true);
+    getUserSettings()->setValue(LocalConfig::instance()->overwriteIndex.key, 2);
+    auto page = newPage();
+    QVERIFY(page);
+    KTXPComboBox *combo = page->form().m_pComOverWrite;
+    QCOMPARE(combo->count(), 11);
+    QCOMPARE(combo->itemData(3).toInt(), 2);
+    QCOMPARE(combo->itemText(3), LanguageTable::text(1376));
+    QCOMPARE(combo->currentIndex(), 3);
 }
 
 QTEST_MAIN(tst_KtLocalRecManger)
