@@ -101,10 +101,9 @@ void alarmDownloadRec::onTimeOut()
 
 bool alarmDownloadRec::startJob(AlarmDownloadJob *job)
 {
-    using namespace AlarmDownload;
     ktChannelData *channel = job->channel.data();
     DeviceIteminfo *device = channel != nullptr ? channel->device() : nullptr;
-    if (!canDownload(device))
+    if (!AlarmDownload::canDownload(device))
         return false;
     const QString filePath = makeRecordFilePath(job->begin, channel, FileOrigin::DownloadRecord);
     if (filePath.isEmpty())
@@ -112,8 +111,8 @@ bool alarmDownloadRec::startJob(AlarmDownloadJob *job)
 
     const QJsonObject request{{QStringLiteral("max single file size"), getRecordFileMaxSizeMB()},
                               {QStringLiteral("file name"), filePath},
-                              {QStringLiteral("end time"), job->end.toString(kDeviceTimeFormat)},
-                              {QStringLiteral("begin time"), job->begin.toString(kDeviceTimeFormat)},
+                              {QStringLiteral("end time"), job->end.toString(AlarmDownload::kDeviceTimeFormat)},
+                              {QStringLiteral("begin time"), job->begin.toString(AlarmDownload::kDeviceTimeFormat)},
                               {QStringLiteral("streamtype"), 0},
                               {QStringLiteral("type"), -1},
                               {QStringLiteral("channel"), qint64(channel->channelNo())}};
@@ -121,7 +120,7 @@ bool alarmDownloadRec::startJob(AlarmDownloadJob *job)
     job->filePath = filePath;
     DevTaskRequest task;
     task.receiver = this;
-    task.user = userOf(job->id);
+    task.user = AlarmDownload::userOf(job->id);
     task.requestJson = text.constData();
     void *handle = device->m_conn->downloadByTime(&task);
     qCDebug(lcAlarmDownload) << "download by time id:" << handle << "params:" << text;

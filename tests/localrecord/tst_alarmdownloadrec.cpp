@@ -4,6 +4,7 @@
 // up after three ticks, and a device that logs out or goes away takes its
 // downloads with it.
 #include "alarms/alarm_modelitem.h"
+#include "alarms/alarm_tablemodel.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
 #include "comm/ktdev.h"
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -98,6 +100,7 @@ private slots:
     void jobThatCannotStartIsGivenUp();
     void logoutEndsTheRunningJobAsFailed();
     void deletedChannelOrDeviceTakesItsJobs();
+    void alarmListShowsTheDownloadedFile();
 
 private:
     ktChannelData *makeChannel(qulonglong id, qulonglong deviceId, int number, const QString &name);
@@ -156,6 +159,7 @@ void tst_AlarmDownloadRec::cleanup()
 
 void tst_AlarmDownloadRec::cleanupTestCase()
 {
+    alarm_tablemodel::instance()->stopDiskWorker(30000);
     ktChannelData::setDeviceLookup(nullptr);
     tstalarmdownload::sessions().clear();
     m_session->m_conn = nullptr;
@@ -446,6 +450,38 @@ void tst_AlarmDownloadRec::deletedChannelOrDeviceTakesItsJobs()
     QCOMPARE(m_otherDevice.requests.size(), 1);
     // Cancelled jobs report nothing.
     QCOMPARE(finished.count(), 0);
+}
+
+void tst_AlarmDownloadRec::alarmListShowsTheDownloadedFile()
+{
+    using namespace tstalarmdownload;
+    alarmDownloadRec *downloads = alarmDownloadRec::instance();
+    QStandardItemModel *list = alarm_tablemodel::instance()->itemModel();
+    QVERIFY(list->columnCount() >= 6);
+    ktChannelData *channel = makeChannel(513, 11, 1, QStringLiteral("Porch"));
+    alarm_modelitem *failed = makeRow(1);
+    alarm_modelitem *done = makeRow(1);
+    for (alarm_modelitem *row : {failed, done}) {
+        QList<QStandardItem *> cells;
+        for (int column = 0; column < list->columnCount(); ++column)
+            cells << new QStandardItem(QStringLiteral("-"));
+        cells.first()->setData(QVariant::fromValue(static_cast<void *>(row)), Qt::UserRole + 1);
+        list->insertRow(0, cells);
+    }
+    QVERIFY(downloads->addDownloadTask(channel, alarmBegin, alarmBegin.addSecs(30), failed));
+    QVERIFY(downloads->addDownloadTask(channel, alarmBegin.addSecs(60), alarmBegin.addSecs(90), done));
+    deliver(R"({"status": "no file"})", downloads->runningJobId());
+    downloads->onTimeOut();
+    deliver(R"({"status": "download ok"})", downloads->runningJobId());
+
+    // Row 0 is the newest: the download that worked names its file in blue.
+    const QString fileName = QFileInfo(done->recordPath).fileName();
+    QVERIFY(fileName.endsWith(QStringLiteral("_20240506091600.rf")));
+    QCOMPARE(list->item(0, 5)->text(), fileName);
+    QCOMPARE(list->item(0, 5)->foreground().color(), QColor(Qt::blue));
+    QVERIFY(list->item(1, 5)->text() != QStringLiteral("-"));
+    QVERIFY(!list->item(1, 5)->text().endsWith(QStringLiteral(".rf")));
+    alarm_tablemodel::instance()->clearAlarms();
 }
 
 QTEST_MAIN(tst_AlarmDownloadRec)

@@ -13,6 +13,8 @@
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
 #include "localrecord/recording/alarmdownloadrec.h"
+#include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"
+#include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "storage/databasewrap.h"
@@ -228,7 +230,8 @@ DeviceIteminfo *tst_AlarmDownloadRecDevsim::recorder() const
 
 bool tst_AlarmDownloadRecDevsim::waitForLogin()
 {
-    return QTest::qWaitFor([this] { return recorder() != nullptr && recorder()->m_LoginStatus == 1; },
+    // The login status outlives a logout; the online flag does not.
+    return QTest::qWaitFor([this] { return recorder() != nullptr && recorder()->m_bOnline && recorder()->m_LoginStatus == 1; },
                            TestTimeScale::ms(60000));
 }
 
@@ -267,7 +270,8 @@ void tst_AlarmDownloadRecDevsim::twoAlarmsDownloadOneAfterTheOther()
     // What runs when a download reports its end: nothing, until a tick
     // starts the next job.
     QList<int> runningAtEnd;
-    connect(jobs, &alarmDownloadRec::downloadFileSig, this, [&] { runningAtEnd << jobs->runningJobId(); });
+    QObject watching;
+    connect(jobs, &alarmDownloadRec::downloadFileSig, &watching, [&] { runningAtEnd << jobs->runningJobId(); });
     alarm_modelitem *first = makeRow(1);
     alarm_modelitem *second = makeRow(5);
 
@@ -380,24 +384,35 @@ void tst_AlarmDownloadRecDevsim::jobWhoseRecorderIsAwayIsGivenUp()
     alarm_modelitem *later = makeRow(1);
     recorder()->logout(false);
 
+    KTLocalAlarmRecordFileInfoTable *alarmRecords = Model_ServiceLocator::getLocalAlarmRecordTable();
     QVERIFY(!jobs->addDownloadTask(camera, today("09:40:00"), today("09:40:10"), away));
     QVERIFY(jobs->addDownloadTask(camera, today("09:50:00"), today("09:50:10"), later));
     jobs->onTimeOut();
     jobs->onTimeOut();
     QCOMPARE(jobs->jobCount(), 2);
     QCOMPARE(finished.count(), 0);
+    // A download that never ran is no alarm recording.
+    QCOMPARE(alarmRecords->openRecord(camera->id()), nullptr);
     jobs->onTimeOut();
     QCOMPARE(jobs->jobCount(), 1);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).value(1).toBool(), false);
     QVERIFY(!away->recordResult && !away->recorded);
+    QCOMPARE(alarmRecords->openRecord(camera->id()), nullptr);
 
     // The later job was not held back by it: it starts once the recorder is back.
     loginAgain();
     jobs->onTimeOut();
+    QVERIFY(jobs->runningJobId() != 0);
+    const KTLocalRecordFileInfo *running = alarmRecords->openRecord(camera->id());
+    QVERIFY(running != nullptr);
+    QVERIFY2(running->filePath.endsWith(m_today.toString("yyyyMMdd") + QStringLiteral("095000.rf")),
+             qPrintable(running->filePath));
+    QCOMPARE(running->StartTime, m_now);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, TestTimeScale::ms(120000));
     QCOMPARE(finished.at(1).value(1).toBool(), true);
     QVERIFY(later->recorded);
+    QCOMPARE(alarmRecords->openRecord(camera->id()), nullptr);
     // Nothing was downloaded for the job that never started.
     const QJsonArray requests = m_devsim.recordRequests(QStringLiteral("nvr16"));
     QStringList downloadBegins;
