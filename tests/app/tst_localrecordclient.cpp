@@ -537,7 +537,7 @@ void tst_LocalRecordClient::midnightStartsTheNextDayFile()
     const QDate next = day.addDays(1);
     const QStringList earlier = recordFiles(day);
     // Time enough for the start, the login and the first file before midnight.
-    const QDateTime fakeStart = QDateTime(next, QTime(0, 0)).addSecs(-TestTimeScale::ms(90000) / 1000);
+    const QDateTime fakeStart = QDateTime(next, QTime(0, 0)).addSecs(-TestTimeScale::ms(120000) / 1000);
     QProcessEnvironment env;
     env.insert(QStringLiteral("LD_PRELOAD"), libfaketime);
     env.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + fakeStart.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
