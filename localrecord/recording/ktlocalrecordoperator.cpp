@@ -711,7 +711,7 @@ void KTLocalRecordOperator::customEvent(QEvent *event)
     if (int(event->type()) != 1003)
         return;
     auto *data = static_cast<QDevDataEvent *>(event);
-    const QJsonObject reply = QJsonDocument::fromJson(data->text().toUtf8()).object();
+    const QJsonObject reply = QJsonDocument::fromJson(QByteArray(data->data(), data->length())).object();
     auto *channel = static_cast<ktChannelData *>(data->user());
     if (reply.isEmpty() || channel == nullptr)
         return;

@@ -7,6 +7,7 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
 #include "comm/ktdevparamwrap.h"
+#include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
@@ -205,6 +206,8 @@ private slots:
     void recordDiskChangeStopsRecording_data();
     void recordDiskChangeStopsRecording();
     void guiCallsReturnWhileATickWaitsOnADevice();
+    void streamStatesReachTheStatus_data();
+    void streamStatesReachTheStatus();
     void ticksStopAllAndLogoutsTogether();
     void accountWithoutRemoteRecordNeverRecords();
 
@@ -732,6 +735,33 @@ void tst_KTLocalRecordOperator::guiCallsReturnWhileATickWaitsOnADevice()
     QVERIFY(statusesOf(held.channel).isEmpty());
     QVERIFY(!LocalRecOperatModel::instance()->hasChannel(held.channel));
     QTRY_VERIFY(LocalRecOperatModel::instance()->hasChannel(joining));
+}
+
+void tst_KTLocalRecordOperator::streamStatesReachTheStatus_data()
+{
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<int>>("reported");
+    QTest::newRow("frames while recording") << true << QByteArray(R"({"status":"network frame arrieved"})")
+                                            << QList<int>{0};
+    QTest::newRow("another state") << true << QByteArray(R"({"status":"network disconnected"})") << QList<int>{};
+    QTest::newRow("frames without a file") << false << QByteArray(R"({"status":"network frame arrieved"})")
+                                           << QList<int>{};
+    QTest::newRow("no JSON") << true << QByteArray("network frame arrieved") << QList<int>{};
+}
+
+void tst_KTLocalRecordOperator::streamStatesReachTheStatus()
+{
+    QFETCH(bool, recording);
+    QFETCH(QByteArray, text);
+    QFETCH(QList<int>, reported);
+    tstrecorder::setNow(tstrecorder::at(2024, 1, 31, 19, 0, 0));
+    const Setup s = setUpChannel(QStringLiteral("Frames"), recording ? m_always : m_never);
+    tick();
+    m_statuses->clear();
+    QDevDataEvent event(1003, text.constData(), s.channel);
+    QCoreApplication::sendEvent(m_recorder, &event);
+    QCOMPARE(statusesOf(s.channel), reported);
 }
 
 // The worker ticks and stops everything while the GUI thread logs devices
