@@ -12,7 +12,7 @@ PACKAGES=(
   libjsoncpp-dev libqrencode-dev libssl-dev
   libavcodec-dev libavformat-dev libswscale-dev
   xvfb xauth imagemagick pulseaudio gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  fonts-dejavu clang libclang-rt-14-dev xdotool zbar-tools
+  fonts-dejavu clang libclang-rt-14-dev xdotool zbar-tools libfaketime
 )
 
 # One dpkg-query for all of them: the check runs before every build and run.
