@@ -122,12 +122,9 @@ QString KTLocalAlarmRecordFileInfoTable::dayTableName(const QString &filePath) c
 bool KTLocalAlarmRecordFileInfoTable::insertRecord(KTLocalRecordFileInfo *record)
 {
     using namespace ktalarmrecorddetail;
-    if (record == nullptr)
-        return false;
-    const QString table = dayTableOrWarn(m_prefix, record->filePath, "an alarm record file outside a day folder gets no index row");
+    const QString table = dayTableMaker.ensureFor(m_prefix, record, "an alarm record file outside a day folder gets no index row");
     if (table.isEmpty())
         return false;
-    ensureTables({table});
     localDatabase()->sendSql([&](ktDataBase *db) {
         if (usable(db))
             insertRow(db, table, record);

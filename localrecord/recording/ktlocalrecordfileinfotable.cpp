@@ -252,12 +252,9 @@ QString KTLocalRecordFileInfoTable::dayTableName(const QString &filePath) const
 bool KTLocalRecordFileInfoTable::insertRecordFile(KTLocalRecordFileInfo *record)
 {
     using namespace ktrecordindexdetail;
-    if (record == nullptr)
-        return false;
-    const QString table = dayTableOrWarn(m_prefix, record->filePath, "a record file outside a day folder gets no index row");
+    const QString table = dayTableMaker.ensureFor(m_prefix, record, "a record file outside a day folder gets no index row");
     if (table.isEmpty())
         return false;
-    dayTableMaker.ensure(table);
     qint64 id = 0;
     const qulonglong device = record->GroupDevId;
     const qulonglong channel = record->ChannelId;

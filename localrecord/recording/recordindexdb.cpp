@@ -81,6 +81,16 @@ void DayTableMaker::ensure(const QString &table)
     }
 }
 
+QString DayTableMaker::ensureFor(const QString &prefix, const KTLocalRecordFileInfo *record, const char *refusal)
+{
+    if (record == nullptr)
+        return QString();
+    const QString table = dayTableOrWarn(prefix, record->filePath, refusal);
+    if (!table.isEmpty())
+        ensure(table);
+    return table;
+}
+
 void DayTableMaker::forget(const QString &table)
 {
     QMutexLocker lock(&m_mutex);

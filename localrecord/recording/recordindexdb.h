@@ -38,6 +38,9 @@ public:
     // Runs the CREATE unless the table is the last one made; called off the
     // database thread.
     void ensure(const QString &table);
+    // The record file's day table, made when new (see ensure); empty, with
+    // refusal warned when the file lies outside a day folder, or for no record.
+    QString ensureFor(const QString &prefix, const KTLocalRecordFileInfo *record, const char *refusal);
     // A day that records again after its table went needs its CREATE again.
     void forget(const QString &table);
 
