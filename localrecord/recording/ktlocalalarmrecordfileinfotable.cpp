@@ -5,6 +5,7 @@
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "localrecord/recording/ktlocalrecordfileinfotable.h"
 #include "localrecord/recording/localrecordschedulemodelmng.h"
+#include "localrecord/recording/recordindexdb.h"
 #include "localrecord/recording/recordindexlogging.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
@@ -28,56 +29,17 @@ const char kCreate[] = "CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY AU
 const char kInsert[] = "INSERT INTO %1 (GroupDevId, ChannelId, filePath ,StartTime,EndTime,Factory,AlarmType) "
                        "VALUES(:GroupDevId,:ChannelId,:filePath,:StartTime,:EndTime,:Factory,:AlarmType)";
 
-// The last alarm day table whose CREATE ran, apart from the recorder's.
-struct LastTable
-{
-    QMutex mutex;
-    QString name;
-};
 
-LastTable &lastTable()
-{
-    static LastTable last;
-    return last;
-}
+using namespace recordindexdb;
 
-DataBaseWrap *localDatabase()
-{
-    return DataBaseWrap::instance(QStringLiteral("Local"));
-}
-
-bool usable(ktDataBase *db)
-{
-    return db != nullptr && db->isOpen();
-}
-
-QVariant timeValue(const QDateTime &time)
-{
-    return time.isValid() ? QVariant(KTLocalRecordFileInfoTable::timeText(time)) : QVariant(QVariant::String);
-}
+// Apart from the recorder's: the alarm tables are named otherwise.
+DayTableMaker dayTableMaker(kCreate, "alarm day table created");
 
 // Makes the day tables not yet made, each once; runs on the caller's thread.
 void ensureTables(const QStringList &tables)
 {
-    for (const QString &table : tables) {
-        {
-            LastTable &last = lastTable();
-            QMutexLocker lock(&last.mutex);
-            if (last.name == table)
-                continue;
-        }
-        bool ok = false;
-        localDatabase()->sendSql([&](ktDataBase *db) {
-            if (usable(db))
-                ok = db->exec(QString::fromLatin1(kCreate).arg(table));
-        });
-        if (ok) {
-            qCDebug(lcRecordIndex) << "alarm day table created" << table;
-            LastTable &last = lastTable();
-            QMutexLocker lock(&last.mutex);
-            last.name = table;
-        }
-    }
+    for (const QString &table : tables)
+        dayTableMaker.ensure(table);
 }
 
 // Runs on the database thread; the record's ID is set from the new row.
@@ -130,13 +92,7 @@ void KTLocalAlarmRecordFileInfoTable::endRecord(qulonglong channelId)
 bool KTLocalAlarmRecordFileInfoTable::applyDeviceTime(qulonglong channelId, const QDateTime &time)
 {
     KTLocalRecordFileInfo *record = m_openRecords.value(channelId);
-    if (record == nullptr)
-        return false;
-    if (record->StartTime.isNull())
-        record->StartTime = time;
-    else if (record->EndTime.isNull())
-        record->EndTime = time;
-    if (record->StartTime.isNull() || record->EndTime.isNull())
+    if (record == nullptr || !recordindexdb::fillDeviceTime(*record, time))
         return false;
     finish(channelId);
     return true;
@@ -166,14 +122,9 @@ QString KTLocalAlarmRecordFileInfoTable::dayTableName(const QString &filePath) c
 bool KTLocalAlarmRecordFileInfoTable::insertRecord(KTLocalRecordFileInfo *record)
 {
     using namespace ktalarmrecorddetail;
-    if (record == nullptr)
+    const QString table = dayTableMaker.ensureFor(m_prefix, record, "an alarm record file outside a day folder gets no index row");
+    if (table.isEmpty())
         return false;
-    const QString table = dayTableName(record->filePath);
-    if (table.isEmpty()) {
-        qCWarning(lcRecordIndex) << "an alarm record file outside a day folder gets no index row";
-        return false;
-    }
-    ensureTables({table});
     localDatabase()->sendSql([&](ktDataBase *db) {
         if (usable(db))
             insertRow(db, table, record);
@@ -227,15 +178,8 @@ bool KTLocalAlarmRecordFileInfoTable::tableExists(const QString &table)
         return false;
     bool exists = false;
     localDatabase()->sendSql([&](ktDataBase *db) {
-        if (!usable(db))
-            return;
-        QSqlQuery query(*db->database());
-        query.prepare(QStringLiteral("select name from sqlite_master where type='table' and name=?"));
-        query.addBindValue(table);
-        if (query.exec())
-            exists = query.next();
-        else
-            qCWarning(lcRecordIndex) << "sql errno:" << query.lastError().text();
+        if (usable(db))
+            exists = recordindexdb::tableExistsIn(db, table);
     });
     return exists;
 }

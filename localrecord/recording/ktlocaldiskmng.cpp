@@ -332,6 +332,10 @@ bool ktLocalDiskMng::delOldVideoFile(QList<KTLocalRecordFileInfo *> &files, QLis
         QDate date;
         KTLocalRecordFileInfoTable::isDayTableOlderThan(date, dayTable, 0);
         isToday = date.isValid() && date == today();
+    }
+    // Mode 0 frees the oldest files, at most m_recordingLimit of them; a
+    // positive mode keeps that many days and removes all that are older.
+    if (mode >= 0) {
         int removed = 0;
         for (int i = 0; i < files.size();) {
             const KTLocalRecordFileInfo *entry = files.at(i);
@@ -346,30 +350,8 @@ bool ktLocalDiskMng::delOldVideoFile(QList<KTLocalRecordFileInfo *> &files, QLis
                 takeAt(i);
                 continue;
             }
-            if (QFile::exists(path) && !deleteRecordFile(path)) {
-                ++i;
-                continue;
-            }
-            removedAny = true;
-            takeAt(i);
-            if (++removed >= m_recordingLimit)
-                break;
-        }
-    } else if (mode > 0) {
-        for (int i = 0; i < files.size();) {
-            const KTLocalRecordFileInfo *entry = files.at(i);
-            if (!mayDelete(entry, dayTable)) {
-                ++i;
-                continue;
-            }
-            const QString path = cleanFolder(entry->filePath);
-            if (!isOwnRecording(path)) {
-                qCDebug(lcRecordDisks) << "index row of a file outside the record disks dropped";
-                takeAt(i);
-                continue;
-            }
             const bool exists = QFile::exists(path);
-            if (exists && entryDate(entry, dayTable).addDays(mode) > today()) {
+            if (mode > 0 && exists && entryDate(entry, dayTable).addDays(mode) > today()) {
                 ++i;
                 continue;
             }
@@ -378,6 +360,11 @@ bool ktLocalDiskMng::delOldVideoFile(QList<KTLocalRecordFileInfo *> &files, QLis
                 continue;
             }
             takeAt(i);
+            if (mode == 0) {
+                removedAny = true;
+                if (++removed >= m_recordingLimit)
+                    break;
+            }
         }
     }
 

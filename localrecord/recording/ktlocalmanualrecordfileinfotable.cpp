@@ -5,6 +5,7 @@
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "localrecord/recording/ktlocalrecordfileinfotable.h"
 #include "localrecord/recording/localrecordschedulemodelmng.h"
+#include "localrecord/recording/recordindexdb.h"
 #include "localrecord/recording/recordindexlogging.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
@@ -20,10 +21,7 @@ namespace ktlocalmanualrecorddetail {
 const char kInsert[] = "INSERT INTO TLocalManualRecordFileInfo (GroupDevId, ChannelId, filePath ,StartTime,EndTime,"
                        "Factory)values(:GroupDevId,:ChannelId,:filePath,:StartTime,:EndTime,:Factory)";
 
-DataBaseWrap *localDatabase()
-{
-    return DataBaseWrap::instance(QStringLiteral("Local"));
-}
+using recordindexdb::localDatabase;
 
 // The schedule manager learns the channels with manual recordings; there is
 // none in direct device-login mode.
@@ -124,13 +122,7 @@ void KTLocalManualRecordFileInfoTable::endRecord(qulonglong channelId, const QDa
 bool KTLocalManualRecordFileInfoTable::applyDeviceTime(qulonglong channelId, const QDateTime &time)
 {
     KTLocalRecordFileInfo *record = m_openRecords.value(channelId);
-    if (record == nullptr)
-        return false;
-    if (record->StartTime.isNull())
-        record->StartTime = time;
-    else if (record->EndTime.isNull())
-        record->EndTime = time;
-    if (record->StartTime.isNull() || record->EndTime.isNull())
+    if (record == nullptr || !recordindexdb::fillDeviceTime(*record, time))
         return false;
     finish(channelId);
     return true;

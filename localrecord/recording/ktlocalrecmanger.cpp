@@ -32,24 +32,8 @@ ktLocalRecManger::ktLocalRecManger(QWidget *parent)
     m_form.verticalLayout->setSpacing(2);
     m_form.verticalLayout->setContentsMargins(2, 2, 2, 2);
 
-    m_form.horizontalLayout = new QHBoxLayout();
-    m_form.horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    m_form.horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_form.m_pLabOverWrite = new QLabel(this);
-    m_form.m_pLabOverWrite->setObjectName(QStringLiteral("m_pLabOverWrite"));
-    m_form.horizontalLayout->addWidget(m_form.m_pLabOverWrite);
-    m_form.m_pComOverWrite = new KTXPComboBox(this);
-    m_form.m_pComOverWrite->setObjectName(QStringLiteral("m_pComOverWrite"));
-    m_form.horizontalLayout->addWidget(m_form.m_pComOverWrite);
-    m_form.m_btnSaveDiskInfo = new QPushButton(this);
-    m_form.m_btnSaveDiskInfo->setObjectName(QStringLiteral("m_btnSaveDiskInfo"));
+    RecordDiskTable::buildDiskRows(m_form, this, 40);
     m_form.m_btnSaveDiskInfo->setMinimumWidth(80);
-    m_form.horizontalLayout->addWidget(m_form.m_btnSaveDiskInfo);
-    m_form.verticalLayout->addLayout(m_form.horizontalLayout);
-
-    m_form.m_pTableDisk = new QTableView(this);
-    m_form.m_pTableDisk->setObjectName(QStringLiteral("m_pTableDisk"));
-    m_form.verticalLayout->addWidget(m_form.m_pTableDisk);
     m_form.m_pTableRecord = new QTableView(this);
     m_form.m_pTableRecord->setObjectName(QStringLiteral("m_pTableRecord"));
     m_form.verticalLayout->addWidget(m_form.m_pTableRecord);
@@ -67,8 +51,6 @@ ktLocalRecManger::ktLocalRecManger(QWidget *parent)
     m_form.horizontalLayout_2->addWidget(m_form.m_pStopRecord);
     m_form.verticalLayout->addLayout(m_form.horizontalLayout_2);
 
-    m_form.m_pLabOverWrite->setText(LanguageTable::text(1097));
-    m_form.m_btnSaveDiskInfo->setText(LanguageTable::text(224));
     m_form.m_pStartRecord->setText(LanguageTable::text(1070));
     m_form.m_pStopRecord->setText(LanguageTable::text(1069));
     // The style sheet styles every button beside a table under this one name.
@@ -76,9 +58,6 @@ ktLocalRecManger::ktLocalRecManger(QWidget *parent)
         button->setObjectName(QStringLiteral("tablebtn"));
     // The style sheet paints the page's ground.
     setAttribute(Qt::WA_StyledBackground, true);
-
-    RecordDiskTable::fillOverwriteChoice(m_form.m_pComOverWrite,
-                                         LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")));
 
     m_recordHeader = new KTEquipmentHeadView(0, Qt::Horizontal, m_form.m_pTableRecord);
     RecordDiskTable::setUpTable(m_form.m_pTableRecord, m_recordHeader);
@@ -94,15 +73,11 @@ ktLocalRecManger::ktLocalRecManger(QWidget *parent)
     m_form.m_pTableRecord->resizeColumnsToContents();
     RecordDiskTable::keepColumnsSized(m_form.m_pTableRecord);
 
-    m_diskHeader = new KTEquipmentHeadView(0, Qt::Horizontal, m_form.m_pTableDisk);
-    RecordDiskTable::setUpTable(m_form.m_pTableDisk, m_diskHeader);
-    m_diskModel = ktLocalRecDiskModel::instance();
-    m_diskDelegate = new ktlocaldiskdelegate(this);
-    RecordDiskTable::attachDiskModel(m_form.m_pTableDisk, m_diskHeader, m_diskModel, m_diskDelegate);
+    m_disk = RecordDiskTable::setUpDiskRows(m_form, this);
 
     connect(m_form.m_btnSaveDiskInfo, &QPushButton::clicked, this, &ktLocalRecManger::SaveDiskChange);
-    connect(m_diskDelegate, &ktlocaldiskdelegate::ModifyPath, this, &ktLocalRecManger::ModifyVideoPath);
-    connect(m_diskDelegate, &ktlocaldiskdelegate::ChangePath, this, &ktLocalRecManger::ModifyVideoPath);
+    connect(m_disk.delegate, &ktlocaldiskdelegate::ModifyPath, this, &ktLocalRecManger::ModifyVideoPath);
+    connect(m_disk.delegate, &ktlocaldiskdelegate::ChangePath, this, &ktLocalRecManger::ModifyVideoPath);
     connect(m_form.m_pStartRecord, &QPushButton::clicked, this, &ktLocalRecManger::OnStartCheckedRecord);
     connect(m_form.m_pStopRecord, &QPushButton::clicked, this, &ktLocalRecManger::OnStopCheckedRecord);
     connect(m_operatModel, &LocalRecOperatModel::StopRecordComplete, this, [this] {
@@ -130,26 +105,17 @@ void ktLocalRecManger::setAllRecording(bool start)
 
 void ktLocalRecManger::ModifyVideoPath(int Row)
 {
-    RecordDiskTable::modifyRowPath(m_diskModel, Row, m_chooseFolder);
+    RecordDiskTable::modifyRowPath(m_disk.model, Row, m_disk.chooseFolder);
 }
 
 void ktLocalRecManger::SaveDiskChange()
 {
-    {
-        QMutexLocker lock(&ktLocalDiskMng::diskMutex());
-        RecordDiskTable::saveOverwriteChoice(m_form.m_pComOverWrite);
-    }
-    // Takes the disk mutex itself where it touches the disk list.
-    m_diskModel->SaveDiskChangeState();
+    RecordDiskTable::saveDiskChanges(m_form, m_disk.model);
 }
 
 void ktLocalRecManger::OnStartCheckedRecord()
 {
-    QString path;
-    {
-        QMutexLocker lock(&ktLocalDiskMng::diskMutex());
-        path = ktLocalDiskMng::instance()->currentRecordPath();
-    }
+    const QString path = RecordDiskTable::currentRecordPath();
     if (path.isEmpty()) {
         if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
             toasts->showMessage(LanguageTable::text(1127));

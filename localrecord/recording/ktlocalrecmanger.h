@@ -5,16 +5,11 @@
 #include <QWidget>
 
 class KTEquipmentHeadView;
-class KTXPComboBox;
 class LocalRecDelegate;
 class LocalRecOperatModel;
 class QHBoxLayout;
-class QLabel;
 class QPushButton;
 class QTableView;
-class QVBoxLayout;
-class ktLocalRecDiskModel;
-class ktlocaldiskdelegate;
 
 // The recording manager, first tab of the local recording window: the
 // overwrite choice and the record disk table with Save, the channels that have
@@ -23,13 +18,7 @@ class ktLocalRecManger : public QWidget
 {
     Q_OBJECT
 public:
-    struct Form {
-        QVBoxLayout *verticalLayout = nullptr;
-        QHBoxLayout *horizontalLayout = nullptr;
-        QLabel *m_pLabOverWrite = nullptr;
-        KTXPComboBox *m_pComOverWrite = nullptr;
-        QPushButton *m_btnSaveDiskInfo = nullptr;
-        QTableView *m_pTableDisk = nullptr;
+    struct Form : RecordDiskTable::DiskForm {
         QTableView *m_pTableRecord = nullptr;
         QHBoxLayout *horizontalLayout_2 = nullptr;
         QPushButton *m_pStartRecord = nullptr;
@@ -40,7 +29,7 @@ public:
     ~ktLocalRecManger() override;
 
     const Form &form() const { return m_form; }
-    void setFolderChooser(const RecordDiskTable::FolderChooser &chooser) { m_chooseFolder = chooser; }
+    void setFolderChooser(const RecordDiskTable::FolderChooser &chooser) { m_disk.chooseFolder = chooser; }
 
     // For the local recording window's hot key.
     bool hasChannels() const;
@@ -61,8 +50,5 @@ private:
     KTEquipmentHeadView *m_recordHeader = nullptr;
     LocalRecOperatModel *m_operatModel = nullptr;
     LocalRecDelegate *m_recordDelegate = nullptr;
-    KTEquipmentHeadView *m_diskHeader = nullptr;
-    ktLocalRecDiskModel *m_diskModel = nullptr;
-    ktlocaldiskdelegate *m_diskDelegate = nullptr;
-    RecordDiskTable::FolderChooser m_chooseFolder;
+    RecordDiskTable::DiskParts m_disk;
 };

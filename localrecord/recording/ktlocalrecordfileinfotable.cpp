@@ -2,6 +2,7 @@
 
 #include "comm/qlocalpbdataevent.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
+#include "localrecord/recording/recordindexdb.h"
 #include "localrecord/recording/recordindexlogging.h"
 #include "storage/databasewrap.h"
 #include "storage/devtime.h"
@@ -51,39 +52,14 @@ ClockStore &clockStore()
     return store;
 }
 
-// The last day table whose CREATE ran: the recorder's worker and the GUI
-// thread both insert.
-struct LastTable
-{
-    QMutex mutex;
-    QString name;
-};
 
-LastTable &lastTable()
-{
-    static LastTable last;
-    return last;
-}
+using namespace recordindexdb;
 
-DataBaseWrap *localDatabase()
-{
-    return DataBaseWrap::instance(QStringLiteral("Local"));
-}
-
-bool usable(ktDataBase *db)
-{
-    return db != nullptr && db->isOpen();
-}
+DayTableMaker dayTableMaker(kCreate, "day table created");
 
 QString timeText(const QDateTime &time)
 {
     return time.isValid() ? time.toString(QLatin1String(kTimeFormat)) : QString();
-}
-
-// A null time is stored as a null value.
-QVariant timeValue(const QDateTime &time)
-{
-    return time.isValid() ? QVariant(time.toString(QLatin1String(kTimeFormat))) : QVariant(QVariant::String);
 }
 
 QDateTime timeFromValue(const QVariant &value)
@@ -135,18 +111,6 @@ QStringList dayTables(ktDataBase *db, const char *prefix, bool newestFirst = fal
             names.append(name);
     }
     return names;
-}
-
-bool tableExistsIn(ktDataBase *db, const QString &table)
-{
-    QSqlQuery query(*db->database());
-    query.prepare(QStringLiteral("select name from sqlite_master where type='table' and name=?"));
-    query.addBindValue(table);
-    if (!query.exec()) {
-        logFailure(query);
-        return false;
-    }
-    return query.next();
 }
 
 bool bindAndRunUpdate(ktDataBase *db, const KTRecordTimeUpdate &update)
@@ -288,33 +252,9 @@ QString KTLocalRecordFileInfoTable::dayTableName(const QString &filePath) const
 bool KTLocalRecordFileInfoTable::insertRecordFile(KTLocalRecordFileInfo *record)
 {
     using namespace ktrecordindexdetail;
-    if (record == nullptr)
+    const QString table = dayTableMaker.ensureFor(m_prefix, record, "a record file outside a day folder gets no index row");
+    if (table.isEmpty())
         return false;
-    const QString table = dayTableName(record->filePath);
-    if (table.isEmpty()) {
-        qCWarning(lcRecordIndex) << "a record file outside a day folder gets no index row";
-        return false;
-    }
-    bool created = false;
-    {
-        LastTable &last = lastTable();
-        QMutexLocker lock(&last.mutex);
-        created = last.name == table;
-    }
-    if (!created) {
-        bool ok = false;
-        localDatabase()->sendSql([&](ktDataBase *db) {
-            if (usable(db))
-                ok = db->exec(QString::fromLatin1(kCreate).arg(table));
-        });
-        // Remembered only once made, so a failed CREATE is tried again.
-        if (ok) {
-            qCDebug(lcRecordIndex) << "day table created" << table;
-            LastTable &last = lastTable();
-            QMutexLocker lock(&last.mutex);
-            last.name = table;
-        }
-    }
     qint64 id = 0;
     const qulonglong device = record->GroupDevId;
     const qulonglong channel = record->ChannelId;
@@ -435,11 +375,7 @@ bool KTLocalRecordFileInfoTable::dropTable(const QString &table)
         if (usable(db))
             ok = db->exec(QStringLiteral("DROP TABLE %1").arg(table));
     });
-    // A day that records again after its table went needs its CREATE again.
-    LastTable &last = lastTable();
-    QMutexLocker lock(&last.mutex);
-    if (last.name == table)
-        last.name.clear();
+    dayTableMaker.forget(table);
     return ok;
 }
 

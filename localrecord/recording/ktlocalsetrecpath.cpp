@@ -29,70 +29,36 @@ ktLocalSetRecPath::ktLocalSetRecPath(QWidget *parent)
     m_form.gridLayout->setObjectName(QStringLiteral("gridLayout"));
     m_form.verticalLayout = new QVBoxLayout();
     m_form.verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    m_form.horizontalLayout = new QHBoxLayout();
-    m_form.horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    m_form.horizontalLayout->addItem(new QSpacerItem(108, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_form.m_pLabOverWrite = new QLabel(this);
-    m_form.m_pLabOverWrite->setObjectName(QStringLiteral("m_pLabOverWrite"));
-    m_form.horizontalLayout->addWidget(m_form.m_pLabOverWrite);
-    m_form.m_pComOverWrite = new KTXPComboBox(this);
-    m_form.m_pComOverWrite->setObjectName(QStringLiteral("m_pComOverWrite"));
-    m_form.horizontalLayout->addWidget(m_form.m_pComOverWrite);
-    m_form.m_btnSaveDiskInfo = new QPushButton(this);
-    m_form.m_btnSaveDiskInfo->setObjectName(QStringLiteral("m_btnSaveDiskInfo"));
-    m_form.horizontalLayout->addWidget(m_form.m_btnSaveDiskInfo);
-    m_form.verticalLayout->addLayout(m_form.horizontalLayout);
-    m_form.m_pTableDisk = new QTableView(this);
-    m_form.m_pTableDisk->setObjectName(QStringLiteral("m_pTableDisk"));
-    m_form.verticalLayout->addWidget(m_form.m_pTableDisk);
+    RecordDiskTable::buildDiskRows(m_form, this, 108);
     m_form.gridLayout->addLayout(m_form.verticalLayout, 0, 0);
 
-    m_form.m_pLabOverWrite->setText(LanguageTable::text(1097));
-    m_form.m_btnSaveDiskInfo->setText(LanguageTable::text(224));
     // The style sheet styles every button beside a table under this one name.
     m_form.m_btnSaveDiskInfo->setObjectName(QStringLiteral("tablebtn"));
 
-    RecordDiskTable::fillOverwriteChoice(m_form.m_pComOverWrite,
-                                         LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")));
-
-    m_diskHeader = new KTEquipmentHeadView(0, Qt::Horizontal, m_form.m_pTableDisk);
-    RecordDiskTable::setUpTable(m_form.m_pTableDisk, m_diskHeader);
-    m_diskModel = ktLocalRecDiskModel::instance();
-    m_diskDelegate = new ktlocaldiskdelegate(this);
-    RecordDiskTable::attachDiskModel(m_form.m_pTableDisk, m_diskHeader, m_diskModel, m_diskDelegate);
+    m_disk = RecordDiskTable::setUpDiskRows(m_form, this);
 
     connect(m_form.m_btnSaveDiskInfo, &QPushButton::clicked, this, &ktLocalSetRecPath::SaveDiskChange);
-    connect(m_diskDelegate, &ktlocaldiskdelegate::ModifyPath, this, &ktLocalSetRecPath::ModifyVideoPath);
-    connect(m_diskDelegate, &ktlocaldiskdelegate::ChangePath, this, &ktLocalSetRecPath::ModifyVideoPath);
+    connect(m_disk.delegate, &ktlocaldiskdelegate::ModifyPath, this, &ktLocalSetRecPath::ModifyVideoPath);
+    connect(m_disk.delegate, &ktlocaldiskdelegate::ChangePath, this, &ktLocalSetRecPath::ModifyVideoPath);
 }
 
 ktLocalSetRecPath::~ktLocalSetRecPath() = default;
 
 bool ktLocalSetRecPath::recordPathReady(const DialogRunner &runner)
 {
-    QString path;
-    {
-        QMutexLocker lock(&ktLocalDiskMng::diskMutex());
-        path = ktLocalDiskMng::instance()->currentRecordPath();
-    }
-    if (!path.isEmpty())
+    if (!RecordDiskTable::currentRecordPath().isEmpty())
         return true;
     return runDialogContent(runner, new ktLocalSetRecPath, LanguageTable::text(1181)) == ResultAccepted;
 }
 
 void ktLocalSetRecPath::ModifyVideoPath(int Row)
 {
-    RecordDiskTable::modifyRowPath(m_diskModel, Row, m_chooseFolder);
+    RecordDiskTable::modifyRowPath(m_disk.model, Row, m_disk.chooseFolder);
 }
 
 void ktLocalSetRecPath::SaveDiskChange()
 {
-    {
-        QMutexLocker lock(&ktLocalDiskMng::diskMutex());
-        RecordDiskTable::saveOverwriteChoice(m_form.m_pComOverWrite);
-    }
-    // Takes the disk mutex itself where it touches the disk list.
-    m_diskModel->SaveDiskChangeState();
+    RecordDiskTable::saveDiskChanges(m_form, m_disk.model);
     // The dialog ends either way: a refused disk change has told the operator why.
     emit doneRequest(ResultAccepted, nullptr);
 }

@@ -4,16 +4,7 @@
 #include "widgets/dialog_base.h"
 #include "widgets/widget_dialogbase.h"
 
-class KTEquipmentHeadView;
-class KTXPComboBox;
 class QGridLayout;
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
-class QTableView;
-class QVBoxLayout;
-class ktLocalRecDiskModel;
-class ktlocaldiskdelegate;
 
 // The record path dialog: the overwrite choice and the record disk table with
 // Save. The main window shows it instead of the local recording window while
@@ -22,14 +13,8 @@ class ktLocalSetRecPath : public Widget_DialogBase
 {
     Q_OBJECT
 public:
-    struct Form {
+    struct Form : RecordDiskTable::DiskForm {
         QGridLayout *gridLayout = nullptr;
-        QVBoxLayout *verticalLayout = nullptr;
-        QHBoxLayout *horizontalLayout = nullptr;
-        QLabel *m_pLabOverWrite = nullptr;
-        KTXPComboBox *m_pComOverWrite = nullptr;
-        QPushButton *m_btnSaveDiskInfo = nullptr;
-        QTableView *m_pTableDisk = nullptr;
     };
 
     explicit ktLocalSetRecPath(QWidget *parent = nullptr);
@@ -37,7 +22,7 @@ public:
 
     const Form &form() const { return m_form; }
     // Tests answer the folder dialog in place of the operator.
-    void setFolderChooser(const RecordDiskTable::FolderChooser &chooser) { m_chooseFolder = chooser; }
+    void setFolderChooser(const RecordDiskTable::FolderChooser &chooser) { m_disk.chooseFolder = chooser; }
 
     // Before the local recording window opens: true when a record disk is in
     // use, else the answer of this dialog (1) run through runner, titled with
@@ -54,8 +39,5 @@ protected:
 
 private:
     Form m_form;
-    KTEquipmentHeadView *m_diskHeader = nullptr;
-    ktLocalRecDiskModel *m_diskModel = nullptr;
-    ktlocaldiskdelegate *m_diskDelegate = nullptr;
-    RecordDiskTable::FolderChooser m_chooseFolder;
+    RecordDiskTable::DiskParts m_disk;
 };

@@ -3,9 +3,11 @@
 #include "core/languagetable.h"
 #include "devices/ktequipmentheadview.h"
 #include "localrecord/recording/ktlocaldiskdelegate.h"
+#include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
 #include "storage/localconfig.h"
 #include "widgets/ktfiledialog.h"
+#include "widgets/ktxpcombobox.h"
 #include "widgets/model_msghelper.h"
 
 #include <zelvoos/diskvolumes.h>
@@ -14,10 +16,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMutexLocker>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpacerItem>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace RecordDiskTable {
 
@@ -157,6 +164,57 @@ QString chooseFolder(const QString &start)
     dialog.option = QFileDialog::ShowDirsOnly;
     dialog.exec();
     return dialog.selectedFile;
+}
+
+void buildDiskRows(DiskForm &form, QWidget *owner, int spacerWidth)
+{
+    form.horizontalLayout = new QHBoxLayout();
+    form.horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    form.horizontalLayout->addItem(new QSpacerItem(spacerWidth, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    form.m_pLabOverWrite = new QLabel(owner);
+    form.m_pLabOverWrite->setObjectName(QStringLiteral("m_pLabOverWrite"));
+    form.horizontalLayout->addWidget(form.m_pLabOverWrite);
+    form.m_pComOverWrite = new KTXPComboBox(owner);
+    form.m_pComOverWrite->setObjectName(QStringLiteral("m_pComOverWrite"));
+    form.horizontalLayout->addWidget(form.m_pComOverWrite);
+    form.m_btnSaveDiskInfo = new QPushButton(owner);
+    form.m_btnSaveDiskInfo->setObjectName(QStringLiteral("m_btnSaveDiskInfo"));
+    form.horizontalLayout->addWidget(form.m_btnSaveDiskInfo);
+    form.verticalLayout->addLayout(form.horizontalLayout);
+    form.m_pTableDisk = new QTableView(owner);
+    form.m_pTableDisk->setObjectName(QStringLiteral("m_pTableDisk"));
+    form.verticalLayout->addWidget(form.m_pTableDisk);
+}
+
+DiskParts setUpDiskRows(const DiskForm &form, QWidget *owner)
+{
+    form.m_pLabOverWrite->setText(LanguageTable::text(1097));
+    form.m_btnSaveDiskInfo->setText(LanguageTable::text(224));
+    fillOverwriteChoice(form.m_pComOverWrite, LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")));
+
+    DiskParts parts;
+    parts.header = new KTEquipmentHeadView(0, Qt::Horizontal, form.m_pTableDisk);
+    setUpTable(form.m_pTableDisk, parts.header);
+    parts.model = ktLocalRecDiskModel::instance();
+    parts.delegate = new ktlocaldiskdelegate(owner);
+    attachDiskModel(form.m_pTableDisk, parts.header, parts.model, parts.delegate);
+    return parts;
+}
+
+void saveDiskChanges(const DiskForm &form, ktLocalRecDiskModel *model)
+{
+    {
+        QMutexLocker lock(&ktLocalDiskMng::diskMutex());
+        saveOverwriteChoice(form.m_pComOverWrite);
+    }
+    // Takes the disk mutex itself where it touches the disk list.
+    model->SaveDiskChangeState();
+}
+
+QString currentRecordPath()
+{
+    QMutexLocker lock(&ktLocalDiskMng::diskMutex());
+    return ktLocalDiskMng::instance()->currentRecordPath();
 }
 
 } // namespace RecordDiskTable

@@ -5,9 +5,13 @@
 #include <functional>
 
 class KTEquipmentHeadView;
+class KTXPComboBox;
 class QComboBox;
+class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QTableView;
+class QVBoxLayout;
 class QWidget;
 class ktLocalRecDiskModel;
 class ktlocaldiskdelegate;
@@ -19,6 +23,37 @@ namespace RecordDiskTable {
 
 // Asks the operator for a folder, starting at start; empty when cancelled.
 using FolderChooser = std::function<QString(const QString &start)>;
+
+// The overwrite row (label, choice, Save) and the disk table below it.
+struct DiskForm {
+    QVBoxLayout *verticalLayout = nullptr;
+    QHBoxLayout *horizontalLayout = nullptr;
+    QLabel *m_pLabOverWrite = nullptr;
+    KTXPComboBox *m_pComOverWrite = nullptr;
+    QPushButton *m_btnSaveDiskInfo = nullptr;
+    QTableView *m_pTableDisk = nullptr;
+};
+
+// What drives the disk table: its header, model and delegate, and the folder
+// chooser its rows use.
+struct DiskParts {
+    KTEquipmentHeadView *header = nullptr;
+    ktLocalRecDiskModel *model = nullptr;
+    ktlocaldiskdelegate *delegate = nullptr;
+    FolderChooser chooseFolder;
+};
+
+// Makes the overwrite row, led by an expanding spacer of spacerWidth, and the
+// disk table, children of owner, and adds both to form.verticalLayout (made
+// by the caller).
+void buildDiskRows(DiskForm &form, QWidget *owner, int spacerWidth);
+// Gives the disk rows their texts, the overwrite choice, the table's look and
+// the disk model; owner owns the delegate.
+DiskParts setUpDiskRows(const DiskForm &form, QWidget *owner);
+// Save: the overwrite choice, then the model's disk changes.
+void saveDiskChanges(const DiskForm &form, ktLocalRecDiskModel *model);
+// The record folder in use; empty when none.
+QString currentRecordPath();
 
 // The overwrite modes in their order with their stored values; the choice of
 // value 2 only where extraChoice is set. The item of the current setting is
