@@ -242,20 +242,23 @@ void alarmDownloadRec::setEndFromFile(KTLocalRecordFileInfo *record)
         record->EndTime = record->StartTime.addSecs(firstTime.secsTo(lastTime));
 }
 
+void alarmDownloadRec::dropRunningDownload(DeviceIteminfo *device, const char *caller)
+{
+    if (AlarmDownload::canDownload(device)) {
+        qCDebug(lcAlarmDownload) << caller << "download by time id:" << m_Handle << "time:" << elapsedMs();
+        device->m_conn->stopDownload(m_Handle);
+    }
+    m_Handle = nullptr;
+    m_RunningId = 0;
+    m_Record = nullptr;
+}
+
 void alarmDownloadRec::StopAlarmRecordForDelChannel(ktChannelData *channel)
 {
     if (channel == nullptr)
         return;
-    if (m_Handle != nullptr && m_Channel == channel) {
-        if (DeviceIteminfo *device = m_Device.data(); AlarmDownload::canDownload(device)) {
-            qCDebug(lcAlarmDownload) << "alarmDownloadRec::StopAlarmRecordForDelChannel" << 249
-                                     << "download by time id:" << m_Handle << "time:" << elapsedMs();
-            device->m_conn->stopDownload(m_Handle);
-        }
-        m_Handle = nullptr;
-        m_RunningId = 0;
-        m_Record = nullptr;
-    }
+    if (m_Handle != nullptr && m_Channel == channel)
+        dropRunningDownload(m_Device.data(), "alarmDownloadRec::StopAlarmRecordForDelChannel");
     for (auto it = m_Jobs.begin(); it != m_Jobs.end();) {
         if (it->second->channel == channel)
             it = m_Jobs.erase(it);
@@ -269,16 +272,8 @@ void alarmDownloadRec::StopAlarmRecordForDelDev(DeviceIteminfo *device)
 {
     if (device == nullptr)
         return;
-    if (m_Handle != nullptr && m_Device == device) {
-        if (AlarmDownload::canDownload(device)) {
-            qCDebug(lcAlarmDownload) << "alarmDownloadRec::StopAlarmRecordForDelDev" << 221
-                                     << "download by time id:" << m_Handle << "time:" << elapsedMs();
-            device->m_conn->stopDownload(m_Handle);
-        }
-        m_Handle = nullptr;
-        m_RunningId = 0;
-        m_Record = nullptr;
-    }
+    if (m_Handle != nullptr && m_Device == device)
+        dropRunningDownload(device, "alarmDownloadRec::StopAlarmRecordForDelDev");
     for (auto it = m_Jobs.begin(); it != m_Jobs.end();) {
         const ktChannelData *channel = it->second->channel.data();
         if (channel != nullptr && channel->deviceId() == device->ID)

@@ -88,6 +88,9 @@ private:
     void removeJob(int id);
     void armTick();
     // After jobs were cancelled: the tick runs only while some wait.
+    // Stops the running download on its device (when it can still be asked)
+    // and forgets it, without a result: its channel or device is going away.
+    void dropRunningDownload(DeviceIteminfo *device, const char *caller);
     void afterCancel();
     qint64 elapsedMs() const;
 
