@@ -1,8 +1,9 @@
 // The alarm pop-up's panes playing a simulated recorder's sub streams on
 // 127.0.0.1 through the real device object, network and play libraries: the
 // alarming channel shows in its pane (read from the block strip of the pane's
-// grab), the pane stops when the pop-up time is over, and a pane whose channel
-// was deleted shows the next alarming channel in a new cell.
+// grab), the pane stops when the pop-up time is over, a pane whose channel
+// was deleted shows the next alarming channel in a new cell, and a pane that
+// goes while it plays writes the stopped preview into the operation log.
 #include "alarms/alarm_modelitem.h"
 #include "alarms/alarmvideoscreen.h"
 #include "alarms/ktpreviewvideoforemap.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "alarmlogdb.h"
 #include "support/basequeries.h"
 #include "support/blockstripreader.h"
 #include "support/devsimprocess.h"
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<ktChannelData> newChannel(int channelNo);
 
     QTemporaryDir m_dir;
+    QString m_alarmPath;
     DevsimProcess m_devsim;
     std::unique_ptr<Model_ServiceLocator> m_locator;
     DeviceIteminfo *m_session = nullptr;
@@ -78,7 +81,8 @@ void tst_AlarmVideoScreenDevsim::initTestCase()
     Model_ServiceLocator::createCoreObjects(m_locator.get());
     ktChannelData::setDeviceLookup(&findRecorder);
     createMapIconsAndImages();
-    deviceLoginMode = 0;
+    AlarmLogDb::start(m_dir, 200, m_alarmPath);
+    AlarmLogDb::setCurrent(42, 0, QStringLiteral("operator"));
 
     const QJsonObject rec{{"id", "rec"},
                           {"class", "nvr"},
@@ -104,6 +108,7 @@ void tst_AlarmVideoScreenDevsim::initTestCase()
 
 void tst_AlarmVideoScreenDevsim::cleanupTestCase()
 {
+    AlarmLogDb::stop();
     m_locator.reset();
     tstalarmvideoscreendevsim::recorder() = nullptr;
     delete m_session;
@@ -134,7 +139,8 @@ void tst_AlarmVideoScreenDevsim::paneShowsTheAlarmingChannel()
     alarm_modelitem row;
     row.time = QDateTime::currentDateTime();
 
-    AlarmVideoScreen screen;
+    auto owned = std::make_unique<AlarmVideoScreen>();
+    AlarmVideoScreen &screen = *owned;
     screen.setScreenLayout(KTVideoScreenLayoutManager::instance()->layoutAt(1));
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -168,6 +174,16 @@ void tst_AlarmVideoScreenDevsim::paneShowsTheAlarmingChannel()
 
     screen.stopAllPanes();
     QVERIFY(!pane->video()->isPlaying());
+
+    // Stopped panes log nothing; one that goes while it plays logs its stop.
+    screen.addAlarm(second.get(), &row);
+    QVERIFY(pane->video()->isPlaying());
+    owned.reset();
+    const QString entries = QStringLiteral("SELECT %1 FROM TOperationLog");
+    QTRY_COMPARE(AlarmLogDb::column(entries.arg("COUNT(*)")), QStringList{"1"});
+    QCOMPARE(AlarmLogDb::column(entries.arg("LogType")), QStringList{"5"});
+    QCOMPARE(AlarmLogDb::column(entries.arg("Content")), QStringList{"4"});
+    QCOMPARE(AlarmLogDb::column(entries.arg("GroupChannelID")), QStringList{"303"});
 }
 
 QTEST_MAIN(tst_AlarmVideoScreenDevsim)
