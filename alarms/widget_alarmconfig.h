@@ -3,14 +3,12 @@
 #include "widgets/dialog_base.h"
 
 #include <QFrame>
-#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QModelIndex>
 #include <QPoint>
 
 class DeviceIteminfo;
-class KTChannelAlarmConfig;
 class QAction;
 class QCheckBox;
 class WaitingDialog;
@@ -52,6 +50,9 @@ public:
 
     ktChannelData *currentChannel() const { return m_currentChannel; }
     bool isWaiting() const { return m_waitDialog != nullptr; }
+    // A device refused a push subscription: notice 721, shown after the
+    // notice of a save that a page is waiting for, so it is not covered.
+    static void pushSubscriptionRefused();
     // Who answers the copy dialog; tests answer in place of the user.
     void setDialogRunner(const DialogRunner &runner) { m_dialogRunner = runner; }
 
@@ -69,11 +70,13 @@ private:
     void setUpWidgets();
     void setUpTexts();
     void setUpConnections();
+    // The tab widget and the copy and save buttons.
     void setEditingEnabled(bool enabled);
+    // The capability-bound tabs of the channel's device.
+    void enableByCapabilities(DeviceIteminfo *device, ktChannelData *channel);
     void showRecords(qulonglong channelId);
     void setAllBoxFromSingles();
-    void centreWait();
-    void pushAnswered(DeviceIteminfo *device, const QJsonObject &sent, bool ok);
+    void waitCentredOnPage();
 
     AlarmConfigForm::Form *form = nullptr;
     ktTreeModelProxy *treeProxy = nullptr;
@@ -86,7 +89,6 @@ private:
     QList<ktChannelData *> pushChannels;
     ktFaceAlarmConfigmodel *faceModel = nullptr;
     bool deviceNode = false;
+    bool m_pushRefused = false;
     DialogRunner m_dialogRunner;
-
-    friend struct PushSetReply;
 };
