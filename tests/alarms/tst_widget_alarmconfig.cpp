@@ -346,6 +346,14 @@ void tst_WidgetAlarmConfig::formAndStartState()
                              "SoundSwitch_VideoLoss", "SoundSwitch_DeviceOffline"})
         QVERIFY2(control(name) != nullptr, name);
     QCOMPARE(m_page->findChildren<QCheckBox *>(QStringLiteral("HeadercheckBox")).size(), 7);
+
+    // No selection clears the switches: only the device-offline sound stays on.
+    control("CaptureSwitch_Motion")->setChecked(true, false);
+    control("SoundSwitch_DeviceOffline")->setChecked(false, false);
+    m_page->clickTreeItemRes(QModelIndex());
+    QVERIFY(!control("CaptureSwitch_Motion")->isChecked());
+    QVERIFY(control("SoundSwitch_DeviceOffline")->isChecked());
+    QVERIFY(m_page->currentChannel() == nullptr);
 }
 
 void tst_WidgetAlarmConfig::allBoxFollowsTheSubTypes()
