@@ -311,6 +311,8 @@ struct PushSet
 
 struct PushSets
 {
+    ~PushSets() { qDeleteAll(open); }
+
     QMutex mutex;
     QSet<PushSet *> open;
 };
