@@ -3,6 +3,7 @@
 #include "alarms/alarm_modelitem.h"
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/alarm_tableview.h"
+#include "alarms/devmsgdistributor.h"
 #include "alarms/widget_statusbottom.h"
 #include "core/languagetable.h"
 #include "localrecord/files/widget_menu_openpicture.h"
@@ -26,6 +27,7 @@ alarm_widget::alarm_widget(QWidget *parent)
     setUpTable(m_eventTable);
     alarm_tablemodel *alarms = alarm_tablemodel::instance();
     m_alarmTable->setModel(alarms->itemModel());
+    m_eventTable->setModel(Model_Events::instance()->model());
     m_eventTable->setColumnWidth(0, 130);
 
     m_stack = new QStackedWidget(this);
