@@ -2,7 +2,6 @@
 
 #include "alarms/alarm_modelitem.h"
 #include "core/languagetable.h"
-#include "localrecord/recording/alarmdownloadrec.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "storage/localconfig.h"
 
@@ -21,10 +20,14 @@ alarm_tablemodel::alarm_tablemodel()
 {
     // Alarm captures are written on this worker, away from the GUI thread.
     m_diskWorker->startThread(0, threadCallback(), false);
+    makePopupWindow();
     setHeader();
 }
 
-alarm_tablemodel::~alarm_tablemodel() = default;
+alarm_tablemodel::~alarm_tablemodel()
+{
+    endLinkage();
+}
 
 void alarm_tablemodel::setHeader()
 {
@@ -42,6 +45,8 @@ void alarm_tablemodel::setHeader()
 
 void alarm_tablemodel::clearAlarms()
 {
+    // Waiting picture jobs go; a running one finds its row gone.
+    captureBusy(nullptr, true);
     m_itemModel->clear();
     setHeader();
     emit clearAllAlarmForEmap();
@@ -83,17 +88,4 @@ bool alarm_tablemodel::stopDiskWorker(int timeoutMs)
 bool alarm_tablemodel::diskWorkerRunning() const
 {
     return m_diskWorker->isRunning();
-}
-
-void alarm_tablemodel::detachChannel(ktChannelData *channel)
-{
-    // No alarm recording is kept per channel yet, so the capture worker
-    // holds nothing for it; its downloads end.
-    alarmDownloadRec::instance()->StopAlarmRecordForDelChannel(channel);
-}
-
-void alarm_tablemodel::detachDevice(DeviceIteminfo *device, int flag)
-{
-    Q_UNUSED(flag)
-    alarmDownloadRec::instance()->StopAlarmRecordForDelDev(device);
 }
