@@ -118,17 +118,25 @@ void alarm_tablemodel::makePopupWindow()
 void alarm_tablemodel::endLinkage()
 {
     waitForCaptures([this] { return captureBusy(nullptr, true); });
-    freeAllLinkStates();
+    // The list goes with the program's static objects, after the channels
+    // and devices: their streams went with them, and they are not touched.
+    for (AlarmLinkState *state : qAsConst(linkStates)) {
+        delete state->recordStopTimer;
+        delete state->popupTimer;
+        delete state;
+    }
+    linkStates.clear();
     for (auto it = timeRequests.begin(); it != timeRequests.end(); ++it) {
         delete it->guard;
         delete it->receiver;
     }
     timeRequests.clear();
-    clearSounds();
-    // Widgets go only while the application object exists; at the end of
-    // the process the window system is gone already.
-    if (QCoreApplication::instance() != nullptr)
+    // Widgets and sounds go only while the application object exists; at
+    // the end of the process the window system and sound server are gone.
+    if (QCoreApplication::instance() != nullptr) {
+        clearSounds();
         delete popupDialog;
+    }
     popupDialog = nullptr;
     videoScreen = nullptr;
 }
@@ -733,14 +741,6 @@ void alarm_tablemodel::freeLinkState(ktChannelData *channel, AlarmLinkState *sta
     if (videoScreen != nullptr)
         emit videoScreen->longOutClosedChannel(channel, bModify);
     delete state;
-}
-
-void alarm_tablemodel::freeAllLinkStates()
-{
-    const auto states = linkStates;
-    linkStates.clear();
-    for (auto it = states.cbegin(); it != states.cend(); ++it)
-        freeLinkState(it.key(), it.value(), false);
 }
 
 void alarm_tablemodel::detachChannel(ktChannelData *channel)

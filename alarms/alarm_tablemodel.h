@@ -115,7 +115,6 @@ private:
     void endLinkage();
     bool ownsOpenRecord(ktChannelData *channel, const AlarmLinkState *state) const;
     void freeLinkState(ktChannelData *channel, AlarmLinkState *state, bool bModify);
-    void freeAllLinkStates();
     // Waits while busy() holds, in a waiting dialog that each ended picture
     // job checks again, so the window keeps being drawn.
     void waitForCaptures(const std::function<bool()> &busy);
