@@ -42,12 +42,6 @@
 
 namespace {
 
-AlarmLinkIntervals &currentLinkIntervals()
-{
-    static AlarmLinkIntervals intervals;
-    return intervals;
-}
-
 qulonglong channelIdOf(const alarm_modelitem *row)
 {
     return row->channel != nullptr ? row->channel->id() : 0;
@@ -88,19 +82,29 @@ QString alarmSoundFile(int alarmType)
     return getSettingString(*item);
 }
 
-void alarm_tablemodel::setLinkIntervals(const AlarmLinkIntervals &intervals)
+void alarm_tablemodel::setLinkageIntervals(int recordStopMs, int popupMs, int soundPollMs)
 {
-    currentLinkIntervals() = intervals;
+    linkIntervals.recordStopMs = recordStopMs;
+    linkIntervals.popupMs = popupMs;
+    linkIntervals.soundPollMs = soundPollMs;
+    if (soundTimer != nullptr)
+        soundTimer->setInterval(soundPollMs);
 }
 
-AlarmLinkIntervals alarm_tablemodel::linkIntervals()
+QDateTime alarm_tablemodel::deviceTimeFromReply(const QJsonObject &data)
 {
-    return currentLinkIntervals();
+    return PreviewCellTools::deviceTimeFromData(data);
+}
+
+QDateTime alarm_tablemodel::deviceTimeFromDstSet(const QJsonObject &dstSet)
+{
+    return PreviewCellTools::deviceTimeFromDstPage(
+        QJsonDocument(QJsonObject{{QStringLiteral("DSTSet"), dstSet}}).toJson(QJsonDocument::Compact));
 }
 
 // --- construction and end ---------------------------------------------------
 
-void alarm_tablemodel::makePopupWindow()
+void alarm_tablemodel::setUpLinkage()
 {
     videoScreen = new AlarmVideoScreen(nullptr);
     if (KTVideoScreenLayoutManager *layouts = KTVideoScreenLayoutManager::instance())
@@ -115,7 +119,7 @@ void alarm_tablemodel::makePopupWindow()
     connect(soundTimer, &QTimer::timeout, this, &alarm_tablemodel::onSoundTick);
 }
 
-void alarm_tablemodel::endLinkage()
+void alarm_tablemodel::tearDownLinkage()
 {
     waitForCaptures([this] { return captureBusy(nullptr, true); });
     // The list goes with the program's static objects, after the channels
@@ -145,7 +149,7 @@ void alarm_tablemodel::endLinkage()
 
 void alarm_tablemodel::queueCapture(ktChannelData *channel, AlarmLinkState *state, alarm_modelitem *row)
 {
-    if (channel == nullptr || state == nullptr || m_diskWorker == nullptr)
+    if (channel == nullptr || state == nullptr || diskWorker == nullptr)
         return;
     {
         QMutexLocker lock(&captureMutex);
@@ -157,7 +161,7 @@ void alarm_tablemodel::queueCapture(ktChannelData *channel, AlarmLinkState *stat
         job.row = row;
         captureJobs.insert(channel, job);
     }
-    m_diskWorker->postWork([this] { processAlarmCapture(); });
+    diskWorker->postWork([this] { processAlarmCapture(); });
 }
 
 void alarm_tablemodel::processAlarmCapture()
@@ -309,7 +313,7 @@ void alarm_tablemodel::startAlarmRecord(ktChannelData *channel, AlarmLinkState *
     DeviceIteminfo *session = channel->device();
     if (session == nullptr || recordsByDownload(channel))
         return;
-    const int stopMs = currentLinkIntervals().recordStopMs;
+    const int stopMs = linkIntervals.recordStopMs;
 
     if (!state->recordPath.isEmpty()) {
         // The running recording serves this alarm too; it still ends after
@@ -322,15 +326,14 @@ void alarm_tablemodel::startAlarmRecord(ktChannelData *channel, AlarmLinkState *
     }
 
     if (state->previewHandle == nullptr) {
-        devBase *device = session->m_conn;
-        void *handle = device != nullptr ? openRecordStream(channel, device) : nullptr;
+        void *handle = openRecordStream(channel);
         if (handle == nullptr) {
             row->recorded = true;
             row->recordResult = true;
             return;
         }
         state->previewHandle = handle;
-        state->recordPath = beginClientRecord(channel, device, handle);
+        state->recordPath = beginClientRecord(channel, handle);
         KTLocalAlarmRecordFileInfoTable *table = Model_ServiceLocator::getLocalAlarmRecordTable();
         if (!state->recordPath.isEmpty() && table != nullptr) {
             // An entry the channel still holds would be replaced unstored.
@@ -342,7 +345,7 @@ void alarm_tablemodel::startAlarmRecord(ktChannelData *channel, AlarmLinkState *
             record->Factory = session->FactoryType;
             record->AlarmType = row->type;
             table->beginRecord(record);
-            requestDeviceTime(session, channel, AlarmTimeRequest::RecordBegin);
+            requestDeviceTime(session, channel);
         }
     }
 
@@ -360,8 +363,12 @@ void alarm_tablemodel::startAlarmRecord(ktChannelData *channel, AlarmLinkState *
         row->recordResult = true;
 }
 
-void *alarm_tablemodel::openRecordStream(ktChannelData *channel, devBase *device)
+void *alarm_tablemodel::openRecordStream(ktChannelData *channel)
 {
+    DeviceIteminfo *session = channel != nullptr ? channel->device() : nullptr;
+    devBase *device = session != nullptr ? session->m_conn : nullptr;
+    if (device == nullptr)
+        return nullptr;
     static const char *const streamNames[] = {"main stream", "sub stream", "mobile stream"};
     const qulonglong streamType = channel->streamType();
     const QJsonObject options{{QStringLiteral("channel"), qint64(channel->channelNo())},
@@ -375,8 +382,12 @@ void *alarm_tablemodel::openRecordStream(ktChannelData *channel, devBase *device
     return device->openPreview(&request);
 }
 
-QString alarm_tablemodel::beginClientRecord(ktChannelData *channel, devBase *device, void *handle)
+QString alarm_tablemodel::beginClientRecord(ktChannelData *channel, void *handle)
 {
+    DeviceIteminfo *session = channel != nullptr ? channel->device() : nullptr;
+    devBase *device = session != nullptr ? session->m_conn : nullptr;
+    if (device == nullptr || handle == nullptr)
+        return QString();
     QString path = makeRecordFilePath(QDateTime::currentDateTime(), channel, FileOrigin::AlarmRecord);
     if (path.isEmpty())
         return path;
@@ -412,7 +423,7 @@ void alarm_tablemodel::stopRecord()
     KTLocalAlarmRecordFileInfoTable *table = Model_ServiceLocator::getLocalAlarmRecordTable();
     if (table != nullptr && table->openRecord(channel->id()) != nullptr) {
         if (session != nullptr)
-            requestDeviceTime(session, channel, AlarmTimeRequest::RecordEnd);
+            requestDeviceTime(session, channel);
         else
             finishChannelRecord(channel);
     }
@@ -427,11 +438,32 @@ void alarm_tablemodel::stopRecord()
     state->previewHandle = nullptr;
 }
 
+void alarm_tablemodel::endAlarmRecord(ktChannelData *channel, alarm_modelitem *row, const QDateTime &alarmStart)
+{
+    // A client recording ends by its own timer; only the download variant
+    // acts at the alarm's end.
+    if (channel == nullptr || row == nullptr || !recordsByDownload(channel))
+        return;
+    alarmDownloadRec::instance()->addDownloadTask(channel, alarmStart.addSecs(-10), row->time, row);
+}
+
 // --- device time -------------------------------------------------------------
 
-void alarm_tablemodel::requestDeviceTime(DeviceIteminfo *session, ktChannelData *channel,
-                                         AlarmTimeRequest::Kind kind)
+void alarm_tablemodel::requestDeviceTime(DeviceIteminfo *session, ktChannelData *channel)
 {
+    if (session == nullptr || channel == nullptr)
+        return;
+    // The entry takes the first time as its begin and the next as its end:
+    // the time asked now is its end when the begin is known or asked for.
+    AlarmTimeRequest::Kind kind = AlarmTimeRequest::RecordBegin;
+    KTLocalAlarmRecordFileInfoTable *table = Model_ServiceLocator::getLocalAlarmRecordTable();
+    const KTLocalRecordFileInfo *record = table != nullptr ? table->openRecord(channel->id()) : nullptr;
+    if (record != nullptr && !record->StartTime.isNull())
+        kind = AlarmTimeRequest::RecordEnd;
+    for (const AlarmTimeRequest &pending : qAsConst(timeRequests)) {
+        if (pending.channelId == channel->id() && pending.kind == AlarmTimeRequest::RecordBegin)
+            kind = AlarmTimeRequest::RecordEnd;
+    }
     const int index = nextRequestIndex;
     nextRequestIndex = nextRequestIndex < INT_MAX ? nextRequestIndex + 1 : 1000;
     AlarmTimeRequest request;
@@ -461,7 +493,7 @@ void alarm_tablemodel::requestDeviceTime(DeviceIteminfo *session, ktChannelData 
             },
             this);
         timeRequests.insert(index, request);
-        request.guard->start(currentLinkIntervals().timeReplyMs);
+        request.guard->start(linkIntervals.timeReplyMs);
         const QJsonObject query{{QStringLiteral("message"), 524},
                                 {QStringLiteral("type"), 1000},
                                 {QStringLiteral("data"), QString()}};
@@ -478,7 +510,7 @@ void alarm_tablemodel::requestDeviceTime(DeviceIteminfo *session, ktChannelData 
     disconnect(session, &DeviceIteminfo::sendGetPreviewTimeSeq, this, &alarm_tablemodel::SetDevCurTimeForRecord);
     connect(session, &DeviceIteminfo::sendGetPreviewTimeSeq, this, &alarm_tablemodel::SetDevCurTimeForRecord,
             Qt::UniqueConnection);
-    request.guard->start(currentLinkIntervals().timeReplyMs);
+    request.guard->start(linkIntervals.timeReplyMs);
     session->m_httpObj->postJson(QStringLiteral("/API/SystemConfig/DateTime/Get"),
                                  QJsonObject{{QStringLiteral("version"), QStringLiteral("1.0")}}, index, 20, -1);
 }
@@ -592,7 +624,7 @@ void alarm_tablemodel::showAlarmPopup(ktChannelData *channel, AlarmLinkState *st
         connect(state->popupTimer, &QTimer::timeout, this, &alarm_tablemodel::onTimeoutPopup);
     }
     if (!state->popupTimer->isActive()) {
-        const AlarmLinkIntervals &intervals = currentLinkIntervals();
+        const AlarmLinkIntervals &intervals = linkIntervals;
         state->popupTimer->start(LocalConfig::instance()->isBrand(QStringLiteral("BRAND_080")) ? intervals.longPopupMs
                                                                                                : intervals.popupMs);
     }
@@ -672,7 +704,7 @@ void alarm_tablemodel::playNextSound()
         currentSound->sound->play();
     }
     if (soundTimer != nullptr) {
-        soundTimer->setInterval(currentLinkIntervals().soundPollMs);
+        soundTimer->setInterval(linkIntervals.soundPollMs);
         if (!soundTimer->isActive())
             soundTimer->start();
     }

@@ -211,14 +211,11 @@ void tst_AlarmLinkage::initTestCase()
 
 void tst_AlarmLinkage::init()
 {
-    AlarmLinkIntervals intervals;
     // Timers run only where a test lets them.
-    intervals.recordStopMs = 600000;
-    intervals.popupMs = 600000;
-    intervals.longPopupMs = 600000;
-    intervals.soundPollMs = 600000;
-    intervals.timeReplyMs = 600000;
-    alarm_tablemodel::setLinkIntervals(intervals);
+    alarm_tablemodel *model = alarm_tablemodel::instance();
+    model->setLinkageIntervals(600000, 600000, 600000);
+    model->setDeviceTimeWaitMs(600000);
+    model->setLongPopupMs(600000);
     getUserSettings()->setValue(QStringLiteral("function-customize/AlarmSound"), false);
     m_session->m_IsHttps = 2;
     m_session->m_httpObj = nullptr;
@@ -382,9 +379,7 @@ void tst_AlarmLinkage::unansweredDeviceTimeGivesTheLocalTime()
         return answer;
     };
     useHttpRoad(&device);
-    AlarmLinkIntervals intervals = alarm_tablemodel::linkIntervals();
-    intervals.timeReplyMs = 200;
-    alarm_tablemodel::setLinkIntervals(intervals);
+    model->setDeviceTimeWaitMs(200);
 
     ktChannelData *channel = makeChannel(302, m_session, 3);
     alarm_modelitem *row = makeRow(channel, 1);
@@ -500,9 +495,7 @@ void tst_AlarmLinkage::soundsAreTakenOffUnheardWhileTheSoundIsOff()
     QVERIFY(model->currentSoundEntry()->sound == nullptr);
     QCOMPARE(model->queuedSoundCount(), 2);
 
-    AlarmLinkIntervals intervals = alarm_tablemodel::linkIntervals();
-    intervals.soundPollMs = 20;
-    alarm_tablemodel::setLinkIntervals(intervals);
+    model->setLinkageIntervals(600000, 600000, 20);
     // The poll interval is taken with the next entry: the first one ends by hand.
     model->playAlarmSound(m_rows.first(), false);
     QCOMPARE(model->currentSoundEntry()->channelId, qulonglong(307));
@@ -550,9 +543,8 @@ void tst_AlarmLinkage::soundIsHeardOnce()
     getUserSettings()->setValue(QStringLiteral("function-customize/AlarmSound"), true);
     getUserSettings()->setValue(QStringLiteral("sound/motiondetection"),
                                 qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/sound/Alarm.WAV"));
-    AlarmLinkIntervals intervals = alarm_tablemodel::linkIntervals();
-    intervals.soundPollMs = 1000;
-    alarm_tablemodel::setLinkIntervals(intervals);
+    const int pollMs = 1000;
+    model->setLinkageIntervals(600000, 600000, pollMs);
     ktChannelData *gate = makeChannel(310, m_session, 11);
     ktChannelData *yard = makeChannel(311, m_session, 12);
     QCOMPARE(m_pulse.playingStreams(), 0);
@@ -573,7 +565,7 @@ void tst_AlarmLinkage::soundIsHeardOnce()
     QCOMPARE(model->queuedSoundCount(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(model->currentSoundEntry() == nullptr, TestTimeScale::ms(20000));
     QTRY_COMPARE(m_pulse.playingStreams(), 0);
-    QTest::qWait(2 * intervals.soundPollMs);
+    QTest::qWait(2 * pollMs);
     QCOMPARE(m_pulse.playingStreams(), 0);
     getUserSettings()->setValue(QStringLiteral("function-customize/AlarmSound"), false);
 }
@@ -603,9 +595,7 @@ void tst_AlarmLinkage::countedDialogHoldsThePopup()
     }
     QCOMPARE(Dialog_Base::openDialogCount, 0);
 
-    AlarmLinkIntervals intervals = alarm_tablemodel::linkIntervals();
-    intervals.popupMs = 300;
-    alarm_tablemodel::setLinkIntervals(intervals);
+    model->setLinkageIntervals(600000, 300, 600000);
     QSignalSpy allStopped(model->alarmVideoScreen(), &AlarmVideoScreen::allPreviewStop);
     model->showAlarmPopup(channel, state, makeRow(channel, 0));
     QVERIFY(!popup->isHidden());
@@ -620,9 +610,6 @@ void tst_AlarmLinkage::detachingWhileAPictureHangs()
 {
     alarm_tablemodel *model = alarm_tablemodel::instance();
     Model_ServiceLocator::setMainWindow(&m_window);
-    AlarmLinkIntervals intervals = alarm_tablemodel::linkIntervals();
-    intervals.recordStopMs = 600000;
-    alarm_tablemodel::setLinkIntervals(intervals);
     m_device.dstReply = R"({"DSTSet":{"Year":2024,"Month":5,"Day":6,"Hour":9,"Minute":0,"Second":0}})";
     m_device.holdCapture = true;
     ktChannelData *gate = makeChannel(313, m_session, 14);

@@ -172,11 +172,9 @@ void tst_AlarmLinkageDevsim::initTestCase()
 
 void tst_AlarmLinkageDevsim::init()
 {
-    AlarmLinkIntervals intervals;
-    intervals.recordStopMs = 600000;
-    intervals.popupMs = 600000;
-    intervals.soundPollMs = 600000;
-    alarm_tablemodel::setLinkIntervals(intervals);
+    alarm_tablemodel *model = alarm_tablemodel::instance();
+    model->setLinkageIntervals(600000, 600000, 600000);
+    model->setDeviceTimeWaitMs(30000);
     m_session->m_IsHttps = m_httpMode;
 }
 
@@ -252,9 +250,7 @@ void tst_AlarmLinkageDevsim::recordingIsDatedByTheRecorder()
         m_session->m_IsHttps = 2;
     if (!answers) {
         QVERIFY(m_devsim.scriptHttpNoAnswer(QStringLiteral("rec"), dateTimePath));
-        AlarmLinkIntervals intervals = alarm_tablemodel::linkIntervals();
-        intervals.timeReplyMs = 500;
-        alarm_tablemodel::setLinkIntervals(intervals);
+        model->setDeviceTimeWaitMs(500);
     }
     m_devsim.httpRequests(QStringLiteral("rec"), true);
     const QDate today = QDate::currentDate();
