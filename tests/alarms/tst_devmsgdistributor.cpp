@@ -267,7 +267,7 @@ void tst_DevMsgDistributor::drainOrder()
     distributor.postAlarm(&first, 191, 1, 1, timeAt(1));
     distributor.postAlarm(&second, 192, 7, 1, timeAt(2));
     distributor.postAlarm(&first, 191, 2, 1, timeAt(3));
-    distributor.postJsonAlarm(&first, "{\"logInfo\":{}}", 13);
+    distributor.postJsonAlarm(&first, "{\"logInfo\":{}}", 14);
     distributor.postAlarm(&first, 191, 1, 0, timeAt(4));
     distributor.postAlarm(&second, 17, 0, 0, timeAt(5));
     QCOMPARE(distributor.pendingDevices(), (QList<DeviceIteminfo *>{&first, &second}));

@@ -3,6 +3,7 @@
 #include "alarms/dialog_alarmbar.h"
 #include "core/languagetable.h"
 #include "widgets/dialog_base.h"
+#include "widgets/dialog_titlebar.h"
 
 #include <QApplication>
 #include <QStandardItemModel>
