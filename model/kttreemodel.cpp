@@ -219,18 +219,6 @@ ktTreeModel::ktTreeModel(QObject *parent)
 
 ktTreeModel::~ktTreeModel()
 {
-    // A channel or group that no node holds is the map's own: a group not
-    // yet hung into the tree, and a channel under none (removeChannelNode).
-    for (ktChannelData *channel : qAsConst(m_channelMap)) {
-        if (channel != nullptr && channel->parentItem() == nullptr)
-            delete channel;
-    }
-    m_channelMap.clear();
-    const QMap<qulonglong, ktGroupData *> groups = m_groupMap;
-    for (ktGroupData *group : groups) {
-        if (group != nullptr && group != m_root && group->parentItem() == nullptr)
-            delete group;
-    }
     qDeleteAll(m_childrenHash);
     // Group nodes leave the group map as they go.
     m_groupMap.clear();
