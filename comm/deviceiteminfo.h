@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <QStringList>
 
 #include <array>
@@ -189,12 +190,14 @@ public:
     int FactoryType = 0;
     int IDType = 0;
     int m_DevKind = 10;
-    int m_ConnState = 2;
+    // Written by the session on the GUI thread and read by the local
+    // recorder's worker during its tick, hence atomic (like the two below).
+    std::atomic<int> m_ConnState{2};
     int m_LoginStatus = 0;
     int m_PreviewNum = 0;
     bool m_bFirstLogin = false;
     bool m_bHasP2PID = false;
-    bool m_bOnline = false;
+    std::atomic<bool> m_bOnline{false};
     bool encode = true;
     bool IsVirtualDevice = false;
     quint8 m_LoginMode = 0;
@@ -244,7 +247,7 @@ public:
     QTimer *m_ReloginTimer = nullptr;
     void *m_UpgradeContext = nullptr;
     ktUpgrade m_Upgrade;
-    int m_bRelayMode = 0;
+    std::atomic<int> m_bRelayMode{0};
     // New channels whose rows are being stored; placed in the tree, granted to
     // every account and given their alarm linkage defaults when the
     // group-channel table reports them stored.

@@ -112,7 +112,7 @@ QVariant KTEquipmentModel::data(const QModelIndex &index, int role) const
             return tableCheckState(device);
         return QVariant();
     case OnlineRole:
-        return device->m_bOnline;
+        return device->m_bOnline.load();
     case HasP2pIdRole:
         return device->m_bHasP2PID;
     case LoginStateRole:
