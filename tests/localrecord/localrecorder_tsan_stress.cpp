@@ -380,7 +380,14 @@ int main(int argc, char **argv)
             ++step;
             if (step % 3 == 0) {
                 DeviceIteminfo *device = devices[1 + random() % devices.size()];
+                // As a session logs out and back in: its states change on
+                // this thread while the worker's tick reads them.
+                device->m_ConnState = 2;
+                device->m_bOnline = false;
                 emit device->DevLogout(device->ID, -1);
+                device->m_bRelayMode = 0;
+                device->m_ConnState = 0;
+                device->m_bOnline = true;
             }
             if (step % 5 == 0) {
                 for (ktChannelData *channel : channels)
