@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
 ktChannelAlarm::ConfigMap ktChannelAlarm::configMap;
 
@@ -50,8 +52,18 @@ bool onApplicationThread()
 // still holds are freed with it.
 struct RecordBatch
 {
-    QList<KTChannelAlarmConfig *> records;
-    ~RecordBatch() { qDeleteAll(records); }
+    // The last owner of the batch may be either thread (the queued call can
+    // run and be dropped before the sender lets go of it): the GUI thread
+    // only reads the list and marks it taken, and whoever frees the batch
+    // deletes the records only when nobody took them (the application went
+    // before the call ran).
+    std::vector<KTChannelAlarmConfig *> records;
+    std::atomic<bool> taken{false};
+    ~RecordBatch()
+    {
+        if (!taken.load(std::memory_order_acquire))
+            qDeleteAll(records);
+    }
 };
 
 } // namespace
@@ -153,14 +165,14 @@ void ktChannelAlarm::enterRecords(const QList<KTChannelAlarmConfig *> &records)
     for (KTChannelAlarmConfig *record : records) {
         // Made on the database thread; the GUI thread owns them from now on.
         record->moveToThread(app->thread());
-        batch->records.append(record);
+        batch->records.push_back(record);
     }
     QMetaObject::invokeMethod(
         app,
         [batch] {
-            for (KTChannelAlarmConfig *record : qAsConst(batch->records))
+            for (KTChannelAlarmConfig *record : batch->records)
                 enterInMap(record);
-            batch->records.clear();
+            batch->taken.store(true, std::memory_order_release);
         },
         Qt::QueuedConnection);
 }
