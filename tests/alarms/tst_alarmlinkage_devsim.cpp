@@ -9,6 +9,7 @@
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/alarmlinkstate.h"
 #include "alarms/alarmvideoscreen.h"
+#include "alarms/ktpreviewvideoforemap.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
@@ -21,6 +22,7 @@
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/dialog_base.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -140,6 +142,7 @@ void tst_AlarmLinkageDevsim::initTestCase()
 {
     using namespace tstalarmlinkagedevsim;
     QVERIFY(m_dir.isValid());
+    qRegisterMetaType<ktChannelData *>();
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     registerSqlCipherDriver();
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
@@ -360,7 +363,12 @@ void tst_AlarmLinkageDevsim::detachingTheRecorderWhileItsPictureHangs()
     QCOMPARE(model->timeRequestCount(), 0);
     // The yard's picture waited behind the hanging one and was cancelled.
     QVERIFY(!yardRow->captured);
-    QTRY_VERIFY_WITH_TIMEOUT(model->alarmPopupDialog()->isHidden(), TestTimeScale::ms(20000));
+    // No pane shows a channel of the recorder any more.
+    for (KTPreviewVideoForEmap *pane : model->alarmVideoScreen()->panes())
+        QVERIFY(pane == nullptr || (pane->channel() != gate && pane->channel() != yard));
+    // The emptied pop-up stays until the user closes it.
+    model->OnClosePopupDialog();
+    model->alarmPopupDialog()->hide();
     Model_ServiceLocator::setMainWindow(nullptr);
 }
 
