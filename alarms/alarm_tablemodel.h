@@ -14,12 +14,14 @@
 #include <QPair>
 #include <QPointer>
 #include <QVector>
+#include <QWaitCondition>
 
 #include <functional>
 
 class AlarmVideoScreen;
 class DeviceIteminfo;
 class Dialog_Base;
+class QSound;
 class QStandardItemModel;
 class QTimer;
 class alarm_modelitem;
@@ -180,16 +182,58 @@ private:
     std::function<QDateTime()> m_clock;
 
     // --- linkage state ---
+public:
+    bool hasLinkState(ktChannelData *channel) const { return linkStates.contains(channel); }
+    // In BRAND_200 builds a channel that the device records itself gets the
+    // device's recording downloaded at the alarm's end instead of a client
+    // recording.
+    bool recordsByDownload(ktChannelData *channel) const;
+    // How long a device-time request waits before the local time stands in,
+    // and the pop-up time of BRAND_080 builds; tests shorten them.
+    void setDeviceTimeWaitMs(int ms) { linkIntervals.timeReplyMs = ms; }
+    void setLongPopupMs(int ms) { linkIntervals.longPopupMs = ms; }
+    // What tests look at.
+    int queuedSoundCount() const { return soundQueue.size(); }
+    const AlarmSoundEntry *currentSoundEntry() const { return currentSound; }
+    int captureJobCount() const;
+    int timeRequestCount() const { return timeRequests.size(); }
+    AlarmVideoScreen *alarmVideoScreen() const { return videoScreen; }
+    Dialog_Base *alarmPopupDialog() const { return popupDialog; }
+
+Q_SIGNALS:
+    // A picture job has ended (emitted on the disk worker's thread).
+    void linkCaptureEnded();
+
+private:
+    bool ownsOpenRecord(ktChannelData *channel, const AlarmLinkState *state) const;
+    void freeLinkState(ktChannelData *channel, AlarmLinkState *state, bool bModify);
+    // Waits while busy() holds, in a waiting dialog that each ended picture
+    // job checks again, so the window keeps being drawn.
+    void waitForCaptures(const std::function<bool()> &busy);
+    // The device time (invalid: none came, the local time stands in) of a
+    // request, given to the recording's entry; the request is dropped.
+    void deviceTimeArrived(int index, QDateTime time);
+    void dropTimeRequest(int index);
+    // An unfinished alarm recording of the channel is stored as it stands,
+    // and the device times it still waits for are no longer awaited.
+    void finishChannelRecord(ktChannelData *channel);
+    void onSoundTick();
+    void clearSounds();
+
     QHash<ktChannelData *, AlarmLinkState *> linkStates;
-    QMutex captureMutex;
+    mutable QMutex captureMutex;
+    QWaitCondition captureEnded;
     QMap<ktChannelData *, AlarmCaptureJob> captureJobs;
     ktDiskWorkThreadWrap *diskWorker = nullptr;
     QList<AlarmSoundEntry> soundQueue;
     AlarmSoundEntry *currentSound = nullptr;
+    // Sounds of entries that ended while they played: heard to their end.
+    QList<QSound *> endedSounds;
     QTimer *soundTimer = nullptr;
     AlarmVideoScreen *videoScreen = nullptr;
     Dialog_Base *popupDialog = nullptr;
     int nextRequestIndex = 1000;
-    QMap<int, ktChannelData *> timeRequests;
+    QMap<int, AlarmTimeRequest> timeRequests;
+    AlarmLinkIntervals linkIntervals;
     // --- end linkage state ---
 };
