@@ -1,5 +1,6 @@
 #include "alarms/devmsgdistributor.h"
 
+#include "alarms/alarm_tablemodel.h"
 #include "alarms/ktalarmlogtable.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
@@ -25,8 +26,14 @@ namespace DevMsgDistribution {
 class ListAndLog : public AlarmDrainTarget
 {
 public:
-    void addAlarm(DeviceIteminfo *, const AlarmCache &, SqlStatement &) override {}
-    void addJsonAlarm(DeviceIteminfo *, const AlarmCache &) override {}
+    void addAlarm(DeviceIteminfo *device, const AlarmCache &entry, SqlStatement &sql) override
+    {
+        alarm_tablemodel::instance()->addAlarm(device, entry, sql);
+    }
+    void addJsonAlarm(DeviceIteminfo *device, const AlarmCache &entry) override
+    {
+        alarm_tablemodel::instance()->addCurDevJsonAlarm(device, entry);
+    }
     void queueStatements(const QVector<SqlStatement> &statements) override
     {
         KTAlarmLogTable().queueStatements(statements);

@@ -1,6 +1,8 @@
+#include "alarms/alarm_tablemodel.h"
 #include "alarms/devmsgdistributor.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "model/ktchanneldata.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
@@ -36,6 +38,7 @@ private slots:
     void soundNeedsAnAudioOutput_data();
     void soundNeedsAnAudioOutput();
     void eventModelIsEmpty();
+    void drainReachesTheAlarmList();
     void cleanupTestCase();
 };
 
@@ -267,7 +270,7 @@ void tst_DevMsgDistributor::drainOrder()
     distributor.postAlarm(&first, 191, 1, 1, timeAt(1));
     distributor.postAlarm(&second, 192, 7, 1, timeAt(2));
     distributor.postAlarm(&first, 191, 2, 1, timeAt(3));
-    distributor.postJsonAlarm(&first, "{\"logInfo\":{}}", 13);
+    distributor.postJsonAlarm(&first, "{\"logInfo\":{}}", 14);
     distributor.postAlarm(&first, 191, 1, 0, timeAt(4));
     distributor.postAlarm(&second, 17, 0, 0, timeAt(5));
     QCOMPARE(distributor.pendingDevices(), (QList<DeviceIteminfo *>{&first, &second}));
@@ -451,6 +454,36 @@ void tst_DevMsgDistributor::eventModelIsEmpty()
     QVERIFY(events->model() != nullptr);
     QCOMPARE(events->model()->rowCount(), 0);
     QCOMPARE(events->model()->columnCount(), 0);
+}
+
+// Without a target of its own the drain fills the alarm list (device login:
+// the session's own channels, no log).
+void tst_DevMsgDistributor::drainReachesTheAlarmList()
+{
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    DeviceSessionServices::install();
+    deviceLoginMode = 1;
+    DevMsgDistributor distributor;
+    DeviceIteminfo device(true, nullptr);
+    device.Name = QStringLiteral("rec");
+    device.updateChannelCount(3, 0);
+    QStandardItemModel *rows = alarm_tablemodel::instance()->itemModel();
+    const int before = rows->rowCount();
+    distributor.postAlarm(&device, 191, 1, 1, timeAt(1));
+    distributor.postAlarm(&device, 191, 1, 1, timeAt(2));
+    QCOMPARE(rows->rowCount(), before);
+    distributor.processAlarmCache();
+    // The newer start makes the row; the older one meets it as a repeated start.
+    QCOMPARE(rows->rowCount(), before + 1);
+    QCOMPARE(rows->item(0, 0)->text(), QStringLiteral("2024-05-06 00:00:02"));
+    QCOMPARE(rows->item(0, 2)->text(), LanguageTable::text(148));
+    distributor.postAlarm(&device, 191, 1, 0, timeAt(3));
+    distributor.processAlarmCache();
+    QCOMPARE(rows->rowCount(), before + 2);
+    QCOMPARE(rows->item(0, 3)->text(), LanguageTable::text(149));
+    alarm_tablemodel::instance()->clearAlarms();
+    deviceLoginMode = 0;
+    DeviceSessionListener::setListener(nullptr);
 }
 
 QTEST_MAIN(tst_DevMsgDistributor)

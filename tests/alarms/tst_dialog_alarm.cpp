@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -87,6 +88,23 @@ private slots:
                                     model->item(1, 2)->text(), model->item(1, 3)->text(),
                                     model->item(1, 4)->text()};
         QCOMPARE(secondRow, (QStringList{"2", "Disk full", "dvr", "t2", "second"}));
+    }
+
+    // The number column is text: sorted by it, "10" comes before "2".
+    void numberColumnSortsAsText()
+    {
+        AlarmListDialog list;
+        QList<UrgentAlarmRecord> records;
+        for (int i = 0; i < 11; ++i)
+            records.append({"t", QStringLiteral("dev%1").arg(i), "Disk alarm", QString()});
+        list.setAlarms(records);
+        auto *table = list.findChild<QTableView *>(QStringLiteral("urgentAlarmTable"));
+        QVERIFY(table);
+        QVERIFY(table->isSortingEnabled());
+        table->sortByColumn(0, Qt::AscendingOrder);
+        QCOMPARE(list.model()->item(1, 0)->text(), QStringLiteral("10"));
+        QCOMPARE(list.model()->item(1, 2)->text(), QStringLiteral("dev9"));
+        QCOMPARE(list.model()->item(3, 0)->text(), QStringLiteral("2"));
     }
 
     void closingTheListAcknowledges_data()

@@ -134,8 +134,9 @@ void tst_UrgentAlarmDevsim::diskAlarmLightsTheBarAndTheListAcknowledgesWhatItSho
     });
     QTest::mouseClick(popUp.bar(), Qt::LeftButton);
     QVERIFY(listed);
-    QVERIFY(!popUp.isVisible());
+    // The alarm that came meanwhile is still pending, and lit the bar again.
     QCOMPARE(details(popUp), QStringList{later});
+    QVERIFY(popUp.isVisible());
 
     session.logout(false);
 }
