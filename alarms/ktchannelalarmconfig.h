@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMetaType>
 #include <QObject>
 
 // One alarm linkage record: for one channel and one linkage type, whether an
@@ -43,4 +42,3 @@ struct KTChannelAlarmConfigValues
     // Whether the record still holds these values.
     bool matches(const KTChannelAlarmConfig &record) const;
 };
-Q_DECLARE_METATYPE(KTChannelAlarmConfigValues)
