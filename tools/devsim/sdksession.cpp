@@ -4,6 +4,7 @@
 #include "deviceclock.h"
 #include "deviceinfo.h"
 #include "devicelights.h"
+#include "pushsubscription.h"
 #include "deviceptzlens.h" // auto-focus JSON pages
 #include "deviceusers.h"
 #include "devsimlogging.h"
@@ -923,7 +924,9 @@ void SdkSession::handleJsonParam(const devsim::Frame &frame)
     devsim::JsonParamMessage reply;
     // The lens's auto-focus pages answer after the asynchronous delay, both ways.
     const bool afocus = DevicePtzLens::handleAfocusJson(m_device, request.text, reply.text);
-    if (afocus || DeviceLights::answerJsonParam(m_device, request.text, frame.type == devsim::MsgJsonSet, reply.text))
+    const bool jsonSet = frame.type == devsim::MsgJsonSet;
+    if (afocus || DeviceLights::answerJsonParam(m_device, request.text, jsonSet, reply.text)
+        || PushSubscription::answerJsonParam(m_device, request.text, jsonSet, reply.text))
         reply.head = devsim::ParamDone;
     else if (frame.type == devsim::MsgJsonQuery)
         reply.head = m_device->params().jsonQuery(std::int32_t(request.head), reply.text);

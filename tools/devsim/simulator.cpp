@@ -4,6 +4,7 @@
 #include "devicealarms.h" // channel alarms, JSON alarms, bursts, capture faults
 #include "devicelog.h" // device log
 #include "devicelights.h" // floodlight, siren, red-blue light, USB
+#include "pushsubscription.h" // alarm push subscription
 #include "devicetalk.h" // two-way talk
 #include "deviceptzlens.h" // PTZ and lens of the HTTP side
 #include "firmwareupgrade.h"
@@ -198,6 +199,9 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         return reply;
     // Floodlight, siren, red-blue light and USB mobile device
     if (DeviceLights::controlCommand(target, name, command, reply))
+        return reply;
+    // Alarm push subscription
+    if (PushSubscription::controlCommand(target, name, command, reply))
         return reply;
     // PTZ and lens of the HTTP side
     if (DevicePtzLens::controlCommand(target, name, command, reply))
