@@ -223,6 +223,10 @@ Phase runPhase(DevsimProcess &devsim, DrainClock &drains, qulonglong deviceId, i
         devsim.control({{"cmd", "capture_fail"}, {"device", kDevice}, {"on", false}}).value("captures").toInt();
     phase.rssBeforeMb = residentMb();
 
+    int rowsMade = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(alarm_tablemodel::instance()->itemModel(), &QStandardItemModel::rowsInserted,
+                         [&rowsMade](const QModelIndex &, int first, int last) { rowsMade += last - first + 1; });
     Heartbeat heartbeat;
     heartbeat.start();
     runFor(1000);
@@ -236,7 +240,8 @@ Phase runPhase(DevsimProcess &devsim, DrainClock &drains, qulonglong deviceId, i
     burstClock.start();
     drains.reset();
     heartbeat.start();
-    runFor(seconds * 1000 + 1500);
+    // The ends of the last second follow the last start.
+    runFor(seconds * 1000 + 2500);
     phase.longestStallMs = heartbeat.stop();
     phase.seconds = double(burstClock.elapsed()) / 1000.0;
     const std::vector<double> times = drains.times();
@@ -249,10 +254,12 @@ Phase runPhase(DevsimProcess &devsim, DrainClock &drains, qulonglong deviceId, i
     if (!started.value("ok").toBool())
         phase.alarmsSent = 0;
     // The log writes in batches: wait for every row the burst made.
-    runUntil([&] { return alarmLogRows() - logBefore >= phase.alarmsSent; }, 4 * kLogBatchMs);
+    runUntil([&] { return alarmLogRows() - logBefore >= rowsMade; }, 4 * kLogBatchMs);
     runFor(kLogBatchMs + 500);
     phase.logRowsWritten = alarmLogRows() - logBefore;
     phase.rowsShown = alarm_tablemodel::instance()->itemModel()->rowCount();
+    QObject::disconnect(counting);
+    phase.rowsMade = rowsMade;
     phase.captures =
         devsim.control({{"cmd", "capture_fail"}, {"device", kDevice}, {"on", false}}).value("captures").toInt()
         - capturesBefore;
@@ -386,6 +393,7 @@ QJsonObject toJson(const Figures &figures)
                                   {"drains", phase.drains},
                                   {"drain_median_ms", phase.drainMedianMs},
                                   {"drain_max_ms", phase.drainMaxMs},
+                                  {"rows_made", phase.rowsMade},
                                   {"rows_shown", phase.rowsShown},
                                   {"log_rows_written", phase.logRowsWritten},
                                   {"captures", phase.captures},
@@ -412,10 +420,11 @@ int runMain(bool smoke, const QString &json)
                 f.channels, f.perSecond, f.seconds, f.soundSink ? " into a null sink" : " (no PulseAudio: no sink)");
     for (const Phase &p : f.phases) {
         std::printf("  %s: %d alarms sent in %.1f s; longest stall of a %d ms heartbeat %.1f ms (%.1f ms idle); "
-                    "drain per tick median %.2f ms, max %.2f ms over %d drains; %d rows shown, %d log rows written; "
+                    "drain per tick median %.2f ms, max %.2f ms over %d drains; %d rows made (%d shown), %d log rows "
+                    "written; "
                     "%d pictures; memory %.1f MB before, %.1f MB after (%+.1f MB)\n",
                     qPrintable(p.name), p.alarmsSent, p.seconds, kHeartbeatMs, p.longestStallMs, p.idleStallMs,
-                    p.drainMedianMs, p.drainMaxMs, p.drains, p.rowsShown, p.logRowsWritten, p.captures, p.rssBeforeMb,
+                    p.drainMedianMs, p.drainMaxMs, p.drains, p.rowsMade, p.rowsShown, p.logRowsWritten, p.captures, p.rssBeforeMb,
                     p.rssAfterMb, p.rssAfterMb - p.rssBeforeMb);
     }
     QFile out(json);

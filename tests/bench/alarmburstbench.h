@@ -27,7 +27,8 @@ struct Phase
     int drains = 0;             // drains that handed out at least one report
     double drainMedianMs = 0;
     double drainMaxMs = 0;
-    int rowsShown = 0;          // rows of the dock's table after the burst
+    int rowsMade = 0;           // rows the alarm list made (start and end rows)
+    int rowsShown = 0;          // rows of the dock's table after the burst (at most 500)
     int logRowsWritten = 0;     // alarm-log rows of this phase
     int captures = 0;           // pictures devsim was asked for
     double rssBeforeMb = 0;

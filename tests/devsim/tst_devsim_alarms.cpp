@@ -386,21 +386,32 @@ void tst_DevsimAlarms::burstAlternatesStartsAndEndsAtItsPace()
 
     const QList<ChannelAlarm> alarms = feedWrapper(session, from, perSecond);
     QCOMPARE(alarms.size(), perSecond);
+    // Every start ends later, before its channel and code start again; the
+    // starts go round the channels, then to the next code.
+    QHash<QPair<qulonglong, int>, int> running;
     QSet<int> codes;
-    QSet<qulonglong> channels;
-    for (int i = 0; i + 1 < alarms.size(); i += 2) {
-        const ChannelAlarm &start = alarms.at(i);
-        const ChannelAlarm &end = alarms.at(i + 1);
-        QCOMPARE(start.state, 1);
-        QCOMPARE(end.state, 0);
-        QCOMPARE(end.channel, start.channel);
-        QCOMPARE(end.code, start.code);
-        // Round the channels first, then the next code.
-        QCOMPARE(start.channel, qulonglong((i / 2) % 8));
-        codes.insert(start.code);
-        channels.insert(start.channel);
+    int starts = 0;
+    int ends = 0;
+    int mostRunning = 0;
+    for (const ChannelAlarm &alarm : alarms) {
+        const QPair<qulonglong, int> key(alarm.channel, alarm.code);
+        if (alarm.state == 1) {
+            QVERIFY2(!running.contains(key), qPrintable(QString("channel %1 code %2 started twice").arg(alarm.channel).arg(alarm.code)));
+            QCOMPARE(alarm.channel, qulonglong(starts % 8));
+            running.insert(key, starts++);
+            codes.insert(alarm.code);
+            mostRunning = qMax(mostRunning, running.size());
+        } else {
+            QCOMPARE(alarm.state, 0);
+            QVERIFY2(running.remove(key) == 1, qPrintable(QString("channel %1 code %2 ended unstarted").arg(alarm.channel).arg(alarm.code)));
+            ++ends;
+        }
     }
-    QCOMPARE(channels.size(), 8);
+    QCOMPARE(starts, perSecond / 2);
+    QCOMPARE(ends, perSecond / 2);
+    QVERIFY(running.isEmpty());
+    // An alarm lasts until every other channel and code had its start.
+    QCOMPARE(mostRunning, 8 * 9);
     QCOMPARE(codes, QSet<int>({187, 191, 192, 215, 216, 218, 248, 249, 250}));
 }
 

@@ -118,9 +118,16 @@ public:
     {
         m_perSecond = perSecond;
         m_seconds = seconds;
-        m_planned = qint64(perSecond) * seconds;
+        m_alarms = qint64(perSecond) * seconds / 2;
+        m_planned = 2 * m_alarms;
         m_sent = 0;
+        m_slot = 0;
         m_codes = codes;
+        // An alarm lasts about a second, as a device's do, unless its channel
+        // and code would come round again before: an alarm never starts again
+        // while it runs.
+        const int channels = qMax(1, m_device->config().channels);
+        m_endLag = qMin<qint64>(perSecond / 2, qint64(channels) * codes.size() - 1);
         m_clock.start();
         m_timer.start();
         sendDue();
@@ -155,20 +162,27 @@ public:
     int captures = 0;
 
 private:
-    // Message k of a burst: starts and ends alternate, each end closing the
-    // start before it; the pairs go round the channels, then the codes.
+    // The burst's slots alternate: slot 2s starts alarm s, slot 2s + 1 ends
+    // alarm s - lag (nothing while there is none, and after the last start
+    // only the ends go on). Alarm s is channel s mod channels, then the next
+    // code once every channel had its turn. Slot k is due k / perSecond
+    // seconds into the burst.
     void sendDue()
     {
-        const qint64 due = qMin(m_planned, m_perSecond * m_clock.elapsed() / 1000 + 1);
-        const qint64 limit = m_sent + qMax<qint64>(1, qint64(m_perSecond) * kBurstCatchUpMs / 1000);
-        const int channels = qMax(1, m_device->config().channels);
-        for (; m_sent < qMin(due, limit); ++m_sent) {
-            const qint64 pair = m_sent / 2;
-            const int channel = int(pair % channels);
-            const int code = m_codes.at(int((pair / channels) % m_codes.size()));
-            sendAlarm(channel, code, m_sent % 2 == 0);
+        const qint64 slotCount = 2 * (m_alarms + m_endLag);
+        const qint64 due = qMin(slotCount, m_perSecond * m_clock.elapsed() / 1000 + 1);
+        const qint64 limit = m_slot + qMax<qint64>(1, qint64(m_perSecond) * kBurstCatchUpMs / 1000);
+        for (; m_slot < qMin(due, limit); ++m_slot) {
+            const bool start = m_slot % 2 == 0;
+            const qint64 alarm = m_slot / 2 - (start ? 0 : m_endLag);
+            if (alarm < 0 || alarm >= m_alarms)
+                continue;
+            const int channels = qMax(1, m_device->config().channels);
+            const int code = m_codes.at(int((alarm / channels) % m_codes.size()));
+            sendAlarm(int(alarm % channels), code, start);
+            ++m_sent;
         }
-        if (m_sent >= m_planned)
+        if (m_slot >= slotCount)
             m_timer.stop();
     }
 
@@ -176,8 +190,11 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     QVector<int> m_codes;
+    qint64 m_alarms = 0;
+    qint64 m_endLag = 0;
     qint64 m_planned = 0;
     qint64 m_sent = 0;
+    qint64 m_slot = 0;
     int m_perSecond = 0;
     int m_seconds = 0;
 };
