@@ -32,8 +32,11 @@ const QString password = QStringLiteral("Alarm#2026");
 const QString recorder = QStringLiteral("nvr16");
 // Channel 2 of the recorder: its number on the device, from 0.
 const int alarmChannel = 1;
-// The pop-up's grid of one channel and the dialog's place on the screen.
+// The pop-up's grid of one channel.
 const QSize popupGrid(704, 576);
+// The sound switch of the alarm dock's bar, at the bottom left of the
+// maximised 1920 x 1080 main window.
+const QPoint dockSoundButton(125, 1064);
 
 // Runs one statement on the client's "Alarm" database (not running);
 // the rows it changed, -1 on failure.
@@ -133,9 +136,8 @@ void tst_AlarmClient::initTestCase()
                                         "TriggerPopup = 1, TriggerSound = 1 WHERE ChannelID = ? AND AlarmType = 0"),
                          {m_channelId}),
              1);
-    // The dock's sound and pop-up switches on.
+    // The dock's pop-up switch on.
     QSettings settings(ClientDriver::settingsFolder() + QStringLiteral("/zelvo pro.ini"), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("function-customize/AlarmSound"), true);
     settings.setValue(QStringLiteral("function-customize/AlarmPopup"), true);
     settings.sync();
     QCOMPARE(settings.status(), QSettings::NoError);
@@ -176,6 +178,14 @@ void tst_AlarmClient::motionStartRunsTheChannelLinkage()
     // The recorder logged in, and the splash screen (which holds pop-ups back) gone.
     WAIT_VERIFY(m_devsim.control({{"cmd", "sessions"}, {"device", recorder}}).value("logins").toInt() >= 1, 60000);
     WAIT_VERIFY(m_driver.findWindow("640x360").isEmpty(), 60000);
+    // Start-up sets the sound switch from the brand's default: the operator
+    // switches it on with the dock's sound button, which stores it.
+    QVERIFY(m_screen.click(dockSoundButton));
+    WAIT_VERIFY(QSettings(ClientDriver::settingsFolder() + QStringLiteral("/zelvo pro.ini"), QSettings::IniFormat)
+                    .value(QStringLiteral("function-customize/AlarmSound"))
+                    .toBool(),
+                30000);
+    QVERIFY(m_screen.moveTo(QPoint(960, 600)));
     screen(QStringLiteral("alarmclient-a-main"));
 
     const QStringList before = m_driver.clientWindows();
@@ -185,6 +195,16 @@ void tst_AlarmClient::motionStartRunsTheChannelLinkage()
         {{"cmd", "alarm"}, {"device", recorder}, {"channel", alarmChannel}, {"code", "motion"}, {"state", "start"}});
     QVERIFY2(sent.value("ok").toBool(), qPrintable(sent.value("error").toString()));
     QCOMPARE(sent.value("sent").toInt(), 1);
+
+    // The sound plays once into the null sink, within the next drains.
+    if (m_pulseRunning) {
+        const int peak = PulseNullSink::peakOf(m_pulse.recordSink(TestTimeScale::ms(4000)));
+        const QSettings settings(ClientDriver::settingsFolder() + QStringLiteral("/zelvo pro.ini"),
+                                 QSettings::IniFormat);
+        QVERIFY2(peak > 0, qPrintable(QStringLiteral("AlarmSound %1 AlarmPopup %2")
+                                          .arg(settings.value(QStringLiteral("function-customize/AlarmSound")).toString(),
+                                               settings.value(QStringLiteral("function-customize/AlarmPopup")).toString())));
+    }
 
     // The pop-up: one channel in a 2 x 2 grid of 704 x 576, channel 2 in its first pane.
     QString popup;
@@ -198,10 +218,6 @@ void tst_AlarmClient::motionStartRunsTheChannelLinkage()
     WAIT_VERIFY((shown = BlockStripReader::shownChannel(screen().copy(firstPane))) == qMakePair(m_recorderIndex, 2),
                 30000);
     screen(QStringLiteral("alarmclient-b-popup"));
-
-    // The sound plays once into the null sink.
-    if (m_pulseRunning)
-        WAIT_VERIFY(m_pulse.playingStreams() >= 1, 30000);
 
     // The picture the device took and the alarm recording of the channel.
     WAIT_VERIFY(m_devsim.control({{"cmd", "capture_fail"}, {"device", recorder}, {"on", false}})
