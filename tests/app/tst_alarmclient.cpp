@@ -38,30 +38,26 @@ const QSize popupGrid(704, 576);
 // maximised 1920 x 1080 main window.
 const QPoint dockSoundButton(125, 1064);
 
-// Runs one statement on the client's "Alarm" database (not running);
-// the rows it changed, -1 on failure.
-int alarmDbExec(const QString &sql, const QVariantList &values)
-{
-    static int connections = 0;
-    const QString name = QStringLiteral("alarmclient-%1").arg(++connections);
-    int changed = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(ClientDriver::settingsFolder() + QStringLiteral("/Alarm.db"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(sql);
-            for (const QVariant &value : values)
-                query.addBindValue(value);
-            if (query.exec())
-                changed = query.numRowsAffected();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return changed;
-}
+// Places on the alarm configuration page (page 7 of the home page) of the
+// maximised main window: its tile, the tree's root and the recorder's
+// arrows (the recorder is the last of four devices), channel 2's row, the
+// four switches of the motion tab and Save.
+const QPoint alarmConfigTile(575, 653);
+const QPoint treeRootArrow(21, 115);
+const QPoint recorderArrow(41, 221);
+const QPoint channel2Row(150, 276);
+const QList<QPoint> motionSwitches{{370, 120}, {370, 149}, {370, 179}, {370, 208}};
+const QPoint saveButton(1876, 1028);
+// Points that turn green: the page's Refresh button, the recorder's icon
+// once the root is open, channel 2's icon once the recorder is, channel 2's
+// row once selected (and a switch once on).
+const QPoint refreshButton(1731, 1028);
+const QPoint recorderIcon(66, 221);
+const QPoint channel2Icon(86, 276);
+const QPoint channel2Selected(40, 276);
+const QPoint homeTab(225, 29);
+// A notice of the client, at the screen's bottom right.
+const QByteArray notice("220x165");
 
 // Files under the home whose names start with the channel's id, by suffix.
 QStringList channelFiles(qlonglong channelId, const QStringList &suffixes)
@@ -79,6 +75,18 @@ QStringList channelFiles(qlonglong channelId, const QStringList &suffixes)
 
 } // namespace
 
+// How many of capture, record, pop-up and sound channel's motion record
+// links in the client's "Alarm" database; -1 without the record.
+int linkedSwitches(qlonglong channelId)
+{
+    const QList<QVariant> values = ClientDatabases().column(
+        QStringLiteral("Alarm.db"),
+        QStringLiteral("SELECT TriggerCapture + TriggerRecord + TriggerPopup + TriggerSound FROM TChannelAlarmConfig "
+                       "WHERE ChannelID = ? AND AlarmType = 0"),
+        {channelId});
+    return values.size() == 1 ? values.first().toInt() : -1;
+}
+
 class tst_AlarmClient : public QObject
 {
     Q_OBJECT
@@ -89,6 +97,20 @@ private slots:
     void motionStartRunsTheChannelLinkage();
 
 private:
+    int linkedMotion() const { return linkedSwitches(m_channelId); }
+    // Whether the skin's green shows near the point (thin icons included).
+    bool greenAt(const QPoint &at) const
+    {
+        const QImage image = screen();
+        for (int y = at.y() - 8; y <= at.y() + 8; ++y) {
+            for (int x = at.x() - 12; x <= at.x() + 12; ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                if (colour.green() > 100 && colour.green() > colour.red() + 40)
+                    return true;
+            }
+        }
+        return false;
+    }
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
     // The client's visible window that none of known is and that holds the
     // pop-up's grid; empty while there is none.
@@ -131,11 +153,8 @@ void tst_AlarmClient::initTestCase()
                                    QStringLiteral("SELECT ID FROM TGroupChannel WHERE DeviceID = ? AND NO = ?"),
                                    {device, alarmChannel});
     QVERIFY(m_channelId > 0);
-    // The motion linkage record of channel 2, as the configuration page saves it.
-    QCOMPARE(alarmDbExec(QStringLiteral("UPDATE TChannelAlarmConfig SET TriggerCapture = 1, TriggerRecord = 1, "
-                                        "TriggerPopup = 1, TriggerSound = 1 WHERE ChannelID = ? AND AlarmType = 0"),
-                         {m_channelId}),
-             1);
+    // Channel 2's motion linkage as the demo installer stores it: nothing linked.
+    QCOMPARE(linkedMotion(), 0);
     // The dock's pop-up switch on.
     QSettings settings(ClientDriver::settingsFolder() + QStringLiteral("/zelvo pro.ini"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("function-customize/AlarmPopup"), true);
@@ -188,6 +207,28 @@ void tst_AlarmClient::motionStartRunsTheChannelLinkage()
     QVERIFY(m_screen.moveTo(QPoint(960, 600)));
     screen(QStringLiteral("alarmclient-a-main"));
 
+    // The configuration page: channel 2 of the recorder, its motion tab's four
+    // switches on, saved; the notice tells of it (720) and the record holds it.
+    QVERIFY(m_screen.click(homeTab));
+    QVERIFY(m_screen.click(alarmConfigTile));
+    WAIT_VERIFY(greenAt(refreshButton), 30000);
+    QVERIFY(m_screen.click(treeRootArrow));
+    WAIT_VERIFY(greenAt(recorderIcon), 30000);
+    QVERIFY(m_screen.click(recorderArrow));
+    WAIT_VERIFY(greenAt(channel2Icon), 30000);
+    QVERIFY(m_screen.click(channel2Row));
+    WAIT_VERIFY(greenAt(channel2Selected), 30000);
+    for (const QPoint &at : motionSwitches) {
+        QVERIFY(m_screen.click(at));
+        WAIT_VERIFY(greenAt(at), 30000);
+    }
+    screen(QStringLiteral("alarmclient-b-config"));
+    QVERIFY(m_screen.click(saveButton));
+    WAIT_VERIFY(linkedMotion() == 4, 30000);
+    WAIT_VERIFY(!m_driver.findWindow(notice).isEmpty(), 30000);
+    screen(QStringLiteral("alarmclient-c-saved"));
+    QVERIFY(m_screen.moveTo(QPoint(960, 600)));
+
     const QStringList before = m_driver.clientWindows();
     const int capturesBefore =
         m_devsim.control({{"cmd", "capture_fail"}, {"device", recorder}, {"on", false}}).value("captures").toInt();
@@ -217,7 +258,7 @@ void tst_AlarmClient::motionStartRunsTheChannelLinkage()
     QPair<int, int> shown(-1, -1);
     WAIT_VERIFY((shown = BlockStripReader::shownChannel(screen().copy(firstPane))) == qMakePair(m_recorderIndex, 2),
                 30000);
-    screen(QStringLiteral("alarmclient-b-popup"));
+    screen(QStringLiteral("alarmclient-d-popup"));
 
     // The picture the device took and the alarm recording of the channel.
     WAIT_VERIFY(m_devsim.control({{"cmd", "capture_fail"}, {"device", recorder}, {"on", false}})
@@ -240,7 +281,7 @@ void tst_AlarmClient::motionStartRunsTheChannelLinkage()
 
     // The pop-up ends with its time.
     QVERIFY(m_driver.waitGone(popup, TestTimeScale::ms(90000)));
-    screen(QStringLiteral("alarmclient-c-popup-gone"));
+    screen(QStringLiteral("alarmclient-e-popup-gone"));
 }
 
 QTEST_GUILESS_MAIN(tst_AlarmClient)
