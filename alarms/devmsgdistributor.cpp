@@ -85,7 +85,6 @@ DevMsgDistributor::DevMsgDistributor(QObject *parent)
     m_drainTimer->setInterval(500);
     connect(m_drainTimer, &QTimer::timeout, this, &DevMsgDistributor::processAlarmCache);
     m_drainTimer->start();
-    m_noAudioOutput = !DevMsgDistribution::audioOutputProbe()();
 }
 
 DevMsgDistributor::~DevMsgDistributor() = default;
@@ -131,7 +130,13 @@ bool DevMsgDistributor::isDraining() const
 
 bool DevMsgDistributor::alarmSoundActive() const
 {
-    return m_alarmSound && !m_noAudioOutput;
+    if (!m_alarmSound)
+        return false;
+    // Asked once, when it first matters: listing the devices connects to the
+    // sound server, which a distributor whose sound stays off never needs.
+    if (m_audioOutput < 0)
+        m_audioOutput = DevMsgDistribution::audioOutputProbe()() ? 1 : 0;
+    return m_audioOutput == 1;
 }
 
 int DevMsgDistributor::alarmTypeOfCode(int code)

@@ -146,7 +146,8 @@ private:
     // Entries of one session come out newest first (insert puts them in front).
     QMultiMap<const DeviceIteminfo *, Entry> m_cache;
     bool m_alarmSound = false;
-    bool m_noAudioOutput = false;
+    // Whether the machine lists an audio output device: -1 not asked yet.
+    mutable int m_audioOutput = -1;
     int m_alarmPopup = 0;
     AlarmDrainTarget *m_drainTarget = nullptr;
     // The session whose reports a drain is handing on, and whether it was

@@ -441,10 +441,13 @@ void tst_DevMsgDistributor::soundNeedsAnAudioOutput()
     QFETCH(bool, active);
     DevMsgDistributor::setAudioOutputProbe(audio ? &withAudio : &withoutAudio);
     DevMsgDistributor distributor;
-    DevMsgDistributor::setAudioOutputProbe(nullptr);
     QVERIFY(!distributor.alarmSoundActive());
     distributor.setAlarmSoundEnabled(switchOn);
     QCOMPARE(distributor.alarmSoundActive(), active);
+    // The machine's answer is kept: a device plugged in later changes nothing.
+    DevMsgDistributor::setAudioOutputProbe(audio ? &withoutAudio : &withAudio);
+    QCOMPARE(distributor.alarmSoundActive(), active);
+    DevMsgDistributor::setAudioOutputProbe(nullptr);
 }
 
 void tst_DevMsgDistributor::eventModelIsEmpty()
