@@ -1,6 +1,7 @@
 #include "alarmlistfixture.h"
 
 #include "app/devicesessionservices.h"
+#include "widgets/dialog_base.h"
 
 #include <QSplashScreen>
 
@@ -349,8 +350,10 @@ void tst_AlarmTableModel::popupWaitsForTheSplashScreen()
 {
     alarm_tablemodel *list = alarm_tablemodel::instance();
     QVERIFY(!list->popupsAllowed());
-    KTChannelAlarmConfig *record = linkage(recorderChannel(0), 0);
-    record->TriggerPopup = true;
+    QWidget window;
+    Model_ServiceLocator::setMainWindow(&window);
+    for (int number : {0, 1})
+        linkage(recorderChannel(number), 0)->TriggerPopup = true;
     Model_ServiceLocator::getDevMsgDistributor()->setAlarmPopup(1);
     QSplashScreen splash;
     splash.show();
@@ -360,12 +363,19 @@ void tst_AlarmTableModel::popupWaitsForTheSplashScreen()
     QCOMPARE(list->rowObjects().size(), 1);
     QVERIFY(!sql.at(0).isEmpty());
     QVERIFY(!list->popupsAllowed());
+    QVERIFY(list->alarmPopupDialog()->isHidden());
 
     splash.hide();
-    addRows(m_world.recorder, {report(0, 0, 0, m_world.now.addSecs(1))});
+    addRows(m_world.recorder, {report(0, 1, 1, m_world.now.addSecs(1))});
     QVERIFY(list->popupsAllowed());
     QCOMPARE(shownRows(), 2);
+    QVERIFY(list->alarmPopupDialog()->isVisible());
+
     Model_ServiceLocator::getDevMsgDistributor()->setAlarmPopup(0);
+    for (int number : {0, 1})
+        list->detachChannel(Model_ServiceLocator::getTreeModel()->findChannel(recorderChannel(number)));
+    list->alarmPopupDialog()->hide();
+    Model_ServiceLocator::setMainWindow(nullptr);
 }
 
 void tst_AlarmTableModel::deviceLoginHasFourColumns()
