@@ -36,13 +36,15 @@ const TypeTexts typeTexts[] = {
 };
 const int typeCount = int(sizeof(typeTexts) / sizeof(typeTexts[0]));
 
-ktChannelData *findChannelRecord(DeviceIteminfo *session, quint64 id)
+ktChannelData *findChannelRecord(DeviceIteminfo *session, quint64 id, quint64 channelNo)
 {
     if (deviceLoginMode == 1) {
         if (session == nullptr)
             return nullptr;
+        // The logged-in device's records are not stored, so their ids do not
+        // tell them apart; the channel number does.
         for (ktChannelData *record : session->m_ChnList) {
-            if (record != nullptr && record->id() == id)
+            if (record != nullptr && record->id() == id && record->channelNo() == channelNo)
                 return record;
         }
         return nullptr;
@@ -109,7 +111,7 @@ void alarm_modelitem::setAlarmInfo(DeviceIteminfo *realDev, AlarmCache entry, qu
     }
     deviceName = realDev != nullptr ? realDev->Name : QString();
     type = entry.type;
-    channel = findChannelRecord(realDev, chID);
+    channel = findChannelRecord(realDev, chID, entry.chNo);
     if (type != 3) {
         if (channel == nullptr) {
             valid = false;

@@ -4,6 +4,8 @@
 #include "alarms/alarmslogging.h"
 #include "alarms/devmsgdistributor.h"
 #include "alarms/ktalarmlogtable.h"
+#include "alarms/ktchannelalarm.h"
+#include "alarms/ktchannelalarmconfig.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -36,7 +38,9 @@ const int pictureColumn = 4;
 
 QStandardItem *fileCell(const QString &path)
 {
-    auto *cell = new QStandardItem(QFileInfo(path).fileName());
+    // Paths may come with either separator.
+    const QString name = QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    auto *cell = new QStandardItem(name);
     cell->setForeground(QBrush(Qt::blue));
     return cell;
 }
@@ -158,9 +162,16 @@ QList<ktChannelData *> alarm_tablemodel::channelsOf(DeviceIteminfo *session, qui
 
 alarm_tablemodel::LinkageTriggers alarm_tablemodel::linkageTriggers(const ktChannelData *channel, int type) const
 {
-    Q_UNUSED(channel)
-    Q_UNUSED(type)
-    return LinkageTriggers();
+    LinkageTriggers triggers;
+    const KTChannelAlarmConfig *record = ktChannelAlarm::linkageFor(channel, type);
+    if (record == nullptr)
+        return triggers;
+    triggers.found = true;
+    triggers.capture = record->TriggerCapture;
+    triggers.record = record->TriggerRecord;
+    triggers.popup = record->TriggerPopup;
+    triggers.sound = record->TriggerSound;
+    return triggers;
 }
 
 bool alarm_tablemodel::isShown(const alarm_modelitem *row) const

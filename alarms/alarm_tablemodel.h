@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarms/alarmcache.h"
+#include "alarms/devmsgdistributor.h"
 #include "alarms/alarmlinkstate.h"
 #include "storage/sqlstatement.h"
 

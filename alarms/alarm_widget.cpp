@@ -1,10 +1,18 @@
 #include "alarms/alarm_widget.h"
 
+#include "alarms/alarm_modelitem.h"
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/alarm_tableview.h"
+#include "alarms/devmsgdistributor.h"
 #include "alarms/widget_statusbottom.h"
+#include "core/languagetable.h"
+#include "localrecord/files/widget_menu_openpicture.h"
+#include "widgets/dialog_base.h"
+#include "widgets/dialog_titlebar.h"
+#include "widgets/model_msghelper.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -20,6 +28,7 @@ alarm_widget::alarm_widget(QWidget *parent)
     setUpTable(m_eventTable);
     alarm_tablemodel *alarms = alarm_tablemodel::instance();
     m_alarmTable->setModel(alarms->itemModel());
+    m_eventTable->setModel(Model_Events::instance()->model());
     m_eventTable->setColumnWidth(0, 130);
 
     m_stack = new QStackedWidget(this);
@@ -35,6 +44,10 @@ alarm_widget::alarm_widget(QWidget *parent)
     m_layout->setSpacing(0);
 
     connect(alarms, &alarm_tablemodel::SetTableColumnWidth, this, &alarm_widget::resetColumnWidths);
+    connect(m_alarmTable, &QAbstractItemView::clicked, this, &alarm_widget::clicked);
+    for (QCheckBox *box : {m_filterRow->motionBox, m_filterRow->humanBox, m_filterRow->pirBox,
+                           m_filterRow->alarmInputBox, m_filterRow->smartBox, m_filterRow->modelBox})
+        connect(box, &QCheckBox::stateChanged, this, &alarm_widget::stateChanged);
     resetColumnWidths();
 }
 
@@ -75,4 +88,59 @@ void alarm_widget::SetHideIoAlarm()
 void alarm_widget::SetHidePirAlarm()
 {
     m_filterRow->pirBox->hide();
+}
+
+void alarm_widget::stateChanged(int state)
+{
+    Q_UNUSED(state)
+    // A hidden box still counts by its checked state.
+    QVector<int> groups;
+    if (m_filterRow->motionBox->isChecked())
+        groups << 0;
+    if (m_filterRow->humanBox->isChecked())
+        groups << 2 << 9;
+    if (m_filterRow->alarmInputBox->isChecked())
+        groups << 1;
+    if (m_filterRow->pirBox->isChecked())
+        groups << 8;
+    if (m_filterRow->smartBox->isChecked())
+        groups << 4;
+    if (m_filterRow->modelBox->isChecked())
+        groups << 16;
+    alarm_tablemodel::instance()->setShownTypes(groups);
+    resetColumnWidths();
+}
+
+void alarm_widget::clicked(QModelIndex index)
+{
+    if (!index.isValid())
+        return;
+    const QModelIndex timeCell = index.sibling(index.row(), 0);
+    auto *row = static_cast<alarm_modelitem *>(timeCell.data(Qt::UserRole + 1).value<void *>());
+    if (row == nullptr)
+        return;
+    if (index.column() == 4 && !row->capturePath.isEmpty()) {
+        row->capturePath.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        showPicture(row->capturePath);
+    } else if (index.column() == 5 && !row->recordPath.isEmpty()) {
+        emit openRecordFile(row->recordPath);
+    }
+}
+
+void alarm_widget::showPicture(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+            notices->showMessage(LanguageTable::text(32).arg(path));
+        return;
+    }
+    auto *viewer = new Widget_Menu_OpenPicture;
+    auto *dialog = new Dialog_Base(viewer, LanguageTable::text(168), this, false, 0);
+    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    // The dialog takes its content's size under the title bar.
+    viewer->setFixedSize(800, 600 - dialog->titleBar()->height());
+    dialog->setFixedSize(800, 600);
+    viewer->showPicture(file.absoluteFilePath());
+    dialog->show();
 }

@@ -3,6 +3,7 @@
 #include <QModelIndex>
 #include <QWidget>
 
+class Dialog_Base;
 class QStackedWidget;
 class QVBoxLayout;
 class Widget_StatusBottom;
@@ -29,9 +30,19 @@ public slots:
     // Hide the filter of alarm inputs, of PIR alarms, for a device that has none.
     void SetHideIoAlarm();
     void SetHidePirAlarm();
+    // A filter box changed: the list shows the groups of the checked boxes.
+    void stateChanged(int state);
+    // A click on the picture cell shows the picture, on the video cell plays
+    // the recording.
+    void clicked(QModelIndex index);
+
+signals:
+    // The main window's player opens the alarm recording.
+    void openRecordFile(const QString &path);
 
 private:
     static void setUpTable(alarm_tableview *table);
+    void showPicture(const QString &path);
 
     alarm_tableview *m_alarmTable = nullptr;
     alarm_tableview *m_eventTable = nullptr;

@@ -1,5 +1,7 @@
 #include "alarms/devmsgdistributor.h"
 
+#include "alarms/alarm_tablemodel.h"
+#include "alarms/ktalarmlogtable.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
@@ -9,20 +11,98 @@
 #include "preview/previewvideo/previewvideo.h"
 #include "storage/localconfig.h"
 
+#include <QAudioDeviceInfo>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QStandardItemModel>
 #include <QTimer>
 
 #include <cstring>
 #include <type_traits>
+
+namespace DevMsgDistribution {
+
+// The alarm list and the alarm log, where every drain goes outside tests.
+class ListAndLog : public AlarmDrainTarget
+{
+public:
+    void addAlarm(DeviceIteminfo *device, const AlarmCache &entry, SqlStatement &sql) override
+    {
+        alarm_tablemodel::instance()->addAlarm(device, entry, sql);
+    }
+    void addJsonAlarm(DeviceIteminfo *device, const AlarmCache &entry) override
+    {
+        alarm_tablemodel::instance()->addCurDevJsonAlarm(device, entry);
+    }
+    void queueStatements(const QVector<SqlStatement> &statements) override
+    {
+        KTAlarmLogTable().queueStatements(statements);
+    }
+};
+
+AlarmDrainTarget *listAndLog()
+{
+    static ListAndLog target;
+    return &target;
+}
+
+bool systemHasAudioOutput()
+{
+    return !QAudioDeviceInfo::availableDevices(QAudio::AudioOutput).isEmpty();
+}
+
+DevMsgDistributor::AudioOutputProbe &audioOutputProbe()
+{
+    static DevMsgDistributor::AudioOutputProbe probe = &systemHasAudioOutput;
+    return probe;
+}
+
+DevMsgDistributor *&staticDistributor()
+{
+    static DevMsgDistributor *distributor = nullptr;
+    return distributor;
+}
+
+// The function-static distributor goes with the application object, while
+// its thread's event dispatcher still exists for its timer.
+void deleteStaticDistributor()
+{
+    delete staticDistributor();
+    staticDistributor() = nullptr;
+}
+
+DevTime currentDevTime()
+{
+    return dateTimeTextToDevTime(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+} // namespace DevMsgDistribution
 
 DevMsgDistributor::DevMsgDistributor(QObject *parent)
     : QObject(parent)
 {
     m_drainTimer = new QTimer(this);
     m_drainTimer->setInterval(500);
+    connect(m_drainTimer, &QTimer::timeout, this, &DevMsgDistributor::processAlarmCache);
     m_drainTimer->start();
 }
 
 DevMsgDistributor::~DevMsgDistributor() = default;
+
+DevMsgDistributor *DevMsgDistributor::instance()
+{
+    DevMsgDistributor *&distributor = DevMsgDistribution::staticDistributor();
+    if (distributor == nullptr) {
+        distributor = new DevMsgDistributor(nullptr);
+        qAddPostRoutine(&DevMsgDistribution::deleteStaticDistributor);
+    }
+    return distributor;
+}
+
+void DevMsgDistributor::setAudioOutputProbe(AudioOutputProbe probe)
+{
+    DevMsgDistribution::audioOutputProbe() = probe != nullptr ? probe : &DevMsgDistribution::systemHasAudioOutput;
+}
 
 void DevMsgDistributor::stopTimer()
 {
@@ -48,59 +128,198 @@ bool DevMsgDistributor::isDraining() const
     return m_drainTimer && m_drainTimer->isActive();
 }
 
-bool DevMsgDistributor::isKnownAlarmType(int alarmType)
+bool DevMsgDistributor::alarmSoundActive() const
 {
-    static const int types[] = {17, 187, 189, 191, 192, 207, 213, 215, 216, 218, 248, 249, 250, 259, 272, 861};
-    for (int type : types) {
-        if (type == alarmType)
-            return true;
+    if (!m_alarmSound)
+        return false;
+    // Asked once, when it first matters: listing the devices connects to the
+    // sound server, which a distributor whose sound stays off never needs.
+    if (m_audioOutput < 0)
+        m_audioOutput = DevMsgDistribution::audioOutputProbe()() ? 1 : 0;
+    return m_audioOutput == 1;
+}
+
+int DevMsgDistributor::alarmTypeOfCode(int code)
+{
+    switch (code) {
+    case 191:
+        return 0;
+    case 192:
+        return 1;
+    case 189:
+        return 2;
+    case 213:
+        return 3;
+    case 218:
+        return 5;
+    case 215:
+        return 6;
+    case 216:
+        return 7;
+    case 187:
+        return 8;
+    case 207:
+        return 9;
+    case 248:
+        return 10;
+    case 249:
+        return 11;
+    case 250:
+        return 12;
+    case 259:
+        return 13;
+    case 272:
+    case 861:
+        return 14;
+    case 17:
+        return 17;
+    default:
+        return -1;
     }
-    return false;
 }
 
-void DevMsgDistributor::postAlarm(DeviceIteminfo *device, int alarmType, qulonglong channelBits, int state,
-                                  DevTime time)
+bool DevMsgDistributor::isKnownAlarmType(int code)
 {
-    if (device == nullptr || !isKnownAlarmType(alarmType))
+    return alarmTypeOfCode(code) >= 0;
+}
+
+void DevMsgDistributor::enqueue(DeviceIteminfo *device, const Entry &entry)
+{
+    if (!m_pendingDevices.contains(device)) {
+        m_pendingDevices.append(device);
+        // A session freed by a path that does not call removeDevice (shutdown,
+        // a test's own session) must not reach the next drain either.
+        connect(device, &QObject::destroyed, this, &DevMsgDistributor::forgetDestroyedDevice,
+                Qt::UniqueConnection);
+    }
+    m_cache.insert(device, entry);
+}
+
+void DevMsgDistributor::forgetDestroyedDevice(QObject *device)
+{
+    for (int i = m_pendingDevices.size() - 1; i >= 0; --i) {
+        DeviceIteminfo *pending = m_pendingDevices.at(i);
+        if (static_cast<QObject *>(pending) != device)
+            continue;
+        removeDevice(pending);
+        m_pendingDevices.removeAt(i);
+    }
+    if (m_drainingDevice != nullptr && static_cast<const QObject *>(m_drainingDevice) == device)
+        m_drainingDeviceRemoved = true;
+}
+
+void DevMsgDistributor::postAlarm(DeviceIteminfo *device, int code, qulonglong chNo, int state, DevTime time)
+{
+    const int type = alarmTypeOfCode(code);
+    if (device == nullptr || type < 0)
         return;
-    CachedAlarm alarm;
-    alarm.alarmType = alarmType;
-    alarm.channelBits = channelBits;
-    alarm.state = state;
-    alarm.time = time;
-    m_cache[device].append(alarm);
+    if (code == 189 && chNo <= 0xFFFF) {
+        const DeviceChannelKey key(qint64(device->ID), quint16(chNo));
+        for (PreviewVideo *cell : PreviewCellRegistry::previewCellsOfDeviceChannel(key))
+            cell->videoLostForVideoScreen(state != 0);
+    }
+    Entry entry;
+    entry.code = code;
+    entry.alarm.type = type;
+    entry.alarm.chNo = chNo;
+    entry.alarm.state = state;
+    entry.alarm.alarmTime = time;
+    enqueue(device, entry);
 }
 
-void DevMsgDistributor::removeDevice(DeviceIteminfo *device)
+void DevMsgDistributor::postEvent(DeviceIteminfo *device, int code, int state, DevTime time)
 {
-    m_cache.remove(device);
+    const int type = alarmTypeOfCode(code);
+    if (device == nullptr || type < 0)
+        return;
+    Entry entry;
+    entry.code = code;
+    entry.alarm.type = type;
+    entry.alarm.state = state;
+    entry.alarm.alarmTime = time;
+    enqueue(device, entry);
+}
+
+void DevMsgDistributor::postEvent(DeviceIteminfo *device, int code, int state, qulonglong packedTime)
+{
+    DevTime time;
+    static_assert(sizeof(time) == sizeof(packedTime), "the event's time travels as one 64-bit value");
+    static_assert(std::is_trivially_copyable<DevTime>::value, "copied as bytes");
+    std::memcpy(static_cast<void *>(&time), &packedTime, sizeof(time));
+    postEvent(device, code, state, time);
 }
 
 void DevMsgDistributor::postJsonAlarm(DeviceIteminfo *device, const char *data, int length)
 {
     if (device == nullptr || data == nullptr || length <= 0)
         return;
-    CachedAlarm alarm;
-    alarm.kind = 15;
-    alarm.json = QByteArray(data, length);
-    m_cache[device].append(alarm);
+    Entry entry;
+    entry.code = 15;
+    entry.alarm.type = 15;
+    entry.alarm.alarmTime = DevMsgDistribution::currentDevTime();
+    entry.alarm.jsonData = QByteArray(data, length);
+    enqueue(device, entry);
+}
+
+void DevMsgDistributor::removeDevice(DeviceIteminfo *device)
+{
+    m_cache.remove(device);
+    if (device != nullptr && device == m_drainingDevice)
+        m_drainingDeviceRemoved = true;
 }
 
 QList<DevMsgDistributor::CachedAlarm> DevMsgDistributor::cachedAlarms(const DeviceIteminfo *device) const
 {
-    return m_cache.value(device);
+    QList<CachedAlarm> alarms;
+    for (auto it = m_cache.constFind(device); it != m_cache.constEnd() && it.key() == device; ++it) {
+        const Entry &entry = it.value();
+        CachedAlarm alarm;
+        alarm.kind = entry.alarm.type == 15 ? 15 : 0;
+        alarm.alarmType = entry.code;
+        alarm.channelBits = entry.alarm.chNo;
+        alarm.state = entry.alarm.state;
+        alarm.time = entry.alarm.alarmTime;
+        alarm.json = entry.alarm.jsonData;
+        alarms.append(alarm);
+    }
+    return alarms;
 }
 
-void DevMsgDistributor::postEvent(DeviceIteminfo *device, int eventType, int value, qulonglong data)
+void DevMsgDistributor::processAlarmCache()
 {
-    DevTime time;
-    static_assert(sizeof(time) == sizeof(data), "the event's time travels as one 64-bit value");
-    static_assert(std::is_trivially_copyable<DevTime>::value, "copied as bytes");
-    std::memcpy(static_cast<void *>(&time), &data, sizeof(time));
-    postAlarm(device, eventType, 0, value, time);
+    if (m_pendingDevices.isEmpty() || m_drainTimer == nullptr)
+        return;
+    const QVector<DeviceIteminfo *> devices = std::exchange(m_pendingDevices, {});
+    AlarmDrainTarget *target = m_drainTarget != nullptr ? m_drainTarget : DevMsgDistribution::listAndLog();
+    QVector<SqlStatement> statements;
+    for (DeviceIteminfo *device : devices) {
+        if (device == nullptr)
+            continue;
+        // Taken out before they are handed on: the list may run an event loop
+        // (a waiting dialog) in which the device is deleted or reports again.
+        const QList<Entry> entries = m_cache.values(device);
+        m_cache.remove(device);
+        m_drainingDevice = device;
+        m_drainingDeviceRemoved = false;
+        for (const Entry &entry : entries) {
+            if (m_drainingDeviceRemoved)
+                break;
+            if (entry.alarm.type == 15) {
+                target->addJsonAlarm(device, entry.alarm);
+                continue;
+            }
+            SqlStatement sql;
+            target->addAlarm(device, entry.alarm, sql);
+            if (!sql.text.isEmpty())
+                statements.append(sql);
+        }
+    }
+    m_drainingDevice = nullptr;
+    if (deviceLoginMode == 0 && !statements.isEmpty())
+        target->queueStatements(statements);
 }
 
-void DevMsgDistributor::updateChannelAlarmStates(DeviceIteminfo *device, int alarmType, int channelNo, bool active)
+void DevMsgDistributor::updateChannelAlarmStates(DeviceIteminfo *device, int code, int channelNo, bool active)
 {
     if (device == nullptr)
         return;
@@ -112,12 +331,12 @@ void DevMsgDistributor::updateChannelAlarmStates(DeviceIteminfo *device, int ala
     }
     for (ktChannelData *channel : qAsConst(channels)) {
         if (active)
-            channel->m_activeAlarmTypes.append(alarmType);
+            channel->m_activeAlarmTypes.append(code);
         else
-            channel->m_activeAlarmTypes.removeOne(alarmType);
+            channel->m_activeAlarmTypes.removeOne(code);
         for (PreviewVideo *cell : PreviewCellRegistry::previewCellsOfChannel(channel))
-            cell->setAlarmState(alarmType, active);
-        emit channelAlarmChanged(channel, alarmType, active);
+            cell->setAlarmState(code, active);
+        emit channelAlarmChanged(channel, code, active);
     }
 }
 
@@ -142,8 +361,20 @@ void DevMsgDistributor::updateVideoLoss(DeviceIteminfo *device, int channelNo, b
     emit videoLossChanged(device->ID, channelNo, lost);
 }
 
-void DevMsgDistributor::switchDeviceSound(devBase *device, void *playHandle, bool on)
+int DevMsgDistributor::switchDeviceSound(devBase *device, void *playHandle, bool on)
 {
-    if (device != nullptr)
-        device->enableSound(playHandle, on ? 1 : 0);
+    if (device == nullptr)
+        return -1;
+    return device->enableSound(playHandle, on ? 1 : 0);
+}
+
+Model_Events::Model_Events()
+    : m_model(new QStandardItemModel(this))
+{
+}
+
+Model_Events *Model_Events::instance()
+{
+    static Model_Events events;
+    return &events;
 }

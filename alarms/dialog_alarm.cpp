@@ -6,6 +6,7 @@
 #include "widgets/dialog_base.h"
 
 #include <QGridLayout>
+#include <QSet>
 
 namespace DialogAlarm {
 
@@ -46,14 +47,23 @@ Dialog_Alarm *Dialog_Alarm::instance()
     return DialogAlarm::current();
 }
 
+QList<UrgentAlarmRecord> Dialog_Alarm::pendingAlarms() const
+{
+    QList<UrgentAlarmRecord> records;
+    records.reserve(m_pending.size());
+    for (const PendingAlarm &pending : m_pending)
+        records.append(pending.record);
+    return records;
+}
+
 void Dialog_Alarm::appendAlarm(const UrgentAlarmRecord &record)
 {
     for (int i = m_pending.size() - 1; i >= 0; --i) {
-        const UrgentAlarmRecord &entry = m_pending.at(i);
+        const UrgentAlarmRecord &entry = m_pending.at(i).record;
         if (entry.deviceName == record.deviceName && entry.kind == record.kind)
             m_pending.removeAt(i);
     }
-    m_pending.append(record);
+    m_pending.append({m_nextSerial++, record});
 }
 
 void Dialog_Alarm::closeDialog()
@@ -65,15 +75,22 @@ void Dialog_Alarm::closeDialog()
 void Dialog_Alarm::openAlarmlist()
 {
     hide();
-    const QList<UrgentAlarmRecord> shown = m_pending;
+    const QList<PendingAlarm> shown = m_pending;
     auto *list = new AlarmListDialog(nullptr);
-    list->setAlarms(shown);
+    list->setAlarms(pendingAlarms());
     Dialog_Base dialog(list, LanguageTable::text(1), nullptr, true, 1);
     dialog.activateWindow();
     dialog.raise();
-    // Alarms that came in while the list was open stay pending.
-    if (dialog.exec() == ResultCancelled) {
-        for (int i = 0; i < shown.size() && !m_pending.isEmpty(); ++i)
-            m_pending.removeFirst();
+    if (dialog.exec() != ResultCancelled)
+        return;
+    // An alarm that came while the list was open replaced its older entry
+    // and went to the end: only the entries shown are acknowledged, the
+    // replacement stays pending even where it took a shown one's device and kind.
+    QSet<quint64> shownSerials;
+    for (const PendingAlarm &pending : shown)
+        shownSerials.insert(pending.serial);
+    for (int i = m_pending.size() - 1; i >= 0; --i) {
+        if (shownSerials.contains(m_pending.at(i).serial))
+            m_pending.removeAt(i);
     }
 }

@@ -32,7 +32,7 @@ public:
     // An entry of the same device and kind makes way for the new one, which
     // goes to the end.
     void appendAlarm(const UrgentAlarmRecord &record);
-    QList<UrgentAlarmRecord> pendingAlarms() const { return m_pending; }
+    QList<UrgentAlarmRecord> pendingAlarms() const;
     Dialog_AlarmBar *bar() const { return m_bar; }
 
 public slots:
@@ -45,5 +45,13 @@ public slots:
 private:
     QGridLayout *m_layout = nullptr;
     Dialog_AlarmBar *m_bar = nullptr;
-    QList<UrgentAlarmRecord> m_pending;
+    // A pending alarm keeps the serial it got when it came: the list's close
+    // acknowledges the alarms it showed by it, not by their place.
+    struct PendingAlarm
+    {
+        quint64 serial = 0;
+        UrgentAlarmRecord record;
+    };
+    QList<PendingAlarm> m_pending;
+    quint64 m_nextSerial = 1;
 };

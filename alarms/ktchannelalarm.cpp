@@ -1,12 +1,199 @@
 #include "alarms/ktchannelalarm.h"
 
-ktChannelAlarm::ktChannelAlarm()
-    : QObject(nullptr)
+#include "alarms/alarmslogging.h"
+#include "alarms/ktchannelalarmconfig.h"
+#include "alarms/ktchannelalarmconfigtable.h"
+#include "core/languagetable.h"
+#include "model/ktchanneldata.h"
+#include "widgets/model_msghelper.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <memory>
+
+ktChannelAlarm::ConfigMap ktChannelAlarm::configMap;
+
+namespace {
+
+// Records a later one replaced under the same key: a page may still hold them,
+// so they live on as the map's records do, until the process ends.
+QList<KTChannelAlarmConfig *> &replacedRecords()
 {
+    static QList<KTChannelAlarmConfig *> records;
+    return records;
+}
+
+void enterInMap(KTChannelAlarmConfig *record)
+{
+    if (record == nullptr)
+        return;
+    const ktChannelAlarm::Key key(record->ChannelID, quint32(record->AlarmType));
+    auto it = ktChannelAlarm::configMap.find(key);
+    if (it == ktChannelAlarm::configMap.end()) {
+        ktChannelAlarm::configMap.insert(key, record);
+        return;
+    }
+    if (it.value() != record) {
+        replacedRecords().append(it.value());
+        it.value() = record;
+    }
+}
+
+bool onApplicationThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+// Records on their way to the GUI thread; the ones a never-delivered hand-over
+// still holds are freed with it.
+struct RecordBatch
+{
+    QList<KTChannelAlarmConfig *> records;
+    ~RecordBatch() { qDeleteAll(records); }
+};
+
+} // namespace
+
+ktChannelAlarm::ktChannelAlarm(QObject *parent)
+    : QObject(parent), m_table(new KTChannelAlarmConfigTable(this))
+{
+    qRegisterMetaType<KTChannelAlarmConfig *>("KTChannelAlarmConfigObject");
+    connect(m_table, &KTChannelAlarmConfigTable::dbNotifyMain, this, &ktChannelAlarm::getDBnotify);
+    connect(m_table, &KTChannelAlarmConfigTable::dbNotifySub, this, &ktChannelAlarm::getSubDBnotify);
+    connect(this, &ktChannelAlarm::addChnConfig, this, &ktChannelAlarm::addChnConfigRes);
 }
 
 ktChannelAlarm::~ktChannelAlarm() = default;
 
 void ktChannelAlarm::loadConfigs()
 {
+    m_table->loadAll();
+}
+
+void ktChannelAlarm::saveConfigs()
+{
+    m_table->saveModified();
+}
+
+int ktChannelAlarm::linkageType(int alarmType)
+{
+    switch (alarmType) {
+    case 0:
+    case 1:
+    case 2:
+    case 8:
+    case 17:
+        return alarmType;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 10:
+    case 11:
+    case 12:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+int ktChannelAlarm::intelligentBit(int alarmType)
+{
+    switch (alarmType) {
+    case 6: return 1;
+    case 7: return 2;
+    case 10: return 3;
+    case 11: return 4;
+    case 12: return 5;
+    default: return 0;
+    }
+}
+
+KTChannelAlarmConfig *ktChannelAlarm::findConfig(quint64 channelId, int linkageType)
+{
+    if (linkageType < 0)
+        return nullptr;
+    return configMap.value(Key(channelId, quint32(linkageType)), nullptr);
+}
+
+KTChannelAlarmConfig *ktChannelAlarm::linkageFor(quint64 channelId, int alarmType)
+{
+    const int type = linkageType(alarmType);
+    KTChannelAlarmConfig *record = findConfig(channelId, type);
+    if (record == nullptr)
+        return nullptr;
+    if (type == 4 && (record->IntelligentBit & (1 << intelligentBit(alarmType))) == 0)
+        return nullptr;
+    return record;
+}
+
+KTChannelAlarmConfig *ktChannelAlarm::linkageFor(const ktChannelData *channel, int alarmType)
+{
+    return channel != nullptr ? linkageFor(channel->m_id, alarmType) : nullptr;
+}
+
+void ktChannelAlarm::enterRecords(const QList<KTChannelAlarmConfig *> &records)
+{
+    if (records.isEmpty())
+        return;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app == nullptr) {
+        // Nobody reads the map without an application (the demo tool).
+        qDeleteAll(records);
+        return;
+    }
+    if (onApplicationThread()) {
+        for (KTChannelAlarmConfig *record : records)
+            enterInMap(record);
+        return;
+    }
+    auto batch = std::make_shared<RecordBatch>();
+    for (KTChannelAlarmConfig *record : records) {
+        // Made on the database thread; the GUI thread owns them from now on.
+        record->moveToThread(app->thread());
+        batch->records.append(record);
+    }
+    QMetaObject::invokeMethod(
+        app,
+        [batch] {
+            for (KTChannelAlarmConfig *record : qAsConst(batch->records))
+                enterInMap(record);
+            batch->records.clear();
+        },
+        Qt::QueuedConnection);
+}
+
+void ktChannelAlarm::getDBnotify(bool ok)
+{
+    const QVector<KTChannelAlarmConfigValues> saved = m_table->takeSavedValues();
+    emit StopWaitreq();
+    Model_MsgHelper *notices = Model_MsgHelper::instance();
+    if (!ok) {
+        // The flags stay: the next save writes these records again.
+        if (notices != nullptr)
+            notices->showMessage(LanguageTable::text(721));
+        return;
+    }
+    // Only what the task wrote is clean now; a record changed after the save
+    // was queued keeps its flag for the next one.
+    for (const KTChannelAlarmConfigValues &values : saved) {
+        KTChannelAlarmConfig *record = findConfig(values.ChannelID, values.AlarmType);
+        if (record != nullptr && values.matches(*record))
+            record->modified = 0;
+    }
+    if (notices != nullptr)
+        notices->showMessage(LanguageTable::text(720));
+}
+
+void ktChannelAlarm::getSubDBnotify(bool ok)
+{
+    Q_UNUSED(ok)
+}
+
+void ktChannelAlarm::addChnConfigRes(KTChannelAlarmConfig *record)
+{
+    if (record != nullptr)
+        enterRecords({record});
 }

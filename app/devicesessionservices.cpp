@@ -356,20 +356,24 @@ DeviceIteminfo *DeviceSessionServices::deviceWithP2pId(const QString &id)
 void DeviceSessionServices::postAlarm(DeviceIteminfo *device, int alarmType, qulonglong channelBits,
                                       int state, DevTime time)
 {
+    // Device offline / online goes to the function-static distributor, which
+    // exists before and after the locator's.
+    if (alarmType == 17) {
+        DevMsgDistributor::instance()->postAlarm(device, alarmType, channelBits, state, time);
+        return;
+    }
     if (DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor())
         distributor->postAlarm(device, alarmType, channelBits, state, time);
 }
 
 void DeviceSessionServices::postJsonAlarm(DeviceIteminfo *device, const QByteArray &message)
 {
-    if (DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor())
-        distributor->postJsonAlarm(device, message.constData(), message.size());
+    DevMsgDistributor::instance()->postJsonAlarm(device, message.constData(), message.size());
 }
 
 void DeviceSessionServices::postEvent(DeviceIteminfo *device, int eventType, int value, qulonglong data)
 {
-    if (DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor())
-        distributor->postEvent(device, eventType, value, data);
+    DevMsgDistributor::instance()->postEvent(device, eventType, value, data);
 }
 
 void DeviceSessionServices::updateChannelAlarmStates(DeviceIteminfo *device, int alarmType, int channelNo,

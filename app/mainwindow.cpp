@@ -335,6 +335,7 @@ void MainWindow::initConnections()
     connect(m_lockPanel, &Widget_Account_Lock::UnlockApp, this, &MainWindow::UnlockResponse);
     connect(this, &MainWindow::HideIoAlarm, m_alarmPanel, &alarm_widget::SetHideIoAlarm);
     connect(this, &MainWindow::HidePirAlarm, m_alarmPanel, &alarm_widget::SetHidePirAlarm);
+    connect(m_alarmPanel, &alarm_widget::openRecordFile, this, &MainWindow::openInVideoPlayer);
     connect(m_statusBar, &Widget_StatusBar::RestoreClicked, m_titleBar, &TitleBar::RestoreAlarm);
     connect(m_statusBar, &Widget_StatusBar::AlarmPopupClicked, this, &MainWindow::btnAlarmPopupClicked);
     connect(m_alarmDock, &KtDockWidget::hide, m_statusBar, &Widget_StatusBar::setAutoHide);

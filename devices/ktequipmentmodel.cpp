@@ -502,8 +502,10 @@ void KTEquipmentModel::forgetDeviceEvents(DeviceIteminfo *device, bool hadFaceLi
 {
     if (ktEventHandlingModel *events = Model_ServiceLocator::getEventHandlingModel())
         events->removeDeviceEvents(device);
+    // Both distributors may hold its reports: no drain may hand on a freed session.
     if (DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor())
         distributor->removeDevice(device);
+    DevMsgDistributor::instance()->removeDevice(device);
     if (hadFaceList) {
         if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
             emit tree->removeFaceList(device);

@@ -23,6 +23,8 @@ private slots:
     void events_data();
     void events();
     void clickOnTheViewTogglesOnce();
+    void indicator_data();
+    void indicator();
 };
 
 void tst_KTAlarmConfigDelege::roles_data()
@@ -132,6 +134,42 @@ void tst_KTAlarmConfigDelege::clickOnTheViewTogglesOnce()
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
     QCOMPARE(index.data(ktTreeModel::CustomGroupAlarmCheckRole), QVariant(0));
     QCOMPARE(custom.count(), 2);
+}
+
+void tst_KTAlarmConfigDelege::indicator_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("state");
+    QTest::newRow("unchecked") << QVariant(0) << true << int(Qt::Unchecked);
+    QTest::newRow("partly checked") << QVariant(1) << true << int(Qt::PartiallyChecked);
+    QTest::newRow("checked") << QVariant(2) << true << int(Qt::Checked);
+    QTest::newRow("a row without box") << QVariant(ktTreeModel::unShowCheckBox()) << false << 0;
+    QTest::newRow("no value") << QVariant() << false << 0;
+}
+
+// The copy dialog's kind reads the copy check only: the other roles of the
+// row hold the opposite state.
+void tst_KTAlarmConfigDelege::indicator()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, shown);
+    QFETCH(int, state);
+    QStandardItemModel model;
+    QStandardItem *item = appendCheckRow(&model, QStringLiteral("Lobby"), value, {ktTreeModel::AlarmConfigCheckRole},
+                                         Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setData(1, ktTreeModel::RecordStrategyCheckRole);
+    item->setData(1, ktTreeModel::CustomGroupAlarmCheckRole);
+    CheckDelegateView view;
+    view.setModel(&model);
+    Probe delegate(1);
+    const QModelIndex index = model.index(0, 0);
+    QStyleOptionViewItem option = view.optionFor(index);
+    delegate.initStyleOption(&option, index);
+    QCOMPARE(bool(option.features & QStyleOptionViewItem::HasCheckIndicator), shown);
+    if (shown)
+        QCOMPARE(int(option.checkState), state);
+    QCOMPARE(option.index, index);
 }
 
 QTEST_MAIN(tst_KTAlarmConfigDelege)

@@ -121,9 +121,8 @@ bool receivedWithSession(DevsimProcess &devsim, const QString &device, const QSt
 
 bool hasAlarm(DeviceIteminfo *device, int type, int state)
 {
-    DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor();
-    if (distributor == nullptr)
-        return false;
+    // Device online / offline goes to the function-static distributor.
+    DevMsgDistributor *distributor = DevMsgDistributor::instance();
     for (const DevMsgDistributor::CachedAlarm &alarm : distributor->cachedAlarms(device)) {
         if (alarm.kind == 0 && alarm.alarmType == type && alarm.state == state)
             return true;
@@ -178,6 +177,8 @@ void tst_SessionDevsim::initTestCase()
     // New channels get their alarm linkage rows there.
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
     deviceLoginMode = 0;
+    // Its reports stay in the cache, where the tests look.
+    DevMsgDistributor::instance()->stopTimer();
 
     const QJsonObject config{
         {"devices", QJsonArray{SessionDevsimTest::deviceConfig("nvr", "nvr", 4, false),

@@ -354,6 +354,8 @@ void tst_SessionFollowsDevsim::initTestCase()
     m_locator = new Model_ServiceLocator;
     Model_ServiceLocator::createCoreObjects(m_locator);
     Model_ServiceLocator::createObjects(m_locator);
+    // The channel alarms stay in the distributor's cache, where the tests look.
+    Model_ServiceLocator::getDevMsgDistributor()->stopTimer();
     m_window = new ChainWindow;
     Model_ServiceLocator::setMainWindow(m_window);
     Model_ServiceLocator::startServices(m_locator);

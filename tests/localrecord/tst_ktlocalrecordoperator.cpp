@@ -238,6 +238,9 @@ private:
     DeviceIteminfo *m_earlyDevice = nullptr;
     RecordingDevice *m_earlyConn = nullptr;
     QList<ktChannelData *> m_channels;
+    // Channels the tests are done with: the recorder's worker may still hold
+    // them until it has stopped.
+    QList<ktChannelData *> m_removed;
     QList<DeviceIteminfo *> m_devices;
 };
 
@@ -358,6 +361,7 @@ void tst_KTLocalRecordOperator::cleanup()
 {
     for (ktChannelData *channel : qAsConst(m_channels))
         m_recorder->removeChannel(channel);
+    m_removed += m_channels;
     m_channels.clear();
     m_statuses->clear();
     LocalRecOperatModel::instance()->setRecordRoot(m_root);
@@ -368,6 +372,9 @@ void tst_KTLocalRecordOperator::cleanupTestCase()
 {
     m_recorder->postRecordCommand(LocalRecOperatModel::instance(), 1);
     QTRY_VERIFY(!m_recorder->worker()->isRunning());
+    QCoreApplication::processEvents();
+    qDeleteAll(m_removed);
+    m_removed.clear();
 }
 
 void tst_KTLocalRecordOperator::planCell_data()

@@ -11,6 +11,7 @@
 #include "localrecord/recording/localrecordschedulemodelmng.h"
 #include "localrecord/recording/localrecshowmodel.h"
 #include "model/ktchanneldata.h"
+#include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
@@ -97,6 +98,17 @@ void tst_LocalRecModels::initTestCase()
 
 void tst_LocalRecModels::cleanupTestCase()
 {
+    // The tree frees the nodes hung under its root; the channels and the
+    // group the fixture loaded that no view ever opened are still only in its
+    // maps, and go with the test.
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    for (ktChannelData *c : tree->channelMap()) {
+        if (c != nullptr && c->parentItem() == nullptr)
+            delete c;
+    }
+    ktGroupData *recorder = tree->findGroup(10);
+    if (recorder != nullptr && recorder->parentItem() == nullptr)
+        delete recorder;
     m_locator.reset();
 }
 

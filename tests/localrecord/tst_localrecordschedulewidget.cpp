@@ -38,6 +38,7 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTableView>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -583,10 +584,24 @@ void tst_LocalRecordScheduleWidget::filterIsLiteralAndIgnoresCase()
         return names;
     };
     QCOMPARE(shownChannels().size(), 4);
+    // The field's clear button fades in and out in animations that free
+    // themselves once they have run: each ends before the next starts, and the
+    // last before the editor goes.
+    QToolButton *clearButton = nullptr;
+    const auto opacity = [&] { return clearButton->property("opacity").toReal(); };
     field->setText(QStringLiteral("gATE (3"));
+    for (QToolButton *button : field->findChildren<QToolButton *>()) {
+        if (button->defaultAction() != nullptr
+            && button->defaultAction()->objectName() == QLatin1String("_q_qlineeditclearaction"))
+            clearButton = button;
+    }
+    QVERIFY(clearButton != nullptr);
+    QTRY_VERIFY(opacity() >= 1.0);
     m_editor->SearchFilter();
     QCOMPARE(shownChannels(), QStringList{"Gate (3)"});
     field->clear();
+    QTRY_VERIFY(opacity() <= 0.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_editor->SearchFilter();
     QCOMPARE(shownChannels().size(), 4);
     channel(103)->setName(QStringLiteral("Gate 3"));

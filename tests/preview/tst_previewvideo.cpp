@@ -804,6 +804,12 @@ void tst_PreviewVideo::distributorReachesCells()
     QVERIFY(!cells.at(0)->isPlaying() && !cells.at(1)->isPlaying());
     distributor.updateVideoLoss(m_session, -1, false);
     QVERIFY(cells.at(0)->isPlaying() && cells.at(1)->isPlaying());
+    // A video-loss alarm (code 189) reaches the channel's cells at once, before any drain.
+    distributor.postAlarm(m_session, 189, 1, 1, DevTime());
+    QVERIFY(cells.at(0)->isPlaying() && !cells.at(1)->isPlaying());
+    distributor.postAlarm(m_session, 189, 1, 0, DevTime());
+    QVERIFY(cells.at(1)->isPlaying());
+    distributor.removeDevice(m_session);
 
     // Alarm pictures by channel (the login device's own channel records).
     deviceLoginMode = 1;

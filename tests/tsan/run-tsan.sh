@@ -4,16 +4,17 @@
 #
 # Usage:
 #   run-tsan.sh build <source root> <build folder>
-#       configures the folder when it is new and builds all six programs with
+#       configures the folder when it is new and builds all the programs with
 #       $ZELVO_JOBS jobs (default 2), through the main build's compiler cache
-#   run-tsan.sh run [--qt] [--extra] [--fails-with CODE]... <build folder> <program> <suppressions file|-> [args...]
+#   run-tsan.sh run [--qt] [--extra] [--options OPTS] [--fails-with CODE]... <build folder> <program> <suppressions file|-> [args...]
 #       --qt          offscreen, without GLib, without Qt's debug messages
 #       --extra       appends $ZELVO_TSAN_EXTRA to TSAN_OPTIONS
+#       --options     the stress's own TSAN_OPTIONS, before $ZELVO_TSAN_EXTRA
 #       --fails-with  an exit code of the program's own failures, never retried
 #                     (besides 1, and 66, a sanitizer report)
 # The stresses that start devsim need ZELVO_BIN_DIR.
 set -euo pipefail
-usage() { sed -n '5,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '5,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 build() {
   local root="$1" dir="$2"
@@ -25,11 +26,12 @@ build() {
 }
 
 run() {
-  local qt=0 extra=0 fails=()
+  local qt=0 extra=0 own="" fails=()
   while [ $# -gt 0 ]; do
     case "$1" in
       --qt) qt=1; shift ;;
       --extra) extra=1; shift ;;
+      --options) own="$2"; shift 2 ;;
       --fails-with) fails+=("$2"); shift 2 ;;
       *) break ;;
     esac
@@ -38,6 +40,7 @@ run() {
   local dir="$1" program="$2" supp="$3"
   shift 3
   local options="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
+  if [ -n "$own" ]; then options+=" $own"; fi
   if [ "$extra" = 1 ]; then options+=" ${ZELVO_TSAN_EXTRA:-}"; fi
   if [ "$supp" != - ]; then options+=" suppressions=$supp"; fi
   export TSAN_OPTIONS="$options"

@@ -1,8 +1,10 @@
 #include "sdksession.h"
 
+#include "devicealarms.h"
 #include "deviceclock.h"
 #include "deviceinfo.h"
 #include "devicelights.h"
+#include "pushsubscription.h"
 #include "deviceptzlens.h" // auto-focus JSON pages
 #include "deviceusers.h"
 #include "devsimlogging.h"
@@ -826,19 +828,27 @@ void SdkSession::handleCapture(const devsim::Frame &frame)
         sendError(devsim::MsgCaptureReply, frame.requestId, 3, QStringLiteral("no such channel"));
         return;
     }
+    int holdMs = 0;
+    if (DeviceAlarms::captureFails(m_device, holdMs)) {
+        sendError(devsim::MsgCaptureReply, frame.requestId, 4, QStringLiteral("capture failed"));
+        return;
+    }
     // Drawn on the pool, so a flood of pictures stalls no other device; the
     // watcher dies with this connection, and a late picture goes nowhere.
     auto *watcher = new QFutureWatcher<QByteArray>(this);
     const quint32 requestId = frame.requestId;
     ++m_capturesInFlight;
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, requestId] {
-        --m_capturesInFlight;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, requestId, holdMs] {
         const QByteArray jpeg = watcher->result();
         watcher->deleteLater();
-        if (!m_socket)
-            return;
-        sendBytes(devsim::MsgCaptureReply, requestId, jpeg);
-        readFrames();
+        // A held picture keeps its place among the captures in flight.
+        QTimer::singleShot(holdMs, Qt::PreciseTimer, this, [this, requestId, jpeg] {
+            --m_capturesInFlight;
+            if (!m_socket)
+                return;
+            sendBytes(devsim::MsgCaptureReply, requestId, jpeg);
+            readFrames();
+        });
     });
     watcher->setFuture(QtConcurrent::run(renderSnapshotJpeg, m_device->config().name, channel,
                                          QDateTime::currentDateTime()));
@@ -914,7 +924,9 @@ void SdkSession::handleJsonParam(const devsim::Frame &frame)
     devsim::JsonParamMessage reply;
     // The lens's auto-focus pages answer after the asynchronous delay, both ways.
     const bool afocus = DevicePtzLens::handleAfocusJson(m_device, request.text, reply.text);
-    if (afocus || DeviceLights::answerJsonParam(m_device, request.text, frame.type == devsim::MsgJsonSet, reply.text))
+    const bool jsonSet = frame.type == devsim::MsgJsonSet;
+    if (afocus || DeviceLights::answerJsonParam(m_device, request.text, jsonSet, reply.text)
+        || PushSubscription::answerJsonParam(m_device, request.text, jsonSet, reply.text))
         reply.head = devsim::ParamDone;
     else if (frame.type == devsim::MsgJsonQuery)
         reply.head = m_device->params().jsonQuery(std::int32_t(request.head), reply.text);

@@ -165,6 +165,7 @@ struct SimDeviceConfig
     QJsonObject lights;         // floodlight, siren, red-blue light and USB state (README "Lights")
     QJsonObject ptzLens;        // "ptz_lens": the channels' PTZ range and lens (README "PTZ and lens")
     QJsonObject osd;            // "osd": the long name field and the clock block (README "On-screen text")
+    QJsonObject pushSubscribe;  // "push_subscribe": the alarm push subscription (README "Push subscription")
     bool httpApi = true;        // false: no "/API/"; the web port serves the customer-code page
     QString customText = QStringLiteral("0"); // the customer-code page's "custom" element
     QStringList channelNames;   // the device's own channel names; default: CH1, IP_CH1, ...

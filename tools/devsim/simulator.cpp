@@ -1,8 +1,10 @@
 #include "simulator.h"
 
 #include "facechannels.h" // face channels
+#include "devicealarms.h" // channel alarms, JSON alarms, bursts, capture faults
 #include "devicelog.h" // device log
 #include "devicelights.h" // floodlight, siren, red-blue light, USB
+#include "pushsubscription.h" // alarm push subscription
 #include "devicetalk.h" // two-way talk
 #include "deviceptzlens.h" // PTZ and lens of the HTTP side
 #include "firmwareupgrade.h"
@@ -198,8 +200,14 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
     // Floodlight, siren, red-blue light and USB mobile device
     if (DeviceLights::controlCommand(target, name, command, reply))
         return reply;
+    // Alarm push subscription
+    if (PushSubscription::controlCommand(target, name, command, reply))
+        return reply;
     // PTZ and lens of the HTTP side
     if (DevicePtzLens::controlCommand(target, name, command, reply))
+        return reply;
+    // Channel alarms, JSON alarms, alarm bursts and capture faults
+    if (DeviceAlarms::controlCommand(target, name, command, reply))
         return reply;
 
     // Firmware from a file and record file conversion

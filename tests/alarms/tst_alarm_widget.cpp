@@ -1,0 +1,201 @@
+#include "alarmlistfixture.h"
+
+#include "alarms/alarm_tableview.h"
+#include "alarms/alarm_widget.h"
+#include "alarms/widget_statusbottom.h"
+#include "localrecord/files/widget_menu_openpicture.h"
+#include "widgets/dialog_base.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/widget_popup.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+
+using namespace AlarmListFixture;
+
+class tst_AlarmWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+
+    void filterBoxes_data();
+    void filterBoxes();
+    void hiddenBoxStillCounts();
+    void motionRowsHideAndReturn();
+    void pictureColumn();
+    void missingPicture();
+    void videoColumn();
+
+private:
+    alarm_modelitem *addRow(int type, int channelNo);
+    void clickCell(int row, int column);
+
+    World m_world;
+    alarm_widget *m_panel = nullptr;
+};
+
+void tst_AlarmWidget::initTestCase()
+{
+    m_world.start();
+    m_panel = new alarm_widget;
+    m_panel->resize(1200, 300);
+    m_panel->show();
+}
+
+void tst_AlarmWidget::cleanup()
+{
+    for (QCheckBox *box : m_panel->findChildren<QCheckBox *>())
+        box->setChecked(true);
+    m_world.now = m_world.now.addSecs(3600);
+    alarm_tablemodel::instance()->checkAlarmTimeout();
+    alarm_tablemodel::instance()->clearAlarms();
+    qDeleteAll(m_panel->findChildren<Dialog_Base *>());
+}
+
+void tst_AlarmWidget::cleanupTestCase()
+{
+    delete m_panel;
+    m_world.stop();
+}
+
+alarm_modelitem *tst_AlarmWidget::addRow(int type, int channelNo)
+{
+    SqlStatement sql;
+    m_world.now = m_world.now.addSecs(1);
+    alarm_tablemodel::instance()->addAlarm(m_world.recorder, report(type, quint64(channelNo), 1, m_world.now), sql);
+    return alarm_tablemodel::instance()->rowObjects().last();
+}
+
+void tst_AlarmWidget::clickCell(int row, int column)
+{
+    alarm_tableview *table = m_panel->alarmTable();
+    const QRect cell = table->visualRect(table->model()->index(row, column));
+    QVERIFY(cell.isValid());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+}
+
+void tst_AlarmWidget::filterBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QVector<int>>("groups");
+    QTest::newRow("box 1, motion") << "motionBox" << QVector<int>{2, 9, 1, 8, 4, 16, 3, 13, 14, 15};
+    QTest::newRow("box 2, video loss and type 9") << "humanBox" << QVector<int>{0, 1, 8, 4, 16, 3, 13, 14, 15};
+    QTest::newRow("box 4, PIR") << "pirBox" << QVector<int>{0, 2, 9, 1, 4, 16, 3, 13, 14, 15};
+    QTest::newRow("box 5, alarm input") << "alarmInputBox" << QVector<int>{0, 2, 9, 8, 4, 16, 3, 13, 14, 15};
+    QTest::newRow("box 6, intelligent") << "smartBox" << QVector<int>{0, 2, 9, 1, 8, 16, 3, 13, 14, 15};
+    QTest::newRow("box 7") << "modelBox" << QVector<int>{0, 2, 9, 1, 8, 4, 3, 13, 14, 15};
+}
+
+// Unticking one box leaves the groups of the others, plus the device-wide ones.
+void tst_AlarmWidget::filterBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(QVector<int>, groups);
+    Widget_StatusBottom *row = m_panel->filterRow();
+    const QMap<QString, QCheckBox *> boxes{{"motionBox", row->motionBox},         {"humanBox", row->humanBox},
+                                           {"pirBox", row->pirBox},               {"alarmInputBox", row->alarmInputBox},
+                                           {"smartBox", row->smartBox},           {"modelBox", row->modelBox}};
+    boxes.value(box)->setChecked(false);
+    QCOMPARE(alarm_tablemodel::instance()->shownGroups(), groups);
+    // The third box stands for nothing.
+    row->unusedBox->setChecked(false);
+    QCOMPARE(alarm_tablemodel::instance()->shownGroups(), groups);
+}
+
+void tst_AlarmWidget::hiddenBoxStillCounts()
+{
+    m_panel->SetHideIoAlarm();
+    QVERIFY(m_panel->filterRow()->alarmInputBox->isHidden());
+    m_panel->filterRow()->motionBox->setChecked(false);
+    QVERIFY(alarm_tablemodel::instance()->shownGroups().contains(1));
+    m_panel->filterRow()->alarmInputBox->show();
+}
+
+void tst_AlarmWidget::motionRowsHideAndReturn()
+{
+    addRow(0, 0);
+    addRow(1, 1);
+    addRow(0, 2);
+    QCOMPARE(shownRows(), 3);
+    m_panel->filterRow()->motionBox->setChecked(false);
+    QCOMPARE(shownRows(), 1);
+    QCOMPARE(cell(0, 2), LanguageTable::text(105));
+    m_panel->filterRow()->motionBox->setChecked(true);
+    QCOMPARE(shownRows(), 3);
+    QCOMPARE(cell(0, 1), QStringLiteral("Depot NVR Hall"));
+    QCOMPARE(cell(1, 1), QStringLiteral("Depot NVR Yard"));
+    QCOMPARE(cell(2, 1), QStringLiteral("Depot NVR Dock"));
+    // The table keeps its widths after a rebuild.
+    QCOMPARE(m_panel->alarmTable()->columnWidth(1), 260);
+}
+
+void tst_AlarmWidget::pictureColumn()
+{
+    const QString path = m_world.dir.filePath(QStringLiteral("Pictures/alarm 1.jpg"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(path));
+    QString written = path;
+    written.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    alarm_modelitem *row = addRow(0, 0);
+    row->RecUpdataTab(written);
+    QCOMPARE(cell(0, 4), QStringLiteral("alarm 1.jpg"));
+    QCOMPARE(alarm_tablemodel::instance()->itemModel()->item(0, 4)->foreground().color(), QColor(Qt::blue));
+
+    clickCell(0, 3);
+    QVERIFY(m_panel->findChildren<Dialog_Base *>().isEmpty());
+    clickCell(0, 4);
+    QCOMPARE(row->capturePath, path);
+    const QList<Dialog_Base *> dialogs = m_panel->findChildren<Dialog_Base *>();
+    QCOMPARE(dialogs.size(), 1);
+    Dialog_Base *viewer = dialogs.first();
+    QVERIFY(viewer->isVisible());
+    QVERIFY(!viewer->isModal());
+    QCOMPARE(viewer->size(), QSize(800, 600));
+    QCOMPARE(viewer->windowTitle(), LanguageTable::text(168));
+    auto *content = viewer->findChild<Widget_Menu_OpenPicture *>();
+    QVERIFY(content != nullptr);
+    QCOMPARE(content->currentFile(), QFileInfo(path).absoluteFilePath());
+    // Not a dialog that holds back alarm pop-ups.
+    QCOMPARE(Dialog_Base::openDialogCount, 0);
+    viewer->closeDialog();
+    QTRY_VERIFY(m_panel->findChildren<Dialog_Base *>().isEmpty());
+}
+
+void tst_AlarmWidget::missingPicture()
+{
+    alarm_modelitem *row = addRow(0, 0);
+    const QString path = m_world.dir.filePath(QStringLiteral("gone.jpg"));
+    row->RecUpdataTab(path);
+    clickCell(0, 4);
+    QVERIFY(m_panel->findChildren<Dialog_Base *>().isEmpty());
+    Widget_Popup *notice = Model_MsgHelper::instance()->popupWindow();
+    QVERIFY(notice != nullptr);
+    QCOMPARE(notice->textLabel()->text(), LanguageTable::text(32).arg(path));
+}
+
+void tst_AlarmWidget::videoColumn()
+{
+    QSignalSpy opened(m_panel, &alarm_widget::openRecordFile);
+    alarm_modelitem *row = addRow(0, 0);
+    clickCell(0, 5);
+    QCOMPARE(opened.count(), 0);
+    row->recorded = true;
+    row->recordPath = m_world.dir.filePath(QStringLiteral("alarm.rf"));
+    alarm_tablemodel::instance()->refreshRows();
+    QCOMPARE(cell(0, 5), QStringLiteral("alarm.rf"));
+    clickCell(0, 4);
+    QCOMPARE(opened.count(), 0);
+    clickCell(0, 5);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.first().at(0).toString(), row->recordPath);
+}
+
+QTEST_MAIN(tst_AlarmWidget)
+#include "tst_alarm_widget.moc"
