@@ -78,7 +78,7 @@ QList<DayRow> dayRows(const QString &table, qulonglong channelId)
                             .arg(table)
                             .arg(channelId)))
             return;
-        const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+        const QString format = QStringLiteral("yyyyMMdd hh:mm:ss");
         while (query.next())
             rows.append(DayRow{query.value(0).toString(), QDateTime::fromString(query.value(1).toString(), format),
                                QDateTime::fromString(query.value(2).toString(), format)});
@@ -184,7 +184,8 @@ void tst_AlarmLinkageDevsim::init()
 void tst_AlarmLinkageDevsim::cleanup()
 {
     alarm_tablemodel *model = alarm_tablemodel::instance();
-    control(QJsonObject{{"cmd", "delay"}, {"device", "rec"}, {"ms", 0}});
+    control(QJsonObject{{"cmd", "capture_delay"}, {"device", "rec"}, {"ms", 0}});
+    control(QJsonObject{{"cmd", "capture_fail"}, {"device", "rec"}, {"on", false}});
     for (ktChannelData *channel : qAsConst(m_channels))
         model->detachChannel(channel);
     QCOMPARE(model->captureJobCount(), 0);
@@ -331,11 +332,12 @@ void tst_AlarmLinkageDevsim::detachingTheRecorderWhileItsPictureHangs()
     model->startAlarmRecord(gate, model->linkState(gate), gateRow);
     model->showAlarmPopup(gate, model->linkState(gate), gateRow);
     QVERIFY(!model->alarmPopupDialog()->isHidden());
-    // Every answer of the recorder is held back from now on: the picture hangs.
-    QVERIFY(control(QJsonObject{{"cmd", "delay"}, {"device", "rec"}, {"ms", 3000}}));
+    // The recorder holds its pictures back: the first one hangs, the
+    // second waits behind it.
+    QVERIFY(control(QJsonObject{{"cmd", "capture_delay"}, {"device", "rec"}, {"ms", 3000}}));
     model->queueCapture(gate, model->linkState(gate), gateRow);
     model->queueCapture(yard, model->linkState(yard), yardRow);
-    QTest::qWait(200);
+    QCOMPARE(model->captureJobCount(), 2);
 
     QSignalSpy closedChannels(model->alarmVideoScreen(), &AlarmVideoScreen::longOutClosedChannel);
     int beats = 0;
