@@ -332,8 +332,8 @@ void tst_AlarmLinkageDevsim::detachingTheRecorderWhileItsPictureHangs()
     model->startAlarmRecord(gate, model->linkState(gate), gateRow);
     model->showAlarmPopup(gate, model->linkState(gate), gateRow);
     QVERIFY(!model->alarmPopupDialog()->isHidden());
-    // The recorder holds its pictures back: the first one hangs, the
-    // second waits behind it.
+    // The recorder holds its pictures back: one hangs, the other waits
+    // behind it.
     QVERIFY(control(QJsonObject{{"cmd", "capture_delay"}, {"device", "rec"}, {"ms", 3000}}));
     model->queueCapture(gate, model->linkState(gate), gateRow);
     model->queueCapture(yard, model->linkState(yard), yardRow);
@@ -363,8 +363,11 @@ void tst_AlarmLinkageDevsim::detachingTheRecorderWhileItsPictureHangs()
     QVERIFY(!model->hasLinkState(yard));
     QCOMPARE(closedChannels.count(), 2);
     QCOMPARE(model->timeRequestCount(), 0);
-    // The yard's picture waited behind the hanging one and was cancelled.
-    QVERIFY(!yardRow->captured);
+    // One picture ran (the jobs are taken in the map's order) and ends; the
+    // other waited behind it and was cancelled.
+    QTRY_VERIFY_WITH_TIMEOUT(gateRow->captured || yardRow->captured, TestTimeScale::ms(20000));
+    QCoreApplication::processEvents();
+    QVERIFY(!(gateRow->captured && yardRow->captured));
     // No pane shows a channel of the recorder any more.
     for (KTPreviewVideoForEmap *pane : model->alarmVideoScreen()->panes())
         QVERIFY(pane == nullptr || (pane->channel() != gate && pane->channel() != yard));
