@@ -23,6 +23,7 @@
 #include "benchevents.h"
 #include "viewstorebench.h"
 #include "timelinebench.h"
+#include "alarmburstbench.h"
 
 #include <devsim/protocolclient.h>
 #include <support/devsimprocess.h>
@@ -1028,7 +1029,15 @@ int main(int argc, char *argv[])
                                                            "a bare fillRect loop, and 16 windows' day search results "
                                                            "(2 of 40) taken in against a bare QJsonDocument loop."));
     parser.addOption(timelineOption);
+    const QCommandLineOption alarmBurstOption(QStringLiteral("alarm-burst"),
+                                              QStringLiteral("Only the alarm road: a 64-channel recorder sends 1,000 "
+                                                             "alarms a second for 30 s (8 channels, 100 for 2 s with "
+                                                             "--smoke) with sound linkage, then with pictures too; the "
+                                                             "GUI thread's longest stall, drain times, rows, memory."));
+    parser.addOption(alarmBurstOption);
     parser.process(app);
+    if (parser.isSet(alarmBurstOption))
+        return AlarmBurstBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(timelineOption))
         return TimelineBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(viewStoreOption))

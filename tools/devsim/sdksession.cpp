@@ -1,5 +1,6 @@
 #include "sdksession.h"
 
+#include "devicealarms.h"
 #include "deviceclock.h"
 #include "deviceinfo.h"
 #include "devicelights.h"
@@ -827,19 +828,27 @@ void SdkSession::handleCapture(const devsim::Frame &frame)
         sendError(devsim::MsgCaptureReply, frame.requestId, 3, QStringLiteral("no such channel"));
         return;
     }
+    int holdMs = 0;
+    if (DeviceAlarms::captureFails(m_device, holdMs)) {
+        sendError(devsim::MsgCaptureReply, frame.requestId, 4, QStringLiteral("capture failed"));
+        return;
+    }
     // Drawn on the pool, so a flood of pictures stalls no other device; the
     // watcher dies with this connection, and a late picture goes nowhere.
     auto *watcher = new QFutureWatcher<QByteArray>(this);
     const quint32 requestId = frame.requestId;
     ++m_capturesInFlight;
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, requestId] {
-        --m_capturesInFlight;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, requestId, holdMs] {
         const QByteArray jpeg = watcher->result();
         watcher->deleteLater();
-        if (!m_socket)
-            return;
-        sendBytes(devsim::MsgCaptureReply, requestId, jpeg);
-        readFrames();
+        // A held picture keeps its place among the captures in flight.
+        QTimer::singleShot(holdMs, Qt::PreciseTimer, this, [this, requestId, jpeg] {
+            --m_capturesInFlight;
+            if (!m_socket)
+                return;
+            sendBytes(devsim::MsgCaptureReply, requestId, jpeg);
+            readFrames();
+        });
     });
     watcher->setFuture(QtConcurrent::run(renderSnapshotJpeg, m_device->config().name, channel,
                                          QDateTime::currentDateTime()));

@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include "facechannels.h" // face channels
+#include "devicealarms.h" // channel alarms, JSON alarms, bursts, capture faults
 #include "devicelog.h" // device log
 #include "devicelights.h" // floodlight, siren, red-blue light, USB
 #include "pushsubscription.h" // alarm push subscription
@@ -204,6 +205,9 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         return reply;
     // PTZ and lens of the HTTP side
     if (DevicePtzLens::controlCommand(target, name, command, reply))
+        return reply;
+    // Channel alarms, JSON alarms, alarm bursts and capture faults
+    if (DeviceAlarms::controlCommand(target, name, command, reply))
         return reply;
 
     // Firmware from a file and record file conversion

@@ -1,0 +1,439 @@
+#include "alarmburstbench.h"
+
+#include "alarms/alarm_tablemodel.h"
+#include "alarms/devmsgdistributor.h"
+#include "alarms/ktchannelalarm.h"
+#include "alarms/ktchannelalarmconfig.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "devices/ktequipmentmodel.h"
+#include "model/ktchanneldata.h"
+#include "model/kttreemodel.h"
+#include "storage/databasewrap.h"
+#include "storage/ktdatabase.h"
+#include "storage/ktuser.h"
+#include "storage/localconfig.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+
+#include <support/basequeries.h>
+#include <support/devsimprocess.h>
+#include <support/pulsenullsink.h>
+#include <support/storedrecorder.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+void upgradeBaseSchema();
+
+namespace AlarmBurstBench {
+
+namespace {
+
+const char kPassword[] = "bench-pass";
+const char kDevice[] = "burst";
+const int kHeartbeatMs = 5;
+// The alarm log writes its queued statements in batches of this period.
+const int kLogBatchMs = 5000;
+// Linkage types the burst's codes fall under: motion, alarm input, PIR and
+// the intelligent group.
+const int kLinkageTypes[] = {0, 1, 4, 8};
+
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? double(fields.at(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
+}
+
+bool runUntil(const std::function<bool()> &done, int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int alarmLogRows()
+{
+    int rows = -1;
+    DataBaseWrap::instance(QStringLiteral("Alarm"))->sendSql([&](ktDataBase *db) {
+        QSqlQuery query(db->db);
+        if (query.exec(QStringLiteral("SELECT COUNT(*) FROM TAlarmLog")) && query.next())
+            rows = query.value(0).toInt();
+    });
+    return rows;
+}
+
+// The largest gap between the ticks of a 5 ms timer while it runs.
+class Heartbeat : public QObject
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kHeartbeatMs);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    double stop()
+    {
+        m_timer.stop();
+        return double(m_longest) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Times each drain of the distributor: its timer's event starts it, and a
+// slot connected after the distributor's own ends it.
+class DrainClock : public QObject
+{
+public:
+    explicit DrainClock(DevMsgDistributor *distributor)
+    {
+        for (QTimer *timer : distributor->findChildren<QTimer *>()) {
+            if (timer->interval() == 500) {
+                m_timer = timer;
+                break;
+            }
+        }
+        if (m_timer == nullptr)
+            return;
+        m_timer->installEventFilter(this);
+        connect(m_timer, &QTimer::timeout, this, [this] {
+            if (m_started)
+                m_times.push_back(double(m_clock.nsecsElapsed()) / 1e6);
+            m_started = false;
+        });
+    }
+    bool found() const { return m_timer != nullptr; }
+    void reset() { m_times.clear(); }
+    // Every drain since the last reset, empty ones too.
+    std::vector<double> times() const { return m_times; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_timer && event->type() == QEvent::Timer) {
+            m_started = true;
+            m_clock.start();
+        }
+        return false;
+    }
+
+private:
+    QTimer *m_timer = nullptr;
+    QElapsedTimer m_clock;
+    bool m_started = false;
+    std::vector<double> m_times;
+};
+
+ktChannelData *channelOf(qulonglong deviceId, int number)
+{
+    QList<ktChannelData *> list;
+    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+        tree->findChannelsOfDevice(deviceId, list, number);
+    return list.value(0);
+}
+
+// Every channel's linkage records of the burst's alarm types: sound, and
+// the picture when capture is set.
+void setLinkage(qulonglong deviceId, int channels, bool capture)
+{
+    QList<KTChannelAlarmConfig *> records;
+    for (int n = 0; n < channels; ++n) {
+        ktChannelData *channel = channelOf(deviceId, n);
+        if (channel == nullptr)
+            continue;
+        for (int type : kLinkageTypes) {
+            auto *record = new KTChannelAlarmConfig(channel->id(), type);
+            record->TriggerSound = true;
+            record->TriggerCapture = capture;
+            record->IntelligentBit = type == 4 ? 0x3f : 0;
+            records.append(record);
+        }
+    }
+    ktChannelAlarm::enterRecords(records);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+Phase runPhase(DevsimProcess &devsim, DrainClock &drains, qulonglong deviceId, int channels, int perSecond,
+               int seconds, bool capture)
+{
+    Phase phase;
+    phase.name = capture ? QStringLiteral("sound and picture linkage") : QStringLiteral("sound linkage");
+    phase.capture = capture;
+    setLinkage(deviceId, channels, capture);
+    alarm_tablemodel::instance()->clearAlarms();
+    const int logBefore = alarmLogRows();
+    const int capturesBefore =
+        devsim.control({{"cmd", "capture_fail"}, {"device", kDevice}, {"on", false}}).value("captures").toInt();
+    phase.rssBeforeMb = residentMb();
+
+    int rowsMade = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(alarm_tablemodel::instance()->itemModel(), &QStandardItemModel::rowsInserted,
+                         [&rowsMade](const QModelIndex &, int first, int last) { rowsMade += last - first + 1; });
+    Heartbeat heartbeat;
+    heartbeat.start();
+    runFor(1000);
+    phase.idleStallMs = heartbeat.stop();
+
+    // The control call waits for devsim's answer: made before the heartbeat
+    // starts, it measures nothing of the client.
+    const QJsonObject started = devsim.control(
+        {{"cmd", "alarm_burst"}, {"device", kDevice}, {"per_second", perSecond}, {"seconds", seconds}});
+    QElapsedTimer burstClock;
+    burstClock.start();
+    drains.reset();
+    heartbeat.start();
+    // The ends of the last second follow the last start.
+    runFor(seconds * 1000 + 2500);
+    phase.longestStallMs = heartbeat.stop();
+    phase.seconds = double(burstClock.elapsed()) / 1000.0;
+    const std::vector<double> times = drains.times();
+    phase.drains = int(times.size());
+    phase.drainMedianMs = median(times);
+    phase.drainMaxMs = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+
+    const QJsonObject burst = devsim.control({{"cmd", "alarm_burst"}, {"device", kDevice}});
+    phase.alarmsSent = burst.value("sent").toInt();
+    if (!started.value("ok").toBool())
+        phase.alarmsSent = 0;
+    // The log writes in batches: wait for every row the burst made.
+    runUntil([&] { return alarmLogRows() - logBefore >= rowsMade; }, 4 * kLogBatchMs);
+    runFor(kLogBatchMs + 500);
+    phase.logRowsWritten = alarmLogRows() - logBefore;
+    phase.rowsShown = alarm_tablemodel::instance()->itemModel()->rowCount();
+    QObject::disconnect(counting);
+    phase.rowsMade = rowsMade;
+    phase.captures =
+        devsim.control({{"cmd", "capture_fail"}, {"device", kDevice}, {"on", false}}).value("captures").toInt()
+        - capturesBefore;
+    phase.rssAfterMb = residentMb();
+    return phase;
+}
+
+} // namespace
+
+Figures run(int channels, int perSecond, int seconds)
+{
+    Figures figures;
+    figures.channels = channels;
+    figures.perSecond = perSecond;
+    figures.seconds = seconds;
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        figures.error = QStringLiteral("no temporary folder");
+        return figures;
+    }
+    // The sound goes into a PulseAudio server of the bench's own, never the
+    // user's: its runtime folder is the bench's.
+    const QString runtime = dir.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(runtime + QStringLiteral("/pulse")));
+    PulseNullSink sink;
+    figures.soundSink = PulseNullSink::available() && sink.start();
+
+    registerSqlCipherDriver();
+    deviceLoginMode = 0;
+    if (!qEnvironmentVariableIsEmpty("ZELVO_SOURCE_DIR"))
+        LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    for (const char *name : {"base", "Alarm", "Local"}) {
+        if (!BaseQueries::startFromTemplate(QString::fromLatin1(name), dir.filePath(QString::fromLatin1(name) + ".db"))) {
+            figures.error = QStringLiteral("the templates did not open");
+            return figures;
+        }
+    }
+    upgradeBaseSchema();
+    BaseQueries::run(QStringLiteral("INSERT INTO TUser(ID, Name, Type) VALUES(1, 'admin', 0)"));
+
+    DevsimProcess devsim;
+    if (!devsim.start(QJsonObject{{"devices", QJsonArray{QJsonObject{
+                                      {"id", kDevice}, {"class", "nvr"}, {"channels", channels},
+                                      {"max_connections", 128}, {"http_port", -1},
+                                      {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}}}}},
+                      120000)) {
+        figures.error = QStringLiteral("devsim did not start: ") + devsim.errorText();
+        return figures;
+    }
+    StoredRecorder::Options stored;
+    stored.port = devsim.devicePort(QString::fromLatin1(kDevice));
+    stored.channels = channels;
+    stored.password = QString::fromLatin1(kPassword);
+    const qulonglong deviceId = StoredRecorder::store(stored);
+    if (deviceId == 0) {
+        figures.error = QStringLiteral("the recorder was not stored");
+        return figures;
+    }
+
+    auto locator = std::make_unique<Model_ServiceLocator>();
+    Model_ServiceLocator::createCoreObjects(locator.get());
+    Model_ServiceLocator::createObjects(locator.get());
+    auto *admin = new KTUser;
+    admin->ID = 1;
+    admin->Name = QStringLiteral("admin");
+    admin->Type = 0;
+    Model_ServiceLocator::setCurrentUser(admin);
+    Model_ServiceLocator::startServices(locator.get());
+    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+    // Without a main window the start-up chain stops before the logins: the
+    // bench starts them once the device and its channels are loaded.
+    if (devices != nullptr
+        && runUntil([&] { return devices->findDeviceById(deviceId) != nullptr && channelOf(deviceId, channels - 1); },
+                    60000))
+        devices->startLogins();
+    const bool online = runUntil(
+        [&] {
+            DeviceIteminfo *session = devices != nullptr ? devices->findDeviceById(deviceId) : nullptr;
+            return session != nullptr && session->m_LoginStatus == 1 && channelOf(deviceId, channels - 1) != nullptr
+                && channelOf(deviceId, channels - 1)->m_online;
+        },
+        120000);
+    DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor();
+    if (!online || distributor == nullptr) {
+        DeviceIteminfo *session = devices != nullptr ? devices->findDeviceById(deviceId) : nullptr;
+        ktChannelData *last = channelOf(deviceId, channels - 1);
+        figures.error = QStringLiteral("the recorder did not come online (session %1, login status %2, channel %3, "
+                                       "online %4)")
+                            .arg(session != nullptr)
+                            .arg(session != nullptr ? session->m_LoginStatus : -1)
+                            .arg(last != nullptr)
+                            .arg(last != nullptr && last->m_online);
+    } else {
+        LocalConfig *config = LocalConfig::instance();
+        getUserSettings()->setValue(config->alarmSound.key, true);
+        // The program's own sound lies beside the client, not beside the bench.
+        const QString sound = qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/Alarm.WAV");
+        for (const ConfigItem *item :
+             {&config->soundMotionDetection, &config->soundAlarmInput, &config->soundPirException,
+              &config->soundPidException, &config->soundLcdException, &config->soundSodException,
+              &config->soundPdException, &config->soundFdException, &config->soundCcException})
+            getUserSettings()->setValue(item->key, sound);
+        distributor->setAlarmSoundEnabled(true);
+        DrainClock drains(distributor);
+        if (!drains.found()) {
+            figures.error = QStringLiteral("the distributor has no drain timer");
+        } else {
+            figures.phases.append(runPhase(devsim, drains, deviceId, channels, perSecond, seconds, false));
+            figures.phases.append(runPhase(devsim, drains, deviceId, channels, perSecond, seconds, true));
+        }
+    }
+    if (devices != nullptr)
+        devices->logoutAll();
+    runFor(500);
+    return figures;
+}
+
+QJsonObject toJson(const Figures &figures)
+{
+    QJsonArray phases;
+    for (const Phase &phase : figures.phases) {
+        phases.append(QJsonObject{{"name", phase.name},
+                                  {"capture", phase.capture},
+                                  {"alarms_sent", phase.alarmsSent},
+                                  {"seconds", phase.seconds},
+                                  {"longest_stall_ms", phase.longestStallMs},
+                                  {"idle_stall_ms", phase.idleStallMs},
+                                  {"drains", phase.drains},
+                                  {"drain_median_ms", phase.drainMedianMs},
+                                  {"drain_max_ms", phase.drainMaxMs},
+                                  {"rows_made", phase.rowsMade},
+                                  {"rows_shown", phase.rowsShown},
+                                  {"log_rows_written", phase.logRowsWritten},
+                                  {"captures", phase.captures},
+                                  {"rss_before_mb", phase.rssBeforeMb},
+                                  {"rss_after_mb", phase.rssAfterMb}});
+    }
+    return QJsonObject{{"channels", figures.channels},
+                       {"per_second", figures.perSecond},
+                       {"seconds", figures.seconds},
+                       {"sound_sink", figures.soundSink},
+                       {"phases", phases}};
+}
+
+int runMain(bool smoke, const QString &json)
+{
+    const Figures f = smoke ? run(8, 100, 2) : run(64, 1000, 30);
+    if (!f.error.isEmpty()) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(f.error));
+        return 1;
+    }
+    std::printf("(j) alarm burst: a %d-channel recorder sends %d alarms a second for %d s through the network "
+                "library, the wrapper, the distributor, the alarm list and the alarm log, sound linkage on every "
+                "channel%s (goal: no stall over 50 ms, one log row per start and end, memory within 10 MB)\n",
+                f.channels, f.perSecond, f.seconds, f.soundSink ? " into a null sink" : " (no PulseAudio: no sink)");
+    for (const Phase &p : f.phases) {
+        std::printf("  %s: %d alarms sent in %.1f s; longest stall of a %d ms heartbeat %.1f ms (%.1f ms idle); "
+                    "drain per tick median %.2f ms, max %.2f ms over %d drains; %d rows made (%d shown), %d log rows "
+                    "written; "
+                    "%d pictures; memory %.1f MB before, %.1f MB after (%+.1f MB)\n",
+                    qPrintable(p.name), p.alarmsSent, p.seconds, kHeartbeatMs, p.longestStallMs, p.idleStallMs,
+                    p.drainMedianMs, p.drainMaxMs, p.drains, p.rowsMade, p.rowsShown, p.logRowsWritten, p.captures, p.rssBeforeMb,
+                    p.rssAfterMb, p.rssAfterMb - p.rssBeforeMb);
+    }
+    QFile out(json);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || out.write(QJsonDocument(QJsonObject{{"alarm_burst", toJson(f)}}).toJson()) < 0) {
+        std::fprintf(stderr, "bench: cannot write %s\n", qPrintable(json));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace AlarmBurstBench
