@@ -270,19 +270,21 @@ void alarm_tablemodel::waitForCaptures(const std::function<bool()> &busy)
             captureEnded.wait(&captureMutex, 100);
         }
     }
-    WaitingDialog waiting(nullptr, 1);
-    connect(this, &alarm_tablemodel::linkCaptureEnded, &waiting, [&waiting, &busy] {
-        if (!busy()) {
-            waiting.stop();
-            waiting.done(0);
+    // The dialog deletes itself when it closes.
+    QPointer<WaitingDialog> waiting = new WaitingDialog(nullptr, 1);
+    connect(this, &alarm_tablemodel::linkCaptureEnded, waiting, [waiting, busy] {
+        if (!waiting.isNull() && waiting->isVisible() && !busy()) {
+            waiting->stop();
+            waiting->done(0);
         }
     });
     // The job may have ended before the connection was made.
-    if (!busy())
-        return;
-    qCDebug(lcAlarms) << "waiting for a running alarm capture";
-    waiting.start();
-    waiting.exec();
+    if (busy()) {
+        qCDebug(lcAlarms) << "waiting for a running alarm capture";
+        waiting->start();
+        waiting->exec();
+    }
+    delete waiting.data();
 }
 
 // --- client alarm recording ------------------------------------------------

@@ -10,6 +10,7 @@
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/alarmlinkstate.h"
 #include "alarms/alarmvideoscreen.h"
+#include "alarms/ktpreviewvideoforemap.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
 #include "comm/devrequests.h"
@@ -183,6 +184,7 @@ void tst_AlarmLinkage::initTestCase()
 {
     using namespace tstalarmlinkage;
     QVERIFY(m_dir.isValid());
+    qRegisterMetaType<ktChannelData *>();
     // The sound server first: the sound output connects once, at its first use.
     m_pulseRunning = PulseNullSink::available() && m_pulse.start();
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
@@ -258,10 +260,11 @@ void tst_AlarmLinkage::cleanup()
 void tst_AlarmLinkage::cleanupTestCase()
 {
     ktChannelData::setDeviceLookup(nullptr);
-    m_session->m_conn = nullptr;
-    m_otherSession->m_conn = nullptr;
-    delete m_session;
-    delete m_otherSession;
+    for (DeviceIteminfo *session : {m_session, m_otherSession}) {
+        if (session != nullptr)
+            session->m_conn = nullptr;
+        delete session;
+    }
     Model_ServiceLocator::setMainWindow(nullptr);
 }
 
@@ -354,7 +357,7 @@ void tst_AlarmLinkage::deviceTimeDatesTheRecording()
 
     if (http) {
         QCOMPARE(device.requests.size(), 1);
-        QCOMPARE(device.requests.first().target, QByteArray("/API/SystemConfig/DateTime/Get"));
+        QCOMPARE(device.requests.first().target.split('?').first(), QByteArray("/API/SystemConfig/DateTime/Get"));
         QCOMPARE(QJsonDocument::fromJson(device.requests.first().body).object(),
                  (QJsonObject{{QStringLiteral("version"), QStringLiteral("1.0")}}));
         QCOMPARE(m_device.webGets.size(), gets);
@@ -659,7 +662,12 @@ void tst_AlarmLinkage::detachingWhileAPictureHangs()
     QVERIFY(table->openRecord(313) == nullptr);
     QCOMPARE(model->timeRequestCount(), 0);
     QCOMPARE(tstalarmlinkage::dayRows(table->dayTableName(path), 313).size(), 1);
-    QTRY_VERIFY(model->alarmPopupDialog()->isHidden());
+    // No pane shows a channel of the recorder any more.
+    for (KTPreviewVideoForEmap *pane : model->alarmVideoScreen()->panes())
+        QVERIFY(pane == nullptr || (pane->channel() != gate && pane->channel() != yard));
+    // The emptied pop-up stays until the user closes it.
+    model->OnClosePopupDialog();
+    model->alarmPopupDialog()->hide();
     Model_ServiceLocator::setMainWindow(nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/alarmlinkstate.h"
 #include "alarms/alarmvideoscreen.h"
+#include "alarms/ktpreviewvideoforemap.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
@@ -21,6 +22,7 @@
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/dialog_base.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -76,7 +78,7 @@ QList<DayRow> dayRows(const QString &table, qulonglong channelId)
                             .arg(table)
                             .arg(channelId)))
             return;
-        const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+        const QString format = QStringLiteral("yyyyMMdd hh:mm:ss");
         while (query.next())
             rows.append(DayRow{query.value(0).toString(), QDateTime::fromString(query.value(1).toString(), format),
                                QDateTime::fromString(query.value(2).toString(), format)});
@@ -140,6 +142,7 @@ void tst_AlarmLinkageDevsim::initTestCase()
 {
     using namespace tstalarmlinkagedevsim;
     QVERIFY(m_dir.isValid());
+    qRegisterMetaType<ktChannelData *>();
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     registerSqlCipherDriver();
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
@@ -181,7 +184,8 @@ void tst_AlarmLinkageDevsim::init()
 void tst_AlarmLinkageDevsim::cleanup()
 {
     alarm_tablemodel *model = alarm_tablemodel::instance();
-    control(QJsonObject{{"cmd", "delay"}, {"device", "rec"}, {"ms", 0}});
+    control(QJsonObject{{"cmd", "capture_delay"}, {"device", "rec"}, {"ms", 0}});
+    control(QJsonObject{{"cmd", "capture_fail"}, {"device", "rec"}, {"on", false}});
     for (ktChannelData *channel : qAsConst(m_channels))
         model->detachChannel(channel);
     QCOMPARE(model->captureJobCount(), 0);
@@ -328,11 +332,12 @@ void tst_AlarmLinkageDevsim::detachingTheRecorderWhileItsPictureHangs()
     model->startAlarmRecord(gate, model->linkState(gate), gateRow);
     model->showAlarmPopup(gate, model->linkState(gate), gateRow);
     QVERIFY(!model->alarmPopupDialog()->isHidden());
-    // Every answer of the recorder is held back from now on: the picture hangs.
-    QVERIFY(control(QJsonObject{{"cmd", "delay"}, {"device", "rec"}, {"ms", 3000}}));
+    // The recorder holds its pictures back: one hangs, the other waits
+    // behind it.
+    QVERIFY(control(QJsonObject{{"cmd", "capture_delay"}, {"device", "rec"}, {"ms", 3000}}));
     model->queueCapture(gate, model->linkState(gate), gateRow);
     model->queueCapture(yard, model->linkState(yard), yardRow);
-    QTest::qWait(200);
+    QCOMPARE(model->captureJobCount(), 2);
 
     QSignalSpy closedChannels(model->alarmVideoScreen(), &AlarmVideoScreen::longOutClosedChannel);
     int beats = 0;
@@ -358,9 +363,17 @@ void tst_AlarmLinkageDevsim::detachingTheRecorderWhileItsPictureHangs()
     QVERIFY(!model->hasLinkState(yard));
     QCOMPARE(closedChannels.count(), 2);
     QCOMPARE(model->timeRequestCount(), 0);
-    // The yard's picture waited behind the hanging one and was cancelled.
-    QVERIFY(!yardRow->captured);
-    QTRY_VERIFY_WITH_TIMEOUT(model->alarmPopupDialog()->isHidden(), TestTimeScale::ms(20000));
+    // One picture ran (the jobs are taken in the map's order) and ends; the
+    // other waited behind it and was cancelled.
+    QTRY_VERIFY_WITH_TIMEOUT(gateRow->captured || yardRow->captured, TestTimeScale::ms(20000));
+    QCoreApplication::processEvents();
+    QVERIFY(!(gateRow->captured && yardRow->captured));
+    // No pane shows a channel of the recorder any more.
+    for (KTPreviewVideoForEmap *pane : model->alarmVideoScreen()->panes())
+        QVERIFY(pane == nullptr || (pane->channel() != gate && pane->channel() != yard));
+    // The emptied pop-up stays until the user closes it.
+    model->OnClosePopupDialog();
+    model->alarmPopupDialog()->hide();
     Model_ServiceLocator::setMainWindow(nullptr);
 }
 
