@@ -699,6 +699,16 @@ void alarm_tablemodel::playNextSound()
 {
     if (soundQueue.isEmpty())
         return;
+    // A sound whose alarm ended is heard to its end; the next one waits for
+    // it (the poll tries again), so sounds never pile up on one another and
+    // a burst of ends does not open a sound per end.
+    for (QSound *ended : qAsConst(endedSounds)) {
+        if (!ended->isFinished()) {
+            if (soundTimer != nullptr && !soundTimer->isActive())
+                soundTimer->start(linkIntervals.soundPollMs);
+            return;
+        }
+    }
     currentSound = new AlarmSoundEntry(soundQueue.takeFirst());
     // Made only for the entry that plays, and only when it is to be heard.
     if (readBoolSetting(LocalConfig::instance()->alarmSound)) {
@@ -722,8 +732,9 @@ void alarm_tablemodel::onSoundTick()
         delete currentSound->sound;
         delete currentSound;
         currentSound = nullptr;
-        playNextSound();
     }
+    if (currentSound == nullptr)
+        playNextSound();
     // Nothing left to hear: the poll rests until the next sound.
     if (currentSound == nullptr && endedSounds.isEmpty())
         soundTimer->stop();

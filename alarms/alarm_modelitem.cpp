@@ -156,12 +156,12 @@ void alarm_modelitem::setDownloadResult(QString path, bool ok)
         recordPath = path;
     }
     recordResult = ok;
-    alarm_tablemodel::instance()->refreshRows();
+    alarm_tablemodel::instance()->refreshRow(this);
 }
 
 void alarm_modelitem::RecUpdataTab(QString path)
 {
     captured = true;
     capturePath = path;
-    alarm_tablemodel::instance()->refreshRows();
+    alarm_tablemodel::instance()->refreshRow(this);
 }

@@ -393,6 +393,21 @@ void alarm_tablemodel::refreshRows()
     emit SetTableColumnWidth();
 }
 
+void alarm_tablemodel::refreshRow(const alarm_modelitem *row)
+{
+    if (deviceLoginMode != 0 || row == nullptr)
+        return;
+    for (int r = 0; r < m_itemModel->rowCount(); ++r) {
+        if (rowOfCell(m_itemModel->item(r, 0)) != row)
+            continue;
+        const QList<QStandardItem *> cells = fileCells(row);
+        for (int c = 0; c < cells.size(); ++c)
+            m_itemModel->setItem(r, pictureColumn + c, cells.at(c));
+        emit SetTableColumnWidth();
+        return;
+    }
+}
+
 void alarm_tablemodel::clearAlarms()
 {
     // Waiting pictures are dropped; a running one finds its row gone.

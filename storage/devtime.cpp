@@ -35,9 +35,13 @@ DevTime dateTimeTextToDevTime(const QString &text)
 
 QDateTime devTimeToDateTime(DevTime time)
 {
-    const QString text = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", time.year, time.month,
-                                           time.day, time.hour, time.minute, time.second);
-    return QDateTime::fromString(text, QLatin1String(devTimePattern));
+    // Built from the fields (every alarm of a burst passes here); a year the
+    // four-digit text form cannot hold stays invalid as before.
+    const QDate date(time.year, time.month, time.day);
+    const QTime clock(time.hour, time.minute, time.second);
+    if (time.year > 9999 || !date.isValid() || !clock.isValid())
+        return QDateTime();
+    return QDateTime(date, clock);
 }
 
 int getRecordFileFactoryType(const QString &filePath)
