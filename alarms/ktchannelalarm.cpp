@@ -20,11 +20,28 @@ namespace {
 
 // Records a later one replaced under the same key: a page may still hold them,
 // so they live on as the map's records do, until the process ends.
+struct RetiredRecords
+{
+    QList<KTChannelAlarmConfig *> records;
+    ~RetiredRecords() { qDeleteAll(records); }
+};
+
 QList<KTChannelAlarmConfig *> &replacedRecords()
 {
-    static QList<KTChannelAlarmConfig *> records;
-    return records;
+    static RetiredRecords retired;
+    return retired.records;
 }
+
+// The map's records go with the process: this is made after the map in this
+// file, so it is destroyed before it.
+struct MapRecordsAtExit
+{
+    ~MapRecordsAtExit()
+    {
+        qDeleteAll(ktChannelAlarm::configMap);
+        ktChannelAlarm::configMap.clear();
+    }
+} mapRecordsAtExit;
 
 void enterInMap(KTChannelAlarmConfig *record)
 {

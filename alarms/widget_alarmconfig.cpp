@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QJsonArray>
+#include <QHash>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -323,12 +324,26 @@ PushSets &pushSets()
     return sets;
 }
 
+// GUI thread: per device id, the last subscription sent and not answered
+// yet. A change made before the answer builds on it, not on the stored one,
+// so it keeps what the earlier change added.
+QHash<qulonglong, QJsonObject> &awaitedSubscriptions()
+{
+    static QHash<qulonglong, QJsonObject> awaited;
+    return awaited;
+}
+
 // GUI thread: the device's answer. The sent subscription becomes the stored
 // one only when the device took it, so a refused one is sent again at the
 // next save.
 void pushSetAnswered(PushSet *set, bool taken)
 {
     DeviceIteminfo *device = set->device.data();
+    if (device != nullptr) {
+        auto awaited = awaitedSubscriptions().find(device->ID);
+        if (awaited != awaitedSubscriptions().end() && awaited.value() == set->data)
+            awaitedSubscriptions().erase(awaited);
+    }
     if (device != nullptr && taken)
         device->m_PushSubscribe = set->data;
     qCDebug(lcAlarms) << "Widget_AlarmConfig: push subscription" << (taken ? "taken" : "refused");
@@ -795,9 +810,9 @@ void Widget_AlarmConfig::sendPushSubscription(DeviceIteminfo *device)
     using namespace alarmconfigpage;
     if (!answersAsyncJson(device) || m_currentChannel == nullptr)
         return;
-    const QJsonObject stored = device->m_PushSubscribe;
-    if (stored.isEmpty())
+    if (device->m_PushSubscribe.isEmpty())
         return;
+    const QJsonObject stored = awaitedSubscriptions().value(device->ID, device->m_PushSubscribe);
     const qulonglong sourceId = m_currentChannel->id();
     const KTChannelAlarmConfig *smart = recordOf(sourceId, 4);
     const struct
@@ -833,7 +848,9 @@ void Widget_AlarmConfig::sendPushSubscription(DeviceIteminfo *device)
     }
     if (device->m_IsHttps != 2 || data == stored)
         return;
-    if (!sendPushSet(device, data))
+    if (sendPushSet(device, data))
+        awaitedSubscriptions().insert(device->ID, data);
+    else
         notice(LanguageTable::text(721));
 }
 
