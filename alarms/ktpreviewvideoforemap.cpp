@@ -1,6 +1,7 @@
 #include "alarms/ktpreviewvideoforemap.h"
 
 #include "alarms/alarm_modelitem.h"
+#include "alarms/alarm_tablemodel.h"
 #include "alarms/ktlog.h"
 #include "alarms/ktvideocontrolbar.h"
 #include "core/languagetable.h"
@@ -146,16 +147,11 @@ void KTPreviewVideoForEmap::closeChannel(ktChannelData *channel, bool bModify)
 
 QString KTPreviewVideoForEmap::alarmTypeText(int type)
 {
+    if (alarm_tablemodel::alarmGroup(type) == 4)
+        return LanguageTable::text(111);
     switch (type) {
     case 0: return LanguageTable::text(148);
     case 1: return LanguageTable::text(733);
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 10:
-    case 11:
-    case 12: return LanguageTable::text(111);
     case 8: return LanguageTable::text(190);
     case 9: return LanguageTable::text(309);
     default: return QString();
