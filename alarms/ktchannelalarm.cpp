@@ -1,5 +1,6 @@
 #include "alarms/ktchannelalarm.h"
 
+#include "alarms/alarmgroup.h"
 #include "alarms/alarmslogging.h"
 #include "alarms/ktchannelalarmconfig.h"
 #include "alarms/ktchannelalarmconfigtable.h"
@@ -108,21 +109,15 @@ void ktChannelAlarm::saveConfigs()
 
 int ktChannelAlarm::linkageType(int alarmType)
 {
-    switch (alarmType) {
+    const int group = alarmGroup(alarmType);
+    switch (group) {
     case 0:
     case 1:
     case 2:
+    case 4:
     case 8:
     case 17:
-        return alarmType;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 10:
-    case 11:
-    case 12:
-        return 4;
+        return group;
     default:
         return -1;
     }

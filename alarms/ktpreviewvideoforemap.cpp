@@ -1,7 +1,7 @@
 #include "alarms/ktpreviewvideoforemap.h"
 
 #include "alarms/alarm_modelitem.h"
-#include "alarms/alarm_tablemodel.h"
+#include "alarms/alarmgroup.h"
 #include "alarms/ktlog.h"
 #include "alarms/ktvideocontrolbar.h"
 #include "core/languagetable.h"
@@ -147,7 +147,7 @@ void KTPreviewVideoForEmap::closeChannel(ktChannelData *channel, bool bModify)
 
 QString KTPreviewVideoForEmap::alarmTypeText(int type)
 {
-    if (alarm_tablemodel::alarmGroup(type) == 4)
+    if (alarmGroup(type) == 4)
         return LanguageTable::text(111);
     switch (type) {
     case 0: return LanguageTable::text(148);
