@@ -15,9 +15,9 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "storage/localconfig.h"
 #include "widgets/ktswitchcontrol.h"
 #include "widgets/model_msghelper.h"
+#include "widgets/pagebackground.h"
 #include "widgets/waitingdialog.h"
 
 #include <QAction>
@@ -529,16 +529,7 @@ void Widget_AlarmConfig::setUpTexts()
     searchAction = new QAction(QIcon(skinSvgPath(QStringLiteral("preview/Zoom"))), QString(), this);
     form->m_FilterEdit->addAction(searchAction, QLineEdit::TrailingPosition);
 
-    QColor background(245, 247, 248);
-    const LocalConfig *config = LocalConfig::instance();
-    if (config->isBrand(QStringLiteral("BRAND_200")))
-        background = QColor(119, 119, 119);
-    else if (config->isBrand(QStringLiteral("BRAND_010")))
-        background = QColor(185, 185, 185);
-    QPalette look = palette();
-    look.setColor(QPalette::All, QPalette::Window, background);
-    setPalette(look);
-    setAutoFillBackground(true);
+    fillPageBackground(this);
 }
 
 void Widget_AlarmConfig::setUpConnections()

@@ -7,12 +7,11 @@
 #include "devices/widget_device_online.h"
 #include "devices/widget_device_table.h"
 #include "model/ktgroupdata.h"
-#include "storage/localconfig.h"
+#include "widgets/pagebackground.h"
 #include "widgets/waitingdialog.h"
 
 #include <QColor>
 #include <QGridLayout>
-#include <QPalette>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -31,16 +30,7 @@ KTEquipmentmanagement::KTEquipmentmanagement(QWidget *parent)
     m_tabWidget->setTabShape(QTabWidget::Rounded);
     grid->addWidget(m_tabWidget, 0, 0, 1, 1);
 
-    setAutoFillBackground(true);
-    const LocalConfig *config = LocalConfig::instance();
-    QColor background(245, 247, 248);
-    if (config->isBrand(QStringLiteral("BRAND_200")))
-        background = QColor(119, 119, 119);
-    else if (config->isBrand(QStringLiteral("BRAND_010")))
-        background = QColor(185, 185, 185);
-    QPalette pal = palette();
-    pal.setColor(QPalette::All, QPalette::Window, background);
-    setPalette(pal);
+    fillPageBackground(this);
 
     m_deviceTable = new widget_device_table(this);
     // The LAN search tab; the window frame asks it whether a search runs.

@@ -29,6 +29,7 @@
 #include "widgets/kttreeview.h"
 #include "widgets/ktvolumewidget.h"
 #include "widgets/model_msghelper.h"
+#include "widgets/pagebackground.h"
 #include "widgets/perioddatetimeedit.h"
 #include "widgets/perioddatetimepopup.h"
 #include "widgets/sstoolbutton.h"
@@ -209,15 +210,7 @@ Widget_Playback::~Widget_Playback()
 void Widget_Playback::buildFrame()
 {
     // 3.1 Colours.
-    QColor windowColour(245, 247, 248);
-    if (playbackBrand("BRAND_200"))
-        windowColour = QColor(119, 119, 119);
-    else if (playbackBrand("BRAND_010"))
-        windowColour = QColor(185, 185, 185);
-    QPalette pal = palette();
-    pal.setColor(QPalette::All, QPalette::Window, windowColour);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    fillPageBackground(this);
     ui->m_ptreestackedwidget->setCurrentWidget(ui->m_pVideoBack);
     ui->m_pshowstackedwidget->setCurrentWidget(ui->m_pVideoWidget);
 

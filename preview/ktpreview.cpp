@@ -37,6 +37,7 @@
 #include "widgets/ktvolumewidget.h"
 #include "widgets/ktxpcombobox.h"
 #include "widgets/model_msghelper.h"
+#include "widgets/pagebackground.h"
 #include "widgets/searchfieldtrigger.h"
 #include "widgets/sstoolbutton.h"
 
@@ -112,15 +113,7 @@ KTPreview::KTPreview(QWidget *parent)
         filter->hide();
 
     // Background by build.
-    setAutoFillBackground(true);
-    QColor background(245, 247, 248);
-    if (KTPreviewLook::isBrand("BRAND_200"))
-        background = QColor(119, 119, 119);
-    else if (KTPreviewLook::isBrand("BRAND_010"))
-        background = QColor(185, 185, 185);
-    QPalette pal = palette();
-    pal.setColor(QPalette::All, QPalette::Window, background);
-    setPalette(pal);
+    fillPageBackground(this);
 
     // Controls of one login mode only.
     if (deviceLoginMode != 0) {

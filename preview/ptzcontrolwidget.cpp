@@ -6,6 +6,7 @@
 #include "storage/localconfig.h"
 #include "widgets/dialog_base.h"
 #include "widgets/ktxpcombobox.h"
+#include "widgets/pagebackground.h"
 #include "widgets/sspushbutton.h"
 #include "widgets/widget_confirmbox.h"
 
@@ -333,17 +334,9 @@ void PTZControlWidget::setupLooks()
     f.m_patrol_stop->setEnabled(false);
     f.presettable->setObjectName(QStringLiteral("swiftWidget"));
 
-    LocalConfig *config = LocalConfig::instance();
-    QColor background(245, 247, 248);
-    if (config->isBrand(QStringLiteral("BRAND_200")))
-        background = QColor(119, 119, 119);
-    else if (config->isBrand(QStringLiteral("BRAND_010")))
-        background = QColor(185, 185, 185);
-    QPalette fill = palette();
-    fill.setColor(QPalette::All, QPalette::Window, background);
-    setPalette(fill);
-    setAutoFillBackground(true);
+    fillPageBackground(this);
 
+    const LocalConfig *config = LocalConfig::instance();
     if (!config->isBrand(QStringLiteral("BRAND_003"))) {
         for (QWidget *w : {static_cast<QWidget *>(f.label_4), static_cast<QWidget *>(f.label_5),
                            static_cast<QWidget *>(f.label_6), static_cast<QWidget *>(f.btn_restore),

@@ -3,10 +3,9 @@
 #include "core/languagetable.h"
 #include "localrecord/recording/ktlocalrecmanger.h"
 #include "localrecord/recording/localrecordschedulewidget.h"
-#include "storage/localconfig.h"
 #include "widgets/model_msghelper.h"
+#include "widgets/pagebackground.h"
 
-#include <QPalette>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -33,16 +32,7 @@ ktLocalRecordSchedule::ktLocalRecordSchedule(QWidget *parent)
     m_strategyEditor = new localrecordscheduleWidget(tabWidget);
     tabWidget->addTab(m_strategyEditor, LanguageTable::text(1150));
 
-    QColor background(245, 247, 248);
-    const LocalConfig *config = LocalConfig::instance();
-    if (config->isBrand(QStringLiteral("BRAND_168")))
-        background = QColor(119, 119, 119);
-    else if (config->isBrand(QStringLiteral("BRAND_010")))
-        background = QColor(185, 185, 185);
-    QPalette look = palette();
-    look.setColor(QPalette::All, QPalette::Window, background);
-    setPalette(look);
-    setAutoFillBackground(true);
+    fillPageBackground(this, "BRAND_168");
 }
 
 ktLocalRecordSchedule::~ktLocalRecordSchedule() = default;
