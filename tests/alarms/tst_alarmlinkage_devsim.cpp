@@ -14,6 +14,7 @@
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "linkageobjects.h"
 #include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/iconhelper.h"
@@ -134,8 +135,7 @@ private:
     std::unique_ptr<Model_ServiceLocator> m_locator;
     DeviceIteminfo *m_session = nullptr;
     int m_httpMode = 0;
-    QList<ktChannelData *> m_channels;
-    QList<QPointer<alarm_modelitem>> m_rows;
+    LinkageObjects m_made;
 };
 
 void tst_AlarmLinkageDevsim::initTestCase()
@@ -186,15 +186,11 @@ void tst_AlarmLinkageDevsim::cleanup()
     alarm_tablemodel *model = alarm_tablemodel::instance();
     control(QJsonObject{{"cmd", "capture_delay"}, {"device", "rec"}, {"ms", 0}});
     control(QJsonObject{{"cmd", "capture_fail"}, {"device", "rec"}, {"on", false}});
-    for (ktChannelData *channel : qAsConst(m_channels))
+    for (ktChannelData *channel : m_made.channels())
         model->detachChannel(channel);
     QCOMPARE(model->captureJobCount(), 0);
     QCOMPARE(model->timeRequestCount(), 0);
-    for (const QPointer<alarm_modelitem> &row : qAsConst(m_rows))
-        delete row.data();
-    m_rows.clear();
-    qDeleteAll(m_channels);
-    m_channels.clear();
+    m_made.clear();
 }
 
 void tst_AlarmLinkageDevsim::cleanupTestCase()
@@ -208,24 +204,15 @@ void tst_AlarmLinkageDevsim::cleanupTestCase()
 
 ktChannelData *tst_AlarmLinkageDevsim::makeChannel(int number)
 {
-    auto *channel = new ktChannelData;
-    channel->setId(qulonglong(700 + number));
-    channel->setName(QStringLiteral("Dock %1").arg(number + 1));
-    channel->m_deviceId = m_session->ID;
-    channel->m_channelNo = qulonglong(number);
+    ktChannelData *channel
+        = m_made.channel(qulonglong(700 + number), m_session->ID, number, QStringLiteral("Dock %1").arg(number + 1));
     channel->m_streamType = 1;
-    m_channels << channel;
     return channel;
 }
 
 alarm_modelitem *tst_AlarmLinkageDevsim::makeRow(ktChannelData *channel, int type)
 {
-    auto *row = new alarm_modelitem;
-    row->channel = channel;
-    row->type = type;
-    row->isStart = 1;
-    m_rows << row;
-    return row;
+    return m_made.row(channel, type);
 }
 
 bool tst_AlarmLinkageDevsim::control(const QJsonObject &command)

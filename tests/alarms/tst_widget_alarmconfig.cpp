@@ -18,7 +18,6 @@
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "storage/passwordcipher.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/ktswitchcontrol.h"
 #include "widgets/model_msghelper.h"
@@ -38,6 +37,7 @@
 
 #include "support/basequeries.h"
 #include "support/devsimprocess.h"
+#include "support/storedrecorder.h"
 #include "support/testtimescale.h"
 
 namespace alarmconfigtest {
@@ -58,40 +58,13 @@ QJsonObject deviceConfig(const QString &id, const QString &deviceClass, int chan
 // stores one; the device's id.
 qulonglong storeDevice(const QString &name, int port, int channels, qulonglong groupId)
 {
-    qulonglong id = 0;
-    BaseQueries::base()->sendSql([&](ktDataBase *db) {
-        QSqlQuery group(db->db);
-        group.prepare(QStringLiteral("INSERT INTO TGroup(ID, Name, parentID, GroupType) VALUES(:ID, :Name, 1, 1)"));
-        group.bindValue(QStringLiteral(":ID"), groupId);
-        group.bindValue(QStringLiteral(":Name"), name);
-        if (!db->exec(group))
-            return;
-        QSqlQuery device(db->db);
-        device.prepare(QStringLiteral(
-            "INSERT INTO TDevice(Name, Address, Port, User, Password, ChannelNum, FactoryType, LoginType, GroupID, "
-            "AnalogNum, WebPort, MediaPort, EnableHttpCheck) VALUES(:Name, '127.0.0.1', :Port, :User, :Password, "
-            ":Channels, 0, 0, :Group, 0, 80, 9000, 0)"));
-        device.bindValue(QStringLiteral(":Name"), name);
-        device.bindValue(QStringLiteral(":Port"), port);
-        device.bindValue(QStringLiteral(":User"), encryptPasswordText(QStringLiteral("admin")));
-        device.bindValue(QStringLiteral(":Password"), encryptPasswordText(QString::fromLatin1(kPassword)));
-        device.bindValue(QStringLiteral(":Channels"), channels);
-        device.bindValue(QStringLiteral(":Group"), groupId);
-        if (!db->exec(device))
-            return;
-        id = device.lastInsertId().toULongLong();
-        for (int n = 0; n < channels; ++n) {
-            QSqlQuery channel(db->db);
-            channel.prepare(QStringLiteral("INSERT INTO TGroupChannel(Name, GroupID, DeviceID, NO, StreamType, "
-                                           "Reserve2) VALUES(:Name, :Group, :DeviceID, :NO, 1, 0)"));
-            channel.bindValue(QStringLiteral(":Name"), QStringLiteral("%1 %2").arg(name).arg(n + 1));
-            channel.bindValue(QStringLiteral(":Group"), groupId);
-            channel.bindValue(QStringLiteral(":DeviceID"), id);
-            channel.bindValue(QStringLiteral(":NO"), n);
-            db->exec(channel);
-        }
-    });
-    return id;
+    StoredRecorder::Options options;
+    options.name = name;
+    options.port = port;
+    options.channels = channels;
+    options.password = QString::fromLatin1(kPassword);
+    options.groupId = groupId;
+    return StoredRecorder::store(options);
 }
 
 // Ids of the device's channel rows, by channel number.

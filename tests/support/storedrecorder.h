@@ -19,6 +19,8 @@ struct Options
     int channels = 0;
     QString password;
     qulonglong groupId = 300;
+    // The device's and its group's name.
+    QString name = QStringLiteral("Warehouse NVR");
     // Whether the login asks for the web side's channel list.
     bool httpCheck = false;
 };
@@ -30,15 +32,17 @@ inline qulonglong store(const Options &options)
     BaseQueries::base()->sendSql([&](ktDataBase *db) {
         QSqlQuery group(db->db);
         group.prepare(QStringLiteral("INSERT INTO TGroup(ID, Name, parentID, GroupType) "
-                                     "VALUES(:Group, 'Warehouse NVR', 1, 1)"));
+                                     "VALUES(:Group, :Name, 1, 1)"));
         group.bindValue(QStringLiteral(":Group"), options.groupId);
+        group.bindValue(QStringLiteral(":Name"), options.name);
         if (!db->exec(group))
             return;
         QSqlQuery device(db->db);
         device.prepare(QStringLiteral(
             "INSERT INTO TDevice(Name, Address, Port, User, Password, ChannelNum, FactoryType, LoginType, GroupID, "
-            "AnalogNum, WebPort, MediaPort, EnableHttpCheck) VALUES('Warehouse NVR', '127.0.0.1', :Port, :User, "
+            "AnalogNum, WebPort, MediaPort, EnableHttpCheck) VALUES(:Name, '127.0.0.1', :Port, :User, "
             ":Password, :Channels, 0, 0, :Group, 0, 80, 9000, :HttpCheck)"));
+        device.bindValue(QStringLiteral(":Name"), options.name);
         device.bindValue(QStringLiteral(":Port"), options.port);
         device.bindValue(QStringLiteral(":User"), encryptPasswordText(QStringLiteral("admin")));
         device.bindValue(QStringLiteral(":Password"), encryptPasswordText(options.password));
