@@ -151,14 +151,29 @@ void alarm_tablemodel::queueCapture(ktChannelData *channel, AlarmLinkState *stat
 {
     if (channel == nullptr || state == nullptr || diskWorker == nullptr)
         return;
+    DeviceIteminfo *session = channel->device();
+    devBase *device = session != nullptr ? session->m_conn : nullptr;
+    if (device == nullptr)
+        return;
     {
         QMutexLocker lock(&captureMutex);
         // Alarms that come while the channel's picture is pending share it:
         // the row that asked first gets it.
         if (captureJobs.contains(channel))
             return;
-        AlarmCaptureJob job;
-        job.row = row;
+    }
+    // Named here, on the GUI thread: the name holds the channel's name, and
+    // a missing picture folder is told to the operator.
+    const QString path = makeCaptureFilePath(QDateTime::currentDateTime(), channel, FileOrigin::AlarmCapture);
+    if (path.isEmpty())
+        return;
+    AlarmCaptureJob job;
+    job.row = row;
+    job.device = device;
+    job.channelNo = qint64(channel->channelNo());
+    job.path = path;
+    {
+        QMutexLocker lock(&captureMutex);
         captureJobs.insert(channel, job);
     }
     diskWorker->postWork([this] { processAlarmCapture(); });
@@ -171,11 +186,11 @@ void alarm_tablemodel::processAlarmCapture()
         auto job = captureJobs.begin();
         job->state = AlarmCaptureJob::Running;
         ktChannelData *channel = job.key();
-        const QPointer<alarm_modelitem> row = job->row;
+        const AlarmCaptureJob running = *job;
         // Never held over the device call: the GUI thread cancels and checks
         // jobs meanwhile.
         lock.unlock();
-        captureChannel(channel, row);
+        captureChannel(running);
         lock.relock();
         captureJobs.remove(channel);
         captureEnded.wakeAll();
@@ -185,21 +200,17 @@ void alarm_tablemodel::processAlarmCapture()
     }
 }
 
-void alarm_tablemodel::captureChannel(ktChannelData *channel, QPointer<alarm_modelitem> row)
+void alarm_tablemodel::captureChannel(const AlarmCaptureJob &job)
 {
-    DeviceIteminfo *session = channel != nullptr ? channel->device() : nullptr;
-    devBase *device = session != nullptr ? session->m_conn : nullptr;
-    if (device == nullptr)
-        return;
-    QString path = makeCaptureFilePath(QDateTime::currentDateTime(), channel, FileOrigin::AlarmCapture);
-    const QJsonObject request{{QStringLiteral("picture name"), path},
-                              {QStringLiteral("channel"), qint64(channel->channelNo())}};
+    QString path = job.path;
+    const QJsonObject request{{QStringLiteral("picture name"), path}, {QStringLiteral("channel"), job.channelNo}};
     const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Indented);
-    if (device->captureFromDevice(text.constData()) < 0)
+    if (job.device->captureFromDevice(text.constData()) < 0)
         path.clear();
-    qCDebug(lcAlarms) << "alarm capture channel" << channel->channelNo() << "done:" << !path.isEmpty();
+    qCDebug(lcAlarms) << "alarm capture channel" << job.channelNo << "done:" << !path.isEmpty();
     // The row is looked at on the GUI thread only: it may be gone by then
     // (cleared or pushed out of the list), and the picture belongs to nobody.
+    const QPointer<alarm_modelitem> row = job.row;
     QMetaObject::invokeMethod(
         this,
         [row, path] {
@@ -801,6 +812,14 @@ void alarm_tablemodel::detachChannel(ktChannelData *channel)
     }
     alarmDownloadRec::instance()->StopAlarmRecordForDelChannel(channel);
     waitForCaptures([this, channel] { return captureBusyForChannel(channel); });
+}
+
+void alarm_tablemodel::releaseDeviceCaptures(DeviceIteminfo *device)
+{
+    alarm_tablemodel *model = liveInstance;
+    if (model == nullptr || device == nullptr)
+        return;
+    model->waitForCaptures([model, device] { return model->captureBusy(device, false); });
 }
 
 void alarm_tablemodel::detachDevice(DeviceIteminfo *device, int flag)

@@ -1,6 +1,7 @@
 #include "alarms/alarm_tablemodel.h"
 
 #include "alarms/alarm_modelitem.h"
+#include "alarms/alarmgroup.h"
 #include "alarms/alarmslogging.h"
 #include "alarms/devmsgdistributor.h"
 #include "alarms/ktalarmlogtable.h"
@@ -64,6 +65,8 @@ QList<QStandardItem *> fileCells(const alarm_modelitem *row)
 
 } // namespace
 
+alarm_tablemodel *alarm_tablemodel::liveInstance = nullptr;
+
 alarm_tablemodel *alarm_tablemodel::instance()
 {
     static alarm_tablemodel model;
@@ -82,30 +85,16 @@ alarm_tablemodel::alarm_tablemodel()
     connect(m_endTimer, &QTimer::timeout, this, &alarm_tablemodel::checkAlarmTimeout);
     m_endTimer->start(defaultEndIntervalMs);
     setHeader();
+    liveInstance = this;
 }
 
 alarm_tablemodel::~alarm_tablemodel()
 {
+    liveInstance = nullptr;
     tearDownLinkage();
     m_itemModel->clear();
     qDeleteAll(m_rows);
     m_rows.clear();
-}
-
-int alarm_tablemodel::alarmGroup(int type)
-{
-    switch (type) {
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 10:
-    case 11:
-    case 12:
-        return 4;
-    default:
-        return type;
-    }
 }
 
 quint64 alarm_tablemodel::alarmKey(const ktChannelData *channel)

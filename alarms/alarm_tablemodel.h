@@ -48,8 +48,6 @@ public:
 
     QStandardItemModel *itemModel() const { return m_itemModel; }
 
-    // Types 4 to 7 and 10 to 12 are one group; every other type is its own.
-    static int alarmGroup(int type);
     // Channel id, or the channel number in device-login mode.
     static quint64 alarmKey(const ktChannelData *channel);
 
@@ -89,7 +87,7 @@ public:
     // Takes the waiting pictures one after another; runs on the disk worker.
     void processAlarmCapture();
     // Takes one picture; runs on the disk worker, the row hears of it queued.
-    void captureChannel(ktChannelData *channel, QPointer<alarm_modelitem> row);
+    void captureChannel(const AlarmCaptureJob &job);
     void startAlarmRecord(ktChannelData *channel, AlarmLinkState *state, alarm_modelitem *row);
     // The record linkage at an alarm's end (the download of the device's own
     // recording where the build uses it).
@@ -122,6 +120,10 @@ public:
     // channel; true while one of them runs.
     bool captureBusy(DeviceIteminfo *device, bool all);
     bool captureBusyForChannel(ktChannelData *channel);
+    // Before the device object of a session goes (logout): its waiting
+    // picture jobs are cancelled and a running one is waited for. Does
+    // nothing when no alarm list was made.
+    static void releaseDeviceCaptures(DeviceIteminfo *device);
 
 public slots:
     // One device report; sql receives the alarm-log statement of the last row
@@ -223,6 +225,8 @@ private:
     void onSoundTick();
     void clearSounds();
 
+    // The list once made and until it goes (only the GUI thread reads it).
+    static alarm_tablemodel *liveInstance;
     QHash<ktChannelData *, AlarmLinkState *> linkStates;
     mutable QMutex captureMutex;
     QWaitCondition captureEnded;

@@ -16,6 +16,7 @@
 class QSound;
 class QTimer;
 class alarm_modelitem;
+class devBase;
 class ktChannelData;
 
 // One per channel whose linkage has fired; owned by the list model.
@@ -39,6 +40,13 @@ struct AlarmCaptureJob
     // The row that receives the picture; null once the row is gone (cleared
     // or pushed out), and then the picture is taken for nobody.
     QPointer<alarm_modelitem> row;
+    // What the worker needs, taken on the GUI thread when the job is queued:
+    // the worker reads neither the channel nor the device list, which the
+    // GUI thread changes meanwhile. The device object stays while the job
+    // runs: a logout or detach of the device waits for it.
+    devBase *device = nullptr;
+    qint64 channelNo = 0;
+    QString path;
 };
 
 // One queued alarm sound. The row may go before its sound is heard, so the

@@ -1,6 +1,7 @@
 #include "app/devicesessionservices.h"
 
 #include "accounts/ktchannelrighttable.h"
+#include "alarms/alarm_tablemodel.h"
 #include "alarms/devmsgdistributor.h"
 #include "alarms/dialog_alarm.h"
 #include "alarms/ktchannelalarmconfigtable.h"
@@ -408,6 +409,7 @@ void DeviceSessionServices::playSound(const QString &file)
 void DeviceSessionServices::stopAlarmDownload(DeviceIteminfo *device)
 {
     alarmDownloadRec::instance()->stopForDevice(device);
+    alarm_tablemodel::releaseDeviceCaptures(device);
 }
 
 FaceOperateObj *DeviceSessionServices::createFaceOperate(DeviceIteminfo *device)

@@ -111,7 +111,9 @@ public:
     // content, shown as plain text); false when there is no dialog.
     virtual bool showUrgentAlarm(const QStringList &row) = 0;
     virtual void playSound(const QString &file) = 0;
-    // The running alarm-record download stops when it belongs to the device.
+    // Before the device object goes: the running alarm-record download stops
+    // when it belongs to the device, and its alarm pictures are cancelled or
+    // waited for.
     virtual void stopAlarmDownload(DeviceIteminfo *device) = 0;
 
     // The session's own face operations object, a child of the session.

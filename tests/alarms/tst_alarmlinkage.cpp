@@ -18,6 +18,7 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "linkageobjects.h"
 #include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
@@ -161,6 +162,8 @@ private slots:
     void countedDialogHoldsThePopup();
     void detachingWhileAPictureHangs();
     void clearDoesNotWaitForAHangingPicture();
+    void releasingADeviceWaitsForItsPicture();
+    void pictureWorkerKeepsOffTheDeviceList();
 
 private:
     ktChannelData *makeChannel(qulonglong id, DeviceIteminfo *session, int number);
@@ -174,8 +177,7 @@ private:
     tstalarmlinkage::LinkDevice m_otherDevice;
     DeviceIteminfo *m_session = nullptr;
     DeviceIteminfo *m_otherSession = nullptr;
-    QList<ktChannelData *> m_channels;
-    QList<QPointer<alarm_modelitem>> m_rows;
+    LinkageObjects m_made;
     PulseNullSink m_pulse;
     bool m_pulseRunning = false;
 };
@@ -233,7 +235,7 @@ void tst_AlarmLinkage::cleanup()
     alarm_tablemodel *model = alarm_tablemodel::instance();
     m_device.holdCapture = false;
     m_device.captureRelease.release(100);
-    for (ktChannelData *channel : qAsConst(m_channels))
+    for (ktChannelData *channel : m_made.channels())
         model->detachChannel(channel);
     QTRY_COMPARE(model->captureJobCount(), 0);
     m_device.captureRelease.acquire(m_device.captureRelease.available());
@@ -241,18 +243,14 @@ void tst_AlarmLinkage::cleanup()
     // The last sounds go with the rows' ends (twice: an entry may become the
     // playing one after its row's end went by).
     for (int round = 0; round < 2; ++round) {
-        for (const QPointer<alarm_modelitem> &row : qAsConst(m_rows)) {
+        for (const QPointer<alarm_modelitem> &row : m_made.rows()) {
             if (!row.isNull())
                 model->playAlarmSound(row, false);
         }
     }
     QTRY_VERIFY(model->currentSoundEntry() == nullptr);
     QCOMPARE(model->queuedSoundCount(), 0);
-    for (const QPointer<alarm_modelitem> &row : qAsConst(m_rows))
-        delete row.data();
-    m_rows.clear();
-    qDeleteAll(m_channels);
-    m_channels.clear();
+    m_made.clear();
     delete m_session->m_httpObj;
     m_session->m_httpObj = nullptr;
 }
@@ -270,23 +268,12 @@ void tst_AlarmLinkage::cleanupTestCase()
 
 ktChannelData *tst_AlarmLinkage::makeChannel(qulonglong id, DeviceIteminfo *session, int number)
 {
-    auto *channel = new ktChannelData;
-    channel->setId(id);
-    channel->setName(QStringLiteral("Yard %1").arg(number + 1));
-    channel->m_deviceId = session->ID;
-    channel->m_channelNo = qulonglong(number);
-    m_channels << channel;
-    return channel;
+    return m_made.channel(id, session->ID, number, QStringLiteral("Yard %1").arg(number + 1));
 }
 
 alarm_modelitem *tst_AlarmLinkage::makeRow(ktChannelData *channel, int type)
 {
-    auto *row = new alarm_modelitem;
-    row->channel = channel;
-    row->type = type;
-    row->isStart = 1;
-    m_rows << row;
-    return row;
+    return m_made.row(channel, type);
 }
 
 void tst_AlarmLinkage::useHttpRoad(ScriptedHttpDevice *http)
@@ -500,7 +487,7 @@ void tst_AlarmLinkage::soundsAreTakenOffUnheardWhileTheSoundIsOff()
 
     model->setLinkageIntervals(600000, 600000, 20);
     // The poll interval is taken with the next entry: the first one ends by hand.
-    model->playAlarmSound(m_rows.first(), false);
+    model->playAlarmSound(m_made.rows().first(), false);
     QCOMPARE(model->currentSoundEntry()->channelId, qulonglong(307));
     QCOMPARE(model->currentSoundEntry()->type, 0);
     QCOMPARE(model->queuedSoundCount(), 1);
@@ -697,6 +684,67 @@ void tst_AlarmLinkage::clearDoesNotWaitForAHangingPicture()
     QCoreApplication::processEvents();
     QCOMPARE(m_device.capturesStarted.load(), started + 1);
     QVERIFY(!yardRow->captured);
+}
+
+// What a logout does before the device object goes.
+void tst_AlarmLinkage::releasingADeviceWaitsForItsPicture()
+{
+    alarm_tablemodel *model = alarm_tablemodel::instance();
+    m_device.holdCapture = true;
+    m_otherDevice.holdCapture = true;
+    ktChannelData *gate = makeChannel(318, m_session, 3);
+    ktChannelData *yard = makeChannel(319, m_session, 4);
+    ktChannelData *elsewhere = makeChannel(320, m_otherSession, 1);
+    alarm_modelitem *gateRow = makeRow(gate, 0);
+    const int started = m_device.capturesStarted;
+    model->queueCapture(gate, model->linkState(gate), gateRow);
+    QTRY_COMPARE(m_device.capturesStarted.load(), started + 1);
+    model->queueCapture(yard, model->linkState(yard), makeRow(yard, 0));
+    model->queueCapture(elsewhere, model->linkState(elsewhere), makeRow(elsewhere, 0));
+    QCOMPARE(model->captureJobCount(), 3);
+
+    int beats = 0;
+    QTimer heartbeat;
+    connect(&heartbeat, &QTimer::timeout, this, [this, &beats] {
+        if (++beats == 5)
+            m_device.captureRelease.release();
+    });
+    heartbeat.start(20);
+    alarm_tablemodel::releaseDeviceCaptures(m_session);
+    heartbeat.stop();
+    QVERIFY(beats >= 5);
+    // The running picture ended before the call returned; the waiting one of
+    // the device was cancelled; the other device's picture is still to come.
+    QCOMPARE(m_device.capturesStarted.load(), started + 1);
+    QTRY_VERIFY(gateRow->captured);
+    m_otherDevice.holdCapture = false;
+    m_otherDevice.captureRelease.release();
+    QTRY_COMPARE(model->captureJobCount(), 0);
+    QCOMPARE(m_device.capturesStarted.load(), started + 1);
+    m_otherDevice.captureRelease.acquire(m_otherDevice.captureRelease.available());
+}
+
+// The device list belongs to the GUI thread: a picture job takes its device
+// and file name when it is queued.
+void tst_AlarmLinkage::pictureWorkerKeepsOffTheDeviceList()
+{
+    static std::atomic<int> lookupsOffTheGuiThread{0};
+    lookupsOffTheGuiThread = 0;
+    ktChannelData::setDeviceLookup([](qulonglong id) {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            ++lookupsOffTheGuiThread;
+        return tstalarmlinkage::findSession(id);
+    });
+    alarm_tablemodel *model = alarm_tablemodel::instance();
+    ktChannelData *gate = makeChannel(321, m_session, 5);
+    ktChannelData *yard = makeChannel(322, m_otherSession, 6);
+    const int started = m_device.capturesStarted + m_otherDevice.capturesStarted;
+    model->queueCapture(gate, model->linkState(gate), makeRow(gate, 0));
+    model->queueCapture(yard, model->linkState(yard), makeRow(yard, 0));
+    QTRY_COMPARE(model->captureJobCount(), 0);
+    QCOMPARE(m_device.capturesStarted + m_otherDevice.capturesStarted, started + 2);
+    ktChannelData::setDeviceLookup(&tstalarmlinkage::findSession);
+    QCOMPARE(lookupsOffTheGuiThread.load(), 0);
 }
 
 QTEST_MAIN(tst_AlarmLinkage)
