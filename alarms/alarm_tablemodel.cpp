@@ -42,7 +42,8 @@ QStandardItem *fileCell(const QString &path)
     // Paths may come with either separator.
     const QString name = QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
     auto *cell = new QStandardItem(name);
-    cell->setForeground(QBrush(Qt::blue));
+    // A link's blue that reads on the skin's dark table.
+    cell->setForeground(QBrush(QColor(0x5a, 0xa9, 0xff)));
     return cell;
 }
 

@@ -19,6 +19,13 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+namespace {
+
+// Room on each side of a cell's text.
+const int timeCellPadding = 8;
+
+} // namespace
+
 alarm_widget::alarm_widget(QWidget *parent)
     : QWidget(parent)
 {
@@ -69,7 +76,10 @@ void alarm_widget::setUpTable(alarm_tableview *table)
 
 void alarm_widget::resetColumnWidths()
 {
-    m_alarmTable->setColumnWidth(0, 130);
+    // The time column takes a whole date and time in the skin's font.
+    const int timeWidth =
+        m_alarmTable->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 2 * timeCellPadding;
+    m_alarmTable->setColumnWidth(0, qMax(130, timeWidth));
     m_alarmTable->setColumnWidth(1, 260);
     for (int column = 2; column <= 5; ++column)
         m_alarmTable->setColumnWidth(column, 130);

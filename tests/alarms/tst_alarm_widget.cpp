@@ -4,6 +4,7 @@
 #include "alarms/alarm_widget.h"
 #include "alarms/widget_statusbottom.h"
 #include "localrecord/files/widget_menu_openpicture.h"
+#include "support/colourcontrast.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_popup.h"
@@ -130,8 +131,10 @@ void tst_AlarmWidget::motionRowsHideAndReturn()
     QCOMPARE(cell(0, 1), QStringLiteral("Depot NVR Hall"));
     QCOMPARE(cell(1, 1), QStringLiteral("Depot NVR Yard"));
     QCOMPARE(cell(2, 1), QStringLiteral("Depot NVR Dock"));
-    // The table keeps its widths after a rebuild.
+    // The table keeps its widths after a rebuild; a whole time fits its column.
     QCOMPARE(m_panel->alarmTable()->columnWidth(1), 260);
+    QVERIFY(m_panel->alarmTable()->columnWidth(0)
+            > m_panel->alarmTable()->fontMetrics().horizontalAdvance(cell(0, 0)));
 }
 
 void tst_AlarmWidget::pictureColumn()
@@ -146,7 +149,10 @@ void tst_AlarmWidget::pictureColumn()
     alarm_modelitem *row = addRow(0, 0);
     row->RecUpdataTab(written);
     QCOMPARE(cell(0, 4), QStringLiteral("alarm 1.jpg"));
-    QCOMPARE(alarm_tablemodel::instance()->itemModel()->item(0, 4)->foreground().color(), QColor(Qt::blue));
+    // Blue, and legible on the skin's dark table (contrast of at least 4.5 to 1).
+    const QColor link = alarm_tablemodel::instance()->itemModel()->item(0, 4)->foreground().color();
+    QVERIFY(link.blue() > link.red() && link.blue() > link.green());
+    QVERIFY2(contrastRatio(link, QColor(0x1b, 0x21, 0x24)) >= 4.5, qPrintable(link.name()));
 
     clickCell(0, 3);
     QVERIFY(m_panel->findChildren<Dialog_Base *>().isEmpty());

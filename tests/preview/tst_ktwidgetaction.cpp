@@ -1,5 +1,6 @@
 #include "preview/ktwidgetaction.h"
 #include "preview/ktwidgetactionwidget.h"
+#include "support/colourcontrast.h"
 
 #include <QApplication>
 #include <QFile>
@@ -8,8 +9,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <cmath>
 
 // The icon-and-text entries of the video windows' menus.
 class tst_KTWidgetAction : public QObject
@@ -28,7 +27,6 @@ private slots:
 private:
     static QColor background(QWidget *row);
     static QColor textColour(KTWidgetActionWidget *row);
-    static double contrast(const QColor &a, const QColor &b);
 };
 
 void tst_KTWidgetAction::initTestCase()
@@ -36,18 +34,6 @@ void tst_KTWidgetAction::initTestCase()
     QFile qss(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1.qss"));
     QVERIFY(qss.open(QIODevice::ReadOnly));
     qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
-}
-
-double tst_KTWidgetAction::contrast(const QColor &a, const QColor &b)
-{
-    // Contrast ratio of two colours by their relative luminance.
-    const auto luminance = [](const QColor &c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
 QColor tst_KTWidgetAction::textColour(KTWidgetActionWidget *row)
@@ -128,14 +114,14 @@ void tst_KTWidgetAction::hoverLightsRow()
     QVERIFY(QTest::qWaitForWindowExposed(row));
     QCOMPARE(row->property("hover").toBool(), false);
     const QColor rest = background(row);
-    QVERIFY2(contrast(textColour(row), rest) >= 4.5, qPrintable(rest.name() + QLatin1Char('/') + textColour(row).name()));
+    QVERIFY2(contrastRatio(textColour(row), rest) >= 4.5, qPrintable(rest.name() + QLatin1Char('/') + textColour(row).name()));
 
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(row, &enter);
     QCOMPARE(row->property("hover").toBool(), true);
     const QColor lit = background(row);
     QVERIFY(lit != rest);
-    QVERIFY2(contrast(textColour(row), lit) >= 4.5, qPrintable(lit.name() + QLatin1Char('/') + textColour(row).name()));
+    QVERIFY2(contrastRatio(textColour(row), lit) >= 4.5, qPrintable(lit.name() + QLatin1Char('/') + textColour(row).name()));
 
     // A second enter without a leave changes nothing.
     QApplication::sendEvent(row, &enter);
@@ -150,8 +136,8 @@ void tst_KTWidgetAction::hoverLightsRow()
     // A disabled entry reads as disabled, and still reads.
     action.setEnabled(false);
     QVERIFY(!row->isEnabled());
-    const double disabled = contrast(textColour(row), background(row));
-    QVERIFY2(disabled >= 2.0 && disabled < contrast(QColor(QStringLiteral("#e6ecef")), background(row)),
+    const double disabled = contrastRatio(textColour(row), background(row));
+    QVERIFY2(disabled >= 2.0 && disabled < contrastRatio(QColor(QStringLiteral("#e6ecef")), background(row)),
              qPrintable(QString::number(disabled)));
 }
 
