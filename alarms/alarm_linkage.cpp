@@ -6,6 +6,7 @@
 #include "alarms/alarm_tablemodel.h"
 
 #include "alarms/alarm_modelitem.h"
+#include "alarms/alarmcapturequeue.h"
 #include "alarms/alarmslogging.h"
 #include "alarms/alarmvideoscreen.h"
 #include "comm/devbase.h"
@@ -153,15 +154,8 @@ void alarm_tablemodel::queueCapture(ktChannelData *channel, AlarmLinkState *stat
         return;
     DeviceIteminfo *session = channel->device();
     devBase *device = session != nullptr ? session->m_conn : nullptr;
-    if (device == nullptr)
+    if (device == nullptr || captureQueue->contains(channel))
         return;
-    {
-        QMutexLocker lock(&captureMutex);
-        // Alarms that come while the channel's picture is pending share it:
-        // the row that asked first gets it.
-        if (captureJobs.contains(channel))
-            return;
-    }
     // Named here, on the GUI thread: the name holds the channel's name, and
     // a missing picture folder is told to the operator.
     const QString path = makeCaptureFilePath(QDateTime::currentDateTime(), channel, FileOrigin::AlarmCapture);
@@ -170,34 +164,16 @@ void alarm_tablemodel::queueCapture(ktChannelData *channel, AlarmLinkState *stat
     AlarmCaptureJob job;
     job.row = row;
     job.device = device;
+    job.deviceId = session->ID;
     job.channelNo = qint64(channel->channelNo());
     job.path = path;
-    {
-        QMutexLocker lock(&captureMutex);
-        captureJobs.insert(channel, job);
-    }
-    diskWorker->postWork([this] { processAlarmCapture(); });
+    if (captureQueue->add(channel, job))
+        diskWorker->postWork([this] { processAlarmCapture(); });
 }
 
 void alarm_tablemodel::processAlarmCapture()
 {
-    QMutexLocker lock(&captureMutex);
-    while (!captureJobs.isEmpty()) {
-        auto job = captureJobs.begin();
-        job->state = AlarmCaptureJob::Running;
-        ktChannelData *channel = job.key();
-        const AlarmCaptureJob running = *job;
-        // Never held over the device call: the GUI thread cancels and checks
-        // jobs meanwhile.
-        lock.unlock();
-        captureChannel(running);
-        lock.relock();
-        captureJobs.remove(channel);
-        captureEnded.wakeAll();
-        lock.unlock();
-        emit linkCaptureEnded();
-        lock.relock();
-    }
+    captureQueue->process([this](const AlarmCaptureJob &job) { captureChannel(job); });
 }
 
 void alarm_tablemodel::captureChannel(const AlarmCaptureJob &job)
@@ -222,39 +198,19 @@ void alarm_tablemodel::captureChannel(const AlarmCaptureJob &job)
 
 int alarm_tablemodel::captureJobCount() const
 {
-    QMutexLocker lock(&captureMutex);
-    return captureJobs.size();
+    return captureQueue->count();
 }
 
 bool alarm_tablemodel::captureBusy(DeviceIteminfo *device, bool all)
 {
-    QMutexLocker lock(&captureMutex);
-    bool busy = false;
-    for (auto it = captureJobs.begin(); it != captureJobs.end();) {
-        const bool concerned = all || (device != nullptr && it.key()->deviceId() == device->ID);
-        if (!concerned) {
-            ++it;
-        } else if (it->state == AlarmCaptureJob::Waiting) {
-            it = captureJobs.erase(it);
-        } else {
-            busy = true;
-            ++it;
-        }
-    }
-    return busy;
+    if (!all && device == nullptr)
+        return false;
+    return captureQueue->busy(device != nullptr ? device->ID : 0, all);
 }
 
 bool alarm_tablemodel::captureBusyForChannel(ktChannelData *channel)
 {
-    QMutexLocker lock(&captureMutex);
-    const auto it = captureJobs.find(channel);
-    if (it == captureJobs.end())
-        return false;
-    if (it->state == AlarmCaptureJob::Waiting) {
-        captureJobs.erase(it);
-        return false;
-    }
-    return true;
+    return captureQueue->busyForChannel(channel);
 }
 
 void alarm_tablemodel::waitForCaptures(const std::function<bool()> &busy)
@@ -266,24 +222,13 @@ void alarm_tablemodel::waitForCaptures(const std::function<bool()> &busy)
         // objects): the worker wakes this wait when its job ends.
         // Bounded like the disk worker's own stop: a device call that never
         // returns must not keep the program from ending.
-        QMutexLocker lock(&captureMutex);
-        QDeadlineTimer deadline(ktDiskWorkThreadWrap::defaultExitWaitMs);
-        for (;;) {
-            bool running = false;
-            for (const AlarmCaptureJob &job : qAsConst(captureJobs))
-                running = running || job.state == AlarmCaptureJob::Running;
-            if (!running)
-                return;
-            if (deadline.hasExpired()) {
-                qCWarning(lcAlarms) << "an alarm capture still runs at exit";
-                return;
-            }
-            captureEnded.wait(&captureMutex, 100);
-        }
+        if (!captureQueue->waitWhileRunning(ktDiskWorkThreadWrap::defaultExitWaitMs))
+            qCWarning(lcAlarms) << "an alarm capture still runs at exit";
+        return;
     }
     // The dialog deletes itself when it closes.
     QPointer<WaitingDialog> waiting = new WaitingDialog(nullptr, 1);
-    connect(this, &alarm_tablemodel::linkCaptureEnded, waiting, [waiting, busy] {
+    connect(captureQueue, &AlarmCaptureQueue::jobEnded, waiting, [waiting, busy] {
         if (!waiting.isNull() && waiting->isVisible() && !busy()) {
             waiting->stop();
             waiting->done(0);

@@ -1,6 +1,7 @@
 #include "alarms/alarm_tablemodel.h"
 
 #include "alarms/alarm_modelitem.h"
+#include "alarms/alarmcapturequeue.h"
 #include "alarms/alarmgroup.h"
 #include "alarms/alarmslogging.h"
 #include "alarms/devmsgdistributor.h"
@@ -79,6 +80,7 @@ alarm_tablemodel::alarm_tablemodel()
     , m_shownGroups(initialGroups)
     , m_endTimer(new QTimer(this))
 {
+    captureQueue = new AlarmCaptureQueue(this);
     diskWorker = new ktDiskWorkThreadWrap(this);
     // Alarm captures are written on this worker, away from the GUI thread.
     diskWorker->startThread(0, threadCallback(), false);

@@ -9,15 +9,14 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
 #include <QVector>
-#include <QWaitCondition>
 
 #include <functional>
 
+class AlarmCaptureQueue;
 class AlarmVideoScreen;
 class DeviceIteminfo;
 class Dialog_Base;
@@ -206,9 +205,6 @@ public:
     Dialog_Base *alarmPopupDialog() const { return popupDialog; }
 
 Q_SIGNALS:
-    // A picture job has ended (emitted on the disk worker's thread).
-    void linkCaptureEnded();
-
 private:
     bool ownsOpenRecord(ktChannelData *channel, const AlarmLinkState *state) const;
     void freeLinkState(ktChannelData *channel, AlarmLinkState *state, bool bModify);
@@ -228,9 +224,7 @@ private:
     // The list once made and until it goes (only the GUI thread reads it).
     static alarm_tablemodel *liveInstance;
     QHash<ktChannelData *, AlarmLinkState *> linkStates;
-    mutable QMutex captureMutex;
-    QWaitCondition captureEnded;
-    QMap<ktChannelData *, AlarmCaptureJob> captureJobs;
+    AlarmCaptureQueue *captureQueue = nullptr;
     ktDiskWorkThreadWrap *diskWorker = nullptr;
     QList<AlarmSoundEntry> soundQueue;
     AlarmSoundEntry *currentSound = nullptr;

@@ -45,6 +45,7 @@ struct AlarmCaptureJob
     // GUI thread changes meanwhile. The device object stays while the job
     // runs: a logout or detach of the device waits for it.
     devBase *device = nullptr;
+    qulonglong deviceId = 0;
     qint64 channelNo = 0;
     QString path;
 };

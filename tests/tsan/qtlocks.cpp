@@ -112,16 +112,17 @@ void noteHeld(const QReadWriteLock *lock, unsigned mode)
     heldLocks.push_back(Held{lock, mode});
 }
 
-unsigned takeHeld(const QReadWriteLock *lock)
+// False when this thread did not take the lock through the wrappers.
+bool takeHeld(const QReadWriteLock *lock, unsigned *mode)
 {
     for (auto it = heldLocks.rbegin(); it != heldLocks.rend(); ++it) {
         if (it->lock == lock) {
-            const unsigned mode = it->mode;
+            *mode = it->mode;
             heldLocks.erase(std::next(it).base());
-            return mode;
+            return true;
         }
     }
-    return 0;
+    return false;
 }
 
 unsigned heldMode(const QReadWriteLock *lock)
@@ -238,9 +239,12 @@ bool QReadWriteLock::tryLockForWrite(int timeout)
 void QReadWriteLock::unlock()
 {
     static const auto real = qtlocks::real<void (*)(QReadWriteLock *)>("_ZN14QReadWriteLock6unlockEv");
-    if (!QTLOCKS_OURS)
+    // A lock Qt took inside itself can still be released from here: a Qt
+    // function that ends by unlocking may jump to unlock, which then returns
+    // straight into the program. Only what the wrappers saw taken is told.
+    unsigned mode = 0;
+    if (!QTLOCKS_OURS || !qtlocks::takeHeld(this, &mode))
         return real(this);
-    const unsigned mode = qtlocks::takeHeld(this);
     qtlocks::releasing(this, mode);
     real(this);
     qtlocks::released(this, mode);
