@@ -40,6 +40,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 
 #include "support/basequeries.h"
 #include "support/fakedevice.h"
@@ -169,6 +170,9 @@ private:
     ktChannelData *makeChannel(qulonglong id, DeviceIteminfo *session, int number);
     alarm_modelitem *makeRow(ktChannelData *channel, int type);
     void useHttpRoad(ScriptedHttpDevice *http);
+    // Runs call while the recorder's picture hangs; the fifth tick of the
+    // event loop releases the picture. True when call served those ticks.
+    bool waitsServingTheWindow(const std::function<void()> &call);
 
     QTemporaryDir m_dir;
     Model_ServiceLocator *m_locator = nullptr;
@@ -274,6 +278,20 @@ ktChannelData *tst_AlarmLinkage::makeChannel(qulonglong id, DeviceIteminfo *sess
 alarm_modelitem *tst_AlarmLinkage::makeRow(ktChannelData *channel, int type)
 {
     return m_made.row(channel, type);
+}
+
+bool tst_AlarmLinkage::waitsServingTheWindow(const std::function<void()> &call)
+{
+    int beats = 0;
+    QTimer heartbeat;
+    connect(&heartbeat, &QTimer::timeout, this, [this, &beats] {
+        if (++beats == 5)
+            m_device.captureRelease.release();
+    });
+    heartbeat.start(20);
+    call();
+    heartbeat.stop();
+    return beats >= 5;
 }
 
 void tst_AlarmLinkage::useHttpRoad(ScriptedHttpDevice *http)
@@ -624,16 +642,7 @@ void tst_AlarmLinkage::detachingWhileAPictureHangs()
     QSignalSpy closedChannels(model->alarmVideoScreen(), &AlarmVideoScreen::longOutClosedChannel);
     // The window keeps being served while the picture hangs: a tick of the
     // event loop releases it.
-    int beats = 0;
-    QTimer heartbeat;
-    connect(&heartbeat, &QTimer::timeout, this, [this, &beats] {
-        if (++beats == 5)
-            m_device.captureRelease.release();
-    });
-    heartbeat.start(20);
-    model->detachDevice(m_session, 0);
-    heartbeat.stop();
-    QVERIFY(beats >= 5);
+    QVERIFY(waitsServingTheWindow([this, model] { model->detachDevice(m_session, 0); }));
 
     QCOMPARE(model->captureJobCount(), 0);
     QTRY_VERIFY(gateRow->captured);
@@ -703,16 +712,7 @@ void tst_AlarmLinkage::releasingADeviceWaitsForItsPicture()
     model->queueCapture(elsewhere, model->linkState(elsewhere), makeRow(elsewhere, 0));
     QCOMPARE(model->captureJobCount(), 3);
 
-    int beats = 0;
-    QTimer heartbeat;
-    connect(&heartbeat, &QTimer::timeout, this, [this, &beats] {
-        if (++beats == 5)
-            m_device.captureRelease.release();
-    });
-    heartbeat.start(20);
-    alarm_tablemodel::releaseDeviceCaptures(m_session);
-    heartbeat.stop();
-    QVERIFY(beats >= 5);
+    QVERIFY(waitsServingTheWindow([this] { alarm_tablemodel::releaseDeviceCaptures(m_session); }));
     // The running picture ended before the call returned; the waiting one of
     // the device was cancelled; the other device's picture is still to come.
     QCOMPARE(m_device.capturesStarted.load(), started + 1);
