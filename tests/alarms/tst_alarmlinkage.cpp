@@ -165,6 +165,8 @@ private slots:
     void clearDoesNotWaitForAHangingPicture();
     void releasingADeviceWaitsForItsPicture();
     void pictureWorkerKeepsOffTheDeviceList();
+    // Last: a brand stays for the rest of the process.
+    void popupTimeOfTheBrand();
 
 private:
     ktChannelData *makeChannel(qulonglong id, DeviceIteminfo *session, int number);
@@ -745,6 +747,31 @@ void tst_AlarmLinkage::pictureWorkerKeepsOffTheDeviceList()
     QCOMPARE(m_device.capturesStarted + m_otherDevice.capturesStarted, started + 2);
     ktChannelData::setDeviceLookup(&tstalarmlinkage::findSession);
     QCOMPARE(lookupsOffTheGuiThread.load(), 0);
+}
+
+// One build keeps the pop-up up for its long time.
+void tst_AlarmLinkage::popupTimeOfTheBrand()
+{
+    alarm_tablemodel *model = alarm_tablemodel::instance();
+    model->setLinkageIntervals(600000, 500000, 600000);
+    model->setLongPopupMs(550000);
+    Model_ServiceLocator::setMainWindow(&m_window);
+    ktChannelData *gate = makeChannel(323, m_session, 7);
+    ktChannelData *yard = makeChannel(324, m_session, 8);
+
+    model->showAlarmPopup(gate, model->linkState(gate), makeRow(gate, 0));
+    QVERIFY(model->linkState(gate)->popupTimer != nullptr);
+    QCOMPARE(model->linkState(gate)->popupTimer->interval(), 500000);
+
+    LocalConfig::instance()->applyBrandDefaults(QStringLiteral("BRAND_080"), QStringLiteral("V1.0.0"), false, true);
+    QVERIFY(LocalConfig::instance()->isBrand(QStringLiteral("BRAND_080")));
+    model->showAlarmPopup(yard, model->linkState(yard), makeRow(yard, 0));
+    QVERIFY(model->linkState(yard)->popupTimer != nullptr);
+    QCOMPARE(model->linkState(yard)->popupTimer->interval(), 550000);
+
+    model->OnClosePopupDialog();
+    model->alarmPopupDialog()->hide();
+    Model_ServiceLocator::setMainWindow(nullptr);
 }
 
 QTEST_MAIN(tst_AlarmLinkage)
