@@ -15,10 +15,12 @@
 #include "comm/devopcode.h"
 #include "comm/devrequests.h"
 #include "comm/httpobj.h"
+#include "comm/ktdevparamwrap.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "linkageobjects.h"
+#include "localrecord/recording/alarmdownloadrec.h"
 #include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
@@ -167,6 +169,7 @@ private slots:
     void pictureWorkerKeepsOffTheDeviceList();
     // Last: a brand stays for the rest of the process.
     void popupTimeOfTheBrand();
+    void downloadVariantOfTheBrand();
 
 private:
     ktChannelData *makeChannel(qulonglong id, DeviceIteminfo *session, int number);
@@ -772,6 +775,34 @@ void tst_AlarmLinkage::popupTimeOfTheBrand()
     model->OnClosePopupDialog();
     model->alarmPopupDialog()->hide();
     Model_ServiceLocator::setMainWindow(nullptr);
+}
+
+// One build has the device record the alarm and downloads the recording at
+// the alarm's end instead of recording on the client.
+void tst_AlarmLinkage::downloadVariantOfTheBrand()
+{
+    alarm_tablemodel *model = alarm_tablemodel::instance();
+    LocalConfig::instance()->applyBrandDefaults(QStringLiteral("BRAND_200"), QStringLiteral("V1.0.0"), false, true);
+    QVERIFY(LocalConfig::instance()->isBrand(QStringLiteral("BRAND_200")));
+    // Its channels report no record state of their own.
+    m_session->m_ParamWrap = new KTDevParamWrap(m_session);
+    ktChannelData *gate = makeChannel(325, m_session, 9);
+    alarm_modelitem *row = makeRow(gate, 0);
+    row->time = QDateTime::currentDateTime();
+    const int requests = m_device.recordRequests.size();
+    model->startAlarmRecord(gate, model->linkState(gate), row);
+    QCOMPARE(m_device.recordRequests.size(), requests);
+    QVERIFY(model->linkState(gate)->recordPath.isEmpty());
+
+    alarmDownloadRec *downloads = alarmDownloadRec::instance();
+    const int jobs = downloads->jobCount();
+    model->endAlarmRecord(gate, row, row->time.addSecs(-5));
+    QCOMPARE(downloads->jobCount(), jobs + 1);
+    // Deleting the channel takes its download with it.
+    model->detachChannel(gate);
+    QCOMPARE(downloads->jobCount(), jobs);
+    delete m_session->m_ParamWrap;
+    m_session->m_ParamWrap = nullptr;
 }
 
 QTEST_MAIN(tst_AlarmLinkage)
