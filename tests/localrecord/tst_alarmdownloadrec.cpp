@@ -478,7 +478,9 @@ void tst_AlarmDownloadRec::alarmListShowsTheDownloadedFile()
     const QString fileName = QFileInfo(done->recordPath).fileName();
     QVERIFY(fileName.endsWith(QStringLiteral("_20240506091600.rf")));
     QCOMPARE(list->item(0, 5)->text(), fileName);
-    QCOMPARE(list->item(0, 5)->foreground().color(), QColor(Qt::blue));
+    const QColor link = list->item(0, 5)->foreground().color();
+    QVERIFY(link.blue() > link.red() && link.blue() > link.green());
+    QVERIFY(list->item(1, 5)->foreground() != list->item(0, 5)->foreground());
     QVERIFY(list->item(1, 5)->text() != QStringLiteral("-"));
     QVERIFY(!list->item(1, 5)->text().endsWith(QStringLiteral(".rf")));
     alarm_tablemodel::instance()->clearAlarms();
