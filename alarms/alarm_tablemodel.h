@@ -204,7 +204,6 @@ public:
     AlarmVideoScreen *alarmVideoScreen() const { return videoScreen; }
     Dialog_Base *alarmPopupDialog() const { return popupDialog; }
 
-Q_SIGNALS:
 private:
     bool ownsOpenRecord(ktChannelData *channel, const AlarmLinkState *state) const;
     void freeLinkState(ktChannelData *channel, AlarmLinkState *state, bool bModify);
