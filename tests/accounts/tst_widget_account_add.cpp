@@ -313,6 +313,9 @@ void tst_WidgetAccountAdd::init()
     QVERIFY(BaseQueries::run(QStringLiteral("DELETE FROM TUser")));
     QVERIFY(BaseQueries::run(QStringLiteral("DELETE FROM TChannelRight")));
     QVERIFY(AlarmLogDb::run(QStringLiteral("DELETE FROM TSystemLog"), {}));
+    // Log entries of the case before may still wait for their batch on a busy
+    // machine: a delete queued behind them takes them too.
+    AlarmLogDb::alarm()->queueSql(QStringLiteral("DELETE FROM TSystemLog"));
     m_adminId = addAccount(QStringLiteral("admin"), QStringLiteral("Admin123"), 0);
     m_op1Id = addAccount(QStringLiteral("op1"), QStringLiteral("Pw123456"), 1);
     m_op2Id = addAccount(QStringLiteral("op2"), QStringLiteral("Pw223456"), 1);
