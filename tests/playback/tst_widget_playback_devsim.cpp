@@ -613,8 +613,10 @@ void tst_WidgetPlaybackDevsim::windowPlaysSeeksAndChangesSpeed()
     QVERIFY(time.advance(2000000, [&](int64_t at) {
         return playedMicroseconds(video) >= fastFromUs + 2 * (at - fastAtUs) - ManualPlayTime::kStepUs;
     }));
+    // One step of play time at 2x shows two pictures, so the measured run may
+    // start one picture off a step: the bound is one such step either way.
     const qint64 gainedUs = playedMicroseconds(video) - fastFromUs;
-    QVERIFY2(gainedUs >= 4000000 - ManualPlayTime::kStepUs && gainedUs <= 4000000 + ManualPlayTime::kStepUs,
+    QVERIFY2(gainedUs >= 4000000 - 2 * ManualPlayTime::kStepUs && gainedUs <= 4000000 + 2 * ManualPlayTime::kStepUs,
              qPrintable(QStringLiteral("%1 us of recording in 2 s").arg(gainedUs)));
 
     // Back to normal speed: every picture again.
