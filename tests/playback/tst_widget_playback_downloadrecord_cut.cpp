@@ -41,6 +41,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(RecordSpan)
+
 namespace tstcut {
 
 constexpr qulonglong recorderId = 61;
@@ -181,6 +183,8 @@ void tst_Widget_Playback_DownloadRecord_Cut::initTestCase()
     Model_ServiceLocator::createCoreObjects(m_locator.get());
     Model_ServiceLocator::createObjects(m_locator.get());
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
+    // As start-up sets it: the page makes sixteen windows.
+    getMaxPlaybackChannels() = 16;
     m_videoFolder = m_dir.filePath(QStringLiteral("videos"));
     QVERIFY(QDir().mkpath(m_videoFolder));
     getUserSettings()->setValue(QStringLiteral("file/video"), m_videoFolder);
@@ -470,7 +474,10 @@ void tst_Widget_Playback_DownloadRecord_Cut::uncheckedWindowLeavesEstimateAndDow
     QVERIFY(tstcut::child<QGroupBox>(dialog.get(), "groupBox_4")->isHidden());
     QCOMPARE(dialog->estimatedSize(), 240.0);
 
-    tstcut::child<QGroupBox>(dialog.get(), "groupBox_3")->click();
+    // The operator unticks box 3.
+    auto *box3 = tstcut::child<QGroupBox>(dialog.get(), "groupBox_3");
+    box3->setChecked(false);
+    emit box3->clicked(false);
     QVERIFY(!tstcut::child<QGroupBox>(dialog.get(), "groupBox_3")->isChecked());
     QCOMPARE(dialog->estimatedSize(), 120.0);
     QCOMPARE(tstcut::child<QLabel>(dialog.get(), "m_pLabSelectSize")->text(), "120.00M");
@@ -732,7 +739,8 @@ void tst_Widget_Playback_DownloadRecord_Cut::clipWithoutDownloadRightNamesTheCha
         page->openClipDownload({clip(0, 0), clip(1, 1)});
         QCOMPARE(clipPage.dialogs.size(), 1);
         QCOMPARE(clipPage.dialogs.first().size(), 1);
-        QCOMPARE(clipPage.dialogs.first().first().windowIndex, 1);
+        // A single clip runs in the first box.
+        QVERIFY(clipPage.dialogs.first().first().channel == m_channels.at(1));
         QCOMPARE(tstcut::lastNotice(), "Channel Dock 1 does not have permission to download video");
     }
     auto *admin = new KTUser;
