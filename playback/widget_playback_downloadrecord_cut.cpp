@@ -432,7 +432,7 @@ void Widget_Playback_DownloadRecord_Cut::downloadFile()
             continue;
         const QString path = cutdl::unusedPath(made, m_windowFiles, clip.windowIndex);
         const QJsonObject request{
-            {QStringLiteral("index"), clip.spans.first().fileIndex},
+            {QStringLiteral("index"), qint64(quint32(clip.spans.first().fileIndex))},
             {QStringLiteral("max single file size"), getRecordFileMaxSizeMB()},
             {QStringLiteral("channel"), qint64(channel->channelNo())},
             {QStringLiteral("file name"), path},
