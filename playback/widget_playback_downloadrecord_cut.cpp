@@ -12,10 +12,10 @@
 #include "storage/localconfig.h"
 #include "widgets/ktfiledialog.h"
 #include "widgets/model_msghelper.h"
+#include "widgets/showinfolder.h"
 
 #include <QDateTime>
 #include <algorithm>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -28,7 +28,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace cutdl {
@@ -62,11 +61,6 @@ QString unusedPath(const QString &path, const std::array<QString, 4> &taken, int
     const int slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     const int cut = dot > slash ? dot : path.size();
     return path.left(cut) + QStringLiteral("_%1").arg(windowIndex + 1) + path.mid(cut);
-}
-
-void showInFileManager(const QString &path)
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 } // namespace cutdl
@@ -179,7 +173,7 @@ int failureNoticeId(const QString &status)
 
 Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(QWidget *parent)
     : Widget_DialogBase(parent)
-    , m_showFile(cutdl::showInFileManager)
+    , m_showFile(showInFolder)
 {
     buildForm();
     for (int i = 0; i < 4; ++i) {

@@ -917,10 +917,15 @@ void tst_WidgetPlaybackDevsim::recorderDroppedOnTheGridOpensItsChannels()
 
 bool tst_WidgetPlaybackDevsim::clipWindows01(const QTime &start, const QTime &end)
 {
-    if (!searchToday({0, 1}))
+    // Four windows over a four-row timeline that shows the whole day.
+    m_page->resetVideoClipRespone();
+    m_page->setVideoLayout(1);
+    Widget_Playback_TimeCtrl *timeline = m_page->timeline();
+    while (timeline->zoomLevel() > 0)
+        timeline->btnZoomOut();
+    if (!searchToday({0, 1}) || timeline->rowMode() != 4)
         return false;
     window(0)->setSelected(true);
-    Widget_Playback_TimeCtrl *timeline = m_page->timeline();
     timeline->setPointerTime(0, start.hour(), start.minute(), start.second(), false);
     m_page->form()->m_pBtnClipVideo->click();
     if (!m_page->isClipping() || timeline->clipStartTime() != start)
