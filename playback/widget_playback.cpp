@@ -421,6 +421,8 @@ void Widget_Playback::connectPage()
     connect(ui->m_pTagTreeView, &QAbstractItemView::doubleClicked, this, &Widget_Playback::onTagDoubleClicked);
     connect(treeView, &QAbstractItemView::clicked, this, &Widget_Playback::syncCurrentPlaybackVideo);
     connect(timeCtrl, &Widget_Playback_TimeCtrl::SendChangePos, this, &Widget_Playback::changePlayPos);
+    connect(ui->m_pBtnClipVideo, &QAbstractButton::clicked, this, &Widget_Playback::onBtnClipVideoClicked);
+    connect(timeCtrl, &Widget_Playback_TimeCtrl::ResetVideoClipRequest, this, &Widget_Playback::resetVideoClipRespone);
     connect(searchTimer, &QTimer::timeout, this, &Widget_Playback::searchTimeOut);
     connect(ui->m_pBtnPlaySingle, &QAbstractButton::clicked, this, &Widget_Playback::onBtnPlaySingleClicked);
     connect(ui->m_pBtnPlayControl, &QAbstractButton::clicked, this, &Widget_Playback::onBtnPlayControlClicked);

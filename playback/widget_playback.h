@@ -2,6 +2,7 @@
 
 #include "playback/ktindexobject.h"
 #include "playback/recsearchcontext.h"
+#include "widgets/dialog_base.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -23,6 +24,8 @@ class KTVideoScreenLayoutManager;
 class KTVideoScreenLayoutMenu;
 class KtCalendar;
 class KtTreeView;
+struct ClipDownloadItem;
+struct ClipRange;
 class QAbstractButton;
 class QAction;
 class QCheckBox;
@@ -340,4 +343,22 @@ private:
     int sendGroupOperation(const QString &type);
     static void stopOutsideGroup(Widget_Playback_Video *video);
     static void switchRegionToolOff(Widget_Playback_Video *video);
+
+    // --- Clip download: one time range of the chosen windows' records.
+public:
+    void openClipDownload(const QVector<ClipDownloadItem> &clips);
+    ktChannelData *channelOfWindow(int index) const;
+    bool isClipping() const { return clipping; }
+    // The marks on the searched day; an end mark past midnight ends the day.
+    static ClipRange clipRange(const QDate &day, const QTime &startMark, const QTime &endMark);
+    // "sub stream" is 1; anything else plays the main stream, 0.
+    static int clipStreamType(const QString &streamText);
+    // Answers the clip download dialog; tests drive it in place of the user.
+    void setClipDialogRunner(const DialogRunner &runner) { clipDialogRunner = runner; }
+public slots:
+    void onBtnClipVideoClicked();
+    void resetVideoClipRespone();
+private:
+    void leaveClipMode();
+    DialogRunner clipDialogRunner;
 };

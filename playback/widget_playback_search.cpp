@@ -1050,7 +1050,8 @@ void Widget_Playback::readDayResult(RecSearchContext *context, const QByteArray 
     if (!readRecordTime(object.value(QLatin1String("time")).toString(), rec) || !clampToSearchDay(rec))
         return;
     RecordSpan span;
-    span.fileIndex = int(object.value(QLatin1String("index")).toDouble());
+    // Devices number their files with unsigned 32-bit values: kept bit for bit.
+    span.fileIndex = int(quint32(qint64(object.value(QLatin1String("index")).toDouble())));
     span.color = smartSearch ? QColor(0, 85, 255) : recordTypeColour(unsigned(rec.recordType));
     span.record = rec;
     if (context->windowIndex >= 0 && context->windowIndex < maxVideoCount)
