@@ -84,7 +84,7 @@ double estimateClipSizeMB(const QList<RecordSpan> &spans, const DevTime &start, 
         if (length > 0) {
             if (b < s && !(e < f))
                 part = z * double(s.secsTo(f)) / length;
-            else if (s <= b && e < f)
+            else if (s < b && e < f)
                 part = z * double(b.secsTo(e)) / length;
             else if (b < s && e < f)
                 part = z * double(s.secsTo(e)) / length;
