@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const char kPicturePath[] = "/API/Playback/Picture/Get";
@@ -270,7 +272,14 @@ void Widget_Playback::AnalyseImageInfo(int index, QJsonObject obj, int res)
         return;
     picResults.append(obj.value(QLatin1String("data")).toObject());
     if (picResults.size() == picPageSize) {
-        const QList<QJsonObject> page = picResults;
+        // The answers come back in any order; the page shows them by time.
+        QList<QJsonObject> page = picResults;
+        std::stable_sort(page.begin(), page.end(), [](const QJsonObject &a, const QJsonObject &b) {
+            const auto timeOf = [](const QJsonObject &data) {
+                return data.value(QLatin1String("picture")).toObject().value(QLatin1String("time")).toString();
+            };
+            return timeOf(a) < timeOf(b);
+        });
         ui->m_pSearchPlayBackPic->showHttpPictures(page);
     }
 }

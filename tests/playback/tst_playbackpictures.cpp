@@ -13,6 +13,7 @@
 #include "playback/ktplaybackimagewidget.h"
 #include "playback/playbackpicturerules.h"
 #include "storage/localconfig.h"
+#include "widgets/sstoolbutton.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -255,7 +256,7 @@ void tst_PlaybackPictures::downloadFileName_data()
     QTest::newRow("HTTP text: slashes, colons, spaces") << "2024/05/06 07:08:09" << QJsonArray{} << ".jpg"
                                                       << "2024_05_06_07_08_09_1700000000123.jpg";
     QTest::newRow("HTTP text cannot leave the folder") << "..\\..\\x|y<z>*\"" << QJsonArray{} << ".bmp"
-                                                     << ".._.._x_y_z___1700000000123.bmp";
+                                                     << ".._.._x_y_z____1700000000123.bmp";
 }
 
 void tst_PlaybackPictures::downloadFileName()
@@ -451,6 +452,7 @@ void tst_PlaybackPictures::exportNamesNumberedFiles()
 void tst_PlaybackPictures::exportWritesTheSelectedPictures()
 {
     using namespace tstpictures;
+    qRegisterMetaType<ResultType>("ResultType");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     // Both roads' records: "Image", and "picture"."image" without "Image".

@@ -75,7 +75,8 @@ QJsonObject recorderConfig()
                        {"class", "nvr"},
                        {"channels", kChannels},
                        {"media", media},
-                       {"capabilities", QJsonObject{{"support_ie_down_snap", true}, {"ControlBitArray", QJsonArray{2048}}}},
+                       // Picture download, as the web side's device information tells it.
+                       {"device_info", QJsonObject{{"support_ie_down_snap", true}}},
                        {"pictures", pictures},
                        {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
 }
@@ -195,6 +196,8 @@ void tst_PlaybackPicturesDevsim::initTestCase()
     options.password = QString::fromLatin1(kPassword);
     options.groupId = kGroupId;
     options.name = QStringLiteral("Yard NVR");
+    // The login asks for the web side, so the pictures go over HTTP.
+    options.httpCheck = true;
     m_deviceId = StoredRecorder::store(options);
     QVERIFY(m_deviceId != 0);
 
@@ -334,7 +337,8 @@ void tst_PlaybackPicturesDevsim::dayOf31PicturesShows30TilesAndTwoPages()
     m_page->form()->m_pBtnPrev->click();
     QCOMPARE(pictureRequests().size(), 0);
     m_page->form()->m_pBtnNext->click();
-    QCOMPARE(pictureRequests(), QStringList{QStringLiteral("CH1_%1080000_1").arg(m_today.toString("yyyyMMdd"))});
+    QCOMPARE(pictureRequests(),
+             QStringList{QStringLiteral("CH1_") + m_today.toString("yyyyMMdd") + QStringLiteral("090000_1")});
     QCOMPARE(tiles()->tileCount(), 1);
     QCOMPARE(tiles()->tile(0)->timeText(), m_today.toString("yyyy-MM-dd") + QStringLiteral(" 09:00:00"));
     QCOMPARE(m_page->form()->m_pEditPage->text(), QStringLiteral("2"));
