@@ -433,7 +433,10 @@ void Widget_Playback::connectPage()
     if (deviceLoginMode == 0) {
         if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel()) {
             connect(tree, &ktTreeModel::SendCkBoxChangeToPB, this, &Widget_Playback::searchRecFilesByMonth);
-            connect(tree, &ktTreeModel::UpdataImagePlayView, this, [this] { picTreeView->viewport()->update(); });
+            connect(tree, &ktTreeModel::UpdataImagePlayView, this, [this] {
+                picTreeView->viewport()->update();
+                searchImagePlayBackbyMonth();
+            });
             connect(tree, &ktTreeModel::UpdataTagPlayView, this,
                     [this] { ui->m_pTagTreeView->viewport()->update(); });
         }
@@ -463,6 +466,8 @@ void Widget_Playback::connectPage()
     connect(searchOption, &Widget_Playback_SearchConfig::SwitchstreamType, this,
             &Widget_Playback::searchCalendarRecFilesByMonth);
     connect(ui->m_pBtnShow, &QAbstractButton::clicked, this, &Widget_Playback::OnBtnShowOrHide);
+
+    connectPictures();
 
     if (layoutMenu != nullptr) {
         connect(ui->m_pBtnLayoutMenu, &QAbstractButton::clicked, this, &Widget_Playback::showLayoutMenu);
@@ -600,13 +605,6 @@ void Widget_Playback::keyPressEvent(QKeyEvent *event)
             startSearchWait();
     }
     event->ignore();
-}
-
-bool Widget_Playback::requestPicturePage(int)
-{
-    // Pages are fetched by the picture search, which holds the device that
-    // answers them; without one there is nothing to wait for.
-    return false;
 }
 
 QVector<int> Widget_Playback::tagColumnWidths(int tableWidth, int columnCount)

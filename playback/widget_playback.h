@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFrame>
+#include <QJsonObject>
 #include <QList>
 #include <QModelIndex>
 #include <QPair>
@@ -131,6 +132,29 @@ public:
     int sendSyncSpeed(bool faster);
     void applySpeedCode(uchar code);
 
+    // --- Device pictures of the picture tab.
+    // The picture kind of the search button.
+    void searchPicturesByDay();
+    void getPicSearchByAPI(const QString &date, const QString &startTime, const QString &endTime,
+                           const QList<int> &channels, int recordTypeMask, DeviceIteminfo *device);
+    // Asks for the pictures of page (from 0) on the HTTP road; false when no
+    // answer is to be waited for (nothing to ask, or the page is shown already).
+    bool requestPicturePage(int page);
+    void setPicPagerVisible(bool on);
+    int picturePageCount() const { return picPageCount; }
+    int picturePageIndex() const { return picPageIndex; }
+    KtCalendar *pictureCalendar() const { return picCalendar; }
+    // The picture backup and the full views run through this runner (tests answer them).
+    void setPictureDialogRunner(const DialogRunner &runner);
+    void AnalysePlayBackInfo(int index, QJsonObject obj, int res);
+    void AnalyseImageInfo(int index, QJsonObject obj, int res);
+    void AnalysePicMonth(int index, QJsonObject obj, int res);
+    void OnPicPageBtnClick();
+    void updatePicPageCountRsp(int total);
+    void updatePlayBackPicForPageRsp();
+    void searchImagePlayBackbyMonth();
+    void FilterImageOrg();
+
 signals:
     void updateSyncSpeed(QString text);
     void smartPlayBackSig(bool on);
@@ -239,9 +263,9 @@ private:
     QAction *channelFilterAction = nullptr;
     QAction *picFilterAction = nullptr;
     QAction *tagFilterAction = nullptr;
-    DeviceIteminfo *picSearchDevice = nullptr;
+    QPointer<DeviceIteminfo> picSearchDevice;
     DeviceIteminfo *tagDevice = nullptr;
-    DeviceIteminfo *picMonthSearchDevice = nullptr;
+    QPointer<DeviceIteminfo> picMonthSearchDevice;
     QStringList picInfos;
     int picPageSize = 30;
     Ui::Widget_Playback *ui = nullptr;
@@ -280,7 +304,6 @@ private:
     void videoPlayStateChanged(bool playing);
     void windowPauseOrStart(bool start);
     static void showNoticeText(const QString &text);
-    bool requestPicturePage(int index);
     static QVector<int> tagColumnWidths(int tableWidth, int columnCount);
     ktTreeModelProxy *attachChannelTree(KtTreeView *tree, int delegateMode);
     void setUpFilterBoxes();
@@ -288,6 +311,18 @@ private:
     void toggleTreeRow(KtTreeView *tree, const QModelIndex &index);
     static int recordTypePopupX(int buttonRight, int popupWidth);
     void connectRecordTypePopup();
+
+    // --- Device pictures (private helpers).
+    void connectPictures();
+    void setUpPicturePager(int pictures);
+    void turnPicturePage(QObject *button);
+    void updatePictureSelectAll();
+    void selectAllPictures();
+    void backupPictures();
+    QList<QJsonObject> picResults;
+    DialogRunner pictureDialogRunner;
+    QList<QMetaObject::Connection> picSearchConnections;
+    QMetaObject::Connection picMonthConnection;
 
     // --- Window grid (private helpers).
     // Takes every window out of the grid and places windows from position

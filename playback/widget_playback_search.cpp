@@ -716,8 +716,11 @@ void Widget_Playback::searchRecFilesByDay()
 {
     if (ui == nullptr)
         return;
-    if (ui->m_pRadioImage != nullptr && ui->m_pRadioImage->isChecked())
-        return;  // the picture search has its own road
+    if (ui->m_pRadioImage != nullptr && ui->m_pRadioImage->isChecked()) {
+        if (sender() == ui->m_pBtnSearch)
+            searchPicturesByDay();  // the picture search has its own road
+        return;
+    }
     if (ui->m_pRadioTag != nullptr && ui->m_pRadioTag->isChecked())
         return;  // so has the tag search
 

@@ -619,6 +619,11 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
             }
             device.recordings.append(recording);
         }
+        if (!PictureCatalogue::parse(object.value(QLatin1String("pictures")), device.channels, QDate::currentDate(),
+                                     device.pictures, error)) {
+            error = where + error;
+            return false;
+        }
         RecordingCatalogue catalogue;
         if (!catalogue.build(device, error)) {
             error = where + QStringLiteral("\"recordings\": ") + error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playbackpictures.h"
 #include "media/mediasource.h"
 
 #include <QDate>
@@ -174,6 +175,7 @@ struct SimDeviceConfig
     SimUpgradeConfig upgrade;
     SimMediaConfig media;
     QList<SimRecordingBlock> recordings;
+    QList<SimPicture> pictures;   // the snapshot pictures it keeps (README "Pictures")
     QList<SimUser> users;
     QMap<int, SimParamPageConfig> params; // by parameter id
     QJsonArray logs;            // the device log's rows (README "Device log")
