@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFrame>
+#include <QJsonArray>
 #include <QList>
 #include <QModelIndex>
 #include <QPair>
@@ -340,4 +341,20 @@ private:
     int sendGroupOperation(const QString &type);
     static void stopOutsideGroup(Widget_Playback_Video *video);
     static void switchRegionToolOff(Widget_Playback_Video *video);
+
+    // --- Smart search.
+public slots:
+    void OnSmartSearch();
+    void SmartSearchOperation();
+    void emitSmartPlaySig(bool b);
+
+private:
+    void connectSmartSearch();
+    // The region words a smart day search sends for the window: every cell
+    // for the whole picture (which clears the drawn region), else the drawn
+    // cells, or every cell when none is drawn.
+    static QJsonArray smartRegionOfSearch(Widget_Playback_Video *window, bool wholePicture);
+    void runSmartSearch(Widget_Playback_Video *window);
+    // Bar buttons the mode hid that were shown before it.
+    QList<QPointer<QWidget>> smartHiddenButtons;
 };
