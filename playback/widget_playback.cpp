@@ -461,6 +461,7 @@ void Widget_Playback::connectPage()
     connect(ui->m_pRadioTag, &QAbstractButton::clicked, this, [this] { showView(2); });
 
     connectRecordTypePopup();
+    connectSmartSearch();
 
     connect(channelFilterAction, &QAction::triggered, this, &Widget_Playback::FilterOrg);
     connect(searchOption, &Widget_Playback_SearchConfig::SwitchstreamType, this,

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QJsonObject>
+#include <QJsonArray>
 #include <QList>
 #include <QModelIndex>
 #include <QPair>
@@ -396,4 +397,19 @@ public slots:
 private:
     void leaveClipMode();
     DialogRunner clipDialogRunner;
+    // --- Smart search.
+public slots:
+    void OnSmartSearch();
+    void SmartSearchOperation();
+    void emitSmartPlaySig(bool b);
+
+private:
+    void connectSmartSearch();
+    // The region words a smart day search sends for the window: every cell
+    // for the whole picture (which clears the drawn region), else the drawn
+    // cells, or every cell when none is drawn.
+    static QJsonArray smartRegionOfSearch(Widget_Playback_Video *window, bool wholePicture);
+    void runSmartSearch(Widget_Playback_Video *window);
+    // Bar buttons the mode hid that were shown before it.
+    QList<QPointer<QWidget>> smartHiddenButtons;
 };

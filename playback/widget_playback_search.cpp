@@ -469,13 +469,8 @@ bool Widget_Playback::startRecordSearch(ktChannelData *ch, int windowIndex, bool
     if (device->m_ParamWrap != nullptr && device->m_ParamWrap->supportPlaybackNewRecDetail())
         request.insert(QStringLiteral("detail info"), true);
     if (smartSearch) {
-        // No region is drawn yet: the whole picture is searched.
-        Q_UNUSED(wholePicture)
-        QJsonArray region;
-        for (int row = 0; row < 18; ++row)
-            region.append(recsearch::kAllTypes);
         request.insert(QStringLiteral("enable_smart_search"), 1);
-        request.insert(QStringLiteral("smart_region"), region);
+        request.insert(QStringLiteral("smart_region"), smartRegionOfSearch(window, wholePicture));
     }
     const QByteArray text = recsearch::compactJson(request);
     qCDebug(lcPlaybackSearch) << "search start:" << text;

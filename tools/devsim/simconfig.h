@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // The simulator's configuration: a list of devices read from a JSON file.
 struct SimUser
@@ -60,6 +61,7 @@ struct SimRecordingBlock
         int endSecond = 0;     // of the day, after begin, at most 86400
         quint32 type = 1;      // the record-type bit
         int fileSeconds = 3600; // files are cut at this length
+        QVector<quint32> motionCells; // cells with motion, by row (recordings/motioncells.h)
     };
     QList<QDate> days;
     QList<int> channels;       // from 1; empty: every channel of the device
