@@ -203,6 +203,11 @@ void Widget_Playback_Video::zoomMouseEvent(QEvent *event)
     }
     // A selection without width or height shows nothing new; what is shown
     // stays, so the next selection still maps onto it.
+    if (zoomSelection.isEmpty()) {
+        zoomSelection = QRect();
+        publishOverlay();
+        return;
+    }
     const PreviewCellTools::ZoomStep step =
         PreviewCellTools::zoomStep(zoomSelection, zoomArea, surface->width(), surface->height());
     zoomArea = step.lastZoom;
