@@ -381,6 +381,7 @@ void tst_WidgetPlaybackVideo::init()
     m_device->controlResult = 0;
     m_device->soundResult = 0;
     m_device->playedTimeResult = 0;
+    m_device->playedTime = "2026-01-02 03:04:05";
     m_device->opened = 0;
     m_device->openOptions.clear();
     m_device->openUsers.clear();
@@ -1688,9 +1689,6 @@ void tst_WidgetPlaybackVideo::localRecording()
     QFETCH(int, stopNotice);
     DataBaseWrap::instance(QStringLiteral("Local"))->sendSql(
         [](ktDataBase *db) { db->exec(QStringLiteral("DELETE FROM TLocalManualRecordFileInfo")); });
-    const int savedMode = deviceLoginMode;
-    deviceLoginMode = loginMode;
-    const std::shared_ptr<void> restoreMode(nullptr, [savedMode](void *) { deviceLoginMode = savedMode; });
     m_tools->startRecordResult = startResult;
     m_tools->stopRecordResult = stopResult;
     m_tools->recordData = data;
@@ -1701,6 +1699,9 @@ void tst_WidgetPlaybackVideo::localRecording()
     Widget_Playback_Video *window = playingWindow(0);
     QVERIFY(window != nullptr);
     window->positionTick();
+    const int savedMode = deviceLoginMode;
+    deviceLoginMode = loginMode;
+    const std::shared_ptr<void> restoreMode(nullptr, [savedMode](void *) { deviceLoginMode = savedMode; });
     QSignalSpy recordSignals(window, &Widget_Playback_Video::updateVideoRecord);
     window->toggleLocalRecord();
     QCOMPARE(m_tools->recordStarts.size(), 1);
@@ -1751,7 +1752,6 @@ void tst_WidgetPlaybackVideo::localRecording()
         QCOMPARE(lastNotice(), LanguageTable::text(stopNotice));
     if (fileKept)
         QCOMPARE(noticePath(), path);
-    m_device->playedTime = "2026-01-02 03:04:05";
     QFile::remove(path);
 }
 
