@@ -28,6 +28,7 @@ class QAction;
 class QCheckBox;
 class QTimer;
 class WaitingDialog;
+class Widget_Playback_Fisheye;
 class Widget_Playback_PlayControl;
 class Widget_Playback_SearchConfig;
 class Widget_Playback_TimeCtrl;
@@ -340,4 +341,15 @@ private:
     int sendGroupOperation(const QString &type);
     static void stopOutsideGroup(Widget_Playback_Video *video);
     static void switchRegionToolOff(Widget_Playback_Video *video);
+
+    // --- Fisheye view: the current window's playback handed to the single
+    // playback window, shown in place of the grid until it asks to return.
+public:
+    Widget_Playback_Fisheye *fisheyeView() const { return fisheyeWidget; }
+    void onBtnFisheyeClicked();
+    void restoreFromFisheye();
+
+private:
+    void buildFisheyeView();
+    Widget_Playback_Fisheye *fisheyeWidget = nullptr;
 };
