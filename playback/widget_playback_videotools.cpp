@@ -7,7 +7,6 @@
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devregistry.h"
-#include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
@@ -17,6 +16,7 @@
 #include "model/ktchanneldata.h"
 #include "playback/ktplaybackscreenshotpic.h"
 #include "playback/kttagwidget.h"
+#include "playback/playbacktagrequests.h"
 #include "playback/playbacklogging.h"
 #include "playback/widget_playback_timectrl.h"
 #include "preview/previewvideo/previewcapturejobs.h"
@@ -29,7 +29,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -580,16 +579,6 @@ void Widget_Playback_Video::addTag(bool quick)
         if (self.isNull() || session.isNull() || result != ResultConfirmed)
             return;
     }
-    if (session->m_httpObj == nullptr)
-        return;
-    const QJsonObject data{{QStringLiteral("channel"), QJsonArray{channelName}},
-                           {QStringLiteral("Tag_name"), name},
-                           {QStringLiteral("Tag_date"), position.toString(QStringLiteral("MM/dd/yyyy"))},
-                           {QStringLiteral("Tag_time"), position.toString(QStringLiteral("hh:mm:ss"))},
-                           {QStringLiteral("label_id"), 0},
-                           {QStringLiteral("record_id"), 0},
-                           {QStringLiteral("operate"), 0}};
-    session->m_httpObj->postJson(QStringLiteral("/API/Playback/Tag/Set"),
-                                 QJsonObject{{QStringLiteral("data"), data}, {QStringLiteral("version"), QStringLiteral("1.0")}},
-                                 138, 20, -1);
+    playbacktagrequests::post(session.data(), playbacktagrequests::AddRequest,
+                              playbacktagrequests::addBody(channelName, name, position, true));
 }
