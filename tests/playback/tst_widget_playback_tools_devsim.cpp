@@ -216,6 +216,7 @@ private slots:
     void snapshotIsNamedAfterThePlayedMoment();
     void regionCutSavesTheDrawnPart_data();
     void regionCutSavesTheDrawnPart();
+    void clipRecordingPlaysLocally_data();
     void clipRecordingPlaysLocally();
     void zoomEnlargesTheStrip();
     void tagReachesTheRecorder_data();
@@ -225,6 +226,8 @@ private:
     ktChannelData *channel(int number) const;
     DeviceIteminfo *recorder() const;
     bool waitForLogin();
+    // Channel 1 checked and the selected day (today) searched: window 0 holds its spans.
+    void searchChannel1();
     Widget_Playback_Video *video() const { return m_page->playbackWindows().value(0); }
     Widget_Video *surface() const { return video()->findChild<Widget_Video *>(); }
     QImage shownPicture() const { return surface()->grab().toImage(); }
@@ -306,11 +309,8 @@ void tst_WidgetPlaybackToolsDevsim::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_page));
     // One window over the whole grid; channel 1 searched today.
     m_page->layout1Response();
-    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    tree->setData(tree->indexOf(channel(0)), 2, ktTreeModel::RemotePlaybackCheckRole);
     m_page->form()->periodLineEdit->popup()->calendar()->setSelectedDate(m_today);
-    QVERIFY(m_page->timeline()->recordSpanCount(0) > 0);
-    QCOMPARE(video()->channel(), channel(0));
+    searchChannel1();
     QVERIFY(surface() != nullptr);
 }
 
@@ -333,6 +333,28 @@ void tst_WidgetPlaybackToolsDevsim::cleanup()
     video()->setDialogRunner(DialogRunner());
     m_page->stopAll();
     QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
+    // A recorder that went offline comes back, and channel 1 is searched
+    // again for the window.
+    const QString device = QString::fromLatin1(toolsdevsim::kDevice);
+    m_devsim.control(QJsonObject{{"cmd", "lock"}, {"device", device}, {"user", "admin"}, {"on", false}});
+    if (recorder() != nullptr && recorder()->m_conn == nullptr)
+        recorder()->login(0, 1, QString());
+    QVERIFY(waitForLogin());
+    if (video()->channel() == nullptr || m_page->timeline()->recordSpanCount(0) == 0) {
+        QTRY_VERIFY_WITH_TIMEOUT(channel(0) != nullptr && channel(0)->m_online, TestTimeScale::ms(60000));
+        searchChannel1();
+    }
+}
+
+void tst_WidgetPlaybackToolsDevsim::searchChannel1()
+{
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    tree->setData(tree->indexOf(channel(0)), 0, ktTreeModel::RemotePlaybackCheckRole);
+    tree->setData(tree->indexOf(channel(0)), 2, ktTreeModel::RemotePlaybackCheckRole);
+    m_page->searchCalendarRecFilesByMonth();
+    m_page->searchRecFilesByDay();
+    QVERIFY(m_page->timeline()->recordSpanCount(0) > 0);
+    QCOMPARE(video()->channel(), channel(0));
 }
 
 void tst_WidgetPlaybackToolsDevsim::cleanupTestCase()
@@ -540,9 +562,20 @@ void tst_WidgetPlaybackToolsDevsim::regionCutSavesTheDrawnPart()
     QVERIFY(!BlockStripReader::read(picture, &code) || code.channel != 1 || code.second != at.second());
 }
 
+void tst_WidgetPlaybackToolsDevsim::clipRecordingPlaysLocally_data()
+{
+    // How the recording ends.
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("the operator ends it") << QStringLiteral("toggle");
+    QTest::newRow("the operator stops the window") << QStringLiteral("stop");
+    QTest::newRow("the recorder ends the play") << QStringLiteral("drop");
+    QTest::newRow("the recorder goes offline") << QStringLiteral("offline");
+}
+
 void tst_WidgetPlaybackToolsDevsim::clipRecordingPlaysLocally()
 {
     using namespace toolsdevsim;
+    QFETCH(QString, ending);
     // On the real clock, from the day's first recording: the recorder sends
     // the recording as it is played.
     video()->setSelected(true);
@@ -568,8 +601,28 @@ void tst_WidgetPlaybackToolsDevsim::clipRecordingPlaysLocally()
     // Some seconds of video reach the file.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 60000, TestTimeScale::ms(60000));
 
-    video()->toggleLocalRecord();
+    QSignalSpy recordButton(video(), &Widget_Playback_Video::updateVideoRecord);
+    if (ending == QLatin1String("toggle")) {
+        video()->toggleLocalRecord();
+    } else if (ending == QLatin1String("stop")) {
+        m_page->stopAll();
+    } else if (ending == QLatin1String("drop")) {
+        QVERIFY(!m_devsim
+                     .control(QJsonObject{{"cmd", "record_drop"}, {"device", kDevice}, {"kind", "play"}})
+                     .isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!video()->isPlaying(), TestTimeScale::ms(60000));
+    } else {
+        // Every connection dropped and the next login refused: the session
+        // logs out under the recording.
+        QVERIFY(!m_devsim.control(QJsonObject{{"cmd", "lock"}, {"device", kDevice}, {"user", "admin"}, {"on", true}})
+                     .isEmpty());
+        QVERIFY(!m_devsim.control(QJsonObject{{"cmd", "drop"}, {"device", kDevice}}).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(recorder()->m_conn == nullptr, TestTimeScale::ms(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!video()->isPlaying(), TestTimeScale::ms(60000));
+    }
     QVERIFY(!video()->isRecording());
+    QCOMPARE(recordButton.count(), 1);
+    QCOMPARE(recordButton.at(0).at(0).toBool(), false);
     QCOMPARE(noticePath(), path);
     QVERIFY(!Model_MsgHelper::instance()->popupWindow()->showsFailure());
     QVERIFY(table->openRecord(channel(0)->id()) == nullptr);
