@@ -218,6 +218,8 @@ private slots:
     void regionCutSavesTheDrawnPart();
     void clipRecordingPlaysLocally_data();
     void clipRecordingPlaysLocally();
+    void toolRefusedByThePlayer_data();
+    void toolRefusedByThePlayer();
     void zoomEnlargesTheStrip();
     void tagReachesTheRecorder_data();
     void tagReachesTheRecorder();
@@ -560,6 +562,13 @@ void tst_WidgetPlaybackToolsDevsim::regionCutSavesTheDrawnPart()
     QCOMPARE(code.second, at.second());
     // Alone, the part is no picture of its own.
     QVERIFY(!BlockStripReader::read(picture, &code) || code.channel != 1 || code.second != at.second());
+
+    // The tool stays on for the next cut; turned off, the play goes on.
+    QVERIFY(video()->isRegionMode());
+    video()->toggleRegionSnapshot();
+    QVERIFY(!video()->isRegionMode());
+    QVERIFY(!video()->isPaused());
+    QVERIFY(video()->isPlaying());
 }
 
 void tst_WidgetPlaybackToolsDevsim::clipRecordingPlaysLocally_data()
@@ -598,8 +607,14 @@ void tst_WidgetPlaybackToolsDevsim::clipRecordingPlaysLocally()
     // Registered once the recording began, and held open until it ends.
     QVERIFY(table->openRecord(channel(0)->id()) != nullptr);
     QCOMPARE(table->openRecord(channel(0)->id())->filePath, path);
-    // Some seconds of video reach the file.
+    // Some seconds of video reach the file, and the picture beside it is
+    // the channel's.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 60000, TestTimeScale::ms(60000));
+    const QString picturePath = path.left(path.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(picturePath).size() > 0, TestTimeScale::ms(60000));
+    BlockStripCode pictureCode;
+    QVERIFY(BlockStripReader::read(QImage(picturePath), &pictureCode));
+    QCOMPARE(pictureCode.channel, 1);
 
     QSignalSpy recordButton(video(), &Widget_Playback_Video::updateVideoRecord);
     if (ending == QLatin1String("toggle")) {
@@ -672,6 +687,50 @@ void tst_WidgetPlaybackToolsDevsim::clipRecordingPlaysLocally()
     QCOMPARE(wrapperDeleteInstance(local), 0);
     QVERIFY(read);
     QCOMPARE(code.channel, 1);
+}
+
+void tst_WidgetPlaybackToolsDevsim::toolRefusedByThePlayer_data()
+{
+    QTest::addColumn<bool>("snapshot");
+    QTest::newRow("snapshot") << true;
+    QTest::newRow("clip recording") << false;
+}
+
+void tst_WidgetPlaybackToolsDevsim::toolRefusedByThePlayer()
+{
+    using namespace toolsdevsim;
+    QFETCH(bool, snapshot);
+    ManualPlayTime time;
+    QVERIFY(playFrom(QTime(10, 9, 12)));
+    // A file name longer than any file system takes: the player can create
+    // neither the picture nor the record file, whoever runs the test.
+    struct NameBack
+    {
+        ktChannelData *channel;
+        QString name;
+        ~NameBack() { channel->setName(name); }
+    } nameBack{channel(0), channel(0)->name()};
+    channel(0)->setName(QString(300, QLatin1Char('n')));
+    const QStringList captured = capturedFiles();
+
+    if (snapshot) {
+        video()->capturePicture();
+        // The player answers off the GUI thread; the half-written file goes.
+        QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(851), TestTimeScale::ms(60000));
+        QCOMPARE(capturedFiles(), captured);
+        return;
+    }
+    QSignalSpy recordButton(video(), &Widget_Playback_Video::updateVideoRecord);
+    video()->toggleLocalRecord();
+    QVERIFY(!video()->isRecording());
+    QCOMPARE(noticeText(), LanguageTable::text(264));
+    QCOMPARE(recordButton.count(), 1);
+    QCOMPARE(recordButton.at(0).at(0).toBool(), false);
+    // Nothing began: nothing is registered or listed.
+    KTLocalManualRecordFileInfoTable *table = Model_ServiceLocator::getLocalManualRecordTable();
+    QVERIFY(table->openRecord(channel(0)->id()) == nullptr);
+    table->flushAll();
+    QVERIFY(manualRows().isEmpty());
 }
 
 void tst_WidgetPlaybackToolsDevsim::zoomEnlargesTheStrip()
