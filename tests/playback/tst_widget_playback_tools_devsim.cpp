@@ -3,10 +3,14 @@
 // libraries, channel 1 of today's recording playing in the page's single
 // window: the snapshot file is named after the played moment and shows its
 // second; a region cut saves the part of the picture the operator drew; a
-// clip recording leaves a record file and its row, and the file plays in the
-// local player; a zoom selection shows the strip enlarged and a click shows
-// the whole picture again; a tag is posted to the recorder. The play library
-// runs on a manual time where a test needs a picture that stays.
+// clip recording leaves a record file and its row however it ends (by the
+// operator, with the window, by the recorder, with the session), and the file
+// plays in the local player; a snapshot or recording the player refuses
+// leaves no file and no row; a zoom selection, and one inside it, shows the
+// strip enlarged, and a click or the tool's end shows the whole picture
+// again; quick and named tags are posted to the recorder, a cancelled one is
+// not. The play library runs on a manual time where a test needs a picture
+// that stays.
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
@@ -58,6 +62,7 @@
 #include "support/storedrecorder.h"
 #include "support/testtimescale.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -739,38 +744,57 @@ void tst_WidgetPlaybackToolsDevsim::zoomEnlargesTheStrip()
     const QTime at(10, 7, 30);
     QVERIFY(playFrom(at));
     const QSize size = surface()->size();
-    // The whole picture: the strip at its own size.
-    QCOMPARE(shownCode().channel, 1);
+    // What the surface shows of area (surface coordinates of the whole
+    // picture) is that part scaled to the surface. Put back into a picture
+    // enlarged by the same factor, the strip's cells lie where the strip has
+    // them: the strip reads only at the zoom's scale.
+    const auto readsAtScaleOf = [&](const QRect &area) {
+        const QSize enlarged(qRound(size.width() * double(size.width()) / (area.right() - area.left())),
+                             qRound(size.height() * double(size.height()) / (area.bottom() - area.top())));
+        const QPoint offset(qRound(area.left() * double(enlarged.width()) / size.width()),
+                            qRound(area.top() * double(enlarged.height()) / size.height()));
+        BlockStripCode code;
+        return toolsdevsim::readPart(shownPicture(), enlarged, offset, &code) && code.channel == 1;
+    };
+    const auto readsWhole = [&] { return shownCode().channel == 1; };
+    // The player takes a new view area with its next picture.
+    const auto nextPictureShows = [&](const std::function<bool()> &shows) {
+        return time.advanceUntil(shows, ManualPlayTime::kStepUs);
+    };
+    QVERIFY(readsWhole());
 
     video()->toggleDigitalZoom();
     QVERIFY(video()->isZoomMode());
-    // The lower half across the whole width.
-    drag(QPoint(0, size.height() / 2), QPoint(size.width() - 1, size.height() - 1));
-    const QRect area = video()->zoomedArea();
-    QVERIFY(!area.isEmpty());
+    // The lower half across the whole width: the strip twice as high.
+    const QRect half(QPoint(0, size.height() / 2), QPoint(size.width() - 1, size.height() - 1));
+    drag(half.topLeft(), half.bottomRight());
+    const QRect twice = video()->zoomedArea();
     QVERIFY(video()->zoomSelectionRect().isEmpty());
-    // What the surface now shows is that part of the picture scaled to the
-    // surface: the strip's cells are twice as high. Put back into a picture
-    // of the enlarged size, the cells lie where the strip has them.
-    const QSize enlarged(qRound(size.width() * double(size.width()) / (area.right() - area.left())),
-                         qRound(size.height() * double(size.height()) / (area.bottom() - area.top())));
-    const QPoint offset(qRound(area.left() * double(enlarged.width()) / size.width()),
-                        qRound(area.top() * double(enlarged.height()) / size.height()));
-    QVERIFY(enlarged.height() > size.height() * 19 / 10);
-    const auto readsEnlarged = [&] {
-        BlockStripCode enlargedCode;
-        return toolsdevsim::readPart(shownPicture(), enlarged, offset, &enlargedCode) && enlargedCode.channel == 1
-            && enlargedCode.second == at.second();
-    };
-    QVERIFY(time.advanceUntil(readsEnlarged, ManualPlayTime::kStepUs));
-    // At the plain size the strip no longer reads.
-    QVERIFY(shownCode().channel != 1 || shownCode().second != at.second());
+    QVERIFY(qAbs(twice.height() - size.height() / 2) <= 1);
+    QVERIFY(nextPictureShows([&] { return readsAtScaleOf(twice); }));
+    QVERIFY(!readsWhole());
+
+    // The lower half of that: a quarter of the picture, the strip four times
+    // as high.
+    drag(half.topLeft(), half.bottomRight());
+    const QRect fourTimes = video()->zoomedArea();
+    QVERIFY(qAbs(fourTimes.height() - size.height() / 4) <= 2);
+    QVERIFY(fourTimes.bottom() <= size.height());
+    QVERIFY(nextPictureShows([&] { return readsAtScaleOf(fourTimes); }));
+    QVERIFY(!readsAtScaleOf(twice));
 
     // A click shows the whole picture again.
     mouse(QEvent::MouseButtonPress, QPoint(size.width() / 2, size.height() / 2));
     mouse(QEvent::MouseButtonRelease, QPoint(size.width() / 2, size.height() / 2));
     QVERIFY(video()->zoomedArea().isEmpty());
-    QVERIFY(time.advanceUntil([&] { return shownCode().channel == 1; }, ManualPlayTime::kStepUs));
+    QVERIFY(nextPictureShows(readsWhole));
+
+    // So does turning the tool off.
+    drag(half.topLeft(), half.bottomRight());
+    QVERIFY(nextPictureShows([&] { return readsAtScaleOf(twice); }));
+    video()->toggleDigitalZoom();
+    QVERIFY(!video()->isZoomMode());
+    QVERIFY(nextPictureShows(readsWhole));
 }
 
 void tst_WidgetPlaybackToolsDevsim::tagReachesTheRecorder_data()
