@@ -366,6 +366,8 @@ void Widget_Playback::applyTexts()
     }
     if (!fisheyeShown)
         ui->m_pBtnFisheye->hide();
+    else
+        buildFisheyeView();
     if (deviceLoginMode != 0) {
         ui->m_pRadioVideo->hide();
         ui->m_pRadioImage->hide();

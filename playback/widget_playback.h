@@ -33,6 +33,7 @@ class QAction;
 class QCheckBox;
 class QTimer;
 class WaitingDialog;
+class Widget_Playback_Fisheye;
 class Widget_Playback_PlayControl;
 class Widget_Playback_SearchConfig;
 class Widget_Playback_TimeCtrl;
@@ -412,4 +413,14 @@ private:
     void runSmartSearch(Widget_Playback_Video *window);
     // Bar buttons the mode hid that were shown before it.
     QList<QPointer<QWidget>> smartHiddenButtons;
+    // --- Fisheye view: the current window's playback handed to the single
+    // playback window, shown in place of the grid until it asks to return.
+public:
+    Widget_Playback_Fisheye *fisheyeView() const { return fisheyeWidget; }
+    void onBtnFisheyeClicked();
+    void restoreFromFisheye();
+
+private:
+    void buildFisheyeView();
+    Widget_Playback_Fisheye *fisheyeWidget = nullptr;
 };
