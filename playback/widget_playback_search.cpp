@@ -719,7 +719,7 @@ void Widget_Playback::searchRecFilesByDay()
     if (ui->m_pRadioImage != nullptr && ui->m_pRadioImage->isChecked())
         return;  // the picture search has its own road
     if (ui->m_pRadioTag != nullptr && ui->m_pRadioTag->isChecked())
-        return;  // so has the tag search
+        return searchTags();
 
     treeKind = 0;
     beginSearchRun();
