@@ -257,6 +257,10 @@ void tst_KTTagWidget::replySuccess_data()
     QTest::newRow("refused by the device") << tsttags::json(R"({"result": "error"})") << 0 << false;
     QTest::newRow("exchange failed") << tsttags::json(R"({"result": "success"})") << 2 << false;
     QTest::newRow("no result") << QJsonObject() << 0 << false;
+    QTest::newRow("server error with a success body")
+        << tsttags::json(R"({"result": "success", "htt_status": 500})") << 0 << false;
+    QTest::newRow("accepted with its status") << tsttags::json(R"({"result": "success", "htt_status": 200})") << 0
+                                              << true;
 }
 
 void tst_KTTagWidget::replySuccess()
