@@ -33,8 +33,10 @@
 #include "widgets/perioddatetimepopup.h"
 #include "widgets/widget_confirmbox.h"
 #include "widgets/widget_popup.h"
+#include "widgets/kttreeview.h"
 #include "widgets/widget_video.h"
 
+#include <QAction>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +53,7 @@
 #include "support/storedrecorder.h"
 #include "support/testtimescale.h"
 
+#include <functional>
 #include <memory>
 
 namespace tagsdevsim {
@@ -172,6 +175,8 @@ private slots:
     void searchRefusals_data();
     void searchRefusals();
     void playButtonOpensTheDialogOnItsSpan();
+    void filterNarrowsTheTagTree_data();
+    void filterNarrowsTheTagTree();
 
 private:
     ktChannelData *channel(int number) const;
@@ -627,6 +632,50 @@ void tst_PlaybackTagsDevsim::playButtonOpensTheDialogOnItsSpan()
 
     frame->reject();
     QTRY_VERIFY(dialog.isNull());
+}
+
+void tst_PlaybackTagsDevsim::filterNarrowsTheTagTree_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("channels");
+    QTest::newRow("empty: the whole tree")
+        << QString() << QStringList{"Camera 01", "Camera 02", "Camera 03", "Camera 04"};
+    QTest::newRow("wildcard, any case") << "*ERA 0[23]" << QStringList{"Camera 02", "Camera 03"};
+    QTest::newRow("nothing matches") << "Gate" << QStringList();
+}
+
+void tst_PlaybackTagsDevsim::filterNarrowsTheTagTree()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, channels);
+
+    m_page->form()->m_pRadioTag->click();
+    KtTreeView *tree = m_page->form()->m_pTagTreeView;
+    // Another filter first, so the one under test has something to undo.
+    m_page->form()->m_TagFilter->setText(QStringLiteral("Camera 04"));
+    m_page->FilterTagOrg();
+    m_page->form()->m_TagFilter->setText(filter);
+    const QList<QAction *> actions = m_page->form()->m_TagFilter->actions();
+    QCOMPARE(actions.size(), 1);
+    actions.first()->trigger();
+
+    // Every shown row is expanded; the shown channels are those that match.
+    QStringList shown;
+    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        QAbstractItemModel *model = tree->model();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (model->rowCount(index) > 0) {
+                QVERIFY2(tree->isExpanded(index), qPrintable(index.data().toString()));
+                walk(index);
+            } else if (index.data().toString().startsWith(QLatin1String("Camera"))) {
+                shown << index.data().toString();
+            }
+        }
+    };
+    walk(QModelIndex());
+    shown.sort();
+    QCOMPARE(shown, channels);
 }
 
 QTEST_MAIN(tst_PlaybackTagsDevsim)
