@@ -217,8 +217,13 @@ void Widget_Playback::openTagPlayback(const PlaybackTagInfo &tag, ktChannelData 
     auto *dialog = new KTTagPlayBackWidget;
     tagPlayback = dialog;
     dialog->setDialogRunner(tagDialogRunner);
-    // Hidden until its search ends: it must not outlive the page.
-    connect(this, &QObject::destroyed, dialog, &QObject::deleteLater);
+    // It shows the page's model: neither it nor the frame it is shown in
+    // outlives the page.
+    QPointer<KTTagPlayBackWidget> held(dialog);
+    connect(this, &QObject::destroyed, dialog, [held] {
+        if (!held.isNull())
+            held->window()->deleteLater();
+    });
     dialog->attach(tagModel, channel->device());
     connect(dialog, &KTTagPlayBackWidget::sendModify, this, [this](const QString &name, int id) {
         pendingTagName = name;

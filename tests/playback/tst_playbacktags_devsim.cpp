@@ -632,6 +632,18 @@ void tst_PlaybackTagsDevsim::playButtonOpensTheDialogOnItsSpan()
 
     frame->reject();
     QTRY_VERIFY(dialog.isNull());
+
+    // Open again, then the page goes: the dialog and its frame go with it.
+    m_page->OperateRes(1, tagInfoModel::PlayColumn);
+    dialog = m_page->tagPlaybackDialog();
+    QVERIFY(dialog != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), TestTimeScale::ms(60000));
+    QPointer<QWidget> shownFrame = dialog->window();
+    QVERIFY(shownFrame != dialog.data());
+    m_page->stopAll();
+    m_page.reset();
+    QTRY_VERIFY(dialog.isNull());
+    QTRY_VERIFY(shownFrame.isNull());
 }
 
 void tst_PlaybackTagsDevsim::filterNarrowsTheTagTree_data()
