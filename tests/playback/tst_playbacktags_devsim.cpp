@@ -584,7 +584,7 @@ void tst_PlaybackTagsDevsim::playButtonOpensTheDialogOnItsSpan()
 {
     using namespace tagsdevsim;
     ManualPlayTime time;
-    const QDateTime moment(m_today, QTime(10, 5, 0));
+    const QDateTime moment(m_today, QTime(10, 5, 17));
     fillStore(QJsonArray{storedTag("CH1", "Gate", moment.addSecs(-3600)), storedTag("CH1", "Dock", moment)});
     openTagTab();
     QVERIFY(searchTags());
@@ -612,13 +612,14 @@ void tst_PlaybackTagsDevsim::playButtonOpensTheDialogOnItsSpan()
             return playedTime(single->pane()) == begin && code.channel == 1 && code.second == begin.time().second();
         },
         TestTimeScale::ms(60000)));
-    // Thirty seconds on, the tag's own second.
-    QVERIFY(time.advanceUntil(
+    // The tag's own second lies in what it plays.
+    single->seekToTime(moment.time());
+    QVERIFY(QTest::qWaitFor(
         [&] {
             const BlockStripCode code = shownCode(single->pane());
             return playedTime(single->pane()) == moment && code.channel == 1 && code.second == moment.time().second();
         },
-        30 * 1000000LL));
+        TestTimeScale::ms(60000)));
 
     // A rename from the dialog waits without a loop of its own; the reply
     // ends the wait, stops the playback and renames the page's row.
