@@ -631,11 +631,18 @@ void tst_PlaybackTagsDevsim::playButtonOpensTheDialogOnItsSpan()
     QVERIFY(namesOf(store()).contains(QStringLiteral("Dock 2")));
     QVERIFY(!single->pane()->isPlaying());
 
+    // A delete from the dialog takes the row from the page's list too.
+    dialog->OperateResult(0, tagInfoModel::DeleteColumn);
+    QVERIFY(dialog->isWaiting());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isWaiting(), TestTimeScale::ms(60000));
+    QCOMPARE(namesOf(m_page->tagTableModel()), QStringList{"Dock 2"});
+    QCOMPARE(namesOf(store()), QStringList{"Dock 2"});
+
     frame->reject();
     QTRY_VERIFY(dialog.isNull());
 
     // Open again, then the page goes: the dialog and its frame go with it.
-    m_page->OperateRes(1, tagInfoModel::PlayColumn);
+    m_page->OperateRes(0, tagInfoModel::PlayColumn);
     dialog = m_page->tagPlaybackDialog();
     QVERIFY(dialog != nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), TestTimeScale::ms(60000));
