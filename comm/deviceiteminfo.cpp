@@ -1830,6 +1830,8 @@ void DeviceIteminfo::recHttpRespWithParam(int index, QJsonObject obj, int Res, q
         emit sendGetReordDevTime(165, obj, Res, Param);
     else if (index == 132)
         emit sendRemoteLogSeq(132, obj, Res, Param);
+    else if (index == 137)
+        emit sendSearchTagPlayBackSeq(137, obj, Res, Param);
 }
 
 void DeviceIteminfo::analyzeinformation(const QJsonObject &reply, int res)

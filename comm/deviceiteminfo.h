@@ -348,6 +348,8 @@ signals:
     void sendDelTagPlayBack(int index, QJsonObject obj, int res);
     void sendModifyTagName(int index, QJsonObject obj, int res);
     void sendAddTagName(int index, QJsonObject obj, int res);
+    // A tag list posted with a serial: the serial tells a late reply from the last search's.
+    void sendSearchTagPlayBackSeq(int index, QJsonObject obj, int res, qlonglong param);
     void sendGetPreviewTime(int index, QJsonObject obj, int res);
     void sendGetPreviewTime(int index, QJsonObject obj, int res, qlonglong param);
     void sendGetPreviewTimeSeq(int index, QJsonObject obj, int res);

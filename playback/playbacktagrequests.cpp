@@ -64,7 +64,10 @@ QJsonObject deleteBody(const QString &channel, int labelId, int recordId)
 
 bool succeeded(const QJsonObject &reply, int res)
 {
-    return res == 0 && reply.value(QLatin1String("result")).toString() == QLatin1String("success");
+    // A server error is no acceptance, whatever its body says.
+    const int status = reply.value(QLatin1String("htt_status")).toInt(200);
+    return res == 0 && status >= 200 && status < 300
+        && reply.value(QLatin1String("result")).toString() == QLatin1String("success");
 }
 
 bool post(DeviceIteminfo *device, Request request, const QJsonObject &body, qlonglong serial)

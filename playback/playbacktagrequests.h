@@ -36,7 +36,7 @@ QJsonObject renameBody(const QString &channel, int labelId, int recordId, const 
 QJsonObject deleteBody(const QString &channel, int labelId, int recordId);
 
 // Whether a reply reports the device's acceptance: the exchange worked (res 0)
-// and "result" is "success".
+// with a success status and "result" is "success".
 bool succeeded(const QJsonObject &reply, int res);
 
 // Posts body as request through the session's HTTP client; false, and nothing

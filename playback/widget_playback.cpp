@@ -160,6 +160,7 @@ Widget_Playback::Widget_Playback(QWidget *parent)
         table->setShowGrid(false);
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         table->horizontalHeader()->setStretchLastSection(true);
+        buildTagTable();
     }
 
     // 10. The signal table.

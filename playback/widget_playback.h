@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/ktindexobject.h"
+#include "playback/playbacktags.h"
 #include "playback/recsearchcontext.h"
 #include "widgets/dialog_base.h"
 
@@ -21,6 +22,8 @@
 
 class DeviceIteminfo;
 class KTPicOperateObj;
+class KTTagPlayBackWidget;
+class KTTagdelegate;
 class KTVideoScreenLayout;
 class KTVideoScreenLayoutManager;
 class KTVideoScreenLayoutMenu;
@@ -214,6 +217,36 @@ public slots:
     void changePlayPos(QTime time, int wndIndex);
     void syncPlayBackGroupTree(Widget_Playback_Video *video);
     void syncCurrentPlaybackVideo(QModelIndex index);
+
+    // --- Playback tags (widget_playback_tags.cpp).
+public:
+    tagInfoModel *tagTableModel() const { return tagModel; }
+    // The tag playback dialog last opened from the list, while it lives.
+    KTTagPlayBackWidget *tagPlaybackDialog() const;
+    // Tests answer the tag name and confirm dialogs in place of the user.
+    void setTagDialogRunner(const DialogRunner &runner) { tagDialogRunner = runner; }
+public slots:
+    void FilterTagOrg();
+    void AnalyseTagBackInfo(int index, QJsonObject obj, int res);
+    void AnalyDelTag(int index, QJsonObject obj, int res);
+    void AnalyModify(int index, QJsonObject obj, int res);
+    void OperateRes(int Row, int Col);
+private:
+    void buildTagTable();
+    void searchTags();
+    void connectTagDevice(DeviceIteminfo *device);
+    void tagListArrived(int index, const QJsonObject &obj, int res, qlonglong serial);
+    void openTagPlayback(const PlaybackTagInfo &tag, ktChannelData *channel);
+    bool postTagChange(int request, const QJsonObject &body);
+    tagInfoModel *tagModel = nullptr;
+    KTTagdelegate *tagDelegate = nullptr;
+    QList<PlaybackTagInfo> tagList;
+    int pendingTagId = 0;
+    QString pendingTagName;
+    // Serial of the tag list asked for last; 0 once it answered or gave up.
+    qlonglong tagSearchSerial = 0;
+    QPointer<KTTagPlayBackWidget> tagPlayback;
+    DialogRunner tagDialogRunner;
 
 protected:
     void customEvent(QEvent *event) override;

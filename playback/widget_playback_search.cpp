@@ -717,7 +717,7 @@ void Widget_Playback::searchRecFilesByDay()
         return;
     }
     if (ui->m_pRadioTag != nullptr && ui->m_pRadioTag->isChecked())
-        return;  // so has the tag search
+        return searchTags();
 
     treeKind = 0;
     beginSearchRun();

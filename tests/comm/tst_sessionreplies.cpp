@@ -336,6 +336,7 @@ void tst_SessionReplies::parameterisedRepliesCarryTheirParam_data()
     QTest::addColumn<QString>("signal");
     QTest::newRow("live-view tag time") << 141 << "sendGetPreviewTime(int,QJsonObject,int,qlonglong)";
     QTest::newRow("live-view recording time") << 165 << "sendGetReordDevTime(int,QJsonObject,int,qlonglong)";
+    QTest::newRow("playback tag list") << 137 << "sendSearchTagPlayBackSeq(int,QJsonObject,int,qlonglong)";
     QTest::newRow("any other index is dropped") << 140 << "";
     QTest::newRow("alarm table numbers are not parameterised") << 1000 << "";
 }

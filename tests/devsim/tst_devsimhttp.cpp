@@ -186,9 +186,43 @@ void tst_DevsimHttp::servedPages_data()
     QTest::newRow("channel names: no fifth channel")
         << QByteArray("/API/ChannelConfig/OSD/Get") << QByteArray("{}") << true << 200 << "data/channel_info/CH5"
         << QJsonValue(QJsonValue::Undefined);
+    // The tag store refuses what it cannot keep or find, and lists nothing of a wrong span.
+    const QByteArray setPath("/API/Playback/Tag/Set");
+    QTest::newRow("tag: unknown channel")
+        << setPath
+        << QByteArray(R"({"data":{"channel":["CH9"],"Tag_name":"A","Tag_date":"03/04/2024","Tag_time":"10:00:00","operate":0}})")
+        << true << 400 << "reason" << QJsonValue("unknown channel");
+    QTest::newRow("tag: empty name")
+        << setPath
+        << QByteArray(R"({"data":{"channel":["CH1"],"Tag_name":"","Tag_date":"03/04/2024","Tag_time":"10:00:00","operate":0}})")
+        << true << 400 << "reason" << QJsonValue("bad tag");
+    QTest::newRow("tag: a moment that does not read")
+        << setPath
+        << QByteArray(R"({"data":{"channel":["CH1"],"Tag_name":"A","Tag_date":"2024-03-04","Tag_time":"10:00:00","operate":0}})")
+        << true << 400 << "reason" << QJsonValue("bad tag");
+    QTest::newRow("tag: rename of a tag never made")
+        << setPath << QByteArray(R"({"data":{"channel":["CH1"],"Tag_name":"B","label_id":77,"record_id":1077,"operate":2}})")
+        << true << 400 << "reason" << QJsonValue("no such tag");
+    QTest::newRow("tag: delete of a tag never made")
+        << setPath << QByteArray(R"({"data":{"channel":["CH1"],"label_id":77,"record_id":1077,"operate":1}})") << true
+        << 400 << "reason" << QJsonValue("no such tag");
+    QTest::newRow("tag: unknown operation")
+        << setPath << QByteArray(R"({"data":{"channel":["CH1"],"operate":5}})") << true << 400 << "reason"
+        << QJsonValue("unknown operation");
+    QTest::newRow("tag list: end before begin")
+        << QByteArray("/API/Playback/Tag/Get")
+        << QByteArray(R"({"data":{"start_date":"03/04/2024","end_date":"03/03/2024","start_time":"00:00:00",)"
+                      R"("end_time":"23:59:59","channel":["CH1"],"Keyword":""}})")
+        << true << 400 << "reason" << QJsonValue("bad span");
+    QTest::newRow("tag list: an empty store")
+        << QByteArray("/API/Playback/Tag/Get")
+        << QByteArray(R"({"data":{"start_date":"03/04/2024","end_date":"03/04/2024","start_time":"00:00:00",)"
+                      R"("end_time":"23:59:59","channel":["CH1"],"Keyword":""}})")
+        << true << 200 << "data/all_tag_info" << QJsonValue(QJsonArray());
     for (const char *path : {"/API/SystemInfo/Base/Get", "/API/switch/SystemConfig/DateTime/Get", "/API/AI/FDGroup/Get",
                              "/API/Login/DevicePage/Get", "/API/ChannelConfig/OSD/Get", "/API/ChannelConfig/OSD/Set",
-                             "/API/switch/SystemConfig/DateTime/Set", "/API/Maintenance/AutoUpgrade/Set"})
+                             "/API/switch/SystemConfig/DateTime/Set", "/API/Maintenance/AutoUpgrade/Set",
+                             "/API/Playback/Tag/Get", "/API/Playback/Tag/Set"})
         QTest::newRow(qPrintable(QString("%1 without the session").arg(path)))
             << QByteArray(path) << QByteArray("{}") << false << 401 << "result" << QJsonValue("error");
 }

@@ -415,6 +415,19 @@ void tst_PreviewVideoToolsDevsim::tagOnARecordingChannel()
     QCOMPARE(data.value(QLatin1String("Tag_date")).toString(), shown.toString(QStringLiteral("MM/dd/yyyy")));
     QCOMPARE(data.value(QLatin1String("Tag_time")).toString(), shown.toString(QStringLiteral("hh:mm:ss")));
     QCOMPARE(data.value(QLatin1String("operate")).toInt(-1), 0);
+    // The live view names no record of the device's.
+    QVERIFY(!data.contains(QLatin1String("label_id")));
+    QVERIFY(!data.contains(QLatin1String("record_id")));
+
+    // The recorder keeps the tag.
+    const QJsonArray stored =
+        m_devsim.control(QJsonObject{{"cmd", "tags"}, {"device", "rec"}}).value(QLatin1String("tags")).toArray();
+    QCOMPARE(stored.size(), 1);
+    const QJsonObject tag = stored.at(0).toObject();
+    QCOMPARE(tag.value(QLatin1String("Tag_name")).toString(), QStringLiteral("Door opened"));
+    QCOMPARE(tag.value(QLatin1String("channel")).toString(), QStringLiteral("CH2"));
+    QCOMPARE(tag.value(QLatin1String("chNum")).toInt(-1), 1);
+    QCOMPARE(tag.value(QLatin1String("Tag_time")).toString(), shown.toString(QStringLiteral("hh:mm:ss")));
 }
 
 void tst_PreviewVideoToolsDevsim::tagOnAChannelNotRecording()

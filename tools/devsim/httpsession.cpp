@@ -4,6 +4,7 @@
 #include "deviceinfo.h"
 #include "devicecolour.h"
 #include "devicelights.h"
+#include "devicetags.h"
 #include "deviceosd.h"
 #include "deviceptzlens.h" // PTZ and lens paths
 #include "devsimlogging.h"
@@ -265,6 +266,12 @@ void HttpSession::handle(const Request &request)
         reply(lightsStatus, lightsReply);
         return;
     }
+    int tagStatus = 200;
+    QByteArray tagReply;
+    if (DeviceTags::answerHttp(m_device, path, request.body, tagStatus, tagReply)) {
+        reply(tagStatus, tagReply);
+        return;
+    }
     int osdStatus = 200;
     QByteArray osdReply;
     if (DeviceOsd::answerHttp(m_device, path, request.body, osdStatus, osdReply)) {
@@ -303,9 +310,6 @@ void HttpSession::handle(const Request &request)
                                            {QStringLiteral("time"), now.toString(QStringLiteral("hh:mm:ss"))}}));
     } else if (path == "/API/SystemConfig/DateTime/Get") {
         reply(200, successBody(DeviceClock::dateTimeData(m_device->now(), m_device->config().dateFormat)));
-    } else if (path == "/API/Playback/Tag/Set") {
-        // The tag is kept by the request log ("http_requests").
-        reply(200, jsonBytes(QJsonObject{{QStringLiteral("result"), QStringLiteral("success")}}));
     } else if (path == "/API/AI/FDGroup/Get") {
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();
         const QJsonValue msgId = body.value(QLatin1String("data")).toObject().value(QLatin1String("MsgId"));

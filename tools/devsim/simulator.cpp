@@ -3,6 +3,7 @@
 #include "facechannels.h" // face channels
 #include "devicealarms.h" // channel alarms, JSON alarms, bursts, capture faults
 #include "devicelog.h" // device log
+#include "devicetags.h" // playback tags
 #include "devicelights.h" // floodlight, siren, red-blue light, USB
 #include "pushsubscription.h" // alarm push subscription
 #include "devicetalk.h" // two-way talk
@@ -199,6 +200,9 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         return reply;
     // Floodlight, siren, red-blue light and USB mobile device
     if (DeviceLights::controlCommand(target, name, command, reply))
+        return reply;
+    // Playback tags
+    if (DeviceTags::controlCommand(target, name, command, reply))
         return reply;
     // Alarm push subscription
     if (PushSubscription::controlCommand(target, name, command, reply))
