@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <bitset>
+#include <functional>
 
 class DeviceIteminfo;
 class KTPicOperateObj;
@@ -185,6 +186,20 @@ public slots:
     void changePlayPos(QTime time, int wndIndex);
     void syncPlayBackGroupTree(Widget_Playback_Video *video);
     void syncCurrentPlaybackVideo(QModelIndex index);
+
+    // Record download by file.
+    void onBtnDownloadClicked();
+
+public:
+    // Tests answer the download dialog in place of the operator; the runner
+    // gets the dialog's content and title.
+    void setDownloadDialogRunner(const std::function<int(QWidget *, const QString &)> &runner)
+    {
+        downloadDialogRunner = runner;
+    }
+
+private:
+    std::function<int(QWidget *, const QString &)> downloadDialogRunner;
 
 protected:
     void customEvent(QEvent *event) override;
