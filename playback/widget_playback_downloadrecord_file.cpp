@@ -374,7 +374,7 @@ void Widget_Playback_DownloadRecord_File::customEvent(QEvent *event)
     auto *result = static_cast<QDevDataEvent *>(event);
     if (!m_downloading || result->user() != reinterpret_cast<void *>(m_downloadId))
         return;
-    const QJsonObject report = QJsonDocument::fromJson(result->text().toUtf8()).object();
+    const QJsonObject report = QJsonDocument::fromJson(QByteArray(result->data(), result->length())).object();
     if (!report.contains(QStringLiteral("status")))
         return;
     const QString status = report.value(QStringLiteral("status")).toString();

@@ -173,8 +173,8 @@ private:
     // A dialog over three files of 10, 20 and 30 MB of the channel; rows
     // given are checked.
     std::unique_ptr<Widget_Playback_DownloadRecord_File> makeDialog(const QList<int> &checked);
-    // Waits for the next start and answers it with "download ok".
-    bool finishNextDownload(Widget_Playback_DownloadRecord_File *dialog);
+    // Waits for the device's download number (from 1) and answers it with "download ok".
+    bool finishDownload(int number);
     QVariant cell(const KTPBDownloadFileModel &model, int row, int column, int role = Qt::DisplayRole) const
     {
         return model.data(model.index(row, column), role);
@@ -261,19 +261,21 @@ std::unique_ptr<Widget_Playback_DownloadRecord_File> tst_KTPBDownloadFile::makeD
     m_spans.add(13, at(10, 20, 0), at(10, 30, 0), 30 * 1048576);
     auto dialog = std::make_unique<Widget_Playback_DownloadRecord_File>();
     dialog->setChannelRecords(m_channel, m_spans.spans, m_spans.source());
+    // The tick that starts the next file (500 ms), shortened: only the order matters here.
+    dialog->timer()->setInterval(20);
     for (int row : checked)
         dialog->model()->setData(dialog->model()->index(row, 0), Qt::Checked, KTPBDownloadFileModel::CheckRole);
     return dialog;
 }
 
-bool tst_KTPBDownloadFile::finishNextDownload(Widget_Playback_DownloadRecord_File *dialog)
+bool tst_KTPBDownloadFile::finishDownload(int number)
 {
-    const int before = m_device->downloads.size();
-    if (!QTest::qWaitFor([&] { return m_device->downloads.size() > before; }, 10000))
+    if (!QTest::qWaitFor([&] { return m_device->downloads.size() >= number; }, 10000))
         return false;
-    m_device->report(QStringLiteral("download percent"), 40);
-    m_device->report(QStringLiteral("download ok"), 100);
-    return QTest::qWaitFor([&] { return !dialog->isDownloading(); }, 10000);
+    m_device->report(QStringLiteral("download percent"), 40, number - 1);
+    m_device->report(QStringLiteral("download ok"), 100, number - 1);
+    void *handle = m_device->downloads.at(number - 1).handle;
+    return QTest::qWaitFor([&] { return m_device->stoppedDownloads.contains(handle); }, 10000);
 }
 
 void tst_KTPBDownloadFile::cellTexts_data()
@@ -602,6 +604,11 @@ void tst_KTPBDownloadFile::downloadRefused()
 
 void tst_KTPBDownloadFile::waitingRowsDownloadInTurn()
 {
+    {
+        const Widget_Playback_DownloadRecord_File plain;
+        QCOMPARE(plain.timer()->interval(), 500);
+        QVERIFY(!plain.timer()->isSingleShot());
+    }
     // Rows 2, 0 and 1 checked in that order; row 0 is done already.
     auto dialog = makeDialog({2, 0, 1});
     dialog->model()->setRowState(0, 0, KTPBDownloadFileModel::Done);
@@ -691,7 +698,8 @@ void tst_KTPBDownloadFile::failedFileGoesBackToWaitingAndTheNextStarts()
         QCOMPARE(m_device->stoppedDownloads.size(), 1);
 
     // The next file starts and ends; the failed one is not tried again in this run.
-    QVERIFY(finishNextDownload(dialog.get()));
+    const int second = status.isEmpty() ? 1 : 2;
+    QVERIFY(finishDownload(second));
     QCOMPARE(m_device->downloads.last().request.value(QStringLiteral("index")).toInt(), 12);
     QTRY_VERIFY(!dialog->timer()->isActive());
     QVERIFY(dialog->downloadButton()->isEnabled());
@@ -702,7 +710,7 @@ void tst_KTPBDownloadFile::failedFileGoesBackToWaitingAndTheNextStarts()
     m_device->refused.clear();
     QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
     QCOMPARE(dialog->filesToDownload(), 1);
-    QVERIFY(finishNextDownload(dialog.get()));
+    QVERIFY(finishDownload(second + 1));
     QCOMPARE(m_device->downloads.last().request.value(QStringLiteral("index")).toInt(), 11);
     QTRY_VERIFY(!dialog->timer()->isActive());
 }
@@ -711,7 +719,7 @@ void tst_KTPBDownloadFile::stopDuringTheSecondLeavesItWaiting()
 {
     auto dialog = makeDialog({0, 1, 2});
     QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
-    QVERIFY(finishNextDownload(dialog.get()));
+    QVERIFY(finishDownload(1));
     QTRY_COMPARE(m_device->downloads.size(), 2);
     m_device->report(QStringLiteral("download percent"), 30);
     const KTPBDownloadFileModel *model = dialog->model();
@@ -730,8 +738,8 @@ void tst_KTPBDownloadFile::stopDuringTheSecondLeavesItWaiting()
     // Download again: the second and the third.
     QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
     QCOMPARE(dialog->filesToDownload(), 2);
-    QVERIFY(finishNextDownload(dialog.get()));
-    QVERIFY(finishNextDownload(dialog.get()));
+    QVERIFY(finishDownload(3));
+    QVERIFY(finishDownload(4));
     QCOMPARE(m_device->downloads.at(2).request.value(QStringLiteral("index")).toInt(), 12);
     QCOMPARE(m_device->downloads.at(3).request.value(QStringLiteral("index")).toInt(), 13);
     QTRY_VERIFY(!dialog->timer()->isActive());
@@ -810,8 +818,8 @@ void tst_KTPBDownloadFile::logoutStopsTheDownloadAndLeavesTheDialogUsable()
     // Logged in again: the same dialog downloads.
     m_recorder->m_conn = m_device;
     QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
-    QVERIFY(finishNextDownload(dialog.get()));
-    QVERIFY(finishNextDownload(dialog.get()));
+    QVERIFY(finishDownload(2));
+    QVERIFY(finishDownload(3));
     QTRY_VERIFY(!dialog->timer()->isActive());
     QCOMPARE(model->data(model->index(1, 4)).toString(), LanguageTable::text(838));
     dialog.reset();
