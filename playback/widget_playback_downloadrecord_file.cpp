@@ -349,7 +349,8 @@ void Widget_Playback_DownloadRecord_File::startDownload(int fileIndex, const QDa
     const QString path = makeRecordFilePath(startTime, m_channel, FileOrigin::DownloadRecord);
     if (path.isEmpty())
         return;
-    const QJsonObject request{{QStringLiteral("index"), fileIndex},
+    // The device's index is an unsigned 32-bit number kept in an int.
+    const QJsonObject request{{QStringLiteral("index"), qint64(quint32(fileIndex))},
                               {QStringLiteral("channel"), qint64(m_channel->channelNo())},
                               {QStringLiteral("file name"), path}};
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Indented);

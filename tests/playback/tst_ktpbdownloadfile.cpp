@@ -258,7 +258,8 @@ std::unique_ptr<Widget_Playback_DownloadRecord_File> tst_KTPBDownloadFile::makeD
 {
     m_spans.add(11, at(10, 0, 0), at(10, 10, 0), 10 * 1048576);
     m_spans.add(12, at(10, 10, 0), at(10, 20, 0), 20 * 1048576);
-    m_spans.add(13, at(10, 20, 0), at(10, 30, 0), 30 * 1048576);
+    // Device indexes are unsigned 32-bit numbers; this one is past 2^31.
+    m_spans.add(int(quint32(0x8000000Du)), at(10, 20, 0), at(10, 30, 0), 30 * 1048576);
     auto dialog = std::make_unique<Widget_Playback_DownloadRecord_File>();
     dialog->setChannelRecords(m_channel, m_spans.spans, m_spans.source());
     // The tick that starts the next file (500 ms), shortened: only the order matters here.
@@ -625,7 +626,7 @@ void tst_KTPBDownloadFile::waitingRowsDownloadInTurn()
 
     QTRY_COMPARE(m_device->downloads.size(), 1);
     const QJsonObject request = m_device->downloads.at(0).request;
-    QCOMPARE(request.value(QStringLiteral("index")).toInt(), 13);
+    QCOMPARE(request.value(QStringLiteral("index")).toDouble(), 2147483661.0);
     QCOMPARE(request.value(QStringLiteral("channel")).toInt(), 3);
     const QString path = request.value(QStringLiteral("file name")).toString();
     QVERIFY2(path.startsWith(m_dir.filePath(QStringLiteral("records/Download Record/20260102/"))), qPrintable(path));
@@ -741,7 +742,7 @@ void tst_KTPBDownloadFile::stopDuringTheSecondLeavesItWaiting()
     QVERIFY(finishDownload(3));
     QVERIFY(finishDownload(4));
     QCOMPARE(m_device->downloads.at(2).request.value(QStringLiteral("index")).toInt(), 12);
-    QCOMPARE(m_device->downloads.at(3).request.value(QStringLiteral("index")).toInt(), 13);
+    QCOMPARE(m_device->downloads.at(3).request.value(QStringLiteral("index")).toDouble(), 2147483661.0);
     QTRY_VERIFY(!dialog->timer()->isActive());
 }
 

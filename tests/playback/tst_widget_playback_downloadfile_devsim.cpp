@@ -315,11 +315,24 @@ bool tst_WidgetPlaybackDownloadFileDevsim::searchToday()
             tree->setData(tree->indexOf(ch), wanted, ktTreeModel::RemotePlaybackCheckRole);
     }
     KtCalendar *calendar = m_page->form()->periodLineEdit->popup()->calendar();
-    calendar->setSelectedDate(m_today.addDays(-1));
-    calendar->setSelectedDate(m_today);
-    if (!QTest::qWaitFor([this] { return m_page->timeline()->recordSpanCount(0) == 3; }, TestTimeScale::ms(60000)))
-        return false;
+    const auto searched = [this, calendar](int spans) {
+        return QTest::qWaitFor(
+            [&] { return calendar->isEnabled() && m_page->timeline()->recordSpanCount(0) == spans; },
+            TestTimeScale::ms(60000));
+    };
+    // An earlier case's search holds: keep it (a new one would free the spans).
+    if (m_page->timeline()->recordSpanCount(0) != 3) {
+        if (calendar->selectedDate() == m_today) {
+            calendar->setSelectedDate(m_today.addDays(-1));
+            if (!searched(0))
+                return false;
+        }
+        calendar->setSelectedDate(m_today);
+        if (!searched(3))
+            return false;
+    }
     m_page->playbackWindows().value(0)->setSelected(true);
+    m_notices->clear();
     return m_page->currentVideo == m_page->playbackWindows().value(0);
 }
 
@@ -445,22 +458,36 @@ void tst_WidgetPlaybackDownloadFileDevsim::stopDuringTheSecondLeavesItWaiting()
 {
     QVERIFY(searchToday());
     auto dialog = openDialog();
-    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!rowPath(dialog.get(), 0).isEmpty(), TestTimeScale::ms(60000));
-    // The device holds back the answer to the second open: it is running when stopped.
+    // The first file first, alone.
+    dialog->headerCheckBox()->click();
+    dialog->model()->setData(dialog->model()->index(0, 0), Qt::Checked, KTPBDownloadFileModel::CheckRole);
+    QVERIFY(downloadAll(dialog.get()));
+    QCOMPARE(rowState(dialog.get(), 0), LanguageTable::text(838));
+    const QString firstPath = rowPath(dialog.get(), 0);
+    QVERIFY(!firstPath.isEmpty());
+
+    // All three checked; the device holds back its answer to the second's
+    // open, so that one is running when the operator stops.
     m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr4"}, {"ms", 600000}});
+    dialog->model()->setData(dialog->model()->index(1, 0), Qt::Checked, KTPBDownloadFileModel::CheckRole);
+    dialog->model()->setData(dialog->model()->index(2, 0), Qt::Checked, KTPBDownloadFileModel::CheckRole);
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(dialog->isDownloading() && dialog->currentRow() == 1, TestTimeScale::ms(60000));
     QTest::mouseClick(dialog->stopButton(), Qt::LeftButton);
     QCOMPARE(rowState(dialog.get(), 1), LanguageTable::text(836));
+    QCOMPARE(rowState(dialog.get(), 2), LanguageTable::text(836));
     QCOMPARE(rowState(dialog.get(), 0), LanguageTable::text(838));
-    QVERIFY(!rowPath(dialog.get(), 0).isEmpty());
+    QCOMPARE(rowPath(dialog.get(), 0), firstPath);
     QCOMPARE(dialog->startedCount(), 0);
     QCOMPARE(dialog->filesToDownload(), 0);
     QVERIFY(!dialog->isDownloading());
+    QVERIFY(dialog->downloadButton()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(openDownloads(), 0, TestTimeScale::ms(60000));
     m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr4"}, {"ms", 0}});
 
     // Download again: the second and the third.
     QVERIFY(downloadAll(dialog.get()));
+    QVERIFY2(m_notices->texts().isEmpty(), qPrintable(m_notices->texts().join(QLatin1Char('|'))));
     for (int row = 0; row < 3; ++row)
         QCOMPARE(rowState(dialog.get(), row), LanguageTable::text(838));
 }
