@@ -637,8 +637,8 @@ void tst_KTPBDownloadFile::waitingRowsDownloadInTurn()
     QTest::qWait(3 * dialog->timer()->interval());
     QCOMPARE(m_device->downloads.size(), 1);
     m_device->report(QStringLiteral("download ok"), 100);
-    QTRY_VERIFY(!dialog->isDownloading());
-    QCOMPARE(m_device->stoppedDownloads, QList<void *>{m_device->downloads.at(0).handle});
+    // The device lets go of the finished download (the next one may start at once).
+    QTRY_COMPARE(m_device->stoppedDownloads, QList<void *>{m_device->downloads.at(0).handle});
     QCOMPARE(dialog->model()->data(dialog->model()->index(2, 5), KTPBDownloadFileModel::FilePathRole).toString(), path);
     QCOMPARE(dialog->model()->data(dialog->model()->index(2, 4)).toString(), LanguageTable::text(838));
 
