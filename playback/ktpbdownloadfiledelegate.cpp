@@ -27,7 +27,8 @@ void KTPBDownloadFileDelegate::setDownloading(bool downloading)
 
 QString KTPBDownloadFileDelegate::checkPictureName(bool checked, bool downloading)
 {
-    QString name = checked ? QStringLiteral("playback/Checkbox_selected") : QStringLiteral("playback/Checkbox_unselected");
+    QString name = checked ? QStringLiteral("playback/Checkbox_selected")
+                           : QStringLiteral("playback/Checkbox_unselected");
     if (downloading)
         name += QStringLiteral("_disabled");
     return name;

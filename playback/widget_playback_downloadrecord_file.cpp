@@ -316,8 +316,12 @@ void Widget_Playback_DownloadRecord_File::downloadFile()
 
 void Widget_Playback_DownloadRecord_File::timeOut()
 {
-    if (m_downloading)
+    if (m_downloading) {
+        // The device object went away without a logout, and its download with it.
+        if (m_device == nullptr)
+            failCurrentFile(kNoticeOffline);
         return;
+    }
     for (int row : m_model->fileList()) {
         const RecordSpan *span = m_model->span(row);
         if (span == nullptr || span->downloadState != KTPBDownloadFileModel::Waiting || m_failedRows.contains(row))

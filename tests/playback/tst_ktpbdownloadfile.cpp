@@ -166,6 +166,7 @@ private slots:
     void resultsOfAnEndedDownloadAreDropped();
     void closingWhileDownloadingGivesTheHandleBack();
     void logoutStopsTheDownloadAndLeavesTheDialogUsable();
+    void deviceObjectGoneFailsTheFile();
 
 private:
     QString lastNotice() const;
@@ -288,7 +289,8 @@ void tst_KTPBDownloadFile::cellTexts_data()
     QTest::addColumn<QString>("stateText");
     QTest::addColumn<QVariant>("progress");
 
-    QTest::newRow("one and a half MiB, not selected") << 1572864u << 0 << 0 << "1.50M" << LanguageTable::text(835) << QVariant();
+    QTest::newRow("one and a half MiB, not selected")
+        << 1572864u << 0 << 0 << "1.50M" << LanguageTable::text(835) << QVariant();
     QTest::newRow("waiting") << 1048576u << 1 << 0 << "1.00M" << LanguageTable::text(836) << QVariant();
     QTest::newRow("downloading at 0 % shows nothing") << 0u << 2 << 0 << "0.00M" << QString() << QVariant();
     QTest::newRow("downloading at 40 %") << 0u << 2 << 40 << "0.00M" << QString() << QVariant(40);
@@ -477,7 +479,8 @@ void tst_KTPBDownloadFile::delegateChecksOnlyWhileIdle()
     delegate.setDownloading(true);
     QVERIFY(!press(onBox));
     QVERIFY(cell(model, 0, 0, KTPBDownloadFileModel::CheckRole).toBool());
-    QCOMPARE(KTPBDownloadFileDelegate::checkPictureName(true, true), QStringLiteral("playback/Checkbox_selected_disabled"));
+    QCOMPARE(KTPBDownloadFileDelegate::checkPictureName(true, true),
+             QStringLiteral("playback/Checkbox_selected_disabled"));
     QCOMPARE(KTPBDownloadFileDelegate::checkPictureName(false, false), QStringLiteral("playback/Checkbox_unselected"));
     for (bool checked : {false, true}) {
         for (bool downloading : {false, true})
@@ -499,7 +502,8 @@ void tst_KTPBDownloadFile::linkShowsTheFileInItsFolder()
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     QList<QUrl> opened;
     setFolderOpener([&opened](const QUrl &folder) { opened << folder; });
-    const QString file = m_dir.filePath(QStringLiteral("records/Download Record/20260102/940_8_Gate_20260102100000.rf"));
+    const QString file =
+        m_dir.filePath(QStringLiteral("records/Download Record/20260102/940_8_Gate_20260102100000.rf"));
     const QRect linkCell = view->visualRect(dialog->model()->index(0, 5));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, linkCell.center());
     QVERIFY(opened.isEmpty());
@@ -824,6 +828,25 @@ void tst_KTPBDownloadFile::logoutStopsTheDownloadAndLeavesTheDialogUsable()
     QTRY_VERIFY(!dialog->timer()->isActive());
     QCOMPARE(model->data(model->index(1, 4)).toString(), LanguageTable::text(838));
     dialog.reset();
+}
+
+void tst_KTPBDownloadFile::deviceObjectGoneFailsTheFile()
+{
+    auto dialog = makeDialog({0, 1});
+    auto *first = new DownloadTestDevice;
+    m_recorder->m_conn = first;
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    QTRY_COMPARE(first->downloads.size(), 1);
+    // The session gets a new device object without a logout.
+    m_recorder->m_conn = m_device;
+    delete first;
+    QTRY_COMPARE(lastNotice(), LanguageTable::text(984));
+    QVERIFY(finishDownload(1));
+    QCOMPARE(m_device->downloads.at(0).request.value(QStringLiteral("index")).toInt(), 12);
+    QTRY_VERIFY(!dialog->timer()->isActive());
+    const KTPBDownloadFileModel *model = dialog->model();
+    QCOMPARE(model->data(model->index(0, 4)).toString(), LanguageTable::text(836));
+    QCOMPARE(model->data(model->index(1, 4)).toString(), LanguageTable::text(838));
 }
 
 int main(int argc, char **argv)

@@ -566,7 +566,8 @@ void tst_WidgetPlaybackDownloadFileDevsim::accountWithoutTheDownloadRight()
     for (int n = 0; n < kChannels; ++n) {
         BaseQueries::run(QStringLiteral(
                              "INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, Capture, Record, "
-                             "Playback, DownloadRecord, RemoteRecord, LocalPlayBack) VALUES(2, %1, 1, 1, 1, 1, 1, %2, 1, 1)")
+                             "Playback, DownloadRecord, RemoteRecord, LocalPlayBack) "
+                             "VALUES(2, %1, 1, 1, 1, 1, 1, %2, 1, 1)")
                              .arg(channel(n)->m_id)
                              .arg(n == 0 ? 0 : 1));
     }
