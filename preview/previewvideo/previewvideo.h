@@ -51,11 +51,9 @@ public:
     static constexpr int TalkAltStatusEvent = 1014;
     // The request thread's answer to a parameter read.
     static constexpr int ParamReadReplyEvent = 1027;
-    // HTTP request indexes of the device time of a tag and of a recording,
-    // and of the tag itself.
+    // HTTP request indexes of the device time of a tag and of a recording.
     static constexpr int TagTimeRequest = 141;
     static constexpr int RecordTimeRequest = 165;
-    static constexpr int TagSetRequest = 138;
 
     explicit PreviewVideo(PreviewVideoFrame *frame, QWidget *parent = nullptr);
     ~PreviewVideo() override;

@@ -14,6 +14,7 @@
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
 #include "playback/kttagwidget.h"
+#include "playback/playbacktagrequests.h"
 #include "preview/previewlogging.h"
 #include "preview/previewvideo/previewcapturejobs.h"
 #include "preview/previewvideo/previewcelltools.h"
@@ -403,14 +404,9 @@ void PreviewVideo::ParsePreviewTimeRes(int index, QJsonObject Timeobj, int res, 
     const QString name = tag->tagName();
     if (self.isNull() || session.isNull() || result != ResultConfirmed || session->m_httpObj == nullptr)
         return;
-    const QJsonObject data{{QStringLiteral("channel"), QJsonArray{channelName}},
-                           {QStringLiteral("Tag_name"), name},
-                           {QStringLiteral("Tag_date"), time.toString(QStringLiteral("MM/dd/yyyy"))},
-                           {QStringLiteral("Tag_time"), time.toString(QStringLiteral("hh:mm:ss"))},
-                           {QStringLiteral("operate"), 0}};
-    session->m_httpObj->postJson(QStringLiteral("/API/Playback/Tag/Set"),
-                                 QJsonObject{{QStringLiteral("data"), data}, {QStringLiteral("version"), QStringLiteral("1.0")}},
-                                 TagSetRequest, 20, -1);
+    // The live view names no record: the device's identifiers stay out.
+    playbacktagrequests::post(session, playbacktagrequests::AddRequest,
+                              playbacktagrequests::addBody(channelName, name, time, false));
 }
 
 // --- digital zoom ------------------------------------------------------------

@@ -1,0 +1,881 @@
+#include "playback/widget_playback_fisheye.h"
+
+#include "accounts/ktcuruserright.h"
+#include "comm/devbase.h"
+#include "comm/deviceiteminfo.h"
+#include "comm/devrequests.h"
+#include "comm/ktdevparamwrap.h"
+#include "comm/qdevdataevent.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "core/skinresource.h"
+#include "model/ktchanneldata.h"
+#include "playback/playbacklogging.h"
+#include "playback/recsearchcontext.h"
+#include "playback/widget_playback_timectrl.h"
+#include "playback/widget_playback_video.h"
+#include "preview/ktfisheyemodewidget.h"
+#include "widgets/ktvolumewidget.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/sstoolbutton.h"
+#include "widgets/waitingdialog.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QSpacerItem>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace singleplayback {
+
+constexpr int kDayResult = 1004;
+constexpr int kSearchTimeoutMs = 90000;
+constexpr int kMinimumSpanSecs = 30;
+// Every record type, as the devices read the mask.
+constexpr qint64 kAllTypes = 4294967295LL;
+const char timeFormat[] = "yyyy-MM-dd hh:mm:ss";
+
+void notice(int textId)
+{
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showMessage(LanguageTable::text(textId));
+}
+
+QString svgPicture(const QString &name)
+{
+    return skinImagePath(name, true, QStringLiteral("svg"));
+}
+
+QDateTime dateTimeOf(const DevTime &t)
+{
+    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+}
+
+void setDevTime(DevTime *out, const QDateTime &t)
+{
+    out->year = t.date().year();
+    out->month = t.date().month();
+    out->day = t.date().day();
+    out->hour = t.time().hour();
+    out->minute = t.time().minute();
+    out->second = t.time().second();
+}
+
+// "yyyy-MM-dd hh:mm:ss" at from of text; invalid for any other form.
+QDateTime readTime(const QString &text, int from)
+{
+    return QDateTime::fromString(text.mid(from, 19), QLatin1String(timeFormat));
+}
+
+// Contexts of searches that were stopped, freed when this event comes round:
+// every event the device posted for them lies ahead of it in the queue.
+class RetiredContextsEvent : public QEvent
+{
+public:
+    explicit RetiredContextsEvent(const QVector<RecSearchContext *> &contexts)
+        : QEvent(eventType())
+        , contexts(contexts)
+    {
+    }
+    static QEvent::Type eventType()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    QVector<RecSearchContext *> contexts;
+};
+
+} // namespace singleplayback
+
+Widget_Playback_Fisheye::Widget_Playback_Fisheye(QWidget *parent, bool embedded)
+    : Widget_DialogBase(parent)
+    , embedded(embedded)
+{
+    buildForm();
+
+    searchTimer = new QTimer(this);
+    searchTimer->setSingleShot(true);
+    searchTimer->setInterval(singleplayback::kSearchTimeoutMs);
+
+    applyLook();
+    connectWindow();
+}
+
+Widget_Playback_Fisheye::~Widget_Playback_Fisheye()
+{
+    if (cursorOverridden)
+        QApplication::restoreOverrideCursor();
+    cursorOverridden = false;
+    videoWidget->stopPlay();
+    // Searches still open are stopped: nothing may post to a window that is gone.
+    for (RecSearchContext *context : qAsConst(pendingSearches))
+        stopSearch(context);
+    qDeleteAll(pendingSearches);
+    qDeleteAll(retiredSearches);
+}
+
+void Widget_Playback_Fisheye::buildForm()
+{
+    setObjectName(QStringLiteral("Widget_Playback_Fisheye"));
+    resize(861, 606);
+    setMinimumWidth(680);
+
+    auto *verticalLayout_3 = new QVBoxLayout(this);
+    verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
+    auto *horizontalLayout = new QHBoxLayout;
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+
+    widget = new QWidget(this);
+    widget->setObjectName(QStringLiteral("widget"));
+    auto *verticalLayout_4 = new QVBoxLayout(widget);
+    verticalLayout_4->setObjectName(QStringLiteral("verticalLayout_4"));
+    verticalLayout_4->setContentsMargins(0, 0, 0, 0);
+    fisheyeWidget = new KTFisheyeModeWidget(widget);
+    fisheyeWidget->setObjectName(QStringLiteral("fisheyeWidget"));
+    verticalLayout_4->addWidget(fisheyeWidget);
+    PTZWidget = new QWidget(widget);
+    PTZWidget->setObjectName(QStringLiteral("PTZWidget"));
+    verticalLayout_4->addWidget(PTZWidget);
+    horizontalLayout->addWidget(widget, 1);
+
+    videoWidget = new Widget_Playback_Video(this, &paneSlot);
+    videoWidget->setObjectName(QStringLiteral("videoWidget"));
+    videoWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    videoWidget->setFrameShape(QFrame::StyledPanel);
+    horizontalLayout->addWidget(videoWidget, 4);
+    verticalLayout_3->addLayout(horizontalLayout, 3);
+
+    auto *verticalLayout_2 = new QVBoxLayout;
+    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+    m_pControlBar = new QFrame(this);
+    m_pControlBar->setObjectName(QStringLiteral("m_pControlBar"));
+    m_pControlBar->setFixedHeight(60);
+    m_pControlBar->setAutoFillBackground(true);
+    auto *horizontalLayout_2 = new QHBoxLayout(m_pControlBar);
+    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    horizontalLayout_2->setSpacing(12);
+    horizontalLayout_2->setContentsMargins(0, 0, 0, 0);
+
+    auto makeButton = [this, horizontalLayout_2](const char *name) {
+        auto *button = new SSToolButton(m_pControlBar);
+        button->setObjectName(QLatin1String(name));
+        button->setIconSize(QSize(30, 30));
+        button->setFixedSize(30, 30);
+        horizontalLayout_2->addWidget(button);
+        return button;
+    };
+    auto addSpacer = [horizontalLayout_2] {
+        horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    };
+    addSpacer();
+    downloadBtn = makeButton("downloadBtn");
+    clipVideoBtn = makeButton("clipVideoBtn");
+    addSpacer();
+    slowBtn = makeButton("slowBtn");
+    playBtn = makeButton("playBtn");
+    playBtn->setFixedSize(32, 30);
+    playBtn->setIconSize(QSize(32, 30));
+    pauseBtn = makeButton("pauseBtn");
+    stopBtn = makeButton("stopBtn");
+    fastBtn = makeButton("fastBtn");
+    single_stepBtn = makeButton("single_stepBtn");
+    m_pBtnPlayControl = makeButton("m_pBtnPlayControl");
+    addSpacer();
+    fisheyeBtn = makeButton("fisheyeBtn");
+    m_volWid = new KtVolumeWidget(m_pControlBar);
+    m_volWid->setObjectName(QStringLiteral("m_volWid"));
+    m_volWid->hide();
+    horizontalLayout_2->addWidget(m_volWid);
+    soundBtn = makeButton("soundBtn");
+    captureBtn = makeButton("captureBtn");
+    recordBtn = makeButton("recordBtn");
+    zoomBtn = makeButton("zoomBtn");
+    speedLabel = new QLabel(m_pControlBar);
+    speedLabel->setObjectName(QStringLiteral("Speed"));
+    horizontalLayout_2->addWidget(speedLabel);
+    addSpacer();
+    verticalLayout_2->addWidget(m_pControlBar);
+
+    timeCtrl = new Widget_Playback_TimeCtrl(this);
+    timeCtrl->setObjectName(QStringLiteral("timeCtrl"));
+    timeCtrl->setMinimumHeight(55);
+    timeCtrl->setMaximumHeight(65);
+    verticalLayout_2->addWidget(timeCtrl);
+    verticalLayout_3->addLayout(verticalLayout_2);
+}
+
+void Widget_Playback_Fisheye::applyLook()
+{
+    if (embedded) {
+        timeCtrl->setStopAtLastSpan(true);
+        fisheyeBtn->setToolTip(LanguageTable::text(88));
+    } else {
+        zoomBtn->hide();
+        // Without a stream these only record the choice for the next one.
+        resetPaneTools();
+        fisheyeBtn->setToolTip(LanguageTable::text(222));
+        m_pBtnPlayControl->hide();
+    }
+    videoWidget->installEventFilter(this);
+    videoWidget->setTimeCtrl(timeCtrl);
+    timeCtrl->setRowMode(1);
+
+    setButtonPicture(playBtn, QStringLiteral("playback/Play"));
+    playBtn->setToolTip(LanguageTable::text(193));
+    setButtonPicture(pauseBtn, QStringLiteral("playback/Pause"));
+    pauseBtn->setToolTip(LanguageTable::text(178));
+    setButtonPicture(stopBtn, QStringLiteral("playback/Stop"));
+    stopBtn->setToolTip(LanguageTable::text(269));
+    setButtonPicture(slowBtn, QStringLiteral("playback/slower"));
+    slowBtn->setToolTip(LanguageTable::text(249));
+    setButtonPicture(fastBtn, QStringLiteral("playback/Forward"));
+    fastBtn->setToolTip(LanguageTable::text(82));
+    setButtonPicture(single_stepBtn, QStringLiteral("playback/Single"));
+    single_stepBtn->setToolTip(LanguageTable::text(247));
+    showSpeed(5);
+    setButtonPicture(fisheyeBtn, QStringLiteral("fisheye/Fisheye"));
+    soundBtn->setToolTip(LanguageTable::text(256));
+    setButtonPicture(captureBtn, QStringLiteral("playback/Snap"));
+    captureBtn->setToolTip(LanguageTable::text(30));
+    setRecordPicture(false);
+    setButtonPicture(zoomBtn, QStringLiteral("playback/Zoom"));
+    zoomBtn->setToolTip(LanguageTable::text(318));
+    setButtonPicture(clipVideoBtn, QStringLiteral("playback/Cut"));
+    clipVideoBtn->setToolTip(LanguageTable::text(41));
+    setButtonPicture(downloadBtn, QStringLiteral("playback/Download"));
+    downloadBtn->setToolTip(LanguageTable::text(73));
+
+    // The sound button shows the volume control's state.
+    if (m_volWid->soundOn) {
+        setButtonPicture(soundBtn, QStringLiteral("playback/Volume"));
+        videoWidget->openSound();
+        videoWidget->setVolume(m_volWid->volume);
+    } else {
+        setButtonPicture(soundBtn, QStringLiteral("playback/Mute"));
+    }
+
+    pauseBtn->hide();
+    downloadBtn->hide();
+    clipVideoBtn->hide();
+    fisheyeMode = 0;
+    m_volWid->hide();
+}
+
+void Widget_Playback_Fisheye::connectWindow()
+{
+    connect(playBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::playOrPause);
+    connect(pauseBtn, &QAbstractButton::clicked, this,
+            [this] { videoWidget->setPlayOperation(QStringLiteral("pause")); });
+    connect(stopBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onStopClicked);
+    connect(slowBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onSlowClicked);
+    connect(fastBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onFastClicked);
+    connect(single_stepBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onSingleStepClicked);
+    connect(captureBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::capturePicture);
+    connect(zoomBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::toggleDigitalZoom);
+    connect(recordBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onRecordClicked);
+    connect(soundBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onSoundClicked);
+    connect(fisheyeBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onFisheyeClicked);
+    connect(fisheyeWidget, &KTFisheyeModeWidget::setFisheyeModeReq, this,
+            [this](FISHEYE_COMB_TYPE_E mode) { onChooserMode(int(mode)); });
+
+    connect(videoWidget, &Widget_Playback_Video::fisheyeModeFrameChanged, this, [this] {
+        if (fisheyeMode != 0)
+            applyFisheyeMode(fisheyeMode);
+    });
+    connect(videoWidget, &Widget_Playback_Video::updateFisheyeWidgetSpeed, this,
+            [this](uchar speed) { showSpeed(speed); });
+    connect(videoWidget, &Widget_Playback_Video::stopRepeatVistorPlaybackSig, this, [this] {
+        setPlayState(false);
+        setRecordPicture(false);
+    });
+    connect(videoWidget, &Widget_Playback_Video::otherClientPbNow, this, [this] { setPlayState(false); });
+    connect(videoWidget, &Widget_Playback_Video::updateVideoRecord, this,
+            [this](bool on) { setRecordPicture(on); });
+
+    connect(timeCtrl, &Widget_Playback_TimeCtrl::SendChangePos, this,
+            [this](QTime position, int) { videoWidget->seekToTime(position); });
+    connect(timeCtrl, &Widget_Playback_TimeCtrl::RecfileOutOfBounds, this, &Widget_Playback_Fisheye::onOutOfBounds);
+
+    connect(m_volWid, &KtVolumeWidget::setVolumeReq, this, &Widget_Playback_Fisheye::setVolumeResp);
+    connect(m_volWid, &KtVolumeWidget::SoundControlReq, this, &Widget_Playback_Fisheye::setSoundResp);
+    connect(this, &Widget_Playback_Fisheye::openOrCloseSoundSig, m_volWid, &KtVolumeWidget::openOrCloseSound);
+
+    connect(searchTimer, &QTimer::timeout, this, &Widget_Playback_Fisheye::searchTimeOut);
+}
+
+void Widget_Playback_Fisheye::setButtonPicture(SSToolButton *button, const QString &picture)
+{
+    button->setStateImage(singleplayback::svgPicture(picture), 3, 48, 7, 0);
+}
+
+void Widget_Playback_Fisheye::setSearchTimeout(int ms)
+{
+    searchTimer->setInterval(ms);
+}
+
+int Widget_Playback_Fisheye::searchTimeout() const
+{
+    return searchTimer->interval();
+}
+
+// --- The rules.
+
+QDateTime Widget_Playback_Fisheye::searchEndFor(const QDateTime &begin, const QDateTime &end)
+{
+    if (begin.secsTo(end) >= singleplayback::kMinimumSpanSecs)
+        return end;
+    return begin.addSecs(singleplayback::kMinimumSpanSecs);
+}
+
+QDate Widget_Playback_Fisheye::shownDay(const QDateTime &begin, const QDateTime &end)
+{
+    return begin.addSecs(begin.secsTo(end) / 2).date();
+}
+
+QPair<QDateTime, QDateTime> Widget_Playback_Fisheye::shownSpan(const QDateTime &begin, const QDateTime &end)
+{
+    const QDate day = shownDay(begin, end);
+    const QDateTime dayStart(day, QTime(0, 0, 0));
+    const QDateTime dayEnd(day, QTime(23, 59, 59));
+    return qMakePair(std::max(begin, dayStart), std::min(end, dayEnd));
+}
+
+bool Widget_Playback_Fisheye::clampToSearchDay(RecordFileInfo &rec, const QDateTime &begin, const QDateTime &end)
+{
+    const QPair<QDateTime, QDateTime> span = shownSpan(begin, end);
+    const QDateTime recBegin = singleplayback::dateTimeOf(rec.begin);
+    const QDateTime recEnd = singleplayback::dateTimeOf(rec.end);
+    if (!recBegin.isValid() || !recEnd.isValid() || recEnd < recBegin)
+        return false;
+    if (recEnd < span.first || recBegin > span.second)
+        return false;
+    singleplayback::setDevTime(&rec.begin, std::max(recBegin, span.first));
+    singleplayback::setDevTime(&rec.end, std::min(recEnd, span.second));
+    return true;
+}
+
+QColor Widget_Playback_Fisheye::recordTypeColour(quint32 type)
+{
+    switch (type) {
+    case 0xFFFFFFFFu: return QColor(0xFF10AA10);
+    case 1: return QColor(0xFF00FF00);
+    case 2: return QColor(0xFFFF0000);
+    case 4: return QColor(0xFFFFFF00);
+    case 8: return QColor(0xFF0081C7);
+    case 16:
+    case 32:
+    case 64:
+    case 0x7927270: return QColor(0xFF0066B2);
+    case 128: return QColor(0xFF32A0E1);
+    case 256: return QColor(0xFFB10000);
+    case 0x10000: return QColor(0xFF9E33FF);
+    case 0x40000: return QColor(0xFF00FF00);
+    case 0x80000: return QColor(0xFF0606FB);
+    case 0x200000: return QColor(0xFF4799DA);
+    case 0x7FFFFFFF: return QColor(0xFFFF7800);
+    default: return QColor(0xFF00FF00);
+    }
+}
+
+QString Widget_Playback_Fisheye::speedPicture(int speedIndex)
+{
+    switch (speedIndex) {
+    case 1: return QStringLiteral("playback/slower_16");
+    case 2: return QStringLiteral("playback/slower_8");
+    case 3: return QStringLiteral("playback/slower_4");
+    case 4: return QStringLiteral("playback/slower_2");
+    case 6: return QStringLiteral("playback/faster_2");
+    case 7: return QStringLiteral("playback/faster_4");
+    case 8: return QStringLiteral("playback/faster_8");
+    case 9: return QStringLiteral("playback/faster_16");
+    case 10: return QStringLiteral("playback/SingleShow");
+    default: return QStringLiteral("playback/faster_nor");
+    }
+}
+
+// --- Operations.
+
+void Widget_Playback_Fisheye::hidePanel()
+{
+    widget->hide();
+    fisheyeWidget->hide();
+    PTZWidget->hide();
+}
+
+void Widget_Playback_Fisheye::seekToTime(const QTime &position)
+{
+    if (position.isValid())
+        videoWidget->seekToTime(position);
+}
+
+void Widget_Playback_Fisheye::stopPlayback()
+{
+    if (m_volWid->soundOn)
+        emit openOrCloseSoundSig();
+    m_volWid->hide();
+    videoWidget->stopPlay();
+    setPlayState(false);
+    timeCtrl->clearRecordSpans(videoWidget->index());
+}
+
+void Widget_Playback_Fisheye::attachChannel(ktChannelData *channel, int windowIndex, int soundState)
+{
+    videoWidget->bindChannel(channel);
+    resetPaneTools();
+    videoWidget->setWindowIndex(windowIndex);
+    videoWidget->setSinglePane(true);
+    videoWidget->setResumeWithSound(soundState != 0);
+    attachedSound = soundState;
+    currentChannel = channel;
+    timeCtrl->setCurrentWindow(windowIndex);
+}
+
+void Widget_Playback_Fisheye::addRecordSpans(const TimelineRow *row)
+{
+    timeCtrl->AddWndRecTimeFish(row, videoWidget->index());
+}
+
+void Widget_Playback_Fisheye::playSpan(const QString &begin, const QString &end, const QString &streamType,
+                                       qint64 recordType)
+{
+    videoWidget->setPlaybackSpan(begin, end, streamType, recordType);
+    videoWidget->play();
+    if (m_volWid->soundOn) {
+        if (volumeShown)
+            m_volWid->show();
+        setButtonPicture(soundBtn, QStringLiteral("playback/Volume"));
+        videoWidget->openSound();
+        videoWidget->setVolume(m_volWid->volume);
+    }
+    setPlayState(true);
+}
+
+void Widget_Playback_Fisheye::searchRecFile(ktChannelData *channel, int windowIndex, const QDateTime &begin,
+                                            const QDateTime &end)
+{
+    finishedSearches = 0;
+    fisheyeBtn->hide();
+    fisheyeWidget->hide();
+    PTZWidget->hide();
+    videoWidget->setSinglePane(true);
+    retireSearches();
+    searchTimer->stop();
+    const quint64 serial = ++searchSerial;
+
+    DeviceIteminfo *session = channel != nullptr ? channel->device() : nullptr;
+    devBase *conn = session != nullptr ? session->m_conn : nullptr;
+    // The caller connects to the result after this call: a search that cannot
+    // start reports from the event loop, unless a newer search came first.
+    auto failLater = [this, serial](int textId) {
+        QTimer::singleShot(0, this, [this, serial, textId] {
+            if (serial != searchSerial)
+                return;
+            singleplayback::notice(textId);
+            emit getRecSuccess(false);
+        });
+    };
+    if (conn == nullptr) {
+        failLater(984);
+        return;
+    }
+
+    currentChannel = channel;
+    if (embedded) {
+        KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+        captureBtn->setEnabled(rights != nullptr && rights->canCapture(channel));
+        recordBtn->setEnabled(rights != nullptr && rights->canRecord(channel));
+    }
+    channel->closeRecordSearches(conn, 0);
+
+    auto *context = new RecSearchContext;
+    context->windowIndex = windowIndex;
+    context->channelKey = quint64(channel->channelNo());
+    context->channel = channel;
+    context->device = conn;
+    videoWidget->setWindowIndex(windowIndex);
+    videoWidget->bindChannel(channel);
+    timeCtrl->setCurrentWindow(windowIndex);
+    timeCtrl->clearRecordSpans(windowIndex);
+
+    searchBegin = begin;
+    searchEnd = searchEndFor(begin, end);
+
+    QJsonObject request;
+    request.insert(QStringLiteral("channel"), qint64(channel->channelNo()));
+    request.insert(QStringLiteral("record type"), singleplayback::kAllTypes);
+    request.insert(QStringLiteral("stream type"), QStringLiteral("main stream"));
+    request.insert(QStringLiteral("begin time"), searchBegin.toString(QLatin1String(singleplayback::timeFormat)));
+    request.insert(QStringLiteral("end time"), searchEnd.toString(QLatin1String(singleplayback::timeFormat)));
+    if (session->m_ParamWrap != nullptr && session->m_ParamWrap->supportPlaybackNewRecDetail())
+        request.insert(QStringLiteral("detail info"), true);
+    const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
+
+    DevTaskRequest task;
+    task.receiver = this;
+    task.user = context;
+    task.requestJson = text.constData();
+    void *handle = conn->searchRecordByDay(&task);
+    if (handle == nullptr) {
+        delete context;
+        failLater(984);
+        return;
+    }
+    channel->setDaySearchHandle(handle);
+    context->handle = handle;
+    pendingSearches.append(context);
+    searchTimer->start();
+    StartWaitForDialg();
+    qCDebug(lcPlayback) << "Widget_Playback_Fisheye::searchRecFile" << searchBegin;
+}
+
+// --- Search results.
+
+void Widget_Playback_Fisheye::customEvent(QEvent *event)
+{
+    const int type = int(event->type());
+    if (type == singleplayback::RetiredContextsEvent::eventType()) {
+        const auto *retired = static_cast<singleplayback::RetiredContextsEvent *>(event);
+        for (RecSearchContext *context : retired->contexts) {
+            retiredSearches.removeOne(context);
+            delete context;
+        }
+        return;
+    }
+    if (type != singleplayback::kDayResult) {
+        Widget_DialogBase::customEvent(event);
+        return;
+    }
+    auto *data = static_cast<QDevDataEvent *>(event);
+    // Answers of an earlier search are dropped: their context is not one of
+    // the current search's.
+    RecSearchContext *context = nullptr;
+    for (RecSearchContext *pending : qAsConst(pendingSearches)) {
+        if (pending == data->user() && pending->open)
+            context = pending;
+    }
+    if (context == nullptr)
+        return;
+    const QByteArray text = QByteArray(data->data(), data->data() != nullptr ? data->length() : 0);
+    readSearchResult(context, text);
+}
+
+void Widget_Playback_Fisheye::readSearchResult(RecSearchContext *context, const QByteArray &text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    const bool ended = text.isEmpty() || error.error != QJsonParseError::NoError
+                       || (document.isObject() && document.object().isEmpty());
+    if (ended) {
+        context->open = false;
+        finishedSearches += 1;
+        if (finishedSearches >= pendingSearches.size())
+            finishSearch(false);
+        return;
+    }
+    if (!document.isObject())
+        return;
+    const QJsonObject object = document.object();
+    if (object.contains(QLatin1String("status")))
+        return;
+
+    const QString time = object.value(QLatin1String("time")).toString();
+    RecordFileInfo rec;
+    rec.structSize = 28;
+    rec.recordType = object.value(QLatin1String("type")).toInt();
+    rec.size = object.value(QLatin1String("size")).toInt();
+    const QDateTime recBegin = singleplayback::readTime(time, 0);
+    const QDateTime recEnd = singleplayback::readTime(time, 22);
+    if (!recBegin.isValid() || !recEnd.isValid())
+        return;
+    singleplayback::setDevTime(&rec.begin, recBegin);
+    singleplayback::setDevTime(&rec.end, recEnd);
+    if (!clampToSearchDay(rec, searchBegin, searchEnd))
+        return;
+    RecordSpan span;
+    span.fileIndex = object.value(QLatin1String("index")).toInt();
+    span.color = recordTypeColour(quint32(rec.recordType));
+    span.record = rec;
+    timeCtrl->addRecordSpan(int(context->windowIndex), span, rec.recordType);
+}
+
+void Widget_Playback_Fisheye::finishSearch(bool timedOut)
+{
+    const int window = pendingSearches.isEmpty() ? videoWidget->index() : int(pendingSearches.first()->windowIndex);
+    StopWaitForDialg();
+    const QPair<QDateTime, QDateTime> span = shownSpan(searchBegin, searchEnd);
+    videoWidget->setPlaybackSpan(span.first.toString(QLatin1String(singleplayback::timeFormat)),
+                                 span.second.toString(QLatin1String(singleplayback::timeFormat)),
+                                 QStringLiteral("main stream"), singleplayback::kAllTypes);
+    if (!timedOut && timeCtrl->recordSpanCount(window) > 0 && videoWidget->play()) {
+        setPlayState(true);
+        emit getRecSuccess(true);
+        return;
+    }
+    singleplayback::notice(timedOut ? 129 : 154);
+    emit getRecSuccess(false);
+}
+
+void Widget_Playback_Fisheye::retireSearches()
+{
+    if (pendingSearches.isEmpty())
+        return;
+    for (RecSearchContext *context : qAsConst(pendingSearches))
+        stopSearch(context);
+    retiredSearches += pendingSearches;
+    QCoreApplication::postEvent(this, new singleplayback::RetiredContextsEvent(pendingSearches));
+    pendingSearches.clear();
+}
+
+void Widget_Playback_Fisheye::stopSearch(RecSearchContext *context)
+{
+    if (!context->open)
+        return;
+    context->open = false;
+    devBase *device = context->device.data();
+    if (device == nullptr)
+        return;
+    ktChannelData *channel = context->channel.data();
+    if (channel == nullptr)
+        device->stopRecordSearch(context->handle);
+    else if (channel->m_daySearchHandle == context->handle)
+        channel->closeRecordSearches(device, 0);
+    // Otherwise a newer search of the channel replaced this one and stopped it.
+}
+
+void Widget_Playback_Fisheye::StartWaitForDialg()
+{
+    // The embedding pages show the window only after the search: there is
+    // nothing to show a wait over. The time-out alone ends a silent search.
+}
+
+void Widget_Playback_Fisheye::StopWaitForDialg()
+{
+    retireSearches();
+    searchTimer->stop();
+    if (WaitingDialog *dialog = waitDialog.data()) {
+        waitDialog = nullptr;
+        dialog->stop();
+        delete dialog;
+    }
+}
+
+void Widget_Playback_Fisheye::searchTimeOut()
+{
+    if (pendingSearches.isEmpty())
+        return;
+    finishSearch(true);
+}
+
+// --- Control bar.
+
+void Widget_Playback_Fisheye::setPlayState(bool playing)
+{
+    if (playing) {
+        playBtn->setToolTip(LanguageTable::text(178));
+        setButtonPicture(playBtn, QStringLiteral("playback/Pause"));
+    } else {
+        playBtn->setToolTip(LanguageTable::text(193));
+        setButtonPicture(playBtn, QStringLiteral("playback/Play"));
+    }
+}
+
+void Widget_Playback_Fisheye::showSpeed(int speedIndex)
+{
+    setButtonPicture(m_pBtnPlayControl, speedPicture(speedIndex));
+}
+
+void Widget_Playback_Fisheye::setRecordPicture(bool recording)
+{
+    recordBtn->setToolTip(LanguageTable::text(207));
+    setButtonPicture(recordBtn, recording ? QStringLiteral("playback/Recording") : QStringLiteral("playback/Record"));
+}
+
+void Widget_Playback_Fisheye::playOrPause()
+{
+    switch (videoWidget->playStateValue()) {
+    case 2:
+        videoWidget->setPlayOperation(QStringLiteral("pause"));
+        if (videoWidget->isPaused())
+            setPlayState(false);
+        break;
+    case 0:
+        if (!videoWidget->play())
+            return;
+        applyFisheyeMode(fisheyeMode);
+        resetPaneTools();
+        setPlayState(true);
+        break;
+    default:
+        if (videoWidget->normalPlay() == 0) {
+            showSpeed(5);
+            setPlayState(true);
+        }
+        break;
+    }
+}
+
+void Widget_Playback_Fisheye::onStopClicked()
+{
+    if (m_volWid->soundOn)
+        emit openOrCloseSoundSig();
+    m_volWid->hide();
+    videoWidget->stopPlay();
+    setPlayState(false);
+}
+
+int Widget_Playback_Fisheye::paneSpeedIndex() const
+{
+    const QString shown = videoWidget->speedText();
+    for (int index = 1; index <= 9; ++index) {
+        if (index != 5 && Widget_Playback_Video::speedLabel(index) == shown)
+            return index;
+    }
+    return 5;
+}
+
+void Widget_Playback_Fisheye::onSlowClicked()
+{
+    videoWidget->playSlower();
+    showSpeed(paneSpeedIndex());
+    setPlayState(false);
+}
+
+void Widget_Playback_Fisheye::onFastClicked()
+{
+    videoWidget->playFaster();
+    showSpeed(paneSpeedIndex());
+    setPlayState(false);
+}
+
+void Widget_Playback_Fisheye::onSingleStepClicked()
+{
+    videoWidget->playSingleFrame();
+    showSpeed(10);
+    setPlayState(false);
+}
+
+void Widget_Playback_Fisheye::onRecordClicked()
+{
+    toggleLocalRecord();
+    setRecordPicture(videoWidget->isRecording());
+}
+
+void Widget_Playback_Fisheye::onSoundClicked()
+{
+    if (m_volWid->isHidden()) {
+        if (!videoWidget->isPlaying())
+            return;
+        m_volWid->show();
+        volumeShown = true;
+    } else {
+        m_volWid->hide();
+        volumeShown = false;
+    }
+}
+
+void Widget_Playback_Fisheye::openFisheye()
+{
+    resetPaneTools();
+}
+
+void Widget_Playback_Fisheye::onFisheyeClicked()
+{
+    if (embedded) {
+        openFisheye();
+        return;
+    }
+    // The user leaves the playback page's fisheye view.
+    fisheyeMode = 0;
+    lastPos = timeCtrl->pointerTime(timeCtrl->currentWindow());
+    videoWidget->stopPlay();
+    fisheyeWidget->resetModesSilently();
+    timeCtrl->clearRecordSpans(videoWidget->index());
+    soundBtn->setToolTip(LanguageTable::text(256));
+    setButtonPicture(soundBtn, QStringLiteral("playback/Mute"));
+    setRecordPicture(false);
+    emit restoreRequest();
+}
+
+void Widget_Playback_Fisheye::onChooserMode(int mode)
+{
+    fisheyeMode = mode;
+    applyFisheyeMode(mode);
+}
+
+void Widget_Playback_Fisheye::onOutOfBounds(int window)
+{
+    if (window != videoWidget->index())
+        return;
+    videoWidget->stopPlay();
+    setPlayState(false);
+}
+
+void Widget_Playback_Fisheye::setVolumeResp(int value)
+{
+    videoWidget->setVolume(value);
+}
+
+void Widget_Playback_Fisheye::setSoundResp(bool bOpen)
+{
+    if (bOpen) {
+        videoWidget->openSound();
+        videoWidget->setVolume(m_volWid->volume);
+        soundBtn->setToolTip(LanguageTable::text(256));
+        setButtonPicture(soundBtn, QStringLiteral("playback/Volume"));
+    } else {
+        videoWidget->closeSound();
+        setButtonPicture(soundBtn, QStringLiteral("playback/Mute"));
+    }
+}
+
+bool Widget_Playback_Fisheye::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == videoWidget) {
+        if (event->type() == QEvent::Enter) {
+            const QCursor cursor =
+                videoWidget->isZoomMode()
+                    ? QCursor(QIcon(singleplayback::svgPicture(QStringLiteral("preview/zoom_mouse_icon"))).pixmap(32, 32))
+                    : QCursor(Qt::ArrowCursor);
+            if (cursorOverridden) {
+                QApplication::changeOverrideCursor(cursor);
+            } else {
+                QApplication::setOverrideCursor(cursor);
+                cursorOverridden = true;
+            }
+        } else if (event->type() == QEvent::Leave && cursorOverridden) {
+            QApplication::restoreOverrideCursor();
+            cursorOverridden = false;
+        }
+    }
+    return Widget_DialogBase::eventFilter(watched, event);
+}
+
+// --- The pane's tools.
+
+void Widget_Playback_Fisheye::resetPaneTools()
+{
+}
+
+void Widget_Playback_Fisheye::applyFisheyeMode(int mode)
+{
+    Q_UNUSED(mode)
+}
+
+void Widget_Playback_Fisheye::capturePicture()
+{
+}
+
+void Widget_Playback_Fisheye::toggleDigitalZoom()
+{
+}
+
+void Widget_Playback_Fisheye::toggleLocalRecord()
+{
+}
