@@ -413,6 +413,7 @@ void Widget_Playback::connectPage()
     connect(ui->m_pBtnFullScreen, &QAbstractButton::clicked, this, &Widget_Playback::FullScreen);
     connect(ui->m_pBtnSearchConfig, &QAbstractButton::clicked, this, &Widget_Playback::openSearchConfig);
     connect(ui->m_pBtnSound, &QAbstractButton::clicked, this, &Widget_Playback::onBtnSoundClicked);
+    connect(ui->m_pBtnDownload, &QAbstractButton::clicked, this, &Widget_Playback::onBtnDownloadClicked);
 
     if (KtCalendar *dates = dateCalendar()) {
         connect(dates, &KtCalendar::dateChanged, this, &Widget_Playback::searchCalendarRecFilesByMonth);

@@ -248,6 +248,18 @@ private:
     QPointer<KTTagPlayBackWidget> tagPlayback;
     DialogRunner tagDialogRunner;
 
+public slots:
+    // Record download by file.
+    void onBtnDownloadClicked();
+
+public:
+    // Tests answer the download dialog in place of the operator; the runner
+    // gets the dialog's content and title.
+    void setDownloadDialogRunner(const DialogRunner &runner) { downloadDialogRunner = runner; }
+
+private:
+    DialogRunner downloadDialogRunner;
+
 protected:
     void customEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -1044,7 +1044,8 @@ void Widget_Playback::readDayResult(RecSearchContext *context, const QByteArray 
     RecordFileInfo rec;
     rec.structSize = 28;
     rec.recordType = object.value(QLatin1String("type")).toInt();
-    rec.size = object.value(QLatin1String("size")).toInt();
+    // Index and size are unsigned 32-bit numbers; past 2^31 they wrap into the int fields.
+    rec.size = int(quint32(qint64(object.value(QLatin1String("size")).toDouble())));
     if (!readRecordTime(object.value(QLatin1String("time")).toString(), rec) || !clampToSearchDay(rec))
         return;
     RecordSpan span;

@@ -713,7 +713,7 @@ void tst_WidgetPlayback::signalTableIsConnected_data()
     const QByteArray clicked = SIGNAL(clicked(bool));
     for (const char *button : {"m_pBtnPlay", "m_pBtnStop", "m_pBtnPlayAll", "m_pBtnStopAll", "m_pBtnFullScreen",
                                "m_pBtnSound", "m_pBtnPlaySingle", "m_pBtnPlayControl", "m_pBtnReverse",
-                               "m_pBtnFaster", "m_pBtnSlower", "m_pBtnPlaySmart", "m_pBtnLayoutMenu",
+                               "m_pBtnFaster", "m_pBtnSlower", "m_pBtnPlaySmart", "m_pBtnLayoutMenu", "m_pBtnDownload",
                                "showorhide", "m_pRadioVideo", "m_pRadioImage", "m_pRadioTag"})
         QTest::newRow(button) << QString::fromLatin1(button) << clicked;
     QTest::newRow("search button") << "m_pBtnSearch" << clicked;
@@ -772,7 +772,7 @@ void tst_WidgetPlayback::signalTableIsConnected()
     QVERIFY(object != nullptr);
     QVERIFY2(SignalProbe::receiversOf(object, signal.constData()) >= 1, signal.constData());
     // The probe sees nothing where nothing is connected.
-    QCOMPARE(SignalProbe::receiversOf(page->form()->m_pBtnDownload, SIGNAL(clicked(bool))), 0);
+    QCOMPARE(SignalProbe::receiversOf(page->form()->m_pBtnDownload, SIGNAL(toggled(bool))), 0);
 }
 
 void tst_WidgetPlayback::activeWindowStopsOnlyInSmartSearch_data()

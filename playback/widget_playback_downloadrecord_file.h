@@ -1,0 +1,145 @@
+#pragma once
+
+#include "widgets/widget_dialogbase.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+class DeviceIteminfo;
+class KTPBDownloadFileDelegate;
+class KTPBDownloadFileModel;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+class devBase;
+class ktChannelData;
+struct RecordSpan;
+
+// The download-by-file dialog of a playback window: the window's record files
+// in a table; the checked ones download one after another into the download
+// folder, each row showing its progress and then a link to the file.
+// A file that fails (refused, a failure status, the link lost) goes back to
+// waiting with a notice and the next one starts; a device logout stops the
+// download and leaves the dialog usable.
+class Widget_Playback_DownloadRecord_File : public Widget_DialogBase
+{
+    Q_OBJECT
+
+public:
+    // Why a file download ended.
+    enum EndReason {
+        StoppedByUser = 2,
+        FileDone = 3,
+    };
+
+    explicit Widget_Playback_DownloadRecord_File(QWidget *parent = nullptr);
+    ~Widget_Playback_DownloadRecord_File() override;
+
+    // The window's channel and the timeline's spans of the window (copied);
+    // liveSpans gives the timeline's spans of the window at any later time.
+    void setChannelRecords(ktChannelData *channel, const QList<RecordSpan *> &spans,
+                           std::function<QList<RecordSpan *>()> liveSpans = {});
+
+    void startDownload(int fileIndex, const QDateTime &startTime);
+    void endDownload(int reason);
+    void updateFreeSpace();
+
+    KTPBDownloadFileModel *model() const { return m_model; }
+    KTPBDownloadFileDelegate *delegate() const { return m_delegate; }
+    QTableView *tableView() const { return m_tableView; }
+    QCheckBox *headerCheckBox() const { return m_headerCheckBox; }
+    QTimer *timer() const { return m_timer; }
+    QLabel *titleLabel() const { return m_pLabTitle; }
+    QLabel *selectSizeLabel() const { return m_pLabSelectSize; }
+    QLabel *freeLabel() const { return m_pLabFree; }
+    QLabel *freeSizeLabel() const { return m_pLabFreeSize; }
+    QLineEdit *folderEdit() const { return m_pLineEditDownload; }
+    QPushButton *downloadButton() const { return m_pBtnDownload; }
+    QPushButton *stopButton() const { return m_pBtnStop; }
+    QPushButton *folderButton() const { return m_pBtnDownloadDir; }
+    bool isDownloading() const { return m_downloading; }
+    int currentRow() const { return m_currentRow; }
+    int startedCount() const { return m_startedCount; }
+    int filesToDownload() const { return m_filesToDownload; }
+    QString downloadFolder() const { return m_downloadFolder; }
+    void setDownloadFolder(const QString &folder);
+
+    // "%02dG" of whole GiB above 1000 MiB, else "%02dM".
+    static QString freeSpaceText(quint64 freeMB);
+    // "%0.2fG" of size / 1024 above 900 MB, else "%0.2fM".
+    static QString selectedSizeText(double sizeMB);
+    // Whether the download may start: free space above the selected size + 10.
+    static bool enoughFreeSpace(quint64 freeMB, double selectedMB);
+    // The notice a failure status gives; 0 when the status is no failure.
+    static int failureNotice(const QString &status);
+
+public slots:
+    void downloadFile();
+    void stopDownload();
+    void timeOut();
+    void headerCheckBoxRsp();
+    void tableItemChangedRsp(int state);
+    void updateSelectFileSizeRes(double sizeMB);
+    void selectCustomDirectory();
+
+signals:
+    void headerViewStateChange(int state);
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private:
+    void buildForm();
+    void showSelectedSize();
+    // The current file failed: back to waiting with a notice; the next starts.
+    void failCurrentFile(int notice);
+    // Every started file has ended: back to idle.
+    void finishWhenAllEnded();
+    void setIdle();
+    void releaseDownload();
+    void deviceLoggedOut();
+    devBase *channelDevice() const;
+
+    int m_currentRow = 0;
+    int m_startedCount = 0;
+    int m_filesToDownload = 0;
+    quint64 m_freeSpace = 0;
+    double m_selectedSize = 0;
+    bool m_downloading = false;
+    QString m_currentFile;
+    QString m_downloadFolder;
+    // The device that holds the running download's handle.
+    QPointer<devBase> m_device;
+    void *m_downloadHandle = nullptr;
+    // Events carry the id of their download; those of an ended one are dropped.
+    quintptr m_downloadId = 0;
+    quintptr m_lastDownloadId = 0;
+    QPointer<ktChannelData> m_channel;
+    QPointer<DeviceIteminfo> m_session;
+    // Rows that failed in this run: not started again until download is pressed.
+    QSet<int> m_failedRows;
+
+    QLabel *m_pLabTitle = nullptr;
+    QTableView *m_tableView = nullptr;
+    QLabel *m_pLabSelect = nullptr;
+    QLabel *m_pLabSelectSize = nullptr;
+    QLabel *m_pLabFree = nullptr;
+    QLabel *m_pLabFreeSize = nullptr;
+    QLabel *m_pLabDownload = nullptr;
+    QLineEdit *m_pLineEditDownload = nullptr;
+    QPushButton *m_pBtnDownloadDir = nullptr;
+    QPushButton *m_pBtnDownload = nullptr;
+    QPushButton *m_pBtnStop = nullptr;
+    QTimer *m_timer = nullptr;
+    QCheckBox *m_headerCheckBox = nullptr;
+    KTPBDownloadFileModel *m_model = nullptr;
+    KTPBDownloadFileDelegate *m_delegate = nullptr;
+};

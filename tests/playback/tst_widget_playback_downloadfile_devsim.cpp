@@ -1,0 +1,610 @@
+// Record download by file against a simulated recorder on 127.0.0.1, through
+// the real device session, network and play libraries: the playback page
+// searches today on channel 1 (three 20-second files), its download button
+// opens the dialog on window 0's files, and the dialog downloads the checked
+// files one after another into files that play locally with channel 1's
+// pictures. Stop, a dropped download, a recorder that goes away for a moment,
+// a logout while the dialog is open and an account without the download
+// right each end as the operator is told.
+#include "accounts/ktcuruserright.h"
+#include "comm/devbase.h"
+#include "comm/devlocalplay.h"
+#include "comm/devopcode.h"
+#include "comm/deviceiteminfo.h"
+#include "comm/devregistry.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "devices/ktequipmentmodel.h"
+#include "model/ktchanneldata.h"
+#include "model/kttreemodel.h"
+#include "playback/ktindexobject.h"
+#include "playback/ktpbdownloadfilemodel.h"
+#include "playback/widget_playback.h"
+#include "playback/widget_playback_downloadrecord_file.h"
+#include "playback/widget_playback_timectrl.h"
+#include "playback/widget_playback_ui.h"
+#include "playback/widget_playback_video.h"
+#include "storage/ktuser.h"
+#include "storage/localconfig.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/ktcalendar.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/perioddatetimeedit.h"
+#include "widgets/perioddatetimepopup.h"
+#include "widgets/sstoolbutton.h"
+#include "widgets/widget_popup.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "support/basequeries.h"
+#include "support/blockstripreader.h"
+#include "support/devsimprocess.h"
+#include "support/storedrecorder.h"
+#include "support/testtimescale.h"
+
+#include <memory>
+
+namespace dlfiledevsim {
+
+const char kPassword[] = "Fetch#2024";
+const int kChannels = 4;
+
+QJsonObject recorderConfig()
+{
+    // Channel 1 recorded today from 10:00:00 to 10:01:00 in three files.
+    const QJsonArray spans{
+        QJsonObject{{"begin", "10:00:00"}, {"end", "10:01:00"}, {"type", 1}, {"file_seconds", 20}}};
+    const QJsonArray recordings{
+        QJsonObject{{"days", QJsonArray{0}}, {"channels", QJsonArray{1}}, {"spans", spans}}};
+    const QJsonObject media{
+        {"main", QJsonObject{{"codec", "h264"}, {"width", 320}, {"height", 180}, {"bitrate", 200000}}},
+        {"sub", QJsonObject{{"codec", "h264"}, {"width", 160}, {"height", 96}, {"bitrate", 100000}}},
+        {"loop_seconds", 60}};
+    return QJsonObject{{"id", "nvr4"},
+                       {"name", "Depot NVR"},
+                       {"class", "nvr"},
+                       {"channels", kChannels},
+                       {"media", media},
+                       {"http_port", -1},
+                       {"recordings", recordings},
+                       {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
+}
+
+class ChainWindow : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool liveViewRestored MEMBER liveViewRestored)
+public:
+    Q_INVOKABLE void openSubWindow(int, bool) {}
+    bool liveViewRestored = true;
+};
+
+// Every notice shown, in order (the label is read and emptied on a short timer).
+class NoticeLog : public QObject
+{
+public:
+    NoticeLog()
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] { take(); });
+        m_timer.start();
+    }
+    QStringList texts()
+    {
+        take();
+        return m_texts;
+    }
+    void clear()
+    {
+        take();
+        m_texts.clear();
+    }
+
+private:
+    void take()
+    {
+        Model_MsgHelper *notices = Model_MsgHelper::instance();
+        if (notices == nullptr || notices->popupWindow() == nullptr)
+            return;
+        QLabel *label = notices->popupWindow()->textLabel();
+        if (label->text().isEmpty())
+            return;
+        m_texts << label->text();
+        label->clear();
+    }
+
+    QTimer m_timer;
+    QStringList m_texts;
+};
+
+// The percents each row showed while its file downloaded, sampled at every
+// change of the table.
+class ProgressLog : public QObject
+{
+public:
+    explicit ProgressLog(KTPBDownloadFileModel *model) : m_model(model)
+    {
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            for (int row = 0; row < m_model->rowCount(); ++row) {
+                const QVariant percent =
+                    m_model->data(m_model->index(row, 4), KTPBDownloadFileModel::ProgressRole);
+                if (percent.isValid())
+                    percents[row] << percent.toInt();
+            }
+        });
+    }
+    QMap<int, QList<int>> percents;
+
+private:
+    KTPBDownloadFileModel *m_model;
+};
+
+// A window the local player paints into.
+class PlayWindow : public QWidget
+{
+public:
+    PlayWindow()
+    {
+        resize(320, 180);
+        winId();
+        show();
+    }
+};
+
+} // namespace dlfiledevsim
+
+using namespace dlfiledevsim;
+
+class tst_WidgetPlaybackDownloadFileDevsim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void downloadButtonOpensTheWindowsFiles();
+    void threeRowsOneDoneDownloadTheOtherTwo();
+    void stopDuringTheSecondLeavesItWaiting();
+    void droppedDownloadFailsAndTheNextGoesOn();
+    void recorderAwayForAMomentFailsTheFileAndGoesOn();
+    void logoutWhileOpenStopsTheDownload();
+    void accountWithoutTheDownloadRight();
+
+private:
+    ktChannelData *channel(int number) const;
+    DeviceIteminfo *recorder() const;
+    bool waitForLogin();
+    // Channel 1 searched today: window 0 holds its three files and is current.
+    bool searchToday();
+    // A dialog on window 0's files, downloading into the test's folder; every row checked.
+    std::unique_ptr<Widget_Playback_DownloadRecord_File> openDialog();
+    // Presses download and waits until the dialog is idle again.
+    bool downloadAll(Widget_Playback_DownloadRecord_File *dialog);
+    QString rowPath(Widget_Playback_DownloadRecord_File *dialog, int row) const;
+    QString rowState(Widget_Playback_DownloadRecord_File *dialog, int row) const;
+    // The file plays locally, starting at begin and showing channel 1.
+    void verifyPlaysLocally(const QString &path, const QDateTime &begin);
+    int openDownloads()
+    {
+        return m_devsim.recordSessions(QStringLiteral("nvr4")).value(QStringLiteral("downloads")).toInt(-1);
+    }
+
+    QTemporaryDir m_dir;
+    DevsimProcess m_devsim;
+    Model_ServiceLocator *m_locator = nullptr;
+    ChainWindow *m_window = nullptr;
+    Widget_Playback *m_page = nullptr;
+    std::unique_ptr<NoticeLog> m_notices;
+    qulonglong m_deviceId = 0;
+    QDate m_today;
+};
+
+void tst_WidgetPlaybackDownloadFileDevsim::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("ZELVO_KTNET_RETRY_MAX_MS", "200");
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    registerSqlCipherDriver();
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local.db"))));
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
+    deviceLoginMode = 0;
+    getMaxPlaybackChannels() = 16;
+    upgradeBaseSchema();
+    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(ID, Name, Type) VALUES(1, 'admin', 0)")));
+    getUserSettings()->setValue(QStringLiteral("file/video"), m_dir.filePath(QStringLiteral("records")));
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("records"))));
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("chosen"))));
+
+    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorderConfig()}}}), qPrintable(m_devsim.errorText()));
+    m_today = QDate::currentDate();
+    StoredRecorder::Options options;
+    options.port = m_devsim.devicePort(QStringLiteral("nvr4"));
+    options.channels = kChannels;
+    options.password = QString::fromLatin1(kPassword);
+    options.name = QStringLiteral("Depot NVR");
+    m_deviceId = StoredRecorder::store(options);
+    QVERIFY(m_deviceId != 0);
+
+    m_locator = new Model_ServiceLocator;
+    Model_ServiceLocator::createCoreObjects(m_locator);
+    Model_ServiceLocator::createObjects(m_locator);
+    auto *admin = new KTUser;
+    admin->ID = 1;
+    admin->Name = QStringLiteral("admin");
+    admin->Type = 0;
+    Model_ServiceLocator::setCurrentUser(admin);
+    m_window = new ChainWindow;
+    Model_ServiceLocator::setMainWindow(m_window);
+    Model_ServiceLocator::startServices(m_locator);
+    QVERIFY(waitForLogin());
+    QTRY_VERIFY_WITH_TIMEOUT(channel(0) != nullptr && channel(0)->m_online, TestTimeScale::ms(60000));
+
+    m_notices = std::make_unique<NoticeLog>();
+    Model_MsgHelper::instance()->setShowTimes(60000, 60000);
+    m_page = new Widget_Playback;
+    m_page->resize(1280, 800);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page));
+}
+
+void tst_WidgetPlaybackDownloadFileDevsim::init()
+{
+    m_notices->clear();
+}
+
+void tst_WidgetPlaybackDownloadFileDevsim::cleanup()
+{
+    m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr4"}, {"ms", 0}});
+    m_devsim.control(QJsonObject{{"cmd", "lock"}, {"device", "nvr4"}, {"user", "admin"}, {"on", false}});
+    if (recorder() != nullptr && recorder()->m_conn == nullptr)
+        recorder()->login(0, 1, QString());
+    QVERIFY(waitForLogin());
+    QTRY_COMPARE_WITH_TIMEOUT(openDownloads(), 0, TestTimeScale::ms(60000));
+    QVERIFY(downloadingDir().isEmpty());
+}
+
+void tst_WidgetPlaybackDownloadFileDevsim::cleanupTestCase()
+{
+    delete m_page;
+    m_page = nullptr;
+    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
+        devices->logoutAll();
+    m_notices.reset();
+    delete m_locator;
+    delete m_window;
+}
+
+DeviceIteminfo *tst_WidgetPlaybackDownloadFileDevsim::recorder() const
+{
+    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+    return devices != nullptr ? devices->findDeviceById(m_deviceId) : nullptr;
+}
+
+bool tst_WidgetPlaybackDownloadFileDevsim::waitForLogin()
+{
+    return QTest::qWaitFor([this] { return recorder() != nullptr && recorder()->m_LoginStatus == 1; },
+                           TestTimeScale::ms(60000));
+}
+
+ktChannelData *tst_WidgetPlaybackDownloadFileDevsim::channel(int number) const
+{
+    QList<ktChannelData *> list;
+    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+        tree->findChannelsOfDevice(m_deviceId, list, number);
+    return list.value(0);
+}
+
+bool tst_WidgetPlaybackDownloadFileDevsim::searchToday()
+{
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    for (int n = 0; n < kChannels; ++n) {
+        ktChannelData *ch = channel(n);
+        const int wanted = n == 0 ? 2 : 0;
+        if (ch != nullptr && int(ch->m_checkRemotePlayback) != wanted)
+            tree->setData(tree->indexOf(ch), wanted, ktTreeModel::RemotePlaybackCheckRole);
+    }
+    KtCalendar *calendar = m_page->form()->periodLineEdit->popup()->calendar();
+    const auto searched = [this, calendar](int spans) {
+        return QTest::qWaitFor(
+            [&] { return calendar->isEnabled() && m_page->timeline()->recordSpanCount(0) == spans; },
+            TestTimeScale::ms(60000));
+    };
+    // An earlier case's search holds: keep it (a new one would free the spans).
+    if (m_page->timeline()->recordSpanCount(0) != 3) {
+        if (calendar->selectedDate() == m_today) {
+            calendar->setSelectedDate(m_today.addDays(-1));
+            if (!searched(0))
+                return false;
+        }
+        calendar->setSelectedDate(m_today);
+        if (!searched(3))
+            return false;
+    }
+    m_page->playbackWindows().value(0)->setSelected(true);
+    m_notices->clear();
+    return m_page->currentVideo == m_page->playbackWindows().value(0);
+}
+
+std::unique_ptr<Widget_Playback_DownloadRecord_File> tst_WidgetPlaybackDownloadFileDevsim::openDialog()
+{
+    auto dialog = std::make_unique<Widget_Playback_DownloadRecord_File>();
+    Widget_Playback_TimeCtrl *timeline = m_page->timeline();
+    const QPointer<Widget_Playback_TimeCtrl> live(timeline);
+    dialog->setChannelRecords(channel(0), timeline->recordSpans(0), [live] {
+        return live != nullptr ? live->recordSpans(0) : QList<RecordSpan *>();
+    });
+    dialog->setDownloadFolder(m_dir.filePath(QStringLiteral("chosen")));
+    dialog->headerCheckBox()->click();
+    dialog->show();
+    return dialog;
+}
+
+bool tst_WidgetPlaybackDownloadFileDevsim::downloadAll(Widget_Playback_DownloadRecord_File *dialog)
+{
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    if (!dialog->timer()->isActive())
+        return false;
+    return QTest::qWaitFor([dialog] { return !dialog->timer()->isActive(); }, TestTimeScale::ms(120000));
+}
+
+QString tst_WidgetPlaybackDownloadFileDevsim::rowPath(Widget_Playback_DownloadRecord_File *dialog, int row) const
+{
+    return dialog->model()->data(dialog->model()->index(row, 5), KTPBDownloadFileModel::FilePathRole).toString();
+}
+
+QString tst_WidgetPlaybackDownloadFileDevsim::rowState(Widget_Playback_DownloadRecord_File *dialog, int row) const
+{
+    return dialog->model()->data(dialog->model()->index(row, 4)).toString();
+}
+
+void tst_WidgetPlaybackDownloadFileDevsim::verifyPlaysLocally(const QString &path, const QDateTime &begin)
+{
+    QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
+    char range[512] = {};
+    QCOMPARE(localPlayGetFileTimeRange(0, path.toUtf8().constData(), range, int(sizeof range)), 0);
+    const QJsonObject times = QJsonDocument::fromJson(QByteArray(range)).object();
+    QCOMPARE(times.value(QStringLiteral("begin time")).toString(),
+             begin.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+
+    PlayWindow window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QObject receiver;
+    const QByteArray request = QJsonDocument(QJsonObject{{QStringLiteral("file name"), path}}).toJson();
+    LocalPlayOpenRequest open;
+    open.receiver = &receiver;
+    open.requestJson = request.constData();
+    open.window = reinterpret_cast<void *>(window.winId());
+    open.statusCallback = onLocalPlayStatus;
+    void *session = localPlayOpen(0, DevOpCode::LocalPlayback, &open);
+    QVERIFY(session != nullptr);
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            BlockStripCode code;
+            return BlockStripReader::read(window.grab().toImage(), &code) && code.channel == 1;
+        },
+        TestTimeScale::ms(60000));
+    localPlayClose(0, session);
+    QVERIFY(shown);
+}
+
+void tst_WidgetPlaybackDownloadFileDevsim::downloadButtonOpensTheWindowsFiles()
+{
+    QVERIFY(searchToday());
+    QVERIFY(m_page->form()->m_pBtnDownload->isEnabled());
+    QString title;
+    int rows = -1;
+    QString shownChannel;
+    m_page->setDownloadDialogRunner([&](QWidget *content, const QString &dialogTitle) {
+        auto *dialog = qobject_cast<Widget_Playback_DownloadRecord_File *>(content);
+        title = dialogTitle;
+        rows = dialog != nullptr ? dialog->model()->rowCount() : -1;
+        shownChannel = dialog != nullptr ? dialog->titleLabel()->text() : QString();
+        return 0;
+    });
+    QTest::mouseClick(m_page->form()->m_pBtnDownload, Qt::LeftButton);
+    QCOMPARE(title, LanguageTable::text(72));
+    QCOMPARE(rows, 3);
+    QCOMPARE(shownChannel, channel(0)->name());
+    // The dialog is gone and left no marks on the timeline.
+    for (const RecordSpan *span : m_page->timeline()->recordSpans(0))
+        QCOMPARE(span->downloadState, 0);
+
+    // A window without records has nothing to download.
+    rows = -1;
+    m_page->playbackWindows().value(1)->setSelected(true);
+    m_page->onBtnDownloadClicked();
+    QCOMPARE(rows, -1);
+    QTRY_VERIFY(m_notices->texts().contains(LanguageTable::text(824)));
+    m_page->setDownloadDialogRunner(nullptr);
+}
+
+void tst_WidgetPlaybackDownloadFileDevsim::threeRowsOneDoneDownloadTheOtherTwo()
+{
+    QVERIFY(searchToday());
+    auto dialog = openDialog();
+    // The first file is on the PC already.
+    dialog->model()->setRowState(0, 0, KTPBDownloadFileModel::Done);
+    ProgressLog progress(dialog->model());
+    QVERIFY(downloadAll(dialog.get()));
+    QVERIFY2(m_notices->texts().isEmpty(), qPrintable(m_notices->texts().join(QLatin1Char('|'))));
+    QVERIFY(rowPath(dialog.get(), 0).isEmpty());
+    for (int row : {1, 2}) {
+        QCOMPARE(rowState(dialog.get(), row), LanguageTable::text(838));
+        const QList<int> percents = progress.percents.value(row);
+        QVERIFY2(!percents.isEmpty(), qPrintable(QString::number(row)));
+        QVERIFY(std::is_sorted(percents.begin(), percents.end()));
+        const QString path = rowPath(dialog.get(), row);
+        // The chosen folder, not the record folder of the settings.
+        QVERIFY2(path.startsWith(m_dir.filePath(QStringLiteral("chosen"))), qPrintable(path));
+        const DevTime start = m_page->timeline()->recordSpans(0).at(row)->record.begin;
+        verifyPlaysLocally(path, devTimeToDateTime(start));
+    }
+    QCOMPARE(dialog->startedCount(), 0);
+    QVERIFY(dialog->downloadButton()->isEnabled());
+}
+
+void tst_WidgetPlaybackDownloadFileDevsim::stopDuringTheSecondLeavesItWaiting()
+{
+    QVERIFY(searchToday());
+    auto dialog = openDialog();
+    // The first file first, alone.
+    dialog->headerCheckBox()->click();
+    dialog->model()->setData(dialog->model()->index(0, 0), Qt::Checked, KTPBDownloadFileModel::CheckRole);
+    QVERIFY(downloadAll(dialog.get()));
+    QCOMPARE(rowState(dialog.get(), 0), LanguageTable::text(838));
+    const QString firstPath = rowPath(dialog.get(), 0);
+    QVERIFY(!firstPath.isEmpty());
+
+    // All three checked; the device holds back its answer to the second's
+    // open, so that one is running when the operator stops.
+    m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr4"}, {"ms", 600000}});
+    dialog->model()->setData(dialog->model()->index(1, 0), Qt::Checked, KTPBDownloadFileModel::CheckRole);
+    dialog->model()->setData(dialog->model()->index(2, 0), Qt::Checked, KTPBDownloadFileModel::CheckRole);
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isDownloading() && dialog->currentRow() == 1, TestTimeScale::ms(60000));
+    QTest::mouseClick(dialog->stopButton(), Qt::LeftButton);
+    QCOMPARE(rowState(dialog.get(), 1), LanguageTable::text(836));
+    QCOMPARE(rowState(dialog.get(), 2), LanguageTable::text(836));
+    QCOMPARE(rowState(dialog.get(), 0), LanguageTable::text(838));
+    QCOMPARE(rowPath(dialog.get(), 0), firstPath);
+    QCOMPARE(dialog->startedCount(), 0);
+    QCOMPARE(dialog->filesToDownload(), 0);
+    QVERIFY(!dialog->isDownloading());
+    QVERIFY(dialog->downloadButton()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(openDownloads(), 0, TestTimeScale::ms(60000));
+    m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr4"}, {"ms", 0}});
+
+    // Download again: the second and the third.
+    QVERIFY(downloadAll(dialog.get()));
+    QVERIFY2(m_notices->texts().isEmpty(), qPrintable(m_notices->texts().join(QLatin1Char('|'))));
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(rowState(dialog.get(), row), LanguageTable::text(838));
+}
+
+void tst_WidgetPlaybackDownloadFileDevsim::droppedDownloadFailsAndTheNextGoesOn()
+{
+    QVERIFY(searchToday());
+    auto dialog = openDialog();
+    // The next download to open loses its link after 50 pictures.
+    QVERIFY(m_devsim.dropRecordSessions(QStringLiteral("nvr4"), QStringLiteral("download"), 50) >= 0);
+    QVERIFY(downloadAll(dialog.get()));
+    QCOMPARE(rowState(dialog.get(), 0), LanguageTable::text(836));
+    QVERIFY(rowPath(dialog.get(), 0).isEmpty());
+    QCOMPARE(m_notices->texts(), QStringList{LanguageTable::text(837)});
+    QCOMPARE(rowState(dialog.get(), 1), LanguageTable::text(838));
+    QCOMPARE(rowState(dialog.get(), 2), LanguageTable::text(838));
+}
+
+void tst_WidgetPlaybackDownloadFileDevsim::recorderAwayForAMomentFailsTheFileAndGoesOn()
+{
+    QVERIFY(searchToday());
+    auto dialog = openDialog();
+    m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr4"}, {"ms", 600000}});
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isDownloading(), TestTimeScale::ms(60000));
+    // Every connection of the recorder closes; it answers again at once.
+    m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr4"}, {"ms", 0}});
+    QVERIFY(!m_devsim.control(QJsonObject{{"cmd", "drop"}, {"device", "nvr4"}}).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->timer()->isActive(), TestTimeScale::ms(120000));
+    QCOMPARE(rowState(dialog.get(), 0), LanguageTable::text(836));
+    QVERIFY(rowPath(dialog.get(), 0).isEmpty());
+    QVERIFY(!m_notices->texts().isEmpty());
+    // Whatever the recorder did meanwhile, each file ended, done or waiting.
+    for (int row = 1; row < 3; ++row) {
+        const QString state = rowState(dialog.get(), row);
+        QVERIFY2(state == LanguageTable::text(838) || state == LanguageTable::text(836), qPrintable(state));
+        QCOMPARE(rowPath(dialog.get(), row).isEmpty(), state != LanguageTable::text(838));
+    }
+    QVERIFY(dialog->downloadButton()->isEnabled());
+}
+
+void tst_WidgetPlaybackDownloadFileDevsim::logoutWhileOpenStopsTheDownload()
+{
+    QVERIFY(searchToday());
+    auto dialog = openDialog();
+    m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr4"}, {"ms", 600000}});
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isDownloading(), TestTimeScale::ms(60000));
+
+    // The recorder drops every connection and refuses the next login: the session logs out.
+    QVERIFY(!m_devsim.control(QJsonObject{{"cmd", "lock"}, {"device", "nvr4"}, {"user", "admin"}, {"on", true}})
+                 .isEmpty());
+    QVERIFY(!m_devsim.control(QJsonObject{{"cmd", "drop"}, {"device", "nvr4"}}).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(recorder()->m_conn == nullptr, TestTimeScale::ms(60000));
+    QTRY_VERIFY(!dialog->timer()->isActive());
+    QVERIFY(!dialog->isDownloading());
+    QTRY_VERIFY(m_notices->texts().contains(LanguageTable::text(984)));
+    // The timeline let go of its spans; the dialog keeps its rows and stays usable.
+    QTRY_COMPARE(m_page->timeline()->recordSpanCount(0), 0);
+    QCOMPARE(dialog->model()->rowCount(), 3);
+    QCOMPARE(rowState(dialog.get(), 0), LanguageTable::text(836));
+    m_notices->clear();
+    QVERIFY(downloadAll(dialog.get()));
+    QVERIFY(m_notices->texts().contains(LanguageTable::text(984)));
+    dialog->headerCheckBox()->click();
+    QCOMPARE(rowState(dialog.get(), 2), LanguageTable::text(835));
+    dialog.reset();
+    m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr4"}, {"ms", 0}});
+}
+
+void tst_WidgetPlaybackDownloadFileDevsim::accountWithoutTheDownloadRight()
+{
+    QVERIFY(searchToday());
+    BaseQueries::run(QStringLiteral("INSERT OR REPLACE INTO TUser(ID, Name, Type) VALUES(2, 'operator', 1)"));
+    BaseQueries::run(QStringLiteral("DELETE FROM TChannelRight WHERE UserID = 2"));
+    for (int n = 0; n < kChannels; ++n) {
+        BaseQueries::run(QStringLiteral(
+                             "INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, Capture, Record, "
+                             "Playback, DownloadRecord, RemoteRecord, LocalPlayBack) "
+                             "VALUES(2, %1, 1, 1, 1, 1, 1, %2, 1, 1)")
+                             .arg(channel(n)->m_id)
+                             .arg(n == 0 ? 0 : 1));
+    }
+    auto *operatorUser = new KTUser;
+    operatorUser->ID = 2;
+    operatorUser->Name = QStringLiteral("operator");
+    operatorUser->Type = 1;
+    Model_ServiceLocator::setCurrentUser(operatorUser);
+    const std::shared_ptr<void> administratorBack(nullptr, [](void *) {
+        auto *admin = new KTUser;
+        admin->ID = 1;
+        admin->Name = QStringLiteral("admin");
+        admin->Type = 0;
+        Model_ServiceLocator::setCurrentUser(admin);
+    });
+    QVERIFY(!Model_ServiceLocator::getCurrentUserRight()->canDownloadRecord(channel(0)));
+
+    m_page->updateButtonStates(true);
+    QVERIFY(!m_page->form()->m_pBtnDownload->isEnabled());
+    bool opened = false;
+    m_page->setDownloadDialogRunner([&](QWidget *, const QString &) {
+        opened = true;
+        return 0;
+    });
+    m_page->onBtnDownloadClicked();
+    m_page->setDownloadDialogRunner(nullptr);
+    QVERIFY(!opened);
+    QTRY_VERIFY(m_notices->texts().contains(
+        QStringLiteral("Channel %1 does not have permission to download video").arg(channel(0)->name())));
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zelvo-test-bus");
+    QApplication app(argc, argv);
+    tst_WidgetPlaybackDownloadFileDevsim test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_widget_playback_downloadfile_devsim.moc"
