@@ -17,7 +17,9 @@
 #include "playback/ktindexobject.h"
 #include "playback/playbackcontrolrules.h"
 #include "playback/widget_playback_timectrl.h"
+#include "preview/previewvideo/previewcapturejobs.h"
 #include "preview/videowidgetrender.h"
+#include "storage/localconfig.h"
 #include "widgets/dragpayload.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_video.h"
@@ -137,6 +139,8 @@ Widget_Playback_Video::Widget_Playback_Video(QWidget *parent, KtIndexObject *ind
     relayLimitTimer.setSingleShot(true);
     relayLimitTimer.setInterval(playbackvideo::relayLimitMs);
     connect(&relayLimitTimer, &QTimer::timeout, this, &Widget_Playback_Video::onRelayLimit);
+    regionGrabTimer.setSingleShot(true);
+    connect(&regionGrabTimer, &QTimer::timeout, this, &Widget_Playback_Video::grabRegion);
     frameType = QStringLiteral("normal frame");
 }
 
@@ -148,6 +152,13 @@ Widget_Playback_Video::~Widget_Playback_Video()
     QObject::disconnect(logoutConnection);
     positionTimer.stop();
     relayLimitTimer.stop();
+    regionGrabTimer.stop();
+    // A recording that began ends with its row; snapshots under way are
+    // written before their stream goes.
+    endLocalRecord(false);
+    waitForCaptures();
+    delete captures;
+    captures = nullptr;
     if (handle != nullptr && device != nullptr && !syncPlay) {
         device->closeRemotePlayback(handle);
         if (m_channel != nullptr)
@@ -342,6 +353,7 @@ bool Widget_Playback_Video::play()
     request.user = this;
     request.options = json.constData();
     request.window = reinterpret_cast<void *>(surface->winId());
+    request.drawCallback = &Widget_Playback_Video::drawCallback;
     void *opened = device->openRemotePlayback(&request);
     if (opened == nullptr) {
         qCDebug(lcPlaybackVideo) << "Widget_Playback_Video::play" << "play fish Fail";
@@ -352,6 +364,7 @@ bool Widget_Playback_Video::play()
     KTLog::instance()->logPlaybackStarted(ch);
     playing = true;
     paused = false;
+    publishOverlay();
     positionTimer.start();
     setVideoWidgetRender(surface, true);
     if (timeCtrl != nullptr)
@@ -380,17 +393,18 @@ void Widget_Playback_Video::stopPlay()
     if (soundOn)
         closeSound();
     if (recording) {
-        if (device != nullptr && handle != nullptr)
-            device->stopLocalRecord(handle);
-        recording = false;
+        endLocalRecord(true);
         emit updateVideoRecord(false);
     }
-    if (zoomMode) {
-        zoomMode = false;
-        if (QApplication::overrideCursor() != nullptr)
-            QApplication::changeOverrideCursor(Qt::ArrowCursor);
-    }
-    regionMode = false;
+    // The tools end with the stream; the zoom's full view needs no request
+    // to a stream about to close.
+    zoomMode = false;
+    selecting = false;
+    zoomSelection = QRect();
+    zoomArea = QRect();
+    if (regionMode)
+        endRegion();
+    surface->unsetCursor();
 
     playing = false;
     paused = false;
@@ -407,8 +421,10 @@ void Widget_Playback_Video::stopPlay()
     qCDebug(lcPlaybackVideo) << "set render:" << false;
 
     relayLimitTimer.stop();
+    waitForCaptures();
     void *closing = handle;
     handle = nullptr;
+    publishOverlay();
     if (device != nullptr && !syncPlay && closing != nullptr)
         device->closeRemotePlayback(closing);
     if (device != nullptr && m_channel != nullptr)
@@ -857,6 +873,12 @@ void Widget_Playback_Video::stopOnItsOwn()
 
 bool Widget_Playback_Video::eventFilter(QObject *watched, QEvent *event)
 {
+    // The tools read the surface's own coordinates; the window still sees
+    // the press, which selects it.
+    if (watched == surface && toolMouseEvent(event))
+        return event->type() == QEvent::Wheel;
+    if (watched == surface && event->type() == QEvent::Resize)
+        publishOverlay();
     if (watched == surface && event->type() == QEvent::MouseButtonDblClick && !zoomMode && !regionMode
         && !fisheyeMouse)
         pressed = false;

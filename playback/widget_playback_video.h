@@ -1,18 +1,25 @@
 #pragma once
 
+#include "playback/playbackselectionoverlay.h"
+#include "widgets/dialog_base.h"
+
 #include <QFrame>
 #include <QMetaObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTime>
 #include <QTimer>
 
 class KtIndexObject;
+class PreviewCaptureJobs;
 class QMimeData;
 class QLabel;
 class Widget_Playback_TimeCtrl;
 class Widget_Video;
+class QDateTime;
+class QMouseEvent;
 class devBase;
 class ktChannelData;
 class ktGroupData;
@@ -94,7 +101,7 @@ public:
     // steps, and a step in speed ends the region tool.
     void setPaused(bool on) { paused = on; }
     void setResumeFromNormal(bool on) { resumeFromNormal = on; }
-    void setRegionMode(bool on) { regionMode = on; }
+    void setRegionMode(bool on);
     QString speedText() const;
     QString dateTimeText() const;
     // The relay limit runs on this timer; tests fire it.
@@ -106,6 +113,33 @@ public:
     bool dropFrom(const QObject *source, const QMimeData *mime);
     // Mime format of a window dragged onto another.
     static const char windowDragFormat[];
+
+    // The tools on the played recording: mouse tools on the surface, the
+    // snapshot, local recording, the fisheye combination and tags.
+    void toggleDigitalZoom();
+    void toggleRegionSnapshot();
+    void enableFisheyeMouse();
+    void setFisheyeCombination(int mode);
+    void capturePicture();
+    void toggleLocalRecord();
+    void addTag(bool quick);
+    bool isFisheyeMouse() const { return fisheyeMouse; }
+    // The part of the surface shown enlarged (empty: the whole picture), the
+    // zoom selection being dragged and the region cut being dragged.
+    QRect zoomedArea() const { return zoomArea; }
+    QRect zoomSelectionRect() const { return zoomSelection; }
+    QRect regionSelection() const { return regionRect; }
+    QString recordingFilePath() const { return recordFilePath; }
+    // Answers the region cut's and the tag's dialogs in place of the user.
+    void setDialogRunner(const DialogRunner &runner) { runDialog = runner; }
+    // The region cut is grabbed on this timer, once the player has stopped
+    // outlining it; tests fire it.
+    QTimer *regionGrabTimerForTest() { return &regionGrabTimer; }
+    // What the draw callback outlines.
+    const PlaybackSelectionOverlay &selectionOverlay() const { return overlay; }
+    // The draw callback of the stream: the play library calls it on its own
+    // thread for every rendered frame, with the stream's callback context.
+    static void drawCallback(void *user);
 
 public slots:
     void setSyncPlaySpeed(QString text);
@@ -191,6 +225,25 @@ private:
     QLabel *speedLabelWidget = nullptr;
     QMetaObject::Connection logoutConnection;
 
+    // The tools' state.
+    bool selecting = false;
+    bool regionSelecting = false;
+    QPoint zoomStart;
+    QPoint zoomEnd;
+    QRect zoomSelection;
+    QRect zoomArea;
+    QPoint regionStart;
+    QPoint regionEnd;
+    QRect regionRect;
+    QRect regionGrabRect;
+    QTimer regionGrabTimer;
+    QString recordPicturePath;
+    QString recordFilePath;
+    qulonglong recordChannelId = 0;
+    PlaybackSelectionOverlay overlay;
+    PreviewCaptureJobs *captures = nullptr;
+    DialogRunner runDialog;
+
     // Sends an operation request; -1 without a stream or device object.
     int sendOperation(const QString &operation);
     bool isCurrentWindow() const;
@@ -202,4 +255,20 @@ private:
     void startDrag();
     void onRelayLimit();
     bool rowHasSpans() const;
+
+    // Tools (widget_playback_videotools.cpp).
+    void publishOverlay();
+    void sendViewArea(double left, double top, double right, double bottom);
+    void endZoom();
+    void endRegion();
+    bool toolMouseEvent(QEvent *event);
+    void zoomMouseEvent(QEvent *event);
+    void regionMouseEvent(QEvent *event);
+    void fisheyeMouseEvent(QEvent *event);
+    void sendFisheyeMouse(const QString &flag, const QPoint &position, int delta, bool wheel);
+    void grabRegion();
+    void endLocalRecord(bool notify);
+    void waitForCaptures();
+    QDateTime labelDateTime() const;
+    QDateTime playedDateTime() const;
 };

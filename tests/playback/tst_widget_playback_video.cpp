@@ -1,21 +1,32 @@
 // One playback window against a device object that opens record plays
 // without a network, over a real timeline: opening and closing the stream,
 // the speed steps, selection, the stream's status texts, the position tick,
-// the relay limit, drops, device logout and the window's end.
+// the relay limit, drops, device logout and the window's end; and the tools
+// on the played recording: zoom, region cut, fisheye mouse, the outline the
+// player draws, snapshot, local recording and tags.
 #include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
+#include "comm/devregistry.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
+#include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "playback/ktindexobject.h"
+#include "playback/ktplaybackscreenshotpic.h"
+#include "playback/kttagwidget.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_video.h"
+#include "storage/databasewrap.h"
+#include "storage/devtime.h"
+#include "storage/ktdatabase.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/dragpayload.h"
 #include "widgets/kttreeview.h"
 #include "widgets/model_msghelper.h"
@@ -23,14 +34,28 @@
 #include "widgets/widget_video.h"
 
 #include "playbacktestdevice.h"
+#include "support/basequeries.h"
 
+#include <QApplication>
 #include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QMutex>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTreeView>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <cstring>
@@ -83,6 +108,143 @@ QByteArray addressBytes(const void *object)
     return bytes;
 }
 
+// The device object of these tests with the tools' requests recorded too.
+// Snapshots are written on the thread pool: their list is locked.
+class ToolsTestDevice : public PlaybackTestDevice
+{
+public:
+    int captureResult = 0;
+    int startRecordResult = 0;
+    int stopRecordResult = 0;
+    // Written into the record file when a recording starts; none when null.
+    QByteArray recordData;
+
+    // Left, top, right, bottom as fractions (the player's margins undone).
+    QList<QVector<double>> viewAreas;
+    QList<QByteArray> mice;
+    QList<int> fishModes;
+    QList<QJsonObject> recordStarts;
+    int recordStops = 0;
+    QList<QVector<float>> outlines;
+
+    QList<QByteArray> captures()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_captures;
+    }
+    void reset()
+    {
+        captureResult = startRecordResult = stopRecordResult = 0;
+        recordData = QByteArray();
+        viewAreas.clear();
+        mice.clear();
+        fishModes.clear();
+        recordStarts.clear();
+        recordStops = 0;
+        outlines.clear();
+        QMutexLocker lock(&m_mutex);
+        m_captures.clear();
+    }
+
+    int setViewArea(void *, ViewArea *area) override
+    {
+        viewAreas << QVector<double>{area->left, area->top, 1.0 - double(area->rightMargin),
+                                     1.0 - double(area->bottomMargin)};
+        return 0;
+    }
+    int fishMouseControl(void *, const char *json) override
+    {
+        mice << QByteArray(json);
+        return 0;
+    }
+    int setFishMode(void *, int mode) override
+    {
+        fishModes << mode;
+        return 0;
+    }
+    int capturePicture(void *, const char *json) override
+    {
+        const QByteArray text(json);
+        // The player writes the file whatever it answers afterwards.
+        QFile file(QJsonDocument::fromJson(text).object().value(QStringLiteral("picture name")).toString());
+        if (file.open(QIODevice::WriteOnly))
+            file.write("picture");
+        QMutexLocker lock(&m_mutex);
+        m_captures << text;
+        return captureResult;
+    }
+    int startLocalRecord(void *, const char *json) override
+    {
+        const QJsonObject request = QJsonDocument::fromJson(QByteArray(json)).object();
+        recordStarts << request;
+        if (!recordData.isNull()) {
+            QFile file(request.value(QStringLiteral("file name")).toString());
+            if (file.open(QIODevice::WriteOnly))
+                file.write(recordData);
+        }
+        return startRecordResult;
+    }
+    int stopLocalRecord(void *) override
+    {
+        ++recordStops;
+        return stopRecordResult;
+    }
+    int drawRect(void *, WrapperDrawColor colour, const void *shape, int value) override
+    {
+        const auto *box = static_cast<const float *>(shape);
+        float rgb[3];
+        std::memcpy(rgb, colour.bytes, sizeof rgb);
+        outlines << QVector<float>{box[0], box[1], box[2], box[3], rgb[0], rgb[1], rgb[2], float(value)};
+        return 0;
+    }
+
+private:
+    QMutex m_mutex;
+    QList<QByteArray> m_captures;
+};
+
+void sendMouse(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    Qt::MouseButtons buttons = button;
+    if (type == QEvent::MouseButtonRelease)
+        buttons = Qt::NoButton;
+    if (type == QEvent::MouseMove)
+        button = Qt::NoButton;
+    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// A press at from, a move to to (none for a click) and the release there.
+void dragOn(QWidget *target, const QPoint &from, const QPoint &to)
+{
+    sendMouse(target, QEvent::MouseButtonPress, from);
+    if (to != from)
+        sendMouse(target, QEvent::MouseMove, to);
+    sendMouse(target, QEvent::MouseButtonRelease, to);
+}
+
+struct ManualRow
+{
+    qulonglong channel = 0;
+    QString path;
+    QString start;
+    QString end;
+};
+
+QList<ManualRow> manualRows()
+{
+    QList<ManualRow> rows;
+    DataBaseWrap::instance(QStringLiteral("Local"))->sendSql([&](ktDataBase *db) {
+        QSqlQuery query(db->db);
+        if (!query.exec(QStringLiteral("SELECT ChannelId, filePath, StartTime, EndTime FROM TLocalManualRecordFileInfo")))
+            return;
+        while (query.next())
+            rows.append(ManualRow{query.value(0).toULongLong(), query.value(1).toString(), query.value(2).toString(),
+                                  query.value(3).toString()});
+    });
+    return rows;
+}
+
 } // namespace tstplaybackvideo
 
 class tst_WidgetPlaybackVideo : public QObject
@@ -126,7 +288,30 @@ private slots:
     void oneLogoutConnection();
     void seekSendsPosition();
 
+    void toolsNeedAStream();
+    void zoomSelections_data();
+    void zoomSelections();
+    void toolSwitches_data();
+    void toolSwitches();
+    void drawCallbackOutlinesTheSelection();
+    void regionCut_data();
+    void regionCut();
+    void fisheyeMouse_data();
+    void fisheyeMouse();
+    void fisheyeCombination();
+    void snapshot_data();
+    void snapshot();
+    void snapshotNeedsTheCaptureRight();
+    void localRecording_data();
+    void localRecording();
+    void recordingEndsWithTheStream();
+    void tagDialog_data();
+    void tagDialog();
+
 private:
+    // A playing window shown with its surface at width x height.
+    Widget_Playback_Video *playingSurface(int width, int height, Widget_Video **surface);
+    QString noticePath() const;
     Widget_Playback_Video *newWindow(int index, KtIndexObject *slot = nullptr);
     Widget_Playback_Video *playingWindow(int index = 0, KtIndexObject *slot = nullptr);
     void addSpan(int window, const DevTime &begin, const DevTime &end);
@@ -135,6 +320,8 @@ private:
     void clearNotice();
     QStringList sentOperations() const;
 
+    QTemporaryDir m_dir;
+    tstplaybackvideo::ToolsTestDevice *m_tools = nullptr;
     std::unique_ptr<Model_ServiceLocator> m_locator;
     std::unique_ptr<tstplaybackvideo::ProbeSession> m_recorder;
     PlaybackTestDevice *m_device = nullptr;
@@ -151,6 +338,13 @@ void tst_WidgetPlaybackVideo::initTestCase()
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     for (int id : {183, 255, 313, 996, 1146, 1147, 1227, 1389, 1390, 1439})
         QVERIFY2(!LanguageTable::text(id).isEmpty(), qPrintable(QString::number(id)));
+    for (int id : {264, 265, 850, 851, 852, 1455, 1461, 1831})
+        QVERIFY2(!LanguageTable::text(id).isEmpty(), qPrintable(QString::number(id)));
+    // Manual recordings become rows of the "Local" database.
+    QVERIFY(m_dir.isValid());
+    registerSqlCipherDriver();
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local.db"))));
     m_locator = std::make_unique<Model_ServiceLocator>();
     Model_ServiceLocator::createCoreObjects(m_locator.get());
     Model_ServiceLocator::createObjects(m_locator.get());
@@ -160,7 +354,8 @@ void tst_WidgetPlaybackVideo::initTestCase()
     qRegisterMetaType<ktChannelData *>();
 
     m_recorder = std::make_unique<ProbeSession>();
-    m_device = new PlaybackTestDevice;
+    m_tools = new ToolsTestDevice;
+    m_device = m_tools;
     playbacktest::bindRecorder(m_recorder.get(), recorderId, m_device);
     m_recorder->m_ParamWrap->m_LoginRsp.insert(QStringLiteral("support_backward_play"), 1);
     for (int number = 0; number < 3; ++number) {
@@ -194,6 +389,7 @@ void tst_WidgetPlaybackVideo::init()
     m_device->seeks.clear();
     m_device->soundCalls.clear();
     m_device->stoppedSearches.clear();
+    m_tools->reset();
     m_recorder->P2PID.clear();
     m_recorder->m_bRelayMode = 0;
     m_slot.currentVideo = nullptr;
@@ -1069,6 +1265,558 @@ void tst_WidgetPlaybackVideo::seekSendsPosition()
     QCOMPARE(request.value(QStringLiteral("curDateTime")).toString(), QStringLiteral("2026-01-02 10:05:07"));
     QVERIFY(request.contains(QStringLiteral("isBrand102")));
     window->stopPlay();
+}
+
+// --- tools -------------------------------------------------------------------
+
+Widget_Playback_Video *tst_WidgetPlaybackVideo::playingSurface(int width, int height, Widget_Video **surface)
+{
+    Widget_Playback_Video *window = playingWindow(0);
+    if (window == nullptr)
+        return nullptr;
+    auto *video = window->findChild<Widget_Video *>(QStringLiteral("video"));
+    window->resize(width, height + 20);
+    window->show();
+    window->layout()->activate();
+    window->resize(window->width() + width - video->width(), window->height() + height - video->height());
+    window->layout()->activate();
+    *surface = video;
+    return video->size() == QSize(width, height) ? window : nullptr;
+}
+
+QString tst_WidgetPlaybackVideo::noticePath() const
+{
+    Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow();
+    return popup != nullptr ? popup->path() : QString();
+}
+
+void tst_WidgetPlaybackVideo::toolsNeedAStream()
+{
+    Widget_Playback_Video *window = newWindow(0);
+    window->bindChannel(m_channels.at(0));
+    QSignalSpy pauses(window, &Widget_Playback_Video::pauseOrStartPreview);
+    window->toggleDigitalZoom();
+    QCOMPARE(lastNotice(), LanguageTable::text(852));
+    clearNotice();
+    window->toggleRegionSnapshot();
+    QCOMPARE(lastNotice(), LanguageTable::text(852));
+    QVERIFY(!window->isZoomMode());
+    QVERIFY(!window->isRegionMode());
+    QCOMPARE(pauses.size(), 0);
+    // Nothing is asked of the device without a stream.
+    window->capturePicture();
+    window->toggleLocalRecord();
+    window->setFisheyeCombination(2);
+    QVERIFY(m_tools->captures().isEmpty());
+    QVERIFY(m_tools->recordStarts.isEmpty());
+    QVERIFY(m_tools->fishModes.isEmpty());
+    QVERIFY(m_tools->viewAreas.isEmpty());
+}
+
+void tst_WidgetPlaybackVideo::zoomSelections_data()
+{
+    QTest::addColumn<QVector<QLine>>("drags");
+    QTest::addColumn<QVector<QVector<double>>>("sent");
+    QTest::addColumn<QRect>("area");
+    const QLine first(100, 75, 300, 225);
+    const QVector<double> firstArea{0.25, 0.25, 0.7475, 0.746667};
+    const QVector<double> whole{0.0, 0.0, 1.0, 1.0};
+    QTest::newRow("first drag: right and bottom are the last pixels")
+        << QVector<QLine>{first} << QVector<QVector<double>>{firstArea} << QRect(100, 75, 200, 150);
+    QTest::newRow("dragged up and left") << QVector<QLine>{QLine(300, 225, 100, 75)}
+                                         << QVector<QVector<double>>{firstArea} << QRect(100, 75, 200, 150);
+    QTest::newRow("a click restores the whole picture")
+        << QVector<QLine>{first, QLine(50, 50, 50, 50)} << QVector<QVector<double>>{firstArea, whole} << QRect();
+    QTest::newRow("zoom inside a zoom maps onto the shown part")
+        << QVector<QLine>{first, QLine(0, 0, 200, 150)}
+        << QVector<QVector<double>>{firstArea, {0.25, 0.25, 0.4975, 0.496667}} << QRect(100, 75, 100, 75);
+    QTest::newRow("under 10 pixels inside a zoom keeps the zoom")
+        << QVector<QLine>{first, QLine(0, 0, 15, 15)} << QVector<QVector<double>>{firstArea}
+        << QRect(100, 75, 200, 150);
+    QTest::newRow("a flat drag changes nothing, the next maps as before")
+        << QVector<QLine>{first, QLine(10, 10, 200, 10), QLine(0, 0, 200, 150)}
+        << QVector<QVector<double>>{firstArea, {0.25, 0.25, 0.4975, 0.496667}} << QRect(100, 75, 100, 75);
+}
+
+void tst_WidgetPlaybackVideo::zoomSelections()
+{
+    QFETCH(QVector<QLine>, drags);
+    QFETCH(QVector<QVector<double>>, sent);
+    QFETCH(QRect, area);
+    Widget_Video *surface = nullptr;
+    Widget_Playback_Video *window = playingSurface(400, 300, &surface);
+    QVERIFY(window != nullptr);
+    window->toggleDigitalZoom();
+    QVERIFY(window->isZoomMode());
+    QVERIFY(surface->testAttribute(Qt::WA_SetCursor));
+    for (const QLine &drag : drags)
+        tstplaybackvideo::dragOn(surface, drag.p1(), drag.p2());
+    QCOMPARE(m_tools->viewAreas.size(), sent.size());
+    for (int i = 0; i < sent.size(); ++i) {
+        for (int k = 0; k < 4; ++k)
+            QVERIFY2(qAbs(m_tools->viewAreas.at(i).at(k) - sent.at(i).at(k)) < 1e-4,
+                     qPrintable(QStringLiteral("request %1 value %2: %3").arg(i).arg(k).arg(m_tools->viewAreas.at(i).at(k))));
+    }
+    QCOMPARE(window->zoomedArea(), area);
+    QVERIFY(window->zoomSelectionRect().isEmpty());
+    // The zoom tool ends with the whole picture and no cursor of its own.
+    window->toggleDigitalZoom();
+    QVERIFY(!window->isZoomMode());
+    QCOMPARE(m_tools->viewAreas.last(), (QVector<double>{0.0, 0.0, 1.0, 1.0}));
+    QVERIFY(window->zoomedArea().isEmpty());
+    QVERIFY(!surface->testAttribute(Qt::WA_SetCursor));
+}
+
+void tst_WidgetPlaybackVideo::toolSwitches_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<bool>>("pauses");
+    QTest::addColumn<int>("wholeViews");
+    QTest::addColumn<bool>("zoom");
+    QTest::addColumn<bool>("region");
+    QTest::newRow("region tool on") << QStringList{"region"} << QList<bool>{false} << 0 << false << true;
+    QTest::newRow("region tool off") << QStringList{"region", "region"} << QList<bool>{false, true} << 0 << false
+                                     << false;
+    QTest::newRow("zoom while cutting") << QStringList{"region", "zoom"} << QList<bool>{false, true} << 0 << true
+                                        << false;
+    QTest::newRow("cutting while zooming") << QStringList{"zoom", "region"} << QList<bool>{false} << 1 << false
+                                           << true;
+    QTest::newRow("zoom off") << QStringList{"zoom", "zoom"} << QList<bool>{} << 1 << false << false;
+    QTest::newRow("fisheye mouse gives way to zoom") << QStringList{"fisheye", "zoom"} << QList<bool>{} << 0 << true
+                                                     << false;
+}
+
+void tst_WidgetPlaybackVideo::toolSwitches()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<bool>, pauses);
+    QFETCH(int, wholeViews);
+    QFETCH(bool, zoom);
+    QFETCH(bool, region);
+    Widget_Video *surface = nullptr;
+    Widget_Playback_Video *window = playingSurface(400, 300, &surface);
+    QVERIFY(window != nullptr);
+    QSignalSpy spy(window, &Widget_Playback_Video::pauseOrStartPreview);
+    for (const QString &step : steps) {
+        if (step == QLatin1String("zoom"))
+            window->toggleDigitalZoom();
+        else if (step == QLatin1String("region"))
+            window->toggleRegionSnapshot();
+        else
+            window->enableFisheyeMouse();
+    }
+    QList<bool> emitted;
+    for (const QList<QVariant> &arguments : qAsConst(spy))
+        emitted << arguments.first().toBool();
+    QCOMPARE(emitted, pauses);
+    QCOMPARE(m_tools->viewAreas.size(), wholeViews);
+    for (const QVector<double> &area : qAsConst(m_tools->viewAreas))
+        QCOMPARE(area, (QVector<double>{0.0, 0.0, 1.0, 1.0}));
+    QCOMPARE(window->isZoomMode(), zoom);
+    QCOMPARE(window->isRegionMode(), region);
+    QVERIFY(!window->isFisheyeMouse() || !(zoom || region));
+    QCOMPARE(surface->testAttribute(Qt::WA_SetCursor), zoom || region);
+    // Fisheye requests go nowhere while a selection tool is on.
+    tstplaybackvideo::dragOn(surface, QPoint(10, 10), QPoint(50, 50));
+    QVERIFY(m_tools->mice.isEmpty());
+}
+
+void tst_WidgetPlaybackVideo::drawCallbackOutlinesTheSelection()
+{
+    Widget_Video *surface = nullptr;
+    Widget_Playback_Video *window = playingSurface(400, 300, &surface);
+    QVERIFY(window != nullptr);
+    DevCallbackContext context;
+    context.user = window;
+    const auto draw = [&] {
+        m_tools->outlines.clear();
+        Widget_Playback_Video::drawCallback(&context);
+        return m_tools->outlines;
+    };
+    using Outlines = QList<QVector<float>>;
+    const auto near = [](const QVector<float> &a, const QVector<float> &b) {
+        for (int i = 0; i < a.size(); ++i) {
+            if (qAbs(a.at(i) - b.at(i)) > 1e-4f)
+                return false;
+        }
+        return a.size() == b.size();
+    };
+
+    // No tool: nothing drawn.
+    QCOMPARE(draw(), Outlines{});
+    // Zoom: the selection being dragged, red, while it is dragged.
+    window->toggleDigitalZoom();
+    QCOMPARE(draw(), Outlines{});
+    tstplaybackvideo::sendMouse(surface, QEvent::MouseButtonPress, QPoint(100, 75));
+    tstplaybackvideo::sendMouse(surface, QEvent::MouseMove, QPoint(300, 225));
+    Outlines drawn = draw();
+    QCOMPARE(drawn.size(), 1);
+    QVERIFY(near(drawn.first(), {0.25f, 0.25f, 0.7475f, 0.746667f, 1.0f, 0.0f, 0.0f, 1.0f}));
+    tstplaybackvideo::sendMouse(surface, QEvent::MouseButtonRelease, QPoint(300, 225));
+    QCOMPARE(draw(), Outlines{});
+    // Region cut: its rectangle while dragged.
+    window->toggleRegionSnapshot();
+    tstplaybackvideo::sendMouse(surface, QEvent::MouseButtonPress, QPoint(200, 150));
+    tstplaybackvideo::sendMouse(surface, QEvent::MouseMove, QPoint(0, 0));
+    drawn = draw();
+    QCOMPARE(drawn.size(), 1);
+    QVERIFY(near(drawn.first(), {0.0f, 0.0f, 199.0f / 400, 149.0f / 300, 1.0f, 0.0f, 0.0f, 1.0f}));
+    // A closed stream is drawn no more.
+    window->stopPlay();
+    QCOMPARE(draw(), Outlines{});
+    // A context without a window draws nothing.
+    context.user = nullptr;
+    QCOMPARE(draw(), Outlines{});
+}
+
+void tst_WidgetPlaybackVideo::regionCut_data()
+{
+    QTest::addColumn<QLine>("drag");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("9 x 50 is a slip: no dialog") << QLine(10, 10, 19, 60) << 0 << false << false;
+    QTest::newRow("50 x 9 is a slip: no dialog") << QLine(10, 10, 60, 19) << 0 << false << false;
+    QTest::newRow("saved") << QLine(20, 20, 220, 170) << 0 << true << true;
+    QTest::newRow("exit keeps nothing") << QLine(220, 170, 20, 20) << -1 << true << false;
+}
+
+void tst_WidgetPlaybackVideo::regionCut()
+{
+    QFETCH(QLine, drag);
+    QFETCH(int, answer);
+    QFETCH(bool, shown);
+    QFETCH(bool, saved);
+    Widget_Video *surface = nullptr;
+    Widget_Playback_Video *window = playingSurface(400, 300, &surface);
+    QVERIFY(window != nullptr);
+    int asked = 0;
+    QString title;
+    QSize labelPicture;
+    window->setDialogRunner([&](QWidget *content, const QString &text) {
+        ++asked;
+        title = text;
+        auto *view = qobject_cast<KtPlayBackScreenShotPic *>(content);
+        auto *label = view != nullptr ? view->findChild<QLabel *>(QStringLiteral("m_pshotimage")) : nullptr;
+        if (label != nullptr)
+            labelPicture = label->pixmap(Qt::ReturnByValue).size();
+        return answer;
+    });
+    window->toggleRegionSnapshot();
+    clearNotice();
+    tstplaybackvideo::dragOn(surface, drag.p1(), drag.p2());
+    QVERIFY(window->regionSelection().isEmpty());
+    // The cut is grabbed later, from a timer: the GUI thread never waits.
+    QCOMPARE(window->regionGrabTimerForTest()->isActive(), shown);
+    QCOMPARE(asked, 0);
+    if (!shown)
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 10000);
+    QCOMPARE(title, LanguageTable::text(1455));
+    // The view stretches the cut over its label.
+    QVERIFY(labelPicture.width() >= 300 && labelPicture.height() >= 300);
+    if (!saved) {
+        QCOMPARE(lastNotice(), QStringLiteral("-"));
+        return;
+    }
+    const QString path = noticePath();
+    QVERIFY2(path.contains(QStringLiteral("/Manual Capture/")), qPrintable(path));
+    QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("900_2_Camera 1_")));
+    // The file holds the grabbed part, two pixels inside the outline.
+    QCOMPARE(QImage(path).size(), QSize(196, 146));
+    QFile::remove(path);
+}
+
+void tst_WidgetPlaybackVideo::fisheyeMouse_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QPointF>("at");
+    const QPoint far(300, 225);
+    const QPointF first(0.1, 0.1);
+    QTest::newRow("press") << int(QEvent::MouseButtonPress) << int(Qt::LeftButton) << QPoint(100, 75)
+                           << "mouse lbutton down" << QPointF(0.25, 0.25);
+    QTest::newRow("move") << int(QEvent::MouseMove) << int(Qt::LeftButton) << QPoint(200, 150) << "mouse move"
+                          << QPointF(0.5, 0.5);
+    QTest::newRow("release at the last position") << int(QEvent::MouseButtonRelease) << int(Qt::LeftButton) << far
+                                                  << "mouse lbutton upe" << first;
+    QTest::newRow("left double click") << int(QEvent::MouseButtonDblClick) << int(Qt::LeftButton) << far
+                                       << "mouse lbutton dbclick" << first;
+    QTest::newRow("right double click") << int(QEvent::MouseButtonDblClick) << int(Qt::RightButton) << far
+                                        << "mouse rbutton dbclick" << first;
+    QTest::newRow("middle double click: empty flag") << int(QEvent::MouseButtonDblClick) << int(Qt::MiddleButton)
+                                                     << far << "" << first;
+    QTest::newRow("wheel") << int(QEvent::Wheel) << 0 << far << "mouse wheel" << first;
+}
+
+void tst_WidgetPlaybackVideo::fisheyeMouse()
+{
+    QFETCH(int, type);
+    QFETCH(int, button);
+    QFETCH(QPoint, position);
+    QFETCH(QString, flag);
+    QFETCH(QPointF, at);
+    Widget_Video *surface = nullptr;
+    Widget_Playback_Video *window = playingSurface(400, 300, &surface);
+    QVERIFY(window != nullptr);
+    window->enableFisheyeMouse();
+    QVERIFY(window->isFisheyeMouse());
+    // The first press gives the last position.
+    tstplaybackvideo::sendMouse(surface, QEvent::MouseButtonPress, QPoint(40, 30));
+    QCOMPARE(m_tools->mice.size(), 1);
+    if (type == QEvent::Wheel) {
+        QWheelEvent wheel(QPointF(position), surface->mapToGlobal(position), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(surface, &wheel);
+    } else {
+        tstplaybackvideo::sendMouse(surface, QEvent::Type(type), position, Qt::MouseButton(button));
+    }
+    QCOMPARE(m_tools->mice.size(), 2);
+    const QByteArray text = m_tools->mice.last();
+    // Indented JSON.
+    QVERIFY(text.contains('\n'));
+    const QJsonObject request = QJsonDocument::fromJson(text).object();
+    QCOMPARE(request.value(QStringLiteral("mouse flag")).toString(), flag);
+    QVERIFY(request.value(QStringLiteral("mouse flag")).isString());
+    QCOMPARE(request.value(QStringLiteral("mouse x")).toDouble(), at.x());
+    QCOMPARE(request.value(QStringLiteral("mouse y")).toDouble(), at.y());
+    QCOMPARE(request.contains(QStringLiteral("mouse delta")), type == QEvent::Wheel);
+    if (type == QEvent::Wheel)
+        QCOMPARE(request.value(QStringLiteral("mouse delta")).toInt(), 120);
+}
+
+void tst_WidgetPlaybackVideo::fisheyeCombination()
+{
+    Widget_Playback_Video *window = playingWindow(0);
+    QVERIFY(window != nullptr);
+    window->setFisheyeCombination(3);
+    window->setFisheyeCombination(7);
+    QCOMPARE(m_tools->fishModes, (QList<int>{3, 7}));
+    // Turning fisheye control on asks nothing of the device.
+    window->enableFisheyeMouse();
+    QVERIFY(m_tools->mice.isEmpty());
+    window->stopPlay();
+    window->setFisheyeCombination(1);
+    QCOMPARE(m_tools->fishModes.size(), 2);
+}
+
+void tst_WidgetPlaybackVideo::snapshot_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::newRow("written") << 0;
+    QTest::newRow("refused: the half-written file goes") << -1;
+}
+
+void tst_WidgetPlaybackVideo::snapshot()
+{
+    QFETCH(int, result);
+    m_tools->captureResult = result;
+    Widget_Playback_Video *window = playingWindow(0);
+    QVERIFY(window != nullptr);
+    // The played time names the file: the tick moves it onto the span's begin.
+    window->positionTick();
+    QCOMPARE(window->dateTimeText(), QStringLiteral("2026-01-02 10:00:00"));
+    clearNotice();
+    window->capturePicture();
+    QTRY_COMPARE_WITH_TIMEOUT(m_tools->captures().size(), 1, 10000);
+    const QByteArray text = m_tools->captures().first();
+    QVERIFY(text.contains('\n'));
+    const QJsonObject request = QJsonDocument::fromJson(text).object();
+    QCOMPARE(request.keys(), QStringList{QStringLiteral("picture name")});
+    const QString path = request.value(QStringLiteral("picture name")).toString();
+    const QFileInfo file(path);
+    QCOMPARE(file.fileName(), QStringLiteral("900_2_Camera 1_20260102100000.png"));
+    QCOMPARE(file.dir().dirName(), QStringLiteral("20260102"));
+    QVERIFY(path.startsWith(LocalConfig::instance()->picturePath() + QStringLiteral("/Manual Capture/")));
+    if (result == 0) {
+        QTRY_COMPARE_WITH_TIMEOUT(noticePath(), path, 10000);
+        QVERIFY(file.exists());
+        QFile::remove(path);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(lastNotice(), LanguageTable::text(851), 10000);
+        QVERIFY(!QFileInfo::exists(path));
+    }
+}
+
+void tst_WidgetPlaybackVideo::snapshotNeedsTheCaptureRight()
+{
+    Widget_Playback_Video *window = playingWindow(0);
+    QVERIFY(window != nullptr);
+    // An operator with no rights on the channel.
+    auto *user = new KTUser;
+    user->ID = 12;
+    user->Type = 1;
+    Model_ServiceLocator::setCurrentUser(user);
+    QVERIFY(!Model_ServiceLocator::getCurrentUserRight()->canCapture(m_channels.at(0)));
+    window->capturePicture();
+    window->toggleLocalRecord();
+    auto *admin = new KTUser;
+    admin->ID = 1;
+    admin->Type = 0;
+    Model_ServiceLocator::setCurrentUser(admin);
+    QVERIFY(m_tools->captures().isEmpty());
+    QVERIFY(m_tools->recordStarts.isEmpty());
+    QVERIFY(!window->isRecording());
+}
+
+void tst_WidgetPlaybackVideo::localRecording_data()
+{
+    QTest::addColumn<int>("startResult");
+    QTest::addColumn<int>("stopResult");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("loginMode");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("fileKept");
+    QTest::addColumn<int>("stopNotice");
+    QTest::newRow("refused start: no entry, no row") << -1 << 0 << QByteArray("video") << 0 << 0 << false << 0;
+    QTest::newRow("started and stopped: one row") << 0 << 0 << QByteArray("video") << 0 << 1 << true << 0;
+    QTest::newRow("device-login mode ends it too") << 0 << 0 << QByteArray("video") << 1 << 1 << true << 0;
+    QTest::newRow("refused stop keeps a file with data") << 0 << -1 << QByteArray("video") << 0 << 1 << true << 850;
+    QTest::newRow("refused stop drops an empty file") << 0 << -1 << QByteArray("") << 0 << 0 << false << 850;
+}
+
+void tst_WidgetPlaybackVideo::localRecording()
+{
+    QFETCH(int, startResult);
+    QFETCH(int, stopResult);
+    QFETCH(QByteArray, data);
+    QFETCH(int, loginMode);
+    QFETCH(int, rows);
+    QFETCH(bool, fileKept);
+    QFETCH(int, stopNotice);
+    DataBaseWrap::instance(QStringLiteral("Local"))->sendSql(
+        [](ktDataBase *db) { db->exec(QStringLiteral("DELETE FROM TLocalManualRecordFileInfo")); });
+    const int savedMode = deviceLoginMode;
+    deviceLoginMode = loginMode;
+    const std::shared_ptr<void> restoreMode(nullptr, [savedMode](void *) { deviceLoginMode = savedMode; });
+    m_tools->startRecordResult = startResult;
+    m_tools->stopRecordResult = stopResult;
+    m_tools->recordData = data;
+    KTLocalManualRecordFileInfoTable *table = Model_ServiceLocator::getLocalManualRecordTable();
+    ktChannelData *channel = m_channels.at(0);
+    channel->m_recordingMark = 0;
+
+    Widget_Playback_Video *window = playingWindow(0);
+    QVERIFY(window != nullptr);
+    window->positionTick();
+    QSignalSpy recordSignals(window, &Widget_Playback_Video::updateVideoRecord);
+    window->toggleLocalRecord();
+    QCOMPARE(m_tools->recordStarts.size(), 1);
+    const QJsonObject request = m_tools->recordStarts.first();
+    const QString path = request.value(QStringLiteral("file name")).toString();
+    QVERIFY(path.startsWith(LocalConfig::instance()->videoPath() + QStringLiteral("/Manual Record/20260102/900_3_")));
+    QCOMPARE(request.value(QStringLiteral("picture name")).toString(),
+             path.left(path.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png"));
+    QCOMPARE(request.value(QStringLiteral("max single file size")).toInt(), getRecordFileMaxSizeMB());
+    QCOMPARE(recordSignals.size(), 1);
+    if (startResult != 0) {
+        QVERIFY(!window->isRecording());
+        QCOMPARE(recordSignals.first().first().toBool(), false);
+        QCOMPARE(lastNotice(), LanguageTable::text(264));
+        QVERIFY(table->openRecord(channel->id()) == nullptr);
+        QVERIFY(tstplaybackvideo::manualRows().isEmpty());
+        QFile::remove(path);
+        return;
+    }
+    QVERIFY(window->isRecording());
+    QCOMPARE(recordSignals.first().first().toBool(), true);
+    QCOMPARE(lastNotice(), LanguageTable::text(265));
+    KTLocalRecordFileInfo *entry = table->openRecord(channel->id());
+    QVERIFY(entry != nullptr);
+    QCOMPARE(entry->filePath, path);
+    QCOMPARE(entry->GroupDevId, tstplaybackvideo::recorderId);
+    // The begin is the device's played time.
+    QCOMPARE(entry->StartTime, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+
+    m_device->playedTime = "2026-01-02 03:09:05";
+    window->toggleLocalRecord();
+    QVERIFY(!window->isRecording());
+    QCOMPARE(m_tools->recordStops, 1);
+    QCOMPARE(recordSignals.size(), 2);
+    QCOMPARE(recordSignals.last().first().toBool(), false);
+    QVERIFY(table->openRecord(channel->id()) == nullptr);
+    if (rows > 0) {
+        QTRY_COMPARE_WITH_TIMEOUT(tstplaybackvideo::manualRows().size(), rows, 10000);
+        const tstplaybackvideo::ManualRow row = tstplaybackvideo::manualRows().first();
+        QCOMPARE(row.channel, channel->id());
+        QCOMPARE(row.path, path);
+        QCOMPARE(channel->m_recordingMark, 1000);
+    } else {
+        QVERIFY(tstplaybackvideo::manualRows().isEmpty());
+    }
+    QCOMPARE(QFileInfo::exists(path), fileKept);
+    if (stopNotice != 0 && !fileKept)
+        QCOMPARE(lastNotice(), LanguageTable::text(stopNotice));
+    if (fileKept)
+        QCOMPARE(noticePath(), path);
+    m_device->playedTime = "2026-01-02 03:04:05";
+    QFile::remove(path);
+}
+
+void tst_WidgetPlaybackVideo::recordingEndsWithTheStream()
+{
+    m_tools->recordData = "video";
+    Widget_Playback_Video *window = playingWindow(0);
+    QVERIFY(window != nullptr);
+    window->toggleLocalRecord();
+    QVERIFY(window->isRecording());
+    const QString path = window->recordingFilePath();
+    QSignalSpy recordSignals(window, &Widget_Playback_Video::updateVideoRecord);
+    window->stopPlay();
+    QCOMPARE(m_tools->recordStops, 1);
+    QVERIFY(!window->isRecording());
+    QVERIFY(!recordSignals.isEmpty());
+    QCOMPARE(recordSignals.last().first().toBool(), false);
+    QVERIFY(Model_ServiceLocator::getLocalManualRecordTable()->openRecord(m_channels.at(0)->id()) == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!tstplaybackvideo::manualRows().isEmpty(), 10000);
+    QFile::remove(path);
+}
+
+void tst_WidgetPlaybackVideo::tagDialog_data()
+{
+    QTest::addColumn<bool>("quick");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("quick: named Tag, no dialog") << true << 0;
+    QTest::newRow("named in the dialog") << false << 0;
+    QTest::newRow("dialog cancelled") << false << -1;
+}
+
+void tst_WidgetPlaybackVideo::tagDialog()
+{
+    QFETCH(bool, quick);
+    QFETCH(int, answer);
+    Widget_Playback_Video *window = playingWindow(0);
+    QVERIFY(window != nullptr);
+    m_timeline->setPointerTime(0, 10, 5, 0, false);
+    QSignalSpy tagSignals(window, &Widget_Playback_Video::AddTagSig);
+    int asked = 0;
+    int signalsBefore = -1;
+    QString channelText;
+    QString timeText;
+    QString nameText;
+    window->setDialogRunner([&](QWidget *content, const QString &title) {
+        ++asked;
+        signalsBefore = tagSignals.size();
+        auto *tag = qobject_cast<KTTagWidget *>(content);
+        if (tag == nullptr || title != LanguageTable::text(1831))
+            return -1;
+        channelText = tag->findChild<QLabel *>(QStringLiteral("lab_ChaName"))->text();
+        timeText = tag->findChild<QLabel *>(QStringLiteral("lab_Time"))->text();
+        nameText = tag->tagName();
+        return answer;
+    });
+    window->addTag(quick);
+    QCOMPARE(asked, quick ? 0 : 1);
+    QCOMPARE(tagSignals.size(), quick ? 0 : 1);
+    if (quick)
+        return;
+    // The page hears of the dialog before it runs.
+    QCOMPARE(signalsBefore, 1);
+    QCOMPARE(channelText, m_recorder->defaultChannelName(4));
+    QCOMPARE(timeText, QStringLiteral("2026/01/02 10:05:00"));
+    QCOMPARE(nameText, QStringLiteral("Tag"));
 }
 
 QTEST_MAIN(tst_WidgetPlaybackVideo)

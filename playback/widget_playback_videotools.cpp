@@ -1,0 +1,595 @@
+// The tools of a playback window on the recording it plays: digital zoom,
+// region cut, fisheye mouse control, the outline the player draws, snapshot,
+// local recording, the fisheye combination and tags.
+#include "playback/widget_playback_video.h"
+
+#include "accounts/ktcuruserright.h"
+#include "comm/devbase.h"
+#include "comm/deviceiteminfo.h"
+#include "comm/devregistry.h"
+#include "comm/httpobj.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "core/skinresource.h"
+#include "localrecord/files/filenaming.h"
+#include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
+#include "localrecord/recording/ktlocalrecordfileinfo.h"
+#include "model/ktchanneldata.h"
+#include "playback/ktplaybackscreenshotpic.h"
+#include "playback/kttagwidget.h"
+#include "playback/playbacklogging.h"
+#include "playback/widget_playback_timectrl.h"
+#include "preview/previewvideo/previewcapturejobs.h"
+#include "preview/previewvideo/previewcelltools.h"
+#include "storage/devtime.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/widget_video.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QWheelEvent>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace playbackvideotools {
+
+// The player draws the outline on every frame: the region cut is grabbed once
+// a frame without it has been shown.
+constexpr int regionGrabDelayMs = 300;
+// A region cut narrower or lower than this is taken for a slip.
+constexpr int minRegionPixels = 10;
+constexpr int noticeMs = 3000;
+
+void notice(int textId)
+{
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showMessage(LanguageTable::text(textId));
+}
+
+void typedNotice(const QString &path, int type, bool success)
+{
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showTypedMessage(path, type, success, false, noticeMs, true);
+}
+
+// The rectangle two corners span: top left at the smaller coordinates, width
+// and height the distances between them.
+QRect spanned(const QPoint &a, const QPoint &b)
+{
+    return QRect(qMin(a.x(), b.x()), qMin(a.y(), b.y()), std::abs(a.x() - b.x()), std::abs(a.y() - b.y()));
+}
+
+QCursor toolCursor(const QString &icon)
+{
+    return QCursor(QIcon(skinImagePath(icon, true, QStringLiteral("svg"))).pixmap(32, 32));
+}
+
+QDateTime parseDateTime(const QString &text)
+{
+    return QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+// Draws the outline through the device object of the stream.
+class DevicePainter : public PlaybackSelectionOverlay::Painter
+{
+public:
+    void drawRect(const PlaybackSelectionOverlay::State &state, const PlaybackSelectionOverlay::Box &box) override
+    {
+        const float red[3] = {1.0f, 0.0f, 0.0f};
+        WrapperDrawColor colour;
+        static_assert(sizeof colour.bytes == sizeof red, "drawing colour size");
+        std::memcpy(colour.bytes, red, sizeof colour.bytes);
+        state.device->drawRect(state.handle, colour, &box, 1);
+    }
+};
+
+} // namespace playbackvideotools
+
+// --- the outline -------------------------------------------------------------
+
+void Widget_Playback_Video::publishOverlay()
+{
+    PlaybackSelectionOverlay::State state;
+    state.device = device.data();
+    state.handle = handle;
+    state.zoomOn = zoomMode;
+    state.regionOn = regionMode;
+    state.zoomSelection = zoomSelection;
+    state.regionRect = regionRect;
+    state.width = surface->width();
+    state.height = surface->height();
+    overlay.publish(state);
+}
+
+void Widget_Playback_Video::drawCallback(void *user)
+{
+    // The device layer hands the player the stream's callback context; the
+    // window is the context's user.
+    const auto *context = static_cast<const DevCallbackContext *>(user);
+    const auto *window = context != nullptr ? static_cast<const Widget_Playback_Video *>(context->user) : nullptr;
+    if (window == nullptr)
+        return;
+    playbackvideotools::DevicePainter painter;
+    window->overlay.draw(painter);
+}
+
+// --- digital zoom ------------------------------------------------------------
+
+void Widget_Playback_Video::sendViewArea(double left, double top, double right, double bottom)
+{
+    if (device == nullptr || handle == nullptr)
+        return;
+    // The player takes the right and bottom edges as margins from the
+    // picture's far sides, so the whole picture is no margin at all.
+    ViewArea area;
+    area.left = float(left);
+    area.top = float(top);
+    area.rightMargin = float(1.0 - right);
+    area.bottomMargin = float(1.0 - bottom);
+    device->setViewArea(handle, &area);
+}
+
+void Widget_Playback_Video::endZoom()
+{
+    zoomMode = false;
+    selecting = false;
+    zoomStart = zoomEnd = QPoint();
+    zoomSelection = QRect();
+    zoomArea = QRect();
+    sendViewArea(0.0, 0.0, 1.0, 1.0);
+    surface->unsetCursor();
+    publishOverlay();
+}
+
+void Widget_Playback_Video::toggleDigitalZoom()
+{
+    if (!playing || handle == nullptr) {
+        playbackvideotools::notice(852);
+        return;
+    }
+    if (zoomMode) {
+        endZoom();
+        return;
+    }
+    if (regionMode) {
+        emit pauseOrStartPreview(true);
+        endRegion();
+    }
+    zoomMode = true;
+    fisheyeMouse = false;
+    surface->setCursor(playbackvideotools::toolCursor(QStringLiteral("preview/zoom_mouse_icon")));
+    publishOverlay();
+}
+
+void Widget_Playback_Video::zoomMouseEvent(QEvent *event)
+{
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        zoomStart = zoomEnd = mouse->pos();
+        selecting = true;
+        return;
+    case QEvent::MouseMove:
+        if (!selecting)
+            return;
+        zoomEnd = mouse->pos();
+        zoomSelection = playbackvideotools::spanned(zoomStart, zoomEnd);
+        publishOverlay();
+        return;
+    case QEvent::MouseButtonRelease:
+        break;
+    default:
+        return;
+    }
+    if (!selecting)
+        return;
+    selecting = false;
+    if (zoomStart == zoomEnd) {
+        // A click shows the whole picture again.
+        zoomSelection = QRect();
+        zoomArea = QRect();
+        sendViewArea(0.0, 0.0, 1.0, 1.0);
+        publishOverlay();
+        return;
+    }
+    // A selection without width or height shows nothing new; what is shown
+    // stays, so the next selection still maps onto it.
+    if (zoomSelection.isEmpty()) {
+        zoomSelection = QRect();
+        publishOverlay();
+        return;
+    }
+    const PreviewCellTools::ZoomStep step =
+        PreviewCellTools::zoomStep(zoomSelection, zoomArea, surface->width(), surface->height());
+    zoomArea = step.lastZoom;
+    if (!step.refused)
+        sendViewArea(step.area.left, step.area.top, step.area.right, step.area.bottom);
+    zoomSelection = QRect();
+    publishOverlay();
+    surface->update();
+}
+
+// --- region cut --------------------------------------------------------------
+
+void Widget_Playback_Video::endRegion()
+{
+    regionMode = false;
+    regionSelecting = false;
+    regionStart = regionEnd = QPoint();
+    regionRect = QRect();
+    regionGrabRect = QRect();
+    regionGrabTimer.stop();
+    surface->unsetCursor();
+    publishOverlay();
+}
+
+void Widget_Playback_Video::setRegionMode(bool on)
+{
+    if (on) {
+        regionMode = true;
+        publishOverlay();
+    } else {
+        endRegion();
+    }
+}
+
+void Widget_Playback_Video::toggleRegionSnapshot()
+{
+    if (!playing || handle == nullptr) {
+        playbackvideotools::notice(852);
+        return;
+    }
+    emit pauseOrStartPreview(regionMode);
+    if (regionMode) {
+        endRegion();
+        return;
+    }
+    if (zoomMode)
+        endZoom();
+    regionMode = true;
+    fisheyeMouse = false;
+    surface->setCursor(playbackvideotools::toolCursor(QStringLiteral("preview/Cut_mouse_icon")));
+    publishOverlay();
+}
+
+void Widget_Playback_Video::regionMouseEvent(QEvent *event)
+{
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        // A cut waiting to be grabbed is not replaced under the user's eyes.
+        if (regionGrabTimer.isActive())
+            return;
+        regionStart = regionEnd = mouse->pos();
+        regionSelecting = true;
+        return;
+    case QEvent::MouseMove:
+        if (!regionSelecting)
+            return;
+        regionEnd = mouse->pos();
+        regionRect = playbackvideotools::spanned(regionStart, regionEnd);
+        publishOverlay();
+        return;
+    case QEvent::MouseButtonRelease:
+        break;
+    default:
+        return;
+    }
+    if (!regionSelecting)
+        return;
+    regionSelecting = false;
+    const QRect cut = regionRect;
+    regionStart = regionEnd = QPoint();
+    regionRect = QRect();
+    publishOverlay();
+    surface->update();
+    if (cut.width() < playbackvideotools::minRegionPixels || cut.height() < playbackvideotools::minRegionPixels)
+        return;
+    // The outline is gone from the next frame on; the grab follows it
+    // without holding the GUI thread.
+    regionGrabRect = cut;
+    regionGrabTimer.start(playbackvideotools::regionGrabDelayMs);
+}
+
+void Widget_Playback_Video::grabRegion()
+{
+    const QRect cut = regionGrabRect;
+    regionGrabRect = QRect();
+    if (cut.isEmpty() || !regionMode || handle == nullptr)
+        return;
+    const QPixmap picture = surface->grab(QRect(cut.x() + 2, cut.y() + 2, cut.width() - 4, cut.height() - 4));
+    auto *view = new KtPlayBackScreenShotPic;
+    view->setPicture(picture);
+    QPointer<Widget_Playback_Video> self(this);
+    const int result = runDialogContent(runDialog, view, LanguageTable::text(1455));
+    if (self.isNull() || result != ResultConfirmed)
+        return;
+    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+    ktChannelData *ch = m_channel.data();
+    const QString path = ch != nullptr && rights != nullptr && rights->canCapture(ch)
+                             ? makeCaptureFilePath(QDateTime::currentDateTime(), ch, FileOrigin::PlaybackCapture)
+                             : QString();
+    if (path.isEmpty() || picture.isNull() || !picture.save(path)) {
+        playbackvideotools::notice(1461);
+        return;
+    }
+    playbackvideotools::typedNotice(path, 1, true);
+}
+
+// --- fisheye mouse -----------------------------------------------------------
+
+void Widget_Playback_Video::enableFisheyeMouse()
+{
+    zoomMode = false;
+    fisheyeMouse = true;
+    publishOverlay();
+}
+
+void Widget_Playback_Video::setFisheyeCombination(int mode)
+{
+    if (device == nullptr || handle == nullptr)
+        return;
+    device->setFishMode(handle, mode);
+}
+
+void Widget_Playback_Video::sendFisheyeMouse(const QString &flag, const QPoint &position, int delta, bool wheel)
+{
+    if (device == nullptr || handle == nullptr || surface->width() <= 0 || surface->height() <= 0)
+        return;
+    QJsonObject request{{QStringLiteral("mouse flag"), flag},
+                        {QStringLiteral("mouse x"), double(position.x()) / surface->width()},
+                        {QStringLiteral("mouse y"), double(position.y()) / surface->height()}};
+    if (wheel)
+        request.insert(QStringLiteral("mouse delta"), delta);
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Indented);
+    device->fishMouseControl(handle, json.constData());
+}
+
+void Widget_Playback_Video::fisheyeMouseEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        zoomStart = zoomEnd = static_cast<QMouseEvent *>(event)->pos();
+        sendFisheyeMouse(QStringLiteral("mouse lbutton down"), zoomStart, 0, false);
+        return;
+    case QEvent::MouseMove:
+        zoomEnd = static_cast<QMouseEvent *>(event)->pos();
+        sendFisheyeMouse(QStringLiteral("mouse move"), zoomEnd, 0, false);
+        return;
+    case QEvent::MouseButtonRelease:
+        sendFisheyeMouse(QStringLiteral("mouse lbutton upe"), zoomEnd, 0, false);
+        return;
+    case QEvent::MouseButtonDblClick: {
+        const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+        QString flag;
+        if (button == Qt::LeftButton)
+            flag = QStringLiteral("mouse lbutton dbclick");
+        else if (button == Qt::RightButton)
+            flag = QStringLiteral("mouse rbutton dbclick");
+        sendFisheyeMouse(flag, zoomEnd, 0, false);
+        return;
+    }
+    case QEvent::Wheel:
+        sendFisheyeMouse(QStringLiteral("mouse wheel"), zoomEnd, static_cast<QWheelEvent *>(event)->angleDelta().y(),
+                         true);
+        return;
+    default:
+        return;
+    }
+}
+
+bool Widget_Playback_Video::toolMouseEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        break;
+    default:
+        return false;
+    }
+    if (zoomMode)
+        zoomMouseEvent(event);
+    else if (regionMode)
+        regionMouseEvent(event);
+    else if (fisheyeMouse)
+        fisheyeMouseEvent(event);
+    else
+        return false;
+    return true;
+}
+
+// --- snapshot ----------------------------------------------------------------
+
+QDateTime Widget_Playback_Video::labelDateTime() const
+{
+    const QDateTime time = playbackvideotools::parseDateTime(dateTimeLabel->text());
+    return time.isValid() ? time : QDateTime::currentDateTime();
+}
+
+QDateTime Widget_Playback_Video::playedDateTime() const
+{
+    QDateTime time;
+    if (device != nullptr && handle != nullptr) {
+        char text[64] = {};
+        if (device->getPlayedTimeText(handle, text, int(sizeof text)) >= 0) {
+            text[sizeof text - 1] = '\0';
+            time = playbackvideotools::parseDateTime(QString::fromUtf8(text));
+        }
+    }
+    return time.isValid() ? time : QDateTime::currentDateTime();
+}
+
+void Widget_Playback_Video::capturePicture()
+{
+    ktChannelData *ch = m_channel.data();
+    if (ch == nullptr || handle == nullptr || device == nullptr)
+        return;
+    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+    if (rights == nullptr || !rights->canCapture(ch))
+        return;
+    const QString path = makeCaptureFilePath(labelDateTime(), ch, FileOrigin::PlaybackCapture);
+    if (path.isEmpty())
+        return;
+    const QByteArray json =
+        QJsonDocument(QJsonObject{{QStringLiteral("picture name"), path}}).toJson(QJsonDocument::Indented);
+    // The player encodes the whole picture into the file, longer than the
+    // GUI thread may stand still; the stream is closed only after it.
+    if (captures == nullptr)
+        captures = new PreviewCaptureJobs;
+    captures->start(device.data(), handle, json, this, [path](int result) {
+        if (result == -1) {
+            QFile::remove(path);
+            playbackvideotools::notice(851);
+        } else {
+            playbackvideotools::typedNotice(path, 1, true);
+        }
+    });
+}
+
+void Widget_Playback_Video::waitForCaptures()
+{
+    if (captures != nullptr)
+        captures->waitForAll();
+}
+
+// --- local recording ---------------------------------------------------------
+
+void Widget_Playback_Video::toggleLocalRecord()
+{
+    ktChannelData *ch = m_channel.data();
+    if (ch == nullptr || handle == nullptr || device == nullptr)
+        return;
+    if (recording) {
+        endLocalRecord(true);
+        emit updateVideoRecord(recording);
+        return;
+    }
+    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+    if (rights == nullptr || !rights->canRecord(ch))
+        return;
+    const QString path = makeRecordFilePath(labelDateTime(), ch, FileOrigin::PlaybackRecord);
+    if (path.isEmpty())
+        return;
+    const QString picture = companionPicturePath(path, false);
+    const QJsonObject request{{QStringLiteral("file name"), path},
+                              {QStringLiteral("picture name"), picture},
+                              {QStringLiteral("max single file size"), getRecordFileMaxSizeMB()}};
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Indented);
+    const QDateTime begin = playedDateTime();
+    if (device->startLocalRecord(handle, json.constData()) == -1) {
+        // Nothing records: no entry, or a row would name a file never written.
+        recording = false;
+        playbackvideotools::notice(264);
+        emit updateVideoRecord(recording);
+        return;
+    }
+    recording = true;
+    recordFilePath = path;
+    recordPicturePath = picture;
+    recordChannelId = ch->id();
+    auto *record = new KTLocalRecordFileInfo;
+    record->GroupDevId = ch->deviceId();
+    record->ChannelId = recordChannelId;
+    record->filePath = path;
+    record->StartTime = begin;
+    if (DeviceIteminfo *session = ch->device())
+        record->Factory = session->FactoryType;
+    if (KTLocalManualRecordFileInfoTable *table = Model_ServiceLocator::getLocalManualRecordTable())
+        table->beginRecord(record);
+    else
+        delete record;
+    playbackvideotools::notice(265);
+    emit updateVideoRecord(recording);
+}
+
+void Widget_Playback_Video::endLocalRecord(bool notify)
+{
+    if (!recording)
+        return;
+    recording = false;
+    const QDateTime end = playedDateTime();
+    const int result = device != nullptr && handle != nullptr ? device->stopLocalRecord(handle) : -1;
+    KTLocalManualRecordFileInfoTable *table = Model_ServiceLocator::getLocalManualRecordTable();
+    // A refused stop may still leave a file with the recording in it: that
+    // file is kept and listed; only one without data goes.
+    const bool holdsData = QFileInfo(recordFilePath).size() > 0;
+    if (result == -1 && !holdsData) {
+        QFile::remove(recordFilePath);
+        QFile::remove(recordPicturePath);
+        if (table != nullptr)
+            table->discardRecord(recordChannelId);
+        if (notify)
+            playbackvideotools::notice(850);
+    } else {
+        if (table != nullptr)
+            table->endRecord(recordChannelId, end);
+        if (ktChannelData *ch = m_channel.data())
+            ch->m_recordingMark = 1000;
+        if (notify) {
+            if (result == -1)
+                playbackvideotools::notice(850);
+            playbackvideotools::typedNotice(recordFilePath, 2, result != -1);
+        }
+    }
+    qCDebug(lcPlayback) << "local recording ended, result" << result << "kept" << (result != -1 || holdsData);
+}
+
+// --- tags --------------------------------------------------------------------
+
+void Widget_Playback_Video::addTag(bool quick)
+{
+    ktChannelData *ch = m_channel.data();
+    QPointer<DeviceIteminfo> session = ch != nullptr ? ch->device() : nullptr;
+    if (session.isNull())
+        return;
+    const QTime t = timeCtrl != nullptr ? timeCtrl->pointerTime(windowIndex) : QTime();
+    const QDate day = QDate::fromString(beginTime.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDateTime position(day, t);
+    const QString channelName = session->defaultChannelName(int(ch->channelNo()));
+
+    QString name = QStringLiteral("Tag");
+    if (!quick) {
+        auto *tag = new KTTagWidget;
+        tag->setTagInfo(channelName, position.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")), name);
+        emit AddTagSig();
+        QPointer<Widget_Playback_Video> self(this);
+        int result = ResultCancelled;
+        if (runDialog) {
+            result = runDialog(tag, LanguageTable::text(1831));
+            name = tag->tagName();
+            delete tag;
+        } else {
+            Dialog_Base dialog(tag, LanguageTable::text(1831), nullptr, true, 0);
+            dialog.activateWindow();
+            dialog.raise();
+            result = dialog.exec();
+            name = tag->tagName();
+        }
+        if (self.isNull() || session.isNull() || result != ResultConfirmed)
+            return;
+    }
+    if (session->m_httpObj == nullptr)
+        return;
+    const QJsonObject data{{QStringLiteral("channel"), QJsonArray{channelName}},
+                           {QStringLiteral("Tag_name"), name},
+                           {QStringLiteral("Tag_date"), position.toString(QStringLiteral("MM/dd/yyyy"))},
+                           {QStringLiteral("Tag_time"), position.toString(QStringLiteral("hh:mm:ss"))},
+                           {QStringLiteral("label_id"), 0},
+                           {QStringLiteral("record_id"), 0},
+                           {QStringLiteral("operate"), 0}};
+    session->m_httpObj->postJson(QStringLiteral("/API/Playback/Tag/Set"),
+                                 QJsonObject{{QStringLiteral("data"), data}, {QStringLiteral("version"), QStringLiteral("1.0")}},
+                                 138, 20, -1);
+}
