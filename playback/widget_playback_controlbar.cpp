@@ -281,7 +281,12 @@ void Widget_Playback_Controlbar::videoLeft(Widget_Playback_Video *video)
 void Widget_Playback_Controlbar::videoResized()
 {
     bar->raise();
-    if (placeBar(hoverVideo)) {
+    // A resize of one window moves the others too; the bar comes back only
+    // over a window that still plays.
+    Widget_Playback_Video *video = hoverVideo.data();
+    if (video != nullptr && !video->isPlaying())
+        video = nullptr;
+    if (placeBar(video)) {
         if (bar->isHidden())
             bar->show();
     } else {

@@ -690,6 +690,20 @@ void tst_WidgetPlaybackControlbar::resizeAndHideOfTheWindow()
     QTRY_COMPARE(window->width(), 450);
     QVERIFY(!bar()->isVisible());
 
+    // A window stopped under the bar gets no bar back when the grid moves
+    // the windows again.
+    m_bandFree = true;
+    Widget_Playback_Video *other = playingWindow(1);
+    QVERIFY(other != nullptr);
+    enter(window, QPoint(100, 100));
+    QVERIFY(bar()->isVisible());
+    window->stopPlay();
+    m_bar->hideBar();
+    m_grid->resize(1000, 400);
+    QTRY_COMPARE(other->width(), 500);
+    QVERIFY(!bar()->isVisible());
+    QVERIFY(window->play());
+
     // Hiding the window hides the bar and its menu.
     m_bandFree = true;
     enter(window, QPoint(100, 100));
