@@ -275,6 +275,9 @@ void Widget_Playback_Controlbar::videoLeft(Widget_Playback_Video *video)
     }
     if (bar->isVisible() && !hoverVideo.isNull())
         hideRowAndCursor();
+    // The refresh of an enter may have set the tool's cursor without showing
+    // the row (smart-search mode): it goes with the pointer all the same.
+    cursor.release();
     filtering = false;
 }
 

@@ -618,6 +618,15 @@ void tst_WidgetPlaybackControlbar::overrideCursorStaysOneDeepAndIsGivenBack()
     m_bar->hideTick();
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 
+    // In smart-search mode the row stays away, and the cursor a refresh set
+    // goes when the pointer leaves.
+    m_grid->setSmartSearch(true);
+    enter(window, QPoint(100, 100));
+    QVERIFY(!bar()->isVisible());
+    leave(window, QPoint(200, 400));
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    m_grid->setSmartSearch(false);
+
     // And a window whose tools are off holds none.
     window->toggleRegionSnapshot();
     QVERIFY(!window->isRegionMode());
