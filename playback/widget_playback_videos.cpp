@@ -197,16 +197,20 @@ void Widget_Playback_Videos::stopActive()
     emit onVideoPlayStateChange(false);
 }
 
-// Snapshots, local recording and the fisheye view come with the window's
-// tools; until then their entries only close the menu.
 void Widget_Playback_Videos::snapshotActive()
 {
     m_contextMenu->hide();
+    if (!m_activeVideo.isNull())
+        m_activeVideo->capturePicture();
 }
 
 void Widget_Playback_Videos::recordActive()
 {
     m_contextMenu->hide();
+    if (m_activeVideo.isNull())
+        return;
+    m_activeVideo->toggleLocalRecord();
+    // The window may have gone with a notice's event loop.
     if (!m_activeVideo.isNull())
         showRecordState(m_activeVideo->isRecording());
 }
@@ -214,6 +218,8 @@ void Widget_Playback_Videos::recordActive()
 void Widget_Playback_Videos::fisheyeActive()
 {
     m_contextMenu->hide();
+    if (!m_activeVideo.isNull())
+        emit openFisheyeRequest();
 }
 
 void Widget_Playback_Videos::fullScreenFromMenu()

@@ -188,6 +188,7 @@ private slots:
     void checkedChannelsMarkTheCalendar();
     void searchFillsTheTimelineRows();
     void playShowsChannelOneInWindowZero();
+    void hoverBarShowsOverThePlayingWindow();
     void recorderDroppedFillsEightWindows();
     void droppedShownChannelStartsNoDaySearch();
 
@@ -376,6 +377,35 @@ void tst_PlaybackClient::playShowsChannelOneInWindowZero()
     WAIT_COMPARE(m_devsim.recordSessions(recorder).value(QLatin1String("plays")).toInt(), 1, 30000);
     WAIT_COMPARE(BlockStripReader::shownChannel(screen().copy(quarterPicture)), qMakePair(DemoConfig::deviceIndex(m_demo, recorder), 1), 30000);
     screen(QStringLiteral("playback-playing"));
+}
+
+// The pointer on the playing window brings its hover bar, a window of its
+// own 30 pixels high along the bottom of window 0; with the pointer off the
+// grid again the bar goes.
+void tst_PlaybackClient::hoverBarShowsOverThePlayingWindow()
+{
+    QVERIFY(m_client.state() == QProcess::Running);
+    QVERIFY(restPointer());
+    const QStringList known = m_driver.clientWindows();
+    const auto newBar = [&] {
+        for (const QString &id : m_driver.clientWindows()) {
+            if (!known.contains(id) && m_screen.windowRect(id).height() == 30)
+                return id;
+        }
+        return QString();
+    };
+    QVERIFY(m_screen.moveTo(quarterPicture.center()));
+    QString bar;
+    WAIT_VERIFY(!(bar = newBar()).isEmpty(), 30000);
+    const QRect shape = m_screen.windowRect(bar);
+    QVERIFY2(shape.left() >= quarterPicture.left() - 12 && shape.right() <= quarterPicture.right() + 12,
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shape.x()).arg(shape.y()).arg(shape.width()).arg(shape.height())));
+    QVERIFY2(qAbs(shape.bottom() - quarterPicture.bottom()) <= 12,
+             qPrintable(QStringLiteral("bottom %1").arg(shape.bottom())));
+    QVERIFY(shape.width() > quarterPicture.width() - 24);
+    screen(QStringLiteral("playback-hoverbar"));
+    QVERIFY(restPointer());
+    QVERIFY(m_driver.waitGone(bar));
 }
 
 // The recorder's row dragged from the tree onto the grid with the real

@@ -6,12 +6,15 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "playback/widget_playback.h"
+#include "playback/widget_playback_controlbar.h"
 #include "playback/widget_playback_playcontrol.h"
 #include "playback/widget_playback_searchconfig.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
+#include "preview/ktwidgetaction.h"
+#include "preview/widget_video_controlbar.h"
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
@@ -27,6 +30,8 @@
 #include "widgets/widget_popup.h"
 
 #include <QCheckBox>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -87,6 +92,9 @@ private slots:
     void tabChangeStopsEveryWindow_data();
     void tabChangeStopsEveryWindow();
     void previewPausesOrResumesTheCurrentWindow();
+    void lastStoppedWindowFreesTheCalendarSoundAndBar();
+    void recordingShowsOnTheBarInFullScreen_data();
+    void recordingShowsOnTheBarInFullScreen();
     void searchSettingsPanelOpensBesideTheButton();
 
 private:
@@ -864,6 +872,81 @@ void tst_WidgetPlayback::previewPausesOrResumesTheCurrentWindow()
     QVERIFY(!window->isPaused());
     QCOMPARE(page->playButton(), 2);
     QVERIFY2(m_device->controls.last().contains("\"normal\""), m_device->controls.last().constData());
+}
+
+// Two windows play under the hover bar; the day cannot change while one of
+// them plays. Stopping them one by one from the context menu frees the
+// calendar, switches the sound off and takes the bar away only with the last.
+void tst_WidgetPlayback::lastStoppedWindowFreesTheCalendarSoundAndBar()
+{
+    auto page = makePage(0);
+    page->resize(1280, 800);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    Widget_Playback_Video *first = playIn(page.get(), 0);
+    Widget_Playback_Video *second = playIn(page.get(), 1);
+    QVERIFY(first != nullptr && second != nullptr);
+    first->setKeepChannel(true);
+    second->setKeepChannel(true);
+    QTRY_VERIFY(second->isVisible() && second->width() > 100);
+    Widget_Playback_Videos *grid = page->windowGrid();
+    emit grid->onVideoPlayStateChange(true);
+    KtCalendar *dates = page->dateCalendar();
+    QVERIFY(dates != nullptr);
+    QVERIFY(!dates->isEnabled());
+    KtVolumeWidget *sound = page->form()->m_volWid;
+    sound->setSoundState(true, 25, 0, 100);
+
+    // The pointer rests on the second window: the page's bar shows over it.
+    const QPoint inside(second->width() / 2, second->height() / 2);
+    QCursor::setPos(second->mapToGlobal(inside));
+    QEnterEvent enter(inside, inside, second->mapToGlobal(inside));
+    QCoreApplication::sendEvent(second, &enter);
+    Widget_Video_Controlbar *bar = page->hoverControlBar()->controlBar();
+    QVERIFY(bar->isVisible());
+    QCOMPARE(page->hoverControlBar()->hoveredVideo(), second);
+
+    KTWidgetAction *stop = grid->menuActions().at(1);
+    grid->setActiveVideo(first);
+    stop->trigger();
+    QVERIFY(!first->isPlaying());
+    QVERIFY(!dates->isEnabled());
+    QVERIFY(sound->soundOn);
+    QVERIFY(bar->isVisible());
+
+    grid->setActiveVideo(second);
+    stop->trigger();
+    QVERIFY(!second->isPlaying());
+    QVERIFY(dates->isEnabled());
+    QVERIFY(!sound->soundOn);
+    QVERIFY(!bar->isVisible());
+}
+
+void tst_WidgetPlayback::recordingShowsOnTheBarInFullScreen_data()
+{
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<QString>("image");
+    QTest::newRow("full screen, recording starts") << true << true << "Controlbar_recording.svg";
+    QTest::newRow("full screen, recording ends") << true << false << "Controlbar_record.svg";
+    QTest::newRow("grid in the page: the bar is left alone") << false << true << "Controlbar_record.svg";
+}
+
+void tst_WidgetPlayback::recordingShowsOnTheBarInFullScreen()
+{
+    QFETCH(bool, fullScreen);
+    QFETCH(bool, recording);
+    QFETCH(QString, image);
+    auto page = makePage(0);
+    Widget_Playback_Controlbar *bar = page->hoverControlBar();
+    QVERIFY(bar != nullptr);
+    // The bar starts from the other state, so that a change shows.
+    bar->setRecordIcon(!recording && fullScreen);
+    emit page->windowGrid()->openFullscreenRequest(fullScreen);
+    QCOMPARE(page->isFullScreen(), fullScreen);
+    emit page->playbackWindows().constLast()->updateVideoRecord(recording);
+    const QString shown = bar->button(Widget_Playback_Controlbar::Record)->stateImage();
+    QVERIFY2(shown.endsWith(image), qPrintable(shown));
 }
 
 void tst_WidgetPlayback::searchSettingsPanelOpensBesideTheButton()

@@ -42,6 +42,31 @@ DeviceIteminfo *findSession(qulonglong deviceId)
     return session != nullptr && session->ID == deviceId ? session : nullptr;
 }
 
+// Snapshots and local recordings that succeed, counted.
+class GridTestDevice : public PlaybackTestDevice
+{
+public:
+    QAtomicInt captures = 0;
+    int recordStarts = 0;
+    int recordStops = 0;
+
+    int capturePicture(void *, const char *) override
+    {
+        captures.fetchAndAddOrdered(1);
+        return 0;
+    }
+    int startLocalRecord(void *, const char *) override
+    {
+        ++recordStarts;
+        return 0;
+    }
+    int stopLocalRecord(void *) override
+    {
+        ++recordStops;
+        return 0;
+    }
+};
+
 } // namespace tstplaybackgrid
 
 // The playback page's window grid: which window is current after a layout
@@ -74,6 +99,7 @@ private slots:
     void escapeLeavesFullScreen();
     void layoutPopUpBesideTheLayoutButton();
     void fisheyeEntryOnlyWhereTheBrandOffersFisheye();
+    void menuToolEntriesActOnTheWindow();
 
 private:
     ktChannelData *addChannel(int number);
@@ -84,7 +110,7 @@ private:
     QTemporaryDir m_dir;
     Model_ServiceLocator *m_locator = nullptr;
     DeviceIteminfo *m_session = nullptr;
-    PlaybackTestDevice *m_device = nullptr;
+    tstplaybackgrid::GridTestDevice *m_device = nullptr;
     QList<ktChannelData *> m_channels;
     std::unique_ptr<Widget_Playback> m_page;
 };
@@ -105,7 +131,7 @@ void tst_Widget_Playback_Grid::init()
     m_session->m_LoginStatus = 1;
     // The HTTP road: the device reports no rights of its own account.
     m_session->m_IsHttps = 0;
-    m_device = new PlaybackTestDevice;
+    m_device = new tstplaybackgrid::GridTestDevice;
     m_session->m_conn = m_device;
     m_session->m_ParamWrap = new KTDevParamWrap(m_session);
     tstplaybackgrid::testSession() = m_session;
@@ -585,6 +611,43 @@ void tst_Widget_Playback_Grid::fisheyeEntryOnlyWhereTheBrandOffersFisheye()
     const QList<QAction *> entries = plain.contextMenu()->actions();
     QCOMPARE(entries.size(), 7);
     QVERIFY(entries.at(5)->isSeparator());
+}
+
+// The snapshot, record and fisheye entries reach the window the menu acts
+// on; without one they do nothing.
+void tst_Widget_Playback_Grid::menuToolEntriesActOnTheWindow()
+{
+    Widget_Playback *page = m_page.get();
+    Widget_Playback_Video *video = page->playbackWindows().at(2);
+    prepareWindow(page, video, true);
+    Widget_Playback_Videos *grid = page->windowGrid();
+    QSignalSpy fisheye(grid, &Widget_Playback_Videos::openFisheyeRequest);
+    const QList<KTWidgetAction *> actions = grid->menuActions();
+
+    grid->setActiveVideo(nullptr);
+    for (int entry : {2, 3, 4})
+        actions.at(entry)->trigger();
+    QCOMPARE(m_device->recordStarts, 0);
+    QCOMPARE(fisheye.count(), 0);
+
+    grid->setActiveVideo(video);
+    grid->prepareContextMenu();
+    actions.at(2)->trigger();
+    QTRY_COMPARE(m_device->captures.loadAcquire(), 1);
+
+    actions.at(3)->trigger();
+    QCOMPARE(m_device->recordStarts, 1);
+    QVERIFY(video->isRecording());
+    QCOMPARE(actions.at(3)->rowWidget()->textLabel()->text(), LanguageTable::text(272));
+    actions.at(3)->trigger();
+    QCOMPARE(m_device->recordStops, 1);
+    QVERIFY(!video->isRecording());
+    QCOMPARE(actions.at(3)->rowWidget()->textLabel()->text(), LanguageTable::text(263));
+
+    actions.at(4)->trigger();
+    QCOMPARE(fisheye.count(), 1);
+    QCOMPARE(m_device->captures.loadAcquire(), 1);
+    video->stopPlay();
 }
 
 QTEST_MAIN(tst_Widget_Playback_Grid)
