@@ -219,7 +219,7 @@ void Widget_Playback_Fisheye::applyLook()
     } else {
         zoomBtn->hide();
         // Without a stream these only record the choice for the next one.
-        resetPaneTools();
+        videoWidget->enableFisheyeMouse();
         fisheyeBtn->setToolTip(LanguageTable::text(222));
         m_pBtnPlayControl->hide();
     }
@@ -277,8 +277,8 @@ void Widget_Playback_Fisheye::connectWindow()
     connect(slowBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onSlowClicked);
     connect(fastBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onFastClicked);
     connect(single_stepBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onSingleStepClicked);
-    connect(captureBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::capturePicture);
-    connect(zoomBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::toggleDigitalZoom);
+    connect(captureBtn, &QAbstractButton::clicked, videoWidget, &Widget_Playback_Video::capturePicture);
+    connect(zoomBtn, &QAbstractButton::clicked, videoWidget, &Widget_Playback_Video::toggleDigitalZoom);
     connect(recordBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onRecordClicked);
     connect(soundBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onSoundClicked);
     connect(fisheyeBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onFisheyeClicked);
@@ -287,7 +287,7 @@ void Widget_Playback_Fisheye::connectWindow()
 
     connect(videoWidget, &Widget_Playback_Video::fisheyeModeFrameChanged, this, [this] {
         if (fisheyeMode != 0)
-            applyFisheyeMode(fisheyeMode);
+            videoWidget->setFisheyeCombination(fisheyeMode);
     });
     connect(videoWidget, &Widget_Playback_Video::updateFisheyeWidgetSpeed, this,
             [this](uchar speed) { showSpeed(speed); });
@@ -428,7 +428,7 @@ void Widget_Playback_Fisheye::stopPlayback()
 void Widget_Playback_Fisheye::attachChannel(ktChannelData *channel, int windowIndex, int soundState)
 {
     videoWidget->bindChannel(channel);
-    resetPaneTools();
+    videoWidget->enableFisheyeMouse();
     videoWidget->setWindowIndex(windowIndex);
     videoWidget->setSinglePane(true);
     videoWidget->setResumeWithSound(soundState != 0);
@@ -708,8 +708,8 @@ void Widget_Playback_Fisheye::playOrPause()
     case 0:
         if (!videoWidget->play())
             return;
-        applyFisheyeMode(fisheyeMode);
-        resetPaneTools();
+        videoWidget->setFisheyeCombination(fisheyeMode);
+        videoWidget->enableFisheyeMouse();
         setPlayState(true);
         break;
     default:
@@ -763,7 +763,7 @@ void Widget_Playback_Fisheye::onSingleStepClicked()
 
 void Widget_Playback_Fisheye::onRecordClicked()
 {
-    toggleLocalRecord();
+    videoWidget->toggleLocalRecord();
     setRecordPicture(videoWidget->isRecording());
 }
 
@@ -782,7 +782,7 @@ void Widget_Playback_Fisheye::onSoundClicked()
 
 void Widget_Playback_Fisheye::openFisheye()
 {
-    resetPaneTools();
+    videoWidget->enableFisheyeMouse();
 }
 
 void Widget_Playback_Fisheye::onFisheyeClicked()
@@ -806,7 +806,7 @@ void Widget_Playback_Fisheye::onFisheyeClicked()
 void Widget_Playback_Fisheye::onChooserMode(int mode)
 {
     fisheyeMode = mode;
-    applyFisheyeMode(mode);
+    videoWidget->setFisheyeCombination(mode);
 }
 
 void Widget_Playback_Fisheye::onOutOfBounds(int window)
@@ -855,27 +855,4 @@ bool Widget_Playback_Fisheye::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return Widget_DialogBase::eventFilter(watched, event);
-}
-
-// --- The pane's tools.
-
-void Widget_Playback_Fisheye::resetPaneTools()
-{
-}
-
-void Widget_Playback_Fisheye::applyFisheyeMode(int mode)
-{
-    Q_UNUSED(mode)
-}
-
-void Widget_Playback_Fisheye::capturePicture()
-{
-}
-
-void Widget_Playback_Fisheye::toggleDigitalZoom()
-{
-}
-
-void Widget_Playback_Fisheye::toggleLocalRecord()
-{
 }

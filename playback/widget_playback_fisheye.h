@@ -124,13 +124,6 @@ private:
     void setRecordPicture(bool recording);
     // The speed code the pane stepped to, read from what it shows.
     int paneSpeedIndex() const;
-    // The pane's tools: digital zoom off and the fisheye mouse on, as every
-    // fisheye picture starts; a fisheye combination; snapshot; recording.
-    void resetPaneTools();
-    void applyFisheyeMode(int mode);
-    void capturePicture();
-    void toggleDigitalZoom();
-    void toggleLocalRecord();
 
     bool embedded = false;
     int fisheyeMode = 0;
