@@ -18,7 +18,6 @@
 #include "widgets/ktvolumewidget.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
-#include "widgets/waitingdialog.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -613,13 +612,15 @@ void Widget_Playback_Fisheye::finishSearch(bool timedOut)
     videoWidget->setPlaybackSpan(span.first.toString(QLatin1String(singleplayback::timeFormat)),
                                  span.second.toString(QLatin1String(singleplayback::timeFormat)),
                                  QStringLiteral("main stream"), singleplayback::kAllTypes);
-    if (!timedOut && timeCtrl->recordSpanCount(window) > 0 && videoWidget->play()) {
-        setPlayState(true);
-        emit getRecSuccess(true);
+    if (timedOut || timeCtrl->recordSpanCount(window) == 0) {
+        singleplayback::notice(timedOut ? 129 : 154);
+        emit getRecSuccess(false);
         return;
     }
-    singleplayback::notice(timedOut ? 129 : 154);
-    emit getRecSuccess(false);
+    // A stream that does not open has told the user why.
+    const bool playing = videoWidget->play();
+    setPlayState(playing);
+    emit getRecSuccess(playing);
 }
 
 void Widget_Playback_Fisheye::retireSearches()
@@ -659,11 +660,6 @@ void Widget_Playback_Fisheye::StopWaitForDialg()
 {
     retireSearches();
     searchTimer->stop();
-    if (WaitingDialog *dialog = waitDialog.data()) {
-        waitDialog = nullptr;
-        dialog->stop();
-        delete dialog;
-    }
 }
 
 void Widget_Playback_Fisheye::searchTimeOut()

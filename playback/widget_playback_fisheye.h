@@ -17,7 +17,6 @@ class QFrame;
 class QLabel;
 class QTimer;
 class SSToolButton;
-class WaitingDialog;
 class Widget_Playback_TimeCtrl;
 class Widget_Playback_Video;
 class ktChannelData;
@@ -136,7 +135,6 @@ private:
     QVector<RecSearchContext *> retiredSearches;
     int finishedSearches = 0;
     QTimer *searchTimer = nullptr;
-    QPointer<WaitingDialog> waitDialog;
     QTime lastPos;
     // Counts searches: a failure reported from the event loop belongs to one.
     quint64 searchSerial = 0;

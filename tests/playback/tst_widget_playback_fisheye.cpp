@@ -104,10 +104,15 @@ private slots:
     void buttonsByMode_data();
     void buttonsByMode();
     void fisheyeButtonByMode();
+    void barReactions_data();
+    void barReactions();
     void oneOverrideCursor();
 
 private:
     Widget_Playback_Fisheye *newWindow(bool embedded);
+    // An embedded window whose search found one record and plays it.
+    Widget_Playback_Fisheye *playingWindow();
+    QString picture(const char *button) const;
     void post(const PlaybackTestDevice::Search &search, const QByteArray &text);
     QString lastNotice() const;
     void clearNotice();
@@ -185,6 +190,30 @@ Widget_Playback_Fisheye *tst_WidgetPlaybackFisheye::newWindow(bool embedded)
     m_window = std::make_unique<Widget_Playback_Fisheye>(nullptr, embedded);
     m_window->resize(1027, 768);
     return m_window.get();
+}
+
+Widget_Playback_Fisheye *tst_WidgetPlaybackFisheye::playingWindow()
+{
+    using namespace tstfisheye;
+    Widget_Playback_Fisheye *window = newWindow(true);
+    QSignalSpy found(window, &Widget_Playback_Fisheye::getRecSuccess);
+    window->searchRecFile(m_channel, 0, at("2026-03-04 10:04:50"), at("2026-03-04 10:05:20"));
+    post(m_device->searches.last(), recordText(1, "2026-03-04 10:00:00", "2026-03-04 10:30:00"));
+    post(m_device->searches.last(), endOfSearch);
+    if (!QTest::qWaitFor([&] { return found.size() == 1; }) || !found.first().first().toBool())
+        return nullptr;
+    return window;
+}
+
+QString tst_WidgetPlaybackFisheye::picture(const char *button) const
+{
+    // "<skin folder>/playback/Play.svg" -> "playback/Play"
+    const QString path = m_window->findChild<SSToolButton *>(QLatin1String(button))->stateImage();
+    const QStringList parts = path.split(QLatin1Char('/'));
+    if (parts.size() < 2)
+        return path;
+    QString name = parts.mid(parts.size() - 2).join(QLatin1Char('/'));
+    return name.left(name.lastIndexOf(QLatin1Char('.')));
 }
 
 void tst_WidgetPlaybackFisheye::post(const PlaybackTestDevice::Search &search, const QByteArray &text)
@@ -576,6 +605,63 @@ void tst_WidgetPlaybackFisheye::fisheyeButtonByMode()
         }
         m_window.reset();
     }
+}
+
+void tst_WidgetPlaybackFisheye::barReactions_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<int>("controlResult");
+    QTest::addColumn<QByteArrayList>("operations");
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<QString>("play");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("plays after the search") << QStringList{} << 0 << QByteArrayList{} << "playback/faster_nor"
+                                            << "playback/Pause" << true;
+    QTest::newRow("faster twice") << QStringList{"fastBtn", "fastBtn"} << 0
+                                  << QByteArrayList{"2 times faster", "4 times faster"} << "playback/faster_4"
+                                  << "playback/Play" << true;
+    QTest::newRow("slower once") << QStringList{"slowBtn"} << 0 << QByteArrayList{"2 times slower"}
+                                 << "playback/slower_2" << "playback/Play" << true;
+    QTest::newRow("faster then play is normal speed")
+        << QStringList{"fastBtn", "playBtn"} << 0 << QByteArrayList{"2 times faster", "normal"} << "playback/faster_nor"
+        << "playback/Pause" << true;
+    QTest::newRow("a refused normal speed keeps the look")
+        << QStringList{"slowBtn", "playBtn"} << -1 << QByteArrayList{"2 times slower", "normal"} << "playback/slower_2"
+        << "playback/Play" << true;
+    QTest::newRow("single frame") << QStringList{"single_stepBtn"} << 0 << QByteArrayList{"normal", "single frame"}
+                                  << "playback/SingleShow" << "playback/Play" << true;
+    QTest::newRow("play while playing pauses") << QStringList{"playBtn"} << 0 << QByteArrayList{"pause"}
+                                               << "playback/faster_nor" << "playback/Play" << true;
+    QTest::newRow("stop closes the stream") << QStringList{"stopBtn"} << 0 << QByteArrayList{} << "playback/faster_nor"
+                                            << "playback/Play" << false;
+    QTest::newRow("play after stop opens it again") << QStringList{"stopBtn", "playBtn"} << 0 << QByteArrayList{}
+                                                    << "playback/faster_nor" << "playback/Pause" << true;
+}
+
+void tst_WidgetPlaybackFisheye::barReactions()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(int, controlResult);
+    QFETCH(QByteArrayList, operations);
+    QFETCH(QString, speed);
+    QFETCH(QString, play);
+    QFETCH(bool, open);
+    Widget_Playback_Fisheye *window = playingWindow();
+    QVERIFY(window != nullptr);
+    m_device->controls.clear();
+    for (int i = 0; i < clicks.size(); ++i) {
+        // The last request of the row gets the row's answer.
+        m_device->controlResult = i + 1 == clicks.size() ? controlResult : 0;
+        window->findChild<SSToolButton *>(clicks.at(i))->click();
+    }
+    m_device->controlResult = 0;
+    QByteArrayList sent;
+    for (const QByteArray &control : qAsConst(m_device->controls))
+        sent << QJsonDocument::fromJson(control).object().value(QLatin1String("operation type")).toString().toUtf8();
+    QCOMPARE(sent, operations);
+    QCOMPARE(picture("m_pBtnPlayControl"), speed);
+    QCOMPARE(picture("playBtn"), play);
+    QCOMPARE(window->pane()->playbackHandle() != nullptr, open);
 }
 
 void tst_WidgetPlaybackFisheye::oneOverrideCursor()
