@@ -28,9 +28,11 @@
 #include "widgets/perioddatetimeedit.h"
 #include "widgets/perioddatetimepopup.h"
 #include "widgets/sstoolbutton.h"
+#include "widgets/widget_popup.h"
 #include "widgets/widget_video.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -303,6 +305,15 @@ void tst_WidgetPlaybackFisheyeDevsim::pageHandsOverAndTakesBack()
     QVERIFY(shows(video, 0, QDateTime(m_today, QTime(10, 5, 0))));
     QTRY_COMPARE_WITH_TIMEOUT(page->timeline()->pointerTime(0), QTime(10, 5, 0), TestTimeScale::ms(60000));
 
+    // A channel of another maker's device stays on the grid, playing.
+    recorder()->FactoryType = 1;
+    page->form()->m_pBtnFisheye->click();
+    recorder()->FactoryType = 0;
+    QCOMPARE(Model_MsgHelper::instance()->popupWindow()->textLabel()->text(), LanguageTable::text(1147));
+    QCOMPARE(page->form()->m_pVideosStackedWidget->currentWidget(), page->windowGrid());
+    QVERIFY(video->isPlaying());
+    QVERIFY(!single->pane()->isPlaying());
+
     // The fisheye button: every window stops, the single window plays the
     // same spans from the same second in place of the grid.
     page->form()->m_pBtnFisheye->click();
@@ -326,7 +337,12 @@ void tst_WidgetPlaybackFisheyeDevsim::pageHandsOverAndTakesBack()
 
     page->stopAll();
     page.reset();
+
+    // A build without fisheye functions has neither the button nor the window.
     LocalConfig::instance()->fisheyeEnabled = false;
+    Widget_Playback plain;
+    QVERIFY(plain.fisheyeView() == nullptr);
+    QVERIFY(plain.form()->m_pBtnFisheye->isHidden());
 }
 
 void tst_WidgetPlaybackFisheyeDevsim::offlineRecorderReportsFalse()
