@@ -29,6 +29,7 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/qdevdataevent.h"
+#include "core/alarmbarhook.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
@@ -161,8 +162,14 @@ QString MainWindow::pageName(int page)
 MainWindow::MainWindow(QWidget *parent)
     : KTWindBase(parent, false)
 {
-    if (!mainWindowPointer())
+    if (!mainWindowPointer()) {
         mainWindowPointer() = this;
+        // The hover bars of the pages below ask the first main window.
+        AlarmBarHook::set([](int y, int right, int barHeight) {
+            MainWindow *window = mainWindowPointer().data();
+            return window == nullptr || window->alarmBarFits(y, right, barHeight);
+        });
+    }
     initData();
     initWidgets();
     initLayout();
@@ -185,8 +192,10 @@ MainWindow::~MainWindow()
     OnStopWait();
     // From here on the window is only partly a main window: the frame's own
     // destructor and the pages going with it must not be handed it as one.
-    if (mainWindowPointer() == this)
+    if (mainWindowPointer() == this) {
         mainWindowPointer().clear();
+        AlarmBarHook::clear();
+    }
     // No companion message may be posted to a window that is going away.
     devRegisterP2pProcessCallback(nullptr);
     // Floating windows outlive nothing of ours: close them with the main window.
@@ -593,11 +602,6 @@ bool MainWindow::alarmBarFits(int y, int right, int barHeight)
     }
     return AlarmDockRules::barFits(barTop, barHeight, height(), m_statusBar->height(),
                                    m_alarmPanel->isVisible(), sideLeft, right);
-}
-
-bool MainWindow::isControlBarAreaFree(int y, int rightX, int height)
-{
-    return alarmBarFits(y, rightX, height);
 }
 
 void MainWindow::customEvent(QEvent *event)

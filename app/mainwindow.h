@@ -96,12 +96,10 @@ public:
     bool noteDiskFull(const QString &disk, const QDateTime &now);
 
     void onCurrentPageChanged(QWidget *page, int index) override;
+    // Whether a hover bar may show over the band from global y, barHeight
+    // high, reaching to global x right: not under the expanded alarm dock nor
+    // over the live page's face strip. The pages ask it through AlarmBarHook.
     bool alarmBarFits(int y, int right, int barHeight) override;
-    // Whether a live cell's hover bar may show over the band from global y,
-    // height high, reaching to global x rightX: not under the expanded alarm
-    // dock nor over the live page's face strip. Asked by name from the live
-    // page's layer.
-    Q_INVOKABLE bool isControlBarAreaFree(int y, int rightX, int height);
     void initData() override;
     void initWidgets() override;
     void initConnections() override;

@@ -3,6 +3,7 @@
 #include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
+#include "core/alarmbarhook.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
@@ -22,7 +23,6 @@
 #include <QDebug>
 #include <QEvent>
 #include <QMargins>
-#include <QMetaObject>
 #include <QTimer>
 
 namespace VideoControlBarLook {
@@ -179,19 +179,9 @@ bool VideoControlBarManager::locateControlBar(PreviewVideoFrame *frame)
                        << "w =" << frame->width() << "h =" << frame->height() << "x =" << p.x()
                        << "y =" << p.y() << m_bar->geometry();
 
-    // The main window lives in a layer above this one and is asked by name;
-    // a stand-in without the question leaves every place free.
-    QObject *window = Model_ServiceLocator::getMainWindow();
-    if (window != nullptr
-        && window->metaObject()->indexOfMethod("isControlBarAreaFree(int,int,int)") >= 0) {
-        bool areaFree = true;
-        const bool asked = QMetaObject::invokeMethod(
-            window, "isControlBarAreaFree", Qt::DirectConnection, Q_RETURN_ARG(bool, areaFree),
-            Q_ARG(int, p.y() + frame->height() - barHeight), Q_ARG(int, p.x() + frame->width()),
-            Q_ARG(int, barHeight));
-        if (asked && !areaFree)
-            return false;
-    }
+    // The main window keeps the band above its alarm panel free.
+    if (!AlarmBarHook::fits(p.y() + frame->height() - barHeight, p.x() + frame->width(), barHeight))
+        return false;
     updateButtonStatus();
     return true;
 }

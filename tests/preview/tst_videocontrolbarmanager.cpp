@@ -5,6 +5,7 @@
 #include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
+#include "core/alarmbarhook.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
@@ -61,7 +62,7 @@ public:
     bool areaFree = true;
     QList<QList<int>> asked;
 
-    Q_INVOKABLE bool isControlBarAreaFree(int y, int rightX, int height)
+    bool barFits(int y, int rightX, int height)
     {
         asked << QList<int>{y, rightX, height};
         return areaFree;
@@ -131,7 +132,7 @@ private slots:
     void stayOnTopHidesUntilNextEnter();
     void instantPlaybackDuringTourIsRefused();
     void clicksSelectTheCell();
-    void mainWindowAnswersByName();
+    void mainWindowAnswersThroughHook();
 
 private:
     ktChannelData *addChannel(qulonglong id, int number);
@@ -204,6 +205,7 @@ void tst_VideoControlBarManager::init()
     deviceTalkActive = false;
     m_window.areaFree = true;
     m_window.asked.clear();
+    AlarmBarHook::set([this](int y, int right, int height) { return m_window.barFits(y, right, height); });
     m_recorder->FactoryType = 0;
     m_recorder->m_IsHttps = 1;
     m_recorder->support_record_tag = true;
@@ -687,24 +689,18 @@ void tst_VideoControlBarManager::clicksSelectTheCell()
         recording ? QLatin1String("Controlbar_recording.svg") : QLatin1String("Controlbar_record.svg")));
 }
 
-// The manager asks the main window, a layer above it, by name: the window
-// answers the question as the manager words it, with the expanded alarm
-// panel's band taken.
-void tst_VideoControlBarManager::mainWindowAnswersByName()
+// The manager asks the main window, a layer above it, through the hook the
+// first main window registers: the window answers for the band the bar
+// would take, with the expanded alarm panel's band taken.
+void tst_VideoControlBarManager::mainWindowAnswersThroughHook()
 {
+    AlarmBarHook::clear();
     auto window = std::make_unique<MainWindow>();
     window->setGeometry(40, 100, 1024, 768);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QVERIFY(window->metaObject()->indexOfMethod("isControlBarAreaFree(int,int,int)") >= 0);
     const QPoint origin = window->mapToGlobal(QPoint(0, 0));
-    const auto areaFree = [&](int y) {
-        bool free = false;
-        const bool asked = QMetaObject::invokeMethod(window.get(), "isControlBarAreaFree", Q_RETURN_ARG(bool, free),
-                                                     Q_ARG(int, origin.y() + y), Q_ARG(int, origin.x() + 900),
-                                                     Q_ARG(int, 30));
-        return asked && free;
-    };
+    const auto areaFree = [&](int y) { return AlarmBarHook::fits(origin.y() + y, origin.x() + 900, 30); };
     // Collapsed: nothing covers the page.
     QVERIFY(areaFree(700));
     // Expanded: the panel takes the band below 768 - 30 - 230 = 508.
@@ -712,9 +708,12 @@ void tst_VideoControlBarManager::mainWindowAnswersByName()
     QVERIFY(window->alarmPanel()->isVisible());
     QVERIFY(areaFree(450));
     QVERIFY(!areaFree(490));
+
     window->statusBar()->hideButton()->click();
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Without a main window every place is free again.
+    QVERIFY(areaFree(490));
 }
 
 QTEST_MAIN(tst_VideoControlBarManager)

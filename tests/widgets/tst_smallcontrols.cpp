@@ -3,6 +3,7 @@
 #include "widgets/base64decodetostring.h"
 #include "widgets/ktchannelrightdelega.h"
 #include "widgets/ktswitchcontrol.h"
+#include "widgets/overridecursorguard.h"
 #include "widgets/widget_searchbox.h"
 #include "widgets/widget_video.h"
 
@@ -27,6 +28,9 @@ private slots:
     void rightsDelegateShowsNoBoxForUnShowCheckBox();
     void videoSurface();
     void videoSurfaceUnderBrand206();
+    void overrideCursorGuard_data();
+    void overrideCursorGuard();
+    void overrideCursorGuardLeavesForeignEntries();
 };
 
 void tst_SmallControls::base64_data()
@@ -202,6 +206,78 @@ void tst_SmallControls::videoSurfaceUnderBrand206()
     Widget_Video video;
     video.resize(64, 48);
     QCOMPARE(video.grab().toImage().pixelColor(10, 10), QColor(Qt::black));
+}
+
+// Pops every override entry and tells how many there were.
+static int popOverrideCursors()
+{
+    int depth = 0;
+    while (QGuiApplication::overrideCursor() != nullptr && depth < 100) {
+        QGuiApplication::restoreOverrideCursor();
+        ++depth;
+    }
+    return depth;
+}
+
+void tst_SmallControls::overrideCursorGuard_data()
+{
+    QTest::addColumn<QList<int>>("shapes");
+    QTest::addColumn<bool>("released");
+    QTest::addColumn<int>("expectedDepth");
+
+    QTest::newRow("nothing set") << QList<int>{} << false << 0;
+    QTest::newRow("one set") << QList<int>{Qt::ArrowCursor} << false << 1;
+    QTest::newRow("hover, refresh, hide: still one entry")
+        << QList<int>{Qt::ArrowCursor, Qt::CrossCursor, Qt::ArrowCursor, Qt::ArrowCursor} << false << 1;
+    QTest::newRow("released after several sets") << QList<int>{Qt::CrossCursor, Qt::SizeAllCursor} << true << 0;
+    QTest::newRow("release without set") << QList<int>{} << true << 0;
+}
+
+void tst_SmallControls::overrideCursorGuard()
+{
+    QFETCH(QList<int>, shapes);
+    QFETCH(bool, released);
+    QFETCH(int, expectedDepth);
+
+    popOverrideCursors();
+    OverrideCursorGuard guard;
+    for (int shape : shapes) {
+        guard.set(QCursor(Qt::CursorShape(shape)));
+        // The cursor shown is always the last one asked for.
+        QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+        QCOMPARE(int(QGuiApplication::overrideCursor()->shape()), shape);
+    }
+    if (released) {
+        guard.release();
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+    QCOMPARE(popOverrideCursors(), expectedDepth);
+}
+
+void tst_SmallControls::overrideCursorGuardLeavesForeignEntries()
+{
+    popOverrideCursors();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    {
+        OverrideCursorGuard guard;
+        guard.set(QCursor(Qt::CrossCursor));
+        guard.set(QCursor(Qt::ArrowCursor));
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    }
+    // The guard's destructor took back only its own entry.
+    QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QCOMPARE(popOverrideCursors(), 1);
+
+    // An entry popped by someone else is pushed anew, not changed over a
+    // stranger's, and the guard's release then leaves the stack empty.
+    OverrideCursorGuard guard;
+    guard.set(QCursor(Qt::CrossCursor));
+    QGuiApplication::restoreOverrideCursor();
+    guard.set(QCursor(Qt::ArrowCursor));
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    guard.release();
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 }
 
 QTEST_MAIN(tst_SmallControls)
