@@ -19,7 +19,7 @@
 #include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QFrame>
@@ -109,9 +109,7 @@ Widget_Playback_Fisheye::Widget_Playback_Fisheye(QWidget *parent, bool embedded)
 
 Widget_Playback_Fisheye::~Widget_Playback_Fisheye()
 {
-    if (cursorOverridden)
-        QApplication::restoreOverrideCursor();
-    cursorOverridden = false;
+    paneCursor.release();
     videoWidget->stopPlay();
     // Searches still open are stopped: nothing may post to a window that is gone.
     for (RecSearchContext *context : qAsConst(pendingSearches))
@@ -839,15 +837,9 @@ bool Widget_Playback_Fisheye::eventFilter(QObject *watched, QEvent *event)
                 videoWidget->isZoomMode()
                     ? QCursor(QIcon(singleplayback::svgPicture(QStringLiteral("preview/zoom_mouse_icon"))).pixmap(32, 32))
                     : QCursor(Qt::ArrowCursor);
-            if (cursorOverridden) {
-                QApplication::changeOverrideCursor(cursor);
-            } else {
-                QApplication::setOverrideCursor(cursor);
-                cursorOverridden = true;
-            }
-        } else if (event->type() == QEvent::Leave && cursorOverridden) {
-            QApplication::restoreOverrideCursor();
-            cursorOverridden = false;
+            paneCursor.set(cursor);
+        } else if (event->type() == QEvent::Leave) {
+            paneCursor.release();
         }
     }
     return Widget_DialogBase::eventFilter(watched, event);

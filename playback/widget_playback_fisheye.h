@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/ktindexobject.h"
+#include "widgets/overridecursorguard.h"
 #include "widgets/widget_dialogbase.h"
 
 #include <QColor>
@@ -138,7 +139,8 @@ private:
     QTime lastPos;
     // Counts searches: a failure reported from the event loop belongs to one.
     quint64 searchSerial = 0;
-    bool cursorOverridden = false;
+    // The cursor over the pane: one override entry at most, given back on leaving.
+    OverrideCursorGuard paneCursor;
     KtIndexObject paneSlot;
 
     QWidget *widget = nullptr;
