@@ -12,6 +12,7 @@
 #include "playback/widget_playback_fisheye.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_video.h"
+#include "preview/ktfisheyemodewidget.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "widgets/ktvolumewidget.h"
@@ -106,6 +107,8 @@ private slots:
     void fisheyeButtonByMode();
     void barReactions_data();
     void barReactions();
+    void paneAndTimelineReactions_data();
+    void paneAndTimelineReactions();
     void oneOverrideCursor();
 
 private:
@@ -595,6 +598,8 @@ void tst_WidgetPlaybackFisheye::fisheyeButtonByMode()
         post(m_device->searches.last(), endOfSearch);
         QTRY_COMPARE(found.size(), 1);
         window->timeline()->setPointerTime(0, 10, 5, 7, false);
+        emit window->modeChooser()->setFisheyeModeReq(FISHEYE_COMB_TYPE_E(5));
+        QCOMPARE(window->fisheyeCombination(), 5);
         window->findChild<SSToolButton *>(QStringLiteral("fisheyeBtn"))->click();
         QCOMPARE(restore.size(), embedded ? 0 : 1);
         QCOMPARE(window->pane()->isPlaying(), embedded);
@@ -602,6 +607,8 @@ void tst_WidgetPlaybackFisheye::fisheyeButtonByMode()
             QCOMPARE(window->lastPosition(), QTime(10, 5, 7));
             QCOMPARE(window->timeline()->recordSpanCount(0), 0);
             QCOMPARE(window->fisheyeCombination(), 0);
+        } else {
+            QCOMPARE(window->fisheyeCombination(), 5);
         }
         m_window.reset();
     }
@@ -662,6 +669,33 @@ void tst_WidgetPlaybackFisheye::barReactions()
     QCOMPARE(picture("m_pBtnPlayControl"), speed);
     QCOMPARE(picture("playBtn"), play);
     QCOMPARE(window->pane()->playbackHandle() != nullptr, open);
+}
+
+void tst_WidgetPlaybackFisheye::paneAndTimelineReactions_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("play");
+    QTest::newRow("play passes the last span of its row") << "out of bounds 0" << false << "playback/Play";
+    QTest::newRow("another row's end is not the pane's") << "out of bounds 1" << true << "playback/Pause";
+    QTest::newRow("another client plays the channel") << "other client" << true << "playback/Play";
+}
+
+void tst_WidgetPlaybackFisheye::paneAndTimelineReactions()
+{
+    QFETCH(QString, event);
+    QFETCH(bool, open);
+    QFETCH(QString, play);
+    Widget_Playback_Fisheye *window = playingWindow();
+    QVERIFY(window != nullptr);
+    if (event == QLatin1String("out of bounds 0"))
+        emit window->timeline()->RecfileOutOfBounds(0);
+    else if (event == QLatin1String("out of bounds 1"))
+        emit window->timeline()->RecfileOutOfBounds(1);
+    else
+        emit window->pane()->otherClientPbNow();
+    QCOMPARE(window->pane()->playbackHandle() != nullptr, open);
+    QCOMPARE(picture("playBtn"), play);
 }
 
 void tst_WidgetPlaybackFisheye::oneOverrideCursor()
