@@ -109,6 +109,7 @@ private slots:
     void barReactions();
     void paneAndTimelineReactions_data();
     void paneAndTimelineReactions();
+    void soundFollowsTheVolumeControl();
     void oneOverrideCursor();
 
 private:
@@ -696,6 +697,33 @@ void tst_WidgetPlaybackFisheye::paneAndTimelineReactions()
         emit window->pane()->otherClientPbNow();
     QCOMPARE(window->pane()->playbackHandle() != nullptr, open);
     QCOMPARE(picture("playBtn"), play);
+}
+
+void tst_WidgetPlaybackFisheye::soundFollowsTheVolumeControl()
+{
+    Widget_Playback_Fisheye *window = playingWindow();
+    QVERIFY(window != nullptr);
+    m_device->soundCalls.clear();
+    m_device->volumes.clear();
+    KtVolumeWidget *volume = window->volumeControl();
+    window->findChild<SSToolButton *>(QStringLiteral("soundBtn"))->click();
+    QVERIFY(!volume->isHidden());
+    volume->openOrCloseSound();
+    QCOMPARE(m_device->soundCalls, QList<int>{1});
+    QCOMPARE(m_device->volumes, QList<int>{volume->volume});
+    QCOMPARE(picture("soundBtn"), QStringLiteral("playback/Volume"));
+    QCOMPARE(window->pane()->isSoundOn(), true);
+
+    // Stop switches the control off as well as the stream's sound.
+    window->findChild<SSToolButton *>(QStringLiteral("stopBtn"))->click();
+    QVERIFY(volume->isHidden());
+    QVERIFY(!volume->soundOn);
+    QCOMPARE(picture("soundBtn"), QStringLiteral("playback/Mute"));
+    QCOMPARE(m_device->soundCalls.first(), 1);
+    QCOMPARE(m_device->soundCalls.last(), 0);
+    // Without a playing stream the button shows no control.
+    window->findChild<SSToolButton *>(QStringLiteral("soundBtn"))->click();
+    QVERIFY(volume->isHidden());
 }
 
 void tst_WidgetPlaybackFisheye::oneOverrideCursor()
