@@ -249,14 +249,8 @@ void Widget_Playback_Fisheye::applyLook()
     setButtonPicture(downloadBtn, QStringLiteral("playback/Download"));
     downloadBtn->setToolTip(LanguageTable::text(73));
 
-    // The sound button shows the volume control's state.
-    if (m_volWid->soundOn) {
-        setButtonPicture(soundBtn, QStringLiteral("playback/Volume"));
-        videoWidget->openSound();
-        videoWidget->setVolume(m_volWid->volume);
-    } else {
-        setButtonPicture(soundBtn, QStringLiteral("playback/Mute"));
-    }
+    // A new volume control starts with sound off.
+    setButtonPicture(soundBtn, QStringLiteral("playback/Mute"));
 
     pauseBtn->hide();
     downloadBtn->hide();
@@ -430,7 +424,6 @@ void Widget_Playback_Fisheye::attachChannel(ktChannelData *channel, int windowIn
     videoWidget->setSinglePane(true);
     videoWidget->setResumeWithSound(soundState != 0);
     attachedSound = soundState;
-    currentChannel = channel;
     timeCtrl->setCurrentWindow(windowIndex);
 }
 
@@ -465,6 +458,12 @@ void Widget_Playback_Fisheye::searchRecFile(ktChannelData *channel, int windowIn
     retireSearches();
     searchTimer->stop();
     const quint64 serial = ++searchSerial;
+    // A stream still open would go on with its old span: the new one is
+    // opened when the search ends.
+    if (videoWidget->playbackHandle() != nullptr) {
+        videoWidget->stopPlay();
+        setPlayState(false);
+    }
 
     DeviceIteminfo *session = channel != nullptr ? channel->device() : nullptr;
     devBase *conn = session != nullptr ? session->m_conn : nullptr;
@@ -483,7 +482,6 @@ void Widget_Playback_Fisheye::searchRecFile(ktChannelData *channel, int windowIn
         return;
     }
 
-    currentChannel = channel;
     if (embedded) {
         KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
         captureBtn->setEnabled(rights != nullptr && rights->canCapture(channel));

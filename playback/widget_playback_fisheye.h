@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QDateTime>
 #include <QPair>
-#include <QPointer>
 #include <QString>
 #include <QTime>
 #include <QVector>
@@ -131,7 +130,6 @@ private:
     bool volumeShown = false;
     QDateTime searchBegin;
     QDateTime searchEnd;
-    QPointer<ktChannelData> currentChannel;
     QVector<RecSearchContext *> pendingSearches;
     QVector<RecSearchContext *> retiredSearches;
     int finishedSearches = 0;

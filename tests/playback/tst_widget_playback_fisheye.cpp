@@ -101,6 +101,7 @@ private slots:
     void silentSearchTimesOut();
     void lateEventsOfEarlierSearchDropped();
     void eventAfterMidnightKeepsItsDay();
+    void newSearchReplacesThePlayingSpan();
     void seekToTime();
     void buttonsByMode_data();
     void buttonsByMode();
@@ -542,6 +543,25 @@ void tst_WidgetPlaybackFisheye::eventAfterMidnightKeepsItsDay()
     QCOMPARE(m_device->seeks.size(), 1);
     QCOMPARE(QJsonDocument::fromJson(m_device->seeks.first()).object().value(QLatin1String("curDateTime")).toString(),
              QStringLiteral("2026-03-04 00:00:10"));
+}
+
+void tst_WidgetPlaybackFisheye::newSearchReplacesThePlayingSpan()
+{
+    using namespace tstfisheye;
+    Widget_Playback_Fisheye *window = playingWindow();
+    QVERIFY(window != nullptr);
+    QSignalSpy found(window, &Widget_Playback_Fisheye::getRecSuccess);
+    // The tag dialog plays another tag without stopping first.
+    window->searchRecFile(m_channel, 0, at("2026-03-04 11:00:00"), at("2026-03-04 11:00:30"));
+    QCOMPARE(m_device->openCount(), 0);
+    post(m_device->searches.last(), recordText(3, "2026-03-04 10:30:00", "2026-03-04 11:30:00"));
+    post(m_device->searches.last(), endOfSearch);
+    QTRY_COMPARE(found.size(), 1);
+    QCOMPARE(found.first().first().toBool(), true);
+    QCOMPARE(m_device->openCount(), 1);
+    const QJsonObject options = QJsonDocument::fromJson(m_device->openOptions.last()).object();
+    QCOMPARE(options.value(QLatin1String("begin time")).toString(), QStringLiteral("2026-03-04 11:00:00"));
+    QCOMPARE(window->timeline()->recordSpanCount(0), 1);
 }
 
 void tst_WidgetPlaybackFisheye::seekToTime()
