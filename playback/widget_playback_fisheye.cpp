@@ -583,7 +583,8 @@ void Widget_Playback_Fisheye::readSearchResult(RecSearchContext *context, const 
     const QString time = object.value(QLatin1String("time")).toString();
     RecordFileInfo rec;
     rec.structSize = 28;
-    rec.recordType = object.value(QLatin1String("type")).toInt();
+    // "All types" comes as 4294967295 or as -1; both are the bits 0xFFFFFFFF.
+    rec.recordType = int(quint32(qint64(object.value(QLatin1String("type")).toDouble())));
     rec.size = object.value(QLatin1String("size")).toInt();
     const QDateTime recBegin = singleplayback::readTime(time, 0);
     const QDateTime recEnd = singleplayback::readTime(time, 22);

@@ -60,7 +60,7 @@ QString text(const DevTime &t)
     return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
-QByteArray recordText(int index, const QString &begin, const QString &end, int type = 1)
+QByteArray recordText(int index, const QString &begin, const QString &end, qint64 type = 1)
 {
     QJsonObject record;
     record.insert(QStringLiteral("index"), index);
@@ -397,7 +397,7 @@ void tst_WidgetPlaybackFisheye::foundRecordsPlay()
     const PlaybackTestDevice::Search search = m_device->searches.first();
     QCOMPARE(search.receiver, window);
     post(search, recordText(7, "2026-03-04 10:00:00", "2026-03-04 10:05:00", 2));
-    post(search, recordText(8, "2026-03-04 10:05:00", "2026-03-04 10:30:00", 1));
+    post(search, recordText(8, "2026-03-04 10:05:00", "2026-03-04 10:30:00", 4294967295LL));
     post(search, endOfSearch);
     QTRY_COMPARE(found.size(), 1);
     QCOMPARE(found.first().first().toBool(), true);
@@ -406,6 +406,7 @@ void tst_WidgetPlaybackFisheye::foundRecordsPlay()
     QCOMPARE(spans.size(), 2);
     QCOMPARE(spans.at(0)->fileIndex, 7);
     QCOMPARE(spans.at(0)->color, QColor(0xFFFF0000));
+    QCOMPARE(spans.at(1)->color, QColor(0xFF10AA10));
     QCOMPARE(text(spans.at(0)->record.begin), QStringLiteral("2026-03-04 10:04:50"));
     QCOMPARE(text(spans.at(1)->record.end), QStringLiteral("2026-03-04 10:05:20"));
     // The stream plays the searched span.
