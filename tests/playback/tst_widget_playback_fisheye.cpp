@@ -2,6 +2,7 @@
 // itself: the tests post the device layer's search results and read the
 // request, the timeline row, the opened stream, the notices and the window's
 // success report. Also the rules it keeps apart from its widgets.
+#include "accounts/ktchannelright.h"
 #include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
@@ -103,6 +104,8 @@ private slots:
     void eventAfterMidnightKeepsItsDay();
     void newSearchReplacesThePlayingSpan();
     void seekToTime();
+    void rightsOfARestrictedUser_data();
+    void rightsOfARestrictedUser();
     void buttonsByMode_data();
     void buttonsByMode();
     void fisheyeButtonByMode();
@@ -580,6 +583,45 @@ void tst_WidgetPlaybackFisheye::seekToTime()
     QCOMPARE(m_device->seeks.size(), 1);
     QCOMPARE(QJsonDocument::fromJson(m_device->seeks.first()).object().value(QLatin1String("curDateTime")).toString(),
              QStringLiteral("2026-03-04 10:05:00"));
+}
+
+void tst_WidgetPlaybackFisheye::rightsOfARestrictedUser_data()
+{
+    QTest::addColumn<bool>("embedded");
+    QTest::addColumn<bool>("capture");
+    QTest::addColumn<bool>("record");
+    QTest::newRow("embedded, snapshots only") << true << true << false;
+    QTest::newRow("embedded, recording only") << true << false << true;
+    QTest::newRow("embedded, both") << true << true << true;
+    QTest::newRow("the page's and tag dialog's window leave them") << false << false << false;
+}
+
+void tst_WidgetPlaybackFisheye::rightsOfARestrictedUser()
+{
+    using namespace tstfisheye;
+    QFETCH(bool, embedded);
+    QFETCH(bool, capture);
+    QFETCH(bool, record);
+    auto *user = new KTUser;
+    user->ID = 2;
+    user->Type = 1;
+    KTCurUserRight *rights = Model_ServiceLocator::setCurrentUser(user);
+    QVERIFY(rights != nullptr);
+    auto *row = new KTChannelRight;
+    row->init(2, qint64(m_channel->m_id));
+    row->Capture = capture;
+    row->Record = record;
+    rights->cacheChannelRight(qint64(m_channel->m_id), row);
+    Widget_Playback_Fisheye *window = newWindow(embedded);
+    window->searchRecFile(m_channel, 0, at("2026-03-04 10:04:50"), at("2026-03-04 10:05:20"));
+    const bool captureEnabled = window->findChild<SSToolButton *>(QStringLiteral("captureBtn"))->isEnabled();
+    const bool recordEnabled = window->findChild<SSToolButton *>(QStringLiteral("recordBtn"))->isEnabled();
+    auto *admin = new KTUser;
+    admin->ID = 1;
+    admin->Type = 0;
+    QVERIFY(Model_ServiceLocator::setCurrentUser(admin) != nullptr);
+    QCOMPARE(captureEnabled, capture || !embedded);
+    QCOMPARE(recordEnabled, record || !embedded);
 }
 
 void tst_WidgetPlaybackFisheye::buttonsByMode_data()
