@@ -292,11 +292,18 @@ void tst_WidgetPlaybackFisheyeDevsim::pageHandsOverAndTakesBack()
     QVERIFY(single != nullptr);
     QVERIFY(!single->isEmbedded());
 
-    // Channel 1 searched today and played in window 0 from 10:05:00.
+    // Channels 1 and 2 searched today; window 1 plays channel 2, and window 0,
+    // the current one, channel 1 from 10:05:00.
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
     tree->setData(tree->indexOf(channel(0)), 2, ktTreeModel::RemotePlaybackCheckRole);
+    tree->setData(tree->indexOf(channel(1)), 2, ktTreeModel::RemotePlaybackCheckRole);
     page->form()->periodLineEdit->popup()->calendar()->setSelectedDate(m_today);
     QVERIFY(page->timeline()->recordSpanCount(0) > 0);
+    QVERIFY(page->timeline()->recordSpanCount(1) > 0);
+    Widget_Playback_Video *other = page->playbackWindows().value(1);
+    other->setSelected(true);
+    page->playVideo();
+    QTRY_VERIFY_WITH_TIMEOUT(other->isPlaying(), TestTimeScale::ms(60000));
     Widget_Playback_Video *video = page->playbackWindows().value(0);
     video->setSelected(true);
     page->playVideo();
@@ -319,6 +326,7 @@ void tst_WidgetPlaybackFisheyeDevsim::pageHandsOverAndTakesBack()
     page->form()->m_pBtnFisheye->click();
     QCOMPARE(page->form()->m_pVideosStackedWidget->currentWidget(), single);
     QVERIFY(!video->isPlaying());
+    QVERIFY(!other->isPlaying());
     QVERIFY(page->timeline()->isHidden());
     QCOMPARE(single->timeline()->recordSpanCount(0), page->timeline()->recordSpanCount(0));
     QVERIFY(shows(single->pane(), 0, QDateTime(m_today, QTime(10, 5, 0))));
@@ -334,9 +342,14 @@ void tst_WidgetPlaybackFisheyeDevsim::pageHandsOverAndTakesBack()
     QVERIFY(!page->timeline()->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(video->isPlaying(), TestTimeScale::ms(60000));
     QVERIFY(shows(video, 0, QDateTime(m_today, QTime(10, 7, 12))));
+    // The other window that played before plays again, its own channel.
+    QTRY_VERIFY_WITH_TIMEOUT(other->isPlaying(), TestTimeScale::ms(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(shownCode(other).channel, 2, TestTimeScale::ms(60000));
 
     page->stopAll();
     page.reset();
+    tree->setData(tree->indexOf(channel(0)), 0, ktTreeModel::RemotePlaybackCheckRole);
+    tree->setData(tree->indexOf(channel(1)), 0, ktTreeModel::RemotePlaybackCheckRole);
 
     // A build without fisheye functions has neither the button nor the window.
     LocalConfig::instance()->fisheyeEnabled = false;
