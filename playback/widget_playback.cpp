@@ -11,6 +11,7 @@
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
 #include "playback/ktpicoperateobj.h"
+#include "playback/widget_playback_controlbar.h"
 #include "playback/widget_playback_option.h"
 #include "playback/widget_playback_optionl.h"
 #include "playback/widget_playback_playcontrol.h"
@@ -469,6 +470,8 @@ void Widget_Playback::connectPage()
         connect(layoutMenu, &KTVideoScreenLayoutMenu::currentIndexChanged, this,
                 &Widget_Playback::layoutMenuResponse);
     }
+
+    connectReactions();
 }
 
 KtCalendar *Widget_Playback::dateCalendar() const
@@ -501,6 +504,8 @@ void Widget_Playback::videoPlayStateChanged(bool playing)
     if (dates != nullptr)
         dates->setEnabled(true);
     setSoundButtonOff();
+    if (videoControlBar != nullptr)
+        videoControlBar->hideBar();
 }
 
 void Widget_Playback::windowPauseOrStart(bool start)

@@ -28,6 +28,7 @@ class QAction;
 class QCheckBox;
 class QTimer;
 class WaitingDialog;
+class Widget_Playback_Controlbar;
 class Widget_Playback_Fisheye;
 class Widget_Playback_PlayControl;
 class Widget_Playback_SearchConfig;
@@ -329,6 +330,15 @@ private:
     // Date of the last day search; records are clamped to it.
     QDate searchDay;
     RecSearchBook searchBook;
+
+    // --- Hover control bar and the windows' reactions (widget_playback_reactions.cpp).
+public:
+    Widget_Playback_Controlbar *hoverControlBar() const { return videoControlBar; }
+
+private:
+    void connectReactions();
+    void windowRecordChanged(bool recording);
+    Widget_Playback_Controlbar *videoControlBar = nullptr;
 
     // --- Play control (private helpers).
     // The current window's timeline row holds a record.
