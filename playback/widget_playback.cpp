@@ -424,6 +424,8 @@ void Widget_Playback::connectPage()
     connect(ui->m_pTagTreeView, &QAbstractItemView::doubleClicked, this, &Widget_Playback::onTagDoubleClicked);
     connect(treeView, &QAbstractItemView::clicked, this, &Widget_Playback::syncCurrentPlaybackVideo);
     connect(timeCtrl, &Widget_Playback_TimeCtrl::SendChangePos, this, &Widget_Playback::changePlayPos);
+    connect(ui->m_pBtnClipVideo, &QAbstractButton::clicked, this, &Widget_Playback::onBtnClipVideoClicked);
+    connect(timeCtrl, &Widget_Playback_TimeCtrl::ResetVideoClipRequest, this, &Widget_Playback::resetVideoClipRespone);
     connect(searchTimer, &QTimer::timeout, this, &Widget_Playback::searchTimeOut);
     connect(ui->m_pBtnPlaySingle, &QAbstractButton::clicked, this, &Widget_Playback::onBtnPlaySingleClicked);
     connect(ui->m_pBtnPlayControl, &QAbstractButton::clicked, this, &Widget_Playback::onBtnPlayControlClicked);
@@ -434,7 +436,10 @@ void Widget_Playback::connectPage()
     if (deviceLoginMode == 0) {
         if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel()) {
             connect(tree, &ktTreeModel::SendCkBoxChangeToPB, this, &Widget_Playback::searchRecFilesByMonth);
-            connect(tree, &ktTreeModel::UpdataImagePlayView, this, [this] { picTreeView->viewport()->update(); });
+            connect(tree, &ktTreeModel::UpdataImagePlayView, this, [this] {
+                picTreeView->viewport()->update();
+                searchImagePlayBackbyMonth();
+            });
             connect(tree, &ktTreeModel::UpdataTagPlayView, this,
                     [this] { ui->m_pTagTreeView->viewport()->update(); });
         }
@@ -459,11 +464,14 @@ void Widget_Playback::connectPage()
     connect(ui->m_pRadioTag, &QAbstractButton::clicked, this, [this] { showView(2); });
 
     connectRecordTypePopup();
+    connectSmartSearch();
 
     connect(channelFilterAction, &QAction::triggered, this, &Widget_Playback::FilterOrg);
     connect(searchOption, &Widget_Playback_SearchConfig::SwitchstreamType, this,
             &Widget_Playback::searchCalendarRecFilesByMonth);
     connect(ui->m_pBtnShow, &QAbstractButton::clicked, this, &Widget_Playback::OnBtnShowOrHide);
+
+    connectPictures();
 
     if (layoutMenu != nullptr) {
         connect(ui->m_pBtnLayoutMenu, &QAbstractButton::clicked, this, &Widget_Playback::showLayoutMenu);
@@ -605,13 +613,6 @@ void Widget_Playback::keyPressEvent(QKeyEvent *event)
             startSearchWait();
     }
     event->ignore();
-}
-
-bool Widget_Playback::requestPicturePage(int)
-{
-    // Pages are fetched by the picture search, which holds the device that
-    // answers them; without one there is nothing to wait for.
-    return false;
 }
 
 QVector<int> Widget_Playback::tagColumnWidths(int tableWidth, int columnCount)

@@ -2,9 +2,12 @@
 
 #include "playback/ktindexobject.h"
 #include "playback/recsearchcontext.h"
+#include "widgets/dialog_base.h"
 
 #include <QDateTime>
 #include <QFrame>
+#include <QJsonObject>
+#include <QJsonArray>
 #include <QList>
 #include <QModelIndex>
 #include <QPair>
@@ -23,6 +26,8 @@ class KTVideoScreenLayoutManager;
 class KTVideoScreenLayoutMenu;
 class KtCalendar;
 class KtTreeView;
+struct ClipDownloadItem;
+struct ClipRange;
 class QAbstractButton;
 class QAction;
 class QCheckBox;
@@ -129,6 +134,29 @@ public:
     void setSpeedIcon(uchar code);
     int sendSyncSpeed(bool faster);
     void applySpeedCode(uchar code);
+
+    // --- Device pictures of the picture tab.
+    // The picture kind of the search button.
+    void searchPicturesByDay();
+    void getPicSearchByAPI(const QString &date, const QString &startTime, const QString &endTime,
+                           const QList<int> &channels, int recordTypeMask, DeviceIteminfo *device);
+    // Asks for the pictures of page (from 0) on the HTTP road; false when no
+    // answer is to be waited for (nothing to ask, or the page is shown already).
+    bool requestPicturePage(int page);
+    void setPicPagerVisible(bool on);
+    int picturePageCount() const { return picPageCount; }
+    int picturePageIndex() const { return picPageIndex; }
+    KtCalendar *pictureCalendar() const { return picCalendar; }
+    // The picture backup and the full views run through this runner (tests answer them).
+    void setPictureDialogRunner(const DialogRunner &runner);
+    void AnalysePlayBackInfo(int index, QJsonObject obj, int res);
+    void AnalyseImageInfo(int index, QJsonObject obj, int res);
+    void AnalysePicMonth(int index, QJsonObject obj, int res);
+    void OnPicPageBtnClick();
+    void updatePicPageCountRsp(int total);
+    void updatePlayBackPicForPageRsp();
+    void searchImagePlayBackbyMonth();
+    void FilterImageOrg();
 
 signals:
     void updateSyncSpeed(QString text);
@@ -238,9 +266,9 @@ private:
     QAction *channelFilterAction = nullptr;
     QAction *picFilterAction = nullptr;
     QAction *tagFilterAction = nullptr;
-    DeviceIteminfo *picSearchDevice = nullptr;
+    QPointer<DeviceIteminfo> picSearchDevice;
     DeviceIteminfo *tagDevice = nullptr;
-    DeviceIteminfo *picMonthSearchDevice = nullptr;
+    QPointer<DeviceIteminfo> picMonthSearchDevice;
     QStringList picInfos;
     int picPageSize = 30;
     Ui::Widget_Playback *ui = nullptr;
@@ -279,7 +307,6 @@ private:
     void videoPlayStateChanged(bool playing);
     void windowPauseOrStart(bool start);
     static void showNoticeText(const QString &text);
-    bool requestPicturePage(int index);
     static QVector<int> tagColumnWidths(int tableWidth, int columnCount);
     ktTreeModelProxy *attachChannelTree(KtTreeView *tree, int delegateMode);
     void setUpFilterBoxes();
@@ -287,6 +314,18 @@ private:
     void toggleTreeRow(KtTreeView *tree, const QModelIndex &index);
     static int recordTypePopupX(int buttonRight, int popupWidth);
     void connectRecordTypePopup();
+
+    // --- Device pictures (private helpers).
+    void connectPictures();
+    void setUpPicturePager(int pictures);
+    void turnPicturePage(QObject *button);
+    void updatePictureSelectAll();
+    void selectAllPictures();
+    void backupPictures();
+    QList<QJsonObject> picResults;
+    DialogRunner pictureDialogRunner;
+    QList<QMetaObject::Connection> picSearchConnections;
+    QMetaObject::Connection picMonthConnection;
 
     // --- Window grid (private helpers).
     // Takes every window out of the grid and places windows from position
@@ -351,6 +390,39 @@ private:
     int sendGroupOperation(const QString &type);
     static void stopOutsideGroup(Widget_Playback_Video *video);
     static void switchRegionToolOff(Widget_Playback_Video *video);
+
+    // --- Clip download: one time range of the chosen windows' records.
+public:
+    void openClipDownload(const QVector<ClipDownloadItem> &clips);
+    ktChannelData *channelOfWindow(int index) const;
+    bool isClipping() const { return clipping; }
+    // The marks on the searched day; an end mark past midnight ends the day.
+    static ClipRange clipRange(const QDate &day, const QTime &startMark, const QTime &endMark);
+    // "sub stream" is 1; anything else plays the main stream, 0.
+    static int clipStreamType(const QString &streamText);
+    // Answers the clip download dialog; tests drive it in place of the user.
+    void setClipDialogRunner(const DialogRunner &runner) { clipDialogRunner = runner; }
+public slots:
+    void onBtnClipVideoClicked();
+    void resetVideoClipRespone();
+private:
+    void leaveClipMode();
+    DialogRunner clipDialogRunner;
+    // --- Smart search.
+public slots:
+    void OnSmartSearch();
+    void SmartSearchOperation();
+    void emitSmartPlaySig(bool b);
+
+private:
+    void connectSmartSearch();
+    // The region words a smart day search sends for the window: every cell
+    // for the whole picture (which clears the drawn region), else the drawn
+    // cells, or every cell when none is drawn.
+    static QJsonArray smartRegionOfSearch(Widget_Playback_Video *window, bool wholePicture);
+    void runSmartSearch(Widget_Playback_Video *window);
+    // Bar buttons the mode hid that were shown before it.
+    QList<QPointer<QWidget>> smartHiddenButtons;
 
     // --- Fisheye view: the current window's playback handed to the single
     // playback window, shown in place of the grid until it asks to return.

@@ -469,13 +469,8 @@ bool Widget_Playback::startRecordSearch(ktChannelData *ch, int windowIndex, bool
     if (device->m_ParamWrap != nullptr && device->m_ParamWrap->supportPlaybackNewRecDetail())
         request.insert(QStringLiteral("detail info"), true);
     if (smartSearch) {
-        // No region is drawn yet: the whole picture is searched.
-        Q_UNUSED(wholePicture)
-        QJsonArray region;
-        for (int row = 0; row < 18; ++row)
-            region.append(recsearch::kAllTypes);
         request.insert(QStringLiteral("enable_smart_search"), 1);
-        request.insert(QStringLiteral("smart_region"), region);
+        request.insert(QStringLiteral("smart_region"), smartRegionOfSearch(window, wholePicture));
     }
     const QByteArray text = recsearch::compactJson(request);
     qCDebug(lcPlaybackSearch) << "search start:" << text;
@@ -716,8 +711,11 @@ void Widget_Playback::searchRecFilesByDay()
 {
     if (ui == nullptr)
         return;
-    if (ui->m_pRadioImage != nullptr && ui->m_pRadioImage->isChecked())
-        return;  // the picture search has its own road
+    if (ui->m_pRadioImage != nullptr && ui->m_pRadioImage->isChecked()) {
+        if (sender() == ui->m_pBtnSearch)
+            searchPicturesByDay();  // the picture search has its own road
+        return;
+    }
     if (ui->m_pRadioTag != nullptr && ui->m_pRadioTag->isChecked())
         return;  // so has the tag search
 
@@ -1050,7 +1048,8 @@ void Widget_Playback::readDayResult(RecSearchContext *context, const QByteArray 
     if (!readRecordTime(object.value(QLatin1String("time")).toString(), rec) || !clampToSearchDay(rec))
         return;
     RecordSpan span;
-    span.fileIndex = int(object.value(QLatin1String("index")).toDouble());
+    // Devices number their files with unsigned 32-bit values: kept bit for bit.
+    span.fileIndex = int(quint32(qint64(object.value(QLatin1String("index")).toDouble())));
     span.color = smartSearch ? QColor(0, 85, 255) : recordTypeColour(unsigned(rec.recordType));
     span.record = rec;
     if (context->windowIndex >= 0 && context->windowIndex < maxVideoCount)

@@ -1,5 +1,6 @@
 #include "playback/widget_playback_ui.h"
 
+#include "playback/ktpicplaybackwidget.h"
 #include "widgets/checkcombobox.h"
 #include "widgets/ktdatetimeedit.h"
 #include "widgets/kttreeview.h"
@@ -263,7 +264,7 @@ void Widget_Playback::setupUi(QFrame *page)
     verticalLayout_7 = playbackFormLayout<QVBoxLayout>(scrollAreaWidgetContents_3, "verticalLayout_7");
     verticalLayout_7->setSpacing(0);
     verticalLayout_7->setContentsMargins(0, 0, 0, 0);
-    m_pSearchPlayBackPic = playbackFormWidget<QWidget>(scrollAreaWidgetContents_3, "m_pSearchPlayBackPic");
+    m_pSearchPlayBackPic = playbackFormWidget<KTPicPlayBackWidget>(scrollAreaWidgetContents_3, "m_pSearchPlayBackPic");
     verticalLayout_7->addWidget(m_pSearchPlayBackPic);
     scrollArea_2->setWidget(scrollAreaWidgetContents_3);
     gridLayout_4->addWidget(scrollArea_2, 0, 0);

@@ -5,6 +5,7 @@
 // widgets by them.
 
 class CheckComboBox;
+class KTPicPlayBackWidget;
 class KtDateTimeEdit;
 class KtTreeView;
 class KtVolumeWidget;
@@ -113,7 +114,7 @@ struct Widget_Playback
     QWidget *scrollAreaWidgetContents_3 = nullptr;
     QVBoxLayout *verticalLayout_7 = nullptr;
     // The picture tiles come with the picture search; until then a plain pane.
-    QWidget *m_pSearchPlayBackPic = nullptr;
+    KTPicPlayBackWidget *m_pSearchPlayBackPic = nullptr;
     QHBoxLayout *horizontalLayout_7 = nullptr;
     QVBoxLayout *verticalLayout_3 = nullptr;
     QHBoxLayout *horizontalLayout_6 = nullptr;

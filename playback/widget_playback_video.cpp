@@ -16,6 +16,7 @@
 #include "model/kttreemodel.h"
 #include "playback/ktindexobject.h"
 #include "playback/playbackcontrolrules.h"
+#include "playback/widget_playback_smartrect.h"
 #include "playback/widget_playback_timectrl.h"
 #include "preview/previewvideo/previewcapturejobs.h"
 #include "preview/videowidgetrender.h"
@@ -668,11 +669,40 @@ void Widget_Playback_Video::closeRecordSearches()
 void Widget_Playback_Video::setSmartMode(bool on)
 {
     smartMode = on;
+    // The overlay is made the first time the window enters the mode; it
+    // shows while the window plays in the mode.
+    widget_playback_SmartRect *overlay = widget_playback_SmartRect::of(this);
+    if (overlay == nullptr && on) {
+        overlay = new widget_playback_SmartRect(this);
+        connect(overlay, &widget_playback_SmartRect::systree, this, [this] { setSelected(true); });
+        connect(this, &Widget_Playback_Video::SmartPlaySig, overlay, [this, overlay](bool shown) {
+            if (shown && smartMode) {
+                placeSmartOverlay();
+                overlay->show();
+            } else {
+                overlay->hide();
+            }
+        });
+    }
+    if (overlay == nullptr)
+        return;
+    overlay->setSmartMode(on);
+    if (on && playing) {
+        placeSmartOverlay();
+        overlay->show();
+    } else if (!on) {
+        overlay->hide();
+    }
 }
 
 void Widget_Playback_Video::placeSmartOverlay()
 {
-    // No overlay is built in: nothing to place.
+    widget_playback_SmartRect *overlay = widget_playback_SmartRect::of(this);
+    if (!smartMode || overlay == nullptr)
+        return;
+    overlay->resize(surface->size());
+    overlay->move(surface->mapToGlobal(QPoint(0, 0)));
+    overlay->setAreaSize(surface->size());
 }
 
 QString Widget_Playback_Video::speedText() const

@@ -192,7 +192,10 @@ int32_t search_record::begin(const char *json, bool month, WrapperStatusCallback
         scanDateTimeText(wrapperjson::stringMember(request, "end time").c_str(), &search.End);
         const Json::Value &regions = wrapperjson::member(request, "smart_region");
         if (regions.isArray()) {
-            search.SmartSearch = wrapperjson::boolMember(request, "enable_smart_search") ? 1 : 0;
+            // The playback page sends the flag as the integer 1; true reads the same.
+            const Json::Value &flag = wrapperjson::member(request, "enable_smart_search");
+            const bool smart = flag.isBool() ? flag.asBool() : flag.isInt64() && flag.asInt64() == 1;
+            search.SmartSearch = smart ? 1 : 0;
             const Json::ArrayIndex used = std::min<Json::ArrayIndex>(regions.size(), searchrecord::SmartRegionCount);
             for (Json::ArrayIndex i = 0; i < used; ++i)
                 search.SmartRegions[i] = regions[i].isConvertibleTo(Json::uintValue) ? regions[i].asUInt() : 0;

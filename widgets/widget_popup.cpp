@@ -4,11 +4,8 @@
 #include "core/skinresource.h"
 #include "storage/localconfig.h"
 #include "widgets/dialog_titlebar.h"
+#include "widgets/showinfolder.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -219,26 +216,7 @@ void Widget_Popup::closeResponse()
 
 void Widget_Popup::openFolder(QString url)
 {
-    const QString filePath = linkTargetPath(url);
-    const QString fileUrl = QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded);
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{fileUrl} << QString();
-    const QUrl folderUrl = QUrl::fromLocalFile(QFileInfo(filePath).absolutePath());
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        QDesktopServices::openUrl(folderUrl);
-        return;
-    }
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [folderUrl](QDBusPendingCallWatcher *finished) {
-                // No file manager answers: open the folder itself.
-                if (finished->isError())
-                    QDesktopServices::openUrl(folderUrl);
-                finished->deleteLater();
-            });
+    showInFolder(linkTargetPath(url));
 }
 
 void Widget_Popup::enterEvent(QEvent *event)

@@ -105,6 +105,17 @@ QString originFolder(const QDateTime &time, int origin, int &originIndex)
     return folder;
 }
 
+QString fileNameSafeText(QString text)
+{
+    for (QChar &c : text) {
+        if (c.unicode() < 0x20 || c == QLatin1Char('/') || c == QLatin1Char(':') || c == QLatin1Char('\\')
+            || c == QLatin1Char('*') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('|')
+            || c == QLatin1Char('"'))
+            c = QLatin1Char('_');
+    }
+    return text;
+}
+
 QString makeFileBaseName(const QDateTime &time, const ktChannelData *channel, int origin)
 {
     int originIndex = 0;
@@ -117,10 +128,7 @@ QString makeFileBaseName(const QDateTime &time, const ktChannelData *channel, in
                    + QString::number(originIndex) + QLatin1Char('_')
                    + (channel != nullptr ? channel->name() : QString()) + QLatin1Char('_')
                    + time.toString(QStringLiteral("yyyyMMddhhmmss"));
-    for (const QChar bad : {QLatin1Char('/'), QLatin1Char(':'), QLatin1Char('\\'), QLatin1Char('*'), QLatin1Char('<'),
-                            QLatin1Char('>'), QLatin1Char('|'), QLatin1Char('"'), QLatin1Char('\n')})
-        name.replace(bad, QLatin1Char('_'));
-    return folder + name;
+    return folder + fileNameSafeText(name);
 }
 
 QString makeCaptureFilePath(const QDateTime &time, const ktChannelData *channel, int origin)

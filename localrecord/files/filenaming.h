@@ -35,6 +35,9 @@ enum Code {
 // empty (with notice 637 when no root is set) when it cannot be had.
 // originIndex receives the origin's index for the codes of the table.
 QString originFolder(const QDateTime &time, int origin, int &originIndex);
+// A text made fit for a file name: every character a file name may not hold
+// (path separators, ":", "*", "<", ">", "|", '"', control characters) becomes "_".
+QString fileNameSafeText(QString text);
 // Folder plus file name without extension; empty when there is no folder.
 QString makeFileBaseName(const QDateTime &time, const ktChannelData *channel, int origin);
 QString makeCaptureFilePath(const QDateTime &time, const ktChannelData *channel, int origin);

@@ -19,7 +19,7 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "linkageobjects.h"
+#include "support/linkageobjects.h"
 #include "localrecord/recording/alarmdownloadrec.h"
 #include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"

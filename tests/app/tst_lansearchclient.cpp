@@ -82,6 +82,21 @@ private:
         return m_driver.xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("1050")});
     }
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
+    // The device table's tab. A click that arrives while the closing dialog
+    // still holds the pointer is lost on a busy machine, leaving the LAN
+    // list (three rows) in view: click again until the table (the four demo
+    // devices at least) shows.
+    bool openDeviceTable() const
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!click(devicesTab) || !restPointer())
+                return false;
+            if (QTest::qWaitFor([&] { return textBands(screen(), deviceNamesArea).size() >= 4; },
+                                TestTimeScale::ms(10000)))
+                return true;
+        }
+        return false;
+    }
     int lanRows() const { return textBands(screen(), lanRowsArea).size(); }
     // The client's output so far, and its lines of the LAN search page.
     QString output();
@@ -272,8 +287,7 @@ void tst_LanSearchClient::checkedRowsAddedWithUserAndPassword()
     QVERIFY(m_driver.key(QStringLiteral("Return")));
     QVERIFY(m_driver.waitGone(dialog));
     // The device table lists it beside the four demo devices.
-    QVERIFY(click(devicesTab));
-    QVERIFY(restPointer());
+    QVERIFY(openDeviceTable());
     WAIT_COMPARE(textBands(screen(), deviceNamesArea).size(), 5, 30000);
     const bool loggedIn = QTest::qWaitFor([&] { return logins() > 0; }, TestTimeScale::ms(30000));
     screen(QStringLiteral("added"));
@@ -327,8 +341,7 @@ void tst_LanSearchClient::newCameraGetsItsPasswordAndLogsIn()
 
     // The device table lists it beside the four demo devices and the DVR,
     // and it logs in with the new password.
-    QVERIFY(click(devicesTab));
-    QVERIFY(restPointer());
+    QVERIFY(openDeviceTable());
     WAIT_COMPARE(textBands(screen(), deviceNamesArea).size(), 6, 30000);
     auto logins = [&] {
         return m_devsim.control(QJsonObject{{"cmd", "sessions"}, {"device", camera}}).value(QLatin1String("logins")).toInt();

@@ -303,6 +303,17 @@ void tst_DevsimRecordings::badRecordingsStopTheStart_data()
     QTest::newRow("files of one second")
         << QJsonValue(QJsonArray{QJsonObject{{"days", days}, {"spans", QJsonArray{span("10:00:00", "11:00:00", 1, 1)}}}});
     QTest::newRow("not a list") << QJsonValue(QJsonObject{{"days", days}});
+    const auto withMotion = [&days](const QJsonValue &cells) {
+        QJsonObject moving = span("10:00:00", "11:00:00", 1, 600);
+        moving.insert(QStringLiteral("motion_cells"), cells);
+        return QJsonValue(QJsonArray{QJsonObject{{"days", days}, {"spans", QJsonArray{moving}}}});
+    };
+    QTest::newRow("motion cells that are no list") << withMotion(7);
+    QTest::newRow("motion cells without a row") << withMotion(QJsonArray{});
+    QTest::newRow("motion cells of 19 rows") << withMotion(QJsonArray{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+    QTest::newRow("a motion row past 32 bits") << withMotion(QJsonArray{4294967296.0});
+    QTest::newRow("a negative motion row") << withMotion(QJsonArray{-1});
+    QTest::newRow("a motion row as text") << withMotion(QJsonArray{"7"});
 }
 
 void tst_DevsimRecordings::badRecordingsStopTheStart()

@@ -11,6 +11,7 @@
 #include <ktnet/ktnet.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -244,6 +245,8 @@ private slots:
     void monthSearchReportsTheDaysWithRecordings();
     void daySearchDeliversTheFilesInTheFormAsked_data();
     void daySearchDeliversTheFilesInTheFormAsked();
+    void motionSearchFindsTheFilesWithMotionInTheRegion_data();
+    void motionSearchFindsTheFilesWithMotionInTheRegion();
     void refusedSearchGivesTheDeviceText_data();
     void refusedSearchGivesTheDeviceText();
     void unansweredSearchEndsWithAnError();
@@ -412,6 +415,79 @@ void tst_KtNetRecordSearch::daySearchDeliversTheFilesInTheFormAsked()
     for (const QJsonValue &file : catalogue)
         expected += fileRecordBytes(newer, file.toObject());
     QCOMPARE(results[0].bytes.toHex(), expected.toHex());
+}
+
+void tst_KtNetRecordSearch::motionSearchFindsTheFilesWithMotionInTheRegion_data()
+{
+    QTest::addColumn<bool>("smart");
+    QTest::addColumn<QVector<uint>>("region");
+    QTest::addColumn<QString>("motionUntil"); // files found: those beginning before this time
+    QTest::addColumn<QString>("sentRegion");  // as the device received it; empty: no motion search
+
+    const QVector<uint> everyCell(18, 0xffffffffu);
+    QVector<uint> bottomRight(18, 0);
+    bottomRight[14] = 1u << 21;
+    QVector<uint> besideIt(18, 0);
+    besideIt[14] = 1u << 20;
+    besideIt[13] = 1u << 21;
+    const QString everyCellText = QStringLiteral("[4294967295,4294967295,4294967295,4294967295,4294967295,"
+                                                 "4294967295,4294967295,4294967295,4294967295,4294967295,"
+                                                 "4294967295,4294967295,4294967295,4294967295,4294967295,"
+                                                 "4294967295,4294967295,4294967295]");
+    QTest::newRow("no motion search: the words are not sent, every file found")
+        << false << bottomRight << QStringLiteral("10:12:00") << QString();
+    QTest::newRow("the whole picture: the files with motion")
+        << true << everyCell << QStringLiteral("10:06:00") << everyCellText;
+    QTest::newRow("the cell that moved") << true << bottomRight << QStringLiteral("10:06:00")
+                                         << QStringLiteral("[0,0,0,0,0,0,0,0,0,0,0,0,0,0,2097152,0,0,0]");
+    QTest::newRow("the cells beside it: nothing")
+        << true << besideIt << QStringLiteral("00:00:00")
+        << QStringLiteral("[0,0,0,0,0,0,0,0,0,0,0,0,0,2097152,1048576,0,0,0]");
+}
+
+void tst_KtNetRecordSearch::motionSearchFindsTheFilesWithMotionInTheRegion()
+{
+    QFETCH(bool, smart);
+    QFETCH(QVector<uint>, region);
+    QFETCH(QString, motionUntil);
+    QFETCH(QString, sentRegion);
+
+    const QString day = QStringLiteral("2024-03-03 ");
+    QJsonArray expectedFiles;
+    for (const QJsonValue &file : catalogueFiles(1, day + QStringLiteral("00:00:00"), day + QStringLiteral("23:59:59"),
+                                                 0xffffffffu)) {
+        if (file.toObject().value("begin").toString() < day + motionUntil)
+            expectedFiles.append(file);
+    }
+
+    SearchRecorder recorder;
+    RecordSearchDayRecord request = dayRequest(recorder, 0, KTNET_RECORD_RESULT_NEWER, 0xffffffffu,
+                                               recordTime(2024, 3, 3, 0, 0, 0), recordTime(2024, 3, 3, 23, 59, 59));
+    request.SmartSearch = smart ? 1 : 0;
+    for (int i = 0; i < 18; ++i)
+        request.SmartRegions[i] = region.at(i);
+    m_devsim.recordRequests(QStringLiteral("nvr"), true);
+    const KTNetHandle search = KTNetAsyncQueryRecordFileByDayV1(m_login, &request);
+    QVERIFY(search != 0);
+    m_searches.append(search);
+    QVERIFY(recorder.waitForResult(kWaitMs));
+
+    QVERIFY(recorder.errors().empty());
+    const std::vector<SearchRecorder::Result> results = recorder.results();
+    QCOMPARE(int(results.size()), 1);
+    QCOMPARE(int(results[0].count), expectedFiles.size());
+    QByteArray expected;
+    for (const QJsonValue &file : expectedFiles)
+        expected += fileRecordBytes(true, file.toObject());
+    QCOMPARE(results[0].bytes.toHex(), expected.toHex());
+
+    const QJsonArray received = m_devsim.recordRequests(QStringLiteral("nvr"));
+    QCOMPARE(received.size(), 1);
+    const QJsonObject asked = received.first().toObject();
+    QCOMPARE(asked.contains(QStringLiteral("smart")), smart);
+    QCOMPARE(QString::fromUtf8(QJsonDocument(asked.value(QStringLiteral("smart_region")).toArray())
+                                   .toJson(QJsonDocument::Compact)),
+             sentRegion.isEmpty() ? QStringLiteral("[]") : sentRegion);
 }
 
 void tst_KtNetRecordSearch::refusedSearchGivesTheDeviceText_data()

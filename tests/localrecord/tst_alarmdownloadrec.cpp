@@ -13,6 +13,7 @@
 #include "model/ktchanneldata.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
+#include "support/linkageobjects.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,7 +104,6 @@ private slots:
     void alarmListShowsTheDownloadedFile();
 
 private:
-    ktChannelData *makeChannel(qulonglong id, qulonglong deviceId, int number, const QString &name);
     alarm_modelitem *makeRow(int type);
 
     QTemporaryDir m_dir;
@@ -111,7 +111,7 @@ private:
     tstalarmdownload::DownloadDevice m_otherDevice;
     DeviceIteminfo *m_session = nullptr;
     DeviceIteminfo *m_otherSession = nullptr;
-    QList<ktChannelData *> m_channels;
+    LinkageObjects m_objects;
     QList<alarm_modelitem *> m_rows;
 };
 
@@ -143,12 +143,11 @@ void tst_AlarmDownloadRec::init()
 void tst_AlarmDownloadRec::cleanup()
 {
     alarmDownloadRec *downloads = alarmDownloadRec::instance();
-    for (ktChannelData *channel : qAsConst(m_channels))
+    for (ktChannelData *channel : m_objects.channels())
         downloads->StopAlarmRecordForDelChannel(channel);
     QCOMPARE(downloads->jobCount(), 0);
     downloads->setTickInterval(600000);
-    qDeleteAll(m_channels);
-    m_channels.clear();
+    m_objects.clear();
     qDeleteAll(m_rows);
     m_rows.clear();
     m_device.requests.clear();
@@ -168,17 +167,6 @@ void tst_AlarmDownloadRec::cleanupTestCase()
     delete m_otherSession;
 }
 
-ktChannelData *tst_AlarmDownloadRec::makeChannel(qulonglong id, qulonglong deviceId, int number, const QString &name)
-{
-    auto *channel = new ktChannelData;
-    channel->setId(id);
-    channel->setName(name);
-    channel->m_deviceId = deviceId;
-    channel->m_channelNo = qulonglong(number);
-    m_channels << channel;
-    return channel;
-}
-
 alarm_modelitem *tst_AlarmDownloadRec::makeRow(int type)
 {
     auto *row = new alarm_modelitem;
@@ -191,7 +179,7 @@ void tst_AlarmDownloadRec::requestNamesTheJob()
 {
     using namespace tstalarmdownload;
     alarmDownloadRec *downloads = alarmDownloadRec::instance();
-    ktChannelData *gate = makeChannel(501, 11, 3, QStringLiteral("Gate:East"));
+    ktChannelData *gate = m_objects.channel(501, 11, 3, QStringLiteral("Gate:East"));
     QVERIFY(downloads->addDownloadTask(gate, alarmBegin, alarmBegin.addSecs(40), makeRow(1)));
 
     QCOMPARE(m_device.requests.size(), 1);
@@ -237,7 +225,7 @@ void tst_AlarmDownloadRec::resultEndsTheRunningJob()
     QFETCH(bool, ok);
     alarmDownloadRec *downloads = alarmDownloadRec::instance();
     QSignalSpy finished(downloads, &alarmDownloadRec::downloadFileSig);
-    ktChannelData *channel = makeChannel(502, 11, 1, QStringLiteral("Yard"));
+    ktChannelData *channel = m_objects.channel(502, 11, 1, QStringLiteral("Yard"));
     alarm_modelitem *row = makeRow(2);
     QVERIFY(downloads->addDownloadTask(channel, alarmBegin, alarmBegin.addSecs(30), row));
     const int job = downloads->runningJobId();
@@ -269,8 +257,8 @@ void tst_AlarmDownloadRec::resultOfAnotherJobIsIgnored()
     using namespace tstalarmdownload;
     alarmDownloadRec *downloads = alarmDownloadRec::instance();
     QSignalSpy finished(downloads, &alarmDownloadRec::downloadFileSig);
-    ktChannelData *first = makeChannel(503, 11, 1, QStringLiteral("Door"));
-    ktChannelData *second = makeChannel(504, 11, 2, QStringLiteral("Hall"));
+    ktChannelData *first = m_objects.channel(503, 11, 1, QStringLiteral("Door"));
+    ktChannelData *second = m_objects.channel(504, 11, 2, QStringLiteral("Hall"));
     QVERIFY(downloads->addDownloadTask(first, alarmBegin, alarmBegin.addSecs(30), nullptr));
     const int cancelled = downloads->runningJobId();
     downloads->StopAlarmRecordForDelChannel(first);
@@ -293,7 +281,7 @@ void tst_AlarmDownloadRec::jobsRunOneAtATimeInOrder()
     using namespace tstalarmdownload;
     alarmDownloadRec *downloads = alarmDownloadRec::instance();
     QSignalSpy finished(downloads, &alarmDownloadRec::downloadFileSig);
-    ktChannelData *channel = makeChannel(505, 11, 4, QStringLiteral("Dock"));
+    ktChannelData *channel = m_objects.channel(505, 11, 4, QStringLiteral("Dock"));
     QVERIFY(downloads->addDownloadTask(channel, alarmBegin, alarmBegin.addSecs(30), nullptr));
     QVERIFY(downloads->addDownloadTask(channel, alarmBegin.addSecs(100), alarmBegin.addSecs(130), nullptr));
     QVERIFY(downloads->addDownloadTask(channel, alarmBegin.addSecs(200), alarmBegin.addSecs(230), nullptr));
@@ -321,7 +309,7 @@ void tst_AlarmDownloadRec::waitingJobsKeepTheTickGoing()
     using namespace tstalarmdownload;
     alarmDownloadRec *downloads = alarmDownloadRec::instance();
     QSignalSpy finished(downloads, &alarmDownloadRec::downloadFileSig);
-    ktChannelData *channel = makeChannel(506, 11, 5, QStringLiteral("Lane"));
+    ktChannelData *channel = m_objects.channel(506, 11, 5, QStringLiteral("Lane"));
     downloads->setTickInterval(5);
     for (int n = 0; n < 3; ++n)
         QVERIFY(downloads->addDownloadTask(channel, alarmBegin.addSecs(100 * n), alarmBegin.addSecs(100 * n + 30),
@@ -352,8 +340,8 @@ void tst_AlarmDownloadRec::jobThatCannotStartIsGivenUp()
     QFETCH(QString, reason);
     alarmDownloadRec *downloads = alarmDownloadRec::instance();
     QSignalSpy finished(downloads, &alarmDownloadRec::downloadFileSig);
-    ktChannelData *stuck = makeChannel(507, reason == "no device" ? 99 : 11, 6, QStringLiteral("Roof"));
-    ktChannelData *other = makeChannel(508, 12, 1, QStringLiteral("Gate"));
+    ktChannelData *stuck = m_objects.channel(507, reason == "no device" ? 99 : 11, 6, QStringLiteral("Roof"));
+    ktChannelData *other = m_objects.channel(508, 12, 1, QStringLiteral("Gate"));
     alarm_modelitem *row = makeRow(0);
     if (reason == "refused")
         m_device.refuse = true;
@@ -392,7 +380,7 @@ void tst_AlarmDownloadRec::logoutEndsTheRunningJobAsFailed()
     using namespace tstalarmdownload;
     alarmDownloadRec *downloads = alarmDownloadRec::instance();
     QSignalSpy finished(downloads, &alarmDownloadRec::downloadFileSig);
-    ktChannelData *channel = makeChannel(509, 11, 7, QStringLiteral("Shed"));
+    ktChannelData *channel = m_objects.channel(509, 11, 7, QStringLiteral("Shed"));
     alarm_modelitem *row = makeRow(1);
     QVERIFY(downloads->addDownloadTask(channel, alarmBegin, alarmBegin.addSecs(30), row));
     QVERIFY(downloads->addDownloadTask(channel, alarmBegin.addSecs(60), alarmBegin.addSecs(90), nullptr));
@@ -426,9 +414,9 @@ void tst_AlarmDownloadRec::deletedChannelOrDeviceTakesItsJobs()
     using namespace tstalarmdownload;
     alarmDownloadRec *downloads = alarmDownloadRec::instance();
     QSignalSpy finished(downloads, &alarmDownloadRec::downloadFileSig);
-    ktChannelData *first = makeChannel(510, 11, 1, QStringLiteral("A"));
-    ktChannelData *second = makeChannel(511, 11, 2, QStringLiteral("B"));
-    ktChannelData *elsewhere = makeChannel(512, 12, 1, QStringLiteral("C"));
+    ktChannelData *first = m_objects.channel(510, 11, 1, QStringLiteral("A"));
+    ktChannelData *second = m_objects.channel(511, 11, 2, QStringLiteral("B"));
+    ktChannelData *elsewhere = m_objects.channel(512, 12, 1, QStringLiteral("C"));
     QVERIFY(downloads->addDownloadTask(first, alarmBegin, alarmBegin.addSecs(30), nullptr));
     QVERIFY(downloads->addDownloadTask(second, alarmBegin, alarmBegin.addSecs(30), nullptr));
     QVERIFY(downloads->addDownloadTask(first, alarmBegin.addSecs(60), alarmBegin.addSecs(90), nullptr));
@@ -458,7 +446,7 @@ void tst_AlarmDownloadRec::alarmListShowsTheDownloadedFile()
     alarmDownloadRec *downloads = alarmDownloadRec::instance();
     QStandardItemModel *list = alarm_tablemodel::instance()->itemModel();
     QVERIFY(list->columnCount() >= 6);
-    ktChannelData *channel = makeChannel(513, 11, 1, QStringLiteral("Porch"));
+    ktChannelData *channel = m_objects.channel(513, 11, 1, QStringLiteral("Porch"));
     alarm_modelitem *failed = makeRow(1);
     alarm_modelitem *done = makeRow(1);
     for (alarm_modelitem *row : {failed, done}) {

@@ -9,10 +9,14 @@
 // ended and over-limit recordings, a dropped recorder and an account without
 // playback on channel 3 each end as the operator is told; a channel dropped on
 // a second window starts no day search, and the recorder dropped on the grid
-// opens every channel the account may play back.
+// opens every channel the account may play back. Clips of windows 0 and 1
+// download their range into files that play locally; too little free space,
+// a channel without the download right and a logout while the download
+// dialog is open each end as the operator is told.
 #include "accounts/ktcuruserright.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devlocalplay.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
@@ -21,6 +25,7 @@
 #include "model/kttreemodel.h"
 #include "playback/ktindexobject.h"
 #include "playback/widget_playback.h"
+#include "playback/widget_playback_downloadrecord_cut.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
@@ -41,6 +46,7 @@
 #include "widgets/widget_video.h"
 
 #include <ktplay/ktplay.h>
+#include <zelvoos/diskvolumes.h>
 
 #include <QApplication>
 #include <QJsonArray>
@@ -48,6 +54,11 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTimeEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -226,6 +237,10 @@ private slots:
     void accountWithoutPlaybackOnChannel3();
     void channelDroppedOnASecondWindowStartsNoDaySearch();
     void recorderDroppedOnTheGridOpensItsChannels();
+    void clipOfTwoWindowsDownloadsTheirRange();
+    void clipRefusedForLittleFreeSpace();
+    void clipWithoutDownloadRightNamesTheChannel();
+    void logoutStopsTheClipDownload();
 
 private:
     // The current account becomes an operator who may play back every
@@ -262,6 +277,11 @@ private:
     bool searchToday(const QList<int> &numbers);
     // Window index plays its channel: the strip names it and shows the played second.
     bool showsPlayedSecond(int index, int number);
+    // Windows 0 and 1 searched, clip mode on with the marks at start and end
+    // and rows 0 and 1 chosen.
+    bool clipWindows01(const QTime &start, const QTime &end);
+    // The begin and end a downloaded file holds, "yyyy-MM-dd hh:mm:ss".
+    QPair<QString, QString> fileRange(const QString &path) const;
 
     QTemporaryDir m_dir;
     DevsimProcess m_devsim;
@@ -894,6 +914,200 @@ void tst_WidgetPlaybackDevsim::recorderDroppedOnTheGridOpensItsChannels()
         QVERIFY(!window(i)->isPlaying());
     QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 3, TestTimeScale::ms(60000));
 }
+
+bool tst_WidgetPlaybackDevsim::clipWindows01(const QTime &start, const QTime &end)
+{
+    // Four windows over a four-row timeline that shows the whole day.
+    m_page->resetVideoClipRespone();
+    m_page->setVideoLayout(1);
+    Widget_Playback_TimeCtrl *timeline = m_page->timeline();
+    while (timeline->zoomLevel() > 0)
+        timeline->btnZoomOut();
+    if (!searchToday({0, 1}) || timeline->rowMode() != 4)
+        return false;
+    window(0)->setSelected(true);
+    timeline->setPointerTime(0, start.hour(), start.minute(), start.second(), false);
+    m_page->form()->m_pBtnClipVideo->click();
+    if (!m_page->isClipping() || timeline->clipStartTime() != start)
+        return false;
+    // The end mark dragged down over row 1 chooses rows 0 and 1.
+    const int endX = timeline->clipEndPoint().x();
+    QTest::mousePress(timeline, Qt::LeftButton, {}, QPoint(endX, 40));
+    QMouseEvent move(QEvent::MouseMove, QPoint(endX + 20, 60), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(timeline, &move);
+    QTest::mouseRelease(timeline, Qt::LeftButton, {}, QPoint(endX + 20, 60));
+    // Then the end is typed to the second.
+    timeline->setDialogRunner([end](QWidget *content, const QString &) {
+        content->findChild<QTimeEdit *>(QStringLiteral("m_ptimeEdit"))->setTime(end);
+        int result = -1;
+        auto *editor = qobject_cast<Widget_DialogBase *>(content);
+        QObject::connect(editor, &Widget_DialogBase::doneRequest, [&result](ResultType r, QObject *) { result = r; });
+        for (QPushButton *button : content->findChildren<QPushButton *>()) {
+            if (button->text() == QLatin1String("Ok"))
+                button->click();
+        }
+        return result;
+    });
+    QTest::mouseDClick(timeline, Qt::LeftButton, {}, QPoint(timeline->clipEndPoint().x() + 2, 40));
+    timeline->setDialogRunner(DialogRunner());
+    return timeline->clipEndTime() == end && timeline->clipWindows() == 3;
+}
+
+QPair<QString, QString> tst_WidgetPlaybackDevsim::fileRange(const QString &path) const
+{
+    char out[512] = {};
+    if (localPlayGetFileTimeRange(0, QDir::fromNativeSeparators(path).toUtf8().constData(), out, int(sizeof out)) != 0)
+        return {};
+    const QJsonObject range = QJsonDocument::fromJson(QByteArray(out)).object();
+    return {range.value(QStringLiteral("begin time")).toString().left(19),
+            range.value(QStringLiteral("end time")).toString().left(19)};
+}
+
+void tst_WidgetPlaybackDevsim::clipOfTwoWindowsDownloadsTheirRange()
+{
+    QVERIFY(clipWindows01(QTime(10, 5), QTime(10, 7)));
+    QStringList files;
+    QList<int> bars;
+    m_page->setClipDialogRunner([&](QWidget *content, const QString &) {
+        auto *dialog = qobject_cast<Widget_Playback_DownloadRecord_Cut *>(content);
+        if (dialog == nullptr)
+            return -2;
+        dialog->downloadFile();
+        if (!QTest::qWaitFor([dialog] { return !dialog->isDownloading(); }, TestTimeScale::ms(120000)))
+            return -3;
+        files << dialog->windowFile(0) << dialog->windowFile(1);
+        for (int n = 1; n <= 2; ++n)
+            bars << dialog->findChild<QProgressBar *>(QStringLiteral("progressBar_%1").arg(n))->value();
+        return -1;
+    });
+    m_page->form()->m_pBtnClipVideo->click();
+    m_page->setClipDialogRunner(DialogRunner());
+    QVERIFY(!m_page->isClipping());
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(bars, (QList<int>{100, 100}));
+    QVERIFY(files.at(0) != files.at(1));
+    const QString day = m_today.toString(QStringLiteral("yyyy-MM-dd "));
+    for (const QString &file : files) {
+        const QPair<QString, QString> range = fileRange(file);
+        QCOMPARE(range.first, day + "10:05:00");
+        QVERIFY2(range.second >= day + "10:06:58" && range.second <= day + "10:07:00", qPrintable(range.second));
+    }
+    // The two downloads asked for the windows' channels.
+    QStringList channels;
+    for (const QJsonValue &request : m_devsim.recordRequests(QStringLiteral("nvr16"))) {
+        const QJsonObject r = request.toObject();
+        if (r.value(QStringLiteral("message")).toString() == QLatin1String("download"))
+            channels << QString::number(r.value(QStringLiteral("channel")).toInt());
+    }
+    QStringList last = channels.mid(channels.size() - 2);
+    last.sort();
+    QVERIFY2(last == (QStringList{"1", "2"}), qPrintable(channels.join(',')));
+}
+
+void tst_WidgetPlaybackDevsim::clipRefusedForLittleFreeSpace()
+{
+    zos::DiskVolume volume;
+    volume.root = LocalConfig::instance()->videoPath();
+    QVERIFY(QDir().mkpath(volume.root));
+    volume.fsType = QStringLiteral("ext4");
+    volume.fakeTotalMiB = 1000;
+    volume.fakeFreeMiB = 5;
+    zos::setVolumeOverride({volume});
+    const std::shared_ptr<void> realDisks(nullptr, [](void *) { zos::clearVolumeOverride(); });
+
+    QVERIFY(clipWindows01(QTime(10, 5), QTime(10, 7)));
+    bool downloading = true;
+    m_page->setClipDialogRunner([&](QWidget *content, const QString &) {
+        auto *dialog = qobject_cast<Widget_Playback_DownloadRecord_Cut *>(content);
+        dialog->downloadFile();
+        downloading = dialog->isDownloading();
+        return -1;
+    });
+    m_page->form()->m_pBtnClipVideo->click();
+    m_page->setClipDialogRunner(DialogRunner());
+    QVERIFY(!downloading);
+    QVERIFY(m_notices->texts().contains(LanguageTable::text(1169)));
+    QCOMPARE(m_devsim.recordSessions(QStringLiteral("nvr16")).value(QStringLiteral("downloads")).toInt(), 0);
+}
+
+void tst_WidgetPlaybackDevsim::clipWithoutDownloadRightNamesTheChannel()
+{
+    BaseQueries::run(QStringLiteral("INSERT OR REPLACE INTO TUser(ID, Name, Type) VALUES(2, 'operator', 1)"));
+    BaseQueries::run(QStringLiteral("DELETE FROM TChannelRight WHERE UserID = 2"));
+    for (int n = 0; n < pbdevsim::kChannels; ++n) {
+        BaseQueries::run(QStringLiteral("INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, "
+                                        "Capture, Record, Playback, DownloadRecord, RemoteRecord, LocalPlayBack) "
+                                        "VALUES(2, %1, 1, 1, 1, 1, 1, %2, 1, 1)")
+                             .arg(channel(n)->m_id)
+                             .arg(n == 1 ? 0 : 1));
+    }
+    auto *operatorUser = new KTUser;
+    operatorUser->ID = 2;
+    operatorUser->Name = QStringLiteral("operator");
+    operatorUser->Type = 1;
+    Model_ServiceLocator::setCurrentUser(operatorUser);
+    const std::shared_ptr<void> administratorBack(nullptr, [](void *) {
+        auto *admin = new KTUser;
+        admin->ID = 1;
+        admin->Name = QStringLiteral("admin");
+        admin->Type = 0;
+        Model_ServiceLocator::setCurrentUser(admin);
+    });
+    QVERIFY(!Model_ServiceLocator::getCurrentUserRight()->canDownloadRecord(channel(1)));
+
+    QVERIFY(clipWindows01(QTime(10, 5), QTime(10, 7)));
+    // Window 1's channel may not be downloaded: its clip button is off.
+    window(1)->setSelected(true);
+    QTRY_VERIFY(!m_page->form()->m_pBtnClipVideo->isEnabled());
+    window(0)->setSelected(true);
+    QTRY_VERIFY(m_page->form()->m_pBtnClipVideo->isEnabled());
+
+    QList<int> windows;
+    m_page->setClipDialogRunner([&](QWidget *content, const QString &) {
+        for (const ClipDownloadItem &clip : qobject_cast<Widget_Playback_DownloadRecord_Cut *>(content)->clipItems())
+            windows << clip.windowIndex;
+        return -1;
+    });
+    m_notices->clear();
+    m_page->form()->m_pBtnClipVideo->click();
+    m_page->setClipDialogRunner(DialogRunner());
+    // Only window 0 reaches the dialog, in its first box; the notice names window 1's channel.
+    QCOMPARE(windows, QList<int>{0});
+    QVERIFY2(m_notices->texts().contains(QStringLiteral("Channel %1 does not have permission to download video")
+                                             .arg(channel(1)->name())),
+             qPrintable(m_notices->texts().join('|')));
+}
+
+void tst_WidgetPlaybackDevsim::logoutStopsTheClipDownload()
+{
+    QVERIFY(clipWindows01(QTime(10, 5), QTime(10, 7)));
+    bool stopped = false;
+    bool usable = false;
+    int sessionsAfter = -1;
+    m_page->setClipDialogRunner([&](QWidget *content, const QString &) {
+        auto *dialog = qobject_cast<Widget_Playback_DownloadRecord_Cut *>(content);
+        dialog->downloadFile();
+        if (!dialog->isDownloading() || dialog->downloadJobs().size() != 2)
+            return -2;
+        recorder()->logout(true);
+        stopped = !dialog->isDownloading();
+        usable = dialog->findChild<QLineEdit *>(QStringLiteral("m_pLineEditDownload"))->isEnabled()
+            && dialog->findChild<QGroupBox *>(QStringLiteral("groupBox_1"))->isEnabled();
+        sessionsAfter = QTest::qWaitFor([this] {
+            return m_devsim.recordSessions(QStringLiteral("nvr16")).value(QStringLiteral("downloads")).toInt() == 0;
+        }, TestTimeScale::ms(60000)) ? 0 : 1;
+        // Pressing download again without the device starts nothing and stays ready.
+        dialog->downloadFile();
+        usable = usable && !dialog->isDownloading();
+        return -1;
+    });
+    m_page->form()->m_pBtnClipVideo->click();
+    m_page->setClipDialogRunner(DialogRunner());
+    QVERIFY(stopped);
+    QVERIFY(usable);
+    QCOMPARE(sessionsAfter, 0);
+}
+
 
 QTEST_MAIN(tst_WidgetPlaybackDevsim)
 #include "tst_widget_playback_devsim.moc"

@@ -151,6 +151,10 @@ void tst_SearchRecord::daySmartRegions_data()
         << QByteArray(R"("enable_smart_search":true,"smart_region":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20])")
         << 1 << 18;
     QTest::newRow("three regions") << QByteArray(R"("enable_smart_search":true,"smart_region":[1,2,3])") << 1 << 3;
+    QTest::newRow("the flag as the integer 1") << QByteArray(R"("enable_smart_search":1,"smart_region":[1,2])") << 1
+                                               << 2;
+    QTest::newRow("the integer 0 is off") << QByteArray(R"("enable_smart_search":0,"smart_region":[1,2])") << 0 << 2;
+    QTest::newRow("a text is off") << QByteArray(R"("enable_smart_search":"1","smart_region":[1,2])") << 0 << 2;
     QTest::newRow("regions, search off") << QByteArray(R"("enable_smart_search":false,"smart_region":[1,2])") << 0
                                          << 2;
     QTest::newRow("no array turns it off") << QByteArray(R"("enable_smart_search":true)") << 0 << 0;

@@ -1,12 +1,17 @@
 #include "model/ktchanneldata.h"
 #include "model/ktrowobjectmodel.h"
+#include "widgets/checkboxrect.h"
 #include "widgets/ktitemdelegate.h"
 #include "widgets/modeltablepushbuttondelegate.h"
+#include "widgets/showinfolder.h"
+#include "widgets/widget_popup.h"
 
 #include <QAbstractTableModel>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
@@ -144,6 +149,10 @@ private slots:
     void checkColumnWithoutRowObjects();
     void extraDecoration_data();
     void extraDecoration();
+    void checkBoxPlacement_data();
+    void checkBoxPlacement();
+    void showInFolderWithoutFileManager_data();
+    void showInFolderWithoutFileManager();
 };
 
 void tst_Delegates::buttonRect_data()
@@ -312,5 +321,67 @@ void tst_Delegates::extraDecoration()
         QCOMPARE(option.icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::yellow));
 }
 
-QTEST_MAIN(tst_Delegates)
+void tst_Delegates::checkBoxPlacement_data()
+{
+    QTest::addColumn<QRect>("cell");
+    QTest::addColumn<QPoint>("centre");
+
+    // The box's centre sits a quarter of the way across and half way down
+    // (integer halves of cell and indicator, so odd sizes round down).
+    QTest::newRow("cell at the origin") << QRect(0, 0, 80, 50) << QPoint(20, 25);
+    QTest::newRow("moved cell") << QRect(80, 100, 140, 50) << QPoint(115, 125);
+    QTest::newRow("narrow low cell") << QRect(10, 10, 20, 16) << QPoint(15, 18);
+}
+
+void tst_Delegates::checkBoxPlacement()
+{
+    QFETCH(QRect, cell);
+    QFETCH(QPoint, centre);
+
+    const QStyleOptionButton button;
+    const QSize indicator = QApplication::style()->subElementRect(QStyle::SE_CheckBoxIndicator, &button).size();
+    QVERIFY(!indicator.isEmpty());
+    QStyleOptionViewItem option;
+    option.rect = cell;
+    const QRect box = checkBoxRect(option);
+    QCOMPARE(box.size(), indicator);
+    QCOMPARE(box.topLeft(), centre - QPoint(indicator.width() / 2, indicator.height() / 2));
+}
+
+void tst_Delegates::showInFolderWithoutFileManager_data()
+{
+    QTest::addColumn<bool>("throughNotice");
+    QTest::newRow("direct") << false;
+    QTest::newRow("notice link") << true;
+}
+
+void tst_Delegates::showInFolderWithoutFileManager()
+{
+    QFETCH(bool, throughNotice);
+    // The test has no session bus (main() points it nowhere): the folder of
+    // the file opens instead, never the file itself.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("day/1_8_Door 1_20260102030405.rf"));
+    QList<QUrl> opened;
+    setFolderOpener([&opened](const QUrl &folder) { opened << folder; });
+    if (throughNotice) {
+        Widget_Popup popup(nullptr, 3000, false, 0);
+        popup.openFolder(QUrl::fromLocalFile(file).toString());
+    } else {
+        showInFolder(file);
+    }
+    showInFolder(QString());
+    setFolderOpener(FolderOpener());
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath(QStringLiteral("day")))});
+}
+
+int main(int argc, char **argv)
+{
+    // No file manager may answer these tests.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zelvo-test-bus");
+    QApplication app(argc, argv);
+    tst_Delegates test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_delegates.moc"

@@ -283,6 +283,12 @@ void HttpSession::handle(const Request &request)
         reply(ptzStatus, ptzReply);
         return;
     }
+    int pictureStatus = 200;
+    QByteArray pictureReply;
+    if (PictureCatalogue::answerHttp(m_device, path, request.body, pictureStatus, pictureReply)) {
+        reply(pictureStatus, pictureReply);
+        return;
+    }
     if (path == "/API/Web/Logout") {
         m_device->closeWebSession(token);
         reply(200, jsonBytes(QJsonObject{{QStringLiteral("result"), QStringLiteral("success")}}));

@@ -10,6 +10,7 @@
 #include "devsimlogging.h"
 #include "media/mediagopcache.h"
 #include "media/mediasession.h"
+#include "recordings/motioncells.h"
 #include "passwordapi.h"
 #include "simdevice.h"
 #include "snapshot.h"
@@ -27,6 +28,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtConcurrent>
+
+#include <algorithm>
 
 namespace {
 
@@ -471,8 +474,15 @@ void SdkSession::handleRecordSearchDay(const devsim::Frame &frame)
         answerRecording(devsim::MsgRecordSearchDayReply, frame.requestId, searchRefusal(recordRangeError()));
         return;
     }
-    const QVector<RecordingFile> files =
+    QVector<RecordingFile> files =
         m_device->recordings().search(channel, recordTypeMask(request.value(QLatin1String("type"))), begin, end);
+    QVector<quint32> motionRegion;
+    if (motioncells::regionOfSearch(request, motionRegion))
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [&motionRegion](const RecordingFile &file) {
+                                       return !motioncells::meets(file.motionCells, motionRegion);
+                                   }),
+                    files.end());
     // A range of many days of short files would not fit one answer. Where not
     // even the shortest entries would, the answer is not built: tens of
     // thousands of entries cost seconds to build and code.

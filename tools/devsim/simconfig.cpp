@@ -2,6 +2,7 @@
 
 #include "devicelog.h"
 
+#include "recordings/motioncells.h"
 #include "recordings/recordingcatalogue.h"
 
 #include <mediaframe.h>
@@ -325,6 +326,8 @@ bool parseRecordingBlock(const QJsonObject &object, int channelCount, const QDat
             error = QStringLiteral("a span's \"file_seconds\" must be whole seconds, 2 to %1").arg(kSecondsPerDay);
             return false;
         }
+        if (!motioncells::parse(spanObject.value(QLatin1String("motion_cells")), span.motionCells, error))
+            return false;
         block.spans.append(span);
     }
     return true;
@@ -618,6 +621,11 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
                 return false;
             }
             device.recordings.append(recording);
+        }
+        if (!PictureCatalogue::parse(object.value(QLatin1String("pictures")), device.channels, QDate::currentDate(),
+                                     device.pictures, error)) {
+            error = where + error;
+            return false;
         }
         RecordingCatalogue catalogue;
         if (!catalogue.build(device, error)) {

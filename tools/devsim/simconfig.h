@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playbackpictures.h"
 #include "media/mediasource.h"
 
 #include <QDate>
@@ -9,6 +10,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // The simulator's configuration: a list of devices read from a JSON file.
 struct SimUser
@@ -59,6 +61,7 @@ struct SimRecordingBlock
         int endSecond = 0;     // of the day, after begin, at most 86400
         quint32 type = 1;      // the record-type bit
         int fileSeconds = 3600; // files are cut at this length
+        QVector<quint32> motionCells; // cells with motion, by row (recordings/motioncells.h)
     };
     QList<QDate> days;
     QList<int> channels;       // from 1; empty: every channel of the device
@@ -174,6 +177,7 @@ struct SimDeviceConfig
     SimUpgradeConfig upgrade;
     SimMediaConfig media;
     QList<SimRecordingBlock> recordings;
+    QList<SimPicture> pictures;   // the snapshot pictures it keeps (README "Pictures")
     QList<SimUser> users;
     QMap<int, SimParamPageConfig> params; // by parameter id
     QJsonArray logs;            // the device log's rows (README "Device log")

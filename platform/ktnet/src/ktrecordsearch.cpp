@@ -100,6 +100,15 @@ KTNetHandle KtRecordSearch::startDay(KTNetHandle login, const RecordSearchDayRec
     ask["type"] = Json::UInt(request.RecordType);
     ask["begin"] = ktrecordtime::textOf(request.Begin);
     ask["end"] = ktrecordtime::textOf(request.End);
+    // A motion search names the cells of the picture it asks about; a plain
+    // search sends neither key, as before.
+    if (request.SmartSearch == 1) {
+        ask["smart"] = 1;
+        Json::Value region(Json::arrayValue);
+        for (const std::uint32_t word : request.SmartRegions)
+            region.append(Json::UInt(word));
+        ask["smart_region"] = region;
+    }
 
     return search->begin(connection, devsim::MsgRecordSearchDay, devsim::MsgRecordSearchDayReply,
                          ktJsonText(ask));

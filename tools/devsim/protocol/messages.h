@@ -60,7 +60,10 @@ enum MessageType : std::uint16_t {
     //
     // Searches run on the login connection (request and reply):
     //   MsgRecordSearchDay    {"channel": n (1-based), "type": record-type mask (4294967295 all),
-    //                          "begin", "end"}
+    //                          "begin", "end"}, and for a motion search also "smart": 1 and
+    //                          "smart_region": [18 words] (word r row r, bit c column c of the
+    //                          picture's 22 x 15 grid): only files with motion in one of those
+    //                          cells are found
     //   reply                 {"result": 0, "files": [{"channel", "begin", "end", "type" (one bit),
     //                          "size" (bytes), "record id", "disk event id"}, ...]} oldest first, or
     //                         {"result": -1, "error": text} when the device refuses the search

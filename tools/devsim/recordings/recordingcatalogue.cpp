@@ -24,6 +24,7 @@ bool RecordingCatalogue::build(const SimDeviceConfig &config, QString &error)
         qint64 end;
         quint32 type;
         int fileSeconds;
+        QVector<quint32> motionCells;
     };
     QVector<Piece> spans;
     for (const SimRecordingBlock &block : config.recordings) {
@@ -37,7 +38,7 @@ bool RecordingCatalogue::build(const SimDeviceConfig &config, QString &error)
             for (const int channel : qAsConst(channels)) {
                 for (const SimRecordingBlock::Span &span : block.spans)
                     spans.append(Piece{channel, midnight + span.beginSecond, midnight + span.endSecond, span.type,
-                                       span.fileSeconds});
+                                       span.fileSeconds, span.motionCells});
             }
         }
     }
@@ -78,6 +79,7 @@ bool RecordingCatalogue::build(const SimDeviceConfig &config, QString &error)
             file.type = span.type;
             file.recordId = ++recordId;
             file.diskEventId = diskEventId;
+            file.motionCells = span.motionCells;
             m_files.append(file);
         }
     }

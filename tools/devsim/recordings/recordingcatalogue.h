@@ -16,6 +16,7 @@ struct RecordingFile
     quint32 type = 0; // one record-type bit
     int recordId = 0;
     int diskEventId = 0;
+    QVector<quint32> motionCells; // of its span; empty: no motion
 };
 
 // A run of recorded video of a channel in frames counted from 1970 (frame n

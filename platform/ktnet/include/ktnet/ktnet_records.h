@@ -746,8 +746,10 @@ static_assert(offsetof(RecordDayRecord, Date) + offsetof(TimeRecord, Day) == 7, 
 
 // Day search (KTNetAsyncQueryRecordFileByDayV1), 384 bytes: the record files
 // of one channel that overlap a time range and whose type is in the mask.
-// The devices this library serves search without the stream type, the smart
-// search fields and Count; they are taken and left unused.
+// The devices this library serves search without the stream type and Count;
+// they are taken and left unused. With SmartSearch 1 the device returns only
+// the files with motion in a cell of SmartRegions (word r row r, bit c
+// column c of the picture's grid).
 struct RecordSearchDayRecord
 {
     uint32_t Channel;               // from 0

@@ -1,0 +1,186 @@
+#include "playback/widget_playback.h"
+
+#include "accounts/ktcuruserright.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "core/skinresource.h"
+#include "model/iconhelper.h"
+#include "model/ktchanneldata.h"
+#include "playback/widget_playback_downloadrecord_cut.h"
+#include "playback/widget_playback_timectrl.h"
+#include "playback/widget_playback_ui.h"
+#include "playback/widget_playback_video.h"
+#include "widgets/ktcalendar.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/sstoolbutton.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+namespace pbclip {
+
+void notice(const QString &text)
+{
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showMessage(text);
+}
+
+void setClipButton(SSToolButton *button, int tipId, const char *image)
+{
+    if (button == nullptr)
+        return;
+    button->setToolTip(LanguageTable::text(tipId));
+    button->setStateImage(skinImagePath(QString::fromLatin1(image), true, QStringLiteral("svg")), 3, 48, 7, 0);
+}
+
+} // namespace pbclip
+
+ClipRange Widget_Playback::clipRange(const QDate &day, const QTime &startMark, const QTime &endMark)
+{
+    // An end mark past midnight reads as no time: the clip ends with the day.
+    const QTime end = endMark.isValid() ? endMark : QTime(23, 59, 59);
+    const QTime start = startMark.isValid() ? startMark : QTime(0, 0, 0);
+    const QDateTime a(day, start);
+    const QDateTime b(day, end);
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    ClipRange range;
+    range.start = dateTimeTextToDevTime(std::min(a, b).toString(format));
+    range.end = dateTimeTextToDevTime(std::max(a, b).toString(format));
+    range.empty = a == b;
+    return range;
+}
+
+int Widget_Playback::clipStreamType(const QString &streamText)
+{
+    // A window that has not opened a stream yet plays the main stream.
+    return streamText == QLatin1String("sub stream") ? 1 : 0;
+}
+
+ktChannelData *Widget_Playback::channelOfWindow(int index) const
+{
+    for (Widget_Playback_Video *video : videos) {
+        if (video != nullptr && video->index() == index)
+            return video->channel();
+    }
+    return nullptr;
+}
+
+void Widget_Playback::leaveClipMode()
+{
+    clipping = false;
+    pbclip::setClipButton(ui != nullptr ? ui->m_pBtnClipVideo : nullptr, 41, "playback/Cut");
+}
+
+void Widget_Playback::onBtnClipVideoClicked()
+{
+    Widget_Playback_Video *current = currentVideo;
+    if (current == nullptr || timeCtrl->recordSpanCount(current->index()) == 0)
+        return;
+    if (!clipping) {
+        clipping = true;
+        pbclip::setClipButton(ui->m_pBtnClipVideo, 224, "preview/SaveView");
+        timeCtrl->setClipMode(true);
+        timeCtrl->startClip();
+        return;
+    }
+
+    KtCalendar *cal = dateCalendar();
+    const QDate day = cal != nullptr ? cal->selectedDate() : QDate::currentDate();
+    const ClipRange range = clipRange(day, timeCtrl->clipStartTime(), timeCtrl->clipEndTime());
+    auto rowOf = [this](int window) {
+        QList<RecordSpan> spans;
+        for (const RecordSpan *span : timeCtrl->recordSpans(window))
+            spans << *span;
+        return spans;
+    };
+    auto streamOf = [this](ktChannelData *ch) {
+        // The stream the page searches and plays the channel with.
+        QDate date;
+        QString start, end, stream;
+        int recordType = 0;
+        readSearchSource(ch->device(), &date, &start, &end, &stream, &recordType);
+        return clipStreamType(stream);
+    };
+
+    QVector<ClipDownloadItem> clips;
+    if (timeCtrl->rowMode() != 4) {
+        const int window = timeCtrl->currentWindow();
+        ktChannelData *ch = channelOfWindow(window);
+        if (ch == nullptr)
+            return;
+        if (getChannelFactoryType(ch) != 0) {
+            pbclip::notice(LanguageTable::text(1170));
+            return;
+        }
+        if (range.empty) {
+            pbclip::notice(LanguageTable::text(1179));
+            return;
+        }
+        ClipDownloadItem clip;
+        clip.windowIndex = window;
+        clip.endTime = range.end;
+        clip.startTime = range.start;
+        clip.channel = ch;
+        clip.spans = rowOf(window);
+        clip.streamType = 0;
+        clips << clip;
+    } else {
+        const int rows = timeCtrl->clipWindows();
+        for (int i = 0; i < videos.size() && i < 32; ++i) {
+            ktChannelData *ch = channelOfWindow(i);
+            if (timeCtrl->recordSpanCount(i) <= 0 || (rows & (1 << i)) == 0 || ch == nullptr)
+                continue;
+            if (getChannelFactoryType(ch) != 0) {
+                pbclip::notice(LanguageTable::text(1170));
+                return;
+            }
+            if (range.empty)
+                continue;
+            ClipDownloadItem clip;
+            clip.windowIndex = i;
+            clip.endTime = range.end;
+            clip.startTime = range.start;
+            clip.channel = ch;
+            clip.spans = rowOf(i);
+            clip.streamType = streamOf(ch);
+            clips << clip;
+        }
+    }
+
+    QPointer<Widget_Playback> self(this);
+    openClipDownload(clips);
+    if (!self)
+        return;
+    leaveClipMode();
+    timeCtrl->setClipMode(false);
+    timeCtrl->resetClip();
+}
+
+void Widget_Playback::openClipDownload(const QVector<ClipDownloadItem> &clips)
+{
+    auto *content = new Widget_Playback_DownloadRecord_Cut;
+    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+    int added = 0;
+    for (const ClipDownloadItem &clip : clips) {
+        ktChannelData *ch = clip.channel.data();
+        if (ch != nullptr && rights != nullptr && rights->canDownloadRecord(ch)) {
+            content->addClip(clip);
+            ++added;
+        } else if (ch != nullptr) {
+            pbclip::notice(QStringLiteral("Channel %1 does not have permission to download video").arg(ch->name()));
+        }
+    }
+    if (added == 0) {
+        delete content;
+        return;
+    }
+    content->InitDownloadWnd();
+    runDialogContent(clipDialogRunner, content, LanguageTable::text(72));
+}
+
+void Widget_Playback::resetVideoClipRespone()
+{
+    leaveClipMode();
+    timeCtrl->resetClip();
+}
