@@ -433,5 +433,7 @@ public:
 
 private:
     void buildFisheyeView();
+    // Stops the single window and shows the grid again, its windows left stopped.
+    void leaveFisheyeView();
     Widget_Playback_Fisheye *fisheyeWidget = nullptr;
 };

@@ -93,3 +93,17 @@ void Widget_Playback::restoreFromFisheye()
     if (current != nullptr && current->isPlaying() && last.isValid())
         current->seekToTime(last);
 }
+
+void Widget_Playback::leaveFisheyeView()
+{
+    // Closing the tab, leaving it or another account logging in stops every
+    // window: the single window's playback too.
+    if (fisheyeWidget == nullptr || ui->m_pVideosStackedWidget->currentWidget() != fisheyeWidget)
+        return;
+    fisheyeWidget->stopPlayback();
+    ui->m_pVideosStackedWidget->setCurrentWidget(videoGrid);
+    timeCtrl->show();
+    ui->m_pControlBar->show();
+    ui->m_pLayoutLeft->show();
+    fisheyeChannel = nullptr;
+}

@@ -346,7 +346,17 @@ void tst_WidgetPlaybackFisheyeDevsim::pageHandsOverAndTakesBack()
     QTRY_VERIFY_WITH_TIMEOUT(other->isPlaying(), TestTimeScale::ms(60000));
     QTRY_COMPARE_WITH_TIMEOUT(shownCode(other).channel, 2, TestTimeScale::ms(60000));
 
-    page->stopAll();
+    // Stopping every window, as closing or leaving the tab does, stops the
+    // single window too and shows the grid.
+    page->form()->m_pBtnFisheye->click();
+    QCOMPARE(page->form()->m_pVideosStackedWidget->currentWidget(), single);
+    QVERIFY(single->pane()->isPlaying());
+    page->closeAllWindows(true);
+    QVERIFY(!single->pane()->isPlaying());
+    QCOMPARE(page->form()->m_pVideosStackedWidget->currentWidget(), page->windowGrid());
+    QVERIFY(!page->timeline()->isHidden());
+    QVERIFY(!video->isPlaying());
+    QVERIFY(!other->isPlaying());
     page.reset();
     tree->setData(tree->indexOf(channel(0)), 0, ktTreeModel::RemotePlaybackCheckRole);
     tree->setData(tree->indexOf(channel(1)), 0, ktTreeModel::RemotePlaybackCheckRole);
