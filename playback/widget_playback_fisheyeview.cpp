@@ -98,7 +98,7 @@ void Widget_Playback::leaveFisheyeView()
 {
     // Closing the tab, leaving it or another account logging in stops every
     // window: the single window's playback too.
-    if (fisheyeWidget == nullptr || ui->m_pVideosStackedWidget->currentWidget() != fisheyeWidget)
+    if (fisheyeWidget == nullptr || ui == nullptr || ui->m_pVideosStackedWidget->currentWidget() != fisheyeWidget)
         return;
     fisheyeWidget->stopPlayback();
     ui->m_pVideosStackedWidget->setCurrentWidget(videoGrid);
