@@ -36,8 +36,8 @@ class QAction;
 class QCheckBox;
 class QTimer;
 class WaitingDialog;
-class Widget_Playback_Fisheye;
 class Widget_Playback_Controlbar;
+class Widget_Playback_Fisheye;
 class Widget_Playback_PlayControl;
 class Widget_Playback_SearchConfig;
 class Widget_Playback_TimeCtrl;
@@ -468,6 +468,7 @@ private:
     void runSmartSearch(Widget_Playback_Video *window);
     // Bar buttons the mode hid that were shown before it.
     QList<QPointer<QWidget>> smartHiddenButtons;
+
     // --- Fisheye view: the current window's playback handed to the single
     // playback window, shown in place of the grid until it asks to return.
 public:
@@ -477,5 +478,7 @@ public:
 
 private:
     void buildFisheyeView();
+    // Stops the single window and shows the grid again, its windows left stopped.
+    void leaveFisheyeView();
     Widget_Playback_Fisheye *fisheyeWidget = nullptr;
 };

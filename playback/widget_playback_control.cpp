@@ -380,6 +380,7 @@ void Widget_Playback::stopVideo()
 
 void Widget_Playback::stopAll()
 {
+    leaveFisheyeView();
     if (syncMode && syncPlayback != nullptr) {
         endSyncGroup();
     } else {

@@ -18,9 +18,8 @@
 #include "widgets/ktvolumewidget.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
-#include "widgets/waitingdialog.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QFrame>
@@ -110,9 +109,7 @@ Widget_Playback_Fisheye::Widget_Playback_Fisheye(QWidget *parent, bool embedded)
 
 Widget_Playback_Fisheye::~Widget_Playback_Fisheye()
 {
-    if (cursorOverridden)
-        QApplication::restoreOverrideCursor();
-    cursorOverridden = false;
+    paneCursor.release();
     videoWidget->stopPlay();
     // Searches still open are stopped: nothing may post to a window that is gone.
     for (RecSearchContext *context : qAsConst(pendingSearches))
@@ -219,7 +216,7 @@ void Widget_Playback_Fisheye::applyLook()
     } else {
         zoomBtn->hide();
         // Without a stream these only record the choice for the next one.
-        resetPaneTools();
+        videoWidget->enableFisheyeMouse();
         fisheyeBtn->setToolTip(LanguageTable::text(222));
         m_pBtnPlayControl->hide();
     }
@@ -252,14 +249,8 @@ void Widget_Playback_Fisheye::applyLook()
     setButtonPicture(downloadBtn, QStringLiteral("playback/Download"));
     downloadBtn->setToolTip(LanguageTable::text(73));
 
-    // The sound button shows the volume control's state.
-    if (m_volWid->soundOn) {
-        setButtonPicture(soundBtn, QStringLiteral("playback/Volume"));
-        videoWidget->openSound();
-        videoWidget->setVolume(m_volWid->volume);
-    } else {
-        setButtonPicture(soundBtn, QStringLiteral("playback/Mute"));
-    }
+    // A new volume control starts with sound off.
+    setButtonPicture(soundBtn, QStringLiteral("playback/Mute"));
 
     pauseBtn->hide();
     downloadBtn->hide();
@@ -277,8 +268,8 @@ void Widget_Playback_Fisheye::connectWindow()
     connect(slowBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onSlowClicked);
     connect(fastBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onFastClicked);
     connect(single_stepBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onSingleStepClicked);
-    connect(captureBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::capturePicture);
-    connect(zoomBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::toggleDigitalZoom);
+    connect(captureBtn, &QAbstractButton::clicked, videoWidget, &Widget_Playback_Video::capturePicture);
+    connect(zoomBtn, &QAbstractButton::clicked, videoWidget, &Widget_Playback_Video::toggleDigitalZoom);
     connect(recordBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onRecordClicked);
     connect(soundBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onSoundClicked);
     connect(fisheyeBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onFisheyeClicked);
@@ -287,7 +278,7 @@ void Widget_Playback_Fisheye::connectWindow()
 
     connect(videoWidget, &Widget_Playback_Video::fisheyeModeFrameChanged, this, [this] {
         if (fisheyeMode != 0)
-            applyFisheyeMode(fisheyeMode);
+            videoWidget->setFisheyeCombination(fisheyeMode);
     });
     connect(videoWidget, &Widget_Playback_Video::updateFisheyeWidgetSpeed, this,
             [this](uchar speed) { showSpeed(speed); });
@@ -428,12 +419,11 @@ void Widget_Playback_Fisheye::stopPlayback()
 void Widget_Playback_Fisheye::attachChannel(ktChannelData *channel, int windowIndex, int soundState)
 {
     videoWidget->bindChannel(channel);
-    resetPaneTools();
+    videoWidget->enableFisheyeMouse();
     videoWidget->setWindowIndex(windowIndex);
     videoWidget->setSinglePane(true);
     videoWidget->setResumeWithSound(soundState != 0);
     attachedSound = soundState;
-    currentChannel = channel;
     timeCtrl->setCurrentWindow(windowIndex);
 }
 
@@ -468,6 +458,12 @@ void Widget_Playback_Fisheye::searchRecFile(ktChannelData *channel, int windowIn
     retireSearches();
     searchTimer->stop();
     const quint64 serial = ++searchSerial;
+    // A stream still open would go on with its old span: the new one is
+    // opened when the search ends.
+    if (videoWidget->playbackHandle() != nullptr) {
+        videoWidget->stopPlay();
+        setPlayState(false);
+    }
 
     DeviceIteminfo *session = channel != nullptr ? channel->device() : nullptr;
     devBase *conn = session != nullptr ? session->m_conn : nullptr;
@@ -486,7 +482,6 @@ void Widget_Playback_Fisheye::searchRecFile(ktChannelData *channel, int windowIn
         return;
     }
 
-    currentChannel = channel;
     if (embedded) {
         KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
         captureBtn->setEnabled(rights != nullptr && rights->canCapture(channel));
@@ -588,7 +583,8 @@ void Widget_Playback_Fisheye::readSearchResult(RecSearchContext *context, const 
     const QString time = object.value(QLatin1String("time")).toString();
     RecordFileInfo rec;
     rec.structSize = 28;
-    rec.recordType = object.value(QLatin1String("type")).toInt();
+    // "All types" comes as 4294967295 or as -1; both are the bits 0xFFFFFFFF.
+    rec.recordType = int(quint32(qint64(object.value(QLatin1String("type")).toDouble())));
     rec.size = object.value(QLatin1String("size")).toInt();
     const QDateTime recBegin = singleplayback::readTime(time, 0);
     const QDateTime recEnd = singleplayback::readTime(time, 22);
@@ -613,13 +609,15 @@ void Widget_Playback_Fisheye::finishSearch(bool timedOut)
     videoWidget->setPlaybackSpan(span.first.toString(QLatin1String(singleplayback::timeFormat)),
                                  span.second.toString(QLatin1String(singleplayback::timeFormat)),
                                  QStringLiteral("main stream"), singleplayback::kAllTypes);
-    if (!timedOut && timeCtrl->recordSpanCount(window) > 0 && videoWidget->play()) {
-        setPlayState(true);
-        emit getRecSuccess(true);
+    if (timedOut || timeCtrl->recordSpanCount(window) == 0) {
+        singleplayback::notice(timedOut ? 129 : 154);
+        emit getRecSuccess(false);
         return;
     }
-    singleplayback::notice(timedOut ? 129 : 154);
-    emit getRecSuccess(false);
+    // A stream that does not open has told the user why.
+    const bool playing = videoWidget->play();
+    setPlayState(playing);
+    emit getRecSuccess(playing);
 }
 
 void Widget_Playback_Fisheye::retireSearches()
@@ -659,11 +657,6 @@ void Widget_Playback_Fisheye::StopWaitForDialg()
 {
     retireSearches();
     searchTimer->stop();
-    if (WaitingDialog *dialog = waitDialog.data()) {
-        waitDialog = nullptr;
-        dialog->stop();
-        delete dialog;
-    }
 }
 
 void Widget_Playback_Fisheye::searchTimeOut()
@@ -708,8 +701,8 @@ void Widget_Playback_Fisheye::playOrPause()
     case 0:
         if (!videoWidget->play())
             return;
-        applyFisheyeMode(fisheyeMode);
-        resetPaneTools();
+        videoWidget->setFisheyeCombination(fisheyeMode);
+        videoWidget->enableFisheyeMouse();
         setPlayState(true);
         break;
     default:
@@ -763,7 +756,7 @@ void Widget_Playback_Fisheye::onSingleStepClicked()
 
 void Widget_Playback_Fisheye::onRecordClicked()
 {
-    toggleLocalRecord();
+    videoWidget->toggleLocalRecord();
     setRecordPicture(videoWidget->isRecording());
 }
 
@@ -782,7 +775,7 @@ void Widget_Playback_Fisheye::onSoundClicked()
 
 void Widget_Playback_Fisheye::openFisheye()
 {
-    resetPaneTools();
+    videoWidget->enableFisheyeMouse();
 }
 
 void Widget_Playback_Fisheye::onFisheyeClicked()
@@ -806,7 +799,7 @@ void Widget_Playback_Fisheye::onFisheyeClicked()
 void Widget_Playback_Fisheye::onChooserMode(int mode)
 {
     fisheyeMode = mode;
-    applyFisheyeMode(mode);
+    videoWidget->setFisheyeCombination(mode);
 }
 
 void Widget_Playback_Fisheye::onOutOfBounds(int window)
@@ -843,39 +836,10 @@ bool Widget_Playback_Fisheye::eventFilter(QObject *watched, QEvent *event)
                 videoWidget->isZoomMode()
                     ? QCursor(QIcon(singleplayback::svgPicture(QStringLiteral("preview/zoom_mouse_icon"))).pixmap(32, 32))
                     : QCursor(Qt::ArrowCursor);
-            if (cursorOverridden) {
-                QApplication::changeOverrideCursor(cursor);
-            } else {
-                QApplication::setOverrideCursor(cursor);
-                cursorOverridden = true;
-            }
-        } else if (event->type() == QEvent::Leave && cursorOverridden) {
-            QApplication::restoreOverrideCursor();
-            cursorOverridden = false;
+            paneCursor.set(cursor);
+        } else if (event->type() == QEvent::Leave) {
+            paneCursor.release();
         }
     }
     return Widget_DialogBase::eventFilter(watched, event);
-}
-
-// --- The pane's tools.
-
-void Widget_Playback_Fisheye::resetPaneTools()
-{
-}
-
-void Widget_Playback_Fisheye::applyFisheyeMode(int mode)
-{
-    Q_UNUSED(mode)
-}
-
-void Widget_Playback_Fisheye::capturePicture()
-{
-}
-
-void Widget_Playback_Fisheye::toggleDigitalZoom()
-{
-}
-
-void Widget_Playback_Fisheye::toggleLocalRecord()
-{
 }

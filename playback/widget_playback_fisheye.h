@@ -1,12 +1,12 @@
 #pragma once
 
 #include "playback/ktindexobject.h"
+#include "widgets/overridecursorguard.h"
 #include "widgets/widget_dialogbase.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QPair>
-#include <QPointer>
 #include <QString>
 #include <QTime>
 #include <QVector>
@@ -17,7 +17,6 @@ class QFrame;
 class QLabel;
 class QTimer;
 class SSToolButton;
-class WaitingDialog;
 class Widget_Playback_TimeCtrl;
 class Widget_Playback_Video;
 class ktChannelData;
@@ -124,13 +123,6 @@ private:
     void setRecordPicture(bool recording);
     // The speed code the pane stepped to, read from what it shows.
     int paneSpeedIndex() const;
-    // The pane's tools: digital zoom off and the fisheye mouse on, as every
-    // fisheye picture starts; a fisheye combination; snapshot; recording.
-    void resetPaneTools();
-    void applyFisheyeMode(int mode);
-    void capturePicture();
-    void toggleDigitalZoom();
-    void toggleLocalRecord();
 
     bool embedded = false;
     int fisheyeMode = 0;
@@ -138,16 +130,15 @@ private:
     bool volumeShown = false;
     QDateTime searchBegin;
     QDateTime searchEnd;
-    QPointer<ktChannelData> currentChannel;
     QVector<RecSearchContext *> pendingSearches;
     QVector<RecSearchContext *> retiredSearches;
     int finishedSearches = 0;
     QTimer *searchTimer = nullptr;
-    QPointer<WaitingDialog> waitDialog;
     QTime lastPos;
     // Counts searches: a failure reported from the event loop belongs to one.
     quint64 searchSerial = 0;
-    bool cursorOverridden = false;
+    // The cursor over the pane: one override entry at most, given back on leaving.
+    OverrideCursorGuard paneCursor;
     KtIndexObject paneSlot;
 
     QWidget *widget = nullptr;

@@ -3,6 +3,7 @@
 #include "core/languagetable.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
+#include "playback/widget_playback_controlbar.h"
 #include "playback/widget_playback_fisheye.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_ui.h"
@@ -18,7 +19,12 @@ void Widget_Playback::buildFisheyeView()
     fisheyeWidget = new Widget_Playback_Fisheye(nullptr, false);
     ui->m_pVideosStackedWidget->addWidget(fisheyeWidget);
     connect(ui->m_pBtnFisheye, &QAbstractButton::clicked, this, &Widget_Playback::onBtnFisheyeClicked);
-    connect(videoGrid, &Widget_Playback_Videos::openFisheyeRequest, this, &Widget_Playback::onBtnFisheyeClicked);
+    // The menu's entry: the hover bar of the window under the pointer goes first.
+    connect(videoGrid, &Widget_Playback_Videos::openFisheyeRequest, this, [this] {
+        if (videoControlBar != nullptr)
+            videoControlBar->hideBar();
+        onBtnFisheyeClicked();
+    });
     connect(fisheyeWidget, &Widget_Playback_Fisheye::restoreRequest, this, &Widget_Playback::restoreFromFisheye);
 }
 
@@ -86,4 +92,18 @@ void Widget_Playback::restoreFromFisheye()
     const QTime last = fisheyeWidget->lastPosition();
     if (current != nullptr && current->isPlaying() && last.isValid())
         current->seekToTime(last);
+}
+
+void Widget_Playback::leaveFisheyeView()
+{
+    // Closing the tab, leaving it or another account logging in stops every
+    // window: the single window's playback too.
+    if (fisheyeWidget == nullptr || ui == nullptr || ui->m_pVideosStackedWidget->currentWidget() != fisheyeWidget)
+        return;
+    fisheyeWidget->stopPlayback();
+    ui->m_pVideosStackedWidget->setCurrentWidget(videoGrid);
+    timeCtrl->show();
+    ui->m_pControlBar->show();
+    ui->m_pLayoutLeft->show();
+    fisheyeChannel = nullptr;
 }

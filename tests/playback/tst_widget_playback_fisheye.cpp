@@ -2,6 +2,7 @@
 // itself: the tests post the device layer's search results and read the
 // request, the timeline row, the opened stream, the notices and the window's
 // success report. Also the rules it keeps apart from its widgets.
+#include "accounts/ktchannelright.h"
 #include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
@@ -12,6 +13,7 @@
 #include "playback/widget_playback_fisheye.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_video.h"
+#include "preview/ktfisheyemodewidget.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "widgets/ktvolumewidget.h"
@@ -59,7 +61,7 @@ QString text(const DevTime &t)
     return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
-QByteArray recordText(int index, const QString &begin, const QString &end, int type = 1)
+QByteArray recordText(int index, const QString &begin, const QString &end, qint64 type = 1)
 {
     QJsonObject record;
     record.insert(QStringLiteral("index"), index);
@@ -100,14 +102,25 @@ private slots:
     void silentSearchTimesOut();
     void lateEventsOfEarlierSearchDropped();
     void eventAfterMidnightKeepsItsDay();
+    void newSearchReplacesThePlayingSpan();
     void seekToTime();
+    void rightsOfARestrictedUser_data();
+    void rightsOfARestrictedUser();
     void buttonsByMode_data();
     void buttonsByMode();
     void fisheyeButtonByMode();
+    void barReactions_data();
+    void barReactions();
+    void paneAndTimelineReactions_data();
+    void paneAndTimelineReactions();
+    void soundFollowsTheVolumeControl();
     void oneOverrideCursor();
 
 private:
     Widget_Playback_Fisheye *newWindow(bool embedded);
+    // An embedded window whose search found one record and plays it.
+    Widget_Playback_Fisheye *playingWindow();
+    QString picture(const char *button) const;
     void post(const PlaybackTestDevice::Search &search, const QByteArray &text);
     QString lastNotice() const;
     void clearNotice();
@@ -185,6 +198,30 @@ Widget_Playback_Fisheye *tst_WidgetPlaybackFisheye::newWindow(bool embedded)
     m_window = std::make_unique<Widget_Playback_Fisheye>(nullptr, embedded);
     m_window->resize(1027, 768);
     return m_window.get();
+}
+
+Widget_Playback_Fisheye *tst_WidgetPlaybackFisheye::playingWindow()
+{
+    using namespace tstfisheye;
+    Widget_Playback_Fisheye *window = newWindow(true);
+    QSignalSpy found(window, &Widget_Playback_Fisheye::getRecSuccess);
+    window->searchRecFile(m_channel, 0, at("2026-03-04 10:04:50"), at("2026-03-04 10:05:20"));
+    post(m_device->searches.last(), recordText(1, "2026-03-04 10:00:00", "2026-03-04 10:30:00"));
+    post(m_device->searches.last(), endOfSearch);
+    if (!QTest::qWaitFor([&] { return found.size() == 1; }) || !found.first().first().toBool())
+        return nullptr;
+    return window;
+}
+
+QString tst_WidgetPlaybackFisheye::picture(const char *button) const
+{
+    // "<skin folder>/playback/Play.svg" -> "playback/Play"
+    const QString path = m_window->findChild<SSToolButton *>(QLatin1String(button))->stateImage();
+    const QStringList parts = path.split(QLatin1Char('/'));
+    if (parts.size() < 2)
+        return path;
+    QString name = parts.mid(parts.size() - 2).join(QLatin1Char('/'));
+    return name.left(name.lastIndexOf(QLatin1Char('.')));
 }
 
 void tst_WidgetPlaybackFisheye::post(const PlaybackTestDevice::Search &search, const QByteArray &text)
@@ -363,7 +400,7 @@ void tst_WidgetPlaybackFisheye::foundRecordsPlay()
     const PlaybackTestDevice::Search search = m_device->searches.first();
     QCOMPARE(search.receiver, window);
     post(search, recordText(7, "2026-03-04 10:00:00", "2026-03-04 10:05:00", 2));
-    post(search, recordText(8, "2026-03-04 10:05:00", "2026-03-04 10:30:00", 1));
+    post(search, recordText(8, "2026-03-04 10:05:00", "2026-03-04 10:30:00", 4294967295LL));
     post(search, endOfSearch);
     QTRY_COMPARE(found.size(), 1);
     QCOMPARE(found.first().first().toBool(), true);
@@ -372,6 +409,7 @@ void tst_WidgetPlaybackFisheye::foundRecordsPlay()
     QCOMPARE(spans.size(), 2);
     QCOMPARE(spans.at(0)->fileIndex, 7);
     QCOMPARE(spans.at(0)->color, QColor(0xFFFF0000));
+    QCOMPARE(spans.at(1)->color, QColor(0xFF10AA10));
     QCOMPARE(text(spans.at(0)->record.begin), QStringLiteral("2026-03-04 10:04:50"));
     QCOMPARE(text(spans.at(1)->record.end), QStringLiteral("2026-03-04 10:05:20"));
     // The stream plays the searched span.
@@ -511,6 +549,25 @@ void tst_WidgetPlaybackFisheye::eventAfterMidnightKeepsItsDay()
              QStringLiteral("2026-03-04 00:00:10"));
 }
 
+void tst_WidgetPlaybackFisheye::newSearchReplacesThePlayingSpan()
+{
+    using namespace tstfisheye;
+    Widget_Playback_Fisheye *window = playingWindow();
+    QVERIFY(window != nullptr);
+    QSignalSpy found(window, &Widget_Playback_Fisheye::getRecSuccess);
+    // The tag dialog plays another tag without stopping first.
+    window->searchRecFile(m_channel, 0, at("2026-03-04 11:00:00"), at("2026-03-04 11:00:30"));
+    QCOMPARE(m_device->openCount(), 0);
+    post(m_device->searches.last(), recordText(3, "2026-03-04 10:30:00", "2026-03-04 11:30:00"));
+    post(m_device->searches.last(), endOfSearch);
+    QTRY_COMPARE(found.size(), 1);
+    QCOMPARE(found.first().first().toBool(), true);
+    QCOMPARE(m_device->openCount(), 1);
+    const QJsonObject options = QJsonDocument::fromJson(m_device->openOptions.last()).object();
+    QCOMPARE(options.value(QLatin1String("begin time")).toString(), QStringLiteral("2026-03-04 11:00:00"));
+    QCOMPARE(window->timeline()->recordSpanCount(0), 1);
+}
+
 void tst_WidgetPlaybackFisheye::seekToTime()
 {
     using namespace tstfisheye;
@@ -526,6 +583,45 @@ void tst_WidgetPlaybackFisheye::seekToTime()
     QCOMPARE(m_device->seeks.size(), 1);
     QCOMPARE(QJsonDocument::fromJson(m_device->seeks.first()).object().value(QLatin1String("curDateTime")).toString(),
              QStringLiteral("2026-03-04 10:05:00"));
+}
+
+void tst_WidgetPlaybackFisheye::rightsOfARestrictedUser_data()
+{
+    QTest::addColumn<bool>("embedded");
+    QTest::addColumn<bool>("capture");
+    QTest::addColumn<bool>("record");
+    QTest::newRow("embedded, snapshots only") << true << true << false;
+    QTest::newRow("embedded, recording only") << true << false << true;
+    QTest::newRow("embedded, both") << true << true << true;
+    QTest::newRow("the page's and tag dialog's window leave them") << false << false << false;
+}
+
+void tst_WidgetPlaybackFisheye::rightsOfARestrictedUser()
+{
+    using namespace tstfisheye;
+    QFETCH(bool, embedded);
+    QFETCH(bool, capture);
+    QFETCH(bool, record);
+    auto *user = new KTUser;
+    user->ID = 2;
+    user->Type = 1;
+    KTCurUserRight *rights = Model_ServiceLocator::setCurrentUser(user);
+    QVERIFY(rights != nullptr);
+    auto *row = new KTChannelRight;
+    row->init(2, qint64(m_channel->m_id));
+    row->Capture = capture;
+    row->Record = record;
+    rights->cacheChannelRight(qint64(m_channel->m_id), row);
+    Widget_Playback_Fisheye *window = newWindow(embedded);
+    window->searchRecFile(m_channel, 0, at("2026-03-04 10:04:50"), at("2026-03-04 10:05:20"));
+    const bool captureEnabled = window->findChild<SSToolButton *>(QStringLiteral("captureBtn"))->isEnabled();
+    const bool recordEnabled = window->findChild<SSToolButton *>(QStringLiteral("recordBtn"))->isEnabled();
+    auto *admin = new KTUser;
+    admin->ID = 1;
+    admin->Type = 0;
+    QVERIFY(Model_ServiceLocator::setCurrentUser(admin) != nullptr);
+    QCOMPARE(captureEnabled, capture || !embedded);
+    QCOMPARE(recordEnabled, record || !embedded);
 }
 
 void tst_WidgetPlaybackFisheye::buttonsByMode_data()
@@ -566,6 +662,8 @@ void tst_WidgetPlaybackFisheye::fisheyeButtonByMode()
         post(m_device->searches.last(), endOfSearch);
         QTRY_COMPARE(found.size(), 1);
         window->timeline()->setPointerTime(0, 10, 5, 7, false);
+        emit window->modeChooser()->setFisheyeModeReq(FISHEYE_COMB_TYPE_E(5));
+        QCOMPARE(window->fisheyeCombination(), 5);
         window->findChild<SSToolButton *>(QStringLiteral("fisheyeBtn"))->click();
         QCOMPARE(restore.size(), embedded ? 0 : 1);
         QCOMPARE(window->pane()->isPlaying(), embedded);
@@ -573,9 +671,122 @@ void tst_WidgetPlaybackFisheye::fisheyeButtonByMode()
             QCOMPARE(window->lastPosition(), QTime(10, 5, 7));
             QCOMPARE(window->timeline()->recordSpanCount(0), 0);
             QCOMPARE(window->fisheyeCombination(), 0);
+        } else {
+            QCOMPARE(window->fisheyeCombination(), 5);
         }
         m_window.reset();
     }
+}
+
+void tst_WidgetPlaybackFisheye::barReactions_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<int>("controlResult");
+    QTest::addColumn<QByteArrayList>("operations");
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<QString>("play");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("plays after the search") << QStringList{} << 0 << QByteArrayList{} << "playback/faster_nor"
+                                            << "playback/Pause" << true;
+    QTest::newRow("faster twice") << QStringList{"fastBtn", "fastBtn"} << 0
+                                  << QByteArrayList{"2 times faster", "4 times faster"} << "playback/faster_4"
+                                  << "playback/Play" << true;
+    QTest::newRow("slower once") << QStringList{"slowBtn"} << 0 << QByteArrayList{"2 times slower"}
+                                 << "playback/slower_2" << "playback/Play" << true;
+    QTest::newRow("faster then play is normal speed")
+        << QStringList{"fastBtn", "playBtn"} << 0 << QByteArrayList{"2 times faster", "normal"} << "playback/faster_nor"
+        << "playback/Pause" << true;
+    QTest::newRow("a refused normal speed keeps the look")
+        << QStringList{"slowBtn", "playBtn"} << -1 << QByteArrayList{"2 times slower", "normal"} << "playback/slower_2"
+        << "playback/Play" << true;
+    QTest::newRow("single frame") << QStringList{"single_stepBtn"} << 0 << QByteArrayList{"normal", "single frame"}
+                                  << "playback/SingleShow" << "playback/Play" << true;
+    QTest::newRow("play while playing pauses") << QStringList{"playBtn"} << 0 << QByteArrayList{"pause"}
+                                               << "playback/faster_nor" << "playback/Play" << true;
+    QTest::newRow("stop closes the stream") << QStringList{"stopBtn"} << 0 << QByteArrayList{} << "playback/faster_nor"
+                                            << "playback/Play" << false;
+    QTest::newRow("play after stop opens it again") << QStringList{"stopBtn", "playBtn"} << 0 << QByteArrayList{}
+                                                    << "playback/faster_nor" << "playback/Pause" << true;
+}
+
+void tst_WidgetPlaybackFisheye::barReactions()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(int, controlResult);
+    QFETCH(QByteArrayList, operations);
+    QFETCH(QString, speed);
+    QFETCH(QString, play);
+    QFETCH(bool, open);
+    Widget_Playback_Fisheye *window = playingWindow();
+    QVERIFY(window != nullptr);
+    m_device->controls.clear();
+    for (int i = 0; i < clicks.size(); ++i) {
+        // The last request of the row gets the row's answer.
+        m_device->controlResult = i + 1 == clicks.size() ? controlResult : 0;
+        window->findChild<SSToolButton *>(clicks.at(i))->click();
+    }
+    m_device->controlResult = 0;
+    QByteArrayList sent;
+    for (const QByteArray &control : qAsConst(m_device->controls))
+        sent << QJsonDocument::fromJson(control).object().value(QLatin1String("operation type")).toString().toUtf8();
+    QCOMPARE(sent, operations);
+    QCOMPARE(picture("m_pBtnPlayControl"), speed);
+    QCOMPARE(picture("playBtn"), play);
+    QCOMPARE(window->pane()->playbackHandle() != nullptr, open);
+}
+
+void tst_WidgetPlaybackFisheye::paneAndTimelineReactions_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("play");
+    QTest::newRow("play passes the last span of its row") << "out of bounds 0" << false << "playback/Play";
+    QTest::newRow("another row's end is not the pane's") << "out of bounds 1" << true << "playback/Pause";
+    QTest::newRow("another client plays the channel") << "other client" << true << "playback/Play";
+}
+
+void tst_WidgetPlaybackFisheye::paneAndTimelineReactions()
+{
+    QFETCH(QString, event);
+    QFETCH(bool, open);
+    QFETCH(QString, play);
+    Widget_Playback_Fisheye *window = playingWindow();
+    QVERIFY(window != nullptr);
+    if (event == QLatin1String("out of bounds 0"))
+        emit window->timeline()->RecfileOutOfBounds(0);
+    else if (event == QLatin1String("out of bounds 1"))
+        emit window->timeline()->RecfileOutOfBounds(1);
+    else
+        emit window->pane()->otherClientPbNow();
+    QCOMPARE(window->pane()->playbackHandle() != nullptr, open);
+    QCOMPARE(picture("playBtn"), play);
+}
+
+void tst_WidgetPlaybackFisheye::soundFollowsTheVolumeControl()
+{
+    Widget_Playback_Fisheye *window = playingWindow();
+    QVERIFY(window != nullptr);
+    m_device->soundCalls.clear();
+    m_device->volumes.clear();
+    KtVolumeWidget *volume = window->volumeControl();
+    window->findChild<SSToolButton *>(QStringLiteral("soundBtn"))->click();
+    QVERIFY(!volume->isHidden());
+    volume->openOrCloseSound();
+    QCOMPARE(m_device->soundCalls, QList<int>{1});
+    QCOMPARE(m_device->volumes, QList<int>{volume->volume});
+    QCOMPARE(picture("soundBtn"), QStringLiteral("playback/Volume"));
+    QCOMPARE(window->pane()->isSoundOn(), true);
+
+    // Stop switches the control off as well as the stream's sound.
+    window->findChild<SSToolButton *>(QStringLiteral("stopBtn"))->click();
+    QVERIFY(volume->isHidden());
+    QVERIFY(!volume->soundOn);
+    QCOMPARE(picture("soundBtn"), QStringLiteral("playback/Mute"));
+    QCOMPARE(m_device->soundCalls.first(), 1);
+    QCOMPARE(m_device->soundCalls.last(), 0);
+    // Without a playing stream the button shows no control.
+    window->findChild<SSToolButton *>(QStringLiteral("soundBtn"))->click();
+    QVERIFY(volume->isHidden());
 }
 
 void tst_WidgetPlaybackFisheye::oneOverrideCursor()

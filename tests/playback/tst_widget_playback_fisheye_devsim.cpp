@@ -28,9 +28,11 @@
 #include "widgets/perioddatetimeedit.h"
 #include "widgets/perioddatetimepopup.h"
 #include "widgets/sstoolbutton.h"
+#include "widgets/widget_popup.h"
 #include "widgets/widget_video.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -290,11 +292,18 @@ void tst_WidgetPlaybackFisheyeDevsim::pageHandsOverAndTakesBack()
     QVERIFY(single != nullptr);
     QVERIFY(!single->isEmbedded());
 
-    // Channel 1 searched today and played in window 0 from 10:05:00.
+    // Channels 1 and 2 searched today; window 1 plays channel 2, and window 0,
+    // the current one, channel 1 from 10:05:00.
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
     tree->setData(tree->indexOf(channel(0)), 2, ktTreeModel::RemotePlaybackCheckRole);
+    tree->setData(tree->indexOf(channel(1)), 2, ktTreeModel::RemotePlaybackCheckRole);
     page->form()->periodLineEdit->popup()->calendar()->setSelectedDate(m_today);
     QVERIFY(page->timeline()->recordSpanCount(0) > 0);
+    QVERIFY(page->timeline()->recordSpanCount(1) > 0);
+    Widget_Playback_Video *other = page->playbackWindows().value(1);
+    other->setSelected(true);
+    page->playVideo();
+    QTRY_VERIFY_WITH_TIMEOUT(other->isPlaying(), TestTimeScale::ms(60000));
     Widget_Playback_Video *video = page->playbackWindows().value(0);
     video->setSelected(true);
     page->playVideo();
@@ -303,11 +312,21 @@ void tst_WidgetPlaybackFisheyeDevsim::pageHandsOverAndTakesBack()
     QVERIFY(shows(video, 0, QDateTime(m_today, QTime(10, 5, 0))));
     QTRY_COMPARE_WITH_TIMEOUT(page->timeline()->pointerTime(0), QTime(10, 5, 0), TestTimeScale::ms(60000));
 
+    // A channel of another maker's device stays on the grid, playing.
+    recorder()->FactoryType = 1;
+    page->form()->m_pBtnFisheye->click();
+    recorder()->FactoryType = 0;
+    QCOMPARE(Model_MsgHelper::instance()->popupWindow()->textLabel()->text(), LanguageTable::text(1147));
+    QCOMPARE(page->form()->m_pVideosStackedWidget->currentWidget(), page->windowGrid());
+    QVERIFY(video->isPlaying());
+    QVERIFY(!single->pane()->isPlaying());
+
     // The fisheye button: every window stops, the single window plays the
     // same spans from the same second in place of the grid.
     page->form()->m_pBtnFisheye->click();
     QCOMPARE(page->form()->m_pVideosStackedWidget->currentWidget(), single);
     QVERIFY(!video->isPlaying());
+    QVERIFY(!other->isPlaying());
     QVERIFY(page->timeline()->isHidden());
     QCOMPARE(single->timeline()->recordSpanCount(0), page->timeline()->recordSpanCount(0));
     QVERIFY(shows(single->pane(), 0, QDateTime(m_today, QTime(10, 5, 0))));
@@ -323,10 +342,30 @@ void tst_WidgetPlaybackFisheyeDevsim::pageHandsOverAndTakesBack()
     QVERIFY(!page->timeline()->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(video->isPlaying(), TestTimeScale::ms(60000));
     QVERIFY(shows(video, 0, QDateTime(m_today, QTime(10, 7, 12))));
+    // The other window that played before plays again, its own channel.
+    QTRY_VERIFY_WITH_TIMEOUT(other->isPlaying(), TestTimeScale::ms(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(shownCode(other).channel, 2, TestTimeScale::ms(60000));
 
-    page->stopAll();
+    // Stopping every window, as closing or leaving the tab does, stops the
+    // single window too and shows the grid.
+    page->form()->m_pBtnFisheye->click();
+    QCOMPARE(page->form()->m_pVideosStackedWidget->currentWidget(), single);
+    QVERIFY(single->pane()->isPlaying());
+    page->closeAllWindows(true);
+    QVERIFY(!single->pane()->isPlaying());
+    QCOMPARE(page->form()->m_pVideosStackedWidget->currentWidget(), page->windowGrid());
+    QVERIFY(!page->timeline()->isHidden());
+    QVERIFY(!video->isPlaying());
+    QVERIFY(!other->isPlaying());
     page.reset();
+    tree->setData(tree->indexOf(channel(0)), 0, ktTreeModel::RemotePlaybackCheckRole);
+    tree->setData(tree->indexOf(channel(1)), 0, ktTreeModel::RemotePlaybackCheckRole);
+
+    // A build without fisheye functions has neither the button nor the window.
     LocalConfig::instance()->fisheyeEnabled = false;
+    Widget_Playback plain;
+    QVERIFY(plain.fisheyeView() == nullptr);
+    QVERIFY(plain.form()->m_pBtnFisheye->isHidden());
 }
 
 void tst_WidgetPlaybackFisheyeDevsim::offlineRecorderReportsFalse()
