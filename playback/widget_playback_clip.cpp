@@ -94,13 +94,13 @@ void Widget_Playback::onBtnClipVideoClicked()
             spans << *span;
         return spans;
     };
-    auto streamOf = [this](ktChannelData *ch) {
-        // The stream the page searches and plays the channel with.
-        QDate date;
-        QString start, end, stream;
-        int recordType = 0;
-        readSearchSource(ch->device(), &date, &start, &end, &stream, &recordType);
-        return clipStreamType(stream);
+    auto streamOf = [this](int window) {
+        // The stream the window plays its span with.
+        for (Widget_Playback_Video *video : qAsConst(videos)) {
+            if (video != nullptr && video->index() == window)
+                return clipStreamType(video->spanStreamType());
+        }
+        return 0;
     };
 
     QVector<ClipDownloadItem> clips;
@@ -143,7 +143,7 @@ void Widget_Playback::onBtnClipVideoClicked()
             clip.startTime = range.start;
             clip.channel = ch;
             clip.spans = rowOf(i);
-            clip.streamType = streamOf(ch);
+            clip.streamType = streamOf(i);
             clips << clip;
         }
     }

@@ -57,15 +57,8 @@ void Widget_Playback::onBtnFisheyeClicked()
     row->pointer = played;
     fisheyeWidget->addRecordSpans(row);
 
-    // The window's span was opened with the stream of the page's search
-    // options and the record types of its last search.
-    QDate day;
-    QString startText;
-    QString endText;
-    QString streamType;
-    int optionTypes = -1;
-    readSearchSource(channel->device(), &day, &startText, &endText, &streamType, &optionTypes);
-    fisheyeWidget->playSpan(begin, end, streamType, qint64(quint32(searchRecordType)));
+    // The single window plays the span with the window's stream and record types.
+    fisheyeWidget->playSpan(begin, end, video->spanStreamType(), qint64(quint32(video->spanRecordType())));
     fisheyeWidget->seekToTime(played);
 
     fisheyeChannel = channel;

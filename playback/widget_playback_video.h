@@ -57,6 +57,9 @@ public:
     void setPlaybackSpan(const QString &begin, const QString &end, const QString &streamType, qint64 recordType);
     QString spanBegin() const { return beginTime; }
     QString spanEnd() const { return endTime; }
+    // The stream ("main stream", "sub stream") and record types the span was opened with.
+    QString spanStreamType() const { return streamType; }
+    qint64 spanRecordType() const { return recordType; }
     static bool streamTypeCode(const QString &streamType, QString *out);
     bool checkPlayable();
 
