@@ -54,7 +54,8 @@ void KTPBDownloadFileDelegate::paint(QPainter *painter, const QStyleOptionViewIt
         QApplication::style()->drawControl(QStyle::CE_PushButtonLabel, &box, painter);
         const QRect number(box.rect.x() + box.rect.width() + 5, box.rect.y() - 2, 50, 20);
         painter->save();
-        painter->setPen(Qt::black);
+        // The view's own text colour: the table's ground is dark.
+        painter->setPen(option.palette.color(QPalette::Text));
         painter->drawText(number, Qt::AlignLeft | Qt::AlignVCenter, QString::number(index.row() + 1));
         painter->restore();
         break;
@@ -85,7 +86,8 @@ void KTPBDownloadFileDelegate::paint(QPainter *painter, const QStyleOptionViewIt
         const QRect area = contentRect(option.rect);
         painter->save();
         painter->setFont(QFont());
-        painter->setPen(QPen(QColor(Qt::blue), 1));
+        // A light link blue: pure blue does not read on the dark table.
+        painter->setPen(QPen(QColor(0x4d, 0xa3, 0xff), 1));
         const QString shown = QFontMetrics(QFont()).elidedText(path, Qt::ElideMiddle, area.width());
         painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shown);
         painter->drawLine(area.bottomLeft(), area.bottomRight());

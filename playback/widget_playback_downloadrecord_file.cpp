@@ -120,7 +120,9 @@ Widget_Playback_DownloadRecord_File::~Widget_Playback_DownloadRecord_File()
 void Widget_Playback_DownloadRecord_File::buildForm()
 {
     setObjectName(QStringLiteral("Widget_Playback_DownloadRecord_File"));
-    resize(650, 498);
+    // Wide enough for the table's six columns without a side scroll bar (the
+    // file link is the last column).
+    resize(740, 630);
     setMinimumSize(645, 630);
     auto *grid = new QGridLayout(this);
 

@@ -153,6 +153,7 @@ private slots:
     void marksGoBackOnlyToSpansThatStillExist();
     void delegateChecksOnlyWhileIdle();
     void linkShowsTheFileInItsFolder();
+    void rowNumbersReadOnTheTable();
 
     // The dialog.
     void sizeTexts_data();
@@ -510,19 +511,43 @@ void tst_KTPBDownloadFile::linkShowsTheFileInItsFolder()
 
     dialog->model()->setRowFilePath(0, file);
     dialog->model()->setRowState(0, 0, KTPBDownloadFileModel::Done);
-    // The path is drawn as a link: something blue-ish in its cell.
+    // The path is drawn as a link: a blue light enough to read on the dark
+    // table of the client's skin (pure blue does not).
     const QImage shot = view->viewport()->grab(linkCell).toImage();
     bool blue = false;
     for (int y = 0; y < shot.height() && !blue; ++y) {
         for (int x = 0; x < shot.width() && !blue; ++x) {
             const QColor c = shot.pixelColor(x, y);
-            blue = c.blue() > 150 && c.red() < 100 && c.green() < 100;
+            blue = c.blue() > 200 && c.blue() > c.red() + 100 && qGray(c.rgb()) > 100;
         }
     }
     QVERIFY(blue);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, linkCell.center());
     setFolderOpener(FolderOpener());
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(file).absolutePath())});
+}
+
+void tst_KTPBDownloadFile::rowNumbersReadOnTheTable()
+{
+    auto dialog = makeDialog({});
+    QTableView *view = dialog->tableView();
+    // The client's skin: light texts on a dark table.
+    QPalette dark = view->palette();
+    dark.setColor(QPalette::Base, QColor(0x1b, 0x21, 0x24));
+    dark.setColor(QPalette::Text, Qt::white);
+    view->setPalette(dark);
+    dialog->resize(700, 640);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    // The number sits right of the tick box, in the first column.
+    const QRect numberCell = view->visualRect(dialog->model()->index(0, 0));
+    const QImage shot = view->viewport()->grab(numberCell.adjusted(numberCell.width() / 3, 0, 0, 0)).toImage();
+    bool light = false;
+    for (int y = 0; y < shot.height() && !light; ++y) {
+        for (int x = 0; x < shot.width() && !light; ++x)
+            light = qGray(shot.pixel(x, y)) > 180;
+    }
+    QVERIFY(light);
 }
 
 void tst_KTPBDownloadFile::sizeTexts_data()
