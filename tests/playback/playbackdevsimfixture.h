@@ -280,6 +280,33 @@ protected:
         return admin;
     }
 
+    // The rights an operator's account may lack on a channel.
+    enum class ChannelRight { Playback, DownloadRecord };
+
+    // The current account becomes an operator with every right on every
+    // channel of the recorder but the right on the channel of the number
+    // (from 0); the administrator comes back when the returned object goes.
+    std::shared_ptr<void> becomeOperatorWithout(ChannelRight right, int number)
+    {
+        BaseQueries::run(QStringLiteral("INSERT OR REPLACE INTO TUser(ID, Name, Type) VALUES(2, 'operator', 1)"));
+        BaseQueries::run(QStringLiteral("DELETE FROM TChannelRight WHERE UserID = 2"));
+        for (int n = 0; n < m_channels; ++n) {
+            const bool lacks = n == number;
+            BaseQueries::run(QStringLiteral("INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, "
+                                            "Capture, Record, Playback, DownloadRecord, RemoteRecord, LocalPlayBack) "
+                                            "VALUES(2, %1, 1, 1, 1, 1, %2, %3, 1, 1)")
+                                 .arg(channel(n)->m_id)
+                                 .arg(lacks && right == ChannelRight::Playback ? 0 : 1)
+                                 .arg(lacks && right == ChannelRight::DownloadRecord ? 0 : 1));
+        }
+        auto *operatorUser = new KTUser;
+        operatorUser->ID = 2;
+        operatorUser->Name = QStringLiteral("operator");
+        operatorUser->Type = 1;
+        Model_ServiceLocator::setCurrentUser(operatorUser);
+        return std::shared_ptr<void>(nullptr, [](void *) { Model_ServiceLocator::setCurrentUser(administrator()); });
+    }
+
     DeviceIteminfo *recorder() const
     {
         KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();

@@ -146,10 +146,6 @@ private slots:
     void logoutStopsTheClipDownload();
 
 private:
-    // The current account becomes an operator who may play back every
-    // channel but channel 3; the administrator comes back when the returned
-    // object goes.
-    std::shared_ptr<void> becomeOperatorWithoutChannel3();
     Widget_Playback_Video *window(int index) const { return m_page->playbackWindows().value(index); }
     // The operator picks the day in the search calendar: the page's month
     // search and then its day search run to their ends.
@@ -602,34 +598,9 @@ void tst_WidgetPlaybackDevsim::droppedRecorderStopsTheWindow()
     QTRY_VERIFY(searchCalendar()->isEnabled());
 }
 
-std::shared_ptr<void> tst_WidgetPlaybackDevsim::becomeOperatorWithoutChannel3()
-{
-    BaseQueries::run(QStringLiteral("INSERT OR REPLACE INTO TUser(ID, Name, Type) VALUES(2, 'operator', 1)"));
-    BaseQueries::run(QStringLiteral("DELETE FROM TChannelRight WHERE UserID = 2"));
-    for (int n = 0; n < pbdevsim::kChannels; ++n) {
-        BaseQueries::run(QStringLiteral(
-                             "INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, Capture, Record, "
-                             "Playback, DownloadRecord, RemoteRecord, LocalPlayBack) VALUES(2, %1, 1, 1, 1, 1, %2, 1, 1, 1)")
-                             .arg(channel(n)->m_id)
-                             .arg(n == 2 ? 0 : 1));
-    }
-    auto *operatorUser = new KTUser;
-    operatorUser->ID = 2;
-    operatorUser->Name = QStringLiteral("operator");
-    operatorUser->Type = 1;
-    Model_ServiceLocator::setCurrentUser(operatorUser);
-    return std::shared_ptr<void>(nullptr, [](void *) {
-        auto *admin = new KTUser;
-        admin->ID = 1;
-        admin->Name = QStringLiteral("admin");
-        admin->Type = 0;
-        Model_ServiceLocator::setCurrentUser(admin);
-    });
-}
-
 void tst_WidgetPlaybackDevsim::accountWithoutPlaybackOnChannel3()
 {
-    const std::shared_ptr<void> administratorBack = becomeOperatorWithoutChannel3();
+    const std::shared_ptr<void> administratorBack = becomeOperatorWithout(ChannelRight::Playback, 2);
     QVERIFY(!Model_ServiceLocator::getCurrentUserRight()->canPlayback(channel(2)));
     QVERIFY(Model_ServiceLocator::getCurrentUserRight()->canPlayback(channel(1)));
 
@@ -664,7 +635,7 @@ void tst_WidgetPlaybackDevsim::channelDroppedOnASecondWindowStartsNoDaySearch()
 
 void tst_WidgetPlaybackDevsim::recorderDroppedOnTheGridOpensItsChannels()
 {
-    const std::shared_ptr<void> administratorBack = becomeOperatorWithoutChannel3();
+    const std::shared_ptr<void> administratorBack = becomeOperatorWithout(ChannelRight::Playback, 2);
     ktGroupData *recorderNode = Model_ServiceLocator::getTreeModel()->findGroup(pbdevsim::kGroupId);
     QVERIFY(recorderNode != nullptr);
     m_page->openDragDevResp(recorderNode);
@@ -805,27 +776,7 @@ void tst_WidgetPlaybackDevsim::clipRefusedForLittleFreeSpace()
 
 void tst_WidgetPlaybackDevsim::clipWithoutDownloadRightNamesTheChannel()
 {
-    BaseQueries::run(QStringLiteral("INSERT OR REPLACE INTO TUser(ID, Name, Type) VALUES(2, 'operator', 1)"));
-    BaseQueries::run(QStringLiteral("DELETE FROM TChannelRight WHERE UserID = 2"));
-    for (int n = 0; n < pbdevsim::kChannels; ++n) {
-        BaseQueries::run(QStringLiteral("INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, "
-                                        "Capture, Record, Playback, DownloadRecord, RemoteRecord, LocalPlayBack) "
-                                        "VALUES(2, %1, 1, 1, 1, 1, 1, %2, 1, 1)")
-                             .arg(channel(n)->m_id)
-                             .arg(n == 1 ? 0 : 1));
-    }
-    auto *operatorUser = new KTUser;
-    operatorUser->ID = 2;
-    operatorUser->Name = QStringLiteral("operator");
-    operatorUser->Type = 1;
-    Model_ServiceLocator::setCurrentUser(operatorUser);
-    const std::shared_ptr<void> administratorBack(nullptr, [](void *) {
-        auto *admin = new KTUser;
-        admin->ID = 1;
-        admin->Name = QStringLiteral("admin");
-        admin->Type = 0;
-        Model_ServiceLocator::setCurrentUser(admin);
-    });
+    const std::shared_ptr<void> administratorBack = becomeOperatorWithout(ChannelRight::DownloadRecord, 1);
     QVERIFY(!Model_ServiceLocator::getCurrentUserRight()->canDownloadRecord(channel(1)));
 
     QVERIFY(clipWindows01(QTime(10, 5), QTime(10, 7)));

@@ -403,28 +403,7 @@ void tst_WidgetPlaybackDownloadFileDevsim::logoutWhileOpenStopsTheDownload()
 void tst_WidgetPlaybackDownloadFileDevsim::accountWithoutTheDownloadRight()
 {
     QVERIFY(searchToday());
-    BaseQueries::run(QStringLiteral("INSERT OR REPLACE INTO TUser(ID, Name, Type) VALUES(2, 'operator', 1)"));
-    BaseQueries::run(QStringLiteral("DELETE FROM TChannelRight WHERE UserID = 2"));
-    for (int n = 0; n < kChannels; ++n) {
-        BaseQueries::run(QStringLiteral(
-                             "INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, Capture, Record, "
-                             "Playback, DownloadRecord, RemoteRecord, LocalPlayBack) "
-                             "VALUES(2, %1, 1, 1, 1, 1, 1, %2, 1, 1)")
-                             .arg(channel(n)->m_id)
-                             .arg(n == 0 ? 0 : 1));
-    }
-    auto *operatorUser = new KTUser;
-    operatorUser->ID = 2;
-    operatorUser->Name = QStringLiteral("operator");
-    operatorUser->Type = 1;
-    Model_ServiceLocator::setCurrentUser(operatorUser);
-    const std::shared_ptr<void> administratorBack(nullptr, [](void *) {
-        auto *admin = new KTUser;
-        admin->ID = 1;
-        admin->Name = QStringLiteral("admin");
-        admin->Type = 0;
-        Model_ServiceLocator::setCurrentUser(admin);
-    });
+    const std::shared_ptr<void> administratorBack = becomeOperatorWithout(ChannelRight::DownloadRecord, 0);
     QVERIFY(!Model_ServiceLocator::getCurrentUserRight()->canDownloadRecord(channel(0)));
 
     m_page->updateButtonStates(true);
