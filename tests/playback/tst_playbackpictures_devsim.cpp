@@ -5,48 +5,22 @@
 // the 31st; the calendar marks the days with pictures; a thumbnail's download
 // writes the capture folder; selection and backup; a refused or garbled list
 // and a picture that never comes each end the wait as the operator is told.
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
-#include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
-#include "devices/ktequipmentmodel.h"
 #include "faceID/ktexportfacepicdlg.h"
-#include "model/ktchanneldata.h"
-#include "model/kttreemodel.h"
 #include "playback/ktpicplaybackwidget.h"
 #include "playback/ktplaybackimagewidget.h"
-#include "playback/widget_playback.h"
-#include "playback/widget_playback_ui.h"
-#include "storage/ktdatabase.h"
-#include "storage/ktuser.h"
-#include "storage/localconfig.h"
-#include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/ktcalendarbutton.h"
-#include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
-#include "widgets/widget_popup.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
-#include <QtTest>
 
-#include "support/basequeries.h"
-#include "support/devsimprocess.h"
-#include "support/storedrecorder.h"
-#include "support/testtimescale.h"
-
-#include <memory>
+#include "playbackdevsimfixture.h"
 
 namespace pictures {
 
@@ -67,9 +41,7 @@ QJsonObject recorderConfig()
         // Channel 3: listed, but the picture cannot be fetched.
         QJsonObject{{"days", QJsonArray{0}}, {"channels", QJsonArray{3}}, {"times", QJsonArray{"11:00:00"}},
                     {"type", 1}, {"broken", true}}};
-    const QJsonObject media{
-        {"main", QJsonObject{{"codec", "h264"}, {"width", 320}, {"height", 180}, {"bitrate", 200000}}},
-        {"sub", QJsonObject{{"codec", "h264"}, {"width", 160}, {"height", 96}, {"bitrate", 100000}}}};
+    const QJsonObject media = PlaybackDevsimFixture::media();
     return QJsonObject{{"id", "nvr"},
                        {"name", "Yard NVR"},
                        {"class", "nvr"},
@@ -81,58 +53,9 @@ QJsonObject recorderConfig()
                        {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
 }
 
-// Stands in for the main window of the start chain.
-class ChainWindow : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool liveViewRestored MEMBER liveViewRestored)
-public:
-    Q_INVOKABLE void openSubWindow(int, bool) {}
-    bool liveViewRestored = true;
-};
-
-// Every notice the toast window shows, in order (read on a short timer that
-// the modal search loop runs too).
-class NoticeLog : public QObject
-{
-public:
-    NoticeLog()
-    {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] { take(); });
-        m_timer.start();
-    }
-    QStringList texts()
-    {
-        take();
-        return m_texts;
-    }
-    void clear()
-    {
-        take();
-        m_texts.clear();
-    }
-
-private:
-    void take()
-    {
-        Model_MsgHelper *notices = Model_MsgHelper::instance();
-        if (notices == nullptr || notices->popupWindow() == nullptr)
-            return;
-        QLabel *label = notices->popupWindow()->textLabel();
-        if (label->text().isEmpty())
-            return;
-        m_texts << label->text();
-        label->clear();
-    }
-
-    QTimer m_timer;
-    QStringList m_texts;
-};
-
 } // namespace pictures
 
-class tst_PlaybackPicturesDevsim : public QObject
+class tst_PlaybackPicturesDevsim : public QObject, public PlaybackDevsimFixture
 {
     Q_OBJECT
 
@@ -151,24 +74,17 @@ private slots:
     void failedPictureEndsAtTheTimeout();
 
 private:
-    DeviceIteminfo *recorder() const;
-    ktChannelData *channel(int number) const;
-    void checkPictureChannels(const QList<int> &numbers);
+    void checkPictureChannels(const QList<int> &numbers)
+    {
+        checkChannels(numbers, ktTreeModel::PicturePlaybackCheckRole);
+    }
     // Picks the day in the picture calendar and presses search; returns when
     // the page's wait has ended.
     void searchDay(const QDate &day);
-    QList<int> markedDays() const;
+    QList<int> markedDays() const { return markedDaysOf(m_page->pictureCalendar()); }
     QStringList pictureRequests();
     KTPicPlayBackWidget *tiles() const { return m_page->form()->m_pSearchPlayBackPic; }
 
-    QTemporaryDir m_dir;
-    DevsimProcess m_devsim;
-    Model_ServiceLocator *m_locator = nullptr;
-    pictures::ChainWindow *m_window = nullptr;
-    Widget_Playback *m_page = nullptr;
-    std::unique_ptr<pictures::NoticeLog> m_notices;
-    qulonglong m_deviceId = 0;
-    QDate m_today;
     DialogRunner m_runner;
     QStringList m_dialogTitles;
 };
@@ -176,56 +92,34 @@ private:
 void tst_PlaybackPicturesDevsim::initTestCase()
 {
     using namespace pictures;
-    QVERIFY(m_dir.isValid());
-    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    Options options;
+    options.recorder = recorderConfig();
+    options.stored.password = QString::fromLatin1(kPassword);
+    options.stored.groupId = kGroupId;
+    options.stored.name = QStringLiteral("Yard NVR");
+    // The login asks for the web side, so the pictures go over HTTP.
+    options.stored.httpCheck = true;
+    options.shortLoginRetry = false;
+    options.maxPlaybackChannels = 0;
+    options.onlineChannels = 0;
+    startDatabases(options);
+    if (QTest::currentTestFailed())
+        return;
     for (int id : {626, 1223, 1224, 1225, 1226, 1232})
         QVERIFY2(!LanguageTable::text(id).isEmpty(), qPrintable(QString::number(id)));
-    registerSqlCipherDriver();
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
-    deviceLoginMode = 0;
-    upgradeBaseSchema();
-    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(ID, Name, Type) VALUES(1, 'admin', 0)")));
-
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorderConfig()}}}), qPrintable(m_devsim.errorText()));
-    m_today = QDate::currentDate();
-    StoredRecorder::Options options;
-    options.port = m_devsim.devicePort(QStringLiteral("nvr"));
-    options.channels = kChannels;
-    options.password = QString::fromLatin1(kPassword);
-    options.groupId = kGroupId;
-    options.name = QStringLiteral("Yard NVR");
-    // The login asks for the web side, so the pictures go over HTTP.
-    options.httpCheck = true;
-    m_deviceId = StoredRecorder::store(options);
-    QVERIFY(m_deviceId != 0);
-
-    m_locator = new Model_ServiceLocator;
-    Model_ServiceLocator::createCoreObjects(m_locator);
-    Model_ServiceLocator::createObjects(m_locator);
-    auto *admin = new KTUser;
-    admin->ID = 1;
-    admin->Name = QStringLiteral("admin");
-    admin->Type = 0;
-    Model_ServiceLocator::setCurrentUser(admin);
-    m_window = new ChainWindow;
-    Model_ServiceLocator::setMainWindow(m_window);
-    Model_ServiceLocator::startServices(m_locator);
-    QTRY_VERIFY_WITH_TIMEOUT(recorder() != nullptr && recorder()->m_LoginStatus == 1
-                                 && recorder()->m_ParamWrap != nullptr,
-                             TestTimeScale::ms(60000));
+    startRecorder(options);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(recorder()->m_ParamWrap != nullptr, TestTimeScale::ms(60000));
     QTRY_VERIFY_WITH_TIMEOUT(recorder()->m_IsHttps != 2, TestTimeScale::ms(60000));
     QVERIFY(recorder()->m_ParamWrap->supportIeDownSnap());
     for (int n = 0; n < kChannels; ++n)
         QTRY_VERIFY_WITH_TIMEOUT(channel(n) != nullptr, TestTimeScale::ms(60000));
 
-    m_notices = std::make_unique<NoticeLog>();
-    Model_MsgHelper::instance()->setShowTimes(60000, 60000);
-    m_page = new Widget_Playback;
-    m_page->resize(1280, 800);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page));
+    startNotices();
+    openPage();
+    if (QTest::currentTestFailed())
+        return;
     m_page->form()->m_pRadioImage->click();
     m_page->setPictureDialogRunner([this](QWidget *content, const QString &title) {
         m_dialogTitles << title;
@@ -249,38 +143,7 @@ void tst_PlaybackPicturesDevsim::cleanup()
 
 void tst_PlaybackPicturesDevsim::cleanupTestCase()
 {
-    delete m_page;
-    m_page = nullptr;
-    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
-        devices->logoutAll();
-    m_notices.reset();
-    delete m_locator;
-    delete m_window;
-}
-
-DeviceIteminfo *tst_PlaybackPicturesDevsim::recorder() const
-{
-    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
-    return devices != nullptr ? devices->findDeviceById(m_deviceId) : nullptr;
-}
-
-ktChannelData *tst_PlaybackPicturesDevsim::channel(int number) const
-{
-    QList<ktChannelData *> list;
-    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
-        tree->findChannelsOfDevice(m_deviceId, list, number);
-    return list.value(0);
-}
-
-void tst_PlaybackPicturesDevsim::checkPictureChannels(const QList<int> &numbers)
-{
-    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    for (int n = 0; n < pictures::kChannels; ++n) {
-        ktChannelData *ch = channel(n);
-        const int wanted = numbers.contains(n) ? 2 : 0;
-        if (ch != nullptr && int(ch->m_checkPicturePlayback) != wanted)
-            tree->setData(tree->indexOf(ch), wanted, ktTreeModel::PicturePlaybackCheckRole);
-    }
+    finish();
 }
 
 void tst_PlaybackPicturesDevsim::searchDay(const QDate &day)
@@ -289,20 +152,6 @@ void tst_PlaybackPicturesDevsim::searchDay(const QDate &day)
     m_devsim.httpRequests(QStringLiteral("nvr"), true);
     // The search runs the page's busy loop and returns when it has ended.
     m_page->form()->m_pBtnSearch->click();
-}
-
-QList<int> tst_PlaybackPicturesDevsim::markedDays() const
-{
-    KtCalendar *calendar = m_page->pictureCalendar();
-    QList<int> days;
-    for (int i = 0; KtCalendarButton *button = calendar->dayButton(i); ++i) {
-        const QDate date = button->date();
-        if (button->recordMark() && date.year() == calendar->shownMonth().year()
-            && date.month() == calendar->shownMonth().month())
-            days << date.day();
-    }
-    std::sort(days.begin(), days.end());
-    return days;
 }
 
 QStringList tst_PlaybackPicturesDevsim::pictureRequests()

@@ -5,56 +5,26 @@
 // an answer comes late or when the recorder has no tags; a tag's play button
 // opens the tag dialog on the tag's span, whose rename waits without a loop of
 // its own.
-#include "comm/devbase.h"
-#include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
-#include "model/ktchanneldata.h"
-#include "model/kttreemodel.h"
 #include "playback/kttagplaybackwidget.h"
 #include "playback/kttagwidget.h"
 #include "playback/playbacktags.h"
-#include "playback/widget_playback.h"
 #include "playback/widget_playback_fisheye.h"
 #include "playback/widget_playback_timectrl.h"
-#include "playback/widget_playback_ui.h"
-#include "playback/widget_playback_video.h"
-#include "storage/ktdatabase.h"
-#include "storage/ktuser.h"
-#include "storage/localconfig.h"
-#include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/dialog_base.h"
-#include "widgets/ktcalendar.h"
 #include "widgets/ktdatetimeedit.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/perioddatetimeedit.h"
-#include "widgets/perioddatetimepopup.h"
 #include "widgets/widget_confirmbox.h"
-#include "widgets/widget_popup.h"
 #include "widgets/kttreeview.h"
-#include "widgets/widget_video.h"
 
 #include <QAction>
-#include <QJsonArray>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
-#include <QtTest>
 
-#include "support/basequeries.h"
-#include "support/blockstripreader.h"
-#include "support/devsimprocess.h"
 #include "support/manualplaytime.h"
-#include "support/storedrecorder.h"
-#include "support/testtimescale.h"
 
-#include <functional>
-#include <memory>
+#include "playbackdevsimfixture.h"
 
 namespace tagsdevsim {
 
@@ -70,11 +40,7 @@ QJsonObject recorderConfig()
     // strip's second is the played second.
     const QJsonArray spans{
         QJsonObject{{"begin", "08:00:00"}, {"end", "12:00:00"}, {"type", 1}, {"file_seconds", 1800}}};
-    const QJsonObject media{
-        {"main", QJsonObject{{"codec", "h264"}, {"width", 320}, {"height", 180}, {"bitrate", 200000}}},
-        {"sub", QJsonObject{{"codec", "h264"}, {"width", 160}, {"height", 96}, {"bitrate", 100000}}},
-        {"loop_seconds", 60},
-        {"playback_limit", 16}};
+    const QJsonObject media = PlaybackDevsimFixture::media({{"loop_seconds", 60}, {"playback_limit", 16}});
     return QJsonObject{
         {"id", kDevice},
         {"name", "Dock NVR"},
@@ -85,16 +51,6 @@ QJsonObject recorderConfig()
         {"recordings", QJsonArray{QJsonObject{{"days", QJsonArray{0}}, {"channels", QJsonArray{1}}, {"spans", spans}}}},
         {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
 }
-
-// Stands in for the main window of the start chain.
-class ChainWindow : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool liveViewRestored MEMBER liveViewRestored)
-public:
-    Q_INVOKABLE void openSubWindow(int, bool) {}
-    bool liveViewRestored = true;
-};
 
 QJsonObject storedTag(const QString &channel, const QString &name, const QDateTime &at)
 {
@@ -157,7 +113,7 @@ struct DialogAnswers
 
 } // namespace tagsdevsim
 
-class tst_PlaybackTagsDevsim : public QObject
+class tst_PlaybackTagsDevsim : public QObject, public PlaybackDevsimFixture
 {
     Q_OBJECT
 
@@ -179,126 +135,63 @@ private slots:
     void filterNarrowsTheTagTree();
 
 private:
-    ktChannelData *channel(int number) const;
-    DeviceIteminfo *recorder() const;
     QJsonArray store();
     void fillStore(const QJsonArray &tags);
     // The page on its tag tab with channel 1 ticked.
     void openTagTab();
     bool searchTags();
-    QString shownNotice() const;
-    void clearNotice();
-    BlockStripCode shownCode(Widget_Playback_Video *video) const;
-    QDateTime playedTime(Widget_Playback_Video *video) const;
 
-    QTemporaryDir m_dir;
-    DevsimProcess m_devsim;
-    Model_ServiceLocator *m_locator = nullptr;
-    tagsdevsim::ChainWindow *m_window = nullptr;
-    qulonglong m_deviceId = 0;
-    QDate m_today;
-    std::unique_ptr<Widget_Playback> m_page;
     tagsdevsim::DialogAnswers m_answers;
 };
 
 void tst_PlaybackTagsDevsim::initTestCase()
 {
     using namespace tagsdevsim;
-    QVERIFY(m_dir.isValid());
-    qputenv("ZELVO_KTNET_RETRY_MAX_MS", "200");
-    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    Options options;
+    options.recorder = recorderConfig();
+    options.stored.password = QString::fromLatin1(kPassword);
+    options.stored.groupId = 320;
+    options.stored.name = QStringLiteral("Dock NVR");
+    // Tags go over the HTTP side, which the login looks for.
+    options.stored.httpCheck = true;
+    startDatabases(options);
+    if (QTest::currentTestFailed())
+        return;
     for (int id : {626, 1224, 1349, 1837})
         QVERIFY2(!LanguageTable::text(id).isEmpty(), qPrintable(QString::number(id)));
-    registerSqlCipherDriver();
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
-    deviceLoginMode = 0;
-    getMaxPlaybackChannels() = 16;
-    upgradeBaseSchema();
-    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(ID, Name, Type) VALUES(1, 'admin', 0)")));
-
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorderConfig()}}}), qPrintable(m_devsim.errorText()));
-    m_today = QDate::currentDate();
-    StoredRecorder::Options options;
-    options.port = m_devsim.devicePort(QString::fromLatin1(kDevice));
-    options.channels = kChannels;
-    options.password = QString::fromLatin1(kPassword);
-    options.groupId = 320;
-    options.name = QStringLiteral("Dock NVR");
-    // Tags go over the HTTP side, which the login looks for.
-    options.httpCheck = true;
-    m_deviceId = StoredRecorder::store(options);
-    QVERIFY(m_deviceId != 0);
-
-    m_locator = new Model_ServiceLocator;
-    Model_ServiceLocator::createCoreObjects(m_locator);
-    Model_ServiceLocator::createObjects(m_locator);
-    auto *admin = new KTUser;
-    admin->ID = 1;
-    admin->Name = QStringLiteral("admin");
-    admin->Type = 0;
-    Model_ServiceLocator::setCurrentUser(admin);
-    m_window = new ChainWindow;
-    Model_ServiceLocator::setMainWindow(m_window);
-    Model_ServiceLocator::startServices(m_locator);
-    QTRY_VERIFY_WITH_TIMEOUT(recorder() != nullptr && recorder()->m_LoginStatus == 1, TestTimeScale::ms(60000));
-    for (int n = 0; n < kChannels; ++n)
-        QTRY_VERIFY_WITH_TIMEOUT(channel(n) != nullptr && channel(n)->m_online, TestTimeScale::ms(60000));
+    startRecorder(options);
+    if (QTest::currentTestFailed())
+        return;
     // The tag capability comes with the HTTP side's device information.
     QTRY_VERIFY_WITH_TIMEOUT(recorder()->m_httpObj != nullptr && recorder()->m_IsHttps != 2
                                  && recorder()->support_record_tag,
                              TestTimeScale::ms(60000));
-    Model_MsgHelper::instance()->setShowTimes(60000, 60000);
 }
 
 void tst_PlaybackTagsDevsim::init()
 {
     m_answers = tagsdevsim::DialogAnswers();
     fillStore(QJsonArray());
-    m_page = std::make_unique<Widget_Playback>();
-    m_page->setTagDialogRunner(m_answers.runner());
-    m_page->resize(1280, 800);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    openPage([this](Widget_Playback *page) { page->setTagDialogRunner(m_answers.runner()); });
 }
 
 void tst_PlaybackTagsDevsim::cleanup()
 {
     if (m_page != nullptr)
         m_page->stopAll();
-    m_page.reset();
+    closePage();
     for (const char *path : {tagsdevsim::kSetPath, tagsdevsim::kGetPath})
         m_devsim.clearHttpScript(QString::fromLatin1(tagsdevsim::kDevice), QString::fromLatin1(path));
     if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel()) {
         tree->clearTagPlaybackChecks();
         tree->clearPlaybackChecks();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(
-        m_devsim.recordSessions(QString::fromLatin1(tagsdevsim::kDevice)).value(QStringLiteral("plays")).toInt(-1), 0,
-        TestTimeScale::ms(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
 }
 
 void tst_PlaybackTagsDevsim::cleanupTestCase()
 {
-    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
-        devices->logoutAll();
-    delete m_locator;
-    delete m_window;
-}
-
-ktChannelData *tst_PlaybackTagsDevsim::channel(int number) const
-{
-    QList<ktChannelData *> list;
-    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
-        tree->findChannelsOfDevice(m_deviceId, list, number);
-    return list.value(0);
-}
-
-DeviceIteminfo *tst_PlaybackTagsDevsim::recorder() const
-{
-    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
-    return devices != nullptr ? devices->findDeviceById(m_deviceId) : nullptr;
+    finish();
 }
 
 QJsonArray tst_PlaybackTagsDevsim::store()
@@ -330,39 +223,6 @@ bool tst_PlaybackTagsDevsim::searchTags()
     // The search waits in the page's busy dialog until the answer.
     m_page->searchRecFilesByDay();
     return m_devsim.httpRequests(QString::fromLatin1(tagsdevsim::kDevice)).size() > asked;
-}
-
-QString tst_PlaybackTagsDevsim::shownNotice() const
-{
-    Model_MsgHelper *notices = Model_MsgHelper::instance();
-    return notices != nullptr && notices->popupWindow() != nullptr ? notices->popupWindow()->textLabel()->text()
-                                                                   : QString();
-}
-
-void tst_PlaybackTagsDevsim::clearNotice()
-{
-    Model_MsgHelper *notices = Model_MsgHelper::instance();
-    if (notices != nullptr && notices->popupWindow() != nullptr)
-        notices->popupWindow()->textLabel()->clear();
-}
-
-BlockStripCode tst_PlaybackTagsDevsim::shownCode(Widget_Playback_Video *video) const
-{
-    BlockStripCode code;
-    auto *surface = video != nullptr ? video->findChild<Widget_Video *>() : nullptr;
-    if (surface == nullptr || !BlockStripReader::read(surface->grab().toImage(), &code))
-        code = BlockStripCode();
-    return code;
-}
-
-QDateTime tst_PlaybackTagsDevsim::playedTime(Widget_Playback_Video *video) const
-{
-    if (video == nullptr || video->deviceObject() == nullptr || video->playbackHandle() == nullptr)
-        return QDateTime();
-    char text[64] = {};
-    if (video->deviceObject()->getPlayedTimeText(video->playbackHandle(), text, int(sizeof text)) < 0)
-        return QDateTime();
-    return QDateTime::fromString(QString::fromLatin1(text).left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 void tst_PlaybackTagsDevsim::windowTagButtonsReachTheStore_data()
@@ -527,7 +387,7 @@ void tst_PlaybackTagsDevsim::lateListIsDropped()
     m_page->setSearchTimeout(100);
     clearNotice();
     QVERIFY(searchTags());
-    QTRY_COMPARE_WITH_TIMEOUT(shownNotice(), LanguageTable::text(1224), TestTimeScale::ms(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(1224), TestTimeScale::ms(60000));
     // The late answer arrives and changes nothing.
     QTRY_COMPARE_WITH_TIMEOUT(recorder()->m_httpObj->pendingCount(), 0, TestTimeScale::ms(60000));
     QCoreApplication::processEvents();
@@ -576,7 +436,7 @@ void tst_PlaybackTagsDevsim::searchRefusals()
     device->support_record_tag = true;
     device->m_IsHttps = route;
     QVERIFY(!sent);
-    QCOMPARE(shownNotice(), LanguageTable::text(notice));
+    QCOMPARE(noticeText(), LanguageTable::text(notice));
     QCOMPARE(namesOf(m_page->tagTableModel()), QStringList{"Gate"});
 }
 
@@ -649,7 +509,7 @@ void tst_PlaybackTagsDevsim::playButtonOpensTheDialogOnItsSpan()
     QPointer<QWidget> shownFrame = dialog->window();
     QVERIFY(shownFrame != dialog.data());
     m_page->stopAll();
-    m_page.reset();
+    closePage();
     QTRY_VERIFY(dialog.isNull());
     QTRY_VERIFY(shownFrame.isNull());
 }

@@ -14,43 +14,20 @@
 // a channel without the download right and a logout while the download
 // dialog is open each end as the operator is told.
 #include "accounts/ktcuruserright.h"
-#include "comm/devbase.h"
-#include "comm/deviceiteminfo.h"
 #include "comm/devlocalplay.h"
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
-#include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
-#include "model/kttreemodel.h"
 #include "playback/ktindexobject.h"
-#include "playback/widget_playback.h"
 #include "playback/widget_playback_downloadrecord_cut.h"
 #include "playback/widget_playback_timectrl.h"
-#include "playback/widget_playback_ui.h"
-#include "playback/widget_playback_video.h"
 #include "sdk/base_instance.h"
-#include "storage/ktdatabase.h"
-#include "storage/ktuser.h"
-#include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
-#include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/ktcalendarbutton.h"
 #include "widgets/kttreeview.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/perioddatetimeedit.h"
-#include "widgets/perioddatetimepopup.h"
 #include "widgets/sstoolbutton.h"
-#include "widgets/widget_popup.h"
-#include "widgets/widget_video.h"
 
 #include <ktplay/ktplay.h>
 #include <zelvoos/diskvolumes.h>
 
 #include <QApplication>
-#include <QJsonArray>
-#include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
@@ -59,18 +36,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimeEdit>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QtTest>
 
-#include "support/basequeries.h"
-#include "support/storedrecorder.h"
-#include "support/blockstripreader.h"
-#include "support/devsimprocess.h"
 #include "support/manualplaytime.h"
-#include "support/testtimescale.h"
 
-#include <memory>
+#include "playbackdevsimfixture.h"
 
 namespace pbdevsim {
 
@@ -97,11 +66,7 @@ QJsonArray recordings()
 QJsonObject recorderConfig()
 {
     // A 60-second loop: the strip's second is the played second.
-    const QJsonObject media{
-        {"main", QJsonObject{{"codec", "h264"}, {"width", 320}, {"height", 180}, {"bitrate", 200000}}},
-        {"sub", QJsonObject{{"codec", "h264"}, {"width", 160}, {"height", 96}, {"bitrate", 100000}}},
-        {"loop_seconds", 60},
-        {"playback_limit", 16}};
+    const QJsonObject media = PlaybackDevsimFixture::media({{"loop_seconds", 60}, {"playback_limit", 16}});
     return QJsonObject{{"id", "nvr16"},
                        {"name", "Warehouse NVR"},
                        {"class", "nvr"},
@@ -112,68 +77,6 @@ QJsonObject recorderConfig()
                        {"recordings", recordings()},
                        {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
 }
-
-// The recorder's row, its group under the root group and its channels, as the
-// device table stores a device.
-qulonglong storeRecorder(int port)
-{
-    StoredRecorder::Options options;
-    options.port = port;
-    options.channels = kChannels;
-    options.password = QString::fromLatin1(kPassword);
-    options.groupId = kGroupId;
-    return StoredRecorder::store(options);
-}
-
-// Stands in for the main window of the start chain.
-class ChainWindow : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool liveViewRestored MEMBER liveViewRestored)
-public:
-    Q_INVOKABLE void openSubWindow(int, bool) {}
-    bool liveViewRestored = true;
-};
-
-// Every notice the toast window shows, in order: the label is read and
-// emptied on a short timer (the modal search loops run it too), so a notice
-// shown twice is seen twice.
-class NoticeLog : public QObject
-{
-public:
-    NoticeLog()
-    {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] { take(); });
-        m_timer.start();
-    }
-    QStringList texts()
-    {
-        take();
-        return m_texts;
-    }
-    void clear()
-    {
-        take();
-        m_texts.clear();
-    }
-
-private:
-    void take()
-    {
-        Model_MsgHelper *notices = Model_MsgHelper::instance();
-        if (notices == nullptr || notices->popupWindow() == nullptr)
-            return;
-        QLabel *label = notices->popupWindow()->textLabel();
-        if (label->text().isEmpty())
-            return;
-        m_texts << label->text();
-        label->clear();
-    }
-
-    QTimer m_timer;
-    QStringList m_texts;
-};
 
 // One record file as the timeline should hold it.
 struct Bar
@@ -214,7 +117,7 @@ QTime timeOf(const DevTime &time)
 
 } // namespace pbdevsim
 
-class tst_WidgetPlaybackDevsim : public QObject
+class tst_WidgetPlaybackDevsim : public QObject, public PlaybackDevsimFixture
 {
     Q_OBJECT
 
@@ -243,20 +146,12 @@ private slots:
     void logoutStopsTheClipDownload();
 
 private:
-    // The current account becomes an operator who may play back every
-    // channel but channel 3; the administrator comes back when the returned
-    // object goes.
-    std::shared_ptr<void> becomeOperatorWithoutChannel3();
-    ktChannelData *channel(int number) const;
     Widget_Playback_Video *window(int index) const { return m_page->playbackWindows().value(index); }
-    KtCalendar *searchCalendar() const;
-    // Checks exactly the channels of the numbers (from 0) in the video tree.
-    void checkChannels(const QList<int> &numbers);
     // The operator picks the day in the search calendar: the page's month
     // search and then its day search run to their ends.
     void pickDay(const QDate &day);
     // The days of the shown month that the calendar marks.
-    QList<int> markedDays() const;
+    QList<int> markedDays() const { return markedDaysOf(searchCalendar()); }
     // The days of the month with recordings of the recorder's channels
     // (numbers from 1; 0 every channel).
     QList<int> recordedDays(const QDate &month, const QList<int> &numbers);
@@ -264,15 +159,8 @@ private:
     // them: clamped to the searched day.
     QList<pbdevsim::Bar> expectedBars(int number);
     QList<pbdevsim::Bar> shownBars(int windowIndex) const;
-    // The picture's strip of the window; channel 0 when none is read.
-    BlockStripCode shownCode(Widget_Playback_Video *video) const;
-    // The window's played time (device time); invalid before its first picture.
-    QDateTime playedTime(Widget_Playback_Video *video) const;
     // The play library's played time of the window in microseconds; 0 without a play.
     qint64 playedMicroseconds(Widget_Playback_Video *video) const;
-    int recordPlays() { return m_devsim.recordSessions(QStringLiteral("nvr16")).value(QStringLiteral("plays")).toInt(-1); }
-    DeviceIteminfo *recorder() const;
-    bool waitForLogin();
     // Channels 1-4 checked and today searched: windows 0-3 hold their spans.
     bool searchToday(const QList<int> &numbers);
     // Window index plays its channel: the strip names it and shows the played second.
@@ -282,62 +170,20 @@ private:
     bool clipWindows01(const QTime &start, const QTime &end);
     // The begin and end a downloaded file holds, "yyyy-MM-dd hh:mm:ss".
     QPair<QString, QString> fileRange(const QString &path) const;
-
-    QTemporaryDir m_dir;
-    DevsimProcess m_devsim;
-    Model_ServiceLocator *m_locator = nullptr;
-    pbdevsim::ChainWindow *m_window = nullptr;
-    Widget_Playback *m_page = nullptr;
-    std::unique_ptr<pbdevsim::NoticeLog> m_notices;
-    qulonglong m_deviceId = 0;
-    QDate m_today;
 };
 
 void tst_WidgetPlaybackDevsim::initTestCase()
 {
     using namespace pbdevsim;
-    QVERIFY(m_dir.isValid());
-    // The library's pause between login attempts, short: a recorder that comes
-    // back is logged in again at once.
-    qputenv("ZELVO_KTNET_RETRY_MAX_MS", "200");
-    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
-    registerSqlCipherDriver();
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
-    deviceLoginMode = 0;
-    // As start-up sets it for every brand but one.
-    getMaxPlaybackChannels() = 16;
-    upgradeBaseSchema();
-    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(ID, Name, Type) VALUES(1, 'admin', 0)")));
-
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorderConfig()}}}), qPrintable(m_devsim.errorText()));
-    // devsim's "today" is the date it started with.
-    m_today = QDate::currentDate();
-    m_deviceId = storeRecorder(m_devsim.devicePort(QStringLiteral("nvr16")));
-    QVERIFY(m_deviceId != 0);
-
-    m_locator = new Model_ServiceLocator;
-    Model_ServiceLocator::createCoreObjects(m_locator);
-    Model_ServiceLocator::createObjects(m_locator);
-    auto *admin = new KTUser;
-    admin->ID = 1;
-    admin->Name = QStringLiteral("admin");
-    admin->Type = 0;
-    Model_ServiceLocator::setCurrentUser(admin);
-    m_window = new ChainWindow;
-    Model_ServiceLocator::setMainWindow(m_window);
-    Model_ServiceLocator::startServices(m_locator);
-    QVERIFY(waitForLogin());
-    for (int n = 0; n < kChannels; ++n)
-        QTRY_VERIFY_WITH_TIMEOUT(channel(n) != nullptr && channel(n)->m_online, TestTimeScale::ms(60000));
-
-    m_notices = std::make_unique<NoticeLog>();
-    Model_MsgHelper::instance()->setShowTimes(60000, 60000);
-    m_page = new Widget_Playback;
-    m_page->resize(1280, 800);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page));
+    Options options;
+    options.recorder = recorderConfig();
+    options.stored.password = QString::fromLatin1(kPassword);
+    options.stored.groupId = kGroupId;
+    start(options);
+    if (QTest::currentTestFailed())
+        return;
+    startNotices();
+    openPage();
 }
 
 void tst_WidgetPlaybackDevsim::init()
@@ -350,9 +196,7 @@ void tst_WidgetPlaybackDevsim::cleanup()
     m_devsim.control(QJsonObject{{"cmd", "record_refuse"}, {"device", "nvr16"}, {"on", false}});
     m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr16"}, {"ms", 0}});
     m_devsim.control(QJsonObject{{"cmd", "record_limit"}, {"device", "nvr16"}, {"plays", 16}});
-    m_devsim.control(QJsonObject{{"cmd", "lock"}, {"device", "nvr16"}, {"user", "admin"}, {"on", false}});
-    if (recorder() != nullptr && recorder()->m_conn == nullptr)
-        recorder()->login(0, 1, QString());
+    bringRecorderBack();
     if (m_page->isSyncMode())
         m_page->stopVideo();
     m_page->stopAll();
@@ -365,68 +209,12 @@ void tst_WidgetPlaybackDevsim::cleanup()
 
 void tst_WidgetPlaybackDevsim::cleanupTestCase()
 {
-    delete m_page;
-    m_page = nullptr;
-    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
-        devices->logoutAll();
-    m_notices.reset();
-    delete m_locator;
-    delete m_window;
-}
-
-DeviceIteminfo *tst_WidgetPlaybackDevsim::recorder() const
-{
-    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
-    return devices != nullptr ? devices->findDeviceById(m_deviceId) : nullptr;
-}
-
-bool tst_WidgetPlaybackDevsim::waitForLogin()
-{
-    return QTest::qWaitFor([this] { return recorder() != nullptr && recorder()->m_LoginStatus == 1; },
-                           TestTimeScale::ms(60000));
-}
-
-ktChannelData *tst_WidgetPlaybackDevsim::channel(int number) const
-{
-    QList<ktChannelData *> list;
-    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
-        tree->findChannelsOfDevice(m_deviceId, list, number);
-    return list.value(0);
-}
-
-KtCalendar *tst_WidgetPlaybackDevsim::searchCalendar() const
-{
-    return m_page->form()->periodLineEdit->popup()->calendar();
-}
-
-void tst_WidgetPlaybackDevsim::checkChannels(const QList<int> &numbers)
-{
-    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    for (int n = 0; n < pbdevsim::kChannels; ++n) {
-        ktChannelData *ch = channel(n);
-        const int wanted = numbers.contains(n) ? 2 : 0;
-        if (ch != nullptr && int(ch->m_checkRemotePlayback) != wanted)
-            tree->setData(tree->indexOf(ch), wanted, ktTreeModel::RemotePlaybackCheckRole);
-    }
+    finish();
 }
 
 void tst_WidgetPlaybackDevsim::pickDay(const QDate &day)
 {
     searchCalendar()->setSelectedDate(day);
-}
-
-QList<int> tst_WidgetPlaybackDevsim::markedDays() const
-{
-    KtCalendar *calendar = searchCalendar();
-    QList<int> days;
-    for (int i = 0; KtCalendarButton *button = calendar->dayButton(i); ++i) {
-        const QDate date = button->date();
-        if (button->recordMark() && date.year() == calendar->shownMonth().year()
-            && date.month() == calendar->shownMonth().month())
-            days << date.day();
-    }
-    std::sort(days.begin(), days.end());
-    return days;
 }
 
 QList<int> tst_WidgetPlaybackDevsim::recordedDays(const QDate &month, const QList<int> &numbers)
@@ -481,25 +269,6 @@ QList<pbdevsim::Bar> tst_WidgetPlaybackDevsim::shownBars(int windowIndex) const
         bars << bar;
     }
     return bars;
-}
-
-BlockStripCode tst_WidgetPlaybackDevsim::shownCode(Widget_Playback_Video *video) const
-{
-    BlockStripCode code;
-    auto *surface = video != nullptr ? video->findChild<Widget_Video *>() : nullptr;
-    if (surface == nullptr || !BlockStripReader::read(surface->grab().toImage(), &code))
-        code = BlockStripCode();
-    return code;
-}
-
-QDateTime tst_WidgetPlaybackDevsim::playedTime(Widget_Playback_Video *video) const
-{
-    if (video == nullptr || video->deviceObject() == nullptr || video->playbackHandle() == nullptr)
-        return QDateTime();
-    char text[64] = {};
-    if (video->deviceObject()->getPlayedTimeText(video->playbackHandle(), text, int(sizeof text)) < 0)
-        return QDateTime();
-    return QDateTime::fromString(QString::fromLatin1(text).left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 qint64 tst_WidgetPlaybackDevsim::playedMicroseconds(Widget_Playback_Video *video) const
@@ -829,34 +598,9 @@ void tst_WidgetPlaybackDevsim::droppedRecorderStopsTheWindow()
     QTRY_VERIFY(searchCalendar()->isEnabled());
 }
 
-std::shared_ptr<void> tst_WidgetPlaybackDevsim::becomeOperatorWithoutChannel3()
-{
-    BaseQueries::run(QStringLiteral("INSERT OR REPLACE INTO TUser(ID, Name, Type) VALUES(2, 'operator', 1)"));
-    BaseQueries::run(QStringLiteral("DELETE FROM TChannelRight WHERE UserID = 2"));
-    for (int n = 0; n < pbdevsim::kChannels; ++n) {
-        BaseQueries::run(QStringLiteral(
-                             "INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, Capture, Record, "
-                             "Playback, DownloadRecord, RemoteRecord, LocalPlayBack) VALUES(2, %1, 1, 1, 1, 1, %2, 1, 1, 1)")
-                             .arg(channel(n)->m_id)
-                             .arg(n == 2 ? 0 : 1));
-    }
-    auto *operatorUser = new KTUser;
-    operatorUser->ID = 2;
-    operatorUser->Name = QStringLiteral("operator");
-    operatorUser->Type = 1;
-    Model_ServiceLocator::setCurrentUser(operatorUser);
-    return std::shared_ptr<void>(nullptr, [](void *) {
-        auto *admin = new KTUser;
-        admin->ID = 1;
-        admin->Name = QStringLiteral("admin");
-        admin->Type = 0;
-        Model_ServiceLocator::setCurrentUser(admin);
-    });
-}
-
 void tst_WidgetPlaybackDevsim::accountWithoutPlaybackOnChannel3()
 {
-    const std::shared_ptr<void> administratorBack = becomeOperatorWithoutChannel3();
+    const std::shared_ptr<void> administratorBack = becomeOperatorWithout(ChannelRight::Playback, 2);
     QVERIFY(!Model_ServiceLocator::getCurrentUserRight()->canPlayback(channel(2)));
     QVERIFY(Model_ServiceLocator::getCurrentUserRight()->canPlayback(channel(1)));
 
@@ -891,7 +635,7 @@ void tst_WidgetPlaybackDevsim::channelDroppedOnASecondWindowStartsNoDaySearch()
 
 void tst_WidgetPlaybackDevsim::recorderDroppedOnTheGridOpensItsChannels()
 {
-    const std::shared_ptr<void> administratorBack = becomeOperatorWithoutChannel3();
+    const std::shared_ptr<void> administratorBack = becomeOperatorWithout(ChannelRight::Playback, 2);
     ktGroupData *recorderNode = Model_ServiceLocator::getTreeModel()->findGroup(pbdevsim::kGroupId);
     QVERIFY(recorderNode != nullptr);
     m_page->openDragDevResp(recorderNode);
@@ -1032,27 +776,7 @@ void tst_WidgetPlaybackDevsim::clipRefusedForLittleFreeSpace()
 
 void tst_WidgetPlaybackDevsim::clipWithoutDownloadRightNamesTheChannel()
 {
-    BaseQueries::run(QStringLiteral("INSERT OR REPLACE INTO TUser(ID, Name, Type) VALUES(2, 'operator', 1)"));
-    BaseQueries::run(QStringLiteral("DELETE FROM TChannelRight WHERE UserID = 2"));
-    for (int n = 0; n < pbdevsim::kChannels; ++n) {
-        BaseQueries::run(QStringLiteral("INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, "
-                                        "Capture, Record, Playback, DownloadRecord, RemoteRecord, LocalPlayBack) "
-                                        "VALUES(2, %1, 1, 1, 1, 1, 1, %2, 1, 1)")
-                             .arg(channel(n)->m_id)
-                             .arg(n == 1 ? 0 : 1));
-    }
-    auto *operatorUser = new KTUser;
-    operatorUser->ID = 2;
-    operatorUser->Name = QStringLiteral("operator");
-    operatorUser->Type = 1;
-    Model_ServiceLocator::setCurrentUser(operatorUser);
-    const std::shared_ptr<void> administratorBack(nullptr, [](void *) {
-        auto *admin = new KTUser;
-        admin->ID = 1;
-        admin->Name = QStringLiteral("admin");
-        admin->Type = 0;
-        Model_ServiceLocator::setCurrentUser(admin);
-    });
+    const std::shared_ptr<void> administratorBack = becomeOperatorWithout(ChannelRight::DownloadRecord, 1);
     QVERIFY(!Model_ServiceLocator::getCurrentUserRight()->canDownloadRecord(channel(1)));
 
     QVERIFY(clipWindows01(QTime(10, 5), QTime(10, 7)));

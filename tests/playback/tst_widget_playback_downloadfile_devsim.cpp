@@ -7,50 +7,21 @@
 // a logout while the dialog is open and an account without the download
 // right each end as the operator is told.
 #include "accounts/ktcuruserright.h"
-#include "comm/devbase.h"
 #include "comm/devlocalplay.h"
 #include "comm/devopcode.h"
-#include "comm/deviceiteminfo.h"
 #include "comm/devregistry.h"
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
-#include "model/ktchanneldata.h"
-#include "model/kttreemodel.h"
 #include "playback/ktindexobject.h"
 #include "playback/ktpbdownloadfilemodel.h"
-#include "playback/widget_playback.h"
 #include "playback/widget_playback_downloadrecord_file.h"
 #include "playback/widget_playback_timectrl.h"
-#include "playback/widget_playback_ui.h"
-#include "playback/widget_playback_video.h"
-#include "storage/ktuser.h"
-#include "storage/localconfig.h"
-#include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/perioddatetimeedit.h"
-#include "widgets/perioddatetimepopup.h"
 #include "widgets/sstoolbutton.h"
-#include "widgets/widget_popup.h"
 
 #include <QApplication>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QtTest>
 
-#include "support/basequeries.h"
-#include "support/blockstripreader.h"
-#include "support/devsimprocess.h"
-#include "support/storedrecorder.h"
-#include "support/testtimescale.h"
-
-#include <memory>
+#include "playbackdevsimfixture.h"
 
 namespace dlfiledevsim {
 
@@ -64,10 +35,7 @@ QJsonObject recorderConfig()
         QJsonObject{{"begin", "10:00:00"}, {"end", "10:01:00"}, {"type", 1}, {"file_seconds", 20}}};
     const QJsonArray recordings{
         QJsonObject{{"days", QJsonArray{0}}, {"channels", QJsonArray{1}}, {"spans", spans}}};
-    const QJsonObject media{
-        {"main", QJsonObject{{"codec", "h264"}, {"width", 320}, {"height", 180}, {"bitrate", 200000}}},
-        {"sub", QJsonObject{{"codec", "h264"}, {"width", 160}, {"height", 96}, {"bitrate", 100000}}},
-        {"loop_seconds", 60}};
+    const QJsonObject media = PlaybackDevsimFixture::media({{"loop_seconds", 60}});
     return QJsonObject{{"id", "nvr4"},
                        {"name", "Depot NVR"},
                        {"class", "nvr"},
@@ -77,53 +45,6 @@ QJsonObject recorderConfig()
                        {"recordings", recordings},
                        {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
 }
-
-class ChainWindow : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool liveViewRestored MEMBER liveViewRestored)
-public:
-    Q_INVOKABLE void openSubWindow(int, bool) {}
-    bool liveViewRestored = true;
-};
-
-// Every notice shown, in order (the label is read and emptied on a short timer).
-class NoticeLog : public QObject
-{
-public:
-    NoticeLog()
-    {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] { take(); });
-        m_timer.start();
-    }
-    QStringList texts()
-    {
-        take();
-        return m_texts;
-    }
-    void clear()
-    {
-        take();
-        m_texts.clear();
-    }
-
-private:
-    void take()
-    {
-        Model_MsgHelper *notices = Model_MsgHelper::instance();
-        if (notices == nullptr || notices->popupWindow() == nullptr)
-            return;
-        QLabel *label = notices->popupWindow()->textLabel();
-        if (label->text().isEmpty())
-            return;
-        m_texts << label->text();
-        label->clear();
-    }
-
-    QTimer m_timer;
-    QStringList m_texts;
-};
 
 // The percents each row showed while its file downloaded, sampled at every
 // change of the table.
@@ -163,7 +84,7 @@ public:
 
 using namespace dlfiledevsim;
 
-class tst_WidgetPlaybackDownloadFileDevsim : public QObject
+class tst_WidgetPlaybackDownloadFileDevsim : public QObject, public PlaybackDevsimFixture
 {
     Q_OBJECT
 
@@ -181,9 +102,6 @@ private slots:
     void accountWithoutTheDownloadRight();
 
 private:
-    ktChannelData *channel(int number) const;
-    DeviceIteminfo *recorder() const;
-    bool waitForLogin();
     // Channel 1 searched today: window 0 holds its three files and is current.
     bool searchToday();
     // A dialog on window 0's files, downloading into the test's folder; every row checked.
@@ -194,68 +112,26 @@ private:
     QString rowState(Widget_Playback_DownloadRecord_File *dialog, int row) const;
     // The file plays locally, starting at begin and showing channel 1.
     void verifyPlaysLocally(const QString &path, const QDateTime &begin);
-    int openDownloads()
-    {
-        return m_devsim.recordSessions(QStringLiteral("nvr4")).value(QStringLiteral("downloads")).toInt(-1);
-    }
-
-    QTemporaryDir m_dir;
-    DevsimProcess m_devsim;
-    Model_ServiceLocator *m_locator = nullptr;
-    ChainWindow *m_window = nullptr;
-    Widget_Playback *m_page = nullptr;
-    std::unique_ptr<NoticeLog> m_notices;
-    qulonglong m_deviceId = 0;
-    QDate m_today;
 };
 
 void tst_WidgetPlaybackDownloadFileDevsim::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    qputenv("ZELVO_KTNET_RETRY_MAX_MS", "200");
-    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
-    registerSqlCipherDriver();
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
-    deviceLoginMode = 0;
-    getMaxPlaybackChannels() = 16;
-    upgradeBaseSchema();
-    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(ID, Name, Type) VALUES(1, 'admin', 0)")));
+    Options options;
+    options.recorder = recorderConfig();
+    options.stored.password = QString::fromLatin1(kPassword);
+    options.stored.name = QStringLiteral("Depot NVR");
+    options.onlineChannels = 1;
+    startDatabases(options);
+    if (QTest::currentTestFailed())
+        return;
     getUserSettings()->setValue(QStringLiteral("file/video"), m_dir.filePath(QStringLiteral("records")));
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("records"))));
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("chosen"))));
-
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorderConfig()}}}), qPrintable(m_devsim.errorText()));
-    m_today = QDate::currentDate();
-    StoredRecorder::Options options;
-    options.port = m_devsim.devicePort(QStringLiteral("nvr4"));
-    options.channels = kChannels;
-    options.password = QString::fromLatin1(kPassword);
-    options.name = QStringLiteral("Depot NVR");
-    m_deviceId = StoredRecorder::store(options);
-    QVERIFY(m_deviceId != 0);
-
-    m_locator = new Model_ServiceLocator;
-    Model_ServiceLocator::createCoreObjects(m_locator);
-    Model_ServiceLocator::createObjects(m_locator);
-    auto *admin = new KTUser;
-    admin->ID = 1;
-    admin->Name = QStringLiteral("admin");
-    admin->Type = 0;
-    Model_ServiceLocator::setCurrentUser(admin);
-    m_window = new ChainWindow;
-    Model_ServiceLocator::setMainWindow(m_window);
-    Model_ServiceLocator::startServices(m_locator);
-    QVERIFY(waitForLogin());
-    QTRY_VERIFY_WITH_TIMEOUT(channel(0) != nullptr && channel(0)->m_online, TestTimeScale::ms(60000));
-
-    m_notices = std::make_unique<NoticeLog>();
-    Model_MsgHelper::instance()->setShowTimes(60000, 60000);
-    m_page = new Widget_Playback;
-    m_page->resize(1280, 800);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page));
+    startRecorder(options);
+    if (QTest::currentTestFailed())
+        return;
+    startNotices();
+    openPage();
 }
 
 void tst_WidgetPlaybackDownloadFileDevsim::init()
@@ -266,55 +142,21 @@ void tst_WidgetPlaybackDownloadFileDevsim::init()
 void tst_WidgetPlaybackDownloadFileDevsim::cleanup()
 {
     m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr4"}, {"ms", 0}});
-    m_devsim.control(QJsonObject{{"cmd", "lock"}, {"device", "nvr4"}, {"user", "admin"}, {"on", false}});
-    if (recorder() != nullptr && recorder()->m_conn == nullptr)
-        recorder()->login(0, 1, QString());
+    bringRecorderBack();
     QVERIFY(waitForLogin());
-    QTRY_COMPARE_WITH_TIMEOUT(openDownloads(), 0, TestTimeScale::ms(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(recordDownloads(), 0, TestTimeScale::ms(60000));
     QVERIFY(downloadingDir().isEmpty());
 }
 
 void tst_WidgetPlaybackDownloadFileDevsim::cleanupTestCase()
 {
-    delete m_page;
-    m_page = nullptr;
-    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
-        devices->logoutAll();
-    m_notices.reset();
-    delete m_locator;
-    delete m_window;
-}
-
-DeviceIteminfo *tst_WidgetPlaybackDownloadFileDevsim::recorder() const
-{
-    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
-    return devices != nullptr ? devices->findDeviceById(m_deviceId) : nullptr;
-}
-
-bool tst_WidgetPlaybackDownloadFileDevsim::waitForLogin()
-{
-    return QTest::qWaitFor([this] { return recorder() != nullptr && recorder()->m_LoginStatus == 1; },
-                           TestTimeScale::ms(60000));
-}
-
-ktChannelData *tst_WidgetPlaybackDownloadFileDevsim::channel(int number) const
-{
-    QList<ktChannelData *> list;
-    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
-        tree->findChannelsOfDevice(m_deviceId, list, number);
-    return list.value(0);
+    finish();
 }
 
 bool tst_WidgetPlaybackDownloadFileDevsim::searchToday()
 {
-    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    for (int n = 0; n < kChannels; ++n) {
-        ktChannelData *ch = channel(n);
-        const int wanted = n == 0 ? 2 : 0;
-        if (ch != nullptr && int(ch->m_checkRemotePlayback) != wanted)
-            tree->setData(tree->indexOf(ch), wanted, ktTreeModel::RemotePlaybackCheckRole);
-    }
-    KtCalendar *calendar = m_page->form()->periodLineEdit->popup()->calendar();
+    checkChannels({0});
+    KtCalendar *calendar = searchCalendar();
     const auto searched = [this, calendar](int spans) {
         return QTest::qWaitFor(
             [&] { return calendar->isEnabled() && m_page->timeline()->recordSpanCount(0) == spans; },
@@ -482,7 +324,7 @@ void tst_WidgetPlaybackDownloadFileDevsim::stopDuringTheSecondLeavesItWaiting()
     QCOMPARE(dialog->filesToDownload(), 0);
     QVERIFY(!dialog->isDownloading());
     QVERIFY(dialog->downloadButton()->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(openDownloads(), 0, TestTimeScale::ms(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(recordDownloads(), 0, TestTimeScale::ms(60000));
     m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr4"}, {"ms", 0}});
 
     // Download again: the second and the third.
@@ -561,28 +403,7 @@ void tst_WidgetPlaybackDownloadFileDevsim::logoutWhileOpenStopsTheDownload()
 void tst_WidgetPlaybackDownloadFileDevsim::accountWithoutTheDownloadRight()
 {
     QVERIFY(searchToday());
-    BaseQueries::run(QStringLiteral("INSERT OR REPLACE INTO TUser(ID, Name, Type) VALUES(2, 'operator', 1)"));
-    BaseQueries::run(QStringLiteral("DELETE FROM TChannelRight WHERE UserID = 2"));
-    for (int n = 0; n < kChannels; ++n) {
-        BaseQueries::run(QStringLiteral(
-                             "INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, Capture, Record, "
-                             "Playback, DownloadRecord, RemoteRecord, LocalPlayBack) "
-                             "VALUES(2, %1, 1, 1, 1, 1, 1, %2, 1, 1)")
-                             .arg(channel(n)->m_id)
-                             .arg(n == 0 ? 0 : 1));
-    }
-    auto *operatorUser = new KTUser;
-    operatorUser->ID = 2;
-    operatorUser->Name = QStringLiteral("operator");
-    operatorUser->Type = 1;
-    Model_ServiceLocator::setCurrentUser(operatorUser);
-    const std::shared_ptr<void> administratorBack(nullptr, [](void *) {
-        auto *admin = new KTUser;
-        admin->ID = 1;
-        admin->Name = QStringLiteral("admin");
-        admin->Type = 0;
-        Model_ServiceLocator::setCurrentUser(admin);
-    });
+    const std::shared_ptr<void> administratorBack = becomeOperatorWithout(ChannelRight::DownloadRecord, 0);
     QVERIFY(!Model_ServiceLocator::getCurrentUserRight()->canDownloadRecord(channel(0)));
 
     m_page->updateButtonStates(true);

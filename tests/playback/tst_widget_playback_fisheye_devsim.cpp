@@ -5,47 +5,18 @@
 // report failure; the playback page hands its playing window to the single
 // window and takes it back at the single window's last position. The play
 // library runs on a manual time, so a shown second is exact.
-#include "comm/devbase.h"
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
-#include "model/ktchanneldata.h"
-#include "model/kttreemodel.h"
-#include "playback/widget_playback.h"
 #include "playback/widget_playback_fisheye.h"
 #include "playback/widget_playback_timectrl.h"
-#include "playback/widget_playback_ui.h"
-#include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
-#include "storage/ktdatabase.h"
-#include "storage/ktuser.h"
-#include "storage/localconfig.h"
-#include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/dialog_base.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/perioddatetimeedit.h"
-#include "widgets/perioddatetimepopup.h"
 #include "widgets/sstoolbutton.h"
-#include "widgets/widget_popup.h"
-#include "widgets/widget_video.h"
 
-#include <QJsonArray>
-#include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QTemporaryDir>
-#include <QtTest>
 
-#include "support/basequeries.h"
-#include "support/blockstripreader.h"
-#include "support/devsimprocess.h"
 #include "support/manualplaytime.h"
-#include "support/storedrecorder.h"
-#include "support/testtimescale.h"
 
-#include <memory>
+#include "playbackdevsimfixture.h"
 
 namespace fisheyedevsim {
 
@@ -59,11 +30,7 @@ QJsonObject recorderConfig()
     // loop: the strip's second is the played second.
     const QJsonArray spans{
         QJsonObject{{"begin", "08:00:00"}, {"end", "12:00:00"}, {"type", 1}, {"file_seconds", 1800}}};
-    const QJsonObject media{
-        {"main", QJsonObject{{"codec", "h264"}, {"width", 320}, {"height", 180}, {"bitrate", 200000}}},
-        {"sub", QJsonObject{{"codec", "h264"}, {"width", 160}, {"height", 96}, {"bitrate", 100000}}},
-        {"loop_seconds", 60},
-        {"playback_limit", 16}};
+    const QJsonObject media = PlaybackDevsimFixture::media({{"loop_seconds", 60}, {"playback_limit", 16}});
     return QJsonObject{
         {"id", "nvr4"},
         {"name", "Lobby NVR"},
@@ -74,16 +41,6 @@ QJsonObject recorderConfig()
         {"recordings", QJsonArray{QJsonObject{{"days", QJsonArray{0}}, {"channels", QJsonArray{1, 2}}, {"spans", spans}}}},
         {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
 }
-
-// Stands in for the main window of the start chain.
-class ChainWindow : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool liveViewRestored MEMBER liveViewRestored)
-public:
-    Q_INVOKABLE void openSubWindow(int, bool) {}
-    bool liveViewRestored = true;
-};
 
 // A page of another area that plays the recording around an event, in the
 // order those pages follow: the window is made embedded, searches, and is
@@ -117,7 +74,7 @@ public:
 
 } // namespace fisheyedevsim
 
-class tst_WidgetPlaybackFisheyeDevsim : public QObject
+class tst_WidgetPlaybackFisheyeDevsim : public QObject, public PlaybackDevsimFixture
 {
     Q_OBJECT
 
@@ -131,118 +88,30 @@ private slots:
     void offlineRecorderReportsFalse();
 
 private:
-    ktChannelData *channel(int number) const;
-    DeviceIteminfo *recorder() const;
-    bool waitForLogin();
-    BlockStripCode shownCode(Widget_Playback_Video *video) const;
-    QDateTime playedTime(Widget_Playback_Video *video) const;
     // The video shows the channel (from 0) at exactly that played time.
     bool shows(Widget_Playback_Video *video, int number, const QDateTime &at);
-
-    QTemporaryDir m_dir;
-    DevsimProcess m_devsim;
-    Model_ServiceLocator *m_locator = nullptr;
-    fisheyedevsim::ChainWindow *m_window = nullptr;
-    qulonglong m_deviceId = 0;
-    QDate m_today;
 };
 
 void tst_WidgetPlaybackFisheyeDevsim::initTestCase()
 {
     using namespace fisheyedevsim;
-    QVERIFY(m_dir.isValid());
-    qputenv("ZELVO_KTNET_RETRY_MAX_MS", "200");
-    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
-    registerSqlCipherDriver();
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
-    deviceLoginMode = 0;
-    getMaxPlaybackChannels() = 16;
-    upgradeBaseSchema();
-    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(ID, Name, Type) VALUES(1, 'admin', 0)")));
-
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorderConfig()}}}), qPrintable(m_devsim.errorText()));
-    m_today = QDate::currentDate();
-    StoredRecorder::Options options;
-    options.port = m_devsim.devicePort(QStringLiteral("nvr4"));
-    options.channels = kChannels;
-    options.password = QString::fromLatin1(kPassword);
-    options.groupId = kGroupId;
-    options.name = QStringLiteral("Lobby NVR");
-    m_deviceId = StoredRecorder::store(options);
-    QVERIFY(m_deviceId != 0);
-
-    m_locator = new Model_ServiceLocator;
-    Model_ServiceLocator::createCoreObjects(m_locator);
-    Model_ServiceLocator::createObjects(m_locator);
-    auto *admin = new KTUser;
-    admin->ID = 1;
-    admin->Name = QStringLiteral("admin");
-    admin->Type = 0;
-    Model_ServiceLocator::setCurrentUser(admin);
-    m_window = new ChainWindow;
-    Model_ServiceLocator::setMainWindow(m_window);
-    Model_ServiceLocator::startServices(m_locator);
-    QVERIFY(waitForLogin());
-    for (int n = 0; n < kChannels; ++n)
-        QTRY_VERIFY_WITH_TIMEOUT(channel(n) != nullptr && channel(n)->m_online, TestTimeScale::ms(60000));
-    Model_MsgHelper::instance()->setShowTimes(60000, 60000);
+    Options options;
+    options.recorder = recorderConfig();
+    options.stored.password = QString::fromLatin1(kPassword);
+    options.stored.groupId = kGroupId;
+    options.stored.name = QStringLiteral("Lobby NVR");
+    start(options);
 }
 
 void tst_WidgetPlaybackFisheyeDevsim::cleanup()
 {
     m_devsim.control(QJsonObject{{"cmd", "lock"}, {"device", "nvr4"}, {"user", "admin"}, {"on", false}});
-    QTRY_COMPARE_WITH_TIMEOUT(
-        m_devsim.recordSessions(QStringLiteral("nvr4")).value(QStringLiteral("plays")).toInt(-1), 0,
-        TestTimeScale::ms(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
 }
 
 void tst_WidgetPlaybackFisheyeDevsim::cleanupTestCase()
 {
-    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
-        devices->logoutAll();
-    delete m_locator;
-    delete m_window;
-}
-
-ktChannelData *tst_WidgetPlaybackFisheyeDevsim::channel(int number) const
-{
-    QList<ktChannelData *> list;
-    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
-        tree->findChannelsOfDevice(m_deviceId, list, number);
-    return list.value(0);
-}
-
-DeviceIteminfo *tst_WidgetPlaybackFisheyeDevsim::recorder() const
-{
-    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
-    return devices != nullptr ? devices->findDeviceById(m_deviceId) : nullptr;
-}
-
-bool tst_WidgetPlaybackFisheyeDevsim::waitForLogin()
-{
-    return QTest::qWaitFor([this] { return recorder() != nullptr && recorder()->m_LoginStatus == 1; },
-                           TestTimeScale::ms(60000));
-}
-
-BlockStripCode tst_WidgetPlaybackFisheyeDevsim::shownCode(Widget_Playback_Video *video) const
-{
-    BlockStripCode code;
-    auto *surface = video != nullptr ? video->findChild<Widget_Video *>() : nullptr;
-    if (surface == nullptr || !BlockStripReader::read(surface->grab().toImage(), &code))
-        code = BlockStripCode();
-    return code;
-}
-
-QDateTime tst_WidgetPlaybackFisheyeDevsim::playedTime(Widget_Playback_Video *video) const
-{
-    if (video == nullptr || video->deviceObject() == nullptr || video->playbackHandle() == nullptr)
-        return QDateTime();
-    char text[64] = {};
-    if (video->deviceObject()->getPlayedTimeText(video->playbackHandle(), text, int(sizeof text)) < 0)
-        return QDateTime();
-    return QDateTime::fromString(QString::fromLatin1(text).left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    finish();
 }
 
 bool tst_WidgetPlaybackFisheyeDevsim::shows(Widget_Playback_Video *video, int number, const QDateTime &at)

@@ -6,45 +6,15 @@
 // finds and plays only the motion recordings, in one colour; a region drawn
 // on the played picture narrows them to that region; a surface too small for
 // a cell searches the whole picture.
-#include "comm/devbase.h"
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
-#include "model/ktchanneldata.h"
-#include "model/kttreemodel.h"
-#include "playback/widget_playback.h"
 #include "playback/widget_playback_smartrect.h"
 #include "playback/widget_playback_timectrl.h"
-#include "playback/widget_playback_ui.h"
-#include "playback/widget_playback_video.h"
-#include "storage/ktuser.h"
-#include "storage/localconfig.h"
-#include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/perioddatetimeedit.h"
-#include "widgets/perioddatetimepopup.h"
 #include "widgets/sstoolbutton.h"
-#include "widgets/widget_popup.h"
-#include "widgets/widget_video.h"
 
-#include <QJsonArray>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
-#include <QtTest>
 
-#include "support/basequeries.h"
-#include "support/blockstripreader.h"
-#include "support/devsimprocess.h"
-#include "support/storedrecorder.h"
-#include "support/testtimescale.h"
-
-#include <memory>
+#include "playbackdevsimfixture.h"
 
 namespace smartdevsim {
 
@@ -75,10 +45,7 @@ QJsonObject recorderConfig()
         QJsonObject{{"begin", "12:00:00"}, {"end", "12:10:00"}, {"type", 1}, {"file_seconds", 600},
                     {"motion_cells", motionBottomRight()}},
         QJsonObject{{"begin", "14:00:00"}, {"end", "15:00:00"}, {"type", 1}, {"file_seconds", 1800}}};
-    const QJsonObject media{
-        {"main", QJsonObject{{"codec", "h264"}, {"width", 320}, {"height", 180}, {"bitrate", 200000}}},
-        {"sub", QJsonObject{{"codec", "h264"}, {"width", 160}, {"height", 96}, {"bitrate", 100000}}},
-        {"loop_seconds", 60}};
+    const QJsonObject media = PlaybackDevsimFixture::media({{"loop_seconds", 60}});
     // Control bit 28: the recorder keeps smart (motion) records.
     return QJsonObject{{"id", "nvr4"},
                        {"name", "Yard NVR"},
@@ -92,54 +59,6 @@ QJsonObject recorderConfig()
                                                              {"spans", spans}}}},
                        {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
 }
-
-class ChainWindow : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool liveViewRestored MEMBER liveViewRestored)
-public:
-    Q_INVOKABLE void openSubWindow(int, bool) {}
-    bool liveViewRestored = true;
-};
-
-// Every notice the toast shows, read off its label on a short timer (the
-// modal search loops run it too).
-class NoticeLog : public QObject
-{
-public:
-    NoticeLog()
-    {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] { take(); });
-        m_timer.start();
-    }
-    QStringList texts()
-    {
-        take();
-        return m_texts;
-    }
-    void clear()
-    {
-        take();
-        m_texts.clear();
-    }
-
-private:
-    void take()
-    {
-        Model_MsgHelper *notices = Model_MsgHelper::instance();
-        if (notices == nullptr || notices->popupWindow() == nullptr)
-            return;
-        QLabel *label = notices->popupWindow()->textLabel();
-        if (label->text().isEmpty())
-            return;
-        m_texts << label->text();
-        label->clear();
-    }
-
-    QTimer m_timer;
-    QStringList m_texts;
-};
 
 void sendMouse(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseButtons held)
 {
@@ -156,7 +75,7 @@ void dragOn(QWidget *target, const QPoint &a, const QPoint &b)
 
 } // namespace smartdevsim
 
-class tst_WidgetPlaybackSmartDevsim : public QObject
+class tst_WidgetPlaybackSmartDevsim : public QObject, public PlaybackDevsimFixture
 {
     Q_OBJECT
 
@@ -166,9 +85,6 @@ private slots:
     void smartSearchFindsAndPlaysOnlyTheMotion();
 
 private:
-    ktChannelData *channel(int number) const;
-    DeviceIteminfo *recorder() const;
-    KtCalendar *searchCalendar() const;
     // The spans of the window's row as "hh:mm:ss-hh:mm:ss #colour".
     QStringList shownSpans(int windowIndex) const;
     // The region words of the last day search the recorder received; empty
@@ -177,94 +93,29 @@ private:
     // The window plays channel 1: its strip names the channel and its played
     // time is one of the given hours.
     bool playsChannel1Within(Widget_Playback_Video *video, const QList<int> &hours);
-
-    QTemporaryDir m_dir;
-    DevsimProcess m_devsim;
-    Model_ServiceLocator *m_locator = nullptr;
-    smartdevsim::ChainWindow *m_window = nullptr;
-    Widget_Playback *m_page = nullptr;
-    std::unique_ptr<smartdevsim::NoticeLog> m_notices;
-    qulonglong m_deviceId = 0;
-    QDate m_today;
 };
 
 void tst_WidgetPlaybackSmartDevsim::initTestCase()
 {
     using namespace smartdevsim;
-    QVERIFY(m_dir.isValid());
-    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
-    registerSqlCipherDriver();
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
-    deviceLoginMode = 0;
-    getMaxPlaybackChannels() = 16;
-    upgradeBaseSchema();
-    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(ID, Name, Type) VALUES(1, 'admin', 0)")));
-
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorderConfig()}}}), qPrintable(m_devsim.errorText()));
-    m_today = QDate::currentDate();
-    StoredRecorder::Options options;
-    options.port = m_devsim.devicePort(QStringLiteral("nvr4"));
-    options.channels = kChannels;
-    options.password = QString::fromLatin1(kPassword);
-    options.name = QStringLiteral("Yard NVR");
-    m_deviceId = StoredRecorder::store(options);
-    QVERIFY(m_deviceId != 0);
-
-    m_locator = new Model_ServiceLocator;
-    Model_ServiceLocator::createCoreObjects(m_locator);
-    Model_ServiceLocator::createObjects(m_locator);
-    auto *admin = new KTUser;
-    admin->ID = 1;
-    admin->Name = QStringLiteral("admin");
-    admin->Type = 0;
-    Model_ServiceLocator::setCurrentUser(admin);
-    m_window = new ChainWindow;
-    Model_ServiceLocator::setMainWindow(m_window);
-    Model_ServiceLocator::startServices(m_locator);
-    QVERIFY(QTest::qWaitFor([this] { return recorder() != nullptr && recorder()->m_LoginStatus == 1; },
-                            TestTimeScale::ms(60000)));
-    QTRY_VERIFY_WITH_TIMEOUT(channel(0) != nullptr && channel(0)->m_online, TestTimeScale::ms(60000));
-
-    m_notices = std::make_unique<NoticeLog>();
-    Model_MsgHelper::instance()->setShowTimes(60000, 60000);
-    m_page = new Widget_Playback;
-    m_page->resize(1280, 800);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page));
+    Options options;
+    options.recorder = recorderConfig();
+    options.stored.password = QString::fromLatin1(kPassword);
+    options.stored.name = QStringLiteral("Yard NVR");
+    options.shortLoginRetry = false;
+    options.onlineChannels = 1;
+    start(options);
+    if (QTest::currentTestFailed())
+        return;
+    startNotices();
+    openPage();
 }
 
 void tst_WidgetPlaybackSmartDevsim::cleanupTestCase()
 {
     if (m_page != nullptr)
         m_page->stopAll();
-    delete m_page;
-    m_page = nullptr;
-    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
-        devices->logoutAll();
-    m_notices.reset();
-    delete m_locator;
-    delete m_window;
-}
-
-ktChannelData *tst_WidgetPlaybackSmartDevsim::channel(int number) const
-{
-    QList<ktChannelData *> list;
-    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
-        tree->findChannelsOfDevice(m_deviceId, list, number);
-    return list.value(0);
-}
-
-DeviceIteminfo *tst_WidgetPlaybackSmartDevsim::recorder() const
-{
-    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
-    return devices != nullptr ? devices->findDeviceById(m_deviceId) : nullptr;
-}
-
-KtCalendar *tst_WidgetPlaybackSmartDevsim::searchCalendar() const
-{
-    return m_page->form()->periodLineEdit->popup()->calendar();
+    finish();
 }
 
 QStringList tst_WidgetPlaybackSmartDevsim::shownSpans(int windowIndex) const
@@ -298,19 +149,10 @@ QVector<quint32> tst_WidgetPlaybackSmartDevsim::lastSearchRegion()
 
 bool tst_WidgetPlaybackSmartDevsim::playsChannel1Within(Widget_Playback_Video *video, const QList<int> &hours)
 {
-    auto *surface = video->findChild<Widget_Video *>();
     return QTest::qWaitFor(
         [&] {
-            if (video->playbackHandle() == nullptr || video->deviceObject() == nullptr)
-                return false;
-            char text[64] = {};
-            if (video->deviceObject()->getPlayedTimeText(video->playbackHandle(), text, int(sizeof text)) < 0)
-                return false;
-            const QDateTime played =
-                QDateTime::fromString(QString::fromLatin1(text).left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-            BlockStripCode code;
-            return played.date() == m_today && hours.contains(played.time().hour())
-                   && BlockStripReader::read(surface->grab().toImage(), &code) && code.channel == 1;
+            const QDateTime played = playedTime(video);
+            return played.date() == m_today && hours.contains(played.time().hour()) && shownCode(video).channel == 1;
         },
         TestTimeScale::ms(60000));
 }

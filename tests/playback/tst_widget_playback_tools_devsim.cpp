@@ -11,59 +11,30 @@
 // again; quick and named tags are posted to the recorder, a cancelled one is
 // not. The play library runs on a manual time where a test needs a picture
 // that stays.
-#include "comm/devbase.h"
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
 #include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
-#include "model/ktchanneldata.h"
-#include "model/kttreemodel.h"
 #include "playback/ktplaybackscreenshotpic.h"
 #include "playback/kttagwidget.h"
-#include "playback/widget_playback.h"
 #include "playback/widget_playback_timectrl.h"
-#include "playback/widget_playback_ui.h"
-#include "playback/widget_playback_video.h"
 #include "sdk/local_playback.h"
 #include "sdk/wrapper_api.h"
 #include "storage/databasewrap.h"
-#include "storage/ktdatabase.h"
-#include "storage/ktuser.h"
-#include "storage/localconfig.h"
-#include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/perioddatetimeedit.h"
-#include "widgets/perioddatetimepopup.h"
-#include "widgets/widget_popup.h"
-#include "widgets/widget_video.h"
 
 #include <ktplay/ktplay.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QtTest>
 
-#include "support/basequeries.h"
-#include "support/blockstripreader.h"
-#include "support/devsimprocess.h"
 #include "support/manualplaytime.h"
-#include "support/storedrecorder.h"
-#include "support/testtimescale.h"
 
-#include <functional>
-#include <memory>
+#include "playbackdevsimfixture.h"
+
 #include <mutex>
 
 namespace toolsdevsim {
@@ -79,11 +50,7 @@ QJsonObject recorderConfig()
     // strip's second is the played second. The web side takes the tags.
     const QJsonArray spans{
         QJsonObject{{"begin", "08:00:00"}, {"end", "12:00:00"}, {"type", 1}, {"file_seconds", 1800}}};
-    const QJsonObject media{
-        {"main", QJsonObject{{"codec", "h264"}, {"width", 320}, {"height", 180}, {"bitrate", 200000}}},
-        {"sub", QJsonObject{{"codec", "h264"}, {"width", 160}, {"height", 96}, {"bitrate", 100000}}},
-        {"loop_seconds", 60},
-        {"playback_limit", 16}};
+    const QJsonObject media = PlaybackDevsimFixture::media({{"loop_seconds", 60}, {"playback_limit", 16}});
     return QJsonObject{
         {"id", kDevice},
         {"name", "Yard NVR"},
@@ -94,34 +61,10 @@ QJsonObject recorderConfig()
         {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
 }
 
-// Stands in for the main window of the start chain.
-class ChainWindow : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool liveViewRestored MEMBER liveViewRestored)
-public:
-    Q_INVOKABLE void openSubWindow(int, bool) {}
-    bool liveViewRestored = true;
-};
-
-QString noticeText()
-{
-    Model_MsgHelper *notices = Model_MsgHelper::instance();
-    return notices != nullptr && notices->popupWindow() != nullptr ? notices->popupWindow()->textLabel()->text()
-                                                                   : QString();
-}
-
 QString noticePath()
 {
     Model_MsgHelper *notices = Model_MsgHelper::instance();
     return notices != nullptr && notices->popupWindow() != nullptr ? notices->popupWindow()->path() : QString();
-}
-
-void clearNotice()
-{
-    Model_MsgHelper *notices = Model_MsgHelper::instance();
-    if (notices != nullptr && notices->popupWindow() != nullptr)
-        notices->popupWindow()->textLabel()->clear();
 }
 
 struct ManualRow
@@ -209,7 +152,7 @@ struct LocalPictures
 
 } // namespace toolsdevsim
 
-class tst_WidgetPlaybackToolsDevsim : public QObject
+class tst_WidgetPlaybackToolsDevsim : public QObject, public PlaybackDevsimFixture
 {
     Q_OBJECT
 
@@ -230,93 +173,44 @@ private slots:
     void tagReachesTheRecorder();
 
 private:
-    ktChannelData *channel(int number) const;
-    DeviceIteminfo *recorder() const;
-    bool waitForLogin();
     // Channel 1 checked and the selected day (today) searched: window 0 holds its spans.
     void searchChannel1();
     Widget_Playback_Video *video() const { return m_page->playbackWindows().value(0); }
     Widget_Video *surface() const { return video()->findChild<Widget_Video *>(); }
     QImage shownPicture() const { return surface()->grab().toImage(); }
-    BlockStripCode shownCode() const;
-    QDateTime playedTime() const;
+    BlockStripCode shownCode() const { return PlaybackDevsimFixture::shownCode(video()); }
+    QDateTime playedTime() const { return PlaybackDevsimFixture::playedTime(video()); }
     // Window 0 plays channel 1 from today's moment at: the strip shows that
     // second and the title bar that time.
     bool playFrom(const QTime &at);
     // A drag with the left button on the window's surface.
     void drag(const QPoint &from, const QPoint &to);
     void mouse(QEvent::Type type, const QPoint &at);
-    int recordPlays()
-    {
-        return m_devsim.recordSessions(QString::fromLatin1(toolsdevsim::kDevice))
-            .value(QStringLiteral("plays"))
-            .toInt(-1);
-    }
-
-    QTemporaryDir m_dir;
-    DevsimProcess m_devsim;
-    Model_ServiceLocator *m_locator = nullptr;
-    toolsdevsim::ChainWindow *m_window = nullptr;
-    Widget_Playback *m_page = nullptr;
-    qulonglong m_deviceId = 0;
-    QDate m_today;
 };
 
 void tst_WidgetPlaybackToolsDevsim::initTestCase()
 {
     using namespace toolsdevsim;
-    QVERIFY(m_dir.isValid());
-    qputenv("ZELVO_KTNET_RETRY_MAX_MS", "200");
-    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
-    registerSqlCipherDriver();
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local.db"))));
-    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
-    deviceLoginMode = 0;
-    getMaxPlaybackChannels() = 16;
-    upgradeBaseSchema();
-    QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TUser(ID, Name, Type) VALUES(1, 'admin', 0)")));
-
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorderConfig()}}}), qPrintable(m_devsim.errorText()));
-    // devsim's "today" is the date it started with.
-    m_today = QDate::currentDate();
-    StoredRecorder::Options options;
-    options.port = m_devsim.devicePort(QString::fromLatin1(kDevice));
-    options.channels = kChannels;
-    options.password = QString::fromLatin1(kPassword);
-    options.groupId = kGroupId;
-    options.name = QStringLiteral("Yard NVR");
+    Options options;
+    options.recorder = recorderConfig();
+    options.stored.password = QString::fromLatin1(kPassword);
+    options.stored.groupId = kGroupId;
+    options.stored.name = QStringLiteral("Yard NVR");
     // The login takes the web side's session: the tags are posted there.
-    options.httpCheck = true;
-    m_deviceId = StoredRecorder::store(options);
-    QVERIFY(m_deviceId != 0);
-
-    m_locator = new Model_ServiceLocator;
-    Model_ServiceLocator::createCoreObjects(m_locator);
-    Model_ServiceLocator::createObjects(m_locator);
+    options.stored.httpCheck = true;
+    start(options);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(Model_ServiceLocator::getLocalManualRecordTable() != nullptr);
-    auto *admin = new KTUser;
-    admin->ID = 1;
-    admin->Name = QStringLiteral("admin");
-    admin->Type = 0;
-    Model_ServiceLocator::setCurrentUser(admin);
-    m_window = new ChainWindow;
-    Model_ServiceLocator::setMainWindow(m_window);
-    Model_ServiceLocator::startServices(m_locator);
-    QVERIFY(waitForLogin());
-    for (int n = 0; n < kChannels; ++n)
-        QTRY_VERIFY_WITH_TIMEOUT(channel(n) != nullptr && channel(n)->m_online, TestTimeScale::ms(60000));
     QTRY_VERIFY_WITH_TIMEOUT(recorder()->m_httpObj != nullptr && recorder()->m_IsHttps != 2,
                              TestTimeScale::ms(60000));
-    Model_MsgHelper::instance()->setShowTimes(60000, 60000);
 
-    m_page = new Widget_Playback;
-    m_page->resize(1280, 800);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page));
+    openPage();
+    if (QTest::currentTestFailed())
+        return;
     // One window over the whole grid; channel 1 searched today.
     m_page->layout1Response();
-    m_page->form()->periodLineEdit->popup()->calendar()->setSelectedDate(m_today);
+    searchCalendar()->setSelectedDate(m_today);
     searchChannel1();
     QVERIFY(surface() != nullptr);
 }
@@ -326,7 +220,7 @@ void tst_WidgetPlaybackToolsDevsim::init()
     m_devsim.httpRequests(QString::fromLatin1(toolsdevsim::kDevice), true);
     DataBaseWrap::instance(QStringLiteral("Local"))->sendSql(
         [](ktDataBase *db) { db->exec(QStringLiteral("DELETE FROM TLocalManualRecordFileInfo")); });
-    toolsdevsim::clearNotice();
+    clearNotice();
 }
 
 void tst_WidgetPlaybackToolsDevsim::cleanup()
@@ -342,10 +236,7 @@ void tst_WidgetPlaybackToolsDevsim::cleanup()
     QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
     // A recorder that went offline comes back, and channel 1 is searched
     // again for the window.
-    const QString device = QString::fromLatin1(toolsdevsim::kDevice);
-    m_devsim.control(QJsonObject{{"cmd", "lock"}, {"device", device}, {"user", "admin"}, {"on", false}});
-    if (recorder() != nullptr && recorder()->m_conn == nullptr)
-        recorder()->login(0, 1, QString());
+    bringRecorderBack();
     QVERIFY(waitForLogin());
     if (video()->channel() == nullptr || m_page->timeline()->recordSpanCount(0) == 0) {
         QTRY_VERIFY_WITH_TIMEOUT(channel(0) != nullptr && channel(0)->m_online, TestTimeScale::ms(60000));
@@ -366,51 +257,7 @@ void tst_WidgetPlaybackToolsDevsim::searchChannel1()
 
 void tst_WidgetPlaybackToolsDevsim::cleanupTestCase()
 {
-    delete m_page;
-    m_page = nullptr;
-    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
-        devices->logoutAll();
-    delete m_locator;
-    delete m_window;
-}
-
-ktChannelData *tst_WidgetPlaybackToolsDevsim::channel(int number) const
-{
-    QList<ktChannelData *> list;
-    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
-        tree->findChannelsOfDevice(m_deviceId, list, number);
-    return list.value(0);
-}
-
-DeviceIteminfo *tst_WidgetPlaybackToolsDevsim::recorder() const
-{
-    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
-    return devices != nullptr ? devices->findDeviceById(m_deviceId) : nullptr;
-}
-
-bool tst_WidgetPlaybackToolsDevsim::waitForLogin()
-{
-    return QTest::qWaitFor([this] { return recorder() != nullptr && recorder()->m_LoginStatus == 1; },
-                           TestTimeScale::ms(60000));
-}
-
-BlockStripCode tst_WidgetPlaybackToolsDevsim::shownCode() const
-{
-    BlockStripCode code;
-    if (!BlockStripReader::read(shownPicture(), &code))
-        code = BlockStripCode();
-    return code;
-}
-
-QDateTime tst_WidgetPlaybackToolsDevsim::playedTime() const
-{
-    Widget_Playback_Video *window = video();
-    if (window->deviceObject() == nullptr || window->playbackHandle() == nullptr)
-        return QDateTime();
-    char text[64] = {};
-    if (window->deviceObject()->getPlayedTimeText(window->playbackHandle(), text, int(sizeof text)) < 0)
-        return QDateTime();
-    return QDateTime::fromString(QString::fromLatin1(text).left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    finish();
 }
 
 bool tst_WidgetPlaybackToolsDevsim::playFrom(const QTime &at)
@@ -538,7 +385,7 @@ void tst_WidgetPlaybackToolsDevsim::regionCutSavesTheDrawnPart()
 
     if (answer != int(ResultConfirmed)) {
         // Nothing written, nothing told.
-        QVERIFY(toolsdevsim::noticeText().isEmpty());
+        QVERIFY(noticeText().isEmpty());
         QCOMPARE(toolsdevsim::capturedFiles(), capturedBefore);
         return;
     }
