@@ -186,13 +186,10 @@ void KTTagPlayBackWidget::OperateResult(int Row, int Col)
         return;
     }
     case tagInfoModel::EditColumn: {
-        auto *editor = new KTTagWidget;
-        editor->setTagInfo(tag.channel, tag.tagTime, tag.tagName);
         QString name;
-        connect(editor, &Widget_DialogBase::doneRequest, editor, [editor, &name] { name = editor->tagName(); });
         QPointer<KTTagPlayBackWidget> self(this);
-        const int result = runDialogContent(runDialog, editor, LanguageTable::text(1829));
-        if (self.isNull() || result != ResultConfirmed)
+        const bool renamed = KTTagWidget::askNewName(runDialog, tag.channel, tag.tagTime, tag.tagName, &name);
+        if (self.isNull() || !renamed)
             return;
         pendingTagName = name;
         pendingTagId = int(tag.listIndex);

@@ -106,3 +106,16 @@ void KTTagWidget::save()
     }
     emit doneRequest(ResultConfirmed, nullptr);
 }
+
+bool KTTagWidget::askNewName(const DialogRunner &runner, const QString &channel, const QString &time,
+                             const QString &name, QString *newName)
+{
+    auto *editor = new KTTagWidget;
+    editor->setTagInfo(channel, time, name);
+    QString typed;
+    connect(editor, &Widget_DialogBase::doneRequest, editor, [editor, &typed] { typed = editor->tagName(); });
+    if (runDialogContent(runner, editor, LanguageTable::text(1829)) != ResultConfirmed)
+        return false;
+    *newName = typed;
+    return true;
+}

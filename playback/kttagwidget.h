@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/dialog_base.h"
 #include "widgets/widget_dialogbase.h"
 
 class QLabel;
@@ -20,6 +21,10 @@ public:
 
     void setTagInfo(const QString &channel, const QString &time, const QString &name);
     QString tagName() const;
+
+    // Asks for a tag's new name in the rename dialog; false when cancelled.
+    static bool askNewName(const DialogRunner &runner, const QString &channel, const QString &time,
+                           const QString &name, QString *newName);
 
 private:
     void limitName(const QString &text);

@@ -12,6 +12,7 @@
 #include "model/ktchanneldata.h"
 #include "playback/playbacklogging.h"
 #include "playback/recsearchcontext.h"
+#include "playback/widget_playback_playcontrol.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_video.h"
 #include "preview/ktfisheyemodewidget.h"
@@ -377,18 +378,9 @@ QColor Widget_Playback_Fisheye::recordTypeColour(quint32 type)
 
 QString Widget_Playback_Fisheye::speedPicture(int speedIndex)
 {
-    switch (speedIndex) {
-    case 1: return QStringLiteral("playback/slower_16");
-    case 2: return QStringLiteral("playback/slower_8");
-    case 3: return QStringLiteral("playback/slower_4");
-    case 4: return QStringLiteral("playback/slower_2");
-    case 6: return QStringLiteral("playback/faster_2");
-    case 7: return QStringLiteral("playback/faster_4");
-    case 8: return QStringLiteral("playback/faster_8");
-    case 9: return QStringLiteral("playback/faster_16");
-    case 10: return QStringLiteral("playback/SingleShow");
-    default: return QStringLiteral("playback/faster_nor");
-    }
+    if (speedIndex == 10)
+        return QStringLiteral("playback/SingleShow");
+    return PlaybackSpeed::imageName(speedIndex);
 }
 
 // --- Operations.

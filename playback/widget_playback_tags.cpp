@@ -174,13 +174,10 @@ void Widget_Playback::OperateRes(int Row, int Col)
         openTagPlayback(tag, channel);
         return;
     case tagInfoModel::EditColumn: {
-        auto *editor = new KTTagWidget;
-        editor->setTagInfo(tag.channel, tag.tagTime, tag.tagName);
         QString name;
-        connect(editor, &Widget_DialogBase::doneRequest, editor, [editor, &name] { name = editor->tagName(); });
         QPointer<Widget_Playback> self(this);
-        const int result = runDialogContent(tagDialogRunner, editor, LanguageTable::text(1829));
-        if (self.isNull() || result != ResultConfirmed)
+        const bool renamed = KTTagWidget::askNewName(tagDialogRunner, tag.channel, tag.tagTime, tag.tagName, &name);
+        if (self.isNull() || !renamed)
             return;
         pendingTagName = name;
         pendingTagId = int(tag.listIndex);

@@ -127,13 +127,7 @@ void Widget_Playback_Video::sendViewArea(double left, double top, double right, 
 {
     if (device == nullptr || handle == nullptr)
         return;
-    // The player takes the right and bottom edges as margins from the
-    // picture's far sides, so the whole picture is no margin at all.
-    ViewArea area;
-    area.left = float(left);
-    area.top = float(top);
-    area.rightMargin = float(1.0 - right);
-    area.bottomMargin = float(1.0 - bottom);
+    ViewArea area = ViewArea::betweenEdges(left, top, right, bottom);
     device->setViewArea(handle, &area);
 }
 

@@ -148,6 +148,14 @@ struct ViewArea
     float top;
     float rightMargin;
     float bottomMargin;
+
+    // The area between the given edges (fractions of the picture): the right
+    // and bottom edges become margins from the picture's far sides, so the
+    // whole picture is no margin at all.
+    static ViewArea betweenEdges(double left, double top, double right, double bottom)
+    {
+        return ViewArea{float(left), float(top), float(1.0 - right), float(1.0 - bottom)};
+    }
 };
 
 // The player's drawing colour, copied by value.

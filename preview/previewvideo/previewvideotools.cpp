@@ -415,13 +415,7 @@ void PreviewVideo::setViewArea(double left, double top, double right, double bot
 {
     if (m_pDev == nullptr || m_pPreviewHandle == nullptr)
         return;
-    // The player takes the right and bottom edges as margins from the
-    // picture's far sides, so the whole picture is no margin at all.
-    ViewArea area;
-    area.left = float(left);
-    area.top = float(top);
-    area.rightMargin = float(1.0 - right);
-    area.bottomMargin = float(1.0 - bottom);
+    ViewArea area = ViewArea::betweenEdges(left, top, right, bottom);
     m_pDev->setViewArea(m_pPreviewHandle, &area);
 }
 
