@@ -9,6 +9,7 @@
 #include "localrecord/recording/ktlocaldiskinfo.h"
 #include "model/ktchanneldata.h"
 #include "playback/playbacklogging.h"
+#include "playback/recorddownloadstatus.h"
 #include "storage/localconfig.h"
 #include "widgets/ktfiledialog.h"
 #include "widgets/model_msghelper.h"
@@ -136,18 +137,6 @@ unsigned clipRecordTypes(const QList<RecordSpan> &spans, bool ipc)
     return types;
 }
 
-Outcome outcomeOf(const QString &status)
-{
-    if (status == QLatin1String("download ok"))
-        return EndsDone;
-    if (status == QLatin1String("not enough bandwidth"))
-        return StopsAll;
-    if (status == QLatin1String("download close") || status == QLatin1String("file net end")
-        || failureNoticeId(status) != 0)
-        return EndsFailed;
-    return KeepsRunning;
-}
-
 int failureNoticeId(const QString &status)
 {
     struct Entry
@@ -155,12 +144,10 @@ int failureNoticeId(const QString &status)
         const char *status;
         int notice;
     };
-    // The network library ends a whole range with "download ok": a link
-    // that closes before is a download cut short.
     static const Entry table[] = {
         {"no file", 1389},        {"no authority", 183}, {"storage record file err", 389},
         {"hdd format", 389},      {"modify hdd", 389},   {"device playback", 1020},
-        {"download close", 600},  {"file net end", 600}, {"unknown error", 1020},
+        {"download close", 600},  {"file net end", 600},
     };
     for (const Entry &entry : table) {
         if (status == QLatin1String(entry.status))
@@ -572,21 +559,21 @@ void Widget_Playback_DownloadRecord_Cut::customEvent(QEvent *event)
     CutDownloadJob *job = runningJobOf(result->user());
     if (job == nullptr)
         return;
-    switch (CutDownload::outcomeOf(status)) {
-    case CutDownload::KeepsRunning:
+    switch (RecordDownloadStatus::outcomeOf(status)) {
+    case RecordDownloadStatus::KeepsRunning:
         if (status == QLatin1String("download percent"))
             m_progressBars[size_t(job->context->windowIndex)]->setValue(qBound(0, percent, 100));
         break;
-    case CutDownload::EndsDone:
+    case RecordDownloadStatus::EndsDone:
         endJob(*job, CutDownloadJob::Done);
         finishIfAllEnded();
         break;
-    case CutDownload::EndsFailed:
+    case RecordDownloadStatus::EndsFailed:
         cutdl::noticeId(CutDownload::failureNoticeId(status));
         endJob(*job, CutDownloadJob::Failed);
         finishIfAllEnded();
         break;
-    case CutDownload::StopsAll:
+    case RecordDownloadStatus::StopsAll:
         cutdl::notice(QStringLiteral("Bandwidth not enough, please reduce channels!"));
         endDownload(4);
         break;

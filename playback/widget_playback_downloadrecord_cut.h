@@ -82,9 +82,6 @@ QString freeSpaceText(quint64 mib);
 unsigned ipcRecordType(unsigned spanType);
 // The record types of the spans joined; mapped for a camera.
 unsigned clipRecordTypes(const QList<RecordSpan> &spans, bool ipc);
-// How a result status ends a window download.
-enum Outcome { KeepsRunning, EndsDone, EndsFailed, StopsAll };
-Outcome outcomeOf(const QString &status);
 // The notice for a window that ended failed with this status; 0 when none.
 int failureNoticeId(const QString &status);
 } // namespace CutDownload

@@ -12,6 +12,7 @@
 #include "playback/ktpbdownloadfiledelegate.h"
 #include "playback/ktpbdownloadfilemodel.h"
 #include "playback/playbacklogging.h"
+#include "playback/recorddownloadstatus.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
 #include "widgets/ktfiledialog.h"
@@ -227,18 +228,20 @@ bool Widget_Playback_DownloadRecord_File::enoughFreeSpace(quint64 freeMB, double
 
 int Widget_Playback_DownloadRecord_File::failureNotice(const QString &status)
 {
-    if (status == QLatin1String("no file"))
-        return kNoticeNoFile;
-    if (status == QLatin1String("not enough bandwidth"))
+    switch (RecordDownloadStatus::outcomeOf(status)) {
+    case RecordDownloadStatus::StopsAll:
         return kNoticeBandwidth;
-    if (status == QLatin1String("no authority"))
-        return kNoticeNoRight;
-    // "download close" before "download ok": the link was lost or the device
-    // ended the download early; the file holds only part of the record.
-    static const QStringList failures{QStringLiteral("storage record file err"), QStringLiteral("hdd format"),
-                                      QStringLiteral("modify hdd"), QStringLiteral("device playback"),
-                                      QStringLiteral("download close")};
-    return failures.contains(status) ? kNoticeFailed : 0;
+    case RecordDownloadStatus::EndsFailed:
+        if (status == QLatin1String("no file"))
+            return kNoticeNoFile;
+        if (status == QLatin1String("no authority"))
+            return kNoticeNoRight;
+        return kNoticeFailed;
+    case RecordDownloadStatus::KeepsRunning:
+    case RecordDownloadStatus::EndsDone:
+        break;
+    }
+    return 0;
 }
 
 void Widget_Playback_DownloadRecord_File::updateFreeSpace()
@@ -389,7 +392,7 @@ void Widget_Playback_DownloadRecord_File::customEvent(QEvent *event)
     if (status == QLatin1String("download percent")) {
         m_model->setRowState(m_currentRow, report.value(QStringLiteral("percent")).toInt(),
                              KTPBDownloadFileModel::Downloading);
-    } else if (status == QLatin1String("download ok") || status == QLatin1String("file net end")) {
+    } else if (RecordDownloadStatus::outcomeOf(status) == RecordDownloadStatus::EndsDone) {
         m_model->setRowState(m_currentRow, 100, KTPBDownloadFileModel::Downloading);
         endDownload(FileDone);
     } else if (const int notice = failureNotice(status)) {

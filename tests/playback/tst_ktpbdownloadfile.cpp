@@ -663,7 +663,8 @@ void tst_KTPBDownloadFile::waitingRowsDownloadInTurn()
     m_device->report(QStringLiteral("download percent"), 25);
     QTRY_COMPARE(dialog->model()->data(dialog->model()->index(2, 4), KTPBDownloadFileModel::ProgressRole).toInt(), 25);
     // One file at a time: the ticks start nothing while it runs.
-    QTest::qWait(3 * dialog->timer()->interval());
+    for (int tick = 0; tick < 3; ++tick)
+        dialog->timeOut();
     QCOMPARE(m_device->downloads.size(), 1);
     m_device->report(QStringLiteral("download ok"), 100);
     // The device lets go of the finished download (the next one may start at once).
@@ -704,6 +705,7 @@ void tst_KTPBDownloadFile::failedFileGoesBackToWaitingAndTheNextStarts_data()
     QTest::newRow("modify hdd") << "modify hdd" << 837;
     QTest::newRow("device playback") << "device playback" << 837;
     QTest::newRow("link lost before the end") << "download close" << 837;
+    QTest::newRow("network end before the end") << "file net end" << 837;
 }
 
 void tst_KTPBDownloadFile::failedFileGoesBackToWaitingAndTheNextStarts()

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "support/manualplaytime.h"
 
@@ -556,6 +557,17 @@ void tst_PlaybackTagsDevsim::filterNarrowsTheTagTree()
     walk(QModelIndex());
     shown.sort();
     QCOMPARE(shown, channels);
+
+    // The field's clear button fades in and out with the text, by an animation
+    // that deletes itself once it ends: it ends, and goes, before the test does.
+    QLineEdit *field = m_page->form()->m_TagFilter;
+    const auto *clear = field->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"));
+    QVERIFY(clear != nullptr);
+    for (QToolButton *button : field->findChildren<QToolButton *>()) {
+        if (button->defaultAction() == clear)
+            QTRY_COMPARE(button->property("opacity").toReal(), field->text().isEmpty() ? 0.0 : 1.0);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(tst_PlaybackTagsDevsim)

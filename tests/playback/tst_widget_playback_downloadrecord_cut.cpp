@@ -11,6 +11,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
+#include "playback/recorddownloadstatus.h"
 #include "playback/widget_playback.h"
 #include "playback/widget_playback_downloadrecord_cut.h"
 #include "playback/widget_playback_timectrl.h"
@@ -366,18 +367,19 @@ void tst_Widget_Playback_DownloadRecord_Cut::statusOutcomes_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<int>("noticeId");
-    QTest::newRow("percent") << "download percent" << int(CutDownload::KeepsRunning) << 0;
-    QTest::newRow("ok is done") << "download ok" << int(CutDownload::EndsDone) << 0;
-    QTest::newRow("link closed early") << "download close" << int(CutDownload::EndsFailed) << 600;
-    QTest::newRow("net end") << "file net end" << int(CutDownload::EndsFailed) << 600;
-    QTest::newRow("no file") << "no file" << int(CutDownload::EndsFailed) << 1389;
-    QTest::newRow("storage") << "storage record file err" << int(CutDownload::EndsFailed) << 389;
-    QTest::newRow("no authority") << "no authority" << int(CutDownload::EndsFailed) << 183;
-    QTest::newRow("hdd format") << "hdd format" << int(CutDownload::EndsFailed) << 389;
-    QTest::newRow("modify hdd") << "modify hdd" << int(CutDownload::EndsFailed) << 389;
-    QTest::newRow("device playback") << "device playback" << int(CutDownload::EndsFailed) << 1020;
-    QTest::newRow("bandwidth") << "not enough bandwidth" << int(CutDownload::StopsAll) << 0;
-    QTest::newRow("unknown text changes nothing") << "something else" << int(CutDownload::KeepsRunning) << 0;
+    QTest::newRow("percent") << "download percent" << int(RecordDownloadStatus::KeepsRunning) << 0;
+    QTest::newRow("ok is done") << "download ok" << int(RecordDownloadStatus::EndsDone) << 0;
+    QTest::newRow("link closed early") << "download close" << int(RecordDownloadStatus::EndsFailed) << 600;
+    QTest::newRow("net end") << "file net end" << int(RecordDownloadStatus::EndsFailed) << 600;
+    QTest::newRow("no file") << "no file" << int(RecordDownloadStatus::EndsFailed) << 1389;
+    QTest::newRow("storage") << "storage record file err" << int(RecordDownloadStatus::EndsFailed) << 389;
+    QTest::newRow("no authority") << "no authority" << int(RecordDownloadStatus::EndsFailed) << 183;
+    QTest::newRow("hdd format") << "hdd format" << int(RecordDownloadStatus::EndsFailed) << 389;
+    QTest::newRow("modify hdd") << "modify hdd" << int(RecordDownloadStatus::EndsFailed) << 389;
+    QTest::newRow("device playback") << "device playback" << int(RecordDownloadStatus::EndsFailed) << 1020;
+    QTest::newRow("bandwidth") << "not enough bandwidth" << int(RecordDownloadStatus::StopsAll) << 0;
+    QTest::newRow("unknown error comes with progress") << "unknown error" << int(RecordDownloadStatus::KeepsRunning) << 0;
+    QTest::newRow("unknown text changes nothing") << "something else" << int(RecordDownloadStatus::KeepsRunning) << 0;
 }
 
 void tst_Widget_Playback_DownloadRecord_Cut::statusOutcomes()
@@ -385,7 +387,7 @@ void tst_Widget_Playback_DownloadRecord_Cut::statusOutcomes()
     QFETCH(QString, status);
     QFETCH(int, outcome);
     QFETCH(int, noticeId);
-    QCOMPARE(int(CutDownload::outcomeOf(status)), outcome);
+    QCOMPARE(int(RecordDownloadStatus::outcomeOf(status)), outcome);
     QCOMPARE(CutDownload::failureNoticeId(status), noticeId);
 }
 
