@@ -154,7 +154,7 @@ private:
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
     ClientDriver m_driver{m_x};
-    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
+    ClientScreen m_screen{m_driver, m_x};
     DevsimProcess m_devsim;
     QProcess m_client;
     QString m_fixedConfig;
@@ -165,8 +165,6 @@ void tst_DeviceGroupsClient::initTestCase()
 {
     if (!ClientDriver::toolsAvailable())
         QSKIP("needs Xvfb and xdotool");
-    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
-        QSKIP("needs ImageMagick's import");
     QVERIFY(m_dir.isValid());
     registerSqlCipherDriver();
     m_fixedConfig = m_dir.filePath(QStringLiteral("demo.json"));

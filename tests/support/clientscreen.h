@@ -5,6 +5,7 @@
 #include "support/clientdriver.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
+#include "support/x11screengrab.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -32,11 +33,9 @@
 class ClientScreen
 {
 public:
-    // Grabs go to two files of folder in turn.
-    ClientScreen(const ClientDriver &driver, const PrivateXDisplay &display, const QString &folder)
+    ClientScreen(const ClientDriver &driver, const PrivateXDisplay &display)
         : m_driver(driver)
         , m_display(display)
-        , m_folder(folder)
     {
     }
 
@@ -95,10 +94,7 @@ public:
     // ZELVO_E2E_SHOTS names a folder and a name is given.
     QImage grab(const QString &shotName = QString()) const
     {
-        const QString path = m_folder + QStringLiteral("/screen-%1.png").arg(m_grabs++ % 2);
-        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), m_display.display(),
-                                                     QStringLiteral("-window"), QStringLiteral("root"), path});
-        QImage image(path);
+        const QImage image = grabX11Screen(m_display.display());
         const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");
         if (!shotName.isEmpty() && !shots.isEmpty())
             image.save(shots + QLatin1Char('/') + shotName + QStringLiteral(".png"));
@@ -163,6 +159,4 @@ public:
 private:
     const ClientDriver &m_driver;
     const PrivateXDisplay &m_display;
-    QString m_folder;
-    mutable int m_grabs = 0;
 };
