@@ -33,7 +33,9 @@ private slots:
         Widget_About about;
         QCOMPARE(about.objectName(), QStringLiteral("Mydialogwidget"));
         QCOMPARE(about.versionText(), QStringLiteral(":  V1.2.3"));
-        QVERIFY(about.nameText().startsWith(QStringLiteral(":  tst_widget_about")));
+        // The running program's own file (a test may run through a link to it).
+        QCOMPARE(about.nameText(),
+                 QStringLiteral(":  ") + Widget_About::programName(QCoreApplication::applicationFilePath()));
         QVERIFY(!about.iconData().isEmpty());
         QVERIFY(about.findChild<QLabel *>(QStringLiteral("m_LabEmail"))->isHidden());
         QVERIFY(about.findChild<QLabel *>(QStringLiteral("label"))->isHidden());
