@@ -9,7 +9,7 @@
 RecordFileKind readRecordFileKind(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return RecordFileUnreadable;
     const QByteArray head = file.read(8);
     if (head.size() < 8 || head == "ALKTFile")

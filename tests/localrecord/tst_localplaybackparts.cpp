@@ -28,6 +28,7 @@
 #include <QTimeEdit>
 #include <QtTest>
 
+#include <ctime>
 #include <unistd.h>
 
 using CodeList = QList<qint64>;
@@ -53,7 +54,7 @@ protected:
     void customEvent(QEvent *event) override
     {
         if (auto *status = dynamic_cast<QDevDataEvent *>(event))
-            reports.append({int(event->type()), status->text(), status->user()});
+            reports.append({int(event->type()), QString::fromUtf8(status->data()), status->user()});
     }
 };
 
@@ -77,6 +78,32 @@ void clickBox(Widget_Playback_CheckBox *box)
 }
 
 const CodeList everyCode{400, 100, 200, 1, 0, 2, 8, 5, 6, 7, 10, 11, 12};
+
+// A local zone with daylight saving for the span of a test, so that reading
+// the recorder's clock fields as local time would show.
+class DaylightSavingZone
+{
+public:
+    DaylightSavingZone()
+        : m_saved(qgetenv("TZ"))
+        , m_wasSet(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        ::tzset();
+    }
+    ~DaylightSavingZone()
+    {
+        if (m_wasSet)
+            qputenv("TZ", m_saved);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    QByteArray m_saved;
+    bool m_wasSet;
+};
 
 } // namespace
 
@@ -264,6 +291,7 @@ void tst_LocalPlaybackParts::spanText()
     QFETCH(int, result);
     QFETCH(QByteArray, reply);
     QFETCH(QString, text);
+    const DaylightSavingZone zone;
     const QString shown = ktPlayerListItem::spanText(result, reply);
     QCOMPARE(shown, text);
     QCOMPARE(shown.isNull(), text.isNull());
