@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 #include <memory>
@@ -43,9 +44,11 @@ struct KeptChannelRow
     QString deviceName;
 };
 
-ktChannelData *keptChannelFromRow(const QSqlQuery &query)
+ktChannelData *keptChannelFromRow(const QSqlQuery &query, QThread *target)
 {
     auto *channel = new ktChannelData(nullptr);
+    // Its signals and deletion belong to the thread that keeps the list.
+    channel->moveToThread(target);
     channel->m_id = query.value(0).toULongLong();
     channel->m_itemName = query.value(1).toString();
     channel->m_groupId = query.value(2).toULongLong();
@@ -104,8 +107,9 @@ void KTDelGroupChannel::load(QList<ktChannelData *> *out, QObject *receiver, qul
         sql += QStringLiteral(" WHERE GroupChID = ?");
         filter = groupChannelId;
     }
+    QThread *target = receiver != nullptr ? receiver->thread() : QCoreApplication::instance()->thread();
     const QPointer<QObject> notify(receiver);
-    DataBaseWrap::instance(QStringLiteral("base"))->postSql([out, notify, sql, filter](ktDataBase *db) {
+    DataBaseWrap::instance(QStringLiteral("base"))->postSql([out, notify, sql, filter, target](ktDataBase *db) {
         auto loaded = std::make_shared<LoadedKeptChannels>();
         bool ok = false;
         if (db != nullptr && db->isOpen()) {
@@ -118,7 +122,7 @@ void KTDelGroupChannel::load(QList<ktChannelData *> *out, QObject *receiver, qul
             if (!ok)
                 qWarning() << "sql errno:" << query.lastError().text();
             while (ok && query.next())
-                loaded->records.append(keptChannelFromRow(query));
+                loaded->records.append(keptChannelFromRow(query, target));
         }
         // The list belongs to the receiver's thread: the records join it there,
         // before the completion event, which goes through the same queue.

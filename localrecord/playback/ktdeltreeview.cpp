@@ -47,9 +47,8 @@ void KTDelTreeView::setModelType(int type)
 void KTDelTreeView::bindModel(ktDelTreeModel *model, int type)
 {
     m_type = type;
-    if (m_model != nullptr && m_model != model) {
-        disconnect(m_model, &QAbstractItemModel::modelReset, this, &QTreeView::expandAll);
-    }
+    if (m_model != nullptr && m_model != model)
+        disconnect(m_model.data(), &QAbstractItemModel::modelReset, this, &QTreeView::expandAll);
     m_model = model;
     if (model == nullptr)
         return;
