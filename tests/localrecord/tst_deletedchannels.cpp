@@ -149,6 +149,7 @@ private:
 void tst_DeletedChannels::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    qRegisterMetaType<ktChannelData *>();
     registerSqlCipherDriver();
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
     const QString local = m_dir.filePath(QStringLiteral("Local.db"));
