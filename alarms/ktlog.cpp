@@ -175,6 +175,9 @@ void KTLog::addChannelOperationLog(ktChannelData *channel, int mainType, int sub
     KTOperationLog log;
     log.groupId = qint64(channel->groupId());
     log.groupName = treeGroupName(channel->groupId());
+    // A kept channel of a deleted device names the group it belonged to.
+    if (log.groupName.isEmpty())
+        log.groupName = channel->m_groupName;
     log.groupDeviceId = qint64(channel->deviceId());
     log.groupChannelId = qint64(channel->id());
     log.channelName = channel->name();

@@ -373,10 +373,12 @@ QList<ktChannelData *> &Model_ServiceLocator::deletedChannels() { return locator
 void Model_ServiceLocator::refreshDeletedChannelModels()
 {
     LocatorSlots &s = locatorSlots();
-    if (!s.secondDelTreeModel || !s.delTreeModel)
-        return;
-    s.secondDelTreeModel->setDeletedChannels(s.deletedChannels);
-    s.delTreeModel->setDeletedChannels(s.deletedChannels);
+    // Before the load has finished there is no model yet: it is made from the
+    // whole list when the load reports.
+    if (s.secondDelTreeModel)
+        s.secondDelTreeModel->setDeletedChannels(s.deletedChannels);
+    if (s.delTreeModel)
+        s.delTreeModel->setDeletedChannels(s.deletedChannels);
 }
 
 KTLogTimer *Model_ServiceLocator::getLogTimer() { return locatorSlots().logTimer; }

@@ -810,11 +810,14 @@ void ktTreeModel::clearPlaybackChecks()
     m_playbackList.clear();
 }
 
-void ktTreeModel::clearLocalPlaybackChecks()
+void ktTreeModel::clearLocalPlaybackTicks()
 {
-    for (ktChannelData *channel : qAsConst(m_localPlaybackList))
-        channel->m_checkLocalPlayback = 0;
+    const QList<ktChannelData *> ticked = m_localPlaybackList;
     m_localPlaybackList.clear();
+    for (ktChannelData *channel : ticked) {
+        channel->m_checkLocalPlayback = 0;
+        notifyItemChanged(channel);
+    }
 }
 
 void ktTreeModel::clearPicturePlaybackChecks()
@@ -1721,9 +1724,10 @@ void ktTreeModel::forgetItem(qulonglong deviceId)
 
 void ktTreeModel::removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &removedIds)
 {
+    // The kept list only grows: models, searches and panes hold its records
+    // for as long as the process runs.
     QList<ktChannelData *> &kept = Model_ServiceLocator::deletedChannels();
-    qDeleteAll(kept);
-    kept.clear();
+    QList<ktChannelData *> added;
     ktTreeModelServices *services = ktTreeModelServices::services();
     const QList<ktChannelData *> channels = channelsOfDevice(deviceId);
     for (ktChannelData *channel : channels) {
@@ -1734,11 +1738,16 @@ void ktTreeModel::removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &r
         copy->m_channelNo = channel->m_channelNo;
         copy->m_streamType = channel->m_streamType;
         copy->m_domeFlag = channel->m_domeFlag;
+        copy->m_deviceName = channel->deviceName();
+        if (copy->m_deviceName.isEmpty())
+            copy->m_deviceName = channel->m_deviceName;
         if (ktGroupData *group = findGroup(channel->m_groupId)) {
             copy->m_groupName = group->name();
+            copy->m_groupId = group->m_id;
             copy->m_keptGroupId = group->m_id;
         }
         kept.append(copy);
+        added.append(copy);
         if (services != nullptr) {
             services->removeRecordChannel(channel);
             services->logChannelDeleted(channel);
@@ -1749,8 +1758,12 @@ void ktTreeModel::removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &r
         removeFirstFromDeviceLists(channel);
         removeChannelNode(channel);
     }
-    if (services != nullptr)
+    if (services != nullptr) {
+        // Queued on the database thread ahead of the deletion of the channel
+        // rows, so a restart finds them.
+        services->storeKeptChannels(added);
         services->refreshDeletedChannelModels();
+    }
     showStrategyChannels(qulonglong(m_currentStrategyId));
 }
 

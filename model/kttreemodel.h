@@ -142,7 +142,8 @@ public:
     // Channels whose tag playback check is fully set.
     QList<ktChannelData *> tagChannels() const;
     void clearPlaybackChecks();
-    void clearLocalPlaybackChecks();
+    // Unticks every channel ticked for local playback and empties that list.
+    void clearLocalPlaybackTicks();
     void clearPicturePlaybackChecks();
     void clearTagPlaybackChecks();
     void clearFaceAnalysisChecks();

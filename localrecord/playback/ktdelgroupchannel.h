@@ -1,13 +1,15 @@
 #pragma once
 
-#include <QObject>
 #include <QList>
+#include <QObject>
 
 class QSqlQuery;
 
 class ktChannelData;
 
-// Access object of the channels kept after their device was deleted.
+// Access to TDelGroupChannel of the "base" database, where the channels of
+// deleted devices survive restarts, so their local recordings can still be
+// found and played and the log page can still filter by them.
 class KTDelGroupChannel : public QObject
 {
     Q_OBJECT
@@ -15,13 +17,21 @@ public:
     explicit KTDelGroupChannel(QObject *parent = nullptr);
     ~KTDelGroupChannel() override;
 
-    // Reads all kept channels into target on the "base" thread, then posts
-    // event 1052 with kind 5 to the receiver. The channels belong to the
-    // receiver's thread when the event arrives.
-    static void load(QList<ktChannelData *> *target, QObject *receiver, int mode = 0,
-                     qulonglong id = 0);
-    // Queues the removal of the kept copy of that group channel.
-    static void removeChannel(qulonglong groupChannelId);
+    // Reads the kept channels on the "base" thread (all of them; with a
+    // channel id only that channel, with a device id only that device's, the
+    // device winning when both are given) and returns at once. The task fills
+    // a list of its own; on the receiver's thread the new records are added to
+    // out (records whose channel id out already holds are dropped), then event
+    // 1052 with kind 5 reaches the receiver, also when the statement failed.
+    // Nothing is added once the receiver is gone.
+    static void load(QList<ktChannelData *> *out, QObject *receiver, qulonglong groupChannelId = 0,
+                     qulonglong deviceId = 0);
+    // Queues the removal of the kept row of that channel; true at once.
+    static bool removeChannel(qulonglong groupChannelId);
+    // Queues one row per kept channel, written in one transaction from a copy
+    // of the records' values taken now. A deleted device's kept channels go
+    // here before its channel rows are deleted on the same thread.
+    static void storeChannels(const QList<ktChannelData *> &channels);
     // Adds the table to a database made before it existed.
     static void upgradeSchema(QSqlQuery *query);
 };

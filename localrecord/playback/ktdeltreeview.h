@@ -5,13 +5,12 @@
 #include <QList>
 #include <QPointer>
 
-class QStandardItemModel;
 class ktChannelData;
 class ktDelTreeModel;
 
-// The tree of channels kept from deleted devices, grouped by the group they
-// belonged to, each group and channel with a check box. It shows the channels
-// of one of the two deleted-device models and follows that model's resets.
+// Shows one of the two trees of deleted devices' channels (type 1 the log
+// page's, type 2 the local playback page's) and relays the month-search
+// requests of its rows to the page.
 class KTDelTreeView : public KtTreeView
 {
     Q_OBJECT
@@ -19,26 +18,31 @@ public:
     explicit KTDelTreeView(QWidget *parent = nullptr);
     ~KTDelTreeView() override;
 
-    // 1 binds the log page's deleted-device model, 2 the local playback
-    // page's; other types bind nothing.
+    // 1 shows the locator's first model in mode 1, 2 the second in mode 2;
+    // another type is only remembered.
     void setModelType(int type);
     int modelType() const { return m_type; }
-    // Binds a model directly (the two of setModelType are the locator's).
+    // Shows the model in the mode of the type (setModelType passes the
+    // locator's models here).
     void bindModel(ktDelTreeModel *model, int type);
 
-    // The ticked channels, in tree order.
-    QList<ktChannelData *> checkedChannels() const;
-    void checkedChannels(QList<ktChannelData *> *out) const;
-    // Unticks everything.
+    // Unticks every row of the model of its type (no change notification).
     void clearModel();
+    // The ticked kept channels of the model of its type; empty for another type.
+    QList<ktChannelData *> checkedChannels() const;
 
-    // The channel row of that record, for tests and callers that tick one.
+    // The row of a kept channel, for callers that tick one.
     QModelIndex indexOfChannel(const ktChannelData *channel) const;
 
-private:
-    void rebuild();
+signals:
+    void localPbMonthSearchReqsig(ktChannelData *ch, bool update);
 
-    QStandardItemModel *m_items = nullptr;
-    QPointer<ktDelTreeModel> m_source;
+public slots:
+    void localPbMonthSearch(ktChannelData *ch, bool up);
+
+private:
+    void relayRequests(ktDelTreeModel *model);
+
+    QPointer<ktDelTreeModel> m_model;
     int m_type = 0;
 };

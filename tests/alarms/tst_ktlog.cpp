@@ -201,36 +201,45 @@ void tst_KTLog::noEntryWithoutAccount()
 
 void tst_KTLog::channelEntryNamesChannel_data()
 {
-    QTest::addColumn<bool>("playback");
+    QTest::addColumn<int>("road");
     QTest::addColumn<bool>("started");
     QTest::addColumn<int>("logType");
     QTest::addColumn<int>("subType");
 
-    QTest::newRow("live stream started") << false << true << 5 << 3;
-    QTest::newRow("live stream stopped") << false << false << 5 << 4;
-    QTest::newRow("remote playback started") << true << true << 8 << 3;
-    QTest::newRow("remote playback stopped") << true << false << 8 << 4;
+    QTest::newRow("live stream started") << 0 << true << 5 << 3;
+    QTest::newRow("live stream stopped") << 0 << false << 5 << 4;
+    QTest::newRow("remote playback started") << 1 << true << 8 << 3;
+    QTest::newRow("remote playback stopped") << 1 << false << 8 << 4;
+    QTest::newRow("local playback started") << 2 << true << 9 << 3;
+    QTest::newRow("local playback stopped") << 2 << false << 9 << 4;
 }
 
 void tst_KTLog::channelEntryNamesChannel()
 {
-    QFETCH(bool, playback);
+    QFETCH(int, road);
     QFETCH(bool, started);
     QFETCH(int, logType);
     QFETCH(int, subType);
 
+    // Its group is not in any tree (a kept channel of a deleted device): the
+    // entry names the group the channel remembers.
     ktChannelData channel;
     channel.setId(77);
     channel.m_groupId = 5;
+    channel.m_groupName = QStringLiteral("Gone");
     channel.setName(QStringLiteral("Gate"));
     KTLog *log = KTLog::instance();
-    if (playback)
+    if (road == 2)
+        started ? log->logLocalPlaybackStarted(&channel) : log->logLocalPlaybackStopped(&channel);
+    else if (road == 1)
         started ? log->logPlaybackStarted(&channel) : log->logPlaybackStopped(&channel);
     else
         started ? log->logPreviewStarted(&channel) : log->logPreviewStopped(&channel);
     log->logPreviewStarted(nullptr);
     log->logPlaybackStarted(nullptr);
     log->logPlaybackStopped(nullptr);
+    log->logLocalPlaybackStarted(nullptr);
+    log->logLocalPlaybackStopped(nullptr);
 
     QTRY_COMPARE(column(QStringLiteral("SELECT COUNT(*) FROM TOperationLog")), QStringList{"1"});
     const QString row = QStringLiteral("SELECT %1 FROM TOperationLog");
@@ -239,6 +248,7 @@ void tst_KTLog::channelEntryNamesChannel()
     QCOMPARE(column(row.arg("Content")), QStringList{QString::number(subType)});
     QCOMPARE(column(row.arg("GroupChannelID")), QStringList{"77"});
     QCOMPARE(column(row.arg("GroupID")), QStringList{"5"});
+    QCOMPARE(column(row.arg("GroupName")), QStringList{"Gone"});
     QCOMPARE(column(row.arg("ChannelName")), QStringList{"Gate"});
     QCOMPARE(column(row.arg("UserName")), QStringList{"operator"});
 }

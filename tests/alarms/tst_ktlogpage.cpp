@@ -11,6 +11,7 @@
 #include "localrecord/playback/ktdeltreeview.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "storage/qdatabaseevent.h"
 #include "widgets/waitingdialog.h"
 
 #include "model/treefixture.h"
@@ -792,6 +793,35 @@ private slots:
         child<QTabWidget>(page, "m_pTabWidget")->setCurrentIndex(1);
         child<QPushButton>(page, "m_pBtnSearch")->click();
         QCOMPARE(page.lastNotice(), LanguageTable::text(485));
+    }
+
+    // Runs last: the locator's trees of deleted devices live until the process ends.
+    void deletedDevicesTabShowsTheFirstTree()
+    {
+        ktChannelData *kept = new ktChannelData(nullptr);
+        kept->m_id = 910;
+        kept->setName(QStringLiteral("Kept"));
+        kept->m_groupId = 91;
+        kept->m_groupName = QStringLiteral("Gone");
+        Model_ServiceLocator::deletedChannels().append(kept);
+        QDataBaseEvent loaded(1052, 5, 1);
+        QCoreApplication::sendEvent(m_locator.get(), &loaded);
+        ktDelTreeModel *first = Model_ServiceLocator::getDelTreeModel();
+        QVERIFY(first != nullptr);
+        QVERIFY(Model_ServiceLocator::getSecondDelTreeModel() != first);
+
+        const QModelIndex row = first->indexOfChannel(kept);
+        {
+            KTLogPage page;
+            auto *view = child<KTDelTreeView>(page, "m_pTreeDelGrp");
+            QVERIFY(view->model() == first);
+            // Mode 1: the group row has a box too, and ticking it ticks its channels.
+            QVERIFY(first->setData(row.parent(), Qt::Checked, Qt::CheckStateRole));
+            QCOMPARE(first->data(row, Qt::CheckStateRole).toInt(), 2);
+            QCOMPARE(view->checkedChannels(), QList<ktChannelData *>{kept});
+        }
+        // The page lets its ticks go when it closes.
+        QVERIFY(first->checkedChannels().isEmpty());
     }
 };
 
