@@ -6,12 +6,12 @@
 
 #include <QFile>
 
-namespace {
+namespace lodownload {
 
 const QString NoTarget = QStringLiteral("null");
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
-} // namespace
+} // namespace lodownload
 
 KTLoDownloadFileModel::KTLoDownloadFileModel(QObject *parent)
     : KtTableModel(parent)
@@ -39,7 +39,7 @@ void KTLoDownloadFileModel::setRows(const QList<KTLocalRecordFileInfo *> &rows)
             continue;
         row->exportState = NotTicked;
         m_rows << row;
-        m_targets << NoTarget;
+        m_targets << lodownload::NoTarget;
     }
     endResetModel();
 }
@@ -150,11 +150,11 @@ QVariant KTLoDownloadFileModel::data(const QModelIndex &index, int role) const
         break;
     case 1:
         if (role == Qt::DisplayRole)
-            return info->SaveStartTime.toString(TimeFormat);
+            return info->SaveStartTime.toString(lodownload::TimeFormat);
         break;
     case 2:
         if (role == Qt::DisplayRole)
-            return info->SaveTime.toString(TimeFormat);
+            return info->SaveTime.toString(lodownload::TimeFormat);
         break;
     case 3:
         if (role == Qt::DisplayRole) {
@@ -174,7 +174,7 @@ QVariant KTLoDownloadFileModel::data(const QModelIndex &index, int role) const
         }
         break;
     case 5:
-        if (role == TargetRole && m_targets.value(index.row(), NoTarget) != NoTarget)
+        if (role == TargetRole && m_targets.value(index.row(), lodownload::NoTarget) != lodownload::NoTarget)
             return m_targets.at(index.row());
         break;
     default:

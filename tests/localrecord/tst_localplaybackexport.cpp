@@ -385,10 +385,10 @@ void tst_LocalPlaybackExport::untickedWhileRunningIsNotCopied()
     auto dialog = makeDialog();
     std::atomic_bool reached{false};
     std::atomic_bool release{false};
-    dialog->setChunkHook([&](qint64, const std::atomic_bool &) {
+    dialog->setChunkHook([&](qint64, const std::atomic_bool &stop) {
         if (reached.exchange(true))
             return;
-        waitOnWorker([&] { return release.load(); });
+        waitOnWorker([&] { return release.load() || stop.load(); });
     });
     dialog->headerCheckBox()->click();
     dialog->downloadFile();
