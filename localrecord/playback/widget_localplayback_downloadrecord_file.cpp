@@ -94,14 +94,13 @@ widget_localplayback_downloadrecord_file::widget_localplayback_downloadrecord_fi
 
 widget_localplayback_downloadrecord_file::~widget_localplayback_downloadrecord_file()
 {
-    const std::shared_ptr<ExportRun> run = m_run;
     if (m_copying)
         stopDownload();
     // A copy stuck past the worker's wait limit must not post to a dialog that is gone.
-    if (run != nullptr) {
-        const QMutexLocker locker(&run->lock);
-        run->stop = true;
-        run->receiver = nullptr;
+    if (m_lastRun != nullptr) {
+        const QMutexLocker locker(&m_lastRun->lock);
+        m_lastRun->stop = true;
+        m_lastRun->receiver = nullptr;
     }
     m_form.table->setModel(nullptr);
     delete m_model;
@@ -215,6 +214,7 @@ void widget_localplayback_downloadrecord_file::downloadFile()
         run->wanted.insert(row);
     }
     m_run = run;
+    m_lastRun = run;
     m_total = ticked.size();
     m_copied = 0;
     m_copying = true;

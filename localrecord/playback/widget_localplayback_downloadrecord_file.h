@@ -121,7 +121,9 @@ private:
     QList<KTLocalRecordFileInfo *> m_files;
     qint64 m_chunkBytes = 1048576;
     ChunkHook m_chunkHook;
+    // The running export; the last one started stays known until the dialog goes.
     std::shared_ptr<ExportRun> m_run;
+    std::shared_ptr<ExportRun> m_lastRun;
 
     DownloadFileTable::Form m_form;
     KTLoDownloadFileModel *m_model = nullptr;
