@@ -269,7 +269,7 @@ void tst_LocalPlaybackExport::selectAllSkipsUnreadableFiles()
 void tst_LocalPlaybackExport::tickingByTheBoxesFollowsTheirOrder()
 {
     for (int i = 0; i < 3; ++i)
-        addRecord(QStringLiteral("12_0_Gate_2024030514%1709.rf").arg(i), 1000 * (i + 1));
+        addRecord(QStringLiteral("12_0_Gate_2024030514") + QString::number(i) + QStringLiteral("709.rf"), 1000 * (i + 1));
     auto dialog = makeDialog();
     dialog->resize(700, 640);
     dialog->show();
