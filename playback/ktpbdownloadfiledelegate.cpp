@@ -1,17 +1,14 @@
 #include "playback/ktpbdownloadfiledelegate.h"
 
-#include "core/skinresource.h"
 #include "playback/ktpbdownloadfilemodel.h"
 #include "widgets/checkboxrect.h"
+#include "widgets/downloadfiletable.h"
 #include "widgets/showinfolder.h"
 
 #include <QApplication>
-#include <QFontMetrics>
-#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QStyleOptionProgressBar>
 
 KTPBDownloadFileDelegate::KTPBDownloadFileDelegate(QObject *parent) : QStyledItemDelegate(parent)
@@ -27,16 +24,12 @@ void KTPBDownloadFileDelegate::setDownloading(bool downloading)
 
 QString KTPBDownloadFileDelegate::checkPictureName(bool checked, bool downloading)
 {
-    QString name = checked ? QStringLiteral("playback/Checkbox_selected")
-                           : QStringLiteral("playback/Checkbox_unselected");
-    if (downloading)
-        name += QStringLiteral("_disabled");
-    return name;
+    return DownloadFileTable::checkPictureName(checked, downloading);
 }
 
 QRect KTPBDownloadFileDelegate::contentRect(const QRect &cell)
 {
-    return QRect(cell.x() + 8, cell.y() + 8, cell.width() - 16, cell.height() - 16);
+    return DownloadFileTable::contentRect(cell);
 }
 
 void KTPBDownloadFileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -46,18 +39,8 @@ void KTPBDownloadFileDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     switch (index.column()) {
     case 0: {
         const bool checked = index.data(KTPBDownloadFileModel::CheckRole).toBool();
-        QStyleOptionButton box;
-        box.rect = checkBoxRect(option);
-        box.icon = QIcon(skinSvgPath(checkPictureName(checked, m_downloading)));
-        box.iconSize = QSize(14, 14);
-        box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
-        QApplication::style()->drawControl(QStyle::CE_PushButtonLabel, &box, painter);
-        const QRect number(box.rect.x() + box.rect.width() + 5, box.rect.y() - 2, 50, 20);
-        painter->save();
-        // The view's own text colour: the table's ground is dark.
-        painter->setPen(option.palette.color(QPalette::Text));
-        painter->drawText(number, Qt::AlignLeft | Qt::AlignVCenter, QString::number(index.row() + 1));
-        painter->restore();
+        DownloadFileTable::paintCheckCell(painter, option, checked, checkPictureName(checked, m_downloading),
+                                          index.row());
         break;
     }
     case 4: {
@@ -79,21 +62,10 @@ void KTPBDownloadFileDelegate::paint(QPainter *painter, const QStyleOptionViewIt
         painter->restore();
         break;
     }
-    case 5: {
-        const QString path = index.data(KTPBDownloadFileModel::FilePathRole).toString();
-        if (path.isEmpty())
-            break;
-        const QRect area = contentRect(option.rect);
-        painter->save();
-        painter->setFont(QFont());
-        // A light link blue: pure blue does not read on the dark table.
-        painter->setPen(QPen(QColor(0x4d, 0xa3, 0xff), 1));
-        const QString shown = QFontMetrics(QFont()).elidedText(path, Qt::ElideMiddle, area.width());
-        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shown);
-        painter->drawLine(area.bottomLeft(), area.bottomRight());
-        painter->restore();
+    case 5:
+        DownloadFileTable::paintLinkCell(painter, option,
+                                         index.data(KTPBDownloadFileModel::FilePathRole).toString());
         break;
-    }
     default:
         break;
     }

@@ -1,6 +1,7 @@
 #include "playback/ktpbdownloadfilemodel.h"
 
 #include "core/languagetable.h"
+#include "widgets/downloadfiletable.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ QString KTPBDownloadFileModel::timeText(const DevTime &time)
 
 QString KTPBDownloadFileModel::sizeText(quint32 bytes)
 {
-    return QString::asprintf("%0.2fM", double(bytes) / 1048576.0);
+    return DownloadFileTable::fileSizeText(bytes);
 }
 
 void KTPBDownloadFileModel::writeBack(int row)

@@ -15,21 +15,18 @@
 #include "playback/recorddownloadstatus.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
+#include "widgets/downloadfiletable.h"
 #include "widgets/ktfiledialog.h"
 #include "widgets/model_msghelper.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QTableView>
 #include <QTimer>
 
@@ -49,49 +46,17 @@ void showNotice(int id)
         helper->showMessage(LanguageTable::text(id));
 }
 
-QLabel *sizedLabel(const QString &name, const QSize &minimum, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setMinimumSize(minimum);
-    return label;
-}
-
-QPushButton *tableButton(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    // The style sheet styles these buttons by this name; the field name says which.
-    button->setObjectName(QStringLiteral("tablebtn"));
-    button->setProperty("formName", name);
-    button->setMinimumSize(75, 25);
-    return button;
-}
-
 } // namespace
 
 Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget *parent)
     : Widget_DialogBase(parent)
 {
-    buildForm();
     m_model = new KTPBDownloadFileModel;
     m_delegate = new KTPBDownloadFileDelegate;
-    m_tableView->setModel(m_model);
-    m_tableView->setItemDelegate(m_delegate);
-    const int widths[] = {80, 140, 140, 110, 110, 110};
-    for (int column = 0; column < 6; ++column)
-        m_tableView->setColumnWidth(column, widths[column]);
-
-    m_headerCheckBox = new QCheckBox(m_tableView->horizontalHeader()->viewport());
-    m_headerCheckBox->setTristate(true);
-    m_headerCheckBox->setCheckState(Qt::Unchecked);
-    m_headerCheckBox->setMinimumSize(20, 20);
-    m_headerCheckBox->move(6, 6);
+    buildForm();
 
     m_timer = new QTimer(this);
     m_timer->setInterval(kTickMs);
-    m_pBtnStop->setEnabled(false);
-    m_pBtnDownload->setEnabled(true);
-
     setDownloadFolder(LocalConfig::instance()->videoPath());
 
     connect(m_timer, &QTimer::timeout, this, &Widget_Playback_DownloadRecord_File::timeOut);
@@ -125,67 +90,19 @@ void Widget_Playback_DownloadRecord_File::buildForm()
     // file link is the last column).
     resize(740, 630);
     setMinimumSize(645, 630);
-    auto *grid = new QGridLayout(this);
-
-    auto *titleRow = new QHBoxLayout;
-    m_pLabTitle = sizedLabel(QStringLiteral("m_pLabTitle"), QSize(125, 23), this);
-    titleRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    titleRow->addWidget(m_pLabTitle);
-    titleRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    grid->addLayout(titleRow, 0, 0);
-
-    m_tableView = new QTableView(this);
-    m_tableView->setObjectName(QStringLiteral("tableWiew"));
-    m_tableView->setFocusPolicy(Qt::NoFocus);
-    m_tableView->horizontalHeader()->setFixedHeight(30);
-    m_tableView->horizontalHeader()->setStretchLastSection(true);
-    m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_tableView->verticalHeader()->setVisible(false);
-    m_tableView->verticalHeader()->setDefaultSectionSize(50);
-    m_tableView->setShowGrid(true);
-    m_tableView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    grid->addWidget(m_tableView, 1, 0);
-
-    auto *bottom = new QGridLayout;
-    auto *sizes = new QGridLayout;
-    m_pLabSelect = sizedLabel(QStringLiteral("m_pLabSelect"), QSize(125, 23), this);
-    m_pLabSelect->setText(LanguageTable::text(831));
-    m_pLabSelectSize = sizedLabel(QStringLiteral("m_pLabSelectSize"), QSize(75, 23), this);
-    m_pLabSelectSize->setText(QStringLiteral("0M"));
-    m_pLabFree = sizedLabel(QStringLiteral("m_pLabFree"), QSize(125, 23), this);
-    m_pLabFree->setText(LanguageTable::text(988));
-    m_pLabFreeSize = sizedLabel(QStringLiteral("m_pLabFreeSize"), QSize(125, 23), this);
-    m_pLabFreeSize->setText(QStringLiteral("0M"));
-    sizes->addWidget(m_pLabSelect, 0, 0);
-    sizes->addWidget(m_pLabSelectSize, 0, 1);
-    sizes->addWidget(m_pLabFree, 1, 0);
-    sizes->addWidget(m_pLabFreeSize, 1, 1);
-    sizes->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
-    bottom->addLayout(sizes, 0, 0);
-
-    auto *folderRow = new QHBoxLayout;
-    m_pLabDownload = new QLabel(QStringLiteral("Dowload directory:"), this);
-    m_pLabDownload->setObjectName(QStringLiteral("m_pLabDownload"));
-    m_pLineEditDownload = new QLineEdit(this);
-    m_pLineEditDownload->setObjectName(QStringLiteral("m_pLineEditDownload"));
-    m_pLineEditDownload->setMinimumSize(125, 23);
-    m_pLineEditDownload->setReadOnly(true);
-    m_pBtnDownloadDir = tableButton(QStringLiteral("m_pBtnDownloadDir"), QStringLiteral("..."), this);
-    folderRow->addWidget(m_pLabDownload);
-    folderRow->addWidget(m_pLineEditDownload);
-    folderRow->addWidget(m_pBtnDownloadDir);
-    bottom->addLayout(folderRow, 1, 0);
-
-    auto *buttons = new QHBoxLayout;
-    m_pBtnDownload = tableButton(QStringLiteral("m_pBtnDownload"), LanguageTable::text(833), this);
-    m_pBtnStop = tableButton(QStringLiteral("m_pBtnStop"), LanguageTable::text(834), this);
-    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    buttons->addWidget(m_pBtnDownload);
-    buttons->addWidget(m_pBtnStop);
-    bottom->addLayout(buttons, 2, 0);
-    grid->addLayout(bottom, 2, 0);
+    m_form.build(this, QStringLiteral("Dowload directory:"), m_model, m_delegate);
+    m_pLabTitle = m_form.title;
+    m_tableView = m_form.table;
+    m_pLabSelect = m_form.selectText;
+    m_pLabSelectSize = m_form.selectSize;
+    m_pLabFree = m_form.freeText;
+    m_pLabFreeSize = m_form.freeSize;
+    m_pLabDownload = m_form.folderText;
+    m_pLineEditDownload = m_form.folderEdit;
+    m_pBtnDownloadDir = m_form.folderButton;
+    m_pBtnDownload = m_form.downloadButton;
+    m_pBtnStop = m_form.stopButton;
+    m_headerCheckBox = m_form.headerBox;
 }
 
 void Widget_Playback_DownloadRecord_File::setChannelRecords(ktChannelData *channel, const QList<RecordSpan *> &spans,
@@ -209,21 +126,17 @@ void Widget_Playback_DownloadRecord_File::setDownloadFolder(const QString &folde
 
 QString Widget_Playback_DownloadRecord_File::freeSpaceText(quint64 freeMB)
 {
-    if (freeMB > 1000)
-        return QString::asprintf("%02dG", int(freeMB / 1024));
-    return QString::asprintf("%02dM", int(freeMB));
+    return DownloadFileTable::freeSpaceText(freeMB);
 }
 
 QString Widget_Playback_DownloadRecord_File::selectedSizeText(double sizeMB)
 {
-    if (sizeMB > 900)
-        return QString::asprintf("%0.2fG", sizeMB / 1024);
-    return QString::asprintf("%0.2fM", sizeMB);
+    return DownloadFileTable::selectedSizeText(sizeMB);
 }
 
 bool Widget_Playback_DownloadRecord_File::enoughFreeSpace(quint64 freeMB, double selectedMB)
 {
-    return double(freeMB) > selectedMB + 10;
+    return DownloadFileTable::enoughFreeSpace(freeMB, selectedMB);
 }
 
 int Widget_Playback_DownloadRecord_File::failureNotice(const QString &status)
@@ -247,10 +160,7 @@ int Widget_Playback_DownloadRecord_File::failureNotice(const QString &status)
 void Widget_Playback_DownloadRecord_File::updateFreeSpace()
 {
     m_freeSpace = KTLocalDiskInfo::instance()->freeSpaceMB(m_downloadFolder);
-    if (m_freeSpace != 0)
-        m_pLabFreeSize->setText(freeSpaceText(m_freeSpace));
-    m_pLabFree->setVisible(m_freeSpace != 0);
-    m_pLabFreeSize->setVisible(m_freeSpace != 0);
+    m_form.showFreeSpace(m_freeSpace);
 }
 
 void Widget_Playback_DownloadRecord_File::showSelectedSize()
@@ -260,13 +170,7 @@ void Widget_Playback_DownloadRecord_File::showSelectedSize()
 
 void Widget_Playback_DownloadRecord_File::tableItemChangedRsp(int state)
 {
-    const QSignalBlocker blocker(m_headerCheckBox);
-    if (state == 0)
-        m_headerCheckBox->setCheckState(Qt::Unchecked);
-    else if (state == 2)
-        m_headerCheckBox->setCheckState(Qt::Checked);
-    else
-        m_headerCheckBox->setCheckState(Qt::PartiallyChecked);
+    DownloadFileTable::showHeaderState(m_headerCheckBox, state);
     m_selectedSize = m_model->checkedSizeMB();
     showSelectedSize();
 }
@@ -310,10 +214,7 @@ void Widget_Playback_DownloadRecord_File::downloadFile()
     m_startedCount = 0;
     m_failedRows.clear();
     setDownloadingDir(m_downloadFolder);
-    m_pBtnStop->setEnabled(true);
-    m_pBtnDownload->setEnabled(false);
-    m_pBtnDownloadDir->setEnabled(false);
-    m_pLineEditDownload->setEnabled(false);
+    m_form.setBusy(true);
     m_timer->start();
     m_delegate->setDownloading(true);
     m_headerCheckBox->setEnabled(false);
@@ -452,10 +353,7 @@ void Widget_Playback_DownloadRecord_File::setIdle()
     m_timer->stop();
     m_delegate->setDownloading(false);
     m_headerCheckBox->setEnabled(true);
-    m_pBtnStop->setEnabled(false);
-    m_pBtnDownload->setEnabled(true);
-    m_pBtnDownloadDir->setEnabled(true);
-    m_pLineEditDownload->setEnabled(true);
+    m_form.setBusy(false);
     m_tableView->viewport()->update();
 }
 

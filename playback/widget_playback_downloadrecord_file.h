@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/downloadfiletable.h"
 #include "widgets/widget_dialogbase.h"
 
 #include <QDateTime>
@@ -127,6 +128,7 @@ private:
     // Rows that failed in this run: not started again until download is pressed.
     QSet<int> m_failedRows;
 
+    DownloadFileTable::Form m_form;
     QLabel *m_pLabTitle = nullptr;
     QTableView *m_tableView = nullptr;
     QLabel *m_pLabSelect = nullptr;
