@@ -5,10 +5,10 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/devlocalplay.h"
 #include "comm/devopcode.h"
-#include "comm/devregistry.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "localrecord/files/filenaming.h"
+#include "localrecord/files/recordfilekind.h"
 #include "localrecord/playback/widget_localplayback_timectrl.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "localrecord/recording/repairrecfile.h"
@@ -289,7 +289,7 @@ void Widget_LocalPlayback_Video::openPlayback(bool syncPlay)
     open.requestJson = request.constData();
     open.window = reinterpret_cast<void *>(m_surface->winId());
     open.drawCallback = &Widget_LocalPlayback_Video::paneDrawCallback;
-    open.statusCallback = &onLocalPlayStatus;
+    open.statusCallback = &playerStatusCallback;
     void *handle = localPlayOpen(m_vendorType, DevOpCode::LocalPlayback, &open);
     if (handle == nullptr) {
         qCDebug(lcLocalPlaybackVideo) << "open refused, window" << m_windowIndex;
@@ -684,8 +684,8 @@ void Widget_LocalPlayback_Video::repairToUISlot()
     for (KTLocalRecordFileInfo *record : qAsConst(m_files)) {
         if (record == nullptr || !record->complete)
             continue;
-        const QString start = record->StartTime.toString(QLatin1String(localplaybackvideo::timeFormat));
-        const QString end = record->EndTime.toString(QLatin1String(localplaybackvideo::timeFormat));
+        const QString start = record->StartTime.toString(QString::fromLatin1(localplaybackvideo::timeFormat));
+        const QString end = record->EndTime.toString(QString::fromLatin1(localplaybackvideo::timeFormat));
         if (start.isEmpty() || end.isEmpty()) {
             record->complete = false;
             continue;
@@ -695,10 +695,10 @@ void Widget_LocalPlayback_Video::repairToUISlot()
             continue;
         const SpanStyle style = spanStyle(record->AlarmType);
         Widget_LocalPlayback_TimeCtrl::RecordSpan span;
-        span.colour = QColor(style.red, style.green, style.blue, 255);
+        span.color = QColor(style.red, style.green, style.blue, 255);
         span.start = dateTimeTextToDevTime(start);
         span.end = dateTimeTextToDevTime(end);
-        span.type = style.typeBit;
+        span.recordType = style.typeBit;
         m_timeCtrl->addSpan(m_windowIndex, span);
     }
     emit repairFileFinish();
