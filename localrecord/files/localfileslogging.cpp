@@ -1,0 +1,3 @@
+#include "localrecord/files/localfileslogging.h"
+
+Q_LOGGING_CATEGORY(lcLocalFiles, "zelvo.localrecord.files", QtWarningMsg)
