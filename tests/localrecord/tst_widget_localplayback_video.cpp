@@ -204,12 +204,17 @@ void tst_WidgetLocalPlaybackVideo::initTestCase()
     getUserSettings()->setValue(QStringLiteral("file/picture"), m_dir.filePath(QStringLiteral("pictures")));
     getUserSettings()->setValue(QStringLiteral("file/video"), m_dir.filePath(QStringLiteral("videos")));
     ktChannelData::setDeviceLookup(&findDevice);
+    qRegisterMetaType<ktChannelData *>();
+    qRegisterMetaType<ktGroupData *>();
+    qRegisterMetaType<Widget_LocalPlayback_Video *>();
 
     QVERIFY(writeRecording(recordPath(QStringLiteral("1_Gate_20240305100000.rf")), 0, 12));
     QVERIFY(writeRecording(recordPath(QStringLiteral("1_Gate_20240305100020.rf")), 20, 6));
 
     m_window = std::make_unique<QWidget>();
     m_window->resize(900, 700);
+    // As the main window sets it: one timeline row per pane of the grid.
+    getMaxPlaybackChannels() = 16;
     m_timeline = std::make_unique<Widget_LocalPlayback_TimeCtrl>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -651,6 +656,8 @@ void tst_WidgetLocalPlaybackVideo::logoutStopsThePanesOfTheChannel()
         panes << addPane();
         QVERIFY(openDay(panes.last(), channel));
     }
+    for (Widget_LocalPlayback_Video *pane : panes)
+        QVERIFY2(m_timeline->spanCount(pane->windowIndex()) == 2, qPrintable(QStringLiteral("%1: %2").arg(pane->windowIndex()).arg(m_timeline->spanCount(pane->windowIndex()))));
     emit device->DevLogout(device->ID, channelNumber);
     for (int i = 0; i < panes.size(); ++i) {
         QCOMPARE(panes.at(i)->isOpen(), open.at(i));
