@@ -213,6 +213,11 @@ void Widget_LocalPlayback_Video::setTimeCtrl(Widget_LocalPlayback_TimeCtrl *time
     m_timeCtrl = timeline;
 }
 
+Widget_LocalPlayback_TimeCtrl *Widget_LocalPlayback_Video::timeCtrl() const
+{
+    return m_timeCtrl.data();
+}
+
 void Widget_LocalPlayback_Video::setWindowIndex(int index)
 {
     m_windowIndex = index;

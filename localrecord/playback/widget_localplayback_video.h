@@ -71,7 +71,7 @@ public:
     static QByteArray openRequest(const QList<KTLocalRecordFileInfo *> &records, bool syncPlay);
 
     void setTimeCtrl(Widget_LocalPlayback_TimeCtrl *timeline);
-    Widget_LocalPlayback_TimeCtrl *timeCtrl() const { return m_timeCtrl; }
+    Widget_LocalPlayback_TimeCtrl *timeCtrl() const;
     void setWindowIndex(int index);
     int windowIndex() const { return m_windowIndex; }
     void setChannel(ktChannelData *channel);

@@ -8,6 +8,7 @@
 // Usage: localplaybackoutline_tsan_stress [publishes]; exit 0 when all is well.
 
 #include "comm/devregistry.h"
+#include "core/model_servicelocator.h"
 #include "localrecord/playback/widget_localplayback_video.h"
 #include "sdk/wrapper_api.h"
 
@@ -18,6 +19,10 @@
 #include <cstdlib>
 #include <thread>
 #include <vector>
+
+// The device layer names these two of the client; nothing here reaches them.
+KTEquipmentModel *Model_ServiceLocator::getEquipmentModel() { return nullptr; }
+KTUser *Model_ServiceLocator::getCurrentUser() { return nullptr; }
 
 namespace {
 
