@@ -17,7 +17,6 @@
 
 #include <QCursor>
 #include <QEvent>
-#include <QIcon>
 #include <QTimer>
 
 namespace playbackcontrolbar {
@@ -27,15 +26,6 @@ constexpr int kSpriteSlice = 32;
 // Sprite style types: plain buttons, and buttons with a checked state.
 constexpr int kPlainType = 6;
 constexpr int kCheckableType = 7;
-
-// A tool cursor from the skin's svg picture, its hot spot in the middle.
-QCursor toolCursor(const QString &name)
-{
-    const QString path = skinImagePath(name, true, QStringLiteral("svg"));
-    if (path.isEmpty())
-        return QCursor(Qt::CrossCursor);
-    return QCursor(QIcon(path).pixmap(32, 32));
-}
 
 QString recordImage(bool recording)
 {
@@ -352,9 +342,9 @@ void Widget_Playback_Controlbar::refreshButtons(Widget_Playback_Video *video)
     // One override entry at most: changed in place while a tool is on, given
     // back when neither is, so the pointer shows the cursor of what lies under it.
     if (zoomOn)
-        cursor.set(playbackcontrolbar::toolCursor(QStringLiteral("preview/zoom_mouse_icon")));
+        cursor.set(skinToolCursor(QStringLiteral("preview/zoom_mouse_icon")));
     if (regionOn)
-        cursor.set(playbackcontrolbar::toolCursor(QStringLiteral("preview/Cut_mouse_icon")));
+        cursor.set(skinToolCursor(QStringLiteral("preview/Cut_mouse_icon")));
     if (!zoomOn && !regionOn)
         cursor.release();
 
