@@ -26,7 +26,8 @@ struct LocalPlayOpenRequest
     void *window = nullptr;         // native window to render into
     WrapperDrawCallback drawCallback = nullptr;     // gets the context as user
     void *unused = nullptr;
-    // Gets the status texts and the context; onLocalPlayStatus posts them.
+    // Gets the status texts and the context; the local playback pages hand
+    // playerStatusCallback (localrecord/files), which posts them.
     WrapperStatusCallback statusCallback = nullptr;
 };
 

@@ -442,16 +442,6 @@ bool releaseLocalPlay(void *session)
     return false;
 }
 
-void onLocalPlayStatus(const char *text, void *user)
-{
-    auto *context = static_cast<DevCallbackContext *>(user);
-    devregistry::Registries &r = devregistry::registries();
-    std::unique_lock<std::mutex> lock(r.registryMutex);
-    if (!context || r.localPlayMap.value(context) == nullptr)
-        return;
-    devregistry::post(context->receiver, new QDevDataEvent(context->opCode, text, context->user));
-}
-
 bool withLocalPlayContext(void *user, const std::function<void(DevCallbackContext *, void *)> &action)
 {
     auto *context = static_cast<DevCallbackContext *>(user);

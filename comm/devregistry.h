@@ -105,13 +105,10 @@ bool isLocalPlayRegistered(void *session);
 // Takes the first context (in key order) of session out of the map and frees
 // it; false when there was none.
 bool releaseLocalPlay(void *session);
-// The status callback of a local playback: while its context is registered
-// with a session, posts the text (event type = the context's operation code,
-// user = the context's user) to the context's receiver; otherwise drops it.
-void onLocalPlayStatus(const char *text, void *context);
-// For the players' draw callbacks: runs action with the context and its
-// session while holding the map's mutex, when context is a registered local
-// playback; false otherwise. The action must not call back into a registry
+// For the players' status and draw callbacks (playerStatusCallback in
+// localrecord/files posts the status texts through it): runs action with the
+// context and its session while holding the map's mutex, when context is a
+// registered local playback; false otherwise. The action must not call back into a registry
 // (localPlayDrawRect takes no lock and may be called).
 bool withLocalPlayContext(void *context, const std::function<void(DevCallbackContext *, void *)> &action);
 

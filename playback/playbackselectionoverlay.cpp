@@ -1,5 +1,9 @@
 #include "playback/playbackselectionoverlay.h"
 
+#include "sdk/wrapper_api.h"
+
+#include <cstring>
+
 void PlaybackSelectionOverlay::publish(const State &state)
 {
     auto snapshot = std::make_shared<const State>(state);
@@ -23,11 +27,20 @@ void PlaybackSelectionOverlay::draw(Painter &painter) const
 {
     const std::shared_ptr<const State> snapshot = current();
     const State &s = *snapshot;
-    if (s.device == nullptr || s.handle == nullptr || s.width <= 0 || s.height <= 0)
+    if (s.handle == nullptr || s.width <= 0 || s.height <= 0)
         return;
     // A selection not yet dragged has nothing to outline.
     if (s.zoomOn && !s.zoomSelection.isEmpty())
         painter.drawRect(s, fractions(s.zoomSelection, s.width, s.height));
     if (s.regionOn && !s.regionRect.isEmpty())
         painter.drawRect(s, fractions(s.regionRect, s.width, s.height));
+}
+
+WrapperDrawColor PlaybackSelectionOverlay::outlineColour()
+{
+    const float red[3] = {1.0f, 0.0f, 0.0f};
+    WrapperDrawColor colour;
+    static_assert(sizeof colour.bytes == sizeof red, "drawing colour size");
+    std::memcpy(colour.bytes, red, sizeof colour.bytes);
+    return colour;
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 
 class devBase;
+struct WrapperDrawColor;
 
 // What a playback window has the player outline on every rendered frame: the
 // digital zoom selection or the region snapshot selection. The player calls
@@ -17,7 +18,10 @@ class PlaybackSelectionOverlay
 public:
     struct State
     {
+        // Who draws: a remote stream's device object, or a local playback's
+        // player (vendor type) when device is null.
         devBase *device = nullptr;
+        int vendorType = 0;
         void *handle = nullptr;
         bool zoomOn = false;
         bool regionOn = false;
@@ -49,12 +53,14 @@ public:
     void publish(const State &state);
     std::shared_ptr<const State> current() const;
     // Player thread: outlines the selection of the tool that is on; nothing
-    // without device, handle, size or a selection.
+    // without handle, size or a selection.
     void draw(Painter &painter) const;
 
     // {left / w, top / h, right / w, bottom / h}, right and bottom being the
     // rectangle's last pixels.
     static Box fractions(const QRect &rect, int width, int height);
+    // The outline's colour as the players take it: red (1, 0, 0).
+    static WrapperDrawColor outlineColour();
 
 private:
     mutable std::mutex m_mutex;

@@ -969,22 +969,7 @@ void Widget_Playback_Video::mouseMoveEvent(QMouseEvent *event)
 void Widget_Playback_Video::startDrag()
 {
     pressed = false;
-    QByteArray address;
-    {
-        QDataStream stream(&address, QIODevice::WriteOnly);
-        const quint64 self = quint64(quintptr(this));
-        stream.writeRawData(reinterpret_cast<const char *>(&self), int(sizeof self));
-    }
-    auto *mime = new QMimeData;
-    mime->setData(QLatin1String(windowDragFormat), address);
-    auto *drag = new QDrag(this);
-    drag->setMimeData(mime);
-    const QPixmap icon = QIcon(skinImagePath(QStringLiteral("preview/ChannelTree"), true, QStringLiteral("svg")))
-                             .pixmap(QSize(30, 30));
-    if (!icon.isNull())
-        drag->setPixmap(icon.scaledToHeight(30));
-    drag->setHotSpot(QPoint(20, 13));
-    drag->exec(Qt::MoveAction);
+    DragPayload::startWindowDrag(this, windowDragFormat);
 }
 
 void Widget_Playback_Video::moveEvent(QMoveEvent *event)
@@ -1033,13 +1018,9 @@ bool Widget_Playback_Video::dropFrom(const QObject *source, const QMimeData *mim
     if (mime->hasFormat(QLatin1String(windowDragFormat))) {
         // The payload is a bare address: it is followed only when it names the
         // live window that runs the drag and that window belongs to this page.
-        const auto *from = qobject_cast<const Widget_Playback_Video *>(source);
-        const QByteArray bytes = mime->data(QLatin1String(windowDragFormat));
-        if (from == nullptr || bytes.size() != 8)
-            return false;
-        quint64 address = 0;
-        std::memcpy(&address, bytes.constData(), sizeof address);
-        if (address != quint64(quintptr(from)))
+        const auto *from = qobject_cast<const Widget_Playback_Video *>(
+            DragPayload::draggedWindow(source, mime, windowDragFormat));
+        if (from == nullptr)
             return false;
         if (from == this)
             return true;

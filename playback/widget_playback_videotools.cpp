@@ -83,11 +83,8 @@ class DevicePainter : public PlaybackSelectionOverlay::Painter
 public:
     void drawRect(const PlaybackSelectionOverlay::State &state, const PlaybackSelectionOverlay::Box &box) override
     {
-        const float red[3] = {1.0f, 0.0f, 0.0f};
-        WrapperDrawColor colour;
-        static_assert(sizeof colour.bytes == sizeof red, "drawing colour size");
-        std::memcpy(colour.bytes, red, sizeof colour.bytes);
-        state.device->drawRect(state.handle, colour, &box, 1);
+        if (state.device != nullptr)
+            state.device->drawRect(state.handle, PlaybackSelectionOverlay::outlineColour(), &box, 1);
     }
 };
 
@@ -514,29 +511,20 @@ void Widget_Playback_Video::endLocalRecord(bool notify)
     recording = false;
     const QDateTime end = playedDateTime();
     const int result = device != nullptr && handle != nullptr ? device->stopLocalRecord(handle) : -1;
-    KTLocalManualRecordFileInfoTable *table = Model_ServiceLocator::getLocalManualRecordTable();
-    // A refused stop may still leave a file with the recording in it: that
-    // file is kept and listed; only one without data goes.
-    const bool holdsData = QFileInfo(recordFilePath).size() > 0;
-    if (result == -1 && !holdsData) {
-        QFile::remove(recordFilePath);
-        QFile::remove(recordPicturePath);
-        if (table != nullptr)
-            table->discardRecord(recordChannelId);
-        if (notify)
-            playbackvideotools::notice(850);
-    } else {
-        if (table != nullptr)
-            table->endRecord(recordChannelId, end);
+    const bool kept = KTLocalManualRecordFileInfoTable::finishClip(
+        Model_ServiceLocator::getLocalManualRecordTable(), recordChannelId, end, result != -1, recordFilePath,
+        recordPicturePath);
+    if (kept) {
         if (ktChannelData *ch = m_channel.data())
             ch->m_recordingMark = 1000;
-        if (notify) {
-            if (result == -1)
-                playbackvideotools::notice(850);
-            playbackvideotools::typedNotice(recordFilePath, 2, result != -1);
-        }
     }
-    qCDebug(lcPlayback) << "local recording ended, result" << result << "kept" << (result != -1 || holdsData);
+    if (notify) {
+        if (result == -1)
+            playbackvideotools::notice(850);
+        if (kept)
+            playbackvideotools::typedNotice(recordFilePath, 2, result != -1);
+    }
+    qCDebug(lcPlayback) << "local recording ended, result" << result << "kept" << kept;
 }
 
 // --- tags --------------------------------------------------------------------

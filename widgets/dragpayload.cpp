@@ -1,11 +1,16 @@
 #include "widgets/dragpayload.h"
 
+#include "core/skinresource.h"
 #include "model/ktchanneldata.h"
 #include "model/ktitemdata.h"
 #include "widgets/kttreeview.h"
 #include "widgets/tableview.h"
 
 #include <QDataStream>
+#include <QDrag>
+#include <QIcon>
+#include <QPixmap>
+#include <QWidget>
 #include <QDropEvent>
 #include <QIODevice>
 #include <QMimeData>
@@ -108,6 +113,28 @@ ktChannelData *DragPayload::tableRow(const QObject *source, const QMimeData *mim
     if (!readTableRow(mime->data(QLatin1String(tableFormat)), &address))
         return nullptr;
     return qobject_cast<ktChannelData *>(ktItemData::liveNode(address));
+}
+
+void DragPayload::startWindowDrag(QWidget *window, const char *format)
+{
+    auto *mime = new QMimeData;
+    mime->setData(QLatin1String(format), encodeTableRow(quint64(quintptr(window))));
+    auto *drag = new QDrag(window);
+    drag->setMimeData(mime);
+    const QPixmap icon = QIcon(skinImagePath(QStringLiteral("preview/ChannelTree"), true, QStringLiteral("svg")))
+                             .pixmap(QSize(30, 30));
+    if (!icon.isNull())
+        drag->setPixmap(icon.scaledToHeight(30));
+    drag->setHotSpot(QPoint(20, 13));
+    drag->exec(Qt::MoveAction);
+}
+
+const QObject *DragPayload::draggedWindow(const QObject *source, const QMimeData *mime, const char *format)
+{
+    quint64 address = 0;
+    if (source == nullptr || mime == nullptr || !readTableRow(mime->data(QLatin1String(format)), &address))
+        return nullptr;
+    return address == quint64(quintptr(source)) ? source : nullptr;
 }
 
 void DragPayload::registerSource(const QObject *view)

@@ -5,6 +5,7 @@
 class QDropEvent;
 class QMimeData;
 class QObject;
+class QWidget;
 class ktChannelData;
 class ktItemData;
 
@@ -41,6 +42,14 @@ public:
     // table drag of this process.
     static ktChannelData *tableRow(const QDropEvent *event);
     static ktChannelData *tableRow(const QObject *source, const QMimeData *mime);
+
+    // A video window dragged onto another: the payload under format is the
+    // 8 bytes of the window's own address (machine byte order). startWindowDrag
+    // runs the drag from window with the channel-tree picture;
+    // draggedWindow gives the drag's source only when the payload is exactly
+    // those 8 bytes and names that very source, else null.
+    static void startWindowDrag(QWidget *window, const char *format);
+    static const QObject *draggedWindow(const QObject *source, const QMimeData *mime, const char *format);
 
     // The views that start these drags register while they live.
     static void registerSource(const QObject *view);

@@ -10,6 +10,8 @@
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -125,6 +127,22 @@ bool KTLocalManualRecordFileInfoTable::applyDeviceTime(qulonglong channelId, con
     if (record == nullptr || !recordindexdb::fillDeviceTime(*record, time))
         return false;
     finish(channelId);
+    return true;
+}
+
+bool KTLocalManualRecordFileInfoTable::finishClip(KTLocalManualRecordFileInfoTable *table, qulonglong channelId,
+                                                  const QDateTime &end, bool stopped, const QString &recordPath,
+                                                  const QString &picturePath)
+{
+    if (!stopped && QFileInfo(recordPath).size() <= 0) {
+        QFile::remove(recordPath);
+        QFile::remove(picturePath);
+        if (table != nullptr)
+            table->discardRecord(channelId);
+        return false;
+    }
+    if (table != nullptr)
+        table->endRecord(channelId, end);
     return true;
 }
 

@@ -29,6 +29,13 @@ public:
     bool applyDeviceTime(qulonglong channelId, const QDateTime &time);
     // Forgets the channel's entry without a row: its file did not survive.
     void discardRecord(qulonglong channelId);
+    // A playback clip whose recording has just been stopped (stopped: the
+    // player took the stop). A refused stop may still leave a file with the
+    // recording in it: such a clip is kept and its entry ended at end, like
+    // one stopped normally. A clip without data goes, with its picture, and
+    // leaves no row. table may be null. True when the clip was kept.
+    static bool finishClip(KTLocalManualRecordFileInfoTable *table, qulonglong channelId, const QDateTime &end,
+                           bool stopped, const QString &recordPath, const QString &picturePath);
     // Stores every manual recording still in progress and empties the map.
     void flushAll();
     // One blocking INSERT of the record's row.

@@ -6,6 +6,7 @@
 #include "comm/devlocalplay.h"
 #include "comm/devopcode.h"
 #include "comm/devregistry.h"
+#include "localrecord/files/recordfilekind.h"
 #include "sdk/base_instance.h"
 #include "sdk/dh_base_instance.h"
 #include "sdk/hik_base_instance.h"
@@ -309,7 +310,7 @@ void *tst_LocalPlay::open(int vendorType, QObject *receiver, void *user)
     request.receiver = receiver;
     request.user = user;
     request.requestJson = R"({"file name":"/records/hall.ktf"})";
-    request.statusCallback = onLocalPlayStatus;
+    request.statusCallback = playerStatusCallback;
     void *session = localPlayOpen(vendorType, DevOpCode::LocalPlayback, &request);
     localplay_test::clearCalls();
     return session;
@@ -341,7 +342,7 @@ void tst_LocalPlay::openRegistersThePlayback()
     request.requestJson = requestJson;
     request.window = &window;
     request.drawCallback = localplay_test::drawn;
-    request.statusCallback = onLocalPlayStatus;
+    request.statusCallback = playerStatusCallback;
 
     void *session = localPlayOpen(vendorType, DevOpCode::LocalPlayback, &request);
     QCOMPARE(calls(), player.isEmpty() ? QStringList() : QStringList{player});
@@ -355,7 +356,7 @@ void tst_LocalPlay::openRegistersThePlayback()
     const LocalPlaybackRecord record = localplay_test::g_lastRecord;
     QCOMPARE(record.request, requestJson);
     QCOMPARE(record.window, static_cast<void *>(&window));
-    QVERIFY(record.statusCallback == onLocalPlayStatus);
+    QVERIFY(record.statusCallback == playerStatusCallback);
     QVERIFY(record.drawCallback == localplay_test::drawn);
     const auto *context = static_cast<const DevCallbackContext *>(record.user);
     QVERIFY(context);
@@ -382,13 +383,13 @@ void tst_LocalPlay::playerThatCannotOpenRegistersNothing()
     LocalPlayOpenRequest request;
     request.receiver = &receiver;
     request.requestJson = R"({"file name":"/records/broken.ktf"})";
-    request.statusCallback = onLocalPlayStatus;
+    request.statusCallback = playerStatusCallback;
 
     QVERIFY(!localPlayOpen(0, DevOpCode::LocalPlayback, &request));
     QVERIFY(!isLocalPlayRegistered(nullptr));
     QVERIFY(!localPlayOpen(0, DevOpCode::LocalPlayback, nullptr));
     // A late status of the refused open names a context that is gone.
-    onLocalPlayStatus(R"({"status":"open failed"})", localplay_test::g_lastRecord.user);
+    playerStatusCallback(R"({"status":"open failed"})", localplay_test::g_lastRecord.user);
     QCoreApplication::sendPostedEvents(&receiver);
     QVERIFY(receiver.events.isEmpty());
 }
@@ -523,7 +524,7 @@ void tst_LocalPlay::closeStopsThePlayerOnce()
     QCOMPARE(calls(), QStringList{stop});
     QCOMPARE(int(localplay_test::g_deletedPlayers), 1);
     // So is a late status text of the closed playback.
-    onLocalPlayStatus(R"({"status":"late"})", context);
+    playerStatusCallback(R"({"status":"late"})", context);
     QCoreApplication::sendPostedEvents(&receiver);
     QCOMPARE(receiver.events.size(), 1);
 }
@@ -576,7 +577,7 @@ void tst_LocalPlay::statusOfADestroyedReceiverIsDropped()
     void *context = localplay_test::g_lastRecord.user;
     delete receiver;
 
-    onLocalPlayStatus(R"({"status":"play"})", context);
+    playerStatusCallback(R"({"status":"play"})", context);
     QCoreApplication::processEvents();
     localPlayClose(2, session);
     QCOMPARE(int(localplay_test::g_deletedPlayers), 1);
@@ -595,7 +596,7 @@ void tst_LocalPlay::statusTextsFromAPlayerThreadDuringClose()
         std::atomic<int> sent{0};
         std::thread player([&running, &sent, context] {
             while (running.load()) {
-                onLocalPlayStatus(R"({"status":"playing"})", context);
+                playerStatusCallback(R"({"status":"playing"})", context);
                 ++sent;
             }
         });
@@ -611,7 +612,7 @@ void tst_LocalPlay::statusTextsFromAPlayerThreadDuringClose()
         const int delivered = receiver.events.size();
         QVERIFY(delivered >= 20);
         QVERIFY(delivered < sent.load());
-        onLocalPlayStatus(R"({"status":"late"})", context);
+        playerStatusCallback(R"({"status":"late"})", context);
         QCoreApplication::sendPostedEvents(&receiver);
         QCOMPARE(receiver.events.size(), delivered);
         receiver.events.clear();

@@ -10,6 +10,7 @@
 #include "comm/devlocalplay.h"
 #include "comm/devopcode.h"
 #include "comm/devregistry.h"
+#include "localrecord/files/recordfilekind.h"
 #include "playback/ktindexobject.h"
 #include "playback/ktpbdownloadfilemodel.h"
 #include "playback/widget_playback_downloadrecord_file.h"
@@ -227,7 +228,7 @@ void tst_WidgetPlaybackDownloadFileDevsim::verifyPlaysLocally(const QString &pat
     open.receiver = &receiver;
     open.requestJson = request.constData();
     open.window = reinterpret_cast<void *>(window.winId());
-    open.statusCallback = onLocalPlayStatus;
+    open.statusCallback = playerStatusCallback;
     void *session = localPlayOpen(0, DevOpCode::LocalPlayback, &open);
     QVERIFY(session != nullptr);
     const bool shown = QTest::qWaitFor(
