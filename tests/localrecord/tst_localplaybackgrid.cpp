@@ -961,6 +961,11 @@ void tst_LocalPlaybackGrid::fisheyeForm()
                                                {"soundBtn", 256}, {"captureBtn", 30},      {"recordBtn", 207}};
     for (const auto &tip : tips)
         QCOMPARE(fisheyeButton(tip.first)->toolTip(), LanguageTable::text(tip.second));
+    // Every button but the two hidden ones without a picture shows a sprite of the skin.
+    for (const QString &name : order.mid(2)) {
+        const QString image = fisheyeButton(name.toLatin1().constData())->stateImage();
+        QVERIFY2(QFile::exists(image), qPrintable(name + QLatin1Char(' ') + image));
+    }
     QCOMPARE(fisheyeButton("playBtn")->iconSize(), QSize(32, 30));
     QCOMPARE(fisheyeButton("stopBtn")->iconSize(), QSize(30, 30));
     QCOMPARE(imageOf("m_pBtnPlayControl"), QStringLiteral("faster_nor"));
