@@ -171,6 +171,7 @@ bool Widget_LocalPlayback_Controlbar::eventFilter(QObject *watched, QEvent *even
     case QEvent::Hide:
         bar->hideMenu();
         bar->hide();
+        cursor.release();
         break;
     default:
         break;
