@@ -1,7 +1,6 @@
 #include "localrecord/playback/widget_localplayback_controlbar.h"
 
 #include "accounts/ktcuruserright.h"
-#include "core/alarmbarhook.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
@@ -131,13 +130,7 @@ Widget_LocalPlayback_Video *Widget_LocalPlayback_Controlbar::selectCurrent()
 
 QRect Widget_LocalPlayback_Controlbar::paneRect(const Widget_LocalPlayback_Video *target) const
 {
-    if (target == nullptr || videoGrid.isNull())
-        return QRect();
-    // Panes sit in the grid's layout, possibly inside a nested widget.
-    const QPoint topLeft = videoGrid->isAncestorOf(target)
-                               ? target->mapTo(videoGrid.data(), QPoint(0, 0))
-                               : videoGrid->mapFromGlobal(target->mapToGlobal(QPoint(0, 0)));
-    return QRect(topLeft, target->size());
+    return Widget_Video_Controlbar::cellRectIn(videoGrid.data(), target);
 }
 
 QPoint Widget_LocalPlayback_Controlbar::pointerInGrid() const
@@ -246,13 +239,7 @@ bool Widget_LocalPlayback_Controlbar::positionBar(Widget_LocalPlayback_Video *ta
 {
     if (target == nullptr || bar.isNull() || videoGrid.isNull())
         return false;
-    const QRect rect = paneRect(target);
-    const QPoint global = videoGrid->mapToGlobal(rect.topLeft());
-    const int barHeight = bar->height();
-    // Inside the pane's border, along its bottom edge.
-    bar->setFixedWidth(qMax(0, rect.width() - 2));
-    bar->move(global.x() + 1, global.y() + rect.height() - barHeight - 2);
-    if (!AlarmBarHook::fits(global.y() + rect.height() - barHeight, global.x() + rect.width(), barHeight))
+    if (!bar->placeOverCell(videoGrid.data(), paneRect(target)))
         return false;
     updateButtons(target);
     if (bar->isVisible() && !pane.isNull())
@@ -306,9 +293,7 @@ void Widget_LocalPlayback_Controlbar::hideTick()
 {
     if (bar.isNull() || bar->isHidden() || pane.isNull())
         return;
-    if (paneRect(pane).contains(pointerInGrid()))
-        return;
-    if (bar->isMenuShown() && bar->menuGeometry().contains(QCursor::pos()))
+    if (bar->pointerKeepsBar(videoGrid.data(), paneRect(pane)))
         return;
     hideRow();
 }
