@@ -24,6 +24,7 @@ class Widget_Video;
 class ktChannelData;
 class ktGroupData;
 class repairRecFile;
+struct WrapperDrawColor;
 
 // The selected pane of a local playback page. The page hands this part of
 // itself to each of its panes; a pane that is selected stores itself here
@@ -116,6 +117,14 @@ public:
     // The draw callback given to the engine: on an engine thread, with the
     // playback's callback context; outlines the zoom selection.
     static void paneDrawCallback(void *context);
+    // What the draw callback does, with the pane's overlay and the player's
+    // drawing entry given: under the local-playback registry's lock, when
+    // context is a registered playback, the overlay of its receiver is drawn
+    // through drawRect for that playback. Nothing else is touched, so a
+    // stress can run it without panes.
+    using OverlayOf = const PlaybackSelectionOverlay *(*)(const QObject *receiver);
+    using DrawRect = int (*)(int vendorType, void *session, WrapperDrawColor colour, const void *shape, int value);
+    static void drawOutline(void *context, OverlayOf overlayOf, DrawRect drawRect);
 
     // State the page reads and writes.
     bool isOpen() const { return m_handle != nullptr; }
@@ -150,6 +159,9 @@ public:
     bool isZoomMode() const { return m_zoomMode; }
     bool isFisheyeMouseMode() const { return m_fisheyeMouseMode; }
     void setFisheyeMouseMode(bool on);
+    // The fisheye view's request for a mouse event on the surface (empty:
+    // the event sends nothing); moves the press and current points.
+    QByteArray fisheyeMouseRequest(QEvent *event);
     // The zoom selection being dragged and the part of the picture shown
     // (empty: the whole picture), in surface pixels.
     QRect zoomSelection() const { return m_selection; }

@@ -4,7 +4,6 @@
 #include "localrecord/playback/widget_localplayback_video.h"
 
 #include "comm/devlocalplay.h"
-#include "comm/devregistry.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "model/ktchanneldata.h"
@@ -41,27 +40,6 @@ QCursor zoomCursor()
                        .pixmap(32, 32));
 }
 
-// Draws the outline through the local playback's player.
-class PlayerPainter : public PlaybackSelectionOverlay::Painter
-{
-public:
-    explicit PlayerPainter(void *session)
-        : m_session(session)
-    {
-    }
-
-    void drawRect(const PlaybackSelectionOverlay::State &state, const PlaybackSelectionOverlay::Box &box) override
-    {
-        // Only the playback the engine calls for: a snapshot published for
-        // an older playback of the pane draws nothing.
-        if (state.handle == m_session)
-            localPlayDrawRect(state.vendorType, state.handle, PlaybackSelectionOverlay::outlineColour(), &box, 1);
-    }
-
-private:
-    void *m_session;
-};
-
 } // namespace localplaybackvideomouse
 
 // --- the outline -------------------------------------------------------------
@@ -80,16 +58,13 @@ void Widget_LocalPlayback_Video::publishOverlay()
 
 void Widget_LocalPlayback_Video::paneDrawCallback(void *context)
 {
-    // The registry's lock is held while the context is found and the outline
-    // drawn: a pane closes its playback (and so takes the context out) before
-    // it goes, so the receiver found here is alive.
-    withLocalPlayContext(context, [](DevCallbackContext *found, void *session) {
-        const auto *pane = static_cast<const Widget_LocalPlayback_Video *>(found->receiver);
-        if (pane == nullptr)
-            return;
-        localplaybackvideomouse::PlayerPainter painter(session);
-        pane->m_overlay.draw(painter);
-    });
+    drawOutline(
+        context,
+        [](const QObject *receiver) -> const PlaybackSelectionOverlay * {
+            const auto *pane = static_cast<const Widget_LocalPlayback_Video *>(receiver);
+            return pane != nullptr ? &pane->m_overlay : nullptr;
+        },
+        &localPlayDrawRect);
 }
 
 // --- digital zoom ------------------------------------------------------------
@@ -186,7 +161,7 @@ void Widget_LocalPlayback_Video::handleZoomMouse(QEvent *event)
 
 // --- fisheye mouse -----------------------------------------------------------
 
-void Widget_LocalPlayback_Video::sendFisheyeMouse(QEvent *event)
+QByteArray Widget_LocalPlayback_Video::fisheyeMouseRequest(QEvent *event)
 {
     QString flag;
     QPoint position = m_currentPoint;
@@ -220,19 +195,25 @@ void Widget_LocalPlayback_Video::sendFisheyeMouse(QEvent *event)
         wheel = true;
         break;
     default:
-        return;
+        return QByteArray();
     }
     const int w = m_surface->width();
     const int h = m_surface->height();
     if (w <= 0 || h <= 0)
-        return;
+        return QByteArray();
     QJsonObject request{{QStringLiteral("mouse flag"), flag},
                         {QStringLiteral("mouse x"), double(position.x()) / w},
                         {QStringLiteral("mouse y"), double(position.y()) / h}};
     if (wheel)
         request.insert(QStringLiteral("mouse delta"), delta);
-    const QByteArray json = QJsonDocument(request).toJson();
-    localPlayFishControl(m_vendorType, m_handle, json.constData());
+    return QJsonDocument(request).toJson();
+}
+
+void Widget_LocalPlayback_Video::sendFisheyeMouse(QEvent *event)
+{
+    const QByteArray json = fisheyeMouseRequest(event);
+    if (!json.isEmpty())
+        localPlayFishControl(m_vendorType, m_handle, json.constData());
 }
 
 // --- events ------------------------------------------------------------------
