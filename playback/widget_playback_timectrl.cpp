@@ -3,7 +3,6 @@
 #include "playback/ktmodifydownloadtime.h"
 
 #include "core/languagetable.h"
-#include "core/skinresource.h"
 #include "storage/localconfig.h"
 #include "widgets/sstoolbutton.h"
 
@@ -12,7 +11,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -20,13 +18,10 @@ Q_LOGGING_CATEGORY(lcPlaybackTimeline, "zelvo.playback.timeline", QtInfoMsg)
 
 namespace timectrldetail {
 
-const int kLabelWidth = 120;
-const int kHeaderHeight = 30;
-const int kRowHeight = 25;
-const int kBarHeight = 20;
-const int kVisibleSteps = 12;
-const int kMinutesPerStep[6] = {120, 60, 30, 15, 10, 5};
-const int kTotalSteps[6] = {12, 24, 48, 96, 144, 288};
+using TimelineLayout::kHeaderHeight;
+using TimelineLayout::kLabelWidth;
+using TimelineLayout::kRowHeight;
+const int kVisibleSteps = TimelineLayout::kVisibleDivisions;
 
 int secsOfDay(const DevTime &t)
 {
@@ -53,77 +48,23 @@ QString clockText(int secs)
     return QString::asprintf("%02d:%02d:%02d", secs / 3600, secs / 60 % 60, secs % 60);
 }
 
-// Parsed once for every paint of every timeline; kept to the end of the
-// process so it never outlives the application object it was made under.
-QSvgRenderer &pointerPicture()
-{
-    static QSvgRenderer *renderer = new QSvgRenderer(
-        skinImagePath(QStringLiteral("playback/Pointer"), true, QStringLiteral("svg")));
-    return *renderer;
-}
-
-// The pointer picture (9 x 5) with its top left at (x, y). Drawn from an image
-// made once per pixel ratio: every playing window's pointer is painted again
-// on each tick.
-void drawPointerPicture(QPainter &painter, int x, int y)
-{
-    QSvgRenderer &picture = pointerPicture();
-    if (!picture.isValid())
-        return;
-    if (painter.transform().type() > QTransform::TxTranslate) {
-        picture.render(&painter, QRectF(x, y, 9, 5));
-        return;
-    }
-    static QImage cached;
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    if (cached.isNull() || cached.devicePixelRatio() != ratio) {
-        cached = QImage(QSize(9, 5) * ratio, QImage::Format_ARGB32_Premultiplied);
-        cached.setDevicePixelRatio(ratio);
-        cached.fill(Qt::transparent);
-        QPainter cachePainter(&cached);
-        picture.render(&cachePainter, QRectF(0, 0, 9, 5));
-    }
-    painter.drawImage(QPoint(x, y), cached);
-}
-
 } // namespace timectrldetail
-
-// The scale's time-to-pixel mapping with the view's start worked out once:
-// painting maps every record file of every row.
-struct Widget_Playback_TimeCtrl::ScaleMap
-{
-    int viewStartSecs;
-    int stepSecs;
-    int stepWidth;
-
-    int x(int secsOfDay) const
-    {
-        const int secs = secsOfDay - viewStartSecs;
-        return int(double(secs % stepSecs) / stepSecs * stepWidth + stepWidth * (secs / stepSecs) + 0.5);
-    }
-};
 
 namespace tcd = timectrldetail;
 
-int recordTypePriority(int recordType)
-{
-    switch (recordType) {
-    case 0x2: return 8;
-    case 0x4: return 7;
-    case 0x8: return 6;
-    case 0x100: return 5;
-    case 0x10: return 4;
-    case 0x20: return 3;
-    case 0x40: return 2;
-    default: return 1;
-    }
-}
+namespace {
 
-void drawTimelinePointer(QPainter &painter, int x, int top, int height)
+// Record files compare and map by their times of day.
+struct RemoteSpanKeys
 {
-    painter.drawLine(x, top, x, top + height - 5);
-    timectrldetail::drawPointerPicture(painter, x - 4, top - 5);
-}
+    static qint64 begin(const RecordSpan &span) { return tcd::secsOfDay(span.record.begin); }
+    static qint64 end(const RecordSpan &span) { return tcd::secsOfDay(span.record.end); }
+    static int secsOfDay(qint64 key) { return int(key); }
+    static qint64 day(qint64) { return 0; }
+    static int recordType(const RecordSpan &span) { return span.record.recordType; }
+};
+
+} // namespace
 
 Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent)
     : QWidget(parent)
@@ -134,18 +75,12 @@ Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent)
     for (int i = 0; i < rows; ++i)
         m_rows.append(new TimelineRow);
 
-    auto makeButton = [this](const char *icon, int tip, void (Widget_Playback_TimeCtrl::*slot)()) {
-        auto *button = new SSToolButton(this);
-        button->setFixedSize(20, 20);
-        button->setStateImage(skinImagePath(QLatin1String(icon), true, QStringLiteral("svg")), 3, 20, 0, 0);
-        button->setToolTip(LanguageTable::text(tip));
-        connect(button, &QToolButton::clicked, this, slot);
-        return button;
-    };
-    m_btnPrev = makeButton("playback/LeftTimeline", 848, &Widget_Playback_TimeCtrl::btnNext);
-    m_btnNext = makeButton("playback/RightTimeline", 849, &Widget_Playback_TimeCtrl::btnForward);
-    m_btnZoomFiner = makeButton("playback/Zoom+Timeline", 322, &Widget_Playback_TimeCtrl::btnZoomOut);
-    m_btnZoomCoarser = makeButton("playback/Zoom-Timeline", 319, &Widget_Playback_TimeCtrl::btnZoomIn);
+    const TimelineButtons buttons = makeTimelineButtons(
+        this, [this] { btnNext(); }, [this] { btnForward(); }, [this] { btnZoomOut(); }, [this] { btnZoomIn(); });
+    m_btnPrev = buttons.earlier;
+    m_btnNext = buttons.later;
+    m_btnZoomFiner = buttons.finer;
+    m_btnZoomCoarser = buttons.coarser;
 
     setMouseTracking(true);
     setMinimumHeight(135);
@@ -294,7 +229,7 @@ int Widget_Playback_TimeCtrl::viewStartSecs() const
 
 int Widget_Playback_TimeCtrl::timeToX(int h, int m, int s) const
 {
-    return ScaleMap{viewStartSecs(), m_minutesPerStep * 60, m_stepWidth}.x(h * 3600 + m * 60 + s);
+    return TimelineScale{viewStartSecs(), m_minutesPerStep * 60, m_stepWidth}.x(h * 3600 + m * 60 + s);
 }
 
 QTime Widget_Playback_TimeCtrl::xToTime(int x) const
@@ -357,32 +292,17 @@ QList<Widget_Playback_TimeCtrl::PaintedBar> Widget_Playback_TimeCtrl::paintedBar
     return bars;
 }
 
-const std::vector<int> &Widget_Playback_TimeCtrl::spanRunningEnds(int window) const
+TimelineRunningEnds &Widget_Playback_TimeCtrl::spanRunningEnds(int window) const
 {
     if (m_runningEnds.size() != size_t(m_rows.size()))
         m_runningEnds.resize(size_t(m_rows.size()));
-    RunningEnds &ends = m_runningEnds[size_t(window)];
-    const QList<RecordSpan *> &spans = m_rows[window]->spans;
-    const bool current = int(ends.ends.size()) == spans.size()
-                         && (spans.isEmpty() || (ends.first == spans.first() && ends.last == spans.last()));
-    if (!current) {
-        ends.ends.clear();
-        ends.ends.reserve(size_t(spans.size()));
-        int latest = 0;
-        for (const RecordSpan *span : spans) {
-            latest = std::max(latest, tcd::secsOfDay(span->record.end));
-            ends.ends.push_back(latest);
-        }
-        ends.first = spans.isEmpty() ? nullptr : spans.first();
-        ends.last = spans.isEmpty() ? nullptr : spans.last();
-    }
-    return ends.ends;
+    return m_runningEnds[size_t(window)];
 }
 
 void Widget_Playback_TimeCtrl::forgetRunningEnds(int window)
 {
     if (size_t(window) < m_runningEnds.size())
-        m_runningEnds[size_t(window)] = RunningEnds();
+        m_runningEnds[size_t(window)] = TimelineRunningEnds();
 }
 
 template<typename Visit>
@@ -392,64 +312,15 @@ void Widget_Playback_TimeCtrl::forEachPaintedBar(int shownRow, const Visit &visi
     if (!validWindow(window))
         return;
     const int rowTop = tcd::kHeaderHeight + tcd::kRowHeight * shownRow;
-    const int scaleEnd = tcd::kVisibleSteps * m_stepWidth;
-    const ScaleMap map{viewStartSecs(), m_minutesPerStep * 60, m_stepWidth};
-    // Files that end two steps before the view or begin a step after it
-    // cannot give a bar; a whole day of them is skipped without mapping.
-    const int skipEndBefore = map.viewStartSecs - 2 * map.stepSecs;
-    const int skipBeginFrom = map.viewStartSecs + (tcd::kVisibleSteps + 1) * map.stepSecs;
-    // One pass in list order: a later file that overlaps an earlier one starts
-    // where the earlier ended, and a lower-priority type never covers a bar
-    // drawn before it.
-    const QList<RecordSpan *> &spans = m_rows[window]->spans;
-    // Every file before the first whose running end reaches the view is
-    // skipped below without drawing: start there, with its running end.
-    const std::vector<int> &runningEnds = spanRunningEnds(window);
-    const int startIndex = int(std::upper_bound(runningEnds.begin(), runningEnds.end(), skipEndBefore)
-                               - runningEnds.begin());
-    int latestEnd = startIndex > 0 ? runningEnds[size_t(startIndex - 1)] : 0;
-    int lastRight = 0;
-    int lastPriority = 1;
-    bool first = startIndex == 0;
-    for (int index = startIndex; index < spans.size(); ++index) {
-        const RecordSpan *span = spans.at(index);
-        // The running end only grows: once it passes the view every later
-        // file either ends before it or is moved to begin after the view.
-        if (!first && latestEnd >= skipBeginFrom)
-            break;
-        int begin = tcd::secsOfDay(span->record.begin);
-        const int end = tcd::secsOfDay(span->record.end);
-        if (!first) {
-            if (end <= latestEnd)
-                continue;
-            if (begin < latestEnd)
-                begin = latestEnd;
-        }
-        first = false;
-        latestEnd = end;
-        if (end <= skipEndBefore || begin >= skipBeginFrom)
-            continue;
-        int left = tcd::kLabelWidth + map.x(begin);
-        int right = tcd::kLabelWidth + std::min(map.x(end), scaleEnd);
-        if (left == right)
-            ++right;
-        if (left < tcd::kLabelWidth)
-            left = tcd::kLabelWidth;
-        const int priority = recordTypePriority(span->record.recordType);
-        if (left < lastRight && priority < lastPriority)
-            left = lastRight;
-        if (left < right) {
-            visit(QRect(left, rowTop, right - left, tcd::kBarHeight), span);
-            lastRight = right;
-            lastPriority = priority;
-        }
-    }
+    forEachTimelineBar<RemoteSpanKeys>(m_rows[window]->spans, spanRunningEnds(window),
+                                       TimelineScale{viewStartSecs(), m_minutesPerStep * 60, m_stepWidth}, rowTop,
+                                       visit);
 }
 
 void Widget_Playback_TimeCtrl::applyZoom(bool finer)
 {
-    m_minutesPerStep = tcd::kMinutesPerStep[m_zoomLevel];
-    m_totalSteps = tcd::kTotalSteps[m_zoomLevel];
+    m_minutesPerStep = TimelineLayout::kMinutesPerDivision[m_zoomLevel];
+    m_totalSteps = TimelineLayout::kMaxDivision[m_zoomLevel];
     const QTime reference = m_syncMode ? m_sharedPointer : pointerTime(m_currentWindow);
     const int m = tcd::secsOfDay(reference) / 60;
     m_pixelOffset = 0;
@@ -540,10 +411,6 @@ void Widget_Playback_TimeCtrl::resizeEvent(QResizeEvent *event)
 // every pointer tick.
 struct Widget_Playback_TimeCtrl::StaticLayer
 {
-    QSize size;
-    qreal pixelRatio = 0;
-    int dpiX = 0;
-    int dpiY = 0;
     QFont font;
     QString rowText;
     QTime viewStart;
@@ -556,12 +423,10 @@ struct Widget_Playback_TimeCtrl::StaticLayer
     int rowCount = 0;
     bool dark = false;
     bool green = false;
-    QImage image;
 
     bool sameAs(const StaticLayer &o) const
     {
-        return size == o.size && pixelRatio == o.pixelRatio && dpiX == o.dpiX && dpiY == o.dpiY
-               && viewStart == o.viewStart && pixelOffset == o.pixelOffset && minutesPerStep == o.minutesPerStep
+        return viewStart == o.viewStart && pixelOffset == o.pixelOffset && minutesPerStep == o.minutesPerStep
                && stepWidth == o.stepWidth && rowMode == o.rowMode && singleWindowCopy == o.singleWindowCopy
                && currentWindow == o.currentWindow && rowCount == o.rowCount && dark == o.dark && green == o.green
                && rowText == o.rowText && font == o.font;
@@ -581,20 +446,11 @@ void Widget_Playback_TimeCtrl::paintStaticLayer(QPainter &painter, const QRect &
         painter.drawText(QRect(r.left() + 105 + m_pixelOffset + i * m_stepWidth, r.top() + 12, 31, 10),
                          Qt::AlignCenter, labels.at(i));
 
-    QColor barColor(199, 214, 222);
-    if (layer.green)
-        barColor = QColor(211, 229, 218);
-    else if (layer.dark)
-        barColor = QColor(65, 67, 69);
+    const QColor barColor = timelineRowColor(layer.green, layer.dark);
     painter.setFont(m_rowFont);
     for (int shown = 0; shown < shownRowCount(); ++shown) {
         const int window = shownWindow(shown);
-        const int rowTop = r.top() + tcd::kHeaderHeight + tcd::kRowHeight * shown;
-        const bool highlighted = m_rowMode != 4 || window == m_currentWindow;
-        painter.setPen(highlighted ? QColor(255, 0, 0) : QColor(0, 43, 54));
-        painter.drawText(QRect(r.left(), rowTop, tcd::kLabelWidth, tcd::kBarHeight), Qt::AlignCenter,
-                         QStringLiteral("%1 %2").arg(layer.rowText).arg(window + 1, 2, 10, QLatin1Char('0')));
-        painter.fillRect(QRect(r.left() + tcd::kLabelWidth, rowTop, r.width() - tcd::kLabelWidth, tcd::kBarHeight),
+        paintTimelineRow(painter, r, shown, layer.rowText, window, m_rowMode != 4 || window == m_currentWindow,
                          barColor);
     }
 }
@@ -605,10 +461,6 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
     const QRect r = rect();
 
     StaticLayer now;
-    now.size = r.size();
-    now.pixelRatio = painter.device()->devicePixelRatioF();
-    now.dpiX = painter.device()->logicalDpiX();
-    now.dpiY = painter.device()->logicalDpiY();
     now.font = painter.font();
     now.rowText = LanguageTable::text(313);
     now.viewStart = m_viewStart;
@@ -621,44 +473,17 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
     now.rowCount = m_rows.size();
     now.dark = tcd::isBrand("BRAND_200");
     now.green = tcd::isBrand("BRAND_166");
-    if (!m_staticLayer || !m_staticLayer->sameAs(now)) {
-        now.image = QImage(r.size() * now.pixelRatio, QImage::Format_RGB32);
-        now.image.setDevicePixelRatio(now.pixelRatio);
-        // Text sizes in points follow the device the timeline is painted on.
-        now.image.setDotsPerMeterX(qRound(now.dpiX / 0.0254));
-        now.image.setDotsPerMeterY(qRound(now.dpiY / 0.0254));
-        QPainter layerPainter(&now.image);
-        layerPainter.setRenderHints(painter.renderHints());
-        paintStaticLayer(layerPainter, QRect(QPoint(0, 0), r.size()), now);
-        layerPainter.end();
+    const bool changed = !m_staticLayer || !m_staticLayer->sameAs(now);
+    if (changed)
         m_staticLayer = std::make_unique<StaticLayer>(std::move(now));
-    }
-    painter.drawImage(r.topLeft(), m_staticLayer->image);
+    m_layerImage.paint(painter, r, changed, [this](QPainter &layer, const QRect &area) {
+        paintStaticLayer(layer, area, *m_staticLayer);
+    });
 
     const int rows = shownRowCount();
     for (int shown = 0; shown < rows; ++shown) {
-        // Back-to-back bars of one colour are filled as one rectangle: the
-        // same pixels in a fraction of the fills, a day of short files being
-        // thousands of bars one or two pixels wide.
-        QRect run;
-        QColor runColor;
-        forEachPaintedBar(shown, [&](const QRect &bar, const RecordSpan *span) {
-            const QColor &color = span->color;
-            // Overlapping fills of one colour give the same pixels only when opaque.
-            const bool joins = !run.isNull() && color == runColor && bar.left() >= run.left()
-                               && bar.right() >= run.right()
-                               && (bar.left() == run.right() + 1 || (bar.left() <= run.right() && color.alpha() == 255));
-            if (joins) {
-                run.setRight(bar.right());
-                return;
-            }
-            if (!run.isNull())
-                painter.fillRect(run, runColor);
-            run = bar;
-            runColor = color;
-        });
-        if (!run.isNull())
-            painter.fillRect(run, runColor);
+        TimelineBarFill fill(painter);
+        forEachPaintedBar(shown, [&fill](const QRect &bar, const RecordSpan *span) { fill.add(bar, span->color); });
     }
 
     painter.setPen(QColor(31, 78, 106));
@@ -957,8 +782,8 @@ void Widget_Playback_TimeCtrl::paintClipMarks(QPainter &painter)
         return;
     const int startX = m_startPoint.x();
     const int endX = m_pVideoClipEndPoint.x();
-    tcd::drawPointerPicture(painter, startX - 4, tcd::kHeaderHeight - 5);
-    tcd::drawPointerPicture(painter, endX - 4, tcd::kHeaderHeight - 5);
+    drawTimelinePointerPicture(painter, startX - 4, tcd::kHeaderHeight - 5);
+    drawTimelinePointerPicture(painter, endX - 4, tcd::kHeaderHeight - 5);
     m_bandWidth = endX - startX;
     painter.save();
     painter.setPen(QColor(230, 184, 175, 80));

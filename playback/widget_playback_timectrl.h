@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/timelinebars.h"
 #include "storage/devtime.h"
 #include "widgets/dialog_base.h"
 
@@ -47,13 +48,6 @@ struct TimelineRow
     int lastType = 0;
     QList<RecordSpan *> spans;
 };
-
-// Draws a play-position pointer: a vertical line and the pointer picture above
-// it. Shared by the remote and the local playback timelines.
-void drawTimelinePointer(QPainter &painter, int x, int top, int height);
-
-// Drawing priority of a record type where bars overlap (higher wins).
-int recordTypePriority(int recordType);
 
 // The record timeline under the playback grid: a 24-hour scale with six zoom
 // levels and paging, one row of record bars and a play pointer per window.
@@ -167,20 +161,11 @@ private:
     int shownWindow(int shownRow) const;
     bool validWindow(int window) const { return window >= 0 && window < m_rows.size(); }
     void setCursorShape(int shape);
-    struct ScaleMap;
     struct StaticLayer;
     void paintStaticLayer(QPainter &painter, const QRect &r, const StaticLayer &layer) const;
     template<typename Visit>
     void forEachPaintedBar(int shownRow, const Visit &visit) const;
-    // Per window, the latest end among its first n files, for each n: where
-    // painting may start in a long row. Made again when the row changes.
-    struct RunningEnds
-    {
-        const RecordSpan *first = nullptr;
-        const RecordSpan *last = nullptr;
-        std::vector<int> ends;
-    };
-    const std::vector<int> &spanRunningEnds(int window) const;
+    TimelineRunningEnds &spanRunningEnds(int window) const;
     void forgetRunningEnds(int window);
     // clip marks
     int rowsWithRecords() const;
@@ -242,5 +227,6 @@ private:
     int m_markY = 0;
     DialogRunner m_runDialog;
     std::unique_ptr<StaticLayer> m_staticLayer;
-    mutable std::vector<RunningEnds> m_runningEnds;
+    TimelineLayerImage m_layerImage;
+    mutable std::vector<TimelineRunningEnds> m_runningEnds;
 };

@@ -18,6 +18,7 @@
 
 class QPainter;
 class SSToolButton;
+class TimelineLayerImage;
 
 // The timeline strip under the local playback grid: one row per pane with the
 // recorded periods of the pane's channel for the searched day, a 12-division
@@ -171,6 +172,7 @@ private:
     SSToolButton *m_btnZoomFiner = nullptr;
     SSToolButton *m_btnZoomCoarser = nullptr;
     std::unique_ptr<StaticLayer> m_staticLayer;
+    std::unique_ptr<TimelineLayerImage> m_layerImage;
 };
 
 static_assert(sizeof(Widget_LocalPlayback_TimeCtrl::RecordSpan) == 64, "the span record is 64 bytes");

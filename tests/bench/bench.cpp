@@ -1024,8 +1024,9 @@ int main(int argc, char *argv[])
                                                            "to the last cell's first picture, against a fresh grid."));
     parser.addOption(tourStepOption);
     const QCommandLineOption timelineOption(QStringLiteral("timeline"),
-                                            QStringLiteral("Only the playback timeline: 4 rows of 2,880 record files "
-                                                           "(120 with --smoke) painted at zoom levels 0 and 5 against "
+                                            QStringLiteral("Only the playback timelines: 4 rows of 2,880 record files "
+                                                           "(120 with --smoke) painted by the remote and the local "
+                                                           "playback timeline at zoom levels 0 and 5 against "
                                                            "a bare fillRect loop, and 16 windows' day search results "
                                                            "(2 of 40) taken in against a bare QJsonDocument loop."));
     parser.addOption(timelineOption);

@@ -4,6 +4,7 @@
 #include "timelinesearchbench.h"
 
 #include "core/languagetable.h"
+#include "localrecord/playback/widget_localplayback_timectrl.h"
 #include "playback/widget_playback_timectrl.h"
 #include "storage/localconfig.h"
 
@@ -48,23 +49,56 @@ DevTime devTime(int secs)
     return t;
 }
 
+struct DaySpan
+{
+    int begin;
+    int end;
+    int recordType;
+    QColor color;
+};
+
 // One day of back-to-back 30-second files per row (as many as asked, spread
 // over the day); every 40th is a motion file that starts inside the one
 // before it.
+std::vector<DaySpan> daySpans(int spansPerRow)
+{
+    std::vector<DaySpan> spans;
+    const int spacing = 24 * 3600 / spansPerRow;
+    for (int i = 0; i < spansPerRow; ++i) {
+        const bool motion = i % 40 == 39;
+        spans.push_back({i * spacing - (motion ? kSpanSecs / 2 : 0), std::min(i * spacing + kSpanSecs, 24 * 3600 - 1),
+                         motion ? 0x4 : 0x1, motion ? QColor(0xFF, 0xFF, 0x00) : QColor(0x00, 0xFF, 0x00)});
+    }
+    return spans;
+}
+
 void fillRows(Widget_Playback_TimeCtrl &timeline, int spansPerRow)
 {
-    const int spacing = 24 * 3600 / spansPerRow;
+    const std::vector<DaySpan> day = daySpans(spansPerRow);
     for (int row = 0; row < kRows; ++row) {
-        for (int i = 0; i < spansPerRow; ++i) {
+        for (size_t i = 0; i < day.size(); ++i) {
             RecordSpan span;
-            span.fileIndex = i;
-            const bool motion = i % 40 == 39;
-            const int begin = i * spacing - (motion ? kSpanSecs / 2 : 0);
-            span.record.begin = devTime(begin);
-            span.record.end = devTime(std::min(i * spacing + kSpanSecs, 24 * 3600 - 1));
-            span.record.recordType = motion ? 0x4 : 0x1;
-            span.color = motion ? QColor(0xFF, 0xFF, 0x00) : QColor(0x00, 0xFF, 0x00);
+            span.fileIndex = int(i);
+            span.record.begin = devTime(day[i].begin);
+            span.record.end = devTime(day[i].end);
+            span.record.recordType = day[i].recordType;
+            span.color = day[i].color;
             timeline.addRecordSpan(row, span, span.record.recordType);
+        }
+    }
+}
+
+void fillRows(Widget_LocalPlayback_TimeCtrl &timeline, int spansPerRow)
+{
+    const std::vector<DaySpan> day = daySpans(spansPerRow);
+    for (int row = 0; row < kRows; ++row) {
+        for (const DaySpan &d : day) {
+            Widget_LocalPlayback_TimeCtrl::RecordSpan span;
+            span.start = devTime(d.begin);
+            span.end = devTime(d.end);
+            span.recordType = d.recordType;
+            span.color = d.color;
+            timeline.addSpan(row, span);
         }
     }
 }
@@ -76,23 +110,30 @@ double msOf(const std::function<void()> &work)
     return msSince(start);
 }
 
-Level measureLevel(Widget_Playback_TimeCtrl &timeline, int paints)
+struct PaintedRect
 {
-    Level level;
-    level.zoomLevel = timeline.zoomLevel();
-    QImage image(kImageSize, QImage::Format_ARGB32_Premultiplied);
+    QRect rect;
+    QColor color;
+};
 
-    struct Bar
-    {
-        QRect rect;
-        QColor color;
-    };
-    std::vector<Bar> bars;
+// Either timeline's bars as it paints them, over its four shown rows.
+template<typename Timeline>
+std::vector<PaintedRect> barsOf(const Timeline &timeline)
+{
+    std::vector<PaintedRect> bars;
     for (int row = 0; row < kRows; ++row) {
-        for (const Widget_Playback_TimeCtrl::PaintedBar &bar : timeline.paintedBars(row))
+        for (const typename Timeline::PaintedBar &bar : timeline.paintedBars(row))
             bars.push_back({bar.rect, bar.span->color});
     }
+    return bars;
+}
+
+Level measureLevel(QWidget &timeline, int zoomLevel, const std::vector<PaintedRect> &bars, int paints)
+{
+    Level level;
+    level.zoomLevel = zoomLevel;
     level.bars = int(bars.size());
+    QImage image(kImageSize, QImage::Format_ARGB32_Premultiplied);
 
     // The timeline's own paint, as an update of it in the page runs it: no
     // window background under it (it fills its whole rectangle itself), and
@@ -101,7 +142,7 @@ Level measureLevel(Widget_Playback_TimeCtrl &timeline, int paints)
     // One paint before timing: fonts, glyphs and pictures are loaded once.
     auto bare = [&] {
         QPainter painter(&image);
-        for (const Bar &bar : bars)
+        for (const PaintedRect &bar : bars)
             painter.fillRect(bar.rect, bar.color);
     };
     paint();
@@ -117,6 +158,42 @@ Level measureLevel(Widget_Playback_TimeCtrl &timeline, int paints)
     return level;
 }
 
+// Shows a timeline at the bench's size and waits for its first layout: the
+// scale's geometry comes with the first resize.
+template<typename Timeline, typename DivisionWidth>
+bool showAtBenchSize(Timeline &timeline, const DivisionWidth &divisionWidth)
+{
+    timeline.setRowMode(4);
+    timeline.setFixedSize(kImageSize);
+    timeline.show();
+    QElapsedTimer wait;
+    wait.start();
+    while ((timeline.*divisionWidth)() != (kImageSize.width() - 200) / 12 && wait.elapsed() < 5000)
+        QApplication::processEvents();
+    return (timeline.*divisionWidth)() == (kImageSize.width() - 200) / 12;
+}
+
+// The coarsest and the finest level of a filled timeline.
+template<typename Timeline>
+QList<Level> measureLevels(Timeline &timeline, int paints)
+{
+    QList<Level> levels;
+    levels << measureLevel(timeline, timeline.zoomLevel(), barsOf(timeline), paints);
+    for (int i = 0; i < 5; ++i)
+        timeline.btnZoomOut();
+    levels << measureLevel(timeline, timeline.zoomLevel(), barsOf(timeline), paints);
+    return levels;
+}
+
+QString emptyLevel(const QList<Level> &levels)
+{
+    for (const Level &level : levels) {
+        if (level.bars < kRows)
+            return QStringLiteral("no bar painted at zoom level %1").arg(level.zoomLevel);
+    }
+    return QString();
+}
+
 } // namespace
 
 Figures run(int spansPerRow, int paints, int searchWindows, int searchSpans, int searchRounds)
@@ -129,14 +206,7 @@ Figures run(int spansPerRow, int paints, int searchWindows, int searchSpans, int
     // A row for each of the page's 16 windows, as the page builds it.
     getMaxPlaybackChannels() = 16;
     auto timeline = std::make_unique<Widget_Playback_TimeCtrl>();
-    timeline->setRowMode(4);
-    timeline->setFixedSize(kImageSize);
-    timeline->show();
-    QElapsedTimer wait;
-    wait.start();
-    while (timeline->stepWidth() != (kImageSize.width() - 200) / 12 && wait.elapsed() < 5000)
-        QApplication::processEvents();
-    if (timeline->stepWidth() != (kImageSize.width() - 200) / 12) {
+    if (!showAtBenchSize(*timeline, &Widget_Playback_TimeCtrl::stepWidth)) {
         f.error = QStringLiteral("the timeline never took its size");
         return f;
     }
@@ -145,17 +215,28 @@ Figures run(int spansPerRow, int paints, int searchWindows, int searchSpans, int
         timeline->setPlaying(row, true, false);
         timeline->setPointerTime(row, 12, 20 + row, 0, false);
     }
+    f.levels = measureLevels(*timeline, paints);
+    f.error = emptyLevel(f.levels);
+    if (!f.error.isEmpty())
+        return f;
+    timeline.reset();
 
-    f.levels << measureLevel(*timeline, paints);
-    for (int i = 0; i < 5; ++i)
-        timeline->btnZoomOut();
-    f.levels << measureLevel(*timeline, paints);
-    for (const Level &level : qAsConst(f.levels)) {
-        if (level.bars < kRows) {
-            f.error = QStringLiteral("no bar painted at zoom level %1").arg(level.zoomLevel);
-            return f;
-        }
+    // The local playback page's timeline, the same rows and play positions.
+    auto local = std::make_unique<Widget_LocalPlayback_TimeCtrl>();
+    if (!showAtBenchSize(*local, &Widget_LocalPlayback_TimeCtrl::pixelsPerDivision)) {
+        f.error = QStringLiteral("the local timeline never took its size");
+        return f;
     }
+    fillRows(*local, spansPerRow);
+    for (int row = 0; row < kRows; ++row) {
+        local->setCursorShown(row, true, false);
+        local->setCursorTime(row, 12, 20 + row, 0, false);
+    }
+    f.localLevels = measureLevels(*local, paints);
+    f.error = emptyLevel(f.localLevels);
+    if (!f.error.isEmpty())
+        return f;
+    local.reset();
 
     const TimelineSearchBench::Figures search = TimelineSearchBench::run(searchWindows, searchSpans, searchRounds);
     f.searchWindows = search.windows;
@@ -166,15 +247,24 @@ Figures run(int spansPerRow, int paints, int searchWindows, int searchSpans, int
     return f;
 }
 
+namespace {
+
+QJsonArray levelsJson(const QList<Level> &levels)
+{
+    QJsonArray array;
+    for (const Level &level : levels)
+        array.append(QJsonObject{{"zoom_level", level.zoomLevel},
+                                 {"bars", level.bars},
+                                 {"paint_ms", level.paintMs},
+                                 {"bare_ms", level.bareMs},
+                                 {"ratio", BenchSpread::ratio(level.paintMs, level.bareMs)}});
+    return array;
+}
+
+} // namespace
+
 QJsonObject toJson(const Figures &f)
 {
-    QJsonArray levels;
-    for (const Level &level : f.levels)
-        levels.append(QJsonObject{{"zoom_level", level.zoomLevel},
-                                  {"bars", level.bars},
-                                  {"paint_ms", level.paintMs},
-                                  {"bare_ms", level.bareMs},
-                                  {"ratio", BenchSpread::ratio(level.paintMs, level.bareMs)}});
     QJsonObject search{{"windows", f.searchWindows}, {"spans_per_window", f.searchSpans}};
     if (f.searchError.isEmpty()) {
         search.insert("page_ms", f.searchPageMs);
@@ -187,7 +277,8 @@ QJsonObject toJson(const Figures &f)
                        {"spans_per_row", f.spansPerRow},
                        {"paints", f.paints},
                        {"image", QStringLiteral("%1x%2").arg(kImageSize.width()).arg(kImageSize.height())},
-                       {"paint", levels},
+                       {"paint", levelsJson(f.levels)},
+                       {"local_paint", levelsJson(f.localLevels)},
                        {"search", search}};
 }
 
@@ -206,6 +297,10 @@ int runMain(bool smoke, const QString &json)
     for (const Level &level : f.levels)
         std::printf("  zoom level %d, %5d bars: paint %.3f ms, bare %.3f ms -> ratio %.2f\n", level.zoomLevel,
                     level.bars, level.paintMs, level.bareMs, BenchSpread::ratio(level.paintMs, level.bareMs));
+    for (const Level &level : f.localLevels)
+        std::printf("  local playback timeline, zoom level %d, %5d bars: paint %.3f ms, bare %.3f ms -> ratio %.2f\n",
+                    level.zoomLevel, level.bars, level.paintMs, level.bareMs,
+                    BenchSpread::ratio(level.paintMs, level.bareMs));
     std::printf("  day search intake: %d windows of %d files through the page's events %.1f ms, bare "
                 "QJsonDocument loop %.1f ms -> ratio %.2f (goal: ratio <= 2)\n",
                 f.searchWindows, f.searchSpans, f.searchPageMs, f.searchBareMs,

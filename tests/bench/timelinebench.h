@@ -4,7 +4,8 @@
 #include <QList>
 #include <QString>
 
-// Cost of painting the record timeline: 4 rows of a day of 30-second record
+// Cost of painting the record timelines of the remote and the local playback
+// pages: 4 rows of a day of 30-second record
 // files (every 40th overlapping its neighbour with another record type),
 // painted whole into a 1920 x 135 image at the coarsest and the finest zoom
 // level, against a bare loop that fills the same bar rectangles with
@@ -26,6 +27,8 @@ struct Figures
     int spansPerRow = 0;
     int paints = 0;
     QList<Level> levels;
+    // The same rows painted by the local playback page's timeline.
+    QList<Level> localLevels;
     // The search intake's figures, or why there are none.
     int searchWindows = 0;
     int searchSpans = 0;

@@ -647,8 +647,14 @@ void tst_LocalPlaybackGrid::barButtonsInOrder()
     QCOMPARE(bar()->kind(), 1);
     QCOMPARE(bar()->parentWidget(), m_grid);
     QVERIFY(bar()->isHidden());
-    QList<QToolButton *> row = bar()->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
-    row.removeOne(bar()->menuButton());
+    // The buttons as the bar lays them out, left to right.
+    bar()->resize(300, bar()->height());
+    QList<QWidget *> row;
+    for (int i = 0; i < bar()->layout()->count(); ++i) {
+        QWidget *widget = bar()->layout()->itemAt(i)->widget();
+        if (widget != nullptr && widget != bar()->menuButton())
+            row << widget;
+    }
     QCOMPARE(row.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         SSToolButton *tool = m_bar->button(expected.at(i).first);
