@@ -128,9 +128,10 @@ void Widget_LocalPlayback_Fisheye::buildForm()
 
     timeCtrl = new Widget_LocalPlayback_TimeCtrl(this);
     timeCtrl->setObjectName(QStringLiteral("timeCtrl"));
+    // One row, the source pane's; the row mode's fixed height gives way to the form's range.
+    timeCtrl->setRowMode(1);
     timeCtrl->setMinimumHeight(55);
     timeCtrl->setMaximumHeight(65);
-    timeCtrl->setRowMode(1);
     verticalLayout_2->addWidget(timeCtrl);
     verticalLayout_3->addLayout(verticalLayout_2);
 

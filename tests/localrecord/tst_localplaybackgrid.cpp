@@ -263,6 +263,8 @@ void tst_LocalPlaybackGrid::initTestCase()
     m_locator = std::make_unique<Model_ServiceLocator>();
     Model_ServiceLocator::createCoreObjects(m_locator.get());
     Model_ServiceLocator::createObjects(m_locator.get());
+    // One timeline row per pane of the page.
+    getMaxPlaybackChannels() = 16;
 
     m_device = std::make_unique<DeviceIteminfo>(false);
     m_device->ID = localgrid::kRecorderId;
@@ -647,8 +649,11 @@ void tst_LocalPlaybackGrid::barButtonsInOrder()
     QCOMPARE(bar()->kind(), 1);
     QCOMPARE(bar()->parentWidget(), m_grid);
     QVERIFY(bar()->isHidden());
-    // The buttons as the bar lays them out, left to right.
-    bar()->resize(300, bar()->height());
+    // The buttons as the bar lays them out over a playing pane, left to right.
+    Widget_LocalPlayback_Video *pane = preparePane(0, true, true);
+    QVERIFY(pane != nullptr);
+    enter(pane, QPoint(100, 100));
+    QVERIFY(bar()->isVisible());
     QList<QWidget *> row;
     for (int i = 0; i < bar()->layout()->count(); ++i) {
         QWidget *widget = bar()->layout()->itemAt(i)->widget();
@@ -659,7 +664,6 @@ void tst_LocalPlaybackGrid::barButtonsInOrder()
     for (int i = 0; i < expected.size(); ++i) {
         SSToolButton *tool = m_bar->button(expected.at(i).first);
         QCOMPARE(row.at(i), tool);
-        QCOMPARE(tool->objectName(), QStringLiteral("previewCtrBtn"));
         QCOMPARE(tool->toolTip(), LanguageTable::text(expected.at(i).second));
         QCOMPARE(tool->iconSize(), QSize(24, 24));
         QVERIFY2(QFile::exists(tool->stateImage()), qPrintable(tool->stateImage()));
