@@ -2,7 +2,6 @@
 
 #include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
-#include "core/alarmbarhook.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
@@ -17,7 +16,6 @@
 
 #include <QCursor>
 #include <QEvent>
-#include <QIcon>
 #include <QTimer>
 
 namespace playbackcontrolbar {
@@ -27,15 +25,6 @@ constexpr int kSpriteSlice = 32;
 // Sprite style types: plain buttons, and buttons with a checked state.
 constexpr int kPlainType = 6;
 constexpr int kCheckableType = 7;
-
-// A tool cursor from the skin's svg picture, its hot spot in the middle.
-QCursor toolCursor(const QString &name)
-{
-    const QString path = skinImagePath(name, true, QStringLiteral("svg"));
-    if (path.isEmpty())
-        return QCursor(Qt::CrossCursor);
-    return QCursor(QIcon(path).pixmap(32, 32));
-}
 
 QString recordImage(bool recording)
 {
@@ -190,12 +179,7 @@ Widget_Playback_Video *Widget_Playback_Controlbar::selectHovered()
 
 QRect Widget_Playback_Controlbar::videoRect(const Widget_Playback_Video *video) const
 {
-    if (video == nullptr || videoGrid.isNull())
-        return QRect();
-    // Windows sit in the grid's layout, possibly inside a nested widget.
-    const QPoint topLeft = videoGrid->isAncestorOf(video) ? video->mapTo(videoGrid.data(), QPoint(0, 0))
-                                                          : videoGrid->mapFromGlobal(video->mapToGlobal(QPoint(0, 0)));
-    return QRect(topLeft, video->size());
+    return Widget_Video_Controlbar::cellRectIn(videoGrid.data(), video);
 }
 
 QPoint Widget_Playback_Controlbar::pointerInGrid() const
@@ -329,13 +313,7 @@ bool Widget_Playback_Controlbar::placeBar(Widget_Playback_Video *video)
 {
     if (video == nullptr || bar.isNull() || videoGrid.isNull())
         return false;
-    const QRect rect = videoRect(video);
-    const QPoint global = videoGrid->mapToGlobal(rect.topLeft());
-    const int barHeight = bar->height();
-    // Inside the window's border, along its bottom edge.
-    bar->setFixedWidth(qMax(0, rect.width() - 2));
-    bar->move(global.x() + 1, global.y() + rect.height() - barHeight - 2);
-    if (!AlarmBarHook::fits(global.y() + rect.height() - barHeight, global.x() + rect.width(), barHeight))
+    if (!bar->placeOverCell(videoGrid.data(), videoRect(video)))
         return false;
     refreshButtons(video);
     return true;
@@ -352,9 +330,9 @@ void Widget_Playback_Controlbar::refreshButtons(Widget_Playback_Video *video)
     // One override entry at most: changed in place while a tool is on, given
     // back when neither is, so the pointer shows the cursor of what lies under it.
     if (zoomOn)
-        cursor.set(playbackcontrolbar::toolCursor(QStringLiteral("preview/zoom_mouse_icon")));
+        cursor.set(skinToolCursor(QStringLiteral("preview/zoom_mouse_icon")));
     if (regionOn)
-        cursor.set(playbackcontrolbar::toolCursor(QStringLiteral("preview/Cut_mouse_icon")));
+        cursor.set(skinToolCursor(QStringLiteral("preview/Cut_mouse_icon")));
     if (!zoomOn && !regionOn)
         cursor.release();
 
@@ -400,9 +378,7 @@ void Widget_Playback_Controlbar::hideTick()
 {
     if (bar.isNull() || bar->isHidden() || hoverVideo.isNull())
         return;
-    if (videoRect(hoverVideo).contains(pointerInGrid()))
-        return;
-    if (bar->isMenuShown() && bar->menuGeometry().contains(QCursor::pos()))
+    if (bar->pointerKeepsBar(videoGrid.data(), videoRect(hoverVideo)))
         return;
     hideRowAndCursor();
     hoverVideo = nullptr;

@@ -7,14 +7,13 @@
 #include "playback/widget_playback_video.h"
 #include "preview/ktwidgetaction.h"
 #include "storage/localconfig.h"
+#include "widgets/fullscreenswitch.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QStackedWidget>
 
 Widget_Playback_Videos::Widget_Playback_Videos(QWidget *parent)
@@ -74,32 +73,13 @@ void Widget_Playback_Videos::toggleFullScreen()
             homeStack = qobject_cast<QStackedWidget *>(parentWidget());
         if (homeStack.isNull())
             return;
-        QWidget *homeWindow = homeStack->window();
-        // The screen the page is on, read before the grid leaves it.
-        QScreen *homeScreen = homeWindow->screen();
-        homeStack->removeWidget(this);
-        setParent(nullptr);
-        QScreen *primary = QGuiApplication::primaryScreen();
-        const QRect available = primary != nullptr ? primary->availableGeometry() : QRect();
-        setGeometry(0, 0, available.width(), available.height());
-        homeWindow->hide();
-        if (QGuiApplication::screens().size() > 1 && homeScreen != nullptr)
-            setGeometry(homeScreen->geometry());
-        showFullScreen();
-        activateWindow();
-        raise();
-        setFocus(Qt::OtherFocusReason);
+        FullScreenSwitch::enter(this, homeStack);
         m_fullScreen = true;
         return;
     }
     if (homeStack.isNull())
         return;
-    setParent(homeStack);
-    homeStack->addWidget(this);
-    showNormal();
-    setWindowFlags(Qt::SubWindow);
-    show();
-    homeStack->window()->show();
+    FullScreenSwitch::leave(this, homeStack);
     m_fullScreen = false;
     if (!m_activeVideo.isNull())
         m_activeVideo->placeSmartOverlay();

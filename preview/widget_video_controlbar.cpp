@@ -1,9 +1,11 @@
 #include "preview/widget_video_controlbar.h"
 
+#include "core/alarmbarhook.h"
 #include "core/skinresource.h"
 #include "preview/widget_video_controlbar_menu.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -200,4 +202,31 @@ void Widget_Video_Controlbar::layoutButtons()
 
     if (!overflow.isEmpty() && shownInMenu > 0)
         m_menu->setButtons(overflow, {});
+}
+
+QRect Widget_Video_Controlbar::cellRectIn(const QWidget *grid, const QWidget *cell)
+{
+    if (grid == nullptr || cell == nullptr)
+        return QRect();
+    const QPoint topLeft = grid->isAncestorOf(cell) ? cell->mapTo(grid, QPoint(0, 0))
+                                                    : grid->mapFromGlobal(cell->mapToGlobal(QPoint(0, 0)));
+    return QRect(topLeft, cell->size());
+}
+
+bool Widget_Video_Controlbar::placeOverCell(const QWidget *grid, const QRect &cell)
+{
+    if (grid == nullptr)
+        return false;
+    const QPoint global = grid->mapToGlobal(cell.topLeft());
+    const int barHeight = height();
+    setFixedWidth(qMax(0, cell.width() - 2));
+    move(global.x() + 1, global.y() + cell.height() - barHeight - 2);
+    return AlarmBarHook::fits(global.y() + cell.height() - barHeight, global.x() + cell.width(), barHeight);
+}
+
+bool Widget_Video_Controlbar::pointerKeepsBar(const QWidget *grid, const QRect &cell) const
+{
+    if (grid != nullptr && cell.contains(grid->mapFromGlobal(QCursor::pos())))
+        return true;
+    return isMenuShown() && menuGeometry().contains(QCursor::pos());
 }

@@ -39,6 +39,16 @@ public:
     void setStayOnTop(bool onTop);
     bool stayOnTop() const { return m_stayOnTop; }
 
+    // A cell's rectangle in the coordinates of the grid that holds it, also
+    // when the cell sits in a nested widget or a window of its own.
+    static QRect cellRectIn(const QWidget *grid, const QWidget *cell);
+    // Moves the bar inside the cell's border along its bottom edge (cell in
+    // grid coordinates) and asks the main window whether that band is free.
+    bool placeOverCell(const QWidget *grid, const QRect &cell);
+    // Whether the pointer still keeps the bar: on the cell, or on the bar's
+    // open overflow menu.
+    bool pointerKeepsBar(const QWidget *grid, const QRect &cell) const;
+
     bool isMenuShown() const;
     QRect menuGeometry() const;
     void hideMenu();

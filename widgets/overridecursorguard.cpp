@@ -1,6 +1,9 @@
 #include "widgets/overridecursorguard.h"
 
+#include "core/skinresource.h"
+
 #include <QGuiApplication>
+#include <QIcon>
 
 OverrideCursorGuard::~OverrideCursorGuard()
 {
@@ -28,4 +31,12 @@ void OverrideCursorGuard::release()
     m_held = false;
     if (QGuiApplication::overrideCursor() != nullptr)
         QGuiApplication::restoreOverrideCursor();
+}
+
+QCursor skinToolCursor(const QString &name)
+{
+    const QString path = skinImagePath(name, true, QStringLiteral("svg"));
+    if (path.isEmpty())
+        return QCursor(Qt::CrossCursor);
+    return QCursor(QIcon(path).pixmap(32, 32));
 }

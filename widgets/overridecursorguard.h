@@ -26,3 +26,7 @@ public:
 private:
     bool m_held = false;
 };
+
+// A tool cursor from the skin's svg picture of that name, its hot spot in
+// the middle; the cross when the skin has no such picture.
+QCursor skinToolCursor(const QString &name);

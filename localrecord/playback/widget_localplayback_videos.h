@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class KTWidgetAction;
+class QMenu;
+class QStackedWidget;
+class Widget_LocalPlayback_Video;
+
+// The grid that holds the panes of the local playback page. It offers the
+// right-click menu for the page's current pane, goes full screen and back
+// (also with Escape), and tells the page what the user asked for by signals;
+// the page lays the panes out in the grid's layout.
+class Widget_LocalPlayback_Videos : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Widget_LocalPlayback_Videos(QWidget *parent = nullptr);
+    ~Widget_LocalPlayback_Videos() override;
+
+    // Written by the page: its synchronous mode and its current pane.
+    void setSync(bool on) { sync = on; }
+    bool isSync() const { return sync; }
+    void setCurrentPane(Widget_LocalPlayback_Video *pane) { currentPane = pane; }
+    Widget_LocalPlayback_Video *currentPaneShown() const { return currentPane.data(); }
+
+    void toggleFullScreen();
+    bool isFullScreen() const { return fullScreen; }
+    // Enables the menu entries for a playing or a stopped pane.
+    void updateActions(bool playing);
+    // Sets every entry for the current pane, as a right click does before the
+    // menu opens.
+    void prepareMenu();
+
+    QMenu *contextMenu() const { return menu; }
+    // The entries in menu order: play, stop, snapshot, record, fisheye, full screen.
+    QList<KTWidgetAction *> menuActions() const;
+
+signals:
+    void exitFullscreen();
+    void openFisheyeRequest();
+    void openFullscreenRequest(bool fullScreen);
+    void onVideoPlayStateChange(bool playing);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    KTWidgetAction *addAction(int textId, const QString &image);
+    void showRecordState(bool recording);
+    void playCurrent();
+    void stopCurrent();
+    void snapshotCurrent();
+    void recordCurrent();
+    void fisheyeCurrent();
+    void fullScreenFromMenu();
+
+    bool fullScreen = false;
+    bool sync = false;
+    QPointer<QStackedWidget> stackParent;
+    QPointer<Widget_LocalPlayback_Video> currentPane;
+    QMenu *menu = nullptr;
+    KTWidgetAction *playAction = nullptr;
+    KTWidgetAction *stopAction = nullptr;
+    KTWidgetAction *snapshotAction = nullptr;
+    KTWidgetAction *recordAction = nullptr;
+    KTWidgetAction *fisheyeAction = nullptr;
+    KTWidgetAction *fullScreenAction = nullptr;
+};
