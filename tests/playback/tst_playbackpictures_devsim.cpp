@@ -268,7 +268,7 @@ void tst_PlaybackPicturesDevsim::selectAllAndBackup()
         dialog->choosePath = [&target](QWidget *) { return target.filePath(QStringLiteral("yard.jpg")); };
         dialog->pathButton()->click();
         dialog->startButton()->click();
-        QTest::qWaitFor([&result] { return result != ResultCancelled; }, TestTimeScale::ms(20000));
+        (void)QTest::qWaitFor([&result] { return result != ResultCancelled; }, TestTimeScale::ms(20000));
         return result;
     };
     m_page->form()->m_pBtnBackup->click();

@@ -424,9 +424,11 @@ void tst_Widget_Playback_TimeCtrl::barsPaintAsListed()
     const QList<QPair<int, int>> handPlaced = {{43200, 43800}, {43500, 43700}, {43650, 44100}, {42000, 43300},
                                                {44100, 44101}, {44102, 44160}, {44160, 44400}};
     int n = 0;
-    for (const auto &secs : handPlaced)
+    for (const auto &secs : handPlaced) {
         timeline->addRecordSpan(1, span(QTime(0, 0).addSecs(secs.first), QTime(0, 0).addSecs(secs.second),
-                                        n % 3 == 1 ? 4 : 1, n++ % 2 ? yellow : green), 1);
+                                        n % 3 == 1 ? 4 : 1, n % 2 ? yellow : green), 1);
+        ++n;
+    }
     timeline->setPointerTime(0, 12, 0, 0, false);
     for (int i = 0; i < level; ++i)
         timeline->btnZoomOut();

@@ -185,7 +185,7 @@ void tst_Widget_Channel_Modify::form()
     QVERIFY(bullet.bulletButton()->isChecked());
     const auto pictures = bullet.findChildren<QLabel *>(QStringLiteral("label_3"));
     QCOMPARE(pictures.size(), 1);
-    QVERIFY(!pictures.first()->pixmap()->isNull());
+    QVERIFY(!pictures.first()->pixmap(Qt::ReturnByValue).isNull());
 }
 
 void tst_Widget_Channel_Modify::nameCheck_data()
