@@ -395,8 +395,10 @@ void tst_DeviceGroupsClient::customGroupsOfABrandBuild()
     QVERIFY(click(sourceRootArrow));
     WAIT_COMPARE(textBands(screen(), customSourceTreeArea).size(), 5, 30000);
     // (An arrow clicked while the tree still animates the last opening is lost.)
+    QVERIFY(m_screen.settled(customSourceTreeArea));
     QVERIFY(click(sourceRecorderArrow));
     WAIT_COMPARE(textBands(screen(), customSourceTreeArea).size(), 21, 30000);
+    QVERIFY(m_screen.settled(customSourceTreeArea));
     QVERIFY(click(sourceDvrArrow));
     WAIT_COMPARE(textBands(screen(), customSourceTreeArea).size(), 25, 30000);
     QVERIFY(click(dvrFirstChannelBox));

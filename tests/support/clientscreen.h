@@ -101,6 +101,23 @@ public:
         return image;
     }
 
+    // Waits until the area shows the same picture in two grabs a moment apart
+    // (a tree has ended its opening animation, which drops clicks); false
+    // when it kept changing until the deadline.
+    bool settled(const QRect &area, int timeoutMs = 30000) const
+    {
+        QImage last = grab().copy(area);
+        return QTest::qWaitFor(
+            [&] {
+                QTest::qWait(250);
+                const QImage now = grab().copy(area);
+                const bool same = now == last;
+                last = now;
+                return same;
+            },
+            TestTimeScale::ms(timeoutMs));
+    }
+
     // What the screen showed when a step of the current test function
     // failed, saved as "failed-<function>"; in a test's cleanup().
     void grabOnFailure() const
