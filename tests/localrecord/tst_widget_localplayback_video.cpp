@@ -185,6 +185,8 @@ private:
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<Widget_LocalPlayback_TimeCtrl> m_timeline;
     KtLocalIndexObject m_slot;
+    // The selection slot of another page; it outlives the panes, as a page does.
+    KtLocalIndexObject m_otherPage;
     QList<Widget_LocalPlayback_Video *> m_panes;
     QList<ktChannelData *> m_channels;
     QList<DeviceIteminfo *> m_devices;
@@ -233,6 +235,7 @@ void tst_WidgetLocalPlaybackVideo::cleanup()
     }
     m_panes.clear();
     m_slot.currentPane = nullptr;
+    m_otherPage.currentPane = nullptr;
 }
 
 void tst_WidgetLocalPlaybackVideo::cleanupTestCase()
@@ -1075,10 +1078,9 @@ void tst_WidgetLocalPlaybackVideo::paneDrops()
     QFETCH(int, payload);
     QFETCH(bool, taken);
     QFETCH(int, swaps);
-    KtLocalIndexObject otherPage;
     Widget_LocalPlayback_Video *target = addPane();
     Widget_LocalPlayback_Video *sibling = addPane();
-    Widget_LocalPlayback_Video *stranger = addPane(&otherPage);
+    Widget_LocalPlayback_Video *stranger = addPane(&m_otherPage);
     Widget_LocalPlayback_Video *source =
         from == QLatin1String("self") ? target : from == QLatin1String("sibling") ? sibling : stranger;
     QByteArray bytes = tstlocalpane::paneAddress(source);
