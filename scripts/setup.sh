@@ -11,7 +11,7 @@ PACKAGES=(
   libsqlcipher-dev libsqlite3-dev sqlcipher sqlite3 libprotobuf-dev protobuf-compiler zlib1g-dev
   libjsoncpp-dev libqrencode-dev libssl-dev
   libavcodec-dev libavformat-dev libswscale-dev
-  libx11-dev xvfb xauth imagemagick pulseaudio gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  xvfb xauth imagemagick pulseaudio gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-dejavu clang libclang-rt-14-dev xdotool zbar-tools libfaketime
 )
 

@@ -207,7 +207,7 @@ private:
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
     ClientDriver m_driver{m_x};
-    ClientScreen m_screen{m_driver, m_x};
+    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
     DevsimProcess m_devsim;
     QProcess m_client;
     ClientDatabases m_db;
@@ -220,6 +220,8 @@ void tst_AccountsClient::initTestCase()
 {
     if (!ClientDriver::toolsAvailable())
         QSKIP("needs Xvfb and xdotool");
+    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        QSKIP("needs ImageMagick's import");
     QVERIFY(m_dir.isValid());
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     registerSqlCipherDriver();

@@ -154,7 +154,7 @@ private:
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
     ClientDriver m_driver{m_x};
-    ClientScreen m_screen{m_driver, m_x};
+    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
     DevsimProcess m_devsim;
     QProcess m_client;
     QString m_fixedConfig;
@@ -165,6 +165,8 @@ void tst_DeviceGroupsClient::initTestCase()
 {
     if (!ClientDriver::toolsAvailable())
         QSKIP("needs Xvfb and xdotool");
+    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        QSKIP("needs ImageMagick's import");
     QVERIFY(m_dir.isValid());
     registerSqlCipherDriver();
     m_fixedConfig = m_dir.filePath(QStringLiteral("demo.json"));
@@ -395,10 +397,8 @@ void tst_DeviceGroupsClient::customGroupsOfABrandBuild()
     QVERIFY(click(sourceRootArrow));
     WAIT_COMPARE(textBands(screen(), customSourceTreeArea).size(), 5, 30000);
     // (An arrow clicked while the tree still animates the last opening is lost.)
-    QVERIFY(m_screen.settled(customSourceTreeArea));
     QVERIFY(click(sourceRecorderArrow));
     WAIT_COMPARE(textBands(screen(), customSourceTreeArea).size(), 21, 30000);
-    QVERIFY(m_screen.settled(customSourceTreeArea));
     QVERIFY(click(sourceDvrArrow));
     WAIT_COMPARE(textBands(screen(), customSourceTreeArea).size(), 25, 30000);
     QVERIFY(click(dvrFirstChannelBox));

@@ -156,7 +156,7 @@ private:
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
     ClientDriver m_driver{m_x};
-    ClientScreen m_screen{m_driver, m_x};
+    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
     DevsimProcess m_devsim;
     QProcess m_client;
     // The volume the client is given and its record folder ("/" at the end).
@@ -172,6 +172,8 @@ void tst_LocalRecordClient::initTestCase()
 {
     if (!ClientDriver::toolsAvailable())
         QSKIP("needs Xvfb and xdotool");
+    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        QSKIP("needs ImageMagick's import");
     QVERIFY(m_dir.isValid());
     registerSqlCipherDriver();
     QString error;

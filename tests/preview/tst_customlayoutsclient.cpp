@@ -155,7 +155,7 @@ private:
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
     ClientDriver m_driver{m_x};
-    ClientScreen m_screen{m_driver, m_x};
+    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
     DevsimProcess m_devsim;
     QProcess m_client;
 };
@@ -164,6 +164,8 @@ void tst_CustomLayoutsClient::initTestCase()
 {
     if (!ClientDriver::toolsAvailable())
         QSKIP("needs Xvfb and xdotool");
+    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        QSKIP("needs ImageMagick's import");
     QVERIFY(m_dir.isValid());
     QString error;
     QVERIFY2(DemoConfig::startSmallDemo(m_devsim, m_dir.filePath(QStringLiteral("demo.json")), &error), qPrintable(error));

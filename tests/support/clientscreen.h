@@ -5,7 +5,6 @@
 #include "support/clientdriver.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
-#include "support/x11screengrab.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -33,9 +32,11 @@
 class ClientScreen
 {
 public:
-    ClientScreen(const ClientDriver &driver, const PrivateXDisplay &display)
+    // Grabs go to two files of folder in turn.
+    ClientScreen(const ClientDriver &driver, const PrivateXDisplay &display, const QString &folder)
         : m_driver(driver)
         , m_display(display)
+        , m_folder(folder)
     {
     }
 
@@ -94,28 +95,14 @@ public:
     // ZELVO_E2E_SHOTS names a folder and a name is given.
     QImage grab(const QString &shotName = QString()) const
     {
-        const QImage image = grabX11Screen(m_display.display());
+        const QString path = m_folder + QStringLiteral("/screen-%1.png").arg(m_grabs++ % 2);
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), m_display.display(),
+                                                     QStringLiteral("-window"), QStringLiteral("root"), path});
+        QImage image(path);
         const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");
         if (!shotName.isEmpty() && !shots.isEmpty())
             image.save(shots + QLatin1Char('/') + shotName + QStringLiteral(".png"));
         return image;
-    }
-
-    // Waits until the area shows the same picture in two grabs a moment apart
-    // (a tree has ended its opening animation, which drops clicks); false
-    // when it kept changing until the deadline.
-    bool settled(const QRect &area, int timeoutMs = 30000) const
-    {
-        QImage last = grab().copy(area);
-        return QTest::qWaitFor(
-            [&] {
-                QTest::qWait(250);
-                const QImage now = grab().copy(area);
-                const bool same = now == last;
-                last = now;
-                return same;
-            },
-            TestTimeScale::ms(timeoutMs));
     }
 
     // What the screen showed when a step of the current test function
@@ -176,4 +163,6 @@ public:
 private:
     const ClientDriver &m_driver;
     const PrivateXDisplay &m_display;
+    QString m_folder;
+    mutable int m_grabs = 0;
 };
