@@ -877,12 +877,14 @@ void tst_WidgetLocalPlaybackVideo::clearFilesEndsARunningRepair()
         pane->resetTimeCtrlBarRespone();
         if (round % 2 == 1)
             QTest::qWait(1);
+        // A repair that ended before the new search has reported already.
+        const int reported = finished.count();
         pane->clearFiles();
         QVERIFY(!pane->isRepairing());
         QVERIFY(pane->fileList().isEmpty());
         QVERIFY(pane->channel() == nullptr);
         QCoreApplication::processEvents();
-        QCOMPARE(finished.count(), 0);
+        QCOMPARE(finished.count(), reported);
         QCOMPARE(m_timeline->spanCount(pane->windowIndex()), 0);
         m_panes.removeOne(pane);
         delete pane;
