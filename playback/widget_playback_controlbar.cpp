@@ -1,9 +1,7 @@
 #include "playback/widget_playback_controlbar.h"
 
-#include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
@@ -26,23 +24,6 @@ constexpr int kSpriteSlice = 32;
 constexpr int kPlainType = 6;
 constexpr int kCheckableType = 7;
 
-QString recordImage(bool recording)
-{
-    return recording ? QStringLiteral("playback/Controlbar_recording") : QStringLiteral("playback/Controlbar_record");
-}
-
-bool mayCapture(ktChannelData *channel)
-{
-    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
-    return channel != nullptr && rights != nullptr && rights->canCapture(channel);
-}
-
-bool mayRecord(ktChannelData *channel)
-{
-    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
-    return channel != nullptr && rights != nullptr && rights->canRecord(channel);
-}
-
 } // namespace playbackcontrolbar
 
 Widget_Playback_Controlbar::Widget_Playback_Controlbar(Widget_Playback_Videos *parent)
@@ -50,7 +31,7 @@ Widget_Playback_Controlbar::Widget_Playback_Controlbar(Widget_Playback_Videos *p
 {
     hide();
     snapButton = makeButton(30, QStringLiteral("preview/CtrBar_snap"), false);
-    recordButton = makeButton(207, playbackcontrolbar::recordImage(false), false);
+    recordButton = makeButton(207, Widget_Video_Controlbar::recordImage(false), false);
     zoomButton = makeButton(318, QStringLiteral("preview/CtrBar_zoom"), true);
     quickTagButton = makeButton(1827, QStringLiteral("playback/DefaultAddTag"), false);
     namedTagButton = makeButton(1828, QStringLiteral("playback/CustomAddTag"), false);
@@ -231,8 +212,8 @@ void Widget_Playback_Controlbar::videoEntered(Widget_Playback_Video *video)
     bar->hideMenu();
 
     ktChannelData *channel = video->channel();
-    snapButton->setEnabled(playbackcontrolbar::mayCapture(channel));
-    recordButton->setEnabled(playbackcontrolbar::mayRecord(channel));
+    snapButton->setEnabled(Widget_Video_Controlbar::mayCapture(channel));
+    recordButton->setEnabled(Widget_Video_Controlbar::mayRecord(channel));
     showTagButtons(channel);
 
     // The grid mirrors the page's smart-search mode, which its windows follow.
@@ -306,7 +287,7 @@ void Widget_Playback_Controlbar::dismissBar()
 
 void Widget_Playback_Controlbar::setRecordIcon(bool recording)
 {
-    setButtonImage(recordButton, playbackcontrolbar::recordImage(recording));
+    setButtonImage(recordButton, Widget_Video_Controlbar::recordImage(recording));
 }
 
 bool Widget_Playback_Controlbar::placeBar(Widget_Playback_Video *video)
@@ -340,8 +321,8 @@ void Widget_Playback_Controlbar::refreshButtons(Widget_Playback_Video *video)
     const bool playing = video->isPlaying();
     zoomButton->setEnabled(playing);
     ktChannelData *channel = video->channel();
-    snapButton->setEnabled(playbackcontrolbar::mayCapture(channel) && playing);
-    recordButton->setEnabled(playbackcontrolbar::mayRecord(channel) && playing && !video->isPaused());
+    snapButton->setEnabled(Widget_Video_Controlbar::mayCapture(channel) && playing);
+    recordButton->setEnabled(Widget_Video_Controlbar::mayRecord(channel) && playing && !video->isPaused());
     showTagButtons(hoverVideo.isNull() ? nullptr : hoverVideo->channel());
 }
 

@@ -1,6 +1,8 @@
 #include "preview/widget_video_controlbar.h"
 
+#include "accounts/ktcuruserright.h"
 #include "core/alarmbarhook.h"
+#include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "preview/widget_video_controlbar_menu.h"
 
@@ -202,6 +204,23 @@ void Widget_Video_Controlbar::layoutButtons()
 
     if (!overflow.isEmpty() && shownInMenu > 0)
         m_menu->setButtons(overflow, {});
+}
+
+QString Widget_Video_Controlbar::recordImage(bool recording)
+{
+    return recording ? QStringLiteral("playback/Controlbar_recording") : QStringLiteral("playback/Controlbar_record");
+}
+
+bool Widget_Video_Controlbar::mayCapture(ktChannelData *channel)
+{
+    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+    return channel != nullptr && rights != nullptr && rights->canCapture(channel);
+}
+
+bool Widget_Video_Controlbar::mayRecord(ktChannelData *channel)
+{
+    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+    return channel != nullptr && rights != nullptr && rights->canRecord(channel);
 }
 
 QRect Widget_Video_Controlbar::cellRectIn(const QWidget *grid, const QWidget *cell)

@@ -7,6 +7,7 @@
 class QHBoxLayout;
 class QToolButton;
 class Widget_Video_Controlbar_Menu;
+class ktChannelData;
 
 // How a control bar of a given width shares out its buttons: the first
 // inBar sit on the bar; when overflows is set the others go to the menu and a
@@ -42,6 +43,11 @@ public:
     // A cell's rectangle in the coordinates of the grid that holds it, also
     // when the cell sits in a nested widget or a window of its own.
     static QRect cellRectIn(const QWidget *grid, const QWidget *cell);
+    // The skin image of a playback bar's record button, recording or not.
+    static QString recordImage(bool recording);
+    // Whether the current account may take snapshots of, or record, the channel.
+    static bool mayCapture(ktChannelData *channel);
+    static bool mayRecord(ktChannelData *channel);
     // Moves the bar inside the cell's border along its bottom edge (cell in
     // grid coordinates) and asks the main window whether that band is free.
     bool placeOverCell(const QWidget *grid, const QRect &cell);

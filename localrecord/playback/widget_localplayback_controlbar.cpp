@@ -1,8 +1,6 @@
 #include "localrecord/playback/widget_localplayback_controlbar.h"
 
-#include "accounts/ktcuruserright.h"
 #include "core/languagetable.h"
-#include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "localrecord/playback/widget_localplayback_video.h"
 #include "localrecord/playback/widget_localplayback_videos.h"
@@ -19,23 +17,6 @@ namespace localplaybackbar {
 constexpr int kHideTickMs = 500;
 constexpr int kSpriteSlice = 32;
 
-QString recordImage(bool recording)
-{
-    return recording ? QStringLiteral("playback/Controlbar_recording") : QStringLiteral("playback/Controlbar_record");
-}
-
-bool mayCapture(ktChannelData *channel)
-{
-    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
-    return channel != nullptr && rights != nullptr && rights->canCapture(channel);
-}
-
-bool mayRecord(ktChannelData *channel)
-{
-    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
-    return channel != nullptr && rights != nullptr && rights->canRecord(channel);
-}
-
 } // namespace localplaybackbar
 
 Widget_LocalPlayback_Controlbar::Widget_LocalPlayback_Controlbar(Widget_LocalPlayback_Videos *parent)
@@ -44,7 +25,7 @@ Widget_LocalPlayback_Controlbar::Widget_LocalPlayback_Controlbar(Widget_LocalPla
 {
     hide();
     snapButton = makeButton(30, QStringLiteral("preview/CtrBar_snap"));
-    recordButton = makeButton(207, localplaybackbar::recordImage(false));
+    recordButton = makeButton(207, Widget_Video_Controlbar::recordImage(false));
     zoomButton = makeButton(318, QStringLiteral("preview/CtrBar_zoom"));
 
     // The row adopts the buttons; it is a window of its own owned by the grid.
@@ -116,7 +97,7 @@ SSToolButton *Widget_LocalPlayback_Controlbar::makeButton(int tipId, const QStri
 
 void Widget_LocalPlayback_Controlbar::setRecordIcon(bool recording)
 {
-    recordButton->setStateImage(skinImagePath(localplaybackbar::recordImage(recording), true, QStringLiteral("svg")),
+    recordButton->setStateImage(skinImagePath(Widget_Video_Controlbar::recordImage(recording), true, QStringLiteral("svg")),
                                 3, localplaybackbar::kSpriteSlice, 6, 0);
 }
 
@@ -193,8 +174,8 @@ void Widget_LocalPlayback_Controlbar::paneEntered(Widget_LocalPlayback_Video *wa
     bar->hideMenu();
 
     ktChannelData *channel = watched->channel();
-    snapButton->setEnabled(localplaybackbar::mayCapture(channel));
-    recordButton->setEnabled(localplaybackbar::mayRecord(channel) && !watched->isPaused());
+    snapButton->setEnabled(Widget_Video_Controlbar::mayCapture(channel));
+    recordButton->setEnabled(Widget_Video_Controlbar::mayRecord(channel) && !watched->isPaused());
 
     if (positionBar(pane) && bar->isHidden()) {
         tellPane(pane, true);
@@ -261,8 +242,8 @@ void Widget_LocalPlayback_Controlbar::updateButtons(Widget_LocalPlayback_Video *
     const bool playing = target->isPlaying();
     ktChannelData *channel = target->channel();
     zoomButton->setEnabled(playing);
-    snapButton->setEnabled(localplaybackbar::mayCapture(channel) && playing);
-    recordButton->setEnabled(localplaybackbar::mayRecord(channel) && playing && !target->isPaused());
+    snapButton->setEnabled(Widget_Video_Controlbar::mayCapture(channel) && playing);
+    recordButton->setEnabled(Widget_Video_Controlbar::mayRecord(channel) && playing && !target->isPaused());
 }
 
 void Widget_LocalPlayback_Controlbar::updateZoomButton()
