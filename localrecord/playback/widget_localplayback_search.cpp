@@ -483,10 +483,10 @@ void Widget_LocalPlayback::openDragDevResp(ktGroupData *pGro)
             }
             if (free < 0)
                 continue;
-            tree->setData(tree->indexOf(ticked.at(free)), 0, ktTreeModel::LocalPlaybackCheckRole);
-            tree->setData(tree->indexOf(channel.data()), 2, ktTreeModel::LocalPlaybackCheckRole);
+            tree->setData(tree->indexForItem(ticked.at(free)), 0, ktTreeModel::LocalPlaybackCheckRole);
+            tree->setData(tree->indexForItem(channel.data()), 2, ktTreeModel::LocalPlaybackCheckRole);
         } else if (ticked.size() < paneCount) {
-            tree->setData(tree->indexOf(channel.data()), 2, ktTreeModel::LocalPlaybackCheckRole);
+            tree->setData(tree->indexForItem(channel.data()), 2, ktTreeModel::LocalPlaybackCheckRole);
         } else {
             continue;
         }
@@ -497,7 +497,7 @@ void Widget_LocalPlayback::openDragDevResp(ktGroupData *pGro)
     if (!calendar->isSelectedDateMarked()) {
         for (const QPointer<ktChannelData> &channel : qAsConst(guarded)) {
             if (channel != nullptr)
-                tree->setData(tree->indexOf(channel.data()), 0, ktTreeModel::LocalPlaybackCheckRole);
+                tree->setData(tree->indexForItem(channel.data()), 0, ktTreeModel::LocalPlaybackCheckRole);
         }
         localplaybacksearch::notice(1142);
         return;
