@@ -191,7 +191,7 @@ void Widget_LocalPlayback::buildForm()
     m_pLayoutLeft = new QFrame(this);
     m_pLayoutLeft->setObjectName(QStringLiteral("m_pLayoutLeft"));
     m_pLayoutLeft->setMinimumWidth(210);
-    m_pLayoutLeft->setMaximumWidth(260);
+    m_pLayoutLeft->setMaximumWidth(300);
     verticalLayout_2 = new QVBoxLayout(m_pLayoutLeft);
     verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
     verticalLayout_2->setSpacing(3);
@@ -288,7 +288,9 @@ void Widget_LocalPlayback::buildChildren()
     delTreeView->setModelType(2);
     treeTabWidget->addTab(treeView, LanguageTable::text(1854));
     treeTabWidget->addTab(delTreeView, LanguageTable::text(610));
-    treeTabWidget->setStyleSheet(QStringLiteral("QTabBar::tab{width:120;height:32}"));
+    // At least 120 wide: a longer tab text is not cut.
+    treeTabWidget->setStyleSheet(QStringLiteral("QTabBar::tab{min-width:120;height:32}"));
+    treeTabWidget->setUsesScrollButtons(false);
     treeTabWidget->setCurrentIndex(0);
 
     calendar = new KtCalendar(QDate::currentDate(), true, true, m_pLayoutLeft);
