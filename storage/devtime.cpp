@@ -21,7 +21,11 @@ QString &downloadingDirSlot()
 
 DevTime dateTimeTextToDevTime(const QString &text)
 {
-    const QDateTime value = QDateTime::fromString(text, QLatin1String(devTimePattern));
+    return dateTimeToDevTime(QDateTime::fromString(text, QLatin1String(devTimePattern)));
+}
+
+DevTime dateTimeToDevTime(const QDateTime &value)
+{
     DevTime time;
     time.year = static_cast<quint16>(value.date().year());
     time.month = static_cast<quint8>(value.date().month());

@@ -23,6 +23,9 @@ Q_DECLARE_METATYPE(DevTime)
 // "yyyy-MM-dd hh:mm:ss" to the packed form; a text that does not parse gives
 // the fields of an invalid date-time.
 DevTime dateTimeTextToDevTime(const QString &text);
+// The fields of a date-time as they stand, with no time-zone lookup; those of
+// an invalid date-time for an invalid one.
+DevTime dateTimeToDevTime(const QDateTime &value);
 // The packed form back to a date-time; invalid when the fields are no valid date.
 QDateTime devTimeToDateTime(DevTime time);
 

@@ -39,7 +39,6 @@ constexpr int timeTickMs = 1000;
 const char selectedStyle[] = "QFrame#Widget_LocalPlayback_Video{border:1px solid rgb(255,153,0);}";
 const char unselectedStyle[] = "QFrame#Widget_LocalPlayback_Video{border:1px solid rgb(0,0,0);}";
 const char emptyDateTime[] = "0000-00-00 00:00:00";
-const char timeFormat[] = "yyyy-MM-dd hh:mm:ss";
 
 void notice(int textId)
 {
@@ -689,9 +688,7 @@ void Widget_LocalPlayback_Video::repairToUISlot()
     for (KTLocalRecordFileInfo *record : qAsConst(m_files)) {
         if (record == nullptr || !record->complete)
             continue;
-        const QString start = record->StartTime.toString(QString::fromLatin1(localplaybackvideo::timeFormat));
-        const QString end = record->EndTime.toString(QString::fromLatin1(localplaybackvideo::timeFormat));
-        if (start.isEmpty() || end.isEmpty()) {
+        if (!record->StartTime.isValid() || !record->EndTime.isValid()) {
             record->complete = false;
             continue;
         }
@@ -701,8 +698,10 @@ void Widget_LocalPlayback_Video::repairToUISlot()
         const SpanStyle style = spanStyle(record->AlarmType);
         Widget_LocalPlayback_TimeCtrl::RecordSpan span;
         span.color = QColor(style.red, style.green, style.blue, 255);
-        span.start = dateTimeTextToDevTime(start);
-        span.end = dateTimeTextToDevTime(end);
+        // The index's wall-clock fields as they stand: a day's bars are
+        // thousands, and a text read back costs a time-zone lookup each.
+        span.start = dateTimeToDevTime(record->StartTime);
+        span.end = dateTimeToDevTime(record->EndTime);
         span.recordType = style.typeBit;
         m_timeCtrl->addSpan(m_windowIndex, span);
     }

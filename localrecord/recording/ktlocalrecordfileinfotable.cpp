@@ -442,7 +442,7 @@ bool KTLocalRecordFileInfoTable::searchDay(qulonglong channelId, const QDateTime
     if (!begin.isValid() || records == nullptr)
         return false;
     const QString table = m_prefix + QLatin1Char('_') + begin.date().toString(QStringLiteral("yyyyMMdd"));
-    if (!tableExists(table))
+    if (!recordindexdb::dayTableExistsThisTurn(table, [&] { return tableExists(table); }))
         return false;
     const QPointer<QObject> target(receiver);
     QThread *owner = receiver != nullptr ? receiver->thread() : QThread::currentThread();

@@ -6,9 +6,12 @@
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace recordindexdb {
 
@@ -37,6 +40,60 @@ bool tableExistsIn(ktDataBase *db, const QString &table)
         return false;
     }
     return query.next();
+}
+
+namespace {
+
+struct TurnAnswers
+{
+    QMutex mutex;
+    QHash<QString, bool> exists;
+    bool clearPosted = false;
+};
+
+TurnAnswers &turnAnswers()
+{
+    static TurnAnswers answers;
+    return answers;
+}
+
+} // namespace
+
+bool dayTableExistsThisTurn(const QString &table, const std::function<bool()> &ask)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() != app->thread())
+        return ask();
+    TurnAnswers &answers = turnAnswers();
+    {
+        QMutexLocker lock(&answers.mutex);
+        const auto known = answers.exists.constFind(table);
+        if (known != answers.exists.constEnd())
+            return known.value();
+    }
+    const bool exists = ask();
+    QMutexLocker lock(&answers.mutex);
+    answers.exists.insert(table, exists);
+    if (!answers.clearPosted) {
+        answers.clearPosted = true;
+        QMetaObject::invokeMethod(
+            app,
+            [] {
+                TurnAnswers &kept = turnAnswers();
+                QMutexLocker clearing(&kept.mutex);
+                kept.exists.clear();
+                kept.clearPosted = false;
+            },
+            Qt::QueuedConnection);
+    }
+    return exists;
+}
+
+void forgetDayTableAnswer(const QString &table)
+{
+    TurnAnswers &answers = turnAnswers();
+    QMutexLocker lock(&answers.mutex);
+    answers.exists.remove(table);
 }
 
 QString dayTableOrWarn(const QString &prefix, const QString &filePath, const char *refusal)
@@ -75,6 +132,7 @@ void DayTableMaker::ensure(const QString &table)
     });
     // Remembered only once made, so a failed CREATE is tried again.
     if (ok) {
+        forgetDayTableAnswer(table);
         qCDebug(lcRecordIndex) << m_createdText << table;
         QMutexLocker lock(&m_mutex);
         m_last = table;
@@ -93,6 +151,7 @@ QString DayTableMaker::ensureFor(const QString &prefix, const KTLocalRecordFileI
 
 void DayTableMaker::forget(const QString &table)
 {
+    forgetDayTableAnswer(table);
     QMutexLocker lock(&m_mutex);
     if (m_last == table)
         m_last.clear();

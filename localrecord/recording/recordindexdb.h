@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class DataBaseWrap;
 class KTLocalRecordFileInfo;
 class ktDataBase;
@@ -19,6 +21,17 @@ bool usable(ktDataBase *db);
 QVariant timeValue(const QDateTime &time);
 // Runs on the database thread; a failed query is logged and reads as false.
 bool tableExistsIn(ktDataBase *db, const QString &table);
+
+// Whether a day table exists, for the day searches. A page searching a day
+// for its 16 panes asks once per pane; asked blocking each time, every
+// answer would wait behind the queries already posted for the panes before
+// it. So answers given on the application's thread are kept until its event
+// loop runs again (a concurrent create or drop may outdate them, as it may a
+// blocking answer, and a query whose table went still posts its event).
+// Anywhere else ask() runs every time.
+bool dayTableExistsThisTurn(const QString &table, const std::function<bool()> &ask);
+// Forgets a kept answer: the index made or dropped the table.
+void forgetDayTableAnswer(const QString &table);
 
 // The day table (prefix, "_", day folder) of a file; empty, warning with
 // refusal, when its folder is no day.

@@ -1,5 +1,7 @@
 #include "alarmburstbench.h"
 
+#include "benchheartbeat.h"
+
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/devmsgdistributor.h"
 #include "alarms/ktchannelalarm.h"
@@ -95,40 +97,6 @@ int alarmLogRows()
     });
     return rows;
 }
-
-// The largest gap between the ticks of a 5 ms timer while it runs.
-class Heartbeat : public QObject
-{
-public:
-    Heartbeat()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(kHeartbeatMs);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    double stop()
-    {
-        m_timer.stop();
-        return double(m_longest) / 1e6;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 // Times each drain of the distributor: its timer's event starts it, and a
 // slot connected after the distributor's own ends it.
@@ -227,7 +195,7 @@ Phase runPhase(DevsimProcess &devsim, DrainClock &drains, qulonglong deviceId, i
     const QMetaObject::Connection counting =
         QObject::connect(alarm_tablemodel::instance()->itemModel(), &QStandardItemModel::rowsInserted,
                          [&rowsMade](const QModelIndex &, int first, int last) { rowsMade += last - first + 1; });
-    Heartbeat heartbeat;
+    bench::Heartbeat heartbeat(kHeartbeatMs);
     heartbeat.start();
     runFor(1000);
     phase.idleStallMs = heartbeat.stop();

@@ -24,6 +24,7 @@
 #include "viewstorebench.h"
 #include "timelinebench.h"
 #include "alarmburstbench.h"
+#include "localsearchbench.h"
 
 #include <devsim/protocolclient.h>
 #include <support/devsimprocess.h>
@@ -1036,7 +1037,16 @@ int main(int argc, char *argv[])
                                                              "--smoke) with sound linkage, then with pictures too; the "
                                                              "GUI thread's longest stall, drain times, rows, memory."));
     parser.addOption(alarmBurstOption);
+    const QCommandLineOption localSearchOption(QStringLiteral("localsearch"),
+                                               QStringLiteral("Only the local playback page's day search: 16 panes "
+                                                              "over an index of 16 x 2,880 record files (2 x 120 with "
+                                                              "--smoke), from the search to every pane's timeline "
+                                                              "bars; the GUI thread's longest stall, and the total "
+                                                              "against the same day query on a plain QSqlQuery."));
+    parser.addOption(localSearchOption);
     parser.process(app);
+    if (parser.isSet(localSearchOption))
+        return LocalSearchBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(alarmBurstOption))
         return AlarmBurstBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(timelineOption))
