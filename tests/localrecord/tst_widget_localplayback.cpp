@@ -6,6 +6,8 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "localrecord/playback/ktdeltreemodel.h"
+#include "localrecord/playback/ktdeltreeview.h"
 #include "localrecord/playback/widget_localplayback.h"
 #include "localrecord/playback/widget_localplayback_controlbar.h"
 #include "localrecord/playback/widget_localplayback_fisheye.h"
@@ -151,6 +153,7 @@ private slots:
     void monthChangeMarksEveryTickedChannel();
     void deviceDropRefusals_data();
     void deviceDropRefusals();
+    void deviceDropFillsFreePanes_data();
     void deviceDropFillsFreePanes();
 
     void syncSteps_data();
@@ -664,7 +667,19 @@ void tst_WidgetLocalPlayback::monthChangeMarksEveryTickedChannel()
     indexFile(100, 8);
     m_day = dayB;
     indexFile(101, 9);
+    // A channel kept from a deleted device, ticked in its own tree.
+    const QDate dayC = previous.addDays(9);
+    m_day = dayC;
+    indexFile(300, 10);
     m_day = today;
+    ktChannelData kept(nullptr);
+    kept.m_id = 300;
+    kept.setName(QStringLiteral("Old gate"));
+    kept.m_groupId = 50;
+    kept.m_keptGroupId = 50;
+    ktDelTreeModel keptModel({&kept});
+    m_page->deletedTree()->bindModel(&keptModel, 2);
+    QVERIFY(keptModel.setData(keptModel.indexOfChannel(&kept), 2, Qt::CheckStateRole));
     tick(100, true);
     tick(101, true);
     waitIdle();
@@ -674,15 +689,17 @@ void tst_WidgetLocalPlayback::monthChangeMarksEveryTickedChannel()
     m_page->dateCalendar()->backTOLastMonth();
     QVERIFY(m_page->isWaiting());
     waitIdle();
-    // Both replies came while the dialog was shown; it closed after the last.
-    QCOMPARE(watch.waitingAtReply, QList<bool>({true, true}));
+    // Every reply came while the dialog was shown; it closed after the last.
+    QCOMPARE(watch.waitingAtReply, QList<bool>({true, true, true}));
     QCOMPARE(m_page->monthMarkMasks().value(100), qint64(1) << 4);
     QCOMPARE(m_page->monthMarkMasks().value(101), qint64(1) << 19);
-    QCOMPARE(markedDates(), QList<QDate>({dayA, dayB}));
+    QCOMPARE(m_page->monthMarkMasks().value(300), qint64(1) << 9);
+    QCOMPARE(markedDates(), QList<QDate>({dayA, dayC, dayB}));
     // Back to this month: nothing of the other month stays marked.
     m_page->dateCalendar()->forwordToMonth();
     waitIdle();
     QCOMPARE(markedDates(), QList<QDate>());
+    m_page.reset();
 }
 
 void tst_WidgetLocalPlayback::deviceDropRefusals_data()
@@ -716,34 +733,48 @@ void tst_WidgetLocalPlayback::deviceDropRefusals()
         QVERIFY(pane->channel() == nullptr);
 }
 
+void tst_WidgetLocalPlayback::deviceDropFillsFreePanes_data()
+{
+    QTest::addColumn<bool>("busyPane");
+    // Only the dropped channels' own month replies mark the day.
+    QTest::newRow("nothing marked before") << false;
+    QTest::newRow("pane 0 plays another recorder") << true;
+}
+
 void tst_WidgetLocalPlayback::deviceDropFillsFreePanes()
 {
-    // Pane 0 plays a channel of another recorder; of the dropped device's
-    // six channels, three have files today.
-    indexFile(200, 7);
+    QFETCH(bool, busyPane);
+    // Of the dropped device's six channels, three have files today.
     for (qulonglong id = 100; id < 103; ++id)
         indexFile(id, 8);
-    searchTicked({200});
-    m_page->playVideo();
     Widget_LocalPlayback_Video *busy = m_page->paneList().at(0);
-    QVERIFY(busy->isPlaying());
+    if (busyPane) {
+        indexFile(200, 7);
+        searchTicked({200});
+        m_page->playVideo();
+        QVERIFY(busy->isPlaying());
+    }
+    QVERIFY(m_page->dateCalendar()->isSelectedDateMarked() == busyPane);
 
     m_page->openDragDevResp(Model_ServiceLocator::getTreeModel()->findGroup(10));
     waitIdle();
-    QCOMPARE(Model_ServiceLocator::getTreeModel()->localPlaybackChannels().size(), 7);
+    QCOMPARE(Model_ServiceLocator::getTreeModel()->localPlaybackChannels().size(), busyPane ? 7 : 6);
     // The channels take the free panes in order, the smallest layout that
     // holds six windows is shown, and the panes with files play.
     const auto &panes = m_page->paneList();
+    const int first = busyPane ? 1 : 0;
     for (int i = 0; i < 6; ++i)
-        QCOMPARE(panes.at(i + 1)->channel(), channel(100 + qulonglong(i)));
+        QCOMPARE(panes.at(first + i)->channel(), channel(100 + qulonglong(i)));
     QCOMPARE(m_page->currentLayout(), 2);
     QCOMPARE(m_page->layoutCounts().at(2), 6);
-    for (int i = 1; i <= 3; ++i)
-        QTRY_VERIFY(panes.at(i)->isPlaying());
-    for (int i = 4; i <= 6; ++i)
-        QVERIFY(!panes.at(i)->isPlaying());
-    QVERIFY(busy->isPlaying());
-    QCOMPARE(busy->channel(), channel(200));
+    for (int i = 0; i < 3; ++i)
+        QTRY_VERIFY(panes.at(first + i)->isPlaying());
+    for (int i = 3; i < 6; ++i)
+        QVERIFY(!panes.at(first + i)->isPlaying());
+    if (busyPane) {
+        QVERIFY(busy->isPlaying());
+        QCOMPARE(busy->channel(), channel(200));
+    }
 }
 
 // --- play --------------------------------------------------------------------
