@@ -612,13 +612,19 @@ void tst_WidgetLocalPlayback::pageGoesWhileASearchRuns()
     for (qulonglong id = 100; id < 104; ++id)
         tick(id, true);
     waitIdle();
+    DataBaseWrap *local = DataBaseWrap::instance(QStringLiteral("Local"));
     m_page->onBtnSearchClicked();
     QVERIFY(m_page->isWaiting());
     QPointer<QWidget> waiting = QApplication::activeModalWidget();
+    QVERIFY(waiting != nullptr);
+    // Queued behind the search's queries: the page waits for them, which
+    // fill its lists, before it goes.
+    QAtomicInt queriesDone;
+    local->postSql([&queriesDone](ktDataBase *) { queriesDone = 1; });
     m_page.reset();
-    // The queries of the gone page end without reaching it, and nothing
-    // of it stays modal.
-    QVERIFY(DataBaseWrap::instance(QStringLiteral("Local"))->sendSql([](ktDataBase *) {}));
+    QCOMPARE(queriesDone.loadAcquire(), 1);
+    // Nothing of the gone page stays modal.
+    QVERIFY(local->sendSql([](ktDataBase *) {}));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(waiting.isNull());
