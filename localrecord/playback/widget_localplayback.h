@@ -175,10 +175,16 @@ private:
     void monthMarksOf(ktChannelData *channel, bool tick);
     void tickFromTree(ktChannelData *channel, bool on);
     void startMonthQuery(ktChannelData *channel);
+    // Once every month query is in: a device dropped meanwhile goes to its
+    // panes, and the waiting dialog may close.
+    void monthQueriesSettled();
+    void placeDroppedDevice();
     void markMask(qint64 mask);
     void remarkAll();
     // Starts the queries of one pane within run; the number started.
     int startPaneQueries(SearchRun *run, Widget_LocalPlayback_Video *pane);
+    // The search of the whole selected day for one pane; null when none started.
+    SearchRun *startDragSearch(ktChannelData *channel, int index);
     void queryFinished(SearchRun *run);
     void finishRun(SearchRun *run);
     void showNoRightNotice(const QString &names);
@@ -189,12 +195,15 @@ private:
     void updateButtons(bool hasRecords);
     void setSpeedImage(int code);
     void applyVolumeState(Widget_LocalPlayback_Video *pane);
+    int volumeLevel() const;
     void setCalendarEnabled(bool enabled);
     int sendSyncOperation(const QString &operation);
     int sendSyncStep(bool faster);
     void stepSync(bool faster);
     void pauseVideo();
-    void startSyncPlay();
+    // False when no group started (its members are closed again).
+    bool startSyncPlay();
+    void setModePressed(bool pressed);
     void closeSyncMembers(const QList<Widget_LocalPlayback_Video *> &members);
     void onVideoPlayStateChange(bool playing);
     void updateVideoRecord(bool recording);
@@ -219,6 +228,9 @@ private:
     QMap<qint64, qint64> monthMarks;
     QList<KTLocalRecordFileInfo *> monthInfos;
     QList<SearchRun *> searchRuns;
+    // A dropped device's channels, placed once their month marks are in.
+    QList<QPointer<ktChannelData>> droppedChannels;
+    bool dropPending = false;
 
     // Play.
     bool sync = false;

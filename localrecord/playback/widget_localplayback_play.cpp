@@ -22,6 +22,7 @@
 
 #include <QDateTime>
 #include <QLoggingCategory>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -101,7 +102,7 @@ void Widget_LocalPlayback::applyVolumeState(Widget_LocalPlayback_Video *pane)
         m_volWid->show();
     if (m_volWid->soundOn) {
         pane->openSound();
-        pane->setVolume(m_volWid->volume);
+        pane->setVolume(volumeLevel());
     }
 }
 
@@ -123,7 +124,12 @@ void Widget_LocalPlayback::playVideo()
     if (sync) {
         if (anyPanePlaying())
             return;
-        startSyncPlay();
+        if (!startSyncPlay()) {
+            // Nothing plays: the page stays as it was.
+            barButton(QStringLiteral("mode"))->setEnabled(true);
+            updateButtons(currentHasRecords());
+            return;
+        }
     } else {
         Widget_LocalPlayback_Video *pane = currentPane;
         if (pane == nullptr)
@@ -137,7 +143,7 @@ void Widget_LocalPlayback::playVideo()
     updateButtons(true);
 }
 
-void Widget_LocalPlayback::startSyncPlay()
+bool Widget_LocalPlayback::startSyncPlay()
 {
     QList<Widget_LocalPlayback_Video *> members;
     QVector<void *> handles;
@@ -152,8 +158,10 @@ void Widget_LocalPlayback::startSyncPlay()
         handles << pane->playHandle();
         memberHandles << qint64(quintptr(pane->playHandle()));
     }
-    if (members.isEmpty() || syncPlayback != nullptr)
-        return;
+    if (members.isEmpty())
+        return false;
+    if (syncPlayback != nullptr)
+        return true;
     SyncPlaybackRecord request{};
     request.members = handles.data();
     request.count = handles.size();
@@ -165,7 +173,7 @@ void Widget_LocalPlayback::startSyncPlay()
         // synchronous play with nothing to stop them.
         qCDebug(lcLocalPlaybackPlay) << "sync start refused, members" << members.size();
         closeSyncMembers(members);
-        return;
+        return false;
     }
     syncPlayback = group;
     localPlayRegisterSync(group);
@@ -173,6 +181,7 @@ void Widget_LocalPlayback::startSyncPlay()
     timeCtrl->setCursorShown(0, true, true);
     barButton(QStringLiteral("m_pBtnPlayControl"))->setEnabled(true);
     setPlayOrPauseState(true, 2);
+    return true;
 }
 
 void Widget_LocalPlayback::closeSyncMembers(const QList<Widget_LocalPlayback_Video *> &members)
@@ -345,7 +354,7 @@ void Widget_LocalPlayback::stopVideo()
     mode->setEnabled(true);
     if (sync) {
         if (syncPlayback != nullptr) {
-            mode->setChecked(true);
+            setModePressed(true);
             positionTimer->stop();
             for (Widget_LocalPlayback_Video *pane : qAsConst(panes)) {
                 if (pane->isPlaying())
@@ -407,13 +416,12 @@ void Widget_LocalPlayback::stopAllVideo()
 
 void Widget_LocalPlayback::toggleSyncMode()
 {
-    SSToolButton *mode = barButton(QStringLiteral("mode"));
     if (anyPanePlaying()) {
-        mode->setChecked(sync);
+        setModePressed(sync);
         return;
     }
     sync = !sync;
-    mode->setChecked(sync);
+    setModePressed(sync);
     for (const char *name : {"m_pBtnPlayAll", "m_pBtnStopAll", "m_pBtnFisheye"})
         barButton(QString::fromLatin1(name))->setEnabled(!sync);
     paneBar->setSynchronousFlag(sync);
@@ -422,6 +430,17 @@ void Widget_LocalPlayback::toggleSyncMode()
     for (Widget_LocalPlayback_Video *pane : qAsConst(panes))
         pane->setSyncMode(sync);
     updateButtons(currentHasRecords());
+}
+
+void Widget_LocalPlayback::setModePressed(bool pressed)
+{
+    // A pressed auto-exclusive button refuses to be released; the button
+    // shows the mode, so it lets go for the change.
+    SSToolButton *mode = barButton(QStringLiteral("mode"));
+    const bool exclusive = mode->autoExclusive();
+    mode->setAutoExclusive(false);
+    mode->setChecked(pressed);
+    mode->setAutoExclusive(exclusive);
 }
 
 void Widget_LocalPlayback::syncPositionTick()
@@ -496,12 +515,19 @@ void Widget_LocalPlayback::setSoundResp(bool on)
         return;
     if (on) {
         currentPane->openSound();
-        currentPane->setVolume(m_volWid->volume);
+        currentPane->setVolume(volumeLevel());
         localplaybackplay::setImage(barButton(QStringLiteral("m_pBtnSound")), QStringLiteral("playback/Volume"));
     } else {
         currentPane->closeSound();
         localplaybackplay::setImage(barButton(QStringLiteral("m_pBtnSound")), QStringLiteral("playback/Mute"));
     }
+}
+
+int Widget_LocalPlayback::volumeLevel() const
+{
+    // The level the slider shows: a reset of the pop-up moves the slider
+    // without reporting it.
+    return m_volWid->slider()->value();
 }
 
 void Widget_LocalPlayback::setVolumeResp(int value)

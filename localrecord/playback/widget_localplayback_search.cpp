@@ -66,6 +66,8 @@ struct Widget_LocalPlayback::SearchRun
 {
     int expected = 0;
     int received = 0;
+    // A dropped device's panes play once their files are drawn.
+    bool playWhenDone = false;
     QList<QPointer<Widget_LocalPlayback_Video>> panes;
     QList<QPointer<Widget_LocalPlayback_Video>> repairing;
     QString noRightNames;
@@ -171,7 +173,7 @@ void Widget_LocalPlayback::startMonthQuery(ktChannelData *channel)
             monthMarks[id] = event.value2();
             markMask(event.value2());
         }
-        endWaitWhenIdle();
+        monthQueriesSettled();
     });
     KTLocalRecordFileInfoTable table;
     table.searchMonth(channel->m_id, first, monthMarkEnd(first), reply);
@@ -203,16 +205,34 @@ void Widget_LocalPlayback::searchCalendarRecFilesByMonth()
     monthMarks.clear();
     qDeleteAll(monthInfos);
     monthInfos.clear();
+    // The calendar keeps the mark of its selected cell, which may be one of
+    // the month shown before: every mark comes from the new queries.
+    calendar->clearRecordMarks();
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    const QList<ktChannelData *> ticked = tree != nullptr ? tree->localPlaybackChannels() : QList<ktChannelData *>();
-    for (ktChannelData *channel : ticked) {
+    QList<ktChannelData *> ticked = tree != nullptr ? tree->localPlaybackChannels() : QList<ktChannelData *>();
+    // Channels ticked among the deleted devices' keep their marks too, or
+    // their search would be refused in any other month.
+    for (ktChannelData *channel : delTreeView->checkedChannels()) {
+        if (!ticked.contains(channel))
+            ticked << channel;
+    }
+    for (ktChannelData *channel : qAsConst(ticked)) {
         monthMarksOf(channel, true);
         ++monthExpected;
     }
     if (monthExpected > 0)
         startWait();
     else
-        endWaitWhenIdle();
+        monthQueriesSettled();
+}
+
+void Widget_LocalPlayback::monthQueriesSettled()
+{
+    if (monthReceived < monthExpected)
+        return;
+    if (dropPending)
+        placeDroppedDevice();
+    endWaitWhenIdle();
 }
 
 // --- the search button -------------------------------------------------------
@@ -232,6 +252,12 @@ void Widget_LocalPlayback::onBtnSearchClicked()
         localplaybacksearch::notice(1225);
         return;
     }
+    // Refused before anything is cleared: a playing pane keeps its channel
+    // and its bars.
+    if (anyPanePlaying()) {
+        localplaybacksearch::notice(826);
+        return;
+    }
     for (SearchRun *run : qAsConst(searchRuns)) {
         run->panes.clear();
         run->repairing.clear();
@@ -244,10 +270,6 @@ void Widget_LocalPlayback::onBtnSearchClicked()
     }
     if (!calendar->isSelectedDateMarked()) {
         localplaybacksearch::notice(1142);
-        return;
-    }
-    if (anyPanePlaying()) {
-        localplaybacksearch::notice(826);
         return;
     }
     const QDate day = calendar->selectedDate();
@@ -378,16 +400,22 @@ void Widget_LocalPlayback::repairFileFinished()
 
 void Widget_LocalPlayback::finishRun(SearchRun *run)
 {
-    bool found = false;
     bool searched = false;
+    QList<int> toPlay;
     for (const QPointer<Widget_LocalPlayback_Video> &pane : qAsConst(run->panes)) {
         if (pane == nullptr)
             continue;
         searched = true;
-        found = found || pane->spanCount() > 0;
+        if (run->playWhenDone && pane->spanCount() > 0 && !pane->isPlaying())
+            toPlay << pane->windowIndex();
     }
+    bool found = false;
+    for (const Widget_LocalPlayback_Video *pane : qAsConst(panes))
+        found = found || pane->spanCount() > 0;
     const QString names = run->noRightNames;
     dropSearchRun(run);
+    for (int index : qAsConst(toPlay))
+        playDragVideo(index);
     // A run whose panes a later search took tells nothing.
     if (searched && !found)
         localplaybacksearch::notice(155);
@@ -416,11 +444,16 @@ void Widget_LocalPlayback::showNoRightNotice(const QString &names)
 
 void Widget_LocalPlayback::dragSearchRequest(ktChannelData *channel, int index)
 {
+    startDragSearch(channel, index);
+}
+
+Widget_LocalPlayback::SearchRun *Widget_LocalPlayback::startDragSearch(ktChannelData *channel, int index)
+{
     if (channel == nullptr || paneOfChannel(channel->m_id) != nullptr)
-        return;
+        return nullptr;
     Widget_LocalPlayback_Video *pane = paneOfIndex(index);
     if (pane == nullptr)
-        return;
+        return nullptr;
     for (SearchRun *other : qAsConst(searchRuns)) {
         other->panes.removeAll(pane);
         other->repairing.removeAll(pane);
@@ -431,7 +464,7 @@ void Widget_LocalPlayback::dragSearchRequest(ktChannelData *channel, int index)
     timeCtrl->clearRow(pane->windowIndex());
     if (!localplaybacksearch::mayPlayLocally(channel)) {
         showNoRightNotice(channel->name() + QLatin1Char(' '));
-        return;
+        return nullptr;
     }
     const QDate day = calendar->selectedDate();
     pane->setChannel(channel);
@@ -442,12 +475,13 @@ void Widget_LocalPlayback::dragSearchRequest(ktChannelData *channel, int index)
     const int started = startPaneQueries(run, pane);
     if (started == 0) {
         dropSearchRun(run);
-        return;
+        return nullptr;
     }
     if (started > 1) {
         m_pBtnSearch->setEnabled(false);
         startWait();
     }
+    return run;
 }
 
 void Widget_LocalPlayback::openDragDevResp(ktGroupData *pGro)
@@ -494,6 +528,21 @@ void Widget_LocalPlayback::openDragDevResp(ktGroupData *pGro)
         qCDebug(lcLocalPlaybackSearch) << "month time:  " << QTime::currentTime();
     }
 
+    // The marks of the new ticks come with the month replies: the channels
+    // are placed once those are in.
+    droppedChannels = guarded;
+    dropPending = true;
+    monthQueriesSettled();
+}
+
+void Widget_LocalPlayback::placeDroppedDevice()
+{
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    const QList<QPointer<ktChannelData>> guarded = droppedChannels;
+    droppedChannels.clear();
+    dropPending = false;
+    if (tree == nullptr)
+        return;
     if (!calendar->isSelectedDateMarked()) {
         for (const QPointer<ktChannelData> &channel : qAsConst(guarded)) {
             if (channel != nullptr)
@@ -514,13 +563,14 @@ void Widget_LocalPlayback::openDragDevResp(ktGroupData *pGro)
         if (channel == nullptr)
             continue;
         Widget_LocalPlayback_Video *pane = freePanes.at(placed++);
-        const int windowIndex = pane->windowIndex();
-        dragSearchRequest(channel.data(), windowIndex);
-        pane->openPlayback(false);
+        // The files arrive with the search's replies; the pane plays when
+        // they are drawn.
+        if (SearchRun *run = startDragSearch(channel.data(), pane->windowIndex()))
+            run->playWhenDone = true;
         qCDebug(lcLocalPlaybackSearch) << "day time:  " << QTime::currentTime();
     }
     for (int index = 1; index < layoutWindowCounts.size(); ++index) {
-        if (layoutWindowCounts.at(index) < channels.size())
+        if (layoutWindowCounts.at(index) < guarded.size())
             continue;
         if (index >= layoutIndex)
             applyLayout(index);

@@ -6,8 +6,11 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "localrecord/playback/ktdeltreemodel.h"
+#include "localrecord/playback/ktdeltreeview.h"
 #include "localrecord/playback/widget_localplayback.h"
 #include "localrecord/playback/widget_localplayback_controlbar.h"
+#include "localrecord/playback/widget_localplayback_fisheye.h"
 #include "localrecord/playback/widget_localplayback_timectrl.h"
 #include "localrecord/playback/widget_localplayback_videos.h"
 #include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
@@ -21,7 +24,11 @@
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "localrecord/playback/widget_localplayback_option.h"
+#include "storage/databasewrap.h"
 #include "widgets/ktcalendar.h"
+#include "widgets/ktcalendarbutton.h"
+#include "widgets/ktvolumewidget.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
 #include "widgets/widget_popup.h"
@@ -35,7 +42,10 @@
 #include <QLabel>
 #include <QMutex>
 #include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimeEdit>
 #include <QtTest>
 
 #include <memory>
@@ -45,6 +55,8 @@ namespace localpage {
 QMutex g_mutex;
 QStringList g_calls;
 bool g_syncFails = false;
+// What the engine reports as played, for panes and the group alike.
+QByteArray g_playedTime;
 
 int note(const QString &call)
 {
@@ -73,6 +85,10 @@ public:
             QJsonDocument::fromJson(json).object().value(QStringLiteral("operation type")).toString();
         return note(QStringLiteral("%1 %2").arg(QString::fromStdString(kindName()), type));
     }
+    int32_t seekTime(const char *text) override
+    {
+        return note(QStringLiteral("%1 seek %2").arg(QString::fromStdString(kindName()), QString::fromLatin1(text)));
+    }
 };
 
 } // namespace localpage
@@ -91,6 +107,21 @@ void *wrapperStartSyncPlayback(const SyncPlaybackRecord *record)
     if (localpage::g_syncFails)
         return nullptr;
     return static_cast<base_instance *>(new localpage::FakePlayer("group"));
+}
+
+int32_t wrapperOpenSound(void *) { return localpage::note(QStringLiteral("openSound")); }
+int32_t wrapperCloseSound(void *) { return localpage::note(QStringLiteral("closeSound")); }
+int32_t wrapperSetPlayVolume(void *, int32_t volume)
+{
+    return localpage::note(QStringLiteral("volume %1").arg(volume));
+}
+int32_t wrapperGetPlayedTimeText(void *, char *buffer, int32_t size)
+{
+    QMutexLocker lock(&localpage::g_mutex);
+    if (buffer == nullptr || localpage::g_playedTime.isEmpty() || size <= localpage::g_playedTime.size())
+        return -1;
+    qstrcpy(buffer, localpage::g_playedTime.constData());
+    return 0;
 }
 
 } // extern "C"
@@ -117,6 +148,13 @@ private slots:
     void searchFillsPanesFromTheIndex();
     void channelWithoutRightIsNamed();
     void dragSearchDuringAnotherSearch();
+    void recordsReachThePaneWithTheCompletion();
+    void pageGoesWhileASearchRuns();
+    void monthChangeMarksEveryTickedChannel();
+    void deviceDropRefusals_data();
+    void deviceDropRefusals();
+    void deviceDropFillsFreePanes_data();
+    void deviceDropFillsFreePanes();
 
     void syncSteps_data();
     void syncSteps();
@@ -124,6 +162,12 @@ private slots:
     void noModeSwitchWhilePlaying();
     void exportWithoutFiles();
     void recordImageOnlyInFullScreen();
+    void fisheyeHidesAndRestoresThePage();
+    void soundAndVolume();
+    void syncSeekAndPositionTick();
+    void windowHooks_data();
+    void windowHooks();
+    void fullScreenGridClosesWithTheWindow();
 
 private:
     ktChannelData *channel(qulonglong id) const { return Model_ServiceLocator::getTreeModel()->findChannel(id); }
@@ -132,6 +176,10 @@ private:
     void indexFile(qulonglong channelId, int hour);
     QString lastNotice() const;
     void waitIdle();
+    // Ticks the channels, searches and waits for the panes to be drawn.
+    void searchTicked(const QList<qulonglong> &ids);
+    void setSearchTimes(const QTime &begin, const QTime &end);
+    QList<QDate> markedDates() const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<Model_ServiceLocator> m_locator;
@@ -157,12 +205,18 @@ void tst_WidgetLocalPlayback::initTestCase()
     device->ID = 1;
     device->GroupID = 10;
     TreeFixture::devices().insert(1, device);
+    // A second recorder whose channel no drop of the first device touches.
+    auto *other = new DeviceIteminfo(false);
+    other->ID = 2;
+    other->GroupID = 11;
+    TreeFixture::devices().insert(2, other);
     QList<TreeFixture::ChannelRow> channels;
     for (qulonglong n = 0; n < 6; ++n)
         channels.append({100 + n, QStringLiteral("Cam %1").arg(n + 1), 10, 1, n});
+    channels.append({200, QStringLiteral("Lobby"), 11, 2, 0});
     TreeFixture::load(*Model_ServiceLocator::getTreeModel(),
                       {{1, QStringLiteral("Devices"), 0, 1}, {2, QStringLiteral("Custom"), 0, 1},
-                       {10, QStringLiteral("NVR"), 1, 1}},
+                       {10, QStringLiteral("NVR"), 1, 1}, {11, QStringLiteral("DVR"), 1, 1}},
                       channels);
     // A day of this month, so that the calendar shows it at start.
     m_day = QDate::currentDate();
@@ -172,6 +226,7 @@ void tst_WidgetLocalPlayback::init()
 {
     localpage::g_calls.clear();
     localpage::g_syncFails = false;
+    localpage::g_playedTime.clear();
     getMaxPlaybackChannels() = 16;
     auto *user = new KTUser;
     user->ID = 1;
@@ -236,6 +291,37 @@ QString tst_WidgetLocalPlayback::lastNotice() const
 void tst_WidgetLocalPlayback::waitIdle()
 {
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->isWaiting() && m_page->runningSearches() == 0, 20000);
+}
+
+void tst_WidgetLocalPlayback::searchTicked(const QList<qulonglong> &ids)
+{
+    for (qulonglong id : ids)
+        tick(id, true);
+    waitIdle();
+    m_page->onBtnSearchClicked();
+    waitIdle();
+}
+
+void tst_WidgetLocalPlayback::setSearchTimes(const QTime &begin, const QTime &end)
+{
+    auto *from = m_page->searchOptions()->findChild<QTimeEdit *>(QStringLiteral("m_pEditBeginTime"));
+    auto *to = m_page->searchOptions()->findChild<QTimeEdit *>(QStringLiteral("m_pEditEndTime"));
+    QVERIFY(from != nullptr && to != nullptr);
+    from->setTime(begin);
+    to->setTime(end);
+}
+
+QList<QDate> tst_WidgetLocalPlayback::markedDates() const
+{
+    QList<QDate> dates;
+    KtCalendar *calendar = m_page->dateCalendar();
+    for (int i = 0; calendar->dayButton(i) != nullptr; ++i) {
+        const KtCalendarButton *button = calendar->dayButton(i);
+        if (button->recordMark() && button->date().month() == calendar->shownMonth().month())
+            dates << button->date();
+    }
+    std::sort(dates.begin(), dates.end());
+    return dates;
 }
 
 // --- structure ---------------------------------------------------------------
@@ -329,10 +415,19 @@ void tst_WidgetLocalPlayback::searchRefusals_data()
     QTest::addColumn<int>("ticked");
     QTest::addColumn<bool>("indexed");
     QTest::addColumn<bool>("otherDay");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<QTime>("begin");
+    QTest::addColumn<QTime>("end");
     QTest::addColumn<int>("textId");
-    QTest::newRow("no channel ticked") << 0 << false << false << 1225;
-    QTest::newRow("no day marked") << 1 << false << false << 825;
-    QTest::newRow("selected day not marked") << 1 << true << true << 1142;
+    const QTime dayStart(0, 0, 0);
+    const QTime dayEnd(23, 59, 59);
+    QTest::newRow("no channel ticked") << 0 << false << false << false << dayStart << dayEnd << 1225;
+    QTest::newRow("no day marked") << 1 << false << false << false << dayStart << dayEnd << 825;
+    QTest::newRow("selected day not marked") << 1 << true << true << false << dayStart << dayEnd << 1142;
+    QTest::newRow("a pane still playing") << 1 << true << false << true << dayStart << dayEnd << 826;
+    QTest::newRow("end before start") << 1 << true << false << false << QTime(12, 0) << QTime(11, 59, 59) << 641;
+    // The file lies at 08:00: the search runs and finds nothing.
+    QTest::newRow("nothing found") << 1 << true << false << false << QTime(20, 0) << QTime(23, 0) << 155;
 }
 
 void tst_WidgetLocalPlayback::searchRefusals()
@@ -340,22 +435,42 @@ void tst_WidgetLocalPlayback::searchRefusals()
     QFETCH(int, ticked);
     QFETCH(bool, indexed);
     QFETCH(bool, otherDay);
+    QFETCH(bool, playing);
+    QFETCH(QTime, begin);
+    QFETCH(QTime, end);
     QFETCH(int, textId);
     if (indexed)
         indexFile(100, 8);
     for (int i = 0; i < ticked; ++i)
         tick(100 + qulonglong(i), true);
     waitIdle();
+    Widget_LocalPlayback_Video *first = m_page->paneList().at(0);
+    if (playing) {
+        m_page->onBtnSearchClicked();
+        waitIdle();
+        m_page->playVideo();
+        QVERIFY(first->isPlaying());
+    }
     if (otherDay) {
         const QDate other = m_day.day() > 1 ? m_day.addDays(-1) : m_day.addDays(1);
         m_page->dateCalendar()->setSelectedDate(other);
         waitIdle();
         QVERIFY(m_page->dateCalendar()->hasRecordMarks());
     }
+    setSearchTimes(begin, end);
     m_page->onBtnSearchClicked();
+    waitIdle();
     QCOMPARE(lastNotice(), LanguageTable::text(textId));
     QCOMPARE(m_page->runningSearches(), 0);
     QVERIFY(m_page->searchButton()->isEnabled());
+    if (playing) {
+        // The refused search leaves the playing pane as it was.
+        QVERIFY(first->isPlaying());
+        QCOMPARE(first->channel(), channel(100));
+        QCOMPARE(m_page->timeline()->spanCount(first->windowIndex()), 1);
+    }
+    if (textId == 155)
+        QCOMPARE(first->channel(), channel(100));
 }
 
 void tst_WidgetLocalPlayback::manualMarksThenIndexMarks()
@@ -472,6 +587,202 @@ void tst_WidgetLocalPlayback::dragSearchDuringAnotherSearch()
     QCOMPARE(m_page->runningSearches(), 0);
 }
 
+void tst_WidgetLocalPlayback::recordsReachThePaneWithTheCompletion()
+{
+    indexFile(100, 8);
+    indexFile(100, 10);
+    tick(100, true);
+    waitIdle();
+    m_page->onBtnSearchClicked();
+    // Every query has run on the database thread, but its event is not yet
+    // delivered: the pane's list is untouched until then.
+    QVERIFY(DataBaseWrap::instance(QStringLiteral("Local"))->sendSql([](ktDataBase *) {}));
+    Widget_LocalPlayback_Video *pane = m_page->paneList().at(0);
+    QVERIFY(pane->fileList().isEmpty());
+    QCOMPARE(m_page->runningSearches(), 1);
+    waitIdle();
+    QCOMPARE(pane->fileList().size(), 2);
+    QCOMPARE(m_page->timeline()->spanCount(0), 2);
+}
+
+void tst_WidgetLocalPlayback::pageGoesWhileASearchRuns()
+{
+    for (qulonglong id = 100; id < 104; ++id)
+        indexFile(id, 8);
+    for (qulonglong id = 100; id < 104; ++id)
+        tick(id, true);
+    waitIdle();
+    DataBaseWrap *local = DataBaseWrap::instance(QStringLiteral("Local"));
+    m_page->onBtnSearchClicked();
+    QVERIFY(m_page->isWaiting());
+    QPointer<QWidget> waiting = QApplication::activeModalWidget();
+    QVERIFY(waiting != nullptr);
+    // Queued behind the search's queries: the page waits for them, which
+    // fill its lists, before it goes.
+    QAtomicInt queriesDone;
+    local->postSql([&queriesDone](ktDataBase *) { queriesDone = 1; });
+    m_page.reset();
+    QCOMPARE(queriesDone.loadAcquire(), 1);
+    // Nothing of the gone page stays modal.
+    QVERIFY(local->sendSql([](ktDataBase *) {}));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(waiting.isNull());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    // A new page searches as usual.
+    m_page = std::make_unique<Widget_LocalPlayback>();
+    m_page->show();
+    // The account login mode clears the ticks with the page.
+    searchTicked({100, 101, 102, 103});
+    QCOMPARE(m_page->timeline()->spanCount(3), 1);
+}
+
+// Records whether the page still waits each time a month reply arrives.
+class MonthReplyWatch : public QObject
+{
+public:
+    explicit MonthReplyWatch(const Widget_LocalPlayback *page)
+        : m_page(page)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~MonthReplyWatch() override { qApp->removeEventFilter(this); }
+    QList<bool> waitingAtReply;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Type(1048))
+            waitingAtReply << m_page->isWaiting();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const Widget_LocalPlayback *m_page;
+};
+
+void tst_WidgetLocalPlayback::monthChangeMarksEveryTickedChannel()
+{
+    // Two channels recorded on two days of the previous month.
+    const QDate shown = m_page->dateCalendar()->shownMonth();
+    const QDate previous = QDate(shown.year(), shown.month(), 1).addMonths(-1);
+    const QDate dayA = previous.addDays(4);
+    const QDate dayB = previous.addDays(19);
+    const QDate today = m_day;
+    m_day = dayA;
+    indexFile(100, 8);
+    m_day = dayB;
+    indexFile(101, 9);
+    // A channel kept from a deleted device, ticked in its own tree.
+    const QDate dayC = previous.addDays(9);
+    m_day = dayC;
+    indexFile(300, 10);
+    m_day = today;
+    ktChannelData kept(nullptr);
+    kept.m_id = 300;
+    kept.setName(QStringLiteral("Old gate"));
+    kept.m_groupId = 50;
+    kept.m_keptGroupId = 50;
+    ktDelTreeModel keptModel({&kept});
+    m_page->deletedTree()->bindModel(&keptModel, 2);
+    QVERIFY(keptModel.setData(keptModel.indexOfChannel(&kept), 2, Qt::CheckStateRole));
+    tick(100, true);
+    tick(101, true);
+    waitIdle();
+    QVERIFY(markedDates().isEmpty());
+
+    MonthReplyWatch watch(m_page.get());
+    m_page->dateCalendar()->backTOLastMonth();
+    QVERIFY(m_page->isWaiting());
+    waitIdle();
+    // Every reply came while the dialog was shown; it closed after the last.
+    QCOMPARE(watch.waitingAtReply, QList<bool>({true, true, true}));
+    QCOMPARE(m_page->monthMarkMasks().value(100), qint64(1) << 4);
+    QCOMPARE(m_page->monthMarkMasks().value(101), qint64(1) << 19);
+    QCOMPARE(m_page->monthMarkMasks().value(300), qint64(1) << 9);
+    QCOMPARE(markedDates(), QList<QDate>({dayA, dayC, dayB}));
+    // Back to this month: nothing of the other month stays marked.
+    m_page->dateCalendar()->forwordToMonth();
+    waitIdle();
+    QCOMPARE(markedDates(), QList<QDate>());
+    m_page.reset();
+}
+
+void tst_WidgetLocalPlayback::deviceDropRefusals_data()
+{
+    QTest::addColumn<bool>("playingChannelOfDevice");
+    QTest::addColumn<int>("textId");
+    QTest::addColumn<QList<qulonglong>>("tickedAfter");
+    QTest::newRow("a channel plays on a pane") << true << 1299 << QList<qulonglong>({100});
+    QTest::newRow("selected date not marked") << false << 1142 << QList<qulonglong>();
+}
+
+void tst_WidgetLocalPlayback::deviceDropRefusals()
+{
+    QFETCH(bool, playingChannelOfDevice);
+    QFETCH(int, textId);
+    QFETCH(QList<qulonglong>, tickedAfter);
+    if (playingChannelOfDevice) {
+        indexFile(100, 8);
+        searchTicked({100});
+        m_page->playVideo();
+        QVERIFY(m_page->paneList().at(0)->isPlaying());
+    }
+    m_page->openDragDevResp(Model_ServiceLocator::getTreeModel()->findGroup(10));
+    waitIdle();
+    QCOMPARE(lastNotice(), LanguageTable::text(textId));
+    QList<qulonglong> ticked;
+    for (const ktChannelData *c : Model_ServiceLocator::getTreeModel()->localPlaybackChannels())
+        ticked << c->m_id;
+    QCOMPARE(ticked, tickedAfter);
+    for (Widget_LocalPlayback_Video *pane : m_page->paneList().mid(1))
+        QVERIFY(pane->channel() == nullptr);
+}
+
+void tst_WidgetLocalPlayback::deviceDropFillsFreePanes_data()
+{
+    QTest::addColumn<bool>("busyPane");
+    // Only the dropped channels' own month replies mark the day.
+    QTest::newRow("nothing marked before") << false;
+    QTest::newRow("pane 0 plays another recorder") << true;
+}
+
+void tst_WidgetLocalPlayback::deviceDropFillsFreePanes()
+{
+    QFETCH(bool, busyPane);
+    // Of the dropped device's six channels, three have files today.
+    for (qulonglong id = 100; id < 103; ++id)
+        indexFile(id, 8);
+    Widget_LocalPlayback_Video *busy = m_page->paneList().at(0);
+    if (busyPane) {
+        indexFile(200, 7);
+        searchTicked({200});
+        m_page->playVideo();
+        QVERIFY(busy->isPlaying());
+    }
+    QVERIFY(m_page->dateCalendar()->isSelectedDateMarked() == busyPane);
+
+    m_page->openDragDevResp(Model_ServiceLocator::getTreeModel()->findGroup(10));
+    waitIdle();
+    QCOMPARE(Model_ServiceLocator::getTreeModel()->localPlaybackChannels().size(), busyPane ? 7 : 6);
+    // The channels take the free panes in order, the smallest layout that
+    // holds six windows is shown, and the panes with files play.
+    const auto &panes = m_page->paneList();
+    const int first = busyPane ? 1 : 0;
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(panes.at(first + i)->channel(), channel(100 + qulonglong(i)));
+    QCOMPARE(m_page->currentLayout(), 2);
+    QCOMPARE(m_page->layoutCounts().at(2), 6);
+    for (int i = 0; i < 3; ++i)
+        QTRY_VERIFY(panes.at(first + i)->isPlaying());
+    for (int i = 3; i < 6; ++i)
+        QVERIFY(!panes.at(first + i)->isPlaying());
+    if (busyPane) {
+        QVERIFY(busy->isPlaying());
+        QCOMPARE(busy->channel(), channel(200));
+    }
+}
+
 // --- play --------------------------------------------------------------------
 
 void tst_WidgetLocalPlayback::syncSteps_data()
@@ -547,6 +858,10 @@ void tst_WidgetLocalPlayback::syncStartFailureClosesMembers()
     for (Widget_LocalPlayback_Video *pane : m_page->paneList())
         QVERIFY(!pane->isPlaying() && !pane->isOpen());
     QCOMPARE(localpage::calls().count(QStringLiteral("stop pane")), 2);
+    // Nothing plays: the mode and the day can change again.
+    QVERIFY(m_page->barButton(QStringLiteral("mode"))->isEnabled());
+    QVERIFY(m_page->dateCalendar()->isEnabled());
+    QCOMPARE(m_page->playButtonState(), 0);
 }
 
 void tst_WidgetLocalPlayback::noModeSwitchWhilePlaying()
@@ -561,8 +876,14 @@ void tst_WidgetLocalPlayback::noModeSwitchWhilePlaying()
     m_page->toggleSyncMode();
     QVERIFY(!m_page->isSyncMode());
     m_page->stopVideo();
+    SSToolButton *mode = m_page->barButton(QStringLiteral("mode"));
     m_page->toggleSyncMode();
     QVERIFY(m_page->isSyncMode());
+    QVERIFY(mode->isChecked());
+    // The button shows the mode: released when it is off again.
+    mode->click();
+    QVERIFY(!m_page->isSyncMode());
+    QVERIFY(!mode->isChecked());
 }
 
 void tst_WidgetLocalPlayback::exportWithoutFiles()
@@ -589,6 +910,175 @@ void tst_WidgetLocalPlayback::recordImageOnlyInFullScreen()
     emit pane->updateVideoRecord(true);
     QVERIFY(record->styleSheet() != before);
     m_page->paneGrid()->toggleFullScreen();
+}
+
+void tst_WidgetLocalPlayback::fisheyeHidesAndRestoresThePage()
+{
+    indexFile(100, 8);
+    searchTicked({100});
+    m_page->playVideo();
+    Widget_LocalPlayback_Video *pane = m_page->paneList().at(0);
+    QVERIFY(pane->isPlaying());
+    auto *stack = m_page->findChild<QStackedWidget *>(QStringLiteral("m_pVideosStackedWidget"));
+    QWidget *bar = m_page->barButton(QStringLiteral("m_pBtnPlay"))->parentWidget();
+    QWidget *leftColumn = m_page->dateCalendar()->parentWidget();
+
+    m_page->onBtnFisheyeClicked();
+    QCOMPARE(stack->currentWidget(), static_cast<QWidget *>(m_page->fisheyeWindow()));
+    QVERIFY(!m_page->timeline()->isVisible());
+    QVERIFY(!bar->isVisible());
+    QVERIFY(!leftColumn->isVisible());
+
+    m_page->quitFisheyeMode();
+    QCOMPARE(stack->currentWidget(), static_cast<QWidget *>(m_page->paneGrid()));
+    QVERIFY(m_page->timeline()->isVisible());
+    QVERIFY(bar->isVisible());
+    QVERIFY(leftColumn->isVisible());
+    QVERIFY(pane->isPlaying());
+    QCOMPARE(m_page->playButtonState(), 2);
+    QVERIFY(!m_page->dateCalendar()->isEnabled());
+}
+
+void tst_WidgetLocalPlayback::soundAndVolume()
+{
+    indexFile(100, 8);
+    indexFile(101, 8);
+    searchTicked({100, 101});
+    m_page->playAllVideo();
+    const auto &panes = m_page->paneList();
+    QVERIFY(panes.at(0)->isPlaying() && panes.at(1)->isPlaying());
+    KtVolumeWidget *volume = m_page->volumePopup();
+    SSToolButton *sound = m_page->barButton(QStringLiteral("m_pBtnSound"));
+
+    // The button opens and closes the pop-up of a playing pane.
+    m_page->onBtnSoundClicked();
+    QVERIFY(volume->shown);
+    QVERIFY(volume->isVisible());
+    m_page->onBtnSoundClicked();
+    QVERIFY(!volume->shown);
+    QVERIFY(!volume->isVisible());
+
+    // Sound on: the current pane plays it at the pop-up's volume.
+    m_page->onBtnSoundClicked();
+    volume->setSoundState(true, 60, 0, 100);
+    localpage::g_calls.clear();
+    m_page->setSoundResp(true);
+    QCOMPARE(localpage::calls(), QStringList({"openSound", "volume 60"}));
+    QVERIFY(sound->styleSheet().contains(QLatin1String("Volume")));
+    volume->slider()->setValue(40);
+    QCOMPARE(localpage::calls().last(), QStringLiteral("volume 40"));
+
+    // A pane that becomes current takes the sound state.
+    localpage::g_calls.clear();
+    panes.at(1)->setSelected(true);
+    QVERIFY(localpage::calls().contains(QStringLiteral("openSound")));
+    QVERIFY(localpage::calls().contains(QStringLiteral("volume 40")));
+    QVERIFY(volume->isVisible());
+
+    m_page->setSoundResp(false);
+    QVERIFY(localpage::calls().contains(QStringLiteral("closeSound")));
+    QVERIFY(sound->styleSheet().contains(QLatin1String("Mute")));
+
+    // Off: the pop-up is reset and hidden.
+    volume->setSoundState(true, 70, 0, 100);
+    m_page->setSoundButtonOff();
+    QVERIFY(!volume->soundOn);
+    QCOMPARE(volume->slider()->value(), 25);
+    QVERIFY(!volume->isVisible());
+    QVERIFY(sound->styleSheet().contains(QLatin1String("Mute")));
+}
+
+void tst_WidgetLocalPlayback::syncSeekAndPositionTick()
+{
+    indexFile(100, 8);
+    indexFile(101, 8);
+    searchTicked({100, 101});
+    // Outside synchronous play a pick seeks the pane of that row.
+    m_page->playVideo();
+    localpage::g_playedTime = m_day.toString(QStringLiteral("yyyy-MM-dd 08:00:10")).toLatin1();
+    m_page->paneList().at(0)->updatePlayedTime();
+    localpage::g_calls.clear();
+    m_page->changePlayPos(QTime(8, 30, 0), 0);
+    QVERIFY(localpage::calls().size() == 1 && localpage::calls().first().startsWith(QLatin1String("pane seek")));
+    m_page->stopVideo();
+
+    m_page->barButton(QStringLiteral("mode"))->click();
+    m_page->playVideo();
+    QVERIFY(m_page->hasSyncPlayback());
+    // The engine reports another date than the calendar's: the pointer,
+    // every pane and the next seek follow the engine.
+    localpage::g_playedTime = QByteArrayLiteral("2020-01-02 08:04:05");
+    m_page->syncPositionTick();
+    QCOMPARE(m_page->timeline()->syncCursorTime(), QTime(8, 4, 5));
+    QCOMPARE(m_page->paneList().at(0)->dateTimeText(), QStringLiteral("2020-01-02 08:04:05"));
+    QCOMPARE(m_page->paneList().at(1)->dateTimeText(), QStringLiteral("2020-01-02 08:04:05"));
+    localpage::g_calls.clear();
+    m_page->changePlayPos(QTime(8, 20, 30), 1);
+    m_page->changePlayPos(QTime(9, 0, 0), -1);
+    QCOMPARE(localpage::calls(), QStringList({"group seek 2020-01-02 08:20:30"}));
+
+    // A failed read moves nothing.
+    localpage::g_playedTime.clear();
+    m_page->syncPositionTick();
+    QCOMPARE(m_page->timeline()->syncCursorTime(), QTime(8, 4, 5));
+}
+
+void tst_WidgetLocalPlayback::windowHooks_data()
+{
+    QTest::addColumn<QString>("hook");
+    QTest::addColumn<bool>("syncMode");
+    QTest::addColumn<bool>("playsAfter");
+    QTest::addColumn<bool>("filesAfter");
+    QTest::newRow("window change without stop") << "change" << false << true << true;
+    QTest::newRow("window change") << "change stop" << false << false << true;
+    QTest::newRow("window change in sync") << "change stop" << true << false << true;
+    QTest::newRow("close keeping files") << "close" << false << false << true;
+    QTest::newRow("close clearing") << "close clear" << false << false << false;
+    QTest::newRow("close clearing in sync") << "close clear" << true << false << false;
+}
+
+void tst_WidgetLocalPlayback::windowHooks()
+{
+    QFETCH(QString, hook);
+    QFETCH(bool, syncMode);
+    QFETCH(bool, playsAfter);
+    QFETCH(bool, filesAfter);
+    indexFile(100, 8);
+    indexFile(101, 8);
+    searchTicked({100, 101});
+    if (syncMode) {
+        m_page->barButton(QStringLiteral("mode"))->click();
+        m_page->playVideo();
+        QVERIFY(m_page->hasSyncPlayback());
+    } else {
+        m_page->playAllVideo();
+    }
+    const auto &panes = m_page->paneList();
+    QVERIFY(panes.at(0)->isPlaying() && panes.at(1)->isPlaying());
+    localpage::g_calls.clear();
+    if (hook.startsWith(QLatin1String("change")))
+        m_page->stopForWindowChange(hook.endsWith(QLatin1String("stop")));
+    else
+        m_page->closeAllWindows(hook.endsWith(QLatin1String("clear")));
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(panes.at(i)->isPlaying(), playsAfter);
+        QCOMPARE(!panes.at(i)->fileList().isEmpty(), filesAfter);
+        QCOMPARE(panes.at(i)->channel() != nullptr, filesAfter);
+    }
+    QVERIFY(!m_page->hasSyncPlayback());
+    QCOMPARE(localpage::calls().contains(QStringLiteral("stop group")), syncMode);
+}
+
+void tst_WidgetLocalPlayback::fullScreenGridClosesWithTheWindow()
+{
+    // In the page the grid stays.
+    m_page->closeDetachedWindow();
+    QVERIFY(m_page->paneGrid()->isVisible());
+    m_page->FullScreen();
+    QVERIFY(m_page->paneGrid()->parentWidget() == nullptr);
+    QTRY_VERIFY(m_page->paneGrid()->isVisible());
+    m_page->closeDetachedWindow();
+    QVERIFY(!m_page->paneGrid()->isVisible());
 }
 
 QTEST_MAIN(tst_WidgetLocalPlayback)
