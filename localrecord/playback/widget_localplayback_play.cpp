@@ -615,8 +615,10 @@ void Widget_LocalPlayback::onBtnDownloadClicked()
     if (pane == nullptr)
         return;
     if (pane->fileList().isEmpty()) {
+        // The window's own words (the page's tab title would tell the
+        // operator nothing).
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(1148));
+            notices->showMessage(LanguageTable::text(824));
         return;
     }
     // The dialog copies from records of its own: the pane's may go with a

@@ -894,7 +894,7 @@ void tst_WidgetLocalPlayback::exportWithoutFiles()
         return -1;
     });
     m_page->onBtnDownloadClicked();
-    QCOMPARE(lastNotice(), LanguageTable::text(1148));
+    QCOMPARE(lastNotice(), LanguageTable::text(824));
     QCOMPARE(runs, 0);
 }
 
