@@ -220,9 +220,25 @@ ktTreeModel::ktTreeModel(QObject *parent)
 ktTreeModel::~ktTreeModel()
 {
     qDeleteAll(m_childrenHash);
-    // Group nodes leave the group map as they go.
+    // Nodes in the tree go with the root. Until the fixed groups are
+    // attached (the last start-up load), the loaded groups and channels wait
+    // in the maps with no parent: then they belong to the model alone. Once
+    // attached, a node taken out of the tree is its taker's.
+    QList<ktItemData *> detached;
+    if (m_fixedGroupsPending) {
+        for (ktGroupData *group : qAsConst(m_groupMap)) {
+            if (group != nullptr && group->parent() == nullptr && !detached.contains(group))
+                detached.append(group);
+        }
+        for (ktChannelData *channel : qAsConst(m_channelMap)) {
+            if (channel != nullptr && channel->parent() == nullptr)
+                detached.append(channel);
+        }
+    }
     m_groupMap.clear();
+    m_channelMap.clear();
     delete m_root;
+    qDeleteAll(detached);
 }
 
 QModelIndex ktTreeModel::index(int row, int column, const QModelIndex &parent) const
