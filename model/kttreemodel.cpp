@@ -1738,12 +1738,12 @@ void ktTreeModel::forgetItem(qulonglong deviceId)
     }
 }
 
-void ktTreeModel::removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &removedIds)
+void ktTreeModel::removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &removedIds,
+                                       QList<ktChannelData *> *keptCopies)
 {
     // The kept list only grows: models, searches and panes hold its records
     // for as long as the process runs.
     QList<ktChannelData *> &kept = Model_ServiceLocator::deletedChannels();
-    QList<ktChannelData *> added;
     ktTreeModelServices *services = ktTreeModelServices::services();
     const QList<ktChannelData *> channels = channelsOfDevice(deviceId);
     for (ktChannelData *channel : channels) {
@@ -1763,7 +1763,8 @@ void ktTreeModel::removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &r
             copy->m_keptGroupId = group->m_id;
         }
         kept.append(copy);
-        added.append(copy);
+        if (keptCopies != nullptr)
+            keptCopies->append(copy);
         if (services != nullptr) {
             services->removeRecordChannel(channel);
             services->logChannelDeleted(channel);
@@ -1774,12 +1775,8 @@ void ktTreeModel::removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &r
         removeFirstFromDeviceLists(channel);
         removeChannelNode(channel);
     }
-    if (services != nullptr) {
-        // Queued on the database thread ahead of the deletion of the channel
-        // rows, so a restart finds them.
-        services->storeKeptChannels(added);
+    if (services != nullptr)
         services->refreshDeletedChannelModels();
-    }
     showStrategyChannels(qulonglong(m_currentStrategyId));
 }
 
