@@ -144,11 +144,6 @@ void TreeModelServices::removeKeptChannelRecord(qulonglong channelId)
     KTDelGroupChannel::removeChannel(channelId);
 }
 
-void TreeModelServices::storeKeptChannels(const QList<ktChannelData *> &kept)
-{
-    KTDelGroupChannel::storeChannels(kept);
-}
-
 void TreeModelServices::refreshDeletedChannelModels()
 {
     Model_ServiceLocator::refreshDeletedChannelModels();

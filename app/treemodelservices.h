@@ -33,7 +33,6 @@ public:
     void detachChannelAlarms(ktChannelData *channel) override;
     void removeKeptChannelRecord(qulonglong channelId) override;
     void refreshDeletedChannelModels() override;
-    void storeKeptChannels(const QList<ktChannelData *> &kept) override;
     QList<DeviceIteminfo *> configuredDevices() override;
     void addImportedDevice(DeviceIteminfo *device, bool loginNow) override;
     void startLoginQueue() override;

@@ -531,7 +531,7 @@ void KTEquipmentModel::removeFromTree(DeviceIteminfo *device)
     }
     tree->forgetItem(device->ID);
     QList<qulonglong> channelIds;
-    tree->removeDeviceChannels(device->ID, channelIds);
+    tree->removeDeviceChannels(device->ID, channelIds, &m_removedKeptChannels);
     tree->removeChannelsOfGroups(channelIds, groupIds);
     tree->removeDeviceNodes(device->ID);
     for (qulonglong id : groupIds)
@@ -559,6 +559,7 @@ void KTEquipmentModel::deleteDevice(qulonglong id, QObject *receiver)
 {
     m_removedGroupIds.clear();
     m_removedChannelIds.clear();
+    m_removedKeptChannels.clear();
     m_blockedDevice = nullptr;
     DeviceIteminfo *device = m_devices.value(id);
     if (device == nullptr)
@@ -580,7 +581,7 @@ void KTEquipmentModel::deleteDevice(qulonglong id, QObject *receiver)
     beginResetModel();
     forgetDevice(device);
     endResetModel();
-    KTEquipmentTable().deleteDevice(id, m_removedGroupIds, m_removedChannelIds, receiver);
+    KTEquipmentTable().deleteDevice(id, m_removedGroupIds, m_removedChannelIds, receiver, m_removedKeptChannels);
     if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
         emit tree->UpdataConfig();
     updateHeaderCheckState();
@@ -592,6 +593,7 @@ void KTEquipmentModel::deletepartInfo(QObject *receiver)
     m_ExecuTaskDev.clear();
     m_removedGroupIds.clear();
     m_removedChannelIds.clear();
+    m_removedKeptChannels.clear();
     qCDebug(lcDevices) << "KTEquipmentModel::deletepartInfo" << m_listParam.size();
     const QList<DeviceIteminfo *> devices = m_listParam;
     beginResetModel();
@@ -616,7 +618,8 @@ void KTEquipmentModel::deletepartInfo(QObject *receiver)
     }
     endResetModel();
     if (!m_deldev.isEmpty()) {
-        KTEquipmentTable().deleteDevices(m_removedGroupIds, m_deldev, m_removedChannelIds, receiver);
+        KTEquipmentTable().deleteDevices(m_removedGroupIds, m_deldev, m_removedChannelIds, receiver,
+                                         m_removedKeptChannels);
         if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
             emit tree->UpdataConfig();
         if (Model_MsgHelper *toast = Model_MsgHelper::instance())

@@ -11,6 +11,7 @@
 class DeviceIteminfo;
 class QTcpSocket;
 class QTimer;
+class ktChannelData;
 class ktDevSearch;
 struct DEV_INFO_S;
 
@@ -209,6 +210,9 @@ private:
     DeviceIteminfo *m_blockedDevice = nullptr;
     QList<qulonglong> m_removedGroupIds;
     QList<qulonglong> m_removedChannelIds;
+    // The kept copies of the removed channels (records of the process-wide
+    // kept list): their rows are written with the deletion of the channel rows.
+    QList<ktChannelData *> m_removedKeptChannels;
     QMap<QString, qulonglong> m_names;
     int m_nameCounter = 0;
     QList<DeviceIteminfo *> m_busyDevices;

@@ -3,6 +3,7 @@
 #include "accounts/ktchannelrighttable.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "localrecord/playback/ktdelgroupchannel.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupchtable.h"
 #include "model/ktgroupdata.h"
@@ -157,11 +158,20 @@ bool storePendingDevice(PendingDevice &entry, ktDataBase *db)
 }
 
 void runDelete(const QList<qulonglong> &groupIds, const QList<qulonglong> &deviceIds,
-               const QList<qulonglong> &channelIds, const QPointer<QObject> &receiver, ktDataBase *db)
+               const QList<qulonglong> &channelIds, const QList<KTDelGroupChannel::Row> &keptRows,
+               const QPointer<QObject> &receiver, ktDataBase *db)
 {
     bool ok = true;
     {
         SqlTransactionGuard guard(db);
+        // A deleted channel whose kept row is not written would be lost at the
+        // next start: then nothing of the deletion is written, and the event
+        // reports the failure.
+        if (!KTDelGroupChannel::insertRows(keptRows, db)) {
+            guard.rollback();
+            postDataBaseEvent(KTEquipmentTable::EventType, 2, 0, receiver);
+            return;
+        }
         if (!channelIds.isEmpty() && !ktgroupChTable(nullptr).deleteChannels(channelIds, db))
             ok = false;
         if (!groupIds.isEmpty() && !ktgroupTable(nullptr).deleteGroups(groupIds, db))
@@ -263,25 +273,24 @@ void KTEquipmentTable::addDevices(QMap<int, PendingDevice> &pending, QObject *re
 }
 
 void KTEquipmentTable::deleteDevice(qulonglong deviceId, QList<qulonglong> &groupIds,
-                                    QList<qulonglong> &channelIds, QObject *receiver)
+                                    QList<qulonglong> &channelIds, QObject *receiver,
+                                    const QList<ktChannelData *> &keptChannels)
 {
-    const QList<qulonglong> groups = groupIds;
-    const QList<qulonglong> channels = channelIds;
-    const QPointer<QObject> notify(receiver);
-    DataBaseWrap::instance(QStringLiteral("base"))->postSql([=](ktDataBase *db) {
-        runDelete(groups, {deviceId}, channels, notify, db);
-    });
+    QList<qulonglong> devices{deviceId};
+    deleteDevices(groupIds, devices, channelIds, receiver, keptChannels);
 }
 
 void KTEquipmentTable::deleteDevices(QList<qulonglong> &groupIds, QList<qulonglong> &deviceIds,
-                                     QList<qulonglong> &channelIds, QObject *receiver)
+                                     QList<qulonglong> &channelIds, QObject *receiver,
+                                     const QList<ktChannelData *> &keptChannels)
 {
     const QList<qulonglong> groups = groupIds;
     const QList<qulonglong> devices = deviceIds;
     const QList<qulonglong> channels = channelIds;
+    const QList<KTDelGroupChannel::Row> keptRows = KTDelGroupChannel::rowsOf(keptChannels);
     const QPointer<QObject> notify(receiver);
     DataBaseWrap::instance(QStringLiteral("base"))->postSql([=](ktDataBase *db) {
-        runDelete(groups, devices, channels, notify, db);
+        runDelete(groups, devices, channels, keptRows, notify, db);
     });
 }
 

@@ -39,10 +39,14 @@ public:
     // was stored.
     void addDevices(QMap<int, PendingDevice> &pending, QObject *receiver);
     // Queued: event 1030 kind 2, ok 1 only when every statement succeeded.
+    // The rows of keptChannels (copies of the deleted channels, read now) are
+    // written in the same transaction, ahead of the deletions: when they
+    // cannot be written, nothing is deleted.
     void deleteDevice(qulonglong deviceId, QList<qulonglong> &groupIds, QList<qulonglong> &channelIds,
-                      QObject *receiver);
+                      QObject *receiver, const QList<ktChannelData *> &keptChannels = {});
     void deleteDevices(QList<qulonglong> &groupIds, QList<qulonglong> &deviceIds,
-                       QList<qulonglong> &channelIds, QObject *receiver);
+                       QList<qulonglong> &channelIds, QObject *receiver,
+                       const QList<ktChannelData *> &keptChannels = {});
     // Queued: event 1030 kind 1 with the real outcome when a receiver is given.
     void updateDeviceAsync(DeviceIteminfo *device, QObject *receiver = nullptr);
     // Blocking: 1 on success, 0 when the row could not be written.

@@ -220,9 +220,25 @@ ktTreeModel::ktTreeModel(QObject *parent)
 ktTreeModel::~ktTreeModel()
 {
     qDeleteAll(m_childrenHash);
-    // Group nodes leave the group map as they go.
+    // Nodes in the tree go with the root. Until the fixed groups are
+    // attached (the last start-up load), the loaded groups and channels wait
+    // in the maps with no parent: then they belong to the model alone. Once
+    // attached, a node taken out of the tree is its taker's.
+    QList<ktItemData *> detached;
+    if (m_fixedGroupsPending) {
+        for (ktGroupData *group : qAsConst(m_groupMap)) {
+            if (group != nullptr && group->parent() == nullptr && !detached.contains(group))
+                detached.append(group);
+        }
+        for (ktChannelData *channel : qAsConst(m_channelMap)) {
+            if (channel != nullptr && channel->parent() == nullptr)
+                detached.append(channel);
+        }
+    }
     m_groupMap.clear();
+    m_channelMap.clear();
     delete m_root;
+    qDeleteAll(detached);
 }
 
 QModelIndex ktTreeModel::index(int row, int column, const QModelIndex &parent) const
@@ -1722,12 +1738,12 @@ void ktTreeModel::forgetItem(qulonglong deviceId)
     }
 }
 
-void ktTreeModel::removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &removedIds)
+void ktTreeModel::removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &removedIds,
+                                       QList<ktChannelData *> *keptCopies)
 {
     // The kept list only grows: models, searches and panes hold its records
     // for as long as the process runs.
     QList<ktChannelData *> &kept = Model_ServiceLocator::deletedChannels();
-    QList<ktChannelData *> added;
     ktTreeModelServices *services = ktTreeModelServices::services();
     const QList<ktChannelData *> channels = channelsOfDevice(deviceId);
     for (ktChannelData *channel : channels) {
@@ -1747,7 +1763,8 @@ void ktTreeModel::removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &r
             copy->m_keptGroupId = group->m_id;
         }
         kept.append(copy);
-        added.append(copy);
+        if (keptCopies != nullptr)
+            keptCopies->append(copy);
         if (services != nullptr) {
             services->removeRecordChannel(channel);
             services->logChannelDeleted(channel);
@@ -1758,12 +1775,8 @@ void ktTreeModel::removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &r
         removeFirstFromDeviceLists(channel);
         removeChannelNode(channel);
     }
-    if (services != nullptr) {
-        // Queued on the database thread ahead of the deletion of the channel
-        // rows, so a restart finds them.
-        services->storeKeptChannels(added);
+    if (services != nullptr)
         services->refreshDeletedChannelModels();
-    }
     showStrategyChannels(qulonglong(m_currentStrategyId));
 }
 

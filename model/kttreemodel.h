@@ -196,7 +196,11 @@ public:
     void collectSubGroups(qulonglong id);
     QMap<qulonglong, qulonglong> &groupIdSet() { return m_groupIdSet; }
     void forgetItem(qulonglong deviceId);
-    void removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &removedIds);
+    // The device's channels leave the tree; each leaves a copy in the
+    // process-wide kept list, also appended to keptCopies: the caller stores
+    // their rows in the task that deletes the channel rows.
+    void removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &removedIds,
+                              QList<ktChannelData *> *keptCopies = nullptr);
     void removeChannelsOfGroups(QList<qulonglong> &removedIds, const QList<qulonglong> &groupIds);
     void removeDeviceNodes(qulonglong deviceId);
     // Import of a device list file: the reader fills the three import maps

@@ -60,8 +60,6 @@ public:
     virtual void removeKeptChannelRecord(qulonglong channelId) = 0;
     // The deleted-device trees take the kept-channel list again.
     virtual void refreshDeletedChannelModels() = 0;
-    // The kept copies of a deleted device's channels get their TDelGroupChannel rows.
-    virtual void storeKeptChannels(const QList<ktChannelData *> &kept) { Q_UNUSED(kept) }
 
     // Every configured device of the device list, ascending id.
     virtual QList<DeviceIteminfo *> configuredDevices() = 0;

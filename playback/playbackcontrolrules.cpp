@@ -1,9 +1,12 @@
 #include "playback/playbackcontrolrules.h"
 
+#include "comm/qdevdataevent.h"
 #include "params/paramjson.h"
 #include "storage/localconfig.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <json/value.h>
 
@@ -90,6 +93,18 @@ QByteArray positionRequest(const QDateTime &at, bool brand102)
     request["curDateTime"] = at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
     request["isBrand102"] = brand102;
     return QByteArray::fromStdString(paramjson::write(request));
+}
+
+bool readStatus(const QEvent *event, QString *status)
+{
+    const auto *data = static_cast<const QDevDataEvent *>(event);
+    if (data == nullptr || data->data() == nullptr)
+        return false;
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray(data->data())).object();
+    if (object.isEmpty())
+        return false;
+    *status = object.value(QStringLiteral("status")).toString();
+    return true;
 }
 
 } // namespace PlaybackControl

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QDateTime;
+class QEvent;
 
 namespace PlaybackControl {
 
@@ -73,5 +74,9 @@ bool isBrand102Build();
 QByteArray operationRequest(const QString &type, bool withBrandKey, bool brand102);
 // {"curDateTime": "yyyy-MM-dd hh:mm:ss", "isBrand102": brand102}.
 QByteArray positionRequest(const QDateTime &at, bool brand102);
+// A player's status event to a playback window (a device data event of its
+// playback code) carries {"status": text}: false when it carries no JSON
+// object, else true with the text (empty when the object names none).
+bool readStatus(const QEvent *event, QString *status);
 
 } // namespace PlaybackControl

@@ -10,6 +10,7 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "model/ktchanneldata.h"
+#include "playback/fisheyecontrolbar.h"
 #include "playback/playbacklogging.h"
 #include "playback/recsearchcontext.h"
 #include "playback/widget_playback_playcontrol.h"
@@ -29,7 +30,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -152,54 +152,13 @@ void Widget_Playback_Fisheye::buildForm()
 
     auto *verticalLayout_2 = new QVBoxLayout;
     verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
-    m_pControlBar = new QFrame(this);
-    m_pControlBar->setObjectName(QStringLiteral("m_pControlBar"));
-    m_pControlBar->setFixedHeight(60);
-    m_pControlBar->setAutoFillBackground(true);
-    auto *horizontalLayout_2 = new QHBoxLayout(m_pControlBar);
-    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
-    horizontalLayout_2->setSpacing(12);
-    horizontalLayout_2->setContentsMargins(0, 0, 0, 0);
-
-    auto makeButton = [this, horizontalLayout_2](const char *name) {
-        auto *button = new SSToolButton(m_pControlBar);
-        button->setObjectName(QLatin1String(name));
-        button->setIconSize(QSize(30, 30));
-        button->setFixedSize(30, 30);
-        horizontalLayout_2->addWidget(button);
-        return button;
-    };
-    auto addSpacer = [horizontalLayout_2] {
-        horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    };
-    addSpacer();
-    downloadBtn = makeButton("downloadBtn");
-    clipVideoBtn = makeButton("clipVideoBtn");
-    addSpacer();
-    slowBtn = makeButton("slowBtn");
-    playBtn = makeButton("playBtn");
-    playBtn->setFixedSize(32, 30);
-    playBtn->setIconSize(QSize(32, 30));
-    pauseBtn = makeButton("pauseBtn");
-    stopBtn = makeButton("stopBtn");
-    fastBtn = makeButton("fastBtn");
-    single_stepBtn = makeButton("single_stepBtn");
-    m_pBtnPlayControl = makeButton("m_pBtnPlayControl");
-    addSpacer();
-    fisheyeBtn = makeButton("fisheyeBtn");
-    m_volWid = new KtVolumeWidget(m_pControlBar);
-    m_volWid->setObjectName(QStringLiteral("m_volWid"));
-    m_volWid->hide();
-    horizontalLayout_2->addWidget(m_volWid);
-    soundBtn = makeButton("soundBtn");
-    captureBtn = makeButton("captureBtn");
-    recordBtn = makeButton("recordBtn");
-    zoomBtn = makeButton("zoomBtn");
-    speedLabel = new QLabel(m_pControlBar);
-    speedLabel->setObjectName(QStringLiteral("Speed"));
-    horizontalLayout_2->addWidget(speedLabel);
-    addSpacer();
-    verticalLayout_2->addWidget(m_pControlBar);
+    controls = FisheyeControlBar::build(this, true, [this](QFrame *bar, QHBoxLayout *row) {
+        m_volWid = new KtVolumeWidget(bar);
+        m_volWid->setObjectName(QStringLiteral("m_volWid"));
+        m_volWid->hide();
+        row->addWidget(m_volWid);
+    });
+    verticalLayout_2->addWidget(controls.bar);
 
     timeCtrl = new Widget_Playback_TimeCtrl(this);
     timeCtrl->setObjectName(QStringLiteral("timeCtrl"));
@@ -213,67 +172,67 @@ void Widget_Playback_Fisheye::applyLook()
 {
     if (embedded) {
         timeCtrl->setStopAtLastSpan(true);
-        fisheyeBtn->setToolTip(LanguageTable::text(88));
+        controls.fisheyeBtn->setToolTip(LanguageTable::text(88));
     } else {
-        zoomBtn->hide();
+        controls.zoomBtn->hide();
         // Without a stream these only record the choice for the next one.
         videoWidget->enableFisheyeMouse();
-        fisheyeBtn->setToolTip(LanguageTable::text(222));
-        m_pBtnPlayControl->hide();
+        controls.fisheyeBtn->setToolTip(LanguageTable::text(222));
+        controls.m_pBtnPlayControl->hide();
     }
     videoWidget->installEventFilter(this);
     videoWidget->setTimeCtrl(timeCtrl);
     timeCtrl->setRowMode(1);
 
-    setButtonPicture(playBtn, QStringLiteral("playback/Play"));
-    playBtn->setToolTip(LanguageTable::text(193));
-    setButtonPicture(pauseBtn, QStringLiteral("playback/Pause"));
-    pauseBtn->setToolTip(LanguageTable::text(178));
-    setButtonPicture(stopBtn, QStringLiteral("playback/Stop"));
-    stopBtn->setToolTip(LanguageTable::text(269));
-    setButtonPicture(slowBtn, QStringLiteral("playback/slower"));
-    slowBtn->setToolTip(LanguageTable::text(249));
-    setButtonPicture(fastBtn, QStringLiteral("playback/Forward"));
-    fastBtn->setToolTip(LanguageTable::text(82));
-    setButtonPicture(single_stepBtn, QStringLiteral("playback/Single"));
-    single_stepBtn->setToolTip(LanguageTable::text(247));
+    setButtonPicture(controls.playBtn, QStringLiteral("playback/Play"));
+    controls.playBtn->setToolTip(LanguageTable::text(193));
+    setButtonPicture(controls.pauseBtn, QStringLiteral("playback/Pause"));
+    controls.pauseBtn->setToolTip(LanguageTable::text(178));
+    setButtonPicture(controls.stopBtn, QStringLiteral("playback/Stop"));
+    controls.stopBtn->setToolTip(LanguageTable::text(269));
+    setButtonPicture(controls.slowBtn, QStringLiteral("playback/slower"));
+    controls.slowBtn->setToolTip(LanguageTable::text(249));
+    setButtonPicture(controls.fastBtn, QStringLiteral("playback/Forward"));
+    controls.fastBtn->setToolTip(LanguageTable::text(82));
+    setButtonPicture(controls.single_stepBtn, QStringLiteral("playback/Single"));
+    controls.single_stepBtn->setToolTip(LanguageTable::text(247));
     showSpeed(5);
-    setButtonPicture(fisheyeBtn, QStringLiteral("fisheye/Fisheye"));
-    soundBtn->setToolTip(LanguageTable::text(256));
-    setButtonPicture(captureBtn, QStringLiteral("playback/Snap"));
-    captureBtn->setToolTip(LanguageTable::text(30));
+    setButtonPicture(controls.fisheyeBtn, QStringLiteral("fisheye/Fisheye"));
+    controls.soundBtn->setToolTip(LanguageTable::text(256));
+    setButtonPicture(controls.captureBtn, QStringLiteral("playback/Snap"));
+    controls.captureBtn->setToolTip(LanguageTable::text(30));
     setRecordPicture(false);
-    setButtonPicture(zoomBtn, QStringLiteral("playback/Zoom"));
-    zoomBtn->setToolTip(LanguageTable::text(318));
-    setButtonPicture(clipVideoBtn, QStringLiteral("playback/Cut"));
-    clipVideoBtn->setToolTip(LanguageTable::text(41));
-    setButtonPicture(downloadBtn, QStringLiteral("playback/Download"));
-    downloadBtn->setToolTip(LanguageTable::text(73));
+    setButtonPicture(controls.zoomBtn, QStringLiteral("playback/Zoom"));
+    controls.zoomBtn->setToolTip(LanguageTable::text(318));
+    setButtonPicture(controls.clipVideoBtn, QStringLiteral("playback/Cut"));
+    controls.clipVideoBtn->setToolTip(LanguageTable::text(41));
+    setButtonPicture(controls.downloadBtn, QStringLiteral("playback/Download"));
+    controls.downloadBtn->setToolTip(LanguageTable::text(73));
 
     // A new volume control starts with sound off.
-    setButtonPicture(soundBtn, QStringLiteral("playback/Mute"));
+    setButtonPicture(controls.soundBtn, QStringLiteral("playback/Mute"));
 
-    pauseBtn->hide();
-    downloadBtn->hide();
-    clipVideoBtn->hide();
+    controls.pauseBtn->hide();
+    controls.downloadBtn->hide();
+    controls.clipVideoBtn->hide();
     fisheyeMode = 0;
     m_volWid->hide();
 }
 
 void Widget_Playback_Fisheye::connectWindow()
 {
-    connect(playBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::playOrPause);
-    connect(pauseBtn, &QAbstractButton::clicked, this,
+    connect(controls.playBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::playOrPause);
+    connect(controls.pauseBtn, &QAbstractButton::clicked, this,
             [this] { videoWidget->setPlayOperation(QStringLiteral("pause")); });
-    connect(stopBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onStopClicked);
-    connect(slowBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onSlowClicked);
-    connect(fastBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onFastClicked);
-    connect(single_stepBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onSingleStepClicked);
-    connect(captureBtn, &QAbstractButton::clicked, videoWidget, &Widget_Playback_Video::capturePicture);
-    connect(zoomBtn, &QAbstractButton::clicked, videoWidget, &Widget_Playback_Video::toggleDigitalZoom);
-    connect(recordBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onRecordClicked);
-    connect(soundBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onSoundClicked);
-    connect(fisheyeBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onFisheyeClicked);
+    connect(controls.stopBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onStopClicked);
+    connect(controls.slowBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onSlowClicked);
+    connect(controls.fastBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onFastClicked);
+    connect(controls.single_stepBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onSingleStepClicked);
+    connect(controls.captureBtn, &QAbstractButton::clicked, videoWidget, &Widget_Playback_Video::capturePicture);
+    connect(controls.zoomBtn, &QAbstractButton::clicked, videoWidget, &Widget_Playback_Video::toggleDigitalZoom);
+    connect(controls.recordBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onRecordClicked);
+    connect(controls.soundBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onSoundClicked);
+    connect(controls.fisheyeBtn, &QAbstractButton::clicked, this, &Widget_Playback_Fisheye::onFisheyeClicked);
     connect(fisheyeWidget, &KTFisheyeModeWidget::setFisheyeModeReq, this,
             [this](FISHEYE_COMB_TYPE_E mode) { onChooserMode(int(mode)); });
 
@@ -432,7 +391,7 @@ void Widget_Playback_Fisheye::playSpan(const QString &begin, const QString &end,
     if (m_volWid->soundOn) {
         if (volumeShown)
             m_volWid->show();
-        setButtonPicture(soundBtn, QStringLiteral("playback/Volume"));
+        setButtonPicture(controls.soundBtn, QStringLiteral("playback/Volume"));
         videoWidget->openSound();
         videoWidget->setVolume(m_volWid->volume);
     }
@@ -443,7 +402,7 @@ void Widget_Playback_Fisheye::searchRecFile(ktChannelData *channel, int windowIn
                                             const QDateTime &end)
 {
     finishedSearches = 0;
-    fisheyeBtn->hide();
+    controls.fisheyeBtn->hide();
     fisheyeWidget->hide();
     PTZWidget->hide();
     videoWidget->setSinglePane(true);
@@ -476,8 +435,8 @@ void Widget_Playback_Fisheye::searchRecFile(ktChannelData *channel, int windowIn
 
     if (embedded) {
         KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
-        captureBtn->setEnabled(rights != nullptr && rights->canCapture(channel));
-        recordBtn->setEnabled(rights != nullptr && rights->canRecord(channel));
+        controls.captureBtn->setEnabled(rights != nullptr && rights->canCapture(channel));
+        controls.recordBtn->setEnabled(rights != nullptr && rights->canRecord(channel));
     }
     channel->closeRecordSearches(conn, 0);
 
@@ -663,23 +622,23 @@ void Widget_Playback_Fisheye::searchTimeOut()
 void Widget_Playback_Fisheye::setPlayState(bool playing)
 {
     if (playing) {
-        playBtn->setToolTip(LanguageTable::text(178));
-        setButtonPicture(playBtn, QStringLiteral("playback/Pause"));
+        controls.playBtn->setToolTip(LanguageTable::text(178));
+        setButtonPicture(controls.playBtn, QStringLiteral("playback/Pause"));
     } else {
-        playBtn->setToolTip(LanguageTable::text(193));
-        setButtonPicture(playBtn, QStringLiteral("playback/Play"));
+        controls.playBtn->setToolTip(LanguageTable::text(193));
+        setButtonPicture(controls.playBtn, QStringLiteral("playback/Play"));
     }
 }
 
 void Widget_Playback_Fisheye::showSpeed(int speedIndex)
 {
-    setButtonPicture(m_pBtnPlayControl, speedPicture(speedIndex));
+    setButtonPicture(controls.m_pBtnPlayControl, speedPicture(speedIndex));
 }
 
 void Widget_Playback_Fisheye::setRecordPicture(bool recording)
 {
-    recordBtn->setToolTip(LanguageTable::text(207));
-    setButtonPicture(recordBtn, recording ? QStringLiteral("playback/Recording") : QStringLiteral("playback/Record"));
+    controls.recordBtn->setToolTip(LanguageTable::text(207));
+    setButtonPicture(controls.recordBtn, recording ? QStringLiteral("playback/Recording") : QStringLiteral("playback/Record"));
 }
 
 void Widget_Playback_Fisheye::playOrPause()
@@ -782,8 +741,8 @@ void Widget_Playback_Fisheye::onFisheyeClicked()
     videoWidget->stopPlay();
     fisheyeWidget->resetModesSilently();
     timeCtrl->clearRecordSpans(videoWidget->index());
-    soundBtn->setToolTip(LanguageTable::text(256));
-    setButtonPicture(soundBtn, QStringLiteral("playback/Mute"));
+    controls.soundBtn->setToolTip(LanguageTable::text(256));
+    setButtonPicture(controls.soundBtn, QStringLiteral("playback/Mute"));
     setRecordPicture(false);
     emit restoreRequest();
 }
@@ -812,11 +771,11 @@ void Widget_Playback_Fisheye::setSoundResp(bool bOpen)
     if (bOpen) {
         videoWidget->openSound();
         videoWidget->setVolume(m_volWid->volume);
-        soundBtn->setToolTip(LanguageTable::text(256));
-        setButtonPicture(soundBtn, QStringLiteral("playback/Volume"));
+        controls.soundBtn->setToolTip(LanguageTable::text(256));
+        setButtonPicture(controls.soundBtn, QStringLiteral("playback/Volume"));
     } else {
         videoWidget->closeSound();
-        setButtonPicture(soundBtn, QStringLiteral("playback/Mute"));
+        setButtonPicture(controls.soundBtn, QStringLiteral("playback/Mute"));
     }
 }
 

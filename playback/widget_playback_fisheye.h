@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/fisheyecontrolbar.h"
 #include "playback/ktindexobject.h"
 #include "widgets/overridecursorguard.h"
 #include "widgets/widget_dialogbase.h"
@@ -145,22 +146,8 @@ private:
     KTFisheyeModeWidget *fisheyeWidget = nullptr;
     QWidget *PTZWidget = nullptr;
     Widget_Playback_Video *videoWidget = nullptr;
-    QFrame *m_pControlBar = nullptr;
     Widget_Playback_TimeCtrl *timeCtrl = nullptr;
-    SSToolButton *downloadBtn = nullptr;
-    SSToolButton *clipVideoBtn = nullptr;
-    SSToolButton *slowBtn = nullptr;
-    SSToolButton *playBtn = nullptr;
-    SSToolButton *pauseBtn = nullptr;
-    SSToolButton *stopBtn = nullptr;
-    SSToolButton *fastBtn = nullptr;
-    SSToolButton *single_stepBtn = nullptr;
-    SSToolButton *m_pBtnPlayControl = nullptr;
-    SSToolButton *fisheyeBtn = nullptr;
     KtVolumeWidget *m_volWid = nullptr;
-    SSToolButton *soundBtn = nullptr;
-    SSToolButton *captureBtn = nullptr;
-    SSToolButton *recordBtn = nullptr;
-    SSToolButton *zoomBtn = nullptr;
-    QLabel *speedLabel = nullptr;
+    // The button row under the pane.
+    FisheyeControlBar controls;
 };

@@ -7,7 +7,6 @@
 #include "comm/devopcode.h"
 #include "comm/devrequests.h"
 #include "comm/ktdevparamwrap.h"
-#include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
@@ -922,15 +921,9 @@ void Widget_Playback_Video::customEvent(QEvent *event)
         return;
     }
     // A status of a stream already closed belongs to no stream of this window.
-    if (handle == nullptr)
+    QString status;
+    if (handle == nullptr || !PlaybackControl::readStatus(event, &status))
         return;
-    const auto *data = static_cast<QDevDataEvent *>(event);
-    if (data->data() == nullptr)
-        return;
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray(data->data())).object();
-    if (object.isEmpty())
-        return;
-    const QString status = object.value(QStringLiteral("status")).toString();
     qCDebug(lcPlaybackVideo) << "status" << status << "window" << windowIndex;
     applyStatus(status);
 }

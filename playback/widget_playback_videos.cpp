@@ -3,39 +3,18 @@
 #include "accounts/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "core/skinresource.h"
 #include "playback/widget_playback_video.h"
 #include "preview/ktwidgetaction.h"
-#include "storage/localconfig.h"
 #include "widgets/fullscreenswitch.h"
 
 #include <QGridLayout>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QStackedWidget>
 
 Widget_Playback_Videos::Widget_Playback_Videos(QWidget *parent)
-    : QWidget(parent)
+    : PlaybackPaneGrid(parent)
 {
-    setAcceptDrops(true);
-    auto *grid = new QGridLayout(this);
-    grid->setHorizontalSpacing(0);
-    grid->setVerticalSpacing(0);
-    grid->setContentsMargins(0, 0, 0, 0);
-
-    m_contextMenu = new QMenu(this);
-    playAction = addMenuAction(827, QStringLiteral("preview/action_play"));
-    stopAction = addMenuAction(828, QStringLiteral("preview/action_stop"));
-    snapshotAction = addMenuAction(30, QStringLiteral("preview/action_snap"));
-    recordAction = addMenuAction(207, QStringLiteral("preview/action_record"));
-    fisheyeAction = addMenuAction(88, QStringLiteral("preview/action_fisheye"));
-    m_contextMenu->addSeparator();
-    fullScreenAction = addMenuAction(99, QStringLiteral("preview/action_fullscreen"));
-    LocalConfig *config = LocalConfig::instance();
-    fisheyeAction->setVisible(config != nullptr && config->fisheyeEnabled);
-
     connect(playAction, &QAction::triggered, this, &Widget_Playback_Videos::playActive);
     connect(stopAction, &QAction::triggered, this, &Widget_Playback_Videos::stopActive);
     connect(snapshotAction, &QAction::triggered, this, &Widget_Playback_Videos::snapshotActive);
@@ -46,24 +25,9 @@ Widget_Playback_Videos::Widget_Playback_Videos(QWidget *parent)
 
 Widget_Playback_Videos::~Widget_Playback_Videos() = default;
 
-KTWidgetAction *Widget_Playback_Videos::addMenuAction(int textId, const QString &icon)
-{
-    auto *action = new KTWidgetAction(m_contextMenu);
-    action->fitToWidget(QSize(240, 40));
-    action->setIcon(QIcon(skinSvgPath(icon)));
-    action->setText(LanguageTable::text(textId));
-    m_contextMenu->addAction(action);
-    return action;
-}
-
 QGridLayout *Widget_Playback_Videos::gridLayout() const
 {
     return qobject_cast<QGridLayout *>(layout());
-}
-
-QList<KTWidgetAction *> Widget_Playback_Videos::menuActions() const
-{
-    return {playAction, stopAction, snapshotAction, recordAction, fisheyeAction, fullScreenAction};
 }
 
 void Widget_Playback_Videos::toggleFullScreen()
@@ -93,13 +57,6 @@ void Widget_Playback_Videos::updateMenuActions(bool playing, bool notNormal)
     snapshotAction->setEnabled(playing);
     fisheyeAction->setEnabled(playing && !m_fullScreen);
     recordAction->setEnabled(!notNormal);
-}
-
-void Widget_Playback_Videos::showRecordState(bool recording)
-{
-    recordAction->setText(LanguageTable::text(recording ? 272 : 263));
-    recordAction->setIcon(QIcon(skinSvgPath(
-        recording ? QStringLiteral("preview/action_record_rec") : QStringLiteral("preview/action_record"))));
 }
 
 void Widget_Playback_Videos::prepareContextMenu()
@@ -133,15 +90,6 @@ void Widget_Playback_Videos::prepareContextMenu()
             action->setEnabled(false);
     }
     fullScreenAction->setText(LanguageTable::text(m_fullScreen ? 205 : 99));
-}
-
-void Widget_Playback_Videos::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::RightButton) {
-        prepareContextMenu();
-        m_contextMenu->popup(event->globalPos() + QPoint(2, 2));
-    }
-    QWidget::mouseReleaseEvent(event);
 }
 
 void Widget_Playback_Videos::keyPressEvent(QKeyEvent *event)

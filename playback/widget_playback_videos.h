@@ -1,19 +1,17 @@
 #pragma once
 
-#include <QList>
-#include <QPointer>
-#include <QWidget>
+#include "playback/playbackpanegrid.h"
 
-class KTWidgetAction;
+#include <QPointer>
+
 class QGridLayout;
-class QMenu;
 class QStackedWidget;
 class Widget_Playback_Video;
 
 // The grid that holds the playback windows of the remote playback page, with
 // the windows' context menu and full screen. The page lays the windows out;
 // the grid only carries the layout the page installs.
-class Widget_Playback_Videos : public QWidget
+class Widget_Playback_Videos : public PlaybackPaneGrid
 {
     Q_OBJECT
 public:
@@ -22,7 +20,6 @@ public:
 
     // The grid layout the page installed last (null before the first).
     QGridLayout *gridLayout() const;
-    QMenu *contextMenu() const { return m_contextMenu; }
 
     void toggleFullScreen();
     bool isFullScreenShown() const { return m_fullScreen; }
@@ -38,26 +35,14 @@ public:
     void setActiveVideo(Widget_Playback_Video *video) { m_activeVideo = video; }
     Widget_Playback_Video *activeVideo() const { return m_activeVideo; }
 
-    // The menu's entries in menu order: play, stop, snapshot, record,
-    // fisheye, full screen.
-    QList<KTWidgetAction *> menuActions() const;
-
     bool syncMode = false;
     bool smartSearch = false;
 
-signals:
-    void exitFullscreen();
-    void openFisheyeRequest();
-    void openFullscreenRequest(bool fullScreen);
-    void onVideoPlayStateChange(bool playing);
-
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void prepareEntries() override { prepareContextMenu(); }
 
 private:
-    KTWidgetAction *addMenuAction(int textId, const QString &icon);
-    void showRecordState(bool recording);
     void playActive();
     void stopActive();
     void snapshotActive();
@@ -67,12 +52,5 @@ private:
 
     QPointer<QStackedWidget> homeStack;
     QPointer<Widget_Playback_Video> m_activeVideo;
-    QMenu *m_contextMenu = nullptr;
-    KTWidgetAction *playAction = nullptr;
-    KTWidgetAction *stopAction = nullptr;
-    KTWidgetAction *snapshotAction = nullptr;
-    KTWidgetAction *recordAction = nullptr;
-    KTWidgetAction *fisheyeAction = nullptr;
-    KTWidgetAction *fullScreenAction = nullptr;
     bool m_fullScreen = false;
 };

@@ -3,7 +3,6 @@
 #include "model/ktchanneldata.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
-#include "storage/sqltransactionguard.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -28,20 +27,6 @@ struct LoadedKeptChannels
 {
     QList<ktChannelData *> records;
     ~LoadedKeptChannels() { qDeleteAll(records); }
-};
-
-// One TDelGroupChannel row, copied on the GUI thread.
-struct KeptChannelRow
-{
-    qulonglong id = 0;
-    QString name;
-    qulonglong groupId = 0;
-    qulonglong deviceId = 0;
-    qulonglong channelNo = 0;
-    qulonglong streamType = 0;
-    int domeFlag = 0;
-    QString groupName;
-    QString deviceName;
 };
 
 ktChannelData *keptChannelFromRow(const QSqlQuery &query, QThread *target)
@@ -152,13 +137,13 @@ bool KTDelGroupChannel::removeChannel(qulonglong groupChannelId)
     return true;
 }
 
-void KTDelGroupChannel::storeChannels(const QList<ktChannelData *> &channels)
+QList<KTDelGroupChannel::Row> KTDelGroupChannel::rowsOf(const QList<ktChannelData *> &channels)
 {
-    QList<KeptChannelRow> rows;
+    QList<Row> rows;
     for (const ktChannelData *channel : channels) {
         if (channel == nullptr)
             continue;
-        KeptChannelRow row;
+        Row row;
         row.id = channel->m_id;
         row.name = channel->m_itemName;
         row.groupId = channel->m_groupId;
@@ -170,35 +155,38 @@ void KTDelGroupChannel::storeChannels(const QList<ktChannelData *> &channels)
         row.deviceName = channel->m_deviceName;
         rows.append(row);
     }
+    return rows;
+}
+
+bool KTDelGroupChannel::insertRows(const QList<Row> &rows, ktDataBase *db)
+{
     if (rows.isEmpty())
-        return;
-    DataBaseWrap::instance(QStringLiteral("base"))->postSql([rows](ktDataBase *db) {
-        if (db == nullptr || !db->isOpen())
-            return;
-        SqlTransactionGuard guard(db);
-        QSqlQuery query(db->db);
-        if (!query.prepare(QStringLiteral(
-                "INSERT INTO TDelGroupChannel(GroupChID,Name,GroupID,DeviceID,NO,StreamType,Reserve2,GroupName,"
-                "DeviceName) VALUES(?,?,?,?,?,?,?,?,?)"))) {
+        return true;
+    if (db == nullptr || !db->isOpen())
+        return false;
+    QSqlQuery query(db->db);
+    if (!query.prepare(QStringLiteral(
+            "INSERT INTO TDelGroupChannel(GroupChID,Name,GroupID,DeviceID,NO,StreamType,Reserve2,GroupName,"
+            "DeviceName) VALUES(?,?,?,?,?,?,?,?,?)"))) {
+        qWarning() << "sql errno:" << query.lastError().text();
+        return false;
+    }
+    for (const Row &row : rows) {
+        query.addBindValue(row.id);
+        query.addBindValue(row.name);
+        query.addBindValue(row.groupId);
+        query.addBindValue(row.deviceId);
+        query.addBindValue(row.channelNo);
+        query.addBindValue(row.streamType);
+        query.addBindValue(row.domeFlag);
+        query.addBindValue(row.groupName);
+        query.addBindValue(row.deviceName);
+        if (!query.exec()) {
             qWarning() << "sql errno:" << query.lastError().text();
-            return;
+            return false;
         }
-        for (const KeptChannelRow &row : rows) {
-            query.addBindValue(row.id);
-            query.addBindValue(row.name);
-            query.addBindValue(row.groupId);
-            query.addBindValue(row.deviceId);
-            query.addBindValue(row.channelNo);
-            query.addBindValue(row.streamType);
-            query.addBindValue(row.domeFlag);
-            query.addBindValue(row.groupName);
-            query.addBindValue(row.deviceName);
-            if (!query.exec())
-                qWarning() << "sql errno:" << query.lastError().text();
-        }
-        if (guard.begun() && !guard.commit())
-            qWarning() << "sql errno: kept channels not committed";
-    });
+    }
+    return true;
 }
 
 void KTDelGroupChannel::upgradeSchema(QSqlQuery *query)

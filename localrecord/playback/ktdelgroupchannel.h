@@ -2,10 +2,12 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 
 class QSqlQuery;
 
 class ktChannelData;
+class ktDataBase;
 
 // Access to TDelGroupChannel of the "base" database, where the channels of
 // deleted devices survive restarts, so their local recordings can still be
@@ -28,10 +30,25 @@ public:
                      qulonglong deviceId = 0);
     // Queues the removal of the kept row of that channel; true at once.
     static bool removeChannel(qulonglong groupChannelId);
-    // Queues one row per kept channel, written in one transaction from a copy
-    // of the records' values taken now. A deleted device's kept channels go
-    // here before its channel rows are deleted on the same thread.
-    static void storeChannels(const QList<ktChannelData *> &channels);
+    // One TDelGroupChannel row, copied from a kept record on the thread that
+    // owns it, so the database task reads no record.
+    struct Row
+    {
+        qulonglong id = 0;
+        QString name;
+        qulonglong groupId = 0;
+        qulonglong deviceId = 0;
+        qulonglong channelNo = 0;
+        qulonglong streamType = 0;
+        int domeFlag = 0;
+        QString groupName;
+        QString deviceName;
+    };
+    static QList<Row> rowsOf(const QList<ktChannelData *> &channels);
+    // Inside the caller's task (a device deletion writes its channels' rows in
+    // the transaction that deletes their channel rows): false when a row was
+    // not written.
+    static bool insertRows(const QList<Row> &rows, ktDataBase *db);
     // Adds the table to a database made before it existed.
     static void upgradeSchema(QSqlQuery *query);
 };

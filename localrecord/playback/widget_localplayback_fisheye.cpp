@@ -6,6 +6,7 @@
 #include "core/skinresource.h"
 #include "localrecord/playback/widget_localplayback_timectrl.h"
 #include "localrecord/playback/widget_localplayback_video.h"
+#include "playback/fisheyecontrolbar.h"
 #include "playback/widget_playback_playcontrol.h"
 #include "preview/ktfisheyemodewidget.h"
 #include "widgets/sstoolbutton.h"
@@ -14,7 +15,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSpacerItem>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -80,51 +80,10 @@ void Widget_LocalPlayback_Fisheye::buildForm()
 
     auto *verticalLayout_2 = new QVBoxLayout;
     verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
-    m_pControlBar = new QFrame(this);
-    m_pControlBar->setObjectName(QStringLiteral("m_pControlBar"));
-    m_pControlBar->setFixedHeight(60);
-    m_pControlBar->setAutoFillBackground(true);
-    m_pControlBar->setStyleSheet(QString());
-    m_pControlBar->setFrameShape(QFrame::StyledPanel);
-    m_pControlBar->setFrameShadow(QFrame::Raised);
-    auto *horizontalLayout_2 = new QHBoxLayout(m_pControlBar);
-    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
-    horizontalLayout_2->setSpacing(12);
-    horizontalLayout_2->setContentsMargins(0, 0, 0, 0);
-
-    auto addButton = [this, horizontalLayout_2](const char *name) {
-        auto *button = new SSToolButton(m_pControlBar);
-        button->setObjectName(QLatin1String(name));
-        button->setIconSize(QSize(30, 30));
-        horizontalLayout_2->addWidget(button);
-        return button;
-    };
-    auto addSpacer = [horizontalLayout_2] {
-        horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    };
-    addSpacer();
-    downloadBtn = addButton("downloadBtn");
-    clipVideoBtn = addButton("clipVideoBtn");
-    addSpacer();
-    slowBtn = addButton("slowBtn");
-    playBtn = addButton("playBtn");
-    playBtn->setIconSize(QSize(32, 30));
-    pauseBtn = addButton("pauseBtn");
-    stopBtn = addButton("stopBtn");
-    fastBtn = addButton("fastBtn");
-    single_stepBtn = addButton("single_stepBtn");
-    m_pBtnPlayControl = addButton("m_pBtnPlayControl");
-    addSpacer();
-    fisheyeBtn = addButton("fisheyeBtn");
-    soundBtn = addButton("soundBtn");
-    captureBtn = addButton("captureBtn");
-    recordBtn = addButton("recordBtn");
-    zoomBtn = addButton("zoomBtn");
-    Speed = new QLabel(m_pControlBar);
-    Speed->setObjectName(QStringLiteral("Speed"));
-    horizontalLayout_2->addWidget(Speed);
-    addSpacer();
-    verticalLayout_2->addWidget(m_pControlBar);
+    controls = FisheyeControlBar::build(this, false);
+    controls.bar->setFrameShape(QFrame::StyledPanel);
+    controls.bar->setFrameShadow(QFrame::Raised);
+    verticalLayout_2->addWidget(controls.bar);
 
     timeCtrl = new Widget_LocalPlayback_TimeCtrl(this);
     timeCtrl->setObjectName(QStringLiteral("timeCtrl"));
@@ -135,7 +94,7 @@ void Widget_LocalPlayback_Fisheye::buildForm()
     verticalLayout_2->addWidget(timeCtrl);
     verticalLayout_3->addLayout(verticalLayout_2);
 
-    for (SSToolButton *hidden : {downloadBtn, clipVideoBtn, pauseBtn, zoomBtn})
+    for (SSToolButton *hidden : {controls.downloadBtn, controls.clipVideoBtn, controls.pauseBtn, controls.zoomBtn})
         hidden->hide();
 }
 
@@ -150,40 +109,40 @@ void Widget_LocalPlayback_Fisheye::applyLook()
     videoWidget->setTimeCtrl(timeCtrl);
 
     showPlaying(false);
-    setButtonImage(stopBtn, QStringLiteral("playback/Stop"));
-    stopBtn->setToolTip(LanguageTable::text(269));
-    setButtonImage(slowBtn, QStringLiteral("playback/Backward"));
-    slowBtn->setToolTip(LanguageTable::text(249));
-    setButtonImage(fastBtn, QStringLiteral("playback/Forward"));
-    fastBtn->setToolTip(LanguageTable::text(82));
-    setButtonImage(single_stepBtn, QStringLiteral("playback/Single"));
-    single_stepBtn->setToolTip(LanguageTable::text(247));
-    setButtonImage(m_pBtnPlayControl, QStringLiteral("playback/faster_nor"), localfisheye::kIndicatorType);
-    setButtonImage(fisheyeBtn, QStringLiteral("fisheye/Fisheye"));
-    fisheyeBtn->setToolTip(LanguageTable::text(222));
+    setButtonImage(controls.stopBtn, QStringLiteral("playback/Stop"));
+    controls.stopBtn->setToolTip(LanguageTable::text(269));
+    setButtonImage(controls.slowBtn, QStringLiteral("playback/Backward"));
+    controls.slowBtn->setToolTip(LanguageTable::text(249));
+    setButtonImage(controls.fastBtn, QStringLiteral("playback/Forward"));
+    controls.fastBtn->setToolTip(LanguageTable::text(82));
+    setButtonImage(controls.single_stepBtn, QStringLiteral("playback/Single"));
+    controls.single_stepBtn->setToolTip(LanguageTable::text(247));
+    setButtonImage(controls.m_pBtnPlayControl, QStringLiteral("playback/faster_nor"), localfisheye::kIndicatorType);
+    setButtonImage(controls.fisheyeBtn, QStringLiteral("fisheye/Fisheye"));
+    controls.fisheyeBtn->setToolTip(LanguageTable::text(222));
     showSound(false);
-    setButtonImage(captureBtn, QStringLiteral("playback/Snap"));
-    captureBtn->setToolTip(LanguageTable::text(30));
+    setButtonImage(controls.captureBtn, QStringLiteral("playback/Snap"));
+    controls.captureBtn->setToolTip(LanguageTable::text(30));
     showRecording(false);
-    setButtonImage(pauseBtn, QStringLiteral("playback/Pause"));
-    pauseBtn->setToolTip(LanguageTable::text(178));
-    setButtonImage(zoomBtn, QStringLiteral("playback/Zoom"));
-    zoomBtn->setToolTip(LanguageTable::text(318));
+    setButtonImage(controls.pauseBtn, QStringLiteral("playback/Pause"));
+    controls.pauseBtn->setToolTip(LanguageTable::text(178));
+    setButtonImage(controls.zoomBtn, QStringLiteral("playback/Zoom"));
+    controls.zoomBtn->setToolTip(LanguageTable::text(318));
 }
 
 void Widget_LocalPlayback_Fisheye::connectWindow()
 {
-    connect(slowBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::onSlow);
-    connect(playBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::playOrPause);
-    connect(pauseBtn, &QAbstractButton::clicked, this,
+    connect(controls.slowBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::onSlow);
+    connect(controls.playBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::playOrPause);
+    connect(controls.pauseBtn, &QAbstractButton::clicked, this,
             [this] { videoWidget->sendPlayOperation(QStringLiteral("pause")); });
-    connect(stopBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::onStop);
-    connect(fastBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::onFast);
-    connect(single_stepBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::onSingleStep);
-    connect(fisheyeBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::onLeave);
-    connect(soundBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::onSound);
-    connect(captureBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::onCapture);
-    connect(recordBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::onRecord);
+    connect(controls.stopBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::onStop);
+    connect(controls.fastBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::onFast);
+    connect(controls.single_stepBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::onSingleStep);
+    connect(controls.fisheyeBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::onLeave);
+    connect(controls.soundBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::onSound);
+    connect(controls.captureBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::onCapture);
+    connect(controls.recordBtn, &QAbstractButton::clicked, this, &Widget_LocalPlayback_Fisheye::onRecord);
     connect(timeCtrl, &Widget_LocalPlayback_TimeCtrl::SendChangePos, this,
             [this](const QTime &time, int) { onSeek(time); });
     connect(fisheyeWidget, &KTFisheyeModeWidget::setFisheyeModeReq, this,
@@ -201,25 +160,25 @@ QString Widget_LocalPlayback_Fisheye::speedPicture(int speedIndex)
 
 void Widget_LocalPlayback_Fisheye::showPlaying(bool playing)
 {
-    setButtonImage(playBtn, playing ? QStringLiteral("playback/Pause") : QStringLiteral("playback/Play"));
-    playBtn->setToolTip(LanguageTable::text(playing ? 178 : 193));
+    setButtonImage(controls.playBtn, playing ? QStringLiteral("playback/Pause") : QStringLiteral("playback/Play"));
+    controls.playBtn->setToolTip(LanguageTable::text(playing ? 178 : 193));
 }
 
 void Widget_LocalPlayback_Fisheye::showSpeed(int speedIndex)
 {
-    setButtonImage(m_pBtnPlayControl, speedPicture(speedIndex), localfisheye::kIndicatorType);
+    setButtonImage(controls.m_pBtnPlayControl, speedPicture(speedIndex), localfisheye::kIndicatorType);
 }
 
 void Widget_LocalPlayback_Fisheye::showSound(bool on)
 {
-    soundBtn->setToolTip(LanguageTable::text(256));
-    setButtonImage(soundBtn, on ? QStringLiteral("playback/Volume") : QStringLiteral("playback/Mute"));
+    controls.soundBtn->setToolTip(LanguageTable::text(256));
+    setButtonImage(controls.soundBtn, on ? QStringLiteral("playback/Volume") : QStringLiteral("playback/Mute"));
 }
 
 void Widget_LocalPlayback_Fisheye::showRecording(bool recording)
 {
-    recordBtn->setToolTip(LanguageTable::text(207));
-    setButtonImage(recordBtn, recording ? QStringLiteral("playback/Recording") : QStringLiteral("playback/Record"));
+    controls.recordBtn->setToolTip(LanguageTable::text(207));
+    setButtonImage(controls.recordBtn, recording ? QStringLiteral("playback/Recording") : QStringLiteral("playback/Record"));
 }
 
 void Widget_LocalPlayback_Fisheye::openForPane(Widget_LocalPlayback_Video *source)
@@ -243,8 +202,8 @@ void Widget_LocalPlayback_Fisheye::openForPane(Widget_LocalPlayback_Video *sourc
     showSound(videoWidget->isSoundOn());
     ktChannelData *channel = source->channel();
     KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
-    captureBtn->setEnabled(channel != nullptr && rights != nullptr && rights->canCapture(channel));
-    recordBtn->setEnabled(channel != nullptr && rights != nullptr && rights->canRecord(channel));
+    controls.captureBtn->setEnabled(channel != nullptr && rights != nullptr && rights->canCapture(channel));
+    controls.recordBtn->setEnabled(channel != nullptr && rights != nullptr && rights->canRecord(channel));
     showRecording(false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/fisheyecontrolbar.h"
 #include "widgets/widget_dialogbase.h"
 
 #include <QSize>
@@ -73,21 +74,7 @@ private:
     KTFisheyeModeWidget *fisheyeWidget = nullptr;
     QWidget *PTZWidget = nullptr;
     Widget_LocalPlayback_Video *videoWidget = nullptr;
-    QFrame *m_pControlBar = nullptr;
     Widget_LocalPlayback_TimeCtrl *timeCtrl = nullptr;
-    SSToolButton *downloadBtn = nullptr;
-    SSToolButton *clipVideoBtn = nullptr;
-    SSToolButton *slowBtn = nullptr;
-    SSToolButton *playBtn = nullptr;
-    SSToolButton *pauseBtn = nullptr;
-    SSToolButton *stopBtn = nullptr;
-    SSToolButton *fastBtn = nullptr;
-    SSToolButton *single_stepBtn = nullptr;
-    SSToolButton *m_pBtnPlayControl = nullptr;
-    SSToolButton *fisheyeBtn = nullptr;
-    SSToolButton *soundBtn = nullptr;
-    SSToolButton *captureBtn = nullptr;
-    SSToolButton *recordBtn = nullptr;
-    SSToolButton *zoomBtn = nullptr;
-    QLabel *Speed = nullptr;
+    // The button row under the pane.
+    FisheyeControlBar controls;
 };

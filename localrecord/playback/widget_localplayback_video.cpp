@@ -5,7 +5,6 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/devlocalplay.h"
 #include "comm/devopcode.h"
-#include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "localrecord/files/filenaming.h"
 #include "localrecord/files/recordfilekind.h"
@@ -748,15 +747,10 @@ void Widget_LocalPlayback_Video::customEvent(QEvent *event)
         return;
     }
     // A status of a playback already closed names no playback of this pane.
-    if (m_handle == nullptr)
+    QString status;
+    if (m_handle == nullptr || !PlaybackControl::readStatus(event, &status))
         return;
-    const auto *data = static_cast<QDevDataEvent *>(event);
-    if (data->data() == nullptr)
-        return;
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray(data->data())).object();
-    if (object.isEmpty())
-        return;
-    applyStatus(object.value(QStringLiteral("status")).toString());
+    applyStatus(status);
 }
 
 void Widget_LocalPlayback_Video::applyStatus(const QString &status)

@@ -3,39 +3,16 @@
 #include "accounts/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "core/skinresource.h"
 #include "localrecord/playback/widget_localplayback_video.h"
 #include "preview/ktwidgetaction.h"
-#include "storage/localconfig.h"
 #include "widgets/fullscreenswitch.h"
 
-#include <QGridLayout>
-#include <QIcon>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QStackedWidget>
 
 Widget_LocalPlayback_Videos::Widget_LocalPlayback_Videos(QWidget *parent)
-    : QWidget(parent)
+    : PlaybackPaneGrid(parent)
 {
-    setAcceptDrops(true);
-    auto *grid = new QGridLayout(this);
-    grid->setSpacing(0);
-    grid->setContentsMargins(0, 0, 0, 0);
-
-    menu = new QMenu(this);
-    playAction = addAction(827, QStringLiteral("preview/action_play"));
-    stopAction = addAction(828, QStringLiteral("preview/action_stop"));
-    snapshotAction = addAction(30, QStringLiteral("preview/action_snap"));
-    recordAction = addAction(207, QStringLiteral("preview/action_record"));
-    fisheyeAction = addAction(88, QStringLiteral("preview/action_fisheye"));
-    menu->addSeparator();
-    fullScreenAction = addAction(99, QStringLiteral("preview/action_fullscreen"));
-    // The fisheye view is offered only where the brand sells fisheye cameras.
-    LocalConfig *config = LocalConfig::instance();
-    fisheyeAction->setVisible(config != nullptr && config->fisheyeEnabled);
-
     connect(playAction, &QAction::triggered, this, &Widget_LocalPlayback_Videos::playCurrent);
     connect(stopAction, &QAction::triggered, this, &Widget_LocalPlayback_Videos::stopCurrent);
     connect(snapshotAction, &QAction::triggered, this, &Widget_LocalPlayback_Videos::snapshotCurrent);
@@ -45,21 +22,6 @@ Widget_LocalPlayback_Videos::Widget_LocalPlayback_Videos(QWidget *parent)
 }
 
 Widget_LocalPlayback_Videos::~Widget_LocalPlayback_Videos() = default;
-
-KTWidgetAction *Widget_LocalPlayback_Videos::addAction(int textId, const QString &image)
-{
-    auto *action = new KTWidgetAction(menu);
-    action->fitToWidget(QSize(240, 40));
-    action->setIcon(QIcon(skinSvgPath(image)));
-    action->setText(LanguageTable::text(textId));
-    menu->addAction(action);
-    return action;
-}
-
-QList<KTWidgetAction *> Widget_LocalPlayback_Videos::menuActions() const
-{
-    return {playAction, stopAction, snapshotAction, recordAction, fisheyeAction, fullScreenAction};
-}
 
 void Widget_LocalPlayback_Videos::toggleFullScreen()
 {
@@ -86,13 +48,6 @@ void Widget_LocalPlayback_Videos::updateActions(bool playing)
     fisheyeAction->setEnabled(playing && !fullScreen);
 }
 
-void Widget_LocalPlayback_Videos::showRecordState(bool recording)
-{
-    recordAction->setText(LanguageTable::text(recording ? 272 : 263));
-    recordAction->setIcon(QIcon(skinSvgPath(recording ? QStringLiteral("preview/action_record_rec")
-                                                      : QStringLiteral("preview/action_record"))));
-}
-
 void Widget_LocalPlayback_Videos::prepareMenu()
 {
     Widget_LocalPlayback_Video *pane = currentPane.data();
@@ -116,15 +71,6 @@ void Widget_LocalPlayback_Videos::prepareMenu()
             action->setEnabled(false);
     }
     fullScreenAction->setText(LanguageTable::text(fullScreen ? 205 : 99));
-}
-
-void Widget_LocalPlayback_Videos::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::RightButton) {
-        prepareMenu();
-        menu->popup(event->globalPos() + QPoint(2, 2));
-    }
-    QWidget::mouseReleaseEvent(event);
 }
 
 void Widget_LocalPlayback_Videos::keyPressEvent(QKeyEvent *event)

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QList>
-#include <QPointer>
-#include <QWidget>
+#include "playback/playbackpanegrid.h"
 
-class KTWidgetAction;
-class QMenu;
+#include <QPointer>
+
 class QStackedWidget;
 class Widget_LocalPlayback_Video;
 
@@ -13,7 +11,7 @@ class Widget_LocalPlayback_Video;
 // right-click menu for the page's current pane, goes full screen and back
 // (also with Escape), and tells the page what the user asked for by signals;
 // the page lays the panes out in the grid's layout.
-class Widget_LocalPlayback_Videos : public QWidget
+class Widget_LocalPlayback_Videos : public PlaybackPaneGrid
 {
     Q_OBJECT
 public:
@@ -34,23 +32,11 @@ public:
     // menu opens.
     void prepareMenu();
 
-    QMenu *contextMenu() const { return menu; }
-    // The entries in menu order: play, stop, snapshot, record, fisheye, full screen.
-    QList<KTWidgetAction *> menuActions() const;
-
-signals:
-    void exitFullscreen();
-    void openFisheyeRequest();
-    void openFullscreenRequest(bool fullScreen);
-    void onVideoPlayStateChange(bool playing);
-
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void prepareEntries() override { prepareMenu(); }
 
 private:
-    KTWidgetAction *addAction(int textId, const QString &image);
-    void showRecordState(bool recording);
     void playCurrent();
     void stopCurrent();
     void snapshotCurrent();
@@ -62,11 +48,4 @@ private:
     bool sync = false;
     QPointer<QStackedWidget> stackParent;
     QPointer<Widget_LocalPlayback_Video> currentPane;
-    QMenu *menu = nullptr;
-    KTWidgetAction *playAction = nullptr;
-    KTWidgetAction *stopAction = nullptr;
-    KTWidgetAction *snapshotAction = nullptr;
-    KTWidgetAction *recordAction = nullptr;
-    KTWidgetAction *fisheyeAction = nullptr;
-    KTWidgetAction *fullScreenAction = nullptr;
 };

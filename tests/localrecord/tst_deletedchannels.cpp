@@ -1,5 +1,6 @@
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
+#include "devices/ktequipmenttable.h"
 #include "localrecord/playback/ktdelgroupchannel.h"
 #include "localrecord/playback/ktdeltreemodel.h"
 #include "localrecord/playback/ktdeltreeview.h"
@@ -25,19 +26,26 @@
 
 namespace {
 
-// Counts the completion events of kept-channel loads.
+// Counts the completion events of kept-channel loads and of device deletions.
 class LoadReceiver : public QObject
 {
 public:
     int loaded = 0;
     int ok = -1;
     int sizeWhenLoaded = -1;
+    int deletions = 0;
+    int deletionOk = -1;
     QList<ktChannelData *> *watched = nullptr;
 
 protected:
     void customEvent(QEvent *event) override
     {
         auto *done = dynamic_cast<QDataBaseEvent *>(event);
+        if (done != nullptr && done->eventType() == KTEquipmentTable::EventType && done->kind() == 2) {
+            ++deletions;
+            deletionOk = done->ok();
+            return;
+        }
         if (done == nullptr || done->eventType() != 1052 || done->kind() != 5)
             return;
         ++loaded;
@@ -139,12 +147,23 @@ private slots:
     void rebuildDropsTicks();
     void planStatesAndIcon();
     void viewTypes();
+    void deletionWritesKeptRowsInItsTransaction_data();
+    void deletionWritesKeptRowsInItsTransaction();
     void deletingDevicesKeepsTheirChannels();
 
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<Model_ServiceLocator> m_locator;
 };
+
+namespace {
+
+const char keptRowsSql[] =
+    "SELECT GroupChID || '|' || Name || '|' || GroupID || '|' || DeviceID || '|' || NO || '|' || "
+    "StreamType || '|' || Reserve2 || '|' || GroupName || '|' || DeviceName FROM TDelGroupChannel "
+    "ORDER BY GroupChID";
+
+} // namespace
 
 void tst_DeletedChannels::initTestCase()
 {
@@ -504,6 +523,70 @@ void tst_DeletedChannels::viewTypes()
     qDeleteAll(channels);
 }
 
+void tst_DeletedChannels::deletionWritesKeptRowsInItsTransaction_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<int>("ok");
+    QTest::addColumn<QVariantList>("channelRows");
+    QTest::addColumn<QVariantList>("keptRows");
+
+    // Names with quotes reach the table as they are: every value is bound.
+    QTest::newRow("kept rows written, channel rows deleted")
+        << QString() << 1 << QVariantList{}
+        << QVariantList{"301|Gate's 1|30|7|0|0|0|Lobby 'A'|dvr7", "302|Hall|30|7|1|1|1|Lobby 'A'|dvr7"};
+    QTest::newRow("kept rows refused: nothing deleted")
+        << QStringLiteral("CREATE TRIGGER refuseKept BEFORE INSERT ON TDelGroupChannel "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        << 0 << QVariantList{301, 302} << QVariantList{};
+}
+
+void tst_DeletedChannels::deletionWritesKeptRowsInItsTransaction()
+{
+    QFETCH(QString, trigger);
+    QFETCH(int, ok);
+    QFETCH(QVariantList, channelRows);
+    QFETCH(QVariantList, keptRows);
+    QVERIFY(execBase({
+        QStringLiteral("INSERT INTO TGroup(ID, Name, parentID, GroupType) VALUES(30, 'dvr7', 1, 1)"),
+        QStringLiteral("INSERT INTO TDevice(ID, Address, Port, Name, FactoryType, GroupID) "
+                       "VALUES(7, '127.0.0.1', 9007, 'dvr7', 0, 30)"),
+        QStringLiteral("INSERT INTO TGroupChannel(ID, Name, GroupID, DeviceID, NO, StreamType, Reserve2) "
+                       "VALUES(301, 'Gate''s 1', 30, 7, 0, 0, 0)"),
+        QStringLiteral("INSERT INTO TGroupChannel(ID, Name, GroupID, DeviceID, NO, StreamType, Reserve2) "
+                       "VALUES(302, 'Hall', 30, 7, 1, 1, 1)"),
+    }));
+    if (!trigger.isEmpty()) {
+        QVERIFY(execBase({trigger}));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^sql errno:")));
+    }
+    QList<ktChannelData *> kept = makeKept({{301, "Gate's 1", 30, "Lobby 'A'"}, {302, "Hall", 30, "Lobby 'A'"}});
+    for (int i = 0; i < kept.size(); ++i) {
+        kept.at(i)->m_deviceId = 7;
+        kept.at(i)->m_channelNo = qulonglong(i);
+        kept.at(i)->m_streamType = qulonglong(i);
+        kept.at(i)->m_domeFlag = i;
+        kept.at(i)->m_deviceName = QStringLiteral("dvr7");
+    }
+    QList<qulonglong> groups{30};
+    QList<qulonglong> channels{301, 302};
+    LoadReceiver receiver;
+    KTEquipmentTable().deleteDevice(7, groups, channels, &receiver, kept);
+    // The rows are copied at the call: the records may change or go at once.
+    kept.first()->setName(QStringLiteral("Renamed"));
+    qDeleteAll(kept);
+    QTRY_COMPARE(receiver.deletions, 1);
+    QCOMPARE(receiver.deletionOk, ok);
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT ID FROM TGroupChannel WHERE DeviceID = 7 ORDER BY ID")),
+             channelRows);
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT COUNT(*) FROM TDevice WHERE ID = 7")),
+             QVariantList{ok == 1 ? 0 : 1});
+    QCOMPARE(BaseQueries::column(QLatin1String(keptRowsSql)), keptRows);
+    QVERIFY(execBase({QStringLiteral("DROP TRIGGER IF EXISTS refuseKept"),
+                      QStringLiteral("DELETE FROM TGroupChannel WHERE DeviceID = 7"),
+                      QStringLiteral("DELETE FROM TDevice WHERE ID = 7"),
+                      QStringLiteral("DELETE FROM TGroup WHERE ID = 30")}));
+}
+
 void tst_DeletedChannels::deletingDevicesKeepsTheirChannels()
 {
     QList<ktChannelData *> &kept = Model_ServiceLocator::deletedChannels();
@@ -550,10 +633,9 @@ void tst_DeletedChannels::deletingDevicesKeepsTheirChannels()
         QCOMPARE(treeText(*model), QStringLiteral("root:Old/Early|dvr4/CH1,CH2"));
     QTRY_COMPARE(BaseQueries::column(QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = 4")),
                  QVariantList{0});
-    QCOMPARE(BaseQueries::column(QStringLiteral(
-                 "SELECT GroupChID || '|' || Name || '|' || GroupID || '|' || DeviceID || '|' || NO || '|' || "
-                 "StreamType || '|' || Reserve2 || '|' || GroupName || '|' || DeviceName FROM TDelGroupChannel "
-                 "ORDER BY GroupChID")),
+    QTRY_COMPARE(deleted.deletions, 1);
+    QCOMPARE(deleted.deletionOk, 1);
+    QCOMPARE(BaseQueries::column(QLatin1String(keptRowsSql)),
              (QVariantList{"101|CH1|10|4|0|0|0|dvr4|dvr4", "102|CH2|10|4|1|1|1|dvr4|dvr4"}));
 
     // A second deletion keeps the first device's records and adds its own.
@@ -563,10 +645,14 @@ void tst_DeletedChannels::deletingDevicesKeepsTheirChannels()
     QCOMPARE(idsOf(kept), (QStringList{"901", "101", "102", "201"}));
     for (ktDelTreeModel *model : {first, second})
         QCOMPARE(treeText(*model), QStringLiteral("root:Old/Early|dvr4/CH1,CH2|nvr2/Door"));
-    QTRY_COMPARE(BaseQueries::column(QStringLiteral("SELECT COUNT(*) FROM TDelGroupChannel")), QVariantList{3});
+    QTRY_COMPARE(deleted.deletions, 2);
+    QCOMPARE(deleted.deletionOk, 1);
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT COUNT(*) FROM TDelGroupChannel")), QVariantList{3});
 
-    // After a restart the load finds both devices' channels again, and both
-    // kinds of tree list them.
+    // After a restart of the database the load finds both devices' channels
+    // again, and both kinds of tree list them.
+    QVERIFY(DataBaseWrap::closeDataBase(QStringLiteral("base")));
+    QVERIFY(BaseQueries::base()->start(m_dir.filePath(QStringLiteral("base.db"))));
     QList<ktChannelData *> restarted;
     LoadReceiver receiver;
     KTDelGroupChannel::load(&restarted, &receiver);

@@ -98,17 +98,8 @@ void tst_LocalRecModels::initTestCase()
 
 void tst_LocalRecModels::cleanupTestCase()
 {
-    // The tree frees the nodes hung under its root; the channels and the
-    // group the fixture loaded that no view ever opened are still only in its
-    // maps, and go with the test.
-    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    for (ktChannelData *c : tree->channelMap()) {
-        if (c != nullptr && c->parentItem() == nullptr)
-            delete c;
-    }
-    ktGroupData *recorder = tree->findGroup(10);
-    if (recorder != nullptr && recorder->parentItem() == nullptr)
-        delete recorder;
+    // The tree frees its nodes, also those the fixture loaded that were never
+    // hung under its root.
     m_locator.reset();
 }
 

@@ -9,8 +9,11 @@
 #include "storage/sqlcipher/sqlcipherdriver.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 #include "support/basequeries.h"
 #include "support/fakedevice.h"
@@ -50,6 +53,7 @@ private slots:
     void channelWithoutGroupStaysOut();
     void loadsAndAttachesTheTree();
     void loadFillsMapsOfItsOwn();
+    void modelGoneBeforeAttachFreesItsNodes();
     void addChannelWritesNoOrphanRow();
     void addAndAttachWriteLogEntries();
     void channelsUnderNeedGroupAndDevice();
@@ -226,6 +230,32 @@ void tst_TreeNodes::loadFillsMapsOfItsOwn()
     // The rest of the loading sequence hangs the nodes into the tree.
     model.attachFixedGroups();
     QVERIFY(model.findGroup(10)->parentItem() != nullptr);
+    QCoreApplication::removePostedEvents(&receiver);
+    DataBaseWrap::closeDataBase(QStringLiteral("base"));
+}
+
+void tst_TreeNodes::modelGoneBeforeAttachFreesItsNodes()
+{
+    QVERIFY(startBase());
+    BaseQueries::base()->sendSql([](ktDataBase *db) {
+        db->exec(QStringLiteral("INSERT INTO TGroup(ID,Name,parentID,GroupType) VALUES(10,'NVR',1,1)"));
+        db->exec(QStringLiteral("INSERT INTO TGroupChannel(ID,Name,GroupID,DeviceID,NO) VALUES(100,'CH1',10,1,0)"));
+    });
+    // Loaded, but the fixed groups are never attached (the start-up ends
+    // before its last load): the nodes sit in the maps only.
+    auto model = std::make_unique<ktTreeModel>();
+    QObject receiver;
+    model->loadFromDatabase(&receiver);
+    BaseQueries::base()->sendSql([](ktDataBase *) {});
+    model->rebuildGroupMap(model->groupMapForLoad(), true);
+    model->recreateChannels();
+    const QList<QPointer<ktItemData>> nodes = {model->findGroup(1), model->findGroup(2), model->findGroup(10),
+                                               model->findChannel(100)};
+    for (const QPointer<ktItemData> &node : nodes)
+        QVERIFY(node && node->parentItem() == nullptr);
+    model.reset();
+    for (const QPointer<ktItemData> &node : nodes)
+        QVERIFY(node.isNull());
     QCoreApplication::removePostedEvents(&receiver);
     DataBaseWrap::closeDataBase(QStringLiteral("base"));
 }

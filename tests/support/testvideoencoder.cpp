@@ -27,6 +27,9 @@ TestVideoEncoder::TestVideoEncoder(int codecId, int width, int height, int gopSi
     m_context->bit_rate = 400000;
     av_opt_set(m_context->priv_data, "preset", "ultrafast", 0);
     av_opt_set(m_context->priv_data, "tune", "zerolatency", 0);
+    // Each encoder reports its settings and statistics at open and close;
+    // passing tests print nothing, so only warnings and errors stay on.
+    av_opt_set(m_context->priv_data, "x264-params", "log=1", 0);
     av_opt_set(m_context->priv_data, "x265-params", "log-level=none", 0);
     if (avcodec_open2(m_context, codec, nullptr) < 0) {
         avcodec_free_context(&m_context);
