@@ -61,3 +61,12 @@ QList<QWidget *> placePanesInGrid(QWidget *grid, QWidget *owner, const QList<QWi
         pane->show();
     return placed;
 }
+
+int layoutAfterDoubleClick(int layoutIndex, int &rememberedLayout)
+{
+    if (layoutIndex != 0) {
+        rememberedLayout = layoutIndex;
+        return 0;
+    }
+    return rememberedLayout != 0 ? rememberedLayout : 1;
+}

@@ -13,3 +13,8 @@ class QWidget;
 // shown; the others stay hidden.
 QList<QWidget *> placePanesInGrid(QWidget *grid, QWidget *owner, const QList<QWidget *> &panes,
                                   KTVideoScreenLayout *layout, int first, int margins);
+
+// The layout a double click on a pane leads to: from a split layout to the
+// single pane (remembering the split), from the single pane back to the
+// remembered split, or to layout 1 when none is remembered.
+int layoutAfterDoubleClick(int layoutIndex, int &rememberedLayout);

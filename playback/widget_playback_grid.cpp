@@ -86,12 +86,7 @@ void Widget_Playback::layoutMenuResponse(int nIndex)
 
 void Widget_Playback::mouseDoubleRes()
 {
-    if (layoutIndex != 0) {
-        prevLayoutIndex = layoutIndex;
-        setVideoLayout(0);
-        return;
-    }
-    setVideoLayout(prevLayoutIndex != 0 ? prevLayoutIndex : 1);
+    setVideoLayout(layoutAfterDoubleClick(layoutIndex, prevLayoutIndex));
 }
 
 void Widget_Playback::showLayoutMenu()

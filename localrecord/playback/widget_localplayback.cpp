@@ -489,12 +489,7 @@ void Widget_LocalPlayback::showLayoutMenu()
 
 void Widget_LocalPlayback::mouseDoubleRes()
 {
-    if (layoutIndex != 0) {
-        rememberedLayout = layoutIndex;
-        applyLayout(0);
-        return;
-    }
-    applyLayout(rememberedLayout != 0 ? rememberedLayout : 1);
+    applyLayout(layoutAfterDoubleClick(layoutIndex, rememberedLayout));
 }
 
 void Widget_LocalPlayback::changeFramPositionRsp(Widget_LocalPlayback_Video *dragged,

@@ -199,6 +199,9 @@ private:
     void setCalendarEnabled(bool enabled);
     int sendSyncOperation(const QString &operation);
     int sendSyncStep(bool faster);
+    // One step faster or slower: of the group in synchronous mode, else of
+    // the current window.
+    void stepSpeed(bool faster);
     void stepSync(bool faster);
     void pauseVideo();
     // False when no group started (its members are closed again).

@@ -285,23 +285,18 @@ void Widget_LocalPlayback::stepSync(bool faster)
 
 void Widget_LocalPlayback::fasterVideo()
 {
-    if (sync) {
-        stepSync(true);
-        return;
-    }
-    Widget_LocalPlayback_Video *pane = currentPane;
-    if (pane == nullptr)
-        return;
-    pane->setPageSpeedFlag(restartSteps);
-    restartSteps = false;
-    pane->playFaster();
-    setPlayOrPauseState(false, 1);
+    stepSpeed(true);
 }
 
 void Widget_LocalPlayback::slowerVideo()
 {
+    stepSpeed(false);
+}
+
+void Widget_LocalPlayback::stepSpeed(bool faster)
+{
     if (sync) {
-        stepSync(false);
+        stepSync(faster);
         return;
     }
     Widget_LocalPlayback_Video *pane = currentPane;
@@ -309,7 +304,10 @@ void Widget_LocalPlayback::slowerVideo()
         return;
     pane->setPageSpeedFlag(restartSteps);
     restartSteps = false;
-    pane->playSlower();
+    if (faster)
+        pane->playFaster();
+    else
+        pane->playSlower();
     setPlayOrPauseState(false, 1);
 }
 
