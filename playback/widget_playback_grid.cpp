@@ -4,6 +4,7 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
+#include "playback/panegridplacement.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
@@ -65,55 +66,10 @@ void Widget_Playback::relayoutVideos(int position)
 
 void Widget_Playback::placeWindows(KTVideoScreenLayout *layout, int first)
 {
+    QList<QWidget *> windows;
     for (Widget_Playback_Video *video : qAsConst(videos))
-        video->hide();
-    if (QLayout *old = videoGrid->layout()) {
-        while (QLayoutItem *item = old->takeAt(0)) {
-            QWidget *widget = item->widget();
-            if (widget != nullptr && widget->parentWidget() != this)
-                widget->setParent(this);
-            delete item;
-        }
-        delete old;
-    }
-
-    auto *grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(1);
-    quint8 rows = 0;
-    quint8 columns = 0;
-    layout->gridSize(rows, columns);
-    const bool custom = layout->isCustom();
-    QList<Widget_Playback_Video *> placed;
-    int next = first;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            int rowSpan = 0;
-            int columnSpan = 0;
-            if (custom) {
-                if (layout->customCellUsed(r, c) != 0) {
-                    rowSpan = layout->customRowSpan(r, c);
-                    columnSpan = layout->customColumnSpan(r, c);
-                }
-            } else {
-                rowSpan = columnSpan = layout->cellSize(r, c);
-            }
-            if (rowSpan <= 0 || columnSpan <= 0 || next >= videos.size())
-                continue;
-            grid->addWidget(videos.at(next), r, c, rowSpan, columnSpan);
-            placed << videos.at(next);
-            ++next;
-        }
-    }
-    for (int r = 0; r < rows; ++r)
-        grid->setRowStretch(r, 1);
-    for (int c = 0; c < columns; ++c)
-        grid->setColumnStretch(c, 1);
-    videoGrid->setLayout(grid);
-    // Shown once the grid holds them: shown earlier they would flash at the
-    // page's corner.
-    for (Widget_Playback_Video *video : qAsConst(placed))
-        video->show();
+        windows << video;
+    placePanesInGrid(videoGrid, this, windows, layout, first, 0);
 }
 
 void Widget_Playback::layout1Response()

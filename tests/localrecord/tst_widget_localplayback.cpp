@@ -1,0 +1,595 @@
+// The local playback page over the "Local" index in a test folder and the
+// maker's player defined in this executable: its layouts and swaps, the
+// month marks and searches with their refusals, and the synchronous play.
+#include "accounts/ktchannelright.h"
+#include "accounts/ktcuruserright.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "localrecord/playback/widget_localplayback.h"
+#include "localrecord/playback/widget_localplayback_controlbar.h"
+#include "localrecord/playback/widget_localplayback_timectrl.h"
+#include "localrecord/playback/widget_localplayback_videos.h"
+#include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
+#include "localrecord/recording/ktlocalrecordfileinfo.h"
+#include "localrecord/recording/ktlocalrecordfileinfotable.h"
+#include "model/ktchanneldata.h"
+#include "model/kttreemodel.h"
+#include "preview/widget_video_controlbar.h"
+#include "sdk/base_instance.h"
+#include "sdk/wrapper_api.h"
+#include "storage/ktuser.h"
+#include "storage/localconfig.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/ktcalendar.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/sstoolbutton.h"
+#include "widgets/widget_popup.h"
+
+#include "indexfixture.h"
+#include "model/treefixture.h"
+#include "support/basequeries.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMutex>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace localpage {
+
+QMutex g_mutex;
+QStringList g_calls;
+bool g_syncFails = false;
+
+int note(const QString &call)
+{
+    QMutexLocker lock(&g_mutex);
+    g_calls << call;
+    return 0;
+}
+
+QStringList calls()
+{
+    QMutexLocker lock(&g_mutex);
+    return g_calls;
+}
+
+class FakePlayer : public base_instance
+{
+public:
+    explicit FakePlayer(const char *kind)
+        : base_instance(nullptr, 0, kind)
+    {
+    }
+    int32_t stop() override { return note(QStringLiteral("stop %1").arg(QString::fromStdString(kindName()))); }
+    int32_t setOperation(const char *json) override
+    {
+        const QString type =
+            QJsonDocument::fromJson(json).object().value(QStringLiteral("operation type")).toString();
+        return note(QStringLiteral("%1 %2").arg(QString::fromStdString(kindName()), type));
+    }
+};
+
+} // namespace localpage
+
+extern "C" {
+
+void *wrapperOpenLocalPlayback(const LocalPlaybackRecord *)
+{
+    localpage::note(QStringLiteral("open"));
+    return static_cast<base_instance *>(new localpage::FakePlayer("pane"));
+}
+
+void *wrapperStartSyncPlayback(const SyncPlaybackRecord *record)
+{
+    localpage::note(QStringLiteral("group of %1").arg(record != nullptr ? record->count : -1));
+    if (localpage::g_syncFails)
+        return nullptr;
+    return static_cast<base_instance *>(new localpage::FakePlayer("group"));
+}
+
+} // extern "C"
+
+class tst_WidgetLocalPlayback : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void monthEnd_data();
+    void monthEnd();
+    void layoutsAndDoubleClick();
+    void swapsInEveryLayout();
+    void fourPanesHideTheLayoutButton();
+
+    void searchRefusals_data();
+    void searchRefusals();
+    void manualMarksThenIndexMarks();
+    void untickingOneOfTwo();
+    void searchFillsPanesFromTheIndex();
+    void channelWithoutRightIsNamed();
+    void dragSearchDuringAnotherSearch();
+
+    void syncSteps_data();
+    void syncSteps();
+    void syncStartFailureClosesMembers();
+    void noModeSwitchWhilePlaying();
+    void exportWithoutFiles();
+    void recordImageOnlyInFullScreen();
+
+private:
+    ktChannelData *channel(qulonglong id) const { return Model_ServiceLocator::getTreeModel()->findChannel(id); }
+    void tick(qulonglong id, bool on);
+    // A file of the channel on the test day from h:00 for one hour, indexed.
+    void indexFile(qulonglong channelId, int hour);
+    QString lastNotice() const;
+    void waitIdle();
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Model_ServiceLocator> m_locator;
+    TreeFixture::Services m_services;
+    std::unique_ptr<Widget_LocalPlayback> m_page;
+    QDate m_day;
+};
+
+void tst_WidgetLocalPlayback::initTestCase()
+{
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    QVERIFY(m_dir.isValid());
+    registerSqlCipherDriver();
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local.db"))));
+    m_locator = std::make_unique<Model_ServiceLocator>();
+    Model_ServiceLocator::createCoreObjects(m_locator.get());
+    Model_ServiceLocator::createObjects(m_locator.get());
+    Model_MsgHelper::instance()->setShowTimes(600000, 600000);
+    ktTreeModelServices::setServices(&m_services);
+    ktChannelData::setDeviceLookup(&TreeFixture::findDevice);
+    auto *device = new DeviceIteminfo(false);
+    device->ID = 1;
+    device->GroupID = 10;
+    TreeFixture::devices().insert(1, device);
+    QList<TreeFixture::ChannelRow> channels;
+    for (qulonglong n = 0; n < 6; ++n)
+        channels.append({100 + n, QStringLiteral("Cam %1").arg(n + 1), 10, 1, n});
+    TreeFixture::load(*Model_ServiceLocator::getTreeModel(),
+                      {{1, QStringLiteral("Devices"), 0, 1}, {2, QStringLiteral("Custom"), 0, 1},
+                       {10, QStringLiteral("NVR"), 1, 1}},
+                      channels);
+    // A day of this month, so that the calendar shows it at start.
+    m_day = QDate::currentDate();
+}
+
+void tst_WidgetLocalPlayback::init()
+{
+    localpage::g_calls.clear();
+    localpage::g_syncFails = false;
+    getMaxPlaybackChannels() = 16;
+    auto *user = new KTUser;
+    user->ID = 1;
+    user->Type = 0;
+    Model_ServiceLocator::setCurrentUser(user);
+    m_page = std::make_unique<Widget_LocalPlayback>();
+    m_page->resize(1600, 900);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+}
+
+void tst_WidgetLocalPlayback::cleanup()
+{
+    m_page.reset();
+    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+        tree->clearLocalPlaybackTicks();
+    indexfixture::run(QStringLiteral("DELETE FROM TLocalManualRecordFileInfo"));
+    // Through the index, so that it forgets the tables it made.
+    KTLocalRecordFileInfoTable index;
+    for (const QString &table : indexfixture::tablesLike(QStringLiteral("TLocalRecordFileInfo_")))
+        index.dropTable(table);
+}
+
+void tst_WidgetLocalPlayback::tick(qulonglong id, bool on)
+{
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    QVERIFY(tree->setData(tree->indexForItem(channel(id)), on ? 2 : 0, ktTreeModel::LocalPlaybackCheckRole));
+}
+
+void tst_WidgetLocalPlayback::indexFile(qulonglong channelId, int hour)
+{
+    const QString path = m_dir.filePath(QStringLiteral("rec/%1/%2_%3.rf")
+                                            .arg(m_day.toString(QStringLiteral("yyyyMMdd")))
+                                            .arg(channelId)
+                                            .arg(hour));
+    QVERIFY(indexfixture::writeFile(path, 2048));
+    KTLocalRecordFileInfo record;
+    record.ChannelId = channelId;
+    record.GroupDevId = 1;
+    record.filePath = path;
+    record.StartTime = QDateTime(m_day, QTime(hour, 0, 0));
+    record.EndTime = QDateTime(m_day, QTime(hour, 59, 0));
+    record.SaveStartTime = record.StartTime;
+    KTLocalRecordFileInfoTable table;
+    QVERIFY(table.insertRecordFile(&record));
+    KTRecordTimeUpdate update;
+    update.table = table.dayTableName(path);
+    update.id = record.ID;
+    update.StartTime = QDateTime(m_day, QTime(hour, 0, 0));
+    update.EndTime = QDateTime(m_day, QTime(hour, 59, 0));
+    update.SaveTime = update.EndTime;
+    QVERIFY(table.updateRecordTime(update));
+}
+
+QString tst_WidgetLocalPlayback::lastNotice() const
+{
+    Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow();
+    return popup != nullptr ? popup->textLabel()->text() : QString();
+}
+
+void tst_WidgetLocalPlayback::waitIdle()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->isWaiting() && m_page->runningSearches() == 0, 20000);
+}
+
+// --- structure ---------------------------------------------------------------
+
+void tst_WidgetLocalPlayback::monthEnd_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<int>("lastDay");
+    QTest::newRow("February 2000, leap by 400") << QDate(2000, 2, 1) << 29;
+    QTest::newRow("February 2024") << QDate(2024, 2, 1) << 29;
+    QTest::newRow("February 1900, no leap by 100") << QDate(1900, 2, 1) << 28;
+    QTest::newRow("February 2023") << QDate(2023, 2, 1) << 28;
+    QTest::newRow("April") << QDate(2024, 4, 1) << 30;
+    QTest::newRow("January") << QDate(2024, 1, 1) << 31;
+}
+
+void tst_WidgetLocalPlayback::monthEnd()
+{
+    QFETCH(QDate, first);
+    QFETCH(int, lastDay);
+    const QDate last = Widget_LocalPlayback::monthMarkEnd(first);
+    QCOMPARE(last, QDate(first.year(), first.month(), lastDay));
+}
+
+void tst_WidgetLocalPlayback::layoutsAndDoubleClick()
+{
+    const auto &panes = m_page->paneList();
+    QCOMPARE(m_page->currentLayout(), 1);
+    QCOMPARE(m_page->currentPane, panes.at(0));
+    // 16 windows, pane 9 current; then 4 windows: pane 0 takes over.
+    m_page->layoutMenuResponse(10);
+    panes.at(9)->setSelected(true);
+    m_page->layoutMenuResponse(1);
+    QCOMPARE(m_page->currentPane, panes.at(0));
+    QCOMPARE(m_page->timeline()->rowMode(), 4);
+    // Double-click shows the current pane alone and brings the layout back.
+    panes.at(2)->setSelected(true);
+    m_page->mouseDoubleRes();
+    QCOMPARE(m_page->currentLayout(), 0);
+    QTRY_VERIFY(panes.at(2)->isVisible());
+    QVERIFY(!panes.at(0)->isVisible());
+    QCOMPARE(m_page->timeline()->rowMode(), 1);
+    m_page->mouseDoubleRes();
+    QCOMPARE(m_page->currentLayout(), 1);
+    QCOMPARE(m_page->currentPane, panes.at(2));
+    QTRY_VERIFY(panes.at(0)->isVisible() && panes.at(3)->isVisible());
+}
+
+void tst_WidgetLocalPlayback::swapsInEveryLayout()
+{
+    const QVector<Widget_LocalPlayback_Video *> before = m_page->paneList();
+    // Layout 4: the grid is rebuilt and the dragged pane sits at the target's place.
+    m_page->changeFramPositionRsp(before.at(0), before.at(3));
+    QCOMPARE(m_page->paneList().at(3), before.at(0));
+    QCOMPARE(m_page->paneList().at(0), before.at(3));
+    QCOMPARE(m_page->currentPane, before.at(0));
+    QTRY_VERIFY(before.at(0)->isVisible());
+    // Layout 0: only the order changes.
+    m_page->mouseDoubleRes();
+    Widget_LocalPlayback_Video *shown = m_page->currentPane;
+    m_page->changeFramPositionRsp(before.at(1), before.at(2));
+    QCOMPARE(m_page->paneList().at(1), before.at(2));
+    QCOMPARE(m_page->currentPane, shown);
+    QVERIFY(!before.at(1)->isVisible());
+    // A pane of another page swaps nothing.
+    KtLocalIndexObject otherSlot;
+    Widget_LocalPlayback_Video stranger(nullptr, &otherSlot);
+    const QVector<Widget_LocalPlayback_Video *> order = m_page->paneList();
+    m_page->changeFramPositionRsp(&stranger, order.at(0));
+    m_page->changeFramPositionRsp(order.at(0), &stranger);
+    QCOMPARE(m_page->paneList(), order);
+}
+
+void tst_WidgetLocalPlayback::fourPanesHideTheLayoutButton()
+{
+    m_page.reset();
+    getMaxPlaybackChannels() = 4;
+    Widget_LocalPlayback page;
+    page.show();
+    QCOMPARE(page.paneCountOfPage(), 4);
+    QCOMPARE(page.layoutCounts(), QVector<int>({1, 4}));
+    QVERIFY(page.barButton(QStringLiteral("m_pBtnLayoutMenu"))->isHidden());
+    page.layoutMenuResponse(5);
+    QCOMPARE(page.currentLayout(), 1);
+}
+
+// --- marks and searches ------------------------------------------------------
+
+void tst_WidgetLocalPlayback::searchRefusals_data()
+{
+    QTest::addColumn<int>("ticked");
+    QTest::addColumn<bool>("indexed");
+    QTest::addColumn<bool>("otherDay");
+    QTest::addColumn<int>("textId");
+    QTest::newRow("no channel ticked") << 0 << false << false << 1225;
+    QTest::newRow("no day marked") << 1 << false << false << 825;
+    QTest::newRow("selected day not marked") << 1 << true << true << 1142;
+}
+
+void tst_WidgetLocalPlayback::searchRefusals()
+{
+    QFETCH(int, ticked);
+    QFETCH(bool, indexed);
+    QFETCH(bool, otherDay);
+    QFETCH(int, textId);
+    if (indexed)
+        indexFile(100, 8);
+    for (int i = 0; i < ticked; ++i)
+        tick(100 + qulonglong(i), true);
+    waitIdle();
+    if (otherDay) {
+        const QDate other = m_day.day() > 1 ? m_day.addDays(-1) : m_day.addDays(1);
+        m_page->dateCalendar()->setSelectedDate(other);
+        waitIdle();
+        QVERIFY(m_page->dateCalendar()->hasRecordMarks());
+    }
+    m_page->onBtnSearchClicked();
+    QCOMPARE(lastNotice(), LanguageTable::text(textId));
+    QCOMPARE(m_page->runningSearches(), 0);
+    QVERIFY(m_page->searchButton()->isEnabled());
+}
+
+void tst_WidgetLocalPlayback::manualMarksThenIndexMarks()
+{
+    // A manual clip on day 3 and an indexed file today.
+    const QDate manualDay(m_day.year(), m_day.month(), m_day.day() == 3 ? 4 : 3);
+    KTLocalRecordFileInfo manual;
+    manual.ChannelId = 100;
+    manual.filePath = m_dir.filePath(QStringLiteral("clip.rf"));
+    manual.StartTime = QDateTime(manualDay, QTime(9, 0));
+    manual.EndTime = QDateTime(manualDay, QTime(9, 5));
+    Model_ServiceLocator::getLocalManualRecordTable()->insertRecord(&manual);
+    indexFile(100, 8);
+    tick(100, true);
+    const qint64 manualBit = qint64(1) << (manualDay.day() - 1);
+    const qint64 indexBit = qint64(1) << (m_day.day() - 1);
+    // At once from the manual table.
+    QCOMPARE(m_page->monthMarkMasks().value(100), manualBit);
+    QVERIFY(m_page->isWaiting());
+    // Then the index's reply replaces it.
+    QTRY_COMPARE(m_page->monthMarkMasks().value(100), indexBit);
+    waitIdle();
+    QVERIFY(m_page->dateCalendar()->isSelectedDateMarked());
+}
+
+void tst_WidgetLocalPlayback::untickingOneOfTwo()
+{
+    const QDate otherDay(m_day.year(), m_day.month(), m_day.day() == 1 ? 2 : 1);
+    indexFile(100, 8);
+    tick(100, true);
+    tick(101, true);
+    waitIdle();
+    QVERIFY(m_page->dateCalendar()->isSelectedDateMarked());
+    tick(100, false);
+    QCOMPARE(m_page->monthMarkMasks().keys(), QList<qint64>({101}));
+    QVERIFY(!m_page->dateCalendar()->hasRecordMarks());
+    Q_UNUSED(otherDay)
+}
+
+void tst_WidgetLocalPlayback::searchFillsPanesFromTheIndex()
+{
+    indexFile(100, 8);
+    indexFile(100, 10);
+    indexFile(102, 9);
+    // Five ticked channels on a page of four panes: only four are searched.
+    m_page.reset();
+    getMaxPlaybackChannels() = 4;
+    m_page = std::make_unique<Widget_LocalPlayback>();
+    m_page->show();
+    getMaxPlaybackChannels() = 16;
+    for (qulonglong id = 100; id < 105; ++id)
+        tick(id, true);
+    waitIdle();
+    m_page->onBtnSearchClicked();
+    QVERIFY(!m_page->searchButton()->isEnabled());
+    waitIdle();
+    const auto &panes = m_page->paneList();
+    QCOMPARE(panes.at(0)->fileList().size(), 2);
+    QCOMPARE(m_page->timeline()->spanCount(0), 2);
+    QCOMPARE(panes.at(1)->fileList().size(), 0);
+    QCOMPARE(m_page->timeline()->spanCount(2), 1);
+    QCOMPARE(panes.at(3)->channel(), channel(103));
+    QVERIFY(m_page->searchButton()->isEnabled());
+    QVERIFY(m_page->barButton(QStringLiteral("m_pBtnPlay"))->isEnabled());
+}
+
+void tst_WidgetLocalPlayback::channelWithoutRightIsNamed()
+{
+    indexFile(100, 8);
+    indexFile(101, 8);
+    auto *user = new KTUser;
+    user->ID = 31;
+    user->Type = 1;
+    KTCurUserRight *rights = Model_ServiceLocator::setCurrentUser(user);
+    for (qulonglong id : {100ull, 101ull}) {
+        auto *right = new KTChannelRight;
+        right->init(31, qint64(id));
+        right->LocalPlayBack = id == 100;
+        rights->cacheChannelRight(qint64(id), right);
+    }
+    tick(100, true);
+    tick(101, true);
+    waitIdle();
+    m_page->onBtnSearchClicked();
+    waitIdle();
+    QCOMPARE(m_page->timeline()->spanCount(0), 1);
+    QVERIFY(m_page->paneList().at(1)->channel() == nullptr);
+    QVERIFY(lastNotice().contains(QStringLiteral("Cam 2")));
+    QVERIFY(lastNotice().contains(LanguageTable::text(183)));
+}
+
+void tst_WidgetLocalPlayback::dragSearchDuringAnotherSearch()
+{
+    indexFile(100, 8);
+    indexFile(101, 9);
+    indexFile(102, 10);
+    tick(100, true);
+    tick(101, true);
+    waitIdle();
+    m_page->onBtnSearchClicked();
+    // A drop on pane 2 while the button's search runs: both finish, each
+    // with its own files.
+    m_page->dragSearchRequest(channel(102), 2);
+    QCOMPARE(m_page->runningSearches(), 2);
+    waitIdle();
+    const auto &panes = m_page->paneList();
+    QCOMPARE(panes.at(0)->fileList().size(), 1);
+    QCOMPARE(panes.at(1)->fileList().size(), 1);
+    QCOMPARE(panes.at(2)->fileList().size(), 1);
+    QCOMPARE(m_page->timeline()->spanCount(2), 1);
+    QVERIFY(lastNotice() != LanguageTable::text(155));
+    // A channel some pane shows already starts nothing.
+    m_page->dragSearchRequest(channel(102), 3);
+    QCOMPARE(m_page->runningSearches(), 0);
+}
+
+// --- play --------------------------------------------------------------------
+
+void tst_WidgetLocalPlayback::syncSteps_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("three faster") << QStringList{"faster", "faster", "faster"}
+                                  << QStringList{"2 times faster", "4 times faster", "8 times faster"};
+    QTest::newRow("faster wraps after 16x")
+        << QStringList{"faster", "faster", "faster", "faster", "faster"}
+        << QStringList{"2 times faster", "4 times faster", "8 times faster", "16 times faster", "2 times faster"};
+    QTest::newRow("after normal 2x again") << QStringList{"faster", "faster", "normal", "faster"}
+                                           << QStringList{"2 times faster", "4 times faster", "normal",
+                                                          "2 times faster"};
+    QTest::newRow("slower") << QStringList{"slower", "slower", "slower", "slower", "slower"}
+                            << QStringList{"2 times slower", "4 times slower", "8 times slower",
+                                           "16 times slower", "2 times slower"};
+    QTest::newRow("stop resets the steps") << QStringList{"faster", "slower", "stop", "play", "faster", "slower"}
+                                           << QStringList{"2 times faster", "2 times slower", "2 times faster",
+                                                          "2 times slower"};
+}
+
+void tst_WidgetLocalPlayback::syncSteps()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, sent);
+    indexFile(100, 8);
+    indexFile(101, 8);
+    tick(100, true);
+    tick(101, true);
+    waitIdle();
+    m_page->onBtnSearchClicked();
+    waitIdle();
+    m_page->barButton(QStringLiteral("mode"))->click();
+    QVERIFY(m_page->isSyncMode());
+    m_page->playVideo();
+    QVERIFY(m_page->hasSyncPlayback());
+    QVERIFY(localpage::calls().contains(QStringLiteral("group of 2")));
+    localpage::g_calls.clear();
+    for (const QString &click : clicks) {
+        if (click == QLatin1String("faster"))
+            m_page->fasterVideo();
+        else if (click == QLatin1String("slower"))
+            m_page->slowerVideo();
+        else if (click == QLatin1String("normal"))
+            m_page->normalPlayVideo();
+        else if (click == QLatin1String("stop"))
+            m_page->stopVideo();
+        else
+            m_page->playVideo();
+    }
+    QStringList groupOps;
+    for (const QString &call : localpage::calls()) {
+        if (call.startsWith(QLatin1String("group ")) && !call.startsWith(QLatin1String("group of")))
+            groupOps << call.mid(6);
+    }
+    QCOMPARE(groupOps, sent);
+}
+
+void tst_WidgetLocalPlayback::syncStartFailureClosesMembers()
+{
+    indexFile(100, 8);
+    indexFile(101, 8);
+    tick(100, true);
+    tick(101, true);
+    waitIdle();
+    m_page->onBtnSearchClicked();
+    waitIdle();
+    m_page->barButton(QStringLiteral("mode"))->click();
+    localpage::g_syncFails = true;
+    m_page->playVideo();
+    QVERIFY(!m_page->hasSyncPlayback());
+    for (Widget_LocalPlayback_Video *pane : m_page->paneList())
+        QVERIFY(!pane->isPlaying() && !pane->isOpen());
+    QCOMPARE(localpage::calls().count(QStringLiteral("stop pane")), 2);
+}
+
+void tst_WidgetLocalPlayback::noModeSwitchWhilePlaying()
+{
+    indexFile(100, 8);
+    tick(100, true);
+    waitIdle();
+    m_page->onBtnSearchClicked();
+    waitIdle();
+    m_page->playVideo();
+    QVERIFY(m_page->paneList().at(0)->isPlaying());
+    m_page->toggleSyncMode();
+    QVERIFY(!m_page->isSyncMode());
+    m_page->stopVideo();
+    m_page->toggleSyncMode();
+    QVERIFY(m_page->isSyncMode());
+}
+
+void tst_WidgetLocalPlayback::exportWithoutFiles()
+{
+    int runs = 0;
+    m_page->setDialogRunner([&runs](QWidget *, const QString &) {
+        ++runs;
+        return -1;
+    });
+    m_page->onBtnDownloadClicked();
+    QCOMPARE(lastNotice(), LanguageTable::text(1148));
+    QCOMPARE(runs, 0);
+}
+
+void tst_WidgetLocalPlayback::recordImageOnlyInFullScreen()
+{
+    Widget_LocalPlayback_Video *pane = m_page->paneList().at(0);
+    SSToolButton *record = m_page->hoverBar()->button(Widget_LocalPlayback_Controlbar::Record);
+    const QString before = record->styleSheet();
+    emit pane->updateVideoRecord(true);
+    QCOMPARE(record->styleSheet(), before);
+    m_page->FullScreen();
+    QVERIFY(m_page->isFullScreen());
+    emit pane->updateVideoRecord(true);
+    QVERIFY(record->styleSheet() != before);
+    m_page->paneGrid()->toggleFullScreen();
+}
+
+QTEST_MAIN(tst_WidgetLocalPlayback)
+#include "tst_widget_localplayback.moc"
