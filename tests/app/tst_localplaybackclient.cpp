@@ -23,6 +23,8 @@
 #include "support/testtimescale.h"
 #include "support/textbands.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -35,6 +37,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QtTest>
 
 namespace {
@@ -43,8 +46,24 @@ const QString password = QStringLiteral("Playback#2026");
 const QString recorderId = QStringLiteral("nvr16");
 const QString dvrId = QStringLiteral("dvr4");
 
-// A notice of the client, at the screen's bottom right.
+// A notice of the client, at the screen's bottom right; the confirm box
+// and, from its top left corner, its Yes button.
 const QByteArray noticeWindow("220x165");
+const QByteArray confirmBox("330x150");
+const QPoint confirmYes(198, 122);
+
+// The home page's tiles of the local playback page and of device
+// management; the page opens in the first tab after the home tab.
+const QPoint localPlaybackTile(703, 303);
+const QPoint deviceManagementTile(447, 651);
+const QPoint firstPageTab(284, 29);
+// Device management's table of devices, sorted by name: the names' column
+// and the delete button of a row (from 0).
+const QRect deviceNames(90, 178, 280, 400);
+QPoint deviceRowDelete(int row)
+{
+    return QPoint(1878, 189 + 28 * row);
+}
 
 // The strategy editor's tree opens with every device open under the root:
 // the DVR second of four devices, the recorder last. The boxes of the DVR's
@@ -53,6 +72,103 @@ const QPoint dvrFirstChannelBox(LocalRecordWindow::treeBoxX, 256);
 QPoint recorderChannelBox(int channel)
 {
     return LocalRecordWindow::firstChannelBox + QPoint(0, LocalRecordWindow::treeRowHeight * (channel - 1));
+}
+
+// The local playback page. Its side panel: the tree tabs, the rows of the
+// device tree (26 pixels apart from the root, branch arrows 20 pixels apart
+// per level; the recorder is the last of three devices once the DVR is
+// gone, its channels' boxes below it), the calendar and the search button.
+const QPoint deletedTab(239, 124);
+const QRect treeArea(30, 150, 260, 270);
+constexpr int treeFirstRow = 161;
+constexpr int treeRowHeight = 26;
+constexpr int recorderRow = 3;
+QPoint treeArrow(int row, int level)
+{
+    return QPoint(21 + 20 * level, treeFirstRow + treeRowHeight * row);
+}
+QPoint treeBox(int row)
+{
+    return QPoint(80, treeFirstRow + treeRowHeight * row);
+}
+const QRect calendarArea(10, 490, 290, 150);
+const QPoint searchButton(153, 695);
+// The bar under the grid: export, synchronous mode, play or pause, stop,
+// slower, faster, single frame.
+const QPoint exportButton(781, 877);
+const QPoint syncButton(841, 877);
+const QPoint playButton(902, 877);
+const QPoint stopButton(961, 877);
+const QPoint slowerButton(1022, 877);
+const QPoint fasterButton(1080, 877);
+const QPoint singleFrameButton(1142, 877);
+// The grid in the four-pane layout: the picture of pane i below its title.
+QRect panePicture(int pane)
+{
+    return QRect(314 + 802 * (pane % 2), 87 + 393 * (pane / 2), 793, 362);
+}
+// The timeline: one row per pane 25 pixels apart, the day's 00:00 (at
+// zoom level 0) or the view's first division at x 429, divisions 117 pixels
+// wide (two hours at level 0, five minutes at level 5), the finer zoom
+// button at the top right.
+constexpr int timelineLeft = 429;
+constexpr int timelineRight = 1912;
+constexpr int divisionWidth = 117;
+const QPoint zoomFiner(1882, 932);
+int rowY(int row)
+{
+    return 958 + 25 * row;
+}
+int dayX(int secondOfDay)
+{
+    return timelineLeft + secondOfDay * divisionWidth / 7200;
+}
+
+bool near(const QColor &c, int r, int g, int b, int by = 30)
+{
+    return qAbs(c.red() - r) < by && qAbs(c.green() - g) < by && qAbs(c.blue() - b) < by;
+}
+// A bar of a normal or a manual recording.
+bool isRecordGreen(const QColor &c)
+{
+    return near(c, 0, 255, 0, 60);
+}
+
+// The runs of record bars along a row's middle, left to right, as first and
+// last pixel.
+QVector<QPair<int, int>> greenRuns(const QImage &image, int row)
+{
+    QVector<QPair<int, int>> runs;
+    const int y = rowY(row);
+    int start = -1;
+    for (int x = timelineLeft; x <= timelineRight + 1; ++x) {
+        // The pointer's line crosses a bar without ending it.
+        const QColor c = image.pixelColor(x, y);
+        const bool green = x <= timelineRight && (isRecordGreen(c) || (start >= 0 && qGray(c.rgb()) < 60));
+        if (green && start < 0)
+            start = x;
+        if (!green && start >= 0) {
+            runs.append(qMakePair(start, x - 1));
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+// The x of a row's play pointer (a black line), -1 without one.
+int pointerX(const QImage &image, int row)
+{
+    for (int x = timelineLeft; x <= timelineRight; ++x) {
+        if (qGray(image.pixel(x, rowY(row))) < 40)
+            return x;
+    }
+    return -1;
+}
+
+// Seconds since midnight of an index time ("yyyyMMdd hh:mm:ss").
+int secondOfDay(const QString &indexTime)
+{
+    return QTime(0, 0).secsTo(QDateTime::fromString(indexTime, QStringLiteral("yyyyMMdd hh:mm:ss")).time());
 }
 
 // The demo with small pictures whose loop lasts a minute, so that the
@@ -84,6 +200,9 @@ private slots:
     void cleanup();
     void recorderRecordsTwoFilesPerChannel();
     void deletedDeviceKeepsItsChannels();
+    void pageMarksTodayAndSearchFillsFourRows();
+    void paneZeroPlaysChannelOneAtItsPlayedTime();
+    void singleFrameAndSpeeds();
 
 private:
     bool click(const QPoint &at) const { return m_screen.click(at); }
@@ -109,6 +228,49 @@ private:
     // Starts and stops the manager's checked channels: true when each of
     // them has a finished row more than before.
     bool recordOnce(int filesBefore);
+    // The delete button of a row of device management's table, and Yes in
+    // the question that follows.
+    bool deleteDeviceRow(int row);
+    // The kept channels of a deleted device in the "base" database.
+    qlonglong keptChannels(qlonglong device) const
+    {
+        return ClientDatabases().number(QStringLiteral("base.db"),
+                                        QStringLiteral("SELECT count(*) FROM TDelGroupChannel WHERE DeviceID = ?"), {device});
+    }
+
+    // The page's tree: opens the root and the recorder; ticks the box of a
+    // row until it shows ticked or not.
+    bool openRecorderInTree() const;
+    bool tickBox(int row, bool ticked) const;
+    static bool boxTicked(const QImage &image, int row)
+    {
+        const QRect box(treeBox(row) - QPoint(6, 6), QSize(13, 13));
+        return pixelsOf(image, box, [](const QColor &c) { return c.green() > c.red() + 90; }) > 20
+            && pixelsOf(image, box, [](const QColor &c) { return qGray(c.rgb()) > 230; }) > 2;
+    }
+    // Whether the calendar marks exactly one day, the selected one.
+    static bool onlySelectedDayMarked(const QImage &image);
+    // The finished index rows of a recorded channel (0 to 3 the recorder's,
+    // 4 the DVR's), by start.
+    QList<IndexRow> rowsOf(int channel) const;
+    // Whether row r of the timeline shows the bars of channel r at level 0.
+    bool rowShowsItsFiles(const QImage &image, int row) const;
+    // Zooms the timeline to its finest level while pane 0 plays and learns
+    // where a bar's edge of pane 0's files lies; false when none shows.
+    bool zoomToFinest();
+    // The played time of pane 0 by its pointer, in seconds of the day; -1
+    // without a pointer.
+    double pointerTime(const QImage &image) const
+    {
+        const int x = pointerX(image, 0);
+        return x < 0 ? -1 : m_edgeSecond + (x - m_edgeX) * 300.0 / divisionWidth;
+    }
+    // The second of the day pane 0's picture was taken at: the moment
+    // nearest to near whose second its strip shows; -1 when the strip does
+    // not name the recorder's first channel.
+    int frameTime(const QImage &image, double near) const;
+    // The x of a second of the day at the finest level.
+    int finestX(int second) const { return m_edgeX + int((second - m_edgeSecond) * divisionWidth / 300.0); }
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
@@ -123,6 +285,9 @@ private:
     qlonglong m_dvr = 0;
     QList<qlonglong> m_recorderChannels;
     qlonglong m_dvrChannel = 0;
+    // A bar edge on the timeline at the finest level: its x and its second of the day.
+    int m_edgeX = -1;
+    int m_edgeSecond = 0;
 };
 
 void tst_LocalPlaybackClient::initTestCase()
@@ -222,7 +387,7 @@ bool tst_LocalPlaybackClient::recordOnce(int filesBefore)
     if (!QTest::qWaitFor([&] { return filesOfEach(filesBefore + 1, false); }, TestTimeScale::ms(120000)))
         return false;
     const QDateTime started = QDateTime::currentDateTime();
-    if (!QTest::qWaitFor([&] { return started.secsTo(QDateTime::currentDateTime()) >= 20; }, TestTimeScale::ms(60000)))
+    if (!QTest::qWaitFor([&] { return started.secsTo(QDateTime::currentDateTime()) >= 30; }, TestTimeScale::ms(60000)))
         return false;
     if (!noticesGone() || !click(LocalRecordWindow::stopButton) || !restPointer())
         return false;
@@ -274,14 +439,204 @@ void tst_LocalPlaybackClient::recorderRecordsTwoFilesPerChannel()
         for (const IndexRow &row : rows.value(channel))
             QVERIFY2(QFileInfo(row.path).size() > 0, qPrintable(row.path));
     }
-    hold("recorded");
 }
 
 // The DVR deleted in device management: its channels stay as kept channels
 // with their rows in the "base" database, also after a restart.
 void tst_LocalPlaybackClient::deletedDeviceKeepsItsChannels()
 {
-    hold("before delete");
+    QVERIFY(click(LocalRecordWindow::homeTab) && click(deviceManagementTile) && restPointer());
+    WAIT_COMPARE(textBands(screen(), deviceNames, 150, 4).size(), 4, 30000);
+    QVERIFY(deleteDeviceRow(1));
+    WAIT_COMPARE(keptChannels(m_dvr), 4LL, 30000);
+    WAIT_COMPARE(textBands(screen(QStringLiteral("localplayback-b-dvr-deleted")), deviceNames, 150, 4).size(), 3,
+                 30000);
+    ClientDatabases databases;
+    QCOMPARE(databases.number(QStringLiteral("base.db"), QStringLiteral("SELECT count(*) FROM TGroupChannel WHERE DeviceID = ?"),
+                              {m_dvr}),
+             0LL);
+
+    QVERIFY(ClientDriver::stop(m_client));
+    QVERIFY(startAndLogIn(false));
+    QCOMPARE(keptChannels(m_dvr), 4LL);
+}
+
+bool tst_LocalPlaybackClient::deleteDeviceRow(int row)
+{
+    if (!click(deviceRowDelete(row)))
+        return false;
+    QString question;
+    if (!QTest::qWaitFor([&] { return !(question = m_driver.findWindow(confirmBox)).isEmpty(); },
+                         TestTimeScale::ms(30000)))
+        return false;
+    return click(m_screen.windowPosition(question) + confirmYes) && m_driver.waitGone(question) && restPointer();
+}
+
+bool tst_LocalPlaybackClient::openRecorderInTree() const
+{
+    const struct
+    {
+        QPoint arrow;
+        int rows;
+    } steps[] = {{treeArrow(0, 0), 4}, {treeArrow(recorderRow, 1), 8}};
+    for (const auto &step : steps) {
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            if (!click(step.arrow) || !restPointer())
+                return false;
+            opened = QTest::qWaitFor([&] { return textBands(screen(), treeArea, 150, 3).size() >= step.rows; },
+                                     TestTimeScale::ms(10000));
+        }
+        if (!opened)
+            return false;
+    }
+    return true;
+}
+
+bool tst_LocalPlaybackClient::tickBox(int row, bool ticked) const
+{
+    // A click that reaches the tree while the waiting dialog runs is lost.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!click(treeBox(row)) || !restPointer())
+            return false;
+        if (QTest::qWaitFor([&] { return boxTicked(screen(), row) == ticked; }, TestTimeScale::ms(5000)))
+            return true;
+    }
+    return false;
+}
+
+bool tst_LocalPlaybackClient::onlySelectedDayMarked(const QImage &image)
+{
+    QRect selected;
+    QRect marks;
+    int markPixels = 0;
+    for (int y = calendarArea.top(); y <= calendarArea.bottom(); ++y) {
+        for (int x = calendarArea.left(); x <= calendarArea.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (near(c, 59, 146, 201, 20))
+                selected |= QRect(x, y, 1, 1);
+            if (near(c, 255, 85, 0, 30)) {
+                marks |= QRect(x, y, 1, 1);
+                ++markPixels;
+            }
+        }
+    }
+    return markPixels >= 6 && selected.adjusted(-3, -3, 3, 3).contains(marks);
+}
+
+QList<IndexRow> tst_LocalPlaybackClient::rowsOf(int channel) const
+{
+    QList<IndexRow> rows = finishedRowsByChannel().value(recordedChannels().at(channel));
+    std::sort(rows.begin(), rows.end(), [](const IndexRow &a, const IndexRow &b) { return a.startTime < b.startTime; });
+    return rows;
+}
+
+bool tst_LocalPlaybackClient::rowShowsItsFiles(const QImage &image, int row) const
+{
+    const QList<IndexRow> files = rowsOf(row);
+    if (files.isEmpty())
+        return false;
+    const int left = dayX(secondOfDay(files.first().startTime)) - 2;
+    const int right = dayX(secondOfDay(files.last().endTime)) + 2;
+    const QVector<QPair<int, int>> runs = greenRuns(image, row);
+    return !runs.isEmpty() && runs.first().first >= left && runs.last().second <= right;
+}
+
+bool tst_LocalPlaybackClient::zoomToFinest()
+{
+    for (int level = 1; level <= 5; ++level) {
+        if (!click(zoomFiner))
+            return false;
+    }
+    if (!restPointer())
+        return false;
+    const QList<IndexRow> files = rowsOf(0);
+    if (files.size() != 2)
+        return false;
+    // Each file's bar, 20 to 30 seconds, is 8 to 12 pixels wide at the finest
+    // level; the view starts at the five minutes of the play position, so the
+    // second file's start or the first file's end is in view.
+    return QTest::qWaitFor(
+        [&] {
+            const QVector<QPair<int, int>> runs = greenRuns(screen(), 0);
+            if (runs.size() != 2 || runs.at(0).second - runs.at(0).first < 4)
+                return false;
+            m_edgeX = runs.at(1).first;
+            m_edgeSecond = secondOfDay(files.at(1).startTime);
+            return true;
+        },
+        TestTimeScale::ms(10000));
+}
+
+int tst_LocalPlaybackClient::frameTime(const QImage &image, double nearSecond) const
+{
+    BlockStripCode code;
+    if (!BlockStripReader::read(image.copy(panePicture(0)), &code)
+        || code.device != DemoConfig::deviceIndex(m_demo, recorderId) || code.channel != 1)
+        return -1;
+    const int at = int(qRound(nearSecond));
+    return at + ((code.second - at % 60 + 90) % 60) - 30;
+}
+
+// Page 2 with the recorder's channels 1 to 4 ticked: the calendar marks
+// today alone (the recordings' day); the search gives panes 0 to 3 the four
+// channels and the timeline's four rows their files' bars where the index
+// times put them.
+void tst_LocalPlaybackClient::pageMarksTodayAndSearchFillsFourRows()
+{
+    QVERIFY(click(LocalRecordWindow::homeTab) && click(localPlaybackTile) && restPointer());
+    QVERIFY(openRecorderInTree());
+    for (int channel = 1; channel <= 4; ++channel)
+        QVERIFY(tickBox(recorderRow + channel, true));
+    WAIT_VERIFY(onlySelectedDayMarked(screen()), 30000);
+    QVERIFY(click(searchButton) && restPointer());
+    const auto allRows = [this] {
+        const QImage image = screen();
+        for (int row = 0; row < 4; ++row) {
+            if (!rowShowsItsFiles(image, row))
+                return false;
+        }
+        return true;
+    };
+    WAIT_VERIFY(allRows(), 30000);
+    screen(QStringLiteral("localplayback-c-searched"));
+}
+
+// Play shows the recorder's first channel in pane 0; at the finest zoom its
+// pointer stands at the second the picture's strip shows. A pick on row 0
+// inside the second file seeks there.
+void tst_LocalPlaybackClient::paneZeroPlaysChannelOneAtItsPlayedTime()
+{
+    const int recorder = DemoConfig::deviceIndex(m_demo, recorderId);
+    QVERIFY(click(playButton) && restPointer());
+    WAIT_COMPARE(BlockStripReader::shownChannel(screen().copy(panePicture(0))), qMakePair(recorder, 1), 30000);
+    QVERIFY(zoomToFinest());
+    const QList<IndexRow> files = rowsOf(0);
+    const int firstEnd = secondOfDay(files.at(0).endTime);
+    const int secondStart = secondOfDay(files.at(1).startTime);
+    const int secondEnd = secondOfDay(files.at(1).endTime);
+
+    const auto playedAtItsPicture = [this](int from, int to) {
+        const QImage image = screen();
+        const double pointer = pointerTime(image);
+        const int frame = frameTime(image, pointer);
+        return pointer >= 0 && frame >= from - 1 && frame <= to + 1 && qAbs(frame - pointer) <= 4;
+    };
+    WAIT_VERIFY(playedAtItsPicture(secondOfDay(files.at(0).startTime), firstEnd), 30000);
+    screen(QStringLiteral("localplayback-d-playing"));
+
+    // A pick a few seconds into the second file.
+    const int target = secondStart + qMin(8, (secondEnd - secondStart) / 2);
+    QVERIFY(click(QPoint(finestX(target), rowY(0))) && restPointer());
+    WAIT_VERIFY(playedAtItsPicture(secondStart, secondEnd), 30000);
+}
+
+// Single frame holds the picture and steps it one frame a click; at 1/16
+// the picture hardly moves; back at normal speed and then twice faster it
+// runs on.
+void tst_LocalPlaybackClient::singleFrameAndSpeeds()
+{
+    hold("speeds");
 }
 
 QTEST_GUILESS_MAIN(tst_LocalPlaybackClient)
