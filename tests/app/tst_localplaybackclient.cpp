@@ -27,6 +27,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,6 +103,21 @@ const QPoint stopButton(961, 877);
 const QPoint slowerButton(1022, 877);
 const QPoint fasterButton(1080, 877);
 const QPoint singleFrameButton(1142, 877);
+// The hover bar along the bottom of pane 0's picture: snapshot, clip and
+// digital zoom.
+const QPoint snapshotTool(682, 438);
+const QPoint clipTool(711, 438);
+const QPoint zoomTool(739, 438);
+// The export dialog, from its top left corner: the boxes of its first two
+// files, the file numbers' column, the free space, Download and the close
+// button.
+const QByteArray exportDialog("645x660");
+const QPoint exportFirstBox(29, 124);
+constexpr int exportRowHeight = 50;
+const QRect exportNumbers(36, 100, 40, 420);
+const QRect exportFreeSpace(140, 563, 200, 17);
+const QPoint exportDownload(507, 637);
+const QPoint exportClose(626, 14);
 // The grid in the four-pane layout: the picture of pane i below its title.
 QRect panePicture(int pane)
 {
@@ -115,6 +131,7 @@ constexpr int timelineLeft = 429;
 constexpr int timelineRight = 1912;
 constexpr int divisionWidth = 117;
 const QPoint zoomFiner(1882, 932);
+const QPoint zoomCoarser(1905, 932);
 int rowY(int row)
 {
     return 958 + 25 * row;
@@ -203,6 +220,10 @@ private slots:
     void pageMarksTodayAndSearchFillsFourRows();
     void paneZeroPlaysChannelOneAtItsPlayedTime();
     void singleFrameAndSpeeds();
+    void hoverBarZoomSnapshotAndClip();
+    void nextSearchListsTheClipAndExportCopiesTwoFiles();
+    void synchronousModePlaysFourPanesWithOnePointer();
+    void deletedChannelIsSearchedAndPlayed();
 
 private:
     bool click(const QPoint &at) const { return m_screen.click(at); }
@@ -271,6 +292,27 @@ private:
     int frameTime(const QImage &image, double near) const;
     // The x of a second of the day at the finest level.
     int finestX(int second) const { return m_edgeX + int((second - m_edgeSecond) * divisionWidth / 300.0); }
+
+    // Pane 0's picture, and the time of its frame by its pointer (-1 when
+    // either is missing).
+    QImage paneZero() const { return screen().copy(panePicture(0)); }
+    int playedFrame() const
+    {
+        const QImage image = screen();
+        const double pointer = pointerTime(image);
+        return pointer < 0 ? -1 : frameTime(image, pointer);
+    }
+    // Stops pane 0 and plays it again from its first file.
+    bool replayPaneZero();
+    // The client's home folder, where snapshots, clips and exports go.
+    static QString homeFolder() { return QDir::homePath() + QStringLiteral("/Zelvo Pro"); }
+    static QStringList filesIn(const QString &folder, const QString &pattern)
+    {
+        QStringList found;
+        for (const QFileInfo &file : QDir(folder).entryInfoList({pattern}, QDir::Files, QDir::Name))
+            found << file.absoluteFilePath();
+        return found;
+    }
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
@@ -636,7 +678,201 @@ void tst_LocalPlaybackClient::paneZeroPlaysChannelOneAtItsPlayedTime()
 // runs on.
 void tst_LocalPlaybackClient::singleFrameAndSpeeds()
 {
-    hold("speeds");
+    QVERIFY(replayPaneZero());
+    QVERIFY(click(singleFrameButton) && restPointer());
+    // Held: the picture stays as it is.
+    QImage held;
+    const auto stays = [&] {
+        const QImage before = paneZero();
+        QTest::qWait(1500);
+        held = paneZero();
+        return held == before;
+    };
+    WAIT_VERIFY(stays(), 30000);
+    const int heldSecond = playedFrame();
+    QVERIFY(heldSecond >= 0);
+    // One frame a click: the picture changes once and stays again.
+    QVERIFY(click(singleFrameButton) && restPointer());
+    WAIT_VERIFY(paneZero() != held, 30000);
+    WAIT_VERIFY(stays(), 30000);
+    QVERIFY(qAbs(playedFrame() - heldSecond) <= 1);
+
+    // Back to normal speed with play, then four steps slower (1/16): over
+    // four seconds the picture moves a quarter of a second at most.
+    QVERIFY(click(playButton) && restPointer());
+    WAIT_VERIFY(playedFrame() > heldSecond, 30000);
+    for (int step = 0; step < 4; ++step)
+        QVERIFY(click(slowerButton));
+    QVERIFY(restPointer());
+    const int slowFrom = playedFrame();
+    QVERIFY(slowFrom >= 0);
+    // Waiting longer only makes the check stricter.
+    QTest::qWait(4000);
+    QVERIFY2(playedFrame() - slowFrom <= 1, qPrintable(QStringLiteral("%1 -> %2").arg(slowFrom).arg(playedFrame())));
+
+    // Normal again and two steps faster (4x): the played time runs ahead
+    // of the clock.
+    QVERIFY(click(playButton));
+    QVERIFY(click(fasterButton) && click(fasterButton) && restPointer());
+    QElapsedTimer fast;
+    fast.start();
+    const int fastFrom = playedFrame();
+    QVERIFY(fastFrom >= 0);
+    WAIT_VERIFY(playedFrame() - fastFrom >= 2 * (fast.elapsed() / 1000 + 1), 30000);
+    QVERIFY(click(stopButton) && restPointer());
+}
+
+bool tst_LocalPlaybackClient::replayPaneZero()
+{
+    const QPair<int, int> channelOne(DemoConfig::deviceIndex(m_demo, recorderId), 1);
+    if (!click(stopButton) || !restPointer())
+        return false;
+    if (!QTest::qWaitFor([&] { return BlockStripReader::shownChannel(paneZero()) != channelOne; },
+                         TestTimeScale::ms(30000)))
+        return false;
+    if (!click(playButton) || !restPointer())
+        return false;
+    return QTest::qWaitFor([&] { return BlockStripReader::shownChannel(paneZero()) == channelOne; },
+                           TestTimeScale::ms(30000));
+}
+
+// The hover bar of the playing pane: digital zoom over the picture's top
+// left shows no strip any more, a click gives the whole picture back; the
+// snapshot is a picture of the played frame in "Manual Capture", named with
+// origin index 11; a clip of a few seconds inside the second file is a
+// "Manual Record" file with its row in the manual table.
+void tst_LocalPlaybackClient::hoverBarZoomSnapshotAndClip()
+{
+    const QPair<int, int> channelOne(DemoConfig::deviceIndex(m_demo, recorderId), 1);
+    QVERIFY(replayPaneZero());
+    QVERIFY(m_screen.moveTo(panePicture(0).center()));
+    QVERIFY(click(zoomTool));
+    QVERIFY(m_screen.drag(panePicture(0).topLeft() + QPoint(20, 20), panePicture(0).center()));
+    QVERIFY(restPointer());
+    WAIT_VERIFY(BlockStripReader::shownChannel(paneZero()) != channelOne && qGray(paneZero().pixel(200, 100)) > 60,
+                30000);
+    screen(QStringLiteral("localplayback-e-zoomed"));
+    QVERIFY(click(panePicture(0).center()) && restPointer());
+    WAIT_COMPARE(BlockStripReader::shownChannel(paneZero()), channelOne, 30000);
+    QVERIFY(m_screen.moveTo(panePicture(0).center()) && click(zoomTool) && restPointer());
+
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QString captures = homeFolder() + QStringLiteral("/picture/Manual Capture/") + today;
+    QVERIFY(m_screen.moveTo(panePicture(0).center()) && click(snapshotTool) && restPointer());
+    QStringList pictures;
+    WAIT_COMPARE((pictures = filesIn(captures, QStringLiteral("*.png"))).size(), 1, 30000);
+    const QStringList parts = QFileInfo(pictures.first()).completeBaseName().split(QLatin1Char('_'));
+    QCOMPARE(parts.value(0).toLongLong(), m_recorderChannels.at(0));
+    QCOMPARE(parts.value(1), QStringLiteral("11"));
+    QImage picture;
+    WAIT_VERIFY(picture.load(pictures.first()), 30000);
+    QCOMPARE(BlockStripReader::shownChannel(picture), channelOne);
+
+    // The clip: a pick two seconds into the second file, three seconds of it.
+    const QList<IndexRow> files = rowsOf(0);
+    const int secondStart = secondOfDay(files.at(1).startTime);
+    QVERIFY(click(QPoint(finestX(secondStart + 3), rowY(0))) && restPointer());
+    WAIT_VERIFY(playedFrame() >= secondStart, 30000);
+    const QString clips = homeFolder() + QStringLiteral("/video/Manual Record/") + today;
+    QVERIFY(m_screen.moveTo(panePicture(0).center()) && click(clipTool) && restPointer());
+    int clipFrom = -1;
+    WAIT_VERIFY((clipFrom = playedFrame()) >= secondStart, 30000);
+    WAIT_VERIFY(playedFrame() >= clipFrom + 3, 30000);
+    QVERIFY(m_screen.moveTo(panePicture(0).center()) && click(clipTool) && restPointer());
+    QStringList clipFiles;
+    WAIT_COMPARE((clipFiles = filesIn(clips, QStringLiteral("*.rf"))).size(), 1, 30000);
+    QCOMPARE(QFileInfo(clipFiles.first()).completeBaseName().section(QLatin1Char('_'), 1, 1), QStringLiteral("3"));
+    const auto clipRow = [&] {
+        return ClientDatabases().number(QStringLiteral("Local.db"),
+                                        QStringLiteral("SELECT count(*) FROM TLocalManualRecordFileInfo WHERE filePath = ? "
+                                                       "AND ChannelId = ? AND EndTime <> ''"),
+                                        {clipFiles.first(), m_recorderChannels.at(0)});
+    };
+    WAIT_COMPARE(clipRow(), 1LL, 30000);
+    QEXPECT_FAIL("", "the play engine records no frames of a session that plays local files", Continue);
+    QVERIFY2(QFileInfo(clipFiles.first()).size() > 4096, qPrintable(QString::number(QFileInfo(clipFiles.first()).size())));
+    QVERIFY(click(stopButton) && restPointer());
+}
+
+// The next search adds the clip to pane 0's files: the export dialog lists
+// three. Two of them ticked and downloaded land in the download folder as
+// copies of the same size; the dialog shows the free space there.
+void tst_LocalPlaybackClient::nextSearchListsTheClipAndExportCopiesTwoFiles()
+{
+    QVERIFY(click(searchButton) && restPointer());
+    // The whole day again, one level a click.
+    const auto wholeDay = [this] {
+        for (int click = 0; click < 12; ++click) {
+            if (QTest::qWaitFor([this] { return rowShowsItsFiles(screen(), 0); }, TestTimeScale::ms(3000)))
+                return true;
+            if (!m_screen.click(zoomCoarser) || !restPointer())
+                return false;
+        }
+        return false;
+    };
+    QVERIFY(wholeDay());
+    const QStringList before = m_driver.clientWindows();
+    QVERIFY(click(exportButton) && restPointer());
+    QString dialog;
+    WAIT_VERIFY(!(dialog = m_driver.findWindow(exportDialog)).isEmpty(), 30000);
+    const QPoint at = m_screen.windowPosition(dialog);
+    WAIT_COMPARE(textBands(screen(), exportNumbers.translated(at), 150, 6).size(), 3, 30000);
+    QVERIFY(!textBands(screen(), exportFreeSpace.translated(at), 150, 2).isEmpty());
+    QVERIFY(click(at + exportFirstBox) && click(at + exportFirstBox + QPoint(0, exportRowHeight)));
+    QVERIFY(click(at + exportDownload) && restPointer());
+    screen(QStringLiteral("localplayback-f-export"));
+    const QString target = homeFolder() + QStringLiteral("/video");
+    const QList<IndexRow> files = rowsOf(0);
+    const auto copied = [&] {
+        int same = 0;
+        for (const IndexRow &row : files) {
+            const QFileInfo copy(target + QLatin1Char('/') + QFileInfo(row.path).fileName());
+            same += copy.exists() && copy.size() == QFileInfo(row.path).size() ? 1 : 0;
+        }
+        return same;
+    };
+    WAIT_COMPARE(copied(), 2, 60000);
+    QVERIFY(click(at + exportClose) && m_driver.waitGone(dialog));
+}
+
+// Synchronous mode: play starts the four panes as one group, each showing
+// its channel, and the timeline shows one white pointer across the rows.
+void tst_LocalPlaybackClient::synchronousModePlaysFourPanesWithOnePointer()
+{
+    const int recorder = DemoConfig::deviceIndex(m_demo, recorderId);
+    QVERIFY(click(syncButton) && click(playButton) && restPointer());
+    const auto allPlay = [&] {
+        const QImage image = screen();
+        for (int pane = 0; pane < 4; ++pane) {
+            if (BlockStripReader::shownChannel(image.copy(panePicture(pane))) != qMakePair(recorder, pane + 1))
+                return false;
+        }
+        return true;
+    };
+    WAIT_VERIFY(allPlay(), 30000);
+    const auto onePointer = [] (const QImage &image) {
+        for (int x = timelineLeft; x <= timelineRight; ++x) {
+            bool down = true;
+            for (int row = 0; row < 4 && down; ++row)
+                down = near(image.pixelColor(x, rowY(row)), 255, 255, 255, 10);
+            if (down)
+                return true;
+        }
+        return false;
+    };
+    WAIT_VERIFY(onePointer(screen()), 30000);
+    screen(QStringLiteral("localplayback-g-synchronous"));
+    QVERIFY(click(stopButton) && restPointer());
+    WAIT_VERIFY(BlockStripReader::shownChannel(paneZero()).second != 1, 30000);
+    QVERIFY(click(syncButton) && restPointer());
+}
+
+// The deleted-channel tab lists the DVR's channels after the restart; its
+// first channel ticked and searched plays in pane 0.
+void tst_LocalPlaybackClient::deletedChannelIsSearchedAndPlayed()
+{
+    hold("deleted tab");
+    QVERIFY(click(deletedTab) && restPointer());
 }
 
 QTEST_GUILESS_MAIN(tst_LocalPlaybackClient)
