@@ -35,6 +35,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -58,6 +59,7 @@ const QPoint confirmYes(198, 122);
 const QPoint localPlaybackTile(703, 303);
 const QPoint deviceManagementTile(447, 651);
 const QPoint firstPageTab(284, 29);
+const QPoint secondPageTab(343, 29);
 // Device management's table of devices, sorted by name: the names' column
 // and the delete button of a row (from 0).
 const QRect deviceNames(90, 178, 280, 400);
@@ -79,6 +81,7 @@ QPoint recorderChannelBox(int channel)
 // device tree (26 pixels apart from the root, branch arrows 20 pixels apart
 // per level; the recorder is the last of three devices once the DVR is
 // gone, its channels' boxes below it), the calendar and the search button.
+const QPoint deviceTreeTab(85, 124);
 const QPoint deletedTab(239, 124);
 const QRect treeArea(30, 150, 260, 270);
 constexpr int treeFirstRow = 161;
@@ -224,6 +227,8 @@ private slots:
     void nextSearchListsTheClipAndExportCopiesTwoFiles();
     void synchronousModePlaysFourPanesWithOnePointer();
     void deletedChannelIsSearchedAndPlayed();
+    void secondDeletionKeepsTheFirstDevicesChannels();
+    void missingAndBrokenFiles();
 
 private:
     bool click(const QPoint &at) const { return m_screen.click(at); }
@@ -274,8 +279,9 @@ private:
     // The finished index rows of a recorded channel (0 to 3 the recorder's,
     // 4 the DVR's), by start.
     QList<IndexRow> rowsOf(int channel) const;
-    // Whether row r of the timeline shows the bars of channel r at level 0.
-    bool rowShowsItsFiles(const QImage &image, int row) const;
+    // Whether row r of the timeline shows the bars of channel r (or of the
+    // channel given) at level 0.
+    bool rowShowsItsFiles(const QImage &image, int row, int channel = -1) const;
     // Zooms the timeline to its finest level while pane 0 plays and learns
     // where a bar's edge of pane 0's files lies; false when none shows.
     bool zoomToFinest();
@@ -325,6 +331,7 @@ private:
     QString m_root;
     qlonglong m_recorder = 0;
     qlonglong m_dvr = 0;
+    qlonglong m_entrance = 0;
     QList<qlonglong> m_recorderChannels;
     qlonglong m_dvrChannel = 0;
     // A bar edge on the timeline at the finest level: its x and its second of the day.
@@ -352,7 +359,8 @@ void tst_LocalPlaybackClient::initTestCase()
     const QString deviceOf = QStringLiteral("SELECT ID FROM TDevice WHERE Port = ?");
     m_recorder = databases.number(QStringLiteral("base.db"), deviceOf, {m_devsim.devicePort(recorderId)});
     m_dvr = databases.number(QStringLiteral("base.db"), deviceOf, {m_devsim.devicePort(dvrId)});
-    QVERIFY(m_recorder > 0 && m_dvr > 0);
+    m_entrance = databases.number(QStringLiteral("base.db"), deviceOf, {m_devsim.devicePort(QStringLiteral("ipc-entrance"))});
+    QVERIFY(m_recorder > 0 && m_dvr > 0 && m_entrance > 0);
     const QString channels = QStringLiteral("SELECT ID FROM TGroupChannel WHERE DeviceID = ? ORDER BY NO LIMIT ?");
     for (const QVariant &id : databases.column(QStringLiteral("base.db"), channels, {m_recorder, 4}))
         m_recorderChannels << id.toLongLong();
@@ -573,9 +581,9 @@ QList<IndexRow> tst_LocalPlaybackClient::rowsOf(int channel) const
     return rows;
 }
 
-bool tst_LocalPlaybackClient::rowShowsItsFiles(const QImage &image, int row) const
+bool tst_LocalPlaybackClient::rowShowsItsFiles(const QImage &image, int row, int channel) const
 {
-    const QList<IndexRow> files = rowsOf(row);
+    const QList<IndexRow> files = rowsOf(channel < 0 ? row : channel);
     if (files.isEmpty())
         return false;
     const int left = dayX(secondOfDay(files.first().startTime)) - 2;
@@ -871,8 +879,72 @@ void tst_LocalPlaybackClient::synchronousModePlaysFourPanesWithOnePointer()
 // first channel ticked and searched plays in pane 0.
 void tst_LocalPlaybackClient::deletedChannelIsSearchedAndPlayed()
 {
-    hold("deleted tab");
     QVERIFY(click(deletedTab) && restPointer());
+    // The root, the DVR and its four channels.
+    WAIT_COMPARE(textBands(screen(), treeArea, 150, 3).size(), 6, 30000);
+    screen(QStringLiteral("localplayback-h-deleted-tab"));
+    QVERIFY(tickBox(2, true));
+    QVERIFY(click(searchButton) && restPointer());
+    WAIT_VERIFY(rowShowsItsFiles(screen(), 0, 4), 30000);
+    QVERIFY(click(playButton) && restPointer());
+    WAIT_COMPARE(BlockStripReader::shownChannel(paneZero()), qMakePair(DemoConfig::deviceIndex(m_demo, dvrId), 1), 30000);
+    screen(QStringLiteral("localplayback-i-deleted-channel-playing"));
+    QVERIFY(click(stopButton) && restPointer());
+}
+
+// A second device deleted (the entrance camera, first in the table) joins
+// the kept channels; the DVR's stay, in the database and in the tab.
+void tst_LocalPlaybackClient::secondDeletionKeepsTheFirstDevicesChannels()
+{
+    QVERIFY(click(LocalRecordWindow::homeTab) && click(deviceManagementTile) && restPointer());
+    WAIT_COMPARE(textBands(screen(), deviceNames, 150, 4).size(), 3, 30000);
+    QVERIFY(deleteDeviceRow(0));
+    WAIT_COMPARE(keptChannels(m_entrance), 1LL, 30000);
+    QCOMPARE(keptChannels(m_dvr), 4LL);
+    // Device management took the first tab after home; the page is next.
+    QVERIFY(click(secondPageTab) && restPointer());
+    // The root, the DVR with its four channels, the camera with its one.
+    WAIT_COMPARE(textBands(screen(), treeArea, 150, 3).size(), 8, 30000);
+    screen(QStringLiteral("localplayback-j-deleted-tab-two-devices"));
+}
+
+// A file removed from the disk after it was indexed gives no bar; a file of
+// random bytes under a record file's name does not play: its pane stays
+// without a picture and the client tells why.
+void tst_LocalPlaybackClient::missingAndBrokenFiles()
+{
+    const QList<IndexRow> fourth = rowsOf(3);
+    QVERIFY(QFile::remove(fourth.first().path));
+    QByteArray noise(int(QFileInfo(rowsOf(1).first().path).size()), Qt::Uninitialized);
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char(QRandomGenerator::global()->generate());
+    for (const IndexRow &row : rowsOf(1)) {
+        QFile file(row.path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(noise), qint64(noise.size()));
+    }
+    QVERIFY(click(deviceTreeTab) && restPointer());
+    QVERIFY(click(searchButton) && restPointer());
+    WAIT_VERIFY(rowShowsItsFiles(screen(), 0), 30000);
+    // At the finest level row 0 shows both of its channel's files, row 3 the
+    // second alone.
+    QVERIFY(click(playButton) && restPointer());
+    WAIT_COMPARE(BlockStripReader::shownChannel(paneZero()), qMakePair(DemoConfig::deviceIndex(m_demo, recorderId), 1), 30000);
+    QVERIFY(zoomToFinest());
+    const QVector<QPair<int, int>> kept = greenRuns(screen(QStringLiteral("localplayback-k-missing-file")), 3);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(qAbs(kept.first().first - finestX(secondOfDay(fourth.at(1).startTime))) <= 2);
+    QVERIFY(click(stopButton) && restPointer());
+
+    // Pane 1, the second channel's, selected and played.
+    hold("broken");
+    QVERIFY(click(panePicture(1).center()) && restPointer());
+    const QStringList before = m_driver.clientWindows();
+    QVERIFY(click(playButton) && restPointer());
+    WAIT_VERIFY(!m_driver.findWindow(noticeWindow).isEmpty(), 30000);
+    screen(QStringLiteral("localplayback-l-broken-file"));
+    QVERIFY(BlockStripReader::shownChannel(screen().copy(panePicture(1))).first < 0);
+    QVERIFY(m_client.state() == QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(tst_LocalPlaybackClient)
