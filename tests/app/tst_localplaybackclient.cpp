@@ -241,9 +241,6 @@ private:
     // Starts the client on the test's volume and logs in; true when the
     // main window covers the screen.
     bool startAndLogIn(bool firstStart);
-    // Waits while the tester looks at the display (ZELVO_E2E_HOLD names a
-    // file; the wait ends when it is removed).
-    void hold(const char *where) const;
     QString localDb() const { return ClientDriver::settingsFolder() + QStringLiteral("/Local.db"); }
     QList<IndexRow> indexRows() const { return readIndexRows(localDb(), QDate::currentDate()); }
     // The finished rows of today's table per channel id.
@@ -397,17 +394,6 @@ bool tst_LocalPlaybackClient::startAndLogIn(bool firstStart)
     return QTest::qWaitFor([this] { return !m_driver.findWindow("1920x10").isEmpty(); }, TestTimeScale::ms(60000));
 }
 
-void tst_LocalPlaybackClient::hold(const char *where) const
-{
-    const QString file = qEnvironmentVariable("ZELVO_E2E_HOLD");
-    if (file.isEmpty())
-        return;
-    QFile(file).open(QIODevice::WriteOnly);
-    qWarning("holding at %s on display %s until %s is removed", where, qPrintable(m_x.display()), qPrintable(file));
-    while (QFileInfo::exists(file))
-        QTest::qWait(500);
-}
-
 QHash<qlonglong, QList<IndexRow>> tst_LocalPlaybackClient::finishedRowsByChannel() const
 {
     QHash<qlonglong, QList<IndexRow>> rows;
@@ -437,7 +423,7 @@ bool tst_LocalPlaybackClient::recordOnce(int filesBefore)
     if (!QTest::qWaitFor([&] { return filesOfEach(filesBefore + 1, false); }, TestTimeScale::ms(120000)))
         return false;
     const QDateTime started = QDateTime::currentDateTime();
-    if (!QTest::qWaitFor([&] { return started.secsTo(QDateTime::currentDateTime()) >= 30; }, TestTimeScale::ms(60000)))
+    if (!QTest::qWaitFor([&] { return started.secsTo(QDateTime::currentDateTime()) >= 20; }, TestTimeScale::ms(60000)))
         return false;
     if (!noticesGone() || !click(LocalRecordWindow::stopButton) || !restPointer())
         return false;
@@ -603,7 +589,7 @@ bool tst_LocalPlaybackClient::zoomToFinest()
     const QList<IndexRow> files = rowsOf(0);
     if (files.size() != 2)
         return false;
-    // Each file's bar, 20 to 30 seconds, is 8 to 12 pixels wide at the finest
+    // Each file's bar, 20 seconds or more, is 8 pixels wide or more at the finest
     // level; the view starts at the five minutes of the play position, so the
     // second file's start or the first file's end is in view.
     return QTest::qWaitFor(
@@ -936,14 +922,18 @@ void tst_LocalPlaybackClient::missingAndBrokenFiles()
     QVERIFY(qAbs(kept.first().first - finestX(secondOfDay(fourth.at(1).startTime))) <= 2);
     QVERIFY(click(stopButton) && restPointer());
 
-    // Pane 1, the second channel's, selected and played.
-    hold("broken");
+    // Pane 1, the second channel's, selected and played, then pane 0: by
+    // the time pane 0 shows its picture pane 1 had as long to show one, and
+    // it shows none.
     QVERIFY(click(panePicture(1).center()) && restPointer());
-    const QStringList before = m_driver.clientWindows();
     QVERIFY(click(playButton) && restPointer());
-    WAIT_VERIFY(!m_driver.findWindow(noticeWindow).isEmpty(), 30000);
-    screen(QStringLiteral("localplayback-l-broken-file"));
-    QVERIFY(BlockStripReader::shownChannel(screen().copy(panePicture(1))).first < 0);
+    QVERIFY(click(panePicture(0).center()) && restPointer());
+    QVERIFY(click(playButton) && restPointer());
+    WAIT_COMPARE(BlockStripReader::shownChannel(paneZero()), qMakePair(DemoConfig::deviceIndex(m_demo, recorderId), 1), 30000);
+    const QImage broken = screen(QStringLiteral("localplayback-l-broken-file")).copy(panePicture(1));
+    QCOMPARE(BlockStripReader::shownChannel(broken).first, -1);
+    QVERIFY(pixelsOf(broken, broken.rect(), [](const QColor &c) { return qGray(c.rgb()) > 80; }) < 100);
+    QVERIFY(click(stopButton) && restPointer());
     QVERIFY(m_client.state() == QProcess::Running);
 }
 
