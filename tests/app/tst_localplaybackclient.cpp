@@ -23,8 +23,6 @@
 #include "support/testtimescale.h"
 #include "support/textbands.h"
 
-#include <algorithm>
-
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -36,11 +34,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTime>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,10 +54,10 @@ const QByteArray confirmBox("330x150");
 const QPoint confirmYes(198, 122);
 
 // The home page's tiles of the local playback page and of device
-// management; the page opens in the first tab after the home tab.
+// management; a page opens in the first tab after the home tab, the ones
+// opened before it move one tab on.
 const QPoint localPlaybackTile(703, 303);
 const QPoint deviceManagementTile(447, 651);
-const QPoint firstPageTab(284, 29);
 const QPoint secondPageTab(343, 29);
 // Device management's table of devices, sorted by name: the names' column
 // and the delete button of a row (from 0).
@@ -292,7 +291,7 @@ private:
     // The second of the day pane 0's picture was taken at: the moment
     // nearest to near whose second its strip shows; -1 when the strip does
     // not name the recorder's first channel.
-    int frameTime(const QImage &image, double near) const;
+    int frameTime(const QImage &image, double nearSecond) const;
     // The x of a second of the day at the finest level.
     int finestX(int second) const { return m_edgeX + int((second - m_edgeSecond) * divisionWidth / 300.0); }
 
