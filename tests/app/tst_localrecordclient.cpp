@@ -19,6 +19,7 @@
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
+#include "support/localrecordwindow.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/textbands.h"
@@ -43,54 +44,15 @@ namespace {
 
 const QString password = QStringLiteral("Recorder#2026");
 
-// Places on the maximised 1920 x 1080 main window: the home tab and the
-// home page's tile of the local recording window.
-const QPoint homeTab(225, 29);
-const QPoint recordTile(959, 646);
-// The record path dialog, from its top left corner: the check box of the
-// first disk row and Save.
-const QPoint pathDialogFirstDisk(18, 117);
-const QPoint pathDialogSave(974, 53);
-// The local recording window: its two tabs, and on the manager tab the
-// check box in the channel table's header, Start and Stop.
-const QPoint managerTab(120, 76);
-const QPoint strategyTab(353, 76);
-const QPoint channelHeaderBox(17, 587);
-const QPoint startButton(1727, 1033);
-const QPoint stopButton(1857, 1033);
-// The channel table of the manager tab (below its header).
-const QRect channelRows(40, 605, 1560, 400);
 // A notice of the client, at the screen's bottom right.
 const QByteArray notice("220x165");
 // The splash screen, and from its top left corner the line of its repair
 // counters (shown only while files are repaired).
 const QByteArray splashScreen("640x360");
 const QRect splashCounters(10, 318, 380, 24);
-// The strategy editor: its tree's rows (every device open, the recorder
-// last of four, its first two channels' boxes), the first and the last
-// half hour of the week on the board, the minutes of the file switch, Save.
-const QRect treeRows(20, 135, 200, 740);
-const QPoint firstChannelBox(84, 444);
-const QPoint secondChannelBox(84, 472);
-const QPoint firstBoardCell(451, 212);
-const QPoint lastBoardCell(1890, 373);
-const QPoint switchMinutes(547, 124);
-const QPoint strategySave(1865, 409);
 
 const QString libfaketime = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1");
 const QString rowTime = QStringLiteral("yyyyMMdd hh:mm:ss");
-
-// One row of a day table of the record-file index.
-struct IndexRow
-{
-    qlonglong id = 0;
-    qlonglong channel = 0;
-    QString path;
-    QString saveTime;
-    QString startTime;
-    QString endTime;
-    bool finished() const { return !startTime.isEmpty() && !endTime.isEmpty() && !saveTime.isEmpty(); }
-};
 
 // A file's first and last moment as the play library reads them from the
 // file itself; invalid times when it cannot.
@@ -244,33 +206,12 @@ bool tst_LocalRecordClient::startAndLogIn(bool firstStart, const QProcessEnviron
 
 bool tst_LocalRecordClient::openRecordWindow()
 {
-    return click(homeTab) && click(recordTile) && restPointer();
+    return click(LocalRecordWindow::homeTab) && click(LocalRecordWindow::recordTile) && restPointer();
 }
 
 QList<IndexRow> tst_LocalRecordClient::indexRows(const QDate &day) const
 {
-    QList<IndexRow> rows;
-    static int connections = 0;
-    const QString name = QStringLiteral("index-%1").arg(++connections);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(localDb());
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(QStringLiteral("SELECT ID, ChannelId, filePath, SaveTime, StartTime, EndTime FROM "
-                                          "TLocalRecordFileInfo_%1 ORDER BY ID")
-                               .arg(day.toString(QStringLiteral("yyyyMMdd"))))) {
-                while (query.next())
-                    rows.append(IndexRow{query.value(0).toLongLong(), query.value(1).toLongLong(),
-                                         query.value(2).toString(), query.value(3).toString(),
-                                         query.value(4).toString(), query.value(5).toString()});
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
+    return readIndexRows(localDb(), day);
 }
 
 QStringList tst_LocalRecordClient::newFilesOfBothChannels(const QDate &day, const QStringList &known) const
@@ -320,9 +261,9 @@ void tst_LocalRecordClient::recordDiskChosenOnFirstStart()
     WAIT_VERIFY(!(dialog = m_screen.newWindow(before)).isEmpty(), 30000);
     const QPoint at = m_screen.windowPosition(dialog);
     screen(QStringLiteral("localrecord-a-record-path"));
-    QVERIFY(click(at + pathDialogFirstDisk));
+    QVERIFY(click(at + LocalRecordWindow::pathDialogFirstDisk));
     screen(QStringLiteral("localrecord-b-record-path-checked"));
-    QVERIFY(click(at + pathDialogSave));
+    QVERIFY(click(at + LocalRecordWindow::pathDialogSave));
     QVERIFY(m_driver.waitGone(dialog));
     QVERIFY(restPointer());
     screen(QStringLiteral("localrecord-c-manager-no-channels"));
@@ -349,19 +290,19 @@ void tst_LocalRecordClient::recordDiskChosenOnFirstStart()
 // of the two channels.
 void tst_LocalRecordClient::strategyEditorAssignsTheChannels()
 {
-    QVERIFY(click(strategyTab));
+    QVERIFY(click(LocalRecordWindow::strategyTab));
     QVERIFY(restPointer());
     // The tree opens with every device open: the recorder's rows last.
-    WAIT_VERIFY(textBands(screen(), treeRows, 150, 4).size() >= 27, 30000);
-    QVERIFY(m_screen.drag(firstBoardCell, lastBoardCell));
-    QVERIFY(click(switchMinutes));
+    WAIT_VERIFY(textBands(screen(), LocalRecordWindow::treeRows, 150, 4).size() >= 27, 30000);
+    QVERIFY(m_screen.drag(LocalRecordWindow::firstBoardCell, LocalRecordWindow::lastBoardCell));
+    QVERIFY(click(LocalRecordWindow::switchMinutes));
     QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));
     QVERIFY(m_driver.type(QStringLiteral("5")));
-    QVERIFY(click(firstChannelBox));
-    QVERIFY(click(secondChannelBox));
+    QVERIFY(click(LocalRecordWindow::firstChannelBox));
+    QVERIFY(click(LocalRecordWindow::secondChannelBox));
     QVERIFY(restPointer());
     screen(QStringLiteral("localrecord-d-strategy-editor-filled"));
-    QVERIFY(click(strategySave));
+    QVERIFY(click(LocalRecordWindow::strategySave));
     QVERIFY(restPointer());
 
     const QString allDay = QStringLiteral("1,").repeated(48);
@@ -393,17 +334,17 @@ void tst_LocalRecordClient::strategyEditorAssignsTheChannels()
 // row's start and end, the file's own.
 void tst_LocalRecordClient::managerRecordsTheStrategyChannels()
 {
-    QVERIFY(click(managerTab));
+    QVERIFY(click(LocalRecordWindow::managerTab));
     QVERIFY(restPointer());
     // The two channels of the strategy, one row each.
     const auto channelTableRows = [this] {
-        return textBands(screen(), channelRows, 150, 4).size();
+        return textBands(screen(), LocalRecordWindow::channelRows, 150, 4).size();
     };
     WAIT_COMPARE(channelTableRows(), 2, 60000);
     QVERIFY(noticesGone());
     screen(QStringLiteral("localrecord-f-manager-channels"));
-    QVERIFY(click(channelHeaderBox));
-    QVERIFY(click(startButton));
+    QVERIFY(click(LocalRecordWindow::channelHeaderBox));
+    QVERIFY(click(LocalRecordWindow::startButton));
     QVERIFY(restPointer());
 
     const QDate today = QDate::currentDate();
@@ -427,12 +368,12 @@ void tst_LocalRecordClient::managerRecordsTheStrategyChannels()
     for (const QString &file : files)
         QVERIFY2(indexed.contains(file), qPrintable(file));
 
-    QVERIFY(click(strategyTab));
+    QVERIFY(click(LocalRecordWindow::strategyTab));
     QVERIFY(restPointer());
     screen(QStringLiteral("localrecord-h-strategy-editor-recording"));
-    QVERIFY(click(managerTab));
+    QVERIFY(click(LocalRecordWindow::managerTab));
     QVERIFY(noticesGone());
-    QVERIFY(click(stopButton));
+    QVERIFY(click(LocalRecordWindow::stopButton));
     QVERIFY(restPointer());
 
     // Stop: every row of the day has its times, the file's own.
@@ -460,7 +401,7 @@ void tst_LocalRecordClient::killedRecordingIsRepairedAtNextStart()
     const QDate today = QDate::currentDate();
     const QStringList earlier = recordFiles(today);
     QVERIFY(noticesGone());
-    QVERIFY(click(startButton));
+    QVERIFY(click(LocalRecordWindow::startButton));
     QVERIFY(restPointer());
     QStringList files;
     WAIT_VERIFY(!(files = newFilesOfBothChannels(today, earlier)).isEmpty(), 120000);
@@ -511,10 +452,10 @@ void tst_LocalRecordClient::closeStoresTheSwitchedOnChannels()
     const QDate today = QDate::currentDate();
     const QStringList earlier = recordFiles(today);
     QVERIFY(openRecordWindow());
-    WAIT_COMPARE(textBands(screen(), channelRows, 150, 4).size(), 2, 60000);
+    WAIT_COMPARE(textBands(screen(), LocalRecordWindow::channelRows, 150, 4).size(), 2, 60000);
     QVERIFY(noticesGone());
-    QVERIFY(click(channelHeaderBox));
-    QVERIFY(click(startButton));
+    QVERIFY(click(LocalRecordWindow::channelHeaderBox));
+    QVERIFY(click(LocalRecordWindow::startButton));
     QVERIFY(restPointer());
     WAIT_VERIFY(!newFilesOfBothChannels(today, earlier).isEmpty(), 120000);
     QVERIFY(ClientDriver::stop(m_client));
