@@ -191,7 +191,7 @@ void Widget_LocalPlayback::buildForm()
     m_pLayoutLeft = new QFrame(this);
     m_pLayoutLeft->setObjectName(QStringLiteral("m_pLayoutLeft"));
     m_pLayoutLeft->setMinimumWidth(210);
-    m_pLayoutLeft->setMaximumWidth(380);
+    m_pLayoutLeft->setMaximumWidth(300);
     verticalLayout_2 = new QVBoxLayout(m_pLayoutLeft);
     verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
     verticalLayout_2->setSpacing(3);

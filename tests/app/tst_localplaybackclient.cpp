@@ -782,7 +782,6 @@ void tst_LocalPlaybackClient::hoverBarZoomSnapshotAndClip()
                                         {clipFiles.first(), m_recorderChannels.at(0)});
     };
     WAIT_COMPARE(clipRow(), 1LL, 30000);
-    QEXPECT_FAIL("", "the play engine records no frames of a session that plays local files", Continue);
     QVERIFY2(QFileInfo(clipFiles.first()).size() > 4096, qPrintable(QString::number(QFileInfo(clipFiles.first()).size())));
     QVERIFY(click(stopButton) && restPointer());
 }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <string>
 
 namespace {
@@ -98,6 +99,7 @@ private slots:
     void initTestCase();
     void recordsFromFirstKeyFrame();
     void switchMovesAtNextKeyFrame();
+    void clipOfAPlayedFile();
     void fileStaysWithinSizeLimit();
     void refusals();
     void openPlayFileResults_data();
@@ -183,6 +185,52 @@ void tst_KTPlayRecord::switchMovesAtNextKeyFrame()
     QCOMPARE(a.begin, kStart);
     QCOMPARE(a.end, kStart + 2 * kStep);
     QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
+}
+
+void tst_KTPlayRecord::clipOfAPlayedFile()
+{
+    // The file played: six frames, recorded as a live stream records them.
+    const QByteArray source = m_dir.filePath("played.rf").toUtf8();
+    const std::string jpeg = jpegBytes(Qt::blue);
+    KTPlayHandle live = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
+    QCOMPARE(startRecording(live, source), 0);
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(feed(live, videoFrame(i % 3 == 0 ? devsim::MediaKey : devsim::MediaDelta, kStart + i * kStep, jpeg)), 0);
+    QCOMPARE(KTPlayStoplocalrecord(live, nullptr, nullptr), 0);
+    QCOMPARE(KTPlayDestroyPlayInstance(live), 0);
+
+    // A clip started while the file plays holds the frames played.
+    std::atomic<int> ended{0};
+    KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_LOCAL);
+    QCOMPARE(KTPlaySetCallbackMessageEx(play, [](int32_t code, void *user, int64_t, int64_t) {
+        if (code == KTPLAY_MSG_FILE_PLAY_END)
+            static_cast<std::atomic<int> *>(user)->fetch_add(1);
+    }, &ended), 0);
+    KTPlayFileRecord file{};
+    qstrncpy(file.Path, source.constData(), sizeof file.Path);
+    KTPlayFileListRecord list{};
+    list.Files = &file;
+    list.Count = 1;
+    QCOMPARE(KTPlayNewOpenPlayFileListExV1(play, &list), 0);
+    const QByteArray clip = m_dir.filePath("clip.rf").toUtf8();
+    QCOMPARE(startRecording(play, clip), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QTRY_VERIFY(ended.load() > 0);
+    int64_t first = -1, last = -1;
+    QCOMPARE(KTPlayStoplocalrecord(play, &first, &last), 0);
+    QCOMPARE(first, kStart);
+    QCOMPARE(last, kStart + 5 * kStep);
+    QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
+
+    ktrec::RecordFileReader reader;
+    QCOMPARE(reader.open(clip.toStdString()), ktrec::RecordFileReader::Ok);
+    QCOMPARE(int(reader.streamInfo().videoCodec), int(devsim::CodecJpeg));
+    QCOMPARE(int(reader.streamInfo().channel), 2);
+    ktrec::RecordFrame frame;
+    int frames = 0;
+    while (reader.readFrame(frame))
+        ++frames;
+    QCOMPARE(frames, 6);
 }
 
 void tst_KTPlayRecord::fileStaysWithinSizeLimit()

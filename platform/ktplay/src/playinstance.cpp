@@ -200,6 +200,34 @@ bool PlayInstance::stopping() const
     return m_stopping;
 }
 
+bool PlayInstance::noteStreamFrame(const devsim::MediaFrameHeader &header)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stopping)
+        return false;
+    if (devsim::isVideoCodec(header.codec)) {
+        m_streamInfo.videoCodec = header.codec;
+        m_streamInfo.width = header.width;
+        m_streamInfo.height = header.height;
+        m_streamInfo.channel = header.channel;
+        m_streamInfo.stream = header.stream;
+    } else if (header.kind == devsim::MediaAudio) {
+        m_streamInfo.audioCodec = header.codec;
+    }
+    return true;
+}
+
+void PlayInstance::recordFrame(const devsim::MediaFrameHeader &header, const char *data, uint32_t length)
+{
+    // A failure is told from the decode thread, never from the caller's.
+    const int recorderMessage = m_recorder.write(header, data, length);
+    if (recorderMessage == 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_recorderMessage = recorderMessage;
+    m_wake.notify_all();
+}
+
 int PlayInstance::inputFrame(const uint8_t *data, uint32_t length)
 {
     devsim::MediaFrameHeader header;
@@ -207,30 +235,13 @@ int PlayInstance::inputFrame(const uint8_t *data, uint32_t length)
     if (!data || !devsim::parseMediaFrame(reinterpret_cast<const char *>(data), length, &header, &payload))
         return -1;
     const bool video = devsim::isVideoCodec(header.codec);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stopping)
-            return -1;
-        if (video) {
-            m_streamInfo.videoCodec = header.codec;
-            m_streamInfo.width = header.width;
-            m_streamInfo.height = header.height;
-            m_streamInfo.channel = header.channel;
-            m_streamInfo.stream = header.stream;
-        } else if (header.kind == devsim::MediaAudio) {
-            m_streamInfo.audioCodec = header.codec;
-        }
-    }
-    // Recorded as received, before the queue may drop anything. A failure is
-    // told from the decode thread, never from the caller's.
-    const int recorderMessage = m_recorder.write(header, reinterpret_cast<const char *>(data), length);
+    if (!noteStreamFrame(header))
+        return -1;
+    // Recorded as received, before the queue may drop anything.
+    recordFrame(header, reinterpret_cast<const char *>(data), length);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_stopping)
         return -1;
-    if (recorderMessage != 0) {
-        m_recorderMessage = recorderMessage;
-        m_wake.notify_all();
-    }
     if (header.kind == devsim::MediaAudio && !m_soundOpen)
         return 0;
     if (int(m_queue.size()) >= m_cushionMax || m_queuedBytes + length > kMaxQueuedBytes) {
@@ -974,6 +985,10 @@ void PlayInstance::playFileFrame()
     if (!devsim::parseMediaFrame(frame.record.bytes.data(), frame.record.bytes.size(), &held.header, &payload))
         return;
     held.payload.assign(payload, held.header.payloadLength);
+    // A clip of a played file holds what is shown from the moment it starts
+    // (the frames read only to reach a seek's target are not shown).
+    if (!frame.hidden && noteStreamFrame(held.header))
+        recordFrame(held.header, frame.record.bytes.data(), uint32_t(frame.record.bytes.size()));
     if (held.header.kind == devsim::MediaAudio) {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_soundOpen)

@@ -140,6 +140,11 @@ private:
     void run();
     bool hasWork() const;
     void playFileFrame();
+    // Takes a frame's stream description for recordings; false once the
+    // instance is stopping.
+    bool noteStreamFrame(const devsim::MediaFrameHeader &header);
+    // Writes a whole frame to the running recording, if any.
+    void recordFrame(const devsim::MediaFrameHeader &header, const char *data, uint32_t length);
     void playReverse();
     bool showReverseGroup(ReverseGroup &group, int64_t *position);
     void takeReverseFrames();
