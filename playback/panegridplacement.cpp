@@ -1,8 +1,13 @@
 #include "playback/panegridplacement.h"
 
+#include "core/model_servicelocator.h"
+#include "model/kttreemodel.h"
+#include "model/kttreemodelproxy.h"
 #include "preview/ktvideoscreenlayout.h"
 
+#include <QAbstractItemView>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QWidget>
 
 QList<QWidget *> placePanesInGrid(QWidget *grid, QWidget *owner, const QList<QWidget *> &panes,
@@ -69,4 +74,18 @@ int layoutAfterDoubleClick(int layoutIndex, int &rememberedLayout)
         return 0;
     }
     return rememberedLayout != 0 ? rememberedLayout : 1;
+}
+
+void showChannelInTree(QAbstractItemView *view, ktTreeModelProxy *proxy, ktChannelData *channel)
+{
+    ktTreeModel *model = Model_ServiceLocator::getTreeModel();
+    if (view == nullptr || proxy == nullptr || channel == nullptr || model == nullptr)
+        return;
+    const QModelIndex row = proxy->mapFromSource(model->indexForItem(channel));
+    if (!row.isValid())
+        return;
+    if (QItemSelectionModel *selection = view->selectionModel())
+        selection->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->setCurrentIndex(row);
+    view->scrollTo(row);
 }

@@ -3,7 +3,10 @@
 #include <QList>
 
 class KTVideoScreenLayout;
+class QAbstractItemView;
 class QWidget;
+class ktChannelData;
+class ktTreeModelProxy;
 
 // The split grid of a playback page: takes every pane out of grid's layout
 // (handing them back to owner while they wait) and places panes from
@@ -18,3 +21,8 @@ QList<QWidget *> placePanesInGrid(QWidget *grid, QWidget *owner, const QList<QWi
 // single pane (remembering the split), from the single pane back to the
 // remembered split, or to layout 1 when none is remembered.
 int layoutAfterDoubleClick(int layoutIndex, int &rememberedLayout);
+
+// Selects, makes current and scrolls to the row of channel in a page's device
+// tree (a view over proxy, which filters the application's tree model);
+// nothing when the channel has no row there.
+void showChannelInTree(QAbstractItemView *view, ktTreeModelProxy *proxy, ktChannelData *channel);

@@ -122,17 +122,7 @@ void Widget_Playback::curIndexChangedRes(int index)
         timeCtrl->setCurrentWindow(index);
     if (videoGrid != nullptr)
         videoGrid->setActiveVideo(video);
-    ktChannelData *channel = video->channel();
-    ktTreeModel *model = Model_ServiceLocator::getTreeModel();
-    if (channel != nullptr && model != nullptr && treeProxy != nullptr && treeView != nullptr) {
-        const QModelIndex row = treeProxy->mapFromSource(model->indexForItem(channel));
-        if (row.isValid()) {
-            if (QItemSelectionModel *selection = treeView->selectionModel())
-                selection->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            treeView->setCurrentIndex(row);
-            treeView->scrollTo(row);
-        }
-    }
+    showChannelInTree(treeView, treeProxy, video->channel());
     if (timeCtrl != nullptr)
         timeCtrl->update();
     KtVolumeWidget *volume = ui != nullptr ? ui->m_volWid : nullptr;

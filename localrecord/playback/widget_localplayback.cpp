@@ -512,17 +512,7 @@ void Widget_LocalPlayback::curIndexChangedRes(int index)
         return;
     timeCtrl->setCurrentRow(index);
     videoGrid->setCurrentPane(pane);
-    ktChannelData *channel = pane->channel();
-    ktTreeModel *model = Model_ServiceLocator::getTreeModel();
-    if (channel != nullptr && model != nullptr && treeProxy != nullptr) {
-        const QModelIndex row = treeProxy->mapFromSource(model->indexForItem(channel));
-        if (row.isValid()) {
-            if (QItemSelectionModel *selection = treeView->selectionModel())
-                selection->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            treeView->setCurrentIndex(row);
-            treeView->scrollTo(row);
-        }
-    }
+    showChannelInTree(treeView, treeProxy, pane->channel());
     applyVolumeState(pane);
     timeCtrl->update();
 }

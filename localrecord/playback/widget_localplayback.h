@@ -202,6 +202,8 @@ private:
     // One step faster or slower: of the group in synchronous mode, else of
     // the current window.
     void stepSpeed(bool faster);
+    // Plays one window alone (outside synchronous mode) and sets the bar for it.
+    void playPane(Widget_LocalPlayback_Video *pane);
     void stepSync(bool faster);
     void pauseVideo();
     // False when no group started (its members are closed again).

@@ -121,24 +121,29 @@ void Widget_LocalPlayback::playOrPause()
 void Widget_LocalPlayback::playVideo()
 {
     barButton(QStringLiteral("mode"))->setEnabled(false);
-    if (sync) {
-        if (anyPanePlaying())
-            return;
-        if (!startSyncPlay()) {
-            // Nothing plays: the page stays as it was.
-            barButton(QStringLiteral("mode"))->setEnabled(true);
-            updateButtons(currentHasRecords());
-            return;
-        }
-    } else {
-        Widget_LocalPlayback_Video *pane = currentPane;
-        if (pane == nullptr)
-            return;
-        pane->openPlayback(false);
-        applyVolumeState(pane);
-        if (pane->isPlaying() && !pane->isPaused())
-            setPlayOrPauseState(true, 2);
+    if (!sync) {
+        if (Widget_LocalPlayback_Video *pane = currentPane)
+            playPane(pane);
+        return;
     }
+    if (anyPanePlaying())
+        return;
+    if (!startSyncPlay()) {
+        // Nothing plays: the page stays as it was.
+        barButton(QStringLiteral("mode"))->setEnabled(true);
+        updateButtons(currentHasRecords());
+        return;
+    }
+    setCalendarEnabled(false);
+    updateButtons(true);
+}
+
+void Widget_LocalPlayback::playPane(Widget_LocalPlayback_Video *pane)
+{
+    pane->openPlayback(false);
+    applyVolumeState(pane);
+    if (pane->isPlaying() && !pane->isPaused())
+        setPlayOrPauseState(true, 2);
     setCalendarEnabled(false);
     updateButtons(true);
 }
@@ -484,12 +489,7 @@ void Widget_LocalPlayback::playDragVideo(int index)
     Widget_LocalPlayback_Video *pane = paneOfIndex(index);
     if (pane == nullptr)
         return;
-    pane->openPlayback(false);
-    applyVolumeState(pane);
-    if (pane->isPlaying() && !pane->isPaused())
-        setPlayOrPauseState(true, 2);
-    setCalendarEnabled(false);
-    updateButtons(true);
+    playPane(pane);
 }
 
 // --- sound -------------------------------------------------------------------
