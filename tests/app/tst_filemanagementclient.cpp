@@ -1,0 +1,671 @@
+// The real client on the demo devices, driven as an operator drives the file
+// management page and the record-file player. Instead of recording for
+// minutes, the test writes the snapshots and recordings itself where the
+// client's own pages put them (the layout and names of the client's file
+// naming): pictures of the recorder's channels in today's "Manual Capture"
+// and "Alarm Capture" folders, a few that the search must leave out (of
+// another device, of yesterday), and record files of the recorder with their
+// cover pictures. Every picture and every frame of a record carries the block
+// strip of the simulated devices (device, channel, second), so a grab of a
+// tile, of the picture window or of the player names what it shows.
+#include "localrecord/files/filenaming.h"
+#include "model/ktchanneldata.h"
+#include "storage/localconfig.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/blockstripreader.h"
+#include "support/clientdatabases.h"
+#include "support/clientdriver.h"
+#include "support/clientscreen.h"
+#include "support/democonfig.h"
+#include "support/demoinstall.h"
+#include "support/devicemanagementpage.h"
+#include "support/devsimprocess.h"
+#include "support/privatexdisplay.h"
+#include "support/testmediastream.h"
+#include "support/testtimescale.h"
+#include "support/textbands.h"
+
+#include <mediaframe.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTime>
+#include <QtTest>
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+const QString password = QStringLiteral("Files#2026");
+const QString recorderId = QStringLiteral("nvr16");
+const QString dvrId = QStringLiteral("dvr4");
+const QString cameraId = QStringLiteral("ipc-entrance");
+
+// Pictures and record frames: 16:9, large enough for the strip to survive
+// JPEG and H.264 at any size the client shows them.
+const QSize pictureSize(320, 180);
+constexpr int recordSeconds = 20;
+
+// A notice of the client, at the screen's bottom right.
+const QByteArray noticeWindow("220x165");
+// The home page's tab and its tile of the file management page.
+const QPoint homeTab(225, 29);
+const QPoint fileTile(1087, 646);
+
+// A page opens in the first tab after the home tab; the ones opened before
+// it move one tab on.
+const QPoint firstPageTab(0, 0);
+const QPoint secondPageTab(0, 0);
+
+// The file management page (measured on the maximised 1920 x 1080 window).
+// Its device tree: the root's branch arrow and the recorder's row once the
+// root is open.
+const QPoint treeRootArrow(0, 0);
+const QPoint treeRecorder(0, 0);
+// The two tabs, the search form's choice of current or deleted channels,
+// its search button and the page's delete and save-as buttons under the tabs.
+const QPoint pictureTab(0, 0);
+const QPoint videoTab(0, 0);
+const QPoint searchInCombo(0, 0);
+const QPoint searchButton(0, 0);
+const QPoint deleteButton(0, 0);
+const QPoint saveAsButton(0, 0);
+// The thumbnail grid: its first tile, tiles 186 x 137 with 9 pixels between
+// them, and how many tiles a row holds.
+const QPoint gridFirstTile(0, 0);
+constexpr int gridColumns = 1;
+constexpr int gridRows = 1;
+QRect tileRect(int i)
+{
+    return QRect(gridFirstTile + QPoint((i % gridColumns) * 195, (i / gridColumns) * 146), QSize(186, 137));
+}
+
+// The picture window, from its top left corner: the picture.
+const QRect pictureWindowPicture(0, 0, 800, 600);
+// The record-file player's window, from its top left corner: the picture,
+// the position slider's ends and the buttons under it.
+const QRect playerPictureArea(0, 0, 1, 1);
+const QPoint sliderLeft(0, 0);
+const QPoint sliderRight(0, 0);
+const QPoint slowButton(0, 0);
+const QPoint playButton(0, 0);
+const QPoint stopButton(0, 0);
+const QPoint fastButton(0, 0);
+const QPoint singleFrameButton(0, 0);
+const QPoint captureButton(0, 0);
+const QPoint playerClose(0, 0);
+
+// One file the test writes: where it lies and what the strip of its
+// picture (of a record: its cover, the first frame) says.
+struct WrittenFile
+{
+    QString path;
+    BlockStripCode strip;
+    bool operator==(const WrittenFile &other) const { return path == other.path; }
+};
+
+// A picture of a solid colour with the strip of device, channel and second.
+QImage stripPicture(int device, int channel, int second, const QColor &colour)
+{
+    QImage picture(pictureSize, QImage::Format_RGB32);
+    picture.fill(colour);
+    QPainter painter(&picture);
+    BlockStrip::paint(painter, pictureSize, BlockStripCode{device, channel, 0, second});
+    return picture;
+}
+
+QColor pictureColour(int n)
+{
+    return QColor::fromHsv((n * 53) % 360, 200, 200);
+}
+
+} // namespace
+
+class tst_FileManagementClient : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void pictureSearchShowsTodaysTiles();
+    void doubleClickOpensThePictureWindow();
+    void deletingTwoRemovesTheirFilesAndTiles();
+    void saveAsCopiesIntoAFolder();
+    void videoTabFindsTheRecordsAndOnePlays();
+    void sliderMovesThePlayedSecond();
+    void singleFrameSpeedsAndTheFilesEnd();
+    void snapshotLandsInTheDaysCaptures();
+    void deletedDevicesFilesAreFound();
+
+private:
+    bool click(const QPoint &at) const { return m_screen.click(at); }
+    bool restPointer() const { return m_screen.moveTo(QPoint(960, 1075)); }
+    QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
+    bool startAndLogIn();
+    bool noticesGone() const
+    {
+        return QTest::qWaitFor([this] { return m_driver.findWindow(noticeWindow).isEmpty(); }, TestTimeScale::ms(30000));
+    }
+    // A click with Ctrl held (adds a tile to the selection).
+    bool ctrlClick(const QPoint &at) const
+    {
+        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                 QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"),
+                                 QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    }
+    // The strips of the tiles the grid shows, in its order, up to the first
+    // tile without one.
+    static QList<BlockStripCode> shownTiles(const QImage &image);
+    // What the written files' strips say, as the tiles should show them
+    // (in any order).
+    static QList<BlockStripCode> stripsOf(const QList<WrittenFile> &files);
+    static QList<BlockStripCode> sorted(QList<BlockStripCode> codes);
+    // Whether the grid comes to show the files' pictures, in any order, and
+    // nothing else; the grab is saved under the name when it does not.
+    bool gridShows(const QList<WrittenFile> &files, const QString &shotName) const;
+    // The written file whose strip a tile shows; null when none.
+    static const WrittenFile *fileOfTile(const BlockStripCode &tile, const QList<WrittenFile> &files);
+    // The slider's handle, found by its colour on the groove.
+    QPoint sliderHandle() const;
+
+    // What the player's picture shows.
+    QImage playerPicture() const { return screen().copy(playerPictureArea.translated(m_player.topLeft())); }
+    BlockStripCode playedStrip() const
+    {
+        BlockStripCode code;
+        return BlockStripReader::read(playerPicture(), &code) ? code : BlockStripCode{-1, 0, 0, -1};
+    }
+    // Whether the player's picture stays as it is for a while.
+    bool playerPictureHolds() const
+    {
+        const QImage before = playerPicture();
+        QTest::qWait(1500);
+        return playerPicture() == before;
+    }
+
+    // A channel record named as the client's tree names it, for the client's
+    // own naming functions.
+    ktChannelData *channel(qlonglong id);
+    // A JPEG snapshot of a channel of a device, stamped at time, from origin
+    // (a capture code of FileOrigin); its path, empty when it failed.
+    QString writePicture(int device, qlonglong channelId, int channelNo, const QDateTime &time, int origin, int n);
+    // A record of recordSeconds from the device's clock at time (taken as
+    // UTC fields, as devices give it), with its cover beside it.
+    QString writeRecord(int device, qlonglong channelId, int channelNo, const QDateTime &time);
+    static QString homeFolder() { return QDir::homePath() + QStringLiteral("/Zelvo Pro"); }
+
+    QTemporaryDir m_dir;
+    PrivateXDisplay m_x;
+    ClientDriver m_driver{m_x};
+    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
+    DevsimProcess m_devsim;
+    QProcess m_client;
+    QJsonObject m_demo = DemoConfig::small(160, 160);
+    int m_recorderIndex = -1;
+    int m_dvrIndex = -1;
+    qlonglong m_dvr = 0;
+    QList<qlonglong> m_recorderChannels;
+    qlonglong m_dvrChannel = 0;
+    qlonglong m_cameraChannel = 0;
+    QHash<qlonglong, ktChannelData *> m_channels;
+    // Today's pictures of the recorder (the search's answer) and the other
+    // written ones.
+    QList<WrittenFile> m_recorderPictures;
+    QList<WrittenFile> m_recorderRecords;
+    QList<WrittenFile> m_dvrFiles;
+    WrittenFile m_dvrRecord;
+    QDateTime m_recordStart;
+    // The player's window on the screen.
+    QRect m_player;
+};
+
+void tst_FileManagementClient::initTestCase()
+{
+    if (!ClientDriver::toolsAvailable())
+        QSKIP("needs Xvfb and xdotool");
+    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        QSKIP("needs ImageMagick's import");
+    QVERIFY(m_dir.isValid());
+    // The client's naming functions read the client's own settings.
+    getCompanyName() = QStringLiteral("quillon");
+    getAppBaseName() = QStringLiteral("Zelvo Pro");
+    getSettingsAppName() = QStringLiteral("Zelvo Pro/zelvo pro");
+    registerSqlCipherDriver();
+    QVERIFY2(m_devsim.start(m_demo), qPrintable(m_devsim.errorText()));
+    QString error;
+    QVERIFY2(DemoConfig::installDevices(m_devsim, m_demo, m_dir.filePath(QStringLiteral("demo.json")), &error),
+             qPrintable(error));
+    m_recorderIndex = DemoConfig::deviceIndex(m_demo, recorderId);
+    m_dvrIndex = DemoConfig::deviceIndex(m_demo, dvrId);
+    const int cameraIndex = DemoConfig::deviceIndex(m_demo, cameraId);
+    QVERIFY(m_recorderIndex >= 0 && m_dvrIndex >= 0 && cameraIndex >= 0);
+
+    ClientDatabases databases;
+    const QString deviceOf = QStringLiteral("SELECT ID FROM TDevice WHERE Port = ?");
+    const qlonglong recorder = databases.number(QStringLiteral("base.db"), deviceOf, {m_devsim.devicePort(recorderId)});
+    m_dvr = databases.number(QStringLiteral("base.db"), deviceOf, {m_devsim.devicePort(dvrId)});
+    const qlonglong camera = databases.number(QStringLiteral("base.db"), deviceOf, {m_devsim.devicePort(cameraId)});
+    QVERIFY(recorder > 0 && m_dvr > 0 && camera > 0);
+    const QString channels = QStringLiteral("SELECT ID FROM TGroupChannel WHERE DeviceID = ? ORDER BY NO LIMIT ?");
+    for (const QVariant &id : databases.column(QStringLiteral("base.db"), channels, {recorder, 3}))
+        m_recorderChannels << id.toLongLong();
+    m_dvrChannel = databases.number(QStringLiteral("base.db"), channels, {m_dvr, 1});
+    m_cameraChannel = databases.number(QStringLiteral("base.db"), channels, {camera, 1});
+    QCOMPARE(m_recorderChannels.size(), 3);
+    QVERIFY(m_dvrChannel > 0 && m_cameraChannel > 0);
+
+    // Today's pictures of the recorder: three of channel 1 and two of
+    // channel 2 by hand, one alarm snapshot of channel 2.
+    const QDateTime morning(QDate::currentDate(), QTime(8, 0, 0));
+    const struct
+    {
+        int channelNo;
+        int minute;
+        int origin;
+    } pictures[] = {{1, 1, FileOrigin::MainViewCapture}, {1, 2, FileOrigin::PlaybackCapture},
+                    {1, 3, FileOrigin::MainViewCapture}, {2, 4, FileOrigin::MainViewCapture},
+                    {2, 5, FileOrigin::LocalCapture},    {2, 6, FileOrigin::AlarmCapture}};
+    int n = 0;
+    for (const auto &picture : pictures) {
+        const QString path = writePicture(m_recorderIndex, m_recorderChannels.at(picture.channelNo - 1), picture.channelNo,
+                                          morning.addSecs(60 * picture.minute), picture.origin, n);
+        QVERIFY(!path.isEmpty());
+        m_recorderPictures.append(WrittenFile{path, BlockStripCode{m_recorderIndex, picture.channelNo, 0, n}});
+        ++n;
+    }
+    // Left out by a search of the recorder's today: yesterday's picture of
+    // channel 1, today's of the entrance camera.
+    QVERIFY(!writePicture(m_recorderIndex, m_recorderChannels.at(0), 1, morning.addDays(-1), FileOrigin::MainViewCapture, n++)
+                 .isEmpty());
+    QVERIFY(!writePicture(cameraIndex, m_cameraChannel, 1, morning.addSecs(60 * 10), FileOrigin::MainViewCapture, n++)
+                 .isEmpty());
+    // The DVR's first channel: two pictures and a record, found again once
+    // the DVR is deleted.
+    for (int i = 0; i < 2; ++i) {
+        const QString path = writePicture(m_dvrIndex, m_dvrChannel, 1, morning.addSecs(60 * (20 + i)),
+                                          FileOrigin::MainViewCapture, n);
+        QVERIFY(!path.isEmpty());
+        m_dvrFiles.append(WrittenFile{path, BlockStripCode{m_dvrIndex, 1, 0, n++}});
+    }
+
+    // Records of the recorder's channels 1 and 3, from 09:00:00 and
+    // 09:10:00 of the device's clock.
+    m_recordStart = QDateTime(QDate::currentDate(), QTime(9, 0, 0), Qt::UTC);
+    for (const int channelNo : {1, 3}) {
+        const QString path = writeRecord(m_recorderIndex, m_recorderChannels.at(channelNo - 1), channelNo,
+                                         m_recordStart.addSecs(channelNo == 1 ? 0 : 600));
+        QVERIFY(!path.isEmpty());
+        m_recorderRecords.append(WrittenFile{path, BlockStripCode{m_recorderIndex, channelNo, 0, 0}});
+    }
+    const QString dvrRecord = writeRecord(m_dvrIndex, m_dvrChannel, 1, m_recordStart.addSecs(1200));
+    QVERIFY(!dvrRecord.isEmpty());
+    m_dvrRecord = WrittenFile{dvrRecord, BlockStripCode{m_dvrIndex, 1, 0, 0}};
+
+    QVERIFY(m_x.start(QSize(1920, 1080)));
+    qputenv("DISPLAY", m_x.display().toLatin1());
+    QVERIFY(startAndLogIn());
+}
+
+void tst_FileManagementClient::cleanupTestCase()
+{
+    ClientDriver::stop(m_client);
+    m_x.stop();
+    qDeleteAll(m_channels);
+}
+
+void tst_FileManagementClient::cleanup()
+{
+    m_screen.grabOnFailure();
+}
+
+bool tst_FileManagementClient::startAndLogIn()
+{
+    if (!m_driver.start(m_client, {QStringLiteral("scale:1")}))
+        return false;
+    if (!m_driver.typeRegistration(password) || !m_driver.typeLogin(password))
+        return false;
+    return QTest::qWaitFor([this] { return !m_driver.findWindow("1920x10").isEmpty(); }, TestTimeScale::ms(60000));
+}
+
+ktChannelData *tst_FileManagementClient::channel(qlonglong id)
+{
+    if (ktChannelData *known = m_channels.value(id))
+        return known;
+    auto *record = new ktChannelData;
+    record->setId(qulonglong(id));
+    record->setItemType(4);
+    record->setName(ClientDatabases()
+                        .column(QStringLiteral("base.db"), QStringLiteral("SELECT Name FROM TGroupChannel WHERE ID = ?"), {id})
+                        .value(0)
+                        .toString());
+    m_channels.insert(id, record);
+    return record;
+}
+
+QString tst_FileManagementClient::writePicture(int device, qlonglong channelId, int channelNo, const QDateTime &time,
+                                               int origin, int n)
+{
+    const QString base = makeFileBaseName(time, channel(channelId), origin);
+    if (base.isEmpty())
+        return QString();
+    const QString path = base + QStringLiteral(".jpg");
+    return stripPicture(device, channelNo, n, pictureColour(n)).save(path, "JPG", 92) ? path : QString();
+}
+
+QString tst_FileManagementClient::writeRecord(int device, qlonglong channelId, int channelNo, const QDateTime &time)
+{
+    // Stamped with the local moment of the device's time fields, as the
+    // client names a clip of that moment.
+    const QDateTime stamp(time.date(), time.time());
+    const QString path = makeRecordFilePath(stamp, channel(channelId), FileOrigin::MainViewRecord);
+    if (path.isEmpty())
+        return QString();
+    std::vector<QImage> pictures;
+    for (int frame = 0; frame < recordSeconds * 25; ++frame)
+        pictures.push_back(stripPicture(device, channelNo, frame / 25, pictureColour(frame / 25)));
+    const TestMediaStream stream =
+        TestMediaStream::encode(devsim::CodecH264, pictures, time.toSecsSinceEpoch() * 1000000, 25);
+    if (stream.frames.empty()
+        || !TestMediaStream::writeRecordFile(path, stream.frames, pictureSize.width(), pictureSize.height()))
+        return QString();
+    if (!pictures.front().save(companionPicturePath(path, false), "PNG"))
+        return QString();
+    // The file search lists records of 20480 bytes and more only.
+    return QFileInfo(path).size() >= 20480 ? path : QString();
+}
+
+QList<BlockStripCode> tst_FileManagementClient::shownTiles(const QImage &image)
+{
+    QList<BlockStripCode> tiles;
+    for (int i = 0; i < gridColumns * gridRows; ++i) {
+        BlockStripCode code;
+        if (!BlockStripReader::read(image.copy(tileRect(i)), &code))
+            break;
+        tiles.append(code);
+    }
+    return tiles;
+}
+
+QList<BlockStripCode> tst_FileManagementClient::sorted(QList<BlockStripCode> codes)
+{
+    std::sort(codes.begin(), codes.end(), [](const BlockStripCode &a, const BlockStripCode &b) {
+        return std::make_tuple(a.device, a.channel, a.second) < std::make_tuple(b.device, b.channel, b.second);
+    });
+    return codes;
+}
+
+QList<BlockStripCode> tst_FileManagementClient::stripsOf(const QList<WrittenFile> &files)
+{
+    QList<BlockStripCode> codes;
+    for (const WrittenFile &file : files)
+        codes.append(file.strip);
+    return sorted(codes);
+}
+
+bool tst_FileManagementClient::gridShows(const QList<WrittenFile> &files, const QString &shotName) const
+{
+    const QList<BlockStripCode> expected = stripsOf(files);
+    return QTest::qWaitFor([&] { return sorted(shownTiles(screen())) == expected; }, TestTimeScale::ms(30000))
+        || sorted(shownTiles(screen(shotName))) == expected;
+}
+
+const WrittenFile *tst_FileManagementClient::fileOfTile(const BlockStripCode &tile, const QList<WrittenFile> &files)
+{
+    for (const WrittenFile &file : files) {
+        if (file.strip == tile)
+            return &file;
+    }
+    return nullptr;
+}
+
+// Page 4 from the home page, the recorder picked in its tree: today's search
+// of every category shows the recorder's six pictures of the day (by hand,
+// from playback and local playback, and the alarm snapshot), not yesterday's
+// nor the entrance camera's. A tile under the pointer shows its tool tip.
+void tst_FileManagementClient::pictureSearchShowsTodaysTiles()
+{
+    QVERIFY(click(homeTab) && click(fileTile) && restPointer());
+    QVERIFY(click(treeRootArrow) && restPointer());
+    QVERIFY(click(treeRecorder) && restPointer());
+    QVERIFY(click(searchButton) && restPointer());
+    QVERIFY(gridShows(m_recorderPictures, QStringLiteral("filemanagement-a-pictures")));
+
+    const QStringList before = m_driver.clientWindows();
+    QVERIFY(m_screen.moveTo(tileRect(1).center()));
+    QString tip;
+    WAIT_VERIFY(!(tip = m_screen.newWindow(before)).isEmpty(), 30000);
+    screen(QStringLiteral("filemanagement-b-tooltip"));
+    // Five lines: type, time, folder, name, sharding.
+    QVERIFY(m_screen.windowRect(tip).height() >= 5 * 12);
+    QVERIFY(restPointer());
+    QVERIFY(m_driver.waitGone(tip));
+}
+
+// A double click on a tile opens the picture window, which shows that
+// picture.
+void tst_FileManagementClient::doubleClickOpensThePictureWindow()
+{
+    const QList<BlockStripCode> tiles = shownTiles(screen());
+    QVERIFY(tiles.size() >= 3);
+    const QStringList before = m_driver.clientWindows();
+    QVERIFY(m_screen.doubleClick(tileRect(2).center()) && restPointer());
+    QString window;
+    WAIT_VERIFY(!(window = m_screen.newWindow(before)).isEmpty(), 30000);
+    const QRect shape = m_screen.windowRect(window);
+    QVERIFY2(shape.width() >= 800 && shape.height() >= 600, qPrintable(QStringLiteral("%1x%2").arg(shape.width()).arg(shape.height())));
+    const auto shown = [&] {
+        BlockStripCode code;
+        return BlockStripReader::read(screen().copy(pictureWindowPicture.translated(shape.topLeft())), &code) ? code
+                                                                                                               : BlockStripCode();
+    };
+    WAIT_COMPARE(shown(), tiles.at(2), 30000);
+    screen(QStringLiteral("filemanagement-c-picture-window"));
+    QVERIFY(m_driver.key(QStringLiteral("Escape")));
+    QVERIFY(m_driver.waitGone(window));
+}
+
+// Two tiles selected with Ctrl and deleted: both files are gone from the
+// disk, the grid shows the other four, and the notice says so.
+void tst_FileManagementClient::deletingTwoRemovesTheirFilesAndTiles()
+{
+    const QList<BlockStripCode> tiles = shownTiles(screen());
+    QCOMPARE(tiles.size(), m_recorderPictures.size());
+    QList<WrittenFile> deleted;
+    QList<WrittenFile> kept = m_recorderPictures;
+    for (const int tile : {0, 3}) {
+        const WrittenFile *file = fileOfTile(tiles.at(tile), m_recorderPictures);
+        QVERIFY(file);
+        deleted.append(*file);
+        kept.removeOne(*file);
+    }
+    QVERIFY(noticesGone());
+    QVERIFY(click(tileRect(0).center()) && ctrlClick(tileRect(3).center()));
+    QVERIFY(click(deleteButton) && restPointer());
+    WAIT_VERIFY(!QFileInfo::exists(deleted.at(0).path) && !QFileInfo::exists(deleted.at(1).path), 30000);
+    QVERIFY(gridShows(kept, QStringLiteral("filemanagement-d-deleted")));
+    for (const WrittenFile &file : kept)
+        QVERIFY(QFileInfo::exists(file.path));
+    QString notice;
+    WAIT_VERIFY(!(notice = m_driver.findWindow(noticeWindow)).isEmpty(), 30000);
+    const QRect shape = m_screen.windowRect(notice);
+    QVERIFY(shape.right() > 1700 && shape.bottom() > 900);
+    m_recorderPictures = kept;
+}
+
+// Two tiles saved as: the folder dialog takes a folder of the test, which
+// then holds copies of both files under their own names.
+void tst_FileManagementClient::saveAsCopiesIntoAFolder()
+{
+    const QList<BlockStripCode> tiles = shownTiles(screen());
+    QVERIFY(tiles.size() >= 2);
+    const WrittenFile *first = fileOfTile(tiles.at(0), m_recorderPictures);
+    const WrittenFile *second = fileOfTile(tiles.at(1), m_recorderPictures);
+    QVERIFY(first && second);
+    const QString target = m_dir.filePath(QStringLiteral("saved"));
+    QVERIFY(QDir().mkpath(target));
+    QVERIFY(click(tileRect(0).center()) && ctrlClick(tileRect(1).center()));
+    const QString dialog = m_screen.clickForNewWindow(saveAsButton);
+    QVERIFY(!dialog.isEmpty());
+    screen(QStringLiteral("filemanagement-e-save-as"));
+    QVERIFY(m_driver.type(target) && m_driver.key(QStringLiteral("Return")));
+    QVERIFY(m_driver.waitGone(dialog));
+    const auto copied = [&](const WrittenFile &file) {
+        const QFileInfo copy(target + QLatin1Char('/') + QFileInfo(file.path).fileName());
+        return copy.exists() && copy.size() == QFileInfo(file.path).size();
+    };
+    WAIT_VERIFY(copied(*first) && copied(*second), 30000);
+    QCOMPARE(QDir(target).entryList(QDir::Files).size(), 2);
+}
+
+// The video tab's search of the recorder finds its two records, each tile
+// the record's cover; a double click plays the first channel's record in
+// the player window.
+void tst_FileManagementClient::videoTabFindsTheRecordsAndOnePlays()
+{
+    QVERIFY(click(videoTab) && restPointer());
+    QVERIFY(click(searchButton) && restPointer());
+    QVERIFY(gridShows(m_recorderRecords, QStringLiteral("filemanagement-f-records")));
+    const QList<BlockStripCode> tiles = shownTiles(screen());
+    const int first = tiles.indexOf(m_recorderRecords.at(0).strip);
+    QVERIFY(first >= 0);
+    const QStringList before = m_driver.clientWindows();
+    QVERIFY(m_screen.doubleClick(tileRect(first).center()) && restPointer());
+    QString window;
+    WAIT_VERIFY(!(window = m_screen.newWindow(before)).isEmpty(), 30000);
+    m_player = m_screen.windowRect(window);
+    QVERIFY(m_player.width() >= 1148 && m_player.height() >= 598);
+    const auto playsChannelOne = [&] {
+        const BlockStripCode code = playedStrip();
+        return code.device == m_recorderIndex && code.channel == 1;
+    };
+    WAIT_VERIFY(playsChannelOne(), 30000);
+    screen(QStringLiteral("filemanagement-g-player"));
+}
+
+// The slider dragged towards its end plays the file's last seconds; back to
+// its start, the first ones.
+void tst_FileManagementClient::sliderMovesThePlayedSecond()
+{
+    QVERIFY(m_screen.drag(sliderHandle(), m_player.topLeft() + sliderLeft + (sliderRight - sliderLeft) * 8 / 10));
+    QVERIFY(restPointer());
+    WAIT_VERIFY(playedStrip().second >= 15, 30000);
+    QVERIFY(m_screen.drag(sliderHandle(), m_player.topLeft() + sliderLeft));
+    QVERIFY(restPointer());
+    WAIT_VERIFY(playedStrip().second >= 0 && playedStrip().second <= 4, 30000);
+}
+
+// Single frame holds the picture and steps it one frame a click; play runs
+// on; at 1/16 the second hardly moves; at four times the speed the file's
+// end comes soon and stops the player, which starts nothing else.
+void tst_FileManagementClient::singleFrameSpeedsAndTheFilesEnd()
+{
+    const QPoint at = m_player.topLeft();
+    QVERIFY(click(at + singleFrameButton) && restPointer());
+    WAIT_VERIFY(playerPictureHolds(), 30000);
+    const QImage held = playerPicture();
+    QVERIFY(click(at + singleFrameButton) && restPointer());
+    WAIT_VERIFY(playerPicture() != held, 30000);
+    WAIT_VERIFY(playerPictureHolds(), 30000);
+
+    QVERIFY(click(at + playButton) && restPointer());
+    const int normalFrom = playedStrip().second;
+    WAIT_VERIFY(playedStrip().second > normalFrom, 30000);
+    for (int step = 0; step < 4; ++step)
+        QVERIFY(click(at + slowButton));
+    QVERIFY(restPointer());
+    const int slowFrom = playedStrip().second;
+    QVERIFY(slowFrom >= 0);
+    // Waiting longer only makes the check stricter.
+    QTest::qWait(3000);
+    QVERIFY2(playedStrip().second - slowFrom <= 1, qPrintable(QStringLiteral("%1 -> %2").arg(slowFrom).arg(playedStrip().second)));
+
+    // Normal, then four times: the file's end stops the player and leaves
+    // the picture without a strip.
+    QVERIFY(click(at + playButton));
+    QVERIFY(click(at + fastButton) && click(at + fastButton) && restPointer());
+    QElapsedTimer fast;
+    fast.start();
+    const int fastFrom = playedStrip().second;
+    WAIT_VERIFY(playedStrip().second < 0 || playedStrip().second - fastFrom >= 2 * (fast.elapsed() / 1000 + 1), 30000);
+    WAIT_VERIFY(playedStrip().device < 0, 30000);
+    screen(QStringLiteral("filemanagement-h-ended"));
+    QVERIFY(playerPictureHolds());
+    QVERIFY(playedStrip().device < 0);
+}
+
+// Played again and held, the snapshot is a picture of the held frame named
+// after the played moment in the day's manual captures.
+void tst_FileManagementClient::snapshotLandsInTheDaysCaptures()
+{
+    const QPoint at = m_player.topLeft();
+    QVERIFY(click(at + playButton) && restPointer());
+    WAIT_VERIFY(playedStrip().second >= 3, 30000);
+    QVERIFY(click(at + singleFrameButton) && restPointer());
+    WAIT_VERIFY(playerPictureHolds(), 30000);
+    const BlockStripCode held = playedStrip();
+    const QString day = m_recordStart.date().toString(QStringLiteral("yyyyMMdd"));
+    const QDir captures(homeFolder() + QStringLiteral("/picture/Manual Capture/") + day);
+    const QStringList before = captures.entryList({QStringLiteral("??????????????.png")}, QDir::Files);
+    QVERIFY(click(at + captureButton) && restPointer());
+    QStringList added;
+    WAIT_VERIFY(!(added = captures.entryList({QStringLiteral("??????????????.png")}, QDir::Files)).isEmpty()
+                    && added.size() > before.size(),
+                30000);
+    for (const QString &name : before)
+        added.removeOne(name);
+    QCOMPARE(added.size(), 1);
+    const QDateTime stamp = QDateTime::fromString(added.first().left(14), QStringLiteral("yyyyMMddhhmmss"));
+    QVERIFY2(stamp.isValid(), qPrintable(added.first()));
+    const int second = int(QDateTime(m_recordStart.date(), m_recordStart.time()).secsTo(stamp));
+    QImage picture;
+    WAIT_VERIFY(picture.load(captures.filePath(added.first())), 30000);
+    BlockStripCode code;
+    QVERIFY(BlockStripReader::read(picture, &code));
+    QCOMPARE(code.device, m_recorderIndex);
+    QCOMPARE(code.channel, 1);
+    QVERIFY2(qAbs(code.second - held.second) <= 1 && qAbs(second - code.second) <= 1,
+             qPrintable(QStringLiteral("held %1, picture %2, name %3").arg(held.second).arg(code.second).arg(second)));
+    // Not a file of a channel: a search of deleted channels would find it.
+    QVERIFY(QFile::remove(captures.filePath(added.first())));
+    QVERIFY(click(at + stopButton) && restPointer());
+    QVERIFY(m_driver.key(QStringLiteral("Escape")));
+}
+
+// The DVR deleted in device management: a search of deleted channels finds
+// its pictures on the picture tab and its record on the video tab, and
+// nothing of the devices still there.
+void tst_FileManagementClient::deletedDevicesFilesAreFound()
+{
+    QVERIFY(click(homeTab) && click(DeviceManagementPage::tile) && restPointer());
+    WAIT_COMPARE(textBands(screen(), DeviceManagementPage::deviceNames, 150, 4).size(), 4, 30000);
+    QVERIFY(DeviceManagementPage::deleteRow(m_driver, m_screen, 1) && restPointer());
+    WAIT_COMPARE(textBands(screen(), DeviceManagementPage::deviceNames, 150, 4).size(), 3, 30000);
+    // Device management took the first tab after home; the page is next.
+    QVERIFY(click(secondPageTab) && restPointer());
+    for (const QPoint &tab : {pictureTab, videoTab}) {
+        QVERIFY(click(tab) && click(searchInCombo) && m_driver.key(QStringLiteral("Down"))
+                && m_driver.key(QStringLiteral("Return")) && restPointer());
+        QVERIFY(click(searchButton) && restPointer());
+        QVERIFY(gridShows(tab == pictureTab ? m_dvrFiles : QList<WrittenFile>{m_dvrRecord},
+                          QStringLiteral("filemanagement-i-deleted-%1").arg(tab == pictureTab ? 1 : 2)));
+    }
+}
+
+QPoint tst_FileManagementClient::sliderHandle() const
+{
+    return m_player.topLeft() + sliderLeft;
+}
+
+QTEST_GUILESS_MAIN(tst_FileManagementClient)
+#include "tst_filemanagementclient.moc"
