@@ -315,10 +315,10 @@ void Widget_FileSearch::prepareSaveAs()
     if (m_fileType == 1) {
         const QString own = LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")) ? QStringLiteral("*.lf")
                                                                                           : QStringLiteral("*.rf");
-        dialog.nameFilters = {own, QStringLiteral("*.mp4"), QStringLiteral("*.avi")};
+        dialog.nameFilters = QStringList{own, QStringLiteral("*.mp4"), QStringLiteral("*.avi")};
     } else {
-        dialog.nameFilters = {QStringLiteral("*.png"), QStringLiteral("*.bmp"), QStringLiteral("*.jpg"),
-                              QStringLiteral("*.tiff")};
+        dialog.nameFilters = QStringList{QStringLiteral("*.png"), QStringLiteral("*.bmp"), QStringLiteral("*.jpg"),
+                                         QStringLiteral("*.tiff")};
     }
     if (selected.size() == 1)
         dialog.acceptMode = QFileDialog::AcceptSave;
