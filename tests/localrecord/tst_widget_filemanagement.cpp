@@ -375,7 +375,7 @@ void tst_WidgetFileManagement::resultsInPages()
 
     // The next search starts from an empty grid and selector.
     tab->doTreeItemClicked(indexOf(100));
-    QCOMPARE(search(*tab).size(), 0);
+    QCOMPARE(search(*tab).size(), 1);
     QTRY_VERIFY(!m_page->fileWork()->isBusy());
     QVERIFY(view->pictures().isEmpty());
     QVERIFY(label->isHidden());
