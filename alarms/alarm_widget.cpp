@@ -8,7 +8,6 @@
 #include "core/languagetable.h"
 #include "localrecord/files/widget_menu_openpicture.h"
 #include "widgets/dialog_base.h"
-#include "widgets/dialog_titlebar.h"
 #include "widgets/model_msghelper.h"
 
 #include <QCheckBox>
@@ -145,12 +144,9 @@ void alarm_widget::showPicture(const QString &path)
             notices->showMessage(LanguageTable::text(32).arg(path));
         return;
     }
-    auto *viewer = new Widget_Menu_OpenPicture;
+    auto *viewer = new Widget_Menu_OpenPicture(nullptr, nullptr);
     auto *dialog = new Dialog_Base(viewer, LanguageTable::text(168), this, false, 0);
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
-    // The dialog takes its content's size under the title bar.
-    viewer->setFixedSize(800, 600 - dialog->titleBar()->height());
-    dialog->setFixedSize(800, 600);
     viewer->showPicture(file.absoluteFilePath());
     dialog->show();
 }

@@ -1,41 +1,109 @@
 #include "localrecord/files/widget_menu_openpicture.h"
 
+#include "core/filenaming.h"
+#include "localrecord/files/localfileslogging.h"
+#include "storage/localconfig.h"
+#include "widgets/ktfilecombobox.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QImageReader>
 #include <QLabel>
+#include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
-Widget_Menu_OpenPicture::Widget_Menu_OpenPicture(QWidget *parent)
-    : QWidget(parent)
-    , m_view(new QLabel(this))
+Widget_Menu_OpenPicture::Widget_Menu_OpenPicture(void *data, QWidget *parent)
+    : Widget_DialogBase(data, parent)
 {
     setObjectName(QStringLiteral("Widget_Menu_OpenPicture"));
-    m_view->setAlignment(Qt::AlignCenter);
-    m_view->setMinimumSize(1, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    setWindowTitle(QStringLiteral("Form"));
+    resize(630, 570);
+    setMinimumSize(630, 570);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+
+    auto *verticalLayout = new QVBoxLayout(this);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+
+    auto *horizontalLayout = new QHBoxLayout();
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->setContentsMargins(-1, -1, -1, 10);
+    m_pSelectPicture = new KtFileComboBox(this);
+    m_pSelectPicture->setObjectName(QStringLiteral("m_pSelectPicture"));
+    QSizePolicy chooserPolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    chooserPolicy.setHorizontalStretch(1);
+    m_pSelectPicture->setSizePolicy(chooserPolicy);
+    m_pSelectPicture->setFixedHeight(25);
+    m_pSelectPicture->setFixedWidth(550);
+    horizontalLayout->addWidget(m_pSelectPicture);
+    horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    verticalLayout->addLayout(horizontalLayout);
+
+    showPictureLabel = new QLabel(this);
+    showPictureLabel->setObjectName(QStringLiteral("showPictureLabel"));
+    QSizePolicy labelPolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    labelPolicy.setVerticalStretch(1);
+    showPictureLabel->setSizePolicy(labelPolicy);
+    showPictureLabel->setFixedSize(PictureWidth, PictureHeight);
+    verticalLayout->addWidget(showPictureLabel);
+
+    m_pSelectPicture->setMode(QFileDialog::ExistingFile);
+    m_pSelectPicture->setPath(getSettingString(LocalConfig::instance()->picture));
+    QString filter;
+    for (const QString &extension : pictureFileExtensions())
+        filter += QStringLiteral("*.") + extension + QLatin1Char(' ');
+    m_pSelectPicture->setNameFilter(filter);
+
+    connect(m_pSelectPicture, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { OpenFile(m_pSelectPicture->itemText(index)); });
 }
 
-bool Widget_Menu_OpenPicture::showPicture(const QString &path)
+void Widget_Menu_OpenPicture::showPicture(const QString &path)
 {
-    QPixmap picture(path);
-    if (picture.isNull())
-        return false;
-    if (!m_files.contains(path))
-        m_files.append(path);
-    m_current = path;
-    m_picture = picture;
-    fitPicture();
-    return true;
+    {
+        // One load: the entry shown is set below, once the list holds it alone.
+        const QSignalBlocker blocker(m_pSelectPicture);
+        m_pSelectPicture->insertItem(0, QIcon(), path);
+        if (m_pSelectPicture->count() > 1)
+            m_pSelectPicture->removeItem(m_pSelectPicture->count() - 1);
+        m_pSelectPicture->setCurrentIndex(0);
+    }
+    m_pSelectPicture->setPath(path.left(path.lastIndexOf(QLatin1Char('/'))));
+    OpenFile(path);
 }
 
-void Widget_Menu_OpenPicture::resizeEvent(QResizeEvent *event)
+QString Widget_Menu_OpenPicture::currentFile() const
 {
-    QWidget::resizeEvent(event);
-    fitPicture();
+    return m_pSelectPicture->currentText();
 }
 
-void Widget_Menu_OpenPicture::fitPicture()
+void Widget_Menu_OpenPicture::OpenFile(const QString &path)
 {
-    if (!m_picture.isNull())
-        m_view->setPixmap(m_picture.scaled(m_view->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString extension = path.mid(dot + 1).toLower();
+    if (!pictureFileExtensions().contains(extension)) {
+        const QSignalBlocker blocker(m_pSelectPicture);
+        if (m_pSelectPicture->count() > 0)
+            m_pSelectPicture->removeItem(0);
+        m_picture = QPixmap();
+        showPictureLabel->clear();
+        return;
+    }
+
+    // Decoded straight at the label's size, so that a huge file neither
+    // holds the window long nor takes its full size in memory.
+    QImageReader reader(path);
+    reader.setScaledSize(showPictureLabel->size());
+    QImage image = reader.read();
+    if (image.isNull()) {
+        qCDebug(lcLocalFiles) << "picture did not load:" << reader.error();
+        m_picture = QPixmap();
+        showPictureLabel->clear();
+        return;
+    }
+    if (image.size() != showPictureLabel->size())
+        image = image.scaled(showPictureLabel->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    m_picture = QPixmap::fromImage(image);
+    showPictureLabel->setPixmap(m_picture);
 }

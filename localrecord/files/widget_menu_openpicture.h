@@ -1,32 +1,37 @@
 #pragma once
 
-#include <QPixmap>
-#include <QStringList>
-#include <QWidget>
+#include "widgets/widget_dialogbase.h"
 
+#include <QPixmap>
+#include <QString>
+
+class KtFileComboBox;
 class QLabel;
 
-// The content of the picture viewer dialog: shows one local picture at a time
-// and lists the pictures it was given.
-class Widget_Menu_OpenPicture : public QWidget
+// The picture window: one snapshot stretched over a fixed 800 x 600 area,
+// with a chooser of further pictures above it. The file manager's picture
+// tab and the alarm list open it inside a Dialog_Base.
+class Widget_Menu_OpenPicture : public Widget_DialogBase
 {
     Q_OBJECT
 public:
-    explicit Widget_Menu_OpenPicture(QWidget *parent = nullptr);
+    static constexpr int PictureWidth = 800;
+    static constexpr int PictureHeight = 600;
 
-    // Loads the picture and lists it; false when it does not load.
-    bool showPicture(const QString &path);
-    QStringList files() const { return m_files; }
-    QString currentFile() const { return m_current; }
+    explicit Widget_Menu_OpenPicture(void *data = nullptr, QWidget *parent = nullptr);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // Lists the picture as the chooser's only entry and shows it.
+    void showPicture(const QString &path);
+    // The chooser's current entry.
+    QString currentFile() const;
+
+public slots:
+    // Shows the picture of path when its extension is a picture extension;
+    // otherwise its chooser entry is dropped and the area emptied.
+    void OpenFile(const QString &path);
 
 private:
-    void fitPicture();
-
-    QLabel *m_view = nullptr;
     QPixmap m_picture;
-    QStringList m_files;
-    QString m_current;
+    KtFileComboBox *m_pSelectPicture = nullptr;
+    QLabel *showPictureLabel = nullptr;
 };

@@ -163,10 +163,14 @@ void tst_AlarmWidget::pictureColumn()
     Dialog_Base *viewer = dialogs.first();
     QVERIFY(viewer->isVisible());
     QVERIFY(!viewer->isModal());
-    QCOMPARE(viewer->size(), QSize(800, 600));
     QCOMPARE(viewer->windowTitle(), LanguageTable::text(168));
     auto *content = viewer->findChild<Widget_Menu_OpenPicture *>();
     QVERIFY(content != nullptr);
+    // The whole 800 x 600 picture area fits in the dialog.
+    auto *area = content->findChild<QLabel *>(QStringLiteral("showPictureLabel"));
+    QVERIFY(area != nullptr);
+    QCOMPARE(area->size(), QSize(800, 600));
+    QVERIFY(viewer->rect().contains(QRect(area->mapTo(viewer, QPoint(0, 0)), area->size())));
     QCOMPARE(content->currentFile(), QFileInfo(path).absoluteFilePath());
     // Not a dialog that holds back alarm pop-ups.
     QCOMPARE(Dialog_Base::openDialogCount, 0);
