@@ -600,6 +600,8 @@ void Widget_Menu_OpenVideo::videoSliderReleased()
 {
     if (m_playHandle == nullptr)
         return;
+    if (m_timerWasRunning)
+        m_positionTimer.start();
     QString target;
     if (m_fileKind == RecordFileHikvision || m_fileKind == RecordFileDahua) {
         target = QString::number(quint64(m_sliderDragValue) * m_totalLength / openvideo::sliderRange);
@@ -611,8 +613,6 @@ void Widget_Menu_OpenVideo::videoSliderReleased()
         const qint64 offset = qint64(m_sliderDragValue + 1) * begin.secsTo(end) / openvideo::sliderRange;
         target = begin.addSecs(offset).toString(QLatin1String(openvideo::timeFormat));
     }
-    if (m_timerWasRunning)
-        m_positionTimer.start();
     localPlaySeek(m_fileKind, m_playHandle, target.toUtf8().constData());
 }
 
