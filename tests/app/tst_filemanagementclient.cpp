@@ -42,6 +42,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -64,46 +65,48 @@ const QPoint fileTile(1087, 646);
 
 // A page opens in the first tab after the home tab; the ones opened before
 // it move one tab on.
-const QPoint firstPageTab(0, 0);
-const QPoint secondPageTab(0, 0);
+const QPoint secondPageTab(343, 29);
 
 // The file management page (measured on the maximised 1920 x 1080 window).
-// Its device tree: the root's branch arrow and the recorder's row once the
-// root is open.
-const QPoint treeRootArrow(0, 0);
-const QPoint treeRecorder(0, 0);
+// Its device tree: the root's branch arrow and, once the root is open, the
+// recorder's row, the last of four devices.
+const QRect treeArea(5, 88, 200, 250);
+const QPoint treeRootArrow(13, 100);
+const QPoint treeRecorder(120, 208);
 // The two tabs, the search form's choice of current or deleted channels,
 // its search button and the page's delete and save-as buttons under the tabs.
-const QPoint pictureTab(0, 0);
-const QPoint videoTab(0, 0);
-const QPoint searchInCombo(0, 0);
-const QPoint searchButton(0, 0);
-const QPoint deleteButton(0, 0);
-const QPoint saveAsButton(0, 0);
+const QPoint pictureTab(256, 74);
+const QPoint videoTab(344, 74);
+const QPoint searchInCombo(392, 112);
+const QPoint searchButton(1844, 112);
+const QPoint deleteButton(932, 1033);
+const QPoint saveAsButton(986, 1033);
 // The thumbnail grid: its first tile, tiles 186 x 137 with 9 pixels between
-// them, and how many tiles a row holds.
-const QPoint gridFirstTile(0, 0);
-constexpr int gridColumns = 1;
-constexpr int gridRows = 1;
+// them: eight in a row, five rows.
+const QPoint gridFirstTile(236, 204);
+constexpr int gridColumns = 8;
+constexpr int gridRows = 5;
 QRect tileRect(int i)
 {
     return QRect(gridFirstTile + QPoint((i % gridColumns) * 195, (i / gridColumns) * 146), QSize(186, 137));
 }
 
 // The picture window, from its top left corner: the picture.
-const QRect pictureWindowPicture(0, 0, 800, 600);
-// The record-file player's window, from its top left corner: the picture,
-// the position slider's ends and the buttons under it.
-const QRect playerPictureArea(0, 0, 1, 1);
-const QPoint sliderLeft(0, 0);
-const QPoint sliderRight(0, 0);
-const QPoint slowButton(0, 0);
-const QPoint playButton(0, 0);
-const QPoint stopButton(0, 0);
-const QPoint fastButton(0, 0);
-const QPoint singleFrameButton(0, 0);
-const QPoint captureButton(0, 0);
-const QPoint playerClose(0, 0);
+const QRect pictureWindowPicture(9, 81, 800, 600);
+// The record-file player's window (its file list hidden), from its top left
+// corner: the picture, the position slider's groove (its handle is the
+// white there), the buttons under it and the close button.
+const QRect playerPictureArea(15, 39, 841, 470);
+constexpr int sliderY = 528;
+constexpr int sliderLeft = 11;
+constexpr int sliderRight = 718;
+const QPoint slowButton(262, 557);
+const QPoint playButton(301, 557);
+const QPoint stopButton(341, 557);
+const QPoint fastButton(380, 557);
+const QPoint singleFrameButton(422, 557);
+const QPoint captureButton(824, 557);
+const QPoint playerClose(851, 13);
 
 // One file the test writes: where it lies and what the strip of its
 // picture (of a record: its cover, the first frame) says.
@@ -176,8 +179,21 @@ private:
     bool gridShows(const QList<WrittenFile> &files, const QString &shotName) const;
     // The written file whose strip a tile shows; null when none.
     static const WrittenFile *fileOfTile(const BlockStripCode &tile, const QList<WrittenFile> &files);
-    // The slider's handle, found by its colour on the groove.
+    // Opens the tree's root and picks the recorder; true once its row shows
+    // picked.
+    bool pickRecorderInTree() const;
+    // The largest client window that is not among the known ones (a
+    // window with native children shows them as windows of its own); an
+    // empty rectangle while there is none.
+    QRect largestNewWindow(const QStringList &known) const;
+    // The player's slider: the middle of its handle, found by its white on
+    // the groove ((-1, -1) when none shows); a drag of the handle to a
+    // fraction of the groove.
     QPoint sliderHandle() const;
+    bool dragSliderTo(double fraction) const;
+    // Single frame until the picture holds (a held picture and its handle
+    // stand still).
+    bool holdFrame() const;
 
     // What the player's picture shows.
     QImage playerPicture() const { return screen().copy(playerPictureArea.translated(m_player.topLeft())); }
@@ -436,8 +452,7 @@ const WrittenFile *tst_FileManagementClient::fileOfTile(const BlockStripCode &ti
 void tst_FileManagementClient::pictureSearchShowsTodaysTiles()
 {
     QVERIFY(click(homeTab) && click(fileTile) && restPointer());
-    QVERIFY(click(treeRootArrow) && restPointer());
-    QVERIFY(click(treeRecorder) && restPointer());
+    QVERIFY(pickRecorderInTree());
     QVERIFY(click(searchButton) && restPointer());
     QVERIFY(gridShows(m_recorderPictures, QStringLiteral("filemanagement-a-pictures")));
 
@@ -536,42 +551,35 @@ void tst_FileManagementClient::videoTabFindsTheRecordsAndOnePlays()
     QVERIFY(click(videoTab) && restPointer());
     QVERIFY(click(searchButton) && restPointer());
     QVERIFY(gridShows(m_recorderRecords, QStringLiteral("filemanagement-f-records")));
-    const QList<BlockStripCode> tiles = shownTiles(screen());
-    const int first = tiles.indexOf(m_recorderRecords.at(0).strip);
+    const int first = shownTiles(screen()).indexOf(m_recorderRecords.at(0).strip);
     QVERIFY(first >= 0);
     const QStringList before = m_driver.clientWindows();
     QVERIFY(m_screen.doubleClick(tileRect(first).center()) && restPointer());
-    QString window;
-    WAIT_VERIFY(!(window = m_screen.newWindow(before)).isEmpty(), 30000);
-    m_player = m_screen.windowRect(window);
-    QVERIFY(m_player.width() >= 1148 && m_player.height() >= 598);
-    const auto playsChannelOne = [&] {
-        const BlockStripCode code = playedStrip();
-        return code.device == m_recorderIndex && code.channel == 1;
-    };
-    WAIT_VERIFY(playsChannelOne(), 30000);
+    WAIT_VERIFY((m_player = largestNewWindow(before)).width() >= 704, 30000);
+    QVERIFY2(m_player.height() >= 470, qPrintable(QStringLiteral("%1x%2").arg(m_player.width()).arg(m_player.height())));
+    WAIT_VERIFY(playedStrip().device == m_recorderIndex && playedStrip().channel == 1, 30000);
     screen(QStringLiteral("filemanagement-g-player"));
 }
 
-// The slider dragged towards its end plays the file's last seconds; back to
-// its start, the first ones.
+// Held by a single frame, the slider dragged to four fifths shows the
+// file's seventeenth second or so; dragged back to its start, the first ones.
 void tst_FileManagementClient::sliderMovesThePlayedSecond()
 {
-    QVERIFY(m_screen.drag(sliderHandle(), m_player.topLeft() + sliderLeft + (sliderRight - sliderLeft) * 8 / 10));
-    QVERIFY(restPointer());
-    WAIT_VERIFY(playedStrip().second >= 15, 30000);
-    QVERIFY(m_screen.drag(sliderHandle(), m_player.topLeft() + sliderLeft));
-    QVERIFY(restPointer());
-    WAIT_VERIFY(playedStrip().second >= 0 && playedStrip().second <= 4, 30000);
+    QVERIFY(holdFrame());
+    QVERIFY(dragSliderTo(0.8));
+    WAIT_VERIFY(playedStrip().second >= 15 && playedStrip().second <= 18, 30000);
+    QVERIFY(dragSliderTo(0));
+    WAIT_VERIFY(playedStrip().second >= 0 && playedStrip().second <= 2, 30000);
+    QCOMPARE(playedStrip().channel, 1);
 }
 
-// Single frame holds the picture and steps it one frame a click; play runs
-// on; at 1/16 the second hardly moves; at four times the speed the file's
-// end comes soon and stops the player, which starts nothing else.
+// Single frame steps the held picture one frame a click; play runs on; at
+// 1/16 the second hardly moves; at four times the speed the played second
+// runs ahead of the clock until the file's end stops the player, which
+// starts nothing else.
 void tst_FileManagementClient::singleFrameSpeedsAndTheFilesEnd()
 {
     const QPoint at = m_player.topLeft();
-    QVERIFY(click(at + singleFrameButton) && restPointer());
     WAIT_VERIFY(playerPictureHolds(), 30000);
     const QImage held = playerPicture();
     QVERIFY(click(at + singleFrameButton) && restPointer());
@@ -588,46 +596,41 @@ void tst_FileManagementClient::singleFrameSpeedsAndTheFilesEnd()
     QVERIFY(slowFrom >= 0);
     // Waiting longer only makes the check stricter.
     QTest::qWait(3000);
-    QVERIFY2(playedStrip().second - slowFrom <= 1, qPrintable(QStringLiteral("%1 -> %2").arg(slowFrom).arg(playedStrip().second)));
+    QVERIFY2(playedStrip().second - slowFrom <= 1,
+             qPrintable(QStringLiteral("%1 -> %2").arg(slowFrom).arg(playedStrip().second)));
 
-    // Normal, then four times: the file's end stops the player and leaves
-    // the picture without a strip.
     QVERIFY(click(at + playButton));
     QVERIFY(click(at + fastButton) && click(at + fastButton) && restPointer());
     QElapsedTimer fast;
     fast.start();
     const int fastFrom = playedStrip().second;
-    WAIT_VERIFY(playedStrip().second < 0 || playedStrip().second - fastFrom >= 2 * (fast.elapsed() / 1000 + 1), 30000);
+    QVERIFY(fastFrom >= 0 && fastFrom < 10);
+    WAIT_VERIFY(playedStrip().second - fastFrom >= 2 * (fast.elapsed() / 1000 + 1), 30000);
     WAIT_VERIFY(playedStrip().device < 0, 30000);
     screen(QStringLiteral("filemanagement-h-ended"));
     QVERIFY(playerPictureHolds());
-    QVERIFY(playedStrip().device < 0);
+    QCOMPARE(playedStrip().device, -1);
 }
 
 // Played again and held, the snapshot is a picture of the held frame named
-// after the played moment in the day's manual captures.
+// after the played moment in that day's manual captures.
 void tst_FileManagementClient::snapshotLandsInTheDaysCaptures()
 {
     const QPoint at = m_player.topLeft();
     QVERIFY(click(at + playButton) && restPointer());
     WAIT_VERIFY(playedStrip().second >= 3, 30000);
-    QVERIFY(click(at + singleFrameButton) && restPointer());
-    WAIT_VERIFY(playerPictureHolds(), 30000);
+    QVERIFY(holdFrame());
     const BlockStripCode held = playedStrip();
     const QString day = m_recordStart.date().toString(QStringLiteral("yyyyMMdd"));
     const QDir captures(homeFolder() + QStringLiteral("/picture/Manual Capture/") + day);
-    const QStringList before = captures.entryList({QStringLiteral("??????????????.png")}, QDir::Files);
+    const QStringList named{QStringLiteral("??????????????.png")};
+    QVERIFY(captures.entryList(named, QDir::Files).isEmpty());
     QVERIFY(click(at + captureButton) && restPointer());
     QStringList added;
-    WAIT_VERIFY(!(added = captures.entryList({QStringLiteral("??????????????.png")}, QDir::Files)).isEmpty()
-                    && added.size() > before.size(),
-                30000);
-    for (const QString &name : before)
-        added.removeOne(name);
-    QCOMPARE(added.size(), 1);
+    WAIT_COMPARE((added = captures.entryList(named, QDir::Files)).size(), 1, 30000);
     const QDateTime stamp = QDateTime::fromString(added.first().left(14), QStringLiteral("yyyyMMddhhmmss"));
     QVERIFY2(stamp.isValid(), qPrintable(added.first()));
-    const int second = int(QDateTime(m_recordStart.date(), m_recordStart.time()).secsTo(stamp));
+    const qint64 second = QDateTime(m_recordStart.date(), m_recordStart.time()).secsTo(stamp);
     QImage picture;
     WAIT_VERIFY(picture.load(captures.filePath(added.first())), 30000);
     BlockStripCode code;
@@ -636,10 +639,13 @@ void tst_FileManagementClient::snapshotLandsInTheDaysCaptures()
     QCOMPARE(code.channel, 1);
     QVERIFY2(qAbs(code.second - held.second) <= 1 && qAbs(second - code.second) <= 1,
              qPrintable(QStringLiteral("held %1, picture %2, name %3").arg(held.second).arg(code.second).arg(second)));
-    // Not a file of a channel: a search of deleted channels would find it.
+    // Named after no channel, a search of deleted channels would list it.
     QVERIFY(QFile::remove(captures.filePath(added.first())));
     QVERIFY(click(at + stopButton) && restPointer());
-    QVERIFY(m_driver.key(QStringLiteral("Escape")));
+    WAIT_VERIFY(playedStrip().device < 0, 30000);
+    const QString player = m_driver.findWindow(QStringLiteral("%1x%2").arg(m_player.width()).arg(m_player.height()).toLatin1());
+    QVERIFY(!player.isEmpty());
+    QVERIFY(click(at + playerClose) && m_driver.waitGone(player) && restPointer());
 }
 
 // The DVR deleted in device management: a search of deleted channels finds
@@ -662,9 +668,63 @@ void tst_FileManagementClient::deletedDevicesFilesAreFound()
     }
 }
 
+bool tst_FileManagementClient::pickRecorderInTree() const
+{
+    // The tree opens its rows with an animation: the root and four devices
+    // show before a row is picked.
+    const auto untilShown = [this](const QPoint &at, const std::function<bool()> &shown) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!click(at) || !restPointer())
+                return false;
+            if (QTest::qWaitFor(shown, TestTimeScale::ms(5000)))
+                return true;
+        }
+        return false;
+    };
+    return untilShown(treeRootArrow, [this] { return textBands(screen(), treeArea, 150, 3).size() == 5; })
+        && untilShown(treeRecorder, [this] {
+               const QColor row = screen().pixelColor(treeRecorder.x() + 30, treeRecorder.y());
+               return qAbs(row.red() - 42) < 12 && qAbs(row.green() - 110) < 12 && qAbs(row.blue() - 77) < 12;
+           });
+}
+
+QRect tst_FileManagementClient::largestNewWindow(const QStringList &known) const
+{
+    QRect largest;
+    for (const QString &id : m_driver.clientWindows()) {
+        const QRect shape = known.contains(id) ? QRect() : m_screen.windowRect(id);
+        if (shape.width() * shape.height() > largest.width() * largest.height())
+            largest = shape;
+    }
+    return largest;
+}
+
 QPoint tst_FileManagementClient::sliderHandle() const
 {
-    return m_player.topLeft() + sliderLeft;
+    const QImage image = screen();
+    const int y = m_player.top() + sliderY;
+    int from = -1;
+    int to = -1;
+    for (int x = m_player.left() + sliderLeft; x <= m_player.left() + sliderRight; ++x) {
+        if (qGray(image.pixel(x, y)) >= 245) {
+            from = from < 0 ? x : from;
+            to = x;
+        }
+    }
+    return from < 0 ? QPoint(-1, -1) : QPoint((from + to) / 2, y);
+}
+
+bool tst_FileManagementClient::dragSliderTo(double fraction) const
+{
+    const QPoint handle = sliderHandle();
+    const QPoint target(m_player.left() + sliderLeft + int((sliderRight - sliderLeft) * fraction), handle.y());
+    return handle.x() >= 0 && m_screen.drag(handle, target) && restPointer();
+}
+
+bool tst_FileManagementClient::holdFrame() const
+{
+    return click(m_player.topLeft() + singleFrameButton) && restPointer()
+        && QTest::qWaitFor([this] { return playerPictureHolds(); }, TestTimeScale::ms(30000));
 }
 
 QTEST_GUILESS_MAIN(tst_FileManagementClient)
