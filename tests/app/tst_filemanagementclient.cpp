@@ -24,6 +24,7 @@
 #include "support/testmediastream.h"
 #include "support/testtimescale.h"
 #include "support/textbands.h"
+#include "support/xtestpointer.h"
 
 #include <mediaframe.h>
 
@@ -149,6 +150,7 @@ private slots:
     void sliderMovesThePlayedSecond();
     void singleFrameSpeedsAndTheFilesEnd();
     void snapshotLandsInTheDaysCaptures();
+    void fileDroppedOnThePictureIsAddedAndPlays();
     void deletedDevicesFilesAreFound();
 
 private:
@@ -191,6 +193,11 @@ private:
     // fraction of the groove.
     QPoint sliderHandle() const;
     bool dragSliderTo(double fraction) const;
+    // Drags files from another program's window onto a point of the screen
+    // with the X server's pointer; true once the drop there was accepted and
+    // then landed came true (the source keeps serving the drop's data until
+    // then, as a file manager does).
+    bool dropFiles(const QStringList &files, const QPoint &target, const std::function<bool()> &landed) const;
     // Single frame until the picture holds (a held picture and its handle
     // stand still).
     bool holdFrame() const;
@@ -643,9 +650,22 @@ void tst_FileManagementClient::snapshotLandsInTheDaysCaptures()
     QVERIFY(QFile::remove(captures.filePath(added.first())));
     QVERIFY(click(at + stopButton) && restPointer());
     WAIT_VERIFY(playedStrip().device < 0, 30000);
+}
+
+// Dragged from another program onto the stopped player's picture, a
+// picture and the DVR's record: the record, the first file of a record's
+// kind, is added and, nothing playing, plays at once.
+void tst_FileManagementClient::fileDroppedOnThePictureIsAddedAndPlays()
+{
+    QVERIFY(dropFiles({m_dvrFiles.at(0).path, m_dvrRecord.path}, playerPictureArea.translated(m_player.topLeft()).center(),
+                      [this] { return playedStrip().device == m_dvrIndex && playedStrip().channel == 1; }));
+    QVERIFY(restPointer());
+    screen(QStringLiteral("filemanagement-i-dropped"));
+    QVERIFY(click(m_player.topLeft() + stopButton) && restPointer());
+    WAIT_VERIFY(playedStrip().device < 0, 30000);
     const QString player = m_driver.findWindow(QStringLiteral("%1x%2").arg(m_player.width()).arg(m_player.height()).toLatin1());
     QVERIFY(!player.isEmpty());
-    QVERIFY(click(at + playerClose) && m_driver.waitGone(player) && restPointer());
+    QVERIFY(click(m_player.topLeft() + playerClose) && m_driver.waitGone(player) && restPointer());
 }
 
 // The DVR deleted in device management: a search of deleted channels finds
@@ -719,6 +739,54 @@ bool tst_FileManagementClient::dragSliderTo(double fraction) const
     const QPoint handle = sliderHandle();
     const QPoint target(m_player.left() + sliderLeft + int((sliderRight - sliderLeft) * fraction), handle.y());
     return handle.x() >= 0 && m_screen.drag(handle, target) && restPointer();
+}
+
+bool tst_FileManagementClient::dropFiles(const QStringList &files, const QPoint &target,
+                                         const std::function<bool()> &landed) const
+{
+    // The source's window lies below the tree, clear of the player.
+    const QRect place(20, 900, 100, 60);
+    QProcess source;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    source.setProcessEnvironment(environment);
+    source.start(DemoConfig::binFile(QStringLiteral("tests/zelvo_test_dragsource")),
+                 QStringList{QStringLiteral("%1,%2,%3,%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())}
+                     + files);
+    QByteArray said;
+    const auto heard = [&](const QByteArray &line) {
+        return QTest::qWaitFor(
+            [&] {
+                said += source.readAllStandardOutput();
+                return said.contains(line + '\n');
+            },
+            TestTimeScale::ms(30000));
+    };
+    XTestPointer pointer;
+    bool dropped = source.waitForStarted(TestTimeScale::ms(30000)) && heard("ready") && pointer.isValid();
+    if (dropped) {
+        // Pressed, moved past the drag distance, then on to the target in
+        // steps as a hand moves; let go once the target takes the drag.
+        const QPoint from = place.center();
+        pointer.moveTo(from);
+        pointer.button(true);
+        for (int step = 1; step <= 12; ++step) {
+            pointer.moveTo(from + (target - from) * step / 12);
+            QTest::qWait(50);
+        }
+        dropped = heard("action 1");
+        pointer.button(false);
+        dropped = heard("dropped 1") && dropped;
+        dropped = dropped && QTest::qWaitFor(landed, TestTimeScale::ms(30000));
+    }
+    source.terminate();
+    if (!source.waitForFinished(TestTimeScale::ms(30000))) {
+        source.kill();
+        source.waitForFinished();
+    }
+    if (!dropped)
+        qWarning() << "drag source:" << said << source.readAllStandardError();
+    return dropped;
 }
 
 bool tst_FileManagementClient::holdFrame() const
