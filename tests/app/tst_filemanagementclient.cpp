@@ -37,6 +37,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTime>
@@ -177,7 +178,7 @@ private:
     static QList<BlockStripCode> stripsOf(const QList<WrittenFile> &files);
     static QList<BlockStripCode> sorted(QList<BlockStripCode> codes);
     // Whether the grid comes to show the files' pictures, in any order, and
-    // nothing else; the grab is saved under the name when it does not.
+    // nothing else; its last grab is saved under the name.
     bool gridShows(const QList<WrittenFile> &files, const QString &shotName) const;
     // The written file whose strip a tile shows; null when none.
     static const WrittenFile *fileOfTile(const BlockStripCode &tile, const QList<WrittenFile> &files);
@@ -439,8 +440,8 @@ QList<BlockStripCode> tst_FileManagementClient::stripsOf(const QList<WrittenFile
 bool tst_FileManagementClient::gridShows(const QList<WrittenFile> &files, const QString &shotName) const
 {
     const QList<BlockStripCode> expected = stripsOf(files);
-    return QTest::qWaitFor([&] { return sorted(shownTiles(screen())) == expected; }, TestTimeScale::ms(30000))
-        || sorted(shownTiles(screen(shotName))) == expected;
+    (void)QTest::qWaitFor([&] { return sorted(shownTiles(screen())) == expected; }, TestTimeScale::ms(30000));
+    return sorted(shownTiles(screen(shotName))) == expected;
 }
 
 const WrittenFile *tst_FileManagementClient::fileOfTile(const BlockStripCode &tile, const QList<WrittenFile> &files)
@@ -652,12 +653,33 @@ void tst_FileManagementClient::snapshotLandsInTheDaysCaptures()
     WAIT_VERIFY(playedStrip().device < 0, 30000);
 }
 
-// Dragged from another program onto the stopped player's picture, a
-// picture and the DVR's record: the record, the first file of a record's
-// kind, is added and, nothing playing, plays at once.
+// Dragged from another program onto the stopped player's picture: files
+// that cannot play (a folder named as a record, which cannot be read, and
+// random bytes named ".mp4" and ".avi") are refused with a notice and leave
+// the picture empty; then a picture and the DVR's record: the record, the
+// first file of a record's kind, is added and, nothing playing, plays at
+// once.
 void tst_FileManagementClient::fileDroppedOnThePictureIsAddedAndPlays()
 {
-    QVERIFY(dropFiles({m_dvrFiles.at(0).path, m_dvrRecord.path}, playerPictureArea.translated(m_player.topLeft()).center(),
+    const QPoint picture = playerPictureArea.translated(m_player.topLeft()).center();
+    const QString unreadable = m_dir.filePath(QStringLiteral("broken/folder.rf"));
+    QVERIFY(QDir().mkpath(unreadable));
+    QByteArray noise(40960, Qt::Uninitialized);
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char(QRandomGenerator::global()->generate());
+    for (const QString &name : {QStringLiteral("noise.mp4"), QStringLiteral("noise.avi")}) {
+        QFile file(m_dir.filePath(QStringLiteral("broken/") + name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(noise) == noise.size());
+    }
+    for (const QString &broken : {unreadable, m_dir.filePath(QStringLiteral("broken/noise.mp4")),
+                                  m_dir.filePath(QStringLiteral("broken/noise.avi"))}) {
+        QVERIFY(noticesGone());
+        QVERIFY2(dropFiles({broken}, picture, [this] { return !m_driver.findWindow(noticeWindow).isEmpty(); }),
+                 qPrintable(broken));
+        QVERIFY(restPointer());
+        QCOMPARE(playedStrip().device, -1);
+    }
+    QVERIFY(dropFiles({m_dvrFiles.at(0).path, m_dvrRecord.path}, picture,
                       [this] { return playedStrip().device == m_dvrIndex && playedStrip().channel == 1; }));
     QVERIFY(restPointer());
     screen(QStringLiteral("filemanagement-i-dropped"));
