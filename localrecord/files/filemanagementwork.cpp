@@ -37,6 +37,13 @@ void notify(const QString &text)
         helper->showMessage(text);
 }
 
+// Some files of a request failed: the failure look.
+void notifyFailures(int textId, int failed)
+{
+    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+        helper->showResultMessage(LanguageTable::text(textId).arg(failed), 0);
+}
+
 void notifySaved(const QString &path, int type)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
@@ -233,8 +240,9 @@ void FileManagementWork::customEvent(QEvent *event)
     // A report posted before its conversion was stopped may still arrive.
     if (conversionHandle == nullptr)
         return;
+    const auto *progressEvent = static_cast<QDevDataEvent *>(event);
     const QJsonObject report =
-        QJsonDocument::fromJson(static_cast<QDevDataEvent *>(event)->text().toUtf8()).object();
+        QJsonDocument::fromJson(QByteArray(progressEvent->data(), progressEvent->length())).object();
     if (report.isEmpty()) {
         conversionFinished(false);
         return;
@@ -283,7 +291,7 @@ void FileManagementWork::doRemoveFinished(QStringList removed, int failed)
     if (failed == 0)
         notify(LanguageTable::text(deletedText));
     else
-        notify(LanguageTable::text(deleteFailuresText).arg(failed));
+        notifyFailures(deleteFailuresText, failed);
 }
 
 void FileManagementWork::doCopyFinished(int failed)
@@ -292,7 +300,7 @@ void FileManagementWork::doCopyFinished(int failed)
     if (failed == 0)
         notifySaved(lastDestination, copyIsRecord ? 2 : 1);
     else
-        notify(LanguageTable::text(copyFailuresText).arg(failed));
+        notifyFailures(copyFailuresText, failed);
 }
 
 void FileManagementWork::startThread()
