@@ -1,6 +1,7 @@
 #include "localrecord/files/filemanagementwork.h"
 
 #include "comm/devbase.h"
+#include "comm/devdispatch.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
@@ -16,6 +17,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -50,10 +54,25 @@ void notifySaved(const QString &path, int type)
         helper->showTypedMessage(path, type, true, false, 3000, true);
 }
 
+// The fronts that may receive conversion reports: a report for one that is
+// gone is dropped instead of being posted to a freed object.
+QMutex &receiversMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<void *> &liveReceivers()
+{
+    static QSet<void *> receivers;
+    return receivers;
+}
+
 // Called by the device layer on its own threads: only posts the report.
 void conversionProgress(const char *json, void *user)
 {
-    if (user != nullptr)
+    const QMutexLocker lock(&receiversMutex());
+    if (user != nullptr && liveReceivers().contains(user))
         QCoreApplication::postEvent(static_cast<QObject *>(user),
                                     new QDevDataEvent(FileManagementWork::ConversionEventType, json, user));
 }
@@ -69,6 +88,10 @@ FileManagementWork::FileManagementWork(QObject *parent)
     : QObject(parent)
 {
     registerKTFileSearchType();
+    {
+        const QMutexLocker lock(&receiversMutex());
+        liveReceivers().insert(this);
+    }
     copyWorker = new FileCopyWorker;
     connect(copyWorker, &FileCopyWorker::workFinished, this, &FileManagementWork::doCopyFinished);
     connect(copyWorker, &FileCopyWorker::removeWorkFinished, this, &FileManagementWork::doRemoveFinished);
@@ -98,11 +121,11 @@ FileManagementWork::~FileManagementWork()
         thread->wait();
     }
     delete copyWorker;
-    if (conversionDevice != nullptr && conversionHandle != nullptr && conversionSession
-        && conversionSession->m_conn == conversionDevice)
-        conversionDevice->stopInstance(conversionHandle);
-    conversionDevice = nullptr;
-    conversionHandle = nullptr;
+    {
+        const QMutexLocker lock(&receiversMutex());
+        liveReceivers().remove(this);
+    }
+    stopConversion();
     delete waitingDialogWidget.data();
 }
 
@@ -211,7 +234,7 @@ quint64 FileManagementWork::channelIdOfFile(const QString &path)
 void FileManagementWork::startConversion(const QString &source, const QString &target)
 {
     conversionDevice = nullptr;
-    conversionSession = nullptr;
+    conversionVendor = -1;
     conversionHandle = nullptr;
     if (conversionGroup.isNull())
         return;
@@ -228,7 +251,7 @@ void FileManagementWork::startConversion(const QString &source, const QString &t
     conversionHandle = session->m_conn->convertFileType(json.constData(), &conversionProgress, this);
     if (conversionHandle != nullptr) {
         conversionDevice = session->m_conn;
-        conversionSession = session;
+        conversionVendor = session->m_conn->vendorType();
     }
     qCDebug(lcLocalFiles) << "record conversion started:" << (conversionHandle != nullptr);
 }
@@ -263,19 +286,28 @@ void FileManagementWork::conversionFinished(bool ok)
 {
     conversionWatchdog->stop();
     stopWaiting();
-    if (conversionDevice == nullptr || conversionHandle == nullptr)
+    if (conversionHandle == nullptr)
         return;
-    // Synchronous: no report of this conversion is posted after it.
-    if (conversionSession && conversionSession->m_conn == conversionDevice)
-        conversionDevice->stopInstance(conversionHandle);
-    conversionDevice = nullptr;
-    conversionSession = nullptr;
-    conversionHandle = nullptr;
+    stopConversion();
     emit busyChanged(false);
     if (ok)
         notifySaved(lastDestination, 2);
     else
         notify(LanguageTable::text(conversionFailedText));
+}
+
+void FileManagementWork::stopConversion()
+{
+    if (conversionHandle == nullptr)
+        return;
+    // Synchronous: no report of this conversion is posted after it.
+    if (conversionDevice)
+        conversionDevice->stopInstance(conversionHandle);
+    else
+        devStopInstance(conversionVendor, conversionHandle);
+    conversionDevice = nullptr;
+    conversionVendor = -1;
+    conversionHandle = nullptr;
 }
 
 void FileManagementWork::doSearchFinished(QStringList files)

@@ -122,6 +122,7 @@ private slots:
     void conversionFails();
     void conversionRefused_data();
     void conversionRefused();
+    void closingDuringAConversionStopsIt();
 
 private:
     QString inDir(const QString &relative) const { return m_dir.filePath(relative); }
@@ -701,6 +702,21 @@ void tst_FileSearchWork::conversionRefused()
     QVERIFY(work->waitingDialog() == nullptr);
     QVERIFY(!work->isBusy());
     QVERIFY(!QFileInfo::exists(inDir(QStringLiteral("out/c.mp4"))));
+}
+
+void tst_FileSearchWork::closingDuringAConversionStopsIt()
+{
+    writeFile(QStringLiteral("v/5_0_Gate_20240305140709.rf"));
+    auto work = makeWork();
+    QVERIFY(work->copyFiles({inDir(QStringLiteral("v/5_0_Gate_20240305140709.rf")), inDir(QStringLiteral("out/c.mp4"))},
+                            true));
+    QVERIFY(work->isBusy());
+    work.reset();
+    QCOMPARE(m_device->stopped, QList<void *>{m_device->handle});
+    // A report that was already under way when the page went finds no receiver.
+    m_device->report("{\"progress\": 100}");
+    QCoreApplication::processEvents();
+    QCOMPARE(lastNotice(), QStringLiteral("-"));
 }
 
 QTEST_MAIN(tst_FileSearchWork)
