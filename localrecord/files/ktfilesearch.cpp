@@ -1,0 +1,6 @@
+#include "localrecord/files/ktfilesearch.h"
+
+void registerKTFileSearchType()
+{
+    qRegisterMetaType<KTFileSearch>("KTFileSearch");
+}
