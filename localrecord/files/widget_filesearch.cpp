@@ -212,7 +212,8 @@ void Widget_FileSearch::doTreeItemClicked(const QModelIndex &index)
     if (item->itemType() == 3) {
         m_selectedGroup = static_cast<ktGroupData *>(item);
         m_groupId = item->id();
-        m_pLabChannel->setText(LanguageTable::text(158));
+        // Every channel of the device is searched.
+        m_pLabChannel->setText(LanguageTable::text(14));
         m_pLabDevice->setText(item->name());
     } else if (item->itemType() == 4) {
         auto *channel = static_cast<ktChannelData *>(item);
