@@ -421,9 +421,12 @@ QWidget *MainWindow::createPage(int page)
     case 3:
         created = new KTLogPage(this);
         break;
-    case 4:
-        created = new Widget_FileManagement(this);
+    case 4: {
+        auto *files = new Widget_FileManagement(this);
+        connect(files, &Widget_FileManagement::openRecordFile, this, &MainWindow::openInVideoPlayer);
+        created = files;
         break;
+    }
     case 5:
         created = new KTFaceID(1, nullptr, this);
         break;

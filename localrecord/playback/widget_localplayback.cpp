@@ -21,6 +21,7 @@
 #include "preview/ktvideoscreenlayoutmenu.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
+#include "widgets/devicetreefilter.h"
 #include "widgets/ktcalendar.h"
 #include "widgets/kttreeview.h"
 #include "widgets/ktvolumewidget.h"
@@ -120,20 +121,9 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent)
     mode->setIconSize(QSize(30, 30));
     mode->setCheckable(true);
     mode->setAutoExclusive(true);
-    if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel()) {
-        treeProxy = new ktTreeModelProxy(1, this);
-        treeProxy->setFilterType(1);
-        treeProxy->setSourceModel(tree);
-        treeProxy->setDynamicSortFilter(true);
-        treeView->setModel(treeProxy);
-        treeView->setProxyModel(treeProxy);
-    }
+    treeProxy = attachDeviceTree(treeView, this);
     treeView->setItemDelegate(new KTLocalPlayBackModelDelege(treeView));
-    m_FilterEdit->setPlaceholderText(LanguageTable::text(764));
-    m_FilterEdit->setClearButtonEnabled(true);
-    filterAction = new QAction(QIcon(skinImagePath(QStringLiteral("preview/Zoom"), true, QStringLiteral("svg"))),
-                               QString(), m_FilterEdit);
-    m_FilterEdit->addAction(filterAction, QLineEdit::TrailingPosition);
+    filterAction = setUpTreeFilterField(m_FilterEdit);
     m_pBtnSearchConfig->setObjectName(QStringLiteral("tablebtn"));
     m_pBtnSearch->setObjectName(QStringLiteral("tablebtn"));
     barButton(QStringLiteral("m_pBtnPlayControl"))->hide();
@@ -545,11 +535,7 @@ void Widget_LocalPlayback::openSearchConfig()
 
 void Widget_LocalPlayback::SearchFilter()
 {
-    if (treeProxy == nullptr)
-        return;
-    treeProxy->setMatchRegExp(QRegExp(m_FilterEdit->text(), Qt::CaseInsensitive, QRegExp::Wildcard));
-    treeProxy->refilter();
-    treeView->expandAll();
+    applyTreeFilter(treeProxy, treeView, m_FilterEdit->text());
 }
 
 // --- panes -------------------------------------------------------------------
