@@ -153,6 +153,7 @@ void Widget_Menu_OpenVideo::buildForm()
     verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
     m_searchEdit = new QLineEdit(this);
     m_searchEdit->setObjectName(QStringLiteral("lineEdit"));
+    m_searchEdit->setFixedWidth(250);
     verticalLayout_3->addWidget(m_searchEdit);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("listWidget"));

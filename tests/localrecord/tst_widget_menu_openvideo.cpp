@@ -571,7 +571,7 @@ void tst_WidgetMenuOpenVideo::openFailures_data()
     QTest::newRow("random bytes named .avi") << "noise.avi" << noise << false << 678;
     QTest::newRow("random bytes named .AVI") << "noise.AVI" << noise << false << 678;
     QTest::newRow("Hikvision file") << "hik.mp4" << QByteArray("IMKH\x01\x02\x00\x00 rest") << false << 679;
-    QTest::newRow("Dahua file") << "dh.avi" << QByteArray("DHAV\x01\x02\x00\x00 rest") << false << 678;
+    QTest::newRow("Dahua file") << "dh.mp4" << QByteArray("DHAV\x01\x02\x00\x00 rest") << false << 679;
     QTest::newRow("no time range") << "norange.rf" << QByteArray("ALKTFile rest") << true << 679;
     QTest::newRow("unreadable file") << "gone.rf" << QByteArray() << false << 1230;
 }
