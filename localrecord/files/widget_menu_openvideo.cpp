@@ -333,6 +333,13 @@ void Widget_Menu_OpenVideo::setPlayState(int state)
                              static_cast<QWidget *>(m_captureBtn), static_cast<QWidget *>(m_soundBtn),
                              static_cast<QWidget *>(m_slider), static_cast<QWidget *>(m_fishBtn)})
         control->setEnabled(others);
+    // Zoom and the fisheye view exclude each other in every state.
+    if (m_zoomMode)
+        m_fishBtn->setEnabled(false);
+    if (m_fisheyeMode) {
+        m_zoomBtn->setEnabled(false);
+        m_singleStepBtn->setEnabled(false);
+    }
     if (state == Playing || state == Stopped)
         m_speedLabel->clear();
     const bool playing = state == Playing;

@@ -263,6 +263,8 @@ private slots:
     void zoomCursorIsOneOverride();
     void fisheyeMouse();
     void leavingFisheyeSends41();
+    void zoomAndFisheyeStayExclusive_data();
+    void zoomAndFisheyeStayExclusive();
 
 private:
     // A file our player opens, in the test folder.
@@ -1142,6 +1144,32 @@ void tst_WidgetMenuOpenVideo::leavingFisheyeSends41()
         QVERIFY(panel->isHidden());
         QVERIFY(!player->isFisheyeMode());
     }
+}
+
+void tst_WidgetMenuOpenVideo::zoomAndFisheyeStayExclusive_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("actions");
+    QTest::newRow("fisheye across pause and play") << "fishBtn" << QStringList{"play", "play"};
+    QTest::newRow("fisheye across a speed") << "fishBtn" << QStringList{"fast"};
+    QTest::newRow("zoom across pause and play") << "zoomBtn" << QStringList{"play", "play"};
+    QTest::newRow("zoom across a speed") << "zoomBtn" << QStringList{"slow"};
+}
+
+void tst_WidgetMenuOpenVideo::zoomAndFisheyeStayExclusive()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, actions);
+    Widget_Menu_OpenVideo *player = makePlayer({ownFile(QStringLiteral("exclusive.rf"))});
+    button(mode.toLatin1().constData())->click();
+    for (const QString &action : qAsConst(actions))
+        QVERIFY(QMetaObject::invokeMethod(player, action.toLatin1().constData()));
+    const bool fisheye = mode == QLatin1String("fishBtn");
+    QCOMPARE(player->isFisheyeMode(), fisheye);
+    QCOMPARE(player->isZoomMode(), !fisheye);
+    QCOMPARE(button("zoomBtn")->isEnabled(), !fisheye);
+    QCOMPARE(button("single_stepBtn")->isEnabled(), !fisheye);
+    QCOMPARE(button("fishBtn")->isEnabled(), fisheye);
 }
 
 QTEST_MAIN(tst_WidgetMenuOpenVideo)
