@@ -10,6 +10,7 @@
 #include "localrecord/files/filenaming.h"
 #include "localrecord/files/localfileslogging.h"
 #include "localrecord/files/recordfilekind.h"
+#include "localrecord/playback/widget_localplayback_video.h"
 #include "playback/playbackcontrolrules.h"
 #include "preview/ktfisheyemodewidget.h"
 #include "preview/videowidgetrender.h"
@@ -315,12 +316,7 @@ QString Widget_Menu_OpenVideo::speedLabelText(int index)
 
 QString Widget_Menu_OpenVideo::speedOperationText(int index)
 {
-    static const char *const operations[] = {"16 times slower", "8 times slower", "4 times slower",
-                                             "2 times slower",  "normal",         "2 times faster",
-                                             "4 times faster",  "8 times faster", "16 times faster"};
-    if (index < 1 || index > 9)
-        index = 5;
-    return QLatin1String(operations[index - 1]);
+    return Widget_LocalPlayback_Video::speedOperation(index);
 }
 
 void Widget_Menu_OpenVideo::setPlayState(int state)

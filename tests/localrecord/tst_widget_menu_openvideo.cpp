@@ -1113,8 +1113,8 @@ void tst_WidgetMenuOpenVideo::fisheyeMouse()
     const QList<QPoint> points{press, moved, moved, moved};
     for (int i = 0; i < sent.size(); ++i) {
         QCOMPARE(sent[i].value(QStringLiteral("mouse flag")).toString(), flags[i]);
-        QCOMPARE(float(sent[i].value(QStringLiteral("mouse x")).toDouble()), float(points[i].x()) / size.width());
-        QCOMPARE(float(sent[i].value(QStringLiteral("mouse y")).toDouble()), float(points[i].y()) / size.height());
+        QCOMPARE(sent[i].value(QStringLiteral("mouse x")).toDouble(), double(points[i].x()) / size.width());
+        QCOMPARE(sent[i].value(QStringLiteral("mouse y")).toDouble(), double(points[i].y()) / size.height());
     }
     QCOMPARE(sent[3].value(QStringLiteral("mouse delta")).toInt(), 120);
 
