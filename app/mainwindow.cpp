@@ -287,7 +287,7 @@ void MainWindow::initWidgets()
         loadCustomLayouts();
     }
 
-    auto *player = new Widget_Menu_OpenVideo(nullptr, nullptr);
+    auto *player = new Widget_Menu_OpenVideo(nullptr);
     m_videoPlayer = new Dialog_Base(player, QStringLiteral("video player"), nullptr, false, 0);
     m_videoPlayer->setTitleIcon(QStringLiteral("common/CustomDialog/info_player"));
     connect(m_videoPlayer, &Dialog_Base::sendCloseReq, player, &Widget_Menu_OpenVideo::closeRsp);
