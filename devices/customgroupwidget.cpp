@@ -7,7 +7,6 @@
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "core/skinresource.h"
 #include "devices/deviceslogging.h"
 #include "devices/ktdevtreeview.h"
 #include "devices/storedchannels.h"
@@ -20,6 +19,7 @@
 #include "storage/ktdatabase.h"
 #include "storage/qdatabaseevent.h"
 #include "storage/sqltransactionguard.h"
+#include "widgets/devicetreefilter.h"
 #include "widgets/kttreeview.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/treeviewlinedelegate.h"
@@ -44,16 +44,6 @@ void refuse(int textId)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
         notices->showResultMessage(LanguageTable::text(textId), 0);
-}
-
-QAction *addSearchAction(QLineEdit *field)
-{
-    field->setPlaceholderText(LanguageTable::text(764));
-    field->setClearButtonEnabled(true);
-    auto *action = new QAction(QIcon(skinImagePath(QStringLiteral("preview/Zoom"), true, QStringLiteral("svg"))),
-                               QString(), field);
-    field->addAction(action, QLineEdit::TrailingPosition);
-    return action;
 }
 
 // The channel children of a node.
@@ -143,8 +133,8 @@ CustomGroupWidget::CustomGroupWidget(QWidget *parent)
     m_CustomTree->setContextMenuEnabled(true);
 
     // The panel offers no search; the fields are kept for their slots.
-    m_devSearchAction = CustomGroupPanel::addSearchAction(m_FilterDev);
-    m_groupSearchAction = CustomGroupPanel::addSearchAction(m_FilterGroup);
+    m_devSearchAction = setUpTreeFilterField(m_FilterDev);
+    m_groupSearchAction = setUpTreeFilterField(m_FilterGroup);
     m_FilterDev->hide();
     m_FilterGroup->hide();
     connect(m_devSearchAction, &QAction::triggered, this, &CustomGroupWidget::SearchDevFilter);

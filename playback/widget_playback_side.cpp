@@ -12,6 +12,7 @@
 #include "playback/widget_playback_ui.h"
 #include "storage/localconfig.h"
 #include "widgets/checkcombobox.h"
+#include "widgets/devicetreefilter.h"
 #include "widgets/ktcalendar.h"
 #include "widgets/ktrecordtypewidget.h"
 #include "widgets/widget_dialogbase.h"
@@ -152,16 +153,10 @@ ktTreeModelProxy *Widget_Playback::attachChannelTree(KtTreeView *tree, int deleg
 
 void Widget_Playback::setUpFilterBoxes()
 {
-    const QIcon zoom(skinImagePath(QStringLiteral("preview/Zoom"), true, QStringLiteral("svg")));
     QAction **actions[] = {&channelFilterAction, &picFilterAction, &tagFilterAction};
     QLineEdit *fields[] = {ui->m_fiterChannel, ui->m_PicFilter, ui->m_TagFilter};
-    for (int i = 0; i < 3; ++i) {
-        QLineEdit *field = fields[i];
-        field->setPlaceholderText(LanguageTable::text(764));
-        field->setClearButtonEnabled(true);
-        *actions[i] = new QAction(zoom, QString(), field);
-        field->addAction(*actions[i], QLineEdit::TrailingPosition);
-    }
+    for (int i = 0; i < 3; ++i)
+        *actions[i] = setUpTreeFilterField(fields[i]);
 }
 
 void Widget_Playback::showView(int kind)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -87,7 +88,7 @@ struct FileFilter
     int fileType = KTFileSearch::Pictures;
     QDateTime start;
     QDateTime end;
-    QVector<quint64> channelIds;
+    QSet<quint64> channelIds;
 
     bool accepts(const QFileInfo &file) const
     {
@@ -135,7 +136,7 @@ QStringList FileCopyWorker::searchLocalFiles(const KTFileSearch &search)
     filter.fileType = search.fileType;
     filter.start = devTimeToDateTime(search.startTime);
     filter.end = devTimeToDateTime(search.endTime);
-    filter.channelIds = search.channelIds;
+    filter.channelIds = QSet<quint64>(search.channelIds.cbegin(), search.channelIds.cend());
     if (!filter.start.isValid() || !filter.end.isValid())
         return {};
 

@@ -1,6 +1,7 @@
 #include "localrecord/files/filemanagementwork.h"
 
 #include "comm/devbase.h"
+#include "comm/devdispatch.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
@@ -16,6 +17,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -37,16 +41,38 @@ void notify(const QString &text)
         helper->showMessage(text);
 }
 
+// Some files of a request failed: the failure look.
+void notifyFailures(int textId, int failed)
+{
+    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+        helper->showResultMessage(LanguageTable::text(textId).arg(failed), 0);
+}
+
 void notifySaved(const QString &path, int type)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
         helper->showTypedMessage(path, type, true, false, 3000, true);
 }
 
+// The fronts that may receive conversion reports: a report for one that is
+// gone is dropped instead of being posted to a freed object.
+QMutex &receiversMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<void *> &liveReceivers()
+{
+    static QSet<void *> receivers;
+    return receivers;
+}
+
 // Called by the device layer on its own threads: only posts the report.
 void conversionProgress(const char *json, void *user)
 {
-    if (user != nullptr)
+    const QMutexLocker lock(&receiversMutex());
+    if (user != nullptr && liveReceivers().contains(user))
         QCoreApplication::postEvent(static_cast<QObject *>(user),
                                     new QDevDataEvent(FileManagementWork::ConversionEventType, json, user));
 }
@@ -62,6 +88,10 @@ FileManagementWork::FileManagementWork(QObject *parent)
     : QObject(parent)
 {
     registerKTFileSearchType();
+    {
+        const QMutexLocker lock(&receiversMutex());
+        liveReceivers().insert(this);
+    }
     copyWorker = new FileCopyWorker;
     connect(copyWorker, &FileCopyWorker::workFinished, this, &FileManagementWork::doCopyFinished);
     connect(copyWorker, &FileCopyWorker::removeWorkFinished, this, &FileManagementWork::doRemoveFinished);
@@ -91,11 +121,11 @@ FileManagementWork::~FileManagementWork()
         thread->wait();
     }
     delete copyWorker;
-    if (conversionDevice != nullptr && conversionHandle != nullptr && conversionSession
-        && conversionSession->m_conn == conversionDevice)
-        conversionDevice->stopInstance(conversionHandle);
-    conversionDevice = nullptr;
-    conversionHandle = nullptr;
+    {
+        const QMutexLocker lock(&receiversMutex());
+        liveReceivers().remove(this);
+    }
+    stopConversion();
     delete waitingDialogWidget.data();
 }
 
@@ -204,7 +234,7 @@ quint64 FileManagementWork::channelIdOfFile(const QString &path)
 void FileManagementWork::startConversion(const QString &source, const QString &target)
 {
     conversionDevice = nullptr;
-    conversionSession = nullptr;
+    conversionVendor = -1;
     conversionHandle = nullptr;
     if (conversionGroup.isNull())
         return;
@@ -221,7 +251,7 @@ void FileManagementWork::startConversion(const QString &source, const QString &t
     conversionHandle = session->m_conn->convertFileType(json.constData(), &conversionProgress, this);
     if (conversionHandle != nullptr) {
         conversionDevice = session->m_conn;
-        conversionSession = session;
+        conversionVendor = session->m_conn->vendorType();
     }
     qCDebug(lcLocalFiles) << "record conversion started:" << (conversionHandle != nullptr);
 }
@@ -233,8 +263,9 @@ void FileManagementWork::customEvent(QEvent *event)
     // A report posted before its conversion was stopped may still arrive.
     if (conversionHandle == nullptr)
         return;
+    const auto *progressEvent = static_cast<QDevDataEvent *>(event);
     const QJsonObject report =
-        QJsonDocument::fromJson(static_cast<QDevDataEvent *>(event)->text().toUtf8()).object();
+        QJsonDocument::fromJson(QByteArray(progressEvent->data(), progressEvent->length())).object();
     if (report.isEmpty()) {
         conversionFinished(false);
         return;
@@ -255,19 +286,28 @@ void FileManagementWork::conversionFinished(bool ok)
 {
     conversionWatchdog->stop();
     stopWaiting();
-    if (conversionDevice == nullptr || conversionHandle == nullptr)
+    if (conversionHandle == nullptr)
         return;
-    // Synchronous: no report of this conversion is posted after it.
-    if (conversionSession && conversionSession->m_conn == conversionDevice)
-        conversionDevice->stopInstance(conversionHandle);
-    conversionDevice = nullptr;
-    conversionSession = nullptr;
-    conversionHandle = nullptr;
+    stopConversion();
     emit busyChanged(false);
     if (ok)
         notifySaved(lastDestination, 2);
     else
         notify(LanguageTable::text(conversionFailedText));
+}
+
+void FileManagementWork::stopConversion()
+{
+    if (conversionHandle == nullptr)
+        return;
+    // Synchronous: no report of this conversion is posted after it.
+    if (conversionDevice)
+        conversionDevice->stopInstance(conversionHandle);
+    else
+        devStopInstance(conversionVendor, conversionHandle);
+    conversionDevice = nullptr;
+    conversionVendor = -1;
+    conversionHandle = nullptr;
 }
 
 void FileManagementWork::doSearchFinished(QStringList files)
@@ -283,7 +323,7 @@ void FileManagementWork::doRemoveFinished(QStringList removed, int failed)
     if (failed == 0)
         notify(LanguageTable::text(deletedText));
     else
-        notify(LanguageTable::text(deleteFailuresText).arg(failed));
+        notifyFailures(deleteFailuresText, failed);
 }
 
 void FileManagementWork::doCopyFinished(int failed)
@@ -292,7 +332,7 @@ void FileManagementWork::doCopyFinished(int failed)
     if (failed == 0)
         notifySaved(lastDestination, copyIsRecord ? 2 : 1);
     else
-        notify(LanguageTable::text(copyFailuresText).arg(failed));
+        notifyFailures(copyFailuresText, failed);
 }
 
 void FileManagementWork::startThread()

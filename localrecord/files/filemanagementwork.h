@@ -10,7 +10,6 @@
 class FileCopyWorker;
 class QThread;
 class QTimer;
-class DeviceIteminfo;
 class WaitingDialog;
 class devBase;
 class ktGroupData;
@@ -95,6 +94,7 @@ protected:
 private:
     void startConversion(const QString &source, const QString &target);
     void conversionFinished(bool ok);
+    void stopConversion();
     void startThread();
     void showWaiting();
     void stopWaiting();
@@ -106,10 +106,10 @@ private:
     bool deletedChannelsMode = false;
     QPoint waitingCenter;
     QString lastDestination;
-    // The device object of a running conversion and the session holding it:
-    // the conversion is only stopped through an object the session still holds.
-    devBase *conversionDevice = nullptr;
-    QPointer<DeviceIteminfo> conversionSession;
+    // The device object of a running conversion; when it is gone meanwhile
+    // the conversion is stopped through the vendor's dispatch.
+    QPointer<devBase> conversionDevice;
+    int conversionVendor = -1;
     void *conversionHandle = nullptr;
     QPointer<ktGroupData> conversionGroup;
     QTimer *conversionWatchdog = nullptr;

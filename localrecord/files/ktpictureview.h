@@ -39,6 +39,8 @@ public:
     void clearPictures();
     QStringList selectedPictures() const;
 
+    int recordsMode() const { return m_recordsMode; }
+    int category() const { return m_category; }
     int rows() const { return m_rows; }
     int cols() const { return m_cols; }
     int curPage() const { return m_curPage; }

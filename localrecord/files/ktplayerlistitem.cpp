@@ -111,12 +111,13 @@ void ktPlayerListItem::loadFile(const QString &path)
 
 void ktPlayerListItem::setLabelText(const QString &text)
 {
-    m_pLabName->setText(text);
+    m_labelText = text;
+    m_pLabName->setText(m_pLabName->fontMetrics().elidedText(text, Qt::ElideMiddle, m_pLabName->maximumWidth()));
 }
 
 QString ktPlayerListItem::labelText() const
 {
-    return m_pLabName->text();
+    return m_labelText;
 }
 
 void ktPlayerListItem::showFileSize(qint64 bytes)

@@ -18,6 +18,8 @@ public:
     // Fills the size and the length from the file; the player calls it once,
     // right after making the row.
     void loadFile(const QString &path);
+    // The name shown; a name longer than the label is shown shortened in
+    // the middle, labelText() stays whole.
     void setLabelText(const QString &text);
     QString labelText() const;
     QString filePath() const { return m_filePath; }
@@ -41,6 +43,7 @@ protected:
 
 private:
     QString m_filePath;
+    QString m_labelText;
     QLabel *m_pLabPic = nullptr;
     QLabel *m_pLabName = nullptr;
     QLabel *m_pLabTime = nullptr;

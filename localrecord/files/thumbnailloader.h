@@ -41,6 +41,7 @@ public:
 
     // The picture decoded straight at the size, aspect ratio ignored; large
     // JPEGs are decoded at a reduced scale. Null when the file does not load.
+    // Safe on any thread; the picture window reads its picture with it too.
     static QImage readScaledImage(const QString &path, const QSize &size);
     // The file a record's tile shows.
     static QString recordTileSource(const QString &recordPath);

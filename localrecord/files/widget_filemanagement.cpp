@@ -135,7 +135,8 @@ void Widget_FileManagement::buildForm()
     m_pGroupTreeWidget->setObjectName(QStringLiteral("m_pGroupTreeWidget"));
     m_pGroupTreeWidget->setFrameShape(QFrame::StyledPanel);
     m_pGroupTreeWidget->setFrameShadow(QFrame::Raised);
-    m_pGroupTreeWidget->setFixedWidth(205);
+    // Wide enough for a channel named after its recorder ("IP Camera 16_Warehouse NVR").
+    m_pGroupTreeWidget->setFixedWidth(310);
     auto *treeGrid = new QGridLayout(m_pGroupTreeWidget);
     treeGrid->setObjectName(QStringLiteral("gridLayout"));
     treeGrid->setSpacing(0);
@@ -315,6 +316,8 @@ void Widget_FileManagement::searchDelItemRespone(bool deleted)
 
 void Widget_FileManagement::updateWaitingCenter()
 {
+    if (work == nullptr)
+        return;
     const QPoint corner = m_tabWidget->mapToGlobal(QPoint(0, 0));
     work->setWaitingCenter(corner + QPoint(m_tabWidget->width() / 2, m_tabWidget->height() / 2));
 }

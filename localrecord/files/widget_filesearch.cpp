@@ -212,6 +212,7 @@ void Widget_FileSearch::doTreeItemClicked(const QModelIndex &index)
     if (item->itemType() == 3) {
         m_selectedGroup = static_cast<ktGroupData *>(item);
         m_groupId = item->id();
+        // No single channel: every channel of the device is searched.
         m_pLabChannel->setText(LanguageTable::text(158));
         m_pLabDevice->setText(item->name());
     } else if (item->itemType() == 4) {

@@ -17,8 +17,7 @@ void Widget_FileSearch_Picture::openFile(const QString &path)
     viewer->showPicture(path);
     const QString title = LanguageTable::text(168);
     if (m_runDialog) {
-        m_runDialog(viewer, title);
-        delete viewer;
+        runDialogContent(m_runDialog, viewer, title);
         return;
     }
     // Modal for the application, but shown from the event loop: no nested loop

@@ -2,13 +2,13 @@
 
 #include "core/filenaming.h"
 #include "localrecord/files/localfileslogging.h"
+#include "localrecord/files/thumbnailloader.h"
 #include "storage/localconfig.h"
 #include "widgets/ktfilecombobox.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QImageReader>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSpacerItem>
@@ -93,17 +93,13 @@ void Widget_Menu_OpenPicture::OpenFile(const QString &path)
 
     // Decoded straight at the label's size, so that a huge file neither
     // holds the window long nor takes its full size in memory.
-    QImageReader reader(path);
-    reader.setScaledSize(showPictureLabel->size());
-    QImage image = reader.read();
+    const QImage image = ThumbnailLoader::readScaledImage(path, showPictureLabel->size());
     if (image.isNull()) {
-        qCDebug(lcLocalFiles) << "picture did not load:" << reader.error();
+        qCDebug(lcLocalFiles) << "picture did not load";
         m_picture = QPixmap();
         showPictureLabel->clear();
         return;
     }
-    if (image.size() != showPictureLabel->size())
-        image = image.scaled(showPictureLabel->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     m_picture = QPixmap::fromImage(image);
     showPictureLabel->setPixmap(m_picture);
 }

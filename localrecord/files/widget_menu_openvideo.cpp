@@ -10,6 +10,7 @@
 #include "localrecord/files/filenaming.h"
 #include "localrecord/files/localfileslogging.h"
 #include "localrecord/files/recordfilekind.h"
+#include "localrecord/playback/widget_localplayback_video.h"
 #include "playback/playbackcontrolrules.h"
 #include "preview/ktfisheyemodewidget.h"
 #include "preview/videowidgetrender.h"
@@ -153,6 +154,7 @@ void Widget_Menu_OpenVideo::buildForm()
     verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
     m_searchEdit = new QLineEdit(this);
     m_searchEdit->setObjectName(QStringLiteral("lineEdit"));
+    m_searchEdit->setFixedWidth(250);
     verticalLayout_3->addWidget(m_searchEdit);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("listWidget"));
@@ -314,12 +316,7 @@ QString Widget_Menu_OpenVideo::speedLabelText(int index)
 
 QString Widget_Menu_OpenVideo::speedOperationText(int index)
 {
-    static const char *const operations[] = {"16 times slower", "8 times slower", "4 times slower",
-                                             "2 times slower",  "normal",         "2 times faster",
-                                             "4 times faster",  "8 times faster", "16 times faster"};
-    if (index < 1 || index > 9)
-        index = 5;
-    return QLatin1String(operations[index - 1]);
+    return Widget_LocalPlayback_Video::speedOperation(index);
 }
 
 void Widget_Menu_OpenVideo::setPlayState(int state)
@@ -332,6 +329,13 @@ void Widget_Menu_OpenVideo::setPlayState(int state)
                              static_cast<QWidget *>(m_captureBtn), static_cast<QWidget *>(m_soundBtn),
                              static_cast<QWidget *>(m_slider), static_cast<QWidget *>(m_fishBtn)})
         control->setEnabled(others);
+    // Zoom and the fisheye view exclude each other in every state.
+    if (m_zoomMode)
+        m_fishBtn->setEnabled(false);
+    if (m_fisheyeMode) {
+        m_zoomBtn->setEnabled(false);
+        m_singleStepBtn->setEnabled(false);
+    }
     if (state == Playing || state == Stopped)
         m_speedLabel->clear();
     const bool playing = state == Playing;

@@ -169,6 +169,7 @@ private:
     QModelIndex m_enteredIndex;
     QHash<QString, QWidget *> m_formControls;
     Widget_Menu_OpenVideo_Zoom m_zoom;
+    QPoint m_fisheyePressPoint;
     QPoint m_fisheyeLastPoint;
     OverrideCursorGuard m_cursor;
 

@@ -10,11 +10,8 @@
 #include "widgets/sstoolbutton.h"
 #include "widgets/widget_video.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QWheelEvent>
 
 namespace openvideoview {
 
@@ -114,44 +111,11 @@ void Widget_Menu_OpenVideo::zoomMouseEvent(QEvent *event)
 
 void Widget_Menu_OpenVideo::fisheyeMouseEvent(QEvent *event)
 {
-    QString flag;
-    QPoint point = m_fisheyeLastPoint;
-    QJsonObject request;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        point = m_fisheyeLastPoint = static_cast<QMouseEvent *>(event)->pos();
-        flag = QStringLiteral("mouse lbutton down");
-        break;
-    case QEvent::MouseButtonRelease:
-        // Where the pointer was last taken into account, not the release.
-        flag = QStringLiteral("mouse lbutton upe");
-        break;
-    case QEvent::MouseButtonDblClick: {
-        const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
-        flag = button == Qt::LeftButton    ? QStringLiteral("mouse lbutton dbclick")
-               : button == Qt::RightButton ? QStringLiteral("mouse rbutton dbclick")
-                                           : QString();
-        break;
-    }
-    case QEvent::MouseMove:
-        point = m_fisheyeLastPoint = static_cast<QMouseEvent *>(event)->pos();
-        flag = QStringLiteral("mouse move");
-        break;
-    case QEvent::Wheel:
-        flag = QStringLiteral("mouse wheel");
-        request.insert(QStringLiteral("mouse delta"), static_cast<QWheelEvent *>(event)->angleDelta().y());
-        break;
-    default:
-        return;
-    }
-    const int w = m_video->width();
-    const int h = m_video->height();
-    if (w <= 0 || h <= 0)
-        return;
-    request.insert(QStringLiteral("mouse flag"), flag);
-    request.insert(QStringLiteral("mouse x"), double(float(point.x()) / float(w)));
-    request.insert(QStringLiteral("mouse y"), double(float(point.y()) / float(h)));
-    localPlayFishControl(m_fileKind, m_playHandle, QJsonDocument(request).toJson(QJsonDocument::Compact).constData());
+    // A release and a wheel are told at the last point the pointer moved to.
+    const QByteArray request =
+        Widget_LocalPlayback_Video::fisheyeMouseRequest(event, m_fisheyePressPoint, m_fisheyeLastPoint, m_video->size());
+    if (!request.isEmpty())
+        localPlayFishControl(m_fileKind, m_playHandle, request.constData());
 }
 
 void Widget_Menu_OpenVideo::hideOrShowFishDlg()

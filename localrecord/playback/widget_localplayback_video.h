@@ -162,6 +162,10 @@ public:
     // The fisheye view's request for a mouse event on the surface (empty:
     // the event sends nothing); moves the press and current points.
     QByteArray fisheyeMouseRequest(QEvent *event);
+    // The same for any surface of the given size and its press and current
+    // points (the record-file player's picture too).
+    static QByteArray fisheyeMouseRequest(QEvent *event, QPoint &pressPoint, QPoint &currentPoint,
+                                          const QSize &surface);
     // The zoom selection being dragged and the part of the picture shown
     // (empty: the whole picture), in surface pixels.
     QRect zoomSelection() const { return m_selection; }

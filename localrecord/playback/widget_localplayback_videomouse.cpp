@@ -163,14 +163,20 @@ void Widget_LocalPlayback_Video::handleZoomMouse(QEvent *event)
 
 QByteArray Widget_LocalPlayback_Video::fisheyeMouseRequest(QEvent *event)
 {
+    return fisheyeMouseRequest(event, m_pressPoint, m_currentPoint, m_surface->size());
+}
+
+QByteArray Widget_LocalPlayback_Video::fisheyeMouseRequest(QEvent *event, QPoint &pressPoint, QPoint &currentPoint,
+                                                           const QSize &surface)
+{
     QString flag;
-    QPoint position = m_currentPoint;
+    QPoint position = currentPoint;
     int delta = 0;
     bool wheel = false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         position = static_cast<QMouseEvent *>(event)->pos();
-        m_pressPoint = m_currentPoint = position;
+        pressPoint = currentPoint = position;
         flag = QStringLiteral("mouse lbutton down");
         break;
     case QEvent::MouseButtonRelease:
@@ -186,7 +192,7 @@ QByteArray Widget_LocalPlayback_Video::fisheyeMouseRequest(QEvent *event)
     }
     case QEvent::MouseMove:
         position = static_cast<QMouseEvent *>(event)->pos();
-        m_currentPoint = position;
+        currentPoint = position;
         flag = QStringLiteral("mouse move");
         break;
     case QEvent::Wheel:
@@ -197,8 +203,8 @@ QByteArray Widget_LocalPlayback_Video::fisheyeMouseRequest(QEvent *event)
     default:
         return QByteArray();
     }
-    const int w = m_surface->width();
-    const int h = m_surface->height();
+    const int w = surface.width();
+    const int h = surface.height();
     if (w <= 0 || h <= 0)
         return QByteArray();
     QJsonObject request{{QStringLiteral("mouse flag"), flag},

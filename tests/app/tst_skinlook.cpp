@@ -6,6 +6,7 @@
 #include "app/titlebar.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "localrecord/files/widget_menu_openvideo.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "widgets/dialog_base.h"
@@ -14,6 +15,7 @@
 #include "widgets/ktstylesheet.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_popup.h"
+#include "widgets/widget_video.h"
 
 #include <QAction>
 #include <QApplication>
@@ -292,14 +294,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.titleBar()->OpenPlayer();
         QCoreApplication::processEvents();
+        // The "video player" window opens with the player's form in it.
+        int players = 0;
         for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top != &window && top->isVisible())
-                QVERIFY2(top->windowTitle() != QLatin1String("video player"),
-                         qPrintable(QStringLiteral("%1 %2 x %3 shown")
-                                        .arg(top->windowTitle())
-                                        .arg(top->width())
-                                        .arg(top->height())));
+            if (top == &window || !top->isVisible() || top->windowTitle() != QLatin1String("video player"))
+                continue;
+            ++players;
+            auto *player = top->findChild<Widget_Menu_OpenVideo *>();
+            QVERIFY(player);
+            QVERIFY(player->isVisible());
+            QVERIFY(player->videoSurface()->isVisible());
+            QVERIFY(player->videoSurface()->width() > 0);
         }
+        QCOMPARE(players, 1);
     }
 };
 

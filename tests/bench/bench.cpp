@@ -25,6 +25,7 @@
 #include "timelinebench.h"
 #include "alarmburstbench.h"
 #include "localsearchbench.h"
+#include "thumbnailbench.h"
 
 #include <devsim/protocolclient.h>
 #include <support/devsimprocess.h>
@@ -1044,7 +1045,16 @@ int main(int argc, char *argv[])
                                                               "bars; the GUI thread's longest stall, and the total "
                                                               "against the same day query on a plain QSqlQuery."));
     parser.addOption(localSearchOption);
+    const QCommandLineOption thumbnailsOption(QStringLiteral("thumbnails"),
+                                              QStringLiteral("Only the file manager's thumbnail page: 9 x 7 tiles of "
+                                                             "2560 x 1440 JPEG snapshots (3 x 2 of 640 x 360 with "
+                                                             "--smoke) until every tile is drawn, against bare scaled "
+                                                             "decodes on as many threads; the GUI thread's longest "
+                                                             "stall."));
+    parser.addOption(thumbnailsOption);
     parser.process(app);
+    if (parser.isSet(thumbnailsOption))
+        return ThumbnailBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(localSearchOption))
         return LocalSearchBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(alarmBurstOption))

@@ -86,6 +86,8 @@ private slots:
     void nothingSelectedDoesNothing();
     void deleteRemovesFilesAndTiles();
     void saveAsCopiesIntoAFolder();
+    void conversionFollowsTheSavingTab_data();
+    void conversionFollowsTheSavingTab();
     void deletedChannelsOfALargeTree();
     void filterMatchesNames_data();
     void filterMatchesNames();
@@ -565,6 +567,45 @@ void tst_WidgetFileManagement::saveAsCopiesIntoAFolder()
     }
     QTRY_VERIFY(!m_page->fileWork()->isBusy());
     QDir(target).removeRecursively();
+}
+
+void tst_WidgetFileManagement::conversionFollowsTheSavingTab_data()
+{
+    QTest::addColumn<bool>("pictureTabDeleted");
+    QTest::addColumn<bool>("recordTabDeleted");
+    QTest::addColumn<int>("notice");
+    // No device object converts here: a conversion that is tried ends with 634.
+    QTest::newRow("the other tab searches deleted channels") << true << false << 634;
+    QTest::newRow("the saving tab searches deleted channels") << false << true << 635;
+}
+
+void tst_WidgetFileManagement::conversionFollowsTheSavingTab()
+{
+    QFETCH(bool, pictureTabDeleted);
+    QFETCH(bool, recordTabDeleted);
+    QFETCH(int, notice);
+    const QString folder = m_dir.filePath(QStringLiteral("records"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString record = QDir(folder).filePath(QStringLiteral("100_5_cam_20240101080000.rf"));
+    QFile file(record);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(20480, 'r'));
+    file.close();
+
+    Widget_FileSearch_Video *video = m_page->videoSearch();
+    m_page->pictureSearch()->findChild<KTXPComboBox *>(QStringLiteral("m_pComSearch"))->setCurrentIndex(pictureTabDeleted);
+    m_page->tabs()->setCurrentWidget(video);
+    emit m_page->deviceTree()->clicked(m_page->deviceTreeProxy()->mapFromSource(indexOf(100)));
+    video->findChild<KTXPComboBox *>(QStringLiteral("m_pComSearch"))->setCurrentIndex(recordTabDeleted);
+    video->updatePicureView({record});
+    QTRY_VERIFY(video->pictureView()->curPage() == 0);
+    selectTiles(video->pictureView(), {0});
+    const QString target = QDir(folder).filePath(QStringLiteral("copy.mp4"));
+    video->setTargetChooser([&target](KTFileDialog &dialog) { dialog.selectedFile = target; });
+    m_page->findChild<QAbstractButton *>(QStringLiteral("m_pSaveAsBtn"))->click();
+    QTRY_COMPARE(lastNotice(), LanguageTable::text(notice));
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(!m_page->fileWork()->isBusy());
 }
 
 void tst_WidgetFileManagement::deletedChannelsOfALargeTree()

@@ -263,6 +263,8 @@ private slots:
     void zoomCursorIsOneOverride();
     void fisheyeMouse();
     void leavingFisheyeSends41();
+    void zoomAndFisheyeStayExclusive_data();
+    void zoomAndFisheyeStayExclusive();
 
 private:
     // A file our player opens, in the test folder.
@@ -571,7 +573,7 @@ void tst_WidgetMenuOpenVideo::openFailures_data()
     QTest::newRow("random bytes named .avi") << "noise.avi" << noise << false << 678;
     QTest::newRow("random bytes named .AVI") << "noise.AVI" << noise << false << 678;
     QTest::newRow("Hikvision file") << "hik.mp4" << QByteArray("IMKH\x01\x02\x00\x00 rest") << false << 679;
-    QTest::newRow("Dahua file") << "dh.avi" << QByteArray("DHAV\x01\x02\x00\x00 rest") << false << 678;
+    QTest::newRow("Dahua file") << "dh.mp4" << QByteArray("DHAV\x01\x02\x00\x00 rest") << false << 679;
     QTest::newRow("no time range") << "norange.rf" << QByteArray("ALKTFile rest") << true << 679;
     QTest::newRow("unreadable file") << "gone.rf" << QByteArray() << false << 1230;
 }
@@ -1111,8 +1113,8 @@ void tst_WidgetMenuOpenVideo::fisheyeMouse()
     const QList<QPoint> points{press, moved, moved, moved};
     for (int i = 0; i < sent.size(); ++i) {
         QCOMPARE(sent[i].value(QStringLiteral("mouse flag")).toString(), flags[i]);
-        QCOMPARE(float(sent[i].value(QStringLiteral("mouse x")).toDouble()), float(points[i].x()) / size.width());
-        QCOMPARE(float(sent[i].value(QStringLiteral("mouse y")).toDouble()), float(points[i].y()) / size.height());
+        QCOMPARE(sent[i].value(QStringLiteral("mouse x")).toDouble(), double(points[i].x()) / size.width());
+        QCOMPARE(sent[i].value(QStringLiteral("mouse y")).toDouble(), double(points[i].y()) / size.height());
     }
     QCOMPARE(sent[3].value(QStringLiteral("mouse delta")).toInt(), 120);
 
@@ -1142,6 +1144,32 @@ void tst_WidgetMenuOpenVideo::leavingFisheyeSends41()
         QVERIFY(panel->isHidden());
         QVERIFY(!player->isFisheyeMode());
     }
+}
+
+void tst_WidgetMenuOpenVideo::zoomAndFisheyeStayExclusive_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("actions");
+    QTest::newRow("fisheye across pause and play") << "fishBtn" << QStringList{"play", "play"};
+    QTest::newRow("fisheye across a speed") << "fishBtn" << QStringList{"fast"};
+    QTest::newRow("zoom across pause and play") << "zoomBtn" << QStringList{"play", "play"};
+    QTest::newRow("zoom across a speed") << "zoomBtn" << QStringList{"slow"};
+}
+
+void tst_WidgetMenuOpenVideo::zoomAndFisheyeStayExclusive()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, actions);
+    Widget_Menu_OpenVideo *player = makePlayer({ownFile(QStringLiteral("exclusive.rf"))});
+    button(mode.toLatin1().constData())->click();
+    for (const QString &action : qAsConst(actions))
+        QVERIFY(QMetaObject::invokeMethod(player, action.toLatin1().constData()));
+    const bool fisheye = mode == QLatin1String("fishBtn");
+    QCOMPARE(player->isFisheyeMode(), fisheye);
+    QCOMPARE(player->isZoomMode(), !fisheye);
+    QCOMPARE(button("zoomBtn")->isEnabled(), !fisheye);
+    QCOMPARE(button("single_stepBtn")->isEnabled(), !fisheye);
+    QCOMPARE(button("fishBtn")->isEnabled(), fisheye);
 }
 
 QTEST_MAIN(tst_WidgetMenuOpenVideo)
