@@ -77,15 +77,15 @@ const QPoint treeRootArrow(13, 100);
 const QPoint treeRecorder(120, 208);
 // The two tabs, the search form's choice of current or deleted channels,
 // its search button and the page's delete and save-as buttons under the tabs.
-const QPoint pictureTab(256, 74);
-const QPoint videoTab(344, 74);
-const QPoint searchInCombo(392, 112);
+const QPoint pictureTab(360, 74);
+const QPoint videoTab(450, 74);
+const QPoint searchInCombo(496, 112);
 const QPoint searchButton(1844, 112);
 const QPoint deleteButton(932, 1033);
 const QPoint saveAsButton(986, 1033);
 // The thumbnail grid: its first tile, tiles 186 x 137 with 9 pixels between
 // them: eight in a row, five rows.
-const QPoint gridFirstTile(236, 204);
+const QPoint gridFirstTile(341, 204);
 constexpr int gridColumns = 8;
 constexpr int gridRows = 5;
 QRect tileRect(int i)
