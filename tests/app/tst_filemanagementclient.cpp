@@ -706,7 +706,7 @@ void tst_FileManagementClient::deletedDevicesFilesAreFound()
                 && m_driver.key(QStringLiteral("Return")) && restPointer());
         QVERIFY(click(searchButton) && restPointer());
         QVERIFY(gridShows(tab == pictureTab ? m_dvrFiles : QList<WrittenFile>{m_dvrRecord},
-                          QStringLiteral("filemanagement-i-deleted-%1").arg(tab == pictureTab ? 1 : 2)));
+                          QStringLiteral("filemanagement-j-deleted-%1").arg(tab == pictureTab ? 1 : 2)));
     }
 }
 
