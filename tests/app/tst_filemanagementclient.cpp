@@ -7,7 +7,11 @@
 // another device, of yesterday), and record files of the recorder with their
 // cover pictures. Every picture and every frame of a record carries the block
 // strip of the simulated devices (device, channel, second), so a grab of a
-// tile, of the picture window or of the player names what it shows.
+// tile, of the picture window or of the player names what it shows. The
+// picture tab finds, opens, deletes and copies; the video tab plays a record
+// in the record-file player (slider, speeds, single frame, snapshot, its end);
+// files dropped onto the player from another program are taken or refused;
+// and once the DVR is deleted, a search of deleted channels finds its files.
 #include "localrecord/files/filenaming.h"
 #include "model/ktchanneldata.h"
 #include "storage/localconfig.h"
@@ -238,7 +242,6 @@ private:
     QJsonObject m_demo = DemoConfig::small(160, 160);
     int m_recorderIndex = -1;
     int m_dvrIndex = -1;
-    qlonglong m_dvr = 0;
     QList<qlonglong> m_recorderChannels;
     qlonglong m_dvrChannel = 0;
     qlonglong m_cameraChannel = 0;
@@ -278,13 +281,13 @@ void tst_FileManagementClient::initTestCase()
     ClientDatabases databases;
     const QString deviceOf = QStringLiteral("SELECT ID FROM TDevice WHERE Port = ?");
     const qlonglong recorder = databases.number(QStringLiteral("base.db"), deviceOf, {m_devsim.devicePort(recorderId)});
-    m_dvr = databases.number(QStringLiteral("base.db"), deviceOf, {m_devsim.devicePort(dvrId)});
+    const qlonglong dvr = databases.number(QStringLiteral("base.db"), deviceOf, {m_devsim.devicePort(dvrId)});
     const qlonglong camera = databases.number(QStringLiteral("base.db"), deviceOf, {m_devsim.devicePort(cameraId)});
-    QVERIFY(recorder > 0 && m_dvr > 0 && camera > 0);
+    QVERIFY(recorder > 0 && dvr > 0 && camera > 0);
     const QString channels = QStringLiteral("SELECT ID FROM TGroupChannel WHERE DeviceID = ? ORDER BY NO LIMIT ?");
     for (const QVariant &id : databases.column(QStringLiteral("base.db"), channels, {recorder, 3}))
         m_recorderChannels << id.toLongLong();
-    m_dvrChannel = databases.number(QStringLiteral("base.db"), channels, {m_dvr, 1});
+    m_dvrChannel = databases.number(QStringLiteral("base.db"), channels, {dvr, 1});
     m_cameraChannel = databases.number(QStringLiteral("base.db"), channels, {camera, 1});
     QCOMPARE(m_recorderChannels.size(), 3);
     QVERIFY(m_dvrChannel > 0 && m_cameraChannel > 0);
@@ -486,11 +489,12 @@ void tst_FileManagementClient::doubleClickOpensThePictureWindow()
     QString window;
     WAIT_VERIFY(!(window = m_screen.newWindow(before)).isEmpty(), 30000);
     const QRect shape = m_screen.windowRect(window);
-    QVERIFY2(shape.width() >= 800 && shape.height() >= 600, qPrintable(QStringLiteral("%1x%2").arg(shape.width()).arg(shape.height())));
+    QVERIFY2(shape.width() >= 800 && shape.height() >= 600,
+             qPrintable(QStringLiteral("%1x%2").arg(shape.width()).arg(shape.height())));
     const auto shown = [&] {
         BlockStripCode code;
-        return BlockStripReader::read(screen().copy(pictureWindowPicture.translated(shape.topLeft())), &code) ? code
-                                                                                                               : BlockStripCode();
+        const QImage picture = screen().copy(pictureWindowPicture.translated(shape.topLeft()));
+        return BlockStripReader::read(picture, &code) ? code : BlockStripCode();
     };
     WAIT_COMPARE(shown(), tiles.at(2), 30000);
     screen(QStringLiteral("filemanagement-c-picture-window"));
@@ -569,8 +573,9 @@ void tst_FileManagementClient::videoTabFindsTheRecordsAndOnePlays()
     screen(QStringLiteral("filemanagement-g-player"));
 }
 
-// Held by a single frame, the slider dragged to four fifths shows the
-// file's seventeenth second or so; dragged back to its start, the first ones.
+// Held by a single frame (the handle stands still under the pointer), the
+// slider dragged to four fifths shows the file's sixteenth second or so;
+// dragged back to its start, the first ones.
 void tst_FileManagementClient::sliderMovesThePlayedSecond()
 {
     QVERIFY(holdFrame());
@@ -685,7 +690,8 @@ void tst_FileManagementClient::fileDroppedOnThePictureIsAddedAndPlays()
     screen(QStringLiteral("filemanagement-i-dropped"));
     QVERIFY(click(m_player.topLeft() + stopButton) && restPointer());
     WAIT_VERIFY(playedStrip().device < 0, 30000);
-    const QString player = m_driver.findWindow(QStringLiteral("%1x%2").arg(m_player.width()).arg(m_player.height()).toLatin1());
+    const QString player =
+        m_driver.findWindow(QStringLiteral("%1x%2").arg(m_player.width()).arg(m_player.height()).toLatin1());
     QVERIFY(!player.isEmpty());
     QVERIFY(click(m_player.topLeft() + playerClose) && m_driver.waitGone(player) && restPointer());
 }
@@ -773,7 +779,11 @@ bool tst_FileManagementClient::dropFiles(const QStringList &files, const QPoint 
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     source.setProcessEnvironment(environment);
     source.start(DemoConfig::binFile(QStringLiteral("tests/zelvo_test_dragsource")),
-                 QStringList{QStringLiteral("%1,%2,%3,%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())}
+                 QStringList{QStringLiteral("%1,%2,%3,%4")
+                                 .arg(place.x())
+                                 .arg(place.y())
+                                 .arg(place.width())
+                                 .arg(place.height())}
                      + files);
     QByteArray said;
     const auto heard = [&](const QByteArray &line) {
