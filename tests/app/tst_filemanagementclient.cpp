@@ -79,23 +79,21 @@ const QPoint secondPageTab(343, 29);
 const QRect treeArea(5, 88, 200, 250);
 const QPoint treeRootArrow(13, 100);
 const QPoint treeRecorder(120, 208);
-// The two tabs, the search form's choice of current or deleted channels,
-// its search button and the page's delete and save-as buttons under the tabs.
-const QPoint pictureTab(360, 74);
-const QPoint videoTab(450, 74);
-const QPoint searchInCombo(496, 112);
+// The search button (the form's right end) and the page's delete and
+// save-as buttons under the tabs.
 const QPoint searchButton(1844, 112);
 const QPoint deleteButton(932, 1033);
 const QPoint saveAsButton(986, 1033);
-// The thumbnail grid: its first tile, tiles 186 x 137 with 9 pixels between
-// them: eight in a row, five rows.
-const QPoint gridFirstTile(341, 204);
+// The thumbnail grid: tiles 186 x 137 with 9 pixels between them, eight in a
+// row, five rows. Where it starts follows the device tree's width, so its
+// first tile is found on the screen after the first search; the two tabs and
+// the search form's choice of current or deleted channels lie at fixed
+// offsets from that tile.
 constexpr int gridColumns = 8;
 constexpr int gridRows = 5;
-QRect tileRect(int i)
-{
-    return QRect(gridFirstTile + QPoint((i % gridColumns) * 195, (i / gridColumns) * 146), QSize(186, 137));
-}
+const QPoint pictureTabFromGrid(19, -130);
+const QPoint videoTabFromGrid(109, -130);
+const QPoint searchInComboFromGrid(155, -92);
 
 // The picture window, from its top left corner: the picture.
 const QRect pictureWindowPicture(9, 81, 800, 600);
@@ -174,9 +172,20 @@ private:
                                  QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"),
                                  QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("ctrl")});
     }
+    // Finds the grid's first tile on a grab that shows the files' pictures:
+    // the first pixel in reading order, right of the tree and below the form,
+    // of one of their colours. False when none shows.
+    bool locateGrid(const QImage &image, const QList<WrittenFile> &files);
+    QRect tileRect(int i) const
+    {
+        return QRect(m_grid + QPoint((i % gridColumns) * 195, (i / gridColumns) * 146), QSize(186, 137));
+    }
+    QPoint pictureTab() const { return m_grid + pictureTabFromGrid; }
+    QPoint videoTab() const { return m_grid + videoTabFromGrid; }
+    QPoint searchInCombo() const { return m_grid + searchInComboFromGrid; }
     // The strips of the tiles the grid shows, in its order, up to the first
     // tile without one.
-    static QList<BlockStripCode> shownTiles(const QImage &image);
+    QList<BlockStripCode> shownTiles(const QImage &image) const;
     // What the written files' strips say, as the tiles should show them
     // (in any order).
     static QList<BlockStripCode> stripsOf(const QList<WrittenFile> &files);
@@ -253,7 +262,8 @@ private:
     QList<WrittenFile> m_dvrFiles;
     WrittenFile m_dvrRecord;
     QDateTime m_recordStart;
-    // The player's window on the screen.
+    // The grid's first tile and the player's window on the screen.
+    QPoint m_grid;
     QRect m_player;
 };
 
@@ -412,7 +422,26 @@ QString tst_FileManagementClient::writeRecord(int device, qlonglong channelId, i
     return QFileInfo(path).size() >= 20480 ? path : QString();
 }
 
-QList<BlockStripCode> tst_FileManagementClient::shownTiles(const QImage &image)
+bool tst_FileManagementClient::locateGrid(const QImage &image, const QList<WrittenFile> &files)
+{
+    const QRect area(220, 150, 800, 250);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            for (const WrittenFile &file : files) {
+                const QColor picture = pictureColour(file.strip.second);
+                if (qAbs(c.red() - picture.red()) < 12 && qAbs(c.green() - picture.green()) < 12
+                    && qAbs(c.blue() - picture.blue()) < 12) {
+                    m_grid = QPoint(x, y);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+QList<BlockStripCode> tst_FileManagementClient::shownTiles(const QImage &image) const
 {
     QList<BlockStripCode> tiles;
     for (int i = 0; i < gridColumns * gridRows; ++i) {
@@ -465,6 +494,7 @@ void tst_FileManagementClient::pictureSearchShowsTodaysTiles()
     QVERIFY(click(homeTab) && click(fileTile) && restPointer());
     QVERIFY(pickRecorderInTree());
     QVERIFY(click(searchButton) && restPointer());
+    WAIT_VERIFY(locateGrid(screen(), m_recorderPictures), 30000);
     QVERIFY(gridShows(m_recorderPictures, QStringLiteral("filemanagement-a-pictures")));
 
     const QStringList before = m_driver.clientWindows();
@@ -560,7 +590,7 @@ void tst_FileManagementClient::saveAsCopiesIntoAFolder()
 // the player window.
 void tst_FileManagementClient::videoTabFindsTheRecordsAndOnePlays()
 {
-    QVERIFY(click(videoTab) && restPointer());
+    QVERIFY(click(videoTab()) && restPointer());
     QVERIFY(click(searchButton) && restPointer());
     QVERIFY(gridShows(m_recorderRecords, QStringLiteral("filemanagement-f-records")));
     const int first = shownTiles(screen()).indexOf(m_recorderRecords.at(0).strip);
@@ -707,12 +737,12 @@ void tst_FileManagementClient::deletedDevicesFilesAreFound()
     WAIT_COMPARE(textBands(screen(), DeviceManagementPage::deviceNames, 150, 4).size(), 3, 30000);
     // Device management took the first tab after home; the page is next.
     QVERIFY(click(secondPageTab) && restPointer());
-    for (const QPoint &tab : {pictureTab, videoTab}) {
-        QVERIFY(click(tab) && click(searchInCombo) && m_driver.key(QStringLiteral("Down"))
-                && m_driver.key(QStringLiteral("Return")) && restPointer());
+    for (const bool pictures : {true, false}) {
+        QVERIFY(click(pictures ? pictureTab() : videoTab()) && click(searchInCombo())
+                && m_driver.key(QStringLiteral("Down")) && m_driver.key(QStringLiteral("Return")) && restPointer());
         QVERIFY(click(searchButton) && restPointer());
-        QVERIFY(gridShows(tab == pictureTab ? m_dvrFiles : QList<WrittenFile>{m_dvrRecord},
-                          QStringLiteral("filemanagement-j-deleted-%1").arg(tab == pictureTab ? 1 : 2)));
+        QVERIFY(gridShows(pictures ? m_dvrFiles : QList<WrittenFile>{m_dvrRecord},
+                          QStringLiteral("filemanagement-j-deleted-%1").arg(pictures ? 1 : 2)));
     }
 }
 
