@@ -79,6 +79,7 @@ const QPoint secondPageTab(343, 29);
 const QRect treeArea(5, 88, 200, 250);
 const QPoint treeRootArrow(13, 100);
 const QPoint treeRecorder(120, 208);
+const QPoint treeEntranceCamera(120, 127);
 // The search button (the form's right end) and the page's delete and
 // save-as buttons under the tabs.
 const QPoint searchButton(1844, 112);
@@ -94,6 +95,8 @@ constexpr int gridRows = 5;
 const QPoint pictureTabFromGrid(19, -130);
 const QPoint videoTabFromGrid(109, -130);
 const QPoint searchInComboFromGrid(155, -92);
+// The form's labels of the device and the channel picked in the tree.
+const QRect pickLabelsFromGrid(100, -38, 450, 24);
 
 // The picture window, from its top left corner: the picture.
 const QRect pictureWindowPicture(9, 81, 800, 600);
@@ -728,7 +731,8 @@ void tst_FileManagementClient::fileDroppedOnThePictureIsAddedAndPlays()
 
 // The DVR deleted in device management: a search of deleted channels finds
 // its pictures on the picture tab and its record on the video tab, and
-// nothing of the devices still there.
+// nothing of the devices still there. Meanwhile the tree takes no pick; it
+// does again once current channels are chosen.
 void tst_FileManagementClient::deletedDevicesFilesAreFound()
 {
     QVERIFY(click(homeTab) && click(DeviceManagementPage::tile) && restPointer());
@@ -740,10 +744,23 @@ void tst_FileManagementClient::deletedDevicesFilesAreFound()
     for (const bool pictures : {true, false}) {
         QVERIFY(click(pictures ? pictureTab() : videoTab()) && click(searchInCombo())
                 && m_driver.key(QStringLiteral("Down")) && m_driver.key(QStringLiteral("Return")) && restPointer());
+        const QRect labels = pickLabelsFromGrid.translated(m_grid);
+        const QImage picked = screen().copy(labels);
+        QVERIFY(click(treeEntranceCamera) && restPointer());
+        // Waiting longer only makes the check stricter.
+        QTest::qWait(1000);
+        QVERIFY(screen().copy(labels) == picked);
         QVERIFY(click(searchButton) && restPointer());
         QVERIFY(gridShows(pictures ? m_dvrFiles : QList<WrittenFile>{m_dvrRecord},
                           QStringLiteral("filemanagement-j-deleted-%1").arg(pictures ? 1 : 2)));
     }
+    // Back to current channels, the tree takes a pick again.
+    const QRect labels = pickLabelsFromGrid.translated(m_grid);
+    const QImage picked = screen().copy(labels);
+    QVERIFY(click(searchInCombo()) && m_driver.key(QStringLiteral("Up")) && m_driver.key(QStringLiteral("Return"))
+            && restPointer());
+    QVERIFY(click(treeEntranceCamera) && restPointer());
+    WAIT_VERIFY(screen().copy(labels) != picked, 30000);
 }
 
 bool tst_FileManagementClient::pickRecorderInTree() const
