@@ -168,6 +168,21 @@ private:
     {
         return QTest::qWaitFor([this] { return m_driver.findWindow(noticeWindow).isEmpty(); }, TestTimeScale::ms(30000));
     }
+    // A notice at the screen's bottom right with the success look (its green
+    // tick; a failure shows another): true once one shows.
+    bool successNoticeShown() const
+    {
+        return QTest::qWaitFor(
+            [this] {
+                const QString notice = m_driver.findWindow(noticeWindow);
+                const QRect shape = notice.isEmpty() ? QRect() : m_screen.windowRect(notice);
+                return shape.right() > 1700 && shape.bottom() > 900
+                    && pixelsOf(screen(), shape, [](const QColor &c) {
+                           return qAbs(c.red() - 47) < 15 && qAbs(c.green() - 163) < 15 && qAbs(c.blue() - 107) < 15;
+                       }) > 200;
+            },
+            TestTimeScale::ms(30000));
+    }
     // A click with Ctrl held (adds a tile to the selection).
     bool ctrlClick(const QPoint &at) const
     {
@@ -536,7 +551,7 @@ void tst_FileManagementClient::doubleClickOpensThePictureWindow()
 }
 
 // Two tiles selected with Ctrl and deleted: both files are gone from the
-// disk, the grid shows the other four, and the notice says so.
+// disk, the grid shows the other four, and the notice tells of a success.
 void tst_FileManagementClient::deletingTwoRemovesTheirFilesAndTiles()
 {
     const QList<BlockStripCode> tiles = shownTiles(screen());
@@ -556,15 +571,13 @@ void tst_FileManagementClient::deletingTwoRemovesTheirFilesAndTiles()
     QVERIFY(gridShows(kept, QStringLiteral("filemanagement-d-deleted")));
     for (const WrittenFile &file : kept)
         QVERIFY(QFileInfo::exists(file.path));
-    QString notice;
-    WAIT_VERIFY(!(notice = m_driver.findWindow(noticeWindow)).isEmpty(), 30000);
-    const QRect shape = m_screen.windowRect(notice);
-    QVERIFY(shape.right() > 1700 && shape.bottom() > 900);
+    QVERIFY(successNoticeShown());
     m_recorderPictures = kept;
 }
 
 // Two tiles saved as: the folder dialog takes a folder of the test, which
-// then holds copies of both files under their own names.
+// then holds copies of both files under their own names; the notice tells of
+// a success.
 void tst_FileManagementClient::saveAsCopiesIntoAFolder()
 {
     const QList<BlockStripCode> tiles = shownTiles(screen());
@@ -575,6 +588,7 @@ void tst_FileManagementClient::saveAsCopiesIntoAFolder()
     const QString target = m_dir.filePath(QStringLiteral("saved"));
     QVERIFY(QDir().mkpath(target));
     QVERIFY(click(tileRect(0).center()) && ctrlClick(tileRect(1).center()));
+    QVERIFY(noticesGone());
     const QString dialog = m_screen.clickForNewWindow(saveAsButton);
     QVERIFY(!dialog.isEmpty());
     screen(QStringLiteral("filemanagement-e-save-as"));
@@ -586,6 +600,7 @@ void tst_FileManagementClient::saveAsCopiesIntoAFolder()
     };
     WAIT_VERIFY(copied(*first) && copied(*second), 30000);
     QCOMPARE(QDir(target).entryList(QDir::Files).size(), 2);
+    QVERIFY(successNoticeShown());
 }
 
 // The video tab's search of the recorder finds its two records, each tile
