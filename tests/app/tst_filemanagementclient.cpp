@@ -169,19 +169,31 @@ private:
         return QTest::qWaitFor([this] { return m_driver.findWindow(noticeWindow).isEmpty(); }, TestTimeScale::ms(30000));
     }
     // A notice at the screen's bottom right with the success look (its green
-    // tick; a failure shows another): true once one shows.
-    bool successNoticeShown() const
+    // tick) or the failure look (its red title bar): true once one shows.
+    bool noticeShown(bool success) const
     {
+        const QColor look = success ? QColor(47, 163, 107) : QColor(228, 51, 51);
         return QTest::qWaitFor(
-            [this] {
+            [&] {
                 const QString notice = m_driver.findWindow(noticeWindow);
                 const QRect shape = notice.isEmpty() ? QRect() : m_screen.windowRect(notice);
                 return shape.right() > 1700 && shape.bottom() > 900
-                    && pixelsOf(screen(), shape, [](const QColor &c) {
-                           return qAbs(c.red() - 47) < 15 && qAbs(c.green() - 163) < 15 && qAbs(c.blue() - 107) < 15;
+                    && pixelsOf(screen(), shape, [&](const QColor &c) {
+                           return qAbs(c.red() - look.red()) < 15 && qAbs(c.green() - look.green()) < 15
+                               && qAbs(c.blue() - look.blue()) < 15;
                        }) > 200;
             },
             TestTimeScale::ms(30000));
+    }
+    // Both tiles selected and saved as into a folder through the folder
+    // dialog.
+    bool saveTilesInto(int first, int second, const QString &folder) const
+    {
+        if (!noticesGone() || !click(tileRect(first).center()) || !ctrlClick(tileRect(second).center()))
+            return false;
+        const QString dialog = m_screen.clickForNewWindow(saveAsButton);
+        return !dialog.isEmpty() && m_driver.type(folder) && m_driver.key(QStringLiteral("Return"))
+            && m_driver.waitGone(dialog);
     }
     // A click with Ctrl held (adds a tile to the selection).
     bool ctrlClick(const QPoint &at) const
@@ -571,13 +583,15 @@ void tst_FileManagementClient::deletingTwoRemovesTheirFilesAndTiles()
     QVERIFY(gridShows(kept, QStringLiteral("filemanagement-d-deleted")));
     for (const WrittenFile &file : kept)
         QVERIFY(QFileInfo::exists(file.path));
-    QVERIFY(successNoticeShown());
+    QVERIFY(noticeShown(true));
     m_recorderPictures = kept;
 }
 
 // Two tiles saved as: the folder dialog takes a folder of the test, which
 // then holds copies of both files under their own names; the notice tells of
-// a success.
+// a success. Saved there again, both copies fail, since a copy never
+// overwrites: the files there stay as they are and the notice tells of the
+// failures.
 void tst_FileManagementClient::saveAsCopiesIntoAFolder()
 {
     const QList<BlockStripCode> tiles = shownTiles(screen());
@@ -587,20 +601,27 @@ void tst_FileManagementClient::saveAsCopiesIntoAFolder()
     QVERIFY(first && second);
     const QString target = m_dir.filePath(QStringLiteral("saved"));
     QVERIFY(QDir().mkpath(target));
-    QVERIFY(click(tileRect(0).center()) && ctrlClick(tileRect(1).center()));
-    QVERIFY(noticesGone());
-    const QString dialog = m_screen.clickForNewWindow(saveAsButton);
-    QVERIFY(!dialog.isEmpty());
-    screen(QStringLiteral("filemanagement-e-save-as"));
-    QVERIFY(m_driver.type(target) && m_driver.key(QStringLiteral("Return")));
-    QVERIFY(m_driver.waitGone(dialog));
+    QVERIFY(saveTilesInto(0, 1, target));
+    const auto copyOf = [&](const WrittenFile &file) { return target + QLatin1Char('/') + QFileInfo(file.path).fileName(); };
     const auto copied = [&](const WrittenFile &file) {
-        const QFileInfo copy(target + QLatin1Char('/') + QFileInfo(file.path).fileName());
+        const QFileInfo copy(copyOf(file));
         return copy.exists() && copy.size() == QFileInfo(file.path).size();
     };
     WAIT_VERIFY(copied(*first) && copied(*second), 30000);
     QCOMPARE(QDir(target).entryList(QDir::Files).size(), 2);
-    QVERIFY(successNoticeShown());
+    QVERIFY(noticeShown(true));
+    screen(QStringLiteral("filemanagement-e-saved"));
+
+    QFile changed(copyOf(*first));
+    QVERIFY(changed.open(QIODevice::WriteOnly | QIODevice::Truncate) && changed.write("kept") == 4);
+    changed.close();
+    QVERIFY(saveTilesInto(0, 1, target));
+    QVERIFY(noticeShown(false));
+    screen(QStringLiteral("filemanagement-e-saved-again"));
+    QVERIFY(changed.open(QIODevice::ReadOnly));
+    QCOMPARE(changed.readAll(), QByteArray("kept"));
+    QVERIFY(copied(*second));
+    QCOMPARE(QDir(target).entryList(QDir::Files).size(), 2);
 }
 
 // The video tab's search of the recorder finds its two records, each tile
