@@ -16,6 +16,14 @@ void KtItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelI
         return;
     QStyledItemDelegate::initStyleOption(option, index);
     option->index = index;
+    // A view that takes no picks shows it: its texts are dimmed, also where
+    // the model gives them their own colour.
+    if (!(option->state & QStyle::State_Enabled)) {
+        QColor dimmed = option->palette.color(QPalette::Text);
+        dimmed.setAlpha(110);
+        option->palette.setColor(QPalette::Text, dimmed);
+        option->palette.setColor(QPalette::HighlightedText, dimmed);
+    }
 
     applyDecoration(option, index.data(Qt::UserRole + 2));
 }
