@@ -17,6 +17,7 @@
 #include "support/clientscreen.h"
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
+#include "support/devicemanagementpage.h"
 #include "support/devsimprocess.h"
 #include "support/localrecordwindow.h"
 #include "support/privatexdisplay.h"
@@ -47,25 +48,13 @@ const QString password = QStringLiteral("Playback#2026");
 const QString recorderId = QStringLiteral("nvr16");
 const QString dvrId = QStringLiteral("dvr4");
 
-// A notice of the client, at the screen's bottom right; the confirm box
-// and, from its top left corner, its Yes button.
+// A notice of the client, at the screen's bottom right.
 const QByteArray noticeWindow("220x165");
-const QByteArray confirmBox("330x150");
-const QPoint confirmYes(198, 122);
 
-// The home page's tiles of the local playback page and of device
-// management; a page opens in the first tab after the home tab, the ones
-// opened before it move one tab on.
+// The home page's tile of the local playback page; a page opens in the
+// first tab after the home tab, the ones opened before it move one tab on.
 const QPoint localPlaybackTile(703, 303);
-const QPoint deviceManagementTile(447, 651);
 const QPoint secondPageTab(343, 29);
-// Device management's table of devices, sorted by name: the names' column
-// and the delete button of a row (from 0).
-const QRect deviceNames(90, 178, 280, 400);
-QPoint deviceRowDelete(int row)
-{
-    return QPoint(1878, 189 + 28 * row);
-}
 
 // The strategy editor's tree opens with every device open under the root:
 // the DVR second of four devices, the recorder last. The boxes of the DVR's
@@ -480,12 +469,14 @@ void tst_LocalPlaybackClient::recorderRecordsTwoFilesPerChannel()
 // with their rows in the "base" database, also after a restart.
 void tst_LocalPlaybackClient::deletedDeviceKeepsItsChannels()
 {
-    QVERIFY(click(LocalRecordWindow::homeTab) && click(deviceManagementTile) && restPointer());
-    WAIT_COMPARE(textBands(screen(), deviceNames, 150, 4).size(), 4, 30000);
+    QVERIFY(click(LocalRecordWindow::homeTab) && click(DeviceManagementPage::tile) && restPointer());
+    WAIT_COMPARE(textBands(screen(), DeviceManagementPage::deviceNames, 150, 4).size(), 4, 30000);
     QVERIFY(deleteDeviceRow(1));
     WAIT_COMPARE(keptChannels(m_dvr), 4LL, 30000);
-    WAIT_COMPARE(textBands(screen(QStringLiteral("localplayback-b-dvr-deleted")), deviceNames, 150, 4).size(), 3,
-                 30000);
+    WAIT_COMPARE(textBands(screen(QStringLiteral("localplayback-b-dvr-deleted")), DeviceManagementPage::deviceNames,
+                           150, 4)
+                     .size(),
+                 3, 30000);
     ClientDatabases databases;
     QCOMPARE(databases.number(QStringLiteral("base.db"), QStringLiteral("SELECT count(*) FROM TGroupChannel WHERE DeviceID = ?"),
                               {m_dvr}),
@@ -498,13 +489,7 @@ void tst_LocalPlaybackClient::deletedDeviceKeepsItsChannels()
 
 bool tst_LocalPlaybackClient::deleteDeviceRow(int row)
 {
-    if (!click(deviceRowDelete(row)))
-        return false;
-    QString question;
-    if (!QTest::qWaitFor([&] { return !(question = m_driver.findWindow(confirmBox)).isEmpty(); },
-                         TestTimeScale::ms(30000)))
-        return false;
-    return click(m_screen.windowPosition(question) + confirmYes) && m_driver.waitGone(question) && restPointer();
+    return DeviceManagementPage::deleteRow(m_driver, m_screen, row) && restPointer();
 }
 
 bool tst_LocalPlaybackClient::openRecorderInTree() const
@@ -880,8 +865,8 @@ void tst_LocalPlaybackClient::deletedChannelIsSearchedAndPlayed()
 // the kept channels; the DVR's stay, in the database and in the tab.
 void tst_LocalPlaybackClient::secondDeletionKeepsTheFirstDevicesChannels()
 {
-    QVERIFY(click(LocalRecordWindow::homeTab) && click(deviceManagementTile) && restPointer());
-    WAIT_COMPARE(textBands(screen(), deviceNames, 150, 4).size(), 3, 30000);
+    QVERIFY(click(LocalRecordWindow::homeTab) && click(DeviceManagementPage::tile) && restPointer());
+    WAIT_COMPARE(textBands(screen(), DeviceManagementPage::deviceNames, 150, 4).size(), 3, 30000);
     QVERIFY(deleteDeviceRow(0));
     WAIT_COMPARE(keptChannels(m_entrance), 1LL, 30000);
     QCOMPARE(keptChannels(m_dvr), 4LL);
