@@ -29,8 +29,11 @@ protected:
             return errText;
         State &state = m_state.of(connection);
         const QueryResult result = queryChannelRecords(paramId, useDefault, &state.records);
-        if (result != QueryDone)
+        if (result != QueryDone) {
+            // What a failed query delivered is no read to write back.
+            state.records.clear();
             return failureText(result);
+        }
         state.alarmOutCount = connection->AlarmOutNum();
         Json::Value array(Json::arrayValue);
         for (std::size_t i = 0; i < state.records.size(); ++i)

@@ -5,6 +5,8 @@
 #include "devicelights.h"
 #include "deviceosd.h"
 #include "deviceptzlens.h"
+#include "factoryrecords.h"
+#include "paramrecordwriter.h"
 #include "simconfig.h"
 
 #include <messages.h>
@@ -13,38 +15,6 @@
 #include <QJsonParseError>
 
 namespace {
-
-// Little-endian fields written into a zeroed record.
-class ParamRecordWriter
-{
-public:
-    explicit ParamRecordWriter(int size)
-        : m_bytes(size, '\0')
-    {
-        u32(0, quint32(size));
-    }
-
-    void u8(int at, int value) { m_bytes[at] = char(value & 0xff); }
-    void u16(int at, int value)
-    {
-        u8(at, value);
-        u8(at + 1, value >> 8);
-    }
-    void u32(int at, quint32 value)
-    {
-        for (int i = 0; i < 4; ++i)
-            u8(at + i, int(value >> (8 * i)));
-    }
-    void fill(int at, int length, int value)
-    {
-        for (int i = 0; i < length; ++i)
-            u8(at + i, value);
-    }
-    const QByteArray &bytes() const { return m_bytes; }
-
-private:
-    QByteArray m_bytes;
-};
 
 quint32 channelBit(int channel)
 {
@@ -210,6 +180,8 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     if (!colourRecords.isEmpty())
         pages[DeviceColour::kParamId].channelRecords = colourRecords;
     pages[DevicePtzLens::kFocusParamId].channelRecords = DevicePtzLens::focusRecords(config);
+    // The page families' own factory records (factoryrecords.h).
+    factoryrecords::addSchedules(config, pages);
     return pages;
 }
 
@@ -291,6 +263,7 @@ std::uint32_t ParamStore::query(const devsim::ParamQueryMessage &query, devsim::
 std::uint32_t ParamStore::set(const devsim::ParamRecordsMessage &set)
 {
     const int paramId = int(std::int32_t(set.head));
+    ++m_setCounts[paramId];
     const auto found = m_current.find(paramId);
     if (found == m_current.end())
         return devsim::ParamFailed;

@@ -38,6 +38,9 @@ public:
     // page holds, or a record of another size than the one it replaces.
     std::uint32_t set(const devsim::ParamRecordsMessage &set);
 
+    // Sets of the page that reached the device, refused ones too.
+    int setCount(int paramId) const { return m_setCounts.value(paramId); }
+
     // The JSON page: the stored document for a query, a set stores its text.
     // reply: the device's answer text.
     std::uint32_t jsonQuery(std::int32_t paramId, std::string &reply);
@@ -81,6 +84,7 @@ private:
     QHash<int, Page> m_defaults;
     QHash<int, std::uint32_t> m_failNext;
     QHash<int, std::uint32_t> m_failNextSet;
+    QHash<int, int> m_setCounts;
     QByteArray m_jsonDocument = "{}";
     int m_jsonAsyncDelayMs = 0;
     DeviceLog m_deviceLog;

@@ -503,7 +503,8 @@ QJsonObject Simulator::readParam(SimDevice *target, const QJsonObject &command)
     return QJsonObject{{QStringLiteral("ok"), true},
                        {QStringLiteral("id"), id.toInt()},
                        {QStringLiteral("device_record"), QString::fromLatin1(page->deviceRecord.toHex())},
-                       {QStringLiteral("channels"), channels}};
+                       {QStringLiteral("channels"), channels},
+                       {QStringLiteral("sets"), target->params().setCount(id.toInt())}};
 }
 
 QJsonObject Simulator::setClock(SimDevice *target, const QJsonObject &command)

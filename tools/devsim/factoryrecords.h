@@ -1,0 +1,24 @@
+#pragma once
+
+#include "paramstore.h"
+
+#include <QHash>
+
+struct SimDeviceConfig;
+
+// The factory records of the parameter pages, one function per family of
+// pages, each in a file of its own (factoryrecords_<family>.cpp). Each adds
+// its pages to `pages` from the device's configuration; ParamStore's
+// factoryPages calls them all, and the configuration's "params" is laid
+// over the result.
+namespace factoryrecords {
+
+using Pages = QHash<int, ParamStore::Page>;
+
+// The number of per-channel records a page of the device holds.
+int channelRecordCount(const SimDeviceConfig &config);
+
+// Weekly schedules: alarm (716), snapshot (599) and e-mail (578) schedules.
+void addSchedules(const SimDeviceConfig &config, Pages &pages);
+
+} // namespace factoryrecords
