@@ -123,6 +123,9 @@ protected:
     int setChannelArray(int32_t paramId, Record *records, uint32_t count);
     template <typename Device>
     int setDeviceRecord(int32_t paramId, Device *record);
+    // A device-level record and the channel records in one set.
+    template <typename Device, typename Record>
+    int setDeviceAndChannelRecords(int32_t paramId, Device *device, std::vector<Record> *records);
 
     // The 32-bit word after StructSize: a bit per channel the record applies to.
     static uint32_t channelWord(const void *record);
@@ -316,4 +319,17 @@ int CParamBase::setDeviceRecord(int32_t paramId, Device *record)
         return 0;
     stampStructSize(record);
     return runSet(paramId, record, nullptr, 0);
+}
+
+template <typename Device, typename Record>
+int CParamBase::setDeviceAndChannelRecords(int32_t paramId, Device *device, std::vector<Record> *records)
+{
+    static_assert(std::is_trivially_copyable<Device>::value, "records are sent as bytes");
+    static_assert(std::is_trivially_copyable<Record>::value, "records are sent as bytes");
+    if (!device || !records || records->empty())
+        return 0;
+    stampStructSize(device);
+    for (Record &record : *records)
+        stampStructSize(&record);
+    return runSet(paramId, device, records->data(), uint32_t(records->size()));
 }

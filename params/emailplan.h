@@ -1,12 +1,42 @@
 #pragma once
 
+#include "params/connectionstate.h"
 #include "params/cparambase.h"
+#include "params/schedulerecords.h"
 
-// Parameter page of the e-mail schedule (message 578). Its records are not
-// converted here yet: every operation answers as not offered ("err", 0).
+#include <json/value.h>
+
+#include <string>
+#include <vector>
+
+// The e-mail schedule of each channel and the device-wide event schedule
+// (message and parameter 578). Every channel object carries the device's
+// "Event" week; a set takes it from the first element only. Bit 5 of the
+// slot bytes reads as "Pir" and as "BRAND_232Alarm2" and is written from
+// "Pir" alone.
 class EmailPlan : public CParamBase
 {
 public:
     EmailPlan();
     ~EmailPlan() override;
+
+    std::string getParam(bool useDefault) override;
+    int setParam(std::string json) override;
+
+    static Json::Value recordToJson(const EmailPlanDeviceRecord &device, const EmailPlanRecord &record, int ch);
+    // False when the element holds a value of the wrong kind (record untouched).
+    static bool writeRecord(const Json::Value &element, EmailPlanRecord *record);
+    // The device-wide event schedule from the first element's "Event"; false
+    // for a value of the wrong kind (record untouched).
+    static bool writeEvent(const Json::Value &first, EmailPlanDeviceRecord *device);
+
+private:
+    static constexpr int32_t paramId = 578;
+
+    struct State
+    {
+        EmailPlanDeviceRecord device{};
+        std::vector<EmailPlanRecord> records;
+    };
+    ConnectionState<State> m_state{this};
 };

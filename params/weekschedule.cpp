@@ -2,6 +2,9 @@
 
 #include "params/paramjson.h"
 
+#include <cstring>
+#include <vector>
+
 namespace weekschedule {
 
 Json::Value dayToJson(uint64_t mask, const char *lowKey, const char *highKey)
@@ -55,6 +58,69 @@ void weekToSlotBytes(const Week &week, uint8_t *slotBytes, int bit)
             slot = uint8_t((slot & ~(1u << bit)) | (((week[d] >> s) & 1) << bit));
         }
     }
+}
+
+namespace {
+
+bool isWord(const Json::Value &value)
+{
+    switch (value.type()) {
+    case Json::nullValue:
+    case Json::intValue:
+    case Json::uintValue:
+    case Json::realValue:
+    case Json::booleanValue:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool readWeek(const Json::Value &element, const char *key, const char *lowKey, const char *highKey, Week *week)
+{
+    *week = Week{};
+    const Json::Value &days = paramjson::member(element, key);
+    if (days.isNull())
+        return true;
+    if (!days.isArray())
+        return false;
+    Week read{};
+    for (Json::ArrayIndex d = 0; d < days.size() && d < read.size(); ++d) {
+        const Json::Value &day = days[d];
+        if (day.isNull())
+            continue;
+        if (!day.isObject() || !isWord(paramjson::member(day, lowKey)) || !isWord(paramjson::member(day, highKey)))
+            return false;
+        read[d] = dayFromJson(day, lowKey, highKey);
+    }
+    *week = read;
+    return true;
+}
+
+void slotSchedulesToJson(const uint8_t *slotBytes, const SlotSchedule *schedules, std::size_t count,
+                         Json::Value *object)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        (*object)[schedules[i].key] = weekToJson(weekFromSlotBytes(slotBytes, schedules[i].bit),
+                                                 schedules[i].lowKey, schedules[i].highKey);
+}
+
+bool slotSchedulesFromJson(const Json::Value &element, const SlotSchedule *schedules, std::size_t count,
+                           uint8_t *slotBytes)
+{
+    if (!element.isNull() && !element.isObject())
+        return false;
+    std::vector<Week> weeks(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!readWeek(element, schedules[i].key, schedules[i].lowKey, schedules[i].highKey, &weeks[i]))
+            return false;
+    }
+    std::memset(slotBytes, 0, weekSlotBytes);
+    for (std::size_t i = 0; i < count; ++i)
+        weekToSlotBytes(weeks[i], slotBytes, schedules[i].bit);
+    return true;
 }
 
 } // namespace weekschedule

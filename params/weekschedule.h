@@ -8,6 +8,7 @@
 #include <json/value.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace weekschedule {
@@ -29,5 +30,33 @@ Week weekFromJson(const Json::Value &week, const char *lowKey, const char *highK
 // one bit per schedule in it: the week of bit `bit`, and writing it back.
 Week weekFromSlotBytes(const uint8_t *slotBytes, int bit);
 void weekToSlotBytes(const Week &week, uint8_t *slotBytes, int bit);
+
+// The slot bytes of a week: 7 days x 48 slots.
+constexpr std::size_t weekSlotBytes = 7 * 48;
+
+// The week under `key` of a set element, read strictly: an absent or null
+// schedule, day or word reads as empty, but a schedule that is not an array,
+// a day that is not an object or a word that is not a number is refused
+// (false). Words follow dayFromJson.
+bool readWeek(const Json::Value &element, const char *key, const char *lowKey, const char *highKey, Week *week);
+
+// A schedule kept as one bit of the slot bytes, under its JSON keys.
+struct SlotSchedule
+{
+    const char *key;
+    int bit;
+    const char *lowKey;
+    const char *highKey;
+};
+
+// Adds the week of each schedule, read from the slot bytes, to the object.
+void slotSchedulesToJson(const uint8_t *slotBytes, const SlotSchedule *schedules, std::size_t count,
+                         Json::Value *object);
+// Rebuilds every slot byte from the element's schedules: a bit no schedule
+// owns, and a schedule or day the element lacks, ends up 0. False, with the
+// slot bytes untouched, when the element is not an object or holds a value
+// of the wrong kind.
+bool slotSchedulesFromJson(const Json::Value &element, const SlotSchedule *schedules, std::size_t count,
+                           uint8_t *slotBytes);
 
 } // namespace weekschedule
