@@ -78,6 +78,10 @@ void tst_DevsimParams::pageFields_data()
     QTest::newRow("PIR: detection area corner x") << 723 << 0 << 472 << 444 << 2 << 1000;
     QTest::newRow("alarm input 4: no channel of that number") << 518 << 4 << 136 << 12 << 4 << 0;
     QTest::newRow("alarm input 1: records channel 1") << 531 << 1 << 136 << 12 << 4 << 2;
+    QTest::newRow("alarm schedule: types 1 and 2 in the last slot of day 6") << 716 << 2 << 392 << 343 << 1 << 3;
+    QTest::newRow("snapshot schedule: channel word of channel 2") << 599 << 2 << 396 << 4 << 4 << 4;
+    QTest::newRow("snapshot schedule: motion in the first slot") << 599 << 0 << 396 << 8 << 1 << 2;
+    QTest::newRow("snapshot schedule: page bits") << 599 << 1 << 396 << 392 << 1 << 0x8f;
 }
 
 void tst_DevsimParams::pageFields()
