@@ -128,6 +128,9 @@ private slots:
     void alarmType3Day2ArmsOnlyItsSlots_data();
     void alarmType3Day2ArmsOnlyItsSlots();
     void emailSetTakesTheEventOfTheFirstElement();
+    void elementsBeyondTheRecordsAreIgnored_data();
+    void elementsBeyondTheRecordsAreIgnored();
+    void defaultGetReadsTheFactorySchedule();
     void deviceFailures_data();
     void deviceFailures();
     void refusedTextsSendNothing_data();
@@ -388,6 +391,59 @@ void tst_SchedulePages::emailSetTakesTheEventOfTheFirstElement()
     // Channel records as read: the read-only kind changed nothing.
     QCOMPARE(records[0].toHex(), fixture("emailPirDay0").toHex());
     QCOMPARE(records[1].toHex(), fixture("emailEmpty1").toHex());
+}
+
+void tst_SchedulePages::elementsBeyondTheRecordsAreIgnored_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("716") << kAlarmPlan;
+    QTest::newRow("599") << kCapture;
+    QTest::newRow("578") << kEmail;
+}
+
+void tst_SchedulePages::elementsBeyondTheRecordsAreIgnored()
+{
+    // The camera holds one record per page; the text brings three.
+    QFETCH(int, page);
+    QList<QByteArray> before;
+    QVERIFY(m_sim.records("ipc", page, nullptr, &before));
+    QCOMPARE(before.size(), 1);
+    const ParamDevsim::Reply got = m_sim.get("ipc", page);
+    QCOMPARE(got.result, 0);
+    QJsonArray channels = got.document().array();
+    QCOMPARE(channels.size(), 1);
+    const QJsonObject armed{{"Alarm1", fullWeek("AlarmLo", "AlarmHi")}, {"Normal", fullWeek("NormalLo", "NormalHi")},
+                            {"Motion", fullWeek("MotionLo", "MotionHi")}};
+    channels.append(armed);
+    channels.append(armed);
+    const int sets = m_sim.setCount("ipc", page);
+    QCOMPARE(m_sim.set("ipc", page, textOf(channels)).result, 0);
+    QCOMPARE(m_sim.setCount("ipc", page), sets + 1);
+    QList<QByteArray> after;
+    QVERIFY(m_sim.records("ipc", page, nullptr, &after));
+    QCOMPARE(after.size(), 1);
+    QCOMPARE(after[0].toHex(), before[0].toHex());
+}
+
+void tst_SchedulePages::defaultGetReadsTheFactorySchedule()
+{
+    // The configuration's records are the recorder's factory state.
+    const ParamDevsim::Reply current = m_sim.get("nvr", kAlarmPlan);
+    QCOMPARE(current.result, 0);
+    QJsonArray cleared;
+    cleared.append(QJsonObject());
+    QCOMPARE(m_sim.set("nvr", kAlarmPlan, textOf(cleared)).result, 0);
+    QList<QByteArray> records;
+    QVERIFY(m_sim.records("nvr", kAlarmPlan, nullptr, &records));
+    QCOMPARE(records[0].mid(kSlots, 7 * 48), QByteArray(7 * 48, '\0'));
+
+    const ParamDevsim::Reply factory = m_sim.get("nvr", kAlarmPlan, 1200);
+    QCOMPARE(factory.result, 0);
+    QCOMPARE(factory.document(), current.document());
+    // Written back, the factory read restores the schedule.
+    QCOMPARE(m_sim.set("nvr", kAlarmPlan, factory.text).result, 0);
+    QVERIFY(m_sim.records("nvr", kAlarmPlan, nullptr, &records));
+    QCOMPARE(records[0].toHex(), fixture("alarmPattern").toHex());
 }
 
 void tst_SchedulePages::deviceFailures_data()
