@@ -32,11 +32,6 @@ bool isBrand(const char *token)
     return LocalConfig::instance()->isBrand(QString::fromLatin1(token));
 }
 
-bool darkLook()
-{
-    return isBrand("BRAND_200") || skinName().startsWith(QLatin1String("dark"));
-}
-
 QIcon svgIcon(const char *name)
 {
     return QIcon(skinImagePath(QString::fromLatin1(name), true, QStringLiteral("svg")));
@@ -61,13 +56,8 @@ Widget_FileManagement::Widget_FileManagement(QWidget *parent)
 {
     buildForm();
 
-    QColor window(245, 247, 248);
-    if (darkLook())
-        window = QColor(119, 119, 119);
-    else if (isBrand("BRAND_010"))
-        window = QColor(185, 185, 185);
     QPalette look = palette();
-    look.setColor(QPalette::All, QPalette::Window, window);
+    look.setColor(QPalette::All, QPalette::Window, fileManagementWindowColour(QColor(119, 119, 119)));
     setPalette(look);
     setAutoFillBackground(true);
 
@@ -78,7 +68,7 @@ Widget_FileManagement::Widget_FileManagement(QWidget *parent)
     QString showStyle = QStringLiteral("background-color: rgb(166, 191, 205); border:0px;");
     if (isBrand("BRAND_166") || isBrand("BRAND_281"))
         showStyle = QStringLiteral("background-color: rgb(161, 196, 174); border:0px;");
-    else if (darkLook())
+    else if (fileManagementDarkLook())
         showStyle = QStringLiteral("background-color: rgb(65, 67, 69); border:0px;");
     else if (isBrand("BRAND_206"))
         showStyle = QStringLiteral("background-color: rgb(135,135,135); border:0px;");

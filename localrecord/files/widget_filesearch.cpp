@@ -32,17 +32,6 @@ void notify(int textId)
         notices->showMessage(LanguageTable::text(textId));
 }
 
-// The form's window colour: the dark skin's grey, BRAND_010's mid grey, else light.
-QColor formWindowColour()
-{
-    const LocalConfig *config = LocalConfig::instance();
-    if (config->isBrand(QStringLiteral("BRAND_200")) || skinName().startsWith(QLatin1String("dark")))
-        return QColor(129, 130, 132);
-    if (config->isBrand(QStringLiteral("BRAND_010")))
-        return QColor(185, 185, 185);
-    return QColor(245, 247, 248);
-}
-
 QLabel *formLabel(QWidget *parent, const char *name, int textId, const QSize &minimum)
 {
     auto *label = new QLabel(parent);
@@ -90,12 +79,27 @@ QString devTimeText(const QDateTime &time)
 
 } // namespace
 
+bool fileManagementDarkLook()
+{
+    return LocalConfig::instance()->isBrand(QStringLiteral("BRAND_200"))
+        || skinName().startsWith(QLatin1String("dark"));
+}
+
+QColor fileManagementWindowColour(const QColor &dark)
+{
+    if (fileManagementDarkLook())
+        return dark;
+    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_010")))
+        return QColor(185, 185, 185);
+    return QColor(245, 247, 248);
+}
+
 Widget_FileSearch::Widget_FileSearch(QWidget *parent)
     : QWidget(parent)
 {
     buildForm();
     QPalette look = palette();
-    look.setColor(QPalette::All, QPalette::Window, formWindowColour());
+    look.setColor(QPalette::All, QPalette::Window, fileManagementWindowColour(QColor(129, 130, 132)));
     setPalette(look);
     setAutoFillBackground(true);
 

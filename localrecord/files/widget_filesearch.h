@@ -9,6 +9,7 @@
 #include <functional>
 
 class KTFileDialog;
+class QColor;
 class KTPictureView;
 class KTXPComboBox;
 class KtDateTimeEdit;
@@ -18,6 +19,13 @@ class QPushButton;
 class Widget_FileSearch_Paging;
 class ktChannelData;
 class ktGroupData;
+
+// The file management page and its search forms take the dark look with the
+// dark style's brand or a dark skin.
+bool fileManagementDarkLook();
+// Their window colour: the given grey with the dark look, BRAND_010's mid
+// grey, else light.
+QColor fileManagementWindowColour(const QColor &dark);
 
 // The search form of a file management tab: current or deleted channels, a
 // category, a time range and the device and channel picked in the page's tree;
