@@ -2,6 +2,7 @@
 // and e-mail schedule (578). Records to JSON and back on hand-written record
 // fixtures (schedulefixtures.py), then end to end through the request thread
 // to simulated devices on 127.0.0.1, checked byte for byte on the device.
+#include "pagefailurechecks.h"
 #include "paramdevsim.h"
 
 #include "params/alarmplan.h"
@@ -448,48 +449,21 @@ void tst_SchedulePages::defaultGetReadsTheFactorySchedule()
 
 void tst_SchedulePages::deviceFailures_data()
 {
-    QTest::addColumn<int>("page");
-    QTest::addColumn<int>("injected");
-    QTest::addColumn<bool>("onSet");
-    QTest::addColumn<int>("result");
-    for (int page : {kAlarmPlan, kCapture, kEmail}) {
-        const QByteArray id = QByteArray::number(page);
-        QTest::newRow((id + ": get fails").constData()) << page << 0 << false << -1;
-        QTest::newRow((id + ": get refused").constData()) << page << 2 << false << -18;
-        QTest::newRow((id + ": set fails").constData()) << page << 0 << true << -1;
-        QTest::newRow((id + ": set refused").constData()) << page << 2 << true << -18;
-    }
+    pagefailures::addDeviceFailureRows({kAlarmPlan, kCapture, kEmail});
 }
 
 void tst_SchedulePages::deviceFailures()
 {
-    QFETCH(int, page);
-    QFETCH(int, injected);
-    QFETCH(bool, onSet);
-    QFETCH(int, result);
-    const ParamDevsim::Reply got = m_sim.get("hvr", page);
-    QCOMPARE(got.result, 0);
-    QVERIFY(m_sim.failNext("hvr", page, injected, onSet));
-    if (onSet) {
-        QCOMPARE(m_sim.set("hvr", page, got.text).result, result);
-        return;
-    }
-    QCOMPARE(m_sim.get("hvr", page).result, result);
-    // The failed get left nothing to write back.
-    const int sets = m_sim.setCount("hvr", page);
-    QCOMPARE(m_sim.set("hvr", page, got.text).result, -1);
-    QCOMPARE(m_sim.setCount("hvr", page), sets);
+    pagefailures::deviceFailure(m_sim, "hvr");
 }
 
 void tst_SchedulePages::refusedTextsSendNothing_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("text");
+    pagefailures::addCommonRefusedRows({kAlarmPlan, kCapture, kEmail});
     for (int page : {kAlarmPlan, kCapture, kEmail}) {
         const QByteArray id = QByteArray::number(page);
-        QTest::newRow((id + ": null").constData()) << page << "null";
-        QTest::newRow((id + ": no JSON").constData()) << page << "[{\"Alarm\": [";
-        QTest::newRow((id + ": an object, not the array").constData()) << page << "{\"Alarm\": []}";
         QTest::newRow((id + ": a schedule that is a text").constData()) << page << "[{\"Alarm3\": \"x\", \"Alarm\": \"x\"}]";
         QTest::newRow((id + ": an object where the week is read").constData()) << page << "[{\"Alarm3\": {}, \"Alarm\": {}}]";
     }
@@ -499,10 +473,7 @@ void tst_SchedulePages::refusedTextsSendNothing()
 {
     QFETCH(int, page);
     QFETCH(QString, text);
-    QCOMPARE(m_sim.get("nvr", page).result, 0);
-    const int sets = m_sim.setCount("nvr", page);
-    QCOMPARE(m_sim.set("nvr", page, text).result, -1);
-    QCOMPARE(m_sim.setCount("nvr", page), sets);
+    pagefailures::refusedTextSendsNothing(m_sim, "nvr", page, text);
 }
 
 void tst_SchedulePages::setNeedsAGetOnItsOwnConnection_data()
@@ -516,27 +487,12 @@ void tst_SchedulePages::setNeedsAGetOnItsOwnConnection_data()
 void tst_SchedulePages::setNeedsAGetOnItsOwnConnection()
 {
     QFETCH(int, page);
-    QVERIFY(m_sim.reconnect("ipc"));
-    const int sets = m_sim.setCount("ipc", page);
-    // Nothing read on the new connection; then the recorder's read.
-    QCOMPARE(m_sim.set("ipc", page, "[{}]").result, -1);
-    const ParamDevsim::Reply recorder = m_sim.get("nvr", page);
-    QCOMPARE(recorder.result, 0);
-    QCOMPARE(m_sim.set("ipc", page, recorder.text).result, -1);
-    QCOMPARE(m_sim.setCount("ipc", page), sets);
-    // The camera's own read makes its set go out.
-    const ParamDevsim::Reply own = m_sim.get("ipc", page);
-    QCOMPARE(own.result, 0);
-    QCOMPARE(m_sim.set("ipc", page, own.text).result, 0);
-    QCOMPARE(m_sim.setCount("ipc", page), sets + 1);
+    pagefailures::setNeedsAGetOnItsOwnConnection(m_sim, page);
 }
 
 void tst_SchedulePages::deviceDroppedDuringAGet()
 {
-    const ParamDevsim::Reply dropped = m_sim.getWhileDropped("hvr", kAlarmPlan);
-    QVERIFY(dropped.answered);
-    QCOMPARE(dropped.result, -1);
-    QCOMPARE(m_sim.get("hvr", kAlarmPlan).result, 0);
+    pagefailures::droppedDuringAGet(m_sim, "hvr", kAlarmPlan);
 }
 
 QTEST_GUILESS_MAIN(tst_SchedulePages)

@@ -1,0 +1,127 @@
+#pragma once
+
+// The failures every parameter page answers alike, as checks a page test calls
+// from its own table: the device failing or refusing a get or a set, texts
+// that must not reach the device, a set on a connection that read nothing,
+// and a device dropped during a get. A check that fails marks the running
+// test as failed; the caller returns after it.
+//
+//     void tst_FooPages::deviceFailures_data() { pagefailures::addDeviceFailureRows({573, 838}); }
+//     void tst_FooPages::deviceFailures() { pagefailures::deviceFailure(m_sim, "hvr"); }
+#include "paramdevsim.h"
+
+#include <QtTest>
+
+#include <initializer_list>
+
+namespace pagefailures {
+
+// How a page is read: a plain current get, or one with a type and a query argument.
+struct Read
+{
+    Read(int page, int type = 1000, const QString &data = QString()) : page(page), type(type), data(data) {}
+    int page;
+    int type;
+    QString data;
+};
+
+inline ParamDevsim::Reply get(ParamDevsim &sim, const QString &device, const Read &read)
+{
+    return sim.get(device, read.page, read.type, read.data);
+}
+
+// Columns "page" and "injected", "onSet", "result": a get or a set failed
+// (devsim's 0, the entry's -1) or refused (2, -18) for each page.
+inline void addDeviceFailureRows(std::initializer_list<int> pages, bool refusals = true)
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("injected");
+    QTest::addColumn<bool>("onSet");
+    QTest::addColumn<int>("result");
+    for (int page : pages) {
+        const QByteArray id = QByteArray::number(page);
+        QTest::newRow((id + ": get fails").constData()) << page << 0 << false << -1;
+        QTest::newRow((id + ": set fails").constData()) << page << 0 << true << -1;
+        if (!refusals)
+            continue;
+        QTest::newRow((id + ": get refused").constData()) << page << 2 << false << -18;
+        QTest::newRow((id + ": set refused").constData()) << page << 2 << true << -18;
+    }
+}
+
+// One row of addDeviceFailureRows on `device`: the injected failure gives the
+// row's result; a failed get leaves nothing a set could write back.
+inline void deviceFailure(ParamDevsim &sim, const QString &device, const Read &read)
+{
+    QFETCH(int, injected);
+    QFETCH(bool, onSet);
+    QFETCH(int, result);
+    const ParamDevsim::Reply got = get(sim, device, read);
+    QCOMPARE(got.result, 0);
+    QVERIFY(sim.failNext(device, read.page, injected, onSet));
+    if (onSet) {
+        QCOMPARE(sim.set(device, read.page, got.text).result, result);
+        return;
+    }
+    QCOMPARE(get(sim, device, read).result, result);
+    const int sets = sim.setCount(device, read.page);
+    QCOMPARE(sim.set(device, read.page, got.text).result, -1);
+    QCOMPARE(sim.setCount(device, read.page), sets);
+}
+
+inline void deviceFailure(ParamDevsim &sim, const QString &device)
+{
+    QFETCH(int, page);
+    deviceFailure(sim, device, Read(page));
+}
+
+// After a successful get, `text` is refused (-1) and devsim sees no set.
+inline void refusedTextSendsNothing(ParamDevsim &sim, const QString &device, const Read &read, const QString &text)
+{
+    QCOMPARE(get(sim, device, read).result, 0);
+    const int sets = sim.setCount(device, read.page);
+    QCOMPARE(sim.set(device, read.page, text).result, -1);
+    QCOMPARE(sim.setCount(device, read.page), sets);
+}
+
+// The texts every page refuses whatever its keys: "null", text that does not
+// parse, and `wrongTop` (the other JSON kind than the page's top level).
+inline void addCommonRefusedRows(std::initializer_list<int> pages, bool arrayPage = true)
+{
+    for (int page : pages) {
+        const QByteArray id = QByteArray::number(page);
+        QTest::newRow((id + ": null").constData()) << page << QStringLiteral("null");
+        QTest::newRow((id + ": no JSON").constData()) << page << QStringLiteral("[{\"a\": [");
+        QTest::newRow((id + ": the wrong kind at the top").constData())
+            << page << (arrayPage ? QStringLiteral("{\"a\": []}") : QStringLiteral("[{\"a\": 1}]"));
+    }
+}
+
+// A fresh connection on the camera ("ipc") that read nothing: its set is
+// refused, also with the recorder's reply text; its own read lets the set go out.
+inline void setNeedsAGetOnItsOwnConnection(ParamDevsim &sim, const Read &read, const QString &emptyText = "[{}]")
+{
+    QVERIFY(sim.reconnect("ipc"));
+    const int sets = sim.setCount("ipc", read.page);
+    QCOMPARE(sim.set("ipc", read.page, emptyText).result, -1);
+    const ParamDevsim::Reply recorder = get(sim, "nvr", read);
+    QCOMPARE(recorder.result, 0);
+    QCOMPARE(sim.set("ipc", read.page, recorder.text).result, -1);
+    QCOMPARE(sim.setCount("ipc", read.page), sets);
+    const ParamDevsim::Reply own = get(sim, "ipc", read);
+    QCOMPARE(own.result, 0);
+    QCOMPARE(sim.set("ipc", read.page, own.text).result, 0);
+    QCOMPARE(sim.setCount("ipc", read.page), sets + 1);
+}
+
+// A get whose device drops its links while the request runs answers -1; the
+// login comes back and the next get succeeds.
+inline void droppedDuringAGet(ParamDevsim &sim, const QString &device, const Read &read)
+{
+    const ParamDevsim::Reply dropped = sim.getWhileDropped(device, read.page, read.type);
+    QVERIFY(dropped.answered);
+    QCOMPARE(dropped.result, -1);
+    QCOMPARE(get(sim, device, read).result, 0);
+}
+
+} // namespace pagefailures
