@@ -385,11 +385,13 @@ void tst_AnalysisPages::writeRules_data()
     QTest::newRow("706: three lines change lines 0 to 2 only")
         << kFace << "facePattern1" << ("{\"RuleLine\":" + analysisRepeated(rect1234, 3) + "}") << QStringList()
         << ("160:" + analysisRepeatedHex(rectHex, 3));
+    // What lies behind a full array is left out of the element, so that
+    // nothing written later covers a write past the array.
     QTest::newRow("706: a 17th rectangle is ignored")
-        << kFace << "facePattern1" << ("{\"RuleRect\":" + analysisRepeated(rect1234, 17) + "}") << QStringList()
+        << kFace << "facePattern1" << ("{\"RuleRect\":" + analysisRepeated(rect1234, 17) + "}") << QStringList{"RuleLine"}
         << ("32:" + analysisRepeatedHex(rectHex, 16));
     QTest::newRow("706: a 17th line is ignored")
-        << kFace << "facePattern1" << ("{\"RuleLine\":" + analysisRepeated(rect1234, 17) + "}") << QStringList()
+        << kFace << "facePattern1" << ("{\"RuleLine\":" + analysisRepeated(rect1234, 17) + "}") << QStringList{"RecordChannel_EX"}
         << ("160:" + analysisRepeatedHex(rectHex, 16));
     QTest::newRow("706: a 5th output is ignored")
         << kFace << "facePattern0" << "{\"AlarmOutManager\":[9,9,9,9,9]}" << QStringList() << "12:09090909";
@@ -398,6 +400,8 @@ void tst_AnalysisPages::writeRules_data()
     QTest::newRow("706: a 9th extra record channel word is ignored")
         << kFace << "facePattern0" << "{\"RecordChannel_EX\":[7,7,7,7,7,7,7,7,7]}" << QStringList()
         << ("288:" + analysisRepeatedHex("07000000", 8));
+    QTest::newRow("706: without extra record channel words they are kept")
+        << kFace << "facePattern0" << "{}" << QStringList{"RecordChannel_EX"} << "";
     QTest::newRow("706: two extra record channel words keep the others")
         << kFace << "facePattern0" << "{\"RecordChannel_EX\":[1,-1]}" << QStringList() << "288:01000000ffffffff";
     QTest::newRow("706: without output groups all 96 bytes are cleared")
@@ -420,7 +424,7 @@ void tst_AnalysisPages::writeRules_data()
     QTest::newRow("705: a size of 40000") << kHuman << "humanPattern0" << "{\"MinPixel\":40000}" << QStringList()
                                           << "428:409c";
     QTest::newRow("705: a 17th line is ignored")
-        << kHuman << "humanPattern2" << ("{\"RuleLine\":" + analysisRepeated(rect1234, 17) + "}") << QStringList()
+        << kHuman << "humanPattern2" << ("{\"RuleLine\":" + analysisRepeated(rect1234, 17) + "}") << QStringList{"RecordChannel_EX"}
         << ("160:" + analysisRepeatedHex(rectHex, 16));
     QTest::newRow("705: two rectangles change rectangles 0 and 1 only")
         << kHuman << "humanPattern2" << ("{\"RuleRect\":" + analysisRepeated(rect1234, 2) + "}") << QStringList()
@@ -435,9 +439,9 @@ void tst_AnalysisPages::writeRules_data()
         << kHuman << "humanPattern3" << "{}" << QStringList{"AlarmOutManagerEx"} << ("320:" + QString(192, '0'));
     QTest::newRow("568: a 33rd rectangle is ignored")
         << kGoodsLost << "goodsPattern0" << ("{\"RuleRect\":" + analysisRepeated(rect1234, 33) + "}")
-        << QStringList() << ("40:" + analysisRepeatedHex(rectHex, 32));
+        << QStringList{"RecordChannel_EX"} << ("40:" + analysisRepeatedHex(rectHex, 32));
     QTest::newRow("568: a 9th rectangle switch is ignored")
-        << kGoodsLost << "goodsPattern0" << "{\"RuleRectEnable\":[9,9,9,9,9,9,9,9,9]}" << QStringList()
+        << kGoodsLost << "goodsPattern0" << "{\"RuleRectEnable\":[9,9,9,9,9,9,9,9,9]}" << QStringList{"RuleRect"}
         << ("32:" + analysisRepeatedHex("09", 8));
     QTest::newRow("568: three rectangle switches keep the others")
         << kGoodsLost << "goodsPattern0" << "{\"RuleRectEnable\":[0,1,0]}" << QStringList() << "32:000100";
