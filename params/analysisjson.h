@@ -17,7 +17,8 @@
 // AlarmRecordWriter with the fields it lacks: 32-bit words and integers,
 // floats, rule rectangles, and arrays written only as far as the text holds
 // them. A member of the wrong kind (a text or an object where a number is
-// read) marks the writer failed.
+// read) marks the writer failed. Use it as itself: its ok() and take() also
+// count the failures of the fields added here.
 class AnalysisRecordWriter : public AlarmRecordWriter
 {
 public:
@@ -44,7 +45,8 @@ public:
     void take(const AnalysisRecordWriter &nested);
 
 private:
-    // The whole part of a number (null 0, booleans 0 or 1); false for another kind.
+    // A number as a double (null 0, booleans 0 or 1); false, and the writer
+    // failed, for another kind.
     bool readNumber(const Json::Value &value, double *out);
     uint32_t lowWordOf(const Json::Value &value);
 

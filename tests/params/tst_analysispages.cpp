@@ -16,6 +16,7 @@
 #include "params/roundtodigits.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QtTest>
 
 #include <cstring>
@@ -219,6 +220,8 @@ private slots:
     void defaultKind();
 
     // End to end.
+    void factoryRecordsNameTheirChannel_data();
+    void factoryRecordsNameTheirChannel();
     void setChangesOnlyItsBytes_data();
     void setChangesOnlyItsBytes();
     void elementsBeyondTheRecordsAreIgnored_data();
@@ -590,6 +593,43 @@ void tst_AnalysisPages::defaultKind()
     QCOMPARE(FaceDetection::defaultKindOf(arg.toStdString(), &kind), reads);
     if (reads)
         QCOMPARE(int(kind), paramId);
+}
+
+void tst_AnalysisPages::factoryRecordsNameTheirChannel_data()
+{
+    // The words of devsim's factory records that must hold the record's own
+    // channel bit: the channel word, and where the record has them the record
+    // channel mask and the first extra record channel word.
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QList<int>>("channelWords");
+    for (const QString &device : {QStringLiteral("ipc"), QStringLiteral("hvr")}) {
+        const QByteArray name = device.toLatin1();
+        QTest::newRow((name + ": 706").constData()) << device << kFace << 440 << QList<int>{4, 16, 288};
+        QTest::newRow((name + ": 705").constData()) << device << kHuman << 440 << QList<int>{4, 16, 288};
+        QTest::newRow((name + ": 568").constData()) << device << kGoodsLost << 432 << QList<int>{4, 16, 296};
+        QTest::newRow((name + ": 725").constData()) << device << kIntrusion << 200 << QList<int>{4};
+        QTest::newRow((name + ": 826").constData()) << device << kNewUser << 208 << QList<int>{4};
+    }
+}
+
+void tst_AnalysisPages::factoryRecordsNameTheirChannel()
+{
+    QFETCH(QString, device);
+    QFETCH(int, page);
+    QFETCH(int, size);
+    QFETCH(QList<int>, channelWords);
+    QList<QByteArray> records;
+    QVERIFY(m_sim.records(device, page, nullptr, &records));
+    QCOMPARE(records.size(), device == QLatin1String("ipc") ? 1 : 4);
+    for (int c = 0; c < records.size(); ++c) {
+        const QByteArray &record = records[c];
+        QCOMPARE(record.size(), size);
+        QCOMPARE(qFromLittleEndian<quint32>(record.constData()), quint32(size));
+        for (int at : channelWords)
+            QCOMPARE(qFromLittleEndian<quint32>(record.constData() + at), quint32(1) << c);
+    }
 }
 
 void tst_AnalysisPages::setChangesOnlyItsBytes_data()
