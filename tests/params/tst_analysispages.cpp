@@ -6,6 +6,7 @@
 // on the device.
 #include "pagefailurechecks.h"
 #include "paramdevsim.h"
+#include "recordfixtures.h"
 
 #include "params/facedetection.h"
 #include "params/goodslostlegacy.h"
@@ -15,11 +16,9 @@
 #include "params/paramjson.h"
 #include "params/roundtodigits.h"
 
-#include <QFile>
 #include <QtEndian>
 #include <QtTest>
 
-#include <cstring>
 
 namespace {
 
@@ -29,38 +28,15 @@ const int kHuman = 705;
 const int kIntrusion = 725;
 const int kNewUser = 826;
 
-QJsonObject loadAnalysisFixtures()
-{
-    QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tests/params/analysisfixtures.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 const QJsonObject &analysisFixtures()
 {
-    static const QJsonObject loaded = loadAnalysisFixtures();
+    static const QJsonObject loaded = recordfixtures::load(QStringLiteral("analysisfixtures.json"));
     return loaded;
 }
 
 QByteArray analysisFixture(const QString &name)
 {
-    return QByteArray::fromHex(analysisFixtures().value(name).toString().toLatin1());
-}
-
-template <typename Record>
-Record analysisRecordOf(const QByteArray &bytes)
-{
-    Record record{};
-    if (bytes.size() == int(sizeof record))
-        std::memcpy(&record, bytes.constData(), sizeof record);
-    return record;
-}
-
-template <typename Record>
-QByteArray analysisBytesOf(const Record &record)
-{
-    return QByteArray(reinterpret_cast<const char *>(&record), int(sizeof record));
+    return recordfixtures::record(analysisFixtures(), name);
 }
 
 Json::Value analysisParsed(const QString &text)
@@ -83,7 +59,7 @@ QString analysisTextOf(const QJsonArray &array)
 template <typename Page, typename Record>
 Json::Value analysisRead(const QByteArray &bytes)
 {
-    return Page::recordToJson(analysisRecordOf<Record>(bytes), 0, 0);
+    return Page::recordToJson(recordfixtures::recordOf<Record>(bytes), 0, 0);
 }
 
 // A page's JSON of one record, as its get reports it.
@@ -108,10 +84,10 @@ Json::Value analysisReadRecord(int page, const QByteArray &bytes)
 template <typename Page, typename Record>
 bool analysisWrite(const Json::Value &element, QByteArray *bytes)
 {
-    auto record = analysisRecordOf<Record>(*bytes);
+    auto record = recordfixtures::recordOf<Record>(*bytes);
     if (!Page::writeRecord(element, 0, &record))
         return false;
-    *bytes = analysisBytesOf(record);
+    *bytes = recordfixtures::bytesOf(record);
     return true;
 }
 
