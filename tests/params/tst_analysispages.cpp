@@ -200,6 +200,7 @@ private slots:
     void factoryRecordsNameTheirChannel();
     void setChangesOnlyItsBytes_data();
     void setChangesOnlyItsBytes();
+    void fewerElementsKeepTheOtherRecords();
     void elementsBeyondTheRecordsAreIgnored_data();
     void elementsBeyondTheRecordsAreIgnored();
     void namedDefaultSetIsReadAndWrittenAsThePage_data();
@@ -670,6 +671,32 @@ void tst_AnalysisPages::setChangesOnlyItsBytes()
     QVERIFY(m_sim.records(device, page, nullptr, &after));
     for (int i = 0; i < after.size(); ++i)
         QCOMPARE(after[i].toHex(), before[i].toHex());
+}
+
+void tst_AnalysisPages::fewerElementsKeepTheOtherRecords()
+{
+    // Two elements for the recorder's four channels: channels 0 and 1
+    // change, 2 and 3 keep what they hold.
+    QList<QByteArray> before;
+    QVERIFY(m_sim.records("nvr", kFace, nullptr, &before));
+    QCOMPARE(before.size(), 4);
+    const ParamDevsim::Reply got = m_sim.get("nvr", kFace);
+    QCOMPARE(got.result, 0);
+    const QJsonArray channels = got.document().array();
+    QJsonArray two;
+    for (int i = 0; i < 2; ++i) {
+        QJsonObject channel = channels[i].toObject();
+        channel.insert("SnapNum", 9);
+        two.append(channel);
+    }
+    QCOMPARE(m_sim.set("nvr", kFace, analysisTextOf(two)).result, 0);
+    QList<QByteArray> after;
+    QVERIFY(m_sim.records("nvr", kFace, nullptr, &after));
+    QCOMPARE(after[0].toHex(), analysisPatched(before[0], "431:09").toHex());
+    QCOMPARE(after[1].toHex(), analysisPatched(before[1], "431:09").toHex());
+    QCOMPARE(after[2].toHex(), before[2].toHex());
+    QCOMPARE(after[3].toHex(), before[3].toHex());
+    QCOMPARE(m_sim.set("nvr", kFace, got.text).result, 0);
 }
 
 void tst_AnalysisPages::elementsBeyondTheRecordsAreIgnored_data()
