@@ -169,11 +169,6 @@ QString analysisRepeated(const QString &element, int count)
     return QLatin1Char('[') + elements.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-QString analysisRepeatedHex(const QString &hex, int count)
-{
-    return hex.repeated(count);
-}
-
 } // namespace
 
 class tst_AnalysisPages : public QObject
@@ -364,22 +359,22 @@ void tst_AnalysisPages::writeRules_data()
         << kFace << "facePattern0" << "{\"RecordChannel\":\"x\"}" << QStringList() << "16:00000000";
     QTest::newRow("706: three lines change lines 0 to 2 only")
         << kFace << "facePattern1" << ("{\"RuleLine\":" + analysisRepeated(rect1234, 3) + "}") << QStringList()
-        << ("160:" + analysisRepeatedHex(rectHex, 3));
+        << ("160:" + rectHex.repeated(3));
     // What lies behind a full array is left out of the element, so that
     // nothing written later covers a write past the array.
     QTest::newRow("706: a 17th rectangle is ignored")
         << kFace << "facePattern1" << ("{\"RuleRect\":" + analysisRepeated(rect1234, 17) + "}") << QStringList{"RuleLine"}
-        << ("32:" + analysisRepeatedHex(rectHex, 16));
+        << ("32:" + rectHex.repeated(16));
     QTest::newRow("706: a 17th line is ignored")
         << kFace << "facePattern1" << ("{\"RuleLine\":" + analysisRepeated(rect1234, 17) + "}") << QStringList{"RecordChannel_EX"}
-        << ("160:" + analysisRepeatedHex(rectHex, 16));
+        << ("160:" + rectHex.repeated(16));
     QTest::newRow("706: a 5th output is ignored")
         << kFace << "facePattern0" << "{\"AlarmOutManager\":[9,9,9,9,9]}" << QStringList() << "12:09090909";
     QTest::newRow("706: two outputs keep the other two")
         << kFace << "facePattern0" << "{\"AlarmOutManager\":[0,9]}" << QStringList() << "12:0009";
     QTest::newRow("706: a 9th extra record channel word is ignored")
         << kFace << "facePattern0" << "{\"RecordChannel_EX\":[7,7,7,7,7,7,7,7,7]}" << QStringList()
-        << ("288:" + analysisRepeatedHex("07000000", 8));
+        << ("288:" + QStringLiteral("07000000").repeated(8));
     QTest::newRow("706: without extra record channel words they are kept")
         << kFace << "facePattern0" << "{}" << QStringList{"RecordChannel_EX"} << "";
     QTest::newRow("706: two extra record channel words keep the others")
@@ -392,7 +387,7 @@ void tst_AnalysisPages::writeRules_data()
     QTest::newRow("706: a 4th output group and a 33rd output are ignored")
         << kFace << "facePattern0"
         << ("{\"AlarmOutManagerEx\":[[],[]," + analysisRepeated("1", 33) + "," + analysisRepeated("2", 32) + "]}")
-        << QStringList() << ("320:" + QString(128, '0') + analysisRepeatedHex("01", 32));
+        << QStringList() << ("320:" + QString(128, '0') + QStringLiteral("01").repeated(32));
     QTest::newRow("706: without the enhancement its byte is kept")
         << kFace << "facePattern0" << "{}" << QStringList{"FaceEnhance"} << "";
     QTest::newRow("706: a null enhancement keeps its byte")
@@ -405,10 +400,10 @@ void tst_AnalysisPages::writeRules_data()
                                           << "428:409c";
     QTest::newRow("705: a 17th line is ignored")
         << kHuman << "humanPattern2" << ("{\"RuleLine\":" + analysisRepeated(rect1234, 17) + "}") << QStringList{"RecordChannel_EX"}
-        << ("160:" + analysisRepeatedHex(rectHex, 16));
+        << ("160:" + rectHex.repeated(16));
     QTest::newRow("705: two rectangles change rectangles 0 and 1 only")
         << kHuman << "humanPattern2" << ("{\"RuleRect\":" + analysisRepeated(rect1234, 2) + "}") << QStringList()
-        << ("32:" + analysisRepeatedHex(rectHex, 2));
+        << ("32:" + rectHex.repeated(2));
     QTest::newRow("705: a corner past 16 bits keeps its low 16 bits")
         << kHuman << "humanPattern2" << "{\"RuleRect\":[{\"x1\":65537,\"y1\":-1,\"x2\":0,\"y2\":32768}]}"
         << QStringList() << "32:0100ffff00000080";
@@ -419,17 +414,17 @@ void tst_AnalysisPages::writeRules_data()
         << kHuman << "humanPattern3" << "{}" << QStringList{"AlarmOutManagerEx"} << ("320:" + QString(192, '0'));
     QTest::newRow("568: a 33rd rectangle is ignored")
         << kGoodsLost << "goodsPattern0" << ("{\"RuleRect\":" + analysisRepeated(rect1234, 33) + "}")
-        << QStringList{"RecordChannel_EX"} << ("40:" + analysisRepeatedHex(rectHex, 32));
+        << QStringList{"RecordChannel_EX"} << ("40:" + rectHex.repeated(32));
     QTest::newRow("568: a 9th rectangle switch is ignored")
         << kGoodsLost << "goodsPattern0" << "{\"RuleRectEnable\":[9,9,9,9,9,9,9,9,9]}" << QStringList{"RuleRect"}
-        << ("32:" + analysisRepeatedHex("09", 8));
+        << ("32:" + QStringLiteral("09").repeated(8));
     QTest::newRow("568: three rectangle switches keep the others")
         << kGoodsLost << "goodsPattern0" << "{\"RuleRectEnable\":[0,1,0]}" << QStringList() << "32:000100";
     QTest::newRow("568: an AI channel of -1") << kGoodsLost << "goodsPattern0" << "{\"AIChannel\":-1}"
                                               << QStringList() << "29:ff";
     QTest::newRow("568: a 9th extra record channel word is ignored")
         << kGoodsLost << "goodsPattern1" << "{\"RecordChannel_EX\":[7,7,7,7,7,7,7,7,7]}" << QStringList()
-        << ("296:" + analysisRepeatedHex("07000000", 8));
+        << ("296:" + QStringLiteral("07000000").repeated(8));
     QTest::newRow("568: without output groups all 96 bytes are cleared")
         << kGoodsLost << "goodsPattern1" << "{}" << QStringList{"AlarmOutManagerEx"} << ("328:" + QString(192, '0'));
     QTest::newRow("568: FTP, link and detonate time after the outputs")
@@ -442,7 +437,7 @@ void tst_AnalysisPages::writeRules_data()
     QTest::newRow("725: a count of 20 stores 16 and 16 points")
         << kIntrusion << "intrusionPattern0"
         << ("{\"totalPoints\":20,\"points\":" + analysisRepeated("{\"x\":1,\"y\":-1}", 20) + "}") << QStringList()
-        << ("8:10000000 12:" + analysisRepeatedHex("01000000ffffffff", 16));
+        << ("8:10000000 12:" + QStringLiteral("01000000ffffffff").repeated(16));
     QTest::newRow("725: a negative count stores 0 and keeps the points")
         << kIntrusion << "intrusionPattern0" << "{\"totalPoints\":-3,\"points\":[{\"x\":1,\"y\":1}]}"
         << QStringList() << "8:00000000";
