@@ -198,6 +198,8 @@ private slots:
     void fewerElementsKeepTheOtherRecords();
     void elementsBeyondTheRecordsAreIgnored_data();
     void elementsBeyondTheRecordsAreIgnored();
+    void defaultGetReadsTheFactoryRecords_data();
+    void defaultGetReadsTheFactoryRecords();
     void namedDefaultSetIsReadAndWrittenAsThePage_data();
     void namedDefaultSetIsReadAndWrittenAsThePage();
     void namedDefaultSetFailures_data();
@@ -722,6 +724,31 @@ void tst_AnalysisPages::elementsBeyondTheRecordsAreIgnored()
     QVERIFY(m_sim.records("ipc", page, nullptr, &after));
     QCOMPARE(after.size(), 1);
     QCOMPARE(after[0].toHex(), before[0].toHex());
+}
+
+void tst_AnalysisPages::defaultGetReadsTheFactoryRecords_data()
+{
+    QTest::addColumn<int>("page");
+    for (int page : {kFace, kGoodsLost, kHuman, kIntrusion, kNewUser})
+        QTest::newRow(QByteArray::number(page).constData()) << page;
+}
+
+void tst_AnalysisPages::defaultGetReadsTheFactoryRecords()
+{
+    // The hybrid recorder starts from its factory records.
+    QFETCH(int, page);
+    const ParamDevsim::Reply factory = m_sim.get("hvr", page);
+    QCOMPARE(factory.result, 0);
+    QCOMPARE(m_sim.set("hvr", page, "[{}, {}]").result, 0);
+    const ParamDevsim::Reply cleared = m_sim.get("hvr", page);
+    QCOMPARE(cleared.result, 0);
+    QVERIFY(cleared.document() != factory.document());
+
+    const ParamDevsim::Reply defaults = m_sim.get("hvr", page, 1200);
+    QCOMPARE(defaults.result, 0);
+    QCOMPARE(defaults.document(), factory.document());
+    QCOMPARE(m_sim.set("hvr", page, defaults.text).result, 0);
+    QCOMPARE(m_sim.get("hvr", page).document(), factory.document());
 }
 
 void tst_AnalysisPages::namedDefaultSetIsReadAndWrittenAsThePage_data()
