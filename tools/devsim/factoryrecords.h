@@ -21,4 +21,10 @@ int channelRecordCount(const SimDeviceConfig &config);
 // Weekly schedules: alarm (716), snapshot (599) and e-mail (578) schedules.
 void addSchedules(const SimDeviceConfig &config, Pages &pages);
 
+// Intelligent analysis: face (706), goods-lost (568), human (705) and
+// intrusion (725) detection, snapshot tuning (826); and the face detection's
+// named default sets (873, 874), which only a default query reads.
+void addAnalysis(const SimDeviceConfig &config, Pages &pages);
+void addAnalysisDefaultSets(const SimDeviceConfig &config, Pages &defaults);
+
 } // namespace factoryrecords
