@@ -21,4 +21,9 @@ int channelRecordCount(const SimDeviceConfig &config);
 // Weekly schedules: alarm (716), snapshot (599) and e-mail (578) schedules.
 void addSchedules(const SimDeviceConfig &config, Pages &pages);
 
+// Image pages: fisheye (711), image settings (587, one-record sets placed by
+// the channel word), image modes (712) and the record plan (520).
+constexpr int kImageSettingsParamId = 587;
+void addImage(const SimDeviceConfig &config, Pages &pages);
+
 } // namespace factoryrecords
