@@ -219,8 +219,10 @@ int ImgCtrl::setBlocks(const Json::Value &elements)
     if (!state || state->blocks.empty())
         return 0;
     if (elements.size() == 1) {
+        // One channel: its "ch" names a block this connection holds.
         int channel = 0;
-        if (!imgctrldetail::readChannel(elements[0], &channel) || channel < 0 || std::size_t(channel) >= state->blocks.size())
+        if (!imgctrldetail::readChannel(elements[0], &channel) || channel < 0
+            || std::size_t(channel) >= state->blocks.size())
             return 0;
         ImageSettingBlock block = state->blocks[std::size_t(channel)];
         if (!writeBlock(elements[0], &block))

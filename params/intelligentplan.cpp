@@ -7,17 +7,23 @@
 
 namespace intelligentplandetail {
 
-// The intelligent bit in either place, and the AI bits of the cells.
+// The intelligent bit in either place.
 constexpr int slotByteBit = 3;
 constexpr int cellBit = 0;
-constexpr int faceDetectionBit = 1;
-constexpr int pedestrianDetectionBit = 2;
-constexpr int aiIntelligentBit = 3;
+
+// The AI schedules, each a bit of the cells (the order of Weeks::ai).
+const weekschedule::SlotSchedule aiSchedules[3] = {
+    {"AI_FD", 1, "AI_FDLow", "AI_FDHi"},
+    {"AI_PD", 2, "AI_PDLow", "AI_PDHi"},
+    {"aiIntelligent", 3, "aiIntelligentLow", "aiIntelligentHi"},
+};
 
 // Hybrid recorders with these "UiType" values ('2' and '4') keep the
 // intelligent bit in the cells like every other device.
-constexpr int uiTypeCells2 = 0x32;
-constexpr int uiTypeCells4 = 0x34;
+bool intelligentInCells(int uiType)
+{
+    return uiType == 0x32 || uiType == 0x34;
+}
 
 } // namespace intelligentplandetail
 
@@ -28,7 +34,7 @@ IntelligentPlan::~IntelligentPlan() = default;
 IntelligentPlan::Layout IntelligentPlan::layoutOf(int deviceClass, int uiType)
 {
     Layout layout;
-    layout.intelligentInSlotBytes = deviceClass == 6 && uiType != intelligentplandetail::uiTypeCells2 && uiType != intelligentplandetail::uiTypeCells4;
+    layout.intelligentInSlotBytes = deviceClass == 6 && !intelligentplandetail::intelligentInCells(uiType);
     layout.aiSchedules = deviceClass != 4;
     return layout;
 }
@@ -81,13 +87,13 @@ Json::Value IntelligentPlan::recordToJson(const RecPlanRecord &record, int ch, c
         ? weekschedule::weekFromSlotBytes(record.slotBytes, intelligentplandetail::slotByteBit)
         : recordplan::weekFromSlotCells(record.slotCells, intelligentplandetail::cellBit);
     json["Intelligent"] = weekschedule::weekToJson(intelligent, "IntelligentLow", "IntelligentHi");
-    // Cameras have no AI schedules: their masks read 0.
-    const auto aiWeek = [&](int bit) {
-        return layout.aiSchedules ? recordplan::weekFromSlotCells(record.slotCells, bit) : weekschedule::Week{};
-    };
-    json["AI_FD"] = weekschedule::weekToJson(aiWeek(intelligentplandetail::faceDetectionBit), "AI_FDLow", "AI_FDHi");
-    json["AI_PD"] = weekschedule::weekToJson(aiWeek(intelligentplandetail::pedestrianDetectionBit), "AI_PDLow", "AI_PDHi");
-    json["aiIntelligent"] = weekschedule::weekToJson(aiWeek(intelligentplandetail::aiIntelligentBit), "aiIntelligentLow", "aiIntelligentHi");
+    // Always present; a camera has no AI schedules and reads them empty.
+    for (const weekschedule::SlotSchedule &schedule : intelligentplandetail::aiSchedules) {
+        const weekschedule::Week week = layout.aiSchedules
+            ? recordplan::weekFromSlotCells(record.slotCells, schedule.bit)
+            : weekschedule::Week{};
+        json[schedule.key] = weekschedule::weekToJson(week, schedule.lowKey, schedule.highKey);
+    }
     return json;
 }
 
@@ -98,12 +104,11 @@ bool IntelligentPlan::readWeeks(const Json::Value &element, const Layout &layout
     Weeks read;
     if (!weekschedule::readWeek(element, "Intelligent", "IntelligentLow", "IntelligentHi", &read.intelligent))
         return false;
-    if (layout.aiSchedules
-        && (!weekschedule::readWeek(element, "AI_FD", "AI_FDLow", "AI_FDHi", &read.faceDetection)
-            || !weekschedule::readWeek(element, "AI_PD", "AI_PDLow", "AI_PDHi", &read.pedestrianDetection)
-            || !weekschedule::readWeek(element, "aiIntelligent", "aiIntelligentLow", "aiIntelligentHi",
-                                       &read.aiIntelligent)))
-        return false;
+    for (std::size_t i = 0; layout.aiSchedules && i < read.ai.size(); ++i) {
+        const weekschedule::SlotSchedule &schedule = intelligentplandetail::aiSchedules[i];
+        if (!weekschedule::readWeek(element, schedule.key, schedule.lowKey, schedule.highKey, &read.ai[i]))
+            return false;
+    }
     *weeks = read;
     return true;
 }
@@ -114,9 +119,6 @@ void IntelligentPlan::writeWeeks(const Weeks &weeks, const Layout &layout, RecPl
         weekschedule::weekToSlotBytes(weeks.intelligent, record->slotBytes, intelligentplandetail::slotByteBit);
     else
         recordplan::weekToSlotCells(weeks.intelligent, record->slotCells, intelligentplandetail::cellBit);
-    if (!layout.aiSchedules)
-        return;
-    recordplan::weekToSlotCells(weeks.faceDetection, record->slotCells, intelligentplandetail::faceDetectionBit);
-    recordplan::weekToSlotCells(weeks.pedestrianDetection, record->slotCells, intelligentplandetail::pedestrianDetectionBit);
-    recordplan::weekToSlotCells(weeks.aiIntelligent, record->slotCells, intelligentplandetail::aiIntelligentBit);
+    for (std::size_t i = 0; layout.aiSchedules && i < weeks.ai.size(); ++i)
+        recordplan::weekToSlotCells(weeks.ai[i], record->slotCells, intelligentplandetail::aiSchedules[i].bit);
 }

@@ -4,6 +4,7 @@
 
 #include <json/value.h>
 
+#include <array>
 #include <string>
 
 // The weekly schedule of intelligent-event recording per channel (message
@@ -36,9 +37,8 @@ public:
     struct Weeks
     {
         weekschedule::Week intelligent{};
-        weekschedule::Week faceDetection{};
-        weekschedule::Week pedestrianDetection{};
-        weekschedule::Week aiIntelligent{};
+        // "AI_FD", "AI_PD" and "aiIntelligent": cell bits 1, 2 and 3.
+        std::array<weekschedule::Week, 3> ai{};
     };
 
     static Json::Value recordToJson(const RecPlanRecord &record, int ch, const Layout &layout);

@@ -201,6 +201,9 @@ private slots:
     void channelGetRefreshesOneBlock();
     void modeSetKeepsSecondsAndHideRotate_data();
     void modeSetKeepsSecondsAndHideRotate();
+    void modeQueryReadsTheDefaultsWhenAsked_data();
+    void modeQueryReadsTheDefaultsWhenAsked();
+    void factoryRecordsReadAsTheDeviceSets();
     void intelligentBitsFollowTheLayout_data();
     void intelligentBitsFollowTheLayout();
     void anotherWritersChangeSurvives();
@@ -722,6 +725,72 @@ void tst_ImagePages::modeSetKeepsSecondsAndHideRotate()
     QCOMPARE(m_sim.set(device, kImage, got.text).result, 0);
     QVERIFY(m_sim.records(device, kImageModes, nullptr, &after));
     QCOMPARE(after, before);
+}
+
+void tst_ImagePages::modeQueryReadsTheDefaultsWhenAsked_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("mode");
+    // The device's mode is 3 now, 0 at the factory.
+    QTest::newRow("no default flag: current values") << "{}" << 0 << 3;
+    QTest::newRow("isDefault false") << "{\"isDefault\": false}" << 0 << 3;
+    QTest::newRow("isDefault true: factory values") << "{\"isDefault\": true}" << 0 << 0;
+    QTest::newRow("isDefault 1") << "{\"isDefault\": 1}" << 0 << 0;
+    QTest::newRow("isDefault a text") << "{\"isDefault\": \"yes\"}" << -1 << 0;
+    QTest::newRow("an array") << "[true]" << -1 << 0;
+    QTest::newRow("no JSON") << "{\"isDefault\"" << -1 << 0;
+    QTest::newRow("an empty argument") << "" << -1 << 0;
+}
+
+void tst_ImagePages::modeQueryReadsTheDefaultsWhenAsked()
+{
+    QFETCH(QString, argument);
+    QFETCH(int, result);
+    QFETCH(int, mode);
+    QList<QByteArray> before;
+    QVERIFY(m_sim.records("hvr", kImageModes, nullptr, &before));
+    QList<QByteArray> changed = before;
+    changed[0][8] = 3;
+    QVERIFY(writeRecordsDirectly(m_sim, "hvr", kImageModes, changed));
+    const ParamDevsim::Reply got = m_sim.get("hvr", kImage, 900, argument);
+    QVERIFY(writeRecordsDirectly(m_sim, "hvr", kImageModes, before));
+    QCOMPARE(got.result, result);
+    if (result == 0)
+        QCOMPARE(got.document().array().at(0).toObject().value("mode").toInt(), mode);
+}
+
+void tst_ImagePages::factoryRecordsReadAsTheDeviceSets()
+{
+    // devsim's fisheye record: correction mode 1, position saved, display
+    // modes 1 and 2, the windows the quarters of 1920 x 1080.
+    const ParamDevsim::Reply fishEye = m_sim.get("nvr", kFishEye);
+    QCOMPARE(fishEye.result, 0);
+    QJsonArray quarters;
+    for (int k = 0; k < 4; ++k)
+        quarters.append(QJsonObject{{"x", (k % 2) * 960}, {"y", (k / 2) * 540}, {"w", 960}, {"h", 540}});
+    QCOMPARE(fishEye.document().object(),
+             (QJsonObject{{"code_mode", 1}, {"cur_pos", 0}, {"bsave_pos", 1}, {"mount_mode_0", 0}, {"show_mode_0", 1},
+                          {"mount_mode_1", 0}, {"show_mode_1", 2}, {"pos", quarters}}));
+    // Image settings of the whole day per channel; the modes' day and night.
+    const ParamDevsim::Reply blocks = m_sim.get("hvr", kImage, 1200);
+    QCOMPARE(blocks.result, 0);
+    const QJsonArray channels = blocks.document().array();
+    QCOMPARE(channels.size(), 4);
+    for (int c = 0; c < channels.size(); ++c) {
+        const QJsonObject block = channels[c].toObject();
+        QCOMPARE(block.value("ch").toInt(), c);
+        QCOMPARE(block.value("EndTime").toObject(), (QJsonObject{{"Hour", 23}, {"Minute", 59}, {"Second", 59}}));
+        QCOMPARE(block.value("eShutterSpeed").toInt(), 25);
+        QCOMPARE(block.value("IRLEDNum").toInt(), 2);
+    }
+    const ParamDevsim::Reply modes = m_sim.get("ipc", kImage, 900, QStringLiteral("{\"isDefault\": true}"));
+    QCOMPARE(modes.result, 0);
+    const QJsonArray sets = modes.document().array().at(0).toObject().value("item").toArray();
+    QCOMPARE(sets.size(), 3);
+    QCOMPARE(sets[0].toObject().value("StartTime").toObject().value("Hour").toInt(), 6);
+    QCOMPARE(sets[1].toObject().value("StartTime").toObject().value("Hour").toInt(), 18);
+    QCOMPARE(sets[1].toObject().value("EndTime").toObject().value("Hour").toInt(), 6);
 }
 
 void tst_ImagePages::intelligentBitsFollowTheLayout_data()
