@@ -85,12 +85,12 @@ Json::Value IntelligentPlan::recordToJson(const RecPlanRecord &record, int ch, c
     json["ch"] = ch;
     const weekschedule::Week intelligent = layout.intelligentInSlotBytes
         ? weekschedule::weekFromSlotBytes(record.slotBytes, intelligentplandetail::slotByteBit)
-        : recordplan::weekFromSlotCells(record.slotCells, intelligentplandetail::cellBit);
+        : weekschedule::weekFromSlotWords(record.slotCells, intelligentplandetail::cellBit);
     json["Intelligent"] = weekschedule::weekToJson(intelligent, "IntelligentLow", "IntelligentHi");
     // Always present; a camera has no AI schedules and reads them empty.
     for (const weekschedule::SlotSchedule &schedule : intelligentplandetail::aiSchedules) {
         const weekschedule::Week week = layout.aiSchedules
-            ? recordplan::weekFromSlotCells(record.slotCells, schedule.bit)
+            ? weekschedule::weekFromSlotWords(record.slotCells, schedule.bit)
             : weekschedule::Week{};
         json[schedule.key] = weekschedule::weekToJson(week, schedule.lowKey, schedule.highKey);
     }
@@ -118,7 +118,7 @@ void IntelligentPlan::writeWeeks(const Weeks &weeks, const Layout &layout, RecPl
     if (layout.intelligentInSlotBytes)
         weekschedule::weekToSlotBytes(weeks.intelligent, record->slotBytes, intelligentplandetail::slotByteBit);
     else
-        recordplan::weekToSlotCells(weeks.intelligent, record->slotCells, intelligentplandetail::cellBit);
+        weekschedule::weekToSlotWords(weeks.intelligent, record->slotCells, intelligentplandetail::cellBit);
     for (std::size_t i = 0; layout.aiSchedules && i < weeks.ai.size(); ++i)
-        recordplan::weekToSlotCells(weeks.ai[i], record->slotCells, intelligentplandetail::aiSchedules[i].bit);
+        weekschedule::weekToSlotWords(weeks.ai[i], record->slotCells, intelligentplandetail::aiSchedules[i].bit);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "params/recordplanrecords.h"
+#include "params/weekschedule.h"
 
 #include <json/value.h>
 

@@ -1,31 +1,5 @@
 #include "params/recordplanrecords.h"
 
-namespace recordplan {
-
-weekschedule::Week weekFromSlotCells(const uint32_t *slotCells, int bit)
-{
-    weekschedule::Week days{};
-    for (std::size_t d = 0; d < days.size(); ++d) {
-        for (int s = 0; s < 48; ++s) {
-            if ((slotCells[d * 48 + s] >> bit) & 1u)
-                days[d] |= uint64_t(1) << s;
-        }
-    }
-    return days;
-}
-
-void weekToSlotCells(const weekschedule::Week &week, uint32_t *slotCells, int bit)
-{
-    for (std::size_t d = 0; d < week.size(); ++d) {
-        for (int s = 0; s < 48; ++s) {
-            uint32_t &cell = slotCells[d * 48 + s];
-            cell = (cell & ~(uint32_t(1) << bit)) | (uint32_t((week[d] >> s) & 1u) << bit);
-        }
-    }
-}
-
-} // namespace recordplan
-
 CParamBase::QueryResult RecordPlanRecords::readRecordPlans(bool useDefault,
                                                            const std::vector<RecPlanRecord> **records)
 {

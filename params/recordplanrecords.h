@@ -9,7 +9,6 @@
 // client) made since this page's get is not undone.
 
 #include "params/cparambase.h"
-#include "params/weekschedule.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +16,8 @@
 #include <vector>
 
 // One channel's record plan, 2268 bytes. Both slot grids are 8 rows of 48
-// half-hour slots, rows 0 to 6 the days of the week; row 7 is the device's.
+// half-hour slots, rows 0 to 6 the days of the week (weekschedule's slot
+// bytes and slot words); row 7 is the device's.
 struct RecPlanRecord
 {
     uint32_t StructSize;
@@ -55,15 +55,6 @@ static_assert(offsetof(RecPlanRecord, SubNormalHour) == 220, "RecPlanRecord layo
 static_assert(offsetof(RecPlanRecord, SubMotionHour) == 252, "RecPlanRecord layout");
 static_assert(offsetof(RecPlanRecord, slotBytes) == 348, "RecPlanRecord layout");
 static_assert(offsetof(RecPlanRecord, slotCells) == 732, "RecPlanRecord layout");
-
-namespace recordplan {
-
-// The week of schedule bit `bit` of the slot cells (rows 0 to 6), and
-// writing it back, leaving the cells' other bits and row 7 as they are.
-weekschedule::Week weekFromSlotCells(const uint32_t *slotCells, int bit);
-void weekToSlotCells(const weekschedule::Week &week, uint32_t *slotCells, int bit);
-
-} // namespace recordplan
 
 class RecordPlanRecords : public CParamBase
 {
