@@ -144,11 +144,12 @@ pagefailures::Read readOf(int page)
 }
 
 // Another writer of the device's records, on the same login as the pages:
-// every record of the parameter, in channel order.
-bool writeRecordsDirectly(ParamDevsim &sim, const QString &id, int paramId, const QList<QByteArray> &records)
+// the device record, or every channel record of the parameter in channel order.
+bool writeDirectly(ParamDevsim &sim, const QString &id, int paramId, const QByteArray &deviceRecord,
+                   const QList<QByteArray> &records)
 {
     ktDev *device = sim.device(id);
-    if (!device || records.isEmpty())
+    if (!device || (deviceRecord.isEmpty() && records.isEmpty()))
         return false;
     auto *connection = static_cast<wrapper_connection *>(device->connection());
     QByteArray all;
@@ -157,9 +158,15 @@ bool writeRecordsDirectly(ParamDevsim &sim, const QString &id, int paramId, cons
     ParamSetHeader header;
     std::memset(&header, 0, sizeof header);
     header.paramId = paramId;
-    header.channelRecords = all.constData();
+    header.deviceRecord = deviceRecord.isEmpty() ? nullptr : deviceRecord.constData();
+    header.channelRecords = records.isEmpty() ? nullptr : all.constData();
     header.channelCount = uint32_t(records.size());
     return KTNetSetParam(connection->paramLoginHandle(), &header) == 1;
+}
+
+bool writeRecordsDirectly(ParamDevsim &sim, const QString &id, int paramId, const QList<QByteArray> &records)
+{
+    return writeDirectly(sim, id, paramId, QByteArray(), records);
 }
 
 // How a set treats a one-byte key of the image-setting block.
@@ -196,6 +203,8 @@ private slots:
     // End to end.
     void roundTripsByteForByte_data();
     void roundTripsByteForByte();
+    void fishEyeReadsCurrentValuesEvenForDefaults();
+    void twoElementBlockSetSendsEveryBlock();
     void blockSetForOneChannelSendsOneRecord_data();
     void blockSetForOneChannelSendsOneRecord();
     void channelGetRefreshesOneBlock();
@@ -599,6 +608,48 @@ void tst_ImagePages::roundTripsByteForByte()
     QVERIFY(m_sim.records(device, read.param, &deviceAfter, &after));
     QCOMPARE(deviceAfter.toHex(), deviceBefore.toHex());
     QCOMPARE(after, before);
+}
+
+void tst_ImagePages::fishEyeReadsCurrentValuesEvenForDefaults()
+{
+    // The device changes its record after the factory's: a default get still
+    // answers what the device holds now.
+    QByteArray before;
+    QVERIFY(m_sim.records("ipc", kFishEye, &before, nullptr));
+    QByteArray changed = before;
+    changed[5] = 3;                 // cur_pos
+    changed[48] = char(0xFC);       // window 0: x -4
+    changed[49] = char(0xFF);
+    QVERIFY(writeDirectly(m_sim, "ipc", kFishEye, changed, {}));
+    const ParamDevsim::Reply got = m_sim.get("ipc", kFishEye, 1200);
+    QVERIFY(writeDirectly(m_sim, "ipc", kFishEye, before, {}));
+    QCOMPARE(got.result, 0);
+    const QJsonObject object = got.document().object();
+    QCOMPARE(object.value("cur_pos").toInt(), 3);
+    QCOMPARE(object.value("pos").toArray().at(0).toObject().value("x").toInt(), -4);
+}
+
+void tst_ImagePages::twoElementBlockSetSendsEveryBlock()
+{
+    // Blocks 2 and 3, which the text does not name, go back as read, over
+    // what another writer changed in between.
+    QList<QByteArray> before;
+    QVERIFY(m_sim.records("nvr", kImage, nullptr, &before));
+    const ParamDevsim::Reply got = m_sim.get("nvr", kImage);
+    QCOMPARE(got.result, 0);
+    QList<QByteArray> changed = before;
+    changed[3][12] = char(quint8(changed[3][12]) ^ 1); // "Flip"
+    QVERIFY(writeRecordsDirectly(m_sim, "nvr", kImage, changed));
+    const QJsonArray channels = got.document().array();
+    QJsonObject second = channels[1].toObject();
+    second.insert("Bgain", 11);
+    QCOMPARE(m_sim.set("nvr", kImage, textOf(QJsonArray{channels[0], second})).result, 0);
+    QList<QByteArray> after;
+    QVERIFY(m_sim.records("nvr", kImage, nullptr, &after));
+    QList<QByteArray> expected = before;
+    expected[1][24] = 11;
+    QCOMPARE(after, expected);
+    QCOMPARE(m_sim.set("nvr", kImage, got.text).result, 0);
 }
 
 void tst_ImagePages::blockSetForOneChannelSendsOneRecord_data()
