@@ -63,6 +63,13 @@ void AlarmRecordWriter::unsigned16(const char *key, uint16_t *field)
     *field = static_cast<uint16_t>(value);
 }
 
+void AlarmRecordWriter::integer32(const char *key, int32_t *field)
+{
+    int64_t value = 0;
+    readInteger(paramjson::member(m_element, key), &value);
+    *field = static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
 void AlarmRecordWriter::optionalByte(const char *key, uint8_t *field)
 {
     if (paramjson::member(m_element, key).isNull())

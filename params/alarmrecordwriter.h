@@ -21,6 +21,7 @@ public:
     void byte(const char *key, uint8_t *field);
     void integer16(const char *key, int16_t *field);
     void unsigned16(const char *key, uint16_t *field);
+    void integer32(const char *key, int32_t *field);
     // Written only when the key is present and not null.
     void optionalByte(const char *key, uint8_t *field);
     // A flag word by the low-32-bit rule: the whole number's low 32 bits.

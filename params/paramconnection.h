@@ -31,6 +31,9 @@ public:
     // ("TvSystem"). A connection that does not know them reads 0.
     virtual uint32_t PageControl() { return 0; }
     virtual uint8_t VideoFormat() { return 0; }
+    // The device information's "UiType" byte, which tells apart the record
+    // layouts of some hybrid recorders (the intelligent recording schedule).
+    virtual uint8_t UiType() { return 0; }
 
     int32_t deviceClass() { return int32_t((dev_type() >> 40) & 0xF); }
 };

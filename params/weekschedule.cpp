@@ -38,26 +38,53 @@ Week weekFromJson(const Json::Value &week, const char *lowKey, const char *highK
     return days;
 }
 
-Week weekFromSlotBytes(const uint8_t *slotBytes, int bit)
+namespace {
+
+// A week in one bit of per-slot cells (bytes or words), 48 slots a day.
+template <typename Cell>
+Week weekFromCells(const Cell *cells, int bit)
 {
     Week days{};
     for (std::size_t d = 0; d < days.size(); ++d) {
         for (int s = 0; s < 48; ++s) {
-            if ((slotBytes[d * 48 + s] >> bit) & 1)
+            if ((cells[d * 48 + s] >> bit) & 1u)
                 days[d] |= uint64_t(1) << s;
         }
     }
     return days;
 }
 
-void weekToSlotBytes(const Week &week, uint8_t *slotBytes, int bit)
+template <typename Cell>
+void weekToCells(const Week &week, Cell *cells, int bit)
 {
     for (std::size_t d = 0; d < week.size(); ++d) {
         for (int s = 0; s < 48; ++s) {
-            uint8_t &slot = slotBytes[d * 48 + s];
-            slot = uint8_t((slot & ~(1u << bit)) | (((week[d] >> s) & 1) << bit));
+            Cell &cell = cells[d * 48 + s];
+            cell = Cell((cell & ~(Cell(1) << bit)) | (Cell((week[d] >> s) & 1u) << bit));
         }
     }
+}
+
+} // namespace
+
+Week weekFromSlotBytes(const uint8_t *slotBytes, int bit)
+{
+    return weekFromCells(slotBytes, bit);
+}
+
+void weekToSlotBytes(const Week &week, uint8_t *slotBytes, int bit)
+{
+    weekToCells(week, slotBytes, bit);
+}
+
+Week weekFromSlotWords(const uint32_t *slotWords, int bit)
+{
+    return weekFromCells(slotWords, bit);
+}
+
+void weekToSlotWords(const Week &week, uint32_t *slotWords, int bit)
+{
+    weekToCells(week, slotWords, bit);
 }
 
 namespace {

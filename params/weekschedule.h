@@ -30,6 +30,9 @@ Week weekFromJson(const Json::Value &week, const char *lowKey, const char *highK
 // one bit per schedule in it: the week of bit `bit`, and writing it back.
 Week weekFromSlotBytes(const uint8_t *slotBytes, int bit);
 void weekToSlotBytes(const Week &week, uint8_t *slotBytes, int bit);
+// The same for records that keep one 32-bit word per slot.
+Week weekFromSlotWords(const uint32_t *slotWords, int bit);
+void weekToSlotWords(const Week &week, uint32_t *slotWords, int bit);
 
 // The slot bytes of a week: 7 days x 48 slots.
 constexpr std::size_t weekSlotBytes = 7 * 48;

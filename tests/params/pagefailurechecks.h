@@ -16,13 +16,19 @@
 
 namespace pagefailures {
 
-// How a page is read: a plain current get, or one with a type and a query argument.
+// How a page is read: a plain current get, or one with a type and a query
+// argument; `param` is the device parameter the read and the set reach (the
+// page's own id unless the page works on another parameter).
 struct Read
 {
-    Read(int page, int type = 1000, const QString &data = QString()) : page(page), type(type), data(data) {}
+    Read(int page, int type = 1000, const QString &data = QString(), int param = 0)
+        : page(page), type(type), data(data), param(param != 0 ? param : page)
+    {
+    }
     int page;
     int type;
     QString data;
+    int param;
 };
 
 inline ParamDevsim::Reply get(ParamDevsim &sim, const QString &device, const Read &read)
@@ -58,15 +64,15 @@ inline void deviceFailure(ParamDevsim &sim, const QString &device, const Read &r
     QFETCH(int, result);
     const ParamDevsim::Reply got = get(sim, device, read);
     QCOMPARE(got.result, 0);
-    QVERIFY(sim.failNext(device, read.page, injected, onSet));
+    QVERIFY(sim.failNext(device, read.param, injected, onSet));
     if (onSet) {
         QCOMPARE(sim.set(device, read.page, got.text).result, result);
         return;
     }
     QCOMPARE(get(sim, device, read).result, result);
-    const int sets = sim.setCount(device, read.page);
+    const int sets = sim.setCount(device, read.param);
     QCOMPARE(sim.set(device, read.page, got.text).result, -1);
-    QCOMPARE(sim.setCount(device, read.page), sets);
+    QCOMPARE(sim.setCount(device, read.param), sets);
 }
 
 inline void deviceFailure(ParamDevsim &sim, const QString &device)
@@ -79,9 +85,9 @@ inline void deviceFailure(ParamDevsim &sim, const QString &device)
 inline void refusedTextSendsNothing(ParamDevsim &sim, const QString &device, const Read &read, const QString &text)
 {
     QCOMPARE(get(sim, device, read).result, 0);
-    const int sets = sim.setCount(device, read.page);
+    const int sets = sim.setCount(device, read.param);
     QCOMPARE(sim.set(device, read.page, text).result, -1);
-    QCOMPARE(sim.setCount(device, read.page), sets);
+    QCOMPARE(sim.setCount(device, read.param), sets);
 }
 
 // The texts every page refuses whatever its keys: "null", text that does not
@@ -102,16 +108,16 @@ inline void addCommonRefusedRows(std::initializer_list<int> pages, bool arrayPag
 inline void setNeedsAGetOnItsOwnConnection(ParamDevsim &sim, const Read &read, const QString &emptyText = "[{}]")
 {
     QVERIFY(sim.reconnect("ipc"));
-    const int sets = sim.setCount("ipc", read.page);
+    const int sets = sim.setCount("ipc", read.param);
     QCOMPARE(sim.set("ipc", read.page, emptyText).result, -1);
     const ParamDevsim::Reply recorder = get(sim, "nvr", read);
     QCOMPARE(recorder.result, 0);
     QCOMPARE(sim.set("ipc", read.page, recorder.text).result, -1);
-    QCOMPARE(sim.setCount("ipc", read.page), sets);
+    QCOMPARE(sim.setCount("ipc", read.param), sets);
     const ParamDevsim::Reply own = get(sim, "ipc", read);
     QCOMPARE(own.result, 0);
     QCOMPARE(sim.set("ipc", read.page, own.text).result, 0);
-    QCOMPARE(sim.setCount("ipc", read.page), sets + 1);
+    QCOMPARE(sim.setCount("ipc", read.param), sets + 1);
 }
 
 // A get whose device drops its links while the request runs answers -1; the

@@ -3,6 +3,7 @@
 // per-connection records, the number reader and the weekly schedules.
 
 #include "params/cparambase.h"
+#include "params/fisheye.h"
 #include "params/paramjson.h"
 #include "params/weekschedule.h"
 #include "support/fakektnet.h"
@@ -163,6 +164,7 @@ private slots:
     void getAllChannels_data();
     void getAllChannels();
     void getQueriesEveryChannel();
+    void deviceRecordQueryNamesEveryChannel();
     void setFailsAndSendsNothing_data();
     void setFailsAndSendsNothing();
     void setSendsHeldRecords_data();
@@ -276,6 +278,34 @@ void tst_ParamBase::getQueriesEveryChannel()
     QCOMPARE(header.channelRecordSize, 16u);
     QCOMPARE(header.deviceRecordSize, 0u);
     QCOMPARE(query.records.value(0).size(), 36);
+    for (int word = 0; word < 8; ++word)
+        QCOMPARE(maskWord(query, word), 0xFFFFFFFFu);
+}
+
+void tst_ParamBase::deviceRecordQueryNamesEveryChannel()
+{
+    // The fisheye settings are one device record: the query still selects
+    // every channel with a channel mask, not with the page's own record, and
+    // reads the current values whatever the default flag says.
+    fakektnet::ParamScript script;
+    script.deviceRecord = QByteArray(80, '\x07');
+    const uint32_t size = 80;
+    std::memcpy(script.deviceRecord.data(), &size, sizeof size);
+    fakektnet::setParamScript(711, script);
+    FishEye page;
+    TestParamConnection device(5);
+    page.connection = &device;
+    QCOMPARE(QString::fromStdString(page.getParam(true)).left(1), QStringLiteral("{"));
+    QVERIFY(fakektnet::callsOf("KTNetQueryDefaultParam").isEmpty());
+    const fakektnet::Call query = fakektnet::callsOf("KTNetQueryParam").value(0);
+    ParamQueryHeader header;
+    std::memcpy(&header, query.record.constData(), sizeof header);
+    QCOMPARE(header.paramId, 711);
+    QCOMPARE(header.deviceRecordSize, 80u);
+    QCOMPARE(header.channelRecordSize, 0u);
+    uint32_t maskSize = 0;
+    std::memcpy(&maskSize, query.records.value(0).constData(), sizeof maskSize);
+    QCOMPARE(maskSize, 36u);
     for (int word = 0; word < 8; ++word)
         QCOMPARE(maskWord(query, word), 0xFFFFFFFFu);
 }

@@ -26,5 +26,9 @@ void addSchedules(const SimDeviceConfig &config, Pages &pages);
 // named default sets (873, 874), which only a default query reads.
 void addAnalysis(const SimDeviceConfig &config, Pages &pages);
 void addAnalysisDefaultSets(const SimDeviceConfig &config, Pages &defaults);
+// Image pages: fisheye (711), image settings (587, one-record sets placed by
+// the channel word), image modes (712) and the record plan (520).
+constexpr int kImageSettingsParamId = 587;
+void addImage(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords

@@ -183,6 +183,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     // The page families' own factory records (factoryrecords.h).
     factoryrecords::addSchedules(config, pages);
     factoryrecords::addAnalysis(config, pages);
+    factoryrecords::addImage(config, pages);
     return pages;
 }
 
@@ -275,7 +276,8 @@ std::uint32_t ParamStore::set(const devsim::ParamRecordsMessage &set)
         return failure;
     Page &page = found.value();
     // These pages' one-channel writes name their channel by the record's selector.
-    const bool bySelector = paramId == DeviceLights::kParamId || paramId == DevicePtzLens::kFocusParamId;
+    const bool bySelector = paramId == DeviceLights::kParamId || paramId == DevicePtzLens::kFocusParamId
+        || paramId == factoryrecords::kImageSettingsParamId;
     const bool colour = paramId == DeviceColour::kParamId;
     devsim::ParamRecordsMessage placed;
     if (bySelector) {
