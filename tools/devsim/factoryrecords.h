@@ -21,4 +21,7 @@ int channelRecordCount(const SimDeviceConfig &config);
 // Weekly schedules: alarm (716), snapshot (599) and e-mail (578) schedules.
 void addSchedules(const SimDeviceConfig &config, Pages &pages);
 
+// Alarm linkage: abnormity alarm (517), alarm PTZ linkage (814), floodlight and siren (838).
+void addAlarmLinks(const SimDeviceConfig &config, Pages &pages);
+
 } // namespace factoryrecords
