@@ -156,12 +156,15 @@ private slots:
     void floodRegionFormByTheHeldRows();
     void elementsBeyondTheRecordsAreIgnored_data();
     void elementsBeyondTheRecordsAreIgnored();
+    void defaultGetReadsTheFactoryRecords_data();
+    void defaultGetReadsTheFactoryRecords();
     void deviceFailures_data();
     void deviceFailures();
     void refusedTextsSendNothing_data();
     void refusedTextsSendNothing();
     void setNeedsAGetOnItsOwnConnection_data();
     void setNeedsAGetOnItsOwnConnection();
+    void deviceDroppedDuringAGet_data();
     void deviceDroppedDuringAGet();
 
 private:
@@ -646,6 +649,39 @@ void tst_AlarmLinkPages::elementsBeyondTheRecordsAreIgnored()
     QCOMPARE(after, before);
 }
 
+void tst_AlarmLinkPages::defaultGetReadsTheFactoryRecords_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("517") << kAbnormity;
+    QTest::newRow("814") << kPtz;
+    QTest::newRow("838") << kFlood;
+}
+
+void tst_AlarmLinkPages::defaultGetReadsTheFactoryRecords()
+{
+    // The hybrid recorder's records are its factory records, changed by a set.
+    QFETCH(int, page);
+    const ParamDevsim::Reply current = m_sim.get("hvr", page);
+    QCOMPARE(current.result, 0);
+    const QJsonDocument read = current.document();
+    QJsonArray changed = page == kPtz ? read.object().value("AllChData").toArray() : read.array();
+    QJsonObject first = changed[0].toObject();
+    first.insert("ShowMessage", 0);
+    first.insert("ChnSwitch", 1);
+    first.insert("FloodLightSwitch", 0);
+    changed[0] = first;
+    QCOMPARE(m_sim.set("hvr", page, textOf(changed)).result, 0);
+    QVERIFY(m_sim.get("hvr", page).document() != read);
+
+    const ParamDevsim::Reply factory = m_sim.get("hvr", page, 1200);
+    QCOMPARE(factory.result, 0);
+    QCOMPARE(factory.document(), read);
+    const QJsonDocument restored = factory.document();
+    QCOMPARE(m_sim.set("hvr", page, page == kPtz ? textOf(restored.object().value("AllChData")) : factory.text).result,
+             0);
+    QCOMPARE(m_sim.get("hvr", page).document(), read);
+}
+
 void tst_AlarmLinkPages::deviceFailures_data()
 {
     pagefailures::addDeviceFailureRows({kPtz, kFlood});
@@ -735,9 +771,18 @@ void tst_AlarmLinkPages::setNeedsAGetOnItsOwnConnection()
     QCOMPARE(m_sim.setCount("ipc", kPtz), sets + 1);
 }
 
+void tst_AlarmLinkPages::deviceDroppedDuringAGet_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("517") << kAbnormity;
+    QTest::newRow("814") << kPtz;
+    QTest::newRow("838") << kFlood;
+}
+
 void tst_AlarmLinkPages::deviceDroppedDuringAGet()
 {
-    pagefailures::droppedDuringAGet(m_sim, "hvr", kFlood);
+    QFETCH(int, page);
+    pagefailures::droppedDuringAGet(m_sim, "hvr", page);
 }
 
 QTEST_GUILESS_MAIN(tst_AlarmLinkPages)
