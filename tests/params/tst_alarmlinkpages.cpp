@@ -5,13 +5,12 @@
 // for byte on the device.
 #include "pagefailurechecks.h"
 #include "paramdevsim.h"
+#include "recordfixtures.h"
 
 #include "params/alarmabnormity.h"
 #include "params/alarmptz.h"
 #include "params/floodlight.h"
-#include "params/paramjson.h"
 
-#include <QFile>
 #include <QtTest>
 
 #include <cstring>
@@ -24,43 +23,25 @@ const int kPtz = 814;
 const int kFlood = 838;
 const int kRegionAt = 400; // where a floodlight record's motion region starts
 
-QJsonObject loadFixtures()
-{
-    QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tests/params/alarmlinkfixtures.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
+using recordfixtures::bytesOf;
+using recordfixtures::parsed;
+using recordfixtures::recordOf;
+using recordfixtures::textOf;
 
-const QJsonObject &fixtures()
+const recordfixtures::File &fixtures()
 {
-    static const QJsonObject loaded = loadFixtures();
+    static const recordfixtures::File loaded(QStringLiteral("alarmlinkfixtures.json"));
     return loaded;
 }
 
 QByteArray fixture(const QString &name)
 {
-    return QByteArray::fromHex(fixtures().value(name).toString().toLatin1());
+    return fixtures().bytes(name);
 }
 
 QString hexOf(const QString &name)
 {
-    return fixtures().value(name).toString();
-}
-
-template <typename Record>
-Record recordOf(const QByteArray &bytes)
-{
-    Record record{};
-    if (bytes.size() == int(sizeof record))
-        std::memcpy(&record, bytes.constData(), sizeof record);
-    return record;
-}
-
-template <typename Record>
-QByteArray bytesOf(const Record &record)
-{
-    return QByteArray(reinterpret_cast<const char *>(&record), int(sizeof record));
+    return fixtures().hex(name);
 }
 
 AlarmAbnormity::Records abnormityFixture()
@@ -69,20 +50,6 @@ AlarmAbnormity::Records abnormityFixture()
     for (int c = 0; c < AlarmAbnormity::recordCount; ++c)
         records[std::size_t(c)] = recordOf<AbnormityRecord>(fixture(QStringLiteral("abnormity%1").arg(c)));
     return records;
-}
-
-Json::Value parsed(const QString &text)
-{
-    Json::Value value;
-    paramjson::parse(text.toStdString(), &value);
-    return value;
-}
-
-QString textOf(const QJsonValue &value)
-{
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
 }
 
 QJsonArray numbers(std::initializer_list<int> values)

@@ -4,17 +4,15 @@
 // to simulated devices on 127.0.0.1, checked byte for byte on the device.
 #include "pagefailurechecks.h"
 #include "paramdevsim.h"
+#include "recordfixtures.h"
 
 #include "params/alarmplan.h"
 #include "params/capturejh.h"
 #include "params/emailplan.h"
-#include "params/paramjson.h"
 
-#include <QFile>
 #include <QtTest>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -25,52 +23,20 @@ const int kSlots = 8; // where the slot bytes of a channel record start
 const quint32 kAllLow = 4294967295u;
 const int kAllHigh = 65535;
 
-QJsonObject loadFixtures()
-{
-    QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tests/params/schedulefixtures.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
+using recordfixtures::bytesOf;
+using recordfixtures::parsed;
+using recordfixtures::recordOf;
+using recordfixtures::textOf;
 
-const QJsonObject &fixtures()
+const recordfixtures::File &fixtures()
 {
-    static const QJsonObject loaded = loadFixtures();
+    static const recordfixtures::File loaded(QStringLiteral("schedulefixtures.json"));
     return loaded;
 }
 
 QByteArray fixture(const char *name)
 {
-    return QByteArray::fromHex(fixtures().value(QLatin1String(name)).toString().toLatin1());
-}
-
-template <typename Record>
-Record recordOf(const QByteArray &bytes)
-{
-    Record record{};
-    if (bytes.size() == int(sizeof record))
-        std::memcpy(&record, bytes.constData(), sizeof record);
-    return record;
-}
-
-template <typename Record>
-QByteArray bytesOf(const Record &record)
-{
-    return QByteArray(reinterpret_cast<const char *>(&record), int(sizeof record));
-}
-
-Json::Value parsed(const QString &text)
-{
-    Json::Value value;
-    paramjson::parse(text.toStdString(), &value);
-    return value;
-}
-
-QString textOf(const QJsonValue &value)
-{
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    return fixtures().bytes(QLatin1String(name));
 }
 
 QJsonObject day(const char *low, const char *high, qint64 lowValue, qint64 highValue)
