@@ -2,8 +2,9 @@
 
 #include "params/cparambase.h"
 
-// Parameter page of the blocked (video tampering) alarm (message 582). Its records are not
-// converted here yet: every operation answers as not offered ("err", 0).
+// Parameter page of the blocked (video tampering) alarm (message 582). It is
+// registered but converts nothing: its get answers "err" and its set 0 with
+// nothing sent, so the client never reads or writes this page.
 class AlarmBlock : public CParamBase
 {
 public:

@@ -1,9 +1,9 @@
 #include "params/alarmmotion.h"
 
 #include "params/alarmrecordwriter.h"
+#include "params/alarmregion.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -11,13 +11,6 @@ namespace {
 Json::Value alarmMotionInt(int value)
 {
     return Json::Value(value);
-}
-
-int16_t alarmMotionRegion16(const uint8_t *area, int offset)
-{
-    int16_t value;
-    std::memcpy(&value, area + offset, sizeof value);
-    return value;
 }
 
 } // namespace
@@ -43,7 +36,7 @@ int AlarmMotion::setParam(std::string json)
 
 bool AlarmMotion::usesRectRegion(const AlarmDetectLinkage &linkage)
 {
-    return linkage.MbRow >= 200 && linkage.MbRow <= 202;
+    return alarmregion::isRectForm(linkage.MbRow);
 }
 
 void AlarmMotion::linkageToJson(const AlarmDetectLinkage &linkage, int alarmOutCount, Json::Value *json)
@@ -75,30 +68,7 @@ void AlarmMotion::linkageToJson(const AlarmDetectLinkage &linkage, int alarmOutC
         out["AlarmOutManager"] = manager;
     }
 
-    Json::Value block(Json::arrayValue);
-    for (uint8_t value : linkage.regionArea)
-        block.append(alarmMotionInt(value));
-    out["BlockRegion"] = block;
-    const uint8_t *area = linkage.regionArea;
-    Json::Value motionNum(Json::arrayValue);
-    Json::Value rects(Json::arrayValue);
-    Json::Value sensitivities(Json::arrayValue);
-    for (int k = 0; k < AlarmRectRegionLayout::count; ++k) {
-        motionNum.append(alarmMotionInt(area[AlarmRectRegionLayout::motionNum + k]));
-        const int at = AlarmRectRegionLayout::rects + AlarmRectRegionLayout::rectSize * k;
-        Json::Value rect(Json::objectValue);
-        rect["x"] = alarmMotionInt(alarmMotionRegion16(area, at));
-        rect["y"] = alarmMotionInt(alarmMotionRegion16(area, at + 2));
-        rect["w"] = alarmMotionInt(alarmMotionRegion16(area, at + 4));
-        rect["h"] = alarmMotionInt(alarmMotionRegion16(area, at + 6));
-        rects.append(rect);
-        sensitivities.append(alarmMotionInt(area[AlarmRectRegionLayout::sensitivities + k]));
-    }
-    Json::Value rectRegion(Json::objectValue);
-    rectRegion["MotionNum"] = motionNum;
-    rectRegion["Rect"] = rects;
-    rectRegion["Sensitivities"] = sensitivities;
-    out["RectRegion"] = rectRegion;
+    alarmregion::toJson(linkage.regionArea, &out);
 
     out["FtpLink"] = alarmMotionInt(linkage.FtpLink);
     out["PushSwitch"] = alarmMotionInt(linkage.PushSwitch);
@@ -144,29 +114,7 @@ void AlarmMotion::writeLinkage(AlarmRecordWriter *writer, int alarmOutCount, Ala
                        std::clamp(alarmOutCount, 0, int(sizeof linkage->AlarmOutManager)));
 
     // One storage, two views: the grid row count of the held record picks the view.
-    if (usesRectRegion(*linkage)) {
-        const Json::Value &rectRegion = writer->objectMember("RectRegion");
-        AlarmRecordWriter region(rectRegion);
-        uint8_t *area = linkage->regionArea;
-        region.bytes("MotionNum", area + AlarmRectRegionLayout::motionNum, AlarmRectRegionLayout::count);
-        region.bytes("Sensitivities", area + AlarmRectRegionLayout::sensitivities, AlarmRectRegionLayout::count);
-        const Json::Value &rects = region.arrayMember("Rect");
-        const int count = std::min(int(rects.size()), AlarmRectRegionLayout::count);
-        for (int k = 0; k < count; ++k) {
-            AlarmRecordWriter rect(rects[k]);
-            int16_t values[4];
-            rect.integer16("x", &values[0]);
-            rect.integer16("y", &values[1]);
-            rect.integer16("w", &values[2]);
-            rect.integer16("h", &values[3]);
-            std::memcpy(area + AlarmRectRegionLayout::rects + AlarmRectRegionLayout::rectSize * k,
-                        values, sizeof values);
-            region.take(rect);
-        }
-        writer->take(region);
-    } else {
-        writer->bytes("BlockRegion", linkage->regionArea, int(sizeof linkage->regionArea));
-    }
+    alarmregion::write(writer, linkage->MbRow, linkage->regionArea, alarmregion::AbsentRect::Keeps);
 
     writer->byte("FtpLink", &linkage->FtpLink);
     writer->byte("PushSwitch", &linkage->PushSwitch);

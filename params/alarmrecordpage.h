@@ -28,17 +28,25 @@ protected:
         if (!connection)
             return errText;
         State &state = m_state.of(connection);
-        const QueryResult result = queryChannelRecords(paramId, useDefault, &state.records);
-        if (result != QueryDone) {
-            // What a failed query delivered is no read to write back.
-            state.records.clear();
-            return failureText(result);
-        }
-        state.alarmOutCount = connection->AlarmOutNum();
-        Json::Value array(Json::arrayValue);
-        for (std::size_t i = 0; i < state.records.size(); ++i)
-            array.append(Page::recordToJson(state.records[i], int(i), state.alarmOutCount));
-        return reply(array);
+        Json::Value array;
+        const QueryResult result =
+            finishRead(&state, queryChannelRecords(paramId, useDefault, &state.records), &array);
+        return result == QueryDone ? reply(array) : failureText(result);
+    }
+
+    // The same with the page's device-level record read in the same query:
+    // the reply is Page::replyWithDevice(device, records' array), the device
+    // record is not kept.
+    template <typename Device>
+    std::string getRecordsWithDevice(int32_t paramId, bool useDefault, Device *device)
+    {
+        if (!connection)
+            return errText;
+        State &state = m_state.of(connection);
+        Json::Value array;
+        const QueryResult result =
+            finishRead(&state, queryRecords(paramId, useDefault, device, &state.records), &array);
+        return result == QueryDone ? reply(Page::replyWithDevice(*device, array)) : failureText(result);
     }
 
     // Only after a get on the same connection, for a channel it holds.
@@ -81,5 +89,20 @@ private:
         std::vector<Record> records;
         int alarmOutCount = 0;
     };
+
+    QueryResult finishRead(State *state, QueryResult result, Json::Value *array)
+    {
+        if (result != QueryDone) {
+            // What a failed query delivered is no read to write back.
+            state->records.clear();
+            return result;
+        }
+        state->alarmOutCount = connection->AlarmOutNum();
+        *array = Json::Value(Json::arrayValue);
+        for (std::size_t i = 0; i < state->records.size(); ++i)
+            array->append(Page::recordToJson(state->records[i], int(i), state->alarmOutCount));
+        return result;
+    }
+
     ConnectionState<State> m_state{this};
 };

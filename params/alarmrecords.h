@@ -54,18 +54,6 @@ static_assert(offsetof(AlarmDetectLinkage, regionArea) == 72, "AlarmDetectLinkag
 static_assert(offsetof(AlarmDetectLinkage, FtpLink) == 272, "AlarmDetectLinkage layout");
 static_assert(offsetof(AlarmDetectLinkage, CloudNotify) == 279, "AlarmDetectLinkage layout");
 
-// Offsets inside `regionArea` of its rectangle view.
-struct AlarmRectRegionLayout
-{
-    static constexpr int motionNum = 0;        // 4 bytes
-    static constexpr int rects = 4;            // 4 rectangles of x, y, w, h (signed 16-bit)
-    static constexpr int rectSize = 8;
-    static constexpr int sensitivities = 36;   // 4 bytes
-    static constexpr int count = 4;
-};
-static_assert(72 + AlarmRectRegionLayout::rects == 76, "RectRegion layout");
-static_assert(72 + AlarmRectRegionLayout::sensitivities == 108, "RectRegion layout");
-
 // Bytes 312 to 439 of both records: extra record channels and output groups.
 struct AlarmDetectOutputs
 {

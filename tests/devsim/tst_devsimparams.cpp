@@ -82,6 +82,11 @@ void tst_DevsimParams::pageFields_data()
     QTest::newRow("snapshot schedule: channel word of channel 2") << 599 << 2 << 396 << 4 << 4 << 4;
     QTest::newRow("snapshot schedule: motion in the first slot") << 599 << 0 << 396 << 8 << 1 << 2;
     QTest::newRow("snapshot schedule: page bits") << 599 << 1 << 396 << 392 << 1 << 0x8f;
+    QTest::newRow("abnormity: the sixth condition on") << 517 << 5 << 128 << 8 << 1 << 1;
+    QTest::newRow("floodlight: channel word of channel 2") << 838 << 2 << 624 << 4 << 4 << 4;
+    QTest::newRow("floodlight: grid rows") << 838 << 2 << 624 << 13 << 1 << 18;
+    QTest::newRow("floodlight: on at 18:00 of day 6") << 838 << 0 << 624 << 16 + 48 * 6 + 36 << 1 << 1;
+    QTest::newRow("floodlight: off at noon") << 838 << 0 << 624 << 16 + 24 << 1 << 0;
 }
 
 void tst_DevsimParams::pageFields()

@@ -1,12 +1,17 @@
 // Several threads run one record page and the JSON page for several
 // connections, as the parameter entries do (one operation at a time under
 // the page lock), while a thread of the network library stub completes the
-// asynchronous JSON sets. Fails (exit 1) when a connection's set sends
-// records another connection read, or a completion reaches the wrong
+// asynchronous JSON sets; two more threads run the on-screen text page (573)
+// and the floodlight page (838) for two connections of their own. Fails
+// (exit 1) when a connection's set sends records another connection read, a
+// get shows another connection's records, or a completion reaches the wrong
 // connection; ThreadSanitizer reports the races.
 
+#include "params/chlive.h"
 #include "params/cparambase.h"
+#include "params/floodlight.h"
 #include "params/jsonpage.h"
+#include "params/paramjson.h"
 
 #include <ktnet/ktnet.h>
 
@@ -14,6 +19,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -34,6 +40,32 @@ struct Record
 };
 
 std::atomic<int> failures{0};
+
+// The channel name the stub gives channel c of a login's on-screen text records.
+std::string osdName(KTNetHandle login, uint32_t channel)
+{
+    return "login " + std::to_string(login) + " ch " + std::to_string(channel);
+}
+
+// The word after StructSize of the page records: the channel's bit, and the
+// login in the high half, which no JSON key carries back.
+uint32_t channelWordOf(KTNetHandle login, uint32_t channel)
+{
+    return (1u << channel) | (uint32_t(login) << 16);
+}
+
+void stampChannelWord(void *record, KTNetHandle login, uint32_t channel)
+{
+    const uint32_t word = channelWordOf(login, channel);
+    std::memcpy(static_cast<char *>(record) + 4, &word, sizeof word);
+}
+
+bool hasChannelWord(const void *record, KTNetHandle login, uint32_t channel)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, static_cast<const char *>(record) + 4, sizeof word);
+    return word == channelWordOf(login, channel);
+}
 
 void fail(const char *what)
 {
@@ -120,8 +152,27 @@ extern "C" {
 int32_t KTNetQueryParam(KTNetHandle login, const ParamQueryHeader *query)
 {
     for (uint32_t c = 0; c < paramstsan::channels; ++c) {
-        const paramstsan::Record record{sizeof(paramstsan::Record), 1u << c, uint32_t(login), c};
-        query->onChannelRecord(&record, query->userData);
+        // Every record names the login it came from.
+        if (query->paramId == ChLive::paramId) {
+            ChLiveRecord record;
+            std::memset(&record, 0, sizeof record);
+            record.StructSize = sizeof record;
+            paramstsan::stampChannelWord(&record, login, c);
+            std::snprintf(record.ChnName, sizeof record.ChnName, "%s", paramstsan::osdName(login, c).c_str());
+            query->onChannelRecord(&record, query->userData);
+        } else if (query->paramId == FloodLight::paramId) {
+            FloodLightRecord record;
+            std::memset(&record, 0, sizeof record);
+            record.StructSize = sizeof record;
+            paramstsan::stampChannelWord(&record, login, c);
+            record.BrightTime = uint8_t(login);
+            record.FloodLightValue = uint8_t(c);
+            record.MbRow = uint8_t(c % 2 ? 16 : 201);
+            query->onChannelRecord(&record, query->userData);
+        } else {
+            const paramstsan::Record record{sizeof(paramstsan::Record), 1u << c, uint32_t(login), c};
+            query->onChannelRecord(&record, query->userData);
+        }
     }
     return 1;
 }
@@ -143,9 +194,27 @@ int32_t KTNetQueryDefaultParamEx(KTNetHandle, const ParamQueryExHeader *, int32_
 
 int32_t KTNetSetParam(KTNetHandle login, const ParamSetHeader *set)
 {
-    const auto *records = static_cast<const paramstsan::Record *>(set->channelRecords);
     if (set->channelCount != paramstsan::channels)
         paramstsan::fail("a set sent another number of records");
+    if (set->paramId == ChLive::paramId) {
+        const auto *osd = static_cast<const ChLiveRecord *>(set->channelRecords);
+        for (uint32_t i = 0; i < set->channelCount; ++i) {
+            if (!paramstsan::hasChannelWord(&osd[i], login, i)
+                || paramjson::fieldText(osd[i].ChnName, sizeof osd[i].ChnName) != paramstsan::osdName(login, i))
+                paramstsan::fail("an on-screen text set sent another connection's records");
+        }
+        return 1;
+    }
+    if (set->paramId == FloodLight::paramId) {
+        const auto *flood = static_cast<const FloodLightRecord *>(set->channelRecords);
+        for (uint32_t i = 0; i < set->channelCount; ++i) {
+            if (!paramstsan::hasChannelWord(&flood[i], login, i) || flood[i].BrightTime != uint8_t(login)
+                || flood[i].FloodLightValue != i)
+                paramstsan::fail("a floodlight set sent another connection's records");
+        }
+        return 1;
+    }
+    const auto *records = static_cast<const paramstsan::Record *>(set->channelRecords);
     for (uint32_t i = 0; i < set->channelCount; ++i) {
         if (records[i].Login != uint32_t(login) || records[i].Channel != i)
             paramstsan::fail("a set sent another connection's records");
@@ -188,8 +257,43 @@ int main(int argc, char **argv)
     for (int i = 0; i < paramstsan::connections; ++i)
         devices.push_back(std::make_unique<paramstsan::Connection>(KTNetHandle(11 + i)));
 
+    ChLive osdPage;
+    FloodLight floodPage;
+    std::vector<std::unique_ptr<paramstsan::Connection>> cameras;
+    for (int i = 0; i < 2; ++i)
+        cameras.push_back(std::make_unique<paramstsan::Connection>(KTNetHandle(21 + i)));
+
     std::thread library(paramstsan::completeSets);
     std::vector<std::thread> callers;
+    // The on-screen text and floodlight pages: each thread reads back its own
+    // connection's records and writes them back unchanged.
+    for (int i = 0; i < 2; ++i) {
+        callers.emplace_back([&, i] {
+            paramstsan::Connection *device = cameras[std::size_t(i)].get();
+            const KTNetHandle login = KTNetHandle(21 + i);
+            auto run = [&](CParamBase &page, auto operation) {
+                const std::lock_guard<std::mutex> guard(page.pageLock());
+                page.connection = device;
+                return operation(page);
+            };
+            for (int round = 0; round < rounds; ++round) {
+                const std::string osd = run(osdPage, [](CParamBase &page) { return page.getParam(false); });
+                Json::Value names;
+                if (!paramjson::parse(osd, &names) || names.size() != paramstsan::channels
+                    || names[3]["ChnName"].asString() != paramstsan::osdName(login, 3))
+                    paramstsan::fail("an on-screen text get showed another connection's records");
+                if (run(osdPage, [&](CParamBase &page) { return page.setParam(osd); }) != 1)
+                    paramstsan::fail("an on-screen text set failed");
+                const std::string flood = run(floodPage, [](CParamBase &page) { return page.getParam(false); });
+                Json::Value lights;
+                if (!paramjson::parse(flood, &lights) || lights.size() != paramstsan::channels
+                    || lights[1]["BrightTime"].asInt() != int(uint8_t(login)))
+                    paramstsan::fail("a floodlight get showed another connection's records");
+                if (run(floodPage, [&](CParamBase &page) { return page.setParam(flood); }) != 1)
+                    paramstsan::fail("a floodlight set failed");
+            }
+        });
+    }
     for (int i = 0; i < paramstsan::connections; ++i) {
         callers.emplace_back([&, i] {
             paramstsan::Connection *device = devices[std::size_t(i)].get();

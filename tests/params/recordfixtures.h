@@ -1,38 +1,46 @@
 #pragma once
 
-// Hand-written record fixtures of the page tests: a JSON file in this folder,
-// written by the test's own Python script from the record tables, naming hex
-// records; and those bytes as the page's record structs and back.
+// Hand-written record fixtures of the page tests: a JSON file beside the test
+// (written by a Python struct script from the record tables) naming each
+// record in hex, read through ZELVO_SOURCE_DIR; records copied from and to
+// their bytes; set texts parsed as the pages parse them.
 //
-//     const QJsonObject fixtures = recordfixtures::load("schedulefixtures.json");
-//     auto record = recordfixtures::recordOf<AlarmPlanRecord>(recordfixtures::record(fixtures, "alarmPattern"));
+//     const recordfixtures::File fixtures("schedulefixtures.json");
+//     const auto record = recordfixtures::recordOf<AlarmPlanRecord>(fixtures.bytes("alarmPattern"));
+#include "params/paramjson.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 #include <cstring>
 
 namespace recordfixtures {
 
-// tests/params/<fileName> under ZELVO_SOURCE_DIR; empty when it does not read.
-inline QJsonObject load(const QString &fileName)
+// The fixture file tests/params/<name>; empty when it does not read.
+class File
 {
-    QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tests/params/") + fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
+public:
+    explicit File(const QString &name)
+    {
+        QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tests/params/") + name);
+        if (file.open(QIODevice::ReadOnly))
+            m_records = QJsonDocument::fromJson(file.readAll()).object();
+    }
 
-// The bytes of the record `name`; empty when there is none.
-inline QByteArray record(const QJsonObject &fixtures, const QString &name)
-{
-    return QByteArray::fromHex(fixtures.value(name).toString().toLatin1());
-}
+    bool isEmpty() const { return m_records.isEmpty(); }
+    QString hex(const QString &name) const { return m_records.value(name).toString(); }
+    QByteArray bytes(const QString &name) const { return QByteArray::fromHex(hex(name).toLatin1()); }
 
-// The bytes as a record; a zeroed record when the sizes differ.
+private:
+    QJsonObject m_records;
+};
+
+// The record of the bytes; zeroed when they are not the record's size.
 template <typename Record>
 Record recordOf(const QByteArray &bytes)
 {
@@ -46,6 +54,22 @@ template <typename Record>
 QByteArray bytesOf(const Record &record)
 {
     return QByteArray(reinterpret_cast<const char *>(&record), int(sizeof record));
+}
+
+// A set text as the pages read it (null when it does not parse).
+inline Json::Value parsed(const QString &text)
+{
+    Json::Value value;
+    paramjson::parse(text.toStdString(), &value);
+    return value;
+}
+
+// The compact text of an array or object.
+inline QString textOf(const QJsonValue &value)
+{
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
 }
 
 } // namespace recordfixtures

@@ -28,32 +28,20 @@ const int kHuman = 705;
 const int kIntrusion = 725;
 const int kNewUser = 826;
 
-const QJsonObject &analysisFixtures()
+const recordfixtures::File &analysisFixtures()
 {
-    static const QJsonObject loaded = recordfixtures::load(QStringLiteral("analysisfixtures.json"));
+    static const recordfixtures::File loaded(QStringLiteral("analysisfixtures.json"));
     return loaded;
 }
 
 QByteArray analysisFixture(const QString &name)
 {
-    return recordfixtures::record(analysisFixtures(), name);
-}
-
-Json::Value analysisParsed(const QString &text)
-{
-    Json::Value value;
-    paramjson::parse(text.toStdString(), &value);
-    return value;
+    return analysisFixtures().bytes(name);
 }
 
 QString analysisWritten(const Json::Value &value)
 {
     return QString::fromStdString(paramjson::write(value)).trimmed();
-}
-
-QString analysisTextOf(const QJsonArray &array)
-{
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
 template <typename Page, typename Record>
@@ -331,7 +319,7 @@ void tst_AnalysisPages::readRules()
         return;
     }
     QVERIFY2(member, qPrintable(path));
-    QCOMPARE(analysisWritten(*member), analysisWritten(analysisParsed(expected)));
+    QCOMPARE(analysisWritten(*member), analysisWritten(recordfixtures::parsed(expected)));
 }
 
 void tst_AnalysisPages::writeRules_data()
@@ -479,7 +467,7 @@ void tst_AnalysisPages::writeRules()
     const QByteArray original = analysisFixture(fixture);
     QVERIFY(!original.isEmpty());
     Json::Value element = analysisReadRecord(page, original);
-    const Json::Value changes = analysisParsed(members);
+    const Json::Value changes = recordfixtures::parsed(members);
     QVERIFY(changes.isObject());
     for (const std::string &key : changes.getMemberNames())
         element[key] = changes[key];
@@ -534,7 +522,7 @@ void tst_AnalysisPages::wrongKindsAreRefused()
                                       {kNewUser, "newUserPattern0"}};
     QByteArray record = analysisFixture(fixtures.value(page));
     QVERIFY(!record.isEmpty());
-    const Json::Value value = analysisParsed(element);
+    const Json::Value value = recordfixtures::parsed(element);
     QVERIFY(!value.isNull());
     QVERIFY(!analysisWriteRecord(page, value, &record));
 }
@@ -653,7 +641,7 @@ void tst_AnalysisPages::setChangesOnlyItsBytes()
         last.insert(it.key(), it.value());
     channels[channels.size() - 1] = last;
     const int sets = m_sim.setCount(device, page);
-    QCOMPARE(m_sim.set(device, page, analysisTextOf(channels)).result, 0);
+    QCOMPARE(m_sim.set(device, page, recordfixtures::textOf(channels)).result, 0);
     QCOMPARE(m_sim.setCount(device, page), sets + 1);
 
     QList<QByteArray> after;
@@ -686,7 +674,7 @@ void tst_AnalysisPages::fewerElementsKeepTheOtherRecords()
         channel.insert("SnapNum", 9);
         two.append(channel);
     }
-    QCOMPARE(m_sim.set("nvr", kFace, analysisTextOf(two)).result, 0);
+    QCOMPARE(m_sim.set("nvr", kFace, recordfixtures::textOf(two)).result, 0);
     QList<QByteArray> after;
     QVERIFY(m_sim.records("nvr", kFace, nullptr, &after));
     QCOMPARE(after[0].toHex(), analysisPatched(before[0], "431:09").toHex());
@@ -718,7 +706,7 @@ void tst_AnalysisPages::elementsBeyondTheRecordsAreIgnored()
     channels.append(other);
     channels.append(other);
     const int sets = m_sim.setCount("ipc", page);
-    QCOMPARE(m_sim.set("ipc", page, analysisTextOf(channels)).result, 0);
+    QCOMPARE(m_sim.set("ipc", page, recordfixtures::textOf(channels)).result, 0);
     QCOMPARE(m_sim.setCount("ipc", page), sets + 1);
     QList<QByteArray> after;
     QVERIFY(m_sim.records("ipc", page, nullptr, &after));

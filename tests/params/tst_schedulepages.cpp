@@ -9,7 +9,6 @@
 #include "params/alarmplan.h"
 #include "params/capturejh.h"
 #include "params/emailplan.h"
-#include "params/paramjson.h"
 
 #include <QtTest>
 
@@ -25,31 +24,19 @@ const quint32 kAllLow = 4294967295u;
 const int kAllHigh = 65535;
 
 using recordfixtures::bytesOf;
+using recordfixtures::parsed;
 using recordfixtures::recordOf;
+using recordfixtures::textOf;
 
-const QJsonObject &fixtures()
+const recordfixtures::File &fixtures()
 {
-    static const QJsonObject loaded = recordfixtures::load(QStringLiteral("schedulefixtures.json"));
+    static const recordfixtures::File loaded(QStringLiteral("schedulefixtures.json"));
     return loaded;
 }
 
 QByteArray fixture(const char *name)
 {
-    return recordfixtures::record(fixtures(), QLatin1String(name));
-}
-
-Json::Value parsed(const QString &text)
-{
-    Json::Value value;
-    paramjson::parse(text.toStdString(), &value);
-    return value;
-}
-
-QString textOf(const QJsonValue &value)
-{
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    return fixtures().bytes(QLatin1String(name));
 }
 
 QJsonObject day(const char *low, const char *high, qint64 lowValue, qint64 highValue)

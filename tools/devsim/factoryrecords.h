@@ -30,5 +30,7 @@ void addAnalysisDefaultSets(const SimDeviceConfig &config, Pages &defaults);
 // the channel word), image modes (712) and the record plan (520).
 constexpr int kImageSettingsParamId = 587;
 void addImage(const SimDeviceConfig &config, Pages &pages);
+// Alarm linkage: abnormity alarm (517), alarm PTZ linkage (814), floodlight and siren (838).
+void addAlarmLinks(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords

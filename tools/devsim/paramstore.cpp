@@ -184,6 +184,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     factoryrecords::addSchedules(config, pages);
     factoryrecords::addAnalysis(config, pages);
     factoryrecords::addImage(config, pages);
+    factoryrecords::addAlarmLinks(config, pages);
     return pages;
 }
 
