@@ -21,4 +21,10 @@ int channelRecordCount(const SimDeviceConfig &config);
 // Weekly schedules: alarm (716), snapshot (599) and e-mail (578) schedules.
 void addSchedules(const SimDeviceConfig &config, Pages &pages);
 
+// Automatic upgrade (556), report servers (810) and the restore of defaults
+// (521), whose set returns the chosen groups' pages to their factory records.
+void addUpkeep(const SimDeviceConfig &config, Pages &pages);
+constexpr int kRestoreDefaultsId = 521;
+void restoreDefaults(const QByteArray &restoreRecord, const Pages &factory, Pages &current);
+
 } // namespace factoryrecords

@@ -182,6 +182,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     pages[DevicePtzLens::kFocusParamId].channelRecords = DevicePtzLens::focusRecords(config);
     // The page families' own factory records (factoryrecords.h).
     factoryrecords::addSchedules(config, pages);
+    factoryrecords::addUpkeep(config, pages);
     return pages;
 }
 
@@ -199,7 +200,9 @@ ParamStore::ParamStore(const SimDeviceConfig &config)
     m_defaults = m_current;
     QList<DeviceLog::Row> logRows;
     QString logError;
-    if (DeviceLog::parseRows(config.logs, logRows, logError))
+    if (!config.hasLogs)
+        m_deviceLog.setRows(DeviceLog::defaultRows(QDate::currentDate()));
+    else if (DeviceLog::parseRows(config.logs, logRows, logError))
         m_deviceLog.setRows(logRows);
     m_deviceLog.setChunking(config.logChunkRows, false);
 }
@@ -297,6 +300,8 @@ std::uint32_t ParamStore::set(const devsim::ParamRecordsMessage &set)
         page.deviceRecord = QByteArray::fromStdString(set.deviceRecord);
     for (const devsim::ParamChannelRecord &record : records.channelRecords)
         page.channelRecords[int(record.channel)] = QByteArray::fromStdString(record.bytes);
+    if (paramId == factoryrecords::kRestoreDefaultsId)
+        factoryrecords::restoreDefaults(page.deviceRecord, m_defaults, m_current);
     return devsim::ParamDone;
 }
 
