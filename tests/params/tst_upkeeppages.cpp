@@ -133,11 +133,15 @@ private:
     // Each device's records of 556 and 810 before any set.
     QMap<QString, QByteArray> m_factoryUpgrade;
     QMap<QString, QByteArray> m_factoryReport;
+    // The day devsim's log took as today when it started (its factory rows
+    // are the week up to it), whatever the clock says later.
+    QDate m_today;
 };
 
 void tst_UpkeepPages::initTestCase()
 {
     QVERIFY2(!fixture("reportFull").isEmpty(), "upkeepfixtures.json");
+    m_today = QDate::currentDate();
     const QMap<QString, QJsonObject> extra{
         {"nvr", QJsonObject{{"model", "ZR-4"}, {"firmware", "V4.1.0"}}},
         {"hvr", QJsonObject{{"model", "ZH-4"}, {"firmware", kHybridFirmware}}}};
@@ -151,9 +155,10 @@ void tst_UpkeepPages::initTestCase()
         // Today's log gains a recording of 15:00 and a configuration row of
         // sub type 7 at 16:00, beside the factory rows.
         const QJsonArray rows{
-            QJsonObject{{"main_type", 4}, {"sub_type", 2}, {"time", "15:00:00"}, {"channel", 1},
+            QJsonObject{{"main_type", 4}, {"sub_type", 2}, {"time", timeText(m_today, QTime(15, 0))}, {"channel", 1},
                         {"user", "operator"}, {"ip", "192.0.2.7"}, {"seconds", 600}},
-            QJsonObject{{"main_type", 1}, {"sub_type", 7}, {"time", "16:00:00"}, {"user", "installer"}}};
+            QJsonObject{{"main_type", 1}, {"sub_type", 7}, {"time", timeText(m_today, QTime(16, 0))},
+                        {"user", "installer"}}};
         const QJsonObject reply = m_sim.devsim().control({{"cmd", "log"}, {"device", device}, {"append", rows}});
         QVERIFY2(reply.value("ok").toBool(), qPrintable(textOf(reply)));
         QCOMPARE(reply.value("rows").toInt(), 7 * 6 + 2);
@@ -458,7 +463,7 @@ void tst_UpkeepPages::logDayOfRecordEntries_data()
 void tst_UpkeepPages::logDayOfRecordEntries()
 {
     QFETCH(QString, device);
-    const QDate today = QDate::currentDate();
+    const QDate today = m_today;
     const ParamDevsim::Reply found = m_sim.get(device, kLog, kQueryWithArg, logQuery(today, today, 4));
     QCOMPARE(found.result, 0);
     const QJsonArray entries = found.document().object().value("logArr").toArray();
@@ -483,7 +488,7 @@ void tst_UpkeepPages::logDayOfRecordEntries()
 
 void tst_UpkeepPages::logAllTypesOfADayAndOfTheWeek()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = m_today;
     const ParamDevsim::Reply day = m_sim.get("nvr", kLog, kQueryWithArg, logQuery(today, today, 255));
     QCOMPARE(day.result, 0);
     const QJsonArray entries = day.document().object().value("logArr").toArray();
@@ -514,7 +519,7 @@ void tst_UpkeepPages::logAllTypesOfADayAndOfTheWeek()
 
 void tst_UpkeepPages::logSubType()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = m_today;
     const ParamDevsim::Reply found = m_sim.get("hvr", kLog, kQueryWithArg, logQuery(today, today, 255, 7));
     QCOMPARE(found.result, 0);
     const QJsonArray entries = found.document().object().value("logArr").toArray();
@@ -538,7 +543,7 @@ void tst_UpkeepPages::logFailures_data()
 {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<bool>("failNext");
-    const QDate today = QDate::currentDate();
+    const QDate today = m_today;
     QTest::newRow("log-fail") << logQuery(today, today, 255) << true;
     QTest::newRow("no JSON") << "{\"year1\": " << false;
     QTest::newRow("an array") << "[1]" << false;
@@ -555,7 +560,7 @@ void tst_UpkeepPages::logFailures()
         QVERIFY(m_sim.devsim().control({{"cmd", "log-fail"}, {"device", "ipc"}}).value("ok").toBool());
     QCOMPARE(m_sim.get("ipc", kLog, kQueryWithArg, argument).result, -1);
     // The next search goes through.
-    const QDate today = QDate::currentDate();
+    const QDate today = m_today;
     QCOMPARE(m_sim.get("ipc", kLog, kQueryWithArg, logQuery(today, today, 255)).result, 0);
 }
 
