@@ -612,6 +612,8 @@ void tst_UpkeepPages::deviceDroppedDuringAGet()
 {
     pagefailures::droppedDuringAGet(m_sim, "hvr", kReport);
     pagefailures::droppedDuringAGet(m_sim, "nvr", kAutoUpgrade);
+    // The log search: its argument would find entries on the device.
+    pagefailures::droppedDuringAGet(m_sim, "ipc", pagefailures::Read(kLog, kQueryWithArg, logQuery(m_today, m_today, 255)));
 }
 
 QTEST_GUILESS_MAIN(tst_UpkeepPages)
