@@ -1,5 +1,49 @@
 #include "params/brand068report.h"
 
+#include "params/alarmrecordwriter.h"
+
 Brand068Report::Brand068Report() = default;
 
 Brand068Report::~Brand068Report() = default;
+
+std::string Brand068Report::getParam(bool)
+{
+    return getRecord(paramId, false);
+}
+
+int Brand068Report::setParam(std::string json)
+{
+    return setRecord(paramId, json);
+}
+
+Json::Value Brand068Report::recordToJson(const Brand068ReportRecord &record)
+{
+    Json::Value out(Json::objectValue);
+    out["ReportIpAddr1"] = paramjson::fieldText(record.ReportIpAddr1, sizeof record.ReportIpAddr1);
+    out["ReportIpAddr2"] = paramjson::fieldText(record.ReportIpAddr2, sizeof record.ReportIpAddr2);
+    out["Port1"] = Json::UInt(record.Port1);
+    out["Port2"] = Json::UInt(record.Port2);
+    out["ReportTypeMask"] = Json::UInt(record.ReportTypeMask);
+    out["ReportType"] = Json::UInt(record.ReportType);
+    out["ReportPeriod"] = int(record.ReportPeriod);
+    out["EnableReport"] = int(record.EnableReport);
+    return out;
+}
+
+bool Brand068Report::writeRecord(const Json::Value &object, Brand068ReportRecord *record)
+{
+    Brand068ReportRecord written = *record;
+    AlarmRecordWriter writer(object);
+    uint8_t enable = 0;
+    writer.byte("EnableReport", &enable);
+    written.EnableReport = int8_t(enable);
+    writer.byte("ReportPeriod", &written.ReportPeriod);
+    if (!writer.ok() || !devicerecord::writeWord(object, "Port1", &written.Port1)
+        || !devicerecord::writeWord(object, "Port2", &written.Port2)
+        || !devicerecord::writeWord(object, "ReportType", &written.ReportType)
+        || !devicerecord::writeText(object, "ReportIpAddr1", written.ReportIpAddr1, sizeof written.ReportIpAddr1)
+        || !devicerecord::writeText(object, "ReportIpAddr2", written.ReportIpAddr2, sizeof written.ReportIpAddr2))
+        return false;
+    *record = written;
+    return true;
+}

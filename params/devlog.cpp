@@ -11,11 +11,12 @@
 namespace devlogdetail {
 
 constexpr int MaxEntryBytes = 64;
+constexpr int MinEntryBytes = 16;
 
-// The block the library hands over, copied.
+// The blocks the library hands over, copied in delivery order.
 struct BlockCollector
 {
-    std::vector<uint8_t> bytes;
+    std::vector<std::vector<uint8_t>> blocks;
 };
 
 void onBlock(const void *block, int32_t length, void *userData)
@@ -24,7 +25,7 @@ void onBlock(const void *block, int32_t length, void *userData)
         return;
     auto *collector = static_cast<BlockCollector *>(userData);
     const auto *first = static_cast<const uint8_t *>(block);
-    collector->bytes.assign(first, first + length);
+    collector->blocks.emplace_back(first, first + length);
 }
 
 void putTime(uint8_t *record, const Json::Value &request, const char *suffix)
@@ -54,9 +55,26 @@ uint32_t le32(const uint8_t *bytes)
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
-std::string textAt(const uint8_t *entry, int offset)
+// The request's keys are numbers; any other kind (a text, an array, an
+// object) refuses the search rather than reading as 0.
+bool requestHoldsNumbers(const Json::Value &request)
 {
-    return paramjson::fieldText(reinterpret_cast<const char *>(entry + offset), size_t(MaxEntryBytes - offset));
+    static const char *const keys[] = {"year1", "month1", "day1", "hour1", "minute1", "second1",
+                                       "year2", "month2", "day2", "hour2", "minute2", "second2",
+                                       "MainType", "SubType"};
+    for (const char *key : keys) {
+        const Json::Value &value = paramjson::member(request, key);
+        if (!value.isNull() && !value.isNumeric() && !value.isBool())
+            return false;
+    }
+    return true;
+}
+
+// A text field of `width` bytes: it ends at its first NUL or at its width,
+// so a name filled to the brim does not run into the next field.
+std::string textAt(const uint8_t *entry, int offset, int width)
+{
+    return paramjson::fieldText(reinterpret_cast<const char *>(entry + offset), size_t(width));
 }
 
 } // namespace devlogdetail
@@ -79,55 +97,69 @@ Json::Value Devlog::entryJson(const uint8_t *source, int size)
     Json::Value info(Json::objectValue);
     switch (entry[9]) {
     case 0:
-        info["UserName"] = textAt(entry, 16);
-        info["IPaddr"] = textAt(entry, 44);
+        info["UserName"] = textAt(entry, 16, 12);
+        info["IPaddr"] = textAt(entry, 44, 20);
         info["TimeSrc"] = timeText(entry + 28);
         info["TimeDst"] = timeText(entry + 36);
         break;
     case 1:
-        info["UserName"] = textAt(entry, 16);
-        info["IPaddr"] = textAt(entry, 32);
+        info["UserName"] = textAt(entry, 16, 16);
+        info["IPaddr"] = textAt(entry, 32, 32);
         break;
     case 2:
         info["ChnID"] = Json::UInt(le32(entry + 16));
         info["Record"] = Json::UInt(entry[20]);
         break;
     case 3:
-        info["UserName"] = textAt(entry, 16);
-        info["DstUser"] = textAt(entry, 28);
-        info["IPaddr"] = textAt(entry, 40);
+        info["UserName"] = textAt(entry, 16, 12);
+        info["DstUser"] = textAt(entry, 28, 12);
+        info["IPaddr"] = textAt(entry, 40, 24);
         break;
     case 4:
-        info["UserName"] = textAt(entry, 16);
+        info["UserName"] = textAt(entry, 16, 16);
         info["StartTime"] = timeText(entry + 32);
-        info["EndTime"] = textAt(entry, 40);
-        info["IPaddr"] = textAt(entry, 48);
+        info["EndTime"] = timeText(entry + 40);
+        info["IPaddr"] = textAt(entry, 48, 16);
         break;
     case 5:
-        info["UserName"] = textAt(entry, 16);
+        info["UserName"] = textAt(entry, 16, 12);
         info["HddID"] = Json::UInt(le32(entry + 28));
-        info["SeriorNo"] = textAt(entry, 32);
+        info["SeriorNo"] = textAt(entry, 32, 15);
         info["Result"] = Json::Int(int8_t(entry[47]));
-        info["IPaddr"] = textAt(entry, 48);
+        info["IPaddr"] = textAt(entry, 48, 16);
         break;
     case 6:
-        info["UserName"] = textAt(entry, 16);
+        info["UserName"] = textAt(entry, 16, 16);
         info["Record"] = Json::UInt(entry[32]);
-        info["IPaddr"] = textAt(entry, 48);
+        info["IPaddr"] = textAt(entry, 48, 16);
         break;
     default:
         break;
     }
-    info["MaxSize"] = textAt(entry, 16);
+    info["MaxSize"] = textAt(entry, 16, 48);
     row["LogInfo"] = info;
     return row;
+}
+
+bool Devlog::appendEntries(const uint8_t *block, std::size_t length, Json::Value *entries)
+{
+    using namespace devlogdetail;
+    if (!block || length < 8)
+        return false;
+    const int64_t count = int32_t(le32(block));
+    const int64_t size = int32_t(le32(block + 4));
+    if (count < 0 || size < MinEntryBytes || size > MaxEntryBytes || 8 + count * size > int64_t(length))
+        return false;
+    for (int64_t i = 0; i < count; ++i)
+        entries->append(entryJson(block + 8 + i * size, int(size)));
+    return true;
 }
 
 std::string Devlog::queryWithArg(std::string arg)
 {
     using namespace devlogdetail;
     Json::Value request;
-    if (!paramjson::parse(arg, &request) || !request.isObject())
+    if (!paramjson::parse(arg, &request) || !request.isObject() || !requestHoldsNumbers(request))
         return errText;
     const KTNetHandle login = loginHandle();
     if (login == 0)
@@ -142,17 +174,16 @@ std::string Devlog::queryWithArg(std::string arg)
     LogQueryHeader header{&query, &collector, &onBlock};
     if (KTNetQueryLog(login, &header) == 0)
         return errText;
-    if (collector.bytes.size() < 8)
+    // Every block the search delivered, in order; one that does not hold
+    // what its head says fails the whole search.
+    Json::Value entries(Json::arrayValue);
+    for (const std::vector<uint8_t> &block : collector.blocks) {
+        if (!appendEntries(block.data(), block.size(), &entries))
+            return errText;
+    }
+    if (entries.empty())
         return "suc";
-    const int count = int(le32(collector.bytes.data()));
-    const int size = int(le32(collector.bytes.data() + 4));
-    if (count < 0 || size <= 0 || size > MaxEntryBytes
-        || collector.bytes.size() < 8 + size_t(count) * size_t(size))
-        return errText;
     Json::Value reply(Json::objectValue);
-    Json::Value &entries = reply["logArr"];
-    entries = Json::Value(Json::arrayValue);
-    for (int i = 0; i < count; ++i)
-        entries.append(entryJson(collector.bytes.data() + 8 + size_t(i) * size_t(size), size));
+    reply["logArr"] = entries;
     return paramjson::write(reply);
 }

@@ -124,7 +124,7 @@ inline void setNeedsAGetOnItsOwnConnection(ParamDevsim &sim, const Read &read, c
 // login comes back and the next get succeeds.
 inline void droppedDuringAGet(ParamDevsim &sim, const QString &device, const Read &read)
 {
-    const ParamDevsim::Reply dropped = sim.getWhileDropped(device, read.page, read.type);
+    const ParamDevsim::Reply dropped = sim.getWhileDropped(device, read.page, read.type, read.data);
     QVERIFY(dropped.answered);
     QCOMPARE(dropped.result, -1);
     QCOMPARE(get(sim, device, read).result, 0);

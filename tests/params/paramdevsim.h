@@ -191,8 +191,9 @@ public:
     // A get that is under way when the device drops its links: the device
     // holds back its answers, the get is posted, the links are dropped once
     // the request thread runs it. Waits for the answer and for the login to
-    // come back, so later requests find the device again.
-    Reply getWhileDropped(const QString &id, int msgId, int type = 1000)
+    // come back, so later requests find the device again. `data`: the
+    // argument of a query (type 900).
+    Reply getWhileDropped(const QString &id, int msgId, int type = 1000, const QString &data = QString())
     {
         ktDev *target = device(id);
         if (!target)
@@ -201,7 +202,7 @@ public:
         if (!m_devsim.control({{"cmd", "delay"}, {"device", id}, {"ms", 600000}}).value("ok").toBool())
             return Reply();
         EventCatcher page;
-        target->webGetParam(requestText(msgId, type, QString()), msgId, &page);
+        target->webGetParam(requestText(msgId, type, data), msgId, &page);
         void *connection = target->connection();
         (void)QTest::qWaitFor([connection] { return ktDevWrap::instance()->isDeviceBusy(connection) == 1; }, waitMs());
         m_devsim.control({{"cmd", "drop"}, {"device", id}});

@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
+
 namespace {
 
 const char kDeviceLogTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
@@ -50,6 +52,15 @@ bool DeviceLog::parseRows(const QJsonArray &rows, QList<Row> &out, QString &erro
         row.text = object.value(QLatin1String("text")).toString(QStringLiteral("Event %1").arg(row.operation));
         row.intelligentType = object.value(QLatin1String("intelligent_type")).toInt(0);
         row.intelligent = object.value(QLatin1String("intelligent")).toObject();
+        row.level = object.value(QLatin1String("level")).toInt(row.level);
+        row.user = object.value(QLatin1String("user")).toString(row.user);
+        row.address = object.value(QLatin1String("ip")).toString(row.address);
+        row.targetUser = object.value(QLatin1String("target_user")).toString(row.targetUser);
+        row.seconds = object.value(QLatin1String("seconds")).toInt(row.seconds);
+        row.disk = object.value(QLatin1String("disk")).toInt(row.disk);
+        row.serial = object.value(QLatin1String("serial")).toString(row.serial);
+        row.result = object.value(QLatin1String("result")).toInt(row.result);
+        row.record = object.value(QLatin1String("record")).toInt(row.record);
         out.append(row);
     }
     return true;
@@ -67,13 +78,54 @@ QString DeviceLog::mainTypeWord(int mainType)
     return mainType >= 0 && mainType < 8 ? QLatin1String(words[mainType]) : QString();
 }
 
-QList<DeviceLog::Row> DeviceLog::matching(const QDateTime &start, const QDateTime &end, int mainType) const
+void DeviceLog::appendRows(const QList<Row> &rows)
+{
+    m_rows.append(rows);
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) { return a.time < b.time; });
+}
+
+QList<DeviceLog::Row> DeviceLog::defaultRows(const QDate &today)
+{
+    struct Kind
+    {
+        int mainType;
+        int hour;
+        int channel;
+        int record;
+        const char *text;
+    };
+    // A login (an account row), a configuration change, a motion alarm, its
+    // recording, a disk check and a network row, an hour apart.
+    static const Kind kinds[] = {{3, 8, -1, 0, "Login"},  {1, 9, -1, 0, "Parameter change"},
+                                 {2, 10, 0, 1, "Motion"}, {4, 11, 0, 0, "Record"},
+                                 {5, 12, -1, 0, "Disk check"}, {6, 13, -1, 0, "Network"}};
+    QList<Row> rows;
+    for (int day = -6; day <= 0; ++day) {
+        for (const Kind &kind : kinds) {
+            Row row;
+            row.mainType = kind.mainType;
+            row.subType = 1;
+            row.time = QDateTime(today.addDays(day), QTime(kind.hour, 0, 0));
+            row.channel = kind.channel;
+            row.operation = kind.mainType + 1;
+            row.text = QLatin1String(kind.text);
+            row.record = kind.record;
+            rows.append(row);
+        }
+    }
+    return rows;
+}
+
+QList<DeviceLog::Row> DeviceLog::matching(const QDateTime &start, const QDateTime &end, int mainType,
+                                          int subType) const
 {
     QList<Row> found;
     for (const Row &row : m_rows) {
         if (row.time < start || row.time > end)
             continue;
         if (mainType != 255 && row.mainType != mainType)
+            continue;
+        if (subType != 255 && row.subType != subType)
             continue;
         found.append(row);
     }
@@ -162,6 +214,89 @@ QList<QByteArray> DeviceLog::queryParts(const QByteArray &queryText) const
     return parts;
 }
 
+namespace {
+
+void putLogWord(QByteArray &out, int at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = char((value >> (8 * i)) & 0xff);
+}
+
+// The 8-byte time record: reserved, second, minute, hour, day, month, year.
+void putLogTime(QByteArray &out, int at, const QDateTime &time)
+{
+    out[at + 1] = char(time.time().second());
+    out[at + 2] = char(time.time().minute());
+    out[at + 3] = char(time.time().hour());
+    out[at + 4] = char(time.date().day());
+    out[at + 5] = char(time.date().month());
+    out[at + 6] = char(time.date().year() & 0xff);
+    out[at + 7] = char((time.date().year() >> 8) & 0xff);
+}
+
+// A text cut to its field; one of the full width has no NUL.
+void putLogText(QByteArray &out, int at, int width, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8().left(width);
+    out.replace(at, bytes.size(), bytes);
+}
+
+} // namespace
+
+QByteArray DeviceLog::entryBytes(const Row &row)
+{
+    QByteArray entry(kEntryBytes, '\0');
+    putLogTime(entry, 0, row.time);
+    entry[8] = char(row.level);
+    entry[9] = char(row.mainType);
+    entry[12] = char(row.operation & 0xff);
+    entry[13] = char((row.operation >> 8) & 0xff);
+    // The details by main type, at the offsets of the network library's entry.
+    switch (row.mainType) {
+    case 0:
+        putLogText(entry, 16, 12, row.user);
+        putLogTime(entry, 28, row.time.addSecs(-row.seconds));
+        putLogTime(entry, 36, row.time);
+        putLogText(entry, 44, 20, row.address);
+        break;
+    case 1:
+        putLogText(entry, 16, 16, row.user);
+        putLogText(entry, 32, 32, row.address);
+        break;
+    case 2:
+        putLogWord(entry, 16, quint32(qMax(0, row.channel)));
+        entry[20] = char(row.record);
+        break;
+    case 3:
+        putLogText(entry, 16, 12, row.user);
+        putLogText(entry, 28, 12, row.targetUser);
+        putLogText(entry, 40, 24, row.address);
+        break;
+    case 4:
+        putLogText(entry, 16, 16, row.user);
+        putLogTime(entry, 32, row.time);
+        putLogTime(entry, 40, row.time.addSecs(row.seconds));
+        putLogText(entry, 48, 16, row.address);
+        break;
+    case 5:
+        putLogText(entry, 16, 12, row.user);
+        putLogWord(entry, 28, quint32(row.disk));
+        putLogText(entry, 32, 15, row.serial);
+        entry[47] = char(row.result);
+        putLogText(entry, 48, 16, row.address);
+        break;
+    case 6:
+        putLogText(entry, 16, 16, row.user);
+        entry[32] = char(row.record);
+        putLogText(entry, 48, 16, row.address);
+        break;
+    default:
+        putLogText(entry, 16, 48, row.text);
+        break;
+    }
+    return entry;
+}
+
 bool DeviceLog::entryBlock(const QByteArray &queryRecord, QByteArray &block) const
 {
     block.clear();
@@ -174,37 +309,16 @@ bool DeviceLog::entryBlock(const QByteArray &queryRecord, QByteArray &block) con
     };
     const int mainType = int(qint32(quint32(byte(16)) | quint32(byte(17)) << 8 | quint32(byte(18)) << 16
                                     | quint32(byte(19)) << 24));
-    const QList<Row> rows = matching(timeAt(0), timeAt(8), mainType);
-    if (rows.isEmpty())
-        return true;
-    constexpr int kEntryBytes = 64;
-    const auto put32 = [](QByteArray &out, int at, quint32 value) {
-        for (int i = 0; i < 4; ++i)
-            out[at + i] = char((value >> (8 * i)) & 0xff);
-    };
-    block = QByteArray(8 + rows.size() * kEntryBytes, '\0');
-    put32(block, 0, quint32(rows.size()));
-    put32(block, 4, quint32(kEntryBytes));
-    for (int i = 0; i < rows.size(); ++i) {
-        const Row &row = rows.at(i);
-        const int at = 8 + i * kEntryBytes;
-        block[at + 1] = char(row.time.time().second());
-        block[at + 2] = char(row.time.time().minute());
-        block[at + 3] = char(row.time.time().hour());
-        block[at + 4] = char(row.time.date().day());
-        block[at + 5] = char(row.time.date().month());
-        block[at + 6] = char(row.time.date().year() & 0xff);
-        block[at + 7] = char(row.time.date().year() >> 8);
-        block[at + 9] = char(row.mainType);
-        block[at + 12] = char(row.operation & 0xff);
-        block[at + 13] = char((row.operation >> 8) & 0xff);
-        if (row.mainType == 2) {
-            put32(block, at + 16, quint32(qMax(0, row.channel)));
-        } else {
-            // The user name of the entries that carry one.
-            const QByteArray user = QByteArrayLiteral("admin");
-            block.replace(at + 16, user.size(), user);
-        }
+    const int subType = byte(20) | byte(21) << 8;
+    const QList<Row> rows = matching(timeAt(0), timeAt(8), mainType, subType);
+    for (int first = 0; first < rows.size(); first += kBlockEntries) {
+        const int count = qMin(kBlockEntries, rows.size() - first);
+        QByteArray head(8, '\0');
+        putLogWord(head, 0, quint32(count));
+        putLogWord(head, 4, quint32(kEntryBytes));
+        block += head;
+        for (int i = first; i < first + count; ++i)
+            block += entryBytes(rows.at(i));
     }
     return true;
 }

@@ -32,5 +32,10 @@ constexpr int kImageSettingsParamId = 587;
 void addImage(const SimDeviceConfig &config, Pages &pages);
 // Alarm linkage: abnormity alarm (517), alarm PTZ linkage (814), floodlight and siren (838).
 void addAlarmLinks(const SimDeviceConfig &config, Pages &pages);
+// Automatic upgrade (556), report servers (810) and the restore of defaults
+// (521), whose set returns the chosen groups' pages to their factory records.
+void addUpkeep(const SimDeviceConfig &config, Pages &pages);
+constexpr int kRestoreDefaultsId = 521;
+void restoreDefaults(const QByteArray &restoreRecord, const Pages &factory, Pages &current);
 
 } // namespace factoryrecords

@@ -185,6 +185,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     factoryrecords::addAnalysis(config, pages);
     factoryrecords::addImage(config, pages);
     factoryrecords::addAlarmLinks(config, pages);
+    factoryrecords::addUpkeep(config, pages);
     return pages;
 }
 
@@ -203,7 +204,9 @@ ParamStore::ParamStore(const SimDeviceConfig &config)
     factoryrecords::addAnalysisDefaultSets(config, m_defaults);
     QList<DeviceLog::Row> logRows;
     QString logError;
-    if (DeviceLog::parseRows(config.logs, logRows, logError))
+    if (!config.hasLogs)
+        m_deviceLog.setRows(DeviceLog::defaultRows(QDate::currentDate()));
+    else if (DeviceLog::parseRows(config.logs, logRows, logError))
         m_deviceLog.setRows(logRows);
     m_deviceLog.setChunking(config.logChunkRows, false);
 }
@@ -302,6 +305,8 @@ std::uint32_t ParamStore::set(const devsim::ParamRecordsMessage &set)
         page.deviceRecord = QByteArray::fromStdString(set.deviceRecord);
     for (const devsim::ParamChannelRecord &record : records.channelRecords)
         page.channelRecords[int(record.channel)] = QByteArray::fromStdString(record.bytes);
+    if (paramId == factoryrecords::kRestoreDefaultsId)
+        factoryrecords::restoreDefaults(page.deviceRecord, m_defaults, m_current);
     return devsim::ParamDone;
 }
 

@@ -565,6 +565,7 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         device.channelInfo = object.value(QLatin1String("channel_info")).toArray();
         device.httpApi = object.value(QLatin1String("http_api")).toBool(true);
         device.logs = object.value(QLatin1String("logs")).toArray();
+        device.hasLogs = object.contains(QLatin1String("logs"));
         QList<DeviceLog::Row> logRows;
         QString logError;
         if (!DeviceLog::parseRows(device.logs, logRows, logError)) {

@@ -181,6 +181,7 @@ struct SimDeviceConfig
     QList<SimUser> users;
     QMap<int, SimParamPageConfig> params; // by parameter id
     QJsonArray logs;            // the device log's rows (README "Device log")
+    bool hasLogs = false;       // "logs" given: without it the log holds a week of factory rows
     int logChunkRows = 50;      // rows per part of a "LOG_getlogInfo" reply
     SimPasswordConfig password;
     SimLanConfig lan;

@@ -344,6 +344,22 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
             return controlError(error);
         target->params().deviceLog().setRows(rows);
         reply.insert(QStringLiteral("rows"), rows.size());
+    } else if (name == QLatin1String("log")) {
+        // "append": one row or an array of rows, added to the device's log.
+        const QJsonValue append = command.value(QLatin1String("append"));
+        QList<DeviceLog::Row> rows;
+        QString error;
+        if (!append.isUndefined()) {
+            const QJsonArray given = append.isArray() ? append.toArray() : QJsonArray{append};
+            if (!append.isArray() && !append.isObject())
+                return controlError(QStringLiteral("\"append\" must be a log row or an array of rows"));
+            if (!DeviceLog::parseRows(given, rows, error))
+                return controlError(error);
+            target->params().deviceLog().appendRows(rows);
+        }
+        reply.insert(QStringLiteral("rows"), target->params().deviceLog().rows().size());
+    } else if (name == QLatin1String("log-fail")) {
+        target->params().failNext(ParamStore::kLogSearchPageId, devsim::ParamFailed);
     } else if (name == QLatin1String("log_chunks")) {
         const QJsonValue rows = command.value(QLatin1String("rows"));
         if (!isWholeNumberIn(rows, 1, 10000))

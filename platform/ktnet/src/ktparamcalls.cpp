@@ -220,20 +220,30 @@ int32_t KtParamCalls::queryLog(KtConnection &connection, const LogQueryHeader &h
     devsim::Frame frame;
     if (!connection.exchange(devsim::MsgLogQuery, devsim::MsgLogQueryReply, request, frame) || frame.isError())
         return 0;
-    const std::string &block = frame.payload;
-    if (block.empty())
-        return 1;
-    // The block must hold exactly what its head says.
-    std::int32_t count = 0;
-    std::int32_t size = 0;
-    if (block.size() < 8)
-        return 0;
-    std::memcpy(&count, block.data(), 4);
-    std::memcpy(&size, block.data() + 4, 4);
-    if (count < 0 || size < 16 || size > 64 || block.size() != 8 + std::size_t(count) * std::size_t(size))
-        return 0;
-    if (header.onBlock)
-        header.onBlock(block.data(), std::int32_t(block.size()), header.userData);
+    // The reply is the found entries in blocks back to back, none when
+    // nothing matched. Each block must hold exactly what its head says; the
+    // whole reply is checked before the first block is handed on.
+    const std::string &reply = frame.payload;
+    std::vector<std::pair<std::size_t, std::size_t>> blocks;
+    for (std::size_t at = 0; at < reply.size();) {
+        std::int32_t count = 0;
+        std::int32_t size = 0;
+        if (reply.size() - at < 8)
+            return 0;
+        std::memcpy(&count, reply.data() + at, 4);
+        std::memcpy(&size, reply.data() + at + 4, 4);
+        if (count < 0 || size < 16 || size > 64)
+            return 0;
+        const std::uint64_t length = 8 + std::uint64_t(count) * std::uint64_t(size);
+        if (length > reply.size() - at)
+            return 0;
+        blocks.emplace_back(at, std::size_t(length));
+        at += std::size_t(length);
+    }
+    if (header.onBlock) {
+        for (const auto &block : blocks)
+            header.onBlock(reply.data() + block.first, std::int32_t(block.second), header.userData);
+    }
     return 1;
 }
 

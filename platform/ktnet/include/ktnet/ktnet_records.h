@@ -573,8 +573,10 @@ struct LogQueryRecord
 };
 static_assert(sizeof(LogQueryRecord) == 24, "LogQueryRecord size");
 
-// The found entries as one block: int32 count, int32 entry size (at most 64),
-// then count entries of that size. length: the block's bytes.
+// A block of found entries: int32 count, int32 entry size (16 to 64), then
+// count entries of that size. length: the block's bytes. A search delivers
+// its entries in one or more blocks, each by its own call, before
+// KTNetQueryLog returns; none when nothing matched.
 typedef void (*LogBlockCallback)(const void *block, int32_t length, void *userData);
 
 struct LogQueryHeader
