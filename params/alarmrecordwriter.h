@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include <cstddef>
 #include <cstdint>
 
 // Writes the members of one JSON set element into the fields of an alarm page's
@@ -25,6 +26,19 @@ public:
     void optionalByte(const char *key, uint8_t *field);
     // A flag word by the low-32-bit rule: the whole number's low 32 bits.
     void word(const char *key, uint32_t *field);
+    // A 32-bit number field: an integer cut to 32 bits; absent or null reads 0.
+    void integer32(const char *key, int32_t *field);
+    void unsigned32(const char *key, uint32_t *field);
+
+    // A fixed-width text field: cleared, then at most `width` bytes of the
+    // text (a full-width text keeps no NUL). A number or a boolean is written
+    // as its JSON text; absent or null clears the field.
+    void text(const char *key, char *field, std::size_t width);
+    // Written only when the key is present and not null.
+    void optionalText(const char *key, char *field, std::size_t width);
+    // `count` texts of `width` bytes from an array; missing elements clear
+    // their field, elements beyond `count` are ignored.
+    void texts(const char *key, char *field, int count, std::size_t width);
 
     // `count` words from an array; missing elements read 0.
     void words(const char *key, uint32_t *fields, int count);
@@ -46,6 +60,7 @@ public:
 
 private:
     bool readInteger(const Json::Value &value, int64_t *out);
+    void writeText(const Json::Value &value, char *field, std::size_t width);
 
     const Json::Value &m_element;
     bool m_ok = true;

@@ -21,4 +21,8 @@ int channelRecordCount(const SimDeviceConfig &config);
 // Weekly schedules: alarm (716), snapshot (599) and e-mail (578) schedules.
 void addSchedules(const SimDeviceConfig &config, Pages &pages);
 
+// Platform access (709), FTP upload (549), GB/T 28181 (722), HTTP alarm
+// (804), 802.1X (819) and sensor names (818).
+void addPlatform(const SimDeviceConfig &config, Pages &pages);
+
 } // namespace factoryrecords
