@@ -625,8 +625,14 @@ void tst_PlatformPages::deviceFailures()
 
 void tst_PlatformPages::bufferPageFailures_data()
 {
-    // Pages read into a buffer: the library has no refusal for them.
+    // Pages read into a buffer: the library has no refusal for their read,
+    // so a refused read is a failed one; their sets are refused as any.
     pagefailures::addDeviceFailureRows({kGb28181, kHttpSet, kSensors}, false);
+    for (int page : {kGb28181, kHttpSet, kSensors}) {
+        const QByteArray id = QByteArray::number(page);
+        QTest::newRow((id + ": get refused").constData()) << page << 2 << false << -1;
+        QTest::newRow((id + ": set refused").constData()) << page << 2 << true << -18;
+    }
 }
 
 void tst_PlatformPages::bufferPageFailures()
