@@ -260,6 +260,8 @@ private slots:
     // End to end.
     void getThenSetGivesBackTheSameBytes_data();
     void getThenSetGivesBackTheSameBytes();
+    void factoryRecordsOfTheCamera_data();
+    void factoryRecordsOfTheCamera();
     void ftpSetKeepsTheFileNameAndCutsTheAddress_data();
     void ftpSetKeepsTheFileNameAndCutsTheAddress();
     void defaultFlag_data();
@@ -488,6 +490,44 @@ void tst_PlatformPages::getThenSetGivesBackTheSameBytes()
     QCOMPARE(afterChannels.size(), beforeChannels.size());
     for (int i = 0; i < afterChannels.size(); ++i)
         QCOMPARE(afterChannels[i].toHex(), beforeChannels[i].toHex());
+}
+
+void tst_PlatformPages::factoryRecordsOfTheCamera_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected"); // JSON of the value
+    const QString noText = QStringLiteral(",\"\"");
+    QTest::newRow("709 SIP port") << kEPlatform << "sip_port" << "5060";
+    QTest::newRow("709 RTSP port") << kEPlatform << "rtsp_port" << "554";
+    QTest::newRow("709 expiry") << kEPlatform << "expire" << "60";
+    QTest::newRow("549 port") << kFtp << "FtpPort" << "21";
+    QTest::newRow("549 path") << kFtp << "FilePath" << "\"/\"";
+    QTest::newRow("549 normal video of its one channel")
+        << kFtp << "NormalVideoSwitch" << "[1" + QString(",0").repeated(31) + "]";
+    QTest::newRow("549 request type mask") << kFtp << "ReqTypeMask" << "1";
+    QTest::newRow("722 server port") << kGb28181 << "server_port" << "5060";
+    QJsonArray entries;
+    for (int n = 0; n < 9; ++n)
+        entries.append(QJsonObject{{"AlarmType", n + 1}, {"PostAlarmTime", 1}, {"IntervalTime", 10},
+                                   {"AlarmEnable", 0}, {"MessageInfo", ""}});
+    QTest::newRow("804 alarm entries") << kHttpSet << "data"
+                                       << QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact));
+    QTest::newRow("819 EAPOL version") << kIeeex << "EapolVersion" << "1";
+    QTest::newRow("818 its one alarm input named") << kSensors << "SensorName"
+                                                   << "[\"Sensor 1\"" + noText.repeated(15) + "]";
+}
+
+void tst_PlatformPages::factoryRecordsOfTheCamera()
+{
+    QFETCH(int, page);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    const ParamDevsim::Reply got = m_sim.get("ipc", page);
+    QCOMPARE(got.result, 0);
+    const QJsonValue wanted = QJsonDocument::fromJson("[" + expected.toUtf8() + "]").array().at(0);
+    QVERIFY(!wanted.isUndefined());
+    QCOMPARE(got.document().object().value(key), wanted);
 }
 
 void tst_PlatformPages::ftpSetKeepsTheFileNameAndCutsTheAddress_data()
