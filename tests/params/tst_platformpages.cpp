@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -164,7 +165,7 @@ QString textOf(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-QJsonObject deviceParams(int page, const QByteArray &device, const QList<QByteArray> &channels = {})
+QJsonObject deviceParams(const QByteArray &device, const QList<QByteArray> &channels = {})
 {
     QJsonObject records{{"device", QString::fromLatin1(device.toHex())}};
     if (!channels.isEmpty()) {
@@ -173,7 +174,18 @@ QJsonObject deviceParams(int page, const QByteArray &device, const QList<QByteAr
             list.append(QString::fromLatin1(record.toHex()));
         records.insert("channels", list);
     }
-    return QJsonObject{{QString::number(page), records}};
+    return records;
+}
+
+// The recorders start from the hand-written records; the camera from
+// devsim's factory records.
+QMap<QString, QJsonObject> recordersFromFixtures()
+{
+    QJsonObject pages;
+    for (int page : {kEPlatform, kGb28181, kHttpSet, kIeeex, kSensors})
+        pages.insert(QString::number(page), deviceParams(deviceFixture(page)));
+    pages.insert(QString::number(kFtp), deviceParams(fixture("ftpDevice"), {fixture("ftpChannel")}));
+    return {{"nvr", QJsonObject{{"params", pages}}}, {"hvr", QJsonObject{{"params", pages}}}};
 }
 
 // Every line a logging call or the network library writes while it lives:
@@ -264,6 +276,7 @@ private slots:
     void factoryRecordsOfTheCamera();
     void ftpSetKeepsTheFileNameAndCutsTheAddress_data();
     void ftpSetKeepsTheFileNameAndCutsTheAddress();
+    void ftpWithoutAChannelRecordSendsTheDeviceRecord();
     void defaultFlag_data();
     void defaultFlag();
     void secretsStayOutOfTheLogs_data();
@@ -286,18 +299,7 @@ private:
 void tst_PlatformPages::initTestCase()
 {
     QVERIFY2(!fixtures().isEmpty(), "platformfixtures.json");
-    // The recorders start from the hand-written records; the camera from
-    // devsim's factory records.
-    QJsonObject pages;
-    for (int page : {kEPlatform, kGb28181, kHttpSet, kIeeex, kSensors}) {
-        const QJsonObject one = deviceParams(page, deviceFixture(page));
-        pages.insert(one.begin().key(), one.begin().value());
-    }
-    const QJsonObject ftp = deviceParams(kFtp, fixture("ftpDevice"), {fixture("ftpChannel")});
-    pages.insert(ftp.begin().key(), ftp.begin().value());
-    const QMap<QString, QJsonObject> extra{{"nvr", QJsonObject{{"params", pages}}},
-                                           {"hvr", QJsonObject{{"params", pages}}}};
-    QVERIFY2(m_sim.start(extra), qPrintable(m_sim.errorText()));
+    QVERIFY2(m_sim.start(recordersFromFixtures()), qPrintable(m_sim.errorText()));
 }
 
 void tst_PlatformPages::cleanupTestCase()
@@ -572,6 +574,35 @@ void tst_PlatformPages::ftpSetKeepsTheFileNameAndCutsTheAddress()
     QCOMPARE(read.value("FileName"), got.document().object().value("FileName"));
 
     QCOMPARE(m_sim.set(device, kFtp, got.text).result, 0);
+}
+
+void tst_PlatformPages::ftpWithoutAChannelRecordSendsTheDeviceRecord()
+{
+    // A device that holds no channel record of the page: nothing of another
+    // device's or connection's channel record is sent with the device record.
+    // The network library serves one simulator at a time: the shared one
+    // stops meanwhile and starts again when this one has stopped.
+    m_sim.stop();
+    const auto restart = qScopeGuard([this] { m_sim.start(recordersFromFixtures()); });
+    ParamDevsim sim;
+    QJsonObject noChannels = deviceParams(fixture("ftpDevice"));
+    noChannels.insert("channels", QJsonArray());
+    QVERIFY2(sim.start({{"ipc", QJsonObject{{"params", QJsonObject{{QString::number(kFtp), noChannels}}}}}}),
+             qPrintable(sim.errorText()));
+    const ParamDevsim::Reply got = sim.get("ipc", kFtp);
+    QCOMPARE(got.result, 0);
+    QJsonObject json = got.document().object();
+    QCOMPARE(json.value("ReqTypeMask").toInt(), 0);
+    json.insert("UseFtp", 0);
+    json.insert("ReqTypeMask", 3);
+    QCOMPARE(sim.set("ipc", kFtp, textOf(json)).result, 0);
+    QByteArray device;
+    QList<QByteArray> channels;
+    QVERIFY(sim.records("ipc", kFtp, &device, &channels));
+    QVERIFY(channels.isEmpty());
+    QByteArray expected = fixture("ftpDevice");
+    expected[152] = 0;
+    QCOMPARE(device.toHex(), expected.toHex());
 }
 
 void tst_PlatformPages::defaultFlag_data()
