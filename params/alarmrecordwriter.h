@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
-// Writes the members of one JSON set element into the fields of an alarm page's
-// record. The text comes from outside: a member of the wrong kind (a text or an
-// object where a number is read, a number where an array is read) marks the
-// writer failed instead of throwing, and the page then refuses the whole set.
+// Writes the members of one JSON set element into the fields of a parameter
+// page's record (the alarm pages, the platform and FTP pages). The text comes
+// from outside: a member of the wrong kind (a text or an object where a number
+// is read, a number where an array is read, an array or object where a text
+// is read) marks the writer failed instead of throwing, and the page then
+// refuses the whole set.
 // Arrays are written as far as the text holds them and never past their field.
 class AlarmRecordWriter
 {
