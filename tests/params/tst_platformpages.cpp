@@ -119,11 +119,12 @@ QJsonObject readRecord(int page, const QByteArray &device, const QByteArray &cha
     }
 }
 
-template <typename Record, typename Write>
-bool writeInto(QByteArray *bytes, Write write)
+// Writes the object into a record given as bytes with a page's writeRecord.
+template <typename Record>
+bool writeInto(QByteArray *bytes, bool (*write)(const Json::Value &, Record *), const Json::Value &object)
 {
     Record record = recordOf<Record>(*bytes);
-    const bool ok = write(&record);
+    const bool ok = write(object, &record);
     *bytes = bytesOf(record);
     return ok;
 }
@@ -137,24 +138,24 @@ bool writeRecord(int page, const QString &text, QByteArray *device, QByteArray *
         return false;
     switch (page) {
     case kEPlatform:
-        return writeInto<EPlatformRecord>(device, [&](EPlatformRecord *r) { return EPlatform::writeRecord(object, r); });
+        return writeInto(device, &EPlatform::writeRecord, object);
     case kFtp: {
+        auto record = recordOf<FtpDeviceRecord>(*device);
         auto held = recordOf<FtpChannelRecord>(channel ? *channel : QByteArray());
-        const bool ok = writeInto<FtpDeviceRecord>(
-            device, [&](FtpDeviceRecord *r) { return FTP::writeRecord(object, r, channel ? &held : nullptr); });
+        const bool ok = FTP::writeRecord(object, &record, channel ? &held : nullptr);
+        *device = bytesOf(record);
         if (channel)
             *channel = bytesOf(held);
         return ok;
     }
     case kGb28181:
-        return writeInto<Gb28181Record>(device, [&](Gb28181Record *r) { return GB28181::writeRecord(object, r); });
+        return writeInto(device, &GB28181::writeRecord, object);
     case kHttpSet:
-        return writeInto<HttpSetRecord>(device, [&](HttpSetRecord *r) { return HttpSet::writeRecord(object, r); });
+        return writeInto(device, &HttpSet::writeRecord, object);
     case kIeeex:
-        return writeInto<IeeexRecord>(device, [&](IeeexRecord *r) { return IEEEX::writeRecord(object, r); });
+        return writeInto(device, &IEEEX::writeRecord, object);
     case kSensors:
-        return writeInto<IoAlarmManageRecord>(device,
-                                              [&](IoAlarmManageRecord *r) { return IOAlarmManage::writeRecord(object, r); });
+        return writeInto(device, &IOAlarmManage::writeRecord, object);
     default:
         return false;
     }
@@ -315,7 +316,8 @@ void tst_PlatformPages::fieldsRead_data()
 
     const QString n128 = QString(128, 'N');
     QTest::newRow("709: a full-width name reads its 128 bytes") << kEPlatform << "device_name" << "\"" + n128 + "\"";
-    QTest::newRow("709: a full-width scene id stops at its width") << kEPlatform << "scenes_id" << "\"" + QString(32, 'S') + "\"";
+    QTest::newRow("709: a full-width scene id stops at its width")
+        << kEPlatform << "scenes_id" << "\"" + QString(32, 'S') + "\"";
     QTest::newRow("709: the octets in order") << kEPlatform << "platform_ip"
                                               << "[{\"item\":192},{\"item\":0},{\"item\":2},{\"item\":20}]";
     QTest::newRow("709: remote port 0xFFFF reads -1") << kEPlatform << "remotePort" << "-1";
@@ -328,7 +330,8 @@ void tst_PlatformPages::fieldsRead_data()
     QTest::newRow("549: the request type mask of the channel record") << kFtp << "ReqTypeMask" << "5";
     QTest::newRow("549: the certificate") << kFtp << "CertPem"
                                           << "\"-----BEGIN CERTIFICATE-----\\nMIIB\\n-----END CERTIFICATE-----\\n\"";
-    QTest::newRow("722: a full-width server address") << kGb28181 << "server_ip" << "\"sip.platform.example.test:5062/x\"";
+    QTest::newRow("722: a full-width server address")
+        << kGb28181 << "server_ip" << "\"sip.platform.example.test:5062/x\"";
     QTest::newRow("722: channel ids") << kGb28181 << "channel_nvr_id"
                                       << "[\"34020000001310000001\",\"34020000001310000002\",\"34020000001310000003\","
                                          "\"34020000001310000004\"" + QString(",\"\"").repeated(60) + "]";
@@ -359,54 +362,77 @@ void tst_PlatformPages::writesStayInTheirFields_data()
     QTest::addColumn<int>("offset");
     QTest::addColumn<QByteArray>("expected"); // the record's bytes from offset on
 
-    const QByteArray x128(128, 'x');
+    const QByteArray eplatform = fixture("eplatform");
+    const QByteArray ftp = fixture("ftpDevice");
+    const QByteArray http = fixture("httpSet");
     QTest::newRow("709: a 130-character name keeps 128 bytes, no NUL")
-        << kEPlatform << "{\"device_name\": \"" + QString(130, 'x') + "\"}" << 4 << x128 + fixture("eplatform").mid(132, 32);
-    QTest::newRow("709: octets in order") << kEPlatform
-                                          << "{\"platform_ip\": [{\"item\": 192}, {\"item\": 168}, {\"item\": 1}, {\"item\": 20}]}"
-                                          << 2308 << QByteArray("\xc0\xa8\x01\x14", 4);
-    QTest::newRow("709: missing octets store 0") << kEPlatform << "{\"platform_ip\": [{\"item\": 7}, null]}" << 2308
-                                                 << QByteArray("\x07\x00\x00\x00", 4);
-    QTest::newRow("709: expiry 300 stores 44") << kEPlatform << "{\"expire\": 300}" << 2396 << QByteArray("\x2c\x77", 2);
-    QTest::newRow("709: no remote port stores 0") << kEPlatform << "{}" << 2398 << QByteArray(2, '\0');
-    QTest::newRow("709: a number for a text is its digits") << kEPlatform << "{\"device_id\": 42}" << 228
-                                                            << QByteArray("42\0\0", 4);
+        << kEPlatform << "{\"device_name\": \"" + QString(130, 'x') + "\"}"
+        << 4 << QByteArray(128, 'x') + eplatform.mid(132, 32);
+    QTest::newRow("709: octets in order")
+        << kEPlatform << "{\"platform_ip\": [{\"item\": 192}, {\"item\": 168}, {\"item\": 1}, {\"item\": 20}]}"
+        << 2308 << QByteArray("\xc0\xa8\x01\x14", 4);
+    QTest::newRow("709: missing octets store 0")
+        << kEPlatform << "{\"platform_ip\": [{\"item\": 7}, null]}"
+        << 2308 << QByteArray("\x07\x00\x00\x00", 4);
+    QTest::newRow("709: expiry 300 stores 44")
+        << kEPlatform << "{\"expire\": 300}"
+        << 2396 << QByteArray("\x2c\x77", 2);
+    QTest::newRow("709: no remote port stores 0")
+        << kEPlatform << "{}"
+        << 2398 << QByteArray(2, '\0');
+    QTest::newRow("709: a number for a text is its digits")
+        << kEPlatform << "{\"device_id\": 42}"
+        << 228 << QByteArray("42\0\0", 4);
     QTest::newRow("549: a 20-character address keeps 16 bytes")
-        << kFtp << "{\"FtpIpAddr\": \"192.0.2.100:2121-abc\", \"FtpLoginName\": \"u\"}" << 4
-        << QByteArray("192.0.2.100:2121u\0", 18);
+        << kFtp << "{\"FtpIpAddr\": \"192.0.2.100:2121-abc\", \"FtpLoginName\": \"u\"}"
+        << 4 << QByteArray("192.0.2.100:2121u\0", 18);
     QTest::newRow("549: a certificate past 4096 bytes is cut")
-        << kFtp << "{\"CertPem\": \"" + QString(5000, 'c') + "\", \"CertPwd\": \"p\"}" << 416
-        << QByteArray(4096, 'c') + QByteArray("p\0", 2);
+        << kFtp << "{\"CertPem\": \"" + QString(5000, 'c') + "\", \"CertPwd\": \"p\"}"
+        << 416 << QByteArray(4096, 'c') + QByteArray("p\0", 2);
     QTest::newRow("549: no file name keeps it, nor mode and photo size")
-        << kFtp << "{}" << 8775 << fixture("ftpDevice").mid(8775, 18);
-    QTest::newRow("549: an empty file name clears it") << kFtp << "{\"FileName\": \"\"}" << 8776 << QByteArray(16, '\0');
-    QTest::newRow("549: no second address flag keeps it, no switch stores 0") << kFtp << "{}" << 152
-                                                                              << QByteArray("\x00\x00\x9c\x01", 4);
+        << kFtp << "{}"
+        << 8775 << ftp.mid(8775, 18);
+    QTest::newRow("549: an empty file name clears it")
+        << kFtp << "{\"FileName\": \"\"}"
+        << 8776 << QByteArray(16, '\0');
+    QTest::newRow("549: no second address flag keeps it, no switch stores 0")
+        << kFtp << "{}"
+        << 152 << QByteArray("\x00\x00\x9c\x01", 4);
     QTest::newRow("549: four switches, the rest 0")
-        << kFtp << "{\"NormalVideoSwitch\": [1, 1, 0, 1]}" << 8742 << QByteArray("\x01\x01\x00\x01", 4) + QByteArray(28, '\0');
+        << kFtp << "{\"NormalVideoSwitch\": [1, 1, 0, 1]}"
+        << 8742 << QByteArray("\x01\x01\x00\x01", 4) + QByteArray(28, '\0');
     QTest::newRow("549: switches beyond 32 ignored")
-        << kFtp << "{\"NormalVideoSwitch\": [" + QString("1,").repeated(40) + "1]}" << 8742 << QByteArray(32, '\x01') + '\0';
+        << kFtp << "{\"NormalVideoSwitch\": [" + QString("1,").repeated(40) + "1]}"
+        << 8742 << QByteArray(32, '\x01') + '\0';
     QTest::newRow("722: ten channel ids clear the rest")
-        << kGb28181 << "{\"channel_nvr_id\": [" + QString("\"a\",").repeated(9) + "\"b\"]}" << 168 + 9 * 64
-        << QByteArray("b") + QByteArray(63 + 54 * 64, '\0');
+        << kGb28181 << "{\"channel_nvr_id\": [" + QString("\"a\",").repeated(9) + "\"b\"]}"
+        << 168 + 9 * 64 << QByteArray("b") + QByteArray(63 + 54 * 64, '\0');
     QTest::newRow("722: ids beyond 64 ignored")
-        << kGb28181 << "{\"channel_nvr_id\": [" + QString("\"a\",").repeated(64) + "\"z\"], \"pwd\": \"q\"}" << 168 + 63 * 64
-        << QByteArray("a") + QByteArray(63, '\0') + "q";
+        << kGb28181 << "{\"channel_nvr_id\": [" + QString("\"a\",").repeated(64) + "\"z\"], \"pwd\": \"q\"}"
+        << 168 + 63 * 64 << QByteArray("a") + QByteArray(63, '\0') + "q";
     QTest::newRow("722: a 40-character address keeps 32 bytes")
-        << kGb28181 << "{\"server_ip\": \"" + QString(40, 'i') + "\", \"server_id\": \"s\"}" << 8 << QByteArray(32, 'i') + "s";
-    QTest::newRow("804: -56 stores 200") << kHttpSet << "{\"Switch\": -56}" << 4 << QByteArray("\xc8\x00", 2) + fixture("httpSet").mid(6, 6);
+        << kGb28181 << "{\"server_ip\": \"" + QString(40, 'i') + "\", \"server_id\": \"s\"}"
+        << 8 << QByteArray(32, 'i') + "s";
+    QTest::newRow("804: -56 stores 200")
+        << kHttpSet << "{\"Switch\": -56}"
+        << 4 << QByteArray("\xc8\x00", 2) + http.mid(6, 6);
     QTest::newRow("804: no data clears all nine entries")
-        << kHttpSet << "{}" << 236 << QByteArray(4, '\0') + fixture("httpSet").mid(240, 4) + QByteArray(80, '\0');
+        << kHttpSet << "{}"
+        << 236 << QByteArray(4, '\0') + http.mid(240, 4) + QByteArray(80, '\0');
     QTest::newRow("804: entry 1 from the second element")
-        << kHttpSet << "{\"data\": [{}, {\"AlarmType\": 5, \"PostAlarmTime\": -1, \"IntervalTime\": 9, \"AlarmEnable\": 1, \"MessageInfo\": \"m\"}]}"
-        << 236 + 88 << QByteArray("\x05\xff\x09\x01", 4) + fixture("httpSet").mid(236 + 88 + 4, 4) + QByteArray("m\0", 2);
-    QTest::newRow("819: identity and password") << kIeeex << "{\"EapId\": \"id\", \"Password\": \"pw\", \"EapolVersion\": 3}"
-                                                << 36 << QByteArray("\x03\0\0\0id", 6);
+        << kHttpSet
+        << "{\"data\": [{}, {\"AlarmType\": 5, \"PostAlarmTime\": -1, \"IntervalTime\": 9, \"AlarmEnable\": 1, "
+           "\"MessageInfo\": \"m\"}]}"
+        << 236 + 88 << QByteArray("\x05\xff\x09\x01", 4) + http.mid(236 + 88 + 4, 4) + QByteArray("m\0", 2);
+    QTest::newRow("819: identity and password")
+        << kIeeex << "{\"EapId\": \"id\", \"Password\": \"pw\", \"EapolVersion\": 3}"
+        << 36 << QByteArray("\x03\0\0\0id", 6);
     QTest::newRow("818: sixteen names, the surplus ignored")
-        << kSensors << "{\"SensorName\": [" + QString("\"n\",").repeated(16) + "\"extra\"]}" << 32 + 15 * 64
-        << QByteArray("n") + QByteArray(63, '\0');
-    QTest::newRow("818: a short flag array clears the rest") << kSensors << "{\"ChangeDispatched\": [9], \"DispatchedFlag\": -1}" << 4
-                                                             << QByteArray(4, '\xff') + fixture("sensors").mid(8, 8) + "\x09" + QByteArray(15, '\0');
+        << kSensors << "{\"SensorName\": [" + QString("\"n\",").repeated(16) + "\"extra\"]}"
+        << 32 + 15 * 64 << QByteArray("n") + QByteArray(63, '\0');
+    QTest::newRow("818: a short flag array clears the rest")
+        << kSensors << "{\"ChangeDispatched\": [9], \"DispatchedFlag\": -1}"
+        << 4 << QByteArray(4, '\xff') + fixture("sensors").mid(8, 8) + "\x09" + QByteArray(15, '\0');
 }
 
 void tst_PlatformPages::writesStayInTheirFields()
