@@ -76,20 +76,6 @@ void AlarmRecordWriter::word(const char *key, uint32_t *field)
     *field = paramjson::lowWord(paramjson::member(m_element, key));
 }
 
-void AlarmRecordWriter::integer32(const char *key, int32_t *field)
-{
-    uint32_t value = 0;
-    unsigned32(key, &value);
-    *field = static_cast<int32_t>(value);
-}
-
-void AlarmRecordWriter::unsigned32(const char *key, uint32_t *field)
-{
-    int64_t value = 0;
-    readInteger(paramjson::member(m_element, key), &value);
-    *field = static_cast<uint32_t>(value);
-}
-
 void AlarmRecordWriter::writeText(const Json::Value &value, char *field, std::size_t width)
 {
     switch (value.type()) {

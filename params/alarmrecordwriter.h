@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // Writes the members of one JSON set element into the fields of a parameter
-// page's record (the alarm pages, the platform and FTP pages). The text comes
+// page's record (the alarm, analysis, platform and FTP pages). The text comes
 // from outside: a member of the wrong kind (a text or an object where a number
 // is read, a number where an array is read, an array or object where a text
 // is read) marks the writer failed instead of throwing, and the page then
@@ -28,9 +28,6 @@ public:
     void optionalByte(const char *key, uint8_t *field);
     // A flag word by the low-32-bit rule: the whole number's low 32 bits.
     void word(const char *key, uint32_t *field);
-    // A 32-bit number field: an integer cut to 32 bits; absent or null reads 0.
-    void integer32(const char *key, int32_t *field);
-    void unsigned32(const char *key, uint32_t *field);
 
     // A fixed-width text field: cleared, then at most `width` bytes of the
     // text (a full-width text keeps no NUL). A number or a boolean is written

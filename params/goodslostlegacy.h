@@ -1,12 +1,30 @@
 #pragma once
 
-#include "params/cparambase.h"
+#include "params/alarmrecordpage.h"
+#include "params/analysisrecords.h"
 
-// Parameter page of the goods-lost detection alarm (message 568). Its records are not
-// converted here yet: every operation answers as not offered ("err", 0).
-class GoodsLostLegacy : public CParamBase
+#include <json/value.h>
+
+#include <cstdint>
+#include <string>
+
+// Goods-lost detection of every channel (message and parameter 568): the
+// alarm linkage and the detection rule with 32 rectangles and 8 rectangle
+// switches.
+class GoodsLostLegacy : public AlarmRecordPage<GoodsLostRecord, GoodsLostLegacy>
 {
 public:
     GoodsLostLegacy();
     ~GoodsLostLegacy() override;
+
+    std::string getParam(bool useDefault) override;
+    int setParam(std::string json) override;
+
+    static Json::Value recordToJson(const GoodsLostRecord &record, int ch, int alarmOutCount);
+    // False when the element holds a member of the wrong kind; the record is
+    // then partly written and must be dropped.
+    static bool writeRecord(const Json::Value &element, int alarmOutCount, GoodsLostRecord *record);
+
+private:
+    static constexpr int32_t paramId = 568;
 };

@@ -33,6 +33,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -477,11 +478,23 @@ void tst_LocalRecordClient::midnightStartsTheNextDayFile()
     const QDate day = QDate::currentDate();
     const QDate next = day.addDays(1);
     const QStringList earlier = recordFiles(day);
-    // Time enough for the start, the login and the first file before midnight.
-    const QDateTime fakeStart = QDateTime(next, QTime(0, 0)).addSecs(-TestTimeScale::ms(120000) / 1000);
+    // The client's clock runs an hour before midnight until its first files
+    // are there, then jumps to a few seconds before midnight: the recorder
+    // sees the day change as it would with a clock set forward.
+    const auto offsetTo = [](const QDateTime &fake) {
+        return QStringLiteral("+%1").arg(QDateTime::currentDateTime().secsTo(fake));
+    };
+    const QDateTime midnight(next, QTime(0, 0));
+    const QString clockFile = m_dir.filePath(QStringLiteral("faketime"));
+    const auto setClock = [&clockFile](const QString &spec) {
+        QSaveFile file(clockFile);
+        return file.open(QIODevice::WriteOnly) && file.write(spec.toLatin1() + '\n') > 0 && file.commit();
+    };
+    QVERIFY(setClock(offsetTo(midnight.addSecs(-3600))));
     QProcessEnvironment env;
     env.insert(QStringLiteral("LD_PRELOAD"), libfaketime);
-    env.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + fakeStart.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    env.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), clockFile);
+    env.insert(QStringLiteral("FAKETIME_CACHE_DURATION"), QStringLiteral("1"));
     env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
     env.insert(QStringLiteral("FAKETIME_DONT_RESET"), QStringLiteral("1"));
     QVERIFY(startAndLogIn(false, env));
@@ -490,6 +503,7 @@ void tst_LocalRecordClient::midnightStartsTheNextDayFile()
     WAIT_VERIFY(!(before = newFilesOfBothChannels(day, earlier)).isEmpty(), 120000);
     for (const QString &file : before)
         QVERIFY2(file.section(QLatin1Char('_'), -1).left(8) == day.toString(QStringLiteral("yyyyMMdd")), qPrintable(file));
+    QVERIFY(setClock(offsetTo(midnight.addSecs(-5))));
     QStringList after;
     WAIT_VERIFY(!(after = newFilesOfBothChannels(next, {})).isEmpty(), 180000);
     for (const QString &file : after)

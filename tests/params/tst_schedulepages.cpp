@@ -4,17 +4,16 @@
 // to simulated devices on 127.0.0.1, checked byte for byte on the device.
 #include "pagefailurechecks.h"
 #include "paramdevsim.h"
+#include "recordfixtures.h"
 
 #include "params/alarmplan.h"
 #include "params/capturejh.h"
 #include "params/emailplan.h"
 #include "params/paramjson.h"
 
-#include <QFile>
 #include <QtTest>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -25,38 +24,18 @@ const int kSlots = 8; // where the slot bytes of a channel record start
 const quint32 kAllLow = 4294967295u;
 const int kAllHigh = 65535;
 
-QJsonObject loadFixtures()
-{
-    QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tests/params/schedulefixtures.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
+using recordfixtures::bytesOf;
+using recordfixtures::recordOf;
 
 const QJsonObject &fixtures()
 {
-    static const QJsonObject loaded = loadFixtures();
+    static const QJsonObject loaded = recordfixtures::load(QStringLiteral("schedulefixtures.json"));
     return loaded;
 }
 
 QByteArray fixture(const char *name)
 {
-    return QByteArray::fromHex(fixtures().value(QLatin1String(name)).toString().toLatin1());
-}
-
-template <typename Record>
-Record recordOf(const QByteArray &bytes)
-{
-    Record record{};
-    if (bytes.size() == int(sizeof record))
-        std::memcpy(&record, bytes.constData(), sizeof record);
-    return record;
-}
-
-template <typename Record>
-QByteArray bytesOf(const Record &record)
-{
-    return QByteArray(reinterpret_cast<const char *>(&record), int(sizeof record));
+    return recordfixtures::record(fixtures(), QLatin1String(name));
 }
 
 Json::Value parsed(const QString &text)

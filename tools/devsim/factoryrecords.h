@@ -21,6 +21,11 @@ int channelRecordCount(const SimDeviceConfig &config);
 // Weekly schedules: alarm (716), snapshot (599) and e-mail (578) schedules.
 void addSchedules(const SimDeviceConfig &config, Pages &pages);
 
+// Intelligent analysis: face (706), goods-lost (568), human (705) and
+// intrusion (725) detection, snapshot tuning (826); and the face detection's
+// named default sets (873, 874), which only a default query reads.
+void addAnalysis(const SimDeviceConfig &config, Pages &pages);
+void addAnalysisDefaultSets(const SimDeviceConfig &config, Pages &defaults);
 // Platform access (709), FTP upload (549), GB/T 28181 (722), HTTP alarm
 // (804), 802.1X (819) and sensor names (818).
 void addPlatform(const SimDeviceConfig &config, Pages &pages);

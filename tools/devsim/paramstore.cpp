@@ -182,6 +182,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     pages[DevicePtzLens::kFocusParamId].channelRecords = DevicePtzLens::focusRecords(config);
     // The page families' own factory records (factoryrecords.h).
     factoryrecords::addSchedules(config, pages);
+    factoryrecords::addAnalysis(config, pages);
     factoryrecords::addPlatform(config, pages);
     return pages;
 }
@@ -198,6 +199,7 @@ ParamStore::ParamStore(const SimDeviceConfig &config)
     }
     // What the configuration gives is the device's factory state too.
     m_defaults = m_current;
+    factoryrecords::addAnalysisDefaultSets(config, m_defaults);
     QList<DeviceLog::Row> logRows;
     QString logError;
     if (DeviceLog::parseRows(config.logs, logRows, logError))
