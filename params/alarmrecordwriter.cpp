@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 AlarmRecordWriter::AlarmRecordWriter(const Json::Value &element)
     : m_element(element)
@@ -80,6 +81,45 @@ void AlarmRecordWriter::optionalByte(const char *key, uint8_t *field)
 void AlarmRecordWriter::word(const char *key, uint32_t *field)
 {
     *field = paramjson::lowWord(paramjson::member(m_element, key));
+}
+
+void AlarmRecordWriter::writeText(const Json::Value &value, char *field, std::size_t width)
+{
+    switch (value.type()) {
+    case Json::nullValue:
+        paramjson::copyText(field, width, std::string());
+        return;
+    case Json::stringValue:
+    case Json::intValue:
+    case Json::uintValue:
+    case Json::realValue:
+    case Json::booleanValue:
+        paramjson::copyText(field, width, value.asString());
+        return;
+    default:
+        m_ok = false;
+        return;
+    }
+}
+
+void AlarmRecordWriter::text(const char *key, char *field, std::size_t width)
+{
+    writeText(paramjson::member(m_element, key), field, width);
+}
+
+void AlarmRecordWriter::optionalText(const char *key, char *field, std::size_t width)
+{
+    const Json::Value &value = paramjson::member(m_element, key);
+    if (!value.isNull())
+        writeText(value, field, width);
+}
+
+void AlarmRecordWriter::texts(const char *key, char *field, int count, std::size_t width)
+{
+    static const Json::Value null;
+    const Json::Value &array = arrayMember(key);
+    for (int k = 0; k < count; ++k)
+        writeText(k < int(array.size()) ? array[k] : null, field + std::size_t(k) * width, width);
 }
 
 void AlarmRecordWriter::words(const char *key, uint32_t *fields, int count)

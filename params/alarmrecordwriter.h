@@ -2,12 +2,15 @@
 
 #include <json/value.h>
 
+#include <cstddef>
 #include <cstdint>
 
-// Writes the members of one JSON set element into the fields of an alarm page's
-// record. The text comes from outside: a member of the wrong kind (a text or an
-// object where a number is read, a number where an array is read) marks the
-// writer failed instead of throwing, and the page then refuses the whole set.
+// Writes the members of one JSON set element into the fields of a parameter
+// page's record (the alarm, analysis, platform and FTP pages). The text comes
+// from outside: a member of the wrong kind (a text or an object where a number
+// is read, a number where an array is read, an array or object where a text
+// is read) marks the writer failed instead of throwing, and the page then
+// refuses the whole set.
 // Arrays are written as far as the text holds them and never past their field.
 class AlarmRecordWriter
 {
@@ -26,6 +29,16 @@ public:
     void optionalByte(const char *key, uint8_t *field);
     // A flag word by the low-32-bit rule: the whole number's low 32 bits.
     void word(const char *key, uint32_t *field);
+
+    // A fixed-width text field: cleared, then at most `width` bytes of the
+    // text (a full-width text keeps no NUL). A number or a boolean is written
+    // as its JSON text; absent or null clears the field.
+    void text(const char *key, char *field, std::size_t width);
+    // Written only when the key is present and not null.
+    void optionalText(const char *key, char *field, std::size_t width);
+    // `count` texts of `width` bytes from an array; missing elements clear
+    // their field, elements beyond `count` are ignored.
+    void texts(const char *key, char *field, int count, std::size_t width);
 
     // `count` words from an array; missing elements read 0.
     void words(const char *key, uint32_t *fields, int count);
@@ -47,6 +60,7 @@ public:
 
 private:
     bool readInteger(const Json::Value &value, int64_t *out);
+    void writeText(const Json::Value &value, char *field, std::size_t width);
 
     const Json::Value &m_element;
     bool m_ok = true;

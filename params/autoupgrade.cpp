@@ -8,7 +8,7 @@ AutoUpgrade::~AutoUpgrade() = default;
 
 std::string AutoUpgrade::getParam(bool useDefault)
 {
-    return getRecord(paramId, useDefault);
+    return getRecord(paramId, Delivery::Buffer, useDefault);
 }
 
 int AutoUpgrade::setParam(std::string json)

@@ -8,7 +8,7 @@ Brand068Report::~Brand068Report() = default;
 
 std::string Brand068Report::getParam(bool)
 {
-    return getRecord(paramId, false);
+    return getRecord(paramId, Delivery::Buffer, false);
 }
 
 int Brand068Report::setParam(std::string json)

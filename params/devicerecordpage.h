@@ -1,9 +1,12 @@
 #pragma once
 
-// The steps shared by the pages whose parameter is one device-level record,
-// read into the page's buffer and answered as one JSON object: the get, and
-// the set that writes the text's keys over what the last get on the same
-// connection read. Page gives the record's JSON both ways as
+// The steps shared by the pages whose parameter is one device-level record
+// (platform access, 802.1X, GB/T 28181, HTTP alarm, sensor names, automatic
+// upgrade, report server): the get
+// of the record and the set of the JSON object written into it. The record a
+// successful get delivered stays with that connection for the next set on it;
+// a failed get leaves nothing to write back, and a set on a connection without
+// a successful get sends nothing. Page gives the record's JSON both ways as
 //
 //     static Json::Value recordToJson(const Record &);
 //     static bool writeRecord(const Json::Value &object, Record *);
@@ -22,43 +25,52 @@ template <typename Record, typename Page>
 class DeviceRecordPage : public CParamBase
 {
 protected:
-    std::string getRecord(int32_t paramId, bool useDefault)
+    // How the library delivers the record: through the copy callback of a
+    // query of all channels, or into a buffer (stamped with its size first).
+    enum class Delivery { Callback, Buffer };
+
+    std::string getRecord(int32_t paramId, Delivery delivery, bool useDefault)
     {
         if (!connection)
             return errText;
-        State &state = m_state.of(connection);
-        // What a failed query delivered is no read to write back.
-        state.read = false;
-        if (queryDeviceBuffer(paramId, useDefault, &state.record, true) != QueryDone)
-            return errText;
-        state.read = true;
-        return reply(Page::recordToJson(state.record));
+        Held &held = m_state.of(connection);
+        Record read;
+        const QueryResult result = delivery == Delivery::Callback
+                                       ? queryDeviceRecord(paramId, useDefault, &read)
+                                       : queryDeviceBuffer(paramId, useDefault, &read, true);
+        if (result != QueryDone) {
+            held.valid = false;
+            return failureText(result);
+        }
+        held.record = read;
+        held.valid = true;
+        return reply(Page::recordToJson(read));
     }
 
-    // Only after a successful get on the same connection; a member of the
-    // wrong kind refuses the whole text and leaves the held record as it was.
+    // A member of the wrong kind refuses the whole text and leaves the held
+    // record as it was.
     int setRecord(int32_t paramId, const std::string &json)
     {
         Json::Value object;
         if (!parseSetText(json, &object) || !object.isObject())
             return 0;
-        State *state = connection ? m_state.find(connection) : nullptr;
-        if (!state || !state->read)
+        Held *held = connection ? m_state.find(connection) : nullptr;
+        if (!held || !held->valid)
             return 0;
-        Record record = state->record;
+        Record record = held->record;
         if (!Page::writeRecord(object, &record))
             return 0;
-        state->record = record;
-        return setDeviceRecord(paramId, &state->record);
+        held->record = record;
+        return setDeviceRecord(paramId, &held->record);
     }
 
 private:
-    struct State
+    struct Held
     {
-        bool read = false;
+        bool valid = false;
         Record record{};
     };
-    ConnectionState<State> m_state{this};
+    ConnectionState<Held> m_state{this};
 };
 
 namespace devicerecord {

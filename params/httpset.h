@@ -1,12 +1,30 @@
 #pragma once
 
-#include "params/cparambase.h"
+#include "params/devicerecordpage.h"
+#include "params/platformrecords.h"
 
-// Parameter page of the HTTP alarm server (message 804). Its records are not
-// converted here yet: every operation answers as not offered ("err", 0).
-class HttpSet : public CParamBase
+#include <json/value.h>
+
+#include <string>
+
+// HTTP alarm posting (message and parameter 804): the switch, the current
+// alarm type, the server's name and URL with user name and password, and nine
+// alarm entries under "data" (type, post time, interval, enable, message).
+// Gets always read the current values. A set's "data" covers all nine
+// entries: missing ones are cleared.
+class HttpSet : public DeviceRecordPage<HttpSetRecord, HttpSet>
 {
 public:
     HttpSet();
     ~HttpSet() override;
+
+    std::string getParam(bool useDefault) override;
+    int setParam(std::string json) override;
+
+    static Json::Value recordToJson(const HttpSetRecord &record);
+    // False when the object holds a value of the wrong kind.
+    static bool writeRecord(const Json::Value &object, HttpSetRecord *record);
+
+private:
+    static constexpr int32_t paramId = 804;
 };

@@ -37,5 +37,8 @@ void addAlarmLinks(const SimDeviceConfig &config, Pages &pages);
 void addUpkeep(const SimDeviceConfig &config, Pages &pages);
 constexpr int kRestoreDefaultsId = 521;
 void restoreDefaults(const QByteArray &restoreRecord, const Pages &factory, Pages &current);
+// Platform access (709), FTP upload (549), GB/T 28181 (722), HTTP alarm
+// (804), 802.1X (819) and sensor names (818).
+void addPlatform(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords

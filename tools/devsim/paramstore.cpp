@@ -186,6 +186,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     factoryrecords::addImage(config, pages);
     factoryrecords::addAlarmLinks(config, pages);
     factoryrecords::addUpkeep(config, pages);
+    factoryrecords::addPlatform(config, pages);
     return pages;
 }
 
