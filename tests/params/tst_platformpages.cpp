@@ -36,15 +36,15 @@ const int kHttpSet = 804;
 const int kIeeex = 819;
 const int kSensors = 818;
 
-const QJsonObject &fixtures()
+const recordfixtures::File &fixtures()
 {
-    static const QJsonObject loaded = recordfixtures::load(QStringLiteral("platformfixtures.json"));
+    static const recordfixtures::File loaded(QStringLiteral("platformfixtures.json"));
     return loaded;
 }
 
 QByteArray fixture(const char *name)
 {
-    return recordfixtures::record(fixtures(), QLatin1String(name));
+    return fixtures().bytes(QLatin1String(name));
 }
 
 // The device record fixture of each page.
