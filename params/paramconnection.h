@@ -31,6 +31,9 @@ public:
     // ("TvSystem"). A connection that does not know them reads 0.
     virtual uint32_t PageControl() { return 0; }
     virtual uint8_t VideoFormat() { return 0; }
+    // The device's number of analogue channels ("AnalogChNum"); 0 when the
+    // connection does not know it.
+    virtual uint8_t AnalogChNum() { return 0; }
 
     int32_t deviceClass() { return int32_t((dev_type() >> 40) & 0xF); }
 };
