@@ -21,4 +21,8 @@ int channelRecordCount(const SimDeviceConfig &config);
 // Weekly schedules: alarm (716), snapshot (599) and e-mail (578) schedules.
 void addSchedules(const SimDeviceConfig &config, Pages &pages);
 
+// Channels: analogue channels (597), channel information (701) and snapshot
+// settings (598), from the device's channel names, states and streams.
+void addChannels(const SimDeviceConfig &config, Pages &pages);
+
 } // namespace factoryrecords

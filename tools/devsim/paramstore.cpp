@@ -182,6 +182,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     pages[DevicePtzLens::kFocusParamId].channelRecords = DevicePtzLens::focusRecords(config);
     // The page families' own factory records (factoryrecords.h).
     factoryrecords::addSchedules(config, pages);
+    factoryrecords::addChannels(config, pages);
     return pages;
 }
 
