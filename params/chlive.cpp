@@ -18,7 +18,11 @@ Json::Value chLiveLines(const char (&lines)[Lines][Width])
 
 } // namespace
 
-ChLive::ChLive() = default;
+ChLive::ChLive()
+{
+    // A refused read of the factory values answers "no_right" here too.
+    defaultRefusalIsRefusal = true;
+}
 
 ChLive::~ChLive() = default;
 

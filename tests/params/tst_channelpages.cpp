@@ -108,6 +108,8 @@ private slots:
     void elementsBeyondTheRecordsAreIgnored();
     void deviceFailures_data();
     void deviceFailures();
+    void refusedFactoryGet_data();
+    void refusedFactoryGet();
     void refusedTextsSendNothing_data();
     void refusedTextsSendNothing();
     void setNeedsAGetOnItsOwnConnection_data();
@@ -555,6 +557,24 @@ void tst_ChannelPages::deviceFailures_data()
 void tst_ChannelPages::deviceFailures()
 {
     pagefailures::deviceFailure(m_sim, "hvr");
+}
+
+void tst_ChannelPages::refusedFactoryGet_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("result");
+    QTest::newRow("573: no right") << kOsd << -18;
+    QTest::newRow("597: counts as done") << kAnalog << 0;
+    QTest::newRow("598: counts as done") << kCapture << 0;
+}
+
+void tst_ChannelPages::refusedFactoryGet()
+{
+    QFETCH(int, page);
+    QFETCH(int, result);
+    QCOMPARE(m_sim.get("hvr", page, 1200).result, 0);
+    QVERIFY(m_sim.failNext("hvr", page, 2));
+    QCOMPARE(m_sim.get("hvr", page, 1200).result, result);
 }
 
 void tst_ChannelPages::refusedTextsSendNothing_data()
