@@ -233,7 +233,7 @@ QList<QByteArray> paramRecords(const SimDeviceConfig &config)
         putU16(record, timePosAt + 2, 16);
         record[longNameFlagAt] = char(longName ? longNameFlag : 0);
         putName(record, channel < states.size() ? states.at(channel).name : osdChannelKey(config, channel));
-        // Colour table: white text on black, then the alarm mark's red.
+        // The colour table as the device leaves the factory: four rows of four.
         const char colours[16] = {char(0xff), char(0xff), char(0xff), 0, 0, 0, 0, 0, char(0xff), 0, 0, 0};
         record.replace(colourTableAt, 16, QByteArray(colours, 16));
         records.append(record);
