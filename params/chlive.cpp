@@ -1,177 +1,151 @@
 #include "params/chlive.h"
 
-#include <algorithm>
+#include "params/channelrecordwriter.h"
+#include "params/paramjson.h"
+
 #include <cstring>
 
 namespace {
 
-// Zero-terminated UTF-8 text fields of the record.
-Json::Value chLiveText(const char *field, std::size_t width)
+template <std::size_t Lines, std::size_t Width>
+Json::Value chLiveLines(const char (&lines)[Lines][Width])
 {
-    return Json::Value(paramjson::fieldText(field, width));
-}
-
-template <typename Field>
-void chLiveOptional(const Json::Value &element, const char *key, Field *field)
-{
-    const Json::Value &value = paramjson::member(element, key);
-    if (!value.isNull())
-        *field = static_cast<Field>(paramjson::lowWord(value));
-}
-
-void chLiveOptionalText(const Json::Value &element, const char *key, char *field, std::size_t width)
-{
-    const Json::Value &value = paramjson::member(element, key);
-    if (value.isString())
-        ChLive::copyName(field, width, value.asString());
+    Json::Value out(Json::arrayValue);
+    for (std::size_t k = 0; k < Lines; ++k)
+        out.append(paramjson::fieldText(lines[k], Width));
+    return out;
 }
 
 } // namespace
 
-ChLive::ChLive() = default;
+ChLive::ChLive()
+{
+    // A refused read of the factory values answers "no_right" here too.
+    defaultRefusalIsRefusal = true;
+}
 
 ChLive::~ChLive() = default;
 
-void ChLive::copyName(char *field, std::size_t width, const std::string &text)
-{
-    std::memset(field, 0, width);
-    if (width == 0)
-        return;
-    std::size_t length = std::min(text.size(), width - 1);
-    // Step back over continuation bytes to the start of the character that
-    // does not fit, unless the cut falls right after a whole character.
-    if (length < text.size()) {
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-            --length;
-    }
-    std::memcpy(field, text.data(), length);
-}
-
-Json::Value ChLive::recordToJson(const ChLiveRecord &record)
-{
-    Json::Value json(Json::objectValue);
-    json["ChnNameFlag"] = record.ChnNameFlag;
-    json["PreviewTimeFlag"] = record.PreviewTimeFlag;
-    json["RecTimeFlag"] = record.RecTimeFlag;
-    json["TimeMode"] = record.TimeDateMode & 0x0F;
-    json["DateMode"] = (record.TimeDateMode >> 4) & 0x0F;
-    json["ChnNamePos_X"] = record.ChnNamePos_X;
-    json["ChnNamePos_Y"] = record.ChnNamePos_Y;
-    json["DateTimePos_X"] = record.DateTimePos_X;
-    json["DateTimePos_Y"] = record.DateTimePos_Y;
-    json["Covert"] = record.Covert;
-    json["FlickerCtrl"] = record.FlickerCtrl;
-    json["Transparent"] = record.Transparent;
-    json["DisplayRule"] = record.DisplayRule;
-    json["WaterMark"] = record.WaterMark;
-    json["WaterMaskPosX"] = record.WaterMaskPosX;
-    json["WaterMaskPosY"] = record.WaterMaskPosY;
-    json["AHD_QESwitch"] = record.AHD_QESwitch;
-    json["NewNameFlag"] = record.NewNameFlag;
-    json["ChnName2Enable"] = record.ChnName2Enable;
-    json["NewOsdLenEnable"] = record.NewOsdLenEnable;
-    json["NewChNameStrlen"] = record.NewChNameStrlen;
-    json["ChnNamePosX2"] = record.ChnNamePosX2;
-    json["ChnNamePosY2"] = record.ChnNamePosY2;
-    json["ShowChnNameFlag2"] = record.ShowChnNameFlag2;
-    json["MulitRowOsdPosX"] = record.MulitRowOsdPosX;
-    json["MulitRowOsdPosY"] = record.MulitRowOsdPosY;
-    json["ShowMulitRowOsdEnable"] = record.ShowMulitRowOsdEnable;
-    json["ShowMulitRowOsdFlag"] = record.ShowMulitRowOsdFlag;
-    json["TypeAlignment"] = record.TypeAlignment;
-    json["FontSize"] = record.FontSize;
-    json["ChnName"] = chLiveText(record.ChnName, sizeof record.ChnName);
-    json["NewChName"] = chLiveText(record.NewChName, sizeof record.NewChName);
-    json["ChnName2"] = chLiveText(record.ChnName2, sizeof record.ChnName2);
-    json["MulitRowOsdContent"] = chLiveText(record.MulitRowOsdContent, sizeof record.MulitRowOsdContent);
-    json["MulitRowOsdContent2"] = chLiveText(record.MulitRowOsdContent2, sizeof record.MulitRowOsdContent2);
-    Json::Value colours(Json::arrayValue);
-    for (int32_t colour : record.ColorArr)
-        colours.append(colour);
-    json["ColorArr"] = colours;
-    return json;
-}
-
-bool ChLive::writeRecord(const Json::Value &element, ChLiveRecord *record)
-{
-    if (!element.isObject())
-        return false;
-    chLiveOptional(element, "ChnNameFlag", &record->ChnNameFlag);
-    chLiveOptional(element, "PreviewTimeFlag", &record->PreviewTimeFlag);
-    chLiveOptional(element, "RecTimeFlag", &record->RecTimeFlag);
-    uint8_t timeMode = record->TimeDateMode & 0x0F;
-    uint8_t dateMode = (record->TimeDateMode >> 4) & 0x0F;
-    chLiveOptional(element, "TimeMode", &timeMode);
-    chLiveOptional(element, "DateMode", &dateMode);
-    record->TimeDateMode = uint8_t((timeMode & 0x0F) | ((dateMode & 0x0F) << 4));
-    chLiveOptional(element, "ChnNamePos_X", &record->ChnNamePos_X);
-    chLiveOptional(element, "ChnNamePos_Y", &record->ChnNamePos_Y);
-    chLiveOptional(element, "DateTimePos_X", &record->DateTimePos_X);
-    chLiveOptional(element, "DateTimePos_Y", &record->DateTimePos_Y);
-    chLiveOptional(element, "Covert", &record->Covert);
-    chLiveOptional(element, "FlickerCtrl", &record->FlickerCtrl);
-    chLiveOptional(element, "Transparent", &record->Transparent);
-    chLiveOptional(element, "DisplayRule", &record->DisplayRule);
-    chLiveOptional(element, "WaterMark", &record->WaterMark);
-    chLiveOptional(element, "WaterMaskPosX", &record->WaterMaskPosX);
-    chLiveOptional(element, "WaterMaskPosY", &record->WaterMaskPosY);
-    chLiveOptional(element, "AHD_QESwitch", &record->AHD_QESwitch);
-    chLiveOptional(element, "NewNameFlag", &record->NewNameFlag);
-    chLiveOptional(element, "ChnName2Enable", &record->ChnName2Enable);
-    chLiveOptional(element, "NewOsdLenEnable", &record->NewOsdLenEnable);
-    chLiveOptional(element, "NewChNameStrlen", &record->NewChNameStrlen);
-    chLiveOptional(element, "ChnNamePosX2", &record->ChnNamePosX2);
-    chLiveOptional(element, "ChnNamePosY2", &record->ChnNamePosY2);
-    chLiveOptional(element, "ShowChnNameFlag2", &record->ShowChnNameFlag2);
-    chLiveOptional(element, "MulitRowOsdPosX", &record->MulitRowOsdPosX);
-    chLiveOptional(element, "MulitRowOsdPosY", &record->MulitRowOsdPosY);
-    chLiveOptional(element, "ShowMulitRowOsdEnable", &record->ShowMulitRowOsdEnable);
-    chLiveOptional(element, "ShowMulitRowOsdFlag", &record->ShowMulitRowOsdFlag);
-    chLiveOptional(element, "TypeAlignment", &record->TypeAlignment);
-    chLiveOptional(element, "FontSize", &record->FontSize);
-    chLiveOptionalText(element, "ChnName", record->ChnName, sizeof record->ChnName);
-    chLiveOptionalText(element, "NewChName", record->NewChName, sizeof record->NewChName);
-    chLiveOptionalText(element, "ChnName2", record->ChnName2, sizeof record->ChnName2);
-    chLiveOptionalText(element, "MulitRowOsdContent", record->MulitRowOsdContent, sizeof record->MulitRowOsdContent);
-    chLiveOptionalText(element, "MulitRowOsdContent2", record->MulitRowOsdContent2,
-                       sizeof record->MulitRowOsdContent2);
-    const Json::Value &colours = paramjson::member(element, "ColorArr");
-    const std::size_t count = std::min<std::size_t>(paramjson::arraySize(colours), 4);
-    for (std::size_t i = 0; i < count; ++i)
-        record->ColorArr[i] = int32_t(paramjson::lowWord(paramjson::element(colours, i)));
-    return true;
-}
-
 std::string ChLive::getParam(bool useDefault)
 {
-    std::vector<ChLiveRecord> records;
-    const QueryResult result = queryChannelRecords(paramId, useDefault, &records);
-    if (result != QueryDone)
-        return failureText(result);
-    Json::Value list(Json::arrayValue);
-    for (const ChLiveRecord &record : records)
-        list.append(recordToJson(record));
-    if (!useDefault)
-        m_records.of(connection) = records;
-    return reply(list);
+    return getRecords(paramId, useDefault);
+}
+
+std::string ChLive::getChannelParam(int channel)
+{
+    return getOneRecord(paramId, channel);
 }
 
 int ChLive::setParam(std::string json)
 {
-    Json::Value array;
-    if (!parseSetArray(json, &array))
-        return 0;
-    std::vector<ChLiveRecord> &held = m_records.of(connection);
-    // More elements than the device has channels is no array of this device.
-    if (held.empty() || array.size() > held.size())
-        return 0;
-    std::vector<ChLiveRecord> records = held;
-    for (Json::ArrayIndex i = 0; i < array.size(); ++i) {
-        if (!writeRecord(array[i], &records[i]))
-            return 0;
+    return setRecords(paramId, json);
+}
+
+Json::Value ChLive::recordToJson(const ChLiveRecord &record, int ch, int)
+{
+    Json::Value out(Json::objectValue);
+    out["ch"] = ch;
+    out["ChnNamePos_X"] = int(record.ChnNamePos_X);
+    out["ChnNamePos_Y"] = int(record.ChnNamePos_Y);
+    out["DateTimePos_X"] = int(record.DateTimePos_X);
+    out["DateTimePos_Y"] = int(record.DateTimePos_Y);
+    out["ChnName"] = paramjson::fieldText(record.ChnName, sizeof record.ChnName);
+    out["ChnNameFlag"] = int(record.ChnNameFlag);
+    out["PreviewTimeFlag"] = int(record.PreviewTimeFlag);
+    out["TimeMode"] = int(record.TimeDateMode & 0x0F);
+    out["DateMode"] = int(record.TimeDateMode >> 4);
+    out["FlickerCtrl"] = int(record.FlickerCtrl);
+    out["DisplayRule"] = int(record.DisplayRule);
+    out["Covert"] = int(record.Covert);
+    out["Transparent"] = int(record.Transparent);
+    out["RecTimeFlag"] = int(record.RecTimeFlag);
+    out["AHD_QESwitch"] = int(record.AHD_QESwitch);
+    out["NewNameFlag"] = int(record.NewNameFlag);
+    out["ChnName2Enable"] = int(record.ChnName2Enable);
+    out["NewOsdLenEnable"] = int(record.NewOsdLenEnable);
+    out["NewChNameStrlen"] = int(record.NewChNameStrlen);
+    out["ShowLiveFpsFlag"] = int(record.ShowLiveFpsFlag);
+    out["signalStrength"] = int(record.signalStrength);
+    out["NewChName"] = paramjson::fieldText(record.NewChName, sizeof record.NewChName);
+    out["ChnNamePosX2"] = int(record.ChnNamePosX2);
+    out["ChnNamePosY2"] = int(record.ChnNamePosY2);
+    out["WaterMaskPosX"] = int(record.WaterMaskPosX);
+    out["WaterMaskPosY"] = int(record.WaterMaskPosY);
+    out["ShowChnNameFlag2"] = int(record.ShowChnNameFlag2);
+    out["ChnAlarmPosX"] = int(record.ChnAlarmPosX);
+    out["ChnAlarmPosY"] = int(record.ChnAlarmPosY);
+    out["ChnName2"] = paramjson::fieldText(record.ChnName2, sizeof record.ChnName2);
+    out["MulitRowOsdPosX"] = Json::UInt(record.MulitRowOsdPosX);
+    out["MulitRowOsdPosY"] = Json::UInt(record.MulitRowOsdPosY);
+    out["MulitRowOsdContent"] = chLiveLines(record.MulitRowOsdContent);
+    out["ShowMulitRowOsdEnable"] = int(record.ShowMulitRowOsdEnable);
+    out["ShowMulitRowOsdFlag"] = int(record.ShowMulitRowOsdFlag);
+    out["TypeAlignment"] = int(record.TypeAlignment);
+    out["WaterMark"] = int(record.WaterMark);
+    out["FontSize"] = int(record.FontSize);
+    out["ShowChnAlarmFlag"] = int(record.ShowChnAlarmFlag);
+    out["SupportChnAlarmFlag"] = int(record.SupportChnAlarmFlag);
+    out["MulitRowOsdContent2"] = chLiveLines(record.MulitRowOsdContent2);
+    Json::Value colours(Json::arrayValue);
+    for (const auto &row : record.ColorArr) {
+        Json::Value entries(Json::arrayValue);
+        for (uint8_t entry : row)
+            entries.append(int(entry));
+        colours.append(entries);
     }
-    const int result = setChannelRecords(paramId, &records);
-    if (result == 1)
-        held = records;
-    return result;
+    out["ColorArr"] = colours;
+    return out;
+}
+
+bool ChLive::writeRecord(const Json::Value &element, int, ChLiveRecord *record)
+{
+    ChLiveRecord written = *record;
+    ChannelRecordWriter writer(element);
+    writer.unsigned16("ChnNamePos_X", &written.ChnNamePos_X);
+    writer.unsigned16("ChnNamePos_Y", &written.ChnNamePos_Y);
+    writer.unsigned16("DateTimePos_X", &written.DateTimePos_X);
+    writer.unsigned16("DateTimePos_Y", &written.DateTimePos_Y);
+    writer.text("ChnName", written.ChnName, sizeof written.ChnName);
+    writer.byte("ChnNameFlag", &written.ChnNameFlag);
+    writer.byte("PreviewTimeFlag", &written.PreviewTimeFlag);
+    // The time format replaces the low half of the byte, then the date
+    // format the high half.
+    uint8_t timeMode = 0;
+    uint8_t dateMode = 0;
+    writer.byte("TimeMode", &timeMode);
+    writer.byte("DateMode", &dateMode);
+    written.TimeDateMode = uint8_t((written.TimeDateMode & 0xF0) | (timeMode & 0x0F));
+    written.TimeDateMode = uint8_t((written.TimeDateMode & 0x0F) | ((dateMode & 0x0F) << 4));
+    writer.byte("FlickerCtrl", &written.FlickerCtrl);
+    writer.byte("DisplayRule", &written.DisplayRule);
+    writer.byte("Covert", &written.Covert);
+    writer.byte("Transparent", &written.Transparent);
+    writer.byte("RecTimeFlag", &written.RecTimeFlag);
+    writer.byte("AHD_QESwitch", &written.AHD_QESwitch);
+    writer.optionalByte("ShowLiveFpsFlag", &written.ShowLiveFpsFlag);
+    writer.optionalByte("signalStrength", &written.signalStrength);
+    writer.text("NewChName", written.NewChName, sizeof written.NewChName);
+    writer.unsigned16("ChnNamePosX2", &written.ChnNamePosX2);
+    writer.unsigned16("ChnNamePosY2", &written.ChnNamePosY2);
+    writer.unsigned16("WaterMaskPosX", &written.WaterMaskPosX);
+    writer.unsigned16("WaterMaskPosY", &written.WaterMaskPosY);
+    writer.byte("ShowChnNameFlag2", &written.ShowChnNameFlag2);
+    writer.optionalUnsigned16("ChnAlarmPosX", &written.ChnAlarmPosX);
+    writer.optionalUnsigned16("ChnAlarmPosY", &written.ChnAlarmPosY);
+    writer.text("ChnName2", written.ChnName2, sizeof written.ChnName2);
+    writer.unsigned32("MulitRowOsdPosX", &written.MulitRowOsdPosX);
+    writer.unsigned32("MulitRowOsdPosY", &written.MulitRowOsdPosY);
+    writer.texts("MulitRowOsdContent", written.MulitRowOsdContent[0], sizeof written.MulitRowOsdContent[0], 11);
+    writer.byte("ShowMulitRowOsdFlag", &written.ShowMulitRowOsdFlag);
+    writer.byte("TypeAlignment", &written.TypeAlignment);
+    writer.byte("WaterMark", &written.WaterMark);
+    writer.byte("FontSize", &written.FontSize);
+    writer.optionalByte("ShowChnAlarmFlag", &written.ShowChnAlarmFlag);
+    writer.texts("MulitRowOsdContent2", written.MulitRowOsdContent2[0], sizeof written.MulitRowOsdContent2[0], 9);
+    std::memset(written.ColorArr, 0, sizeof written.ColorArr);
+    writer.byteGroups("ColorArr", written.ColorArr[0], 4, 4);
+    if (!writer.ok())
+        return false;
+    *record = written;
+    return true;
 }

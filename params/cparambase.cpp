@@ -150,6 +150,8 @@ CParamBase::QueryResult CParamBase::runQuery(int32_t paramId, bool useDefault, c
     header.userData = collector;
     if (useDefault) {
         const int32_t result = KTNetQueryDefaultParam(login, &header, cparambasedetail::defaultValuesKind);
+        if (result == 2 && defaultRefusalIsRefusal)
+            return QueryRefused;
         return result == 0 ? QueryFailed : QueryDone;
     }
     switch (KTNetQueryParam(login, &header)) {

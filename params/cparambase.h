@@ -139,6 +139,10 @@ protected:
     // The login of the current call, 0 without a connection.
     KTNetHandle loginHandle() const;
 
+    // Set once by a page whose default-value gets report a refusal (2) as
+    // "no_right" too, as its current-value gets do.
+    bool defaultRefusalIsRefusal = false;
+
     // The reply text of a value (compact, ending in a line feed).
     static std::string reply(const Json::Value &value) { return paramjson::write(value); }
 

@@ -34,6 +34,9 @@ public:
     // The device information's "UiType" byte, which tells apart the record
     // layouts of some hybrid recorders (the intelligent recording schedule).
     virtual uint8_t UiType() { return 0; }
+    // The device's number of analogue channels ("AnalogChNum"); 0 when the
+    // connection does not know it.
+    virtual uint8_t AnalogChNum() { return 0; }
 
     int32_t deviceClass() { return int32_t((dev_type() >> 40) & 0xF); }
 };

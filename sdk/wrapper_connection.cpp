@@ -495,6 +495,10 @@ uint8_t wrapper_connection::UiType()
 {
     const std::lock_guard<std::recursive_mutex> guard(stateLock);
     return deviceInfo.UiType;
+uint8_t wrapper_connection::AnalogChNum()
+{
+    const std::lock_guard<std::recursive_mutex> guard(stateLock);
+    return deviceInfo.AnalogChNum;
 }
 
 void wrapper_connection::notifyJson(int32_t code, int32_t kind, const Json::Value &value)

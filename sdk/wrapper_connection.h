@@ -126,6 +126,7 @@ public:
     uint32_t PageControl() override;
     uint8_t VideoFormat() override;
     uint8_t UiType() override;
+    uint8_t AnalogChNum() override;
     void notifyJson(int32_t code, int32_t kind, const Json::Value &value) override;
     WrapperRemoteTestCallback remoteTestCallback = nullptr;
     void *remoteTestUser = nullptr;

@@ -577,7 +577,9 @@ void tst_DevsimHttp::osdSetIsTheParameterPagesState_data()
 {
     QTest::addColumn<QJsonObject>("ch3");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("record"); // bytes 8..19 of channel 3's 573 record afterwards, as hex
+    // Channel 3's 573 record afterwards, as hex: the name and clock shown, the
+    // formats, the recording time shown (bytes 56..58, 63), then both places (8..15).
+    QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QJsonObject>("answered");
 
     const QJsonObject moved{{"name", QJsonObject{{"text", "Yard"}, {"pos", QJsonObject{{"x", 600}, {"y", 40}}},
@@ -636,10 +638,11 @@ void tst_DevsimHttp::osdSetIsTheParameterPagesState()
     QList<QByteArray> records;
     QVERIFY(m_devsim.readParam("nvr", 573, deviceRecord, records));
     QCOMPARE(records.size(), 4);
-    QCOMPARE(records.at(2).size(), 576);
-    QCOMPARE(records.at(2).mid(8, 12).toHex(), record);
-    QCOMPARE(QByteArray(records.at(2).constData() + 64), QByteArray("Yard"));
-    QCOMPARE(osdU16(records.at(1), 12), quint16(16)); // another channel is left alone
+    QCOMPARE(records.at(2).size(), 1696);
+    const QByteArray &changed = records.at(2);
+    QCOMPARE((changed.mid(56, 3) + changed.mid(63, 1) + changed.mid(8, 8)).toHex(), record);
+    QCOMPARE(QByteArray(records.at(2).constData() + 16), QByteArray("Yard"));
+    QCOMPARE(osdU16(records.at(1), 8), quint16(16)); // another channel is left alone
 
     const QJsonObject got = connection.post("/API/ChannelConfig/OSD/Get", R"({"data":{"channel":["CH3"]}})", headers)
                                 .json().value("data").toObject().value("channel_info").toObject();

@@ -1,70 +1,45 @@
-// Parameter 573 (on-screen text of each channel): the record read into JSON
-// and an array element written back into the record. The fixture record is
-// typed from the record's offset table.
+// The on-screen display page (573): a channel's record read into JSON and an
+// array element written back into it, on a hand-written record
+// (channelfixtures.py) whose texts all fill their fields.
 #include "params/chlive.h"
+#include "params/paramjson.h"
 
-#include <json/reader.h>
-
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-ChLiveRecord chLiveRecordFromBytes(const QByteArray &bytes)
+QByteArray chLiveFixture()
 {
-    ChLiveRecord record;
-    std::memcpy(&record, bytes.constData(), sizeof record);
+    QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tests/params/channelfixtures.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QJsonObject fixtures = QJsonDocument::fromJson(file.readAll()).object();
+    return QByteArray::fromHex(fixtures.value(QLatin1String("chLive")).toString().toLatin1());
+}
+
+ChLiveRecord chLiveRecord(const QByteArray &bytes)
+{
+    ChLiveRecord record{};
+    if (bytes.size() == int(sizeof record))
+        std::memcpy(&record, bytes.constData(), sizeof record);
     return record;
 }
 
 QByteArray chLiveBytes(const ChLiveRecord &record)
 {
-    return QByteArray(reinterpret_cast<const char *>(&record), sizeof record);
+    return QByteArray(reinterpret_cast<const char *>(&record), int(sizeof record));
 }
 
-void putLe16(QByteArray &bytes, int at, int value)
-{
-    bytes[at] = char(value & 0xff);
-    bytes[at + 1] = char((value >> 8) & 0xff);
-}
-
-QByteArray chLiveFixture()
-{
-    QByteArray bytes(576, '\0');
-    putLe16(bytes, 0, 576);
-    bytes[4] = 0x02;                   // channel 1
-    bytes[8] = 1;                      // ChnNameFlag
-    bytes[9] = 0;                      // PreviewTimeFlag
-    bytes[10] = char(0x21);            // DateMode 2, TimeMode 1
-    bytes[11] = 1;                     // RecTimeFlag
-    putLe16(bytes, 12, 640);           // ChnNamePos_X
-    putLe16(bytes, 14, 500);           // ChnNamePos_Y
-    putLe16(bytes, 16, 8);             // DateTimePos_X
-    putLe16(bytes, 18, 16);            // DateTimePos_Y
-    bytes[20] = 1;                     // Covert
-    bytes[23] = 3;                     // DisplayRule
-    putLe16(bytes, 26, 300);           // WaterMaskPosX
-    bytes[30] = char(0xA5);            // NewNameFlag
-    bytes[33] = 12;                    // NewChNameStrlen
-    putLe16(bytes, 34, 700);           // ChnNamePosX2
-    bytes[46] = 2;                     // FontSize
-    bytes[48] = char(0xff);            // ColorArr[0] = 0x00ff00ff
-    bytes[50] = char(0xff);
-    bytes[52] = char(0xff);            // ColorArr[1] = -1
-    bytes[53] = char(0xff);
-    bytes[54] = char(0xff);
-    bytes[55] = char(0xff);
-    bytes.replace(64, 4, "Gate");      // ChnName
-    bytes.replace(104, 12, "Gate of yard"); // NewChName
-    bytes.replace(232, 3, "Two");      // ChnName2
-    return bytes;
-}
-
-Json::Value chLiveParsed(const char *text)
+Json::Value chLiveParsed(const QString &text)
 {
     Json::Value value;
-    Json::Reader().parse(text, value);
+    paramjson::parse(text.toStdString(), &value);
     return value;
 }
 
@@ -75,121 +50,154 @@ class tst_ChLive : public QObject
     Q_OBJECT
 
 private slots:
-    void readKeys();
+    void initTestCase();
+    void readsEveryFieldWithinItsWidth();
     void writeElement_data();
     void writeElement();
+    void wrongKindsLeaveTheRecord_data();
+    void wrongKindsLeaveTheRecord();
     void readBackWhatWasWritten();
-    void namesEndOnAWholeCharacter_data();
-    void namesEndOnAWholeCharacter();
+
+private:
+    QByteArray m_fixture;
 };
 
-void tst_ChLive::readKeys()
+void tst_ChLive::initTestCase()
 {
-    const Json::Value json = ChLive::recordToJson(chLiveRecordFromBytes(chLiveFixture()));
-    QCOMPARE(json["ChnNameFlag"].asInt(), 1);
-    QCOMPARE(json["PreviewTimeFlag"].asInt(), 0);
-    QCOMPARE(json["RecTimeFlag"].asInt(), 1);
+    m_fixture = chLiveFixture();
+    QCOMPARE(m_fixture.size(), 1696);
+}
+
+void tst_ChLive::readsEveryFieldWithinItsWidth()
+{
+    const Json::Value json = ChLive::recordToJson(chLiveRecord(m_fixture), 3);
+    QCOMPARE(json["ch"].asInt(), 3);
+    QCOMPARE(json["ChnNamePos_X"].asInt(), 640);
+    QCOMPARE(json["DateTimePos_Y"].asInt(), 16);
     QCOMPARE(json["TimeMode"].asInt(), 1);
     QCOMPARE(json["DateMode"].asInt(), 2);
-    QCOMPARE(json["ChnNamePos_X"].asInt(), 640);
-    QCOMPARE(json["ChnNamePos_Y"].asInt(), 500);
-    QCOMPARE(json["DateTimePos_X"].asInt(), 8);
-    QCOMPARE(json["DateTimePos_Y"].asInt(), 16);
-    QCOMPARE(json["Covert"].asInt(), 1);
-    QCOMPARE(json["DisplayRule"].asInt(), 3);
-    QCOMPARE(json["WaterMaskPosX"].asInt(), 300);
     QCOMPARE(json["NewNameFlag"].asInt(), 0xA5);
-    QCOMPARE(json["NewChNameStrlen"].asInt(), 12);
-    QCOMPARE(json["ChnNamePosX2"].asInt(), 700);
-    QCOMPARE(json["FontSize"].asInt(), 2);
+    QCOMPARE(json["signalStrength"].asInt(), 4);
+    QCOMPARE(json["ChnAlarmPosY"].asInt(), 200);
+    QCOMPARE(json["MulitRowOsdPosX"].asUInt(), 70000u);
+    QCOMPARE(json["FontSize"].asInt(), 3);
+    QCOMPARE(json["SupportChnAlarmFlag"].asInt(), 1);
+    // Texts that fill their field end at its width, not at the next field.
+    QCOMPARE(json["ChnName"].asString(), std::string(40, 'N'));
+    QCOMPARE(json["NewChName"].asString(), std::string(128, 'L'));
+    QCOMPARE(json["ChnName2"].asString(), std::string(40, 'S'));
+    QCOMPARE(json["MulitRowOsdContent"].size(), 11u);
+    QCOMPARE(json["MulitRowOsdContent"][0].asString(), std::string("line 0"));
+    QCOMPARE(json["MulitRowOsdContent"][10].asString().size(), std::size_t(64));
+    QCOMPARE(json["MulitRowOsdContent2"].size(), 9u);
+    QCOMPARE(json["MulitRowOsdContent2"][8].asString(), std::string("second 8"));
+    // Row r, entry c of the colour table.
     QCOMPARE(json["ColorArr"].size(), 4u);
-    QCOMPARE(json["ColorArr"][0].asInt(), 0x00ff00ff);
-    QCOMPARE(json["ColorArr"][1].asInt(), -1);
-    QCOMPARE(QString::fromStdString(json["ChnName"].asString()), QStringLiteral("Gate"));
-    QCOMPARE(QString::fromStdString(json["NewChName"].asString()), QStringLiteral("Gate of yard"));
-    QCOMPARE(QString::fromStdString(json["ChnName2"].asString()), QStringLiteral("Two"));
-    QCOMPARE(QString::fromStdString(json["MulitRowOsdContent"].asString()), QString());
-    // Every key of the page, and no field of the record's own bookkeeping.
-    QCOMPARE(json.size(), 36u);
+    for (Json::ArrayIndex r = 0; r < 4; ++r) {
+        QCOMPARE(json["ColorArr"][r].size(), 4u);
+        for (Json::ArrayIndex c = 0; c < 4; ++c)
+            QCOMPARE(json["ColorArr"][r][c].asInt(), int(4 * r + c + 1));
+    }
+    // "ch" and the 42 keys of the record, nothing of its bookkeeping.
+    QCOMPARE(json.size(), 43u);
     QVERIFY(!json.isMember("StructSize"));
-    QVERIFY(!json.isMember("ChannelMask"));
 }
 
 void tst_ChLive::writeElement_data()
 {
-    QTest::addColumn<QByteArray>("element");
+    QTest::addColumn<QString>("element");
     QTest::addColumn<int>("at");
-    QTest::addColumn<QByteArray>("expected"); // bytes at..at+n after the write, as hex
+    QTest::addColumn<QByteArray>("expected"); // the bytes from `at` after the write, as hex
 
-    QTest::newRow("flags and both modes share their byte")
-        << QByteArray(R"({"ChnNameFlag":0,"PreviewTimeFlag":1,"RecTimeFlag":0,"TimeMode":0,"DateMode":1})") << 8
-        << QByteArray("00011000");
-    QTest::newRow("only TimeMode keeps DateMode")
-        << QByteArray(R"({"TimeMode":0})") << 10 << QByteArray("20");
-    QTest::newRow("positions are 16 bits, little end first")
-        << QByteArray(R"({"ChnNamePos_X":352,"ChnNamePos_Y":288,"DateTimePos_X":0,"DateTimePos_Y":576})") << 12
+    QTest::newRow("TimeMode 2 with DateMode 1 stores 0x12") << R"({"TimeMode":2,"DateMode":1})" << 58 << QByteArray("12");
+    QTest::newRow("a format left out stores 0 in its half") << R"({"TimeMode":1})" << 58 << QByteArray("01");
+    QTest::newRow("formats keep to their half") << R"({"TimeMode":255,"DateMode":17})" << 58 << QByteArray("1f");
+    QTest::newRow("places are 16 bits, low byte first")
+        << R"({"ChnNamePos_X":65888,"ChnNamePos_Y":288,"DateTimePos_X":0,"DateTimePos_Y":576})" << 8
         << QByteArray("60012001" "00004002");
-    QTest::newRow("null and absent keys keep the record")
-        << QByteArray(R"({"Covert":null,"FlickerCtrl":null,"ChnNamePos_X":null})") << 12
-        << QByteArray("8002f401" "08001000" "01000003");
-    QTest::newRow("a name replaces the whole field")
-        << QByteArray(R"({"ChnName":"Yd"})") << 64 << QByteArray("596400000000");
-    QTest::newRow("ColorArr shorter than the field changes its first words")
-        << QByteArray(R"({"ColorArr":[7]})") << 48 << QByteArray("07000000" "ffffffff");
+    QTest::newRow("a 50-byte name stores its first 40 bytes, no NUL")
+        << QStringLiteral("{\"ChnName\":\"%1\"}").arg(QString(50, QLatin1Char('a'))) << 16
+        << QByteArray(40, 'a').toHex();
+    QTest::newRow("a name cut on a whole character")
+        << QStringLiteral("{\"ChnName\":\"%1\"}").arg(QString(39, QLatin1Char('a')) + QChar(0xe9)) << 16
+        << (QByteArray(39, 'a') + '\0').toHex();
+    QTest::newRow("a short name zeroes the rest of the field")
+        << R"({"ChnName":"Yd"})" << 16 << (QByteArray("Yd") + QByteArray(38, '\0')).toHex();
+    QTest::newRow("names left out are empty")
+        << R"({})" << 72 << QByteArray(128, '\0').toHex();
+    QTest::newRow("FontSize left out stores 0") << R"({"TypeAlignment":2})" << 970 << QByteArray("020000");
+    QTest::newRow("the optional keys left out keep their bytes") << R"({})" << 70 << QByteArray("0104");
+    QTest::newRow("alarm mark place left out is kept") << R"({})" << 212 << QByteArray("6400c800");
+    QTest::newRow("alarm mark shown left out is kept") << R"({"FontSize":7})" << 972 << QByteArray("070101");
+    QTest::newRow("optional keys given are written")
+        << R"({"ShowLiveFpsFlag":0,"signalStrength":9,"ChnAlarmPosX":1,"ChnAlarmPosY":2,"ShowChnAlarmFlag":0})" << 70
+        << QByteArray("0009");
+    QTest::newRow("optional keys null keep their bytes")
+        << R"({"ChnAlarmPosX":null,"ShowChnAlarmFlag":null})" << 212 << QByteArray("6400c800");
+    QTest::newRow("read-only keys are not written")
+        << R"({"NewNameFlag":0,"ChnName2Enable":0,"NewOsdLenEnable":0,"NewChNameStrlen":0})" << 65
+        << QByteArray("a501010c");
+    QTest::newRow("multi-row place is 32 bits") << R"({"MulitRowOsdPosX":4294967295,"MulitRowOsdPosY":-2})" << 256
+        << QByteArray("ffffffff" "feffffff");
+    QTest::newRow("lines the array lacks are empty")
+        << R"({"MulitRowOsdContent":["one"]})" << 264
+        << (QByteArray("one") + QByteArray(61 + 64, '\0')).toHex();
+    QTest::newRow("lines beyond 9 are ignored, a colour table left out is 0")
+        << R"({"MulitRowOsdContent2":["a","b","c","d","e","f","g","h","i","j","k"]})" << 976 + 8 * 64
+        << (QByteArray("i") + QByteArray(63 + 16, '\0') + QByteArray(2, char(0xee))).toHex();
+    QTest::newRow("ColorArr row r entry c at 4r + c")
+        << R"({"ColorArr":[[1,2,3,4],[5],[],[13,14,15,16,17]]})" << 1552
+        << QByteArray("01020304" "05000000" "00000000" "0d0e0f10" "eeee");
 }
 
 void tst_ChLive::writeElement()
 {
-    QFETCH(QByteArray, element);
+    QFETCH(QString, element);
     QFETCH(int, at);
     QFETCH(QByteArray, expected);
-    ChLiveRecord record = chLiveRecordFromBytes(chLiveFixture());
-    QVERIFY(ChLive::writeRecord(chLiveParsed(element.constData()), &record));
-    QCOMPARE(chLiveBytes(record).mid(at, expected.size() / 2).toHex(), expected);
-    // Nothing but the named keys moves.
-    QCOMPARE(chLiveBytes(record).left(8), chLiveFixture().left(8));
+    ChLiveRecord record = chLiveRecord(m_fixture);
+    QVERIFY(ChLive::writeRecord(chLiveParsed(element), 0, &record));
+    const QByteArray bytes = chLiveBytes(record);
+    QCOMPARE(bytes.mid(at, expected.size() / 2).toHex(), expected);
+    // Size, channel word and the reserved tail stay as read.
+    QCOMPARE(bytes.left(8), m_fixture.left(8));
+    QCOMPARE(bytes.mid(1568), m_fixture.mid(1568));
+}
+
+void tst_ChLive::wrongKindsLeaveTheRecord_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::newRow("a number that is a text") << R"({"TimeMode":"2"})";
+    QTest::newRow("a place that is an object") << R"({"ChnAlarmPosX":{}})";
+    QTest::newRow("a 32-bit place that is a text") << R"({"MulitRowOsdPosY":"x"})";
+    QTest::newRow("a name that is a number") << R"({"ChnName":5})";
+    QTest::newRow("text lines that are a text") << R"({"MulitRowOsdContent":"x"})";
+    QTest::newRow("a text line that is a number") << R"({"MulitRowOsdContent2":["a",2]})";
+    QTest::newRow("a colour row that is a number") << R"({"ColorArr":[1,2,3,4]})";
+    QTest::newRow("a colour that is a text") << R"({"ColorArr":[["x"]]})";
+    QTest::newRow("the element an array") << R"([{"FontSize":1}])";
+    QTest::newRow("the element a number") << R"(3)";
+}
+
+void tst_ChLive::wrongKindsLeaveTheRecord()
+{
+    QFETCH(QString, element);
+    ChLiveRecord record = chLiveRecord(m_fixture);
+    QVERIFY(!ChLive::writeRecord(chLiveParsed(element), 0, &record));
+    QCOMPARE(chLiveBytes(record).toHex(), m_fixture.toHex());
 }
 
 void tst_ChLive::readBackWhatWasWritten()
 {
-    // The dialog sends back what it read with a few values changed.
-    Json::Value element = ChLive::recordToJson(chLiveRecordFromBytes(chLiveFixture()));
+    // The settings dialog sends back what it read with a few values changed.
+    Json::Value element = ChLive::recordToJson(chLiveRecord(m_fixture), 3);
     element["NewChName"] = "Back door";
     element["DateTimePos_Y"] = 560;
-    ChLiveRecord record{};
-    QVERIFY(ChLive::writeRecord(element, &record));
-    Json::Value again = ChLive::recordToJson(record);
-    QVERIFY(again == element);
-    QVERIFY(!ChLive::writeRecord(Json::Value(Json::arrayValue), &record));
-}
-
-void tst_ChLive::namesEndOnAWholeCharacter_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("ASCII: the first 39 of a short field")
-        << QString(130, QLatin1Char('a')) << 40 << QString(39, QLatin1Char('a'));
-    QTest::newRow("ASCII: the first 127 of the long field")
-        << QString(130, QLatin1Char('b')) << 128 << QString(127, QLatin1Char('b'));
-    QTest::newRow("two-byte characters: 19 whole ones in 39 bytes")
-        << QString(30, QChar(0xe9)) << 40 << QString(19, QChar(0xe9));
-    QTest::newRow("three-byte characters: 13 whole ones in 39 bytes")
-        << QString(20, QChar(0x4e2d)) << 40 << QString(13, QChar(0x4e2d));
-    QTest::newRow("a name that fits is kept") << QStringLiteral("Hof \u00e9") << 40 << QStringLiteral("Hof \u00e9");
-}
-
-void tst_ChLive::namesEndOnAWholeCharacter()
-{
-    QFETCH(QString, name);
-    QFETCH(int, width);
-    QFETCH(QString, stored);
-    QByteArray field(width, 'x');
-    ChLive::copyName(field.data(), std::size_t(width), name.toStdString());
-    const int end = field.indexOf('\0');
-    QVERIFY(end >= 0);
-    QCOMPARE(QString::fromUtf8(field.left(end)), stored);
-    QCOMPARE(field.mid(end), QByteArray(width - end, '\0'));
+    element["ColorArr"][2][1] = 200;
+    ChLiveRecord record = chLiveRecord(m_fixture);
+    QVERIFY(ChLive::writeRecord(element, 0, &record));
+    QVERIFY(ChLive::recordToJson(record, 3) == element);
+    QCOMPARE(int(record.ColorArr[2][1]), 200);
 }
 
 QTEST_GUILESS_MAIN(tst_ChLive)

@@ -337,12 +337,12 @@ bool tst_ChannelSettingsClient::dragName(const QString &device, const QPoint &to
 
 QPoint tst_ChannelSettingsClient::deviceNamePosition(const QString &device)
 {
-    // Page 573 keeps the name's place at bytes 12 and 14, 16 bits each.
+    // Page 573 keeps the name's place at bytes 8 and 10, 16 bits each.
     const QByteArray record = paramRecord(device, 573);
-    if (record.size() < 16)
+    if (record.size() < 12)
         return QPoint(-1, -1);
     const auto word = [&record](int at) { return int(quint8(record.at(at))) | int(quint8(record.at(at + 1))) << 8; };
-    return QPoint(word(12), word(14));
+    return QPoint(word(8), word(10));
 }
 
 // Channel 1 of the recorder plays in the first cell; the cell's menu opens

@@ -661,10 +661,10 @@ void tst_PreviewVideoSettingOsd::httpApplySendsTheObjectBack()
     QByteArray deviceRecord;
     QList<QByteArray> records;
     QVERIFY(m_devsim.readParam(device, 573, deviceRecord, records));
-    QCOMPARE(tstvsosd::u16At(records.at(1), 12), quint16(20));
-    QCOMPARE(tstvsosd::u16At(records.at(1), 14), quint16(40));
-    QCOMPARE(QByteArray(records.at(1).constData() + 64), QByteArray("Loading bay"));
-    QCOMPARE(quint8(records.at(1).at(10)), quint8(withDateTime ? 0x21 : 0x20));
+    QCOMPARE(tstvsosd::u16At(records.at(1), 8), quint16(20));
+    QCOMPARE(tstvsosd::u16At(records.at(1), 10), quint16(40));
+    QCOMPARE(QByteArray(records.at(1).constData() + 16), QByteArray("Loading bay"));
+    QCOMPARE(quint8(records.at(1).at(58)), quint8(withDateTime ? 0x21 : 0x20));
 }
 
 void tst_PreviewVideoSettingOsd::parameterApplyStoresOnlyThisChannel()
@@ -687,16 +687,20 @@ void tst_PreviewVideoSettingOsd::parameterApplyStoresOnlyThisChannel()
     QCOMPARE(after.size(), 2);
     QCOMPARE(after.at(0), before.at(0));
     const QByteArray &record = after.at(1);
-    QCOMPARE(tstvsosd::u16At(record, 12), quint16(20));
-    QCOMPARE(tstvsosd::u16At(record, 14), quint16(40));
-    QCOMPARE(tstvsosd::u16At(record, 16), quint16(200));
-    QCOMPARE(tstvsosd::u16At(record, 18), quint16(220));
-    QCOMPARE(quint8(record.at(10)) >> 4, 2);
-    QCOMPARE(quint8(record.at(30)), quint8(0xA5));
-    // The long field takes the first 127 characters; the short one is left as it was.
-    QCOMPARE(QByteArray(record.constData() + 104), QByteArray(127, 'd'));
-    QCOMPARE(record.mid(64, 40), before.at(1).mid(64, 40));
-    QCOMPARE(record.mid(20, 10), before.at(1).mid(20, 10));
+    QCOMPARE(tstvsosd::u16At(record, 8), quint16(20));
+    QCOMPARE(tstvsosd::u16At(record, 10), quint16(40));
+    QCOMPARE(tstvsosd::u16At(record, 12), quint16(200));
+    QCOMPARE(tstvsosd::u16At(record, 14), quint16(220));
+    QCOMPARE(quint8(record.at(58)) >> 4, 2);
+    QCOMPARE(quint8(record.at(65)), quint8(0xA5));
+    // The long field takes the first 127 characters; the short one, which the
+    // dialog does not send, is written empty by the page.
+    QCOMPARE(QByteArray(record.constData() + 72), QByteArray(127, 'd'));
+    QCOMPARE(record.mid(16, 40), QByteArray(40, '\0'));
+    // What the dialog does not edit goes back as read.
+    QCOMPARE(record.mid(59, 6), before.at(1).mid(59, 6));
+    QCOMPARE(record.mid(200, 8), before.at(1).mid(200, 8));
+    QCOMPARE(record.mid(264), before.at(1).mid(264));
 }
 
 QTEST_MAIN(tst_PreviewVideoSettingOsd)

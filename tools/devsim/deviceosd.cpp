@@ -20,18 +20,19 @@ const char osdGetPath[] = "/API/ChannelConfig/OSD/Get";
 const char osdSetPath[] = "/API/ChannelConfig/OSD/Set";
 
 // Offsets in a 573 record (README "On-screen text").
-const int osdRecordSize = 576;
-const int nameShownAt = 8;
-const int timeShownAt = 9;
-const int modesAt = 10; // time mode in the low four bits, date mode in the high four
-const int recordTimeShownAt = 11;
-const int namePosAt = 12;
-const int timePosAt = 16;
-const int longNameFlagAt = 30;
-const int nameAt = 64;
+const int osdRecordSize = 1696;
+const int namePosAt = 8;
+const int timePosAt = 12;
+const int nameAt = 16;
 const int nameWidth = 40;
-const int longNameAt = 104;
+const int nameShownAt = 56;
+const int timeShownAt = 57;
+const int modesAt = 58; // time mode in the low four bits, date mode in the high four
+const int recordTimeShownAt = 63;
+const int longNameFlagAt = 65;
+const int longNameAt = 72;
 const int longNameWidth = 128;
+const int colourTableAt = 1552;
 const quint8 longNameFlag = 0xA5;
 
 const QStringList &dateFormats()
@@ -232,6 +233,9 @@ QList<QByteArray> paramRecords(const SimDeviceConfig &config)
         putU16(record, timePosAt + 2, 16);
         record[longNameFlagAt] = char(longName ? longNameFlag : 0);
         putName(record, channel < states.size() ? states.at(channel).name : osdChannelKey(config, channel));
+        // The colour table as the device leaves the factory: four rows of four.
+        const char colours[16] = {char(0xff), char(0xff), char(0xff), 0, 0, 0, 0, 0, char(0xff), 0, 0, 0};
+        record.replace(colourTableAt, 16, QByteArray(colours, 16));
         records.append(record);
     }
     return records;

@@ -40,5 +40,8 @@ void restoreDefaults(const QByteArray &restoreRecord, const Pages &factory, Page
 // Platform access (709), FTP upload (549), GB/T 28181 (722), HTTP alarm
 // (804), 802.1X (819) and sensor names (818).
 void addPlatform(const SimDeviceConfig &config, Pages &pages);
+// Channels: analogue channels (597), channel information (701) and snapshot
+// settings (598), from the device's channel names, states and streams.
+void addChannels(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords

@@ -187,6 +187,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     factoryrecords::addAlarmLinks(config, pages);
     factoryrecords::addUpkeep(config, pages);
     factoryrecords::addPlatform(config, pages);
+    factoryrecords::addChannels(config, pages);
     return pages;
 }
 
