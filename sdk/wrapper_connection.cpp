@@ -495,6 +495,8 @@ uint8_t wrapper_connection::UiType()
 {
     const std::lock_guard<std::recursive_mutex> guard(stateLock);
     return deviceInfo.UiType;
+}
+
 uint8_t wrapper_connection::AnalogChNum()
 {
     const std::lock_guard<std::recursive_mutex> guard(stateLock);
