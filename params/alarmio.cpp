@@ -70,7 +70,7 @@ bool AlarmIO::writeRecord(const Json::Value &element, int alarmOutCount, AlarmIo
     writer.byte("AlarmOut", &record->AlarmOut);
     writer.byte("AlarmOutTime", &record->AlarmOutTime);
     writer.byte("BuzzerMooTime", &record->BuzzerMooTime);
-    writer.word("RecordChannel", &record->RecordChannel);
+    writer.word("RecordChannel", &record->RecordChannel, AlarmRecordWriter::Words::Flags);
     writer.byte("RecordDelayTime", &record->RecordDelayTime);
     writer.byte("ShowMessage", &record->ShowMessage);
     writer.byte("SendEmail", &record->SendEmail);

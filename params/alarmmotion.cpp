@@ -102,7 +102,7 @@ void AlarmMotion::writeLinkage(AlarmRecordWriter *writer, int alarmOutCount, Ala
     writer->byte("ChnSwitch", &linkage->ChnSwitch);
     writer->byte("SendEmail", &linkage->SendEmail);
     writer->byte("BuzzerMooTime", &linkage->BuzzerMooTime);
-    writer->word("RecordChannel", &linkage->RecordChannel);
+    writer->word("RecordChannel", &linkage->RecordChannel, AlarmRecordWriter::Words::Flags);
     writer->byte("RecordDelayTime", &linkage->RecordDelayTime);
     writer->byte("Record", &linkage->Record);
     writer->byte("ShowMessage", &linkage->ShowMessage);

@@ -1,6 +1,6 @@
 #include "params/analogch.h"
 
-#include "params/channelrecordwriter.h"
+#include "params/alarmrecordwriter.h"
 #include "params/paramjson.h"
 
 #include <algorithm>
@@ -58,7 +58,7 @@ Json::Value AnalogCh::recordToJson(const AnalogChRecord &record, int ch)
 
 bool AnalogCh::writeRecord(const Json::Value &element, AnalogChRecord *record)
 {
-    ChannelRecordWriter writer(element);
+    AlarmRecordWriter writer(element, AlarmRecordWriter::Texts::WholeCharacters);
     uint8_t status = 0;
     writer.byte("Status", &status);
     if (!writer.ok())

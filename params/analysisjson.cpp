@@ -4,95 +4,7 @@
 #include "params/paramjson.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <cstring>
-
-AnalysisRecordWriter::AnalysisRecordWriter(const Json::Value &element)
-    : AlarmRecordWriter(element)
-    , m_fields(element)
-{
-}
-
-bool AnalysisRecordWriter::readNumber(const Json::Value &value, double *out)
-{
-    *out = 0;
-    switch (value.type()) {
-    case Json::nullValue:
-        return true;
-    case Json::booleanValue:
-        *out = value.asBool() ? 1 : 0;
-        return true;
-    case Json::intValue:
-    case Json::uintValue:
-    case Json::realValue:
-        *out = value.asDouble();
-        return true;
-    default:
-        m_numbersOk = false;
-        return false;
-    }
-}
-
-uint32_t AnalysisRecordWriter::lowWordOf(const Json::Value &value)
-{
-    double ignored;
-    // Integers keep their low 32 bits exactly, reals by their whole part.
-    return readNumber(value, &ignored) ? paramjson::lowWord(value) : 0;
-}
-
-void AnalysisRecordWriter::word32(const char *key, uint32_t *field)
-{
-    *field = lowWordOf(paramjson::member(m_fields, key));
-}
-
-void AnalysisRecordWriter::integer32(const char *key, int32_t *field)
-{
-    *field = static_cast<int32_t>(lowWordOf(paramjson::member(m_fields, key)));
-}
-
-void AnalysisRecordWriter::real(const char *key, float *field)
-{
-    double number = 0;
-    readNumber(paramjson::member(m_fields, key), &number);
-    *field = std::isfinite(number) && std::fabs(number) <= double(FLT_MAX) ? static_cast<float>(number) : 0.0f;
-}
-
-void AnalysisRecordWriter::heldWords32(const char *key, uint32_t *fields, int capacity)
-{
-    const Json::Value &array = arrayMember(key);
-    const int count = std::min(int(array.size()), capacity);
-    for (int k = 0; k < count; ++k)
-        fields[k] = lowWordOf(array[k]);
-}
-
-void AnalysisRecordWriter::heldFlagWords(const char *key, uint32_t *fields, int capacity)
-{
-    const Json::Value &array = arrayMember(key);
-    const int count = std::min(int(array.size()), capacity);
-    for (int k = 0; k < count; ++k)
-        fields[k] = paramjson::lowWord(array[k]);
-}
-
-void AnalysisRecordWriter::rects(const char *key, AnalysisRect *rects, int capacity)
-{
-    const Json::Value &array = arrayMember(key);
-    const int count = std::min(int(array.size()), capacity);
-    for (int k = 0; k < count; ++k) {
-        AnalysisRecordWriter rect(array[k]);
-        rect.integer16("x1", &rects[k].x1);
-        rect.integer16("y1", &rects[k].y1);
-        rect.integer16("x2", &rects[k].x2);
-        rect.integer16("y2", &rects[k].y2);
-        take(rect);
-    }
-}
-
-void AnalysisRecordWriter::take(const AnalysisRecordWriter &nested)
-{
-    if (!nested.ok())
-        m_numbersOk = false;
-}
 
 namespace analysisjson {
 
@@ -114,14 +26,14 @@ void linkageToJson(const AnalysisLinkage &linkage, Json::Value *json)
     out["FullScreen"] = integer(linkage.FullScreen);
 }
 
-void writeLinkage(AnalysisRecordWriter *writer, AnalysisLinkage *linkage)
+void writeLinkage(AlarmRecordWriter *writer, AnalysisLinkage *linkage)
 {
     writer->byte("ChnSwitch", &linkage->ChnSwitch);
     writer->byte("BuzzerMooTime", &linkage->BuzzerMooTime);
     writer->byte("AlarmOutTime", &linkage->AlarmOutTime);
     writer->byte("RecordDelayTime", &linkage->RecordDelayTime);
     writer->bytes("AlarmOutManager", linkage->AlarmOutManager, int(sizeof linkage->AlarmOutManager));
-    writer->word("RecordChannel", &linkage->RecordChannel);
+    writer->word("RecordChannel", &linkage->RecordChannel, AlarmRecordWriter::Words::Flags);
     writer->byte("Record", &linkage->Record);
     writer->byte("ShowMessage", &linkage->ShowMessage);
     writer->byte("SendEmail", &linkage->SendEmail);
@@ -149,14 +61,28 @@ Json::Value rectsToJson(const AnalysisRect *rects, int count, NegativeCorner rul
     return array;
 }
 
+void writeRects(AlarmRecordWriter *writer, const char *key, AnalysisRect *rects, int capacity)
+{
+    const Json::Value &array = writer->arrayMember(key);
+    const int count = std::min(int(array.size()), capacity);
+    for (int k = 0; k < count; ++k) {
+        AlarmRecordWriter rect(array[k]);
+        rect.integer16("x1", &rects[k].x1);
+        rect.integer16("y1", &rects[k].y1);
+        rect.integer16("x2", &rects[k].x2);
+        rect.integer16("y2", &rects[k].y2);
+        writer->take(rect);
+    }
+}
+
 void outputsToJson(const AlarmDetectOutputs &outputs, Json::Value *out)
 {
     AlarmMotion::outputsToJson(outputs, out);
 }
 
-void writeOutputs(AnalysisRecordWriter *writer, AlarmDetectOutputs *outputs)
+void writeOutputs(AlarmRecordWriter *writer, AlarmDetectOutputs *outputs)
 {
-    writer->heldFlagWords("RecordChannel_EX", outputs->RecordChannel_EX, 8);
+    writer->heldWords("RecordChannel_EX", outputs->RecordChannel_EX, 8, AlarmRecordWriter::Words::Flags);
     std::memset(outputs->AlarmOutManagerEx, 0, sizeof outputs->AlarmOutManagerEx);
     writer->byteGroups("AlarmOutManagerEx", &outputs->AlarmOutManagerEx[0][0], 3, 32);
 }

@@ -33,16 +33,17 @@ Json::Value Brand068Report::recordToJson(const Brand068ReportRecord &record)
 bool Brand068Report::writeRecord(const Json::Value &object, Brand068ReportRecord *record)
 {
     Brand068ReportRecord written = *record;
-    AlarmRecordWriter writer(object);
+    AlarmRecordWriter writer(object, AlarmRecordWriter::Texts::WholeCharacters);
     uint8_t enable = 0;
     writer.byte("EnableReport", &enable);
     written.EnableReport = int8_t(enable);
     writer.byte("ReportPeriod", &written.ReportPeriod);
-    if (!writer.ok() || !devicerecord::writeWord(object, "Port1", &written.Port1)
-        || !devicerecord::writeWord(object, "Port2", &written.Port2)
-        || !devicerecord::writeWord(object, "ReportType", &written.ReportType)
-        || !devicerecord::writeText(object, "ReportIpAddr1", written.ReportIpAddr1, sizeof written.ReportIpAddr1)
-        || !devicerecord::writeText(object, "ReportIpAddr2", written.ReportIpAddr2, sizeof written.ReportIpAddr2))
+    writer.word("Port1", &written.Port1);
+    writer.word("Port2", &written.Port2);
+    writer.word("ReportType", &written.ReportType);
+    writer.text("ReportIpAddr1", written.ReportIpAddr1, sizeof written.ReportIpAddr1);
+    writer.text("ReportIpAddr2", written.ReportIpAddr2, sizeof written.ReportIpAddr2);
+    if (!writer.ok())
         return false;
     *record = written;
     return true;

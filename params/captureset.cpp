@@ -1,6 +1,6 @@
 #include "params/captureset.h"
 
-#include "params/channelrecordwriter.h"
+#include "params/alarmrecordwriter.h"
 #include "params/paramjson.h"
 
 CaptureSet::CaptureSet() = default;
@@ -54,7 +54,7 @@ Json::Value CaptureSet::recordToJson(const CaptureSetRecord &record, int ch, int
 bool CaptureSet::writeRecord(const Json::Value &element, int, CaptureSetRecord *record)
 {
     CaptureSetRecord written = *record;
-    ChannelRecordWriter writer(element);
+    AlarmRecordWriter writer(element, AlarmRecordWriter::Texts::WholeCharacters);
     writer.byte("ChnEnable", &written.ChnEnable);
     writer.byte("ManualEnable", &written.ManualEnable);
     writer.byte("StreamType", &written.StreamType);
@@ -67,8 +67,8 @@ bool CaptureSet::writeRecord(const Json::Value &element, int, CaptureSetRecord *
     writer.optionalByte("PhotoSize", &written.PhotoSize);
     writer.optionalByte("EmailCapEnable", &written.EmailCapEnable);
     writer.optionalByte("FTPCapEnable", &written.FTPCapEnable);
-    writer.optionalUnsigned32("EmailCapInterv", &written.EmailCapInterv);
-    writer.optionalUnsigned32("FTPCapInterv", &written.FTPCapInterv);
+    writer.optionalWord("EmailCapInterv", &written.EmailCapInterv);
+    writer.optionalWord("FTPCapInterv", &written.FTPCapInterv);
     if (!writer.ok())
         return false;
     *record = written;

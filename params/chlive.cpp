@@ -1,6 +1,6 @@
 #include "params/chlive.h"
 
-#include "params/channelrecordwriter.h"
+#include "params/alarmrecordwriter.h"
 #include "params/paramjson.h"
 
 #include <cstring>
@@ -100,7 +100,7 @@ Json::Value ChLive::recordToJson(const ChLiveRecord &record, int ch, int)
 bool ChLive::writeRecord(const Json::Value &element, int, ChLiveRecord *record)
 {
     ChLiveRecord written = *record;
-    ChannelRecordWriter writer(element);
+    AlarmRecordWriter writer(element, AlarmRecordWriter::Texts::WholeCharacters);
     writer.unsigned16("ChnNamePos_X", &written.ChnNamePos_X);
     writer.unsigned16("ChnNamePos_Y", &written.ChnNamePos_Y);
     writer.unsigned16("DateTimePos_X", &written.DateTimePos_X);
@@ -133,15 +133,15 @@ bool ChLive::writeRecord(const Json::Value &element, int, ChLiveRecord *record)
     writer.optionalUnsigned16("ChnAlarmPosX", &written.ChnAlarmPosX);
     writer.optionalUnsigned16("ChnAlarmPosY", &written.ChnAlarmPosY);
     writer.text("ChnName2", written.ChnName2, sizeof written.ChnName2);
-    writer.unsigned32("MulitRowOsdPosX", &written.MulitRowOsdPosX);
-    writer.unsigned32("MulitRowOsdPosY", &written.MulitRowOsdPosY);
-    writer.texts("MulitRowOsdContent", written.MulitRowOsdContent[0], sizeof written.MulitRowOsdContent[0], 11);
+    writer.word("MulitRowOsdPosX", &written.MulitRowOsdPosX);
+    writer.word("MulitRowOsdPosY", &written.MulitRowOsdPosY);
+    writer.texts("MulitRowOsdContent", written.MulitRowOsdContent[0], 11, sizeof written.MulitRowOsdContent[0]);
     writer.byte("ShowMulitRowOsdFlag", &written.ShowMulitRowOsdFlag);
     writer.byte("TypeAlignment", &written.TypeAlignment);
     writer.byte("WaterMark", &written.WaterMark);
     writer.byte("FontSize", &written.FontSize);
     writer.optionalByte("ShowChnAlarmFlag", &written.ShowChnAlarmFlag);
-    writer.texts("MulitRowOsdContent2", written.MulitRowOsdContent2[0], sizeof written.MulitRowOsdContent2[0], 9);
+    writer.texts("MulitRowOsdContent2", written.MulitRowOsdContent2[0], 9, sizeof written.MulitRowOsdContent2[0]);
     std::memset(written.ColorArr, 0, sizeof written.ColorArr);
     writer.byteGroups("ColorArr", written.ColorArr[0], 4, 4);
     if (!writer.ok())

@@ -72,16 +72,3 @@ private:
     };
     ConnectionState<Held> m_state{this};
 };
-
-namespace devicerecord {
-
-// A text member into a fixed-width field: zeroed, then at most `width`
-// bytes of the text (a text of the full width fills it without a NUL).
-// Absent or null writes an empty text; any other kind than a text is refused
-// (false) and leaves the field.
-bool writeText(const Json::Value &object, const char *key, char *field, std::size_t width);
-// An unsigned 32-bit member by the low-32-bit rule; absent or null writes 0,
-// a text, array or object is refused (false) and leaves the field.
-bool writeWord(const Json::Value &object, const char *key, uint32_t *field);
-
-} // namespace devicerecord

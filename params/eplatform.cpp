@@ -1,6 +1,6 @@
 #include "params/eplatform.h"
 
-#include "params/analysisjson.h"
+#include "params/alarmrecordwriter.h"
 #include "params/paramjson.h"
 
 EPlatform::EPlatform() = default;
@@ -43,13 +43,13 @@ Json::Value EPlatform::recordToJson(const EPlatformRecord &record)
 
 bool EPlatform::writeRecord(const Json::Value &object, EPlatformRecord *record)
 {
-    AnalysisRecordWriter write(object);
+    AlarmRecordWriter write(object);
     write.text("device_name", record->deviceName, sizeof record->deviceName);
     write.text("passwd", record->passwd, sizeof record->passwd);
     // Element i's "item" is octet i; a missing element stores 0.
     const Json::Value &ip = write.arrayMember("platform_ip");
     for (int i = 0; i < 4; ++i) {
-        AnalysisRecordWriter item(paramjson::element(ip, std::size_t(i)));
+        AlarmRecordWriter item(paramjson::element(ip, std::size_t(i)));
         item.byte("item", &record->platformIp[i]);
         write.take(item);
     }

@@ -58,7 +58,7 @@ Json::Value FaceDetection::recordToJson(const FaceDetectionRecord &record, int c
 
 bool FaceDetection::writeRecord(const Json::Value &element, int, FaceDetectionRecord *record)
 {
-    AnalysisRecordWriter writer(element);
+    AlarmRecordWriter writer(element);
     analysisjson::writeDetectionRecord(&writer, record);
     writer.byte("FaceType", &record->FaceType);
     writer.byte("RollRange", &record->RollRange);

@@ -1,6 +1,6 @@
 #include "params/ftp.h"
 
-#include "params/analysisjson.h"
+#include "params/alarmrecordwriter.h"
 #include "params/paramjson.h"
 
 #include <memory>
@@ -85,10 +85,10 @@ Json::Value FTP::recordToJson(const FtpDeviceRecord &device, const FtpChannelRec
 
 bool FTP::writeRecord(const Json::Value &object, FtpDeviceRecord *device, FtpChannelRecord *channel)
 {
-    AnalysisRecordWriter write(object);
+    AlarmRecordWriter write(object);
     write.byte("UseFtp", &device->UseFtp);
-    write.word32("FtpPort", &device->FtpPort);
-    write.word32("SendFileSize", &device->SendFileSize);
+    write.word("FtpPort", &device->FtpPort);
+    write.word("SendFileSize", &device->SendFileSize);
     write.text("FtpLoginName", device->FtpLoginName, sizeof device->FtpLoginName);
     write.text("FtpLoginPwd", device->FtpLoginPwd, sizeof device->FtpLoginPwd);
     write.text("FtpIpAddr", device->FtpIpAddr, sizeof device->FtpIpAddr);

@@ -1,6 +1,6 @@
 #include "params/gb28181.h"
 
-#include "params/analysisjson.h"
+#include "params/alarmrecordwriter.h"
 #include "params/paramjson.h"
 
 GB28181::GB28181() = default;
@@ -39,8 +39,8 @@ Json::Value GB28181::recordToJson(const Gb28181Record &record)
 
 bool GB28181::writeRecord(const Json::Value &object, Gb28181Record *record)
 {
-    AnalysisRecordWriter write(object);
-    write.word32("server_port", &record->serverPort);
+    AlarmRecordWriter write(object);
+    write.word("server_port", &record->serverPort);
     write.text("server_ip", record->serverIp, sizeof record->serverIp);
     write.text("server_id", record->serverId, sizeof record->serverId);
     write.text("device_id", record->deviceId, sizeof record->deviceId);
@@ -49,6 +49,6 @@ bool GB28181::writeRecord(const Json::Value &object, Gb28181Record *record)
     write.text("alarm_id", record->alarmId, sizeof record->alarmId);
     write.byte("enableflag", &record->enableFlag);
     write.byte("transprotocol", &record->transProtocol);
-    write.word32("local_port", &record->localPort);
+    write.word("local_port", &record->localPort);
     return write.ok();
 }

@@ -48,7 +48,7 @@ Json::Value GoodsLostLegacy::recordToJson(const GoodsLostRecord &record, int ch,
 
 bool GoodsLostLegacy::writeRecord(const Json::Value &element, int, GoodsLostRecord *record)
 {
-    AnalysisRecordWriter writer(element);
+    AlarmRecordWriter writer(element);
     analysisjson::writeLinkage(&writer, &record->linkage);
     writer.byte("RuleSwitch", &record->RuleSwitch);
     writer.byte("RuleType", &record->RuleType);
@@ -60,7 +60,7 @@ bool GoodsLostLegacy::writeRecord(const Json::Value &element, int, GoodsLostReco
     record->AIChannel = static_cast<int8_t>(aiChannel);
     writer.byte("DrawLineEnable", &record->DrawLineEnable);
     writer.bytes("RuleRectEnable", record->RuleRectEnable, int(sizeof record->RuleRectEnable));
-    writer.rects("RuleRect", record->RuleRect, 32);
+    analysisjson::writeRects(&writer, "RuleRect", record->RuleRect, 32);
     analysisjson::writeOutputs(&writer, &record->outputs);
     writer.byte("FtpLink", &record->FtpLink);
     writer.byte("sendToFTP", &record->sendToFTP);

@@ -27,7 +27,7 @@ Json::Value HumanDetection::recordToJson(const HumanDetectionRecord &record, int
 
 bool HumanDetection::writeRecord(const Json::Value &element, int, HumanDetectionRecord *record)
 {
-    AnalysisRecordWriter writer(element);
+    AlarmRecordWriter writer(element);
     analysisjson::writeDetectionRecord(&writer, record);
     writer.byte("DetectType", &record->DetectType);
     record->StructSize = sizeof(HumanDetectionRecord);

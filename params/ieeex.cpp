@@ -1,6 +1,6 @@
 #include "params/ieeex.h"
 
-#include "params/analysisjson.h"
+#include "params/alarmrecordwriter.h"
 #include "params/paramjson.h"
 
 IEEEX::IEEEX() = default;
@@ -29,9 +29,9 @@ Json::Value IEEEX::recordToJson(const IeeexRecord &record)
 
 bool IEEEX::writeRecord(const Json::Value &object, IeeexRecord *record)
 {
-    AnalysisRecordWriter write(object);
+    AlarmRecordWriter write(object);
     write.byte("Ieee8021xSwitch", &record->Ieee8021xSwitch);
-    write.word32("EapolVersion", &record->EapolVersion);
+    write.word("EapolVersion", &record->EapolVersion);
     write.text("EapId", record->EapId, sizeof record->EapId);
     write.text("Password", record->Password, sizeof record->Password);
     return write.ok();

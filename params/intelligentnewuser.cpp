@@ -61,17 +61,17 @@ Json::Value IntelligentNewUser::recordToJson(const IntelligentNewUserRecord &rec
 
 bool IntelligentNewUser::writeRecord(const Json::Value &element, int, IntelligentNewUserRecord *record)
 {
-    AnalysisRecordWriter writer(element);
+    AlarmRecordWriter writer(element);
     for (const auto &word : kNewUserWords)
-        writer.word32(word.first, &(record->*word.second));
-    AnalysisRecordWriter rect(writer.objectMember("Rect"));
+        writer.word(word.first, &(record->*word.second));
+    AlarmRecordWriter rect(writer.objectMember("Rect"));
     rect.integer16("x", &record->rectX);
     rect.integer16("y", &record->rectY);
     rect.integer16("w", &record->rectW);
     rect.integer16("h", &record->rectH);
     writer.take(rect);
     writer.byte("HGIntSwitch", &record->HGIntSwitch);
-    writer.heldWords32("SnapShotFrame", record->SnapShotFrame, 2);
+    writer.heldWords("SnapShotFrame", record->SnapShotFrame, 2, AlarmRecordWriter::Words::Numbers);
     record->StructSize = sizeof(IntelligentNewUserRecord);
     return writer.ok();
 }

@@ -70,7 +70,7 @@ Json::Value IntrusionDetection::recordToJson(const IntrusionDetectionRecord &rec
 
 bool IntrusionDetection::writeRecord(const Json::Value &element, int, IntrusionDetectionRecord *record)
 {
-    AnalysisRecordWriter writer(element);
+    AlarmRecordWriter writer(element);
     int32_t totalPoints = 0;
     writer.integer32("totalPoints", &totalPoints);
     const int count = intrusionPointCount(totalPoints);
@@ -78,11 +78,11 @@ bool IntrusionDetection::writeRecord(const Json::Value &element, int, IntrusionD
     // Points the text lacks are stored as (0, 0); those past the count keep theirs.
     const Json::Value &points = writer.arrayMember("points");
     for (int k = 0; k < count; ++k) {
-        AnalysisRecordWriter point(k < int(points.size()) ? points[k] : Json::Value::nullSingleton());
+        AlarmRecordWriter point(k < int(points.size()) ? points[k] : Json::Value::nullSingleton());
         uint32_t x = 0;
         uint32_t y = 0;
-        point.word32("x", &x);
-        point.word32("y", &y);
+        point.word("x", &x);
+        point.word("y", &y);
         record->points[k].x = static_cast<int32_t>(x);
         record->points[k].y = static_cast<int32_t>(y);
         writer.take(point);
@@ -90,7 +90,7 @@ bool IntrusionDetection::writeRecord(const Json::Value &element, int, IntrusionD
     writer.real("imgResizeFactor", &record->imgResizeFactor);
     writer.real("minPersonConf", &record->minPersonConf);
     writer.integer32("skipFrameNum", &record->skipFrameNum);
-    writer.word32("bgsUpdataFactor", &record->bgsUpdataFactor);
+    writer.word("bgsUpdataFactor", &record->bgsUpdataFactor);
     writer.integer32("BBSInRoiThr", &record->BBSInRoiThr);
     writer.integer32("fgInRoiThr", &record->fgInRoiThr);
     writer.integer32("fgPesBBThr", &record->fgPesBBThr);

@@ -1,6 +1,6 @@
 #include "params/ioalarmmanage.h"
 
-#include "params/analysisjson.h"
+#include "params/alarmrecordwriter.h"
 #include "params/paramjson.h"
 
 IOAlarmManage::IOAlarmManage() = default;
@@ -34,8 +34,8 @@ Json::Value IOAlarmManage::recordToJson(const IoAlarmManageRecord &record)
 
 bool IOAlarmManage::writeRecord(const Json::Value &object, IoAlarmManageRecord *record)
 {
-    AnalysisRecordWriter write(object);
-    write.word32("DispatchedFlag", &record->DispatchedFlag);
+    AlarmRecordWriter write(object);
+    write.word("DispatchedFlag", &record->DispatchedFlag);
     write.bytesBelow("ChangeDispatched", record->ChangeDispatched, 16);
     write.texts("SensorName", record->SensorName[0], 16, sizeof record->SensorName[0]);
     return write.ok();
