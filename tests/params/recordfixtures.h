@@ -64,6 +64,12 @@ inline Json::Value parsed(const QString &text)
     return value;
 }
 
+// A page's JSON as a Qt object (empty when it is not an object).
+inline QJsonObject objectOf(const Json::Value &value)
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(paramjson::write(value))).object();
+}
+
 // The compact text of an array or object.
 inline QString textOf(const QJsonValue &value)
 {

@@ -2,6 +2,8 @@
 // Fixtures are typed from the records' offset tables; a set is checked byte by
 // byte against the record it started from.
 
+#include "recordfixtures.h"
+
 #include "params/alarmio.h"
 #include "params/alarmmotion.h"
 #include "params/alarmnewio.h"
@@ -109,19 +111,8 @@ std::vector<NewIoRecord> newIoFixture(int count)
     return records;
 }
 
-template <typename Record>
-Record recordFrom(const QByteArray &bytes)
-{
-    Record record;
-    std::memcpy(&record, bytes.constData(), sizeof record);
-    return record;
-}
-
-template <typename Record>
-QByteArray bytesOf(const Record &record)
-{
-    return QByteArray(reinterpret_cast<const char *>(&record), sizeof record);
-}
+using recordfixtures::bytesOf;
+using recordfixtures::recordOf;
 
 Json::Value parse(const QByteArray &text)
 {
@@ -177,11 +168,11 @@ bool setFromOwnJson(const QString &page, QByteArray *bytes, int alarmOutCount,
 {
     Json::Value element;
     if (page == "motion")
-        element = AlarmMotion::recordToJson(recordFrom<MotionRecord>(*bytes), 0, alarmOutCount);
+        element = AlarmMotion::recordToJson(recordOf<MotionRecord>(*bytes), 0, alarmOutCount);
     else if (page == "pir")
-        element = AlarmPIR::recordToJson(recordFrom<PirRecord>(*bytes), 0, alarmOutCount);
+        element = AlarmPIR::recordToJson(recordOf<PirRecord>(*bytes), 0, alarmOutCount);
     else
-        element = AlarmIO::recordToJson(recordFrom<AlarmIoRecord>(*bytes), 0, alarmOutCount);
+        element = AlarmIO::recordToJson(recordOf<AlarmIoRecord>(*bytes), 0, alarmOutCount);
     const Json::Value changes = parse(patch.isEmpty() ? QByteArray("{}") : patch);
     if (changes.isObject()) {
         for (const std::string &key : changes.getMemberNames())
@@ -194,15 +185,15 @@ bool setFromOwnJson(const QString &page, QByteArray *bytes, int alarmOutCount,
 
     bool ok = false;
     if (page == "motion") {
-        MotionRecord record = recordFrom<MotionRecord>(*bytes);
+        MotionRecord record = recordOf<MotionRecord>(*bytes);
         ok = AlarmMotion::writeRecord(element, alarmOutCount, &record);
         *bytes = bytesOf(record);
     } else if (page == "pir") {
-        PirRecord record = recordFrom<PirRecord>(*bytes);
+        PirRecord record = recordOf<PirRecord>(*bytes);
         ok = AlarmPIR::writeRecord(element, alarmOutCount, &record);
         *bytes = bytesOf(record);
     } else {
-        AlarmIoRecord record = recordFrom<AlarmIoRecord>(*bytes);
+        AlarmIoRecord record = recordOf<AlarmIoRecord>(*bytes);
         ok = AlarmIO::writeRecord(element, alarmOutCount, &record);
         *bytes = bytesOf(record);
     }
@@ -304,11 +295,11 @@ void tst_AlarmPageRecords::recordToJson()
 
     Json::Value json;
     if (page == "motion")
-        json = AlarmMotion::recordToJson(recordFrom<MotionRecord>(motionFixture()), 5, 16);
+        json = AlarmMotion::recordToJson(recordOf<MotionRecord>(motionFixture()), 5, 16);
     else if (page == "pir")
-        json = AlarmPIR::recordToJson(recordFrom<PirRecord>(pirFixture()), 5, 16);
+        json = AlarmPIR::recordToJson(recordOf<PirRecord>(pirFixture()), 5, 16);
     else
-        json = AlarmIO::recordToJson(recordFrom<AlarmIoRecord>(alarmIoFixture()), 5, 16);
+        json = AlarmIO::recordToJson(recordOf<AlarmIoRecord>(alarmIoFixture()), 5, 16);
 
     const Json::Value value = at(json, path);
     if (expected == -999) {
@@ -344,11 +335,11 @@ void tst_AlarmPageRecords::alarmOutManagerShown()
 
     Json::Value json;
     if (page == "motion")
-        json = AlarmMotion::recordToJson(recordFrom<MotionRecord>(motionFixture()), 0, alarmOutCount);
+        json = AlarmMotion::recordToJson(recordOf<MotionRecord>(motionFixture()), 0, alarmOutCount);
     else if (page == "pir")
-        json = AlarmPIR::recordToJson(recordFrom<PirRecord>(pirFixture()), 0, alarmOutCount);
+        json = AlarmPIR::recordToJson(recordOf<PirRecord>(pirFixture()), 0, alarmOutCount);
     else
-        json = AlarmIO::recordToJson(recordFrom<AlarmIoRecord>(alarmIoFixture()), 0, alarmOutCount);
+        json = AlarmIO::recordToJson(recordOf<AlarmIoRecord>(alarmIoFixture()), 0, alarmOutCount);
 
     if (entries < 0) {
         QVERIFY(!json.isMember("AlarmOutManager"));
@@ -520,13 +511,13 @@ void tst_AlarmPageRecords::wrongKindsFail()
     const Json::Value value = parse(element);
     const QByteArray bytes = fixtureOf(page, mbRow);
     if (page == "motion") {
-        MotionRecord record = recordFrom<MotionRecord>(bytes);
+        MotionRecord record = recordOf<MotionRecord>(bytes);
         QVERIFY(!AlarmMotion::writeRecord(value, 16, &record));
     } else if (page == "pir") {
-        PirRecord record = recordFrom<PirRecord>(bytes);
+        PirRecord record = recordOf<PirRecord>(bytes);
         QVERIFY(!AlarmPIR::writeRecord(value, 16, &record));
     } else {
-        AlarmIoRecord record = recordFrom<AlarmIoRecord>(bytes);
+        AlarmIoRecord record = recordOf<AlarmIoRecord>(bytes);
         QVERIFY(!AlarmIO::writeRecord(value, 16, &record));
     }
 }

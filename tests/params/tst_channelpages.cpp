@@ -5,16 +5,15 @@
 // for byte on the device.
 #include "pagefailurechecks.h"
 #include "paramdevsim.h"
+#include "recordfixtures.h"
 
 #include "params/analogch.h"
 #include "params/captureset.h"
 #include "params/chninfo.h"
 #include "params/paramjson.h"
 
-#include <QFile>
 #include <QtTest>
 
-#include <cstring>
 
 namespace {
 
@@ -23,50 +22,16 @@ const int kInfo = 701;
 const int kOsd = 573;
 const int kCapture = 598;
 
-QJsonObject loadChannelFixtures()
-{
-    QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tests/params/channelfixtures.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
+using recordfixtures::bytesOf;
+using recordfixtures::objectOf;
+using recordfixtures::parsed;
+using recordfixtures::recordOf;
+using recordfixtures::textOf;
 
 QByteArray channelFixture(const char *name)
 {
-    static const QJsonObject loaded = loadChannelFixtures();
-    return QByteArray::fromHex(loaded.value(QLatin1String(name)).toString().toLatin1());
-}
-
-template <typename Record>
-Record channelRecord(const QByteArray &bytes)
-{
-    Record record{};
-    if (bytes.size() == int(sizeof record))
-        std::memcpy(&record, bytes.constData(), sizeof record);
-    return record;
-}
-
-template <typename Record>
-QByteArray channelBytes(const Record &record)
-{
-    return QByteArray(reinterpret_cast<const char *>(&record), int(sizeof record));
-}
-
-Json::Value channelParsed(const QString &text)
-{
-    Json::Value value;
-    paramjson::parse(text.toStdString(), &value);
-    return value;
-}
-
-QJsonObject channelJson(const Json::Value &value)
-{
-    return QJsonDocument::fromJson(QByteArray::fromStdString(paramjson::write(value))).object();
-}
-
-QString channelText(const QJsonArray &array)
-{
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    static const recordfixtures::File loaded(QStringLiteral("channelfixtures.json"));
+    return loaded.bytes(QLatin1String(name));
 }
 
 // The device's channel names: the recorder's from its configuration.
@@ -140,10 +105,10 @@ void tst_ChannelPages::cleanupTestCase()
 
 void tst_ChannelPages::analogReadsNamesWithinTheirWidth()
 {
-    const Json::Value json = AnalogCh::recordToJson(channelRecord<AnalogChRecord>(channelFixture("analogFull")), 1);
+    const Json::Value json = AnalogCh::recordToJson(recordOf<AnalogChRecord>(channelFixture("analogFull")), 1);
     const QJsonObject expected{{"ch", 1}, {"NewNameFlag", 1}, {"ChnName", "ABCDEFGHIJKLMNOPQRST"},
                                {"ExtendChnNameMask", QString(64, QLatin1Char('x'))}, {"Status", 1}};
-    QCOMPARE(channelJson(json), expected);
+    QCOMPARE(objectOf(json), expected);
 }
 
 void tst_ChannelPages::analogWritesTheStateAlone_data()
@@ -161,11 +126,11 @@ void tst_ChannelPages::analogWritesTheStateAlone()
     QFETCH(QString, element);
     QFETCH(int, status);
     const QByteArray fixture = channelFixture("analogFull");
-    auto record = channelRecord<AnalogChRecord>(fixture);
-    QVERIFY(AnalogCh::writeRecord(channelParsed(element), &record));
+    auto record = recordOf<AnalogChRecord>(fixture);
+    QVERIFY(AnalogCh::writeRecord(parsed(element), &record));
     QByteArray expected = fixture;
     expected[28] = char(status);
-    QCOMPARE(channelBytes(record).toHex(), expected.toHex());
+    QCOMPARE(bytesOf(record).toHex(), expected.toHex());
 }
 
 void tst_ChannelPages::channelInformation_data()
@@ -193,12 +158,12 @@ void tst_ChannelPages::channelInformation()
     QFETCH(QByteArray, record);
     QFETCH(int, ch);
     QFETCH(QJsonObject, expected);
-    QCOMPARE(channelJson(ChnInfo::recordToJson(channelRecord<ChnInfoRecord>(record), ch)), expected);
+    QCOMPARE(objectOf(ChnInfo::recordToJson(recordOf<ChnInfoRecord>(record), ch)), expected);
 }
 
 void tst_ChannelPages::captureReadsEveryKey()
 {
-    const Json::Value json = CaptureSet::recordToJson(channelRecord<CaptureSetRecord>(channelFixture("captureFull")), 2, 0);
+    const Json::Value json = CaptureSet::recordToJson(recordOf<CaptureSetRecord>(channelFixture("captureFull")), 2, 0);
     const QJsonObject expected{{"ch", 2}, {"ChnEnable", 1}, {"ManualEnable", 1}, {"StreamType", 1},
                                {"NormalCapInterv", 10}, {"AlarmCapInterv", 2}, {"HideStreamType", 1},
                                {"AlarmCapEncIndex", 3}, {"AlarmCapQuality", 4},
@@ -209,7 +174,7 @@ void tst_ChannelPages::captureReadsEveryKey()
                                {"FileName", QString(64, QLatin1Char('F'))}, {"FileMode", 5}, {"PhotoSize", 6},
                                {"EmailCapEnable", 1}, {"FTPCapEnable", 1}, {"EmailCapInterv", 3600},
                                {"FTPCapInterv", 4294967295.0}};
-    QCOMPARE(channelJson(json), expected);
+    QCOMPARE(objectOf(json), expected);
 }
 
 void tst_ChannelPages::captureWrite_data()
@@ -249,12 +214,12 @@ void tst_ChannelPages::captureWrite()
     QFETCH(int, at);
     QFETCH(QByteArray, expected);
     const QByteArray fixture = channelFixture("captureFull");
-    auto record = channelRecord<CaptureSetRecord>(fixture);
-    QVERIFY(CaptureSet::writeRecord(channelParsed(element), 0, &record));
+    auto record = recordOf<CaptureSetRecord>(fixture);
+    QVERIFY(CaptureSet::writeRecord(parsed(element), 0, &record));
     QByteArray wanted = fixture;
     const QByteArray bytes = QByteArray::fromHex(expected);
     wanted.replace(at, bytes.size(), bytes);
-    QCOMPARE(channelBytes(record).toHex(), wanted.toHex());
+    QCOMPARE(bytesOf(record).toHex(), wanted.toHex());
 }
 
 void tst_ChannelPages::wrongKindsLeaveTheRecord_data()
@@ -275,15 +240,15 @@ void tst_ChannelPages::wrongKindsLeaveTheRecord()
 {
     QFETCH(int, page);
     QFETCH(QString, element);
-    const Json::Value value = channelParsed(element);
+    const Json::Value value = parsed(element);
     if (page == kAnalog) {
-        auto record = channelRecord<AnalogChRecord>(channelFixture("analogFull"));
+        auto record = recordOf<AnalogChRecord>(channelFixture("analogFull"));
         QVERIFY(!AnalogCh::writeRecord(value, &record));
-        QCOMPARE(channelBytes(record), channelFixture("analogFull"));
+        QCOMPARE(bytesOf(record), channelFixture("analogFull"));
     } else {
-        auto record = channelRecord<CaptureSetRecord>(channelFixture("captureFull"));
+        auto record = recordOf<CaptureSetRecord>(channelFixture("captureFull"));
         QVERIFY(!CaptureSet::writeRecord(value, 0, &record));
-        QCOMPARE(channelBytes(record), channelFixture("captureFull"));
+        QCOMPARE(bytesOf(record), channelFixture("captureFull"));
     }
 }
 
@@ -311,7 +276,7 @@ void tst_ChannelPages::osdSetStoresItsBytes()
     QJsonObject element = channels.at(last).toObject();
     element.insert("ShowChnAlarmFlag", 1);
     channels[last] = element;
-    QCOMPARE(m_sim.set(device, kOsd, channelText(channels)).result, 0);
+    QCOMPARE(m_sim.set(device, kOsd, textOf(channels)).result, 0);
     const QString longName(50, QLatin1Char('n'));
     element.remove("ShowChnAlarmFlag");
     element.insert("TimeMode", 2);
@@ -324,7 +289,7 @@ void tst_ChannelPages::osdSetStoresItsBytes()
     element.insert("ColorArr", colours);
     channels[last] = element;
     const int sets = m_sim.setCount(device, kOsd);
-    QCOMPARE(m_sim.set(device, kOsd, channelText(channels)).result, 0);
+    QCOMPARE(m_sim.set(device, kOsd, textOf(channels)).result, 0);
     QCOMPARE(m_sim.setCount(device, kOsd), sets + 1);
 
     QList<QByteArray> after;
@@ -418,7 +383,7 @@ void tst_ChannelPages::analogShowsAndWritesOnlyAnalogueChannels()
     for (int n = 0; n < before.size(); ++n)
         off.append(QJsonObject{{"ch", n}, {"Status", n < analogue ? 0 : 1}, {"ChnName", "renamed"}});
     const int sets = m_sim.setCount(device, kAnalog);
-    QCOMPARE(m_sim.set(device, kAnalog, channelText(off)).result, 0);
+    QCOMPARE(m_sim.set(device, kAnalog, textOf(off)).result, 0);
     QCOMPARE(m_sim.setCount(device, kAnalog), sets + 1);
     QList<QByteArray> after;
     QVERIFY(m_sim.records(device, kAnalog, nullptr, &after));
@@ -497,7 +462,7 @@ void tst_ChannelPages::captureSetKeepsWhatItDoesNotName()
     QJsonObject named = last == 0 ? channels.at(0).toObject() : channels.at(last).toObject();
     named.insert("FileName", fileName);
     channels[last] = named;
-    QCOMPARE(m_sim.set(device, kCapture, channelText(channels)).result, 0);
+    QCOMPARE(m_sim.set(device, kCapture, textOf(channels)).result, 0);
 
     QList<QByteArray> after;
     QVERIFY(m_sim.records(device, kCapture, nullptr, &after));
@@ -539,7 +504,7 @@ void tst_ChannelPages::elementsBeyondTheRecordsAreIgnored()
         channels.append(other);
     channels.append(other);
     channels.append(other);
-    QCOMPARE(m_sim.set("ipc", page, channelText(channels)).result, 0);
+    QCOMPARE(m_sim.set("ipc", page, textOf(channels)).result, 0);
     QList<QByteArray> after;
     QVERIFY(m_sim.records("ipc", page, nullptr, &after));
     QCOMPARE(after.size(), 1);

@@ -1,47 +1,19 @@
 // The on-screen display page (573): a channel's record read into JSON and an
 // array element written back into it, on a hand-written record
 // (channelfixtures.py) whose texts all fill their fields.
+#include "recordfixtures.h"
+
 #include "params/chlive.h"
 #include "params/paramjson.h"
 
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QtTest>
 
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
-QByteArray chLiveFixture()
-{
-    QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tests/params/channelfixtures.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QJsonObject fixtures = QJsonDocument::fromJson(file.readAll()).object();
-    return QByteArray::fromHex(fixtures.value(QLatin1String("chLive")).toString().toLatin1());
-}
-
-ChLiveRecord chLiveRecord(const QByteArray &bytes)
-{
-    ChLiveRecord record{};
-    if (bytes.size() == int(sizeof record))
-        std::memcpy(&record, bytes.constData(), sizeof record);
-    return record;
-}
-
-QByteArray chLiveBytes(const ChLiveRecord &record)
-{
-    return QByteArray(reinterpret_cast<const char *>(&record), int(sizeof record));
-}
-
-Json::Value chLiveParsed(const QString &text)
-{
-    Json::Value value;
-    paramjson::parse(text.toStdString(), &value);
-    return value;
-}
+using recordfixtures::bytesOf;
+using recordfixtures::parsed;
+using recordfixtures::recordOf;
 
 } // namespace
 
@@ -64,13 +36,13 @@ private:
 
 void tst_ChLive::initTestCase()
 {
-    m_fixture = chLiveFixture();
+    m_fixture = recordfixtures::File(QStringLiteral("channelfixtures.json")).bytes(QStringLiteral("chLive"));
     QCOMPARE(m_fixture.size(), 1696);
 }
 
 void tst_ChLive::readsEveryFieldWithinItsWidth()
 {
-    const Json::Value json = ChLive::recordToJson(chLiveRecord(m_fixture), 3);
+    const Json::Value json = ChLive::recordToJson(recordOf<ChLiveRecord>(m_fixture), 3);
     QCOMPARE(json["ch"].asInt(), 3);
     QCOMPARE(json["ChnNamePos_X"].asInt(), 640);
     QCOMPARE(json["DateTimePos_Y"].asInt(), 16);
@@ -155,9 +127,9 @@ void tst_ChLive::writeElement()
     QFETCH(QString, element);
     QFETCH(int, at);
     QFETCH(QByteArray, expected);
-    ChLiveRecord record = chLiveRecord(m_fixture);
-    QVERIFY(ChLive::writeRecord(chLiveParsed(element), 0, &record));
-    const QByteArray bytes = chLiveBytes(record);
+    ChLiveRecord record = recordOf<ChLiveRecord>(m_fixture);
+    QVERIFY(ChLive::writeRecord(parsed(element), 0, &record));
+    const QByteArray bytes = bytesOf(record);
     QCOMPARE(bytes.mid(at, expected.size() / 2).toHex(), expected);
     // Size, channel word and the reserved tail stay as read.
     QCOMPARE(bytes.left(8), m_fixture.left(8));
@@ -182,19 +154,19 @@ void tst_ChLive::wrongKindsLeaveTheRecord_data()
 void tst_ChLive::wrongKindsLeaveTheRecord()
 {
     QFETCH(QString, element);
-    ChLiveRecord record = chLiveRecord(m_fixture);
-    QVERIFY(!ChLive::writeRecord(chLiveParsed(element), 0, &record));
-    QCOMPARE(chLiveBytes(record).toHex(), m_fixture.toHex());
+    ChLiveRecord record = recordOf<ChLiveRecord>(m_fixture);
+    QVERIFY(!ChLive::writeRecord(parsed(element), 0, &record));
+    QCOMPARE(bytesOf(record).toHex(), m_fixture.toHex());
 }
 
 void tst_ChLive::readBackWhatWasWritten()
 {
     // The settings dialog sends back what it read with a few values changed.
-    Json::Value element = ChLive::recordToJson(chLiveRecord(m_fixture), 3);
+    Json::Value element = ChLive::recordToJson(recordOf<ChLiveRecord>(m_fixture), 3);
     element["NewChName"] = "Back door";
     element["DateTimePos_Y"] = 560;
     element["ColorArr"][2][1] = 200;
-    ChLiveRecord record = chLiveRecord(m_fixture);
+    ChLiveRecord record = recordOf<ChLiveRecord>(m_fixture);
     QVERIFY(ChLive::writeRecord(element, 0, &record));
     QVERIFY(ChLive::recordToJson(record, 3) == element);
     QCOMPARE(int(record.ColorArr[2][1]), 200);

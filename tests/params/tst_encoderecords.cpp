@@ -1,13 +1,14 @@
 // The encoder records against hand-written bytes laid out from the record
 // tables, and their JSON in both directions.
 
+#include "recordfixtures.h"
+
 #include "params/encoderecords.h"
 
 #include <json/reader.h>
 
 #include <QtTest>
 
-#include <cstring>
 
 namespace {
 
@@ -77,19 +78,8 @@ QByteArray mobileBytes()
     return b;
 }
 
-template<typename Record>
-Record recordFrom(const QByteArray &bytes)
-{
-    Record record;
-    std::memcpy(&record, bytes.constData(), sizeof record);
-    return record;
-}
-
-template<typename Record>
-QByteArray bytesOf(const Record &record)
-{
-    return QByteArray(reinterpret_cast<const char *>(&record), int(sizeof record));
-}
+using recordfixtures::bytesOf;
+using recordfixtures::recordOf;
 
 Json::Value parsed(const QByteArray &text)
 {
@@ -132,7 +122,7 @@ private slots:
 
 void tst_EncodeRecords::readsEveryField()
 {
-    const StreamEncodeRecord record = recordFrom<StreamEncodeRecord>(streamBytes());
+    const StreamEncodeRecord record = recordOf<StreamEncodeRecord>(streamBytes());
     Json::Value o;
     encoderecords::readStream(record, encoderecords::mainStreamKeys(), &o);
     QCOMPARE(o["BitRateMode"].asInt(), 1);
@@ -198,7 +188,7 @@ void tst_EncodeRecords::readKeysPerPage()
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
     Json::Value o;
-    encoderecords::readStream(recordFrom<StreamEncodeRecord>(streamBytes()), keysOf(page), &o);
+    encoderecords::readStream(recordOf<StreamEncodeRecord>(streamBytes()), keysOf(page), &o);
     for (const QString &key : present)
         QVERIFY2(o.isMember(key.toStdString()), qPrintable(key));
     for (const QString &key : absent)
@@ -277,7 +267,7 @@ void tst_EncodeRecords::writesFields()
     QByteArray expected = streamBytes();
     for (int i = 0; i < offsets.size(); ++i)
         expected[offsets[i]] = char(values[i]);
-    StreamEncodeRecord record = recordFrom<StreamEncodeRecord>(streamBytes());
+    StreamEncodeRecord record = recordOf<StreamEncodeRecord>(streamBytes());
     record.StructSize = 0;  // a write sets the record's size
     QVERIFY(encoderecords::writeStream(parsed(json), keysOf(page), &record));
     QCOMPARE(bytesOf(record).toHex(), expected.toHex());
@@ -298,14 +288,14 @@ void tst_EncodeRecords::refusesWrongKinds_data()
 void tst_EncodeRecords::refusesWrongKinds()
 {
     QFETCH(QByteArray, json);
-    StreamEncodeRecord record = recordFrom<StreamEncodeRecord>(streamBytes());
+    StreamEncodeRecord record = recordOf<StreamEncodeRecord>(streamBytes());
     QVERIFY(!encoderecords::writeStream(parsed(json), encoderecords::mainStreamKeys(), &record));
 }
 
 void tst_EncodeRecords::readsMobileArea()
 {
     Json::Value o;
-    encoderecords::readMobileArea(recordFrom<MobileAreaEncodeRecord>(mobileBytes()), &o);
+    encoderecords::readMobileArea(recordOf<MobileAreaEncodeRecord>(mobileBytes()), &o);
     QCOMPARE(o["res_w"].asInt(), 640);
     QCOMPARE(o["res_h"].asInt(), 360);
     QCOMPARE(o["rect"]["x"].asInt(), -1);
@@ -355,7 +345,7 @@ void tst_EncodeRecords::writesMobileArea()
     QFETCH(bool, accepted);
     QFETCH(QByteArray, changes);
 
-    MobileAreaEncodeRecord record = recordFrom<MobileAreaEncodeRecord>(mobileBytes());
+    MobileAreaEncodeRecord record = recordOf<MobileAreaEncodeRecord>(mobileBytes());
     QCOMPARE(encoderecords::writeMobileArea(parsed(json), &record), accepted);
     if (!accepted)
         return;

@@ -5,6 +5,7 @@
 // simulated devices on 127.0.0.1, checked byte for byte on the device.
 #include "pagefailurechecks.h"
 #include "paramdevsim.h"
+#include "recordfixtures.h"
 
 #include "params/fisheye.h"
 #include "params/imgctrl.h"
@@ -14,7 +15,6 @@
 
 #include <ktnet/ktnet.h>
 
-#include <QFile>
 #include <QtTest>
 
 #include <cstring>
@@ -35,60 +35,26 @@ const int kSlotCells = 732;
 const int kModeSets = 24;
 const int kBlockSize = 104;
 
-QJsonObject loadFixtures()
-{
-    QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tests/params/imagefixtures.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
+using recordfixtures::bytesOf;
+using recordfixtures::objectOf;
+using recordfixtures::parsed;
+using recordfixtures::recordOf;
+using recordfixtures::textOf;
 
-const QJsonObject &fixtures()
+const recordfixtures::File &fixtures()
 {
-    static const QJsonObject loaded = loadFixtures();
+    static const recordfixtures::File loaded(QStringLiteral("imagefixtures.json"));
     return loaded;
 }
 
 QByteArray fixture(const char *name)
 {
-    return QByteArray::fromHex(fixtures().value(QLatin1String(name)).toString().toLatin1());
-}
-
-template <typename Record>
-Record recordOf(const QByteArray &bytes)
-{
-    Record record{};
-    if (bytes.size() == int(sizeof record))
-        std::memcpy(&record, bytes.constData(), sizeof record);
-    return record;
-}
-
-template <typename Record>
-QByteArray bytesOf(const Record &record)
-{
-    return QByteArray(reinterpret_cast<const char *>(&record), int(sizeof record));
-}
-
-Json::Value parsed(const QString &text)
-{
-    Json::Value value;
-    paramjson::parse(text.toStdString(), &value);
-    return value;
+    return fixtures().bytes(QLatin1String(name));
 }
 
 Json::Value parsed(const QJsonObject &object)
 {
-    return parsed(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
-}
-
-QJsonObject qtObject(const Json::Value &value)
-{
-    return QJsonDocument::fromJson(QByteArray::fromStdString(paramjson::write(value))).object();
-}
-
-QString textOf(const QJsonArray &array)
-{
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    return parsed(textOf(object));
 }
 
 QJsonObject day(const char *low, const char *high, qint64 lowValue, qint64 highValue)
@@ -408,7 +374,7 @@ void tst_ImagePages::imageBlockTimesAndShutter()
 {
     const QByteArray original = fixture("imageBlock");
     auto block = recordOf<ImageSettingBlock>(original);
-    const QJsonObject read = qtObject(ImgCtrl::blockToJson(block));
+    const QJsonObject read = objectOf(ImgCtrl::blockToJson(block));
     QCOMPARE(read.value("eShutterSpeed").toInt(), -100000);
     QCOMPARE(read.value("StartTime").toObject(), (QJsonObject{{"Hour", 6}, {"Minute", 30}, {"Second", 15}}));
     QCOMPARE(read.value("EndTime").toObject(), (QJsonObject{{"Hour", 18}, {"Minute", 45}, {"Second", 30}}));
@@ -433,7 +399,7 @@ void tst_ImagePages::imageBlockTimesAndShutter()
     auto mode = recordOf<ImageModeRecord>(modeOriginal);
     QJsonArray items;
     for (int k = 0; k < 3; ++k) {
-        QJsonObject item = qtObject(ImgCtrl::blockToJson(mode.sets[k]));
+        QJsonObject item = objectOf(ImgCtrl::blockToJson(mode.sets[k]));
         item.insert("StartTime", QJsonObject{{"Hour", 1}, {"Minute", 2}, {"Second", 3}});
         item.insert("EndTime", QJsonObject{{"Hour", 4}, {"Minute", 5}, {"Second", 6}});
         item.insert("HideRotate", 9);

@@ -1,22 +1,18 @@
 // Parameter 715 (live-view controls of a channel): its record read into JSON,
 // a channel write's keys into the record, and the channel word of a write.
 // The fixture record is typed from the record's offset table.
+#include "recordfixtures.h"
+
 #include "params/liveparam.h"
 
 #include <json/reader.h>
 
 #include <QtTest>
 
-#include <cstring>
 
 namespace {
 
-LiveParamRecord recordFromBytes(const QByteArray &bytes)
-{
-    LiveParamRecord record;
-    std::memcpy(&record, bytes.constData(), sizeof record);
-    return record;
-}
+using recordfixtures::recordOf;
 
 QByteArray fixtureBytes()
 {
@@ -65,7 +61,7 @@ private slots:
 
 void tst_LiveParam::readKeys()
 {
-    const Json::Value json = LiveParam::recordToJson(recordFromBytes(fixtureBytes()), 2);
+    const Json::Value json = LiveParam::recordToJson(recordOf<LiveParamRecord>(fixtureBytes()), 2);
     QCOMPARE(json["chn"].asInt(), 2);
     QCOMPARE(json["IntCrossSwitch"].asInt(), 1);
     QCOMPARE(json["PreviewAudioEnable"].asInt(), 1);
@@ -116,7 +112,7 @@ void tst_LiveParam::channelWrite()
 {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
-    LiveParamRecord record = recordFromBytes(fixtureBytes());
+    LiveParamRecord record = recordOf<LiveParamRecord>(fixtureBytes());
     LiveParam::writeRecord(parsed(input.constData()), &record);
     const QByteArray bytes(reinterpret_cast<const char *>(&record), sizeof record);
     QCOMPARE(bytes.mid(8, 35).toHex(), expected);

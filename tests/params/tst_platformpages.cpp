@@ -69,31 +69,28 @@ QByteArray deviceFixture(int page)
 }
 
 using recordfixtures::bytesOf;
+using recordfixtures::objectOf;
 using recordfixtures::recordOf;
-
-QJsonObject qtJson(const Json::Value &value)
-{
-    return QJsonDocument::fromJson(QByteArray::fromStdString(paramjson::write(value))).object();
-}
+using recordfixtures::textOf;
 
 // The page's JSON of a device record (549: with its channel record).
 QJsonObject readRecord(int page, const QByteArray &device, const QByteArray &channel = QByteArray())
 {
     switch (page) {
     case kEPlatform:
-        return qtJson(EPlatform::recordToJson(recordOf<EPlatformRecord>(device)));
+        return objectOf(EPlatform::recordToJson(recordOf<EPlatformRecord>(device)));
     case kFtp: {
         const auto held = recordOf<FtpChannelRecord>(channel);
-        return qtJson(FTP::recordToJson(recordOf<FtpDeviceRecord>(device), channel.isEmpty() ? nullptr : &held));
+        return objectOf(FTP::recordToJson(recordOf<FtpDeviceRecord>(device), channel.isEmpty() ? nullptr : &held));
     }
     case kGb28181:
-        return qtJson(GB28181::recordToJson(recordOf<Gb28181Record>(device)));
+        return objectOf(GB28181::recordToJson(recordOf<Gb28181Record>(device)));
     case kHttpSet:
-        return qtJson(HttpSet::recordToJson(recordOf<HttpSetRecord>(device)));
+        return objectOf(HttpSet::recordToJson(recordOf<HttpSetRecord>(device)));
     case kIeeex:
-        return qtJson(IEEEX::recordToJson(recordOf<IeeexRecord>(device)));
+        return objectOf(IEEEX::recordToJson(recordOf<IeeexRecord>(device)));
     case kSensors:
-        return qtJson(IOAlarmManage::recordToJson(recordOf<IoAlarmManageRecord>(device)));
+        return objectOf(IOAlarmManage::recordToJson(recordOf<IoAlarmManageRecord>(device)));
     default:
         return QJsonObject();
     }
@@ -139,11 +136,6 @@ bool writeRecord(int page, const QString &text, QByteArray *device, QByteArray *
     default:
         return false;
     }
-}
-
-QString textOf(const QJsonObject &object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 QJsonObject deviceParams(const QByteArray &device, const QList<QByteArray> &channels = {})

@@ -5,6 +5,7 @@
 // for byte on the device.
 #include "pagefailurechecks.h"
 #include "paramdevsim.h"
+#include "recordfixtures.h"
 
 #include "params/autoupgrade.h"
 #include "params/brand068report.h"
@@ -12,7 +13,6 @@
 #include "params/paramjson.h"
 
 #include <QDate>
-#include <QFile>
 #include <QtTest>
 
 #include <cstring>
@@ -25,45 +25,15 @@ const int kReport = 810;
 const int kLog = 160608;
 const int kQueryWithArg = 900;
 
-QJsonObject loadFixtures()
-{
-    QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tests/params/upkeepfixtures.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
+using recordfixtures::bytesOf;
+using recordfixtures::parsed;
+using recordfixtures::recordOf;
+using recordfixtures::textOf;
 
 QByteArray fixture(const char *name)
 {
-    static const QJsonObject loaded = loadFixtures();
-    return QByteArray::fromHex(loaded.value(QLatin1String(name)).toString().toLatin1());
-}
-
-template <typename Record>
-Record recordOf(const QByteArray &bytes)
-{
-    Record record{};
-    if (bytes.size() == int(sizeof record))
-        std::memcpy(&record, bytes.constData(), sizeof record);
-    return record;
-}
-
-template <typename Record>
-QByteArray bytesOf(const Record &record)
-{
-    return QByteArray(reinterpret_cast<const char *>(&record), int(sizeof record));
-}
-
-Json::Value parsed(const QString &text)
-{
-    Json::Value value;
-    paramjson::parse(text.toStdString(), &value);
-    return value;
-}
-
-QString textOf(const QJsonObject &object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    static const recordfixtures::File loaded(QStringLiteral("upkeepfixtures.json"));
+    return loaded.bytes(QLatin1String(name));
 }
 
 QString timeText(const QDate &day, const QTime &time)

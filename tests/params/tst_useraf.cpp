@@ -2,6 +2,8 @@
 // fake: its records read into JSON, the keys written back into the records,
 // and which records each write sends.
 
+#include "recordfixtures.h"
+
 #include "params/paramjson.h"
 #include "params/useraf.h"
 #include "support/fakektnet.h"
@@ -55,12 +57,7 @@ QByteArrayList sentChannels(const fakektnet::Call &set)
     return set.records.mid(1);
 }
 
-UserAFRecord recordOf(const QByteArray &bytes)
-{
-    UserAFRecord record;
-    std::memcpy(&record, bytes.constData(), sizeof record);
-    return record;
-}
+using recordfixtures::recordOf;
 
 } // namespace
 
@@ -107,7 +104,7 @@ void tst_UserAF::recordToJson()
     QFETCH(QByteArray, record);
     QFETCH(int, channel);
     QFETCH(QByteArray, expected);
-    const std::string text = paramjson::write(UserAF::recordToJson(recordOf(record), channel));
+    const std::string text = paramjson::write(UserAF::recordToJson(recordOf<UserAFRecord>(record), channel));
     QCOMPARE(QByteArray::fromStdString(text).trimmed(), expected);
 }
 
@@ -128,7 +125,7 @@ void tst_UserAF::writeRecord()
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
     const QByteArray before = afRecord(3, 9, 9, 9);
-    UserAFRecord record = recordOf(before);
+    UserAFRecord record = recordOf<UserAFRecord>(before);
     UserAF::writeRecord(parsed(input.toStdString()), &record);
     const QByteArray after(reinterpret_cast<const char *>(&record), sizeof record);
     QCOMPARE(after.mid(8, 3).toHex(), expected);
@@ -245,7 +242,7 @@ void tst_UserAF::channelReadAndWrite()
     QCOMPARE(header.channelCount, 1u);
     const QByteArrayList sent = sentChannels(sets[0]);
     QCOMPARE(sent.size(), 1);
-    const UserAFRecord written = recordOf(sent[0]);
+    const UserAFRecord written = recordOf<UserAFRecord>(sent[0]);
     QCOMPARE(written.StructSize, 32u);
     QCOMPARE(written.ChannelMask, selector);
     QCOMPARE(int(written.AFMode), 2);

@@ -2,6 +2,8 @@
 // fake: its record read into JSON, a write's keys into the record, and what
 // each write sends. Fixture records are typed from the record's offset table.
 
+#include "recordfixtures.h"
+
 #include "params/paramjson.h"
 #include "params/videoset.h"
 #include "support/fakektnet.h"
@@ -53,12 +55,7 @@ Json::Value parsed(const std::string &text)
     return value;
 }
 
-VideoSetRecord recordOf(const QByteArray &bytes)
-{
-    VideoSetRecord record;
-    std::memcpy(&record, bytes.constData(), sizeof record);
-    return record;
-}
+using recordfixtures::recordOf;
 
 // The one channel record each write sent.
 QByteArrayList sentRecords()
@@ -98,7 +95,7 @@ void tst_VideoSet::init()
 
 void tst_VideoSet::recordToJson()
 {
-    const std::string text = paramjson::write(VideoSet::recordToJson(recordOf(colourRecord(3, 1, 200, 63, 255)), 3));
+    const std::string text = paramjson::write(VideoSet::recordToJson(recordOf<VideoSetRecord>(colourRecord(3, 1, 200, 63, 255)), 3));
     QCOMPARE(QByteArray::fromStdString(text).trimmed(),
              QByteArray(R"({"Brightness":200,"Chroma":1,"Denoise":2,"chn":3,"contrast":63,"saturation":255,)"
                         R"("sharpness":7})"));
@@ -125,7 +122,7 @@ void tst_VideoSet::writeRecord()
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
     const QByteArray before = colourRecord(3, 11, 22, 33, 44);
-    VideoSetRecord record = recordOf(before);
+    VideoSetRecord record = recordOf<VideoSetRecord>(before);
     VideoSet::writeRecord(parsed(input.toStdString()), &record);
     const QByteArray after(reinterpret_cast<const char *>(&record), sizeof record);
     QCOMPARE(after.mid(8, 7).toHex(), expected);
@@ -166,7 +163,7 @@ void tst_VideoSet::channelReadAndWrite()
     QCOMPARE(fakektnet::callsOf("KTNetQueryParam").size(), 1);
     const QByteArrayList sent = sentRecords();
     QCOMPARE(sent.size(), 1);
-    const VideoSetRecord written = recordOf(sent[0]);
+    const VideoSetRecord written = recordOf<VideoSetRecord>(sent[0]);
     QCOMPARE(written.StructSize, 32u);
     QCOMPARE(written.ChannelMask, selector);
     QCOMPARE(sent[0].mid(8, 7).toHex(), QByteArray("01020304070202"));
@@ -186,7 +183,7 @@ void tst_VideoSet::writeWithoutReadKeepsTheDevicesValues()
     QCOMPARE(fakektnet::callsOf("KTNetQueryParam").size(), 2);
     const QByteArrayList sent = sentRecords();
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(recordOf(sent[0]).ChannelMask, 0x2u);
+    QCOMPARE(recordOf<VideoSetRecord>(sent[0]).ChannelMask, 0x2u);
     QCOMPARE(sent[0].mid(8, 7).toHex(), QByteArray("05640708090401"));
 }
 
@@ -205,7 +202,7 @@ void tst_VideoSet::factoryWriteIsAskedOnce()
     QCOMPARE(fakektnet::callsOf("KTNetQueryParam").size(), 2);
     const QByteArrayList sent = sentRecords();
     QCOMPARE(sent.size(), 2);
-    QCOMPARE(int(recordOf(sent[0]).OperKey), 6);
+    QCOMPARE(int(recordOf<VideoSetRecord>(sent[0]).OperKey), 6);
     QCOMPARE(sent[1].mid(8, 7).toHex(), QByteArray("32808009070203"));
 }
 
