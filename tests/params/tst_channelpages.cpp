@@ -14,7 +14,6 @@
 
 #include <QtTest>
 
-
 namespace {
 
 const int kAnalog = 597;

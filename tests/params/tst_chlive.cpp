@@ -8,7 +8,6 @@
 
 #include <QtTest>
 
-
 namespace {
 
 using recordfixtures::bytesOf;

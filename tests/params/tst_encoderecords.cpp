@@ -9,7 +9,6 @@
 
 #include <QtTest>
 
-
 namespace {
 
 // A 132-byte stream encoder record with every field a distinct value.

@@ -9,7 +9,6 @@
 
 #include <QtTest>
 
-
 namespace {
 
 using recordfixtures::recordOf;

@@ -184,6 +184,9 @@ void tst_UpkeepPages::reportWrites_data()
     const QByteArray addr64(64, 'a');
     QTest::newRow("a 70-byte address: 64 bytes, no NUL")
         << QStringLiteral("{\"ReportIpAddr1\": \"%1\"}").arg(QString(70, 'a')) << 4 << addr64;
+    QTest::newRow("a character across the field's end is left out")
+        << QStringLiteral("{\"ReportIpAddr1\": \"%1\u00e9\"}").arg(QString(63, 'a')) << 4
+        << QByteArray(63, 'a').append('\0');
     QTest::newRow("a short address: the rest of the field zeroed")
         << "{\"ReportIpAddr2\": \"h.example\"}" << 68 << QByteArray("h.example").append(QByteArray(55, '\0'));
     QTest::newRow("an absent address: an empty field") << "{}" << 4 << QByteArray(64, '\0');
