@@ -5,10 +5,12 @@
 // that must not reach the device, a set on a connection that read nothing,
 // and a device dropped during a get. A check that fails marks the running
 // test as failed; the caller returns after it.
+// The same for a set that brings more elements than the device holds records.
 //
 //     void tst_FooPages::deviceFailures_data() { pagefailures::addDeviceFailureRows({573, 838}); }
 //     void tst_FooPages::deviceFailures() { pagefailures::deviceFailure(m_sim, "hvr"); }
 #include "paramdevsim.h"
+#include "recordfixtures.h"
 
 #include <QtTest>
 
@@ -128,6 +130,31 @@ inline void droppedDuringAGet(ParamDevsim &sim, const QString &device, const Rea
     QVERIFY(dropped.answered);
     QCOMPARE(dropped.result, -1);
     QCOMPARE(get(sim, device, read).result, 0);
+}
+
+// The camera ("ipc") holds `records` records of `page` and its get shows
+// `shown` of them (in the reply's member `arrayKey`, or the reply itself);
+// that array with `extra` added up to two elements beyond the records goes
+// out as one set that leaves every record as it was.
+inline void elementsBeyondTheRecordsAreIgnored(ParamDevsim &sim, int page, int records, int shown,
+                                               const QJsonObject &extra, const QString &arrayKey = QString())
+{
+    QList<QByteArray> before;
+    QVERIFY(sim.records("ipc", page, nullptr, &before));
+    QCOMPARE(before.size(), records);
+    const ParamDevsim::Reply got = sim.get("ipc", page);
+    QCOMPARE(got.result, 0);
+    QJsonArray elements =
+        arrayKey.isEmpty() ? got.document().array() : got.document().object().value(arrayKey).toArray();
+    QCOMPARE(elements.size(), shown);
+    while (elements.size() < records + 2)
+        elements.append(extra);
+    const int sets = sim.setCount("ipc", page);
+    QCOMPARE(sim.set("ipc", page, recordfixtures::textOf(elements)).result, 0);
+    QCOMPARE(sim.setCount("ipc", page), sets + 1);
+    QList<QByteArray> after;
+    QVERIFY(sim.records("ipc", page, nullptr, &after));
+    QCOMPARE(after, before);
 }
 
 } // namespace pagefailures

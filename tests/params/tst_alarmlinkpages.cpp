@@ -598,22 +598,10 @@ void tst_AlarmLinkPages::elementsBeyondTheRecordsAreIgnored()
 {
     // The camera holds one PTZ record and two floodlight records.
     QFETCH(int, page);
-    QList<QByteArray> before;
-    QVERIFY(m_sim.records("ipc", page, nullptr, &before));
-    const ParamDevsim::Reply got = m_sim.get("ipc", page);
-    QCOMPARE(got.result, 0);
-    QJsonArray elements =
-        page == kPtz ? got.document().object().value("AllChData").toArray() : got.document().array();
-    QCOMPARE(elements.size(), before.size());
     const QJsonObject more{{"ChnSwitch", 1}, {"FloodLightSwitch", 0}, {"SirenSwitch", 1}};
-    elements.append(more);
-    elements.append(more);
-    const int sets = m_sim.setCount("ipc", page);
-    QCOMPARE(m_sim.set("ipc", page, textOf(elements)).result, 0);
-    QCOMPARE(m_sim.setCount("ipc", page), sets + 1);
-    QList<QByteArray> after;
-    QVERIFY(m_sim.records("ipc", page, nullptr, &after));
-    QCOMPARE(after, before);
+    const int records = page == kPtz ? 1 : 2;
+    pagefailures::elementsBeyondTheRecordsAreIgnored(m_sim, page, records, records, more,
+                                                     page == kPtz ? QStringLiteral("AllChData") : QString());
 }
 
 void tst_AlarmLinkPages::defaultGetReadsTheFactoryRecords_data()

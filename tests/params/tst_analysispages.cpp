@@ -695,23 +695,8 @@ void tst_AnalysisPages::elementsBeyondTheRecordsAreIgnored()
 {
     // The camera holds one record per page; the text brings three.
     QFETCH(int, page);
-    QList<QByteArray> before;
-    QVERIFY(m_sim.records("ipc", page, nullptr, &before));
-    QCOMPARE(before.size(), 1);
-    const ParamDevsim::Reply got = m_sim.get("ipc", page);
-    QCOMPARE(got.result, 0);
-    QJsonArray channels = got.document().array();
-    QCOMPARE(channels.size(), 1);
     const QJsonObject other{{"ChnSwitch", 1}, {"RuleSwitch", 1}, {"totalPoints", 16}, {"delaycount", 99}};
-    channels.append(other);
-    channels.append(other);
-    const int sets = m_sim.setCount("ipc", page);
-    QCOMPARE(m_sim.set("ipc", page, recordfixtures::textOf(channels)).result, 0);
-    QCOMPARE(m_sim.setCount("ipc", page), sets + 1);
-    QList<QByteArray> after;
-    QVERIFY(m_sim.records("ipc", page, nullptr, &after));
-    QCOMPARE(after.size(), 1);
-    QCOMPARE(after[0].toHex(), before[0].toHex());
+    pagefailures::elementsBeyondTheRecordsAreIgnored(m_sim, page, 1, 1, other);
 }
 
 void tst_AnalysisPages::defaultGetReadsTheFactoryRecords_data()

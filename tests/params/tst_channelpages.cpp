@@ -490,24 +490,11 @@ void tst_ChannelPages::elementsBeyondTheRecordsAreIgnored_data()
 
 void tst_ChannelPages::elementsBeyondTheRecordsAreIgnored()
 {
-    // The camera holds one record per page; the text brings three.
+    // The camera holds one record per page (its analogue channel record
+    // not shown); the text brings three.
     QFETCH(int, page);
-    QList<QByteArray> before;
-    QVERIFY(m_sim.records("ipc", page, nullptr, &before));
-    QCOMPARE(before.size(), 1);
-    const ParamDevsim::Reply got = m_sim.get("ipc", page);
-    QCOMPARE(got.result, 0);
-    QJsonArray channels = got.document().array();
     const QJsonObject other{{"ChnEnable", 0}, {"FontSize", 9}, {"Status", 0}, {"ChnName", "x"}};
-    if (channels.isEmpty())
-        channels.append(other);
-    channels.append(other);
-    channels.append(other);
-    QCOMPARE(m_sim.set("ipc", page, textOf(channels)).result, 0);
-    QList<QByteArray> after;
-    QVERIFY(m_sim.records("ipc", page, nullptr, &after));
-    QCOMPARE(after.size(), 1);
-    QCOMPARE(after.at(0).toHex(), before.at(0).toHex());
+    pagefailures::elementsBeyondTheRecordsAreIgnored(m_sim, page, 1, page == kAnalog ? 0 : 1, other);
 }
 
 void tst_ChannelPages::deviceFailures_data()
