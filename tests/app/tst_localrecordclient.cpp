@@ -486,9 +486,9 @@ void tst_LocalRecordClient::midnightStartsTheNextDayFile()
     };
     const QDateTime midnight(next, QTime(0, 0));
     const QString clockFile = m_dir.filePath(QStringLiteral("faketime"));
-    const auto setClock = [&clockFile](const QString &spec) {
+    const auto setClock = [&clockFile](const QString &offset) {
         QSaveFile file(clockFile);
-        return file.open(QIODevice::WriteOnly) && file.write(spec.toLatin1() + '\n') > 0 && file.commit();
+        return file.open(QIODevice::WriteOnly) && file.write(offset.toLatin1() + '\n') > 0 && file.commit();
     };
     QVERIFY(setClock(offsetTo(midnight.addSecs(-3600))));
     QProcessEnvironment env;
