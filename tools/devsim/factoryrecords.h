@@ -43,5 +43,8 @@ void addPlatform(const SimDeviceConfig &config, Pages &pages);
 // Channels: analogue channels (597), channel information (701) and snapshot
 // settings (598), from the device's channel names, states and streams.
 void addChannels(const SimDeviceConfig &config, Pages &pages);
+// Cloud storage (563, 564, 805), push registration (596) and subscriptions
+// (728), wireless (717), built-in switch (713) and stream protocols (589).
+void addCloud(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords

@@ -188,6 +188,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     factoryrecords::addUpkeep(config, pages);
     factoryrecords::addPlatform(config, pages);
     factoryrecords::addChannels(config, pages);
+    factoryrecords::addCloud(config, pages);
     return pages;
 }
 
@@ -309,6 +310,8 @@ std::uint32_t ParamStore::set(const devsim::ParamRecordsMessage &set)
         page.channelRecords[int(record.channel)] = QByteArray::fromStdString(record.bytes);
     if (paramId == factoryrecords::kRestoreDefaultsId)
         factoryrecords::restoreDefaults(page.deviceRecord, m_defaults, m_current);
+    if (paramId == PushLog::kParamId)
+        m_pushLog.record(set);
     return devsim::ParamDone;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelog.h"
+#include "pushlog.h"
 
 #include <paramwire.h>
 
@@ -67,6 +68,7 @@ public:
     // The device's own log, served over HTTP, the JSON query "LOG_getlogInfo"
     // and the log search page 160608.
     DeviceLog &deviceLog() { return m_deviceLog; }
+    const PushLog &pushLog() const { return m_pushLog; }
     static constexpr int kLogSearchPageId = 160608;
     // The log search: the query record, the block of found entries; the
     // result is ParamDone unless a failure was injected for the page (or the
@@ -88,4 +90,5 @@ private:
     QByteArray m_jsonDocument = "{}";
     int m_jsonAsyncDelayMs = 0;
     DeviceLog m_deviceLog;
+    PushLog m_pushLog;
 };

@@ -332,6 +332,8 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
             target->params().failNextSet(id.toInt(), std::uint32_t(result.toInt()));
         else
             target->params().failNext(id.toInt(), std::uint32_t(result.toInt()));
+    } else if (name == QLatin1String("push_log")) {
+        reply.insert(QStringLiteral("registrations"), target->params().pushLog().entries());
     } else if (name == QLatin1String("param-json-delay")) {
         const QJsonValue ms = command.value(QLatin1String("ms"));
         if (!isWholeNumberIn(ms, 0, 600000))

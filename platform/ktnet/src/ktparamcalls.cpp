@@ -166,6 +166,7 @@ int32_t KtParamCalls::set(KtConnection &connection, const ParamSetHeader &header
         return 0;
     devsim::ParamRecordsMessage message;
     message.head = std::uint32_t(header.paramId);
+    message.timeOut = header.timeOut;
     if (header.deviceRecord && !takeSizedRecord(static_cast<const unsigned char *>(header.deviceRecord),
                                                 message.deviceRecord)) {
         ktnetLog("page %d: the device-level record has no usable size", int(header.paramId));

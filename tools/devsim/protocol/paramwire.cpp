@@ -100,6 +100,8 @@ std::string encodeParamRecords(const ParamRecordsMessage &message)
         paramPutLe32(out, std::uint32_t(record.bytes.size()));
         out += record.bytes;
     }
+    if (message.timeOut != 0)
+        paramPutLe32(out, message.timeOut);
     return out;
 }
 
@@ -120,6 +122,9 @@ bool decodeParamRecords(const std::string &payload, ParamRecordsMessage &message
             return false;
         message.channelRecords.push_back(std::move(record));
     }
+    message.timeOut = 0;
+    if (!reader.atEnd() && !reader.word(message.timeOut))
+        return false;
     return reader.atEnd();
 }
 

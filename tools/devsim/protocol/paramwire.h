@@ -15,7 +15,9 @@
 //   MsgParamSet         paramId, then the records
 //   MsgParamSetReply    result
 //   records             device record length, its bytes, record count, and
-//                       per record: channel (or position), length, bytes
+//                       per record: channel (or position), length, bytes;
+//                       a set with a time-out (the push registration) ends
+//                       with that word
 //   MsgJsonQuery        paramId, flags (0), the JSON text
 //   MsgJsonSet          paramId, flags (JsonSetAsync), the JSON text
 //   Json...Reply        result, flags (JsonReplyMore), the device's JSON text
@@ -61,6 +63,8 @@ struct ParamRecordsMessage
     std::uint32_t head = 0;
     std::string deviceRecord;
     std::vector<ParamChannelRecord> channelRecords;
+    // A set's time-out word; sent only when not 0.
+    std::uint32_t timeOut = 0;
 };
 
 // A JSON query or set (head: the parameter id) or their reply (head: the result).

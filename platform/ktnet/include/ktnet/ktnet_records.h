@@ -502,7 +502,7 @@ struct ParamQueryExHeader
     const ChannelMask *channelMask;     // null: all channels
     void *deviceBuffer;
     uint32_t deviceBufferSize;
-    uint32_t reserved28;
+    uint32_t timeOut; // the push registration's time-out (596); 0 for every other set
     void *channelBuffer;
     uint32_t channelRecordSize;
     uint32_t channelCount;
@@ -525,12 +525,13 @@ struct ParamSetHeader
     const void *deviceRecord;           // or null
     const void *channelRecords;         // or null
     uint32_t channelCount;
-    uint32_t reserved28;
+    uint32_t timeOut; // the push registration's time-out (596); 0 for every other set
 };
 static_assert(sizeof(ParamSetHeader) == 32, "ParamSetHeader size");
 static_assert(offsetof(ParamSetHeader, deviceRecord) == 8, "ParamSetHeader layout");
 static_assert(offsetof(ParamSetHeader, channelRecords) == 16, "ParamSetHeader layout");
 static_assert(offsetof(ParamSetHeader, channelCount) == 24, "ParamSetHeader layout");
+static_assert(offsetof(ParamSetHeader, timeOut) == 28, "ParamSetHeader layout");
 
 // JSON pages. The reply text is NUL-terminated by the library and valid only
 // during the call; length is its byte count without the terminator.
