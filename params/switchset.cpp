@@ -1,5 +1,53 @@
 #include "params/switchset.h"
 
+#include "params/alarmrecordwriter.h"
+
 SwitchSet::SwitchSet() = default;
 
 SwitchSet::~SwitchSet() = default;
+
+std::string SwitchSet::getParam(bool)
+{
+    return getRecord(paramId, Delivery::Callback, false);
+}
+
+int SwitchSet::setParam(std::string json)
+{
+    return setRecord(paramId, json);
+}
+
+namespace {
+Json::Value byteArray(const uint8_t *bytes, int count)
+{
+    Json::Value out(Json::arrayValue);
+    for (int k = 0; k < count; ++k)
+        out.append(int(bytes[k]));
+    return out;
+}
+} // namespace
+
+Json::Value SwitchSet::recordToJson(const SwitchRecord &record)
+{
+    Json::Value out(Json::objectValue);
+    out["IPAddr"] = byteArray(record.IPAddr, 4);
+    out["NetMask"] = byteArray(record.NetMask, 4);
+    out["GateWay"] = byteArray(record.GateWay, 4);
+    out["TransmissionMode"] = byteArray(record.TransmissionMode, 16);
+    out["SwitchMode"] = int(record.SwitchMode);
+    return out;
+}
+
+// An address with fewer than four elements writes 0 into the missing bytes.
+bool SwitchSet::writeRecord(const Json::Value &object, SwitchRecord *record)
+{
+    AlarmRecordWriter write(object);
+    SwitchRecord written = *record;
+    write.byte("SwitchMode", &written.SwitchMode);
+    write.bytesBelow("IPAddr", written.IPAddr, 4);
+    write.bytesBelow("NetMask", written.NetMask, 4);
+    write.bytesBelow("GateWay", written.GateWay, 4);
+    if (!write.ok())
+        return false;
+    *record = written;
+    return true;
+}
