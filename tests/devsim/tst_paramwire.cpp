@@ -18,6 +18,7 @@ private slots:
     void jsonMessage_data();
     void jsonMessage();
     void encodeRefusesWhatDoesNotFit();
+    void timeOutFollowsTheRecords();
 };
 
 void tst_ParamWire::queryMatchesTheLayout()
@@ -140,6 +141,27 @@ void tst_ParamWire::encodeRefusesWhatDoesNotFit()
     devsim::JsonParamMessage longText;
     longText.text.assign(devsim::kMaxJsonParamText + 1, ' ');
     QVERIFY(devsim::encodeJsonParam(longText).empty());
+}
+
+// A set's time-out word (the push registration's) follows the records, and
+// only when it is not 0, so every other payload keeps its layout.
+void tst_ParamWire::timeOutFollowsTheRecords()
+{
+    devsim::ParamRecordsMessage message;
+    message.head = 596;
+    message.deviceRecord = std::string("\x04\x00\x00\x00", 4);
+    message.timeOut = 5000;
+    const QByteArray expected = QByteArray::fromHex("54020000" "04000000" "04000000" "00000000" "88130000");
+    const std::string payload = devsim::encodeParamRecords(message);
+    QCOMPARE(QByteArray::fromStdString(payload).toHex(), expected.toHex());
+    devsim::ParamRecordsMessage read;
+    QVERIFY(devsim::decodeParamRecords(payload, read));
+    QCOMPARE(read.timeOut, 5000u);
+    QCOMPARE(read.deviceRecord, message.deviceRecord);
+    message.timeOut = 0;
+    QVERIFY(devsim::decodeParamRecords(devsim::encodeParamRecords(message), read));
+    QCOMPARE(read.timeOut, 0u);
+    QVERIFY(!devsim::decodeParamRecords(payload + "x", read));
 }
 
 QTEST_APPLESS_MAIN(tst_ParamWire)
