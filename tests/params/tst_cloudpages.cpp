@@ -117,6 +117,10 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
+    void roundTripOnEveryDevice_data();
+    void roundTripOnEveryDevice();
+    void elementsBeyondTheRecordsAreIgnored_data();
+    void elementsBeyondTheRecordsAreIgnored();
     void fieldsRead_data();
     void fieldsRead();
     void setWritesItsBytes_data();
@@ -164,6 +168,51 @@ void tst_CloudPages::cleanupTestCase()
 QJsonArray tst_CloudPages::pushLog(const QString &device)
 {
     return m_sim.devsim().control({{"cmd", "push_log"}, {"device", device}}).value("registrations").toArray();
+}
+
+void tst_CloudPages::roundTripOnEveryDevice_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("page");
+    for (const QString &device : ParamDevsim::deviceIds()) {
+        for (int page : {kStorage, kEmail, kCloud, kSubscription, kWifi, kSwitch, kProtocols})
+            QTest::newRow(qPrintable(device + " " + QString::number(page))) << device << page;
+    }
+}
+
+// What a get shows, set again, reaches the device and leaves its records as
+// they were, reserved bytes included.
+void tst_CloudPages::roundTripOnEveryDevice()
+{
+    QFETCH(QString, device);
+    QFETCH(int, page);
+    QByteArray before;
+    QList<QByteArray> channelsBefore;
+    QVERIFY(m_sim.records(device, page, &before, &channelsBefore));
+    const ParamDevsim::Reply got = m_sim.get(device, page);
+    QCOMPARE(got.result, 0);
+    const int sets = m_sim.setCount(device, page);
+    QCOMPARE(m_sim.set(device, page, got.text).result, 0);
+    QCOMPARE(m_sim.setCount(device, page), sets + 1);
+    QByteArray after;
+    QList<QByteArray> channelsAfter;
+    QVERIFY(m_sim.records(device, page, &after, &channelsAfter));
+    QCOMPARE(after.toHex(), before.toHex());
+    QCOMPARE(channelsAfter, channelsBefore);
+}
+
+void tst_CloudPages::elementsBeyondTheRecordsAreIgnored_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("805") << kCloud;
+    QTest::newRow("589") << kProtocols;
+}
+
+void tst_CloudPages::elementsBeyondTheRecordsAreIgnored()
+{
+    QFETCH(int, page);
+    pagefailures::elementsBeyondTheRecordsAreIgnored(m_sim, page, 1, 1,
+                                                     QJsonObject{{"DriveName", "x"}, {"ProtocolName", "y"}});
 }
 
 void tst_CloudPages::fieldsRead_data()
