@@ -5,6 +5,14 @@
 
 namespace cloudpagejson {
 
+Json::Value unsignedBytes(const uint8_t *bytes, int count)
+{
+    Json::Value out(Json::arrayValue);
+    for (int k = 0; k < count; ++k)
+        out.append(int(bytes[k]));
+    return out;
+}
+
 Json::Value unsignedWords(const uint32_t *words, int count)
 {
     Json::Value out(Json::arrayValue);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The word arrays of the cloud storage and push pages, both ways.
+// The byte and word arrays of the cloud storage, push and switch pages, both ways.
 
 #include "params/alarmrecordwriter.h"
 
@@ -10,6 +10,8 @@
 
 namespace cloudpagejson {
 
+// A JSON array of the bytes as numbers 0 to 255.
+Json::Value unsignedBytes(const uint8_t *bytes, int count);
 // A JSON array of the words as unsigned numbers.
 Json::Value unsignedWords(const uint32_t *words, int count);
 // The same as signed 32-bit numbers.

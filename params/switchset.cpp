@@ -1,6 +1,7 @@
 #include "params/switchset.h"
 
 #include "params/alarmrecordwriter.h"
+#include "params/cloudpagejson.h"
 
 SwitchSet::SwitchSet() = default;
 
@@ -16,23 +17,13 @@ int SwitchSet::setParam(std::string json)
     return setRecord(paramId, json);
 }
 
-namespace {
-Json::Value byteArray(const uint8_t *bytes, int count)
-{
-    Json::Value out(Json::arrayValue);
-    for (int k = 0; k < count; ++k)
-        out.append(int(bytes[k]));
-    return out;
-}
-} // namespace
-
 Json::Value SwitchSet::recordToJson(const SwitchRecord &record)
 {
     Json::Value out(Json::objectValue);
-    out["IPAddr"] = byteArray(record.IPAddr, 4);
-    out["NetMask"] = byteArray(record.NetMask, 4);
-    out["GateWay"] = byteArray(record.GateWay, 4);
-    out["TransmissionMode"] = byteArray(record.TransmissionMode, 16);
+    out["IPAddr"] = cloudpagejson::unsignedBytes(record.IPAddr, 4);
+    out["NetMask"] = cloudpagejson::unsignedBytes(record.NetMask, 4);
+    out["GateWay"] = cloudpagejson::unsignedBytes(record.GateWay, 4);
+    out["TransmissionMode"] = cloudpagejson::unsignedBytes(record.TransmissionMode, 16);
     out["SwitchMode"] = int(record.SwitchMode);
     return out;
 }
