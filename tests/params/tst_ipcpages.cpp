@@ -267,7 +267,18 @@ void tst_IpcPages::networkRecordFromTheRequest()
 
 void tst_IpcPages::searchShowsTheFoundCameras()
 {
+    // A connection that read no channel table filters by none of its own:
+    // another connection's table does not count.
     QCOMPARE(m_sim.get("nvr", kPage).result, 0);
+    QVERIFY(m_sim.reconnect("nvr"));
+    const ParamDevsim::Reply unfiltered = m_sim.get("nvr", kPage, kSearchType);
+    QCOMPARE(unfiltered.result, 0);
+    QCOMPARE(addressesOf(unfiltered.document().array()),
+             (QStringList{"192.168.1.101:9000", "192.168.1.101:9001", "192.168.1.120:9000"}));
+    // The device has no factory table: a default read shows the current one.
+    const ParamDevsim::Reply current = m_sim.get("nvr", kPage);
+    QCOMPARE(current.result, 0);
+    QCOMPARE(m_sim.get("nvr", kPage, 1200).text, current.text);
     const ParamDevsim::Reply search = m_sim.get("nvr", kPage, kSearchType);
     QCOMPARE(search.result, 0);
     const QJsonArray list = search.document().array();
