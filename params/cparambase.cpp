@@ -92,6 +92,13 @@ bool CParamBase::parseSetArray(const std::string &text, Json::Value *array)
     return parseSetText(text, array) && array->isArray();
 }
 
+uint32_t CParamBase::channelSelector(int channel)
+{
+    if (channel >= 0 && channel < 32)
+        return uint32_t(1) << channel;
+    return uint32_t(int64_t(channel) - 65536);
+}
+
 uint32_t CParamBase::channelWord(const void *record)
 {
     uint32_t word = 0;

@@ -81,6 +81,10 @@ public:
     // "err" for a failure, "no_right" for a refusal.
     static std::string failureText(QueryResult result);
 
+    // The word by which a per-channel record names its channel: the
+    // channel's bit below 32, from 32 on 0xFFFF0000 plus the channel.
+    static uint32_t channelSelector(int channel);
+
 protected:
     // Callback-kind get of every channel (all 256 channel bits): the cache is
     // emptied, then holds the device's records in the order delivered (at

@@ -37,6 +37,9 @@ public:
     // The device's number of analogue channels ("AnalogChNum"); 0 when the
     // connection does not know it.
     virtual uint8_t AnalogChNum() { return 0; }
+    // The login's user key number ("UserKey" of the device information);
+    // 0 when the connection does not know it.
+    virtual uint32_t UserKey() { return 0; }
 
     int32_t deviceClass() { return int32_t((dev_type() >> 40) & 0xF); }
 };

@@ -503,6 +503,12 @@ uint8_t wrapper_connection::AnalogChNum()
     return deviceInfo.AnalogChNum;
 }
 
+uint32_t wrapper_connection::UserKey()
+{
+    const std::lock_guard<std::recursive_mutex> guard(stateLock);
+    return deviceInfo.UserKey;
+}
+
 void wrapper_connection::notifyJson(int32_t code, int32_t kind, const Json::Value &value)
 {
     wrapperNotifyJson(this, code, kind, value);

@@ -207,6 +207,8 @@ private slots:
     void setThatDoesNotFitIsRefused();
     void injectedFailureAndRefusal_data();
     void injectedFailureAndRefusal();
+    void temporaryQueryDeliversTheFoundDevices_data();
+    void temporaryQueryDeliversTheFoundDevices();
     void silentDeviceFailsAfterTheTimeOut();
     void jsonQueryAndSetPassTheirTexts();
     void asyncJsonSetCompletesOnceOnTheLoginsThread();
@@ -230,8 +232,11 @@ void tst_KtNetParams::initTestCase()
 {
     QCOMPARE(KTNetInit(), 0);
     const QJsonArray users{DevsimProcess::user("admin", kPassword)};
+    // Two IP devices the recorder finds on its network (temporary parameter 310).
+    const QJsonArray found{QJsonObject{{"ip", "192.168.1.70"}, {"mac", "00:11:22:33:44:70"}},
+                           QJsonObject{{"ip", "192.168.1.71"}, {"class", "NVR"}}};
     const QJsonObject nvr{{"id", "nvr"}, {"class", "nvr"}, {"channels", 4}, {"alarm_inputs", 4},
-                          {"alarm_outputs", 2}, {"users", users}};
+                          {"alarm_outputs", 2}, {"users", users}, {"ipc_search", found}};
     const QJsonObject ipc{{"id", "ipc"}, {"class", "ipc"}, {"channels", 1}, {"alarm_inputs", 1}, {"users", users}};
     const QJsonObject silent{{"id", "silent"}, {"class", "nvr"}, {"channels", 2}, {"users", users}};
     // A page the simulator does not know, given whole by the configuration.
@@ -652,6 +657,57 @@ void tst_KtNetParams::injectedFailureAndRefusal()
     // Only the next request of the page.
     QCOMPARE(KTNetQueryParam(handle, &header), 1);
     QCOMPARE(sink.records.size(), 4);
+}
+
+void tst_KtNetParams::temporaryQueryDeliversTheFoundDevices_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("injected");
+    QTest::addColumn<int>("result");
+    QTest::newRow("every found device at its size") << 408 << -1 << 1;
+    QTest::newRow("shorter than the device's: cut") << 100 << -1 << 1;
+    QTest::newRow("longer than the device's: zero-padded") << 500 << -1 << 1;
+    QTest::newRow("failed") << 408 << 0 << 0;
+    QTest::newRow("refused: a failure, nothing delivered") << 408 << 2 << 0;
+}
+
+void tst_KtNetParams::temporaryQueryDeliversTheFoundDevices()
+{
+    QFETCH(int, size);
+    QFETCH(int, injected);
+    QFETCH(int, result);
+    LoginWatch watch;
+    const KTNetHandle handle = login(watch, "nvr");
+    QVERIFY(handle);
+    if (injected >= 0)
+        QVERIFY(m_devsim.failNextParam("nvr", 310, injected));
+    RecordSink sink;
+    sink.size = uint32_t(size);
+    const uint32_t userKey = 0;
+    TemporaryQueryHeader header{};
+    header.paramId = 310;
+    header.condition = &userKey;
+    header.conditionSize = sizeof userKey;
+    header.recordSize = uint32_t(size);
+    header.onRecord = &RecordSink::onRecord;
+    header.userData = &sink;
+    QCOMPARE(KTNetQueryTemporaryParam(handle, &header), result);
+    if (result == 0) {
+        QVERIFY(sink.records.isEmpty());
+        return;
+    }
+    QByteArray none;
+    QList<QByteArray> stored;
+    QVERIFY(m_devsim.readParam("nvr", 310, none, stored));
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(sink.records.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(sink.threads[size_t(i)] == std::this_thread::get_id());
+        QCOMPARE(sink.records[i].toHex(), (stored[i] + QByteArray(size, '\0')).left(size).toHex());
+    }
+    // The device's own bytes: the address at 4, the class text at 32.
+    QCOMPARE(stored[0].mid(4, 4).toHex(), QByteArray("c0a80146"));
+    QCOMPARE(stored[1].mid(32, 4), QByteArray("NVR\0", 4));
 }
 
 void tst_KtNetParams::silentDeviceFailsAfterTheTimeOut()

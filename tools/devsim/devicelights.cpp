@@ -221,24 +221,26 @@ QList<QByteArray> paramRecords(const SimDeviceConfig &config)
 
 void placeBySelector(devsim::ParamRecordsMessage &set)
 {
-    if (set.channelRecords.size() != 1 || set.channelRecords.front().bytes.size() < 8)
-        return;
-    const std::string &bytes = set.channelRecords.front().bytes;
-    quint32 word = 0;
-    for (int i = 0; i < 4; ++i)
-        word |= quint32(quint8(bytes[std::size_t(4 + i)])) << (8 * i);
-    // The channel's bit below 32; from 32 on, 0xFFFF over the channel number.
-    int channel = -1;
-    if ((word & 0xFFFF0000u) == 0xFFFF0000u) {
-        channel = int(word & 0xFFFFu);
-    } else {
-        for (int bit = 0; bit < 32; ++bit) {
-            if (word == (quint32(1) << bit))
-                channel = bit;
+    for (devsim::ParamChannelRecord &record : set.channelRecords) {
+        const std::string &bytes = record.bytes;
+        if (bytes.size() < 8)
+            continue;
+        quint32 word = 0;
+        for (int i = 0; i < 4; ++i)
+            word |= quint32(quint8(bytes[std::size_t(4 + i)])) << (8 * i);
+        // The channel's bit below 32; from 32 on, 0xFFFF over the channel number.
+        int channel = -1;
+        if ((word & 0xFFFF0000u) == 0xFFFF0000u) {
+            channel = int(word & 0xFFFFu);
+        } else {
+            for (int bit = 0; bit < 32; ++bit) {
+                if (word == (quint32(1) << bit))
+                    channel = bit;
+            }
         }
+        if (channel >= 0)
+            record.channel = std::uint32_t(channel);
     }
-    if (channel >= 0)
-        set.channelRecords.front().channel = std::uint32_t(channel);
 }
 
 bool answerHttp(SimDevice *device, const QByteArray &path, const QByteArray &body, int &status, QByteArray &reply)

@@ -24,7 +24,7 @@ constexpr int kParamId = 715;
 
 // The 64-byte records of parameter 715, one per channel, from "lights".
 QList<QByteArray> paramRecords(const SimDeviceConfig &config);
-// A set of one record goes to the channel its channel word names.
+// Each record of a set goes to the channel its channel word names.
 void placeBySelector(devsim::ParamRecordsMessage &set);
 
 // "/API/PreviewChannel/Floodlight2AudioAlarm/Get" and "/Set"; false for

@@ -47,4 +47,14 @@ void addChannels(const SimDeviceConfig &config, Pages &pages);
 // (728), wireless (717), built-in switch (713) and stream protocols (589).
 void addCloud(const SimDeviceConfig &config, Pages &pages);
 
+// IP channels (530, one-record and multi-record sets placed by each record's
+// channel selector), the IP devices found on the network (310, from
+// "ipc_search") and the network change of a found device (848), whose set
+// re-addresses the found device it names.
+constexpr int kIpChannelsParamId = 530;
+constexpr int kIpcSearchParamId = 310;
+constexpr int kIpcNetworkParamId = 848;
+void addIpChannels(const SimDeviceConfig &config, Pages &pages);
+void applyIpcNetwork(const QByteArray &change, Pages &current);
+
 } // namespace factoryrecords

@@ -189,6 +189,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     factoryrecords::addPlatform(config, pages);
     factoryrecords::addChannels(config, pages);
     factoryrecords::addCloud(config, pages);
+    factoryrecords::addIpChannels(config, pages);
     return pages;
 }
 
@@ -284,7 +285,7 @@ std::uint32_t ParamStore::set(const devsim::ParamRecordsMessage &set)
     Page &page = found.value();
     // These pages' one-channel writes name their channel by the record's selector.
     const bool bySelector = paramId == DeviceLights::kParamId || paramId == DevicePtzLens::kFocusParamId
-        || paramId == factoryrecords::kImageSettingsParamId;
+        || paramId == factoryrecords::kImageSettingsParamId || paramId == factoryrecords::kIpChannelsParamId;
     const bool colour = paramId == DeviceColour::kParamId;
     devsim::ParamRecordsMessage placed;
     if (bySelector) {
@@ -312,6 +313,8 @@ std::uint32_t ParamStore::set(const devsim::ParamRecordsMessage &set)
         factoryrecords::restoreDefaults(page.deviceRecord, m_defaults, m_current);
     if (paramId == PushLog::kParamId)
         m_pushLog.record(set);
+    if (paramId == factoryrecords::kIpcNetworkParamId && !page.channelRecords.isEmpty())
+        factoryrecords::applyIpcNetwork(page.channelRecords.first(), m_current);
     return devsim::ParamDone;
 }
 

@@ -555,6 +555,7 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         device.ptzLens = object.value(QLatin1String("ptz_lens")).toObject();
         device.osd = object.value(QLatin1String("osd")).toObject();
         device.pushSubscribe = object.value(QLatin1String("push_subscribe")).toObject();
+        device.ipcSearch = object.value(QLatin1String("ipc_search")).toArray();
         device.httpDeviceInfo = object.value(QLatin1String("device_info")).toObject();
         device.devType = quint64(device.deviceClass & 0xf) << 40;
         const QJsonValue devType = device.httpDeviceInfo.take(QLatin1String("dev_type"));

@@ -169,6 +169,7 @@ struct SimDeviceConfig
     QJsonObject ptzLens;        // "ptz_lens": the channels' PTZ range and lens (README "PTZ and lens")
     QJsonObject osd;            // "osd": the long name field and the clock block (README "On-screen text")
     QJsonObject pushSubscribe;  // "push_subscribe": the alarm push subscription (README "Push subscription")
+    QJsonArray ipcSearch;       // "ipc_search": the IP devices a recorder finds on its network (README "Parameter pages")
     bool httpApi = true;        // false: no "/API/"; the web port serves the customer-code page
     QString customText = QStringLiteral("0"); // the customer-code page's "custom" element
     QStringList channelNames;   // the device's own channel names; default: CH1, IP_CH1, ...

@@ -364,6 +364,12 @@ int32_t KTNetQueryDefaultParamEx(KTNetHandle login, const ParamQueryExHeader *qu
     return connection && query && kind == kDefaultParamKind ? KtParamCalls::queryEx(*connection, *query, true) : 0;
 }
 
+int32_t KTNetQueryTemporaryParam(KTNetHandle login, const TemporaryQueryHeader *query)
+{
+    const std::shared_ptr<KtConnection> connection = findConnection(login);
+    return connection && query ? KtParamCalls::queryTemporary(*connection, *query) : 0;
+}
+
 int32_t KTNetSetParam(KTNetHandle login, const ParamSetHeader *set)
 {
     const std::shared_ptr<KtConnection> connection = findConnection(login);

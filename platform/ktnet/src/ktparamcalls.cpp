@@ -128,6 +128,19 @@ int32_t KtParamCalls::query(KtConnection &connection, const ParamQueryHeader &he
     return 1;
 }
 
+int32_t KtParamCalls::queryTemporary(KtConnection &connection, const TemporaryQueryHeader &header)
+{
+    // The list travels as the page's per-item records; the condition (the
+    // login's user key) only names the asker, whom the link already knows.
+    ParamQueryHeader query;
+    std::memset(&query, 0, sizeof query);
+    query.paramId = header.paramId;
+    query.channelRecordSize = header.recordSize;
+    query.onChannelRecord = header.onRecord;
+    query.userData = header.userData;
+    return KtParamCalls::query(connection, query, false) == 1 ? 1 : 0;
+}
+
 int32_t KtParamCalls::queryEx(KtConnection &connection, const ParamQueryExHeader &header, bool defaults)
 {
     const bool wantsDevice = header.deviceBuffer && header.deviceBufferSize > 0;

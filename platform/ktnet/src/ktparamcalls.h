@@ -17,6 +17,8 @@ public:
     static int32_t query(KtConnection &connection, const ParamQueryHeader &header, bool defaults);
     // KTNetQueryParamEx / KTNetQueryDefaultParamEx: 0 (also when refused) or 1.
     static int32_t queryEx(KtConnection &connection, const ParamQueryExHeader &header, bool defaults);
+    // KTNetQueryTemporaryParam: 0 (also when refused) or 1.
+    static int32_t queryTemporary(KtConnection &connection, const TemporaryQueryHeader &header);
     // KTNetSetParam: 0, 2 or 1.
     static int32_t set(KtConnection &connection, const ParamSetHeader &header);
     // KTNetQueryParamJson: 1 after the reply callback ran, else 0.

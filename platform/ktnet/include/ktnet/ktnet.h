@@ -179,6 +179,11 @@ KTNET_API int32_t KTNetQueryDefaultParamEx(KTNetHandle login, const ParamQueryEx
 // 0 failure, 2 refused, else success.
 KTNET_API int32_t KTNetSetParam(KTNetHandle login, const ParamSetHeader *set);
 
+// Reads a list the device gathers on request: the header's callback runs
+// once per item (at most 256, each at the header's record size) before the
+// call returns. 0 failure (a refusal too), else success.
+KTNET_API int32_t KTNetQueryTemporaryParam(KTNetHandle login, const TemporaryQueryHeader *query);
+
 // JSON pages. The query's reply callback has run when it returns (result 0
 // when no reply came). The synchronous set returns non-zero when done and
 // calls the record's completion before it returns. The asynchronous set

@@ -533,6 +533,29 @@ static_assert(offsetof(ParamSetHeader, channelRecords) == 16, "ParamSetHeader la
 static_assert(offsetof(ParamSetHeader, channelCount) == 24, "ParamSetHeader layout");
 static_assert(offsetof(ParamSetHeader, timeOut) == 28, "ParamSetHeader layout");
 
+// KTNetQueryTemporaryParam, 64 bytes: a list the device gathers on request
+// (the IP devices a recorder finds on its network), one record per item.
+struct TemporaryQueryHeader
+{
+    int32_t paramId;
+    uint32_t reserved4;
+    const void *condition;              // the request's condition record
+    uint64_t reserved16;
+    uint32_t reserved24;
+    uint32_t conditionSize;
+    uint64_t reserved32;
+    uint32_t recordSize;
+    uint32_t reserved44;
+    RecordCopyCallback onRecord;
+    void *userData;
+};
+static_assert(sizeof(TemporaryQueryHeader) == 64, "TemporaryQueryHeader size");
+static_assert(offsetof(TemporaryQueryHeader, condition) == 8, "TemporaryQueryHeader layout");
+static_assert(offsetof(TemporaryQueryHeader, conditionSize) == 28, "TemporaryQueryHeader layout");
+static_assert(offsetof(TemporaryQueryHeader, recordSize) == 40, "TemporaryQueryHeader layout");
+static_assert(offsetof(TemporaryQueryHeader, onRecord) == 48, "TemporaryQueryHeader layout");
+static_assert(offsetof(TemporaryQueryHeader, userData) == 56, "TemporaryQueryHeader layout");
+
 // JSON pages. The reply text is NUL-terminated by the library and valid only
 // during the call; length is its byte count without the terminator.
 typedef void (*JsonReplyCallback)(const char *reply, uint32_t length, void *user);
