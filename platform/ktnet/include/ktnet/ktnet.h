@@ -179,6 +179,13 @@ KTNET_API int32_t KTNetQueryDefaultParamEx(KTNetHandle login, const ParamQueryEx
 // 0 failure, 2 refused, else success.
 KTNET_API int32_t KTNetSetParam(KTNetHandle login, const ParamSetHeader *set);
 
+// The device's whole parameter backup: delivered to the request's callback as
+// one block before the call returns. 0 failure, else success.
+KTNET_API int32_t KTNetExportBackupNew(KTNetHandle login, const BackupExportRequest *request);
+// Sends a block's payload (its payload length, 0 to 393216 bytes) to the
+// device, which replaces its parameters with it. 0 failure, else success.
+KTNET_API int32_t KTNetRemoteParamImportNew(KTNetHandle login, const ParamBackupBlock *block);
+
 // JSON pages. The query's reply callback has run when it returns (result 0
 // when no reply came). The synchronous set returns non-zero when done and
 // calls the record's completion before it returns. The asynchronous set
