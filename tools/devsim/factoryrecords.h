@@ -44,4 +44,8 @@ void addPlatform(const SimDeviceConfig &config, Pages &pages);
 // settings (598), from the device's channel names, states and streams.
 void addChannels(const SimDeviceConfig &config, Pages &pages);
 
+// Platform access (529), SNMP (825), VPN (872), HTTPS (822, 827) and the
+// certificate upload (823).
+void addSecurity(const SimDeviceConfig &config, Pages &pages);
+
 } // namespace factoryrecords
