@@ -9,6 +9,7 @@
 #include "recordfixtures.h"
 #include "support/logcapture.h"
 
+#include "params/cgetsetparam.h"
 #include "params/netvpn.h"
 #include "params/platformset.h"
 #include "params/sendcertificate.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
@@ -165,6 +167,9 @@ private slots:
     void setNeedsAGetOnItsOwnConnection();
     void deviceDroppedDuringAGet_data();
     void deviceDroppedDuringAGet();
+    void backupBlockLengths_data();
+    void backupBlockLengths();
+    void backupCallbackStaysInTheBlock();
     void backupExportAndImport();
     void backupRefusals_data();
     void backupRefusals();
@@ -178,6 +183,7 @@ private:
 
     // A file of `size` bytes counting up from `first`, in the test's folder.
     QString fileOf(const QString &name, int size, int first = 0);
+    static QByteArray contentOf(const QString &path);
 
     ParamDevsim m_sim;
     QTemporaryDir m_dir;
@@ -200,11 +206,27 @@ QString tst_SecurityPages::fileOf(const QString &name, int size, int first)
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i)
         bytes[i] = char((first + i) % 251 + 1);
+    // Named by its UTF-8 bytes, as the pages open it, whatever the locale.
     const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != size)
+    std::FILE *file = std::fopen(path.toUtf8().constData(), "wb");
+    if (!file)
         return QString();
-    return path;
+    const bool written = std::fwrite(bytes.constData(), 1, std::size_t(size), file) == std::size_t(size);
+    return std::fclose(file) == 0 && written ? path : QString();
+}
+
+QByteArray tst_SecurityPages::contentOf(const QString &path)
+{
+    QByteArray bytes;
+    std::FILE *file = std::fopen(path.toUtf8().constData(), "rb");
+    if (!file)
+        return bytes;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, int(got));
+    std::fclose(file);
+    return bytes;
 }
 
 void tst_SecurityPages::fieldsRead_data()
@@ -318,6 +340,7 @@ void tst_SecurityPages::certificateFiles_data()
     QTest::newRow("a missing key file gives 10") << 100 << -1 << "missing.pem" << SXHTTPS::fileCannotBeOpened;
     QTest::newRow("a folder is not a key file") << 100 << -1 << "." << SXHTTPS::fileCannotBeOpened;
     QTest::newRow("a pipe is not a key file") << 100 << -1 << "fifo" << SXHTTPS::fileCannotBeOpened;
+    QTest::newRow("a key file of a non-ASCII name") << 100 << 50 << QString::fromUtf8("cl\u00e9-\u043a\u043b\u044e\u0447.pem") << 1;
 }
 
 void tst_SecurityPages::certificateFiles()
@@ -345,9 +368,8 @@ void tst_SecurityPages::certificateFiles()
         return;
     const QByteArray bytes = bytesOf(*record);
     QCOMPARE(bytes.mid(16, 8).toHex(), (securityLe32(quint32(cerSize)) + securityLe32(quint32(keySize))).toHex());
-    QFile cerFile(cer), keyFile(key);
-    QVERIFY(cerFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
-    const QByteArray content = cerFile.readAll() + keyFile.readAll();
+    const QByteArray content = contentOf(cer) + contentOf(key);
+    QCOMPARE(content.size(), cerSize + keySize);
     QCOMPARE(bytes.mid(56, content.size()), content);
     QCOMPARE(bytes.mid(56 + content.size()), QByteArray(10240 - content.size(), '\0'));
 }
@@ -695,6 +717,51 @@ ParamDevsim::Reply tst_SecurityPages::exportTo(const QString &device, const QStr
 int tst_SecurityPages::importFrom(const QString &device, const QString &path, const QString &name)
 {
     return m_sim.set(device, kBackup, textOf(QJsonObject{{"filePath", path}, {"fileName", name}})).result;
+}
+
+void tst_SecurityPages::backupBlockLengths_data()
+{
+    QTest::addColumn<int>("payloadLength");
+    QTest::addColumn<qint64>("delivered");
+    QTest::addColumn<int>("written");
+    QTest::newRow("the length the block gives") << 1000 << qint64(1040) << 1000;
+    QTest::newRow("a length past the delivered bytes") << 5000 << qint64(1040) << 1000;
+    QTest::newRow("a negative length") << -5 << qint64(1040) << 0;
+    QTest::newRow("fewer bytes than the header") << 10 << qint64(30) << 0;
+    QTest::newRow("an empty payload") << 0 << qint64(40) << 0;
+    QTest::newRow("never past the block") << 0x7fffffff << qint64(393256 + 100) << 393216;
+}
+
+void tst_SecurityPages::backupBlockLengths()
+{
+    QFETCH(int, payloadLength);
+    QFETCH(qint64, delivered);
+    QFETCH(int, written);
+    const auto block = std::make_unique<ParamBackupBlock>();
+    block->payloadLength = payloadLength;
+    QCOMPARE(CGetSetParam::payloadToWrite(*block, quint64(delivered)), quint32(written));
+}
+
+void tst_SecurityPages::backupCallbackStaysInTheBlock()
+{
+    // A delivery of 0 bytes or of more than a block is not taken.
+    const auto block = std::make_unique<ParamBackupBlock>();
+    CGetSetParam::Delivery delivery{block.get(), 0};
+    QByteArray data(393257, 'd');
+    CGetSetParam::storeBackupBlock(data.constData(), 0, &delivery);
+    CGetSetParam::storeBackupBlock(data.constData(), quint32(data.size()), &delivery);
+    CGetSetParam::storeBackupBlock(nullptr, 100, &delivery);
+    CGetSetParam::storeBackupBlock(data.constData(), 100, nullptr);
+    QCOMPARE(delivery.length, quint64(0));
+    QCOMPARE(block->blockSize, 0u);
+    // A whole block is; a shorter one clears what it does not cover.
+    CGetSetParam::storeBackupBlock(data.constData(), 393256, &delivery);
+    QCOMPARE(delivery.length, quint64(393256));
+    QCOMPARE(int(block->payload[393215]), int('d'));
+    CGetSetParam::storeBackupBlock(data.constData(), 44, &delivery);
+    QCOMPARE(delivery.length, quint64(44));
+    QCOMPARE(int(block->payload[3]), int('d'));
+    QCOMPARE(int(block->payload[4]), 0);
 }
 
 void tst_SecurityPages::backupExportAndImport()
