@@ -10,6 +10,7 @@
 #include "support/logcapture.h"
 
 #include "params/cgetsetparam.h"
+#include "params/localfile.h"
 #include "params/netvpn.h"
 #include "params/platformset.h"
 #include "params/sendcertificate.h"
@@ -144,6 +145,7 @@ private slots:
     void writesStayInTheirFields();
     void certificateFiles_data();
     void certificateFiles();
+    void localFileReadsOnlyItsMeasuredLength();
     void certificateRecord_data();
     void certificateRecord();
 
@@ -372,6 +374,26 @@ void tst_SecurityPages::certificateFiles()
     QCOMPARE(content.size(), cerSize + keySize);
     QCOMPARE(bytes.mid(56, content.size()), content);
     QCOMPARE(bytes.mid(56 + content.size()), QByteArray(10240 - content.size(), '\0'));
+}
+
+void tst_SecurityPages::localFileReadsOnlyItsMeasuredLength()
+{
+    // A file that grows after it was measured: its new bytes are not read,
+    // so a page's area never takes more than the length it checked.
+    const QString path = fileOf(QStringLiteral("growing.pem"), 100);
+    QVERIFY(!path.isEmpty());
+    LocalFile file(path.toStdString());
+    QVERIFY(file.isOpen());
+    QCOMPARE(file.length(), quint64(100));
+    std::FILE *more = std::fopen(path.toUtf8().constData(), "ab");
+    QVERIFY(more);
+    QCOMPARE(std::fwrite(QByteArray(50, 'x').constData(), 1, 50, more), std::size_t(50));
+    QCOMPARE(std::fclose(more), 0);
+    QByteArray buffer(200, '\0');
+    QCOMPARE(file.readAll(buffer.data(), std::size_t(buffer.size())), std::size_t(100));
+    QCOMPARE(buffer.mid(100), QByteArray(100, '\0'));
+    // Nor past the caller's room.
+    QCOMPARE(file.readAll(buffer.data(), 10), std::size_t(10));
 }
 
 void tst_SecurityPages::certificateRecord_data()
