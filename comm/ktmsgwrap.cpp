@@ -34,8 +34,10 @@ void ktMsgWrap::recvMsg(int vendorType, void *connection, int msgId, QString req
     reply.back() = '\0';
     qCDebug(lcComm) << "ktMsgWrap::recvMsg" << "msg:" << maskSecretsInJson(request);
     auto *answer = new QDevDataEvent(DevOpCode::ParamGetReply, msgId, result, reply.data(), nullptr);
-    qCDebug(lcComm) << "ktMsgWrap::recvMsg" << "msgID:" << msgId << "buf:"
-                    << maskSecretsInJson(QByteArray(reply.data()));
+    // A reply holds whatever the page carries (SNMP communities, certificates
+    // and keys under the device's own key names): its size only, never its text.
+    qCDebug(lcComm) << "ktMsgWrap::recvMsg" << "msgID:" << msgId << "result:" << result
+                    << "bytes:" << qstrlen(reply.data());
     m_wrap->finishRequest(receiver, answer);
 }
 

@@ -64,6 +64,13 @@ protected:
         return setDeviceRecord(paramId, &held->record);
     }
 
+    // The record this connection's last get delivered; null without one.
+    Record *heldRecord()
+    {
+        Held *held = connection ? m_state.find(connection) : nullptr;
+        return held && held->valid ? &held->record : nullptr;
+    }
+
 private:
     struct Held
     {

@@ -57,4 +57,8 @@ constexpr int kIpcNetworkParamId = 848;
 void addIpChannels(const SimDeviceConfig &config, Pages &pages);
 void applyIpcNetwork(const QByteArray &change, Pages &current);
 
+// Platform access (529), SNMP (825), VPN (872), HTTPS (822, 827) and the
+// certificate upload (823).
+void addSecurity(const SimDeviceConfig &config, Pages &pages);
+
 } // namespace factoryrecords

@@ -190,6 +190,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     factoryrecords::addChannels(config, pages);
     factoryrecords::addCloud(config, pages);
     factoryrecords::addIpChannels(config, pages);
+    factoryrecords::addSecurity(config, pages);
     return pages;
 }
 

@@ -55,6 +55,9 @@ public:
     // when the page holds no such record.
     bool replaceChannelRecord(int paramId, int index, const QByteArray &record);
     QByteArray jsonDocument() const { return m_jsonDocument; }
+    // Every page as the device holds it now; a backup import replaces them all.
+    const QHash<int, Page> &currentPages() const { return m_current; }
+    void replaceCurrentPages(const QHash<int, Page> &pages) { m_current = pages; }
     // The next query or set of the page answers result instead (ParamFailed
     // or ParamRefused).
     void failNext(int paramId, std::uint32_t result) { m_failNext.insert(paramId, result); }

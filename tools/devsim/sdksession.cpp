@@ -11,6 +11,7 @@
 #include "media/mediagopcache.h"
 #include "media/mediasession.h"
 #include "recordings/motioncells.h"
+#include "parambackup.h"
 #include "passwordapi.h"
 #include "simdevice.h"
 #include "snapshot.h"
@@ -241,6 +242,10 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
     case devsim::MsgJsonQuery:
     case devsim::MsgJsonSet:
         handleJsonParam(frame);
+        break;
+    case devsim::MsgBackupExport:
+    case devsim::MsgBackupImport:
+        handleParamBackup(frame);
         break;
     case devsim::MsgLogQuery: {
         QByteArray block;
@@ -917,6 +922,31 @@ void SdkSession::handleParamSet(const devsim::Frame &frame)
         qCDebug(lcDevsim, "devsim: %s: set of page %d answered %u", qPrintable(m_device->config().id),
                 int(std::int32_t(set.head)), unsigned(result));
     sendBytes(devsim::MsgParamSetReply, frame.requestId, QByteArray::fromStdString(devsim::encodeParamResult(result)));
+}
+
+void SdkSession::handleParamBackup(const devsim::Frame &frame)
+{
+    if (frame.type == devsim::MsgBackupExport) {
+        devsim::ParamRecordsMessage reply;
+        reply.head = devsim::ParamDone;
+        reply.deviceRecord = ParamBackup::payloadOf(m_device->params()).toStdString();
+        std::string payload = devsim::encodeParamRecords(reply);
+        if (payload.empty()) {
+            reply = devsim::ParamRecordsMessage();
+            payload = devsim::encodeParamRecords(reply);
+        }
+        qCDebug(lcDevsim, "devsim: %s: backup export of %zu bytes", qPrintable(m_device->config().id),
+                reply.deviceRecord.size());
+        sendBytes(devsim::MsgBackupExportReply, frame.requestId, QByteArray::fromStdString(payload));
+        return;
+    }
+    devsim::ParamRecordsMessage import;
+    const bool done = devsim::decodeParamRecords(frame.payload, import)
+        && ParamBackup::restore(m_device->params(), QByteArray::fromStdString(import.deviceRecord));
+    qCDebug(lcDevsim, "devsim: %s: backup import of %zu bytes %s", qPrintable(m_device->config().id),
+            import.deviceRecord.size(), done ? "restored" : "refused");
+    sendBytes(devsim::MsgBackupImportReply, frame.requestId,
+              QByteArray::fromStdString(devsim::encodeParamResult(done ? devsim::ParamDone : devsim::ParamFailed)));
 }
 
 void SdkSession::handleJsonParam(const devsim::Frame &frame)

@@ -101,6 +101,7 @@ private:
     MediaFrameSender::Link mediaLink();
     void handleParamQuery(const devsim::Frame &frame);
     void handleParamSet(const devsim::Frame &frame);
+    void handleParamBackup(const devsim::Frame &frame);
     void handleJsonParam(const devsim::Frame &frame);
     // A "LOG_getlogInfo" query: the device log in parts.
     void answerLogQuery(quint32 requestId, const QByteArray &queryText);

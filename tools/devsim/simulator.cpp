@@ -11,6 +11,7 @@
 #include "firmwareupgrade.h"
 #include "landiscovery.h"
 #include "multicastresponder.h"
+#include "parambackup.h" // parameter backup
 #include "passwordapi.h"
 #include "media/mediagopcache.h"
 #include "ptzcontrol.h"
@@ -321,6 +322,8 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         return setClock(target, command);
     } else if (name == QLatin1String("param")) {
         return readParam(target, command);
+    } else if (name == QLatin1String("backup")) {
+        reply.insert(QStringLiteral("payload"), QString::fromLatin1(ParamBackup::payloadOf(target->params()).toHex()));
     } else if (name == QLatin1String("param-fail")) {
         const QJsonValue id = command.value(QLatin1String("id"));
         const QJsonValue result = command.value(QLatin1String("result"));

@@ -376,6 +376,18 @@ int32_t KTNetSetParam(KTNetHandle login, const ParamSetHeader *set)
     return connection && set ? KtParamCalls::set(*connection, *set) : 0;
 }
 
+int32_t KTNetExportBackupNew(KTNetHandle login, const BackupExportRequest *request)
+{
+    const std::shared_ptr<KtConnection> connection = findConnection(login);
+    return connection && request ? KtParamCalls::exportBackup(*connection, *request) : 0;
+}
+
+int32_t KTNetRemoteParamImportNew(KTNetHandle login, const ParamBackupBlock *block)
+{
+    const std::shared_ptr<KtConnection> connection = findConnection(login);
+    return connection && block ? KtParamCalls::importBackup(*connection, *block) : 0;
+}
+
 int32_t KTNetQueryParamJson(KTNetHandle login, const JsonQueryRecord *query)
 {
     const std::shared_ptr<KtConnection> connection = findConnection(login);

@@ -6,7 +6,9 @@
 #include <messages.h>
 #include <paramwire.h>
 
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,41 @@ int32_t KtParamCalls::set(KtConnection &connection, const ParamSetHeader &header
         || !devsim::decodeParamResult(frame.payload, result))
         return 0;
     return resultOf(result);
+}
+
+int32_t KtParamCalls::exportBackup(KtConnection &connection, const BackupExportRequest &request)
+{
+    devsim::Frame frame;
+    devsim::ParamRecordsMessage reply;
+    if (!connection.exchange(devsim::MsgBackupExport, devsim::MsgBackupExportReply, std::string(), frame)
+        || frame.isError() || !devsim::decodeParamRecords(frame.payload, reply) || reply.head != devsim::ParamDone
+        || reply.deviceRecord.size() > std::size_t(ParamBackupBlock::maxPayload))
+        return 0;
+    if (request.onData) {
+        // 384 KiB: on the heap, zeroed.
+        const auto block = std::make_unique<ParamBackupBlock>();
+        block->payloadLength = int32_t(reply.deviceRecord.size());
+        block->blockSize = uint32_t(block->payloadLength) + offsetof(ParamBackupBlock, payload);
+        std::memcpy(block->payload, reply.deviceRecord.data(), reply.deviceRecord.size());
+        request.onData(block.get(), block->blockSize, request.user);
+    }
+    return 1;
+}
+
+int32_t KtParamCalls::importBackup(KtConnection &connection, const ParamBackupBlock &block)
+{
+    if (block.payloadLength < 0 || block.payloadLength > ParamBackupBlock::maxPayload)
+        return 0;
+    devsim::ParamRecordsMessage message;
+    message.deviceRecord.assign(reinterpret_cast<const char *>(block.payload), std::size_t(block.payloadLength));
+    const std::string payload = devsim::encodeParamRecords(message);
+    devsim::Frame frame;
+    std::uint32_t result = devsim::ParamFailed;
+    if (payload.empty()
+        || !connection.exchange(devsim::MsgBackupImport, devsim::MsgBackupImportReply, payload, frame)
+        || frame.isError() || !devsim::decodeParamResult(frame.payload, result))
+        return 0;
+    return result == devsim::ParamDone ? 1 : 0;
 }
 
 int32_t KtParamCalls::queryJson(KtConnection &connection, const JsonQueryRecord &query)

@@ -21,6 +21,11 @@ public:
     static int32_t queryTemporary(KtConnection &connection, const TemporaryQueryHeader &header);
     // KTNetSetParam: 0, 2 or 1.
     static int32_t set(KtConnection &connection, const ParamSetHeader &header);
+    // KTNetExportBackupNew: 1 after the callback had the block, else 0.
+    static int32_t exportBackup(KtConnection &connection, const BackupExportRequest &request);
+    // KTNetRemoteParamImportNew: 1 done, 0 failed (a payload length outside
+    // 0 to 393216 is not sent).
+    static int32_t importBackup(KtConnection &connection, const ParamBackupBlock &block);
     // KTNetQueryParamJson: 1 after the reply callback ran, else 0.
     static int32_t queryJson(KtConnection &connection, const JsonQueryRecord &query);
     // The device's log entries of the query, as one block to the callback.

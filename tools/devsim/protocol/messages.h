@@ -171,6 +171,14 @@ enum MessageType : std::uint16_t {
     MsgLanModifyReply = 163,       // {"result": 0 done, -1 refused}
     MsgLanLookup = 164,            // {"p2p id"} -> MsgLanLocated
     MsgLanLocated = 165,           // {"found": bool, "ip", "port"}
+    // The device's whole parameter backup (payloads in paramwire.h): an export
+    // has no payload and is answered a ParamRecordsMessage (head: the result,
+    // device record: the backup); an import sends one (head 0, device record:
+    // the backup) and is answered the result.
+    MsgBackupExport = 166,
+    MsgBackupExportReply = 167,
+    MsgBackupImport = 168,
+    MsgBackupImportReply = 169,
 };
 
 // What a record play or download reports; the network library passes these on.

@@ -183,6 +183,12 @@ KTNET_API int32_t KTNetSetParam(KTNetHandle login, const ParamSetHeader *set);
 // once per item (at most 256, each at the header's record size) before the
 // call returns. 0 failure (a refusal too), else success.
 KTNET_API int32_t KTNetQueryTemporaryParam(KTNetHandle login, const TemporaryQueryHeader *query);
+// The device's whole parameter backup: delivered to the request's callback as
+// one block before the call returns. 0 failure, else success.
+KTNET_API int32_t KTNetExportBackupNew(KTNetHandle login, const BackupExportRequest *request);
+// Sends a block's payload (its payload length, 0 to 393216 bytes) to the
+// device, which replaces its parameters with it. 0 failure, else success.
+KTNET_API int32_t KTNetRemoteParamImportNew(KTNetHandle login, const ParamBackupBlock *block);
 
 // JSON pages. The query's reply callback has run when it returns (result 0
 // when no reply came). The synchronous set returns non-zero when done and

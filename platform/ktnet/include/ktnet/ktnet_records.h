@@ -556,6 +556,36 @@ static_assert(offsetof(TemporaryQueryHeader, recordSize) == 40, "TemporaryQueryH
 static_assert(offsetof(TemporaryQueryHeader, onRecord) == 48, "TemporaryQueryHeader layout");
 static_assert(offsetof(TemporaryQueryHeader, userData) == 56, "TemporaryQueryHeader layout");
 
+// A device's whole parameter backup as one block, 393256 bytes: what a
+// backup export delivers and an import sends. The payload is the device's
+// own and opaque to the client.
+struct ParamBackupBlock
+{
+    static constexpr int32_t maxPayload = 0x60000;
+
+    uint32_t blockSize;                 // payload length + 40
+    int32_t payloadLength;              // 0 to maxPayload
+    char fileName[32];                  // the file the payload came from, NUL-terminated
+    uint8_t payload[maxPayload];
+};
+static_assert(sizeof(ParamBackupBlock) == 393256, "ParamBackupBlock size");
+static_assert(offsetof(ParamBackupBlock, payloadLength) == 4, "ParamBackupBlock layout");
+static_assert(offsetof(ParamBackupBlock, fileName) == 8, "ParamBackupBlock layout");
+static_assert(offsetof(ParamBackupBlock, payload) == 40, "ParamBackupBlock layout");
+
+// Receives the block of a backup export: `length` bytes of a ParamBackupBlock
+// (its payload length + 40), valid only during the call.
+typedef void (*BackupDataCallback)(const void *data, uint32_t length, void *user);
+
+// KTNetExportBackupNew, 16 bytes.
+struct BackupExportRequest
+{
+    void *user;
+    BackupDataCallback onData;
+};
+static_assert(sizeof(BackupExportRequest) == 16, "BackupExportRequest size");
+static_assert(offsetof(BackupExportRequest, onData) == 8, "BackupExportRequest layout");
+
 // JSON pages. The reply text is NUL-terminated by the library and valid only
 // during the call; length is its byte count without the terminator.
 typedef void (*JsonReplyCallback)(const char *reply, uint32_t length, void *user);
