@@ -43,5 +43,9 @@ void addPlatform(const SimDeviceConfig &config, Pages &pages);
 // Channels: analogue channels (597), channel information (701) and snapshot
 // settings (598), from the device's channel names, states and streams.
 void addChannels(const SimDeviceConfig &config, Pages &pages);
+// Intelligent views: video tampering (592), meter recognition (724), the
+// intelligent display flags (708), red mantle detection (726) and brand
+// 150's face capture (817).
+void addIntelligence(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords

@@ -1,0 +1,548 @@
+// The video tampering (592), meter recognition (724), intelligent display
+// flags (708), red mantle detection (726) and brand 150's face capture (817)
+// pages. Records to JSON and back on hand-written record fixtures
+// (intelligencefixtures.py), then end to end through the request thread to
+// simulated devices on 127.0.0.1, checked byte for byte on the device.
+#include "pagefailurechecks.h"
+#include "paramdevsim.h"
+#include "recordfixtures.h"
+
+#include "params/brand150fd.h"
+#include "params/lensshade.h"
+#include "params/paramjson.h"
+#include "params/redmantledetection.h"
+#include "params/showintell.h"
+#include "params/typemeterrecognition.h"
+
+#include <QtTest>
+
+namespace {
+
+const int kLensShade = 592;
+const int kMeter = 724;
+const int kShowIntell = 708;
+const int kRedMantle = 726;
+const int kBrand150Face = 817;
+
+const recordfixtures::File &intelligenceFixtures()
+{
+    static const recordfixtures::File loaded(QStringLiteral("intelligencefixtures.json"));
+    return loaded;
+}
+
+QString intelligenceWritten(const Json::Value &value)
+{
+    return QString::fromStdString(paramjson::write(value)).trimmed();
+}
+
+QString fixtureOf(int page)
+{
+    switch (page) {
+    case kLensShade:
+        return QStringLiteral("lensShadePattern");
+    case kMeter:
+        return QStringLiteral("meterPattern");
+    case kRedMantle:
+        return QStringLiteral("redMantlePattern");
+    case kBrand150Face:
+        return QStringLiteral("brand150Pattern");
+    default:
+        return QStringLiteral("showIntellPattern");
+    }
+}
+
+// The page's JSON of one record as its get reports it (channel 0).
+Json::Value intelligenceRead(int page, const QByteArray &bytes, int alarmOutCount)
+{
+    switch (page) {
+    case kLensShade:
+        return LensShade::recordToJson(recordfixtures::recordOf<LensShadeRecord>(bytes), 0, alarmOutCount);
+    case kMeter:
+        return TypeMeterRecognition::recordToJson(recordfixtures::recordOf<MeterRecognitionRecord>(bytes), 0,
+                                                  alarmOutCount);
+    case kRedMantle:
+        return RedMantleDetection::recordToJson(recordfixtures::recordOf<RedMantleRecord>(bytes), 0,
+                                                alarmOutCount);
+    case kBrand150Face:
+        return Brand150FD::recordToJson(recordfixtures::recordOf<Brand150FDRecord>(bytes), 0, alarmOutCount);
+    default:
+        return ShowIntell::recordToJson(recordfixtures::recordOf<ShowIntellRecord>(bytes), 0, alarmOutCount);
+    }
+}
+
+template <typename Page, typename Record>
+bool intelligenceWriteAs(const Json::Value &element, int alarmOutCount, QByteArray *bytes)
+{
+    auto record = recordfixtures::recordOf<Record>(*bytes);
+    const bool ok = Page::writeRecord(element, alarmOutCount, &record);
+    *bytes = recordfixtures::bytesOf(record);
+    return ok;
+}
+
+// Writes `element` into the record of `bytes`; false when the page refuses it.
+bool intelligenceWrite(int page, const Json::Value &element, int alarmOutCount, QByteArray *bytes)
+{
+    switch (page) {
+    case kLensShade:
+        return intelligenceWriteAs<LensShade, LensShadeRecord>(element, alarmOutCount, bytes);
+    case kMeter:
+        return intelligenceWriteAs<TypeMeterRecognition, MeterRecognitionRecord>(element, alarmOutCount, bytes);
+    case kRedMantle:
+        return intelligenceWriteAs<RedMantleDetection, RedMantleRecord>(element, alarmOutCount, bytes);
+    default:
+        return intelligenceWriteAs<Brand150FD, Brand150FDRecord>(element, alarmOutCount, bytes);
+    }
+}
+
+// The video tampering pattern without its outputs, as a device reads it.
+const char *const kLensShadeKeys =
+    "\"ODSwitch\": 1, \"Sensitivity\": 4, \"EmailLink\": 1, \"FtpLink\": 0, \"Alarmout\": 1,"
+    " \"LatchTime\": 20, \"sendToFTP\": 1, \"RecordDelayTime\": 60, \"ShowMessage\": 1, \"FullScreen\": 0,"
+    " \"RecordSwitch\": 1, \"BuzzerMooTime\": 200,"
+    " \"RecordChannel\": [5, 2147483648, 0, 4294967295, 7, 8, 9, 305419896],"
+    " \"FtpVideoLink\": 1, \"CloudPicUpload\": 0, \"CloudVideoUpload\": 255";
+
+QString lensShadeJson(const QString &outputs)
+{
+    return QStringLiteral("{%1%2}").arg(QLatin1String(kLensShadeKeys), outputs);
+}
+
+const char *const kMeterJson = "{\"ch\": 0, \"left\": 10, \"top\": 20, \"width\": 300, \"height\": 400,"
+                               " \"begangle\": -45, \"anglescale\": 270, \"initv\": -100,"
+                               " \"valuescale\": 2000000000, \"Enable\": -5}";
+
+const char *const kShowIntellJson =
+    "{\"ch\": 0, \"FunSwitchDisplay\": 1, \"RecordDisplay\": 0, \"EmailDisplay\": 4294967295,"
+    " \"AlarmOutDisplay\": 2, \"AlramDisplay\": 3, \"InCountDisplay\": 4, \"OutCountDisplay\": 2147483648,"
+    " \"SceneDisplay\": 200, \"CloudVideoIsUsed\": 1, \"CloudPictureIsUsed\": 0, \"FtpVideoIsUsed\": 1,"
+    " \"FtpPictureIsUsed\": 0}";
+
+// Floats at four decimals: 1.23455 is stored as 1.2345499..., and 2 is a real.
+const char *const kRedMantleJson =
+    "{\"ch\": 0, \"fImgResizeFactor\": 0.1235, \"minCircleConf\": -0.1235, \"filterSeconds\": 1.2345,"
+    " \"minFilterSize\": -7, \"nSkipFrames\": -1, \"bgsUpdateSecondsSlow\": 2.0, \"bgsUpdateSecondsFast\": 0.3,"
+    " \"fDetectRatioFixed\": 0.25, \"fDetectRatioLosted\": 0.5, \"fDetectRatioOcclusion\": 0.75,"
+    " \"fDetectRatioNonOcclusion\": 1.5, \"vanishKeepSeconds\": 3.5, \"toFixKeepSeconds\": 100.0,"
+    " \"occlusionKeepSeconds\": 0.0001, \"toMonitorWaitSeconds\": 12.5, \"reinitWaitSeconds\": 60.0,"
+    " \"Enable\": -3}";
+
+const char *const kBrand150FaceJson =
+    "{\"faceSensitivity\": 4294967295, \"faceQualityEnhancement\": 1, \"picQuality\": 80, \"ploy\": 2,"
+    " \"bigSourceImageWidth\": 1920, \"bigSourceImageHeight\": 1080, \"smallSourceImageWidth\": 640,"
+    " \"smallSourceImageHeight\": 360, \"sceneNumber\": 3, \"minFaceWidth\": 40, \"maxFaceWidth\": 400,"
+    " \"minFaceHeight\": 41, \"maxFaceHeight\": 401, \"isSendFullImage\": 1, \"isPreviewFaceInfo\": 2147483648,"
+    " \"faceImageType\": -3, \"fullImageType\": -2, \"bigSourceImageType\": 4, \"smallSourceImageType\": 5,"
+    " \"SiaIntSwitch\": -56}";
+
+} // namespace
+
+class tst_IntelligencePages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void readRecords_data();
+    void readRecords();
+    void writeRecords_data();
+    void writeRecords();
+    void wrongKindsAreRefused_data();
+    void wrongKindsAreRefused();
+
+    void devicesReadTheirRecords_data();
+    void devicesReadTheirRecords();
+    void setChangesOnlyItsBytes_data();
+    void setChangesOnlyItsBytes();
+    void defaultGet_data();
+    void defaultGet();
+    void displayFlagsAreReadOnly();
+    void elementsBeyondTheRecordsAreIgnored_data();
+    void elementsBeyondTheRecordsAreIgnored();
+    void deviceFailures_data();
+    void deviceFailures();
+    void refusedTextsSendNothing_data();
+    void refusedTextsSendNothing();
+    void setNeedsAGetOnItsOwnConnection_data();
+    void setNeedsAGetOnItsOwnConnection();
+    void deviceDroppedDuringAGet_data();
+    void deviceDroppedDuringAGet();
+
+private:
+    ParamDevsim m_sim;
+};
+
+void tst_IntelligencePages::initTestCase()
+{
+    QVERIFY2(!intelligenceFixtures().isEmpty(), "intelligencefixtures.json");
+    // The camera holds the hand-written records of the three pages.
+    QJsonObject params;
+    for (int page : {kLensShade, kMeter, kShowIntell, kBrand150Face}) {
+        params.insert(QString::number(page),
+                      QJsonObject{{"channels", QJsonArray{intelligenceFixtures().hex(fixtureOf(page))}}});
+    }
+    QMap<QString, QJsonObject> extra;
+    extra.insert(QStringLiteral("ipc"), QJsonObject{{"params", params}});
+    QVERIFY2(m_sim.start(extra), qPrintable(m_sim.errorText()));
+}
+
+void tst_IntelligencePages::cleanupTestCase()
+{
+    m_sim.stop();
+}
+
+void tst_IntelligencePages::readRecords_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("alarmOutCount");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("592, four outputs") << kLensShade << 4
+                                       << lensShadeJson(", \"AlarmOutManager\": [10, 11, 12, 13]");
+    QTest::newRow("592, no outputs: the key is left out") << kLensShade << 0 << lensShadeJson(QString());
+    QTest::newRow("592, more outputs than the record holds: 17")
+        << kLensShade << 40
+        << lensShadeJson(", \"AlarmOutManager\": [10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,"
+                         " 25, 26]");
+    QTest::newRow("724, signed values and a signed enable byte") << kMeter << 0 << QString(kMeterJson);
+    QTest::newRow("708, unsigned words and bytes") << kShowIntell << 0 << QString(kShowIntellJson);
+    QTest::newRow("726, floats at four decimals, a signed enable") << kRedMantle << 0 << QString(kRedMantleJson);
+    QTest::newRow("817, unsigned words, signed types and switch") << kBrand150Face << 0 << QString(kBrand150FaceJson);
+}
+
+void tst_IntelligencePages::readRecords()
+{
+    QFETCH(int, page);
+    QFETCH(int, alarmOutCount);
+    QFETCH(QString, expected);
+    const QByteArray record = intelligenceFixtures().bytes(fixtureOf(page));
+    QVERIFY(!record.isEmpty());
+    QCOMPARE(intelligenceWritten(intelligenceRead(page, record, alarmOutCount)),
+             intelligenceWritten(recordfixtures::parsed(expected)));
+}
+
+void tst_IntelligencePages::writeRecords_data()
+{
+    // The pattern read with `alarmOutCount` outputs, `members` laid over the
+    // element and written back: the record is the pattern with `patches`.
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("alarmOutCount");
+    QTest::addColumn<QString>("members");
+    QTest::addColumn<QString>("patches");
+    QTest::newRow("592, as read: unchanged") << kLensShade << 4 << "{}" << "";
+    QTest::newRow("592, record channels 4294967295, -1 and 2.9; the missing words 0")
+        << kLensShade << 4 << "{\"RecordChannel\": [4294967295, -1, 2.9]}"
+        << "24:ffffffffffffffff02000000 36:0000000000000000000000000000000000000000";
+    QTest::newRow("592, four outputs write bytes 56 to 59 only")
+        << kLensShade << 4 << "{\"AlarmOutManager\": [1, 2, 3, 4, 5, 6]}" << "56:01020304";
+    QTest::newRow("592, no outputs write none") << kLensShade << 0 << "{\"AlarmOutManager\": [1, 2, 3]}" << "";
+    QTest::newRow("592, a short output array clears the rest")
+        << kLensShade << 3 << "{\"AlarmOutManager\": [7]}" << "56:070000";
+    QTest::newRow("592, 40 outputs write the record's 17")
+        << kLensShade << 40
+        << "{\"AlarmOutManager\": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1]}"
+        << "56:0101010101010101010101010101010101";
+    QTest::newRow("592, null writes 0, a byte is cut to its width")
+        << kLensShade << 4 << "{\"ODSwitch\": null, \"Sensitivity\": 261, \"CloudPicUpload\": -1}"
+        << "8:00 9:05 74:ff";
+    QTest::newRow("724, as read: unchanged") << kMeter << 0 << "{}" << "";
+    QTest::newRow("724, words by their low 32 bits")
+        << kMeter << 0 << "{\"left\": 4294967295, \"top\": 2.9, \"valuescale\": -7, \"initv\": null}"
+        << "8:ffffffff 12:02000000 36:f9ffffff 32:00000000";
+    QTest::newRow("724, an enable of 200 is the byte 200") << kMeter << 0 << "{\"Enable\": 200}" << "40:c8";
+    QTest::newRow("726, as read: unchanged") << kRedMantle << 0 << "{}" << "";
+    QTest::newRow("726, floats narrowed, counts by their low 32 bits")
+        << kRedMantle << 0
+        << "{\"fImgResizeFactor\": 0.1, \"reinitWaitSeconds\": null, \"nSkipFrames\": 4294967295,"
+           " \"minFilterSize\": -2.9, \"Enable\": 200}"
+        << "8:cdcccc3d 68:00000000 24:ffffffff 20:feffffff 72:c8";
+    QTest::newRow("817, as read: unchanged") << kBrand150Face << 0 << "{}" << "";
+    QTest::newRow("817, words by their low 32 bits, null writes 0")
+        << kBrand150Face << 0
+        << "{\"fullImageType\": 4294967295, \"faceImageType\": -1, \"picQuality\": null,"
+           " \"SiaIntSwitch\": 257, \"ploy\": 2.9}"
+        << "72:ffffffff 68:ffffffff 16:00000000 84:01 20:02000000";
+}
+
+void tst_IntelligencePages::writeRecords()
+{
+    QFETCH(int, page);
+    QFETCH(int, alarmOutCount);
+    QFETCH(QString, members);
+    QFETCH(QString, patches);
+    // Red mantle floats written back at four decimals change: its exact record.
+    const QByteArray original =
+        intelligenceFixtures().bytes(page == kRedMantle ? QStringLiteral("redMantleExact") : fixtureOf(page));
+    QVERIFY(!original.isEmpty());
+    Json::Value element = intelligenceRead(page, original, alarmOutCount);
+    const Json::Value changes = recordfixtures::parsed(members);
+    for (const std::string &key : changes.getMemberNames())
+        element[key] = changes[key];
+    QByteArray record = original;
+    QVERIFY(intelligenceWrite(page, element, alarmOutCount, &record));
+    QCOMPARE(record.toHex(), recordfixtures::patched(original, patches).toHex());
+}
+
+void tst_IntelligencePages::wrongKindsAreRefused_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("element");
+    QTest::newRow("592, a switch that is a text") << kLensShade << "{\"ODSwitch\": \"1\"}";
+    QTest::newRow("592, an object where the record channels are read") << kLensShade << "{\"RecordChannel\": {}}";
+    QTest::newRow("592, a number where the outputs are read") << kLensShade << "{\"AlarmOutManager\": 3}";
+    QTest::newRow("592, an output that is an array") << kLensShade << "{\"AlarmOutManager\": [[1]]}";
+    QTest::newRow("724, a corner that is a text") << kMeter << "{\"left\": \"x\"}";
+    QTest::newRow("724, an enable that is an array") << kMeter << "{\"Enable\": [1]}";
+    QTest::newRow("726, a float that is a text") << kRedMantle << "{\"minCircleConf\": \"0.5\"}";
+    QTest::newRow("726, a count that is an object") << kRedMantle << "{\"nSkipFrames\": {}}";
+    QTest::newRow("817, a size that is a text") << kBrand150Face << "{\"minFaceWidth\": \"40\"}";
+    QTest::newRow("817, a type that is an array") << kBrand150Face << "{\"faceImageType\": []}";
+}
+
+void tst_IntelligencePages::wrongKindsAreRefused()
+{
+    QFETCH(int, page);
+    QFETCH(QString, element);
+    QByteArray record = intelligenceFixtures().bytes(fixtureOf(page));
+    QVERIFY(!intelligenceWrite(page, recordfixtures::parsed(element), 4, &record));
+}
+
+void tst_IntelligencePages::devicesReadTheirRecords_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("expected");
+    // The camera has one alarm output.
+    QTest::newRow("592") << kLensShade << lensShadeJson(", \"AlarmOutManager\": [10]");
+    QTest::newRow("724") << kMeter << QString(kMeterJson);
+    QTest::newRow("708") << kShowIntell << QString(kShowIntellJson);
+    QTest::newRow("817") << kBrand150Face << QString(kBrand150FaceJson);
+}
+
+void tst_IntelligencePages::devicesReadTheirRecords()
+{
+    QFETCH(int, page);
+    QFETCH(QString, expected);
+    const ParamDevsim::Reply got = m_sim.get("ipc", page);
+    QCOMPARE(got.result, 0);
+    QVERIFY(got.text.endsWith(QLatin1Char('\n')));
+    const Json::Value reply = recordfixtures::parsed(got.text);
+    QVERIFY(reply.isArray());
+    QCOMPARE(int(reply.size()), 1);
+    QCOMPARE(intelligenceWritten(reply[0]), intelligenceWritten(recordfixtures::parsed(expected)));
+}
+
+void tst_IntelligencePages::setChangesOnlyItsBytes_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("outputs");
+    QTest::addColumn<QString>("members");
+    QTest::addColumn<QString>("patches");
+    // One record channel word given: the other seven are cleared.
+    const QString lensMembers =
+        "{\"ODSwitch\": 1, \"RecordChannel\": [4294967295], \"AlarmOutManager\": [1, 1, 1, 1]}";
+    const QString lensWords = "8:01 24:ffffffff" + QString(56, QLatin1Char('0'));
+    QTest::newRow("recorder, 592: two outputs") << "nvr" << kLensShade << 2 << lensMembers << lensWords + " 56:0101";
+    QTest::newRow("camera, 592: one output") << "ipc" << kLensShade << 1 << lensMembers << lensWords + " 56:01";
+    QTest::newRow("hybrid recorder, 592: one output")
+        << "hvr" << kLensShade << 1 << lensMembers << lensWords + " 56:01";
+    const QString meterMembers = "{\"Enable\": 200, \"initv\": -5}";
+    QTest::newRow("recorder, 724") << "nvr" << kMeter << 0 << meterMembers << "32:fbffffff 40:c8";
+    QTest::newRow("camera, 724") << "ipc" << kMeter << 0 << meterMembers << "32:fbffffff 40:c8";
+    QTest::newRow("hybrid recorder, 724") << "hvr" << kMeter << 0 << meterMembers << "32:fbffffff 40:c8";
+    const QString redMantleMembers = "{\"Enable\": 1, \"filterSeconds\": 0.75, \"nSkipFrames\": 9}";
+    for (const char *name : {"nvr", "ipc", "hvr"}) {
+        const QString device = QString::fromLatin1(name);
+        QTest::newRow(qPrintable(device + ", 726")) << device << kRedMantle << 0 << redMantleMembers
+                                                    << "16:0000403f 24:09000000 72:01";
+        QTest::newRow(qPrintable(device + ", 817")) << device << kBrand150Face << 0
+                                                    << "{\"maxFaceWidth\": 4294967295, \"SiaIntSwitch\": -1}"
+                                                    << "48:ffffffff 84:ff";
+    }
+}
+
+void tst_IntelligencePages::setChangesOnlyItsBytes()
+{
+    QFETCH(QString, device);
+    QFETCH(int, page);
+    QFETCH(int, outputs);
+    QFETCH(QString, members);
+    QFETCH(QString, patches);
+    QList<QByteArray> before;
+    QVERIFY(m_sim.records(device, page, nullptr, &before));
+    QVERIFY(!before.isEmpty());
+    const ParamDevsim::Reply got = m_sim.get(device, page);
+    QCOMPARE(got.result, 0);
+    QJsonArray channels = got.document().array();
+    QCOMPARE(channels.size(), before.size());
+    for (int i = 0; i < channels.size(); ++i) {
+        const QJsonObject object = channels[i].toObject();
+        if (page == kMeter || page == kRedMantle)
+            QCOMPARE(object.value("ch").toInt(), i);
+        else if (page == kLensShade)
+            QCOMPARE(object.value("AlarmOutManager").toArray().size(), outputs);
+        else
+            QVERIFY(!object.contains("ch"));
+    }
+
+    // The last channel changes; every other channel goes back as read.
+    QJsonObject last = channels.last().toObject();
+    const QJsonObject changes = QJsonDocument::fromJson(members.toUtf8()).object();
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        last.insert(it.key(), it.value());
+    channels[channels.size() - 1] = last;
+    const int sets = m_sim.setCount(device, page);
+    QCOMPARE(m_sim.set(device, page, recordfixtures::textOf(channels)).result, 0);
+    QCOMPARE(m_sim.setCount(device, page), sets + 1);
+    QList<QByteArray> after;
+    QVERIFY(m_sim.records(device, page, nullptr, &after));
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.last().toHex(), recordfixtures::patched(before.last(), patches).toHex());
+    for (int i = 0; i + 1 < after.size(); ++i)
+        QCOMPARE(after[i].toHex(), before[i].toHex());
+    if (page == kMeter) {
+        const ParamDevsim::Reply reread = m_sim.get(device, page);
+        QCOMPARE(reread.document().array().last().toObject().value("Enable").toInt(), -56);
+    }
+
+    // The reply as first read writes every record back byte for byte.
+    QCOMPARE(m_sim.get(device, page).result, 0);
+    QCOMPARE(m_sim.set(device, page, got.text).result, 0);
+    QVERIFY(m_sim.records(device, page, nullptr, &after));
+    QCOMPARE(after, before);
+}
+
+void tst_IntelligencePages::defaultGet_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("readsDefaults");
+    QTest::newRow("592 reads the current values") << kLensShade << "{\"ODSwitch\": 1}" << false;
+    QTest::newRow("724 reads the device's defaults") << kMeter << "{\"Enable\": 1}" << true;
+    QTest::newRow("726 reads the device's defaults") << kRedMantle << "{\"Enable\": 1}" << true;
+    QTest::newRow("817 reads the current values") << kBrand150Face << "{\"ploy\": 7}" << false;
+}
+
+void tst_IntelligencePages::defaultGet()
+{
+    // The hybrid recorder starts from its factory records.
+    QFETCH(int, page);
+    QFETCH(QString, change);
+    QFETCH(bool, readsDefaults);
+    const ParamDevsim::Reply factory = m_sim.get("hvr", page);
+    QCOMPARE(factory.result, 0);
+    QJsonArray channels = factory.document().array();
+    QJsonObject first = channels.first().toObject();
+    const QJsonObject changes = QJsonDocument::fromJson(change.toUtf8()).object();
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        first.insert(it.key(), it.value());
+    channels[0] = first;
+    QCOMPARE(m_sim.set("hvr", page, recordfixtures::textOf(channels)).result, 0);
+    const ParamDevsim::Reply changed = m_sim.get("hvr", page);
+    QCOMPARE(changed.result, 0);
+    QVERIFY(changed.document() != factory.document());
+
+    const ParamDevsim::Reply defaults = m_sim.get("hvr", page, 1200);
+    QCOMPARE(defaults.result, 0);
+    QCOMPARE(defaults.document(), readsDefaults ? factory.document() : changed.document());
+
+    // Put back for the later cases.
+    QCOMPARE(m_sim.get("hvr", page).result, 0);
+    QCOMPARE(m_sim.set("hvr", page, factory.text).result, 0);
+}
+
+void tst_IntelligencePages::displayFlagsAreReadOnly()
+{
+    // A default get answers the current flags; a set sends nothing.
+    const ParamDevsim::Reply current = m_sim.get("ipc", kShowIntell);
+    QCOMPARE(current.result, 0);
+    const ParamDevsim::Reply defaults = m_sim.get("ipc", kShowIntell, 1200);
+    QCOMPARE(defaults.result, 0);
+    QCOMPARE(defaults.document(), current.document());
+    const int sets = m_sim.setCount("ipc", kShowIntell);
+    QCOMPARE(m_sim.set("ipc", kShowIntell, current.text).result, -1);
+    QCOMPARE(m_sim.setCount("ipc", kShowIntell), sets);
+}
+
+void tst_IntelligencePages::elementsBeyondTheRecordsAreIgnored_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("592") << kLensShade;
+    QTest::newRow("724") << kMeter;
+    QTest::newRow("726") << kRedMantle;
+    QTest::newRow("817") << kBrand150Face;
+}
+
+void tst_IntelligencePages::elementsBeyondTheRecordsAreIgnored()
+{
+    // The camera holds one record per page; the text brings three.
+    QFETCH(int, page);
+    const QJsonObject other{{"ODSwitch", 0}, {"Enable", 9}, {"left", 77}, {"ploy", 3}};
+    pagefailures::elementsBeyondTheRecordsAreIgnored(m_sim, page, 1, 1, other);
+}
+
+void tst_IntelligencePages::deviceFailures_data()
+{
+    pagefailures::addDeviceFailureRows({kLensShade, kMeter, kRedMantle, kBrand150Face});
+    // The display flags are only read.
+    QTest::newRow("708: get fails") << kShowIntell << 0 << false << -1;
+    QTest::newRow("708: get refused") << kShowIntell << 2 << false << -18;
+}
+
+void tst_IntelligencePages::deviceFailures()
+{
+    pagefailures::deviceFailure(m_sim, "hvr");
+}
+
+void tst_IntelligencePages::refusedTextsSendNothing_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("text");
+    pagefailures::addCommonRefusedRows({kLensShade, kMeter, kRedMantle, kBrand150Face});
+    QTest::newRow("592: a switch that is a text") << kLensShade << "[{\"ODSwitch\": \"x\"}]";
+    QTest::newRow("592: the second element a text") << kLensShade << "[{}, \"x\"]";
+    QTest::newRow("592: an object where the outputs are read") << kLensShade << "[{\"AlarmOutManager\": {}}]";
+    QTest::newRow("724: an angle that is an object") << kMeter << "[{\"begangle\": {}}]";
+    QTest::newRow("726: a float that is an array") << kRedMantle << "[{\"vanishKeepSeconds\": []}]";
+    QTest::newRow("817: a width that is a text") << kBrand150Face << "[{\"bigSourceImageWidth\": \"x\"}]";
+}
+
+void tst_IntelligencePages::refusedTextsSendNothing()
+{
+    QFETCH(int, page);
+    QFETCH(QString, text);
+    pagefailures::refusedTextSendsNothing(m_sim, "nvr", page, text);
+}
+
+void tst_IntelligencePages::setNeedsAGetOnItsOwnConnection_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("592") << kLensShade;
+    QTest::newRow("724") << kMeter;
+    QTest::newRow("726") << kRedMantle;
+    QTest::newRow("817") << kBrand150Face;
+}
+
+void tst_IntelligencePages::setNeedsAGetOnItsOwnConnection()
+{
+    QFETCH(int, page);
+    pagefailures::setNeedsAGetOnItsOwnConnection(m_sim, page);
+}
+
+void tst_IntelligencePages::deviceDroppedDuringAGet_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("592") << kLensShade;
+    QTest::newRow("724") << kMeter;
+    QTest::newRow("708") << kShowIntell;
+    QTest::newRow("726") << kRedMantle;
+    QTest::newRow("817") << kBrand150Face;
+}
+
+void tst_IntelligencePages::deviceDroppedDuringAGet()
+{
+    QFETCH(int, page);
+    pagefailures::droppedDuringAGet(m_sim, "hvr", page);
+}
+
+QTEST_GUILESS_MAIN(tst_IntelligencePages)
+#include "tst_intelligencepages.moc"
