@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Record fixtures of the video tampering (592), meter recognition (724),
-intelligent display flags (708), red mantle detection (726) and brand 150's
-face capture (817) pages, written by hand from their record
+intelligent display flags (708), red mantle detection (726), brand 150's
+face capture (817), people counting (707) and perimeter rule (566, 703) pages, written by hand from their record
 layouts; tst_intelligencepages reads the output, intelligencefixtures.json.
 Run from this folder to write it again:
 
@@ -88,6 +88,56 @@ def brand150_face():
     return data
 
 
+def analysis_linkage():
+    # switch, buzzer, output time, record delay, 4 outputs, record channels
+    # (32-bit), record, message, e-mail, full screen: bytes 8 to 23
+    return struct.pack("<4B4BI4B", 1, 2, 10, 30, 1, 0, 1, 201, 0xFFFFFFFF, 1, 1, 0, 1)
+
+
+def rule_lines():
+    # 32 lines of four signed 16-bit values: line 0 starts left of the
+    # picture, line 1 has a negative y1
+    lines = [(-1, 5, 7, 9), (3, -4, 5, 6)] + [(10 + k, 20 + k, 30 + k, 40 + k) for k in range(30)]
+    return b"".join(struct.pack("<4h", *line) for line in lines)
+
+
+def extra_channels():
+    return struct.pack("<8I", 1, 2, 4, 8, 0x10, 0x20, 0x40, 0x80000000)
+
+
+def output_groups():
+    return bytes((0x30 + i) & 0xFF for i in range(96))
+
+
+def cross_counting():
+    data = struct.pack("<II", 440, 1) + analysis_linkage()
+    # rule switch, scene, sensitivity, type, added type, draw lines, send to
+    # FTP, FTP link (24..31)
+    data += struct.pack("<8B", 1, 2, 3, 4, 5, 1, 0, 1)
+    data += rule_lines()
+    data += extra_channels() + output_groups()
+    # IVA lines, push, FTP video, reserved, cloud picture, cloud video (416..421)
+    data += struct.pack("<6B", 2, 1, 1, 0xEE, 1, 0)
+    data += reserved(422, 18)
+    assert len(data) == 440
+    return data
+
+
+def perimeter_rule():
+    data = struct.pack("<II", 424, 1) + analysis_linkage()
+    # rule switch, type, two way, scene, sensitivity, new type, AI channel
+    # (signed), reserved (24..31)
+    data += struct.pack("<6BbB", 1, 2, 1, 3, 4, 5, -56, 0xEE)
+    data += rule_lines()
+    data += extra_channels()
+    # draw lines, FTP link, send to FTP, IVA lines, push, FTP video, cloud
+    # picture, cloud video (320..327)
+    data += struct.pack("<8B", 1, 0, 1, 2, 1, 0, 1, 1)
+    data += output_groups()
+    assert len(data) == 424
+    return data
+
+
 print(json.dumps({
     "lensShadePattern": lens_shade().hex(),
     "meterPattern": meter().hex(),
@@ -97,4 +147,6 @@ print(json.dumps({
     "redMantleExact": red_mantle([0.5, 0.25, 2.0, 10.0, 1.0, 0.5, 0.75, 0.125, 1.5,
                                   3.0, 5.0, 2.5, 1.0, 60.0], 16, 2, 1).hex(),
     "brand150Pattern": brand150_face().hex(),
+    "crossPattern": cross_counting().hex(),
+    "perimeterPattern": perimeter_rule().hex(),
 }, indent=1, sort_keys=True))

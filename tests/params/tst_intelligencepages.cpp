@@ -1,6 +1,6 @@
 // The video tampering (592), meter recognition (724), intelligent display
-// flags (708), red mantle detection (726) and brand 150's face capture (817)
-// pages. Records to JSON and back on hand-written record fixtures
+// flags (708), red mantle detection (726), brand 150's face capture (817),
+// people counting (707) and perimeter line and zone rule (566, 703) pages. Records to JSON and back on hand-written record fixtures
 // (intelligencefixtures.py), then end to end through the request thread to
 // simulated devices on 127.0.0.1, checked byte for byte on the device.
 #include "pagefailurechecks.h"
@@ -10,6 +10,8 @@
 #include "params/brand150fd.h"
 #include "params/lensshade.h"
 #include "params/paramjson.h"
+#include "params/peoplecrosscounting.h"
+#include "params/perimeterline.h"
 #include "params/redmantledetection.h"
 #include "params/showintell.h"
 #include "params/typemeterrecognition.h"
@@ -23,6 +25,10 @@ const int kMeter = 724;
 const int kShowIntell = 708;
 const int kRedMantle = 726;
 const int kBrand150Face = 817;
+const int kCrossCounting = 707;
+const int kPerimeterLine = 566;
+const int kPerimeterZone = 703;
+const QList<int> kRulePages{kCrossCounting, kPerimeterLine, kPerimeterZone};
 
 const recordfixtures::File &intelligenceFixtures()
 {
@@ -46,6 +52,11 @@ QString fixtureOf(int page)
         return QStringLiteral("redMantlePattern");
     case kBrand150Face:
         return QStringLiteral("brand150Pattern");
+    case kCrossCounting:
+        return QStringLiteral("crossPattern");
+    case kPerimeterLine:
+    case kPerimeterZone:
+        return QStringLiteral("perimeterPattern");
     default:
         return QStringLiteral("showIntellPattern");
     }
@@ -65,6 +76,12 @@ Json::Value intelligenceRead(int page, const QByteArray &bytes, int alarmOutCoun
                                                 alarmOutCount);
     case kBrand150Face:
         return Brand150FD::recordToJson(recordfixtures::recordOf<Brand150FDRecord>(bytes), 0, alarmOutCount);
+    case kCrossCounting:
+        return PeopleCrossCounting::recordToJson(recordfixtures::recordOf<CrossCountingRecord>(bytes), 0,
+                                                 alarmOutCount);
+    case kPerimeterLine:
+    case kPerimeterZone:
+        return PerimeterLine::recordToJson(recordfixtures::recordOf<PerimeterRuleRecord>(bytes), 0, alarmOutCount);
     default:
         return ShowIntell::recordToJson(recordfixtures::recordOf<ShowIntellRecord>(bytes), 0, alarmOutCount);
     }
@@ -89,6 +106,11 @@ bool intelligenceWrite(int page, const Json::Value &element, int alarmOutCount, 
         return intelligenceWriteAs<TypeMeterRecognition, MeterRecognitionRecord>(element, alarmOutCount, bytes);
     case kRedMantle:
         return intelligenceWriteAs<RedMantleDetection, RedMantleRecord>(element, alarmOutCount, bytes);
+    case kCrossCounting:
+        return intelligenceWriteAs<PeopleCrossCounting, CrossCountingRecord>(element, alarmOutCount, bytes);
+    case kPerimeterLine:
+    case kPerimeterZone:
+        return intelligenceWriteAs<PerimeterLine, PerimeterRuleRecord>(element, alarmOutCount, bytes);
     default:
         return intelligenceWriteAs<Brand150FD, Brand150FDRecord>(element, alarmOutCount, bytes);
     }
@@ -145,6 +167,8 @@ private slots:
 
     void readRecords_data();
     void readRecords();
+    void readRuleMembers_data();
+    void readRuleMembers();
     void writeRecords_data();
     void writeRecords();
     void wrongKindsAreRefused_data();
@@ -220,6 +244,48 @@ void tst_IntelligencePages::readRecords()
              intelligenceWritten(recordfixtures::parsed(expected)));
 }
 
+void tst_IntelligencePages::readRuleMembers_data()
+{
+    // One member of the rule pages' read of their pattern, by its path.
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    for (int page : kRulePages) {
+        const QByteArray id = QByteArray::number(page);
+        QTest::newRow((id + ": a line left of the picture reads as zeros").constData())
+            << page << "RuleLine/0" << "{\"x1\": 0, \"y1\": 0, \"x2\": 0, \"y2\": 0}";
+        QTest::newRow((id + ": a negative y1 reads as itself").constData())
+            << page << "RuleLine/1" << "{\"x1\": 3, \"y1\": -4, \"x2\": 5, \"y2\": 6}";
+        QTest::newRow((id + ": the last of 32 lines").constData())
+            << page << "RuleLine/31" << "{\"x1\": 39, \"y1\": 49, \"x2\": 59, \"y2\": 69}";
+        QTest::newRow((id + ": every record channel").constData()) << page << "RecordChannel" << "4294967295";
+        QTest::newRow((id + ": four outputs").constData()) << page << "AlarmOutManager" << "[1, 0, 1, 201]";
+        QTest::newRow((id + ": the extra record channels").constData())
+            << page << "RecordChannel_EX" << "[1, 2, 4, 8, 16, 32, 64, 2147483648]";
+        QTest::newRow((id + ": the last output byte").constData()) << page << "AlarmOutManagerEx/2/31" << "143";
+    }
+    QTest::newRow("566: a signed AI channel") << kPerimeterLine << "AIChannel" << "-56";
+    QTest::newRow("703: two-way lines") << kPerimeterZone << "LineTwoWay" << "1";
+    QTest::newRow("707: IVA lines") << kCrossCounting << "IVALines" << "2";
+}
+
+void tst_IntelligencePages::readRuleMembers()
+{
+    QFETCH(int, page);
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    const Json::Value read = intelligenceRead(page, intelligenceFixtures().bytes(fixtureOf(page)), 0);
+    QCOMPARE(int(read["RuleLine"].size()), 32);
+    QCOMPARE(int(read["AlarmOutManagerEx"].size()), 3);
+    const Json::Value *at = &read;
+    for (const QString &step : path.split(QLatin1Char('/'))) {
+        bool isIndex = false;
+        const int index = step.toInt(&isIndex);
+        at = isIndex ? &(*at)[Json::ArrayIndex(index)] : &(*at)[step.toStdString()];
+    }
+    QCOMPARE(intelligenceWritten(*at), intelligenceWritten(recordfixtures::parsed(expected)));
+}
+
 void tst_IntelligencePages::writeRecords_data()
 {
     // The pattern read with `alarmOutCount` outputs, `members` laid over the
@@ -255,6 +321,27 @@ void tst_IntelligencePages::writeRecords_data()
         << "{\"fImgResizeFactor\": 0.1, \"reinitWaitSeconds\": null, \"nSkipFrames\": 4294967295,"
            " \"minFilterSize\": -2.9, \"Enable\": 200}"
         << "8:cdcccc3d 68:00000000 24:ffffffff 20:feffffff 72:c8";
+    // The rule pages' line 0 lies left of the picture: it reads and goes
+    // back as zeros.
+    const QString lineZero = "32:0000000000000000";
+    for (int page : kRulePages) {
+        const QByteArray id = QByteArray::number(page);
+        QTest::newRow((id + ", as read: line 0 zeroed").constData()) << page << 0 << "{}" << lineZero;
+        QTest::newRow((id + ", two lines rewrite lines 0 and 1 only, cut to 16 bits").constData())
+            << page << 0
+            << "{\"RuleLine\": [{\"x1\": 1, \"y1\": 2, \"x2\": 3, \"y2\": 4},"
+               " {\"x1\": -5, \"y1\": 6, \"x2\": 7, \"y2\": 70000}]}"
+            << "32:0100020003000400 40:fbff060007007011";
+        QTest::newRow((id + ", one output and one extra record channel: the rest as held").constData())
+            << page << 0 << "{\"AlarmOutManager\": [9], \"RecordChannel_EX\": [5], \"RecordChannel\": 2.9}"
+            << lineZero + " 12:09 288:05000000 16:02000000";
+    }
+    QTest::newRow("707, no output groups clear all 96 bytes")
+        << kCrossCounting << 0 << "{\"AlarmOutManagerEx\": null}" << lineZero + " 320:" + QString(192, QLatin1Char('0'));
+    QTest::newRow("566, no output groups clear all 96 bytes")
+        << kPerimeterLine << 0 << "{\"AlarmOutManagerEx\": null}" << lineZero + " 328:" + QString(192, QLatin1Char('0'));
+    QTest::newRow("566, an AI channel of 200 is the byte 200")
+        << kPerimeterLine << 0 << "{\"AIChannel\": 200}" << lineZero + " 30:c8";
     QTest::newRow("817, as read: unchanged") << kBrand150Face << 0 << "{}" << "";
     QTest::newRow("817, words by their low 32 bits, null writes 0")
         << kBrand150Face << 0
@@ -296,6 +383,10 @@ void tst_IntelligencePages::wrongKindsAreRefused_data()
     QTest::newRow("726, a count that is an object") << kRedMantle << "{\"nSkipFrames\": {}}";
     QTest::newRow("817, a size that is a text") << kBrand150Face << "{\"minFaceWidth\": \"40\"}";
     QTest::newRow("817, a type that is an array") << kBrand150Face << "{\"faceImageType\": []}";
+    QTest::newRow("707, a line corner that is a text") << kCrossCounting << "{\"RuleLine\": [{\"x1\": \"x\"}]}";
+    QTest::newRow("707, an output group that is an object") << kCrossCounting << "{\"AlarmOutManagerEx\": [{}]}";
+    QTest::newRow("566, an object where the lines are read") << kPerimeterLine << "{\"RuleLine\": {}}";
+    QTest::newRow("566, an AI channel that is a text") << kPerimeterLine << "{\"AIChannel\": \"1\"}";
 }
 
 void tst_IntelligencePages::wrongKindsAreRefused()
@@ -357,6 +448,11 @@ void tst_IntelligencePages::setChangesOnlyItsBytes_data()
         QTest::newRow(qPrintable(device + ", 817")) << device << kBrand150Face << 0
                                                     << "{\"maxFaceWidth\": 4294967295, \"SiaIntSwitch\": -1}"
                                                     << "48:ffffffff 84:ff";
+        for (int page : kRulePages) {
+            QTest::newRow(qPrintable(device + ", " + QString::number(page)))
+                << device << page << 0 << "{\"RuleSwitch\": 1, \"RuleLine\": [{\"x1\": 1, \"y1\": 2, \"x2\": 3, \"y2\": 4}]}"
+                << "24:01 32:0100020003000400";
+        }
     }
 }
 
@@ -376,7 +472,7 @@ void tst_IntelligencePages::setChangesOnlyItsBytes()
     QCOMPARE(channels.size(), before.size());
     for (int i = 0; i < channels.size(); ++i) {
         const QJsonObject object = channels[i].toObject();
-        if (page == kMeter || page == kRedMantle)
+        if (page == kMeter || page == kRedMantle || kRulePages.contains(page))
             QCOMPARE(object.value("ch").toInt(), i);
         else if (page == kLensShade)
             QCOMPARE(object.value("AlarmOutManager").toArray().size(), outputs);
@@ -420,6 +516,9 @@ void tst_IntelligencePages::defaultGet_data()
     QTest::newRow("724 reads the device's defaults") << kMeter << "{\"Enable\": 1}" << true;
     QTest::newRow("726 reads the device's defaults") << kRedMantle << "{\"Enable\": 1}" << true;
     QTest::newRow("817 reads the current values") << kBrand150Face << "{\"ploy\": 7}" << false;
+    for (int page : kRulePages)
+        QTest::newRow((QByteArray::number(page) + " reads the device's defaults").constData())
+            << page << "{\"RuleSwitch\": 1}" << true;
 }
 
 void tst_IntelligencePages::defaultGet()
@@ -470,19 +569,22 @@ void tst_IntelligencePages::elementsBeyondTheRecordsAreIgnored_data()
     QTest::newRow("724") << kMeter;
     QTest::newRow("726") << kRedMantle;
     QTest::newRow("817") << kBrand150Face;
+    for (int page : kRulePages)
+        QTest::newRow(QByteArray::number(page).constData()) << page;
 }
 
 void tst_IntelligencePages::elementsBeyondTheRecordsAreIgnored()
 {
     // The camera holds one record per page; the text brings three.
     QFETCH(int, page);
-    const QJsonObject other{{"ODSwitch", 0}, {"Enable", 9}, {"left", 77}, {"ploy", 3}};
+    const QJsonObject other{{"ODSwitch", 0}, {"Enable", 9}, {"left", 77}, {"ploy", 3}, {"RuleSwitch", 1}};
     pagefailures::elementsBeyondTheRecordsAreIgnored(m_sim, page, 1, 1, other);
 }
 
 void tst_IntelligencePages::deviceFailures_data()
 {
-    pagefailures::addDeviceFailureRows({kLensShade, kMeter, kRedMantle, kBrand150Face});
+    pagefailures::addDeviceFailureRows(
+        {kLensShade, kMeter, kRedMantle, kBrand150Face, kCrossCounting, kPerimeterLine, kPerimeterZone});
     // The display flags are only read.
     QTest::newRow("708: get fails") << kShowIntell << 0 << false << -1;
     QTest::newRow("708: get refused") << kShowIntell << 2 << false << -18;
@@ -497,13 +599,16 @@ void tst_IntelligencePages::refusedTextsSendNothing_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("text");
-    pagefailures::addCommonRefusedRows({kLensShade, kMeter, kRedMantle, kBrand150Face});
+    pagefailures::addCommonRefusedRows(
+        {kLensShade, kMeter, kRedMantle, kBrand150Face, kCrossCounting, kPerimeterLine, kPerimeterZone});
     QTest::newRow("592: a switch that is a text") << kLensShade << "[{\"ODSwitch\": \"x\"}]";
     QTest::newRow("592: the second element a text") << kLensShade << "[{}, \"x\"]";
     QTest::newRow("592: an object where the outputs are read") << kLensShade << "[{\"AlarmOutManager\": {}}]";
     QTest::newRow("724: an angle that is an object") << kMeter << "[{\"begangle\": {}}]";
     QTest::newRow("726: a float that is an array") << kRedMantle << "[{\"vanishKeepSeconds\": []}]";
     QTest::newRow("817: a width that is a text") << kBrand150Face << "[{\"bigSourceImageWidth\": \"x\"}]";
+    QTest::newRow("707: an output group that is a number") << kCrossCounting << "[{\"AlarmOutManagerEx\": [1]}]";
+    QTest::newRow("703: a line that is a text") << kPerimeterZone << "[{\"RuleLine\": [\"x\"]}]";
 }
 
 void tst_IntelligencePages::refusedTextsSendNothing()
@@ -520,6 +625,8 @@ void tst_IntelligencePages::setNeedsAGetOnItsOwnConnection_data()
     QTest::newRow("724") << kMeter;
     QTest::newRow("726") << kRedMantle;
     QTest::newRow("817") << kBrand150Face;
+    for (int page : kRulePages)
+        QTest::newRow(QByteArray::number(page).constData()) << page;
 }
 
 void tst_IntelligencePages::setNeedsAGetOnItsOwnConnection()
@@ -536,6 +643,8 @@ void tst_IntelligencePages::deviceDroppedDuringAGet_data()
     QTest::newRow("708") << kShowIntell;
     QTest::newRow("726") << kRedMantle;
     QTest::newRow("817") << kBrand150Face;
+    QTest::newRow("707") << kCrossCounting;
+    QTest::newRow("566") << kPerimeterLine;
 }
 
 void tst_IntelligencePages::deviceDroppedDuringAGet()

@@ -44,8 +44,9 @@ void addPlatform(const SimDeviceConfig &config, Pages &pages);
 // settings (598), from the device's channel names, states and streams.
 void addChannels(const SimDeviceConfig &config, Pages &pages);
 // Intelligent views: video tampering (592), meter recognition (724), the
-// intelligent display flags (708), red mantle detection (726) and brand
-// 150's face capture (817).
+// intelligent display flags (708), red mantle detection (726), brand 150's
+// face capture (817), people counting (707) and the perimeter line and zone
+// rules (566, 703).
 void addIntelligence(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords

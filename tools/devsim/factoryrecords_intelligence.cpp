@@ -86,6 +86,29 @@ QByteArray brand150FaceRecord(int channel)
     return record.bytes();
 }
 
+// The linkage shared by people counting (707) and the perimeter rules (566,
+// 703): alarm output time 10 s, record delay 30 s, record the own channel
+// (also in the extra record channel words at 288), show a message;
+// sensitivity 3 at `sensitivityAt`; line 0 across the middle of the picture
+// in 0..1000 coordinates.
+QByteArray ruleLineRecord(int size, int sensitivityAt, int channel)
+{
+    ParamRecordWriter record(size);
+    record.channelBit(4, channel);
+    record.u8(10, 10);
+    record.u8(11, 30);
+    record.channelBit(16, channel);
+    record.u8(20, 1);
+    record.u8(21, 1);
+    record.u8(sensitivityAt, 3);
+    record.u16(32, 0);
+    record.u16(34, 500);
+    record.u16(36, 1000);
+    record.u16(38, 500);
+    record.channelBit(288 + 4 * (channel / 32 % 8), channel);
+    return record.bytes();
+}
+
 } // namespace
 
 namespace factoryrecords {
@@ -97,18 +120,27 @@ void addIntelligence(const SimDeviceConfig &config, Pages &pages)
     ParamStore::Page display;
     ParamStore::Page redMantle;
     ParamStore::Page brand150Face;
+    ParamStore::Page crossCounting;
+    ParamStore::Page perimeterLine;
+    ParamStore::Page perimeterZone;
     for (int channel = 0; channel < channelRecordCount(config); ++channel) {
         tampering.channelRecords.append(lensShadeRecord(channel));
         meters.channelRecords.append(meterRecognitionRecord(channel));
         display.channelRecords.append(showIntellRecord(config, channel));
         redMantle.channelRecords.append(redMantleRecord(channel));
         brand150Face.channelRecords.append(brand150FaceRecord(channel));
+        crossCounting.channelRecords.append(ruleLineRecord(440, 26, channel));
+        perimeterLine.channelRecords.append(ruleLineRecord(424, 28, channel));
+        perimeterZone.channelRecords.append(ruleLineRecord(424, 28, channel));
     }
     pages.insert(592, tampering);
     pages.insert(724, meters);
     pages.insert(708, display);
     pages.insert(726, redMantle);
     pages.insert(817, brand150Face);
+    pages.insert(707, crossCounting);
+    pages.insert(566, perimeterLine);
+    pages.insert(703, perimeterZone);
 }
 
 } // namespace factoryrecords
