@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Record fixtures of the video tampering (592), meter recognition (724),
 intelligent display flags (708), red mantle detection (726), brand 150's
-face capture (817), people counting (707) and perimeter rule (566, 703) pages, written by hand from their record
+face capture (817), people counting (707), perimeter rule (566, 703) and
+PTZ line settings (510) pages, written by hand from their record
 layouts; tst_intelligencepages reads the output, intelligencefixtures.json.
 Run from this folder to write it again:
 
@@ -138,6 +139,18 @@ def perimeter_rule():
     return data
 
 
+def ptz_serial():
+    data = struct.pack("<II", 1300, 1)
+    # protocol, baud rate, data bits, stop bits, parity, cruise, reserved,
+    # signal type 2 (bits 7-6), focus mode 0 (bit 5) and bits 4-0 set
+    data += struct.pack("<8B", 3, 5, 3, 1, 2, 1, 0xEE, 0x9F)
+    # PTZ address (signed 32 bits, read unsigned)
+    data += struct.pack("<i", -2)
+    data += reserved(20, 1280)
+    assert len(data) == 1300
+    return data
+
+
 print(json.dumps({
     "lensShadePattern": lens_shade().hex(),
     "meterPattern": meter().hex(),
@@ -149,4 +162,5 @@ print(json.dumps({
     "brand150Pattern": brand150_face().hex(),
     "crossPattern": cross_counting().hex(),
     "perimeterPattern": perimeter_rule().hex(),
+    "ptzPattern": ptz_serial().hex(),
 }, indent=1, sort_keys=True))

@@ -1,6 +1,7 @@
 // The video tampering (592), meter recognition (724), intelligent display
 // flags (708), red mantle detection (726), brand 150's face capture (817),
-// people counting (707) and perimeter line and zone rule (566, 703) pages. Records to JSON and back on hand-written record fixtures
+// people counting (707), perimeter line and zone rule (566, 703) and PTZ
+// line settings (510) pages. Records to JSON and back on hand-written record fixtures
 // (intelligencefixtures.py), then end to end through the request thread to
 // simulated devices on 127.0.0.1, checked byte for byte on the device.
 #include "pagefailurechecks.h"
@@ -13,6 +14,7 @@
 #include "params/peoplecrosscounting.h"
 #include "params/perimeterline.h"
 #include "params/redmantledetection.h"
+#include "params/sysparamptz.h"
 #include "params/showintell.h"
 #include "params/typemeterrecognition.h"
 
@@ -28,6 +30,7 @@ const int kBrand150Face = 817;
 const int kCrossCounting = 707;
 const int kPerimeterLine = 566;
 const int kPerimeterZone = 703;
+const int kPtz = 510;
 const QList<int> kRulePages{kCrossCounting, kPerimeterLine, kPerimeterZone};
 
 const recordfixtures::File &intelligenceFixtures()
@@ -57,6 +60,8 @@ QString fixtureOf(int page)
     case kPerimeterLine:
     case kPerimeterZone:
         return QStringLiteral("perimeterPattern");
+    case kPtz:
+        return QStringLiteral("ptzPattern");
     default:
         return QStringLiteral("showIntellPattern");
     }
@@ -82,6 +87,8 @@ Json::Value intelligenceRead(int page, const QByteArray &bytes, int alarmOutCoun
     case kPerimeterLine:
     case kPerimeterZone:
         return PerimeterLine::recordToJson(recordfixtures::recordOf<PerimeterRuleRecord>(bytes), 0, alarmOutCount);
+    case kPtz:
+        return SysParamPTZ::recordToJson(recordfixtures::recordOf<PtzSerialRecord>(bytes), 0, alarmOutCount);
     default:
         return ShowIntell::recordToJson(recordfixtures::recordOf<ShowIntellRecord>(bytes), 0, alarmOutCount);
     }
@@ -111,6 +118,8 @@ bool intelligenceWrite(int page, const Json::Value &element, int alarmOutCount, 
     case kPerimeterLine:
     case kPerimeterZone:
         return intelligenceWriteAs<PerimeterLine, PerimeterRuleRecord>(element, alarmOutCount, bytes);
+    case kPtz:
+        return intelligenceWriteAs<SysParamPTZ, PtzSerialRecord>(element, alarmOutCount, bytes);
     default:
         return intelligenceWriteAs<Brand150FD, Brand150FDRecord>(element, alarmOutCount, bytes);
     }
@@ -169,6 +178,8 @@ private slots:
     void readRecords();
     void readRuleMembers_data();
     void readRuleMembers();
+    void duplicateAddresses_data();
+    void duplicateAddresses();
     void writeRecords_data();
     void writeRecords();
     void wrongKindsAreRefused_data();
@@ -181,6 +192,7 @@ private slots:
     void defaultGet_data();
     void defaultGet();
     void displayFlagsAreReadOnly();
+    void sharedPtzAddressesAreRefused();
     void elementsBeyondTheRecordsAreIgnored_data();
     void elementsBeyondTheRecordsAreIgnored();
     void deviceFailures_data();
@@ -207,6 +219,8 @@ void tst_IntelligencePages::initTestCase()
     }
     QMap<QString, QJsonObject> extra;
     extra.insert(QStringLiteral("ipc"), QJsonObject{{"params", params}});
+    // The recorder's analogue channels and UI type let PTZ addresses repeat.
+    extra.insert(QStringLiteral("nvr"), QJsonObject{{"analog_channels", 4}, {"ui_type", 50}});
     QVERIFY2(m_sim.start(extra), qPrintable(m_sim.errorText()));
 }
 
@@ -230,6 +244,11 @@ void tst_IntelligencePages::readRecords_data()
     QTest::newRow("724, signed values and a signed enable byte") << kMeter << 0 << QString(kMeterJson);
     QTest::newRow("708, unsigned words and bytes") << kShowIntell << 0 << QString(kShowIntellJson);
     QTest::newRow("726, floats at four decimals, a signed enable") << kRedMantle << 0 << QString(kRedMantleJson);
+    QTest::newRow("510, signal type and focus mode from byte 15, the address unsigned")
+        << kPtz << 0
+        << "{\"ch\": 0, \"Protocol\": 3, \"Baudrate\": 5, \"DataBit\": 3, \"StopBit\": 1, \"Check\": 2,"
+           " \"EnablePtzCruise\": 1, \"SignalType\": 2, \"FocusMode\": 0, \"Number\": 4294967294,"
+           " \"StructSize\": 1300}";
     QTest::newRow("817, unsigned words, signed types and switch") << kBrand150Face << 0 << QString(kBrand150FaceJson);
 }
 
@@ -284,6 +303,38 @@ void tst_IntelligencePages::readRuleMembers()
         at = isIndex ? &(*at)[Json::ArrayIndex(index)] : &(*at)[step.toStdString()];
     }
     QCOMPARE(intelligenceWritten(*at), intelligenceWritten(recordfixtures::parsed(expected)));
+}
+
+void tst_IntelligencePages::duplicateAddresses_data()
+{
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<QList<int>>("cruise");
+    QTest::addColumn<int>("analogChannels");
+    QTest::addColumn<int>("duplicates");
+    QTest::newRow("two channels share an address") << QList<int>{5, 5, 7, 9} << QList<int>{1, 1, 1, 1} << 4 << 2;
+    QTest::newRow("three channels share one") << QList<int>{5, 5, 5, 1} << QList<int>{1, 1, 1, 1} << 4 << 3;
+    QTest::newRow("two pairs") << QList<int>{5, 6, 5, 6} << QList<int>{1, 1, 1, 1} << 4 << 4;
+    QTest::newRow("cruise off on one of them") << QList<int>{5, 5} << QList<int>{1, 0} << 2 << 0;
+    QTest::newRow("cruise 2 is not on") << QList<int>{5, 5} << QList<int>{1, 2} << 2 << 0;
+    QTest::newRow("addresses 0") << QList<int>{0, 0} << QList<int>{1, 1} << 2 << 0;
+    QTest::newRow("beyond the analogue channels") << QList<int>{1, 2, 5, 5} << QList<int>{1, 1, 1, 1} << 2 << 0;
+    QTest::newRow("more analogue channels than records held")
+        << QList<int>{5, 5} << QList<int>{1, 1} << 200 << 2;
+    QTest::newRow("no analogue channels") << QList<int>{5, 5} << QList<int>{1, 1} << 0 << 0;
+}
+
+void tst_IntelligencePages::duplicateAddresses()
+{
+    QFETCH(QList<int>, numbers);
+    QFETCH(QList<int>, cruise);
+    QFETCH(int, analogChannels);
+    QFETCH(int, duplicates);
+    std::vector<PtzSerialRecord> records(std::size_t(numbers.size()), PtzSerialRecord{});
+    for (int k = 0; k < numbers.size(); ++k) {
+        records[std::size_t(k)].Number = numbers[k];
+        records[std::size_t(k)].EnablePtzCruise = uint8_t(cruise[k]);
+    }
+    QCOMPARE(SysParamPTZ::duplicateAddresses(records, analogChannels), duplicates);
 }
 
 void tst_IntelligencePages::writeRecords_data()
@@ -342,6 +393,12 @@ void tst_IntelligencePages::writeRecords_data()
         << kPerimeterLine << 0 << "{\"AlarmOutManagerEx\": null}" << lineZero + " 328:" + QString(192, QLatin1Char('0'));
     QTest::newRow("566, an AI channel of 200 is the byte 200")
         << kPerimeterLine << 0 << "{\"AIChannel\": 200}" << lineZero + " 30:c8";
+    QTest::newRow("510, as read: unchanged") << kPtz << 0 << "{}" << "";
+    QTest::newRow("510, signal type 5 is 1, focus mode 2 is 0, bits 4 to 0 kept")
+        << kPtz << 0 << "{\"SignalType\": 5, \"FocusMode\": 2}" << "15:5f";
+    QTest::newRow("510, focus mode 1") << kPtz << 0 << "{\"FocusMode\": 1, \"SignalType\": 0}" << "15:3f";
+    QTest::newRow("510, the size word stays, the address by its low 32 bits")
+        << kPtz << 0 << "{\"StructSize\": 7, \"Number\": 4294967295, \"Protocol\": 257}" << "16:ffffffff 8:01";
     QTest::newRow("817, as read: unchanged") << kBrand150Face << 0 << "{}" << "";
     QTest::newRow("817, words by their low 32 bits, null writes 0")
         << kBrand150Face << 0
@@ -386,6 +443,8 @@ void tst_IntelligencePages::wrongKindsAreRefused_data()
     QTest::newRow("707, a line corner that is a text") << kCrossCounting << "{\"RuleLine\": [{\"x1\": \"x\"}]}";
     QTest::newRow("707, an output group that is an object") << kCrossCounting << "{\"AlarmOutManagerEx\": [{}]}";
     QTest::newRow("566, an object where the lines are read") << kPerimeterLine << "{\"RuleLine\": {}}";
+    QTest::newRow("510, an address that is a text") << kPtz << "{\"Number\": \"1\"}";
+    QTest::newRow("510, a signal type that is an object") << kPtz << "{\"SignalType\": {}}";
     QTest::newRow("566, an AI channel that is a text") << kPerimeterLine << "{\"AIChannel\": \"1\"}";
 }
 
@@ -448,6 +507,9 @@ void tst_IntelligencePages::setChangesOnlyItsBytes_data()
         QTest::newRow(qPrintable(device + ", 817")) << device << kBrand150Face << 0
                                                     << "{\"maxFaceWidth\": 4294967295, \"SiaIntSwitch\": -1}"
                                                     << "48:ffffffff 84:ff";
+        QTest::newRow(qPrintable(device + ", 510")) << device << kPtz << 0
+                                                    << "{\"Protocol\": 2, \"SignalType\": 3, \"FocusMode\": 1}"
+                                                    << "8:02 15:e0";
         for (int page : kRulePages) {
             QTest::newRow(qPrintable(device + ", " + QString::number(page)))
                 << device << page << 0 << "{\"RuleSwitch\": 1, \"RuleLine\": [{\"x1\": 1, \"y1\": 2, \"x2\": 3, \"y2\": 4}]}"
@@ -472,7 +534,7 @@ void tst_IntelligencePages::setChangesOnlyItsBytes()
     QCOMPARE(channels.size(), before.size());
     for (int i = 0; i < channels.size(); ++i) {
         const QJsonObject object = channels[i].toObject();
-        if (page == kMeter || page == kRedMantle || kRulePages.contains(page))
+        if (page == kMeter || page == kRedMantle || page == kPtz || kRulePages.contains(page))
             QCOMPARE(object.value("ch").toInt(), i);
         else if (page == kLensShade)
             QCOMPARE(object.value("AlarmOutManager").toArray().size(), outputs);
@@ -516,6 +578,7 @@ void tst_IntelligencePages::defaultGet_data()
     QTest::newRow("724 reads the device's defaults") << kMeter << "{\"Enable\": 1}" << true;
     QTest::newRow("726 reads the device's defaults") << kRedMantle << "{\"Enable\": 1}" << true;
     QTest::newRow("817 reads the current values") << kBrand150Face << "{\"ploy\": 7}" << false;
+    QTest::newRow("510 reads the device's defaults") << kPtz << "{\"Baudrate\": 9}" << true;
     for (int page : kRulePages)
         QTest::newRow((QByteArray::number(page) + " reads the device's defaults").constData())
             << page << "{\"RuleSwitch\": 1}" << true;
@@ -562,6 +625,44 @@ void tst_IntelligencePages::displayFlagsAreReadOnly()
     QCOMPARE(m_sim.setCount("ipc", kShowIntell), sets);
 }
 
+void tst_IntelligencePages::sharedPtzAddressesAreRefused()
+{
+    // Channels 0 and 1 with cruise on and address 9: the hybrid recorder
+    // (two analogue channels, UI type 0) refuses the list and is sent
+    // nothing; the recorder (four analogue channels, UI type 50) takes it.
+    const auto shared = [](const QJsonArray &read) {
+        QJsonArray channels = read;
+        for (int k = 0; k < 2; ++k) {
+            QJsonObject channel = channels[k].toObject();
+            channel.insert("EnablePtzCruise", 1);
+            channel.insert("Number", 9);
+            channels[k] = channel;
+        }
+        return recordfixtures::textOf(channels);
+    };
+    QList<QByteArray> before;
+    QVERIFY(m_sim.records("hvr", kPtz, nullptr, &before));
+    const ParamDevsim::Reply hybrid = m_sim.get("hvr", kPtz);
+    QCOMPARE(hybrid.result, 0);
+    const int sets = m_sim.setCount("hvr", kPtz);
+    QCOMPARE(m_sim.set("hvr", kPtz, shared(hybrid.document().array())).result, -1);
+    QCOMPARE(m_sim.setCount("hvr", kPtz), sets);
+    // The held records stay as read: the list as read still goes out.
+    QCOMPARE(m_sim.set("hvr", kPtz, hybrid.text).result, 0);
+    QList<QByteArray> after;
+    QVERIFY(m_sim.records("hvr", kPtz, nullptr, &after));
+    QCOMPARE(after, before);
+
+    const ParamDevsim::Reply recorder = m_sim.get("nvr", kPtz);
+    QCOMPARE(recorder.result, 0);
+    QCOMPARE(m_sim.set("nvr", kPtz, shared(recorder.document().array())).result, 0);
+    QVERIFY(m_sim.records("nvr", kPtz, nullptr, &after));
+    QCOMPARE(after.size(), 4);
+    QCOMPARE(after[0].mid(13, 1).toHex(), QByteArray("01"));
+    QCOMPARE(after[1].mid(16, 4).toHex(), QByteArray("09000000"));
+    QCOMPARE(m_sim.set("nvr", kPtz, recorder.text).result, 0);
+}
+
 void tst_IntelligencePages::elementsBeyondTheRecordsAreIgnored_data()
 {
     QTest::addColumn<int>("page");
@@ -571,6 +672,7 @@ void tst_IntelligencePages::elementsBeyondTheRecordsAreIgnored_data()
     QTest::newRow("817") << kBrand150Face;
     for (int page : kRulePages)
         QTest::newRow(QByteArray::number(page).constData()) << page;
+    QTest::newRow("510") << kPtz;
 }
 
 void tst_IntelligencePages::elementsBeyondTheRecordsAreIgnored()
@@ -584,7 +686,7 @@ void tst_IntelligencePages::elementsBeyondTheRecordsAreIgnored()
 void tst_IntelligencePages::deviceFailures_data()
 {
     pagefailures::addDeviceFailureRows(
-        {kLensShade, kMeter, kRedMantle, kBrand150Face, kCrossCounting, kPerimeterLine, kPerimeterZone});
+        {kLensShade, kMeter, kRedMantle, kBrand150Face, kCrossCounting, kPerimeterLine, kPerimeterZone, kPtz});
     // The display flags are only read.
     QTest::newRow("708: get fails") << kShowIntell << 0 << false << -1;
     QTest::newRow("708: get refused") << kShowIntell << 2 << false << -18;
@@ -600,7 +702,7 @@ void tst_IntelligencePages::refusedTextsSendNothing_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("text");
     pagefailures::addCommonRefusedRows(
-        {kLensShade, kMeter, kRedMantle, kBrand150Face, kCrossCounting, kPerimeterLine, kPerimeterZone});
+        {kLensShade, kMeter, kRedMantle, kBrand150Face, kCrossCounting, kPerimeterLine, kPerimeterZone, kPtz});
     QTest::newRow("592: a switch that is a text") << kLensShade << "[{\"ODSwitch\": \"x\"}]";
     QTest::newRow("592: the second element a text") << kLensShade << "[{}, \"x\"]";
     QTest::newRow("592: an object where the outputs are read") << kLensShade << "[{\"AlarmOutManager\": {}}]";
@@ -627,6 +729,7 @@ void tst_IntelligencePages::setNeedsAGetOnItsOwnConnection_data()
     QTest::newRow("817") << kBrand150Face;
     for (int page : kRulePages)
         QTest::newRow(QByteArray::number(page).constData()) << page;
+    QTest::newRow("510") << kPtz;
 }
 
 void tst_IntelligencePages::setNeedsAGetOnItsOwnConnection()
@@ -645,6 +748,7 @@ void tst_IntelligencePages::deviceDroppedDuringAGet_data()
     QTest::newRow("817") << kBrand150Face;
     QTest::newRow("707") << kCrossCounting;
     QTest::newRow("566") << kPerimeterLine;
+    QTest::newRow("510") << kPtz;
 }
 
 void tst_IntelligencePages::deviceDroppedDuringAGet()

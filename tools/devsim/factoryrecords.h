@@ -45,8 +45,8 @@ void addPlatform(const SimDeviceConfig &config, Pages &pages);
 void addChannels(const SimDeviceConfig &config, Pages &pages);
 // Intelligent views: video tampering (592), meter recognition (724), the
 // intelligent display flags (708), red mantle detection (726), brand 150's
-// face capture (817), people counting (707) and the perimeter line and zone
-// rules (566, 703).
+// face capture (817), people counting (707), the perimeter line and zone
+// rules (566, 703) and the PTZ line settings (510).
 void addIntelligence(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords

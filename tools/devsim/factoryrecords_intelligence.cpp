@@ -109,6 +109,20 @@ QByteArray ruleLineRecord(int size, int sensitivityAt, int channel)
     return record.bytes();
 }
 
+// PTZ line settings (510, 1300 bytes, as the list read delivers them):
+// protocol 1, baud rate 4, data bits 3, cruise off, address the channel
+// number plus one.
+QByteArray ptzSerialRecord(int channel)
+{
+    ParamRecordWriter record(1300);
+    record.channelBit(4, channel);
+    record.u8(8, 1);
+    record.u8(9, 4);
+    record.u8(10, 3);
+    record.u32(16, quint32(channel + 1));
+    return record.bytes();
+}
+
 } // namespace
 
 namespace factoryrecords {
@@ -123,6 +137,7 @@ void addIntelligence(const SimDeviceConfig &config, Pages &pages)
     ParamStore::Page crossCounting;
     ParamStore::Page perimeterLine;
     ParamStore::Page perimeterZone;
+    ParamStore::Page ptzSerial;
     for (int channel = 0; channel < channelRecordCount(config); ++channel) {
         tampering.channelRecords.append(lensShadeRecord(channel));
         meters.channelRecords.append(meterRecognitionRecord(channel));
@@ -132,6 +147,7 @@ void addIntelligence(const SimDeviceConfig &config, Pages &pages)
         crossCounting.channelRecords.append(ruleLineRecord(440, 26, channel));
         perimeterLine.channelRecords.append(ruleLineRecord(424, 28, channel));
         perimeterZone.channelRecords.append(ruleLineRecord(424, 28, channel));
+        ptzSerial.channelRecords.append(ptzSerialRecord(channel));
     }
     pages.insert(592, tampering);
     pages.insert(724, meters);
@@ -141,6 +157,7 @@ void addIntelligence(const SimDeviceConfig &config, Pages &pages)
     pages.insert(707, crossCounting);
     pages.insert(566, perimeterLine);
     pages.insert(703, perimeterZone);
+    pages.insert(510, ptzSerial);
 }
 
 } // namespace factoryrecords
