@@ -2,7 +2,7 @@
 """Record fixtures of the video tampering (592), meter recognition (724),
 intelligent display flags (708), red mantle detection (726), brand 150's
 face capture (817), people counting (707), perimeter rule (566, 703) and
-PTZ line settings (510) pages, written by hand from their record
+PTZ line settings (510) and PTZ schedule (868) pages, written by hand from their record
 layouts; tst_intelligencepages reads the output, intelligencefixtures.json.
 Run from this folder to write it again:
 
@@ -151,6 +151,23 @@ def ptz_serial():
     return data
 
 
+def ptz_schedule():
+    data = struct.pack("<II", 1560, 1)
+    # 8 rows x 48 slot words: row 7 is no day; bit 8 belongs to no schedule
+    cells = [0] * (8 * 48)
+    cells[0 * 48 + 0] = 0x01          # schedule 0, day 0, slot 0
+    cells[1 * 48 + 33] = 0x80 | 0x100  # schedule 7, day 1, slot 33
+    cells[6 * 48 + 47] = 0xFF          # every schedule, day 6, slot 47
+    for slot in range(48):
+        cells[7 * 48 + slot] = 0xFFFFFFFF
+    data += struct.pack("<384I", *cells)
+    # recovery time (read unsigned), cruise switch
+    data += struct.pack("<iB", -1, 200)
+    data += reserved(1549, 11)
+    assert len(data) == 1560
+    return data
+
+
 print(json.dumps({
     "lensShadePattern": lens_shade().hex(),
     "meterPattern": meter().hex(),
@@ -163,4 +180,5 @@ print(json.dumps({
     "crossPattern": cross_counting().hex(),
     "perimeterPattern": perimeter_rule().hex(),
     "ptzPattern": ptz_serial().hex(),
+    "ptzSchedulePattern": ptz_schedule().hex(),
 }, indent=1, sort_keys=True))

@@ -1,7 +1,7 @@
 // The video tampering (592), meter recognition (724), intelligent display
 // flags (708), red mantle detection (726), brand 150's face capture (817),
 // people counting (707), perimeter line and zone rule (566, 703) and PTZ
-// line settings (510) pages. Records to JSON and back on hand-written record fixtures
+// line settings (510) and PTZ schedule (868) pages. Records to JSON and back on hand-written record fixtures
 // (intelligencefixtures.py), then end to end through the request thread to
 // simulated devices on 127.0.0.1, checked byte for byte on the device.
 #include "pagefailurechecks.h"
@@ -14,6 +14,7 @@
 #include "params/peoplecrosscounting.h"
 #include "params/perimeterline.h"
 #include "params/redmantledetection.h"
+#include "params/ptzschedule.h"
 #include "params/sysparamptz.h"
 #include "params/showintell.h"
 #include "params/typemeterrecognition.h"
@@ -31,6 +32,7 @@ const int kCrossCounting = 707;
 const int kPerimeterLine = 566;
 const int kPerimeterZone = 703;
 const int kPtz = 510;
+const int kPtzSchedule = 868;
 const QList<int> kRulePages{kCrossCounting, kPerimeterLine, kPerimeterZone};
 
 const recordfixtures::File &intelligenceFixtures()
@@ -62,6 +64,8 @@ QString fixtureOf(int page)
         return QStringLiteral("perimeterPattern");
     case kPtz:
         return QStringLiteral("ptzPattern");
+    case kPtzSchedule:
+        return QStringLiteral("ptzSchedulePattern");
     default:
         return QStringLiteral("showIntellPattern");
     }
@@ -89,6 +93,8 @@ Json::Value intelligenceRead(int page, const QByteArray &bytes, int alarmOutCoun
         return PerimeterLine::recordToJson(recordfixtures::recordOf<PerimeterRuleRecord>(bytes), 0, alarmOutCount);
     case kPtz:
         return SysParamPTZ::recordToJson(recordfixtures::recordOf<PtzSerialRecord>(bytes), 0, alarmOutCount);
+    case kPtzSchedule:
+        return PtzSchedule::recordToJson(recordfixtures::recordOf<PtzScheduleRecord>(bytes), 0, alarmOutCount);
     default:
         return ShowIntell::recordToJson(recordfixtures::recordOf<ShowIntellRecord>(bytes), 0, alarmOutCount);
     }
@@ -120,6 +126,8 @@ bool intelligenceWrite(int page, const Json::Value &element, int alarmOutCount, 
         return intelligenceWriteAs<PerimeterLine, PerimeterRuleRecord>(element, alarmOutCount, bytes);
     case kPtz:
         return intelligenceWriteAs<SysParamPTZ, PtzSerialRecord>(element, alarmOutCount, bytes);
+    case kPtzSchedule:
+        return intelligenceWriteAs<PtzSchedule, PtzScheduleRecord>(element, alarmOutCount, bytes);
     default:
         return intelligenceWriteAs<Brand150FD, Brand150FDRecord>(element, alarmOutCount, bytes);
     }
@@ -286,6 +294,14 @@ void tst_IntelligencePages::readRuleMembers_data()
     QTest::newRow("566: a signed AI channel") << kPerimeterLine << "AIChannel" << "-56";
     QTest::newRow("703: two-way lines") << kPerimeterZone << "LineTwoWay" << "1";
     QTest::newRow("707: IVA lines") << kCrossCounting << "IVALines" << "2";
+    QTest::newRow("868: schedule 0 on day 0") << kPtzSchedule << "PTZ0/0" << "{\"PTZLo\": 1, \"PTZHi\": 0}";
+    QTest::newRow("868: schedule 7 on day 1, half hour 33")
+        << kPtzSchedule << "PTZ7/1" << "{\"PTZLo\": 0, \"PTZHi\": 2}";
+    QTest::newRow("868: schedule 3 on day 6, the last half hour")
+        << kPtzSchedule << "PTZ3/6" << "{\"PTZLo\": 0, \"PTZHi\": 32768}";
+    QTest::newRow("868: schedule 3 on day 0") << kPtzSchedule << "PTZ3/0" << "{\"PTZLo\": 0, \"PTZHi\": 0}";
+    QTest::newRow("868: the recovery time unsigned") << kPtzSchedule << "Recovertime" << "4294967295";
+    QTest::newRow("868: the cruise switch") << kPtzSchedule << "CruiseSwhich" << "200";
 }
 
 void tst_IntelligencePages::readRuleMembers()
@@ -294,8 +310,12 @@ void tst_IntelligencePages::readRuleMembers()
     QFETCH(QString, path);
     QFETCH(QString, expected);
     const Json::Value read = intelligenceRead(page, intelligenceFixtures().bytes(fixtureOf(page)), 0);
-    QCOMPARE(int(read["RuleLine"].size()), 32);
-    QCOMPARE(int(read["AlarmOutManagerEx"].size()), 3);
+    if (page == kPtzSchedule) {
+        QCOMPARE(int(read["PTZ7"].size()), 7);
+    } else {
+        QCOMPARE(int(read["RuleLine"].size()), 32);
+        QCOMPARE(int(read["AlarmOutManagerEx"].size()), 3);
+    }
     const Json::Value *at = &read;
     for (const QString &step : path.split(QLatin1Char('/'))) {
         bool isIndex = false;
@@ -399,6 +419,14 @@ void tst_IntelligencePages::writeRecords_data()
     QTest::newRow("510, focus mode 1") << kPtz << 0 << "{\"FocusMode\": 1, \"SignalType\": 0}" << "15:3f";
     QTest::newRow("510, the size word stays, the address by its low 32 bits")
         << kPtz << 0 << "{\"StructSize\": 7, \"Number\": 4294967295, \"Protocol\": 257}" << "16:ffffffff 8:01";
+    // Day rows keep only the schedules' bits; row 7 stays as read.
+    QTest::newRow("868, as read: a bit of no schedule cleared")
+        << kPtzSchedule << 0 << "{}" << "332:80000000";
+    QTest::newRow("868, without schedule 3: its bit cleared, the others kept")
+        << kPtzSchedule << 0 << "{\"PTZ3\": null}" << "332:80000000 1348:f7000000";
+    QTest::newRow("868, schedule 2 on day 0 half hours 0 and 40")
+        << kPtzSchedule << 0 << "{\"PTZ2\": [{\"PTZLo\": 1, \"PTZHi\": 256}], \"Recovertime\": 30, \"CruiseSwhich\": 1}"
+        << "332:80000000 8:05000000 168:04000000 1348:fb000000 1544:1e000000 1548:01";
     QTest::newRow("817, as read: unchanged") << kBrand150Face << 0 << "{}" << "";
     QTest::newRow("817, words by their low 32 bits, null writes 0")
         << kBrand150Face << 0
@@ -443,6 +471,10 @@ void tst_IntelligencePages::wrongKindsAreRefused_data()
     QTest::newRow("707, a line corner that is a text") << kCrossCounting << "{\"RuleLine\": [{\"x1\": \"x\"}]}";
     QTest::newRow("707, an output group that is an object") << kCrossCounting << "{\"AlarmOutManagerEx\": [{}]}";
     QTest::newRow("566, an object where the lines are read") << kPerimeterLine << "{\"RuleLine\": {}}";
+    QTest::newRow("868, a schedule that is an object") << kPtzSchedule << "{\"PTZ0\": {}}";
+    QTest::newRow("868, a day that is a number") << kPtzSchedule << "{\"PTZ1\": [1]}";
+    QTest::newRow("868, a word that is a text") << kPtzSchedule << "{\"PTZ7\": [{\"PTZLo\": \"x\"}]}";
+    QTest::newRow("868, a recovery time that is an array") << kPtzSchedule << "{\"Recovertime\": []}";
     QTest::newRow("510, an address that is a text") << kPtz << "{\"Number\": \"1\"}";
     QTest::newRow("510, a signal type that is an object") << kPtz << "{\"SignalType\": {}}";
     QTest::newRow("566, an AI channel that is a text") << kPerimeterLine << "{\"AIChannel\": \"1\"}";
@@ -507,6 +539,9 @@ void tst_IntelligencePages::setChangesOnlyItsBytes_data()
         QTest::newRow(qPrintable(device + ", 817")) << device << kBrand150Face << 0
                                                     << "{\"maxFaceWidth\": 4294967295, \"SiaIntSwitch\": -1}"
                                                     << "48:ffffffff 84:ff";
+        QTest::newRow(qPrintable(device + ", 868")) << device << kPtzSchedule << 0
+                                                    << "{\"Recovertime\": 5, \"CruiseSwhich\": 1}"
+                                                    << "1544:05000000 1548:01";
         QTest::newRow(qPrintable(device + ", 510")) << device << kPtz << 0
                                                     << "{\"Protocol\": 2, \"SignalType\": 3, \"FocusMode\": 1}"
                                                     << "8:02 15:e0";
@@ -534,7 +569,7 @@ void tst_IntelligencePages::setChangesOnlyItsBytes()
     QCOMPARE(channels.size(), before.size());
     for (int i = 0; i < channels.size(); ++i) {
         const QJsonObject object = channels[i].toObject();
-        if (page == kMeter || page == kRedMantle || page == kPtz || kRulePages.contains(page))
+        if (page == kMeter || page == kRedMantle || page == kPtz || page == kPtzSchedule || kRulePages.contains(page))
             QCOMPARE(object.value("ch").toInt(), i);
         else if (page == kLensShade)
             QCOMPARE(object.value("AlarmOutManager").toArray().size(), outputs);
@@ -579,6 +614,7 @@ void tst_IntelligencePages::defaultGet_data()
     QTest::newRow("726 reads the device's defaults") << kRedMantle << "{\"Enable\": 1}" << true;
     QTest::newRow("817 reads the current values") << kBrand150Face << "{\"ploy\": 7}" << false;
     QTest::newRow("510 reads the device's defaults") << kPtz << "{\"Baudrate\": 9}" << true;
+    QTest::newRow("868 reads the device's defaults") << kPtzSchedule << "{\"CruiseSwhich\": 1}" << true;
     for (int page : kRulePages)
         QTest::newRow((QByteArray::number(page) + " reads the device's defaults").constData())
             << page << "{\"RuleSwitch\": 1}" << true;
@@ -673,20 +709,23 @@ void tst_IntelligencePages::elementsBeyondTheRecordsAreIgnored_data()
     for (int page : kRulePages)
         QTest::newRow(QByteArray::number(page).constData()) << page;
     QTest::newRow("510") << kPtz;
+    QTest::newRow("868") << kPtzSchedule;
 }
 
 void tst_IntelligencePages::elementsBeyondTheRecordsAreIgnored()
 {
     // The camera holds one record per page; the text brings three.
     QFETCH(int, page);
-    const QJsonObject other{{"ODSwitch", 0}, {"Enable", 9}, {"left", 77}, {"ploy", 3}, {"RuleSwitch", 1}};
+    const QJsonObject other{{"ODSwitch", 0}, {"Enable", 9},       {"left", 77},
+                            {"ploy", 3},     {"RuleSwitch", 1},   {"CruiseSwhich", 1}};
     pagefailures::elementsBeyondTheRecordsAreIgnored(m_sim, page, 1, 1, other);
 }
 
 void tst_IntelligencePages::deviceFailures_data()
 {
     pagefailures::addDeviceFailureRows(
-        {kLensShade, kMeter, kRedMantle, kBrand150Face, kCrossCounting, kPerimeterLine, kPerimeterZone, kPtz});
+        {kLensShade, kMeter, kRedMantle, kBrand150Face, kCrossCounting, kPerimeterLine, kPerimeterZone, kPtz,
+         kPtzSchedule});
     // The display flags are only read.
     QTest::newRow("708: get fails") << kShowIntell << 0 << false << -1;
     QTest::newRow("708: get refused") << kShowIntell << 2 << false << -18;
@@ -702,7 +741,8 @@ void tst_IntelligencePages::refusedTextsSendNothing_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("text");
     pagefailures::addCommonRefusedRows(
-        {kLensShade, kMeter, kRedMantle, kBrand150Face, kCrossCounting, kPerimeterLine, kPerimeterZone, kPtz});
+        {kLensShade, kMeter, kRedMantle, kBrand150Face, kCrossCounting, kPerimeterLine, kPerimeterZone, kPtz,
+         kPtzSchedule});
     QTest::newRow("592: a switch that is a text") << kLensShade << "[{\"ODSwitch\": \"x\"}]";
     QTest::newRow("592: the second element a text") << kLensShade << "[{}, \"x\"]";
     QTest::newRow("592: an object where the outputs are read") << kLensShade << "[{\"AlarmOutManager\": {}}]";
@@ -730,6 +770,7 @@ void tst_IntelligencePages::setNeedsAGetOnItsOwnConnection_data()
     for (int page : kRulePages)
         QTest::newRow(QByteArray::number(page).constData()) << page;
     QTest::newRow("510") << kPtz;
+    QTest::newRow("868") << kPtzSchedule;
 }
 
 void tst_IntelligencePages::setNeedsAGetOnItsOwnConnection()
@@ -749,6 +790,7 @@ void tst_IntelligencePages::deviceDroppedDuringAGet_data()
     QTest::newRow("707") << kCrossCounting;
     QTest::newRow("566") << kPerimeterLine;
     QTest::newRow("510") << kPtz;
+    QTest::newRow("868") << kPtzSchedule;
 }
 
 void tst_IntelligencePages::deviceDroppedDuringAGet()

@@ -46,7 +46,7 @@ void addChannels(const SimDeviceConfig &config, Pages &pages);
 // Intelligent views: video tampering (592), meter recognition (724), the
 // intelligent display flags (708), red mantle detection (726), brand 150's
 // face capture (817), people counting (707), the perimeter line and zone
-// rules (566, 703) and the PTZ line settings (510).
+// rules (566, 703), the PTZ line settings (510) and PTZ schedules (868).
 void addIntelligence(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords

@@ -123,6 +123,20 @@ QByteArray ptzSerialRecord(int channel)
     return record.bytes();
 }
 
+// PTZ schedules (868, 1560 bytes): schedule 0 every day from 08:00 to 18:00
+// (half hours 16 to 35), recovery after 60 s, cruise off.
+QByteArray ptzScheduleRecord(int channel)
+{
+    ParamRecordWriter record(1560);
+    record.channelBit(4, channel);
+    for (int day = 0; day < 7; ++day) {
+        for (int slot = 16; slot < 36; ++slot)
+            record.u32(8 + 4 * (48 * day + slot), 1);
+    }
+    record.u32(1544, 60);
+    return record.bytes();
+}
+
 } // namespace
 
 namespace factoryrecords {
@@ -138,6 +152,7 @@ void addIntelligence(const SimDeviceConfig &config, Pages &pages)
     ParamStore::Page perimeterLine;
     ParamStore::Page perimeterZone;
     ParamStore::Page ptzSerial;
+    ParamStore::Page ptzSchedules;
     for (int channel = 0; channel < channelRecordCount(config); ++channel) {
         tampering.channelRecords.append(lensShadeRecord(channel));
         meters.channelRecords.append(meterRecognitionRecord(channel));
@@ -148,6 +163,7 @@ void addIntelligence(const SimDeviceConfig &config, Pages &pages)
         perimeterLine.channelRecords.append(ruleLineRecord(424, 28, channel));
         perimeterZone.channelRecords.append(ruleLineRecord(424, 28, channel));
         ptzSerial.channelRecords.append(ptzSerialRecord(channel));
+        ptzSchedules.channelRecords.append(ptzScheduleRecord(channel));
     }
     pages.insert(592, tampering);
     pages.insert(724, meters);
@@ -158,6 +174,7 @@ void addIntelligence(const SimDeviceConfig &config, Pages &pages)
     pages.insert(566, perimeterLine);
     pages.insert(703, perimeterZone);
     pages.insert(510, ptzSerial);
+    pages.insert(868, ptzSchedules);
 }
 
 } // namespace factoryrecords
