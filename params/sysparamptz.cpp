@@ -19,6 +19,93 @@ int SysParamPTZ::setParam(std::string json)
     return setRecords(paramId, json);
 }
 
+std::string SysParamPTZ::getChannelParam(int channel)
+{
+    if (!connection || channel < 0 || channel > 254)
+        return errText;
+    Cruise &cruise = m_cruise.of(connection);
+    cruise.channel = -1;
+    std::vector<PtzCruiseRecord> records(std::size_t(channel) + 1, PtzCruiseRecord{});
+    const QueryResult result = refreshChannelRecord(paramId, channel, &records);
+    if (result != QueryDone)
+        return failureText(result);
+    const PtzCruiseRecord &delivered = records.back();
+    // No record of the channel came: nothing to show or to write back.
+    if (channelWord(&delivered) == 0)
+        return errText;
+    cruise.channel = channel;
+    cruise.record = delivered;
+    return reply(cruiseToJson(cruise.record));
+}
+
+int SysParamPTZ::setChannelParam(int channel, std::string json)
+{
+    Json::Value object;
+    if (!parseSetText(json, &object) || !object.isObject())
+        return 0;
+    Cruise *cruise = connection ? m_cruise.find(connection) : nullptr;
+    if (!cruise || cruise->channel != channel)
+        return 0;
+    PtzCruiseRecord record = cruise->record;
+    if (!writeTours(object, &record))
+        return 0;
+    stampStructSize(&record);
+    record.channelWord = cruiseSelector(channel);
+    cruise->record = record;
+    return setChannelArray(paramId, &cruise->record, 1);
+}
+
+Json::Value SysParamPTZ::cruiseToJson(const PtzCruiseRecord &record)
+{
+    Json::Value json(Json::objectValue);
+    Json::Value times(Json::arrayValue);
+    for (uint8_t time : record.ChnCruiseTime)
+        times.append(int(time));
+    json["ChnCruiseTime"] = times;
+    Json::Value tours(Json::arrayValue);
+    for (const auto &tour : record.Tour) {
+        Json::Value points(Json::arrayValue);
+        for (const PtzTourPoint &point : tour) {
+            Json::Value item(Json::objectValue);
+            item["preset"] = int(point.preset);
+            item["speed"] = int(point.speed);
+            item["delay"] = int(point.delay);
+            item["reservel"] = int(point.reservel);
+            points.append(item);
+        }
+        tours.append(points);
+    }
+    json["Tour"] = tours;
+    return json;
+}
+
+bool SysParamPTZ::writeTours(const Json::Value &object, PtzCruiseRecord *record)
+{
+    AlarmRecordWriter writer(object);
+    const Json::Value &tours = writer.arrayMember("Tour");
+    for (int t = 0; t < 8 && writer.ok(); ++t) {
+        const Json::Value &tour = t < int(tours.size()) ? tours[t] : Json::Value::nullSingleton();
+        if (!tour.isNull() && !tour.isArray())
+            return false;
+        for (int p = 0; p < 32; ++p) {
+            // A point the text lacks writes zeros.
+            AlarmRecordWriter point(p < int(tour.size()) ? tour[p] : Json::Value::nullSingleton());
+            PtzTourPoint &to = record->Tour[t][p];
+            point.byte("preset", &to.preset);
+            point.byte("speed", &to.speed);
+            point.byte("delay", &to.delay);
+            point.byte("reservel", &to.reservel);
+            writer.take(point);
+        }
+    }
+    return writer.ok();
+}
+
+uint32_t SysParamPTZ::cruiseSelector(int channel)
+{
+    return channel < 32 ? uint32_t(1) << channel : uint32_t(channel - 65536);
+}
+
 Json::Value SysParamPTZ::recordToJson(const PtzSerialRecord &record, int ch, int)
 {
     Json::Value json(Json::objectValue);

@@ -21,6 +21,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 namespace {
 
 const int kLensShade = 592;
@@ -188,6 +190,10 @@ private slots:
     void readRuleMembers();
     void duplicateAddresses_data();
     void duplicateAddresses();
+    void cruiseSelector_data();
+    void cruiseSelector();
+    void writeTours_data();
+    void writeTours();
     void writeRecords_data();
     void writeRecords();
     void wrongKindsAreRefused_data();
@@ -201,6 +207,7 @@ private slots:
     void defaultGet();
     void displayFlagsAreReadOnly();
     void sharedPtzAddressesAreRefused();
+    void oneChannelTours();
     void elementsBeyondTheRecordsAreIgnored_data();
     void elementsBeyondTheRecordsAreIgnored();
     void deviceFailures_data();
@@ -355,6 +362,65 @@ void tst_IntelligencePages::duplicateAddresses()
         records[std::size_t(k)].EnablePtzCruise = uint8_t(cruise[k]);
     }
     QCOMPARE(SysParamPTZ::duplicateAddresses(records, analogChannels), duplicates);
+}
+
+void tst_IntelligencePages::cruiseSelector_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<uint>("selector");
+    QTest::newRow("channel 0") << 0 << 0x1u;
+    QTest::newRow("channel 31: bit 31 only") << 31 << 0x80000000u;
+    QTest::newRow("channel 32: 0xFFFF over 32") << 32 << 0xFFFF0020u;
+    QTest::newRow("channel 40") << 40 << 0xFFFF0028u;
+    QTest::newRow("channel 254") << 254 << 0xFFFF00FEu;
+}
+
+void tst_IntelligencePages::cruiseSelector()
+{
+    QFETCH(int, channel);
+    QFETCH(uint, selector);
+    QCOMPARE(SysParamPTZ::cruiseSelector(channel), selector);
+}
+
+void tst_IntelligencePages::writeTours_data()
+{
+    // Tours written over a record whose points all hold 0xaa: `points` lists
+    // "tour.point:hex" of the points that do not end as zeros.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("points");
+    QTest::newRow("one point given: every other point zeroed")
+        << "{\"Tour\": [[{\"preset\": 1, \"speed\": 2, \"delay\": 3, \"reservel\": 4}]]}" << true << "0.0:01020304";
+    QTest::newRow("values cut to 8 bits, a later tour")
+        << "{\"Tour\": [[], [{}, {\"preset\": 257, \"speed\": -1}]]}" << true << "1.1:01ff0000";
+    QTest::newRow("no tours: every point zeroed") << "{}" << true << "";
+    QTest::newRow("tours that are an object") << "{\"Tour\": {}}" << false << "";
+    QTest::newRow("a tour that is a number") << "{\"Tour\": [1]}" << false << "";
+    QTest::newRow("a point that is a text") << "{\"Tour\": [[\"x\"]]}" << false << "";
+    QTest::newRow("a preset that is a text") << "{\"Tour\": [[{\"preset\": \"1\"}]]}" << false << "";
+}
+
+void tst_IntelligencePages::writeTours()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QFETCH(QString, points);
+    PtzCruiseRecord record{};
+    std::memset(record.ChnCruiseTime, 0x55, sizeof record.ChnCruiseTime);
+    std::memset(record.Tour, 0xaa, sizeof record.Tour);
+    QCOMPARE(SysParamPTZ::writeTours(recordfixtures::parsed(text), &record), accepted);
+    if (!accepted)
+        return;
+    QByteArray expected(int(sizeof record.Tour), '\0');
+    for (const QString &point : points.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList parts = point.split(QLatin1Char(':'));
+        const QStringList at = parts[0].split(QLatin1Char('.'));
+        expected.replace(4 * (32 * at[0].toInt() + at[1].toInt()), 4, QByteArray::fromHex(parts[1].toLatin1()));
+    }
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(record.Tour), int(sizeof record.Tour)).toHex(),
+             expected.toHex());
+    // The cruise times are not written.
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(record.ChnCruiseTime), 256), QByteArray(256, '\x55'));
 }
 
 void tst_IntelligencePages::writeRecords_data()
@@ -697,6 +763,51 @@ void tst_IntelligencePages::sharedPtzAddressesAreRefused()
     QCOMPARE(after[0].mid(13, 1).toHex(), QByteArray("01"));
     QCOMPARE(after[1].mid(16, 4).toHex(), QByteArray("09000000"));
     QCOMPARE(m_sim.set("nvr", kPtz, recorder.text).result, 0);
+}
+
+void tst_IntelligencePages::oneChannelTours()
+{
+    // The recorder's channel 2: its tours read by request type 2, one point
+    // changed and written back by the same type, placed by the selector.
+    QList<QByteArray> before;
+    QVERIFY(m_sim.records("nvr", kPtz, nullptr, &before));
+    QCOMPARE(before.size(), 4);
+    const ParamDevsim::Reply got = m_sim.get("nvr", kPtz, 2);
+    QCOMPARE(got.result, 0);
+    QJsonObject object = got.document().object();
+    QCOMPARE(object.value("ChnCruiseTime").toArray().size(), 256);
+    QJsonArray tours = object.value("Tour").toArray();
+    QCOMPARE(tours.size(), 8);
+    QCOMPARE(tours[1].toArray().size(), 32);
+    QJsonArray tour = tours[1].toArray();
+    QJsonObject point = tour[3].toObject();
+    point.insert("preset", 7);
+    tour[3] = point;
+    tours[1] = tour;
+    object.insert("Tour", tours);
+    const int sets = m_sim.setCount("nvr", kPtz);
+    QCOMPARE(m_sim.set("nvr", kPtz, recordfixtures::textOf(object), 2).result, 0);
+    QCOMPARE(m_sim.setCount("nvr", kPtz), sets + 1);
+    QList<QByteArray> after;
+    QVERIFY(m_sim.records("nvr", kPtz, nullptr, &after));
+    QCOMPARE(after.size(), 4);
+    QCOMPARE(after[2].toHex(), recordfixtures::patched(before[2], "416:07").toHex());
+    for (int c : {0, 1, 3})
+        QCOMPARE(after[c].toHex(), before[c].toHex());
+
+    // Another channel, or a connection that read nothing, sends nothing.
+    QCOMPARE(m_sim.set("nvr", kPtz, got.text, 3).result, -1);
+    QCOMPARE(m_sim.setCount("nvr", kPtz), sets + 1);
+    QVERIFY(m_sim.reconnect("ipc"));
+    const int cameraSets = m_sim.setCount("ipc", kPtz);
+    QCOMPARE(m_sim.set("ipc", kPtz, got.text, 0).result, -1);
+    QCOMPARE(m_sim.setCount("ipc", kPtz), cameraSets);
+
+    // A failed one-channel read leaves nothing to write.
+    QVERIFY(m_sim.failNext("nvr", kPtz, 0, false));
+    QCOMPARE(m_sim.get("nvr", kPtz, 2).result, -1);
+    QCOMPARE(m_sim.set("nvr", kPtz, got.text, 2).result, -1);
+    QCOMPARE(m_sim.setCount("nvr", kPtz), sets + 1);
 }
 
 void tst_IntelligencePages::elementsBeyondTheRecordsAreIgnored_data()

@@ -173,7 +173,7 @@ void addIntelligence(const SimDeviceConfig &config, Pages &pages)
     pages.insert(707, crossCounting);
     pages.insert(566, perimeterLine);
     pages.insert(703, perimeterZone);
-    pages.insert(510, ptzSerial);
+    pages.insert(kPtzParamId, ptzSerial);
     pages.insert(868, ptzSchedules);
 }
 

@@ -284,7 +284,7 @@ std::uint32_t ParamStore::set(const devsim::ParamRecordsMessage &set)
     Page &page = found.value();
     // These pages' one-channel writes name their channel by the record's selector.
     const bool bySelector = paramId == DeviceLights::kParamId || paramId == DevicePtzLens::kFocusParamId
-        || paramId == factoryrecords::kImageSettingsParamId;
+        || paramId == factoryrecords::kImageSettingsParamId || paramId == factoryrecords::kPtzParamId;
     const bool colour = paramId == DeviceColour::kParamId;
     devsim::ParamRecordsMessage placed;
     if (bySelector) {
