@@ -9,7 +9,8 @@
 //     static Json::Value recordToJson(const Record &, int ch, int alarmOutCount);
 //     static bool writeRecord(const Json::Value &element, int alarmOutCount, Record *);
 //
-// where writeRecord answers false for a member of the wrong kind.
+// where writeRecord answers false for a member of the wrong kind, and may
+// hide refuseSet (below).
 
 #include "params/cparambase.h"
 
@@ -79,9 +80,16 @@ protected:
             if (!Page::writeRecord(elements[Json::ArrayIndex(j)], state->alarmOutCount, &records[j]))
                 return 0;
         }
+        if (const int refused = Page::refuseSet(*connection, records))
+            return refused;
         state->records = records;
         return setChannelRecords(paramId, &state->records);
     }
+
+    // A page may refuse written records before they go out: a non-zero
+    // result is the set's answer, nothing is sent and the held records stay
+    // as they were.
+    static int refuseSet(ParamConnection &, const std::vector<Record> &) { return 0; }
 
 private:
     struct State

@@ -1,12 +1,18 @@
 #pragma once
 
-#include "params/cparambase.h"
+#include "params/perimeterline.h"
 
-// Parameter page of the intrusion zone detection (message 703). Its records are not
-// converted here yet: every operation answers as not offered ("err", 0).
-class PerimeterZone : public CParamBase
+// The zone rule page (message and parameter 703): the line-crossing page's
+// record and JSON on its own parameter.
+class PerimeterZone : public AlarmRecordPage<PerimeterRuleRecord, PerimeterLine>
 {
 public:
     PerimeterZone();
     ~PerimeterZone() override;
+
+    std::string getParam(bool useDefault) override;
+    int setParam(std::string json) override;
+
+private:
+    static constexpr int32_t paramId = 703;
 };

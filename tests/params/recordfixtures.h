@@ -56,6 +56,17 @@ QByteArray bytesOf(const Record &record)
     return QByteArray(reinterpret_cast<const char *>(&record), int(sizeof record));
 }
 
+// The record with patches "offset:hex offset:hex ..." laid over it.
+inline QByteArray patched(QByteArray record, const QString &patches)
+{
+    for (const QString &patch : patches.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int colon = patch.indexOf(QLatin1Char(':'));
+        const QByteArray bytes = QByteArray::fromHex(patch.mid(colon + 1).toLatin1());
+        record.replace(patch.left(colon).toInt(), bytes.size(), bytes);
+    }
+    return record;
+}
+
 // A set text as the pages read it (null when it does not parse).
 inline Json::Value parsed(const QString &text)
 {

@@ -120,14 +120,9 @@ const Json::Value *analysisMemberAt(const Json::Value &root, const QString &path
 }
 
 // The bytes "offset:hex offset:hex ..." written over a record.
-QByteArray analysisPatched(QByteArray record, const QString &patches)
+QByteArray analysisPatched(const QByteArray &record, const QString &patches)
 {
-    for (const QString &patch : patches.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const int colon = patch.indexOf(QLatin1Char(':'));
-        const QByteArray bytes = QByteArray::fromHex(patch.mid(colon + 1).toLatin1());
-        record.replace(patch.left(colon).toInt(), bytes.size(), bytes);
-    }
-    return record;
+    return recordfixtures::patched(record, patches);
 }
 
 // Four channel records of the page's pattern fixture.

@@ -60,5 +60,12 @@ void applyIpcNetwork(const QByteArray &change, Pages &current);
 // Platform access (529), SNMP (825), VPN (872), HTTPS (822, 827) and the
 // certificate upload (823).
 void addSecurity(const SimDeviceConfig &config, Pages &pages);
+// Intelligent views: video tampering (592), meter recognition (724), the
+// intelligent display flags (708), red mantle detection (726), brand 150's
+// face capture (817), people counting (707), the perimeter line and zone
+// rules (566, 703), the PTZ line settings (510; a one-record set is placed by
+// its channel selector) and PTZ schedules (868).
+constexpr int kPtzParamId = 510;
+void addIntelligence(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords

@@ -191,6 +191,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     factoryrecords::addCloud(config, pages);
     factoryrecords::addIpChannels(config, pages);
     factoryrecords::addSecurity(config, pages);
+    factoryrecords::addIntelligence(config, pages);
     return pages;
 }
 
@@ -287,6 +288,7 @@ std::uint32_t ParamStore::set(const devsim::ParamRecordsMessage &set)
     // These pages' one-channel writes name their channel by the record's selector.
     const bool bySelector = paramId == DeviceLights::kParamId || paramId == DevicePtzLens::kFocusParamId
         || paramId == factoryrecords::kImageSettingsParamId || paramId == factoryrecords::kIpChannelsParamId;
+        || paramId == factoryrecords::kImageSettingsParamId || paramId == factoryrecords::kPtzParamId;
     const bool colour = paramId == DeviceColour::kParamId;
     devsim::ParamRecordsMessage placed;
     if (bySelector) {
