@@ -287,8 +287,8 @@ std::uint32_t ParamStore::set(const devsim::ParamRecordsMessage &set)
     Page &page = found.value();
     // These pages' one-channel writes name their channel by the record's selector.
     const bool bySelector = paramId == DeviceLights::kParamId || paramId == DevicePtzLens::kFocusParamId
-        || paramId == factoryrecords::kImageSettingsParamId || paramId == factoryrecords::kIpChannelsParamId;
-        || paramId == factoryrecords::kImageSettingsParamId || paramId == factoryrecords::kPtzParamId;
+        || paramId == factoryrecords::kImageSettingsParamId || paramId == factoryrecords::kIpChannelsParamId
+        || paramId == factoryrecords::kPtzParamId;
     const bool colour = paramId == DeviceColour::kParamId;
     devsim::ParamRecordsMessage placed;
     if (bySelector) {
