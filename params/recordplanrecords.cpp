@@ -40,3 +40,8 @@ std::size_t RecordPlanRecords::heldRecordPlanCount()
     const std::vector<RecPlanRecord> *held = connection ? m_held.find(connection) : nullptr;
     return held ? held->size() : 0;
 }
+
+const std::vector<RecPlanRecord> *RecordPlanRecords::heldRecordPlans()
+{
+    return connection ? m_held.find(connection) : nullptr;
+}

@@ -79,6 +79,9 @@ protected:
 
     // Records the last read on this connection delivered (0 without one).
     std::size_t heldRecordPlanCount();
+    // Those records themselves (null without a read); valid until the next
+    // read or write.
+    const std::vector<RecPlanRecord> *heldRecordPlans();
 
 private:
     ConnectionState<std::vector<RecPlanRecord>> m_held{this};

@@ -1,5 +1,185 @@
 #include "params/recplan.h"
 
+#include "params/alarmrecordwriter.h"
+#include "params/paramjson.h"
+#include "params/weekschedule.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace recplandetail {
+
+constexpr int days = 7;
+
+// The weeks kept in the slot bytes.
+const std::array<weekschedule::SlotSchedule, 4> byteSchedules{{
+    {"Normal", 0, "NormalLo", "NormalHi"},
+    {"Motion", 1, "MotionLo", "MotionHi"},
+    {"Alarm", 2, "AlarmLo", "AlarmHi"},
+    {"Pir", 7, "PirLo", "PirHi"},
+}};
+
+// The week kept in the slot cells.
+const weekschedule::SlotSchedule intelligent{"Intelligent", 0, "IntelligentLo", "IntelligentHi"};
+
+template <typename Field>
+Json::Value itemsToJson(const Field (&values)[days])
+{
+    Json::Value array(Json::arrayValue);
+    for (const Field value : values) {
+        Json::Value day(Json::objectValue);
+        day["item"] = int(value);
+        array.append(day);
+    }
+    return array;
+}
+
+// Seven day objects {"item": n}; a missing day or item reads 0, a day that is
+// not an object or an item that is not a number fails the writer.
+std::array<int32_t, days> readItems(AlarmRecordWriter *write, const char *key)
+{
+    std::array<int32_t, days> values{};
+    const Json::Value &array = write->arrayMember(key);
+    for (int k = 0; k < days; ++k) {
+        // A day that is not an object fails the nested writer.
+        AlarmRecordWriter item(paramjson::element(array, std::size_t(k)));
+        item.integer32("item", &values[std::size_t(k)]);
+        write->take(item);
+    }
+    return values;
+}
+
+template <typename Field>
+void storeItems(const std::array<int32_t, days> &values, Field (&fields)[days])
+{
+    for (int k = 0; k < days; ++k)
+        fields[k] = static_cast<Field>(values[std::size_t(k)]);
+}
+
+} // namespace recplandetail
+
 RecPlan::RecPlan() = default;
 
 RecPlan::~RecPlan() = default;
+
+std::string RecPlan::getParam(bool useDefault)
+{
+    const std::vector<RecPlanRecord> *records = nullptr;
+    const QueryResult result = readRecordPlans(useDefault, &records);
+    if (result != QueryDone || !records) {
+        if (connection)
+            m_smart.of(connection) = false;
+        return failureText(result);
+    }
+    bool smart = false;
+    Json::Value array(Json::arrayValue);
+    for (std::size_t i = 0; i < records->size(); ++i) {
+        smart = smart || (*records)[i].SmartScheduleEnable != 0;
+        array.append(recordToJson((*records)[i], int(i)));
+    }
+    m_smart.of(connection) = smart;
+    return reply(array);
+}
+
+int RecPlan::setParam(std::string json)
+{
+    Json::Value elements;
+    if (!parseSetArray(json, &elements))
+        return 0;
+    const std::size_t held = heldRecordPlanCount();
+    if (held == 0)
+        return 0;
+    const bool *smartRead = m_smart.find(connection);
+    const bool smart = smartRead && *smartRead;
+    // Every element is checked before the device is asked: a value of the
+    // wrong kind sends nothing. Elements beyond the records held are ignored.
+    const std::size_t count = std::min<std::size_t>(elements.size(), held);
+    for (std::size_t j = 0; j < count; ++j) {
+        RecPlanRecord scratch{};
+        if (!writeRecord(elements[Json::ArrayIndex(j)], smart, nullptr, &scratch))
+            return 0;
+    }
+    // The records as read, copied: the write replaces the held ones.
+    const std::vector<RecPlanRecord> asRead = *heldRecordPlans();
+    return writeRecordPlans([&elements, &asRead, count, smart](std::size_t index, RecPlanRecord *record) {
+        if (index < count)
+            writeRecord(elements[Json::ArrayIndex(index)], smart, &asRead[index], record);
+    });
+}
+
+Json::Value RecPlan::recordToJson(const RecPlanRecord &record, int ch)
+{
+    using recplandetail::itemsToJson;
+    Json::Value out(Json::objectValue);
+    out["ch"] = ch;
+    out["SmartScheduleEnable"] = int(record.SmartScheduleEnable);
+    out["ScheduleMode"] = int(record.ScheduleMode);
+    out["onlySDexit"] = int(record.onlySDexit);
+    out["PageBit"] = int(record.PageBit);
+    if (record.SmartScheduleEnable != 0) {
+        out["SmartNormalResolution"] = itemsToJson(record.SmartNormalResolution);
+        out["SmartAlarmResolution"] = itemsToJson(record.SmartAlarmResolution);
+        out["SmartNormalHour"] = itemsToJson(record.SmartNormalHour);
+        out["SmartAlarmHour"] = itemsToJson(record.SmartAlarmHour);
+    }
+    out["SubNormalHour"] = itemsToJson(record.SubNormalHour);
+    out["SubMotionHour"] = itemsToJson(record.SubMotionHour);
+    weekschedule::slotSchedulesToJson(record.slotBytes, recplandetail::byteSchedules.data(),
+                                      recplandetail::byteSchedules.size(), &out);
+    const weekschedule::SlotSchedule &intelligent = recplandetail::intelligent;
+    out[intelligent.key] = weekschedule::weekToJson(
+        weekschedule::weekFromSlotWords(record.slotCells, intelligent.bit), intelligent.lowKey, intelligent.highKey);
+    return out;
+}
+
+bool RecPlan::writeRecord(const Json::Value &element, bool smart, const RecPlanRecord *asRead,
+                          RecPlanRecord *record)
+{
+    using recplandetail::readItems;
+    using recplandetail::storeItems;
+    if (!element.isNull() && !element.isObject())
+        return false;
+    RecPlanRecord out = *record;
+    AlarmRecordWriter write(element);
+    write.byte("ScheduleMode", &out.ScheduleMode);
+    // The smart fields only where the device's records use them and the
+    // channel records in the smart mode.
+    if (smart && out.ScheduleMode == 1) {
+        std::array<int32_t, recplandetail::days> values = readItems(&write, "SmartNormalResolution");
+        storeItems(values, out.SmartNormalResolution);
+        values = readItems(&write, "SmartAlarmResolution");
+        storeItems(values, out.SmartAlarmResolution);
+        values = readItems(&write, "SmartNormalHour");
+        storeItems(values, out.SmartNormalHour);
+        values = readItems(&write, "SmartAlarmHour");
+        storeItems(values, out.SmartAlarmHour);
+    }
+    storeItems(readItems(&write, "SubNormalHour"), out.SubNormalHour);
+    storeItems(readItems(&write, "SubMotionHour"), out.SubMotionHour);
+    if (!write.ok())
+        return false;
+    for (const weekschedule::SlotSchedule &schedule : recplandetail::byteSchedules) {
+        weekschedule::Week week{};
+        if (!weekschedule::readWeek(element, schedule.key, schedule.lowKey, schedule.highKey, &week))
+            return false;
+        weekschedule::weekToSlotBytes(week, out.slotBytes, schedule.bit);
+    }
+    const weekschedule::SlotSchedule &intelligent = recplandetail::intelligent;
+    weekschedule::Week week{};
+    if (!weekschedule::readWeek(element, intelligent.key, intelligent.lowKey, intelligent.highKey, &week))
+        return false;
+    if (asRead) {
+        const weekschedule::Week read = weekschedule::weekFromSlotWords(asRead->slotCells, intelligent.bit);
+        const weekschedule::Week current = weekschedule::weekFromSlotWords(out.slotCells, intelligent.bit);
+        for (std::size_t d = 0; d < week.size(); ++d) {
+            if (week[d] == read[d])
+                week[d] = current[d];
+        }
+    }
+    weekschedule::weekToSlotWords(week, out.slotCells, intelligent.bit);
+    out.SmartScheduleEnable = smart ? 1 : 0;
+    *record = out;
+    return true;
+}

@@ -43,5 +43,9 @@ void addPlatform(const SimDeviceConfig &config, Pages &pages);
 // Channels: analogue channels (597), channel information (701) and snapshot
 // settings (598), from the device's channel names, states and streams.
 void addChannels(const SimDeviceConfig &config, Pages &pages);
+// Recording: the smart recording schedule (585), the recording settings
+// (519, a device record and one per channel) and state (702), the FTP upload
+// schedule (866) and the sound alarm (861).
+void addRecordPlans(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords
