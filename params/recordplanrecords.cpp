@@ -45,3 +45,15 @@ const std::vector<RecPlanRecord> *RecordPlanRecords::heldRecordPlans()
 {
     return connection ? m_held.find(connection) : nullptr;
 }
+
+std::string RecordPlanRecords::getRecordPlans(bool useDefault, const RecordToJson &toJson)
+{
+    const std::vector<RecPlanRecord> *records = nullptr;
+    const QueryResult result = readRecordPlans(useDefault, &records);
+    if (result != QueryDone || !records)
+        return failureText(result);
+    Json::Value array(Json::arrayValue);
+    for (std::size_t i = 0; i < records->size(); ++i)
+        array.append(toJson((*records)[i], int(i)));
+    return reply(array);
+}

@@ -66,47 +66,43 @@ RecPlan::~RecPlan() = default;
 
 std::string RecPlan::getParam(bool useDefault)
 {
-    const std::vector<RecPlanRecord> *records = nullptr;
-    const QueryResult result = readRecordPlans(useDefault, &records);
-    if (result != QueryDone || !records) {
-        if (connection)
-            m_smart.of(connection) = false;
-        return failureText(result);
-    }
-    bool smart = false;
-    Json::Value array(Json::arrayValue);
-    for (std::size_t i = 0; i < records->size(); ++i) {
-        smart = smart || (*records)[i].SmartScheduleEnable != 0;
-        array.append(recordToJson((*records)[i], int(i)));
-    }
-    m_smart.of(connection) = smart;
-    return reply(array);
+    if (!connection)
+        return errText;
+    // The smart flag is this read's: set when one of its records uses them.
+    bool &smart = m_smart.of(connection);
+    smart = false;
+    return getRecordPlans(useDefault, [&smart](const RecPlanRecord &record, int ch) {
+        smart = smart || record.SmartScheduleEnable != 0;
+        return recordToJson(record, ch);
+    });
 }
 
 int RecPlan::setParam(std::string json)
 {
-    Json::Value elements;
-    if (!parseSetArray(json, &elements))
-        return 0;
-    const std::size_t held = heldRecordPlanCount();
-    if (held == 0)
+    const std::vector<RecPlanRecord> *held = heldRecordPlans();
+    if (!held)
         return 0;
     const bool *smartRead = m_smart.find(connection);
     const bool smart = smartRead && *smartRead;
-    // Every element is checked before the device is asked: a value of the
-    // wrong kind sends nothing. Elements beyond the records held are ignored.
-    const std::size_t count = std::min<std::size_t>(elements.size(), held);
-    for (std::size_t j = 0; j < count; ++j) {
-        RecPlanRecord scratch{};
-        if (!writeRecord(elements[Json::ArrayIndex(j)], smart, nullptr, &scratch))
-            return 0;
-    }
     // The records as read, copied: the write replaces the held ones.
-    const std::vector<RecPlanRecord> asRead = *heldRecordPlans();
-    return writeRecordPlans([&elements, &asRead, count, smart](std::size_t index, RecPlanRecord *record) {
-        if (index < count)
-            writeRecord(elements[Json::ArrayIndex(index)], smart, &asRead[index], record);
-    });
+    const std::vector<RecPlanRecord> asRead = *held;
+    struct Change
+    {
+        Json::Value element;
+        std::size_t index = 0;
+    };
+    std::size_t next = 0;
+    return setRecordPlans<Change>(
+        json,
+        [smart, &next](const Json::Value &element, Change *change) {
+            change->element = element;
+            change->index = next++;
+            RecPlanRecord scratch{};
+            return writeRecord(element, smart, nullptr, &scratch);
+        },
+        [smart, &asRead](const Change &change, RecPlanRecord *record) {
+            writeRecord(change.element, smart, &asRead[change.index], record);
+        });
 }
 
 Json::Value RecPlan::recordToJson(const RecPlanRecord &record, int ch)

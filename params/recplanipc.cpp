@@ -45,35 +45,12 @@ RecPlanIPC::~RecPlanIPC() = default;
 
 std::string RecPlanIPC::getParam(bool useDefault)
 {
-    const std::vector<RecPlanRecord> *records = nullptr;
-    const QueryResult result = readRecordPlans(useDefault, &records);
-    if (result != QueryDone || !records)
-        return failureText(result);
-    Json::Value array(Json::arrayValue);
-    for (std::size_t i = 0; i < records->size(); ++i)
-        array.append(recordToJson((*records)[i], int(i)));
-    return reply(array);
+    return getRecordPlans(useDefault, &RecPlanIPC::recordToJson);
 }
 
 int RecPlanIPC::setParam(std::string json)
 {
-    Json::Value elements;
-    if (!parseSetArray(json, &elements))
-        return 0;
-    const std::size_t held = heldRecordPlanCount();
-    if (held == 0)
-        return 0;
-    // Every element is read before the device is asked: a value of the wrong
-    // kind sends nothing. Elements beyond the records held are ignored.
-    std::vector<Weeks> weeks(std::min<std::size_t>(elements.size(), held));
-    for (std::size_t j = 0; j < weeks.size(); ++j) {
-        if (!readWeeks(elements[Json::ArrayIndex(j)], &weeks[j]))
-            return 0;
-    }
-    return writeRecordPlans([&weeks](std::size_t index, RecPlanRecord *record) {
-        if (index < weeks.size())
-            writeWeeks(weeks[index], record);
-    });
+    return setRecordPlans<Weeks>(json, &RecPlanIPC::readWeeks, &RecPlanIPC::writeWeeks);
 }
 
 Json::Value RecPlanIPC::recordToJson(const RecPlanRecord &record, int ch)
