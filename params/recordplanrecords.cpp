@@ -1,5 +1,12 @@
 #include "params/recordplanrecords.h"
 
+const std::array<weekschedule::SlotSchedule, 4> recordPlanByteSchedules{{
+    {"Normal", 0, "NormalLo", "NormalHi"},
+    {"Motion", 1, "MotionLo", "MotionHi"},
+    {"Alarm", 2, "AlarmLo", "AlarmHi"},
+    {"Pir", 7, "PirLo", "PirHi"},
+}};
+
 CParamBase::QueryResult RecordPlanRecords::readRecordPlans(bool useDefault,
                                                            const std::vector<RecPlanRecord> **records)
 {

@@ -9,10 +9,12 @@
 // client) made since this page's get is not undone.
 
 #include "params/cparambase.h"
+#include "params/weekschedule.h"
 
 #include <json/value.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -59,6 +61,10 @@ static_assert(offsetof(RecPlanRecord, SubNormalHour) == 220, "RecPlanRecord layo
 static_assert(offsetof(RecPlanRecord, SubMotionHour) == 252, "RecPlanRecord layout");
 static_assert(offsetof(RecPlanRecord, slotBytes) == 348, "RecPlanRecord layout");
 static_assert(offsetof(RecPlanRecord, slotCells) == 732, "RecPlanRecord layout");
+
+// The weeks of the slot bytes both record plan pages show: "Normal",
+// "Motion", "Alarm" and "Pir" (bits 0, 1, 2 and 7).
+extern const std::array<weekschedule::SlotSchedule, 4> recordPlanByteSchedules;
 
 class RecordPlanRecords : public CParamBase
 {

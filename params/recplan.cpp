@@ -13,14 +13,6 @@ namespace recplandetail {
 
 constexpr int days = 7;
 
-// The weeks kept in the slot bytes.
-const std::array<weekschedule::SlotSchedule, 4> byteSchedules{{
-    {"Normal", 0, "NormalLo", "NormalHi"},
-    {"Motion", 1, "MotionLo", "MotionHi"},
-    {"Alarm", 2, "AlarmLo", "AlarmHi"},
-    {"Pir", 7, "PirLo", "PirHi"},
-}};
-
 // The week kept in the slot cells.
 const weekschedule::SlotSchedule intelligent{"Intelligent", 0, "IntelligentLo", "IntelligentHi"};
 
@@ -122,8 +114,8 @@ Json::Value RecPlan::recordToJson(const RecPlanRecord &record, int ch)
     }
     out["SubNormalHour"] = itemsToJson(record.SubNormalHour);
     out["SubMotionHour"] = itemsToJson(record.SubMotionHour);
-    weekschedule::slotSchedulesToJson(record.slotBytes, recplandetail::byteSchedules.data(),
-                                      recplandetail::byteSchedules.size(), &out);
+    weekschedule::slotSchedulesToJson(record.slotBytes, recordPlanByteSchedules.data(),
+                                      recordPlanByteSchedules.size(), &out);
     const weekschedule::SlotSchedule &intelligent = recplandetail::intelligent;
     out[intelligent.key] = weekschedule::weekToJson(
         weekschedule::weekFromSlotWords(record.slotCells, intelligent.bit), intelligent.lowKey, intelligent.highKey);
@@ -156,7 +148,7 @@ bool RecPlan::writeRecord(const Json::Value &element, bool smart, const RecPlanR
     storeItems(readItems(&write, "SubMotionHour"), out.SubMotionHour);
     if (!write.ok())
         return false;
-    for (const weekschedule::SlotSchedule &schedule : recplandetail::byteSchedules) {
+    for (const weekschedule::SlotSchedule &schedule : recordPlanByteSchedules) {
         weekschedule::Week week{};
         if (!weekschedule::readWeek(element, schedule.key, schedule.lowKey, schedule.highKey, &week))
             return false;

@@ -12,14 +12,6 @@ namespace recplanipcdetail {
 
 constexpr int days = 7;
 
-// The weeks kept in the slot bytes (the order of Weeks' first four).
-const std::array<weekschedule::SlotSchedule, 4> byteSchedules{{
-    {"Normal", 0, "NormalLo", "NormalHi"},
-    {"Motion", 1, "MotionLo", "MotionHi"},
-    {"Alarm", 2, "AlarmLo", "AlarmHi"},
-    {"Pir", 7, "PirLo", "PirHi"},
-}};
-
 const weekschedule::SlotSchedule sound{"Sound", 6, "SoundLo", "SoundHi"};
 
 // A week of the set's shape: two arrays of 7 day words, the low words (slots
@@ -57,8 +49,8 @@ Json::Value RecPlanIPC::recordToJson(const RecPlanRecord &record, int ch)
 {
     Json::Value out(Json::objectValue);
     out["ch"] = ch;
-    weekschedule::slotSchedulesToJson(record.slotBytes, recplanipcdetail::byteSchedules.data(),
-                                      recplanipcdetail::byteSchedules.size(), &out);
+    weekschedule::slotSchedulesToJson(record.slotBytes, recordPlanByteSchedules.data(),
+                                      recordPlanByteSchedules.size(), &out);
     const weekschedule::SlotSchedule &sound = recplanipcdetail::sound;
     out[sound.key] = weekschedule::weekToJson(weekschedule::weekFromSlotWords(record.slotCells, sound.bit),
                                               sound.lowKey, sound.highKey);
@@ -67,7 +59,7 @@ Json::Value RecPlanIPC::recordToJson(const RecPlanRecord &record, int ch)
 
 bool RecPlanIPC::readWeeks(const Json::Value &element, Weeks *weeks)
 {
-    using recplanipcdetail::byteSchedules;
+    const auto &byteSchedules = recordPlanByteSchedules;
     AlarmRecordWriter write(element);
     Weeks read;
     read.normal = recplanipcdetail::readWeek(&write, byteSchedules[0]);
@@ -83,7 +75,7 @@ bool RecPlanIPC::readWeeks(const Json::Value &element, Weeks *weeks)
 
 void RecPlanIPC::writeWeeks(const Weeks &weeks, RecPlanRecord *record)
 {
-    using recplanipcdetail::byteSchedules;
+    const auto &byteSchedules = recordPlanByteSchedules;
     // Days 0 to 6 of both grids are rewritten whole; day 7 stays the device's.
     std::memset(record->slotBytes, 0, weekschedule::weekSlotBytes);
     std::memset(record->slotCells, 0, weekschedule::weekSlotBytes * sizeof record->slotCells[0]);
