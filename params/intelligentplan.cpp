@@ -46,37 +46,18 @@ IntelligentPlan::Layout IntelligentPlan::currentLayout()
 
 std::string IntelligentPlan::getParam(bool useDefault)
 {
-    const std::vector<RecPlanRecord> *records = nullptr;
-    const QueryResult result = readRecordPlans(useDefault, &records);
-    if (result != QueryDone || !records)
-        return failureText(result);
     const Layout layout = currentLayout();
-    Json::Value array(Json::arrayValue);
-    for (std::size_t i = 0; i < records->size(); ++i)
-        array.append(recordToJson((*records)[i], int(i), layout));
-    return reply(array);
+    return getRecordPlans(useDefault, [&layout](const RecPlanRecord &record, int ch) {
+        return recordToJson(record, ch, layout);
+    });
 }
 
 int IntelligentPlan::setParam(std::string json)
 {
-    Json::Value elements;
-    if (!parseSetArray(json, &elements))
-        return 0;
-    const std::size_t held = heldRecordPlanCount();
-    if (held == 0)
-        return 0;
-    // Every element is read before the device is asked: a value of the wrong
-    // kind sends nothing. Elements beyond the records held are ignored.
     const Layout layout = currentLayout();
-    std::vector<Weeks> weeks(std::min<std::size_t>(elements.size(), held));
-    for (std::size_t j = 0; j < weeks.size(); ++j) {
-        if (!readWeeks(elements[Json::ArrayIndex(j)], layout, &weeks[j]))
-            return 0;
-    }
-    return writeRecordPlans([&weeks, &layout](std::size_t index, RecPlanRecord *record) {
-        if (index < weeks.size())
-            writeWeeks(weeks[index], layout, record);
-    });
+    return setRecordPlans<Weeks>(
+        json, [&layout](const Json::Value &element, Weeks *weeks) { return readWeeks(element, layout, weeks); },
+        [&layout](const Weeks &weeks, RecPlanRecord *record) { writeWeeks(weeks, layout, record); });
 }
 
 Json::Value IntelligentPlan::recordToJson(const RecPlanRecord &record, int ch, const Layout &layout)

@@ -1,5 +1,12 @@
 #include "params/recordplanrecords.h"
 
+const std::array<weekschedule::SlotSchedule, 4> recordPlanByteSchedules{{
+    {"Normal", 0, "NormalLo", "NormalHi"},
+    {"Motion", 1, "MotionLo", "MotionHi"},
+    {"Alarm", 2, "AlarmLo", "AlarmHi"},
+    {"Pir", 7, "PirLo", "PirHi"},
+}};
+
 CParamBase::QueryResult RecordPlanRecords::readRecordPlans(bool useDefault,
                                                            const std::vector<RecPlanRecord> **records)
 {
@@ -39,4 +46,21 @@ std::size_t RecordPlanRecords::heldRecordPlanCount()
 {
     const std::vector<RecPlanRecord> *held = connection ? m_held.find(connection) : nullptr;
     return held ? held->size() : 0;
+}
+
+const std::vector<RecPlanRecord> *RecordPlanRecords::heldRecordPlans()
+{
+    return connection ? m_held.find(connection) : nullptr;
+}
+
+std::string RecordPlanRecords::getRecordPlans(bool useDefault, const RecordToJson &toJson)
+{
+    const std::vector<RecPlanRecord> *records = nullptr;
+    const QueryResult result = readRecordPlans(useDefault, &records);
+    if (result != QueryDone || !records)
+        return failureText(result);
+    Json::Value array(Json::arrayValue);
+    for (std::size_t i = 0; i < records->size(); ++i)
+        array.append(toJson((*records)[i], int(i)));
+    return reply(array);
 }

@@ -9,10 +9,16 @@
 // client) made since this page's get is not undone.
 
 #include "params/cparambase.h"
+#include "params/weekschedule.h"
 
+#include <json/value.h>
+
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 // One channel's record plan, 2268 bytes. Both slot grids are 8 rows of 48
@@ -56,6 +62,10 @@ static_assert(offsetof(RecPlanRecord, SubMotionHour) == 252, "RecPlanRecord layo
 static_assert(offsetof(RecPlanRecord, slotBytes) == 348, "RecPlanRecord layout");
 static_assert(offsetof(RecPlanRecord, slotCells) == 732, "RecPlanRecord layout");
 
+// The weeks of the slot bytes both record plan pages show: "Normal",
+// "Motion", "Alarm" and "Pir" (bits 0, 1, 2 and 7).
+extern const std::array<weekschedule::SlotSchedule, 4> recordPlanByteSchedules;
+
 class RecordPlanRecords : public CParamBase
 {
 public:
@@ -77,8 +87,41 @@ protected:
     // refused, 0 failure (also when the read fails).
     int writeRecordPlans(const OwnFields &ownFields);
 
+    // The page's get: reads the records and answers the array of each
+    // record's toJson(record, position), or the failure's text.
+    using RecordToJson = std::function<Json::Value(const RecPlanRecord &record, int ch)>;
+    std::string getRecordPlans(bool useDefault, const RecordToJson &toJson);
+
+    // The page's set of an array whose element j changes record j: every
+    // element (at most as many as records held) is read by `read` first, so
+    // a value of the wrong kind (read answers false) sends nothing; then
+    // `apply` writes each read change into the device's current record.
+    template <typename Change>
+    int setRecordPlans(const std::string &json, const std::function<bool(const Json::Value &, Change *)> &read,
+                       const std::function<void(const Change &, RecPlanRecord *)> &apply)
+    {
+        Json::Value elements;
+        if (!parseSetArray(json, &elements))
+            return 0;
+        const std::size_t held = heldRecordPlanCount();
+        if (held == 0)
+            return 0;
+        std::vector<Change> changes(std::min<std::size_t>(elements.size(), held));
+        for (std::size_t j = 0; j < changes.size(); ++j) {
+            if (!read(elements[Json::ArrayIndex(j)], &changes[j]))
+                return 0;
+        }
+        return writeRecordPlans([&changes, &apply](std::size_t index, RecPlanRecord *record) {
+            if (index < changes.size())
+                apply(changes[index], record);
+        });
+    }
+
     // Records the last read on this connection delivered (0 without one).
     std::size_t heldRecordPlanCount();
+    // Those records themselves (null without a read); valid until the next
+    // read or write.
+    const std::vector<RecPlanRecord> *heldRecordPlans();
 
 private:
     ConnectionState<std::vector<RecPlanRecord>> m_held{this};

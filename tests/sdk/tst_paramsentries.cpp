@@ -145,7 +145,8 @@ void tst_ParamsEntries::getResults_data()
     QTest::newRow("negative type") << QByteArray("{\"message\":429,\"type\":-5}") << -1 << 0;
     QTest::newRow("type as text selects nothing") << QByteArray("{\"message\":429,\"type\":\"900\",\"data\":\"{}\"}")
                                                   << -1 << 0;
-    QTest::newRow("page not converted yet") << QByteArray("{\"message\":702,\"type\":1000}") << -1 << 0;
+    // The recording state offers only the all-channel get.
+    QTest::newRow("get the page does not offer") << QByteArray("{\"message\":702,\"type\":3}") << -1 << 0;
     QTest::newRow("set type on the get entry") << QByteArray("{\"message\":429,\"type\":2000}") << -1 << 0;
 }
 
@@ -190,7 +191,7 @@ void tst_ParamsEntries::setResults_data()
                                              << -1 << 0;
     QTest::newRow("channel type is not offered") << QByteArray("{\"message\":429,\"type\":3}") << QByteArray("{}")
                                                  << 1 << -1 << 0;
-    QTest::newRow("page not converted yet does not report success")
+    QTest::newRow("set the page does not offer does not report success")
         << QByteArray("{\"message\":702,\"type\":2000}") << QByteArray("[]") << 1 << -1 << 0;
 }
 

@@ -67,5 +67,9 @@ void addSecurity(const SimDeviceConfig &config, Pages &pages);
 // its channel selector) and PTZ schedules (868).
 constexpr int kPtzParamId = 510;
 void addIntelligence(const SimDeviceConfig &config, Pages &pages);
+// Recording: the smart recording schedule (585), the recording settings
+// (519, a device record and one per channel) and state (702), the FTP upload
+// schedule (866) and the sound alarm (861).
+void addRecordPlans(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords

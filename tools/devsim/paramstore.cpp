@@ -192,6 +192,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     factoryrecords::addIpChannels(config, pages);
     factoryrecords::addSecurity(config, pages);
     factoryrecords::addIntelligence(config, pages);
+    factoryrecords::addRecordPlans(config, pages);
     return pages;
 }
 
