@@ -43,5 +43,8 @@ void addPlatform(const SimDeviceConfig &config, Pages &pages);
 // Channels: analogue channels (597), channel information (701) and snapshot
 // settings (598), from the device's channel names, states and streams.
 void addChannels(const SimDeviceConfig &config, Pages &pages);
+// Network: basic network (511) with IPv6 (600), RTSP (548), DDNS (512),
+// e-mail servers (514, 813) and address filters (547, 863, 809).
+void addNetwork(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords
