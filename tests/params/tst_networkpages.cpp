@@ -228,6 +228,8 @@ private slots:
     void networkSetWritesIpv6OnlyWhileItIsOn_data();
     void networkSetWritesIpv6OnlyWhileItIsOn();
     void failedRtspReadKeepsTheRtspRecord();
+    void defaultFlag_data();
+    void defaultFlag();
     void filterReadAsksForItsPlaces_data();
     void filterReadAsksForItsPlaces();
     void filterSetEmptiesTheEntriesNotGiven();
@@ -624,6 +626,30 @@ void tst_NetworkPages::failedRtspReadKeepsTheRtspRecord()
     QCOMPARE(again.document().object().value("RtspPort").toInt(), 554);
     QCOMPARE(m_sim.set("nvr", kNetBase, again.text).result, 0);
     QCOMPARE(m_sim.setCount("nvr", kRtsp), rtspSets + 1);
+}
+
+void tst_NetworkPages::defaultFlag_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("honoured");
+    QTest::newRow("511 reads the factory values") << kNetBase << "Port" << true;
+    QTest::newRow("511 reads the RTSP fields' current values") << kNetBase << "RtspPort" << false;
+    QTest::newRow("548 reads the factory values") << kRtsp << "RtspPort" << true;
+    QTest::newRow("512 reads the factory values") << kNetDns << "ServerAddr" << true;
+    QTest::newRow("514 reads the factory values") << kNetEmail << "Port" << true;
+    QTest::newRow("813 reads the factory values") << kNewNetEmail << "Port" << true;
+    QTest::newRow("863 reads the factory values") << kIpFilterList << "RestrictedType" << true;
+    QTest::newRow("809 reads the current values") << kNetFilter << "FilterMode" << false;
+    QTest::newRow("547 reads the current values") << kIpFilter << "FilterSwitch" << false;
+}
+
+void tst_NetworkPages::defaultFlag()
+{
+    QFETCH(int, page);
+    QFETCH(QString, key);
+    QFETCH(bool, honoured);
+    pagefailures::defaultRead(m_sim, "hvr", page, key, honoured);
 }
 
 void tst_NetworkPages::networkSetKeepsTheNewAddress()
