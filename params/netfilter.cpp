@@ -45,11 +45,11 @@ bool NetFilter::writeRecord(const Json::Value &object, NetFilterRecord *record)
     AlarmRecordWriter write(object);
     write.byte("FilterEnable", &record->FilterEnable);
     write.byte("FilterMode", &record->FilterMode);
+    // Rows beyond the record's room are ignored.
     const Json::Value &data = write.arrayMember("RowsData");
-    if (data.size() > Json::ArrayIndex(NetFilterRecord::RowCapacity))
-        return false;
-    record->RowNum = int32_t(data.size());
-    for (std::size_t i = 0; i < data.size(); ++i) {
+    const int rows = int(std::min(data.size(), Json::ArrayIndex(NetFilterRecord::RowCapacity)));
+    record->RowNum = rows;
+    for (int i = 0; i < rows; ++i) {
         AlarmRecordWriter row(data[Json::ArrayIndex(i)]);
         row.byte("Type", &record->Type[i]);
         row.bytesBelow("AddressArr", record->rows[i], 8);

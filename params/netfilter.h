@@ -10,8 +10,8 @@
 // Address filter rows (message and parameter 809): up to 16 rows of 8
 // address bytes and a type, the filter switch and mode. Gets always read the
 // current values. The record has room for 16 rows: a device count above it
-// shows 16 rows, a set of more rows is refused. A set stores its number of
-// rows; the rows beyond keep what the device holds.
+// shows 16 rows, and rows of a set beyond them are ignored. A set stores its
+// number of rows; the rows beyond keep what the device holds.
 class NetFilter : public DeviceRecordPage<NetFilterRecord, NetFilter>
 {
 public:
@@ -22,7 +22,7 @@ public:
     int setParam(std::string json) override;
 
     static Json::Value recordToJson(const NetFilterRecord &record);
-    // False when the object holds a value of the wrong kind or too many rows.
+    // False when the object holds a value of the wrong kind.
     static bool writeRecord(const Json::Value &object, NetFilterRecord *record);
 
 private:

@@ -341,7 +341,8 @@ void tst_NetworkPages::writesStayInTheirFields_data()
     QTest::newRow("548: the external port is kept")
         << kRtsp << "rtsp" << "{}" << 84 << QByteArray("\x3a\x29\0\0", 4);
     QTest::newRow("548: a user of 40 characters is cut at 32")
-        << kRtsp << "rtsp" << QString("{\"RtspUserName\": \"%1\", \"RtspPassword\": \"pw\"}").arg(QString(40, 'u')) << 16
+        << kRtsp << "rtsp"
+        << QString("{\"RtspUserName\": \"%1\", \"RtspPassword\": \"pw\"}").arg(QString(40, 'u')) << 16
         << QByteArray(32, 'u') + QByteArray("pw\0", 3);
     QTest::newRow("512: a device id of 20 characters keeps its first 12")
         << kNetDns << "netDns" << QString("{\"DDNSID\": \"%1\"}").arg(QString(20, 'i')) << 120
@@ -351,7 +352,8 @@ void tst_NetworkPages::writesStayInTheirFields_data()
     QTest::newRow("512: a missing user URL keeps the held one")
         << kNetDns << "netDns" << "{}" << 176 << QByteArray("http://ddns");
     QTest::newRow("514: a sender of 40 characters keeps its first 36")
-        << kNetEmail << "netEmail" << QString("{\"SendEmail\": \"%1\", \"SendEmailPW\": \"m\"}").arg(QString(40, 'e')) << 40
+        << kNetEmail << "netEmail"
+        << QString("{\"SendEmail\": \"%1\", \"SendEmailPW\": \"m\"}").arg(QString(40, 'e')) << 40
         << QByteArray(36, 'e') + QByteArray("m\0", 2);
     QTest::newRow("514: a missing third recipient is cleared")
         << kNetEmail << "netEmail" << "{}" << 184 << QByteArray(36, '\0');
@@ -372,7 +374,15 @@ void tst_NetworkPages::writesStayInTheirFields_data()
         << QByteArray("\x01\x02\x03", 3);
     QTest::newRow("809: the row count is the rows given; the rows after it are kept")
         << kNetFilter << "netFilter" << "{\"RowsData\": [{\"Type\": 2, \"AddressArr\": [10, 0, 0, 1]}]}" << 4
-        << QByteArray("\1\0\0\0\x0a\0\0\x01\0\0\0\0\x40\x41", 14) + QByteArray("\x42\x43\x44\x45\x46\x47\xc0\xa8\x01\x01", 10);
+        << QByteArray("\1\0\0\0\x0a\0\0\x01\0\0\0\0\x40\x41", 14)
+               + QByteArray("\x42\x43\x44\x45\x46\x47\xc0\xa8\x01\x01", 10);
+    QTest::newRow("809: rows beyond sixteen are ignored")
+        << kNetFilter << "netFilter"
+        << "{\"RowsData\": [" + QString("{\"Type\": 9},").repeated(16) + "{\"Type\": \"x\"}]}" << 264
+        << QByteArray(16, '\x09') + QByteArray("\0\0\x90", 3);
+    QTest::newRow("809: sixteen rows and more store a count of 16")
+        << kNetFilter << "netFilter" << "{\"RowsData\": [" + QString("{},").repeated(17) + "{}]}" << 4
+        << QByteArray("\x10\0\0\0", 4);
     QTest::newRow("809: an empty row list stores 0 rows and keeps the rows")
         << kNetFilter << "netFilter" << "{\"RowsData\": []}" << 4 << QByteArray("\0\0\0\0\xc0\xa8\x01\x00", 8);
 }
@@ -764,7 +774,6 @@ void tst_NetworkPages::refusedTextsSendNothing_data()
     QTest::newRow("514: a port that is an object") << kNetEmail << "{\"Port\": {}}";
     QTest::newRow("813: flags that are a number") << kNewNetEmail << "{\"EnReceivePasswd\": 1}";
     QTest::newRow("863: a range that is a text") << kIpFilterList << "{\"Whitelist\": [\"x\"]}";
-    QTest::newRow("809: seventeen rows") << kNetFilter << "{\"RowsData\": [" + QString("{},").repeated(16) + "{}]}";
     QTest::newRow("809: an address that is a text") << kNetFilter << "{\"RowsData\": [{\"AddressArr\": \"x\"}]}";
 }
 
