@@ -3,10 +3,10 @@
 // back on hand-written record fixtures (networkfixtures.py), then end to end
 // through the request thread to simulated devices on 127.0.0.1, checked byte
 // for byte on the device; and no password of these pages in any log line.
-#include "../support/logcapture.h"
 #include "pagefailurechecks.h"
 #include "paramdevsim.h"
 #include "recordfixtures.h"
+#include "support/logcapture.h"
 
 #include "params/ipfilter.h"
 #include "params/ipfilterlist.h"
