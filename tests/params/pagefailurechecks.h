@@ -157,4 +157,22 @@ inline void elementsBeyondTheRecordsAreIgnored(ParamDevsim &sim, int page, int r
     QCOMPARE(after, before);
 }
 
+// A default get (1200) of an object page on `device` after `key` was set
+// to 77: it shows the configured value when the page reads the device's
+// defaults (`honoured`), 77 when it reads the current values. The recorders'
+// configured records are their factory state too. The page is set back.
+inline void defaultRead(ParamDevsim &sim, const QString &device, int page, const QString &key, bool honoured)
+{
+    const ParamDevsim::Reply current = sim.get(device, page);
+    QCOMPARE(current.result, 0);
+    const QJsonObject original = current.document().object();
+    QJsonObject changed = original;
+    changed.insert(key, 77);
+    QCOMPARE(sim.set(device, page, recordfixtures::textOf(changed)).result, 0);
+    const ParamDevsim::Reply read = sim.get(device, page, 1200);
+    QCOMPARE(read.result, 0);
+    QCOMPARE(read.document().object().value(key).toInt(), honoured ? original.value(key).toInt() : 77);
+    QCOMPARE(sim.set(device, page, current.text).result, 0);
+}
+
 } // namespace pagefailures

@@ -620,17 +620,7 @@ void tst_PlatformPages::defaultFlag()
     QFETCH(int, page);
     QFETCH(QString, key);
     QFETCH(bool, honoured);
-    // The recorder's configured records are its factory state too.
-    const ParamDevsim::Reply current = m_sim.get("hvr", page);
-    QCOMPARE(current.result, 0);
-    const QJsonObject original = current.document().object();
-    QJsonObject changed = original;
-    changed.insert(key, 77);
-    QCOMPARE(m_sim.set("hvr", page, textOf(changed)).result, 0);
-    const ParamDevsim::Reply read = m_sim.get("hvr", page, 1200);
-    QCOMPARE(read.result, 0);
-    QCOMPARE(read.document().object().value(key).toInt(), honoured ? original.value(key).toInt() : 77);
-    QCOMPARE(m_sim.set("hvr", page, current.text).result, 0);
+    pagefailures::defaultRead(m_sim, "hvr", page, key, honoured);
 }
 
 void tst_PlatformPages::secretsStayOutOfTheLogs_data()

@@ -71,5 +71,8 @@ void addIntelligence(const SimDeviceConfig &config, Pages &pages);
 // (519, a device record and one per channel) and state (702), the FTP upload
 // schedule (866) and the sound alarm (861).
 void addRecordPlans(const SimDeviceConfig &config, Pages &pages);
+// Network: basic network (511) with IPv6 (600), RTSP (548), DDNS (512),
+// e-mail servers (514, 813) and address filters (547, 863, 809).
+void addNetwork(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords

@@ -193,6 +193,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     factoryrecords::addSecurity(config, pages);
     factoryrecords::addIntelligence(config, pages);
     factoryrecords::addRecordPlans(config, pages);
+    factoryrecords::addNetwork(config, pages);
     return pages;
 }
 
