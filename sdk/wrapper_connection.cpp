@@ -503,6 +503,12 @@ uint8_t wrapper_connection::AnalogChNum()
     return deviceInfo.AnalogChNum;
 }
 
+bool wrapper_connection::matchesLoginPassword(const std::string &text)
+{
+    const std::lock_guard<std::recursive_mutex> guard(stateLock);
+    return currentHandle() != 0 && std::string(text.c_str()) == passwordCopy;
+}
+
 void wrapper_connection::notifyJson(int32_t code, int32_t kind, const Json::Value &value)
 {
     wrapperNotifyJson(this, code, kind, value);

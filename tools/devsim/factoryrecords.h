@@ -43,5 +43,11 @@ void addPlatform(const SimDeviceConfig &config, Pages &pages);
 // Channels: analogue channels (597), channel information (701) and snapshot
 // settings (598), from the device's channel names, states and streams.
 void addChannels(const SimDeviceConfig &config, Pages &pages);
+// System pages: system information (502) and P2P information (803), disks
+// (503), serial port (504), maintenance (525) and system id (558). A set of
+// 502 renames the device: deviceName is what its device information shows.
+constexpr int kSystemInfoParamId = 502;
+void addSystem(const SimDeviceConfig &config, Pages &pages);
+QString deviceName(const SimDeviceConfig &config, const ParamStore &store);
 
 } // namespace factoryrecords
