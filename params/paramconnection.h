@@ -11,6 +11,7 @@
 #include <json/value.h>
 
 #include <cstdint>
+#include <string>
 
 class ParamConnection
 {
@@ -40,6 +41,10 @@ public:
     // The login's user key number ("UserKey" of the device information);
     // 0 when the connection does not know it.
     virtual uint32_t UserKey() { return 0; }
+    // Whether `text` (up to its first NUL) is the password this connection
+    // logged in with; false when it is not logged in or does not know it.
+    // The password itself never leaves the connection.
+    virtual bool matchesLoginPassword(const std::string &) { return false; }
 
     int32_t deviceClass() { return int32_t((dev_type() >> 40) & 0xF); }
 };

@@ -1,12 +1,22 @@
 #pragma once
 
-#include "params/cparambase.h"
+#include "params/devicerecordpage.h"
+#include "params/systemrecords.h"
 
-// Parameter page of the serial port settings (message 504). Its records are not
-// converted here yet: every operation answers as not offered ("err", 0).
-class SysParamSerial : public CParamBase
+// The serial port (message and parameter 504): protocol, baud rate, data and
+// stop bits, parity, keyboard and flow control, each as the device's code.
+// One JSON object; a set writes all seven (a missing one as 0).
+class SysParamSerial : public DeviceRecordPage<SerialRecord, SysParamSerial>
 {
 public:
+    static constexpr int32_t paramId = 504;
+
     SysParamSerial();
     ~SysParamSerial() override;
+
+    std::string getParam(bool useDefault) override;
+    int setParam(std::string json) override;
+
+    static Json::Value recordToJson(const SerialRecord &record);
+    static bool writeRecord(const Json::Value &object, SerialRecord *record);
 };

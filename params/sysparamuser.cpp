@@ -1,8 +1,14 @@
 #include "params/sysparamuser.h"
 
+#include "params/alarmrecordwriter.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
+
+const char kShortStars[] = "********";
+const char kLongStars[] = "*************";
 
 Json::Value sysParamUserWords(const uint32_t *words)
 {
@@ -15,11 +21,36 @@ Json::Value sysParamUserWords(const uint32_t *words)
     return array;
 }
 
-void sysParamUserSetWords(const Json::Value &element, const char *key, uint32_t *words)
+// Eight channel words from an array of {"item": number}; missing elements
+// read 0, an element that is not an object fails the writer.
+void sysParamUserSetWords(AlarmRecordWriter &writer, const char *key, uint32_t *words)
 {
-    const Json::Value &array = paramjson::member(element, key);
-    for (int k = 0; k < 8; ++k)
-        words[k] = paramjson::field<uint32_t>(paramjson::element(array, std::size_t(k)), "item");
+    const Json::Value &array = writer.arrayMember(key);
+    for (int k = 0; k < 8; ++k) {
+        const Json::Value &item = paramjson::element(array, std::size_t(k));
+        AlarmRecordWriter nested(item);
+        nested.word("item", &words[k]);
+        writer.take(nested);
+    }
+}
+
+// "bChangedPsw" missing, null or not 0: the long password is taken.
+bool changesLongPassword(const Json::Value &element)
+{
+    const Json::Value &changed = paramjson::member(element, "bChangedPsw");
+    return changed.isNull() || paramjson::lowWord(changed) != 0;
+}
+
+// "bChangedPsw" present and not 0 (the duplicate check's reading).
+bool markedChanged(const Json::Value &element)
+{
+    return paramjson::lowWord(paramjson::member(element, "bChangedPsw")) != 0;
+}
+
+// A long password as it would be stored: at most 32 bytes, up to a NUL.
+std::string storedLongPassword(const std::string &text)
+{
+    return paramjson::fieldText(text.c_str(), std::min<std::size_t>(text.size(), 32));
 }
 
 } // namespace
@@ -27,6 +58,20 @@ void sysParamUserSetWords(const Json::Value &element, const char *key, uint32_t 
 SysParamUSer::SysParamUSer() = default;
 
 SysParamUSer::~SysParamUSer() = default;
+
+std::string SysParamUSer::queryWithArg(std::string arg)
+{
+    if (!connection)
+        return errText;
+    Json::Value request;
+    if (!paramjson::parse(arg, &request) || !(request.isObject() || request.isNull()))
+        return errText;
+    const Json::Value &client = paramjson::member(request, "nClient");
+    if (!client.isNull() && !client.isNumeric() && !client.isBool())
+        return errText;
+    m_held.of(connection).clientKind = int32_t(paramjson::lowWord(client));
+    return getParam(false);
+}
 
 std::string SysParamUSer::getParam(bool useDefault)
 {
@@ -38,7 +83,7 @@ std::string SysParamUSer::getParam(bool useDefault)
         held.accounts.clear();
         return failureText(result);
     }
-    return reply(accountsToJson(held.accounts));
+    return reply(accountsToJson(held.accounts, held.clientKind == maskingClient));
 }
 
 int SysParamUSer::setParam(std::string json)
@@ -49,21 +94,45 @@ int SysParamUSer::setParam(std::string json)
     Held *held = connection ? m_held.find(connection) : nullptr;
     if (!held || held->accounts.empty())
         return 0;
-    writeAccounts(elements, &held->accounts);
+    const Json::Value &first = paramjson::element(elements, 0);
+    if (!paramjson::member(first, "needCheckPswSame").isNull() && hasSamePassword(elements, held->accounts))
+        return samePassword;
+    const Json::Value &current = paramjson::member(first, "CheckCurPsw");
+    if (!current.isNull() && (!current.isString() || !connection->matchesLoginPassword(current.asString())))
+        return wrongCurrentPassword;
+    std::vector<UserRecord> accounts = held->accounts;
+    if (!writeAccounts(elements, &accounts, held->clientKind == maskingClient))
+        return 0;
+    held->accounts = accounts;
     // The accounts alone: the device keeps its common block as it is.
     return setChannelRecords(paramId, &held->accounts);
 }
 
-Json::Value SysParamUSer::accountsToJson(const std::vector<UserRecord> &accounts)
+int SysParamUSer::setParamEx(std::string password)
+{
+    if (getParam(false) == errText)
+        return 0;
+    Held *held = connection ? m_held.find(connection) : nullptr;
+    if (!held || held->accounts.empty())
+        return 0;
+    UserRecord &admin = held->accounts.front();
+    paramjson::copyText(admin.Password, sizeof admin.Password, password);
+    paramjson::copyText(admin.Password2, sizeof admin.Password2, password);
+    paramjson::copyText(admin.c32Password, sizeof admin.c32Password, password);
+    return setChannelRecords(paramId, &held->accounts);
+}
+
+Json::Value SysParamUSer::accountsToJson(const std::vector<UserRecord> &accounts, bool masking)
 {
     using paramjson::fieldText;
     Json::Value list(Json::arrayValue);
     for (std::size_t i = 0; i < accounts.size(); ++i) {
         const UserRecord &a = accounts[i];
+        const std::string longPassword = fieldText(a.c32Password, sizeof a.c32Password);
         Json::Value json(Json::objectValue);
         json["ch"] = Json::Int(i);
-        json["Password"] = fieldText(a.Password, sizeof a.Password);
-        json["Password2"] = fieldText(a.Password2, sizeof a.Password2);
+        json["Password"] = masking ? std::string(kShortStars) : fieldText(a.Password, sizeof a.Password);
+        json["Password2"] = masking ? std::string(kShortStars) : fieldText(a.Password2, sizeof a.Password2);
         json["UserName"] = fieldText(a.UserName, sizeof a.UserName);
         json["HaveSwitch"] = int(a.HaveSwitch);
         json["HaveUser"] = int(a.HaveUser);
@@ -80,7 +149,13 @@ Json::Value SysParamUSer::accountsToJson(const std::vector<UserRecord> &accounts
         json["UserPtzControl"] = int(a.UserPtzControl);
         json["UserRtsp"] = int((a.RightFlags >> 4) & 1);
         json["OnivfRight"] = int(a.OnivfRight);
-        json["c32Password"] = fieldText(a.c32Password, sizeof a.c32Password);
+        if (masking) {
+            json["c32Password"] = longPassword.empty() ? std::string() : std::string(kLongStars);
+            json["IsHavePsw"] = longPassword.empty() ? 0 : 1;
+            json["bChangedPsw"] = 0;
+        } else {
+            json["c32Password"] = longPassword;
+        }
         json["UserName2"] = fieldText(a.UserName2, sizeof a.UserName2);
         json["PreviewChannel_EX"] = sysParamUserWords(a.PreviewChannel_EX);
         json["PlayBackChannel_EX"] = sysParamUserWords(a.PlayBackChannel_EX);
@@ -91,39 +166,70 @@ Json::Value SysParamUSer::accountsToJson(const std::vector<UserRecord> &accounts
     return list;
 }
 
-void SysParamUSer::writeAccounts(const Json::Value &elements, std::vector<UserRecord> *accounts)
+bool SysParamUSer::hasSamePassword(const Json::Value &elements, const std::vector<UserRecord> &accounts)
 {
-    using paramjson::copyText;
-    using paramjson::field;
-    using paramjson::text;
-    for (Json::ArrayIndex i = 0; i < elements.size() && i < accounts->size(); ++i) {
-        const Json::Value &e = elements[i];
-        UserRecord &a = (*accounts)[i];
-        copyText(a.UserName, sizeof a.UserName, text(e, "UserName"));
-        copyText(a.Password, sizeof a.Password, text(e, "Password"));
-        copyText(a.Password2, sizeof a.Password2, text(e, "Password2"));
-        const Json::Value &changed = paramjson::member(e, "bChangedPsw");
-        if (changed.isNull() || paramjson::lowWord(changed) != 0)
-            copyText(a.c32Password, sizeof a.c32Password, text(e, "c32Password"));
-        copyText(a.UserName2, sizeof a.UserName2, text(e, "UserName2"));
-        a.HaveSwitch = field<uint8_t>(e, "HaveSwitch");
-        a.HaveUser = field<uint8_t>(e, "HaveUser");
-        if (i == 0)
+    const std::size_t count = std::min<std::size_t>(elements.size(), accounts.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const Json::Value &mine = elements[Json::ArrayIndex(i)];
+        if (!markedChanged(mine))
             continue;
-        a.UserSetRight = field<uint32_t>(e, "UserSetRight");
-        a.PreviewChannel = field<uint32_t>(e, "PreviewChannel");
-        a.PlayBackChannel = field<uint32_t>(e, "PlayBackChannel");
-        a.BackupChannel = field<uint32_t>(e, "BackupChannel");
-        a.PtzControlChannel = field<uint32_t>(e, "PtzControlChannel");
-        a.UserPreview = field<uint8_t>(e, "UserPreview");
-        a.UserPlayBack = field<uint8_t>(e, "UserPlayBack");
-        a.UserBackup = field<uint8_t>(e, "UserBackup");
-        a.UserPtzControl = field<uint8_t>(e, "UserPtzControl");
-        a.RightFlags = uint8_t((a.RightFlags & ~0x10u) | ((field<uint32_t>(e, "UserRtsp") & 1u) << 4));
-        a.OnivfRight = field<uint8_t>(e, "OnivfRight");
-        sysParamUserSetWords(e, "PreviewChannel_EX", a.PreviewChannel_EX);
-        sysParamUserSetWords(e, "PlayBackChannel_EX", a.PlayBackChannel_EX);
-        sysParamUserSetWords(e, "BackupChannel_EX", a.BackupChannel_EX);
-        sysParamUserSetWords(e, "PtzControlChannel_EX", a.PtzControlChannel_EX);
+        const std::string password = storedLongPassword(paramjson::text(mine, "c32Password"));
+        for (std::size_t j = 0; j < count; ++j) {
+            if (j == i)
+                continue;
+            const Json::Value &other = elements[Json::ArrayIndex(j)];
+            const std::string theirs =
+                markedChanged(other)
+                    ? storedLongPassword(paramjson::text(other, "c32Password"))
+                    : paramjson::fieldText(accounts[j].c32Password, sizeof accounts[j].c32Password);
+            if (password == theirs)
+                return true;
+        }
     }
+    return false;
+}
+
+bool SysParamUSer::writeAccounts(const Json::Value &elements, std::vector<UserRecord> *accounts, bool masking)
+{
+    std::vector<UserRecord> written = *accounts;
+    for (Json::ArrayIndex i = 0; i < elements.size() && i < written.size(); ++i) {
+        const Json::Value &e = elements[i];
+        if (!e.isObject())
+            return false;
+        UserRecord &a = written[i];
+        AlarmRecordWriter writer(e, AlarmRecordWriter::Texts::WholeCharacters);
+        writer.text("UserName", a.UserName, sizeof a.UserName);
+        if (!masking) {
+            writer.text("Password", a.Password, sizeof a.Password);
+            writer.text("Password2", a.Password2, sizeof a.Password2);
+        }
+        if (changesLongPassword(e))
+            writer.text("c32Password", a.c32Password, sizeof a.c32Password);
+        writer.text("UserName2", a.UserName2, sizeof a.UserName2);
+        writer.byte("HaveSwitch", &a.HaveSwitch);
+        writer.byte("HaveUser", &a.HaveUser);
+        if (i != 0) {
+            writer.word("UserSetRight", &a.UserSetRight);
+            writer.word("PreviewChannel", &a.PreviewChannel);
+            writer.word("PlayBackChannel", &a.PlayBackChannel);
+            writer.word("BackupChannel", &a.BackupChannel);
+            writer.word("PtzControlChannel", &a.PtzControlChannel);
+            writer.byte("UserPreview", &a.UserPreview);
+            writer.byte("UserPlayBack", &a.UserPlayBack);
+            writer.byte("UserBackup", &a.UserBackup);
+            writer.byte("UserPtzControl", &a.UserPtzControl);
+            uint32_t rtsp = 0;
+            writer.word("UserRtsp", &rtsp);
+            a.RightFlags = uint8_t((a.RightFlags & ~0x10u) | ((rtsp & 1u) << 4));
+            writer.byte("OnivfRight", &a.OnivfRight);
+            sysParamUserSetWords(writer, "PreviewChannel_EX", a.PreviewChannel_EX);
+            sysParamUserSetWords(writer, "PlayBackChannel_EX", a.PlayBackChannel_EX);
+            sysParamUserSetWords(writer, "BackupChannel_EX", a.BackupChannel_EX);
+            sysParamUserSetWords(writer, "PtzControlChannel_EX", a.PtzControlChannel_EX);
+        }
+        if (!writer.ok())
+            return false;
+    }
+    *accounts = written;
+    return true;
 }

@@ -67,20 +67,38 @@ static_assert(sizeof(UserCommonRecord) == 48, "UserCommonRecord size");
 
 // Parameter page of the device user accounts and rights (message 505): the
 // account list as a JSON array (entry 0 the administrator) and back. The
-// administrator's rights are never changed through it.
+// administrator's rights are never changed through it. A query with
+// "nClient" 165 (type 900) shows every password as stars to that
+// connection until its next query; its writes then leave the short
+// passwords as the device holds them. A write may ask for two checks: no
+// changed password equal to another account's ("needCheckPswSame", 21) and
+// the operator's current password ("CheckCurPsw", 22). setParamEx changes
+// the administrator's passwords alone.
 class SysParamUSer : public CParamBase
 {
 public:
+    // Results of a write besides 1, 2 and 0.
+    static constexpr int samePassword = 21;
+    static constexpr int wrongCurrentPassword = 22;
+    // The client kind that sees the passwords masked.
+    static constexpr int32_t maskingClient = 165;
+
     SysParamUSer();
     ~SysParamUSer() override;
 
+    std::string queryWithArg(std::string arg) override;
     std::string getParam(bool useDefault) override;
     int setParam(std::string json) override;
+    int setParamEx(std::string password) override;
 
-    static Json::Value accountsToJson(const std::vector<UserRecord> &accounts);
+    static Json::Value accountsToJson(const std::vector<UserRecord> &accounts, bool masking = false);
     // Writes the elements onto the held accounts of the same position;
-    // elements beyond the held accounts are ignored.
-    static void writeAccounts(const Json::Value &elements, std::vector<UserRecord> *accounts);
+    // elements beyond the held accounts are ignored. False, with the
+    // accounts as they were, when a value has the wrong kind.
+    static bool writeAccounts(const Json::Value &elements, std::vector<UserRecord> *accounts, bool masking = false);
+    // The duplicate check of a write: true when a changed long password
+    // equals another element's (changed) or another held account's.
+    static bool hasSamePassword(const Json::Value &elements, const std::vector<UserRecord> &accounts);
 
 private:
     static constexpr int32_t paramId = 505;
@@ -89,6 +107,8 @@ private:
     {
         UserCommonRecord common{};
         std::vector<UserRecord> accounts;
+        // The last "nClient" of this connection's queries; -1 before any.
+        int32_t clientKind = -1;
     };
     // The list of the last read on each connection, which its next write starts from.
     ConnectionState<Held> m_held{this};

@@ -507,6 +507,10 @@ uint32_t wrapper_connection::UserKey()
 {
     const std::lock_guard<std::recursive_mutex> guard(stateLock);
     return deviceInfo.UserKey;
+bool wrapper_connection::matchesLoginPassword(const std::string &text)
+{
+    const std::lock_guard<std::recursive_mutex> guard(stateLock);
+    return currentHandle() != 0 && std::string(text.c_str()) == passwordCopy;
 }
 
 void wrapper_connection::notifyJson(int32_t code, int32_t kind, const Json::Value &value)

@@ -128,6 +128,7 @@ public:
     uint8_t UiType() override;
     uint8_t AnalogChNum() override;
     uint32_t UserKey() override;
+    bool matchesLoginPassword(const std::string &text) override;
     void notifyJson(int32_t code, int32_t kind, const Json::Value &value) override;
     WrapperRemoteTestCallback remoteTestCallback = nullptr;
     void *remoteTestUser = nullptr;

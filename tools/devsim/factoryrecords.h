@@ -74,5 +74,11 @@ void addRecordPlans(const SimDeviceConfig &config, Pages &pages);
 // Network: basic network (511) with IPv6 (600), RTSP (548), DDNS (512),
 // e-mail servers (514, 813) and address filters (547, 863, 809).
 void addNetwork(const SimDeviceConfig &config, Pages &pages);
+// System pages: system information (502) and P2P information (803), disks
+// (503), serial port (504), maintenance (525) and system id (558). A set of
+// 502 renames the device: deviceName is what its device information shows.
+constexpr int kSystemInfoParamId = 502;
+void addSystem(const SimDeviceConfig &config, Pages &pages);
+QString deviceName(const SimDeviceConfig &config, const ParamStore &store);
 
 } // namespace factoryrecords

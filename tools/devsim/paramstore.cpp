@@ -194,6 +194,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     factoryrecords::addIntelligence(config, pages);
     factoryrecords::addRecordPlans(config, pages);
     factoryrecords::addNetwork(config, pages);
+    factoryrecords::addSystem(config, pages);
     return pages;
 }
 

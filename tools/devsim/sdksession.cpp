@@ -8,6 +8,7 @@
 #include "deviceptzlens.h" // auto-focus JSON pages
 #include "deviceusers.h"
 #include "devsimlogging.h"
+#include "factoryrecords.h"
 #include "media/mediagopcache.h"
 #include "media/mediasession.h"
 #include "recordings/motioncells.h"
@@ -223,10 +224,13 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
     case devsim::MsgLogout:
         close(QString());
         break;
-    case devsim::MsgDeviceInfo:
-        sendJson(devsim::MsgDeviceInfoReply, frame.requestId,
-                 deviceInfoFields(m_device->config(), m_device->userIsAdmin(m_user)));
+    case devsim::MsgDeviceInfo: {
+        QJsonObject fields = deviceInfoFields(m_device->config(), m_device->userIsAdmin(m_user));
+        // A system information set may have renamed the device.
+        fields.insert(QStringLiteral("DeviceName"), factoryrecords::deviceName(m_device->config(), m_device->params()));
+        sendJson(devsim::MsgDeviceInfoReply, frame.requestId, fields);
         break;
+    }
     case devsim::MsgSimpleCommand:
         handleSimpleCommand(frame);
         break;
