@@ -43,5 +43,8 @@ void addPlatform(const SimDeviceConfig &config, Pages &pages);
 // Channels: analogue channels (597), channel information (701) and snapshot
 // settings (598), from the device's channel names, states and streams.
 void addChannels(const SimDeviceConfig &config, Pages &pages);
+// Video: privacy covers (509), rectangles on network channels, the cover grid
+// on analogue ones.
+void addVideo(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords

@@ -188,6 +188,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     factoryrecords::addUpkeep(config, pages);
     factoryrecords::addPlatform(config, pages);
     factoryrecords::addChannels(config, pages);
+    factoryrecords::addVideo(config, pages);
     return pages;
 }
 

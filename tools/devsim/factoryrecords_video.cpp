@@ -1,0 +1,53 @@
+#include "factoryrecords.h"
+
+#include "paramrecordwriter.h"
+#include "simconfig.h"
+
+namespace {
+
+// Privacy covers (509), 308 bytes: size, channel bit, switch (bits 0-1) and
+// cover mode (bits 2-3) at 8, cover count at 9, mosaic level at 11, eight
+// rectangles of 24 bytes at 12 (reserve, switch, x, y, w, h as int32) whose
+// first 48 bytes are the cover grid in mode 1, four further rectangles at
+// 204, the picture's width and height at 300 and 304. Network channels use
+// rectangles with the first one on; analogue channels use the grid with its
+// first row covered.
+QByteArray coverRecord(int channel, bool analogue, const SimMediaConfig &media)
+{
+    ParamRecordWriter record(308);
+    record.channelBit(4, channel);
+    if (analogue) {
+        record.u8(8, 0x1 | (1 << 2));
+        record.u8(9, 1);
+        record.fill(12, 6, 0xff);
+    } else {
+        record.u8(8, 0x1);
+        record.u8(9, 8);
+        record.u32(12 + 4, 1);
+        record.u32(12 + 8, quint32(16 + 8 * channel));
+        record.u32(12 + 12, 32);
+        record.u32(12 + 16, 320);
+        record.u32(12 + 20, 180);
+    }
+    record.u8(11, 2);
+    record.u32(204 + 4, 0);
+    record.u32(204 + 16, 64);
+    record.u32(204 + 20, 64);
+    record.u32(300, quint32(media.main.width));
+    record.u32(304, quint32(media.main.height));
+    return record.bytes();
+}
+
+} // namespace
+
+namespace factoryrecords {
+
+void addVideo(const SimDeviceConfig &config, Pages &pages)
+{
+    QList<QByteArray> covers;
+    for (int channel = 0; channel < channelRecordCount(config); ++channel)
+        covers.append(coverRecord(channel, channel < config.analogChannels, config.media));
+    pages[509].channelRecords = covers;
+}
+
+} // namespace factoryrecords
