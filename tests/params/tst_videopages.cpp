@@ -9,6 +9,8 @@
 
 #include "params/paramjson.h"
 #include "params/videocover.h"
+#include "params/voicectrl.h"
+#include "params/zerochannel.h"
 
 #include <ktplay/ktplay.h>
 
@@ -20,6 +22,8 @@ const int kColour = 508;
 const int kSelectorAt = 4;
 const int kOperKeyAt = 14;
 const int kCover = 509;
+const int kVoice = 581;
+const int kZero = 601;
 
 using recordfixtures::parsed;
 using recordfixtures::recordOf;
@@ -77,6 +81,14 @@ private slots:
     void coverDeviceFailures();
     void coverSetNeedsAGetOnItsOwnConnection();
     void coverElementsBeyondTheRecordsAreIgnored();
+    void audioAndZeroChannelWrites_data();
+    void audioAndZeroChannelWrites();
+    void audioAndZeroChannelOnTheDevice_data();
+    void audioAndZeroChannelOnTheDevice();
+    void deviceRecordFailures_data();
+    void deviceRecordFailures();
+    void deviceRecordSetNeedsAGetOnItsOwnConnection_data();
+    void deviceRecordSetNeedsAGetOnItsOwnConnection();
     void playVolumeKeySetsTheLibraryVolume_data();
     void playVolumeKeySetsTheLibraryVolume();
     void channelFailures_data();
@@ -99,6 +111,128 @@ void tst_VideoPages::initTestCase()
 void tst_VideoPages::cleanupTestCase()
 {
     m_sim.stop();
+}
+
+void tst_VideoPages::audioAndZeroChannelWrites_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QByteArray>("expected"); // the record afterwards; empty: as before
+    const QByteArray voice = coverFixture("voice");
+    const QByteArray zero = coverFixture("zero");
+    QTest::newRow("581: the device's sampling and encodings stay; a missing volume writes 0")
+        << kVoice << R"({"VoiceCtrl":0,"LineOutVolume":90,"AdecEncoding":1,"AudioSampleRate":2,"AudioSampleEnable":0,"AdecEncodingSupport":0})"
+        << true << patched(patched(voice, 4, QByteArray::fromHex("00005a01")), 10, QByteArray::fromHex("02"));
+    QTest::newRow("581: a volume that is a text") << kVoice << R"({"MicInVolume":"40"})" << false << QByteArray();
+    QByteArray shortName = patched(zero, 4, QByteArray("Hall").leftJustified(64, '\0'));
+    shortName = patched(shortName, 68, QByteArray::fromHex("01190201060409"));
+    shortName = patched(shortName, 80, QByteArray(256, '\0'));
+    QTest::newRow("601: a short name leaves the rest zero; no list clears it")
+        << kZero << R"({"ChnName":"Hall","Position":1,"fps":25,"resolution":2,"zeroChnSwitch":1,"bitrate":6,"SplitMode":4,"DwellTime":9})"
+        << true << shortName;
+    QByteArray longName = patched(zero, 4, QByteArray(64, 'a'));
+    longName = patched(longName, 68, QByteArray(7, '\0'));
+    longName = patched(longName, 80, QByteArray(256, '\0'));
+    longName = patched(longName, 80, QByteArray::fromHex("0102"));
+    QTest::newRow("601: a 70-byte name keeps 64 bytes; a list of two clears the rest")
+        << kZero << QStringLiteral(R"({"ChnName":"%1","ChnList":[1,2]})").arg(QString(70, QLatin1Char('a'))) << true
+        << longName;
+    QByteArray wholeCharacters = patched(zero, 4, QByteArray(62, 'b') + QByteArray("\xc3\xbc"));
+    wholeCharacters = patched(wholeCharacters, 68, QByteArray(7, '\0'));
+    wholeCharacters = patched(wholeCharacters, 80, QByteArray(256, '\0'));
+    QTest::newRow("601: a name ends on a whole character")
+        << kZero << QStringLiteral(R"({"ChnName":"%1\u00fc\u00fc"})").arg(QString(62, QLatin1Char('b'))) << true
+        << wholeCharacters;
+    QTest::newRow("601: a name that is an object") << kZero << R"({"ChnName":{}})" << false << QByteArray();
+    QTest::newRow("601: a list entry that is a text") << kZero << R"({"ChnList":["1"]})" << false << QByteArray();
+    QTest::newRow("601: a list that is an object") << kZero << R"({"ChnList":{"0":1}})" << false << QByteArray();
+}
+
+void tst_VideoPages::audioAndZeroChannelWrites()
+{
+    QFETCH(int, page);
+    QFETCH(QString, input);
+    QFETCH(bool, ok);
+    QFETCH(QByteArray, expected);
+    QByteArray before;
+    QByteArray after;
+    if (page == kVoice) {
+        before = coverFixture("voice");
+        VoiceCtrlRecord record = recordOf<VoiceCtrlRecord>(before);
+        QCOMPARE(VoiceCtrl::writeRecord(parsed(input), &record), ok);
+        after = recordfixtures::bytesOf(record);
+    } else {
+        before = coverFixture("zero");
+        ZeroChannelRecord record = recordOf<ZeroChannelRecord>(before);
+        QCOMPARE(ZeroChannel::writeRecord(parsed(input), &record), ok);
+        after = recordfixtures::bytesOf(record);
+    }
+    QCOMPARE(after.toHex(), (expected.isEmpty() ? before : expected).toHex());
+}
+
+void tst_VideoPages::audioAndZeroChannelOnTheDevice_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("581 recorder: microphone volume") << "nvr" << kVoice << "MicInVolume" << QJsonValue(77) << 5
+                                                     << QByteArray::fromHex("4d");
+    QTest::newRow("581 camera: line-out volume") << "ipc" << kVoice << "LineOutVolume" << QJsonValue(9) << 6
+                                                 << QByteArray::fromHex("09");
+    QTest::newRow("601 hybrid recorder: the name") << "hvr" << kZero << "ChnName" << QJsonValue("Halle \u00fc") << 4
+                                                   << QByteArray("Halle \xc3\xbc").leftJustified(64, '\0');
+    QTest::newRow("601 recorder: the switch") << "nvr" << kZero << "zeroChnSwitch" << QJsonValue(1) << 71
+                                              << QByteArray::fromHex("01");
+}
+
+// What a get shows goes back with one value changed: on the device only that
+// value's bytes differ, and a get of the factory values shows the change too.
+void tst_VideoPages::audioAndZeroChannelOnTheDevice()
+{
+    QFETCH(QString, device);
+    QFETCH(int, page);
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, value);
+    QFETCH(int, at);
+    QFETCH(QByteArray, bytes);
+    QByteArray before;
+    QVERIFY(m_sim.records(device, page, &before, nullptr));
+    const ParamDevsim::Reply got = m_sim.get(device, page);
+    QCOMPARE(got.result, 0);
+    QJsonObject object = got.document().object();
+    object.insert(key, value);
+    QCOMPARE(m_sim.set(device, page, recordfixtures::textOf(object)).result, 0);
+    QByteArray after;
+    QVERIFY(m_sim.records(device, page, &after, nullptr));
+    QCOMPARE(after.toHex(), patched(before, at, bytes).toHex());
+    QCOMPARE(m_sim.get(device, page, 1200).document().object().value(key), value);
+}
+
+void tst_VideoPages::deviceRecordFailures_data()
+{
+    pagefailures::addDeviceFailureRows({kVoice, kZero});
+}
+
+void tst_VideoPages::deviceRecordFailures()
+{
+    pagefailures::deviceFailure(m_sim, "hvr");
+}
+
+void tst_VideoPages::deviceRecordSetNeedsAGetOnItsOwnConnection_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("581") << kVoice;
+    QTest::newRow("601") << kZero;
+}
+
+void tst_VideoPages::deviceRecordSetNeedsAGetOnItsOwnConnection()
+{
+    QFETCH(int, page);
+    pagefailures::setNeedsAGetOnItsOwnConnection(m_sim, pagefailures::Read(page), "{}");
 }
 
 void tst_VideoPages::playVolumeKeySetsTheLibraryVolume_data()
@@ -223,6 +357,7 @@ void tst_VideoPages::refusedTextsSendNothing_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("text");
     pagefailures::addCommonRefusedRows({kCover});
+    pagefailures::addCommonRefusedRows({kVoice, kZero}, false);
     QTest::newRow("509: an element that is a text") << kCover << "[\"x\"]";
     QTest::newRow("509: a rectangle's switch that is a text")
         << kCover << "[{\"VideoCoverArea\": [{\"CoverSwitch\": \"1\"}]}]";
@@ -257,6 +392,8 @@ void tst_VideoPages::deviceDroppedDuringAGet_data()
     QTest::addColumn<int>("type");
     QTest::newRow("508, channel 1") << kColour << 1;
     QTest::newRow("509") << kCover << 1000;
+    QTest::newRow("581") << kVoice << 1000;
+    QTest::newRow("601") << kZero << 1000;
 }
 
 void tst_VideoPages::deviceDroppedDuringAGet()

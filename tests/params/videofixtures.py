@@ -32,6 +32,24 @@ AREAS = b"".join(area(k % 2, 100 * k, 50 + k, 64, 36) for k in range(8))
 # The cover grid: 48 bytes counting from 1, then the rest of the rectangles' room marked.
 GRID = bytes(range(1, 49)) + b"\xee" * 144
 
+def voice(control, mic, line_out, encoding, rate, enable, support):
+    # size, control, microphone, line out, encoding, 2 reserved, sample
+    # rate, sampling, encodings offered, 11 reserved: 24
+    record = struct.pack("<I4B2s3B11s", 24, control, mic, line_out, encoding, b"\xee\xee", rate, enable, support,
+                         b"\xee" * 11)
+    assert len(record) == 24
+    return record
+
+
+def zero_channel(name, position, fps, resolution, switch, bitrate, split, dwell, channels):
+    # size, name (64), position, fps, resolution, switch, bit rate, split
+    # mode, dwell time, 5 reserved, channel list (256), 16 reserved: 352
+    record = struct.pack("<I64s7B5s256s16s", 352, name, position, fps, resolution, switch, bitrate, split, dwell,
+                         b"\xee" * 5, channels, b"\xee" * 16)
+    assert len(record) == 352
+    return record
+
+
 fixtures = {
     # channel 2, switch 1, rectangles, mosaic level 3, 1920 x 1080
     "areas": cover(1 << 2, 1, 0, 8, 3, AREAS, FURTHER, 1920, 1080),
@@ -39,6 +57,10 @@ fixtures = {
     "grid": cover(1, 2, 1, 1, 0, GRID, FURTHER, 704, 576),
     # channel 1 in mode 2: neither rectangles nor grid are shown or written
     "mode2": cover(2, 1, 2, 4, 1, AREAS, FURTHER, 1280, 720),
+    # audio control 1, microphone 40, line out 70, encoding 2, rate 3, sampling on, encodings 7
+    "voice": voice(1, 40, 70, 2, 3, 1, 7),
+    # a name filling all 64 bytes, every list entry 0x11 so a cleared entry shows
+    "zero": zero_channel(b"Z" * 64, 1, 25, 2, 1, 6, 4, 9, b"\x11" * 256),
 }
 
 print(json.dumps({name: record.hex() for name, record in fixtures.items()}, indent=1, sort_keys=True))

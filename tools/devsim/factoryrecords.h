@@ -44,7 +44,7 @@ void addPlatform(const SimDeviceConfig &config, Pages &pages);
 // settings (598), from the device's channel names, states and streams.
 void addChannels(const SimDeviceConfig &config, Pages &pages);
 // Video: privacy covers (509), rectangles on network channels, the cover grid
-// on analogue ones.
+// on analogue ones; audio settings (581) and the zero channel (601).
 void addVideo(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords

@@ -38,6 +38,40 @@ QByteArray coverRecord(int channel, bool analogue, const SimMediaConfig &media)
     return record.bytes();
 }
 
+// Audio settings (581), a 24-byte device record: audio control 1,
+// microphone volume 50 and line-out volume 60 at 4 to 6, encoding 0 (G.711
+// A-law) at 7, sample rate 0 (8 kHz) at 10, sampling on at 11, encodings
+// offered 0x3 at 12.
+QByteArray voiceRecord()
+{
+    ParamRecordWriter record(24);
+    record.u8(4, 1);
+    record.u8(5, 50);
+    record.u8(6, 60);
+    record.u8(11, 1);
+    record.u8(12, 0x3);
+    return record.bytes();
+}
+
+// Zero channel (601), a 352-byte device record: name "Zero channel" at 4
+// (64 bytes), position 0, 25 frames a second, resolution 1, off, bit rate
+// 5, split mode 4, dwell time 5 s at 68 to 74; every channel of the device
+// shown (byte 1 at 80 + channel).
+QByteArray zeroChannelRecord(int channels)
+{
+    ParamRecordWriter record(352);
+    const QByteArray name("Zero channel");
+    for (int i = 0; i < name.size(); ++i)
+        record.u8(4 + i, quint8(name.at(i)));
+    record.u8(69, 25);
+    record.u8(70, 1);
+    record.u8(72, 5);
+    record.u8(73, 4);
+    record.u8(74, 5);
+    record.fill(80, qMin(channels, 256), 1);
+    return record.bytes();
+}
+
 } // namespace
 
 namespace factoryrecords {
@@ -48,6 +82,8 @@ void addVideo(const SimDeviceConfig &config, Pages &pages)
     for (int channel = 0; channel < channelRecordCount(config); ++channel)
         covers.append(coverRecord(channel, channel < config.analogChannels, config.media));
     pages[509].channelRecords = covers;
+    pages[581].deviceRecord = voiceRecord();
+    pages[601].deviceRecord = zeroChannelRecord(channelRecordCount(config));
 }
 
 } // namespace factoryrecords
