@@ -9,6 +9,7 @@
 
 #include "params/paramjson.h"
 #include "params/videocover.h"
+#include "params/videooutput.h"
 #include "params/voicectrl.h"
 #include "params/zerochannel.h"
 
@@ -24,6 +25,7 @@ const int kOperKeyAt = 14;
 const int kCover = 509;
 const int kVoice = 581;
 const int kZero = 601;
+const int kOutput = 807;
 
 using recordfixtures::parsed;
 using recordfixtures::recordOf;
@@ -83,8 +85,10 @@ private slots:
     void coverElementsBeyondTheRecordsAreIgnored();
     void audioAndZeroChannelWrites_data();
     void audioAndZeroChannelWrites();
-    void audioAndZeroChannelOnTheDevice_data();
-    void audioAndZeroChannelOnTheDevice();
+    void videoOutputWrites_data();
+    void videoOutputWrites();
+    void deviceRecordPagesOnTheDevice_data();
+    void deviceRecordPagesOnTheDevice();
     void deviceRecordFailures_data();
     void deviceRecordFailures();
     void deviceRecordSetNeedsAGetOnItsOwnConnection_data();
@@ -171,7 +175,50 @@ void tst_VideoPages::audioAndZeroChannelWrites()
     QCOMPARE(after.toHex(), (expected.isEmpty() ? before : expected).toHex());
 }
 
-void tst_VideoPages::audioAndZeroChannelOnTheDevice_data()
+void tst_VideoPages::videoOutputWrites_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QByteArray>("expected"); // the record afterwards; empty: as before
+    const QByteArray output = coverFixture("output");
+    const Json::Value read = VideoOutput::recordToJson(recordOf<VideoOutputRecord>(output));
+    Json::Value overscan = read;
+    overscan["HDMIOverscan"] = 0;
+    overscan["UseMask"][0] = 0;
+    overscan["OutputDevFlag"] = 0;
+    QTest::newRow("what a read shows with the overscan changed: only that byte; the offers stay")
+        << jsonText(overscan) << true << patched(output, 84, QByteArray(1, '\0'));
+    QByteArray bare = patched(output, 56, QByteArray(28, '\0'));
+    bare = patched(bare, 84, QByteArray(1, char(2)));
+    bare = patched(bare, 86, QByteArray(2 + 8 + 32 + 1024 + 8, '\0'));
+    QTest::newRow("the overscan alone: lists and spot values cleared, HideNCD and IsSpot kept")
+        << R"({"HDMIOverscan":2})" << true << bare;
+    Json::Value last = read;
+    last["VideoIndex"][3][255] = 7;
+    last["VideoIndex"][0].resize(2);
+    last["IsSpot"] = Json::Value();
+    QByteArray lastEntry = patched(output, 128 + 3 * 256 + 255, QByteArray(1, char(7)));
+    lastEntry = patched(lastEntry, 128 + 2, QByteArray(254, '\0'));
+    QTest::newRow("the last list entry written; a short list cleared after its end; IsSpot null kept")
+        << jsonText(last) << true << lastEntry;
+    QTest::newRow("a sequence time that is a text") << R"({"AutoSEQTime":["5"]})" << false << QByteArray();
+    QTest::newRow("a channel list that is a number") << R"({"VideoIndex":[5]})" << false << QByteArray();
+    QTest::newRow("a list entry that is a text") << R"({"VideoIndex":[["x"]]})" << false << QByteArray();
+    QTest::newRow("HideNCD a text") << R"({"HideNCD":"1"})" << false << QByteArray();
+}
+
+void tst_VideoPages::videoOutputWrites()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, ok);
+    QFETCH(QByteArray, expected);
+    const QByteArray before = coverFixture("output");
+    VideoOutputRecord record = recordOf<VideoOutputRecord>(before);
+    QCOMPARE(VideoOutput::writeRecord(parsed(input), &record), ok);
+    QCOMPARE(recordfixtures::bytesOf(record).toHex(), (expected.isEmpty() ? before : expected).toHex());
+}
+
+void tst_VideoPages::deviceRecordPagesOnTheDevice_data()
 {
     QTest::addColumn<QString>("device");
     QTest::addColumn<int>("page");
@@ -187,11 +234,13 @@ void tst_VideoPages::audioAndZeroChannelOnTheDevice_data()
                                                    << QByteArray("Halle \xc3\xbc").leftJustified(64, '\0');
     QTest::newRow("601 recorder: the switch") << "nvr" << kZero << "zeroChnSwitch" << QJsonValue(1) << 71
                                               << QByteArray::fromHex("01");
+    QTest::newRow("807 hybrid recorder: the overscan") << "hvr" << kOutput << "HDMIOverscan" << QJsonValue(1) << 84
+                                                       << QByteArray::fromHex("01");
 }
 
 // What a get shows goes back with one value changed: on the device only that
 // value's bytes differ, and a get of the factory values shows the change too.
-void tst_VideoPages::audioAndZeroChannelOnTheDevice()
+void tst_VideoPages::deviceRecordPagesOnTheDevice()
 {
     QFETCH(QString, device);
     QFETCH(int, page);
@@ -214,7 +263,7 @@ void tst_VideoPages::audioAndZeroChannelOnTheDevice()
 
 void tst_VideoPages::deviceRecordFailures_data()
 {
-    pagefailures::addDeviceFailureRows({kVoice, kZero});
+    pagefailures::addDeviceFailureRows({kVoice, kZero, kOutput});
 }
 
 void tst_VideoPages::deviceRecordFailures()
@@ -227,6 +276,7 @@ void tst_VideoPages::deviceRecordSetNeedsAGetOnItsOwnConnection_data()
     QTest::addColumn<int>("page");
     QTest::newRow("581") << kVoice;
     QTest::newRow("601") << kZero;
+    QTest::newRow("807") << kOutput;
 }
 
 void tst_VideoPages::deviceRecordSetNeedsAGetOnItsOwnConnection()
@@ -357,7 +407,7 @@ void tst_VideoPages::refusedTextsSendNothing_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("text");
     pagefailures::addCommonRefusedRows({kCover});
-    pagefailures::addCommonRefusedRows({kVoice, kZero}, false);
+    pagefailures::addCommonRefusedRows({kVoice, kZero, kOutput}, false);
     QTest::newRow("509: an element that is a text") << kCover << "[\"x\"]";
     QTest::newRow("509: a rectangle's switch that is a text")
         << kCover << "[{\"VideoCoverArea\": [{\"CoverSwitch\": \"1\"}]}]";
@@ -394,6 +444,7 @@ void tst_VideoPages::deviceDroppedDuringAGet_data()
     QTest::newRow("509") << kCover << 1000;
     QTest::newRow("581") << kVoice << 1000;
     QTest::newRow("601") << kZero << 1000;
+    QTest::newRow("807") << kOutput << 1000;
 }
 
 void tst_VideoPages::deviceDroppedDuringAGet()

@@ -50,6 +50,30 @@ def zero_channel(name, position, fps, resolution, switch, bitrate, split, dwell,
     return record
 
 
+def video_output():
+    """Every field set apart: output n's values count from n, list entry k of
+    output n holds (n * 64 + k) % 256, the reserve is marked."""
+    r = bytearray(b"\xee" * 1216)
+    struct.pack_into("<I", r, 0, 1216)
+    struct.pack_into("<4I", r, 4, 0x11, 0x12, 0x13, 0x14)          # UseMask
+    struct.pack_into("<4I", r, 20, 0x21, 0x22, 0x23, 0x24)         # ResolutionMask
+    struct.pack_into("<4I", r, 36, 0x31, 0x32, 0x33, 0x34)         # SplitModeMask
+    struct.pack_into("<I", r, 52, 0x5)                             # OutputDevFlag
+    struct.pack_into("<4I", r, 56, 5, 6, 7, 8)                     # AutoSEQTime
+    struct.pack_into("<4B", r, 72, 1, 2, 3, 4)                     # SeqSplitMode
+    struct.pack_into("<4B", r, 76, 9, 10, 11, 12)                  # resolution
+    struct.pack_into("<4B", r, 80, 20, 21, 22, 23)                 # transparency
+    struct.pack_into("<4B", r, 84, 1, 1, 4, 9)                     # HDMIOverscan, HideNCD, SpotOutSplitModeMode
+    struct.pack_into("<4B", r, 88, 1, 0, 1, 0)                     # IsStaticMode
+    struct.pack_into("<4B", r, 92, 0, 1, 0, 1)                     # IsEnFullScreen
+    struct.pack_into("<8I", r, 96, *range(101, 109))               # SpotPollFlag
+    for n in range(4):
+        struct.pack_into("<256B", r, 128 + 256 * n, *[(n * 64 + k) % 256 for k in range(256)])
+    struct.pack_into("<2I", r, 1152, 0x41, 0x42)                   # SpotOutSplitModeMask
+    struct.pack_into("<B", r, 1160, 1)                             # IsSpot
+    return bytes(r)
+
+
 fixtures = {
     # channel 2, switch 1, rectangles, mosaic level 3, 1920 x 1080
     "areas": cover(1 << 2, 1, 0, 8, 3, AREAS, FURTHER, 1920, 1080),
@@ -60,6 +84,7 @@ fixtures = {
     # audio control 1, microphone 40, line out 70, encoding 2, rate 3, sampling on, encodings 7
     "voice": voice(1, 40, 70, 2, 3, 1, 7),
     # a name filling all 64 bytes, every list entry 0x11 so a cleared entry shows
+    "output": video_output(),
     "zero": zero_channel(b"Z" * 64, 1, 25, 2, 1, 6, 4, 9, b"\x11" * 256),
 }
 

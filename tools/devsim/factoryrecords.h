@@ -44,7 +44,8 @@ void addPlatform(const SimDeviceConfig &config, Pages &pages);
 // settings (598), from the device's channel names, states and streams.
 void addChannels(const SimDeviceConfig &config, Pages &pages);
 // Video: privacy covers (509), rectangles on network channels, the cover grid
-// on analogue ones; audio settings (581) and the zero channel (601).
+// on analogue ones; audio settings (581), the zero channel (601) and the
+// video outputs (807).
 void addVideo(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords

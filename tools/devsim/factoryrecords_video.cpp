@@ -72,6 +72,25 @@ QByteArray zeroChannelRecord(int channels)
     return record.bytes();
 }
 
+// Video outputs (807), a 1216-byte device record: output 0 present (flag 1
+// at 52) offering features 0x7, resolutions 0x1f and layouts 0xf (4, 20,
+// 36), a 5 s sequence (56) in layout 4 (72) at resolution 2 (76); its list
+// (128) shows channel k at position k.
+QByteArray videoOutputRecord(int channels)
+{
+    ParamRecordWriter record(1216);
+    record.u32(4, 0x7);
+    record.u32(20, 0x1f);
+    record.u32(36, 0xf);
+    record.u32(52, 0x1);
+    record.u32(56, 5);
+    record.u8(72, 4);
+    record.u8(76, 2);
+    for (int k = 0; k < qMin(channels, 256); ++k)
+        record.u8(128 + k, k);
+    return record.bytes();
+}
+
 } // namespace
 
 namespace factoryrecords {
@@ -84,6 +103,7 @@ void addVideo(const SimDeviceConfig &config, Pages &pages)
     pages[509].channelRecords = covers;
     pages[581].deviceRecord = voiceRecord();
     pages[601].deviceRecord = zeroChannelRecord(channelRecordCount(config));
+    pages[807].deviceRecord = videoOutputRecord(channelRecordCount(config));
 }
 
 } // namespace factoryrecords
