@@ -31,15 +31,25 @@ static_assert(offsetof(VideoSetRecord, Sharpness) == 12, "VideoSetRecord layout"
 static_assert(offsetof(VideoSetRecord, OperKey) == 14, "VideoSetRecord layout");
 
 // Request types 0..254: one channel, read and write. A write changes the
-// named keys of the channel's record as the last read of that channel on the
-// same device left it; a write to a channel not read last reads it first, so
-// the keys the write does not name keep the device's values.
+// named keys of the channel's record as the last read on the same connection
+// left it; without a read of that channel there (or after a factory colour
+// write, whose values only the device knows) it fails and sends nothing.
+// The read also answers "sound", the play library's volume on this computer,
+// and "key" 5 sets that volume from "Chroma": the device's record then goes
+// back with no value changed.
 class VideoSet : public CParamBase
 {
 public:
     static constexpr int32_t paramId = 508;
     // OperKey values: which value a write changed, or the factory colour.
-    enum OperKey : uint8_t { KeyBrightness = 1, KeyContrast = 2, KeySaturation = 3, KeyHue = 4, KeyFactory = 6 };
+    enum OperKey : uint8_t {
+        KeyBrightness = 1,
+        KeyContrast = 2,
+        KeySaturation = 3,
+        KeyHue = 4,
+        KeyPlayVolume = 5,
+        KeyFactory = 6
+    };
 
     VideoSet();
     ~VideoSet() override;
@@ -50,8 +60,11 @@ public:
     // The read keys of a record; channel gives "chn".
     static Json::Value recordToJson(const VideoSetRecord &record, int channel);
     // A write's keys into a record ("key" into OperKey); absent keys keep the
-    // record's values. The selector and size are set by the caller.
-    static void writeRecord(const Json::Value &input, VideoSetRecord *record);
+    // record's values. The selector and size are set by the caller. Key 5
+    // names the play volume, not the device's colour: the record stays as it
+    // is, with OperKey 0. A member of the wrong kind changes nothing and
+    // answers false.
+    static bool writeRecord(const Json::Value &input, VideoSetRecord *record);
 
 private:
     // Reads the channel into the held record; QueryDone when it did.

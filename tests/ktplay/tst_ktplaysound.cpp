@@ -1,6 +1,7 @@
 // Stream sound through the play library into a PulseAudio null sink that the
 // test starts in its own runtime folder.
 #include <ktplay/ktplay.h>
+#include <ktplay/ktplay_testprobe.h>
 #include <mediaframe.h>
 #include <platform/ktplay/src/soundoutput.h>
 #include "support/pulsenullsink.h"
@@ -54,6 +55,8 @@ private slots:
     void playsWhileSoundIsOpen();
     void volumeRange_data();
     void volumeRange();
+    void libraryVolume_data();
+    void libraryVolume();
     void g711Samples_data();
     void g711Samples();
 
@@ -122,6 +125,44 @@ void tst_KTPlaySound::volumeRange()
     KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
     QCOMPARE(KTPlaySetPlayVolume_s(play, volume), result);
     QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
+}
+
+void tst_KTPlaySound::libraryVolume_data()
+{
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("after"); // the library's volume afterwards, from 50
+    QTest::newRow("silent") << 0 << 0 << 0;
+    QTest::newRow("the channel page's 40") << 40 << 0 << 40;
+    QTest::newRow("loudest") << 100 << 0 << 100;
+    QTest::newRow("below the range: kept") << -1 << -1 << 50;
+    QTest::newRow("above the range: kept") << 101 << -1 << 50;
+}
+
+// The library's volume reaches every instance, those made before the change
+// (also one whose own volume was set) and those made after it.
+void tst_KTPlaySound::libraryVolume()
+{
+    QFETCH(int, volume);
+    QFETCH(int, result);
+    QFETCH(int, after);
+    QCOMPARE(KTPlaySetPlayVolume(50), 0);
+    KTPlayHandle earlier = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
+    KTPlayHandle ownVolume = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
+    QCOMPARE(KTPlayTestSoundVolume(earlier), 50);
+    QCOMPARE(KTPlaySetPlayVolume_s(ownVolume, 70), 0);
+
+    QCOMPARE(KTPlaySetPlayVolume(volume), result);
+    QCOMPARE(KTPlayGetPlayVolume(), after);
+    QCOMPARE(KTPlayTestSoundVolume(earlier), after);
+    QCOMPARE(KTPlayTestSoundVolume(ownVolume), result == 0 ? after : 70);
+    KTPlayHandle later = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
+    QCOMPARE(KTPlayTestSoundVolume(later), after);
+
+    for (KTPlayHandle play : {earlier, ownVolume, later})
+        QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
+    QCOMPARE(KTPlayTestSoundVolume(later), -1);
+    QCOMPARE(KTPlaySetPlayVolume(50), 0);
 }
 
 void tst_KTPlaySound::g711Samples_data()

@@ -82,7 +82,7 @@ private slots:
     void writeRecord();
     void channelReadAndWrite_data();
     void channelReadAndWrite();
-    void writeWithoutReadKeepsTheDevicesValues();
+    void writeNeedsAReadOfTheChannel();
     void factoryWriteIsAskedOnce();
     void results_data();
     void results();
@@ -104,26 +104,36 @@ void tst_VideoSet::recordToJson()
 void tst_VideoSet::writeRecord_data()
 {
     QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("ok");
     QTest::addColumn<QByteArray>("expected"); // bytes 8..14 after the write, as hex
     QTest::newRow("the dialog's hue change")
-        << QByteArray(R"({"key":4,"Chroma":90,"Brightness":10,"contrast":20,"saturation":30})")
+        << QByteArray(R"({"key":4,"Chroma":90,"Brightness":10,"contrast":20,"saturation":30})") << true
         << QByteArray("5a0a141e070204");
     QTest::newRow("absent keys keep the record, absent key writes 0")
-        << QByteArray(R"({"Brightness":99})") << QByteArray("0b63212c070200");
+        << QByteArray(R"({"Brightness":99})") << true << QByteArray("0b63212c070200");
     QTest::newRow("factory colour: the key, values as given")
-        << QByteArray(R"({"key":6,"Chroma":11,"Brightness":22,"contrast":33,"saturation":44})")
+        << QByteArray(R"({"key":6,"Chroma":11,"Brightness":22,"contrast":33,"saturation":44})") << true
         << QByteArray("0b16212c070206");
-    QTest::newRow("cut to the byte") << QByteArray(R"({"key":1,"Brightness":256,"sharpness":-1})")
+    QTest::newRow("cut to the byte") << QByteArray(R"({"key":1,"Brightness":256,"sharpness":-1})") << true
                                      << QByteArray("0b00212cff0201");
+    QTest::newRow("key 5: \"Chroma\" is the play volume, the record stays")
+        << QByteArray(R"({"key":5,"Chroma":40,"Brightness":99})") << true << QByteArray("0b16212c070200");
+    QTest::newRow("a value that is a text") << QByteArray(R"({"key":1,"Brightness":"9"})") << false
+                                            << QByteArray("0b16212c070200");
+    QTest::newRow("a key that is a text") << QByteArray(R"({"key":"5","Chroma":40})") << false
+                                          << QByteArray("0b16212c070200");
+    QTest::newRow("key 5 with a volume that is an object") << QByteArray(R"({"key":5,"Chroma":{}})") << false
+                                                           << QByteArray("0b16212c070200");
 }
 
 void tst_VideoSet::writeRecord()
 {
     QFETCH(QByteArray, input);
+    QFETCH(bool, ok);
     QFETCH(QByteArray, expected);
     const QByteArray before = colourRecord(3, 11, 22, 33, 44);
     VideoSetRecord record = recordOf<VideoSetRecord>(before);
-    VideoSet::writeRecord(parsed(input.toStdString()), &record);
+    QCOMPARE(VideoSet::writeRecord(parsed(input.toStdString()), &record), ok);
     const QByteArray after(reinterpret_cast<const char *>(&record), sizeof record);
     QCOMPARE(after.mid(8, 7).toHex(), expected);
     // The size, the selector and the reserve are the caller's or the device's.
@@ -170,17 +180,26 @@ void tst_VideoSet::channelReadAndWrite()
     QCOMPARE(sent[0].mid(15), records[channel].mid(15));
 }
 
-void tst_VideoSet::writeWithoutReadKeepsTheDevicesValues()
+void tst_VideoSet::writeNeedsAReadOfTheChannel()
 {
     scriptPage({colourRecord(0, 1, 1, 1, 1, 3, 1), colourRecord(1, 5, 6, 7, 8, 9, 4)});
     VideoSet page;
     TestParamConnection device(4);
+    TestParamConnection other(4);
+    const std::string write = R"({"key":1,"Chroma":5,"Brightness":100,"contrast":7,"saturation":8})";
+    // Nothing read on this connection, or another channel read: nothing is
+    // sent, and channel 0's record never goes out as channel 1's.
     page.connection = &device;
+    QCOMPARE(page.setChannelParam(1, write), 0);
     QVERIFY(parsed(page.getChannelParam(0)).isObject());
-    // Channel 1 was not read last: its sharpness and noise reduction must
-    // come from the device, not from channel 0's record.
-    QCOMPARE(page.setChannelParam(1, R"({"key":1,"Chroma":5,"Brightness":100,"contrast":7,"saturation":8})"), 1);
-    QCOMPARE(fakektnet::callsOf("KTNetQueryParam").size(), 2);
+    QCOMPARE(page.setChannelParam(1, write), 0);
+    page.connection = &other;
+    QCOMPARE(page.setChannelParam(0, write), 0);
+    QCOMPARE(fakektnet::callsOf("KTNetSetParam").size(), 0);
+    // Channel 1 read on the connection: its own values go back.
+    page.connection = &device;
+    QVERIFY(parsed(page.getChannelParam(1)).isObject());
+    QCOMPARE(page.setChannelParam(1, write), 1);
     const QByteArrayList sent = sentRecords();
     QCOMPARE(sent.size(), 1);
     QCOMPARE(recordOf<VideoSetRecord>(sent[0]).ChannelMask, 0x2u);
@@ -195,11 +214,13 @@ void tst_VideoSet::factoryWriteIsAskedOnce()
     page.connection = &device;
     QVERIFY(parsed(page.getChannelParam(0)).isObject());
     QCOMPARE(page.setChannelParam(0, R"({"key":6,"Chroma":10,"Brightness":20,"contrast":30,"saturation":40})"), 1);
-    // After the reset only the device knows the values: the next write reads
-    // them first and carries no factory key.
+    // After the reset only the device knows the values: a write needs a new
+    // read, and then carries no factory key.
+    const std::string write = R"({"key":3,"Chroma":50,"Brightness":128,"contrast":128,"saturation":9})";
+    QCOMPARE(page.setChannelParam(0, write), 0);
     scriptPage({colourRecord(0, 50, 128, 128, 128)});
-    QCOMPARE(page.setChannelParam(0, R"({"key":3,"Chroma":50,"Brightness":128,"contrast":128,"saturation":9})"), 1);
-    QCOMPARE(fakektnet::callsOf("KTNetQueryParam").size(), 2);
+    QVERIFY(parsed(page.getChannelParam(0)).isObject());
+    QCOMPARE(page.setChannelParam(0, write), 1);
     const QByteArrayList sent = sentRecords();
     QCOMPARE(sent.size(), 2);
     QCOMPARE(int(recordOf<VideoSetRecord>(sent[0]).OperKey), 6);
@@ -218,9 +239,12 @@ void tst_VideoSet::results_data()
     QTest::newRow("set refused") << 1 << 2 << R"({"key":4,"Chroma":1})" << "" << 2 << 1;
     QTest::newRow("set failed") << 1 << 0 << R"({"key":4,"Chroma":1})" << "" << 0 << 1;
     QTest::newRow("read failed: nothing written") << 0 << 1 << R"({"key":4,"Chroma":1})" << "err" << 0 << 0;
-    QTest::newRow("read refused: nothing written") << 2 << 1 << R"({"key":4,"Chroma":1})" << "no_right" << 2 << 0;
+    QTest::newRow("read refused: nothing written") << 2 << 1 << R"({"key":4,"Chroma":1})" << "no_right" << 0 << 0;
     QTest::newRow("null text") << 1 << 1 << "null" << "" << 0 << 0;
     QTest::newRow("not JSON") << 1 << 1 << "{Chroma" << "" << 0 << 0;
+    QTest::newRow("an array at the top") << 1 << 1 << R"([{"key":4,"Chroma":1}])" << "" << 0 << 0;
+    QTest::newRow("a number at the top") << 1 << 1 << "4" << "" << 0 << 0;
+    QTest::newRow("a value that is a text") << 1 << 1 << R"({"key":4,"Chroma":"1"})" << "" << 0 << 0;
 }
 
 void tst_VideoSet::results()

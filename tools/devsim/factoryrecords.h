@@ -80,5 +80,9 @@ void addNetwork(const SimDeviceConfig &config, Pages &pages);
 constexpr int kSystemInfoParamId = 502;
 void addSystem(const SimDeviceConfig &config, Pages &pages);
 QString deviceName(const SimDeviceConfig &config, const ParamStore &store);
+// Video: privacy covers (509), rectangles on network channels, the cover grid
+// on analogue ones; audio settings (581), the zero channel (601) and the
+// video outputs (807).
+void addVideo(const SimDeviceConfig &config, Pages &pages);
 
 } // namespace factoryrecords

@@ -195,6 +195,7 @@ QHash<int, ParamStore::Page> ParamStore::factoryPages(const SimDeviceConfig &con
     factoryrecords::addRecordPlans(config, pages);
     factoryrecords::addNetwork(config, pages);
     factoryrecords::addSystem(config, pages);
+    factoryrecords::addVideo(config, pages);
     return pages;
 }
 

@@ -23,6 +23,12 @@ namespace {
 
 std::atomic<int> g_playLibUsers{0};
 
+// The library's playback volume, 0 to 100, which every instance's sound
+// follows. The lock also covers creating an instance, so one made while the
+// volume changes cannot keep the old value.
+std::mutex g_volumeMutex;
+int g_playVolume = 50;
+
 std::shared_ptr<PlayInstance> findPlay(KTPlayHandle play)
 {
     return play ? PlayHandleTable::instance().find(play) : nullptr;
@@ -95,6 +101,12 @@ int32_t KTPlayTestLastFishMode(void)
     return probe.lastMode;
 }
 
+int32_t KTPlayTestSoundVolume(KTPlayHandle play)
+{
+    const std::shared_ptr<PlayInstance> instance = findPlay(play);
+    return instance ? instance->volume() : -1;
+}
+
 int32_t KTPlayInitPlayLib(int32_t arg1, int32_t arg2, int32_t arg3)
 {
     ++g_playLibUsers;
@@ -123,7 +135,10 @@ KTPlayHandle KTPlayCreatePlayInstance(int32_t kind)
 {
     if (kind < KTPLAY_KIND_LOCAL || kind > KTPLAY_KIND_SYNC_GROUP)
         return nullptr;
-    return PlayHandleTable::instance().add(std::make_shared<PlayInstance>(kind));
+    const auto instance = std::make_shared<PlayInstance>(kind);
+    std::lock_guard<std::mutex> lock(g_volumeMutex);
+    instance->setVolume(g_playVolume);
+    return PlayHandleTable::instance().add(instance);
 }
 
 int32_t KTPlayDestroyPlayInstance(KTPlayHandle play)
@@ -277,6 +292,23 @@ int32_t KTPlaySetPlayVolume_s(KTPlayHandle play, int32_t volume)
 {
     const std::shared_ptr<PlayInstance> instance = findPlay(play);
     return instance ? instance->setVolume(volume) : -1;
+}
+
+int32_t KTPlayGetPlayVolume(void)
+{
+    std::lock_guard<std::mutex> lock(g_volumeMutex);
+    return g_playVolume;
+}
+
+int32_t KTPlaySetPlayVolume(int32_t volume)
+{
+    if (volume < 0 || volume > 100)
+        return -1;
+    std::lock_guard<std::mutex> lock(g_volumeMutex);
+    g_playVolume = volume;
+    for (const std::shared_ptr<PlayInstance> &instance : PlayHandleTable::instance().all())
+        instance->setVolume(volume);
+    return 0;
 }
 
 int32_t KTPlaySetColor(KTPlayHandle play, KTPlayDrawColor colour, const KTPlayDrawShape *shape)

@@ -758,6 +758,12 @@ int PlayInstance::setVolume(int volume)
     return 0;
 }
 
+int PlayInstance::volume() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_volume;
+}
+
 int64_t PlayInstance::uploadPicture(const uint8_t *data, int32_t length)
 {
     if (!data || length <= 0)

@@ -101,6 +101,7 @@ public:
     int openSound();
     int closeSound();
     int setVolume(int volume);
+    int volume() const;
 
     int64_t uploadPicture(const uint8_t *data, int32_t length);
     int deletePicture(int64_t id);

@@ -153,6 +153,11 @@ KTPLAY_API int32_t KTPlayCapturePicture(KTPlayHandle play, const char *path);
 KTPLAY_API int32_t KTPlayOpenSound(KTPlayHandle play);
 KTPLAY_API int32_t KTPlayCloseSound(KTPlayHandle play);
 KTPLAY_API int32_t KTPlaySetPlayVolume_s(KTPlayHandle play, int32_t volume);
+// The playback volume of the whole library, 0 to 100 (50 at start): setting it
+// sets every instance's sound, and instances made later start with it. A value
+// outside 0 to 100 answers -1 and changes nothing.
+KTPLAY_API int32_t KTPlayGetPlayVolume(void);
+KTPLAY_API int32_t KTPlaySetPlayVolume(int32_t volume);
 
 // Drawing over the picture. These act only when called from inside the
 // instance's draw callback, on the frame being drawn; elsewhere they do

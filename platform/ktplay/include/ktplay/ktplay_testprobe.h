@@ -19,4 +19,7 @@ KTPLAY_API int32_t KTPlayTestTakeFishControls(KTPlayFishControlRecord *records, 
 // The fisheye mode an instance accepted last; -1 before any.
 KTPLAY_API int32_t KTPlayTestLastFishMode(void);
 
+// The volume an instance's sound plays at; -1 for a handle of no instance.
+KTPLAY_API int32_t KTPlayTestSoundVolume(KTPlayHandle play);
+
 } // extern "C"
