@@ -507,6 +507,8 @@ uint32_t wrapper_connection::UserKey()
 {
     const std::lock_guard<std::recursive_mutex> guard(stateLock);
     return deviceInfo.UserKey;
+}
+
 bool wrapper_connection::matchesLoginPassword(const std::string &text)
 {
     const std::lock_guard<std::recursive_mutex> guard(stateLock);
