@@ -5,7 +5,8 @@
 // that must not reach the device, a set on a connection that read nothing,
 // and a device dropped during a get. A check that fails marks the running
 // test as failed; the caller returns after it.
-// The same for a set that brings more elements than the device holds records.
+// The same for a set that brings more elements than the device holds records,
+// and for a get whose reply, set again, must leave the device as it was.
 //
 //     void tst_FooPages::deviceFailures_data() { pagefailures::addDeviceFailureRows({573, 838}); }
 //     void tst_FooPages::deviceFailures() { pagefailures::deviceFailure(m_sim, "hvr"); }
@@ -58,22 +59,25 @@ inline void addDeviceFailureRows(std::initializer_list<int> pages, bool refusals
 }
 
 // One row of addDeviceFailureRows on `device`: the injected failure gives the
-// row's result; a failed get leaves nothing a set could write back.
-inline void deviceFailure(ParamDevsim &sim, const QString &device, const Read &read)
+// row's result; a failed get leaves nothing a set could write back. The set
+// sends `setText`, or the get's reply where the page takes its reply back.
+inline void deviceFailure(ParamDevsim &sim, const QString &device, const Read &read,
+                          const QString &setText = QString())
 {
     QFETCH(int, injected);
     QFETCH(bool, onSet);
     QFETCH(int, result);
     const ParamDevsim::Reply got = get(sim, device, read);
     QCOMPARE(got.result, 0);
+    const QString text = setText.isNull() ? got.text : setText;
     QVERIFY(sim.failNext(device, read.param, injected, onSet));
     if (onSet) {
-        QCOMPARE(sim.set(device, read.page, got.text).result, result);
+        QCOMPARE(sim.set(device, read.page, text).result, result);
         return;
     }
     QCOMPARE(get(sim, device, read).result, result);
     const int sets = sim.setCount(device, read.param);
-    QCOMPARE(sim.set(device, read.page, got.text).result, -1);
+    QCOMPARE(sim.set(device, read.page, text).result, -1);
     QCOMPARE(sim.setCount(device, read.param), sets);
 }
 
@@ -81,6 +85,58 @@ inline void deviceFailure(ParamDevsim &sim, const QString &device)
 {
     QFETCH(int, page);
     deviceFailure(sim, device, Read(page));
+}
+
+// Columns "device" and "page": each page on each device.
+inline void addEveryDeviceRows(std::initializer_list<int> pages)
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("page");
+    for (const QString &device : ParamDevsim::deviceIds()) {
+        for (int page : pages)
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(device).arg(page))) << device << page;
+    }
+}
+
+// What a get shows, set again, reaches the device as one set and leaves its
+// records as they were, reserved bytes included.
+inline void getThenSetGivesBackTheSameBytes(ParamDevsim &sim, const QString &device, int page)
+{
+    QByteArray before;
+    QList<QByteArray> channelsBefore;
+    QVERIFY(sim.records(device, page, &before, &channelsBefore));
+    QVERIFY(!before.isEmpty() || !channelsBefore.isEmpty());
+    const ParamDevsim::Reply got = sim.get(device, page);
+    QCOMPARE(got.result, 0);
+    QVERIFY(!got.document().isNull());
+    const int sets = sim.setCount(device, page);
+    QCOMPARE(sim.set(device, page, got.text).result, 0);
+    QCOMPARE(sim.setCount(device, page), sets + 1);
+    QByteArray after;
+    QList<QByteArray> channelsAfter;
+    QVERIFY(sim.records(device, page, &after, &channelsAfter));
+    QCOMPARE(after.toHex(), before.toHex());
+    QCOMPARE(channelsAfter.size(), channelsBefore.size());
+    for (int i = 0; i < channelsAfter.size(); ++i)
+        QCOMPARE(channelsAfter[i].toHex(), channelsBefore[i].toHex());
+}
+
+// The members of `change` laid over an object page's reply go to the device
+// and show in the next get; then the page is set back as it was.
+inline void changeShowsAndIsSetBack(ParamDevsim &sim, const QString &device, int page, const QJsonObject &change)
+{
+    const ParamDevsim::Reply got = sim.get(device, page);
+    QCOMPARE(got.result, 0);
+    QJsonObject json = got.document().object();
+    for (auto it = change.constBegin(); it != change.constEnd(); ++it)
+        json.insert(it.key(), it.value());
+    QCOMPARE(sim.set(device, page, recordfixtures::textOf(json)).result, 0);
+    const ParamDevsim::Reply read = sim.get(device, page);
+    QCOMPARE(read.result, 0);
+    const QJsonObject shown = read.document().object();
+    for (auto it = change.constBegin(); it != change.constEnd(); ++it)
+        QCOMPARE(shown.value(it.key()), it.value());
+    QCOMPARE(sim.set(device, page, got.text).result, 0);
 }
 
 // After a successful get, `text` is refused (-1) and devsim sees no set.
@@ -106,19 +162,22 @@ inline void addCommonRefusedRows(std::initializer_list<int> pages, bool arrayPag
 }
 
 // A fresh connection on the camera ("ipc") that read nothing: its set is
-// refused, also with the recorder's reply text; its own read lets the set go out.
-inline void setNeedsAGetOnItsOwnConnection(ParamDevsim &sim, const Read &read, const QString &emptyText = "[{}]")
+// refused, also after the recorder's read (with the recorder's reply text);
+// its own read lets the set go out. The set sends `setText`, or the reply of
+// the read before it where the page takes its reply back.
+inline void setNeedsAGetOnItsOwnConnection(ParamDevsim &sim, const Read &read, const QString &emptyText = "[{}]",
+                                           const QString &setText = QString())
 {
     QVERIFY(sim.reconnect("ipc"));
     const int sets = sim.setCount("ipc", read.param);
     QCOMPARE(sim.set("ipc", read.page, emptyText).result, -1);
     const ParamDevsim::Reply recorder = get(sim, "nvr", read);
     QCOMPARE(recorder.result, 0);
-    QCOMPARE(sim.set("ipc", read.page, recorder.text).result, -1);
+    QCOMPARE(sim.set("ipc", read.page, setText.isNull() ? recorder.text : setText).result, -1);
     QCOMPARE(sim.setCount("ipc", read.param), sets);
     const ParamDevsim::Reply own = get(sim, "ipc", read);
     QCOMPARE(own.result, 0);
-    QCOMPARE(sim.set("ipc", read.page, own.text).result, 0);
+    QCOMPARE(sim.set("ipc", read.page, setText.isNull() ? own.text : setText).result, 0);
     QCOMPARE(sim.setCount("ipc", read.param), sets + 1);
 }
 

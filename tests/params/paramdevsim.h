@@ -62,6 +62,32 @@ public:
     // Waits for what must come: a safety net only, however busy the machine.
     static int waitMs() { return TestTimeScale::ms(60000); }
 
+    // One page's records in a device's configuration ({"params": {"<id>":
+    // ...}}): the device record and the channel records in hex, each left
+    // out when there is none.
+    static QJsonObject pageRecords(const QByteArray &device, const QList<QByteArray> &channels = {})
+    {
+        QJsonObject records;
+        if (!device.isEmpty())
+            records.insert("device", QString::fromLatin1(device.toHex()));
+        if (!channels.isEmpty()) {
+            QJsonArray list;
+            for (const QByteArray &record : channels)
+                list.append(QString::fromLatin1(record.toHex()));
+            records.insert("channels", list);
+        }
+        return records;
+    }
+
+    // A page whose `channels` channel records are each `record`.
+    static QJsonObject sameChannelRecords(const QByteArray &record, int channels)
+    {
+        QList<QByteArray> list;
+        for (int i = 0; i < channels; ++i)
+            list.append(record);
+        return pageRecords(QByteArray(), list);
+    }
+
     ParamDevsim() = default;
     ~ParamDevsim() { stop(); }
     ParamDevsim(const ParamDevsim &) = delete;

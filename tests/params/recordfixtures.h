@@ -21,23 +21,34 @@
 
 namespace recordfixtures {
 
-// The fixture file tests/params/<name>; empty when it does not read.
+// The fixture file tests/params/<name>, read when first used (a test names
+// its file once, beside its constants); empty when it does not read.
 class File
 {
 public:
-    explicit File(const QString &name)
-    {
-        QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tests/params/") + name);
-        if (file.open(QIODevice::ReadOnly))
-            m_records = QJsonDocument::fromJson(file.readAll()).object();
-    }
+    explicit File(const QString &name) : m_name(name) {}
 
-    bool isEmpty() const { return m_records.isEmpty(); }
-    QString hex(const QString &name) const { return m_records.value(name).toString(); }
+    bool isEmpty() const { return records().isEmpty(); }
+    // A record by name, as hex and as bytes; a list of records is a value.
+    QString hex(const QString &name) const { return records().value(name).toString(); }
     QByteArray bytes(const QString &name) const { return QByteArray::fromHex(hex(name).toLatin1()); }
+    QJsonValue value(const QString &name) const { return records().value(name); }
 
 private:
-    QJsonObject m_records;
+    const QJsonObject &records() const
+    {
+        if (!m_read) {
+            QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tests/params/") + m_name);
+            if (file.open(QIODevice::ReadOnly))
+                m_records = QJsonDocument::fromJson(file.readAll()).object();
+            m_read = true;
+        }
+        return m_records;
+    }
+
+    QString m_name;
+    mutable QJsonObject m_records;
+    mutable bool m_read = false;
 };
 
 // The record of the bytes; zeroed when they are not the record's size.

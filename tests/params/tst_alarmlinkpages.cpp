@@ -28,27 +28,13 @@ using recordfixtures::parsed;
 using recordfixtures::recordOf;
 using recordfixtures::textOf;
 
-const recordfixtures::File &fixtures()
-{
-    static const recordfixtures::File loaded(QStringLiteral("alarmlinkfixtures.json"));
-    return loaded;
-}
-
-QByteArray fixture(const QString &name)
-{
-    return fixtures().bytes(name);
-}
-
-QString hexOf(const QString &name)
-{
-    return fixtures().hex(name);
-}
+const recordfixtures::File fixtures(QStringLiteral("alarmlinkfixtures.json"));
 
 AlarmAbnormity::Records abnormityFixture()
 {
     AlarmAbnormity::Records records{};
     for (int c = 0; c < AlarmAbnormity::recordCount; ++c)
-        records[std::size_t(c)] = recordOf<AbnormityRecord>(fixture(QStringLiteral("abnormity%1").arg(c)));
+        records[std::size_t(c)] = recordOf<AbnormityRecord>(fixtures.bytes(QStringLiteral("abnormity%1").arg(c)));
     return records;
 }
 
@@ -72,10 +58,10 @@ QJsonObject floodPages(int records)
 {
     QJsonArray list;
     for (int i = 0; i < records; ++i)
-        list.append(hexOf(i % 2 ? "floodBlocks" : "floodRect"));
+        list.append(fixtures.hex(i % 2 ? "floodBlocks" : "floodRect"));
     QJsonArray conditions;
     for (int c = 0; c < AlarmAbnormity::recordCount; ++c)
-        conditions.append(hexOf(QStringLiteral("abnormity%1").arg(c)));
+        conditions.append(fixtures.hex(QStringLiteral("abnormity%1").arg(c)));
     return QJsonObject{{QString::number(kFlood), QJsonObject{{"channels", list}}},
                        {QString::number(kAbnormity), QJsonObject{{"channels", conditions}}}};
 }
@@ -140,7 +126,7 @@ private:
 
 void tst_AlarmLinkPages::initTestCase()
 {
-    QVERIFY2(!fixtures().isEmpty(), "alarmlinkfixtures.json");
+    QVERIFY2(!fixtures.isEmpty(), "alarmlinkfixtures.json");
     const QMap<QString, QJsonObject> extra{{"nvr", QJsonObject{{"params", floodPages(4)}}},
                                            {"ipc", QJsonObject{{"params", floodPages(2)}}},
                                            {"hvr", QJsonObject{{"params", floodPages(4)}}}};
@@ -207,7 +193,7 @@ void tst_AlarmLinkPages::abnormityOutputsBoundTheManagerList()
     const QJsonArray elements{QJsonObject{{"AlarmOutManager", manager}}};
     AlarmAbnormity::Records records = abnormityFixture();
     QVERIFY(AlarmAbnormity::writeRecords(parsed(textOf(elements)), outputs, &records));
-    const QByteArray before = fixture("abnormity2");
+    const QByteArray before = fixtures.bytes("abnormity2");
     const QByteArray after = bytesOf(records[2]);
     for (int j = 0; j < 16; ++j)
         QCOMPARE(int(quint8(after[16 + j])), j < written ? 0xEE : int(quint8(before[16 + j])));
@@ -219,7 +205,7 @@ void tst_AlarmLinkPages::abnormityOutputsBoundTheManagerList()
 
 void tst_AlarmLinkPages::floodReadsBothRegionFormsAndTheSchedule()
 {
-    const auto record = recordOf<FloodLightRecord>(fixture("floodRect"));
+    const auto record = recordOf<FloodLightRecord>(fixtures.bytes("floodRect"));
     const Json::Value json = FloodLight::recordToJson(record, 3, 0);
     QCOMPARE(json["ch"].asInt(), 3);
     QCOMPARE(json["MbRow"].asInt(), 201);
@@ -262,7 +248,7 @@ void tst_AlarmLinkPages::floodDayWords()
 {
     QFETCH(QString, day);
     QFETCH(quint64, mask);
-    auto record = recordOf<FloodLightRecord>(fixture("floodBlocks"));
+    auto record = recordOf<FloodLightRecord>(fixtures.bytes("floodBlocks"));
     QVERIFY(FloodLight::writeRecord(parsed(QStringLiteral("{\"Flood\": [{}, {}, %1]}").arg(day)), 0, &record));
     for (int d = 0; d < 7; ++d) {
         for (int s = 0; s < 48; ++s)
@@ -275,8 +261,8 @@ void tst_AlarmLinkPages::floodRegionFollowsTheHeldGridRows_data()
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("element");
     QTest::addColumn<QByteArray>("region"); // the 200 region bytes after the set, in hex
-    const QByteArray rect = fixture("floodRect").mid(kRegionAt, 200);
-    const QByteArray blocks = fixture("floodBlocks").mid(kRegionAt, 200);
+    const QByteArray rect = fixtures.bytes("floodRect").mid(kRegionAt, 200);
+    const QByteArray blocks = fixtures.bytes("floodBlocks").mid(kRegionAt, 200);
     const QString both = "{\"BlockRegion\": [9, 9, 9], \"RectRegion\": {\"MotionNum\": [1, 1], "
                          "\"Rect\": [{\"x\": -2, \"y\": 3, \"w\": 40, \"h\": 50}], \"Sensitivities\": [6]}}";
     // Rectangle form: rectangle 0 and two flags written, every entry the text lacks 0.
@@ -308,7 +294,7 @@ void tst_AlarmLinkPages::floodRegionFollowsTheHeldGridRows()
     QFETCH(QString, record);
     QFETCH(QString, element);
     QFETCH(QByteArray, region);
-    auto written = recordOf<FloodLightRecord>(fixture(record));
+    auto written = recordOf<FloodLightRecord>(fixtures.bytes(record));
     QVERIFY(FloodLight::writeRecord(parsed(element), 0, &written));
     const QByteArray bytes = bytesOf(written);
     QCOMPARE(bytes.mid(kRegionAt, 200).toHex(), region);
@@ -316,7 +302,7 @@ void tst_AlarmLinkPages::floodRegionFollowsTheHeldGridRows()
 
 void tst_AlarmLinkPages::floodOptionalAndDeviceKeys()
 {
-    const QByteArray original = fixture("floodBlocks");
+    const QByteArray original = fixtures.bytes("floodBlocks");
     auto record = recordOf<FloodLightRecord>(original);
     // The device's keys are not written; the optional ones are kept when absent.
     const QString element = "{\"MbRow\": 201, \"MbCol\": 3, \"PageBit\": 0, \"ch\": 9, \"SirenValue\": 300}";
@@ -341,7 +327,7 @@ void tst_AlarmLinkPages::floodOptionalAndDeviceKeys()
 
 void tst_AlarmLinkPages::floodSetLeavesEachSlotZeroOrOne()
 {
-    auto record = recordOf<FloodLightRecord>(fixture("floodStraySlotBits"));
+    auto record = recordOf<FloodLightRecord>(fixtures.bytes("floodStraySlotBits"));
     const Json::Value json = FloodLight::recordToJson(record, 0, 0);
     // Bit 0 alone is the light: the odd slots (0xFE) are off.
     QCOMPARE(json["Flood"][4]["FloodLo"].asUInt(), 0x55555555u);
@@ -399,12 +385,12 @@ void tst_AlarmLinkPages::wrongKindsAreRefused()
     if (page == kAbnormity) {
         AlarmAbnormity::Records records = abnormityFixture();
         QVERIFY(!AlarmAbnormity::writeRecords(elements, 4, &records));
-        QCOMPARE(bytesOf(records[2]).toHex(), fixture("abnormity2").toHex());
+        QCOMPARE(bytesOf(records[2]).toHex(), fixtures.bytes("abnormity2").toHex());
     } else if (page == kPtz) {
         AlarmPtzRecord record{};
         QVERIFY(!AlarmPtz::writeRecord(elements[0], 0, &record));
     } else {
-        auto record = recordOf<FloodLightRecord>(fixture("floodRect"));
+        auto record = recordOf<FloodLightRecord>(fixtures.bytes("floodRect"));
         QVERIFY(!FloodLight::writeRecord(elements[0], 0, &record));
     }
 }

@@ -28,16 +28,7 @@ const int kHuman = 705;
 const int kIntrusion = 725;
 const int kNewUser = 826;
 
-const recordfixtures::File &analysisFixtures()
-{
-    static const recordfixtures::File loaded(QStringLiteral("analysisfixtures.json"));
-    return loaded;
-}
-
-QByteArray analysisFixture(const QString &name)
-{
-    return analysisFixtures().bytes(name);
-}
+const recordfixtures::File analysisFixtures(QStringLiteral("analysisfixtures.json"));
 
 QString analysisWritten(const Json::Value &value)
 {
@@ -137,7 +128,7 @@ QJsonObject analysisPatternPages()
     for (const auto &page : pages) {
         QJsonArray channels;
         for (int c = 0; c < 4; ++c)
-            channels.append(QString::fromLatin1(analysisFixture(page.second + QString::number(c)).toHex()));
+            channels.append(QString::fromLatin1(analysisFixtures.bytes(page.second + QString::number(c)).toHex()));
         params.insert(QString::number(page.first), QJsonObject{{"channels", channels}});
     }
     return params;
@@ -203,7 +194,7 @@ private:
 
 void tst_AnalysisPages::initTestCase()
 {
-    QVERIFY2(!analysisFixtures().isEmpty(), "analysisfixtures.json");
+    QVERIFY2(!analysisFixtures.isEmpty(), "analysisfixtures.json");
     // The recorder holds the hand-written pattern records; the camera and the
     // hybrid recorder their factory records.
     QVERIFY2(m_sim.start({{"nvr", QJsonObject{{"params", analysisPatternPages()}}}}), qPrintable(m_sim.errorText()));
@@ -305,7 +296,7 @@ void tst_AnalysisPages::readRules()
     QFETCH(QString, fixture);
     QFETCH(QString, path);
     QFETCH(QString, expected);
-    const QByteArray record = analysisFixture(fixture);
+    const QByteArray record = analysisFixtures.bytes(fixture);
     QVERIFY(!record.isEmpty());
     const Json::Value json = analysisReadRecord(page, record);
     const Json::Value *member = analysisMemberAt(json, path);
@@ -459,7 +450,7 @@ void tst_AnalysisPages::writeRules()
     QFETCH(QString, members);
     QFETCH(QStringList, removed);
     QFETCH(QString, patches);
-    const QByteArray original = analysisFixture(fixture);
+    const QByteArray original = analysisFixtures.bytes(fixture);
     QVERIFY(!original.isEmpty());
     Json::Value element = analysisReadRecord(page, original);
     const Json::Value changes = recordfixtures::parsed(members);
@@ -515,7 +506,7 @@ void tst_AnalysisPages::wrongKindsAreRefused()
                                       {kGoodsLost, "goodsPattern0"},
                                       {kIntrusion, "intrusionPattern0"},
                                       {kNewUser, "newUserPattern0"}};
-    QByteArray record = analysisFixture(fixtures.value(page));
+    QByteArray record = analysisFixtures.bytes(fixtures.value(page));
     QVERIFY(!record.isEmpty());
     const Json::Value value = recordfixtures::parsed(element);
     QVERIFY(!value.isNull());

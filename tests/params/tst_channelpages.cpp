@@ -27,11 +27,7 @@ using recordfixtures::parsed;
 using recordfixtures::recordOf;
 using recordfixtures::textOf;
 
-QByteArray channelFixture(const char *name)
-{
-    static const recordfixtures::File loaded(QStringLiteral("channelfixtures.json"));
-    return loaded.bytes(QLatin1String(name));
-}
+const recordfixtures::File channelFixtures(QStringLiteral("channelfixtures.json"));
 
 // The device's channel names: the recorder's from its configuration.
 const QStringList recorderNames{"Gate", "Yard", "Loading bay", "Back door"};
@@ -87,9 +83,9 @@ private:
 
 void tst_ChannelPages::initTestCase()
 {
-    QCOMPARE(channelFixture("analogFull").size(), 96);
-    QCOMPARE(channelFixture("chnInfoMain").size(), 160);
-    QCOMPARE(channelFixture("captureFull").size(), 344);
+    QCOMPARE(channelFixtures.bytes("analogFull").size(), 96);
+    QCOMPARE(channelFixtures.bytes("chnInfoMain").size(), 160);
+    QCOMPARE(channelFixtures.bytes("captureFull").size(), 344);
     QJsonArray names;
     for (const QString &name : recorderNames)
         names.append(name);
@@ -104,7 +100,7 @@ void tst_ChannelPages::cleanupTestCase()
 
 void tst_ChannelPages::analogReadsNamesWithinTheirWidth()
 {
-    const Json::Value json = AnalogCh::recordToJson(recordOf<AnalogChRecord>(channelFixture("analogFull")), 1);
+    const Json::Value json = AnalogCh::recordToJson(recordOf<AnalogChRecord>(channelFixtures.bytes("analogFull")), 1);
     const QJsonObject expected{{"ch", 1}, {"NewNameFlag", 1}, {"ChnName", "ABCDEFGHIJKLMNOPQRST"},
                                {"ExtendChnNameMask", QString(64, QLatin1Char('x'))}, {"Status", 1}};
     QCOMPARE(objectOf(json), expected);
@@ -124,7 +120,7 @@ void tst_ChannelPages::analogWritesTheStateAlone()
 {
     QFETCH(QString, element);
     QFETCH(int, status);
-    const QByteArray fixture = channelFixture("analogFull");
+    const QByteArray fixture = channelFixtures.bytes("analogFull");
     auto record = recordOf<AnalogChRecord>(fixture);
     QVERIFY(AnalogCh::writeRecord(parsed(element), &record));
     QByteArray expected = fixture;
@@ -138,18 +134,18 @@ void tst_ChannelPages::channelInformation_data()
     QTest::addColumn<int>("ch");
     QTest::addColumn<QJsonObject>("expected");
     QTest::newRow("only the main stream; an alias filling its field")
-        << channelFixture("chnInfoMain") << 2
+        << channelFixtures.bytes("chnInfoMain") << 2
         << QJsonObject{{"ch", 2}, {"ChnNo", 2}, {"NewChnAliasFlag", 1}, {"ChnAlias", QString(36, QLatin1Char('A'))},
                        {"ExtendChnAliasMask", QString(64, QLatin1Char('E'))}, {"ChnStatus", 1},
                        {"Mainstream", "1920 x 1080,25Fps,4096Kbps"}, {"Substream", 0}, {"Mobilestream", 0},
                        {"MotionDetection", 0}, {"PrivacyZone", 1}};
     QTest::newRow("all three streams")
-        << channelFixture("chnInfoAll") << 0
+        << channelFixtures.bytes("chnInfoAll") << 0
         << QJsonObject{{"ch", 0}, {"ChnNo", 0}, {"NewChnAliasFlag", 0}, {"ChnAlias", "Gate"}, {"ExtendChnAliasMask", ""},
                        {"ChnStatus", 0}, {"Mainstream", "1920 x 1080,25Fps,4096Kbps"},
                        {"Substream", "640 x 360,15Fps,512Kbps"}, {"Mobilestream", "320 x 180,10Fps,128Kbps"},
                        {"MotionDetection", 1}, {"PrivacyZone", 0}};
-    QTest::newRow("a record for no channel") << channelFixture("chnInfoNone") << 1 << QJsonObject{{"ch", 1}};
+    QTest::newRow("a record for no channel") << channelFixtures.bytes("chnInfoNone") << 1 << QJsonObject{{"ch", 1}};
 }
 
 void tst_ChannelPages::channelInformation()
@@ -162,7 +158,8 @@ void tst_ChannelPages::channelInformation()
 
 void tst_ChannelPages::captureReadsEveryKey()
 {
-    const Json::Value json = CaptureSet::recordToJson(recordOf<CaptureSetRecord>(channelFixture("captureFull")), 2, 0);
+    const Json::Value json =
+        CaptureSet::recordToJson(recordOf<CaptureSetRecord>(channelFixtures.bytes("captureFull")), 2, 0);
     const QJsonObject expected{{"ch", 2}, {"ChnEnable", 1}, {"ManualEnable", 1}, {"StreamType", 1},
                                {"NormalCapInterv", 10}, {"AlarmCapInterv", 2}, {"HideStreamType", 1},
                                {"AlarmCapEncIndex", 3}, {"AlarmCapQuality", 4},
@@ -212,7 +209,7 @@ void tst_ChannelPages::captureWrite()
     QFETCH(QString, element);
     QFETCH(int, at);
     QFETCH(QByteArray, expected);
-    const QByteArray fixture = channelFixture("captureFull");
+    const QByteArray fixture = channelFixtures.bytes("captureFull");
     auto record = recordOf<CaptureSetRecord>(fixture);
     QVERIFY(CaptureSet::writeRecord(parsed(element), 0, &record));
     QByteArray wanted = fixture;
@@ -241,13 +238,13 @@ void tst_ChannelPages::wrongKindsLeaveTheRecord()
     QFETCH(QString, element);
     const Json::Value value = parsed(element);
     if (page == kAnalog) {
-        auto record = recordOf<AnalogChRecord>(channelFixture("analogFull"));
+        auto record = recordOf<AnalogChRecord>(channelFixtures.bytes("analogFull"));
         QVERIFY(!AnalogCh::writeRecord(value, &record));
-        QCOMPARE(bytesOf(record), channelFixture("analogFull"));
+        QCOMPARE(bytesOf(record), channelFixtures.bytes("analogFull"));
     } else {
-        auto record = recordOf<CaptureSetRecord>(channelFixture("captureFull"));
+        auto record = recordOf<CaptureSetRecord>(channelFixtures.bytes("captureFull"));
         QVERIFY(!CaptureSet::writeRecord(value, 0, &record));
-        QCOMPARE(bytesOf(record), channelFixture("captureFull"));
+        QCOMPARE(bytesOf(record), channelFixtures.bytes("captureFull"));
     }
 }
 

@@ -8,8 +8,6 @@
 #include "recordfixtures.h"
 #include "support/logcapture.h"
 
-#include <QLoggingCategory>
-#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -25,43 +23,22 @@ const int kProtocols = 589;
 
 using recordfixtures::textOf;
 
-QByteArray fixture(const char *name)
-{
-    static const recordfixtures::File loaded(QStringLiteral("cloudfixtures.json"));
-    return loaded.bytes(QLatin1String(name));
-}
-
-QString hexOf(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toHex());
-}
-
-QJsonObject params(const QByteArray &device, const QList<QByteArray> &channels = {})
-{
-    QJsonObject records;
-    if (!device.isEmpty())
-        records.insert("device", hexOf(device));
-    if (!channels.isEmpty()) {
-        QJsonArray list;
-        for (const QByteArray &record : channels)
-            list.append(hexOf(record));
-        records.insert("channels", list);
-    }
-    return records;
-}
+const recordfixtures::File fixtures(QStringLiteral("cloudfixtures.json"));
 
 // The recorders start from the hand-written records; the camera from
 // devsim's factory records.
 QMap<QString, QJsonObject> recordersFromFixtures()
 {
     const QJsonObject pages{
-        {QString::number(kStorage), params(fixture("storage"))},
-        {QString::number(kEmail), params(fixture("email"))},
+        {QString::number(kStorage), ParamDevsim::pageRecords(fixtures.bytes("storage"))},
+        {QString::number(kEmail), ParamDevsim::pageRecords(fixtures.bytes("email"))},
         {QString::number(kCloud),
-         params(fixture("cloudCommon"), {fixture("cloudChannel0"), fixture("cloudChannel1")})},
-        {QString::number(kWifi), params(fixture("wifi"))},
-        {QString::number(kSwitch), params(fixture("switch"))},
-        {QString::number(kProtocols), params(QByteArray(), {fixture("protocol0"), fixture("protocol1")})},
+         ParamDevsim::pageRecords(fixtures.bytes("cloudCommon"),
+                                  {fixtures.bytes("cloudChannel0"), fixtures.bytes("cloudChannel1")})},
+        {QString::number(kWifi), ParamDevsim::pageRecords(fixtures.bytes("wifi"))},
+        {QString::number(kSwitch), ParamDevsim::pageRecords(fixtures.bytes("switch"))},
+        {QString::number(kProtocols),
+         ParamDevsim::pageRecords(QByteArray(), {fixtures.bytes("protocol0"), fixtures.bytes("protocol1")})},
     };
     return {{"nvr", QJsonObject{{"params", pages}}}, {"hvr", QJsonObject{{"params", pages}}}};
 }
@@ -156,7 +133,7 @@ private:
 
 void tst_CloudPages::initTestCase()
 {
-    QVERIFY2(!fixture("storage").isEmpty(), "cloudfixtures.json");
+    QVERIFY2(!fixtures.isEmpty(), "cloudfixtures.json");
     QVERIFY2(m_sim.start(recordersFromFixtures()), qPrintable(m_sim.errorText()));
 }
 
@@ -172,33 +149,14 @@ QJsonArray tst_CloudPages::pushLog(const QString &device)
 
 void tst_CloudPages::roundTripOnEveryDevice_data()
 {
-    QTest::addColumn<QString>("device");
-    QTest::addColumn<int>("page");
-    for (const QString &device : ParamDevsim::deviceIds()) {
-        for (int page : {kStorage, kEmail, kCloud, kSubscription, kWifi, kSwitch, kProtocols})
-            QTest::newRow(qPrintable(device + " " + QString::number(page))) << device << page;
-    }
+    pagefailures::addEveryDeviceRows({kStorage, kEmail, kCloud, kSubscription, kWifi, kSwitch, kProtocols});
 }
 
-// What a get shows, set again, reaches the device and leaves its records as
-// they were, reserved bytes included.
 void tst_CloudPages::roundTripOnEveryDevice()
 {
     QFETCH(QString, device);
     QFETCH(int, page);
-    QByteArray before;
-    QList<QByteArray> channelsBefore;
-    QVERIFY(m_sim.records(device, page, &before, &channelsBefore));
-    const ParamDevsim::Reply got = m_sim.get(device, page);
-    QCOMPARE(got.result, 0);
-    const int sets = m_sim.setCount(device, page);
-    QCOMPARE(m_sim.set(device, page, got.text).result, 0);
-    QCOMPARE(m_sim.setCount(device, page), sets + 1);
-    QByteArray after;
-    QList<QByteArray> channelsAfter;
-    QVERIFY(m_sim.records(device, page, &after, &channelsAfter));
-    QCOMPARE(after.toHex(), before.toHex());
-    QCOMPARE(channelsAfter, channelsBefore);
+    pagefailures::getThenSetGivesBackTheSameBytes(m_sim, device, page);
 }
 
 void tst_CloudPages::elementsBeyondTheRecordsAreIgnored_data()
@@ -272,7 +230,7 @@ void tst_CloudPages::setWritesItsBytes_data()
     QTest::addColumn<int>("record");      // -1 the device record, else the channel record
     QTest::addColumn<QByteArray>("expected");
 
-    const QByteArray storage = fixture("storage");
+    const QByteArray storage = fixtures.bytes("storage");
     QTest::newRow("563: a fractional channel word is cut toward zero")
         << kStorage << 0 << "{\"Channel\": 3.9}" << -1 << patched(storage, 424, le32(3));
     QTest::newRow("563: an extended word missing from the array reads 0")
@@ -281,30 +239,31 @@ void tst_CloudPages::setWritesItsBytes_data()
     QTest::newRow("563: a longer folder fills its 32 bytes without a NUL")
         << kStorage << 0 << "{\"DriveName\": \"" + QString(40, 'd') + "\"}" << -1
         << patched(storage, 392, QByteArray(32, 'd'));
-    const QByteArray email = fixture("email");
+    const QByteArray email = fixtures.bytes("email");
     QTest::newRow("564: the sender password and port")
         << kEmail << 0 << "{\"SendEmailPW\": \"new\", \"Port\": 587}" << -1
         << patched(patched(email, 76, QByteArray("new").leftJustified(36, '\0')), 220, le32(587));
-    const QByteArray common = fixture("cloudCommon");
+    const QByteArray common = fixtures.bytes("cloudCommon");
     QTest::newRow("805: a channel's folder, and the device's own bytes shown but kept")
         << kCloud << 1 << "{\"DriveName\": \"back\", \"HttpsEnable\": 0, \"MaxChnRecNum\": 9}" << 1
-        << patched(fixture("cloudChannel1"), 36, QByteArray("back").leftJustified(64, '\0'));
+        << patched(fixtures.bytes("cloudChannel1"), 36, QByteArray("back").leftJustified(64, '\0'));
     QTest::newRow("805: the common keys come from the element \"curCh\" names")
         << kCloud << 0 << "{\"curCh\": 1, \"CloudType\": 9, \"Dropboxtoken\": \"x\"}" << -1 << common;
     QTest::newRow("805: the common keys of element 0")
         << kCloud << 0 << "{\"CloudType\": 7, \"Dropboxtoken\": \"tok\", \"HttpsEnable\": 0}" << -1
         << patched(patched(common, 4, QByteArray(1, 7)), 5, QByteArray("tok").leftJustified(128, '\0'));
-    const QByteArray wifi = fixture("wifi");
+    const QByteArray wifi = fixtures.bytes("wifi");
     QTest::newRow("717: the version never changes")
         << kWifi << 0 << "{\"channel\": 1, \"region\": 3, \"wifiVersion\": \"X\"}" << -1
         << patched(patched(wifi, 4, le32(1)), 16, QByteArray(1, 3));
-    const QByteArray sw = fixture("switch");
+    const QByteArray sw = fixtures.bytes("switch");
     QTest::newRow("713: a short address writes 0 into the missing bytes, the port modes stay")
         << kSwitch << 0 << "{\"IPAddr\": [10, 9], \"TransmissionMode\": [0], \"SwitchMode\": 1}" << -1
         << patched(patched(sw, 4, QByteArray::fromHex("0a090000")), 32, QByteArray(1, 1));
     QTest::newRow("589: the second record's name and port")
         << kProtocols << 1 << "{\"ProtocolName\": \"RTMP\", \"MainPort\": 1935}" << 1
-        << patched(patched(fixture("protocol1"), 12, QByteArray("RTMP").leftJustified(16, '\0')), 28, le32(1935));
+        << patched(patched(fixtures.bytes("protocol1"), 12, QByteArray("RTMP").leftJustified(16, '\0')), 28,
+                   le32(1935));
 }
 
 void tst_CloudPages::setWritesItsBytes()
@@ -334,10 +293,10 @@ void tst_CloudPages::emptySetClearsTheCloudAccount()
     QCOMPARE(m_sim.set("hvr", kStorage, "{}").result, 0);
     QByteArray device;
     QVERIFY(m_sim.records("hvr", kStorage, &device, nullptr));
-    QCOMPARE(device.toHex(), fixture("storageCleared").toHex());
+    QCOMPARE(device.toHex(), fixtures.bytes("storageCleared").toHex());
     QCOMPARE(m_sim.set("hvr", kStorage, got.text).result, 0);
     QVERIFY(m_sim.records("hvr", kStorage, &device, nullptr));
-    QCOMPARE(device.toHex(), fixture("storage").toHex());
+    QCOMPARE(device.toHex(), fixtures.bytes("storage").toHex());
 }
 
 void tst_CloudPages::cloudSetNamingNoElementSendsNothing_data()
@@ -356,7 +315,7 @@ void tst_CloudPages::cloudSetNamingNoElementSendsNothing()
     QList<QByteArray> channels;
     QByteArray common;
     QVERIFY(m_sim.records("nvr", kCloud, &common, &channels));
-    QCOMPARE(common.toHex(), fixture("cloudCommon").toHex());
+    QCOMPARE(common.toHex(), fixtures.bytes("cloudCommon").toHex());
 }
 
 
@@ -493,11 +452,8 @@ void tst_CloudPages::secretsStayOutOfTheLogs()
     QFETCH(int, page);
     QFETCH(QString, key);
     const QString secret = QStringLiteral("Qv7%1s3cr%2").arg(page).arg(key.size());
-    QStringList lines;
     {
-        LogCapture capture;
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
-        const auto rules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+        LogCapture capture(LogCapture::Everything);
         if (page == kPush) {
             QJsonObject registration = pushRegistration(30);
             registration.insert(key, secret);
@@ -512,14 +468,12 @@ void tst_CloudPages::secretsStayOutOfTheLogs()
             QVERIFY(read.text.contains(secret));
             QCOMPARE(m_sim.set("nvr", page, got.text).result, 0);
         }
-        lines = LogCapture::lines();
     }
-    const QByteArray bytes = secret.toUtf8();
-    const QStringList forms{secret, QString::fromLatin1(bytes.toHex()), QString::fromLatin1(bytes.toBase64())};
-    for (const QString &line : lines) {
-        for (const QString &form : forms)
-            QVERIFY2(!line.contains(form, Qt::CaseInsensitive), qPrintable(line.left(200)));
-    }
+    // The secret went to the device (and back), and the requests were logged
+    // (the push registration is only set, without a logged get).
+    if (page != kPush)
+        QVERIFY(!LogCapture::lines().filter(QString::number(page)).isEmpty());
+    LogCapture::verifyNoneShown({secret});
 }
 
 void tst_CloudPages::deviceFailures_data()

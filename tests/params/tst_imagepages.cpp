@@ -41,16 +41,7 @@ using recordfixtures::parsed;
 using recordfixtures::recordOf;
 using recordfixtures::textOf;
 
-const recordfixtures::File &fixtures()
-{
-    static const recordfixtures::File loaded(QStringLiteral("imagefixtures.json"));
-    return loaded;
-}
-
-QByteArray fixture(const char *name)
-{
-    return fixtures().bytes(QLatin1String(name));
-}
+const recordfixtures::File fixtures(QStringLiteral("imagefixtures.json"));
 
 Json::Value parsed(const QJsonObject &object)
 {
@@ -76,22 +67,13 @@ void setLe32(QByteArray *bytes, int at, quint32 value)
         (*bytes)[at + i] = char(quint8(value >> (8 * i)));
 }
 
-// One record per channel of the device, each the same fixture.
-QJsonObject channelPage(const QByteArray &record, int channels)
-{
-    QJsonArray list;
-    for (int i = 0; i < channels; ++i)
-        list.append(QString::fromLatin1(record.toHex()));
-    return QJsonObject{{"channels", list}};
-}
-
 // The record plans every device starts from; the hybrid recorder with the
 // "UiType" given.
 QMap<QString, QJsonObject> devices(int hybridUiType)
 {
-    const QByteArray plan = fixture("recordPlanPattern");
+    const QByteArray plan = fixtures.bytes("recordPlanPattern");
     const auto params = [&plan](int channels) {
-        return QJsonObject{{QString::number(kRecordPlan), channelPage(plan, channels)}};
+        return QJsonObject{{QString::number(kRecordPlan), ParamDevsim::sameChannelRecords(plan, channels)}};
     };
     return {{"nvr", QJsonObject{{"params", params(4)}}},
             {"ipc", QJsonObject{{"params", params(1)}}},
@@ -199,7 +181,7 @@ private:
 
 void tst_ImagePages::initTestCase()
 {
-    QVERIFY2(!fixtures().isEmpty(), "imagefixtures.json");
+    QVERIFY2(!fixtures.isEmpty(), "imagefixtures.json");
     QVERIFY2(m_sim.start(devices(0x33)), qPrintable(m_sim.errorText()));
 }
 
@@ -210,7 +192,7 @@ void tst_ImagePages::cleanupTestCase()
 
 void tst_ImagePages::fishEyeReadsItsRecord()
 {
-    const Json::Value json = FishEye::recordToJson(recordOf<FishEyeRecord>(fixture("fishEye")));
+    const Json::Value json = FishEye::recordToJson(recordOf<FishEyeRecord>(fixtures.bytes("fishEye")));
     QCOMPARE(json["code_mode"].asInt(), 2);
     QCOMPARE(json["cur_pos"].asInt(), 3);
     QCOMPARE(json["bsave_pos"].asInt(), 1);
@@ -252,7 +234,7 @@ void tst_ImagePages::fishEyeWindows()
 {
     QFETCH(QString, pos);
     QFETCH(QVector<int>, windows);
-    const QByteArray original = fixture("fishEye");
+    const QByteArray original = fixtures.bytes("fishEye");
     auto record = recordOf<FishEyeRecord>(original);
     Json::Value object = FishEye::recordToJson(record);
     object["pos"] = parsed(pos);
@@ -269,9 +251,9 @@ void tst_ImagePages::fishEyeWindows()
 
 void tst_ImagePages::fishEyeAbsentKeysWriteZero()
 {
-    auto record = recordOf<FishEyeRecord>(fixture("fishEye"));
+    auto record = recordOf<FishEyeRecord>(fixtures.bytes("fishEye"));
     QVERIFY(FishEye::writeRecord(parsed(QStringLiteral("{\"show_mode_1\": 7}")), &record));
-    QByteArray expected = fixture("fishEye");
+    QByteArray expected = fixtures.bytes("fishEye");
     for (int at : {4, 5, 6, 16, 17, 32})
         expected[at] = 0;
     expected[33] = 7;
@@ -293,9 +275,9 @@ void tst_ImagePages::fishEyeWrongKindsLeaveTheRecord_data()
 void tst_ImagePages::fishEyeWrongKindsLeaveTheRecord()
 {
     QFETCH(QString, object);
-    auto record = recordOf<FishEyeRecord>(fixture("fishEye"));
+    auto record = recordOf<FishEyeRecord>(fixtures.bytes("fishEye"));
     QVERIFY(!FishEye::writeRecord(parsed(object), &record));
-    QCOMPARE(bytesOf(record).toHex(), fixture("fishEye").toHex());
+    QCOMPARE(bytesOf(record).toHex(), fixtures.bytes("fishEye").toHex());
 }
 
 void tst_ImagePages::imageBlockKeys_data()
@@ -336,7 +318,7 @@ void tst_ImagePages::imageBlockKeys()
     QFETCH(int, offset);
     QFETCH(int, write);
     const std::string name = key.toStdString();
-    const QByteArray original = fixture("imageBlock");
+    const QByteArray original = fixtures.bytes("imageBlock");
     const auto block = recordOf<ImageSettingBlock>(original);
     const Json::Value read = ImgCtrl::blockToJson(block);
     QCOMPARE(read[name].asInt(), int(quint8(original[offset])));
@@ -372,7 +354,7 @@ void tst_ImagePages::imageBlockKeys()
 
 void tst_ImagePages::imageBlockTimesAndShutter()
 {
-    const QByteArray original = fixture("imageBlock");
+    const QByteArray original = fixtures.bytes("imageBlock");
     auto block = recordOf<ImageSettingBlock>(original);
     const QJsonObject read = objectOf(ImgCtrl::blockToJson(block));
     QCOMPARE(read.value("eShutterSpeed").toInt(), -100000);
@@ -395,7 +377,7 @@ void tst_ImagePages::imageBlockTimesAndShutter()
     QCOMPARE(bytesOf(block).toHex(), expected.toHex());
 
     // A mode set keeps the seconds of both times and "HideRotate".
-    const QByteArray modeOriginal = fixture("imageMode");
+    const QByteArray modeOriginal = fixtures.bytes("imageMode");
     auto mode = recordOf<ImageModeRecord>(modeOriginal);
     QJsonArray items;
     for (int k = 0; k < 3; ++k) {
@@ -439,13 +421,13 @@ void tst_ImagePages::imageWrongKindsLeaveTheRecord()
     QFETCH(bool, modeSet);
     QFETCH(QString, element);
     if (modeSet) {
-        auto mode = recordOf<ImageModeRecord>(fixture("imageMode"));
+        auto mode = recordOf<ImageModeRecord>(fixtures.bytes("imageMode"));
         QVERIFY(!ImgCtrl::writeMode(parsed(element), &mode));
-        QCOMPARE(bytesOf(mode).toHex(), fixture("imageMode").toHex());
+        QCOMPARE(bytesOf(mode).toHex(), fixtures.bytes("imageMode").toHex());
     } else {
-        auto block = recordOf<ImageSettingBlock>(fixture("imageBlock"));
+        auto block = recordOf<ImageSettingBlock>(fixtures.bytes("imageBlock"));
         QVERIFY(!ImgCtrl::writeBlock(parsed(element), &block));
-        QCOMPARE(bytesOf(block).toHex(), fixture("imageBlock").toHex());
+        QCOMPARE(bytesOf(block).toHex(), fixtures.bytes("imageBlock").toHex());
     }
 }
 
@@ -526,7 +508,7 @@ void tst_ImagePages::intelligentWritesOnlyItsBits()
     QFETCH(int, clearedByteBits);
     QFETCH(int, clearedCellBits);
     // Every bit set; an element without schedules clears the page's bits of days 0 to 6.
-    const QByteArray original = fixture("recordPlanAllBits");
+    const QByteArray original = fixtures.bytes("recordPlanAllBits");
     auto record = recordOf<RecPlanRecord>(original);
     const IntelligentPlan::Layout layout = IntelligentPlan::layoutOf(deviceClass, 0);
     IntelligentPlan::Weeks weeks;

@@ -37,11 +37,7 @@ const int kPtz = 510;
 const int kPtzSchedule = 868;
 const QList<int> kRulePages{kCrossCounting, kPerimeterLine, kPerimeterZone};
 
-const recordfixtures::File &intelligenceFixtures()
-{
-    static const recordfixtures::File loaded(QStringLiteral("intelligencefixtures.json"));
-    return loaded;
-}
+const recordfixtures::File intelligenceFixtures(QStringLiteral("intelligencefixtures.json"));
 
 QString intelligenceWritten(const Json::Value &value)
 {
@@ -225,12 +221,12 @@ private:
 
 void tst_IntelligencePages::initTestCase()
 {
-    QVERIFY2(!intelligenceFixtures().isEmpty(), "intelligencefixtures.json");
+    QVERIFY2(!intelligenceFixtures.isEmpty(), "intelligencefixtures.json");
     // The camera holds the hand-written records of the three pages.
     QJsonObject params;
     for (int page : {kLensShade, kMeter, kShowIntell, kBrand150Face}) {
         params.insert(QString::number(page),
-                      QJsonObject{{"channels", QJsonArray{intelligenceFixtures().hex(fixtureOf(page))}}});
+                      QJsonObject{{"channels", QJsonArray{intelligenceFixtures.hex(fixtureOf(page))}}});
     }
     QMap<QString, QJsonObject> extra;
     extra.insert(QStringLiteral("ipc"), QJsonObject{{"params", params}});
@@ -272,7 +268,7 @@ void tst_IntelligencePages::readRecords()
     QFETCH(int, page);
     QFETCH(int, alarmOutCount);
     QFETCH(QString, expected);
-    const QByteArray record = intelligenceFixtures().bytes(fixtureOf(page));
+    const QByteArray record = intelligenceFixtures.bytes(fixtureOf(page));
     QVERIFY(!record.isEmpty());
     QCOMPARE(intelligenceWritten(intelligenceRead(page, record, alarmOutCount)),
              intelligenceWritten(recordfixtures::parsed(expected)));
@@ -316,7 +312,7 @@ void tst_IntelligencePages::readRuleMembers()
     QFETCH(int, page);
     QFETCH(QString, path);
     QFETCH(QString, expected);
-    const Json::Value read = intelligenceRead(page, intelligenceFixtures().bytes(fixtureOf(page)), 0);
+    const Json::Value read = intelligenceRead(page, intelligenceFixtures.bytes(fixtureOf(page)), 0);
     if (page == kPtzSchedule) {
         QCOMPARE(int(read["PTZ7"].size()), 7);
     } else {
@@ -509,7 +505,7 @@ void tst_IntelligencePages::writeRecords()
     QFETCH(QString, patches);
     // Red mantle floats written back at four decimals change: its exact record.
     const QByteArray original =
-        intelligenceFixtures().bytes(page == kRedMantle ? QStringLiteral("redMantleExact") : fixtureOf(page));
+        intelligenceFixtures.bytes(page == kRedMantle ? QStringLiteral("redMantleExact") : fixtureOf(page));
     QVERIFY(!original.isEmpty());
     Json::Value element = intelligenceRead(page, original, alarmOutCount);
     const Json::Value changes = recordfixtures::parsed(members);
@@ -550,7 +546,7 @@ void tst_IntelligencePages::wrongKindsAreRefused()
 {
     QFETCH(int, page);
     QFETCH(QString, element);
-    QByteArray record = intelligenceFixtures().bytes(fixtureOf(page));
+    QByteArray record = intelligenceFixtures.bytes(fixtureOf(page));
     QVERIFY(!intelligenceWrite(page, recordfixtures::parsed(element), 4, &record));
 }
 

@@ -25,16 +25,7 @@ using recordfixtures::parsed;
 using recordfixtures::recordOf;
 using recordfixtures::textOf;
 
-const recordfixtures::File &fixtures()
-{
-    static const recordfixtures::File loaded(QStringLiteral("ipcfixtures.json"));
-    return loaded;
-}
-
-QByteArray fixture(const char *name)
-{
-    return fixtures().bytes(QLatin1String(name));
-}
+const recordfixtures::File fixtures(QStringLiteral("ipcfixtures.json"));
 
 quint32 le32(const QByteArray &bytes, int at)
 {
@@ -103,17 +94,8 @@ private:
 
 void tst_IpcPages::initTestCase()
 {
-    QVERIFY(!fixtures().isEmpty());
-    QJsonArray table41;
-    for (const QJsonValue &hex : QJsonDocument::fromJson([] {
-             QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + "/tests/params/ipcfixtures.json");
-             file.open(QIODevice::ReadOnly);
-             return file.readAll();
-         }())
-             .object()
-             .value("table41")
-             .toArray())
-        table41.append(hex);
+    QVERIFY(!fixtures.isEmpty());
+    const QJsonArray table41 = fixtures.value("table41").toArray();
     QCOMPARE(table41.size(), 41);
     QMap<QString, QJsonObject> extra;
     extra["nvr"] = QJsonObject{{"ipc_search", searchConfig}};
@@ -147,7 +129,7 @@ void tst_IpcPages::channelSelector()
 
 void tst_IpcPages::channelTableReadsEveryField()
 {
-    const auto record = recordOf<IpChannelRecord>(fixture("channel"));
+    const auto record = recordOf<IpChannelRecord>(fixtures.bytes("channel"));
     const QJsonObject out = objectOf(IPCSet::channelToJson(record, 3));
     const QJsonObject expected{
         {"ch", 3}, {"IP0", 192}, {"IP1", 168}, {"IP2", 1}, {"IP3", 64}, {"Port", 9000},
@@ -210,7 +192,7 @@ void tst_IpcPages::channelWrite()
     QFETCH(bool, ok);
     QFETCH(int, offset);
     QFETCH(QByteArray, bytes);
-    auto record = recordOf<IpChannelRecord>(fixture("channel"));
+    auto record = recordOf<IpChannelRecord>(fixtures.bytes("channel"));
     QCOMPARE(IPCSet::writeChannel(parsed(textOf(element)), type, &record), ok);
     if (ok)
         QCOMPARE(recordfixtures::bytesOf(record).mid(offset, bytes.size()).toHex(), bytes.toHex());
@@ -233,7 +215,7 @@ void tst_IpcPages::searchListLeavesOutAddedAndRecorders()
     QFETCH(QStringList, shown);
     std::vector<IpcSearchRecord> found;
     for (const QString &name : records)
-        found.push_back(recordOf<IpcSearchRecord>(fixture(name.toLatin1().constData())));
+        found.push_back(recordOf<IpcSearchRecord>(fixtures.bytes(name)));
     // The added address of an enabled channel is "%u.%u.%u.%u:%u".
     const std::set<std::string> added{"192.168.1.64:9000"};
     const QJsonArray list = QJsonDocument::fromJson(
@@ -427,64 +409,43 @@ void tst_IpcPages::refusedSetsSendNothing()
 
 void tst_IpcPages::deviceFailures_data()
 {
-    QTest::addColumn<QString>("device");
-    QTest::addColumn<int>("param");
-    QTest::addColumn<int>("type");
-    QTest::addColumn<int>("injected");
-    QTest::addColumn<int>("result");
-    for (const QString device : {"nvr", "ipc", "hvr"}) {
-        const QByteArray id = device.toLatin1();
-        QTest::newRow((id + ": channel query fails").constData()) << device << kPage << 1000 << 0 << -1;
-        QTest::newRow((id + ": channel query refused").constData()) << device << kPage << 1000 << 2 << -18;
-    }
-    QTest::newRow("nvr: search fails") << "nvr" << kSearch << kSearchType << 0 << -1;
-    QTest::newRow("nvr: a refused search is a failure") << "nvr" << kSearch << kSearchType << 2 << -1;
+    pagefailures::addDeviceFailureRows({kPage});
+    // The search list is read into a buffer: a refused search is a failed one.
+    QTest::newRow("310: search fails") << kSearch << 0 << false << -1;
+    QTest::newRow("310: a refused search is a failure") << kSearch << 2 << false << -1;
 }
 
 void tst_IpcPages::deviceFailures()
 {
-    QFETCH(QString, device);
-    QFETCH(int, param);
-    QFETCH(int, type);
-    QFETCH(int, injected);
-    QFETCH(int, result);
-    QCOMPARE(m_sim.get(device, kPage).result, 0);
-    QVERIFY(m_sim.failNext(device, param, injected));
-    QCOMPARE(m_sim.get(device, kPage, type).result, result);
-    if (param != kPage)
+    QFETCH(int, page);
+    if (page == kSearch) {
+        QFETCH(int, injected);
+        QFETCH(int, result);
+        QCOMPARE(m_sim.get("nvr", kPage).result, 0);
+        QVERIFY(m_sim.failNext("nvr", kSearch, injected));
+        QCOMPARE(m_sim.get("nvr", kPage, kSearchType).result, result);
         return;
-    // A failed channel query leaves nothing to write back.
-    const int sets = m_sim.setCount(device, kPage);
-    QCOMPARE(m_sim.set(device, kPage, setText(1, QJsonObject{{"boundchannel", 0}})).result, -1);
-    QCOMPARE(m_sim.setCount(device, kPage), sets);
-    // Sets the device fails or refuses answer so.
-    QCOMPARE(m_sim.get(device, kPage).result, 0);
+    }
     const QJsonObject element{{"boundchannel", 0}, {"ip", "192.168.1.101"}, {"port", 9000}};
-    QVERIFY(m_sim.failNext(device, kPage, injected, true));
-    QCOMPARE(m_sim.set(device, kPage, setText(0, QJsonArray{element})).result, result);
+    for (const QString &device : ParamDevsim::deviceIds()) {
+        pagefailures::deviceFailure(m_sim, device, pagefailures::Read(kPage), setText(0, QJsonArray{element}));
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 void tst_IpcPages::setNeedsAGetOnItsOwnConnection()
 {
-    // A fresh connection to the camera read nothing: its writes are refused,
-    // even after the recorder's channel query.
-    QVERIFY(m_sim.reconnect("ipc"));
-    const int sets = m_sim.setCount("ipc", kPage);
     const QString write = setText(0, QJsonArray{QJsonObject{{"boundchannel", 0}, {"ip", "192.168.1.10"}}});
-    QCOMPARE(m_sim.set("ipc", kPage, write).result, -1);
-    QCOMPARE(m_sim.get("nvr", kPage).result, 0);
-    QCOMPARE(m_sim.set("ipc", kPage, write).result, -1);
-    QCOMPARE(m_sim.set("ipc", kPage, setText(2, QJsonArray{QJsonObject{{"deleteindex", 0}}})).result, -1);
+    const QString remove = setText(2, QJsonArray{QJsonObject{{"deleteindex", 0}}});
+    pagefailures::setNeedsAGetOnItsOwnConnection(m_sim, pagefailures::Read(kPage), remove, write);
+    // A fresh connection holds no channel table, nor may it re-address a
+    // device it did not search for.
+    QVERIFY(m_sim.reconnect("ipc"));
     QCOMPARE(m_sim.get("ipc", kPage, kTableType).text, QStringLiteral("[]\n"));
-    QCOMPARE(m_sim.setCount("ipc", kPage), sets);
-    // Nor may it re-address a device it did not search for.
     const int networkSets = m_sim.setCount("ipc", kNetwork);
     QCOMPARE(m_sim.set("ipc", kPage, setText(3, QJsonObject{{"ipaddr", QJsonArray{1, 2, 3, 4}}})).result, -1);
     QCOMPARE(m_sim.setCount("ipc", kNetwork), networkSets);
-    // Its own read lets the write go out.
-    QCOMPARE(m_sim.get("ipc", kPage).result, 0);
-    QCOMPARE(m_sim.set("ipc", kPage, write).result, 0);
-    QCOMPARE(m_sim.setCount("ipc", kPage), sets + 1);
 }
 
 void tst_IpcPages::droppedDuringAGet()

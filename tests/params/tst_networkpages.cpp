@@ -18,7 +18,6 @@
 #include "params/paramjson.h"
 #include "params/rtsp.h"
 
-#include <QLoggingCategory>
 #include <QtTest>
 
 #include <cstddef>
@@ -35,16 +34,7 @@ const int kNewNetEmail = 813;
 const int kIpFilterList = 863;
 const int kNetFilter = 809;
 
-const recordfixtures::File &fixtures()
-{
-    static const recordfixtures::File loaded(QStringLiteral("networkfixtures.json"));
-    return loaded;
-}
-
-QByteArray fixture(const char *name)
-{
-    return fixtures().bytes(QLatin1String(name));
-}
+const recordfixtures::File fixtures(QStringLiteral("networkfixtures.json"));
 
 using recordfixtures::bytesOf;
 using recordfixtures::objectOf;
@@ -56,19 +46,19 @@ QByteArray deviceFixture(int page)
 {
     switch (page) {
     case kNetBase:
-        return fixture("netBase");
+        return fixtures.bytes("netBase");
     case kRtsp:
-        return fixture("rtsp");
+        return fixtures.bytes("rtsp");
     case kNetDns:
-        return fixture("netDns");
+        return fixtures.bytes("netDns");
     case kNetEmail:
-        return fixture("netEmail");
+        return fixtures.bytes("netEmail");
     case kNewNetEmail:
-        return fixture("newNetEmail");
+        return fixtures.bytes("newNetEmail");
     case kIpFilterList:
-        return fixture("ipFilterList");
+        return fixtures.bytes("ipFilterList");
     case kNetFilter:
-        return fixture("netFilter");
+        return fixtures.bytes("netFilter");
     default:
         return QByteArray();
     }
@@ -79,8 +69,8 @@ QJsonObject readRecord(int page, const QByteArray &bytes)
 {
     switch (page) {
     case kNetBase: {
-        const auto ipv6 = recordOf<NetIpv6Record>(fixture("netIpv6"));
-        const auto rtsp = recordOf<RtspRecord>(fixture("rtsp"));
+        const auto ipv6 = recordOf<NetIpv6Record>(fixtures.bytes("netIpv6"));
+        const auto rtsp = recordOf<RtspRecord>(fixtures.bytes("rtsp"));
         return objectOf(NetBase::recordToJson(recordOf<NetBaseRecord>(bytes), &ipv6, &rtsp));
     }
     case kRtsp:
@@ -141,32 +131,24 @@ bool writeRecord(int page, const QString &text, QByteArray *bytes)
     }
 }
 
-QJsonObject deviceParams(const QByteArray &device)
-{
-    return QJsonObject{{"device", QString::fromLatin1(device.toHex())}};
-}
-
 // Five entries of which the third is empty.
 QList<QByteArray> fiveEntries()
 {
-    return {fixture("ipFilterEntry0"), fixture("ipFilterEntry1"), fixture("ipFilterEntryEmpty"),
-            fixture("ipFilterEntry3"), fixture("ipFilterEntry0")};
+    return {fixtures.bytes("ipFilterEntry0"), fixtures.bytes("ipFilterEntry1"), fixtures.bytes("ipFilterEntryEmpty"),
+            fixtures.bytes("ipFilterEntry3"), fixtures.bytes("ipFilterEntry0")};
 }
 
 QList<QByteArray> twentyEntries()
 {
     QList<QByteArray> entries;
     for (int i = 0; i < 20; ++i)
-        entries.append(fixture(i % 2 ? "ipFilterEntry1" : "ipFilterEntry3"));
+        entries.append(fixtures.bytes(i % 2 ? "ipFilterEntry1" : "ipFilterEntry3"));
     return entries;
 }
 
 QJsonObject ipFilterParams(const QList<QByteArray> &entries)
 {
-    QJsonArray list;
-    for (const QByteArray &entry : entries)
-        list.append(QString::fromLatin1(entry.toHex()));
-    return QJsonObject{{"device", QString::fromLatin1(fixture("ipFilterHeader").toHex())}, {"channels", list}};
+    return ParamDevsim::pageRecords(fixtures.bytes("ipFilterHeader"), entries);
 }
 
 // The entries of the list as records.
@@ -184,13 +166,13 @@ QMap<QString, QJsonObject> recordersFromFixtures()
 {
     QJsonObject pages;
     for (int page : {kRtsp, kNetDns, kNetEmail, kNewNetEmail, kIpFilterList, kNetFilter})
-        pages.insert(QString::number(page), deviceParams(deviceFixture(page)));
-    pages.insert(QString::number(kIpv6), deviceParams(fixture("netIpv6")));
+        pages.insert(QString::number(page), ParamDevsim::pageRecords(deviceFixture(page)));
+    pages.insert(QString::number(kIpv6), ParamDevsim::pageRecords(fixtures.bytes("netIpv6")));
     QJsonObject recorder = pages;
-    recorder.insert(QString::number(kNetBase), deviceParams(fixture("netBase")));
+    recorder.insert(QString::number(kNetBase), ParamDevsim::pageRecords(fixtures.bytes("netBase")));
     recorder.insert(QString::number(kIpFilter), ipFilterParams(fiveEntries()));
     QJsonObject hybrid = pages;
-    hybrid.insert(QString::number(kNetBase), deviceParams(fixture("netBaseIpv6On")));
+    hybrid.insert(QString::number(kNetBase), ParamDevsim::pageRecords(fixtures.bytes("netBaseIpv6On")));
     // Twenty entries in use: a read of the first sixteen places shows sixteen.
     hybrid.insert(QString::number(kIpFilter), ipFilterParams(QList<QByteArray>() << twentyEntries()));
     return {{"nvr", QJsonObject{{"params", recorder}}}, {"hvr", QJsonObject{{"params", hybrid}}}};
@@ -253,7 +235,7 @@ private:
 
 void tst_NetworkPages::initTestCase()
 {
-    QVERIFY2(!fixtures().isEmpty(), "networkfixtures.json");
+    QVERIFY2(!fixtures.isEmpty(), "networkfixtures.json");
     QVERIFY2(m_sim.start(recordersFromFixtures()), qPrintable(m_sim.errorText()));
 }
 
@@ -394,7 +376,7 @@ void tst_NetworkPages::writesStayInTheirFields()
     QFETCH(QString, text);
     QFETCH(int, offset);
     QFETCH(QByteArray, expected);
-    QByteArray record = fixture(fixtureName.toLatin1().constData());
+    QByteArray record = fixtures.bytes(fixtureName);
     QVERIFY(!record.isEmpty());
     QVERIFY(writeRecord(page, text, &record));
     QCOMPARE(bytesAt(record, offset, expected.size()).toHex(), expected.toHex());
@@ -427,7 +409,7 @@ void tst_NetworkPages::credentialsFollowTheMode()
     for (const char *key : {"PPPOEuser", "Password", "APN", "DialCode", "WirelessUser", "WirelessPwd", "User3G",
                             "Pwd3G"})
         json.insert(QLatin1String(key), QStringLiteral("new"));
-    const QByteArray held = fixture("netBase");
+    const QByteArray held = fixtures.bytes("netBase");
     QByteArray record = held;
     QVERIFY(writeRecord(kNetBase, textOf(json), &record));
     // Offsets of the credential fields, 36 bytes each.
@@ -451,10 +433,11 @@ void tst_NetworkPages::filterListShownToTheFirstEmptyEntry_data()
     QTest::addColumn<int>("count");
     QTest::newRow("no entries") << QList<QByteArray>() << 0;
     QTest::newRow("five, the third empty") << fiveEntries() << 2;
-    QTest::newRow("three in use")
-        << QList<QByteArray>{fixture("ipFilterEntry0"), fixture("ipFilterEntry1"), fixture("ipFilterEntry3")} << 3;
-    QTest::newRow("the first empty") << QList<QByteArray>{fixture("ipFilterEntryEmpty"), fixture("ipFilterEntry0")}
-                                     << 0;
+    QTest::newRow("three in use") << QList<QByteArray>{fixtures.bytes("ipFilterEntry0"), fixtures.bytes("ipFilterEntry1"),
+                                                       fixtures.bytes("ipFilterEntry3")}
+                                  << 3;
+    QTest::newRow("the first empty")
+        << QList<QByteArray>{fixtures.bytes("ipFilterEntryEmpty"), fixtures.bytes("ipFilterEntry0")} << 0;
 }
 
 void tst_NetworkPages::filterListShownToTheFirstEmptyEntry()
@@ -462,7 +445,7 @@ void tst_NetworkPages::filterListShownToTheFirstEmptyEntry()
     QFETCH(QList<QByteArray>, entries);
     QFETCH(int, count);
     const QJsonObject json =
-        objectOf(IPFilter::recordsToJson(recordOf<IPFilterHeader>(fixture("ipFilterHeader")), entriesOf(entries)));
+        objectOf(IPFilter::recordsToJson(recordOf<IPFilterHeader>(fixtures.bytes("ipFilterHeader")), entriesOf(entries)));
     QCOMPARE(json.value("Count").toInt(), count);
     QCOMPARE(json.value("FilterSwitch").toInt(), 1);
     QCOMPARE(json.contains("IpInfo"), count > 0);
@@ -488,7 +471,7 @@ void tst_NetworkPages::filterSetChangesOnlyHeldEntries()
     QJsonArray list;
     for (int i = 0; i < given; ++i)
         list.append(QJsonObject{{"IPAddr_0", 7}, {"IPAddr_1", 0}, {"IPAddr_2", 0}, {"IPAddr_3", i}, {"Enable", 1}});
-    auto header = recordOf<IPFilterHeader>(fixture("ipFilterHeader"));
+    auto header = recordOf<IPFilterHeader>(fixtures.bytes("ipFilterHeader"));
     std::vector<IPFilterEntry> entries = entriesOf(fiveEntries());
     QVERIFY(IPFilter::writeRecords(parsed(textOf(QJsonObject{{"IpInfo", list}, {"FilterSwitch", 0}})), &header,
                                    &entries));
@@ -555,12 +538,7 @@ void tst_NetworkPages::filterSetEmptiesTheEntriesNotGiven()
 
 void tst_NetworkPages::getThenSetGivesBackTheSameBytes_data()
 {
-    QTest::addColumn<QString>("device");
-    QTest::addColumn<int>("page");
-    for (const QString &device : ParamDevsim::deviceIds()) {
-        for (int page : {kNetBase, kRtsp, kNetDns, kNetEmail, kNewNetEmail, kIpFilterList, kNetFilter})
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(device).arg(page))) << device << page;
-    }
+    pagefailures::addEveryDeviceRows({kNetBase, kRtsp, kNetDns, kNetEmail, kNewNetEmail, kIpFilterList, kNetFilter});
     // The camera's factory list ends in empty entries, which a set sends back empty.
     QTest::newRow("ipc 547") << "ipc" << kIpFilter;
 }
@@ -569,21 +547,7 @@ void tst_NetworkPages::getThenSetGivesBackTheSameBytes()
 {
     QFETCH(QString, device);
     QFETCH(int, page);
-    QByteArray before;
-    QList<QByteArray> beforeChannels;
-    QVERIFY(m_sim.records(device, page, &before, &beforeChannels));
-    QVERIFY(!before.isEmpty());
-    const ParamDevsim::Reply got = m_sim.get(device, page);
-    QCOMPARE(got.result, 0);
-    QVERIFY(got.document().isObject());
-    const int sets = m_sim.setCount(device, page);
-    QCOMPARE(m_sim.set(device, page, got.text).result, 0);
-    QCOMPARE(m_sim.setCount(device, page), sets + 1);
-    QByteArray after;
-    QList<QByteArray> afterChannels;
-    QVERIFY(m_sim.records(device, page, &after, &afterChannels));
-    QCOMPARE(after.toHex(), before.toHex());
-    QCOMPARE(afterChannels, beforeChannels);
+    pagefailures::getThenSetGivesBackTheSameBytes(m_sim, device, page);
 }
 
 void tst_NetworkPages::networkSetWritesIpv6OnlyWhileItIsOn_data()
@@ -697,33 +661,16 @@ void tst_NetworkPages::secretsStayOutOfTheLogs()
     QFETCH(QString, key);
     QFETCH(int, mode);
     const QString secret = QStringLiteral("Qv7%1s3cr%2").arg(page).arg(key.size());
-    QStringList lines;
+    QJsonObject change{{key, secret}};
+    if (mode >= 0)
+        change.insert("NetworkMode", mode);
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
-        LogCapture capture;
-        const ParamDevsim::Reply got = m_sim.get("nvr", page);
-        QCOMPARE(got.result, 0);
-        QJsonObject json = got.document().object();
-        json.insert(key, secret);
-        if (mode >= 0)
-            json.insert("NetworkMode", mode);
-        QCOMPARE(m_sim.set("nvr", page, textOf(json)).result, 0);
-        const ParamDevsim::Reply read = m_sim.get("nvr", page);
-        QCOMPARE(read.result, 0);
-        QCOMPARE(read.document().object().value(key).toString(), secret);
-        QCOMPARE(m_sim.set("nvr", page, got.text).result, 0);
-        lines = capture.lines();
-        QLoggingCategory::setFilterRules(QString());
+        LogCapture capture(LogCapture::Everything);
+        pagefailures::changeShowsAndIsSetBack(m_sim, "nvr", page, change);
     }
-    QVERIFY(std::any_of(lines.cbegin(), lines.cend(), [page](const QString &line) {
-        return line.contains(QString::number(page));
-    }));
-    const QByteArray bytes = secret.toUtf8();
-    const QStringList forms{secret, QString::fromLatin1(bytes.toHex()), QString::fromLatin1(bytes.toBase64())};
-    for (const QString &line : lines) {
-        for (const QString &form : forms)
-            QVERIFY2(!line.contains(form, Qt::CaseInsensitive), qPrintable(line.left(200)));
-    }
+    // The secret went to the device and back, and the requests were logged.
+    QVERIFY(!LogCapture::lines().filter(QString::number(page)).isEmpty());
+    LogCapture::verifyNoneShown({secret});
 }
 
 void tst_NetworkPages::deviceFailures_data()

@@ -15,17 +15,10 @@
 #include "params/ieeex.h"
 #include "params/ioalarmmanage.h"
 #include "params/paramjson.h"
+#include "support/logcapture.h"
 
-#include <QLoggingCategory>
-#include <QMutex>
 #include <QScopeGuard>
-#include <QTemporaryFile>
 #include <QtTest>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -36,33 +29,24 @@ const int kHttpSet = 804;
 const int kIeeex = 819;
 const int kSensors = 818;
 
-const recordfixtures::File &fixtures()
-{
-    static const recordfixtures::File loaded(QStringLiteral("platformfixtures.json"));
-    return loaded;
-}
-
-QByteArray fixture(const char *name)
-{
-    return fixtures().bytes(QLatin1String(name));
-}
+const recordfixtures::File fixtures(QStringLiteral("platformfixtures.json"));
 
 // The device record fixture of each page.
 QByteArray deviceFixture(int page)
 {
     switch (page) {
     case kEPlatform:
-        return fixture("eplatform");
+        return fixtures.bytes("eplatform");
     case kFtp:
-        return fixture("ftpDevice");
+        return fixtures.bytes("ftpDevice");
     case kGb28181:
-        return fixture("gb28181");
+        return fixtures.bytes("gb28181");
     case kHttpSet:
-        return fixture("httpSet");
+        return fixtures.bytes("httpSet");
     case kIeeex:
-        return fixture("ieeex");
+        return fixtures.bytes("ieeex");
     case kSensors:
-        return fixture("sensors");
+        return fixtures.bytes("sensors");
     default:
         return QByteArray();
     }
@@ -138,92 +122,18 @@ bool writeRecord(int page, const QString &text, QByteArray *device, QByteArray *
     }
 }
 
-QJsonObject deviceParams(const QByteArray &device, const QList<QByteArray> &channels = {})
-{
-    QJsonObject records{{"device", QString::fromLatin1(device.toHex())}};
-    if (!channels.isEmpty()) {
-        QJsonArray list;
-        for (const QByteArray &record : channels)
-            list.append(QString::fromLatin1(record.toHex()));
-        records.insert("channels", list);
-    }
-    return records;
-}
-
 // The recorders start from the hand-written records; the camera from
 // devsim's factory records.
 QMap<QString, QJsonObject> recordersFromFixtures()
 {
     QJsonObject pages;
     for (int page : {kEPlatform, kGb28181, kHttpSet, kIeeex, kSensors})
-        pages.insert(QString::number(page), deviceParams(deviceFixture(page)));
-    pages.insert(QString::number(kFtp), deviceParams(fixture("ftpDevice"), {fixture("ftpChannel")}));
+        pages.insert(QString::number(page), ParamDevsim::pageRecords(deviceFixture(page)));
+    pages.insert(QString::number(kFtp),
+                 ParamDevsim::pageRecords(fixtures.bytes("ftpDevice"), {fixtures.bytes("ftpChannel")}));
     return {{"nvr", QJsonObject{{"params", pages}}}, {"hvr", QJsonObject{{"params", pages}}}};
 }
 
-// Every line a logging call or the network library writes while it lives:
-// Qt's messages through a handler, the library's own lines through stderr
-// sent to a file.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(&LogCapture::capture);
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
-        std::fflush(stderr);
-        m_savedStderr = ::dup(STDERR_FILENO);
-        if (m_file.open())
-            ::dup2(m_file.handle(), STDERR_FILENO);
-    }
-
-    ~LogCapture() { finish(); }
-
-    // Ends the capture; the lines stay.
-    void finish()
-    {
-        if (m_savedStderr < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_savedStderr, STDERR_FILENO);
-        ::close(m_savedStderr);
-        m_savedStderr = -1;
-        QLoggingCategory::setFilterRules(QString());
-        qInstallMessageHandler(m_previous);
-        {
-            const QMutexLocker locker(&s_lock);
-            s_lines = nullptr;
-        }
-        m_file.seek(0);
-        for (const QByteArray &line : m_file.readAll().split('\n'))
-            m_lines.append(QString::fromUtf8(line));
-    }
-
-    QStringList lines()
-    {
-        const QMutexLocker locker(&s_lock);
-        return m_lines;
-    }
-
-private:
-    static void capture(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        const QMutexLocker locker(&s_lock);
-        if (s_lines)
-            s_lines->append(message);
-    }
-
-    static QMutex s_lock;
-    static QStringList *s_lines;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-    QTemporaryFile m_file;
-    int m_savedStderr = -1;
-};
-
-QMutex LogCapture::s_lock;
-QStringList *LogCapture::s_lines = nullptr;
 
 } // namespace
 
@@ -271,7 +181,7 @@ private:
 
 void tst_PlatformPages::initTestCase()
 {
-    QVERIFY2(!fixtures().isEmpty(), "platformfixtures.json");
+    QVERIFY2(!fixtures.isEmpty(), "platformfixtures.json");
     QVERIFY2(m_sim.start(recordersFromFixtures()), qPrintable(m_sim.errorText()));
 }
 
@@ -321,7 +231,7 @@ void tst_PlatformPages::fieldsRead()
     QFETCH(int, page);
     QFETCH(QString, key);
     QFETCH(QString, expected);
-    const QJsonObject json = readRecord(page, deviceFixture(page), page == kFtp ? fixture("ftpChannel") : QByteArray());
+    const QJsonObject json = readRecord(page, deviceFixture(page), page == kFtp ? fixtures.bytes("ftpChannel") : QByteArray());
     const QJsonValue wanted = QJsonDocument::fromJson("[" + expected.toUtf8() + "]").array().at(0);
     QVERIFY(!wanted.isUndefined());
     QCOMPARE(json.value(key), wanted);
@@ -334,9 +244,9 @@ void tst_PlatformPages::writesStayInTheirFields_data()
     QTest::addColumn<int>("offset");
     QTest::addColumn<QByteArray>("expected"); // the record's bytes from offset on
 
-    const QByteArray eplatform = fixture("eplatform");
-    const QByteArray ftp = fixture("ftpDevice");
-    const QByteArray http = fixture("httpSet");
+    const QByteArray eplatform = fixtures.bytes("eplatform");
+    const QByteArray ftp = fixtures.bytes("ftpDevice");
+    const QByteArray http = fixtures.bytes("httpSet");
     QTest::newRow("709: a 130-character name keeps 128 bytes, no NUL")
         << kEPlatform << "{\"device_name\": \"" + QString(130, 'x') + "\"}"
         << 4 << QByteArray(128, 'x') + eplatform.mid(132, 32);
@@ -404,7 +314,7 @@ void tst_PlatformPages::writesStayInTheirFields_data()
         << 32 + 15 * 64 << QByteArray("n") + QByteArray(63, '\0');
     QTest::newRow("818: a short flag array clears the rest")
         << kSensors << "{\"ChangeDispatched\": [9], \"DispatchedFlag\": -1}"
-        << 4 << QByteArray(4, '\xff') + fixture("sensors").mid(8, 8) + "\x09" + QByteArray(15, '\0');
+        << 4 << QByteArray(4, '\xff') + fixtures.bytes("sensors").mid(8, 8) + "\x09" + QByteArray(15, '\0');
 }
 
 void tst_PlatformPages::writesStayInTheirFields()
@@ -414,7 +324,7 @@ void tst_PlatformPages::writesStayInTheirFields()
     QFETCH(int, offset);
     QFETCH(QByteArray, expected);
     QByteArray device = deviceFixture(page);
-    QByteArray channel = fixture("ftpChannel");
+    QByteArray channel = fixtures.bytes("ftpChannel");
     QVERIFY(writeRecord(page, text, &device, page == kFtp ? &channel : nullptr));
     QCOMPARE(device.size(), deviceFixture(page).size());
     QCOMPARE(device.mid(offset, expected.size()).toHex(), expected.toHex());
@@ -454,41 +364,20 @@ void tst_PlatformPages::wrongKindsLeaveTheRecord()
     QFETCH(QString, text);
     const QByteArray before = deviceFixture(page);
     QByteArray device = before;
-    QByteArray channel = fixture("ftpChannel");
+    QByteArray channel = fixtures.bytes("ftpChannel");
     QVERIFY(!writeRecord(page, text, &device, page == kFtp ? &channel : nullptr));
 }
 
 void tst_PlatformPages::getThenSetGivesBackTheSameBytes_data()
 {
-    QTest::addColumn<QString>("device");
-    QTest::addColumn<int>("page");
-    for (const QString &device : ParamDevsim::deviceIds()) {
-        for (int page : {kEPlatform, kFtp, kGb28181, kHttpSet, kIeeex, kSensors})
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(device).arg(page))) << device << page;
-    }
+    pagefailures::addEveryDeviceRows({kEPlatform, kFtp, kGb28181, kHttpSet, kIeeex, kSensors});
 }
 
 void tst_PlatformPages::getThenSetGivesBackTheSameBytes()
 {
     QFETCH(QString, device);
     QFETCH(int, page);
-    QByteArray before;
-    QList<QByteArray> beforeChannels;
-    QVERIFY(m_sim.records(device, page, &before, &beforeChannels));
-    QVERIFY(!before.isEmpty());
-    const ParamDevsim::Reply got = m_sim.get(device, page);
-    QCOMPARE(got.result, 0);
-    QVERIFY(got.document().isObject());
-    const int sets = m_sim.setCount(device, page);
-    QCOMPARE(m_sim.set(device, page, got.text).result, 0);
-    QCOMPARE(m_sim.setCount(device, page), sets + 1);
-    QByteArray after;
-    QList<QByteArray> afterChannels;
-    QVERIFY(m_sim.records(device, page, &after, &afterChannels));
-    QCOMPARE(after.toHex(), before.toHex());
-    QCOMPARE(afterChannels.size(), beforeChannels.size());
-    for (int i = 0; i < afterChannels.size(); ++i)
-        QCOMPARE(afterChannels[i].toHex(), beforeChannels[i].toHex());
+    pagefailures::getThenSetGivesBackTheSameBytes(m_sim, device, page);
 }
 
 void tst_PlatformPages::factoryRecordsOfTheCamera_data()
@@ -582,7 +471,7 @@ void tst_PlatformPages::ftpWithoutAChannelRecordSendsTheDeviceRecord()
     m_sim.stop();
     const auto restart = qScopeGuard([this] { m_sim.start(recordersFromFixtures()); });
     ParamDevsim sim;
-    QJsonObject noChannels = deviceParams(fixture("ftpDevice"));
+    QJsonObject noChannels = ParamDevsim::pageRecords(fixtures.bytes("ftpDevice"));
     noChannels.insert("channels", QJsonArray());
     QVERIFY2(sim.start({{"ipc", QJsonObject{{"params", QJsonObject{{QString::number(kFtp), noChannels}}}}}}),
              qPrintable(sim.errorText()));
@@ -597,7 +486,7 @@ void tst_PlatformPages::ftpWithoutAChannelRecordSendsTheDeviceRecord()
     QList<QByteArray> channels;
     QVERIFY(sim.records("ipc", kFtp, &device, &channels));
     QVERIFY(channels.isEmpty());
-    QByteArray expected = fixture("ftpDevice");
+    QByteArray expected = fixtures.bytes("ftpDevice");
     expected[152] = 0;
     QCOMPARE(device.toHex(), expected.toHex());
 }
@@ -642,32 +531,13 @@ void tst_PlatformPages::secretsStayOutOfTheLogs()
     QFETCH(int, page);
     QFETCH(QString, key);
     const QString secret = QStringLiteral("Qv7%1s3cr%2").arg(page).arg(key.size());
-    QStringList lines;
     {
-        LogCapture capture;
-        const ParamDevsim::Reply got = m_sim.get("nvr", page);
-        QCOMPARE(got.result, 0);
-        QJsonObject json = got.document().object();
-        json.insert(key, secret);
-        QCOMPARE(m_sim.set("nvr", page, textOf(json)).result, 0);
-        const ParamDevsim::Reply read = m_sim.get("nvr", page);
-        QCOMPARE(read.result, 0);
-        QCOMPARE(read.document().object().value(key).toString(), secret);
-        QCOMPARE(m_sim.set("nvr", page, got.text).result, 0);
-        capture.finish();
-        lines = capture.lines();
+        LogCapture capture(LogCapture::Everything);
+        pagefailures::changeShowsAndIsSetBack(m_sim, "nvr", page, {{key, secret}});
     }
     // The secret went to the device and back, and the requests were logged.
-    QVERIFY(std::any_of(lines.cbegin(), lines.cend(), [page](const QString &line) {
-        return line.contains(QString::number(page));
-    }));
-    const QByteArray bytes = secret.toUtf8();
-    const QStringList forms{secret, QString::fromLatin1(bytes.toHex()), QString::fromLatin1(bytes.toHex().toUpper()),
-                            QString::fromLatin1(bytes.toBase64())};
-    for (const QString &line : lines) {
-        for (const QString &form : forms)
-            QVERIFY2(!line.contains(form, Qt::CaseInsensitive), qPrintable(line.left(200)));
-    }
+    QVERIFY(!LogCapture::lines().filter(QString::number(page)).isEmpty());
+    LogCapture::verifyNoneShown({secret});
 }
 
 void tst_PlatformPages::deviceFailures_data()

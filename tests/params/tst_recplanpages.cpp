@@ -45,16 +45,7 @@ using recordfixtures::parsed;
 using recordfixtures::recordOf;
 using recordfixtures::textOf;
 
-const recordfixtures::File &fixtures()
-{
-    static const recordfixtures::File loaded(QStringLiteral("recplanfixtures.json"));
-    return loaded;
-}
-
-QByteArray fixture(const char *name)
-{
-    return fixtures().bytes(QLatin1String(name));
-}
+const recordfixtures::File fixtures(QStringLiteral("recplanfixtures.json"));
 
 void setLe32(QByteArray *bytes, int at, quint32 value)
 {
@@ -118,15 +109,10 @@ QJsonArray dayWords(int day, qint64 value)
 // the smart fields, the hybrid recorder's with them.
 QMap<QString, QJsonObject> devices()
 {
-    const auto page = [](const QByteArray &record, int channels) {
-        QJsonArray list;
-        for (int i = 0; i < channels; ++i)
-            list.append(QString::fromLatin1(record.toHex()));
-        return QJsonObject{{"channels", list}};
-    };
-    const auto params = [&page](const char *plan, int channels) {
-        return QJsonObject{{QString::number(kRecordPlan), page(fixture(plan), channels)},
-                           {QString::number(kSmartPlan), page(fixture("smartPlan"), channels)}};
+    const auto params = [](const char *plan, int channels) {
+        return QJsonObject{
+            {QString::number(kRecordPlan), ParamDevsim::sameChannelRecords(fixtures.bytes(plan), channels)},
+            {QString::number(kSmartPlan), ParamDevsim::sameChannelRecords(fixtures.bytes("smartPlan"), channels)}};
     };
     return {{"nvr", QJsonObject{{"params", params("planPlain", 4)}}},
             {"ipc", QJsonObject{{"params", params("planPlain", 1)}}},
@@ -199,7 +185,7 @@ private:
 
 void tst_RecPlanPages::initTestCase()
 {
-    QVERIFY2(!fixtures().isEmpty(), "recplanfixtures.json");
+    QVERIFY2(!fixtures.isEmpty(), "recplanfixtures.json");
     QVERIFY2(m_sim.start(devices()), qPrintable(m_sim.errorText()));
 }
 
@@ -212,8 +198,8 @@ void tst_RecPlanPages::recPlanReadsItsRecord_data()
 {
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<bool>("smartShown");
-    QTest::newRow("smart fields in use") << fixture("planSmart") << true;
-    QTest::newRow("smart fields not in use") << fixture("planPlain") << false;
+    QTest::newRow("smart fields in use") << fixtures.bytes("planSmart") << true;
+    QTest::newRow("smart fields not in use") << fixtures.bytes("planPlain") << false;
 }
 
 void tst_RecPlanPages::recPlanReadsItsRecord()
@@ -266,8 +252,8 @@ void tst_RecPlanPages::recPlanWritesItsFields_data()
     // The record as the page read it, when it differs from the one written.
     QTest::addColumn<QByteArray>("asRead");
 
-    const QByteArray smartRecord = fixture("planSmart");
-    const QByteArray plainRecord = fixture("planPlain");
+    const QByteArray smartRecord = fixtures.bytes("planSmart");
+    const QByteArray plainRecord = fixtures.bytes("planPlain");
     const QJsonObject smartRead = recPlanJson(smartRecord);
     const QJsonObject plainRead = recPlanJson(plainRecord);
 
@@ -386,7 +372,7 @@ void tst_RecPlanPages::reducedPlanWritesItsShape_data()
 {
     QTest::addColumn<QString>("element");
     QTest::addColumn<QByteArray>("expected");
-    const QByteArray record = fixture("planSmart");
+    const QByteArray record = fixtures.bytes("planSmart");
     // Days 0 to 6 of both grids are rewritten whole; day 7 and every other
     // field stay.
     QByteArray cleared = record;
@@ -422,14 +408,14 @@ void tst_RecPlanPages::reducedPlanWritesItsShape()
     QFETCH(QByteArray, expected);
     RecPlanIPC::Weeks weeks;
     QVERIFY(RecPlanIPC::readWeeks(parsed(element), &weeks));
-    RecPlanRecord written = recordOf<RecPlanRecord>(fixture("planSmart"));
+    RecPlanRecord written = recordOf<RecPlanRecord>(fixtures.bytes("planSmart"));
     RecPlanIPC::writeWeeks(weeks, &written);
     QCOMPARE(bytesOf(written).toHex(), expected.toHex());
 }
 
 void tst_RecPlanPages::smartPlanReadsBitZeroAndWritesSixBits()
 {
-    const QByteArray record = fixture("smartPlan");
+    const QByteArray record = fixtures.bytes("smartPlan");
     const QJsonObject json = objectOf(RecPlanSmart::recordToJson(recordOf<RecPlanSmartRecord>(record), 1, 0));
     QCOMPARE(json.value("ch").toInt(), 1);
     // Slots 8 to 15 and 40 to 47: bit 0; slots 16 to 19 lack it.
@@ -477,24 +463,24 @@ void tst_RecPlanPages::wrongKindsAreRefused()
     const Json::Value value = parsed(element);
     bool accepted = true;
     if (page == kRecordPlan) {
-        RecPlanRecord record = recordOf<RecPlanRecord>(fixture("planSmart"));
+        RecPlanRecord record = recordOf<RecPlanRecord>(fixtures.bytes("planSmart"));
         accepted = RecPlan::writeRecord(value, true, nullptr, &record);
-        QCOMPARE(bytesOf(record), fixture("planSmart"));
+        QCOMPARE(bytesOf(record), fixtures.bytes("planSmart"));
     } else if (page == kReducedPlan) {
         RecPlanIPC::Weeks weeks;
         accepted = RecPlanIPC::readWeeks(value, &weeks);
     } else {
-        RecPlanSmartRecord record = recordOf<RecPlanSmartRecord>(fixture("smartPlan"));
+        RecPlanSmartRecord record = recordOf<RecPlanSmartRecord>(fixtures.bytes("smartPlan"));
         accepted = RecPlanSmart::writeRecord(value, 0, &record);
-        QCOMPARE(bytesOf(record), fixture("smartPlan"));
+        QCOMPARE(bytesOf(record), fixtures.bytes("smartPlan"));
     }
     QVERIFY(!accepted);
 }
 
 void tst_RecPlanPages::recConfigReadsItsRecords()
 {
-    const auto device = recordOf<RecConfigGlobalRecord>(fixture("configDevice"));
-    const auto channel = recordOf<RecConfigChannelRecord>(fixture("configChannel"));
+    const auto device = recordOf<RecConfigGlobalRecord>(fixtures.bytes("configDevice"));
+    const auto channel = recordOf<RecConfigChannelRecord>(fixtures.bytes("configChannel"));
     const QJsonObject json = objectOf(RecConfig::recordToJson(device, channel, 3));
     const QList<QPair<const char *, int>> values{
         {"ch", 3},           {"RecordMode", 1},     {"PackTime", 2},         {"PreRecordTime", 10},
@@ -519,8 +505,8 @@ void tst_RecPlanPages::recConfigWritesItsFields_data()
 {
     QTest::addColumn<QString>("element");
     QTest::addColumn<QByteArray>("expected");
-    const QByteArray record = fixture("configChannel");
-    const QJsonObject read = objectOf(RecConfig::recordToJson(recordOf<RecConfigGlobalRecord>(fixture("configDevice")),
+    const QByteArray record = fixtures.bytes("configChannel");
+    const QJsonObject read = objectOf(RecConfig::recordToJson(recordOf<RecConfigGlobalRecord>(fixtures.bytes("configDevice")),
                                                               recordOf<RecConfigChannelRecord>(record), 0));
     QTest::newRow("its own read goes back unchanged") << textOf(read) << record;
     {
@@ -558,7 +544,7 @@ void tst_RecPlanPages::recConfigWritesItsFields()
 {
     QFETCH(QString, element);
     QFETCH(QByteArray, expected);
-    auto record = recordOf<RecConfigChannelRecord>(fixture("configChannel"));
+    auto record = recordOf<RecConfigChannelRecord>(fixtures.bytes("configChannel"));
     QVERIFY(RecConfig::writeRecord(parsed(element), &record));
     QCOMPARE(bytesOf(record).toHex(), expected.toHex());
 }
@@ -568,7 +554,7 @@ void tst_RecPlanPages::recConfigDeviceValuesComeFromCurCh_data()
     QTest::addColumn<QString>("elements");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QByteArray>("expected");
-    const QByteArray device = fixture("configDevice");
+    const QByteArray device = fixtures.bytes("configDevice");
     const QString two = "[{\"curCh\": %1, \"RecordMode\": 3, \"PackTime\": 4},"
                         " {\"RecordMode\": 5, \"PreRecordTime\": 6, \"RedundanceRec\": 7}]";
     QTest::newRow("element 1") << two.arg(1) << true << QByteArray::fromHex("0800000005000607");
@@ -589,14 +575,14 @@ void tst_RecPlanPages::recConfigDeviceValuesComeFromCurCh()
     QFETCH(QString, elements);
     QFETCH(bool, accepted);
     QFETCH(QByteArray, expected);
-    auto device = recordOf<RecConfigGlobalRecord>(fixture("configDevice"));
+    auto device = recordOf<RecConfigGlobalRecord>(fixtures.bytes("configDevice"));
     QCOMPARE(RecConfig::writeDevice(parsed(elements), &device), accepted);
     QCOMPARE(bytesOf(device).toHex(), expected.toHex());
 }
 
 void tst_RecPlanPages::recInfoReadsItsRecords()
 {
-    const QJsonObject present = objectOf(RecInfo::recordToJson(recordOf<RecInfoRecord>(fixture("infoPresent")), 2));
+    const QJsonObject present = objectOf(RecInfo::recordToJson(recordOf<RecInfoRecord>(fixtures.bytes("infoPresent")), 2));
     QCOMPARE(present.value("ch").toInt(), 2);
     QCOMPARE(present.value("ChnNo").toInt(), 2);
     QCOMPARE(present.value("RecStatus").toInt(), 1);
@@ -606,13 +592,13 @@ void tst_RecPlanPages::recInfoReadsItsRecords()
     QCOMPARE(present.value("RecStreamMode").toInt(), 1);
     QCOMPARE(present.value("RecordSwitch").toInt(), 1);
     QCOMPARE(present.value("Resolution").toString(), QString("2560 x 1440"));
-    const QJsonObject absent = objectOf(RecInfo::recordToJson(recordOf<RecInfoRecord>(fixture("infoAbsent")), 1));
+    const QJsonObject absent = objectOf(RecInfo::recordToJson(recordOf<RecInfoRecord>(fixtures.bytes("infoAbsent")), 1));
     QCOMPARE(absent, QJsonObject({{"ch", 1}}));
 }
 
 void tst_RecPlanPages::ftpPlanKeepsWhatItDoesNotOwn()
 {
-    const QByteArray record = fixture("ftpPlan");
+    const QByteArray record = fixtures.bytes("ftpPlan");
     const QJsonObject json = objectOf(FtpPlan::recordToJson(recordOf<FtpPlanRecord>(record), 0, 0));
     QCOMPARE(json.value("PageBit").toInt(), 0x1F);
     const auto mask = [&json](const char *kind, int day) {
@@ -660,7 +646,7 @@ void tst_RecPlanPages::soundAlarmShowsTheHeldOutputs()
 {
     QFETCH(int, alarmOutCount);
     QFETCH(int, shown);
-    const QByteArray record = fixture("soundAlarm");
+    const QByteArray record = fixtures.bytes("soundAlarm");
     const QJsonObject json = objectOf(SoundAlarm::recordToJson(recordOf<SoundAlarmRecord>(record), 0, alarmOutCount));
     QCOMPARE(json.contains("AlarmOutManager"), shown > 0);
     const QJsonArray outputs = json.value("AlarmOutManager").toArray();
@@ -696,7 +682,7 @@ void tst_RecPlanPages::soundAlarmWritesItsFields_data()
 {
     QTest::addColumn<QString>("element");
     QTest::addColumn<QByteArray>("expected");
-    const QByteArray record = fixture("soundAlarm");
+    const QByteArray record = fixtures.bytes("soundAlarm");
     const QJsonObject read = objectOf(SoundAlarm::recordToJson(recordOf<SoundAlarmRecord>(record), 0, 2));
     // Days 0 to 6 of the schedule are rewritten whole: bit 0 alone.
     QByteArray roundTrip = record;
@@ -728,7 +714,7 @@ void tst_RecPlanPages::soundAlarmWritesItsFields()
 {
     QFETCH(QString, element);
     QFETCH(QByteArray, expected);
-    SoundAlarmRecord written = recordOf<SoundAlarmRecord>(fixture("soundAlarm"));
+    SoundAlarmRecord written = recordOf<SoundAlarmRecord>(fixtures.bytes("soundAlarm"));
     QVERIFY(SoundAlarm::writeRecord(parsed(element), 2, &written));
     QCOMPARE(bytesOf(written).toHex(), expected.toHex());
 }

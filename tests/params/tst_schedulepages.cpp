@@ -28,16 +28,7 @@ using recordfixtures::parsed;
 using recordfixtures::recordOf;
 using recordfixtures::textOf;
 
-const recordfixtures::File &fixtures()
-{
-    static const recordfixtures::File loaded(QStringLiteral("schedulefixtures.json"));
-    return loaded;
-}
-
-QByteArray fixture(const char *name)
-{
-    return fixtures().bytes(QLatin1String(name));
-}
+const recordfixtures::File fixtures(QStringLiteral("schedulefixtures.json"));
 
 QJsonObject day(const char *low, const char *high, qint64 lowValue, qint64 highValue)
 {
@@ -64,10 +55,7 @@ QJsonArray fullWeek(const char *low, const char *high)
 // One record per channel of the device, each the same fixture.
 QJsonObject channelPages(int paramId, const QByteArray &record, int channels)
 {
-    QJsonArray list;
-    for (int i = 0; i < channels; ++i)
-        list.append(QString::fromLatin1(record.toHex()));
-    return QJsonObject{{QString::number(paramId), QJsonObject{{"channels", list}}}};
+    return QJsonObject{{QString::number(paramId), ParamDevsim::sameChannelRecords(record, channels)}};
 }
 
 } // namespace
@@ -112,15 +100,14 @@ private:
 
 void tst_SchedulePages::initTestCase()
 {
-    QVERIFY2(!fixtures().isEmpty(), "schedulefixtures.json");
+    QVERIFY2(!fixtures.isEmpty(), "schedulefixtures.json");
     // The alarm schedules start from a byte pattern over the whole week; the
     // recorder's e-mail schedule from two hand-written channel records.
-    const QByteArray pattern = fixture("alarmPattern");
+    const QByteArray pattern = fixtures.bytes("alarmPattern");
     QJsonObject recorderPages = channelPages(kAlarmPlan, pattern, 4);
     recorderPages.insert(QString::number(kEmail),
-                         QJsonObject{{"device", QString::fromLatin1(fixture("emailDevice").toHex())},
-                                     {"channels", QJsonArray{QString::fromLatin1(fixture("emailPirDay0").toHex()),
-                                                             QString::fromLatin1(fixture("emailEmpty1").toHex())}}});
+                         ParamDevsim::pageRecords(fixtures.bytes("emailDevice"),
+                                                  {fixtures.bytes("emailPirDay0"), fixtures.bytes("emailEmpty1")}));
     const QMap<QString, QJsonObject> extra{{"nvr", QJsonObject{{"params", recorderPages}}},
                                            {"ipc", QJsonObject{{"params", channelPages(kAlarmPlan, pattern, 1)}}},
                                            {"hvr", QJsonObject{{"params", channelPages(kAlarmPlan, pattern, 4)}}}};
@@ -134,7 +121,7 @@ void tst_SchedulePages::cleanupTestCase()
 
 void tst_SchedulePages::alarmPlanReadsOneSlot()
 {
-    const auto record = recordOf<AlarmPlanRecord>(fixture("alarmType3Day6Slot47"));
+    const auto record = recordOf<AlarmPlanRecord>(fixtures.bytes("alarmType3Day6Slot47"));
     const Json::Value json = AlarmPlan::recordToJson(record, 5, 0);
     QCOMPARE(json["ch"].asInt(), 5);
     for (int t = 1; t <= 8; ++t) {
@@ -199,30 +186,30 @@ void tst_SchedulePages::wrongKindsLeaveTheRecord()
     QFETCH(QString, element);
     const Json::Value value = parsed(element);
     if (page == kAlarmPlan) {
-        auto record = recordOf<AlarmPlanRecord>(fixture("alarmPattern"));
+        auto record = recordOf<AlarmPlanRecord>(fixtures.bytes("alarmPattern"));
         QVERIFY(!AlarmPlan::writeRecord(value, 0, &record));
-        QCOMPARE(bytesOf(record), fixture("alarmPattern"));
+        QCOMPARE(bytesOf(record), fixtures.bytes("alarmPattern"));
     } else if (page == kCapture) {
-        auto record = recordOf<CaptureJhRecord>(fixture("captureAllBits"));
+        auto record = recordOf<CaptureJhRecord>(fixtures.bytes("captureAllBits"));
         QVERIFY(!CaptureJh::writeRecord(value, 0, &record));
-        QCOMPARE(bytesOf(record), fixture("captureAllBits"));
+        QCOMPARE(bytesOf(record), fixtures.bytes("captureAllBits"));
     } else {
         // The device-wide event week, or the channel's schedules.
-        auto record = recordOf<EmailPlanRecord>(fixture("emailPirDay0"));
-        auto device = recordOf<EmailPlanDeviceRecord>(fixture("emailDevice"));
+        auto record = recordOf<EmailPlanRecord>(fixtures.bytes("emailPirDay0"));
+        auto device = recordOf<EmailPlanDeviceRecord>(fixtures.bytes("emailDevice"));
         if (value.isMember("Event"))
             QVERIFY(!EmailPlan::writeEvent(value, &device));
         else
             QVERIFY(!EmailPlan::writeRecord(value, &record));
-        QCOMPARE(bytesOf(record), fixture("emailPirDay0"));
-        QCOMPARE(bytesOf(device), fixture("emailDevice"));
+        QCOMPARE(bytesOf(record), fixtures.bytes("emailPirDay0"));
+        QCOMPARE(bytesOf(device), fixtures.bytes("emailDevice"));
     }
 }
 
 void tst_SchedulePages::alarmPlanSetRewritesTheWholeSchedule()
 {
     // Every type armed everywhere; the element names only types 1 and 3.
-    auto record = recordOf<AlarmPlanRecord>(fixture("alarmAllArmed"));
+    auto record = recordOf<AlarmPlanRecord>(fixtures.bytes("alarmAllArmed"));
     const QJsonObject element{{"Alarm1", fullWeek("AlarmLo", "AlarmHi")},
                               {"Alarm3", week("AlarmLo", "AlarmHi", 2, 1, 0)}};
     QVERIFY(AlarmPlan::writeRecord(parsed(textOf(element)), 0, &record));
@@ -234,14 +221,14 @@ void tst_SchedulePages::alarmPlanSetRewritesTheWholeSchedule()
     }
     // What lies outside the slot bytes is kept.
     const QByteArray bytes = bytesOf(record);
-    const QByteArray original = fixture("alarmAllArmed");
+    const QByteArray original = fixtures.bytes("alarmAllArmed");
     QCOMPARE(bytes.left(kSlots), original.left(kSlots));
     QCOMPARE(bytes.mid(344), original.mid(344));
 }
 
 void tst_SchedulePages::captureReadsItsFiveSchedules()
 {
-    const auto record = recordOf<CaptureJhRecord>(fixture("captureAllBits"));
+    const auto record = recordOf<CaptureJhRecord>(fixtures.bytes("captureAllBits"));
     const Json::Value json = CaptureJh::recordToJson(record, 0, 0);
     std::vector<std::string> keys = json.getMemberNames();
     std::sort(keys.begin(), keys.end());
@@ -254,20 +241,20 @@ void tst_SchedulePages::captureReadsItsFiveSchedules()
 void tst_SchedulePages::captureWriteClearsBitsNoScheduleOwns()
 {
     // Bits 4 to 6 set in the fixture carry nothing; "Pir" absent clears bit 7.
-    auto record = recordOf<CaptureJhRecord>(fixture("captureAllBits"));
+    auto record = recordOf<CaptureJhRecord>(fixtures.bytes("captureAllBits"));
     const QJsonObject element{{"Normal", fullWeek("NormalLo", "NormalHi")}, {"PageBit", 0}};
     QVERIFY(CaptureJh::writeRecord(parsed(textOf(element)), 0, &record));
     for (int i = 0; i < 7 * 48; ++i)
         QCOMPARE(int(record.slotBytes[i]), 0x01);
     QCOMPARE(int(record.PageBit), 0x8f);
-    QCOMPARE(bytesOf(record).mid(344), fixture("captureAllBits").mid(344));
+    QCOMPARE(bytesOf(record).mid(344), fixtures.bytes("captureAllBits").mid(344));
 }
 
 void tst_SchedulePages::emailReadsTheEventWeekAndBitFiveTwice()
 {
-    const auto device = recordOf<EmailPlanDeviceRecord>(fixture("emailDevice"));
-    const Json::Value first = EmailPlan::recordToJson(device, recordOf<EmailPlanRecord>(fixture("emailPirDay0")), 0);
-    const Json::Value second = EmailPlan::recordToJson(device, recordOf<EmailPlanRecord>(fixture("emailEmpty1")), 1);
+    const auto device = recordOf<EmailPlanDeviceRecord>(fixtures.bytes("emailDevice"));
+    const Json::Value first = EmailPlan::recordToJson(device, recordOf<EmailPlanRecord>(fixtures.bytes("emailPirDay0")), 0);
+    const Json::Value second = EmailPlan::recordToJson(device, recordOf<EmailPlanRecord>(fixtures.bytes("emailEmpty1")), 1);
     // Slots 0 and 47 of day 1.
     QCOMPARE(first["Event"][1]["EventLo"].asUInt(), 1u);
     QCOMPARE(first["Event"][1]["EventHi"].asUInt(), 32768u);
@@ -281,7 +268,7 @@ void tst_SchedulePages::emailReadsTheEventWeekAndBitFiveTwice()
 
 void tst_SchedulePages::emailWritesBitFiveFromPirAlone()
 {
-    auto record = recordOf<EmailPlanRecord>(fixture("emailPirDay0"));
+    auto record = recordOf<EmailPlanRecord>(fixtures.bytes("emailPirDay0"));
     const QJsonObject onlyKind2{{"BRAND_232Alarm2", fullWeek("AlarmLo", "AlarmHi")}};
     QVERIFY(EmailPlan::writeRecord(parsed(textOf(onlyKind2)), &record));
     for (int i = 0; i < 7 * 48; ++i)
@@ -350,14 +337,14 @@ void tst_SchedulePages::emailSetTakesTheEventOfTheFirstElement()
     QByteArray device;
     QList<QByteArray> records;
     QVERIFY(m_sim.records("nvr", kEmail, &device, &records));
-    QByteArray expectedDevice = fixture("emailDevice");
+    QByteArray expectedDevice = fixtures.bytes("emailDevice");
     expectedDevice.replace(4, 7 * 48, QByteArray(7 * 48, '\0'));
     expectedDevice[4] = 1;
     expectedDevice[5] = 1;
     QCOMPARE(device.toHex(), expectedDevice.toHex());
     // Channel records as read: the read-only kind changed nothing.
-    QCOMPARE(records[0].toHex(), fixture("emailPirDay0").toHex());
-    QCOMPARE(records[1].toHex(), fixture("emailEmpty1").toHex());
+    QCOMPARE(records[0].toHex(), fixtures.bytes("emailPirDay0").toHex());
+    QCOMPARE(records[1].toHex(), fixtures.bytes("emailEmpty1").toHex());
 }
 
 void tst_SchedulePages::elementsBeyondTheRecordsAreIgnored_data()
@@ -395,7 +382,7 @@ void tst_SchedulePages::defaultGetReadsTheFactorySchedule()
     // Written back, the factory read restores the schedule.
     QCOMPARE(m_sim.set("nvr", kAlarmPlan, factory.text).result, 0);
     QVERIFY(m_sim.records("nvr", kAlarmPlan, nullptr, &records));
-    QCOMPARE(records[0].toHex(), fixture("alarmPattern").toHex());
+    QCOMPARE(records[0].toHex(), fixtures.bytes("alarmPattern").toHex());
 }
 
 void tst_SchedulePages::deviceFailures_data()

@@ -20,7 +20,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QtEndian>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -616,10 +615,8 @@ void tst_SecurityPages::secretsStayOutOfTheLogs()
     QFETCH(QString, user);
     QFETCH(QString, key);
     const QString secret = QStringLiteral("Zq8%1k3y%2").arg(page).arg(key.size());
-    QStringList lines;
     {
-        LogCapture capture;
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        LogCapture capture(LogCapture::Everything);
         const ParamDevsim::Reply got = m_sim.get("nvr", page);
         QCOMPARE(got.result, 0);
         QJsonObject json = got.document().object();
@@ -641,15 +638,10 @@ void tst_SecurityPages::secretsStayOutOfTheLogs()
         QCOMPARE(read.result, 0);
         QVERIFY(read.text.contains(secret));
         QCOMPARE(m_sim.set("nvr", page, got.text).result, 0);
-        QLoggingCategory::setFilterRules(QString());
-        lines = LogCapture::lines();
     }
-    const QByteArray bytes = secret.toUtf8();
-    const QStringList forms{secret, QString::fromLatin1(bytes.toHex()), QString::fromLatin1(bytes.toBase64())};
-    for (const QString &line : lines) {
-        for (const QString &form : forms)
-            QVERIFY2(!line.contains(form, Qt::CaseInsensitive), qPrintable(line.left(200)));
-    }
+    // The secret went to the device and back, and the requests were logged.
+    QVERIFY(!LogCapture::lines().filter(QString::number(page)).isEmpty());
+    LogCapture::verifyNoneShown({secret});
 }
 
 void tst_SecurityPages::deviceFailures_data()

@@ -30,11 +30,7 @@ using recordfixtures::parsed;
 using recordfixtures::recordOf;
 using recordfixtures::textOf;
 
-QByteArray fixture(const char *name)
-{
-    static const recordfixtures::File loaded(QStringLiteral("upkeepfixtures.json"));
-    return loaded.bytes(QLatin1String(name));
-}
+const recordfixtures::File fixtures(QStringLiteral("upkeepfixtures.json"));
 
 QString timeText(const QDate &day, const QTime &time)
 {
@@ -110,7 +106,7 @@ private:
 
 void tst_UpkeepPages::initTestCase()
 {
-    QVERIFY2(!fixture("reportFull").isEmpty(), "upkeepfixtures.json");
+    QVERIFY2(!fixtures.isEmpty(), "upkeepfixtures.json");
     m_today = QDate::currentDate();
     const QMap<QString, QJsonObject> extra{
         {"nvr", QJsonObject{{"model", "ZR-4"}, {"firmware", "V4.1.0"}}},
@@ -142,7 +138,7 @@ void tst_UpkeepPages::cleanupTestCase()
 
 void tst_UpkeepPages::autoUpgradeReadsTextsWithinTheirFields()
 {
-    const Json::Value json = AutoUpgrade::recordToJson(recordOf<AutoUpgradeRecord>(fixture("autoUpgradeFull")));
+    const Json::Value json = AutoUpgrade::recordToJson(recordOf<AutoUpgradeRecord>(fixtures.bytes("autoUpgradeFull")));
     QCOMPARE(json["AutoUpgradeEnable"].asInt(), 1);
     QCOMPARE(json["AutoUpgradePrompt"].asInt(), 0);
     // The full device type ends at its field, not in the version behind it.
@@ -153,11 +149,11 @@ void tst_UpkeepPages::autoUpgradeReadsTextsWithinTheirFields()
 
 void tst_UpkeepPages::autoUpgradeWritesOnlyItsSwitches()
 {
-    auto record = recordOf<AutoUpgradeRecord>(fixture("autoUpgradeFull"));
+    auto record = recordOf<AutoUpgradeRecord>(fixtures.bytes("autoUpgradeFull"));
     const QJsonObject text{{"AutoUpgradeEnable", 256 + 0}, {"AutoUpgradePrompt", 1}, {"DeviceType", "other"},
                            {"SoftwareVer", "V9"}};
     QVERIFY(AutoUpgrade::writeRecord(parsed(textOf(text)), &record));
-    QByteArray expected = fixture("autoUpgradeFull");
+    QByteArray expected = fixtures.bytes("autoUpgradeFull");
     expected[4] = 0; // low 8 bits of 256
     expected[5] = 1;
     QCOMPARE(bytesOf(record).toHex(), expected.toHex());
@@ -165,7 +161,7 @@ void tst_UpkeepPages::autoUpgradeWritesOnlyItsSwitches()
 
 void tst_UpkeepPages::reportReadsItsRecord()
 {
-    const Json::Value json = Brand068Report::recordToJson(recordOf<Brand068ReportRecord>(fixture("reportFull")));
+    const Json::Value json = Brand068Report::recordToJson(recordOf<Brand068ReportRecord>(fixtures.bytes("reportFull")));
     QCOMPARE(QString::fromStdString(json["ReportIpAddr1"].asString()), QString(64, 'r'));
     QCOMPARE(QString::fromStdString(json["ReportIpAddr2"].asString()), QStringLiteral("192.0.2.10"));
     QCOMPARE(json["Port1"].asUInt(), 9000u);
@@ -203,27 +199,27 @@ void tst_UpkeepPages::reportWrites()
     QFETCH(QString, text);
     QFETCH(int, offset);
     QFETCH(QByteArray, bytes);
-    auto record = recordOf<Brand068ReportRecord>(fixture("reportFull"));
+    auto record = recordOf<Brand068ReportRecord>(fixtures.bytes("reportFull"));
     QVERIFY(Brand068Report::writeRecord(parsed(text), &record));
     QCOMPARE(bytesOf(record).mid(offset, bytes.size()).toHex(), bytes.toHex());
     // Size and reserved bytes as read.
-    QCOMPARE(bytesOf(record).left(4), fixture("reportFull").left(4));
-    QCOMPARE(bytesOf(record).mid(150), fixture("reportFull").mid(150));
+    QCOMPARE(bytesOf(record).left(4), fixtures.bytes("reportFull").left(4));
+    QCOMPARE(bytesOf(record).mid(150), fixtures.bytes("reportFull").mid(150));
 }
 
 void tst_UpkeepPages::restoreRecord_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("record");
-    QTest::newRow("network only") << "{\"NetworkSet_flag\": 1}" << fixture("restoreNetwork");
-    QTest::newRow("network, low 8 bits of 257") << "{\"NetworkSet_flag\": 257}" << fixture("restoreNetwork");
-    QTest::newRow("network as true") << "{\"NetworkSet_flag\": true, \"DisplaySet_flag\": null}" << fixture("restoreNetwork");
-    QTest::newRow("unknown keys ignored") << "{\"NetworkSet_flag\": 1, \"Everything\": 1}" << fixture("restoreNetwork");
+    QTest::newRow("network only") << "{\"NetworkSet_flag\": 1}" << fixtures.bytes("restoreNetwork");
+    QTest::newRow("network, low 8 bits of 257") << "{\"NetworkSet_flag\": 257}" << fixtures.bytes("restoreNetwork");
+    QTest::newRow("network as true") << "{\"NetworkSet_flag\": true, \"DisplaySet_flag\": null}" << fixtures.bytes("restoreNetwork");
+    QTest::newRow("unknown keys ignored") << "{\"NetworkSet_flag\": 1, \"Everything\": 1}" << fixtures.bytes("restoreNetwork");
     QTest::newRow("every flag")
         << "{\"DisplaySet_flag\": 1, \"RecordSet_flag\": 1, \"NetworkSet_flag\": 1, \"AlarmSet_flag\": 1, "
            "\"DeviceSet_flag\": 1, \"SystemSet_flag\": 1, \"AdvanceSet_flag\": 1, \"IntelligentSet_flag\": 1, "
            "\"Pairing_flag\": 1}"
-        << fixture("restoreAll");
+        << fixtures.bytes("restoreAll");
 }
 
 void tst_UpkeepPages::restoreRecord()
@@ -259,13 +255,13 @@ void tst_UpkeepPages::wrongKindsLeaveTheRecord()
     QFETCH(QString, text);
     const Json::Value value = parsed(text);
     if (page == kAutoUpgrade) {
-        auto record = recordOf<AutoUpgradeRecord>(fixture("autoUpgradeFull"));
+        auto record = recordOf<AutoUpgradeRecord>(fixtures.bytes("autoUpgradeFull"));
         QVERIFY(!AutoUpgrade::writeRecord(value, &record));
-        QCOMPARE(bytesOf(record), fixture("autoUpgradeFull"));
+        QCOMPARE(bytesOf(record), fixtures.bytes("autoUpgradeFull"));
     } else if (page == kReport) {
-        auto record = recordOf<Brand068ReportRecord>(fixture("reportFull"));
+        auto record = recordOf<Brand068ReportRecord>(fixtures.bytes("reportFull"));
         QVERIFY(!Brand068Report::writeRecord(value, &record));
-        QCOMPARE(bytesOf(record), fixture("reportFull"));
+        QCOMPARE(bytesOf(record), fixtures.bytes("reportFull"));
     } else {
         DefaultparamRecord record;
         QVERIFY(!Defaultparam::writeRecord(value, &record));
@@ -385,7 +381,7 @@ void tst_UpkeepPages::restoreNetworkReturnsNetworkPagesToFactory()
     QCOMPARE(m_sim.setCount(device, kRestore), sets + 1);
     QByteArray sent;
     QVERIFY(m_sim.records(device, kRestore, &sent, nullptr));
-    QCOMPARE(sent.toHex(), fixture("restoreNetwork").toHex());
+    QCOMPARE(sent.toHex(), fixtures.bytes("restoreNetwork").toHex());
 
     QVERIFY(m_sim.records(device, kReport, &report, nullptr));
     QCOMPARE(report.toHex(), m_factoryReport.value(device).toHex());

@@ -102,7 +102,7 @@ public:
     static void verifyNoneShown(const QStringList &secrets)
     {
         const QString line = lineShowing(secrets);
-        QVERIFY2(line.isEmpty(), qPrintable(line.left(200)));
+        QVERIFY2(line.isEmpty(), qPrintable(QStringLiteral("a log line shows a secret: ") + line.left(200)));
     }
 
 private:
