@@ -92,6 +92,14 @@ inline QJsonObject objectOf(const Json::Value &value)
     return QJsonDocument::fromJson(QByteArray::fromStdString(paramjson::write(value))).object();
 }
 
+// The JSON value a text holds ("6003", "\"name\"", "[1,2]"); undefined when
+// it does not parse.
+inline QJsonValue valueOf(const QString &text)
+{
+    const QJsonArray values = QJsonDocument::fromJson("[" + text.toUtf8() + "]").array();
+    return values.size() == 1 ? values.at(0) : QJsonValue(QJsonValue::Undefined);
+}
+
 // The compact text of an array or object.
 inline QString textOf(const QJsonValue &value)
 {

@@ -292,7 +292,7 @@ void tst_NetworkPages::fieldsRead()
     QFETCH(QString, key);
     QFETCH(QString, expected);
     const QJsonObject json = readRecord(page, deviceFixture(page));
-    const QJsonValue wanted = QJsonDocument::fromJson("[" + expected.toUtf8() + "]").array().at(0);
+    const QJsonValue wanted = recordfixtures::valueOf(expected);
     QVERIFY(!wanted.isUndefined());
     QCOMPARE(json.value(key), wanted);
 }

@@ -232,7 +232,7 @@ void tst_PlatformPages::fieldsRead()
     QFETCH(QString, key);
     QFETCH(QString, expected);
     const QJsonObject json = readRecord(page, deviceFixture(page), page == kFtp ? fixtures.bytes("ftpChannel") : QByteArray());
-    const QJsonValue wanted = QJsonDocument::fromJson("[" + expected.toUtf8() + "]").array().at(0);
+    const QJsonValue wanted = recordfixtures::valueOf(expected);
     QVERIFY(!wanted.isUndefined());
     QCOMPARE(json.value(key), wanted);
 }
@@ -413,7 +413,7 @@ void tst_PlatformPages::factoryRecordsOfTheCamera()
     QFETCH(QString, expected);
     const ParamDevsim::Reply got = m_sim.get("ipc", page);
     QCOMPARE(got.result, 0);
-    const QJsonValue wanted = QJsonDocument::fromJson("[" + expected.toUtf8() + "]").array().at(0);
+    const QJsonValue wanted = recordfixtures::valueOf(expected);
     QVERIFY(!wanted.isUndefined());
     QCOMPARE(got.document().object().value(key), wanted);
 }
