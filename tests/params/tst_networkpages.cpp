@@ -21,6 +21,8 @@
 #include <QtTest>
 
 #include <cstddef>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -216,6 +218,7 @@ private slots:
     void filterReadAsksForItsPlaces();
     void filterSetEmptiesTheEntriesNotGiven();
     void networkSetKeepsTheNewAddress();
+    void captureTakesQuietCategoriesAndStderr();
     void secretsStayOutOfTheLogs_data();
     void secretsStayOutOfTheLogs();
     void deviceFailures_data();
@@ -639,6 +642,34 @@ void tst_NetworkPages::networkSetKeepsTheNewAddress()
     QCOMPARE(record.mid(4, 4).toHex(), QByteArray("0a090807"));
     QCOMPARE(m_sim.get("ipc", kNetBase).document().object().value("IPAddr"), json.value("IPAddr"));
     QCOMPARE(m_sim.set("ipc", kNetBase, got.text).result, 0);
+}
+
+// The capture the no-secret cases rest on: a debug line of a category that
+// is off and a line written straight to stderr are both taken, in every
+// form a secret may take; afterwards the category and stderr are as before.
+void tst_NetworkPages::captureTakesQuietCategoriesAndStderr()
+{
+    const QLoggingCategory quiet("zelvo.test.quiet", QtWarningMsg);
+    struct stat stderrBefore {};
+    QCOMPARE(::fstat(2, &stderrBefore), 0);
+    const QByteArray secret("Qv7s3cr");
+    {
+        LogCapture capture(LogCapture::Everything);
+        QVERIFY(quiet.isDebugEnabled());
+        qCDebug(quiet) << "quiet line";
+        std::fprintf(stderr, "library line %s\n", secret.toHex().toUpper().constData());
+        const QStringList lines = LogCapture::lines();
+        QVERIFY(lines.contains("quiet line"));
+        QVERIFY(lines.contains("library line " + QString::fromLatin1(secret.toHex().toUpper())));
+    }
+    QVERIFY(!quiet.isDebugEnabled());
+    struct stat stderrAfter {};
+    QCOMPARE(::fstat(2, &stderrAfter), 0);
+    QCOMPARE(stderrAfter.st_dev, stderrBefore.st_dev);
+    QCOMPARE(stderrAfter.st_ino, stderrBefore.st_ino);
+    QVERIFY(LogCapture::lineShowing({QString::fromLatin1(secret)}).startsWith("library line"));
+    QCOMPARE(LogCapture::lineShowing({"quiet", "absent"}), QStringLiteral("quiet line"));
+    QVERIFY(LogCapture::lineShowing({"absent"}).isEmpty());
 }
 
 void tst_NetworkPages::secretsStayOutOfTheLogs_data()
