@@ -17,7 +17,6 @@
 #include "params/sysparamserial.h"
 #include "params/sysparamuser.h"
 
-#include <QLoggingCategory>
 #include <QtTest>
 
 #include <cstring>
@@ -899,39 +898,28 @@ void tst_SystemPages::accountPasswordsStayOutOfTheLogs()
     const QString password = QString::fromLatin1(ParamDevsim::password);
     const QString guestSecret = QStringLiteral("Gz8%q505k");
     const QString adminSecret = QStringLiteral("Az7!m505w");
-    QStringList lines;
-    {
-        LogCapture capture;
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
-        // Read with the passwords shown, a guest password set, the
-        // administrator's changed and set back, the guest's set back.
-        const ParamDevsim::Reply got = m_sim.get("hvr", kUsers, kQueryWithArg, "{\"nClient\": 0}");
-        const QString text = accountsText(got.document().array(),
-                                          {{1, QJsonObject{{"Password", guestSecret.left(8)}, {"bChangedPsw", 1},
-                                                           {"c32Password", guestSecret}}}});
-        const int guestSet = m_sim.set("hvr", kUsers, text).result;
-        const QString guestAfter = guestShortPassword(m_sim);
-        const int adminSet = m_sim.set("hvr", kUsers, adminSecret, kSetEx).result;
-        const int adminBack = m_sim.set("hvr", kUsers, password, kSetEx).result;
-        const int guestBack = m_sim.set("hvr", kUsers, got.text).result;
-        QLoggingCategory::setFilterRules(QString());
-        lines = LogCapture::lines();
-        QCOMPARE(got.result, 0);
-        QVERIFY(got.text.contains(QString::fromLatin1(kGuestPassword)));
-        QCOMPARE(guestSet, 0);
-        QCOMPARE(guestAfter, guestSecret.left(8));
-        QCOMPARE(adminSet, 0);
-        QCOMPARE(adminBack, 0);
-        QCOMPARE(guestBack, 0);
-    }
-    QVERIFY(!lines.isEmpty());
-    for (const QString &secret : {guestSecret, adminSecret, password, QString::fromLatin1(kGuestPassword)}) {
-        const QByteArray bytes = secret.toUtf8();
-        for (const QString &form : {secret, QString::fromLatin1(bytes.toHex()), QString::fromLatin1(bytes.toBase64())}) {
-            for (const QString &line : lines)
-                QVERIFY2(!line.contains(form, Qt::CaseInsensitive), qPrintable(line.left(200)));
-        }
-    }
+    LogCapture capture(LogCapture::Everything);
+    // Read with the passwords shown, a guest password set, the
+    // administrator's changed and set back, the guest's set back.
+    const ParamDevsim::Reply got = m_sim.get("hvr", kUsers, kQueryWithArg, "{\"nClient\": 0}");
+    const QString text = accountsText(got.document().array(),
+                                      {{1, QJsonObject{{"Password", guestSecret.left(8)}, {"bChangedPsw", 1},
+                                                       {"c32Password", guestSecret}}}});
+    const int guestSet = m_sim.set("hvr", kUsers, text).result;
+    const QString guestAfter = guestShortPassword(m_sim);
+    const int adminSet = m_sim.set("hvr", kUsers, adminSecret, kSetEx).result;
+    const int adminBack = m_sim.set("hvr", kUsers, password, kSetEx).result;
+    const int guestBack = m_sim.set("hvr", kUsers, got.text).result;
+    capture.finish();
+    QCOMPARE(got.result, 0);
+    QVERIFY(got.text.contains(QString::fromLatin1(kGuestPassword)));
+    QCOMPARE(guestSet, 0);
+    QCOMPARE(guestAfter, guestSecret.left(8));
+    QCOMPARE(adminSet, 0);
+    QCOMPARE(adminBack, 0);
+    QCOMPARE(guestBack, 0);
+    QVERIFY(!LogCapture::lines().isEmpty());
+    LogCapture::verifyNoneShown({guestSecret, adminSecret, password, QString::fromLatin1(kGuestPassword)});
 }
 
 void tst_SystemPages::deviceFailures_data()
