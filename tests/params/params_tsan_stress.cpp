@@ -77,6 +77,30 @@ void fail(const char *what)
     ++failures;
 }
 
+// One operation of a page for a connection, under the page lock, as the
+// parameter entries run it.
+template <typename Operation>
+auto runPage(CParamBase &page, ParamConnection *device, Operation operation)
+{
+    const std::lock_guard<std::mutex> guard(page.pageLock());
+    page.connection = device;
+    return operation(page);
+}
+
+// A get of the page on the connection: a JSON array of `size` elements that
+// `showsOwn` accepts; then that text set back unchanged.
+template <typename Check>
+void getAndSetBack(CParamBase &page, ParamConnection *device, Json::ArrayIndex size, Check showsOwn,
+                   const std::string &what)
+{
+    const std::string text = runPage(page, device, [](CParamBase &p) { return p.getParam(false); });
+    Json::Value elements;
+    if (!paramjson::parse(text, &elements) || !elements.isArray() || elements.size() != size || !showsOwn(elements))
+        fail((what + " get showed another connection's records").c_str());
+    if (runPage(page, device, [&](CParamBase &p) { return p.setParam(text); }) != 1)
+        fail((what + " set failed").c_str());
+}
+
 constexpr int32_t accountsParamId = 505;
 constexpr uint32_t accountsPerLogin = 2;
 
@@ -379,11 +403,7 @@ int main(int argc, char **argv)
             paramstsan::Connection *device = recorders[std::size_t(i)].get();
             const KTNetHandle login = KTNetHandle(31 + i);
             const bool masked = i == 0;
-            auto run = [&](CParamBase &page, auto operation) {
-                const std::lock_guard<std::mutex> guard(page.pageLock());
-                page.connection = device;
-                return operation(page);
-            };
+            auto run = [&](CParamBase &page, auto operation) { return paramstsan::runPage(page, device, operation); };
             const std::string query = masked ? "{\"nClient\": 165}" : "{\"nClient\": 0}";
             for (int round = 0; round < rounds; ++round) {
                 // The masking stays with the connection for its plain gets too.
@@ -406,13 +426,10 @@ int main(int argc, char **argv)
                         return page.setParamEx(paramstsan::newAdminPassword(login));
                     }) != 1)
                     paramstsan::fail("an administrator password set failed");
-                const std::string plans = run(planPage, [](CParamBase &page) { return page.getParam(false); });
-                Json::Value schedules;
-                if (!paramjson::parse(plans, &schedules) || schedules.size() != paramstsan::channels
-                    || schedules[2]["ScheduleMode"].asInt() != int(uint8_t(login)))
-                    paramstsan::fail("a schedule get showed another connection's schedules");
-                if (run(planPage, [&](CParamBase &page) { return page.setParam(plans); }) != 1)
-                    paramstsan::fail("a schedule set failed");
+                paramstsan::getAndSetBack(
+                    planPage, device, paramstsan::channels,
+                    [&](const Json::Value &plans) { return plans[2]["ScheduleMode"].asInt() == int(uint8_t(login)); },
+                    "a schedule");
             }
         });
     }
@@ -422,37 +439,22 @@ int main(int argc, char **argv)
         callers.emplace_back([&, i] {
             paramstsan::Connection *device = cameras[std::size_t(i)].get();
             const KTNetHandle login = KTNetHandle(21 + i);
-            auto run = [&](CParamBase &page, auto operation) {
-                const std::lock_guard<std::mutex> guard(page.pageLock());
-                page.connection = device;
-                return operation(page);
-            };
             for (int round = 0; round < rounds; ++round) {
-                const std::string osd = run(osdPage, [](CParamBase &page) { return page.getParam(false); });
-                Json::Value names;
-                if (!paramjson::parse(osd, &names) || names.size() != paramstsan::channels
-                    || names[3]["ChnName"].asString() != paramstsan::osdName(login, 3))
-                    paramstsan::fail("an on-screen text get showed another connection's records");
-                if (run(osdPage, [&](CParamBase &page) { return page.setParam(osd); }) != 1)
-                    paramstsan::fail("an on-screen text set failed");
-                const std::string flood = run(floodPage, [](CParamBase &page) { return page.getParam(false); });
-                Json::Value lights;
-                if (!paramjson::parse(flood, &lights) || lights.size() != paramstsan::channels
-                    || lights[1]["BrightTime"].asInt() != int(uint8_t(login)))
-                    paramstsan::fail("a floodlight get showed another connection's records");
-                if (run(floodPage, [&](CParamBase &page) { return page.setParam(flood); }) != 1)
-                    paramstsan::fail("a floodlight set failed");
+                paramstsan::getAndSetBack(
+                    osdPage, device, paramstsan::channels,
+                    [&](const Json::Value &names) { return names[3]["ChnName"].asString() == paramstsan::osdName(login, 3); },
+                    "an on-screen text");
+                paramstsan::getAndSetBack(
+                    floodPage, device, paramstsan::channels,
+                    [&](const Json::Value &lights) { return lights[1]["BrightTime"].asInt() == int(uint8_t(login)); },
+                    "a floodlight");
             }
         });
     }
     for (int i = 0; i < paramstsan::connections; ++i) {
         callers.emplace_back([&, i] {
             paramstsan::Connection *device = devices[std::size_t(i)].get();
-            auto run = [&](CParamBase &page, auto operation) {
-                const std::lock_guard<std::mutex> guard(page.pageLock());
-                page.connection = device;
-                return operation(page);
-            };
+            auto run = [&](CParamBase &page, auto operation) { return paramstsan::runPage(page, device, operation); };
             for (int round = 0; round < rounds; ++round) {
                 if (run(recordPage, [](CParamBase &page) { return page.getParam(false); }) != "4")
                     paramstsan::fail("a get did not deliver the records");
