@@ -178,6 +178,7 @@ private slots:
     void backupImportNeedsABlockOfItsConnection();
     void backupDeviceFailures_data();
     void backupDeviceFailures();
+    void backupExportDroppedWritesNothing();
 
 private:
     // devsim's backup payload of the device as it stands.
@@ -942,6 +943,20 @@ void tst_SecurityPages::backupDeviceFailures()
     QCOMPARE(backupPayload("ipc").toHex(), backupPayload("nvr").toHex());
     QCOMPARE(importFrom("ipc", folder + "/ipc-own.bak", "ipc-own.bak"), 0);
     QCOMPARE(backupPayload("ipc").toHex(), before.toHex());
+}
+
+void tst_SecurityPages::backupExportDroppedWritesNothing()
+{
+    const QString folder = m_dir.filePath("dropped");
+    QVERIFY(QDir().mkpath(folder));
+    const QString request = textOf(QJsonObject{{"filePath", folder}, {"fileName", "ipc.bak"}});
+    const ParamDevsim::Reply dropped = m_sim.getWhileDropped("ipc", kBackup, 900, request);
+    QVERIFY(dropped.answered);
+    QCOMPARE(dropped.result, -1);
+    QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+    // The login comes back and the export goes through.
+    QCOMPARE(m_sim.get("ipc", kBackup, 900, request).result, 0);
+    QCOMPARE(contentOf(folder + "/ipc.bak").toHex(), backupPayload("ipc").toHex());
 }
 
 QTEST_GUILESS_MAIN(tst_SecurityPages)
