@@ -154,6 +154,21 @@ public:
         return login(id);
     }
 
+    // A login of its own to the device with `password`, as a client starting
+    // anew makes it: the first status it ends in ("success", "user or
+    // password error", ...; empty when none came). The login is closed again.
+    QString loginStatus(const QString &id, const QString &withPassword)
+    {
+        Login trial;
+        const bool started = startLogin(id, withPassword, &trial);
+        LoginCatcher *catcher = trial.catcher.get();
+        if (started)
+            (void)QTest::qWaitFor([catcher] { return !catcher->endStatus().isEmpty(); }, waitMs());
+        const QString status = catcher->endStatus();
+        destroyDevice(&trial.device);
+        return status;
+    }
+
     // A get as a page posts it: {"message": msgId, "type": type, "data": data}
     // (1000 current values, 1200 factory values, 0..254 one channel, 900 with
     // data).
@@ -254,6 +269,16 @@ private:
             }
             return count;
         }
+        // The first status that is not "connecting".
+        QString endStatus() const
+        {
+            for (const Caught &event : events) {
+                const QString status = QJsonDocument::fromJson(event.data).object().value("status").toString();
+                if (event.type == DevOpCode::LoginStatus && !status.isEmpty() && status != QLatin1String("connecting"))
+                    return status;
+            }
+            return QString();
+        }
     };
 
     struct Login
@@ -270,18 +295,25 @@ private:
         return QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
     }
 
+    // A new device object logging in as the administrator with withPassword.
+    bool startLogin(const QString &id, const QString &withPassword, Login *entry)
+    {
+        entry->catcher = std::make_shared<LoginCatcher>();
+        entry->device = createDevice(0);
+        const QJsonObject loginJson{{"ip or id", "127.0.0.1"}, {"media port", m_devsim.devicePort(id)},
+                                {"user", "admin"}, {"password", withPassword}, {"p2p type", "ip"},
+                                {"oem type", "default"}};
+        const QByteArray json = QJsonDocument(loginJson).toJson(QJsonDocument::Compact) + '\n';
+        DevLoginRequest request{entry->catcher.get(), entry->catcher.get(), json.constData()};
+        return entry->device->login(&request) == 0;
+    }
+
     bool login(const QString &id)
     {
         Login entry;
-        entry.catcher = std::make_shared<LoginCatcher>();
-        entry.device = createDevice(0);
-        const QJsonObject loginJson{{"ip or id", "127.0.0.1"}, {"media port", m_devsim.devicePort(id)},
-                                {"user", "admin"}, {"password", password}, {"p2p type", "ip"},
-                                {"oem type", "default"}};
-        const QByteArray json = QJsonDocument(loginJson).toJson(QJsonDocument::Compact) + '\n';
-        DevLoginRequest request{entry.catcher.get(), entry.catcher.get(), json.constData()};
+        const bool started = startLogin(id, QLatin1String(password), &entry);
         m_logins.insert(id, entry);
-        if (entry.device->login(&request) != 0)
+        if (!started)
             return false;
         LoginCatcher *catcher = entry.catcher.get();
         return QTest::qWaitFor([catcher] { return catcher->successCount() > 0; }, waitMs());

@@ -5,13 +5,17 @@
 // and the floodlight page (838) for two connections of their own. Fails
 // (exit 1) when a connection's set sends records another connection read, a
 // get shows another connection's records, or a completion reaches the wrong
-// connection; ThreadSanitizer reports the races.
+// connection; ThreadSanitizer reports the races. Two more threads share the
+// account page (505, one masking its passwords, one not) and the recording
+// schedule page (520) for a connection each.
 
 #include "params/chlive.h"
 #include "params/cparambase.h"
 #include "params/floodlight.h"
 #include "params/jsonpage.h"
 #include "params/paramjson.h"
+#include "params/recplan.h"
+#include "params/sysparamuser.h"
 
 #include <ktnet/ktnet.h>
 
@@ -71,6 +75,110 @@ void fail(const char *what)
 {
     std::fprintf(stderr, "params_tsan_stress: %s\n", what);
     ++failures;
+}
+
+// One operation of a page for a connection, under the page lock, as the
+// parameter entries run it.
+template <typename Operation>
+auto runPage(CParamBase &page, ParamConnection *device, Operation operation)
+{
+    const std::lock_guard<std::mutex> guard(page.pageLock());
+    page.connection = device;
+    return operation(page);
+}
+
+// A get of the page on the connection: a JSON array of `size` elements that
+// `showsOwn` accepts; then that text set back unchanged.
+template <typename Check>
+void getAndSetBack(CParamBase &page, ParamConnection *device, Json::ArrayIndex size, Check showsOwn,
+                   const std::string &what)
+{
+    const std::string text = runPage(page, device, [](CParamBase &p) { return p.getParam(false); });
+    Json::Value elements;
+    if (!paramjson::parse(text, &elements) || !elements.isArray() || elements.size() != size || !showsOwn(elements))
+        fail((what + " get showed another connection's records").c_str());
+    if (runPage(page, device, [&](CParamBase &p) { return p.setParam(text); }) != 1)
+        fail((what + " set failed").c_str());
+}
+
+constexpr int32_t accountsParamId = 505;
+constexpr uint32_t accountsPerLogin = 2;
+
+// Account i of a login: its name, and the password the stub hands out.
+std::string accountName(KTNetHandle login, uint32_t i)
+{
+    return "u" + std::to_string(login) + "-" + std::to_string(i);
+}
+
+std::string accountPassword(KTNetHandle login)
+{
+    return "pw" + std::to_string(login);
+}
+
+// The administrator password each login's threads set with setParamEx.
+std::string newAdminPassword(KTNetHandle login)
+{
+    return "new" + std::to_string(login);
+}
+
+void deliverAccounts(KTNetHandle login, const ParamQueryHeader *query)
+{
+    UserCommonRecord common;
+    std::memset(&common, 0, sizeof common);
+    common.StructSize = sizeof common;
+    common.reserved[0] = uint8_t(login);
+    query->onDeviceRecord(&common, query->userData);
+    for (uint32_t i = 0; i < accountsPerLogin; ++i) {
+        UserRecord account;
+        std::memset(&account, 0, sizeof account);
+        account.StructSize = sizeof account;
+        std::snprintf(account.UserName, sizeof account.UserName, "%s", accountName(login, i).c_str());
+        std::snprintf(account.c32Password, sizeof account.c32Password, "%s", accountPassword(login).c_str());
+        std::snprintf(account.Password, sizeof account.Password, "%s", accountPassword(login).c_str());
+        query->onChannelRecord(&account, query->userData);
+    }
+}
+
+// A set of the accounts: this login's list, the administrator's long
+// password either as handed out or as this login's threads set it.
+void checkAccountsSet(KTNetHandle login, const ParamSetHeader *set)
+{
+    const auto *accounts = static_cast<const UserRecord *>(set->channelRecords);
+    if (set->channelCount != accountsPerLogin || !accounts)
+        return fail("an account set sent another number of records");
+    for (uint32_t i = 0; i < set->channelCount; ++i) {
+        const std::string password = paramjson::fieldText(accounts[i].c32Password, sizeof accounts[i].c32Password);
+        if (paramjson::fieldText(accounts[i].UserName, sizeof accounts[i].UserName) != accountName(login, i)
+            || (password != accountPassword(login) && (i != 0 || password != newAdminPassword(login))))
+            return fail("an account set sent another connection's accounts");
+    }
+}
+
+// The recording schedules: the schedule mode and the first slot carry the
+// login, so a set built from another connection's read shows.
+void deliverRecordPlans(KTNetHandle login, const ParamQueryHeader *query, uint32_t channelCount)
+{
+    for (uint32_t c = 0; c < channelCount; ++c) {
+        RecPlanRecord record;
+        std::memset(&record, 0, sizeof record);
+        record.StructSize = sizeof record;
+        record.ScheduleMode = uint8_t(login);
+        record.SmartScheduleEnable = uint8_t(login & 1);
+        record.slotBytes[0] = uint8_t(login & 1);
+        query->onChannelRecord(&record, query->userData);
+    }
+}
+
+void checkRecordPlanSet(KTNetHandle login, const ParamSetHeader *set, uint32_t channelCount)
+{
+    const auto *records = static_cast<const RecPlanRecord *>(set->channelRecords);
+    if (set->channelCount != channelCount || !records)
+        return fail("a schedule set sent another number of records");
+    for (uint32_t i = 0; i < set->channelCount; ++i) {
+        if (records[i].ScheduleMode != uint8_t(login) || records[i].slotBytes[0] != uint8_t(login & 1)
+            || records[i].SmartScheduleEnable != uint8_t(login & 1))
+            return fail("a schedule set sent another connection's schedules");
+    }
 }
 
 // A record page: every channel's record carries the login it came from.
@@ -151,6 +259,14 @@ extern "C" {
 
 int32_t KTNetQueryParam(KTNetHandle login, const ParamQueryHeader *query)
 {
+    if (query->paramId == paramstsan::accountsParamId) {
+        paramstsan::deliverAccounts(login, query);
+        return 1;
+    }
+    if (query->paramId == RecPlan::paramId) {
+        paramstsan::deliverRecordPlans(login, query, paramstsan::channels);
+        return 1;
+    }
     for (uint32_t c = 0; c < paramstsan::channels; ++c) {
         // Every record names the login it came from.
         if (query->paramId == ChLive::paramId) {
@@ -194,6 +310,14 @@ int32_t KTNetQueryDefaultParamEx(KTNetHandle, const ParamQueryExHeader *, int32_
 
 int32_t KTNetSetParam(KTNetHandle login, const ParamSetHeader *set)
 {
+    if (set->paramId == paramstsan::accountsParamId) {
+        paramstsan::checkAccountsSet(login, set);
+        return 1;
+    }
+    if (set->paramId == RecPlan::paramId) {
+        paramstsan::checkRecordPlanSet(login, set, paramstsan::channels);
+        return 1;
+    }
     if (set->channelCount != paramstsan::channels)
         paramstsan::fail("a set sent another number of records");
     if (set->paramId == ChLive::paramId) {
@@ -263,45 +387,74 @@ int main(int argc, char **argv)
     for (int i = 0; i < 2; ++i)
         cameras.push_back(std::make_unique<paramstsan::Connection>(KTNetHandle(21 + i)));
 
+    SysParamUSer accountsPage;
+    RecPlan planPage;
+    std::vector<std::unique_ptr<paramstsan::Connection>> recorders;
+    for (int i = 0; i < 2; ++i)
+        recorders.push_back(std::make_unique<paramstsan::Connection>(KTNetHandle(31 + i)));
+
     std::thread library(paramstsan::completeSets);
     std::vector<std::thread> callers;
+    // The account and schedule pages: the first thread's connection reads the
+    // accounts masked, the second's with the passwords; each writes its own
+    // read back and changes its administrator's password.
+    for (int i = 0; i < 2; ++i) {
+        callers.emplace_back([&, i] {
+            paramstsan::Connection *device = recorders[std::size_t(i)].get();
+            const KTNetHandle login = KTNetHandle(31 + i);
+            const bool masked = i == 0;
+            auto run = [&](CParamBase &page, auto operation) { return paramstsan::runPage(page, device, operation); };
+            const std::string query = masked ? "{\"nClient\": 165}" : "{\"nClient\": 0}";
+            for (int round = 0; round < rounds; ++round) {
+                // The masking stays with the connection for its plain gets too.
+                const std::string shown = masked ? "********" : paramstsan::accountPassword(login);
+                auto showsOwnAccounts = [&](const std::string &accounts) {
+                    Json::Value list;
+                    return paramjson::parse(accounts, &list) && list.size() == paramstsan::accountsPerLogin
+                        && list[1]["UserName"].asString() == paramstsan::accountName(login, 1)
+                        && list[1]["Password"].asString() == shown;
+                };
+                if (round % 2 == 0
+                    && !showsOwnAccounts(run(accountsPage, [&](CParamBase &page) { return page.queryWithArg(query); })))
+                    paramstsan::fail("an account query showed another connection's accounts or masking");
+                const std::string accounts = run(accountsPage, [](CParamBase &page) { return page.getParam(false); });
+                if (!showsOwnAccounts(accounts))
+                    paramstsan::fail("an account get showed another connection's accounts or masking");
+                if (run(accountsPage, [&](CParamBase &page) { return page.setParam(accounts); }) != 1)
+                    paramstsan::fail("an account set failed");
+                if (run(accountsPage, [&](CParamBase &page) {
+                        return page.setParamEx(paramstsan::newAdminPassword(login));
+                    }) != 1)
+                    paramstsan::fail("an administrator password set failed");
+                paramstsan::getAndSetBack(
+                    planPage, device, paramstsan::channels,
+                    [&](const Json::Value &plans) { return plans[2]["ScheduleMode"].asInt() == int(uint8_t(login)); },
+                    "a schedule");
+            }
+        });
+    }
     // The on-screen text and floodlight pages: each thread reads back its own
     // connection's records and writes them back unchanged.
     for (int i = 0; i < 2; ++i) {
         callers.emplace_back([&, i] {
             paramstsan::Connection *device = cameras[std::size_t(i)].get();
             const KTNetHandle login = KTNetHandle(21 + i);
-            auto run = [&](CParamBase &page, auto operation) {
-                const std::lock_guard<std::mutex> guard(page.pageLock());
-                page.connection = device;
-                return operation(page);
-            };
             for (int round = 0; round < rounds; ++round) {
-                const std::string osd = run(osdPage, [](CParamBase &page) { return page.getParam(false); });
-                Json::Value names;
-                if (!paramjson::parse(osd, &names) || names.size() != paramstsan::channels
-                    || names[3]["ChnName"].asString() != paramstsan::osdName(login, 3))
-                    paramstsan::fail("an on-screen text get showed another connection's records");
-                if (run(osdPage, [&](CParamBase &page) { return page.setParam(osd); }) != 1)
-                    paramstsan::fail("an on-screen text set failed");
-                const std::string flood = run(floodPage, [](CParamBase &page) { return page.getParam(false); });
-                Json::Value lights;
-                if (!paramjson::parse(flood, &lights) || lights.size() != paramstsan::channels
-                    || lights[1]["BrightTime"].asInt() != int(uint8_t(login)))
-                    paramstsan::fail("a floodlight get showed another connection's records");
-                if (run(floodPage, [&](CParamBase &page) { return page.setParam(flood); }) != 1)
-                    paramstsan::fail("a floodlight set failed");
+                paramstsan::getAndSetBack(
+                    osdPage, device, paramstsan::channels,
+                    [&](const Json::Value &names) { return names[3]["ChnName"].asString() == paramstsan::osdName(login, 3); },
+                    "an on-screen text");
+                paramstsan::getAndSetBack(
+                    floodPage, device, paramstsan::channels,
+                    [&](const Json::Value &lights) { return lights[1]["BrightTime"].asInt() == int(uint8_t(login)); },
+                    "a floodlight");
             }
         });
     }
     for (int i = 0; i < paramstsan::connections; ++i) {
         callers.emplace_back([&, i] {
             paramstsan::Connection *device = devices[std::size_t(i)].get();
-            auto run = [&](CParamBase &page, auto operation) {
-                const std::lock_guard<std::mutex> guard(page.pageLock());
-                page.connection = device;
-                return operation(page);
-            };
+            auto run = [&](CParamBase &page, auto operation) { return paramstsan::runPage(page, device, operation); };
             for (int round = 0; round < rounds; ++round) {
                 if (run(recordPage, [](CParamBase &page) { return page.getParam(false); }) != "4")
                     paramstsan::fail("a get did not deliver the records");

@@ -175,6 +175,9 @@ private slots:
     void backupRefusals_data();
     void backupRefusals();
     void backupImportNeedsABlockOfItsConnection();
+    void backupDeviceFailures_data();
+    void backupDeviceFailures();
+    void backupExportDroppedWritesNothing();
 
 private:
     // devsim's backup payload of the device as it stands.
@@ -892,6 +895,60 @@ void tst_SecurityPages::backupImportNeedsABlockOfItsConnection()
     QCOMPARE(exportTo("ipc", m_dir.path(), "ipc.bak").result, 0);
     QCOMPARE(m_sim.set("ipc", kBackup, "{}").result, 0);
     QCOMPARE(backupPayload("ipc").toHex(), before.toHex());
+}
+
+void tst_SecurityPages::backupDeviceFailures_data()
+{
+    QTest::addColumn<bool>("isExport");
+    QTest::addColumn<int>("injected");
+    QTest::newRow("export fails") << true << 0;
+    QTest::newRow("export refused") << true << 2;
+    QTest::newRow("import fails") << false << 0;
+    QTest::newRow("import refused") << false << 2;
+}
+
+void tst_SecurityPages::backupDeviceFailures()
+{
+    QFETCH(bool, isExport);
+    QFETCH(int, injected);
+    const QString folder = m_dir.filePath("failures");
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + "/ipc.bak";
+    QFile::remove(target);
+    // The camera's own backup, and the recorder's to import into it.
+    const QByteArray before = backupPayload("ipc");
+    QCOMPARE(exportTo("ipc", folder, "ipc-own.bak").result, 0);
+    QCOMPARE(exportTo("nvr", folder, "nvr.bak").result, 0);
+    QVERIFY(m_sim.failNext("ipc", kBackup, injected, !isExport));
+    if (isExport) {
+        // No file, not even an empty one; the next export goes through.
+        QCOMPARE(exportTo("ipc", folder, "ipc.bak").result, -1);
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(exportTo("ipc", folder, "ipc.bak").result, 0);
+        QCOMPARE(contentOf(target).toHex(), before.toHex());
+        return;
+    }
+    QCOMPARE(importFrom("ipc", folder + "/nvr.bak", "nvr.bak"), -1);
+    QCOMPARE(backupPayload("ipc").toHex(), before.toHex());
+    // The same import next time replaces the camera's records; its own backup puts them back.
+    QCOMPARE(importFrom("ipc", folder + "/nvr.bak", "nvr.bak"), 0);
+    QCOMPARE(backupPayload("ipc").toHex(), backupPayload("nvr").toHex());
+    QCOMPARE(importFrom("ipc", folder + "/ipc-own.bak", "ipc-own.bak"), 0);
+    QCOMPARE(backupPayload("ipc").toHex(), before.toHex());
+}
+
+void tst_SecurityPages::backupExportDroppedWritesNothing()
+{
+    const QString folder = m_dir.filePath("dropped");
+    QVERIFY(QDir().mkpath(folder));
+    const QString request = textOf(QJsonObject{{"filePath", folder}, {"fileName", "ipc.bak"}});
+    const ParamDevsim::Reply dropped = m_sim.getWhileDropped("ipc", kBackup, 900, request);
+    QVERIFY(dropped.answered);
+    QCOMPARE(dropped.result, -1);
+    QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+    // The login comes back and the export goes through.
+    QCOMPARE(m_sim.get("ipc", kBackup, 900, request).result, 0);
+    QCOMPARE(contentOf(folder + "/ipc.bak").toHex(), backupPayload("ipc").toHex());
 }
 
 QTEST_GUILESS_MAIN(tst_SecurityPages)

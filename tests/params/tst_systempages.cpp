@@ -7,6 +7,7 @@
 #include "pagefailurechecks.h"
 #include "paramdevsim.h"
 #include "recordfixtures.h"
+#include "support/logcapture.h"
 
 #include "comm/ktdev.h"
 #include "params/csysinfbase.h"
@@ -132,7 +133,9 @@ private slots:
     void maskedAccountsWrittenBackKeepThePasswords();
     void samePasswordSendsNothing();
     void currentPasswordCheck();
+    void administratorPasswordChange_data();
     void administratorPasswordChange();
+    void accountPasswordsStayOutOfTheLogs();
     void deviceFailures_data();
     void deviceFailures();
     void refusedTextsSendNothing_data();
@@ -787,8 +790,8 @@ void tst_SystemPages::accountsMaskedForItsConnectionOnly()
 
 namespace {
 
-// devsim's accounts are not readable through "param": what a 505 set did is
-// read back through the page, unmasked, on the hybrid recorder.
+// The guest's 8-byte password on the hybrid recorder as the page reads it,
+// unmasked.
 QString guestShortPassword(ParamDevsim &sim)
 {
     const ParamDevsim::Reply plain = sim.get("hvr", kUsers, kQueryWithArg, "{}");
@@ -817,7 +820,9 @@ void tst_SystemPages::samePasswordSendsNothing()
                                                        {"c32Password", ParamDevsim::password}}},
                                        {1, QJsonObject{{"bChangedPsw", 1}, {"c32Password", ParamDevsim::password},
                                                        {"Password", "Same#1"}}}});
+    const int sets = m_sim.setCount("hvr", kUsers);
     QCOMPARE(m_sim.set("hvr", kUsers, text).result, -1);
+    QCOMPARE(m_sim.setCount("hvr", kUsers), sets);
     QCOMPARE(guestShortPassword(m_sim), guestPassword);
 }
 
@@ -830,7 +835,9 @@ void tst_SystemPages::currentPasswordCheck()
     const QJsonObject newGuest{{"Password", "Gnew#1"}, {"Password2", "Gnew#1"}, {"c32Password", "Gnew#1"}};
     for (const QJsonValue &wrong : {QJsonValue("Wrong#1"), QJsonValue(12), QJsonValue(QString::fromLatin1(ParamDevsim::password) + "x")}) {
         const QString text = accountsText(got.document().array(), {{0, QJsonObject{{"CheckCurPsw", wrong}}}, {1, newGuest}});
+        const int sets = m_sim.setCount("hvr", kUsers);
         QCOMPARE(m_sim.set("hvr", kUsers, text).result, -1);
+        QCOMPARE(m_sim.setCount("hvr", kUsers), sets);
         QCOMPARE(guestShortPassword(m_sim), guestPassword);
     }
     QCOMPARE(m_sim.get("hvr", kUsers, kQueryWithArg, "{}").result, 0);
@@ -843,28 +850,82 @@ void tst_SystemPages::currentPasswordCheck()
     QCOMPARE(guestShortPassword(m_sim), guestPassword);
 }
 
+void tst_SystemPages::administratorPasswordChange_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::newRow("recorder") << "nvr";
+    QTest::newRow("camera") << "ipc";
+    QTest::newRow("hybrid recorder with a guest") << "hvr";
+}
+
 void tst_SystemPages::administratorPasswordChange()
 {
+    QFETCH(QString, device);
+    const QString password = QString::fromLatin1(ParamDevsim::password);
+    const QString changed = QStringLiteral("Changed#7788");
     // A connection that read nothing reads the list itself first.
-    QVERIFY(m_sim.reconnect("ipc"));
-    const int changed = m_sim.set("ipc", kUsers, "Changed#7788", kSetEx).result;
-    const ParamDevsim::Reply read = m_sim.get("ipc", kUsers);
+    QVERIFY(m_sim.reconnect(device));
+    const int sets = m_sim.setCount(device, kUsers);
+    const int result = m_sim.set(device, kUsers, changed, kSetEx).result;
+    const ParamDevsim::Reply read = m_sim.get(device, kUsers);
+    // New logins follow the password (the device list shows code 5 for the refusal).
+    const QString withOld = m_sim.loginStatus(device, password);
+    const QString withNew = m_sim.loginStatus(device, changed);
     // Back to the password the harness logs in with, whatever happened.
-    const int restored = m_sim.set("ipc", kUsers, QString::fromLatin1(ParamDevsim::password), kSetEx).result;
-    QCOMPARE(changed, 0);
+    const int restored = m_sim.set(device, kUsers, password, kSetEx).result;
+    QCOMPARE(result, 0);
     QCOMPARE(restored, 0);
-    const QJsonObject admin = read.document().array().at(0).toObject();
+    QCOMPARE(m_sim.setCount(device, kUsers), sets + 2);
+    QCOMPARE(withOld, QStringLiteral("user or password error"));
+    QCOMPARE(withNew, QStringLiteral("success"));
+    const QJsonArray accounts = read.document().array();
+    const QJsonObject admin = accounts.at(0).toObject();
     QCOMPARE(admin.value("Password").toString(), QStringLiteral("Changed#"));
     QCOMPARE(admin.value("Password2").toString(), QStringLiteral("Changed#"));
-    QCOMPARE(m_sim.get("ipc", kUsers).document().array().at(0).toObject().value("Password").toString(),
-             QString::fromLatin1(ParamDevsim::password).left(8));
-    QVERIFY(m_sim.reconnect("ipc"));
+    QCOMPARE(admin.value("c32Password").toString(), changed);
+    // The other accounts went back as they were.
+    if (device == "hvr")
+        QCOMPARE(accounts.at(1).toObject().value("c32Password").toString(), QString::fromLatin1(kGuestPassword));
+    QCOMPARE(m_sim.get(device, kUsers).document().array().at(0).toObject().value("Password").toString(),
+             password.left(8));
+    QCOMPARE(m_sim.loginStatus(device, password), QStringLiteral("success"));
+    QCOMPARE(m_sim.loginStatus(device, changed), QStringLiteral("user or password error"));
+    QVERIFY(m_sim.reconnect(device));
+}
+
+void tst_SystemPages::accountPasswordsStayOutOfTheLogs()
+{
+    const QString password = QString::fromLatin1(ParamDevsim::password);
+    const QString guestSecret = QStringLiteral("Gz8%q505k");
+    const QString adminSecret = QStringLiteral("Az7!m505w");
+    LogCapture capture(LogCapture::Everything);
+    // Read with the passwords shown, a guest password set, the
+    // administrator's changed and set back, the guest's set back.
+    const ParamDevsim::Reply got = m_sim.get("hvr", kUsers, kQueryWithArg, "{\"nClient\": 0}");
+    const QString text = accountsText(got.document().array(),
+                                      {{1, QJsonObject{{"Password", guestSecret.left(8)}, {"bChangedPsw", 1},
+                                                       {"c32Password", guestSecret}}}});
+    const int guestSet = m_sim.set("hvr", kUsers, text).result;
+    const QString guestAfter = guestShortPassword(m_sim);
+    const int adminSet = m_sim.set("hvr", kUsers, adminSecret, kSetEx).result;
+    const int adminBack = m_sim.set("hvr", kUsers, password, kSetEx).result;
+    const int guestBack = m_sim.set("hvr", kUsers, got.text).result;
+    capture.finish();
+    QCOMPARE(got.result, 0);
+    QVERIFY(got.text.contains(QString::fromLatin1(kGuestPassword)));
+    QCOMPARE(guestSet, 0);
+    QCOMPARE(guestAfter, guestSecret.left(8));
+    QCOMPARE(adminSet, 0);
+    QCOMPARE(adminBack, 0);
+    QCOMPARE(guestBack, 0);
+    QVERIFY(!LogCapture::lines().isEmpty());
+    LogCapture::verifyNoneShown({guestSecret, adminSecret, password, QString::fromLatin1(kGuestPassword)});
 }
 
 void tst_SystemPages::deviceFailures_data()
 {
     // Only the disk read knows a refusal; the others are buffer reads.
-    pagefailures::addDeviceFailureRows({kDisks});
+    pagefailures::addDeviceFailureRows({kDisks, kUsers});
     pagefailures::addDeviceFailureRows({kInfo, kSerial, kMaintain, kSystemId}, false);
     for (int page : {kInfo, kSerial, kMaintain, kSystemId})
         QTest::newRow((QByteArray::number(page) + ": set refused").constData()) << page << 2 << true << -18;
@@ -880,7 +941,7 @@ void tst_SystemPages::refusedTextsSendNothing_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("text");
-    pagefailures::addCommonRefusedRows({kDisks});
+    pagefailures::addCommonRefusedRows({kDisks, kUsers});
     pagefailures::addCommonRefusedRows({kInfo, kSerial, kMaintain, kSystemId}, false);
     QTest::newRow("504: a code that is an array") << kSerial << "{\"Protocol\": [1]}";
     QTest::newRow("502: a name that is a number") << kInfo << "{\"DeviceName\": 12}";
@@ -891,6 +952,9 @@ void tst_SystemPages::refusedTextsSendNothing_data()
     QTest::newRow("525: a time that is a text") << kMaintain << "{\"time_0\": \"3\"}";
     QTest::newRow("558: an id that is an object") << kSystemId << "{\"systemID\": {}}";
     QTest::newRow("558: an id that is a text") << kSystemId << "{\"systemID\": \"7\"}";
+    QTest::newRow("505: an account that is a number") << kUsers << "[5]";
+    QTest::newRow("505: a name that is a number") << kUsers << "[{\"UserName\": 5}]";
+    QTest::newRow("505: a flag that is a text") << kUsers << "[{\"HaveUser\": \"1\"}]";
 }
 
 void tst_SystemPages::refusedTextsSendNothing()
@@ -909,6 +973,7 @@ void tst_SystemPages::setNeedsAGetOnItsOwnConnection_data()
     QTest::newRow("504") << kSerial << "{}";
     QTest::newRow("525") << kMaintain << "{}";
     QTest::newRow("558") << kSystemId << "{}";
+    QTest::newRow("505") << kUsers << "[{}]";
 }
 
 void tst_SystemPages::setNeedsAGetOnItsOwnConnection()
@@ -926,6 +991,7 @@ void tst_SystemPages::deviceDroppedDuringAGet_data()
     QTest::newRow("504") << kSerial;
     QTest::newRow("525") << kMaintain;
     QTest::newRow("558") << kSystemId;
+    QTest::newRow("505") << kUsers;
 }
 
 void tst_SystemPages::deviceDroppedDuringAGet()

@@ -105,6 +105,9 @@ std::uint32_t DeviceUsers::query(const QString &sessionUser, const devsim::Param
     reply = devsim::ParamRecordsMessage();
     if (!m_device->userIsAdmin(sessionUser))
         return reply.head = devsim::ParamRefused;
+    const std::uint32_t failure = m_device->params().takeQueryFailure(kParamId);
+    if (failure != devsim::ParamDone)
+        return reply.head = failure;
     reply.head = devsim::ParamDone;
     if (query.deviceRecordSize > 0)
         reply.deviceRecord = m_common.toStdString();
@@ -119,8 +122,12 @@ std::uint32_t DeviceUsers::query(const QString &sessionUser, const devsim::Param
 
 std::uint32_t DeviceUsers::set(const QString &sessionUser, const devsim::ParamRecordsMessage &set)
 {
+    ++m_sets;
     if (!m_device->userIsAdmin(sessionUser))
         return devsim::ParamRefused;
+    const std::uint32_t failure = m_device->params().takeSetFailure(kParamId);
+    if (failure != devsim::ParamDone)
+        return failure;
     if (!set.deviceRecord.empty() && set.deviceRecord.size() != std::size_t(kCommonSize))
         return devsim::ParamFailed;
     for (const devsim::ParamChannelRecord &record : set.channelRecords) {
@@ -157,6 +164,5 @@ std::uint32_t DeviceUsers::set(const QString &sessionUser, const devsim::ParamRe
     }
     if (!set.deviceRecord.empty())
         m_common = QByteArray::fromStdString(set.deviceRecord);
-    ++m_sets;
     return devsim::ParamDone;
 }

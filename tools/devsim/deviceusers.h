@@ -23,12 +23,16 @@ public:
     explicit DeviceUsers(SimDevice *device);
 
     // Only the administrator reads and writes the accounts (else ParamRefused).
+    // A failure injected for the page in the device's parameter store
+    // (`param-fail`) answers the next query or set instead.
     std::uint32_t query(const QString &sessionUser, const devsim::ParamQueryMessage &query,
                         devsim::ParamRecordsMessage &reply);
     std::uint32_t set(const QString &sessionUser, const devsim::ParamRecordsMessage &set);
 
     // The held records with the passwords the users have now.
     QList<QByteArray> records() const;
+    QByteArray commonRecord() const { return m_common; }
+    // Sets that reached the device, refused ones too.
     int sets() const { return m_sets; }
 
 private:

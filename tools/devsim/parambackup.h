@@ -13,6 +13,9 @@
 class ParamBackup
 {
 public:
+    // The page id `param-fail` names to fail the next export (or import).
+    static constexpr int kParamId = 161121;
+
     static QByteArray payloadOf(const ParamStore &store);
     // Replaces the store's current records; false (and nothing changed) for a
     // payload that does not read.

@@ -240,6 +240,11 @@ std::uint32_t ParamStore::takeFailure(int paramId)
     return result;
 }
 
+std::uint32_t ParamStore::takeSetFailure(int paramId)
+{
+    return m_failNextSet.contains(paramId) ? m_failNextSet.take(paramId) : takeFailure(paramId);
+}
+
 const ParamStore::Page *ParamStore::page(int paramId) const
 {
     const auto found = m_current.constFind(paramId);
@@ -284,8 +289,7 @@ std::uint32_t ParamStore::set(const devsim::ParamRecordsMessage &set)
     const auto found = m_current.find(paramId);
     if (found == m_current.end())
         return devsim::ParamFailed;
-    const std::uint32_t failure =
-        m_failNextSet.contains(paramId) ? m_failNextSet.take(paramId) : takeFailure(paramId);
+    const std::uint32_t failure = takeSetFailure(paramId);
     if (failure != devsim::ParamDone)
         return failure;
     Page &page = found.value();

@@ -63,6 +63,11 @@ public:
     void failNext(int paramId, std::uint32_t result) { m_failNext.insert(paramId, result); }
     // The same for the next set of the page only; queries go on as before.
     void failNextSet(int paramId, std::uint32_t result) { m_failNextSet.insert(paramId, result); }
+    // The injected failure the next query (or set) of a page takes, or
+    // ParamDone: for the pages the device answers outside this store (its
+    // accounts, the backup).
+    std::uint32_t takeQueryFailure(int paramId) { return takeFailure(paramId); }
+    std::uint32_t takeSetFailure(int paramId);
 
     // The delay before an asynchronous JSON set is answered.
     int jsonAsyncDelayMs() const { return m_jsonAsyncDelayMs; }

@@ -932,8 +932,9 @@ void SdkSession::handleParamBackup(const devsim::Frame &frame)
 {
     if (frame.type == devsim::MsgBackupExport) {
         devsim::ParamRecordsMessage reply;
-        reply.head = devsim::ParamDone;
-        reply.deviceRecord = ParamBackup::payloadOf(m_device->params()).toStdString();
+        reply.head = m_device->params().takeQueryFailure(ParamBackup::kParamId);
+        if (reply.head == devsim::ParamDone)
+            reply.deviceRecord = ParamBackup::payloadOf(m_device->params()).toStdString();
         std::string payload = devsim::encodeParamRecords(reply);
         if (payload.empty()) {
             reply = devsim::ParamRecordsMessage();
@@ -945,12 +946,14 @@ void SdkSession::handleParamBackup(const devsim::Frame &frame)
         return;
     }
     devsim::ParamRecordsMessage import;
-    const bool done = devsim::decodeParamRecords(frame.payload, import)
+    const std::uint32_t failure = m_device->params().takeSetFailure(ParamBackup::kParamId);
+    const bool done = failure == devsim::ParamDone && devsim::decodeParamRecords(frame.payload, import)
         && ParamBackup::restore(m_device->params(), QByteArray::fromStdString(import.deviceRecord));
     qCDebug(lcDevsim, "devsim: %s: backup import of %zu bytes %s", qPrintable(m_device->config().id),
             import.deviceRecord.size(), done ? "restored" : "refused");
+    const std::uint32_t result = done ? devsim::ParamDone : failure != devsim::ParamDone ? failure : devsim::ParamFailed;
     sendBytes(devsim::MsgBackupImportReply, frame.requestId,
-              QByteArray::fromStdString(devsim::encodeParamResult(done ? devsim::ParamDone : devsim::ParamFailed)));
+              QByteArray::fromStdString(devsim::encodeParamResult(result)));
 }
 
 void SdkSession::handleJsonParam(const devsim::Frame &frame)

@@ -7,6 +7,7 @@
 #include "devicelights.h" // floodlight, siren, red-blue light, USB
 #include "pushsubscription.h" // alarm push subscription
 #include "devicetalk.h" // two-way talk
+#include "deviceusers.h" // the accounts (505)
 #include "deviceptzlens.h" // PTZ and lens of the HTTP side
 #include "firmwareupgrade.h"
 #include "landiscovery.h"
@@ -515,7 +516,12 @@ QJsonObject Simulator::readParam(SimDevice *target, const QJsonObject &command)
         return QJsonObject{{QStringLiteral("ok"), true},
                            {QStringLiteral("id"), id.toInt()},
                            {QStringLiteral("json"), QString::fromUtf8(target->params().jsonDocument())}};
-    const ParamStore::Page *page = target->params().page(id.toInt());
+    // The accounts live with the device's users, not in the store.
+    const bool accounts = id.toInt() == DeviceUsers::kParamId;
+    ParamStore::Page usersPage;
+    if (accounts)
+        usersPage = {target->users()->commonRecord(), target->users()->records()};
+    const ParamStore::Page *page = accounts ? &usersPage : target->params().page(id.toInt());
     if (!page)
         return controlError(QStringLiteral("the device has no page %1").arg(id.toInt()));
     QJsonArray channels;
@@ -525,7 +531,8 @@ QJsonObject Simulator::readParam(SimDevice *target, const QJsonObject &command)
                        {QStringLiteral("id"), id.toInt()},
                        {QStringLiteral("device_record"), QString::fromLatin1(page->deviceRecord.toHex())},
                        {QStringLiteral("channels"), channels},
-                       {QStringLiteral("sets"), target->params().setCount(id.toInt())}};
+                       {QStringLiteral("sets"),
+                        accounts ? target->users()->sets() : target->params().setCount(id.toInt())}};
 }
 
 QJsonObject Simulator::setClock(SimDevice *target, const QJsonObject &command)
