@@ -9,12 +9,16 @@
 #include "support/fakektnet.h"
 #include "testparamconnection.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <thread>
 
 namespace {
@@ -44,13 +48,15 @@ public:
     std::string getParam(bool useDefault) override
     {
         std::vector<TestRecord> &records = m_records.of(connection);
-        const QueryResult result = queryChannelRecords(testParamId, useDefault, &records);
-        if (result != QueryDone)
-            return failureText(result);
-        Json::Value channels(Json::arrayValue);
-        for (std::size_t i = 0; i < records.size(); ++i)
-            channels.append(toJson(records[i], int(i)));
-        return reply(channels);
+        return answer(queryChannelRecords(testParamId, useDefault, &records), records);
+    }
+
+    // The first channels only, as many as the argument says.
+    std::string queryWithArg(std::string arg) override
+    {
+        std::vector<TestRecord> &records = m_records.of(connection);
+        const ChannelMask mask = channelsBelow(std::atoi(arg.c_str()));
+        return answer(queryMaskedRecords(testParamId, false, mask, &records), records);
     }
 
     std::string getChannelParam(int channel) override
@@ -79,6 +85,16 @@ public:
     std::size_t connectionsHeld() { return m_records.connectionCount(); }
 
 private:
+    static std::string answer(QueryResult result, const std::vector<TestRecord> &records)
+    {
+        if (result != QueryDone)
+            return failureText(result);
+        Json::Value channels(Json::arrayValue);
+        for (std::size_t i = 0; i < records.size(); ++i)
+            channels.append(toJson(records[i], int(i)));
+        return reply(channels);
+    }
+
     static Json::Value toJson(const TestRecord &record, int ch)
     {
         Json::Value object(Json::objectValue);
@@ -165,6 +181,8 @@ private slots:
     void getAllChannels();
     void getQueriesEveryChannel();
     void deviceRecordQueryNamesEveryChannel();
+    void maskedQuery_data();
+    void maskedQuery();
     void setFailsAndSendsNothing_data();
     void setFailsAndSendsNothing();
     void setSendsHeldRecords_data();
@@ -308,6 +326,59 @@ void tst_ParamBase::deviceRecordQueryNamesEveryChannel()
     QCOMPARE(maskSize, 36u);
     for (int word = 0; word < 8; ++word)
         QCOMPARE(maskWord(query, word), 0xFFFFFFFFu);
+}
+
+void tst_ParamBase::maskedQuery_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<quint32>("word0");
+    QTest::addColumn<quint32>("word1");
+    QTest::addColumn<quint32>("others"); // words 2 to 7
+    QTest::addColumn<int>("held");
+    QTest::newRow("the first three") << 3 << 0x7u << 0u << 0u << 3;
+    QTest::newRow("the first sixteen") << 16 << 0xFFFFu << 0u << 0u << 5;
+    QTest::newRow("forty reach into the second word") << 40 << 0xFFFFFFFFu << 0xFFu << 0u << 5;
+    QTest::newRow("none") << 0 << 0u << 0u << 0u << 0;
+    QTest::newRow("beyond 256: every channel") << 300 << 0xFFFFFFFFu << 0xFFFFFFFFu << 0xFFFFFFFFu << 5;
+}
+
+// A query of the channels a mask names sends that mask and holds what it
+// delivered in place of an earlier read of every channel: a set then sends
+// those records only, and nothing when none came.
+void tst_ParamBase::maskedQuery()
+{
+    QFETCH(int, count);
+    QFETCH(quint32, word0);
+    QFETCH(quint32, word1);
+    QFETCH(quint32, others);
+    QFETCH(int, held);
+    scriptChannels(5, 10);
+    TestPage page;
+    TestParamConnection device(5);
+    page.connection = &device;
+    QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(page.getParam(false))).array().size(), 5);
+    const std::string reply = page.queryWithArg(std::to_string(count));
+    QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(reply)).array().size(), held);
+    const fakektnet::Call query = fakektnet::callsOf("KTNetQueryParam").value(1);
+    ParamQueryHeader header;
+    std::memcpy(&header, query.record.constData(), sizeof header);
+    QCOMPARE(header.paramId, testParamId);
+    QCOMPARE(header.channelRecordSize, 16u);
+    QCOMPARE(header.deviceRecordSize, 0u);
+    QCOMPARE(query.records.value(0).size(), 36);
+    QCOMPARE(maskWord(query, 0), word0);
+    QCOMPARE(maskWord(query, 1), word1);
+    for (int word = 2; word < 8; ++word)
+        QCOMPARE(maskWord(query, word), others);
+
+    QCOMPARE(page.setParam("[]"), held > 0 ? 1 : 0);
+    const QVector<fakektnet::Call> sets = fakektnet::callsOf("KTNetSetParam");
+    QCOMPARE(sets.size(), held > 0 ? 1 : 0);
+    QList<uint8_t> values;
+    for (int c = 0; c < held; ++c)
+        values << uint8_t(10 + c);
+    if (held > 0)
+        QCOMPARE(sentValues(sets.first()), values);
 }
 
 void tst_ParamBase::setFailsAndSendsNothing_data()
