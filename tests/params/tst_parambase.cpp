@@ -1,16 +1,19 @@
 // The parameter page base: the base answers of the eleven operations, the
-// get and set steps every page shares against the network library fake, the
-// per-connection records, the number reader and the weekly schedules.
+// get and set steps every page shares against the network library fake (also
+// through pages built on them), the per-connection records, the number reader
+// and the weekly schedules.
 
 #include "params/cparambase.h"
 #include "params/fisheye.h"
 #include "params/paramjson.h"
+#include "params/videoroi.h"
 #include "params/weekschedule.h"
 #include "support/fakektnet.h"
 #include "testparamconnection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <atomic>
@@ -183,6 +186,8 @@ private slots:
     void deviceRecordQueryNamesEveryChannel();
     void maskedQuery_data();
     void maskedQuery();
+    void maskedPageRead_data();
+    void maskedPageRead();
     void setFailsAndSendsNothing_data();
     void setFailsAndSendsNothing();
     void setSendsHeldRecords_data();
@@ -379,6 +384,61 @@ void tst_ParamBase::maskedQuery()
         values << uint8_t(10 + c);
     if (held > 0)
         QCOMPARE(sentValues(sets.first()), values);
+}
+
+void tst_ParamBase::maskedPageRead_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("delivered");
+    QTest::addColumn<QString>("reply"); // empty: the entries shown
+    QTest::newRow("five entries held, three asked for") << 1 << 5 << QString();
+    QTest::newRow("no entry delivered") << 1 << 0 << "err";
+    QTest::newRow("refused") << 2 << 5 << "no_right";
+    QTest::newRow("failed after delivering entries") << 0 << 5 << "err";
+}
+
+// The regions of interest ask for stream entries 0 to 2 by mask; a read
+// that delivered nothing, or whose query failed or was refused, answers so
+// and leaves nothing for a set to send.
+void tst_ParamBase::maskedPageRead()
+{
+    QFETCH(int, result);
+    QFETCH(int, delivered);
+    QFETCH(QString, reply);
+    fakektnet::ParamScript script;
+    script.result = result;
+    for (int entry = 0; entry < delivered; ++entry) {
+        QByteArray record(int(sizeof(VideoRoiRecord)), '\0');
+        const uint32_t words[2] = {uint32_t(sizeof(VideoRoiRecord)), uint32_t(entry)};
+        std::memcpy(record.data(), words, sizeof words);
+        script.channelRecords << record;
+    }
+    fakektnet::setParamScript(VideoRoi::paramId, script);
+    VideoRoi page;
+    TestParamConnection device(5);
+    page.connection = &device;
+    const QString answer = QString::fromStdString(page.getParam(true)).trimmed();
+    QVERIFY(fakektnet::callsOf("KTNetQueryDefaultParam").isEmpty());
+    const fakektnet::Call query = fakektnet::callsOf("KTNetQueryParam").value(0);
+    QCOMPARE(maskWord(query, 0), 0x7u);
+    for (int word = 1; word < 8; ++word)
+        QCOMPARE(maskWord(query, word), 0u);
+    if (!reply.isEmpty()) {
+        QCOMPARE(answer, reply);
+        QCOMPARE(page.setParam("{\"data\":[]}"), 0);
+        QVERIFY(fakektnet::callsOf("KTNetSetParam").isEmpty());
+        return;
+    }
+    const QJsonArray data = QJsonDocument::fromJson(answer.toUtf8()).object().value("data").toArray();
+    QCOMPARE(data.size(), 3);
+    for (int entry = 0; entry < 3; ++entry)
+        QCOMPARE(data.at(entry).toObject().value("StreamType").toInt(-1), entry);
+    QCOMPARE(page.setParam("{\"data\":[]}"), 1);
+    const QVector<fakektnet::Call> sets = fakektnet::callsOf("KTNetSetParam");
+    QCOMPARE(sets.size(), 1);
+    ParamSetHeader header;
+    std::memcpy(&header, sets.first().record.constData(), sizeof header);
+    QCOMPARE(header.channelCount, 3u);
 }
 
 void tst_ParamBase::setFailsAndSendsNothing_data()
