@@ -163,6 +163,16 @@ QList<uint8_t> sentValues(const fakektnet::Call &set)
     return values;
 }
 
+// The query asked for the test page's 16-byte channel records, without a
+// device record, by a 36-byte mask.
+bool asksForTestRecords(const fakektnet::Call &query)
+{
+    ParamQueryHeader header;
+    std::memcpy(&header, query.record.constData(), sizeof header);
+    return header.paramId == testParamId && header.channelRecordSize == 16 && header.deviceRecordSize == 0
+        && query.records.value(0).size() == 36;
+}
+
 uint32_t maskWord(const fakektnet::Call &query, int word)
 {
     uint32_t bits = 0;
@@ -295,12 +305,7 @@ void tst_ParamBase::getQueriesEveryChannel()
     page.connection = &device;
     page.getParam(false);
     const fakektnet::Call query = fakektnet::callsOf("KTNetQueryParam").value(0);
-    ParamQueryHeader header;
-    std::memcpy(&header, query.record.constData(), sizeof header);
-    QCOMPARE(header.paramId, testParamId);
-    QCOMPARE(header.channelRecordSize, 16u);
-    QCOMPARE(header.deviceRecordSize, 0u);
-    QCOMPARE(query.records.value(0).size(), 36);
+    QVERIFY(asksForTestRecords(query));
     for (int word = 0; word < 8; ++word)
         QCOMPARE(maskWord(query, word), 0xFFFFFFFFu);
 }
@@ -365,12 +370,7 @@ void tst_ParamBase::maskedQuery()
     const std::string reply = page.queryWithArg(std::to_string(count));
     QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(reply)).array().size(), held);
     const fakektnet::Call query = fakektnet::callsOf("KTNetQueryParam").value(1);
-    ParamQueryHeader header;
-    std::memcpy(&header, query.record.constData(), sizeof header);
-    QCOMPARE(header.paramId, testParamId);
-    QCOMPARE(header.channelRecordSize, 16u);
-    QCOMPARE(header.deviceRecordSize, 0u);
-    QCOMPARE(query.records.value(0).size(), 36);
+    QVERIFY(asksForTestRecords(query));
     QCOMPARE(maskWord(query, 0), word0);
     QCOMPARE(maskWord(query, 1), word1);
     for (int word = 2; word < 8; ++word)

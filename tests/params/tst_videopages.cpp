@@ -67,6 +67,26 @@ int areaAt(int k)
     return 12 + 24 * k + 4;
 }
 
+// Element `element` of `list` with `key` set to `value`.
+QJsonArray withValue(QJsonArray list, int element, const QString &key, const QJsonValue &value)
+{
+    QJsonObject object = list.at(element).toObject();
+    object.insert(key, value);
+    list.replace(element, object);
+    return list;
+}
+
+// Element `element` of `list` with `member` of entry `index` of its array
+// `arrayKey` set to `value`.
+QJsonArray withNestedValue(QJsonArray list, int element, const QString &arrayKey, int index, const QString &member,
+                           const QJsonValue &value)
+{
+    QJsonObject object = list.at(element).toObject();
+    object.insert(arrayKey, withValue(object.value(arrayKey).toArray(), index, member, value));
+    list.replace(element, object);
+    return list;
+}
+
 // Stream entries 0 .. count - 1 of the regions of interest.
 QByteArrayList roiEntries(int count)
 {
@@ -636,14 +656,7 @@ void tst_VideoPages::coverRoundTrip()
     QCOMPARE(got.result, 0);
     QJsonArray covers = got.document().array();
     QCOMPARE(covers.size(), before.size());
-    QJsonObject first = covers.at(0).toObject();
-    first.insert("mosaicLevel", 5);
-    QJsonArray further = first.value("VideoCoverArea2").toArray();
-    QJsonObject second = further.at(1).toObject();
-    second.insert("x", 33);
-    further.replace(1, second);
-    first.insert("VideoCoverArea2", further);
-    covers.replace(0, first);
+    covers = withNestedValue(withValue(covers, 0, "mosaicLevel", 5), 0, "VideoCoverArea2", 1, "x", 33);
     QCOMPARE(m_sim.set(device, kCover, recordfixtures::textOf(covers)).result, 0);
 
     QList<QByteArray> after;
@@ -844,14 +857,7 @@ void tst_VideoPages::roiSetOnTheDevice()
     const ParamDevsim::Reply got = m_sim.get(device, kRoi);
     QCOMPARE(got.result, 0);
     QJsonArray data = got.document().object().value("data").toArray();
-    QJsonObject first = data.at(0).toObject();
-    first.insert("Maxfps", 9);
-    QJsonArray regions = first.value("roi").toArray();
-    QJsonObject region = regions.at(2).toObject();
-    region.insert("Rect_w", 77);
-    regions.replace(2, region);
-    first.insert("roi", regions);
-    data.replace(0, first);
+    data = withNestedValue(withValue(data, 0, "Maxfps", 9), 0, "roi", 2, "Rect_w", 77);
     while (data.size() > elements)
         data.removeLast();
     while (data.size() < elements)
