@@ -121,12 +121,19 @@ void CParamBase::removeConnectionState(ConnectionStateBase *state)
     m_states.erase(std::remove(m_states.begin(), m_states.end(), state), m_states.end());
 }
 
-ChannelMask CParamBase::allChannels()
+ChannelMask CParamBase::channelsBelow(int count)
 {
     ChannelMask mask;
+    std::memset(&mask, 0, sizeof mask);
     mask.size = sizeof mask;
-    std::fill(std::begin(mask.bits), std::end(mask.bits), 0xFFFFFFFFu);
+    for (int channel = 0; channel < std::min(count, 256); ++channel)
+        mask.bits[channel / 32] |= 1u << (channel % 32);
     return mask;
+}
+
+ChannelMask CParamBase::allChannels()
+{
+    return channelsBelow(256);
 }
 
 ChannelMask CParamBase::oneChannel(int channel)

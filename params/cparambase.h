@@ -9,10 +9,10 @@
 // call at a time.
 //
 // The protected helpers are the steps every page shares: the queries of all
-// channels (callback kind) or into the page's own buffers (buffer kind), the
-// refresh of one channel, the set, and the result texts. A page keeps its
-// records per connection (ConnectionState) and does only the record <-> JSON
-// conversion itself.
+// channels or of those a mask names (callback kind) or into the page's own
+// buffers (buffer kind), the refresh of one channel, the set, and the result
+// texts. A page keeps its records per connection (ConnectionState) and does
+// only the record <-> JSON conversion itself.
 
 #include "params/connectionstate.h"
 #include "params/paramconnection.h"
@@ -94,6 +94,13 @@ protected:
     // The same with a device-level record in the same query.
     template <typename Device, typename Record>
     QueryResult queryRecords(int32_t paramId, bool useDefault, Device *device, std::vector<Record> *records);
+    // Both forms for the channels (or list places) `mask` names only.
+    template <typename Record>
+    QueryResult queryMaskedRecords(int32_t paramId, bool useDefault, const ChannelMask &mask,
+                                   std::vector<Record> *records);
+    template <typename Device, typename Record>
+    QueryResult queryMaskedRecords(int32_t paramId, bool useDefault, const ChannelMask &mask, Device *device,
+                                   std::vector<Record> *records);
     // A device-level record only.
     template <typename Device>
     QueryResult queryDeviceRecord(int32_t paramId, bool useDefault, Device *device);
@@ -140,6 +147,10 @@ protected:
         std::memcpy(record, &size, sizeof size);
     }
 
+    // The mask naming channels 0 .. count - 1 (all 256 from 256 on).
+    static ChannelMask channelsBelow(int count);
+    static ChannelMask allChannels();
+
     // The login of the current call, 0 without a connection.
     KTNetHandle loginHandle() const;
 
@@ -176,7 +187,6 @@ private:
     QueryResult runQueryEx(ParamQueryExHeader *header, bool useDefault);
     int runSet(int32_t paramId, const void *device, const void *channels, uint32_t count);
 
-    static ChannelMask allChannels();
     static ChannelMask oneChannel(int channel);
 
     std::mutex m_pageLock;
@@ -224,24 +234,38 @@ template <typename Record>
 CParamBase::QueryResult CParamBase::queryChannelRecords(int32_t paramId, bool useDefault,
                                                         std::vector<Record> *records)
 {
-    records->clear();
-    RecordCollector collector;
-    collector.channels = records;
-    return runQuery(paramId, useDefault, allChannels(), 0, nullptr, sizeof(Record),
-                    &appendChannelRecord<Record>, &collector);
+    return queryMaskedRecords(paramId, useDefault, allChannels(), records);
 }
 
 template <typename Device, typename Record>
 CParamBase::QueryResult CParamBase::queryRecords(int32_t paramId, bool useDefault, Device *device,
                                                  std::vector<Record> *records)
 {
+    return queryMaskedRecords(paramId, useDefault, allChannels(), device, records);
+}
+
+template <typename Record>
+CParamBase::QueryResult CParamBase::queryMaskedRecords(int32_t paramId, bool useDefault, const ChannelMask &mask,
+                                                       std::vector<Record> *records)
+{
+    records->clear();
+    RecordCollector collector;
+    collector.channels = records;
+    return runQuery(paramId, useDefault, mask, 0, nullptr, sizeof(Record), &appendChannelRecord<Record>,
+                    &collector);
+}
+
+template <typename Device, typename Record>
+CParamBase::QueryResult CParamBase::queryMaskedRecords(int32_t paramId, bool useDefault, const ChannelMask &mask,
+                                                       Device *device, std::vector<Record> *records)
+{
     records->clear();
     std::memset(static_cast<void *>(device), 0, sizeof(Device));
     RecordCollector collector;
     collector.device = device;
     collector.channels = records;
-    return runQuery(paramId, useDefault, allChannels(), sizeof(Device), &copyDeviceRecord<Device>,
-                    sizeof(Record), &appendChannelRecord<Record>, &collector);
+    return runQuery(paramId, useDefault, mask, sizeof(Device), &copyDeviceRecord<Device>, sizeof(Record),
+                    &appendChannelRecord<Record>, &collector);
 }
 
 template <typename Device>

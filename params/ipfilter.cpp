@@ -3,34 +3,10 @@
 #include "params/alarmrecordwriter.h"
 #include "params/paramjson.h"
 
-#include <ktnet/ktnet.h>
-
 #include <algorithm>
-#include <cstring>
+#include <utility>
 
 namespace {
-
-// Where the copy callbacks of one query put the header and the entries.
-struct Delivered
-{
-    IPFilterHeader header{};
-    std::vector<IPFilterEntry> entries;
-};
-
-void copyHeader(const void *record, void *user)
-{
-    if (record && user)
-        std::memcpy(&static_cast<Delivered *>(user)->header, record, sizeof(IPFilterHeader));
-}
-
-void appendEntry(const void *record, void *user)
-{
-    auto *delivered = static_cast<Delivered *>(user);
-    if (!record || !delivered || delivered->entries.size() >= 256)
-        return;
-    delivered->entries.emplace_back();
-    std::memcpy(&delivered->entries.back(), record, sizeof(IPFilterEntry));
-}
 
 // The entries shown: those before the first empty one.
 std::size_t shownEntries(const std::vector<IPFilterEntry> &entries)
@@ -68,37 +44,13 @@ std::string IPFilter::query(bool firstSixteen)
         return errText;
     State &held = m_state.of(connection);
     held.valid = false;
-    const KTNetHandle login = loginHandle();
-    if (login == 0)
-        return errText;
-    ChannelMask mask;
-    std::memset(&mask, 0, sizeof mask);
-    mask.size = sizeof mask;
-    if (firstSixteen)
-        mask.bits[0] = 0xFFFFu;
-    else
-        std::fill(std::begin(mask.bits), std::end(mask.bits), 0xFFFFFFFFu);
-    Delivered delivered;
-    ParamQueryHeader header;
-    std::memset(&header, 0, sizeof header);
-    header.paramId = paramId;
-    header.channelMask = &mask;
-    header.deviceRecordSize = sizeof(IPFilterHeader);
-    header.onDeviceRecord = &copyHeader;
-    header.channelRecordSize = sizeof(IPFilterEntry);
-    header.onChannelRecord = &appendEntry;
-    header.userData = &delivered;
-    switch (KTNetQueryParam(login, &header)) {
-    case 0:
-        return errText;
-    case 2:
-        return noRightText;
-    default:
-        break;
-    }
-    held.header = delivered.header;
-    held.entries = std::move(delivered.entries);
-    held.valid = true;
+    State read;
+    const QueryResult result =
+        queryMaskedRecords(paramId, false, channelsBelow(firstSixteen ? 16 : 256), &read.header, &read.entries);
+    if (result != QueryDone)
+        return failureText(result);
+    read.valid = true;
+    held = std::move(read);
     return reply(recordsToJson(held.header, held.entries));
 }
 

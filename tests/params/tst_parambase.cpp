@@ -1,20 +1,27 @@
 // The parameter page base: the base answers of the eleven operations, the
-// get and set steps every page shares against the network library fake, the
-// per-connection records, the number reader and the weekly schedules.
+// get and set steps every page shares against the network library fake (also
+// through pages built on them), the per-connection records, the number reader
+// and the weekly schedules.
 
 #include "params/cparambase.h"
 #include "params/fisheye.h"
 #include "params/paramjson.h"
+#include "params/videoroi.h"
 #include "params/weekschedule.h"
 #include "support/fakektnet.h"
 #include "testparamconnection.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <thread>
 
 namespace {
@@ -44,13 +51,15 @@ public:
     std::string getParam(bool useDefault) override
     {
         std::vector<TestRecord> &records = m_records.of(connection);
-        const QueryResult result = queryChannelRecords(testParamId, useDefault, &records);
-        if (result != QueryDone)
-            return failureText(result);
-        Json::Value channels(Json::arrayValue);
-        for (std::size_t i = 0; i < records.size(); ++i)
-            channels.append(toJson(records[i], int(i)));
-        return reply(channels);
+        return answer(queryChannelRecords(testParamId, useDefault, &records), records);
+    }
+
+    // The first channels only, as many as the argument says.
+    std::string queryWithArg(std::string arg) override
+    {
+        std::vector<TestRecord> &records = m_records.of(connection);
+        const ChannelMask mask = channelsBelow(std::atoi(arg.c_str()));
+        return answer(queryMaskedRecords(testParamId, false, mask, &records), records);
     }
 
     std::string getChannelParam(int channel) override
@@ -79,6 +88,16 @@ public:
     std::size_t connectionsHeld() { return m_records.connectionCount(); }
 
 private:
+    static std::string answer(QueryResult result, const std::vector<TestRecord> &records)
+    {
+        if (result != QueryDone)
+            return failureText(result);
+        Json::Value channels(Json::arrayValue);
+        for (std::size_t i = 0; i < records.size(); ++i)
+            channels.append(toJson(records[i], int(i)));
+        return reply(channels);
+    }
+
     static Json::Value toJson(const TestRecord &record, int ch)
     {
         Json::Value object(Json::objectValue);
@@ -144,6 +163,16 @@ QList<uint8_t> sentValues(const fakektnet::Call &set)
     return values;
 }
 
+// The query asked for the test page's 16-byte channel records, without a
+// device record, by a 36-byte mask.
+bool asksForTestRecords(const fakektnet::Call &query)
+{
+    ParamQueryHeader header;
+    std::memcpy(&header, query.record.constData(), sizeof header);
+    return header.paramId == testParamId && header.channelRecordSize == 16 && header.deviceRecordSize == 0
+        && query.records.value(0).size() == 36;
+}
+
 uint32_t maskWord(const fakektnet::Call &query, int word)
 {
     uint32_t bits = 0;
@@ -165,6 +194,10 @@ private slots:
     void getAllChannels();
     void getQueriesEveryChannel();
     void deviceRecordQueryNamesEveryChannel();
+    void maskedQuery_data();
+    void maskedQuery();
+    void maskedPageRead_data();
+    void maskedPageRead();
     void setFailsAndSendsNothing_data();
     void setFailsAndSendsNothing();
     void setSendsHeldRecords_data();
@@ -272,12 +305,7 @@ void tst_ParamBase::getQueriesEveryChannel()
     page.connection = &device;
     page.getParam(false);
     const fakektnet::Call query = fakektnet::callsOf("KTNetQueryParam").value(0);
-    ParamQueryHeader header;
-    std::memcpy(&header, query.record.constData(), sizeof header);
-    QCOMPARE(header.paramId, testParamId);
-    QCOMPARE(header.channelRecordSize, 16u);
-    QCOMPARE(header.deviceRecordSize, 0u);
-    QCOMPARE(query.records.value(0).size(), 36);
+    QVERIFY(asksForTestRecords(query));
     for (int word = 0; word < 8; ++word)
         QCOMPARE(maskWord(query, word), 0xFFFFFFFFu);
 }
@@ -308,6 +336,109 @@ void tst_ParamBase::deviceRecordQueryNamesEveryChannel()
     QCOMPARE(maskSize, 36u);
     for (int word = 0; word < 8; ++word)
         QCOMPARE(maskWord(query, word), 0xFFFFFFFFu);
+}
+
+void tst_ParamBase::maskedQuery_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<quint32>("word0");
+    QTest::addColumn<quint32>("word1");
+    QTest::addColumn<quint32>("others"); // words 2 to 7
+    QTest::addColumn<int>("held");
+    QTest::newRow("the first three") << 3 << 0x7u << 0u << 0u << 3;
+    QTest::newRow("the first sixteen") << 16 << 0xFFFFu << 0u << 0u << 5;
+    QTest::newRow("forty reach into the second word") << 40 << 0xFFFFFFFFu << 0xFFu << 0u << 5;
+    QTest::newRow("none") << 0 << 0u << 0u << 0u << 0;
+    QTest::newRow("beyond 256: every channel") << 300 << 0xFFFFFFFFu << 0xFFFFFFFFu << 0xFFFFFFFFu << 5;
+}
+
+// A query of the channels a mask names sends that mask and holds what it
+// delivered in place of an earlier read of every channel: a set then sends
+// those records only, and nothing when none came.
+void tst_ParamBase::maskedQuery()
+{
+    QFETCH(int, count);
+    QFETCH(quint32, word0);
+    QFETCH(quint32, word1);
+    QFETCH(quint32, others);
+    QFETCH(int, held);
+    scriptChannels(5, 10);
+    TestPage page;
+    TestParamConnection device(5);
+    page.connection = &device;
+    QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(page.getParam(false))).array().size(), 5);
+    const std::string reply = page.queryWithArg(std::to_string(count));
+    QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(reply)).array().size(), held);
+    const fakektnet::Call query = fakektnet::callsOf("KTNetQueryParam").value(1);
+    QVERIFY(asksForTestRecords(query));
+    QCOMPARE(maskWord(query, 0), word0);
+    QCOMPARE(maskWord(query, 1), word1);
+    for (int word = 2; word < 8; ++word)
+        QCOMPARE(maskWord(query, word), others);
+
+    QCOMPARE(page.setParam("[]"), held > 0 ? 1 : 0);
+    const QVector<fakektnet::Call> sets = fakektnet::callsOf("KTNetSetParam");
+    QCOMPARE(sets.size(), held > 0 ? 1 : 0);
+    QList<uint8_t> values;
+    for (int c = 0; c < held; ++c)
+        values << uint8_t(10 + c);
+    if (held > 0)
+        QCOMPARE(sentValues(sets.first()), values);
+}
+
+void tst_ParamBase::maskedPageRead_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("delivered");
+    QTest::addColumn<QString>("reply"); // empty: the entries shown
+    QTest::newRow("five entries held, three asked for") << 1 << 5 << QString();
+    QTest::newRow("no entry delivered") << 1 << 0 << "err";
+    QTest::newRow("refused") << 2 << 5 << "no_right";
+    QTest::newRow("failed after delivering entries") << 0 << 5 << "err";
+}
+
+// The regions of interest ask for stream entries 0 to 2 by mask; a read
+// that delivered nothing, or whose query failed or was refused, answers so
+// and leaves nothing for a set to send.
+void tst_ParamBase::maskedPageRead()
+{
+    QFETCH(int, result);
+    QFETCH(int, delivered);
+    QFETCH(QString, reply);
+    fakektnet::ParamScript script;
+    script.result = result;
+    for (int entry = 0; entry < delivered; ++entry) {
+        QByteArray record(int(sizeof(VideoRoiRecord)), '\0');
+        const uint32_t words[2] = {uint32_t(sizeof(VideoRoiRecord)), uint32_t(entry)};
+        std::memcpy(record.data(), words, sizeof words);
+        script.channelRecords << record;
+    }
+    fakektnet::setParamScript(VideoRoi::paramId, script);
+    VideoRoi page;
+    TestParamConnection device(5);
+    page.connection = &device;
+    const QString answer = QString::fromStdString(page.getParam(true)).trimmed();
+    QVERIFY(fakektnet::callsOf("KTNetQueryDefaultParam").isEmpty());
+    const fakektnet::Call query = fakektnet::callsOf("KTNetQueryParam").value(0);
+    QCOMPARE(maskWord(query, 0), 0x7u);
+    for (int word = 1; word < 8; ++word)
+        QCOMPARE(maskWord(query, word), 0u);
+    if (!reply.isEmpty()) {
+        QCOMPARE(answer, reply);
+        QCOMPARE(page.setParam("{\"data\":[]}"), 0);
+        QVERIFY(fakektnet::callsOf("KTNetSetParam").isEmpty());
+        return;
+    }
+    const QJsonArray data = QJsonDocument::fromJson(answer.toUtf8()).object().value("data").toArray();
+    QCOMPARE(data.size(), 3);
+    for (int entry = 0; entry < 3; ++entry)
+        QCOMPARE(data.at(entry).toObject().value("StreamType").toInt(-1), entry);
+    QCOMPARE(page.setParam("{\"data\":[]}"), 1);
+    const QVector<fakektnet::Call> sets = fakektnet::callsOf("KTNetSetParam");
+    QCOMPARE(sets.size(), 1);
+    ParamSetHeader header;
+    std::memcpy(&header, sets.first().record.constData(), sizeof header);
+    QCOMPARE(header.channelCount, 3u);
 }
 
 void tst_ParamBase::setFailsAndSendsNothing_data()

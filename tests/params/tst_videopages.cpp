@@ -1,8 +1,8 @@
 // The video pages: the picture colour page (508) with the play library's
-// volume it reports and sets, and the privacy covers (509), whose records go
-// to JSON and back on hand-written record fixtures (videofixtures.py); then
-// end to end through the request thread to simulated devices on 127.0.0.1,
-// checked on the device's records.
+// volume it reports and sets, the privacy covers (509) and the regions of
+// interest (591), whose records go to JSON and back on hand-written record
+// fixtures (videofixtures.py); then end to end through the request thread to
+// simulated devices on 127.0.0.1, checked on the device's records.
 #include "pagefailurechecks.h"
 #include "paramdevsim.h"
 #include "recordfixtures.h"
@@ -10,6 +10,7 @@
 #include "params/paramjson.h"
 #include "params/videocover.h"
 #include "params/videooutput.h"
+#include "params/videoroi.h"
 #include "params/voicectrl.h"
 #include "params/zerochannel.h"
 
@@ -23,6 +24,7 @@ const int kColour = 508;
 const int kSelectorAt = 4;
 const int kOperKeyAt = 14;
 const int kCover = 509;
+const int kRoi = 591;
 const int kVoice = 581;
 const int kZero = 601;
 const int kOutput = 807;
@@ -36,7 +38,7 @@ QString jsonText(const Json::Value &value)
     return QString::fromStdString(paramjson::write(value)).trimmed();
 }
 
-QByteArray coverFixture(const QString &name)
+QByteArray videoFixture(const QString &name)
 {
     static const recordfixtures::File fixtures(QStringLiteral("videofixtures.json"));
     return fixtures.bytes(name);
@@ -65,6 +67,69 @@ int areaAt(int k)
     return 12 + 24 * k + 4;
 }
 
+// Element `element` of `list` with `key` set to `value`.
+QJsonArray withValue(QJsonArray list, int element, const QString &key, const QJsonValue &value)
+{
+    QJsonObject object = list.at(element).toObject();
+    object.insert(key, value);
+    list.replace(element, object);
+    return list;
+}
+
+// Element `element` of `list` with `member` of entry `index` of its array
+// `arrayKey` set to `value`.
+QJsonArray withNestedValue(QJsonArray list, int element, const QString &arrayKey, int index, const QString &member,
+                           const QJsonValue &value)
+{
+    QJsonObject object = list.at(element).toObject();
+    object.insert(arrayKey, withValue(object.value(arrayKey).toArray(), index, member, value));
+    list.replace(element, object);
+    return list;
+}
+
+// Stream entries 0 .. count - 1 of the regions of interest.
+QByteArrayList roiEntries(int count)
+{
+    QByteArrayList entries;
+    for (int entry = 0; entry < count; ++entry)
+        entries << videoFixture(QStringLiteral("roiEntry%1").arg(entry));
+    return entries;
+}
+
+// Region k of a regions-of-interest record: its five bytes (place, switch,
+// quality mode, level, background rate) and its rectangle x, y, w, h.
+QByteArray roiRegion(QByteArray record, int k, const QByteArray &head, std::initializer_list<qint32> rectangle)
+{
+    const int at = 8 + 24 * k;
+    return patched(patched(record, at, head), at + 8, int32s(rectangle));
+}
+
+// The stream type and the maximum frame rate of a regions-of-interest record.
+QByteArray roiStream(QByteArray record, qint32 streamType, int maxfps)
+{
+    return patched(patched(record, 4, int32s({streamType})), 200, QByteArray(1, char(maxfps)));
+}
+
+// The record as an empty set element leaves it: each region at its place
+// with every written value 0, stream type and frame rate 0; the reserved
+// bytes as they were.
+QByteArray roiCleared(QByteArray record)
+{
+    for (int k = 0; k < 8; ++k)
+        record = roiRegion(record, k, QByteArray(1, char(k)) + QByteArray(4, '\0'), {0, 0, 0, 0});
+    return roiStream(record, 0, 0);
+}
+
+// The hybrid recorder holds five stream entries of regions of interest.
+QMap<QString, QJsonObject> devicesWithFiveRoiEntries()
+{
+    QJsonArray entries;
+    for (const QByteArray &entry : roiEntries(5))
+        entries.append(QString::fromLatin1(entry.toHex()));
+    const QJsonObject pages{{QString::number(kRoi), QJsonObject{{"channels", entries}}}};
+    return {{QStringLiteral("hvr"), QJsonObject{{"params", pages}}}};
+}
+
 } // namespace
 
 class tst_VideoPages : public QObject
@@ -79,9 +144,18 @@ private slots:
     void coverWriteRecord();
     void coverRoundTrip_data();
     void coverRoundTrip();
-    void coverDeviceFailures_data();
-    void coverDeviceFailures();
-    void coverSetNeedsAGetOnItsOwnConnection();
+    void roiRecordToJson_data();
+    void roiRecordToJson();
+    void roiWriteRecords_data();
+    void roiWriteRecords();
+    void roiGetAsksForTheFirstThreeEntries_data();
+    void roiGetAsksForTheFirstThreeEntries();
+    void roiSetOnTheDevice_data();
+    void roiSetOnTheDevice();
+    void listDeviceFailures_data();
+    void listDeviceFailures();
+    void listSetNeedsAGetOnItsOwnConnection_data();
+    void listSetNeedsAGetOnItsOwnConnection();
     void coverElementsBeyondTheRecordsAreIgnored();
     void audioAndZeroChannelWrites_data();
     void audioAndZeroChannelWrites();
@@ -109,7 +183,7 @@ private:
 
 void tst_VideoPages::initTestCase()
 {
-    QVERIFY2(m_sim.start(), qPrintable(m_sim.errorText()));
+    QVERIFY2(m_sim.start(devicesWithFiveRoiEntries()), qPrintable(m_sim.errorText()));
 }
 
 void tst_VideoPages::cleanupTestCase()
@@ -123,8 +197,8 @@ void tst_VideoPages::audioAndZeroChannelWrites_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QByteArray>("expected"); // the record afterwards; empty: as before
-    const QByteArray voice = coverFixture("voice");
-    const QByteArray zero = coverFixture("zero");
+    const QByteArray voice = videoFixture("voice");
+    const QByteArray zero = videoFixture("zero");
     QTest::newRow("581: the device's sampling and encodings stay; a missing volume writes 0")
         << kVoice << R"({"VoiceCtrl":0,"LineOutVolume":90,"AdecEncoding":1,"AudioSampleRate":2,"AudioSampleEnable":0,"AdecEncodingSupport":0})"
         << true << patched(patched(voice, 4, QByteArray::fromHex("00005a01")), 10, QByteArray::fromHex("02"));
@@ -162,12 +236,12 @@ void tst_VideoPages::audioAndZeroChannelWrites()
     QByteArray before;
     QByteArray after;
     if (page == kVoice) {
-        before = coverFixture("voice");
+        before = videoFixture("voice");
         VoiceCtrlRecord record = recordOf<VoiceCtrlRecord>(before);
         QCOMPARE(VoiceCtrl::writeRecord(parsed(input), &record), ok);
         after = recordfixtures::bytesOf(record);
     } else {
-        before = coverFixture("zero");
+        before = videoFixture("zero");
         ZeroChannelRecord record = recordOf<ZeroChannelRecord>(before);
         QCOMPARE(ZeroChannel::writeRecord(parsed(input), &record), ok);
         after = recordfixtures::bytesOf(record);
@@ -180,7 +254,7 @@ void tst_VideoPages::videoOutputWrites_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QByteArray>("expected"); // the record afterwards; empty: as before
-    const QByteArray output = coverFixture("output");
+    const QByteArray output = videoFixture("output");
     const Json::Value read = VideoOutput::recordToJson(recordOf<VideoOutputRecord>(output));
     Json::Value overscan = read;
     overscan["HDMIOverscan"] = 0;
@@ -212,7 +286,7 @@ void tst_VideoPages::videoOutputWrites()
     QFETCH(QString, input);
     QFETCH(bool, ok);
     QFETCH(QByteArray, expected);
-    const QByteArray before = coverFixture("output");
+    const QByteArray before = videoFixture("output");
     VideoOutputRecord record = recordOf<VideoOutputRecord>(before);
     QCOMPARE(VideoOutput::writeRecord(parsed(input), &record), ok);
     QCOMPARE(recordfixtures::bytesOf(record).toHex(), (expected.isEmpty() ? before : expected).toHex());
@@ -407,6 +481,9 @@ void tst_VideoPages::refusedTextsSendNothing_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("text");
     pagefailures::addCommonRefusedRows({kCover});
+    pagefailures::addCommonRefusedRows({kRoi}, false);
+    QTest::newRow("591: data that is an object") << kRoi << "{\"data\": {\"0\": {}}}";
+    QTest::newRow("591: a region value that is a text") << kRoi << "{\"data\": [{\"roi\": [{\"Rect_x\": \"1\"}]}]}";
     pagefailures::addCommonRefusedRows({kVoice, kZero, kOutput}, false);
     QTest::newRow("509: an element that is a text") << kCover << "[\"x\"]";
     QTest::newRow("509: a rectangle's switch that is a text")
@@ -442,6 +519,7 @@ void tst_VideoPages::deviceDroppedDuringAGet_data()
     QTest::addColumn<int>("type");
     QTest::newRow("508, channel 1") << kColour << 1;
     QTest::newRow("509") << kCover << 1000;
+    QTest::newRow("591") << kRoi << 1000;
     QTest::newRow("581") << kVoice << 1000;
     QTest::newRow("601") << kZero << 1000;
     QTest::newRow("807") << kOutput << 1000;
@@ -479,7 +557,7 @@ void tst_VideoPages::coverRecordToJson()
     QFETCH(QString, grid);
     QFETCH(int, mosaic);
     QFETCH(int, width);
-    const QByteArray bytes = coverFixture(fixture);
+    const QByteArray bytes = videoFixture(fixture);
     QCOMPARE(bytes.size(), 308);
     const Json::Value json = VideoCover::recordToJson(recordOf<VideoCoverRecord>(bytes), 4, 0);
     QCOMPARE(json["ch"].asInt(), 4);
@@ -507,9 +585,9 @@ void tst_VideoPages::coverWriteRecord_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QByteArray>("expected"); // the record afterwards; empty: as before
-    const QByteArray areas = coverFixture("areas");
-    const QByteArray grid = coverFixture("grid");
-    const QByteArray mode2 = coverFixture("mode2");
+    const QByteArray areas = videoFixture("areas");
+    const QByteArray grid = videoFixture("grid");
+    const QByteArray mode2 = videoFixture("mode2");
     const QByteArray zeroGrid(48, '\0');
 
     QTest::newRow("switch 5 sets the switch bits to 1; the grid absent writes zeros")
@@ -552,7 +630,7 @@ void tst_VideoPages::coverWriteRecord()
     QFETCH(QString, input);
     QFETCH(bool, ok);
     QFETCH(QByteArray, expected);
-    const QByteArray before = coverFixture(fixture);
+    const QByteArray before = videoFixture(fixture);
     VideoCoverRecord record = recordOf<VideoCoverRecord>(before);
     QCOMPARE(VideoCover::writeRecord(parsed(input), 0, &record), ok);
     const QByteArray after = recordfixtures::bytesOf(record);
@@ -578,14 +656,7 @@ void tst_VideoPages::coverRoundTrip()
     QCOMPARE(got.result, 0);
     QJsonArray covers = got.document().array();
     QCOMPARE(covers.size(), before.size());
-    QJsonObject first = covers.at(0).toObject();
-    first.insert("mosaicLevel", 5);
-    QJsonArray further = first.value("VideoCoverArea2").toArray();
-    QJsonObject second = further.at(1).toObject();
-    second.insert("x", 33);
-    further.replace(1, second);
-    first.insert("VideoCoverArea2", further);
-    covers.replace(0, first);
+    covers = withNestedValue(withValue(covers, 0, "mosaicLevel", 5), 0, "VideoCoverArea2", 1, "x", 33);
     QCOMPARE(m_sim.set(device, kCover, recordfixtures::textOf(covers)).result, 0);
 
     QList<QByteArray> after;
@@ -598,19 +669,208 @@ void tst_VideoPages::coverRoundTrip()
     QCOMPARE(channel.document().object().value("mosaicLevel").toInt(), 5);
 }
 
-void tst_VideoPages::coverDeviceFailures_data()
+void tst_VideoPages::listDeviceFailures_data()
 {
-    pagefailures::addDeviceFailureRows({kCover});
+    pagefailures::addDeviceFailureRows({kCover, kRoi});
 }
 
-void tst_VideoPages::coverDeviceFailures()
+void tst_VideoPages::listDeviceFailures()
 {
     pagefailures::deviceFailure(m_sim, "hvr");
 }
 
-void tst_VideoPages::coverSetNeedsAGetOnItsOwnConnection()
+void tst_VideoPages::listSetNeedsAGetOnItsOwnConnection_data()
 {
-    pagefailures::setNeedsAGetOnItsOwnConnection(m_sim, pagefailures::Read(kCover));
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("emptyText");
+    QTest::newRow("509") << kCover << "[{}]";
+    QTest::newRow("591") << kRoi << "{\"data\": [{}]}";
+}
+
+void tst_VideoPages::listSetNeedsAGetOnItsOwnConnection()
+{
+    QFETCH(int, page);
+    QFETCH(QString, emptyText);
+    pagefailures::setNeedsAGetOnItsOwnConnection(m_sim, pagefailures::Read(page), emptyText);
+}
+
+void tst_VideoPages::roiRecordToJson_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("region");
+    QTest::addColumn<QString>("regionText");
+    QTest::addColumn<QString>("streamType");
+    QTest::addColumn<int>("maxfps");
+    QTest::newRow("entry 1, region 3")
+        << "roiEntry1" << 3
+        << R"({"IsAbsQp":1,"ROIBgFrameRate":8,"ROILevel":13,"Rect_h":403,"Rect_w":303,"Rect_x":103,"Rect_y":203,"RoiIndex":3,"RoiSwitch":1})"
+        << "1" << 21;
+    QTest::newRow("the device's own places; unsigned rectangle and stream type; a level above 127")
+        << "roiBackwards" << 0
+        << R"({"IsAbsQp":0,"ROIBgFrameRate":12,"ROILevel":200,"Rect_h":3,"Rect_w":2,"Rect_x":4294967280,"Rect_y":1,"RoiIndex":7,"RoiSwitch":1})"
+        << "2147483649" << 30;
+    QTest::newRow("the last region")
+        << "roiBackwards" << 7
+        << R"({"IsAbsQp":1,"ROIBgFrameRate":0,"ROILevel":7,"Rect_h":7,"Rect_w":7,"Rect_x":7,"Rect_y":7,"RoiIndex":0,"RoiSwitch":0})"
+        << "2147483649" << 30;
+}
+
+void tst_VideoPages::roiRecordToJson()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, region);
+    QFETCH(QString, regionText);
+    QFETCH(QString, streamType);
+    QFETCH(int, maxfps);
+    const QByteArray bytes = videoFixture(fixture);
+    QCOMPARE(bytes.size(), 208);
+    const Json::Value json = VideoRoi::recordToJson(recordOf<VideoRoiRecord>(bytes));
+    QCOMPARE(json.getMemberNames(), (std::vector<std::string>{"Maxfps", "StreamType", "roi"}));
+    QCOMPARE(json["roi"].size(), 8u);
+    QCOMPARE(jsonText(json["roi"][region]), regionText);
+    QCOMPARE(jsonText(json["StreamType"]), streamType);
+    QCOMPARE(json["Maxfps"].asInt(), maxfps);
+}
+
+void tst_VideoPages::roiWriteRecords_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QByteArrayList>("expected"); // empty: as read
+    const QByteArray backwards = videoFixture("roiBackwards");
+    const QByteArrayList entries = roiEntries(3);
+    const QByteArray first = roiCleared(backwards);
+
+    QTest::newRow("one element: its regions take their places, not the input's; entries 1 and 2 as read")
+        << R"({"data":[{"roi":[{"RoiIndex":5,"RoiSwitch":1,"IsAbsQp":1,"ROILevel":9,"ROIBgFrameRate":4,)"
+           R"("Rect_x":11,"Rect_y":12,"Rect_w":13,"Rect_h":14}],"StreamType":2,"Maxfps":15}]})"
+        << true
+        << QByteArrayList{roiStream(roiRegion(first, 0, QByteArray::fromHex("0001010904"), {11, 12, 13, 14}), 2, 15),
+                          entries[1], entries[2]};
+    QTest::newRow("empty elements write zeros; the entry without one as read")
+        << R"({"data":[{},{"roi":[]}]})" << true << QByteArrayList{first, roiCleared(entries[1]), entries[2]};
+    QTest::newRow("elements beyond the entries go nowhere")
+        << R"({"data":[{},{},{},{"Maxfps":1},{"Maxfps":"x"}]})" << true
+        << QByteArrayList{first, roiCleared(entries[1]), roiCleared(entries[2])};
+    QTest::newRow("no data: every entry as read") << R"({"Maxfps":1})" << true << QByteArrayList();
+    QByteArray nine = first;
+    for (int k = 0; k < 8; ++k)
+        nine = roiRegion(nine, k, QByteArray(1, char(k)) + QByteArray::fromHex("01000000"), {0, 0, 0, 0});
+    QTest::newRow("nine regions: the ninth goes nowhere")
+        << QStringLiteral(R"({"data":[{"roi":[%1{"RoiSwitch":1}]}]})").arg(QString(R"({"RoiSwitch":1},)").repeated(8))
+        << true << QByteArrayList{nine, entries[1], entries[2]};
+    QTest::newRow("values cut to their fields: -1, a level of 300, a stream type of -2")
+        << R"({"data":[{"roi":[{"Rect_x":-1,"ROILevel":300}],"StreamType":-2,"Maxfps":true}]})" << true
+        << QByteArrayList{roiStream(roiRegion(first, 0, QByteArray::fromHex("0000002c00"), {-1, 0, 0, 0}), -2, 1),
+                          entries[1], entries[2]};
+    QTest::newRow("an array at the top") << R"([{"data":[]}])" << false << QByteArrayList();
+    QTest::newRow("data that is an object") << R"({"data":{"0":{}}})" << false << QByteArrayList();
+    QTest::newRow("an element that is a text") << R"({"data":["x"]})" << false << QByteArrayList();
+    QTest::newRow("regions that are an object") << R"({"data":[{"roi":{"0":{}}}]})" << false << QByteArrayList();
+    QTest::newRow("a region that is a number") << R"({"data":[{"roi":[3]}]})" << false << QByteArrayList();
+    QTest::newRow("a rectangle value that is a text")
+        << R"({"data":[{"roi":[{"Rect_w":"5"}]}]})" << false << QByteArrayList();
+    QTest::newRow("a stream type that is a text") << R"({"data":[{"StreamType":"1"}]})" << false << QByteArrayList();
+    QTest::newRow("a wrong kind in the last element: the first stays as read too")
+        << R"({"data":[{"Maxfps":9},{},{"Maxfps":[]}]})" << false << QByteArrayList();
+}
+
+void tst_VideoPages::roiWriteRecords()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, ok);
+    QFETCH(QByteArrayList, expected);
+    const QByteArrayList before = QByteArrayList{videoFixture("roiBackwards")} + roiEntries(3).mid(1);
+    std::vector<VideoRoiRecord> records;
+    for (const QByteArray &bytes : before) {
+        QCOMPARE(bytes.size(), 208);
+        records.push_back(recordOf<VideoRoiRecord>(bytes));
+    }
+    QCOMPARE(VideoRoi::writeRecords(parsed(input), &records), ok);
+    QByteArrayList after;
+    for (const VideoRoiRecord &record : records)
+        after << recordfixtures::bytesOf(record).toHex();
+    QByteArrayList wanted;
+    for (const QByteArray &bytes : expected.isEmpty() ? before : expected)
+        wanted << bytes.toHex();
+    QCOMPARE(after, wanted);
+}
+
+void tst_VideoPages::roiGetAsksForTheFirstThreeEntries_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("maxfps0");
+    QTest::addColumn<int>("rectX1"); // entry 1, region 0
+    QTest::newRow("hybrid recorder holding five entries") << "hvr" << 5 << 20 << 100;
+    QTest::newRow("recorder") << "nvr" << 3 << 25 << 160;
+    QTest::newRow("camera") << "ipc" << 3 << 25 << 160;
+}
+
+// The get names stream entries 0, 1 and 2 only: a device holding more
+// answers those three, in order.
+void tst_VideoPages::roiGetAsksForTheFirstThreeEntries()
+{
+    QFETCH(QString, device);
+    QFETCH(int, held);
+    QFETCH(int, maxfps0);
+    QFETCH(int, rectX1);
+    QList<QByteArray> records;
+    QVERIFY(m_sim.records(device, kRoi, nullptr, &records));
+    QCOMPARE(records.size(), held);
+    const ParamDevsim::Reply got = m_sim.get(device, kRoi);
+    QCOMPARE(got.result, 0);
+    const QJsonObject reply = got.document().object();
+    QCOMPARE(reply.keys(), QStringList{"data"});
+    const QJsonArray data = reply.value("data").toArray();
+    QCOMPARE(data.size(), 3);
+    for (int entry = 0; entry < 3; ++entry) {
+        const QJsonObject element = data.at(entry).toObject();
+        QCOMPARE(element.value("StreamType").toInt(-1), entry);
+        QCOMPARE(element.value("roi").toArray().size(), 8);
+    }
+    QCOMPARE(data.at(0).toObject().value("Maxfps").toInt(), maxfps0);
+    QCOMPARE(data.at(1).toObject().value("roi").toArray().at(0).toObject().value("Rect_x").toInt(), rectX1);
+    // A default get reads the current values all the same.
+    QCOMPARE(m_sim.get(device, kRoi, 1200).text, got.text);
+}
+
+void tst_VideoPages::roiSetOnTheDevice_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("elements");
+    QTest::newRow("camera: every element back, one value changed") << "ipc" << 3;
+    QTest::newRow("recorder: only the first element; the other entries stay as read") << "nvr" << 1;
+    QTest::newRow("hybrid recorder: the first element of five entries") << "hvr" << 1;
+    QTest::newRow("camera: two elements beyond the entries go nowhere") << "ipc" << 5;
+}
+
+// What a get shows goes back with entry 0's frame rate and region 2's width
+// changed: on the device only those bytes differ, whatever number of
+// elements the text brings.
+void tst_VideoPages::roiSetOnTheDevice()
+{
+    QFETCH(QString, device);
+    QFETCH(int, elements);
+    QList<QByteArray> before;
+    QVERIFY(m_sim.records(device, kRoi, nullptr, &before));
+    const ParamDevsim::Reply got = m_sim.get(device, kRoi);
+    QCOMPARE(got.result, 0);
+    QJsonArray data = got.document().object().value("data").toArray();
+    data = withNestedValue(withValue(data, 0, "Maxfps", 9), 0, "roi", 2, "Rect_w", 77);
+    while (data.size() > elements)
+        data.removeLast();
+    while (data.size() < elements)
+        data.append(QJsonObject{{"Maxfps", 1}});
+    const int sets = m_sim.setCount(device, kRoi);
+    QCOMPARE(m_sim.set(device, kRoi, textOf(QJsonObject{{"data", data}})).result, 0);
+    QCOMPARE(m_sim.setCount(device, kRoi), sets + 1);
+
+    QList<QByteArray> after;
+    QVERIFY(m_sim.records(device, kRoi, nullptr, &after));
+    QList<QByteArray> expected = before;
+    expected[0] = patched(patched(expected[0], 200, QByteArray(1, char(9))), 8 + 24 * 2 + 16, int32s({77}));
+    QCOMPARE(after, expected);
 }
 
 void tst_VideoPages::coverElementsBeyondTheRecordsAreIgnored()

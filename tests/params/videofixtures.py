@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Record fixtures of the privacy cover page (509), written by hand from its
-record layout; tst_videopages reads the output, videofixtures.json. Reserved
+"""Record fixtures of the video pages (privacy covers 509, regions of interest
+591, audio 581, zero channel 601, video outputs 807), written by hand from
+their record layouts; tst_videopages reads the output, videofixtures.json. Reserved
 bytes are marked 0xEE, so a write that touches them shows. Run from this
 folder to write it again:
 
@@ -74,6 +75,30 @@ def video_output():
     return bytes(r)
 
 
+def roi_area(place, switch, abs_qp, level, bg_rate, x, y, w, h):
+    # place, switch, quality mode, level, background frame rate, 3 reserved,
+    # x, y, w, h: 24
+    return struct.pack("<5B3s4I", place, switch, abs_qp, level, bg_rate, b"\xee" * 3, x, y, w, h)
+
+
+def roi(stream_type, areas, maxfps):
+    # size, stream type, eight regions, maximum frame rate, 7 reserved: 208
+    assert len(areas) == 8
+    record = struct.pack("<II192sB7s", 208, stream_type, b"".join(areas), maxfps, b"\xee" * 7)
+    assert len(record) == 208
+    return record
+
+
+def roi_entry(entry):
+    """Stream entry `entry` with every value set apart: region k of entry e
+    has switch k % 2, quality mode 1, level 10 e + k, background rate 5 + k
+    and the rectangle (100 e + k, 200 + k, 300 + k, 400 + k); each region
+    holds its place; the maximum frame rate is 20 + e."""
+    areas = [roi_area(k, k % 2, 1, 10 * entry + k, 5 + k, 100 * entry + k, 200 + k, 300 + k, 400 + k)
+             for k in range(8)]
+    return roi(entry, areas, 20 + entry)
+
+
 fixtures = {
     # channel 2, switch 1, rectangles, mosaic level 3, 1920 x 1080
     "areas": cover(1 << 2, 1, 0, 8, 3, AREAS, FURTHER, 1920, 1080),
@@ -86,6 +111,13 @@ fixtures = {
     # a name filling all 64 bytes, every list entry 0x11 so a cleared entry shows
     "output": video_output(),
     "zero": zero_channel(b"Z" * 64, 1, 25, 2, 1, 6, 4, 9, b"\x11" * 256),
+    # a device that numbers its regions backwards (places 7 to 0), region 0
+    # at x 0xfffffff0 and level 200, stream type 0x80000001, 30 frames a second
+    "roiBackwards": roi(0x80000001, [roi_area(7, 1, 0, 200, 12, 0xFFFFFFF0, 1, 2, 3)]
+                        + [roi_area(7 - k, 0, 1, k, 0, k, k, k, k) for k in range(1, 8)], 30),
 }
+# five stream entries, of which a get asks for the first three
+for entry in range(5):
+    fixtures["roiEntry%d" % entry] = roi_entry(entry)
 
 print(json.dumps({name: record.hex() for name, record in fixtures.items()}, indent=1, sort_keys=True))

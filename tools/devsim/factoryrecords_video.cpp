@@ -91,6 +91,30 @@ QByteArray videoOutputRecord(int channels)
     return record.bytes();
 }
 
+// Regions of interest (591), one 208-byte record per stream entry: the
+// stream type at 4 (0 main, 1 sub, 2 the third stream, served as the sub
+// stream), eight regions of 24 bytes at 8 (place, switch, quality mode,
+// level, background frame rate, then x, y, w, h as uint32 at 8 to 20 of the
+// region), the maximum frame rate at 200. Region 0 is on at level 3 over the
+// middle quarter of the stream's picture, the others off; each region holds
+// its place.
+QByteArray roiRecord(int entry, const MediaEncoding &stream)
+{
+    ParamRecordWriter record(208);
+    record.u32(4, quint32(entry));
+    for (int k = 0; k < 8; ++k)
+        record.u8(8 + 24 * k, k);
+    record.u8(9, 1);
+    record.u8(11, 3);
+    record.u8(12, stream.framesPerSecond);
+    record.u32(16, quint32(stream.width / 4));
+    record.u32(20, quint32(stream.height / 4));
+    record.u32(24, quint32(stream.width / 2));
+    record.u32(28, quint32(stream.height / 2));
+    record.u8(200, stream.framesPerSecond);
+    return record.bytes();
+}
+
 } // namespace
 
 namespace factoryrecords {
@@ -101,6 +125,8 @@ void addVideo(const SimDeviceConfig &config, Pages &pages)
     for (int channel = 0; channel < channelRecordCount(config); ++channel)
         covers.append(coverRecord(channel, channel < config.analogChannels, config.media));
     pages[509].channelRecords = covers;
+    pages[591].channelRecords = {roiRecord(0, config.media.main), roiRecord(1, config.media.sub),
+                                 roiRecord(2, config.media.sub)};
     pages[581].deviceRecord = voiceRecord();
     pages[601].deviceRecord = zeroChannelRecord(channelRecordCount(config));
     pages[807].deviceRecord = videoOutputRecord(channelRecordCount(config));
