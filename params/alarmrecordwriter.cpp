@@ -78,6 +78,13 @@ void AlarmRecordWriter::byte(const char *key, uint8_t *field)
     *field = static_cast<uint8_t>(value);
 }
 
+void AlarmRecordWriter::integer8(const char *key, int8_t *field)
+{
+    int64_t value = 0;
+    readInteger(paramjson::member(m_element, key), &value);
+    *field = static_cast<int8_t>(static_cast<uint8_t>(value));
+}
+
 void AlarmRecordWriter::integer16(const char *key, int16_t *field)
 {
     int64_t value = 0;

@@ -41,6 +41,7 @@ public:
 
     // An integer cut to the field's width; absent or null reads 0.
     void byte(const char *key, uint8_t *field);
+    void integer8(const char *key, int8_t *field);
     void integer16(const char *key, int16_t *field);
     void unsigned16(const char *key, uint16_t *field);
     // Written only when the key is present and not null.

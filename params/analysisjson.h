@@ -42,11 +42,11 @@ inline Json::Value integer(int value)
     return Json::Value(value);
 }
 
-// The fields the face and human detection records hold at the same places:
-// the linkage, the rule with its 16 rectangles and 16 lines, the outputs and
-// the snapshot settings shared by both.
+// The alarm linkage and the rule and upload switches that every analysis
+// rule record (face, human and goods-lost detection, people counting, the
+// perimeter rules) holds under the same names, wherever its table places them.
 template <typename Record>
-void detectionRecordToJson(const Record &record, Json::Value *json)
+void ruleToJson(const Record &record, Json::Value *json)
 {
     Json::Value &out = *json;
     linkageToJson(record.linkage, json);
@@ -54,19 +54,47 @@ void detectionRecordToJson(const Record &record, Json::Value *json)
     out["RuleScene"] = integer(record.RuleScene);
     out["Sensitive"] = integer(record.Sensitive);
     out["RuleType"] = integer(record.RuleType);
-    out["RuleTypeAdd"] = integer(record.RuleTypeAdd);
     out["DrawLineEnable"] = integer(record.DrawLineEnable);
     out["sendToFTP"] = integer(record.sendToFTP);
     out["FtpLink"] = integer(record.FtpLink);
-    out["RuleRect"] = rectsToJson(record.RuleRect, 16, NegativeCorner::ZeroesTheRect);
-    out["RuleLine"] = rectsToJson(record.RuleLine, 16, NegativeCorner::ZeroesTheRect);
-    outputsToJson(record.outputs, json);
     out["IVALines"] = integer(record.IVALines);
     out["PushSwitch"] = integer(record.PushSwitch);
     out["FtpVideoLink"] = integer(record.FtpVideoLink);
-    out["SnapInterval"] = integer(record.SnapInterval);
     out["CloudPicUpload"] = integer(record.CloudPicUpload);
     out["CloudVideoUpload"] = integer(record.CloudVideoUpload);
+}
+
+template <typename Record>
+void writeRule(AlarmRecordWriter *writer, Record *record)
+{
+    writeLinkage(writer, &record->linkage);
+    writer->byte("RuleSwitch", &record->RuleSwitch);
+    writer->byte("RuleScene", &record->RuleScene);
+    writer->byte("Sensitive", &record->Sensitive);
+    writer->byte("RuleType", &record->RuleType);
+    writer->byte("DrawLineEnable", &record->DrawLineEnable);
+    writer->byte("sendToFTP", &record->sendToFTP);
+    writer->byte("FtpLink", &record->FtpLink);
+    writer->byte("IVALines", &record->IVALines);
+    writer->byte("PushSwitch", &record->PushSwitch);
+    writer->byte("FtpVideoLink", &record->FtpVideoLink);
+    writer->byte("CloudPicUpload", &record->CloudPicUpload);
+    writer->byte("CloudVideoUpload", &record->CloudVideoUpload);
+}
+
+// The fields the face and human detection records hold at the same places:
+// the rule with its 16 rectangles and 16 lines, the outputs and the snapshot
+// settings shared by both.
+template <typename Record>
+void detectionRecordToJson(const Record &record, Json::Value *json)
+{
+    Json::Value &out = *json;
+    ruleToJson(record, json);
+    out["RuleTypeAdd"] = integer(record.RuleTypeAdd);
+    out["RuleRect"] = rectsToJson(record.RuleRect, 16, NegativeCorner::ZeroesTheRect);
+    out["RuleLine"] = rectsToJson(record.RuleLine, 16, NegativeCorner::ZeroesTheRect);
+    outputsToJson(record.outputs, json);
+    out["SnapInterval"] = integer(record.SnapInterval);
     out["SnapModel"] = integer(record.SnapModel);
     out["MinPixel"] = integer(record.MinPixel);
     out["RuleKind"] = integer(record.RuleKind);
@@ -77,24 +105,12 @@ void detectionRecordToJson(const Record &record, Json::Value *json)
 template <typename Record>
 void writeDetectionRecord(AlarmRecordWriter *writer, Record *record)
 {
-    writeLinkage(writer, &record->linkage);
-    writer->byte("RuleSwitch", &record->RuleSwitch);
-    writer->byte("RuleScene", &record->RuleScene);
-    writer->byte("Sensitive", &record->Sensitive);
-    writer->byte("RuleType", &record->RuleType);
+    writeRule(writer, record);
     writer->byte("RuleTypeAdd", &record->RuleTypeAdd);
-    writer->byte("DrawLineEnable", &record->DrawLineEnable);
-    writer->byte("sendToFTP", &record->sendToFTP);
-    writer->byte("FtpLink", &record->FtpLink);
     writeRects(writer, "RuleRect", record->RuleRect, 16);
     writeRects(writer, "RuleLine", record->RuleLine, 16);
     writeOutputs(writer, &record->outputs);
-    writer->byte("IVALines", &record->IVALines);
-    writer->byte("PushSwitch", &record->PushSwitch);
-    writer->byte("FtpVideoLink", &record->FtpVideoLink);
     writer->byte("SnapInterval", &record->SnapInterval);
-    writer->byte("CloudPicUpload", &record->CloudPicUpload);
-    writer->byte("CloudVideoUpload", &record->CloudVideoUpload);
     writer->byte("SnapModel", &record->SnapModel);
     writer->unsigned16("MinPixel", &record->MinPixel);
     writer->byte("RuleKind", &record->RuleKind);

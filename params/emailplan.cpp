@@ -3,7 +3,6 @@
 #include "params/paramjson.h"
 #include "params/weekschedule.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -34,40 +33,12 @@ EmailPlan::~EmailPlan() = default;
 
 std::string EmailPlan::getParam(bool useDefault)
 {
-    if (!connection)
-        return errText;
-    State &state = m_state.of(connection);
-    State read;
-    const QueryResult result = queryRecords(paramId, useDefault, &read.device, &read.records);
-    if (result != QueryDone) {
-        state.records.clear();
-        return failureText(result);
-    }
-    state = read;
-    Json::Value array(Json::arrayValue);
-    for (std::size_t i = 0; i < state.records.size(); ++i)
-        array.append(recordToJson(state.device, state.records[i], int(i)));
-    return reply(array);
+    return getRecords(paramId, useDefault);
 }
 
 int EmailPlan::setParam(std::string json)
 {
-    Json::Value elements;
-    if (!parseSetArray(json, &elements))
-        return 0;
-    State *held = connection ? m_state.find(connection) : nullptr;
-    if (!held || held->records.empty())
-        return 0;
-    State state = *held;
-    const std::size_t count = std::min<std::size_t>(elements.size(), state.records.size());
-    for (std::size_t j = 0; j < count; ++j) {
-        if (!writeRecord(elements[Json::ArrayIndex(j)], &state.records[j]))
-            return 0;
-    }
-    if (!writeEvent(paramjson::element(elements, 0), &state.device))
-        return 0;
-    *held = state;
-    return setDeviceAndChannelRecords(paramId, &held->device, &held->records);
+    return setRecords(paramId, json);
 }
 
 Json::Value EmailPlan::recordToJson(const EmailPlanDeviceRecord &device, const EmailPlanRecord &record, int ch)
@@ -90,4 +61,9 @@ bool EmailPlan::writeEvent(const Json::Value &first, EmailPlanDeviceRecord *devi
 {
     // One byte per slot, 0 or 1: the schedule as bit 0 of otherwise empty bytes.
     return weekschedule::slotSchedulesFromJson(first, &deviceEvent, 1, device->eventSlots);
+}
+
+bool EmailPlan::writeDevice(const Json::Value &elements, EmailPlanDeviceRecord *device)
+{
+    return writeEvent(paramjson::element(elements, 0), device);
 }

@@ -1,20 +1,18 @@
 #pragma once
 
-#include "params/connectionstate.h"
-#include "params/cparambase.h"
+#include "params/devicechannelrecordpage.h"
 #include "params/schedulerecords.h"
 
 #include <json/value.h>
 
 #include <string>
-#include <vector>
 
 // The e-mail schedule of each channel and the device-wide event schedule
 // (message and parameter 578). Every channel object carries the device's
 // "Event" week; a set takes it from the first element only. Bit 5 of the
 // slot bytes reads as "Pir" and as "BRAND_232Alarm2" and is written from
 // "Pir" alone.
-class EmailPlan : public CParamBase
+class EmailPlan : public DeviceChannelRecordPage<EmailPlanDeviceRecord, EmailPlanRecord, EmailPlan>
 {
 public:
     EmailPlan();
@@ -29,14 +27,9 @@ public:
     // The device-wide event schedule from the first element's "Event"; false
     // for a value of the wrong kind (record untouched).
     static bool writeEvent(const Json::Value &first, EmailPlanDeviceRecord *device);
+    // The same from the set's elements.
+    static bool writeDevice(const Json::Value &elements, EmailPlanDeviceRecord *device);
 
 private:
     static constexpr int32_t paramId = 578;
-
-    struct State
-    {
-        EmailPlanDeviceRecord device{};
-        std::vector<EmailPlanRecord> records;
-    };
-    ConnectionState<State> m_state{this};
 };

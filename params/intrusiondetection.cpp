@@ -99,9 +99,7 @@ bool IntrusionDetection::writeRecord(const Json::Value &element, int, IntrusionD
     writer.real("pesRectMaxRatio", &record->pesRectMaxRatio);
     writer.real("footRectRatioFrom", &record->footRectRatioFrom);
     writer.real("footRectRatioTo", &record->footRectRatioTo);
-    uint8_t enable = 0;
-    writer.byte("Enable", &enable);
-    record->Enable = static_cast<int8_t>(enable);
+    writer.integer8("Enable", &record->Enable);
     record->StructSize = sizeof(IntrusionDetectionRecord);
     return writer.ok();
 }

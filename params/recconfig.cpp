@@ -3,7 +3,6 @@
 #include "params/alarmrecordwriter.h"
 #include "params/paramjson.h"
 
-#include <algorithm>
 
 RecConfig::RecConfig() = default;
 
@@ -11,40 +10,12 @@ RecConfig::~RecConfig() = default;
 
 std::string RecConfig::getParam(bool useDefault)
 {
-    if (!connection)
-        return errText;
-    State &state = m_state.of(connection);
-    State read;
-    const QueryResult result = queryRecords(paramId, useDefault, &read.device, &read.records);
-    if (result != QueryDone) {
-        state.records.clear();
-        return failureText(result);
-    }
-    state = read;
-    Json::Value array(Json::arrayValue);
-    for (std::size_t i = 0; i < state.records.size(); ++i)
-        array.append(recordToJson(state.device, state.records[i], int(i)));
-    return reply(array);
+    return getRecords(paramId, useDefault);
 }
 
 int RecConfig::setParam(std::string json)
 {
-    Json::Value elements;
-    if (!parseSetArray(json, &elements))
-        return 0;
-    State *held = connection ? m_state.find(connection) : nullptr;
-    if (!held || held->records.empty())
-        return 0;
-    State state = *held;
-    const std::size_t count = std::min<std::size_t>(elements.size(), state.records.size());
-    for (std::size_t j = 0; j < count; ++j) {
-        if (!writeRecord(elements[Json::ArrayIndex(j)], &state.records[j]))
-            return 0;
-    }
-    if (!writeDevice(elements, &state.device))
-        return 0;
-    *held = state;
-    return setDeviceAndChannelRecords(paramId, &held->device, &held->records);
+    return setRecords(paramId, json);
 }
 
 Json::Value RecConfig::recordToJson(const RecConfigGlobalRecord &device, const RecConfigChannelRecord &record,

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "params/connectionstate.h"
-#include "params/cparambase.h"
+#include "params/devicechannelrecordpage.h"
 
 #include <json/value.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // The device-wide recording settings of parameter 519, 8 bytes.
 struct RecConfigGlobalRecord
@@ -64,7 +62,7 @@ static_assert(offsetof(RecConfigChannelRecord, pageBit) == 115, "RecConfigChanne
 // takes the device-wide values from the element that element 0's "curCh"
 // names; a "curCh" naming no element (an empty array among them) fails the
 // set instead of writing zeros into the device-wide record.
-class RecConfig : public CParamBase
+class RecConfig : public DeviceChannelRecordPage<RecConfigGlobalRecord, RecConfigChannelRecord, RecConfig>
 {
 public:
     RecConfig();
@@ -83,11 +81,4 @@ public:
 
 private:
     static constexpr int32_t paramId = 519;
-
-    struct State
-    {
-        RecConfigGlobalRecord device{};
-        std::vector<RecConfigChannelRecord> records;
-    };
-    ConnectionState<State> m_state{this};
 };

@@ -71,8 +71,6 @@ bool RedMantleDetection::writeRecord(const Json::Value &element, int, RedMantleR
     writer.real("occlusionKeepSeconds", &record->occlusionKeepSeconds);
     writer.real("toMonitorWaitSeconds", &record->toMonitorWaitSeconds);
     writer.real("reinitWaitSeconds", &record->reinitWaitSeconds);
-    uint8_t enable = 0;
-    writer.byte("Enable", &enable);
-    record->Enable = static_cast<int8_t>(enable);
+    writer.integer8("Enable", &record->Enable);
     return writer.ok();
 }

@@ -43,8 +43,6 @@ bool TypeMeterRecognition::writeRecord(const Json::Value &element, int, MeterRec
     writer.integer32("anglescale", &record->anglescale);
     writer.integer32("initv", &record->initv);
     writer.integer32("valuescale", &record->valuescale);
-    uint8_t enable = 0;
-    writer.byte("Enable", &enable);
-    record->Enable = static_cast<int8_t>(enable);
+    writer.integer8("Enable", &record->Enable);
     return writer.ok();
 }

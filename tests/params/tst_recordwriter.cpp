@@ -1,5 +1,6 @@
-// The record writer's text and word rules: which member kinds each takes,
-// where a long text is cut, and what a member of the wrong kind does.
+// The record writer's text, word and signed byte rules: which member kinds
+// each takes, where a long text is cut, and what a member of the wrong kind
+// does.
 #include "recordfixtures.h"
 
 #include "params/alarmrecordwriter.h"
@@ -25,6 +26,8 @@ private slots:
     void text();
     void word_data();
     void word();
+    void signedByte_data();
+    void signedByte();
     void optionalMembersKeepTheField();
 };
 
@@ -116,6 +119,36 @@ void tst_RecordWriter::word()
     if (ok)
         QCOMPARE(fields[0], value);
     QCOMPARE(fields[1], 0xA5A5A5A5u);
+}
+
+void tst_RecordWriter::signedByte_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("value");
+    QTest::newRow("-1 stays negative") << "-1" << true << -1;
+    QTest::newRow("-128, the lowest") << "-128" << true << -128;
+    QTest::newRow("255 wraps to -1") << "255" << true << -1;
+    QTest::newRow("200 wraps below zero") << "200" << true << -56;
+    QTest::newRow("past the byte, the low bits") << "513" << true << 1;
+    QTest::newRow("a real's whole part") << "-3.7" << true << -3;
+    QTest::newRow("null") << "null" << true << 0;
+    QTest::newRow("a text fails") << "\"5\"" << false << 0;
+    QTest::newRow("an object fails") << "{}" << false << 0;
+}
+
+void tst_RecordWriter::signedByte()
+{
+    QFETCH(QString, member);
+    QFETCH(bool, ok);
+    QFETCH(int, value);
+    const Json::Value json = parsed(QStringLiteral("{\"b\": %1}").arg(member));
+    AlarmRecordWriter writer(json);
+    int8_t field = 0x5A;
+    writer.integer8("b", &field);
+    QCOMPARE(writer.ok(), ok);
+    if (ok)
+        QCOMPARE(int(field), value);
 }
 
 void tst_RecordWriter::optionalMembersKeepTheField()

@@ -1,54 +1,23 @@
 #include "factoryrecords.h"
 
+#include "analysisrecordparts.h"
 #include "paramrecordwriter.h"
 #include "simconfig.h"
 
-#include <cstring>
-
 namespace {
 
-// Rule rectangles and the intrusion polygon span the picture in the
-// detectors' 0..1000 coordinates.
-constexpr int kAnalysisPictureSpan = 1000;
-
-void writeAnalysisFloat(ParamRecordWriter &record, int at, float value)
-{
-    quint32 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    record.u32(at, bits);
-}
-
-void writeAnalysisRect(ParamRecordWriter &record, int at, int x1, int y1, int x2, int y2)
-{
-    record.u16(at, x1);
-    record.u16(at + 2, y1);
-    record.u16(at + 4, x2);
-    record.u16(at + 6, y2);
-}
-
-// Bytes 4 to 23 of the analysis alarm records: the channel word and the
-// linkage (detection off, alarm output time 10 s, record delay 30 s, record
-// the own channel, show a message); and the extra record channel words,
-// which also name the own channel.
-void writeAnalysisLinkage(ParamRecordWriter &record, int channel, int recordChannelsAt)
-{
-    record.channelBit(4, channel);
-    record.u8(10, 10);
-    record.u8(11, 30);
-    record.channelBit(16, channel);
-    record.u8(20, 1);
-    record.u8(21, 1);
-    record.channelBit(recordChannelsAt + 4 * (channel / 32 % 8), channel);
-}
+using analysisrecordparts::kPictureSpan;
+using analysisrecordparts::writeLinkage;
+using analysisrecordparts::writeRect;
 
 // Face (706) and human (705) detection share these 440 bytes: linkage, rule
 // (sensitivity 3, rectangle 0 the whole picture, no lines), the outputs at
 // 288 and the snapshot settings (one snapshot a second, 40-pixel faces).
 void writeAnalysisDetection(ParamRecordWriter &record, int channel)
 {
-    writeAnalysisLinkage(record, channel, 288);
+    writeLinkage(record, channel, 288);
     record.u8(26, 3);
-    writeAnalysisRect(record, 32, 0, 0, kAnalysisPictureSpan, kAnalysisPictureSpan);
+    writeRect(record, 32, 0, 0, kPictureSpan, kPictureSpan);
     record.u8(419, 1);   // snapshot interval
     record.u16(428, 40); // minimum size
     record.u8(431, 1);   // snapshots per alarm
@@ -111,11 +80,11 @@ QByteArray analysisHumanRecord(int channel)
 QByteArray analysisGoodsLostRecord(int channel)
 {
     ParamRecordWriter record(432);
-    writeAnalysisLinkage(record, channel, 296);
+    writeLinkage(record, channel, 296);
     record.u8(27, 3);
     record.u8(29, channel);
     record.u8(32, 1);
-    writeAnalysisRect(record, 40, 0, 0, kAnalysisPictureSpan, kAnalysisPictureSpan);
+    writeRect(record, 40, 0, 0, kPictureSpan, kPictureSpan);
     record.u8(428, 10);
     return record.bytes();
 }
@@ -127,24 +96,24 @@ QByteArray analysisIntrusionRecord(int channel)
     ParamRecordWriter record(200);
     record.channelBit(4, channel);
     record.u32(8, 4);
-    const int corners[4][2] = {{0, 0}, {kAnalysisPictureSpan, 0}, {kAnalysisPictureSpan, kAnalysisPictureSpan},
-                               {0, kAnalysisPictureSpan}};
+    const int corners[4][2] = {{0, 0}, {kPictureSpan, 0}, {kPictureSpan, kPictureSpan},
+                               {0, kPictureSpan}};
     for (int k = 0; k < 4; ++k) {
         record.u32(12 + 8 * k, quint32(corners[k][0]));
         record.u32(16 + 8 * k, quint32(corners[k][1]));
     }
-    writeAnalysisFloat(record, 140, 0.5f);  // image resize factor
-    writeAnalysisFloat(record, 144, 0.3f);  // minimum person confidence
+    record.f32(140, 0.5f);  // image resize factor
+    record.f32(144, 0.3f);  // minimum person confidence
     record.u32(148, 2);                     // frames skipped
     record.u32(152, 10);                    // background update factor
     record.u32(156, 50);
     record.u32(160, 30);
     record.u32(164, 20);
-    writeAnalysisFloat(record, 168, 0.25f); // minimum overlap
-    writeAnalysisFloat(record, 172, 0.4f);
-    writeAnalysisFloat(record, 176, 0.8f);
-    writeAnalysisFloat(record, 180, 0.1f);
-    writeAnalysisFloat(record, 184, 0.9f);
+    record.f32(168, 0.25f); // minimum overlap
+    record.f32(172, 0.4f);
+    record.f32(176, 0.8f);
+    record.f32(180, 0.1f);
+    record.f32(184, 0.9f);
     record.u8(188, 1);
     return record.bytes();
 }
@@ -158,8 +127,8 @@ QByteArray analysisTuningRecord(int channel)
     const quint32 words[10] = {5, 3, 32, 32, 512, 512, 32, 512, 1, 25};
     for (int k = 0; k < 10; ++k)
         record.u32(8 + 4 * k, words[k]);
-    record.u16(52, kAnalysisPictureSpan);
-    record.u16(54, kAnalysisPictureSpan);
+    record.u16(52, kPictureSpan);
+    record.u16(54, kPictureSpan);
     record.u32(68, 1);
     record.u32(72, 5);
     record.u32(76, 1);

@@ -1,9 +1,8 @@
 #include "factoryrecords.h"
 
+#include "analysisrecordparts.h"
 #include "paramrecordwriter.h"
 #include "simconfig.h"
-
-#include <cstring>
 
 namespace {
 
@@ -49,14 +48,6 @@ QByteArray showIntellRecord(const SimDeviceConfig &config, int channel)
     return record.bytes();
 }
 
-
-void writeRedMantleFloat(ParamRecordWriter &record, int at, float value)
-{
-    quint32 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    record.u32(at, bits);
-}
-
 // Red mantle detection (726, 80 bytes): off, the detector's tuning values.
 QByteArray redMantleRecord(int channel)
 {
@@ -64,12 +55,12 @@ QByteArray redMantleRecord(int channel)
     record.channelBit(4, channel);
     const float reals[] = {0.5f, 0.6f, 2.0f};
     for (int k = 0; k < 3; ++k)
-        writeRedMantleFloat(record, 8 + 4 * k, reals[k]);
+        record.f32(8 + 4 * k, reals[k]);
     record.u32(20, 16); // minimum filter size
     record.u32(24, 2);  // frames skipped
     const float times[] = {10.0f, 1.0f, 0.5f, 0.3f, 0.2f, 0.4f, 3.0f, 5.0f, 2.0f, 1.0f, 10.0f};
     for (int k = 0; k < 11; ++k)
-        writeRedMantleFloat(record, 28 + 4 * k, times[k]);
+        record.f32(28 + 4 * k, times[k]);
     return record.bytes();
 }
 
@@ -94,18 +85,10 @@ QByteArray brand150FaceRecord(int channel)
 QByteArray ruleLineRecord(int size, int sensitivityAt, int channel)
 {
     ParamRecordWriter record(size);
-    record.channelBit(4, channel);
-    record.u8(10, 10);
-    record.u8(11, 30);
-    record.channelBit(16, channel);
-    record.u8(20, 1);
-    record.u8(21, 1);
+    analysisrecordparts::writeLinkage(record, channel, 288);
     record.u8(sensitivityAt, 3);
-    record.u16(32, 0);
-    record.u16(34, 500);
-    record.u16(36, 1000);
-    record.u16(38, 500);
-    record.channelBit(288 + 4 * (channel / 32 % 8), channel);
+    const int middle = analysisrecordparts::kPictureSpan / 2;
+    analysisrecordparts::writeRect(record, 32, 0, middle, analysisrecordparts::kPictureSpan, middle);
     return record.bytes();
 }
 

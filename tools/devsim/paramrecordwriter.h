@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <cstring>
+
 // Little-endian fields written into a zeroed parameter record; the record
 // starts with its size, as every record of the parameter pages does.
 class ParamRecordWriter
@@ -24,6 +26,14 @@ public:
     {
         for (int i = 0; i < 4; ++i)
             u8(at + i, int(value >> (8 * i)));
+    }
+    // A 32-bit float as its bit pattern.
+    void f32(int at, float value)
+    {
+        static_assert(sizeof(float) == sizeof(quint32), "32-bit floats");
+        quint32 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        u32(at, bits);
     }
     // The channel word: the bit of the channel the record applies to.
     void channelBit(int at, int channel) { u32(at, quint32(1) << (channel % 32)); }
