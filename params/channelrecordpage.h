@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 template <typename Base, typename Record>
@@ -39,6 +40,36 @@ protected:
         held.record = records.back();
         held.channel = channel;
         return result;
+    }
+
+    // A channel read answered with toJson(record) of the record delivered,
+    // or the failure text.
+    template <typename ToJson>
+    std::string readChannelReply(int32_t paramId, int channel, ToJson toJson)
+    {
+        const CParamBase::QueryResult result = readChannelRecord(paramId, channel);
+        if (result != CParamBase::QueryDone)
+            return CParamBase::failureText(result);
+        return CParamBase::reply(toJson(*channelRecord(channel)));
+    }
+
+    // A channel write: the object `json` into a copy of the channel's record
+    // through write(input, &record), which answers false for a member of the
+    // wrong kind, then sent. 0 without the read of the channel, for "null",
+    // text that does not parse, a root that is no object or a refused member.
+    template <typename Write>
+    int writeChannelReply(int32_t paramId, int channel, const std::string &json, Write write)
+    {
+        Json::Value input;
+        if (!CParamBase::parseSetText(json, &input) || !input.isObject())
+            return 0;
+        const Record *held = channelRecord(channel);
+        if (!held)
+            return 0;
+        Record record = *held;
+        if (!write(input, &record))
+            return 0;
+        return sendChannelRecord(paramId, channel, record);
     }
 
     // The record the last read of `channel` on this connection left (with

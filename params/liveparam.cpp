@@ -67,22 +67,11 @@ std::string LiveParam::queryWithArg(std::string)
 
 std::string LiveParam::getChannelParam(int channel)
 {
-    const QueryResult result = readChannelRecord(paramId, channel);
-    if (result != QueryDone)
-        return failureText(result);
-    return reply(recordToJson(*channelRecord(channel), channel));
+    return readChannelReply(paramId, channel,
+                            [channel](const LiveParamRecord &record) { return recordToJson(record, channel); });
 }
 
 int LiveParam::setChannelParam(int channel, std::string json)
 {
-    Json::Value input;
-    if (!parseSetText(json, &input) || !input.isObject())
-        return 0;
-    const LiveParamRecord *held = channelRecord(channel);
-    if (!held)
-        return 0;
-    LiveParamRecord record = *held;
-    if (!writeRecord(input, &record))
-        return 0;
-    return sendChannelRecord(paramId, channel, record);
+    return writeChannelReply(paramId, channel, json, &LiveParam::writeRecord);
 }

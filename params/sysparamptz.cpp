@@ -21,24 +21,12 @@ int SysParamPTZ::setParam(std::string json)
 
 std::string SysParamPTZ::getChannelParam(int channel)
 {
-    const QueryResult result = readChannelRecord(paramId, channel);
-    if (result != QueryDone)
-        return failureText(result);
-    return reply(cruiseToJson(*channelRecord(channel)));
+    return readChannelReply(paramId, channel, &SysParamPTZ::cruiseToJson);
 }
 
 int SysParamPTZ::setChannelParam(int channel, std::string json)
 {
-    Json::Value object;
-    if (!parseSetText(json, &object) || !object.isObject())
-        return 0;
-    const PtzCruiseRecord *held = channelRecord(channel);
-    if (!held)
-        return 0;
-    PtzCruiseRecord record = *held;
-    if (!writeTours(object, &record))
-        return 0;
-    return sendChannelRecord(paramId, channel, record);
+    return writeChannelReply(paramId, channel, json, &SysParamPTZ::writeTours);
 }
 
 Json::Value SysParamPTZ::cruiseToJson(const PtzCruiseRecord &record)

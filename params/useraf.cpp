@@ -31,12 +31,11 @@ std::string UserAF::getParam(bool)
 
 std::string UserAF::getChannelParam(int channel)
 {
-    const QueryResult result = readChannelRecord(paramId, channel);
-    if (result != QueryDone)
-        return failureText(result);
-    Json::Value json = recordToJson(*channelRecord(channel), channel, 0);
-    json["chn"] = channel;
-    return reply(json);
+    return readChannelReply(paramId, channel, [channel](const UserAFRecord &record) {
+        Json::Value json = recordToJson(record, channel, 0);
+        json["chn"] = channel;
+        return json;
+    });
 }
 
 int UserAF::setParam(std::string json)
@@ -46,14 +45,6 @@ int UserAF::setParam(std::string json)
 
 int UserAF::setChannelParam(int channel, std::string json)
 {
-    Json::Value input;
-    if (!parseSetText(json, &input) || !input.isObject())
-        return 0;
-    const UserAFRecord *held = channelRecord(channel);
-    if (!held)
-        return 0;
-    UserAFRecord record = *held;
-    if (!writeRecord(input, 0, &record))
-        return 0;
-    return sendChannelRecord(paramId, channel, record);
+    return writeChannelReply(paramId, channel, json,
+                             [](const Json::Value &input, UserAFRecord *record) { return writeRecord(input, 0, record); });
 }

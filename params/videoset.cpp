@@ -4,25 +4,32 @@
 
 #include <ktplay/ktplay.h>
 
+#include <cstddef>
+#include <cstdint>
+
 namespace {
 
-Json::Value timeOfDay(uint8_t hour, uint8_t minute, uint8_t second)
+// The channel write's keys that write one byte, with the member they take.
+struct KeyField
 {
-    Json::Value time(Json::objectValue);
-    time["Hour"] = int(hour);
-    time["Minute"] = int(minute);
-    time["Second"] = int(second);
-    return time;
-}
+    int key;
+    const char *member;
+    std::size_t offset;
+};
 
-// The hour and minute of `key`'s time object; the seconds stay as read.
-void writeTimeOfDay(AlarmRecordWriter &writer, const char *key, uint8_t *hour, uint8_t *minute)
-{
-    AlarmRecordWriter time(writer.objectMember(key));
-    time.byte("Hour", hour);
-    time.byte("Minute", minute);
-    writer.take(time);
-}
+const KeyField keyFields[] = {
+    {VideoSet::KeyBrightness, "Brightness", offsetof(VideoSetRecord, Brightness)},
+    {VideoSet::KeyContrast, "contrast", offsetof(VideoSetRecord, Contrast)},
+    {VideoSet::KeySaturation, "saturation", offsetof(VideoSetRecord, Saturation)},
+    {VideoSet::KeyHue, "Chroma", offsetof(VideoSetRecord, Chroma)},
+    {VideoSet::KeySharpness, "Sharpness", offsetof(VideoSetRecord, Sharpness)},
+    {VideoSet::KeyGamma, "Gamma", offsetof(VideoSetRecord, Gamma)},
+    {VideoSet::KeyBrightness2, "ColorBright2", offsetof(VideoSetRecord, Brightness2)},
+    {VideoSet::KeyContrast2, "contrast2", offsetof(VideoSetRecord, Contrast2)},
+    {VideoSet::KeySaturation2, "saturation2", offsetof(VideoSetRecord, Saturation2)},
+    {VideoSet::KeyHue2, "Chroma2", offsetof(VideoSetRecord, Chroma2)},
+    {VideoSet::KeySharpness2, "Sharpness2", offsetof(VideoSetRecord, Sharpness2)},
+};
 
 } // namespace
 
@@ -32,22 +39,16 @@ VideoSet::~VideoSet() = default;
 
 Json::Value VideoSet::recordToJson(const VideoSetRecord &record, int, int)
 {
-    Json::Value json(Json::objectValue);
-    json["Chroma"] = int(record.Chroma);
-    json["Brightness"] = int(record.Brightness);
-    json["contrast"] = int(record.Contrast);
-    json["saturation"] = int(record.Saturation);
-    json["DisplayRule"] = int((record.display >> 2) & 0x0F);
-    json["ShowDefault"] = int((record.display >> 6) & 1);
-    json["Sharpness"] = int(record.Sharpness);
-    json["Gamma"] = int(record.Gamma);
+    Json::Value json = channelToJson(record);
+    // The list shows the second set and the times instead of the colour mode.
+    json.removeMember("ColorMode");
     json["Chroma2"] = int(record.Chroma2);
     json["Brightness2"] = int(record.Brightness2);
     json["contrast2"] = int(record.Contrast2);
     json["saturation2"] = int(record.Saturation2);
     json["Sharpness2"] = int(record.Sharpness2);
-    json["SunRiseTime"] = timeOfDay(record.SunRiseHour, record.SunRiseMinute, record.SunRiseSecond);
-    json["SunSetTime"] = timeOfDay(record.SunSetHour, record.SunSetMinute, record.SunSetSecond);
+    json["SunRiseTime"] = paramjson::timeOfDay(record.SunRiseHour, record.SunRiseMinute, record.SunRiseSecond);
+    json["SunSetTime"] = paramjson::timeOfDay(record.SunSetHour, record.SunSetMinute, record.SunSetSecond);
     return json;
 }
 
@@ -81,8 +82,8 @@ bool VideoSet::writeRecord(const Json::Value &element, int, VideoSetRecord *reco
     writer.byte("contrast2", &changed.Contrast2);
     writer.byte("saturation2", &changed.Saturation2);
     writer.byte("Sharpness2", &changed.Sharpness2);
-    writeTimeOfDay(writer, "SunRiseTime", &changed.SunRiseHour, &changed.SunRiseMinute);
-    writeTimeOfDay(writer, "SunSetTime", &changed.SunSetHour, &changed.SunSetMinute);
+    writer.timeOfDay("SunRiseTime", &changed.SunRiseHour, &changed.SunRiseMinute);
+    writer.timeOfDay("SunSetTime", &changed.SunSetHour, &changed.SunSetMinute);
     if (!writer.ok())
         return false;
     *record = changed;
@@ -105,64 +106,28 @@ bool VideoSet::writeChannel(const Json::Value &input, VideoSetRecord *record)
         writer.optionalByte("contrast", &changed.Contrast);
         writer.optionalByte("saturation", &changed.Saturation);
     }
-    switch (key) {
-    case KeyBrightness:
-        writer.byte("Brightness", &changed.Brightness);
-        break;
-    case KeyContrast:
-        writer.byte("contrast", &changed.Contrast);
-        break;
-    case KeySaturation:
-        writer.byte("saturation", &changed.Saturation);
-        break;
-    case KeyHue:
-        writer.byte("Chroma", &changed.Chroma);
-        break;
-    case KeyPlayVolume: {
+    auto *bytes = reinterpret_cast<uint8_t *>(&changed);
+    for (const KeyField &field : keyFields) {
+        if (field.key == key)
+            writer.byte(field.member, bytes + field.offset);
+    }
+    if (key == KeyPlayVolume) {
         // The volume is checked for its kind here and set by the caller.
         uint8_t volume = 0;
         writer.byte("Chroma", &volume);
-        break;
-    }
-    case KeyFactory:
+    } else if (key == KeyFactory) {
         changed.DefaultRequest = 1;
-        break;
-    case KeySharpness:
-        writer.byte("Sharpness", &changed.Sharpness);
-        break;
-    case KeyLoadBalancing: {
+    } else if (key == KeyLoadBalancing) {
         uint8_t balancing = 0;
         writer.byte("LoadBalancing", &balancing);
         changed.loadBalancing = uint8_t((changed.loadBalancing & ~3u) | (balancing & 3u));
-        break;
-    }
-    case KeyGamma:
-        writer.byte("Gamma", &changed.Gamma);
-        break;
-    case KeyBrightness2:
-        writer.byte("ColorBright2", &changed.Brightness2);
-        break;
-    case KeyContrast2:
-        writer.byte("contrast2", &changed.Contrast2);
-        break;
-    case KeySaturation2:
-        writer.byte("saturation2", &changed.Saturation2);
-        break;
-    case KeyHue2:
-        writer.byte("Chroma2", &changed.Chroma2);
-        break;
-    case KeySharpness2:
-        writer.byte("Sharpness2", &changed.Sharpness2);
-        break;
-    default:
-        break;
     }
     // The channel read does not show the times, so a write that does not
     // name them keeps them rather than setting them to midnight.
     if (!paramjson::member(input, "SunRiseTime").isNull())
-        writeTimeOfDay(writer, "SunRiseTime", &changed.SunRiseHour, &changed.SunRiseMinute);
+        writer.timeOfDay("SunRiseTime", &changed.SunRiseHour, &changed.SunRiseMinute);
     if (!paramjson::member(input, "SunSetTime").isNull())
-        writeTimeOfDay(writer, "SunSetTime", &changed.SunSetHour, &changed.SunSetMinute);
+        writer.timeOfDay("SunSetTime", &changed.SunSetHour, &changed.SunSetMinute);
     if (!writer.ok())
         return false;
     *record = changed;
@@ -176,12 +141,11 @@ std::string VideoSet::getParam(bool useDefault)
 
 std::string VideoSet::getChannelParam(int channel)
 {
-    const QueryResult result = readChannelRecord(paramId, channel);
-    if (result != QueryDone)
-        return failureText(result);
-    Json::Value json = channelToJson(*channelRecord(channel));
-    json["sound"] = int(KTPlayGetPlayVolume());
-    return reply(json);
+    return readChannelReply(paramId, channel, [](const VideoSetRecord &record) {
+        Json::Value json = channelToJson(record);
+        json["sound"] = int(KTPlayGetPlayVolume());
+        return json;
+    });
 }
 
 int VideoSet::setParam(std::string json)
@@ -191,25 +155,21 @@ int VideoSet::setParam(std::string json)
 
 int VideoSet::setChannelParam(int channel, std::string json)
 {
-    Json::Value input;
-    if (!parseSetText(json, &input) || !input.isObject())
-        return 0;
-    const VideoSetRecord *held = channelRecord(channel);
-    if (!held)
-        return 0;
-    // A member of the wrong kind refuses the write before the volume changes.
-    VideoSetRecord record = *held;
-    if (!writeChannel(input, &record))
-        return 0;
-    const Json::Value &key = paramjson::member(input, "key");
-    const Json::Value &volume = paramjson::member(input, "Chroma");
-    // The volume belongs to this computer; the record still goes to the device.
-    if (key.isIntegral() && key.asInt64() == KeyPlayVolume && volume.isIntegral())
-        KTPlaySetPlayVolume(paramjson::field<int32_t>(input, "Chroma"));
-    const int result = sendChannelRecord(paramId, channel, record);
+    const int result = writeChannelReply(paramId, channel, json, [](const Json::Value &input, VideoSetRecord *record) {
+        // A member of the wrong kind refuses the write before the volume changes.
+        if (!writeChannel(input, record))
+            return false;
+        const Json::Value &key = paramjson::member(input, "key");
+        const Json::Value &volume = paramjson::member(input, "Chroma");
+        // The volume belongs to this computer; the record still goes to the device.
+        if (key.isIntegral() && key.asInt64() == KeyPlayVolume && volume.isIntegral())
+            KTPlaySetPlayVolume(paramjson::field<int32_t>(input, "Chroma"));
+        return true;
+    });
     // After a factory colour only the device knows the values: the next write
     // needs a new read.
-    if (record.DefaultRequest == 1)
+    const VideoSetRecord *sent = channelRecord(channel);
+    if (sent && sent->DefaultRequest == 1)
         dropChannelRecord();
     return result;
 }
