@@ -264,6 +264,16 @@ const Json::Value &AlarmRecordWriter::objectMember(const char *key)
     return value.isObject() ? value : null;
 }
 
+void AlarmRecordWriter::timeOfDay(const char *key, uint8_t *hour, uint8_t *minute, uint8_t *second)
+{
+    AlarmRecordWriter time(objectMember(key));
+    time.byte("Hour", hour);
+    time.byte("Minute", minute);
+    if (second)
+        time.byte("Second", second);
+    take(time);
+}
+
 void AlarmRecordWriter::take(const AlarmRecordWriter &nested)
 {
     if (!nested.ok())

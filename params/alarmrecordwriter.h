@@ -86,6 +86,10 @@ public:
     // The member `key` when it is an object (null when absent or null).
     const Json::Value &objectMember(const char *key);
 
+    // A time of day {"Hour", "Minute", "Second"} (absent or null: zeros):
+    // hour and minute, and the seconds when `second` is given.
+    void timeOfDay(const char *key, uint8_t *hour, uint8_t *minute, uint8_t *second = nullptr);
+
     // Adopts the failure of a writer used for a nested object.
     void take(const AlarmRecordWriter &nested);
 

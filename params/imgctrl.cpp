@@ -72,27 +72,6 @@ const BlockByte blockBytes[] = {
 
 #undef IMAGE_BLOCK_BYTE
 
-Json::Value timeToJson(uint8_t hour, uint8_t minute, uint8_t second)
-{
-    Json::Value time(Json::objectValue);
-    time["Hour"] = int(hour);
-    time["Minute"] = int(minute);
-    time["Second"] = int(second);
-    return time;
-}
-
-// A time of day {"Hour", "Minute", "Second"}; a mode set keeps the seconds.
-void writeTime(AlarmRecordWriter &writer, const char *key, bool bySet, uint8_t *hour, uint8_t *minute,
-               uint8_t *second)
-{
-    AlarmRecordWriter time(writer.objectMember(key));
-    time.byte("Hour", hour);
-    time.byte("Minute", minute);
-    if (bySet)
-        time.byte("Second", second);
-    writer.take(time);
-}
-
 // The keys of one block; a mode set (byMode) keeps "HideRotate" and the
 // seconds of both times.
 bool writeBlockKeys(const Json::Value &object, bool byMode, ImageSettingBlock *block)
@@ -117,8 +96,9 @@ bool writeBlockKeys(const Json::Value &object, bool byMode, ImageSettingBlock *b
         }
     }
     writer.integer32("eShutterSpeed", &written.eShutterSpeed);
-    writeTime(writer, "StartTime", !byMode, &written.StartHour, &written.StartMinute, &written.StartSecond);
-    writeTime(writer, "EndTime", !byMode, &written.EndHour, &written.EndMinute, &written.EndSecond);
+    // A mode set keeps the seconds.
+    writer.timeOfDay("StartTime", &written.StartHour, &written.StartMinute, byMode ? nullptr : &written.StartSecond);
+    writer.timeOfDay("EndTime", &written.EndHour, &written.EndMinute, byMode ? nullptr : &written.EndSecond);
     if (!writer.ok())
         return false;
     *block = written;
@@ -263,8 +243,8 @@ Json::Value ImgCtrl::blockToJson(const ImageSettingBlock &block)
     for (const imgctrldetail::BlockByte &field : imgctrldetail::blockBytes)
         json[field.key] = int(bytes[field.offset]);
     json["eShutterSpeed"] = block.eShutterSpeed;
-    json["StartTime"] = imgctrldetail::timeToJson(block.StartHour, block.StartMinute, block.StartSecond);
-    json["EndTime"] = imgctrldetail::timeToJson(block.EndHour, block.EndMinute, block.EndSecond);
+    json["StartTime"] = paramjson::timeOfDay(block.StartHour, block.StartMinute, block.StartSecond);
+    json["EndTime"] = paramjson::timeOfDay(block.EndHour, block.EndMinute, block.EndSecond);
     return json;
 }
 

@@ -1,17 +1,12 @@
 #include "params/liveparam.h"
 
-#include <cstring>
+#include "params/alarmrecordwriter.h"
+
+#include <vector>
 
 LiveParam::LiveParam() = default;
 
 LiveParam::~LiveParam() = default;
-
-uint32_t LiveParam::channelSelector(int channel)
-{
-    if (channel >= 0 && channel < 32)
-        return uint32_t(1) << channel;
-    return 0xFFFF0000u | (uint32_t(channel) & 0xFFFFu);
-}
 
 Json::Value LiveParam::recordToJson(const LiveParamRecord &record, int channel)
 {
@@ -37,27 +32,25 @@ Json::Value LiveParam::recordToJson(const LiveParamRecord &record, int channel)
     return json;
 }
 
-void LiveParam::writeRecord(const Json::Value &input, LiveParamRecord *record)
+bool LiveParam::writeRecord(const Json::Value &input, LiveParamRecord *record)
 {
-    const auto optional = [&input](const char *key, uint8_t *field) {
-        if (!paramjson::member(input, key).isNull())
-            *field = paramjson::field<uint8_t>(input, key);
-    };
-    record->IntCrossSwitch = paramjson::field<uint32_t>(input, "IntCrossSwitch");
-    record->FloodLightMode = paramjson::field<uint8_t>(input, "FloodLightMode");
-    record->FloodLightValue = paramjson::field<uint8_t>(input, "FloodLightValue");
-    record->AudioAlarmSwitch = paramjson::field<uint8_t>(input, "AudioAlarmSwitch");
-    record->FlashLight = paramjson::field<uint8_t>(input, "FlashLight");
-    optional("FlashFrequency", &record->FlashFrequency);
-    record->LineOutVolume = paramjson::field<uint8_t>(input, "LineOutVolume");
-    optional("SirenSwitch", &record->SirenSwitch);
-    optional("SirenValue", &record->SirenValue);
-    optional("SirenTime", &record->SirenTime);
-    optional("StrobeFrequency", &record->StrobeFrequency);
-    optional("OperBtn", &record->OperBtn);
-    optional("SnapFlag", &record->SnapFlag);
-    optional("PageBit", &record->PageBit);
-    optional("RedBlueLightSwitch", &record->RedBlueLightSwitch);
+    AlarmRecordWriter writer(input);
+    writer.word("IntCrossSwitch", &record->IntCrossSwitch);
+    writer.byte("FloodLightMode", &record->FloodLightMode);
+    writer.byte("FloodLightValue", &record->FloodLightValue);
+    writer.byte("AudioAlarmSwitch", &record->AudioAlarmSwitch);
+    writer.byte("FlashLight", &record->FlashLight);
+    writer.optionalByte("FlashFrequency", &record->FlashFrequency);
+    writer.byte("LineOutVolume", &record->LineOutVolume);
+    writer.optionalByte("SirenSwitch", &record->SirenSwitch);
+    writer.optionalByte("SirenValue", &record->SirenValue);
+    writer.optionalByte("SirenTime", &record->SirenTime);
+    writer.optionalByte("StrobeFrequency", &record->StrobeFrequency);
+    writer.optionalByte("OperBtn", &record->OperBtn);
+    writer.optionalByte("SnapFlag", &record->SnapFlag);
+    writer.optionalByte("PageBit", &record->PageBit);
+    writer.optionalByte("RedBlueLightSwitch", &record->RedBlueLightSwitch);
+    return writer.ok();
 }
 
 std::string LiveParam::queryWithArg(std::string)
@@ -74,26 +67,11 @@ std::string LiveParam::queryWithArg(std::string)
 
 std::string LiveParam::getChannelParam(int channel)
 {
-    if (channel < 0 || channel > 254)
-        return errText;
-    // The refresh fills the slot at the channel's position, zeroed first.
-    std::vector<LiveParamRecord> records(std::size_t(channel) + 1);
-    std::memset(static_cast<void *>(records.data()), 0, records.size() * sizeof(LiveParamRecord));
-    const QueryResult result = refreshChannelRecord(paramId, channel, &records);
-    LiveParamRecord &held = m_state.of(connection).channelRecord;
-    held = records[std::size_t(channel)];
-    if (result != QueryDone)
-        return failureText(result);
-    return reply(recordToJson(held, channel));
+    return readChannelReply(paramId, channel,
+                            [channel](const LiveParamRecord &record) { return recordToJson(record, channel); });
 }
 
 int LiveParam::setChannelParam(int channel, std::string json)
 {
-    Json::Value input;
-    if (channel < 0 || channel > 254 || !parseSetText(json, &input))
-        return 0;
-    LiveParamRecord &held = m_state.of(connection).channelRecord;
-    writeRecord(input, &held);
-    held.ChannelMask = channelSelector(channel);
-    return setChannelArray(paramId, &held, 1);
+    return writeChannelReply(paramId, channel, json, &LiveParam::writeRecord);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "params/connectionstate.h"
-#include "params/cparambase.h"
+#include "params/channelrecordpage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,11 +47,11 @@ static_assert(offsetof(LiveParamRecord, RedBlueLightSwitch) == 41, "LiveParamRec
 static_assert(offsetof(LiveParamRecord, StrobeFrequency) == 42, "LiveParamRecord layout");
 
 // Request types 900 (every channel) and 0..254 (one channel, read and write).
-// A channel write sends the record the last read of that channel left for the
-// same device, with the named keys changed; before any read the unnamed
-// fields are zero. The siren fields and the strobe frequency are written only
-// when the write names them, so writers that never read them keep them.
-class LiveParam : public CParamBase
+// A channel write sends the record the last read of that channel on the same
+// connection left, with the named keys changed; without that read it sends
+// nothing. The siren fields and the strobe frequency are written only when
+// the write names them, so writers that never read them keep them.
+class LiveParam : public ChannelRecordPage<CParamBase, LiveParamRecord>
 {
 public:
     static constexpr int32_t paramId = 715;
@@ -66,17 +65,7 @@ public:
 
     // The read keys of a record; channel gives "chn".
     static Json::Value recordToJson(const LiveParamRecord &record, int channel);
-    // The channel write's keys into a record; the selector and size are set
-    // by the caller.
-    static void writeRecord(const Json::Value &input, LiveParamRecord *record);
-    // The channel word of a one-channel write: the channel's bit below 32,
-    // else 0xFFFF in the high half and the channel in the low half.
-    static uint32_t channelSelector(int channel);
-
-private:
-    struct State
-    {
-        LiveParamRecord channelRecord{};
-    };
-    ConnectionState<State> m_state{this};
+    // The channel write's keys into a record; false when a member has the
+    // wrong kind. The selector and size are set by the caller.
+    static bool writeRecord(const Json::Value &input, LiveParamRecord *record);
 };

@@ -100,4 +100,13 @@ std::string write(const Json::Value &value)
     }
 }
 
+Json::Value timeOfDay(uint8_t hour, uint8_t minute, uint8_t second)
+{
+    Json::Value time(Json::objectValue);
+    time["Hour"] = int(hour);
+    time["Minute"] = int(minute);
+    time["Second"] = int(second);
+    return time;
+}
+
 } // namespace paramjson

@@ -47,6 +47,9 @@ bool parse(const std::string &text, Json::Value *out);
 // The reply writer: compact, one line, ending in a line feed.
 std::string write(const Json::Value &value);
 
+// A time of day as the pages show it: {"Hour", "Minute", "Second"}.
+Json::Value timeOfDay(uint8_t hour, uint8_t minute, uint8_t second);
+
 template <typename Field>
 Field field(const Json::Value &object, const char *key)
 {

@@ -21,38 +21,12 @@ int SysParamPTZ::setParam(std::string json)
 
 std::string SysParamPTZ::getChannelParam(int channel)
 {
-    if (!connection || channel < 0 || channel > 254)
-        return errText;
-    Cruise &cruise = m_cruise.of(connection);
-    cruise.channel = -1;
-    std::vector<PtzCruiseRecord> records(std::size_t(channel) + 1, PtzCruiseRecord{});
-    const QueryResult result = refreshChannelRecord(paramId, channel, &records);
-    if (result != QueryDone)
-        return failureText(result);
-    const PtzCruiseRecord &delivered = records.back();
-    // No record of the channel came: nothing to show or to write back.
-    if (channelWord(&delivered) == 0)
-        return errText;
-    cruise.channel = channel;
-    cruise.record = delivered;
-    return reply(cruiseToJson(cruise.record));
+    return readChannelReply(paramId, channel, &SysParamPTZ::cruiseToJson);
 }
 
 int SysParamPTZ::setChannelParam(int channel, std::string json)
 {
-    Json::Value object;
-    if (!parseSetText(json, &object) || !object.isObject())
-        return 0;
-    Cruise *cruise = connection ? m_cruise.find(connection) : nullptr;
-    if (!cruise || cruise->channel != channel)
-        return 0;
-    PtzCruiseRecord record = cruise->record;
-    if (!writeTours(object, &record))
-        return 0;
-    stampStructSize(&record);
-    record.channelWord = cruiseSelector(channel);
-    cruise->record = record;
-    return setChannelArray(paramId, &cruise->record, 1);
+    return writeChannelReply(paramId, channel, json, &SysParamPTZ::writeTours);
 }
 
 Json::Value SysParamPTZ::cruiseToJson(const PtzCruiseRecord &record)
@@ -99,11 +73,6 @@ bool SysParamPTZ::writeTours(const Json::Value &object, PtzCruiseRecord *record)
         }
     }
     return writer.ok();
-}
-
-uint32_t SysParamPTZ::cruiseSelector(int channel)
-{
-    return channel < 32 ? uint32_t(1) << channel : uint32_t(channel - 65536);
 }
 
 Json::Value SysParamPTZ::recordToJson(const PtzSerialRecord &record, int ch, int)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "params/alarmrecordpage.h"
+#include "params/channelrecordpage.h"
 
 #include <json/value.h>
 
@@ -63,7 +64,7 @@ static_assert(offsetof(PtzCruiseRecord, Tour) == 276, "PtzCruiseRecord layout");
 // refused (5) unless the device's UI type is 50 or 52. By request type one
 // channel's cruise tours are read and written; a tour write needs a read of
 // the same channel on the same connection and sends that read's cruise times.
-class SysParamPTZ : public AlarmRecordPage<PtzSerialRecord, SysParamPTZ>
+class SysParamPTZ : public ChannelRecordPage<AlarmRecordPage<PtzSerialRecord, SysParamPTZ>, PtzCruiseRecord>
 {
 public:
     SysParamPTZ();
@@ -77,9 +78,6 @@ public:
     static Json::Value cruiseToJson(const PtzCruiseRecord &record);
     // The tours of "Tour"; false when a member has the wrong kind.
     static bool writeTours(const Json::Value &object, PtzCruiseRecord *record);
-    // The word naming a channel in a one-channel write: its bit below 32,
-    // from 32 on the channel less 65536.
-    static uint32_t cruiseSelector(int channel);
 
     static Json::Value recordToJson(const PtzSerialRecord &record, int ch, int alarmOutCount);
     // False when the element holds a member of the wrong kind.
@@ -93,11 +91,4 @@ public:
 
 private:
     static constexpr int32_t paramId = 510;
-
-    struct Cruise
-    {
-        int channel = -1;
-        PtzCruiseRecord record{};
-    };
-    ConnectionState<Cruise> m_cruise{this};
 };

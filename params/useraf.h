@@ -1,7 +1,7 @@
 #pragma once
 
-#include "params/connectionstate.h"
-#include "params/cparambase.h"
+#include "params/alarmrecordpage.h"
+#include "params/channelrecordpage.h"
 
 #include <json/value.h>
 
@@ -27,8 +27,10 @@ static_assert(offsetof(UserAFRecord, TDNAFSwitch) == 10, "UserAFRecord layout");
 
 // Request types 1000 and 1200 (every channel; the device's focus page has no
 // defaults, so both read the current values), 2000 (every channel, written
-// over the records of the last read) and 0..254 (one channel, read and write).
-class UserAF : public CParamBase
+// over the records the last list read on the same connection left) and
+// 0..254 (one channel; a write needs a read of that channel on the same
+// connection).
+class UserAF : public ChannelRecordPage<AlarmRecordPage<UserAFRecord, UserAF>, UserAFRecord>
 {
 public:
     static constexpr int32_t paramId = 714;
@@ -41,17 +43,9 @@ public:
     int setParam(std::string json) override;
     int setChannelParam(int channel, std::string json) override;
 
-    // The read keys of a record; a channel of -1 leaves out "chn".
-    static Json::Value recordToJson(const UserAFRecord &record, int channel = -1);
-    // The write keys into a record (a missing key writes 0); the selector and
-    // size are set by the caller.
-    static void writeRecord(const Json::Value &input, UserAFRecord *record);
-
-private:
-    struct State
-    {
-        std::vector<UserAFRecord> records;
-        UserAFRecord channelRecord{};
-    };
-    ConnectionState<State> m_state{this};
+    // The read keys of a record (no position key).
+    static Json::Value recordToJson(const UserAFRecord &record, int ch, int alarmOutCount);
+    // The write keys into a record (a missing key writes 0); false when a
+    // member has the wrong kind. The selector and size are set by the caller.
+    static bool writeRecord(const Json::Value &input, int alarmOutCount, UserAFRecord *record);
 };

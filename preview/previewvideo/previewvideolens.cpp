@@ -78,6 +78,10 @@ void PreviewVideo::setLensParams(const QString &data)
     const QJsonObject header{{QStringLiteral("message"), PreviewVideoLens::lensParamMessage},
                              {QStringLiteral("type"), m_nChannelNo},
                              {QStringLiteral("data"), QString()}};
+    // The write goes out over the channel's record as the device holds it, so
+    // the channel is read first on the same request thread; this cell takes
+    // no lens reply, the page's own query shows the modes.
+    m_pDev->webGetParam(PreviewVideoLens::indentedText(header), PreviewVideoLens::lensParamMessage, this);
     m_pDev->webSetParam(PreviewVideoLens::indentedText(header), data, PreviewVideoLens::lensParamMessage, this);
 }
 

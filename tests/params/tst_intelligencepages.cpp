@@ -186,8 +186,6 @@ private slots:
     void readRuleMembers();
     void duplicateAddresses_data();
     void duplicateAddresses();
-    void cruiseSelector_data();
-    void cruiseSelector();
     void writeTours_data();
     void writeTours();
     void writeRecords_data();
@@ -358,24 +356,6 @@ void tst_IntelligencePages::duplicateAddresses()
         records[std::size_t(k)].EnablePtzCruise = uint8_t(cruise[k]);
     }
     QCOMPARE(SysParamPTZ::duplicateAddresses(records, analogChannels), duplicates);
-}
-
-void tst_IntelligencePages::cruiseSelector_data()
-{
-    QTest::addColumn<int>("channel");
-    QTest::addColumn<uint>("selector");
-    QTest::newRow("channel 0") << 0 << 0x1u;
-    QTest::newRow("channel 31: bit 31 only") << 31 << 0x80000000u;
-    QTest::newRow("channel 32: 0xFFFF over 32") << 32 << 0xFFFF0020u;
-    QTest::newRow("channel 40") << 40 << 0xFFFF0028u;
-    QTest::newRow("channel 254") << 254 << 0xFFFF00FEu;
-}
-
-void tst_IntelligencePages::cruiseSelector()
-{
-    QFETCH(int, channel);
-    QFETCH(uint, selector);
-    QCOMPARE(SysParamPTZ::cruiseSelector(channel), selector);
 }
 
 void tst_IntelligencePages::writeTours_data()

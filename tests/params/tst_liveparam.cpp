@@ -1,5 +1,5 @@
-// Parameter 715 (live-view controls of a channel): its record read into JSON,
-// a channel write's keys into the record, and the channel word of a write.
+// Parameter 715 (live-view controls of a channel): its record read into JSON
+// and a channel write's keys into the record.
 // The fixture record is typed from the record's offset table.
 #include "recordfixtures.h"
 
@@ -54,8 +54,6 @@ private slots:
     void readKeys();
     void channelWrite_data();
     void channelWrite();
-    void channelSelector_data();
-    void channelSelector();
 };
 
 void tst_LiveParam::readKeys()
@@ -105,6 +103,12 @@ void tst_LiveParam::channelWrite_data()
                           "SirenTime":15,"SirenValue":3,"SirenSwitch":0,"StrobeFrequency":1})")
         << QByteArray("00000000" "01" "01" "46" "00" "01" "09" "fe" "00030f" "02" "00"
                       "56322e312e30" "00000000000000000000" "05" "01" "01");
+    // A member of the wrong kind refuses the whole write (no bytes expected).
+    QTest::newRow("a switch that is a text") << QByteArray(R"({"IntCrossSwitch":"1"})") << QByteArray();
+    QTest::newRow("a value that is an object") << QByteArray(R"({"FloodLightValue":{}})") << QByteArray();
+    QTest::newRow("a flag given only when present, an array") << QByteArray(R"({"PageBit":[1]})")
+                                                              << QByteArray();
+    QTest::newRow("a number at the top") << QByteArray("5") << QByteArray();
 }
 
 void tst_LiveParam::channelWrite()
@@ -112,26 +116,12 @@ void tst_LiveParam::channelWrite()
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
     LiveParamRecord record = recordOf<LiveParamRecord>(fixtureBytes());
-    LiveParam::writeRecord(parsed(input.constData()), &record);
+    const bool ok = LiveParam::writeRecord(parsed(input.constData()), &record);
+    QCOMPARE(ok, !expected.isEmpty());
+    if (!ok)
+        return;
     const QByteArray bytes(reinterpret_cast<const char *>(&record), sizeof record);
     QCOMPARE(bytes.mid(8, 35).toHex(), expected);
-}
-
-void tst_LiveParam::channelSelector_data()
-{
-    QTest::addColumn<int>("channel");
-    QTest::addColumn<quint32>("selector");
-    QTest::newRow("channel 0") << 0 << quint32(1);
-    QTest::newRow("channel 31: bit 31 alone") << 31 << quint32(0x80000000u);
-    QTest::newRow("channel 32: 0xFFFF over 32") << 32 << quint32(0xFFFF0020u);
-    QTest::newRow("channel 254") << 254 << quint32(0xFFFF00FEu);
-}
-
-void tst_LiveParam::channelSelector()
-{
-    QFETCH(int, channel);
-    QFETCH(quint32, selector);
-    QCOMPARE(LiveParam::channelSelector(channel), selector);
 }
 
 QTEST_GUILESS_MAIN(tst_LiveParam)

@@ -89,44 +89,47 @@ void tst_UserAF::init()
 void tst_UserAF::recordToJson_data()
 {
     QTest::addColumn<QByteArray>("record");
-    QTest::addColumn<int>("channel");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("list element: no channel key")
-        << afRecord(0, 3, 2, 1) << -1 << QByteArray(R"({"AFMode":3,"PowerMode":2,"TDNAFSwitch":1})");
-    QTest::newRow("channel object names its channel")
-        << afRecord(5, 1, 0, 0) << 5 << QByteArray(R"({"AFMode":1,"PowerMode":0,"TDNAFSwitch":0,"chn":5})");
+    QTest::newRow("list element: no position key")
+        << afRecord(0, 3, 2, 1) << QByteArray(R"({"AFMode":3,"PowerMode":2,"TDNAFSwitch":1})");
     QTest::newRow("a byte reads 0 to 255")
-        << afRecord(0, 200, 255, 128) << -1 << QByteArray(R"({"AFMode":200,"PowerMode":255,"TDNAFSwitch":128})");
+        << afRecord(0, 200, 255, 128) << QByteArray(R"({"AFMode":200,"PowerMode":255,"TDNAFSwitch":128})");
 }
 
 void tst_UserAF::recordToJson()
 {
     QFETCH(QByteArray, record);
-    QFETCH(int, channel);
     QFETCH(QByteArray, expected);
-    const std::string text = paramjson::write(UserAF::recordToJson(recordOf<UserAFRecord>(record), channel));
+    const std::string text = paramjson::write(UserAF::recordToJson(recordOf<UserAFRecord>(record), 5, 0));
     QCOMPARE(QByteArray::fromStdString(text).trimmed(), expected);
 }
 
 void tst_UserAF::writeRecord_data()
 {
     QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("ok");
     QTest::addColumn<QByteArray>("expected"); // bytes 8..10 after the write, as hex
-    QTest::newRow("all three keys") << QByteArray(R"({"AFMode":2,"PowerMode":1,"TDNAFSwitch":1})")
+    QTest::newRow("all three keys") << QByteArray(R"({"AFMode":2,"PowerMode":1,"TDNAFSwitch":1})") << true
                                     << QByteArray("020101");
-    QTest::newRow("a missing or null key writes 0") << QByteArray(R"({"AFMode":4,"TDNAFSwitch":null})")
+    QTest::newRow("a missing or null key writes 0") << QByteArray(R"({"AFMode":4,"TDNAFSwitch":null})") << true
                                                     << QByteArray("040000");
-    QTest::newRow("cut to the byte") << QByteArray(R"({"AFMode":258,"PowerMode":-1,"TDNAFSwitch":7})")
+    QTest::newRow("cut to the byte") << QByteArray(R"({"AFMode":258,"PowerMode":-1,"TDNAFSwitch":7})") << true
                                      << QByteArray("02ff07");
+    QTest::newRow("a mode that is a text") << QByteArray(R"({"AFMode":"2"})") << false << QByteArray();
+    QTest::newRow("a mode that is an array") << QByteArray(R"({"PowerMode":[1]})") << false << QByteArray();
+    QTest::newRow("an element that is a number") << QByteArray("3") << false << QByteArray();
 }
 
 void tst_UserAF::writeRecord()
 {
     QFETCH(QByteArray, input);
+    QFETCH(bool, ok);
     QFETCH(QByteArray, expected);
     const QByteArray before = afRecord(3, 9, 9, 9);
     UserAFRecord record = recordOf<UserAFRecord>(before);
-    UserAF::writeRecord(parsed(input.toStdString()), &record);
+    QCOMPARE(UserAF::writeRecord(parsed(input.toStdString()), 0, &record), ok);
+    if (!ok)
+        return;
     const QByteArray after(reinterpret_cast<const char *>(&record), sizeof record);
     QCOMPARE(after.mid(8, 3).toHex(), expected);
     // The size, the selector and the reserve are the caller's or the device's.
@@ -167,21 +170,31 @@ void tst_UserAF::listReadIgnoresDefaults()
 void tst_UserAF::readFailures_data()
 {
     QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("failed") << 0 << "err";
-    QTest::newRow("refused") << 2 << "no_right";
+    QTest::addColumn<bool>("delivered");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("channel");
+    QTest::newRow("failed") << 0 << true << "err" << "err";
+    QTest::newRow("refused") << 2 << true << "no_right" << "no_right";
+    QTest::newRow("done without a record") << 1 << false << "[]\n" << "err";
 }
 
+// A channel read that fails, or brings no record of the channel, leaves
+// nothing a write of it could send, nor does a failed list read.
 void tst_UserAF::readFailures()
 {
     QFETCH(int, result);
-    QFETCH(QString, expected);
-    scriptPage({afRecord(0, 3, 2, 1)}, result);
+    QFETCH(bool, delivered);
+    QFETCH(QString, list);
+    QFETCH(QString, channel);
+    scriptPage(delivered ? QByteArrayList{afRecord(0, 3, 2, 1)} : QByteArrayList{}, result);
     UserAF page;
     TestParamConnection device(4);
     page.connection = &device;
-    QCOMPARE(QString::fromStdString(page.getParam(false)), expected);
-    QCOMPARE(QString::fromStdString(page.getChannelParam(0)), expected);
+    QCOMPARE(QString::fromStdString(page.getParam(false)), list);
+    QCOMPARE(QString::fromStdString(page.getChannelParam(0)), channel);
+    QCOMPARE(page.setParam(R"([{"AFMode":1}])"), 0);
+    QCOMPARE(page.setChannelParam(0, R"({"AFMode":1})"), 0);
+    QVERIFY(fakektnet::callsOf("KTNetSetParam").isEmpty());
 }
 
 void tst_UserAF::listWriteChangesTheNamedRecords()
@@ -263,7 +276,10 @@ void tst_UserAF::writeResults_data()
     QTest::newRow("failed") << R"({"AFMode":1})" << 0 << 0 << true;
     QTest::newRow("another non-zero result") << R"({"AFMode":1})" << 5 << 1 << true;
     QTest::newRow("null text") << "null" << 1 << 0 << false;
+    QTest::newRow("null after a space") << " null" << 1 << 0 << false;
     QTest::newRow("not JSON") << "{AFMode" << 1 << 0 << false;
+    QTest::newRow("an array at the top") << R"([{"AFMode":1}])" << 1 << 0 << false;
+    QTest::newRow("a mode that is a text") << R"({"AFMode":"1"})" << 1 << 0 << false;
 }
 
 void tst_UserAF::writeResults()

@@ -209,6 +209,8 @@ void tst_LiveToolsDroppedDevsim::droppedCameraTakesNoRequests()
     QTRY_COMPARE(ptzRequests().size(), 2);
     ptzRequests(true);
     const QString lightsBefore = pageRecord(715);
+    // The lights are written over the page's read of the channel, as a click does.
+    m_page->queryLightState();
     m_page->setLightState(QJsonObject{{"FloodLightMode", 1}, {"FloodLightValue", 40}});
     QTRY_VERIFY(pageRecord(715) != lightsBefore);
     const QString lights = pageRecord(715);

@@ -610,7 +610,7 @@ void tst_PreviewVideoSettingColour::httpRoadReachesTheDevice()
         sliders()[0]->setValue(value);
     sliders()[2]->setValue(200);
     m_dialog->setAllInfo();
-    QTRY_COMPARE_WITH_TIMEOUT(colourRecord("nvr", 1).mid(8, 5).toHex(), QByteArray("2180c88008"),
+    QTRY_COMPARE_WITH_TIMEOUT(colourRecord("nvr", 1).mid(8, 6).toHex(), QByteArray("2180c8800008"),
                               TestTimeScale::ms(30000));
     const QJsonArray sets = requestsTo(kSetPath);
     QCOMPARE(sets.size(), 1);
@@ -664,7 +664,7 @@ void tst_PreviewVideoSettingColour::parameterRoadReachesTheDevice()
     const QByteArray record = colourRecord("cam", 0);
     QCOMPARE(record.mid(8, 4).toHex(), QByteArray("32808080"));
     // The reset is asked once: the device does not keep the key.
-    QCOMPARE(int(record.at(14)), 0);
+    QCOMPARE(int(record.at(12)), 0);
 }
 
 void tst_PreviewVideoSettingColour::simulatorSetTakesValuesWithinRange_data()
@@ -672,18 +672,18 @@ void tst_PreviewVideoSettingColour::simulatorSetTakesValuesWithinRange_data()
     QTest::addColumn<QString>("channel");
     QTest::addColumn<QJsonObject>("values");
     QTest::addColumn<bool>("taken");
-    QTest::addColumn<QByteArray>("stored"); // bytes 8..12 of the channel's 508 record, as hex
+    QTest::addColumn<QByteArray>("stored"); // bytes 8..13 of the channel's 508 record (hue, brightness, contrast, saturation, default request, sharpness), as hex
 
     QTest::newRow("within range") << "CH3" << QJsonObject{{"hue", 100}, {"bright", 0}, {"sharpness", 15}} << true
-                                  << QByteArray("640080800f");
-    QTest::newRow("hue above its range") << "CH3" << QJsonObject{{"hue", 101}} << false << QByteArray("3280808008");
+                                  << QByteArray("64008080000f");
+    QTest::newRow("hue above its range") << "CH3" << QJsonObject{{"hue", 101}} << false << QByteArray("328080800008");
     QTest::newRow("one bad value stores none")
-        << "CH3" << QJsonObject{{"bright", 10}, {"saturation", -1}} << false << QByteArray("3280808008");
+        << "CH3" << QJsonObject{{"bright", 10}, {"saturation", -1}} << false << QByteArray("328080800008");
     QTest::newRow("sharpness above its range") << "CH3" << QJsonObject{{"sharpness", 16}} << false
-                                               << QByteArray("3280808008");
+                                               << QByteArray("328080800008");
     QTest::newRow("not a whole number") << "CH3" << QJsonObject{{"contrast", 1.5}} << false
-                                        << QByteArray("3280808008");
-    QTest::newRow("no such channel") << "CH9" << QJsonObject{{"hue", 1}} << false << QByteArray("3280808008");
+                                        << QByteArray("328080800008");
+    QTest::newRow("no such channel") << "CH9" << QJsonObject{{"hue", 1}} << false << QByteArray("328080800008");
 }
 
 void tst_PreviewVideoSettingColour::simulatorSetTakesValuesWithinRange()
@@ -707,7 +707,7 @@ void tst_PreviewVideoSettingColour::simulatorSetTakesValuesWithinRange()
     QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, TestTimeScale::ms(30000));
     const QJsonObject reply = replies.at(1).at(1).toJsonObject();
     QCOMPARE(reply.value("result").toString(), taken ? QStringLiteral("success") : QStringLiteral("error"));
-    QCOMPARE(colourRecord("nvr", 2).mid(8, 5).toHex(), stored);
+    QCOMPARE(colourRecord("nvr", 2).mid(8, 6).toHex(), stored);
 }
 
 QTEST_MAIN(tst_PreviewVideoSettingColour)

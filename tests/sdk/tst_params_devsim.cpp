@@ -417,7 +417,13 @@ void tst_ParamsDevsim::focusPageOfEachChannel()
     QCOMPARE(after[1], before[1]);
     QCOMPARE(after[2], before[2]);
 
+    // A channel write goes out only over a read of that channel on this
+    // connection: channel 1 was not read.
+    QCOMPARE(set("hvr", 714, 1, R"({"AFMode":0,"PowerMode":0,"TDNAFSwitch":0})"), -1);
+    QCOMPARE(channelRecords("hvr", 714), after);
+
     // A write the device fails is reported and changes nothing.
+    QCOMPARE(get("hvr", 714, 1, &reply), 0);
     QVERIFY(m_devsim.failNextParam("hvr", 714, 0));
     QVERIFY(set("hvr", 714, 1, R"({"AFMode":0,"PowerMode":0,"TDNAFSwitch":0})") != 0);
     QCOMPARE(channelRecords("hvr", 714), after);

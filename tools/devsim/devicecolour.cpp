@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <utility>
+
 namespace DeviceColour {
 
 namespace {
@@ -22,10 +24,10 @@ const char getPath[] = "/API/ChannelConfig/Color/Get";
 const char setPath[] = "/API/ChannelConfig/Color/Set";
 const char defaultPath[] = "/API/ChannelConfig/Color/Default";
 
-// The 32-byte record of page 508.
-const int recordSize = 32;
-const int operKeyAt = 14;
-const int factoryKey = 6;
+// The 96-byte record of page 508; a set whose default-request byte is 1
+// asks for the factory colour.
+const int recordSize = 96;
+const int defaultRequestAt = 12;
 
 // One value of the colour: its HTTP name, its byte in the record, its range
 // and its factory value.
@@ -43,7 +45,13 @@ const ColourValue colourValues[] = {
     {"bright", 9, 0, 255, 128},
     {"contrast", 10, 0, 255, 128},
     {"saturation", 11, 0, 255, 128},
-    {"sharpness", 12, 0, 15, 8},
+    {"sharpness", 13, 0, 15, 8},
+};
+
+// The factory bytes the HTTP road does not show: gamma (16), the second
+// colour set (17-21), sunrise 06:30:00 (88-90) and sunset 18:45:00 (92-94).
+const std::pair<int, int> otherFactoryBytes[] = {
+    {16, 5}, {17, 50}, {18, 128}, {19, 128}, {20, 128}, {21, 8}, {88, 6}, {89, 30}, {92, 18}, {93, 45},
 };
 
 QByteArray jsonBytes(const QJsonObject &object)
@@ -171,6 +179,8 @@ QByteArray factoryRecord(int channel)
         record[4 + i] = char((bit >> (8 * i)) & 0xff);
     for (const ColourValue &value : colourValues)
         record[value.at] = char(value.factory);
+    for (const auto &byte : otherFactoryBytes)
+        record[byte.first] = char(byte.second);
     return record;
 }
 
@@ -191,12 +201,12 @@ void prepareSet(devsim::ParamRecordsMessage &set, const QList<QByteArray> &facto
     if (set.channelRecords.size() != 1)
         return;
     devsim::ParamChannelRecord &record = set.channelRecords.front();
-    if (record.bytes.size() != std::size_t(recordSize) || int(quint8(record.bytes[operKeyAt])) != factoryKey)
+    if (record.bytes.size() != std::size_t(recordSize) || record.bytes[defaultRequestAt] != 1)
         return;
     if (record.channel < std::uint32_t(factory.size()))
         record.bytes = factory.at(int(record.channel)).toStdString();
-    // The key asks once; the stored record holds none.
-    record.bytes[operKeyAt] = '\0';
+    // The request asks once; the stored record holds none.
+    record.bytes[defaultRequestAt] = '\0';
 }
 
 bool answerHttp(SimDevice *device, const QByteArray &path, const QByteArray &body, int &status, QByteArray &reply)

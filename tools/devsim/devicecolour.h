@@ -21,7 +21,7 @@ constexpr int kParamId = 508;
 QList<QByteArray> paramRecords(const SimDeviceConfig &config);
 
 // A one-record set of page 508 goes to the channel its channel word names;
-// one whose operation key asks for the factory colour becomes the channel's
+// one whose default-request byte asks for the factory colour becomes the channel's
 // factory record. factory: the page's factory records.
 void prepareSet(devsim::ParamRecordsMessage &set, const QList<QByteArray> &factory);
 
