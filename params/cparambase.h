@@ -215,7 +215,10 @@ void CParamBase::replaceChannelRecord(const void *record, void *user)
     const int channel = collector->channel;
     if (channel < 0 || std::size_t(channel) >= records->size())
         return;
-    if (!((channelWord(record) >> (channel % 32)) & 1))
+    // Devices name a channel from 32 on either by its bit in the word or by
+    // the selector form.
+    const uint32_t word = channelWord(record);
+    if (!((word >> (channel % 32)) & 1) && word != channelSelector(channel))
         return;
     std::memcpy(&(*records)[std::size_t(channel)], record, sizeof(Record));
 }

@@ -139,19 +139,19 @@ QByteArray record(uint8_t value, uint32_t channelWord, uint32_t structSize = 16)
 }
 
 // Channel c's record has value first + c and the channel word bit c mod 32.
-QByteArrayList channelRecords(int count, uint8_t first)
+QByteArrayList channelRecords(int count, uint8_t first, bool selectorWords = false)
 {
     QByteArrayList records;
     for (int c = 0; c < count; ++c)
-        records << record(uint8_t(first + c), 1u << (c % 32));
+        records << record(uint8_t(first + c), selectorWords ? CParamBase::channelSelector(c) : 1u << (c % 32));
     return records;
 }
 
-void scriptChannels(int count, uint8_t first, KTNetHandle login = 0, int32_t result = 1)
+void scriptChannels(int count, uint8_t first, KTNetHandle login = 0, int32_t result = 1, bool selectorWords = false)
 {
     fakektnet::ParamScript script;
     script.result = result;
-    script.channelRecords = channelRecords(count, first);
+    script.channelRecords = channelRecords(count, first, selectorWords);
     fakektnet::setParamScript(testParamId, script, login);
 }
 
@@ -551,12 +551,16 @@ void tst_ParamBase::singleChannelRefresh_data()
     QTest::addColumn<int>("channel");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("asksDevice");
-    QTest::newRow("channel of the cache") << 4 << 2 << "{\"StructSize\":16,\"Value\":202,\"ch\":2}\n" << true;
+    QTest::addColumn<bool>("selectorWords");
+    QTest::newRow("channel of the cache") << 4 << 2 << "{\"StructSize\":16,\"Value\":202,\"ch\":2}\n" << true << false;
     QTest::newRow("channel 33 of a 40-channel device") << 40 << 33 << "{\"StructSize\":16,\"Value\":233,\"ch\":33}\n"
-                                                       << true;
-    QTest::newRow("channel beyond the cache answers err") << 4 << 4 << "err" << false;
-    QTest::newRow("nothing read on this connection answers err") << 0 << 0 << "err" << false;
-    QTest::newRow("negative channel answers err") << 4 << -1 << "err" << false;
+                                                       << true << false;
+    QTest::newRow("channel 40 named by its selector word") << 48 << 40
+                                                           << "{\"StructSize\":16,\"Value\":240,\"ch\":40}\n" << true
+                                                           << true;
+    QTest::newRow("channel beyond the cache answers err") << 4 << 4 << "err" << false << false;
+    QTest::newRow("nothing read on this connection answers err") << 0 << 0 << "err" << false << false;
+    QTest::newRow("negative channel answers err") << 4 << -1 << "err" << false << false;
 }
 
 void tst_ParamBase::singleChannelRefresh()
@@ -565,6 +569,7 @@ void tst_ParamBase::singleChannelRefresh()
     QFETCH(int, channel);
     QFETCH(QString, expected);
     QFETCH(bool, asksDevice);
+    QFETCH(bool, selectorWords);
     scriptChannels(held, 0);
     TestPage page;
     TestParamConnection device(5);
@@ -573,7 +578,7 @@ void tst_ParamBase::singleChannelRefresh()
         page.getParam(false);
     // The device now answers 200 + c for channel c.
     fakektnet::reset();
-    scriptChannels(qMax(held, 1), 200);
+    scriptChannels(qMax(held, 1), 200, 0, 1, selectorWords);
     QCOMPARE(QString::fromStdString(page.getChannelParam(channel)), expected);
     const QVector<fakektnet::Call> queries = fakektnet::callsOf("KTNetQueryParam");
     QCOMPARE(queries.size(), asksDevice ? 1 : 0);

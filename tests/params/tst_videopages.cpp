@@ -22,7 +22,7 @@ namespace {
 
 const int kColour = 508;
 const int kSelectorAt = 4;
-const int kOperKeyAt = 14;
+const int kDefaultRequestAt = 12;
 const int kCover = 509;
 const int kRoi = 591;
 const int kVoice = 581;
@@ -402,7 +402,7 @@ void tst_VideoPages::playVolumeKeySetsTheLibraryVolume()
     QByteArray expected = before.at(channel);
     for (int i = 0; i < 4; ++i)
         expected[kSelectorAt + i] = char((selector >> (8 * i)) & 0xFF);
-    expected[kOperKeyAt] = 0;
+    expected[kDefaultRequestAt] = 0;
     QCOMPARE(after.at(channel).toHex(), expected.toHex());
     for (int other = 0; other < before.size(); ++other) {
         if (other != channel)
