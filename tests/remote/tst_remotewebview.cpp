@@ -338,6 +338,8 @@ bool tst_RemoteWebView::loadBridgePage()
     // One browser for the whole run: a page load in a fresh view starts a
     // renderer process of its own, the costliest step of these tests.
     const QUrl bridgePage(QStringLiteral("qrc:/remotewebview/bridgepage.html"));
+    // Asked while a reload runs, the document may not have the variable yet.
+    const QString bridgeReady = QStringLiteral("typeof bridge !== 'undefined' && bridge !== null");
     if (!m_browser) {
         m_browser.reset(new QWebEngineView);
         m_page = new ktWebView;
@@ -348,7 +350,7 @@ bool tst_RemoteWebView::loadBridgePage()
         m_page->setWebChannel(channel);
         m_browser->resize(640, 480);
         m_browser->show();
-    } else if (m_page->url() == bridgePage && evaluate(m_page, QStringLiteral("bridge !== null")).toBool()) {
+    } else if (m_page->url() == bridgePage && evaluate(m_page, bridgeReady).toBool()) {
         return true;
     }
     QSignalSpy loaded(m_page, &QWebEnginePage::loadFinished);
@@ -358,7 +360,7 @@ bool tst_RemoteWebView::loadBridgePage()
     if (!loaded.last().at(0).toBool())
         return false;
     // The channel opens after the load; the page's script then holds the bridge.
-    return QTest::qWaitFor([this] { return evaluate(m_page, QStringLiteral("bridge !== null")).toBool(); },
+    return QTest::qWaitFor([this, &bridgeReady] { return evaluate(m_page, bridgeReady).toBool(); },
                            TestTimeScale::ms(20000));
 }
 
@@ -398,10 +400,13 @@ void tst_RemoteWebView::pageOnTheWebChannel()
     QStringList order;
     connect(m_page, &ktWebView::closeVideo, this, [&order] { order.append(QStringLiteral("closeVideo")); });
     connect(m_page, &ktWebView::pageLoadStart, this, [&order] { order.append(QStringLiteral("loadStarted")); });
+    QSignalSpy reloaded(m_page, &QWebEnginePage::loadFinished);
     m_page->triggerAction(QWebEnginePage::Reload);
     QTRY_VERIFY(order.contains(QStringLiteral("loadStarted")));
     QCOMPARE(order.first(), QStringLiteral("closeVideo"));
     disconnect(m_page, nullptr, this, nullptr);
+    // The next test finds the reloaded page, not the one going away.
+    QTRY_VERIFY(!reloaded.isEmpty());
 }
 
 void tst_RemoteWebView::navigation_data()
