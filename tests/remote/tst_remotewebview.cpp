@@ -369,7 +369,10 @@ void tst_RemoteWebView::pageOnTheWebChannel()
     QVERIFY(loadBridgePage());
     const QStringList *seen = recordSignals(m_page);
 
-    // The page's handshake after its load reaches the host as the load answer.
+    // A number or null where the text belongs comes to nothing (the channel
+    // itself refuses objects and arrays); the page's handshake after its
+    // load reaches the host as the load answer.
+    evaluate(m_page, QStringLiteral("bridge.recvJsonData(1); bridge.recvJsonData(null)"));
     evaluate(m_page, QStringLiteral("bridge.recvJsonData(JSON.stringify({msgID: 0}))"));
     QTRY_COMPARE(*seen, QStringList{"pageLoadFinished 1"});
 
