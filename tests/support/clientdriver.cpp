@@ -2,6 +2,7 @@
 
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
+#include "support/webengineenv.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -55,6 +56,9 @@ bool ClientDriver::startProgram(QProcess &client, const QString &program, const 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display.display());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The remote configuration's browser runs as root without a GPU here.
+    for (const WebEngineVariable &variable : webEngineVariables)
+        env.insert(QString::fromLatin1(variable.name), QString::fromLatin1(variable.value));
     env.insert(extra);
     client.setProcessEnvironment(env);
     client.setProcessChannelMode(QProcess::MergedChannels);

@@ -1,0 +1,3 @@
+#include "remote/weblogging.h"
+
+Q_LOGGING_CATEGORY(lcWebBridge, "zelvo.remote.web", QtWarningMsg)
