@@ -1,7 +1,9 @@
 #include "remote/webwritefile.h"
 
 #include "comm/devbase.h"
-#include "comm/devdispatch.h"
+#include "comm/devopcode.h"
+#include "comm/ktdevwrap.h"
+#include "comm/qdevdataevent.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "params/paramjson.h"
 
@@ -11,13 +13,13 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
 
 #include <climits>
 #include <cstring>
 #include <string>
-#include <vector>
 
 Q_LOGGING_CATEGORY(lcWebFile, "zelvo.remote.webfile", QtWarningMsg)
 
@@ -46,12 +48,6 @@ quint64 nextWebFileSerial()
 
 // A device reply to an import is a short status; anything longer is no reply.
 constexpr size_t MaxImportReplyBytes = 1024 * 1024;
-// The first reply buffer of an export read; a reply that does not fit is read
-// again into one big enough for the largest file: up to four characters and
-// a comma per byte, and room for the rest of the reply.
-constexpr int ExportReplyBytes = 2 * 1024 * 1024;
-constexpr int LargestExportReplyBytes = int(5 * webWriteFile::MaxFileBytes + 64 * 1024);
-
 // The integer elements of a channel list, in order; other elements are skipped.
 QList<int> webFileChannels(const Json::Value &array)
 {
@@ -197,12 +193,12 @@ webWriteFile::webWriteFile(QObject *parent)
     qRegisterMetaType<Json::Value>("Json::Value");
     connect(this, &webWriteFile::fileFishSig, this, &webWriteFile::fileFishSlot, Qt::QueuedConnection);
     connect(this, &webWriteFile::chFileFishSig, this, &webWriteFile::chFileFishSlot, Qt::QueuedConnection);
-    m_query = [](void *connection, const char *request, char *out, int size) {
-        return devQueryParam(0, connection, request, out, size);
+    m_paramRequest = [](void *connection, int message, const QString &request, QObject *receiver) {
+        ktDevWrap::instance()->sendMsg(0, connection, message, request, receiver);
     };
     m_worker = new ktDiskWorkThreadWrap(this);
-    // A stop waits for the task in hand, however long the device takes: the
-    // task works on this object.
+    // A stop waits for the file task in hand, however long the disk takes:
+    // the task works on this object.
     m_worker->setExitWaitMs(INT_MAX);
     m_worker->startThread(0, threadCallback(), false);
 }
@@ -212,10 +208,10 @@ webWriteFile::~webWriteFile()
     stopWorker();
 }
 
-void webWriteFile::setParamQuery(ParamQuery query)
+void webWriteFile::setParamRequest(ParamRequest request)
 {
-    if (query)
-        m_query = std::move(query);
+    if (request)
+        m_paramRequest = std::move(request);
 }
 
 void webWriteFile::refuse(int msgID, const Json::Value &request, bool exporting)
@@ -240,71 +236,109 @@ void webWriteFile::exportIpcParam(const Json::Value &request, int msgID, int mes
     }
     m_running = Operation::Export;
     m_request = request;
-    const ParamQuery query = m_query;
-    m_worker->postWork([this, request, msgID, message, connection, query] {
-        const Json::Value &data = paramjson::member(request, "data");
-        const Json::Value &channels = paramjson::member(data, "Channel");
-        const Json::Value &names = paramjson::member(data, "fileName");
-        const QString folder = QString::fromStdString(paramjson::text(data, "filePath"));
-        QList<int> failed;
-        QList<int> written;
-        const std::size_t count = paramjson::arraySize(channels);
-        for (std::size_t i = 0; i < count && !m_stopping.load(); ++i) {
-            const Json::Value &channel = paramjson::element(channels, i);
-            if (!channel.isInt())
-                continue;
-            const int ch = channel.asInt();
-            QString path;
-            if (!folder.isEmpty()) {
-                path = webFileExportPath(folder, paramjson::element(names, i));
-                if (path.isEmpty()) {
-                    qCWarning(lcWebFile) << "parameter export: channel" << ch << "refused, its file name leaves the folder";
-                    failed << ch;
-                    continue;
-                }
-            }
+    m_connection = connection;
+    m_message = message;
+    m_exportMsgID = msgID;
+    m_exportChannels.clear();
+    m_exportFailed.clear();
+    m_exportWritten.clear();
+    m_exportNext = 0;
+    m_exportWaiting = false;
 
+    const Json::Value &data = paramjson::member(request, "data");
+    const Json::Value &channels = paramjson::member(data, "Channel");
+    const Json::Value &names = paramjson::member(data, "fileName");
+    const QString folder = QString::fromStdString(paramjson::text(data, "filePath"));
+    m_exportToFolder = !folder.isEmpty();
+    const std::size_t count = paramjson::arraySize(channels);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Json::Value &channel = paramjson::element(channels, i);
+        if (!channel.isInt())
+            continue;
+        ExportChannel entry;
+        entry.channel = channel.asInt();
+        // Only the first read of an export is asynchronous on the device.
+        entry.async = i == 0;
+        if (m_exportToFolder) {
+            entry.path = webFileExportPath(folder, paramjson::element(names, i));
+            entry.refused = entry.path.isEmpty();
+        }
+        m_exportChannels << entry;
+    }
+    exportNext();
+}
+
+void webWriteFile::exportNext()
+{
+    while (m_exportNext < m_exportChannels.size()) {
+        const ExportChannel &entry = m_exportChannels.at(m_exportNext);
+        if (!entry.refused) {
             Json::Value inner(Json::objectValue);
-            inner["data"]["Channel"].append(ch);
+            inner["data"]["Channel"].append(entry.channel);
             inner["msgType"] = "getIpcParam";
-            inner["Async"] = i == 0;
+            inner["Async"] = entry.async;
             Json::Value outer(Json::objectValue);
-            outer["message"] = message;
+            outer["message"] = m_message;
             outer["type"] = 900;
             outer["data"] = paramjson::write(inner);
-            const std::string text = paramjson::write(outer);
+            m_exportWaiting = true;
+            m_paramRequest(m_connection, m_message, QString::fromStdString(paramjson::write(outer)), this);
+            return;
+        }
+        qCWarning(lcWebFile) << "parameter export: channel" << entry.channel << "refused, its file name leaves the folder";
+        m_exportFailed << entry.channel;
+        ++m_exportNext;
+    }
+    m_exportResult = Json::Value(Json::objectValue);
+    m_exportResult["Failed"] = webFileIntArray(m_exportFailed);
+    m_exportResult["Success"] = webFileIntArray(m_exportWritten);
+    emit fileFishSig(m_exportMsgID);
+}
 
-            std::vector<char> reply(std::size_t(ExportReplyBytes), '\0');
-            int result = query(connection, text.c_str(), reply.data(), int(reply.size()));
-            if (result == -6) {
-                reply.assign(std::size_t(LargestExportReplyBytes), '\0');
-                result = query(connection, text.c_str(), reply.data(), int(reply.size()));
-            }
-            if (result != 0) {
-                failed << ch;
-                continue;
-            }
-            if (folder.isEmpty())
-                continue;
-            QByteArray bytes;
-            const std::string replyText(reply.data(), ::strnlen(reply.data(), reply.size()));
-            reply = std::vector<char>();
-            if (webFileExportBytes(replyText, &bytes) && webFileWrite(path, bytes)) {
-                qCDebug(lcWebFile) << "write ch:" << ch << "len:" << bytes.size();
-                written << ch;
-                emit chFileFishSig(ch);
-            } else {
-                failed << ch;
-            }
+void webWriteFile::customEvent(QEvent *event)
+{
+    if (event->type() != QEvent::Type(DevOpCode::ParamGetReply))
+        return;
+    const auto *reply = static_cast<QDevDataEvent *>(event);
+    if (m_running != Operation::Export || !m_exportWaiting || reply->msgId() != m_message)
+        return;
+    m_exportWaiting = false;
+    const ExportChannel entry = m_exportChannels.at(m_exportNext);
+    if (reply->result() != 0) {
+        exportWritten(entry.channel, false);
+        return;
+    }
+    if (!m_exportToFolder) {
+        // Read, but nowhere to write it: neither list.
+        ++m_exportNext;
+        exportNext();
+        return;
+    }
+    const std::string text(reply->data() ? reply->data() : "", reply->data() ? size_t(reply->length()) : 0);
+    const int ch = entry.channel;
+    const QString path = entry.path;
+    m_worker->postWork([this, text, ch, path] {
+        QByteArray bytes;
+        const bool written = webFileExportBytes(text, &bytes) && webFileWrite(path, bytes);
+        if (written) {
+            qCDebug(lcWebFile) << "write ch:" << ch << "len:" << bytes.size();
+            emit chFileFishSig(ch);
         }
-        {
-            QMutexLocker lock(&m_resultLock);
-            m_exportResult = Json::Value(Json::objectValue);
-            m_exportResult["Failed"] = webFileIntArray(failed);
-            m_exportResult["Success"] = webFileIntArray(written);
-        }
-        emit fileFishSig(msgID);
+        QMetaObject::invokeMethod(
+            this, [this, ch, written] { exportWritten(ch, written); }, Qt::QueuedConnection);
     });
+}
+
+void webWriteFile::exportWritten(int ch, bool written)
+{
+    if (m_running != Operation::Export)
+        return;
+    if (written)
+        m_exportWritten << ch;
+    else
+        m_exportFailed << ch;
+    ++m_exportNext;
+    exportNext();
 }
 
 void webWriteFile::importIpcParam(const Json::Value &request, int msgID, int message, devBase *device, bool base64)
@@ -321,10 +355,7 @@ void webWriteFile::importIpcParam(const Json::Value &request, int msgID, int mes
     m_importMsgID = msgID;
     m_importSerial = nextWebFileSerial();
     const QList<int> channels = webFileChannels(paramjson::member(paramjson::member(request, "data"), "ChArr"));
-    {
-        QMutexLocker lock(&m_resultLock);
-        m_importStatus = webFileFailedStatus(channels.size());
-    }
+    m_importStatus = webFileFailedStatus(channels.size());
     const quint64 serial = m_importSerial;
     m_worker->postWork([this, request, channels, base64, serial] {
         const Json::Value &data = paramjson::member(request, "data");
@@ -405,10 +436,8 @@ void webWriteFile::importReplied(quint64 serial, const Json::Value &status)
 {
     if (serial != m_importSerial || m_running != Operation::Import)
         return;
-    if (!status.isNull()) {
-        QMutexLocker lock(&m_resultLock);
+    if (!status.isNull())
         m_importStatus = status;
-    }
     emit fileFishSig(m_importMsgID);
 }
 
@@ -426,13 +455,9 @@ void webWriteFile::fileFishSlot(int msgID)
 {
     Json::Value result;
     if (msgID == 140 && m_running == Operation::Export) {
-        QMutexLocker lock(&m_resultLock);
         result = m_exportResult;
     } else if (msgID == 141 && m_running == Operation::Import) {
-        {
-            QMutexLocker lock(&m_resultLock);
-            result = m_importStatus;
-        }
+        result = m_importStatus;
         forgetImport();
     } else {
         return;
@@ -453,7 +478,6 @@ void webWriteFile::forgetImport()
     m_handle = 0;
     m_importSerial = 0;
     m_device.clear();
-    QMutexLocker lock(&m_resultLock);
     m_importStatus = Json::Value(Json::objectValue);
 }
 
@@ -462,7 +486,10 @@ void webWriteFile::stopWorker()
     if (m_stopped)
         return;
     m_stopped = true;
-    m_stopping.store(true);
+    // Reads still queued for the export answer nobody.
+    if (ktDevWrap *wrap = ktDevWrap::existingInstance())
+        wrap->unregisterReceiver(this);
+    m_exportWaiting = false;
     m_worker->exitThread();
     if (m_running == Operation::Import)
         forgetImport();

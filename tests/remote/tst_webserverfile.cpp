@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "comm/ktdev.h"
+#include "comm/qdevdataevent.h"
 #include "remote/ktwebserver.h"
 #include "remote/webwritefile.h"
 #include "sdk/wrapper_api.h"
@@ -23,7 +24,6 @@
 #include <QMutexLocker>
 #include <QPixmap>
 #include <QRandomGenerator>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -220,45 +220,46 @@ QByteArrayList resultTexts(const QSignalSpy &spy)
     return texts;
 }
 
-// The device's parameter reads of an export: a reply text per channel, or a
-// failure for a channel without one; replies longer than the buffer answer
-// -6, as the device layer does. Runs on the bridge's worker thread.
+// The device's parameter reads of an export, as the request thread serves
+// them: a reply text per channel, or a failure for a channel without one,
+// posted to the asker from another thread; held back until answer() when told.
 struct ParamDevice
 {
-    QMap<int, QByteArray> replies;
-    QMutex lock;
-    QList<QByteArray> requests;
-    QList<int> bufferSizes;
-    QSemaphore *hold = nullptr;
-    QSemaphore entered;
-
-    webWriteFile::ParamQuery query()
+    struct Read
     {
-        return [this](void *, const char *request, char *out, int size) {
-            {
-                QMutexLocker locker(&lock);
-                requests << QByteArray(request);
-                bufferSizes << size;
-            }
-            entered.release();
-            if (hold)
-                hold->acquire();
-            const Json::Value outer = parseJson(QByteArray(request));
+        QObject *receiver;
+        int message;
+        int channel;
+    };
+    QMap<int, QByteArray> replies;
+    bool holdAnswers = false;
+    QList<QByteArray> requests;
+    QList<Read> waiting;
+
+    webWriteFile::ParamRequest request()
+    {
+        return [this](void *, int message, const QString &text, QObject *receiver) {
+            requests << text.toUtf8();
+            const Json::Value outer = parseJson(text.toUtf8());
             const Json::Value inner = parseJson(QByteArray::fromStdString(outer["data"].asString()));
-            const int channel = inner["data"]["Channel"][0].asInt();
-            if (!replies.contains(channel))
-                return -1;
-            const QByteArray &reply = replies[channel];
-            if (reply.size() >= size)
-                return -6;
-            std::memcpy(out, reply.constData(), size_t(reply.size()) + 1);
-            return 0;
+            waiting << Read{receiver, message, inner["data"]["Channel"][0].asInt()};
+            if (!holdAnswers)
+                answer();
         };
     }
-    QList<QByteArray> requestsMade()
+    void answer()
     {
-        QMutexLocker locker(&lock);
-        return requests;
+        const QList<Read> reads = waiting;
+        waiting.clear();
+        for (const Read &read : reads) {
+            const bool known = replies.contains(read.channel);
+            const QByteArray reply = replies.value(read.channel);
+            std::thread thread([&read, known, &reply] {
+                QCoreApplication::postEvent(read.receiver, new QDevDataEvent(1027, read.message, known ? 0 : -1,
+                                                                             reply.constData(), nullptr));
+            });
+            thread.join();
+        }
     }
 };
 
@@ -670,7 +671,6 @@ void tst_WebServerFile::exportChannels_data()
                        {"4", infoReply("[1]", ",\"InfoType\":\"hex\"")},
                        {"5", QByteArray("{\"data\":{\"result\":\"success\",\"Param\":{\"Info\":[1]}}}")}}
         << QByteArrayList{"140 {\"Failed\":[1,2,3,4,5],\"Success\":[]}"} << QVariantMap{};
-    // The older fixed buffers held 384 KiB of file and 2 MiB of reply.
     QByteArray large = "[";
     QByteArray largeBytes;
     for (int i = 0; i < 600000; ++i) {
@@ -678,7 +678,7 @@ void tst_WebServerFile::exportChannels_data()
         largeBytes += char(-100);
     }
     large += "]";
-    QTest::newRow("file larger than the reply's first buffer")
+    QTest::newRow("file over the older 384 KiB buffer")
         << true << QList<int>{7} << QStringList{"big"} << QVariantMap{{"7", infoReply(large)}}
         << QByteArrayList{"140 {\"Exporting\":[7]}", "140 {\"Failed\":[],\"Success\":[7]}"}
         << QVariantMap{{"big", largeBytes}};
@@ -703,7 +703,7 @@ void tst_WebServerFile::exportChannels()
     for (auto it = replies.cbegin(); it != replies.cend(); ++it)
         device.replies.insert(it.key().toInt(), it.value().toByteArray());
     webWriteFile bridge;
-    bridge.setParamQuery(device.query());
+    bridge.setParamRequest(device.request());
     QSignalSpy spy(&bridge, &webWriteFile::sendResultSig);
     bridge.exportIpcParam(exportRequest(toFolder ? folder : QString(), channels, names), 140, 429, nullptr);
     QTRY_COMPARE(spy.count(), results.size());
@@ -726,13 +726,13 @@ void tst_WebServerFile::exportAsksLaterChannelsWithoutAsync()
 {
     ParamDevice device;
     webWriteFile bridge;
-    bridge.setParamQuery(device.query());
+    bridge.setParamRequest(device.request());
     QSignalSpy spy(&bridge, &webWriteFile::sendResultSig);
     bridge.exportIpcParam(exportRequest(QString(), {4, 9, 2}, {"a", "b", "c"}), 140, 429, nullptr);
     QTRY_COMPARE(spy.count(), 1);
     QCOMPARE(resultText(spy.first()), QByteArray("140 {\"Failed\":[4,9,2],\"Success\":[]}"));
 
-    const QList<QByteArray> requests = device.requestsMade();
+    const QList<QByteArray> requests = device.requests;
     QCOMPARE(requests.size(), 3);
     const QList<int> asked{4, 9, 2};
     for (int i = 0; i < 3; ++i) {
@@ -845,15 +845,14 @@ void tst_WebServerFile::oneOperationAtATime()
     file.write("\x01");
     file.close();
 
-    QSemaphore hold;
     ParamDevice device;
-    device.hold = &hold;
+    device.holdAnswers = true;
     device.replies.insert(3, infoReply("[9]"));
     webWriteFile bridge;
-    bridge.setParamQuery(device.query());
+    bridge.setParamRequest(device.request());
     QSignalSpy spy(&bridge, &webWriteFile::sendResultSig);
     bridge.exportIpcParam(exportRequest(folder.path(), {3}, {"three"}), 140, 429, nullptr);
-    QVERIFY(device.entered.tryAcquire(1, 20000));
+    QCOMPARE(device.waiting.size(), 1);
 
     // While the export waits for the device, others fail at once.
     ImportDevice maker;
@@ -862,11 +861,11 @@ void tst_WebServerFile::oneOperationAtATime()
     QCOMPARE(resultTexts(spy), (QByteArrayList{"141 {\"Status\":[-1,-1]}", "140 {\"Failed\":[4,6],\"Success\":[]}"}));
     QVERIFY(maker.callback == nullptr);
 
-    hold.release();
+    device.answer();
     QTRY_COMPARE(spy.count(), 4);
     QCOMPARE(resultText(spy.at(2)), QByteArray("140 {\"Exporting\":[3]}"));
     QCOMPARE(resultText(spy.at(3)), QByteArray("140 {\"Failed\":[],\"Success\":[3]}"));
-    QCOMPARE(device.requestsMade().size(), 1);
+    QCOMPARE(device.requests.size(), 1);
 
     // Once done, the next one runs.
     bridge.importIpcParam(importRequest(file.fileName(), {1}), 141, 429, &maker, false);
@@ -912,27 +911,26 @@ void tst_WebServerFile::stopDuringExportDeliversNothingLater()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    QSemaphore hold;
     ParamDevice device;
-    device.hold = &hold;
+    device.holdAnswers = true;
     for (int ch = 1; ch <= 3; ++ch)
         device.replies.insert(ch, infoReply("[1]"));
     webWriteFile bridge;
-    bridge.setParamQuery(device.query());
+    bridge.setParamRequest(device.request());
     QSignalSpy spy(&bridge, &webWriteFile::sendResultSig);
     bridge.exportIpcParam(exportRequest(folder.path(), {1, 2, 3}, {"a", "b", "c"}), 140, 429, nullptr);
-    QVERIFY(device.entered.tryAcquire(1, 20000));
+    QCOMPARE(device.waiting.size(), 1);
 
-    // The device answers while the page goes: the stop waits for the read in
-    // hand, and nothing arrives afterwards.
-    hold.release(3);
+    // The page goes while the device is still reading: its answer reaches
+    // nobody, no further channel is read and no file is written.
     bridge.stopWorker();
-    const int asked = device.requestsMade().size();
+    QVERIFY(!bridge.isBusy());
+    device.answer();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    QCOMPARE(device.requestsMade().size(), asked);
+    QCOMPARE(device.requests.size(), 1);
     QCOMPARE(spy.count(), 0);
-    QVERIFY(!bridge.isBusy());
+    QCOMPARE(filesUnder(folder.path()), QStringList());
 }
 
 QTEST_MAIN(tst_WebServerFile)
