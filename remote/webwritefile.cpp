@@ -406,6 +406,14 @@ void webWriteFile::startImportRequest(quint64 serial, const QByteArray &text)
         return;
     }
     m_handle = handle;
+    // A device object that goes takes its request with it: no reply comes,
+    // so the page gets the failure instead of waiting for ever.
+    m_deviceGone = connect(m_device.data(), &QObject::destroyed, this, [this, serial] {
+        if (serial != m_importSerial)
+            return;
+        m_handle = 0;
+        emit fileFishSig(m_importMsgID);
+    });
 }
 
 void webWriteFile::onImportReply(const char *json, void *user)
@@ -475,6 +483,7 @@ void webWriteFile::forgetImport()
     // A stop is synchronous: no reply of this request runs after it.
     if (m_handle != 0 && !m_device.isNull())
         m_device->stopAsyncParamJson(m_handle);
+    disconnect(m_deviceGone);
     m_handle = 0;
     m_importSerial = 0;
     m_device.clear();

@@ -107,6 +107,7 @@ private:
     int m_exportMsgID = 0;
 
     QPointer<devBase> m_device;
+    QMetaObject::Connection m_deviceGone;
     int m_handle = 0;
     int m_importMsgID = 0;
     quint64 m_importSerial = 0;

@@ -362,6 +362,7 @@ private slots:
     void importFile();
     void oneOperationAtATime();
     void stopEndsImportBeforeTheBridgeGoes();
+    void importEndsWhenTheDeviceGoes();
     void stopDuringExportDeliversNothingLater();
 };
 
@@ -905,6 +906,27 @@ void tst_WebServerFile::stopEndsImportBeforeTheBridgeGoes()
     stopped.stopWorker();
     stopped.importIpcParam(importRequest(file.fileName(), {1, 2}), 141, 429, &maker, false);
     QCOMPARE(resultTexts(stoppedSpy), QByteArrayList{"141 {\"Status\":[-1,-1]}"});
+}
+
+void tst_WebServerFile::importEndsWhenTheDeviceGoes()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file(folder.filePath("ipc.bin"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\x05");
+    file.close();
+
+    auto *maker = new ImportDevice;
+    webWriteFile bridge;
+    QSignalSpy spy(&bridge, &webWriteFile::sendResultSig);
+    bridge.importIpcParam(importRequest(file.fileName(), {1, 2}), 141, 429, maker, false);
+    QTRY_VERIFY(maker->callback != nullptr);
+    // The device logs out: its requests go with it, and so does the wait.
+    delete maker;
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(resultText(spy.first()), QByteArray("141 {\"Status\":[-1,-1]}"));
+    QVERIFY(!bridge.isBusy());
 }
 
 void tst_WebServerFile::stopDuringExportDeliversNothingLater()
