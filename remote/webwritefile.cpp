@@ -230,7 +230,8 @@ void webWriteFile::refuse(int msgID, const Json::Value &request, bool exporting)
 void webWriteFile::exportIpcParam(const Json::Value &request, int msgID, int message, void *connection)
 {
     if (m_stopped || m_running != Operation::None) {
-        qCWarning(lcWebFile) << "parameter export refused:" << (m_stopped ? "the bridge is stopped" : "another file operation runs");
+        qCWarning(lcWebFile) << "parameter export refused:"
+                             << (m_stopped ? "the bridge is stopped" : "another file operation runs");
         refuse(msgID, request, true);
         return;
     }
@@ -285,7 +286,8 @@ void webWriteFile::exportNext()
             m_paramRequest(m_connection, m_message, QString::fromStdString(paramjson::write(outer)), this);
             return;
         }
-        qCWarning(lcWebFile) << "parameter export: channel" << entry.channel << "refused, its file name leaves the folder";
+        qCWarning(lcWebFile) << "parameter export: channel" << entry.channel
+                             << "refused, its file name leaves the folder";
         m_exportFailed << entry.channel;
         ++m_exportNext;
     }
@@ -345,7 +347,8 @@ void webWriteFile::importIpcParam(const Json::Value &request, int msgID, int mes
 {
     Q_UNUSED(message) // the device layer sets the JSON page itself
     if (m_stopped || m_running != Operation::None) {
-        qCWarning(lcWebFile) << "parameter import refused:" << (m_stopped ? "the bridge is stopped" : "another file operation runs");
+        qCWarning(lcWebFile) << "parameter import refused:"
+                             << (m_stopped ? "the bridge is stopped" : "another file operation runs");
         refuse(msgID, request, false);
         return;
     }
