@@ -17,6 +17,7 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <string>

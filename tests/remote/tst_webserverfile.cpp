@@ -20,8 +20,6 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QImage>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPixmap>
 #include <QRandomGenerator>
 #include <QSignalSpy>
