@@ -356,6 +356,7 @@ private slots:
     void exportChannels_data();
     void exportChannels();
     void exportAsksLaterChannelsWithoutAsync();
+    void exportThroughTheRequestThread();
     void importFile_data();
     void importFile();
     void oneOperationAtATime();
@@ -745,6 +746,21 @@ void tst_WebServerFile::exportAsksLaterChannelsWithoutAsync()
         QVERIFY(inner["Async"].isBool());
         QCOMPARE(inner["Async"].asBool(), i == 0);
     }
+}
+
+void tst_WebServerFile::exportThroughTheRequestThread()
+{
+    // The device layer's own road: a device without connection answers every
+    // read with a failure, which reaches the bridge as the request thread's
+    // reply event.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    webWriteFile bridge;
+    QSignalSpy spy(&bridge, &webWriteFile::sendResultSig);
+    bridge.exportIpcParam(exportRequest(folder.path(), {0, 1}, {"a", "b"}), 140, 429, nullptr);
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(resultText(spy.first()), QByteArray("140 {\"Failed\":[0,1],\"Success\":[]}"));
+    QCOMPARE(filesUnder(folder.path()), QStringList());
 }
 
 void tst_WebServerFile::importFile_data()
