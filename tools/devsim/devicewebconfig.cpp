@@ -1,6 +1,7 @@
 #include "devicewebconfig.h"
 
 #include "devsimlogging.h"
+#include "recordtext.h"
 #include "simconfig.h"
 #include "simdevice.h"
 
@@ -163,14 +164,6 @@ QJsonObject setIpcParam(WebConfigState &state, const QJsonObject &data)
     return QJsonObject{{QStringLiteral("result"), QStringLiteral("success")}, {QStringLiteral("Status"), status}};
 }
 
-// A text field of the certificate record: up to its NUL or the field's end.
-QString certificateText(const QByteArray &record, int at, int width)
-{
-    const QByteArray field = record.mid(at, width);
-    const int end = field.indexOf('\0');
-    return QString::fromUtf8(end >= 0 ? field.left(end) : field);
-}
-
 } // namespace
 
 bool checkIpcParams(const QJsonObject &params, int channels, QString &error)
@@ -227,10 +220,10 @@ bool receiveDataCommand(SimDevice *device, quint32 command, quint32 subCommand, 
     QJsonObject entry{{QStringLiteral("size"), data.size()}, {QStringLiteral("accepted"), accepted}};
     if (accepted) {
         // The private key stays out of the list: only whether one came and its length.
-        const QString key = certificateText(data, 4176, 4096);
-        entry.insert(QStringLiteral("EndPoint"), certificateText(data, 16, 64));
-        entry.insert(QStringLiteral("CertPem"), certificateText(data, 80, 4096));
-        entry.insert(QStringLiteral("ThingName"), certificateText(data, 8272, 32));
+        const QString key = recordText(data, 4176, 4096);
+        entry.insert(QStringLiteral("EndPoint"), recordText(data, 16, 64));
+        entry.insert(QStringLiteral("CertPem"), recordText(data, 80, 4096));
+        entry.insert(QStringLiteral("ThingName"), recordText(data, 8272, 32));
         entry.insert(QStringLiteral("PrivateKeyLength"), key.toUtf8().size());
     }
     qCDebug(lcDevsim, "devsim: %s: cloud certificate of %d bytes %s", qPrintable(device->config().id),

@@ -1,5 +1,6 @@
 #include "remotetests.h"
 
+#include "recordtext.h"
 #include "simdevice.h"
 
 #include <remotetestwire.h>
@@ -59,17 +60,6 @@ QVector<QPair<int, int>> remoteTestPasswordFields(int testType)
     }
 }
 
-// A text field of a request record: up to its first NUL, never past the field
-// or the record.
-QString requestText(const QByteArray &record, int at, int width)
-{
-    if (at >= record.size())
-        return QString();
-    const QByteArray field = record.mid(at, width);
-    const int end = field.indexOf('\0');
-    return QString::fromUtf8(end >= 0 ? field.left(end) : field);
-}
-
 // The fields of an e-mail test record (301, 412, 413: 36-byte texts; 427:
 // 128-byte texts) under the names of the client's JSON, the password masked.
 QJsonObject emailTestFields(int testType, const QByteArray &record)
@@ -78,17 +68,17 @@ QJsonObject emailTestFields(int testType, const QByteArray &record)
     const std::string raw = record.toStdString();
     QJsonObject fields{{QStringLiteral("SSLSwitch"), int(requestLe(raw, 0, 2))},
                        {QStringLiteral("Port"), int(requestLe(raw, 2, 2))},
-                       {QStringLiteral("SMTP"), requestText(record, 4, width)},
-                       {QStringLiteral("SendEmail"), requestText(record, 4 + width, width)},
-                       {QStringLiteral("RecvEmail"), requestText(record, 4 + 2 * width, width)},
+                       {QStringLiteral("SMTP"), recordText(record, 4, width)},
+                       {QStringLiteral("SendEmail"), recordText(record, 4 + width, width)},
+                       {QStringLiteral("RecvEmail"), recordText(record, 4 + 2 * width, width)},
                        {QStringLiteral("TestType"), int(requestLe(raw, std::size_t(4 + 4 * width), 1))},
                        {QStringLiteral("StopTest"), int(requestLe(raw, std::size_t(5 + 4 * width), 1))},
-                       {QStringLiteral("RecvEmail_1"), requestText(record, 20 + 5 * width, width)},
-                       {QStringLiteral("RecvEmail_2"), requestText(record, 20 + 6 * width, width)},
-                       {QStringLiteral("username"), requestText(record, 20 + 7 * width, width)}};
+                       {QStringLiteral("RecvEmail_1"), recordText(record, 20 + 5 * width, width)},
+                       {QStringLiteral("RecvEmail_2"), recordText(record, 20 + 6 * width, width)},
+                       {QStringLiteral("username"), recordText(record, 20 + 7 * width, width)}};
     // Whether a password came, and how long it is: enough for a test, never
     // the password itself.
-    const QString password = requestText(record, 4 + 3 * width, width);
+    const QString password = recordText(record, 4 + 3 * width, width);
     fields.insert(QStringLiteral("SendEmailPW"), password.isEmpty() ? QString() : QStringLiteral("***"));
     fields.insert(QStringLiteral("SendEmailPWLength"), password.toUtf8().size());
     return fields;
