@@ -1,5 +1,7 @@
 #include "webstatusreports.h"
 
+#include "sdk/recordreader.h"
+
 #include <QTextCodec>
 
 #include <algorithm>
@@ -21,25 +23,21 @@ QByteArray zeroedRecord(const void *data, std::uint32_t size, int recordSize)
     return record;
 }
 
-// Little-endian fields of a record; a field past its end reads as zeros.
+// The fields of a record as the pages want them: on top of the record reader,
+// arrays, time stamps and texts of fixed fields.
 class FieldReader
 {
 public:
-    explicit FieldReader(const QByteArray &record) : m_record(record) {}
-
-    std::uint64_t unsignedAt(int at, int width) const
+    explicit FieldReader(const QByteArray &record)
+        : m_reader(reinterpret_cast<const std::uint8_t *>(record.constData()), std::size_t(record.size()))
     {
-        std::uint64_t value = 0;
-        for (int i = 0; i < width; ++i) {
-            if (at + i >= 0 && at + i < m_record.size())
-                value |= std::uint64_t(static_cast<unsigned char>(m_record.at(at + i))) << (8 * i);
-        }
-        return value;
     }
-    Json::Value u8(int at) const { return Json::Value(Json::UInt(unsignedAt(at, 1))); }
-    Json::Value i8(int at) const { return Json::Value(Json::Int(std::int8_t(unsignedAt(at, 1)))); }
-    Json::Value u32(int at) const { return Json::Value(Json::UInt(std::uint32_t(unsignedAt(at, 4)))); }
-    Json::Value i32(int at) const { return Json::Value(Json::Int(std::int32_t(std::uint32_t(unsignedAt(at, 4))))); }
+
+    std::uint64_t unsignedAt(int at, int width) const { return m_reader.unsignedAt(std::size_t(at), width); }
+    Json::Value u8(int at) const { return m_reader.byte(std::size_t(at)); }
+    Json::Value i8(int at) const { return m_reader.signedByte(std::size_t(at)); }
+    Json::Value u32(int at) const { return m_reader.uint32(std::size_t(at)); }
+    Json::Value i32(int at) const { return m_reader.int32(std::size_t(at)); }
 
     Json::Value u8Array(int at, int count, int zerosAfter = 0) const
     {
@@ -68,16 +66,13 @@ public:
         return Json::Value(text);
     }
 
-    // A zero-terminated text inside its field (a full field has no NUL). The
-    // device writes UTF-8; bytes that are not UTF-8 are taken as Latin-1, so
-    // the page always gets valid text.
+    // A zero-terminated text inside its field. The device writes UTF-8;
+    // bytes that are not UTF-8 are taken as Latin-1, so the page always gets
+    // valid text.
     Json::Value text(int at, int width) const
     {
-        if (at < 0 || at >= m_record.size())
-            return Json::Value("");
-        const QByteArray field = m_record.mid(at, std::min(width, m_record.size() - at));
-        const int end = field.indexOf('\0');
-        const QByteArray bytes = end >= 0 ? field.left(end) : field;
+        const std::string raw = m_reader.rawText(std::size_t(at), std::size_t(width));
+        const QByteArray bytes = QByteArray::fromStdString(raw);
         QTextCodec::ConverterState state;
         const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
         const QString decoded = state.invalidChars == 0 ? utf8 : QString::fromLatin1(bytes);
@@ -85,7 +80,7 @@ public:
     }
 
 private:
-    const QByteArray &m_record;
+    RecordReader m_reader;
 };
 
 Json::Value longChannelState(const QByteArray &record)
