@@ -206,9 +206,8 @@ bool channelStatusListToJson(const void *data, std::uint32_t size, int channelCo
 {
     if (!data || size < 4)
         return false;
-    const auto *bytes = static_cast<const unsigned char *>(data);
-    const std::int32_t recordSize = std::int32_t(std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8
-                                                 | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24);
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    const auto recordSize = std::int32_t(std::uint32_t(RecordReader(bytes, size).unsignedAt(0, 4)));
     if (recordSize <= 0)
         return false;
     *out = Json::Value();
@@ -219,7 +218,8 @@ bool channelStatusListToJson(const void *data, std::uint32_t size, int channelCo
         const std::int64_t start = std::int64_t(i) * recordSize;
         if (start < std::int64_t(size)) {
             const std::int64_t available = std::int64_t(size) - start;
-            const std::int64_t copied = std::min<std::int64_t>({std::int64_t(recordSize), kChannelStatusUsed, available});
+            const std::int64_t copied =
+                std::min<std::int64_t>({std::int64_t(recordSize), kChannelStatusUsed, available});
             std::memcpy(slot.data(), bytes + start, std::size_t(copied));
         }
         out->append(channelStatusToJson(slot.mid(kChannelStatusHeader)));
