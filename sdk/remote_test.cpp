@@ -1,5 +1,6 @@
 #include "sdk/remote_test.h"
 
+#include "sdk/recordreader.h"
 #include "sdk/wrapper_connection.h"
 #include "sdk/wrapper_json.h"
 #include "sdk/wrapper_notify.h"
@@ -221,41 +222,6 @@ bool algorithmRecord(std::vector<uint8_t> &record, const Json::Value &json)
 
 // Reading a reply ------------------------------------------------------------
 
-class RemoteTestReplyReader
-{
-public:
-    RemoteTestReplyReader(const uint8_t *bytes, std::size_t size) : m_bytes(bytes), m_size(size) {}
-
-    uint64_t unsignedAt(std::size_t at, int width) const
-    {
-        uint64_t value = 0;
-        for (int i = 0; i < width; ++i) {
-            if (at + std::size_t(i) < m_size)
-                value |= uint64_t(m_bytes[at + std::size_t(i)]) << (8 * i);
-        }
-        return value;
-    }
-    Json::Value byte(std::size_t at) const { return Json::Value(Json::UInt(unsignedAt(at, 1))); }
-    Json::Value signedByte(std::size_t at) const { return Json::Value(Json::Int(int8_t(unsignedAt(at, 1)))); }
-    Json::Value int32(std::size_t at) const { return Json::Value(Json::Int(int32_t(uint32_t(unsignedAt(at, 4))))); }
-    Json::Value uint32(std::size_t at) const { return Json::Value(Json::UInt(uint32_t(unsignedAt(at, 4)))); }
-    Json::Value uint64(std::size_t at) const { return Json::Value(Json::UInt64(unsignedAt(at, 8))); }
-    // A NUL-terminated text; it never runs past the reply.
-    Json::Value text(std::size_t at) const
-    {
-        if (at >= m_size)
-            return Json::Value("");
-        const auto *start = reinterpret_cast<const char *>(m_bytes + at);
-        const void *end = std::memchr(start, 0, m_size - at);
-        const std::size_t length = end ? std::size_t(static_cast<const char *>(end) - start) : m_size - at;
-        return Json::Value(std::string(start, length));
-    }
-
-private:
-    const uint8_t *m_bytes;
-    std::size_t m_size;
-};
-
 // Bytes of the reply a type reads; 0: the whole reply.
 uint32_t remoteTestReplySize(int32_t testType)
 {
@@ -276,7 +242,7 @@ uint32_t remoteTestReplySize(int32_t testType)
     }
 }
 
-Json::Value algorithmJson(const RemoteTestReplyReader &r)
+Json::Value algorithmJson(const RecordReader &r)
 {
     Json::Value json(Json::objectValue);
     const uint32_t subType = uint32_t(r.unsignedAt(12, 1));
@@ -331,7 +297,7 @@ Json::Value wirelessJson(const uint8_t *reply, uint32_t length)
     json["COUNT"] = Json::UInt(count);
     if (count == 0)
         return json;
-    const RemoteTestReplyReader r(reply, length);
+    const RecordReader r(reply, length);
     Json::Value items(Json::arrayValue);
     for (uint32_t i = 0; i < count; ++i) {
         const std::size_t item = std::size_t(i) * kRemoteWirelessItemSize;
@@ -353,7 +319,7 @@ Json::Value wirelessJson(const uint8_t *reply, uint32_t length)
 Json::Value pirFlagsJson(const uint8_t *reply, uint32_t length)
 {
     Json::Value flags(Json::arrayValue);
-    const RemoteTestReplyReader r(reply, length);
+    const RecordReader r(reply, length);
     const int64_t itemSize = int32_t(uint32_t(r.unsignedAt(0, 4)));
     if (itemSize > int64_t(kPirFlagOffset)) {
         for (int64_t at = 0; at + itemSize <= int64_t(length); at += itemSize)
@@ -537,7 +503,7 @@ Json::Value CParamRemoteTest::replyJson(int32_t testType, const uint8_t *reply, 
     std::vector<uint8_t> buffer(size, 0);
     if (size > 0)
         std::memcpy(buffer.data(), reply, length < size ? length : size);
-    const RemoteTestReplyReader r(buffer.data(), buffer.size());
+    const RecordReader r(buffer.data(), buffer.size());
     Json::Value json(Json::objectValue);
     switch (testType) {
     case 309:

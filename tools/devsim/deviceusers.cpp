@@ -2,6 +2,7 @@
 
 #include "devsimlogging.h"
 #include "passwordapi.h"
+#include "recordtext.h"
 #include "simdevice.h"
 
 #include <messages.h>
@@ -39,13 +40,6 @@ void putText(QByteArray &record, int at, int size, const QString &text)
     std::memcpy(record.data() + at, bytes.constData(), size_t(bytes.size()));
 }
 
-QString textAt(const QByteArray &record, int at, int size)
-{
-    const QByteArray field = record.mid(at, size);
-    const int end = field.indexOf('\0');
-    return QString::fromUtf8(end < 0 ? field : field.left(end));
-}
-
 void putU32(QByteArray &record, int at, quint32 value)
 {
     qToLittleEndian(value, reinterpret_cast<uchar *>(record.data() + at));
@@ -80,7 +74,7 @@ DeviceUsers::DeviceUsers(SimDevice *device)
 QByteArray DeviceUsers::recordOf(int index) const
 {
     QByteArray record = m_held.at(index);
-    const QString name = textAt(record, kUsersNameAt, kUsersNameSize);
+    const QString name = recordText(record, kUsersNameAt, kUsersNameSize);
     const QString password = m_device->userPassword(name);
     putText(record, kUsersPasswordAt, kUsersPasswordSize, password);
     putText(record, kUsersPassword2At, kUsersPasswordSize, password);
@@ -135,19 +129,20 @@ std::uint32_t DeviceUsers::set(const QString &sessionUser, const devsim::ParamRe
             return devsim::ParamFailed;
         // An account keeps its name: the list is the device's, not the client's.
         const QByteArray bytes = QByteArray::fromStdString(record.bytes);
-        if (textAt(bytes, kUsersNameAt, kUsersNameSize) != textAt(m_held.at(int(record.channel)), kUsersNameAt, kUsersNameSize))
+        if (recordText(bytes, kUsersNameAt, kUsersNameSize)
+            != recordText(m_held.at(int(record.channel)), kUsersNameAt, kUsersNameSize))
             return devsim::ParamFailed;
     }
     const bool longPasswords = m_device->passwords()->config().longPasswords;
     const QString admin = m_device->adminUser();
     for (const devsim::ParamChannelRecord &record : set.channelRecords) {
         const QByteArray bytes = QByteArray::fromStdString(record.bytes);
-        const QString name = textAt(bytes, kUsersNameAt, kUsersNameSize);
+        const QString name = recordText(bytes, kUsersNameAt, kUsersNameSize);
         // The long field is the password where the device keeps one; else the 8-byte one.
         const QString current = m_device->userPassword(name);
-        QString password = longPasswords ? textAt(bytes, kUsersLongPasswordAt, kUsersLongPasswordSize) : QString();
+        QString password = longPasswords ? recordText(bytes, kUsersLongPasswordAt, kUsersLongPasswordSize) : QString();
         if (password.isEmpty()) {
-            password = textAt(bytes, kUsersPasswordAt, kUsersPasswordSize);
+            password = recordText(bytes, kUsersPasswordAt, kUsersPasswordSize);
             // The 8-byte field sent back as read leaves a longer password as it is.
             if (password.toUtf8() == current.toUtf8().left(kUsersPasswordSize))
                 password = current;

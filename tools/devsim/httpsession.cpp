@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -226,6 +227,10 @@ void HttpSession::handle(const Request &request)
         answerP2pExchange(request, query);
         return;
     }
+    if (path == "/" && m_device->config().webUi) {
+        answerWebUi(request, query);
+        return;
+    }
     if (!m_device->config().httpApi) {
         handleWithoutApi(request, path);
         return;
@@ -346,6 +351,54 @@ void HttpSession::answerP2pExchange(const Request &request, const QByteArray &qu
         return;
     }
     reply(200, jsonBytes(QJsonObject{{QStringLiteral("id"), id}}));
+}
+
+void HttpSession::answerWebUi(const Request &request, const QByteArray &query)
+{
+    if (request.method != "GET") {
+        reply(405, errorBody(QStringLiteral("only GET is served")));
+        return;
+    }
+    if (QUrlQuery(QString::fromLatin1(query)).queryItemValue(QStringLiteral("zelvo")) != QLatin1String("1")) {
+        reply(404, errorBody(QStringLiteral("unknown page")));
+        return;
+    }
+    // The browser's cookies: "session" and "token" must both belong to one
+    // live session; "lg" must name a language as the client's files do.
+    QHash<QString, QString> cookies;
+    const QStringList parts = QString::fromLatin1(request.headers.value("cookie")).split(QLatin1Char(';'));
+    for (const QString &part : parts) {
+        const int equals = part.indexOf(QLatin1Char('='));
+        if (equals > 0)
+            cookies.insert(part.left(equals).trimmed(), part.mid(equals + 1).trimmed());
+    }
+    bool tokenMatched = false;
+    bool sessionMatched = false;
+    m_device->matchWebSession(cookies.value(QStringLiteral("token")),
+                              QStringLiteral("session=") + cookies.value(QStringLiteral("session")), tokenMatched,
+                              sessionMatched);
+    sessionMatched = sessionMatched && tokenMatched;
+    const QString language = cookies.value(QStringLiteral("lg"));
+    const bool languageMatched = QRegularExpression(QStringLiteral("^[A-Z]{3}$")).match(language).hasMatch();
+    QStringList failed;
+    if (!sessionMatched)
+        failed.append(QStringLiteral("session"));
+    if (!tokenMatched)
+        failed.append(QStringLiteral("token"));
+    if (!languageMatched)
+        failed.append(QStringLiteral("lg"));
+    const QString title = failed.isEmpty() ? QStringLiteral("matched")
+                                           : QStringLiteral("not matched: ") + failed.join(QStringLiteral(", "));
+    auto row = [](const char *name, bool matched) {
+        return QStringLiteral("<p id=\"%1\">%2</p>\n")
+            .arg(QLatin1String(name), matched ? QStringLiteral("matched") : QStringLiteral("not matched"));
+    };
+    const QString page = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + title
+        + QStringLiteral("</title></head>\n<body>\n<h1>") + m_device->config().name.toHtmlEscaped()
+        + QStringLiteral("</h1>\n") + row("session", sessionMatched) + row("token", tokenMatched)
+        + row("lg", languageMatched) + QStringLiteral("</body></html>\n");
+    qCDebug(lcDevsim, "devsim: %s: web page, %s", qPrintable(m_device->config().id), qPrintable(title));
+    reply(200, page.toUtf8(), {}, "text/html; charset=utf-8");
 }
 
 void HttpSession::handleWithoutApi(const Request &request, const QByteArray &path)

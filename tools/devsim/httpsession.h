@@ -44,6 +44,9 @@ private:
     void handleWithoutApi(const Request &request, const QByteArray &path);
     // "GET /v1/exchange?uid=": the P2P id exchange (the uid's current id, 404 when unknown).
     void answerP2pExchange(const Request &request, const QByteArray &query);
+    // "GET /?zelvo=1" of a device with "web_ui": a page whose title says
+    // whether the browser's cookies belong to a session of the device.
+    void answerWebUi(const Request &request, const QByteArray &query);
     void answerDateTimeSet(const Request &request);
     void answerScripted(int status, const QByteArray &body, const QByteArray &contentType, int delayMs, bool never);
     void reply(int status, const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers = {},

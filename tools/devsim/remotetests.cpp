@@ -1,5 +1,6 @@
 #include "remotetests.h"
 
+#include "recordtext.h"
 #include "simdevice.h"
 
 #include <remotetestwire.h>
@@ -57,6 +58,35 @@ QVector<QPair<int, int>> remoteTestPasswordFields(int testType)
     default:
         return {};
     }
+}
+
+// The fields of an e-mail test record (301, 412, 413: 36-byte texts; 427:
+// 128-byte texts) under the names of the client's JSON, the password masked.
+QJsonObject emailTestFields(int testType, const QByteArray &record)
+{
+    const int width = testType == 427 ? 128 : 36;
+    const std::string raw = record.toStdString();
+    QJsonObject fields{{QStringLiteral("SSLSwitch"), int(requestLe(raw, 0, 2))},
+                       {QStringLiteral("Port"), int(requestLe(raw, 2, 2))},
+                       {QStringLiteral("SMTP"), recordText(record, 4, width)},
+                       {QStringLiteral("SendEmail"), recordText(record, 4 + width, width)},
+                       {QStringLiteral("RecvEmail"), recordText(record, 4 + 2 * width, width)},
+                       {QStringLiteral("TestType"), int(requestLe(raw, std::size_t(4 + 4 * width), 1))},
+                       {QStringLiteral("StopTest"), int(requestLe(raw, std::size_t(5 + 4 * width), 1))},
+                       {QStringLiteral("RecvEmail_1"), recordText(record, 20 + 5 * width, width)},
+                       {QStringLiteral("RecvEmail_2"), recordText(record, 20 + 6 * width, width)},
+                       {QStringLiteral("username"), recordText(record, 20 + 7 * width, width)}};
+    // Whether a password came, and how long it is: enough for a test, never
+    // the password itself.
+    const QString password = recordText(record, 4 + 3 * width, width);
+    fields.insert(QStringLiteral("SendEmailPW"), password.isEmpty() ? QString() : QStringLiteral("***"));
+    fields.insert(QStringLiteral("SendEmailPWLength"), password.toUtf8().size());
+    return fields;
+}
+
+bool isEmailTest(int testType)
+{
+    return testType == 301 || testType == 412 || testType == 413 || testType == 427;
 }
 
 QByteArray remoteAlgorithmReply(const std::string &request)
@@ -252,6 +282,8 @@ void RemoteTestDesk::recordRequest(const devsim::RemoteTestMessage &request, qui
                       {QStringLiteral("hex"), maskedHex(request.testType, record)}};
     if (request.stopsRequest != 0)
         entry.insert(QStringLiteral("stops"), double(request.stopsRequest));
+    if (isEmailTest(request.testType))
+        entry.insert(QStringLiteral("email"), emailTestFields(request.testType, record));
     m_requests.append(entry);
     while (m_requests.size() > kMaxListedRemoteTests)
         m_requests.removeFirst();

@@ -6,6 +6,7 @@
 #include "devicelights.h"
 #include "pushsubscription.h"
 #include "deviceptzlens.h" // auto-focus JSON pages
+#include "devicewebconfig.h" // IP-camera parameters, cloud certificate
 #include "deviceusers.h"
 #include "devsimlogging.h"
 #include "factoryrecords.h"
@@ -875,19 +876,29 @@ void SdkSession::handleCapture(const devsim::Frame &frame)
 
 void SdkSession::handleSimpleCommand(const devsim::Frame &frame)
 {
-    if (frame.payload.size() != kSimpleCommandSize) {
+    // The 24-byte record: first word, command, 64-bit parameter, parameter,
+    // reserved; a command with a data block carries the block after it, as
+    // long as the parameter says.
+    const int dataBytes = int(frame.payload.size()) - kSimpleCommandSize;
+    if (dataBytes < 0 || (dataBytes > 0 && quint32(dataBytes) != le32(frame.payload, 16))) {
         sendError(devsim::MsgSimpleCommandReply, frame.requestId, 1, QStringLiteral("simple command of a wrong size"));
         return;
     }
-    // The 24-byte record: first word, command, 64-bit parameter, parameter, reserved.
     const quint32 firstWord = le32(frame.payload, 0);
     const quint32 command = le32(frame.payload, 4);
     const quint64 param64 = quint64(le32(frame.payload, 8)) | (quint64(le32(frame.payload, 12)) << 32);
-    m_device->recordSimpleCommand(QJsonObject{{QStringLiteral("first_word"), double(firstWord)},
-                                              {QStringLiteral("command"), double(command)},
-                                              {QStringLiteral("value"), double(le32(frame.payload, 16))},
-                                              {QStringLiteral("param64"), QString::number(param64)}});
-    sendJson(devsim::MsgSimpleCommandReply, frame.requestId, QJsonObject{{QStringLiteral("result"), 0}});
+    QJsonObject listed{{QStringLiteral("first_word"), double(firstWord)},
+                       {QStringLiteral("command"), double(command)},
+                       {QStringLiteral("value"), double(le32(frame.payload, 16))},
+                       {QStringLiteral("param64"), QString::number(param64)}};
+    if (dataBytes > 0)
+        listed.insert(QStringLiteral("data_bytes"), dataBytes);
+    m_device->recordSimpleCommand(listed);
+    const bool taken = dataBytes == 0
+        || DeviceWebConfig::receiveDataCommand(
+            m_device, firstWord, command,
+            QByteArray::fromStdString(frame.payload.substr(std::size_t(kSimpleCommandSize))));
+    sendJson(devsim::MsgSimpleCommandReply, frame.requestId, QJsonObject{{QStringLiteral("result"), taken ? 0 : 1}});
     // The messages a command asks for follow its reply.
     m_device->answerSimpleCommand(this, firstWord, command);
 }
@@ -973,7 +984,8 @@ void SdkSession::handleJsonParam(const devsim::Frame &frame)
     const bool afocus = DevicePtzLens::handleAfocusJson(m_device, request.text, reply.text);
     const bool jsonSet = frame.type == devsim::MsgJsonSet;
     if (afocus || DeviceLights::answerJsonParam(m_device, request.text, jsonSet, reply.text)
-        || PushSubscription::answerJsonParam(m_device, request.text, jsonSet, reply.text))
+        || PushSubscription::answerJsonParam(m_device, request.text, jsonSet, reply.text)
+        || DeviceWebConfig::answerJsonParam(m_device, request.text, reply.text))
         reply.head = devsim::ParamDone;
     else if (frame.type == devsim::MsgJsonQuery)
         reply.head = m_device->params().jsonQuery(std::int32_t(request.head), reply.text);

@@ -1,6 +1,7 @@
 #include "simconfig.h"
 
 #include "devicelog.h"
+#include "devicewebconfig.h"
 
 #include "recordings/motioncells.h"
 #include "recordings/recordingcatalogue.h"
@@ -565,6 +566,13 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         }
         device.channelInfo = object.value(QLatin1String("channel_info")).toArray();
         device.httpApi = object.value(QLatin1String("http_api")).toBool(true);
+        device.webUi = object.value(QLatin1String("web_ui")).toBool(false);
+        device.ipcParams = object.value(QLatin1String("ipc_params")).toObject();
+        QString ipcError;
+        if (!DeviceWebConfig::checkIpcParams(device.ipcParams, device.channels, ipcError)) {
+            error = where + ipcError;
+            return false;
+        }
         device.logs = object.value(QLatin1String("logs")).toArray();
         device.hasLogs = object.contains(QLatin1String("logs"));
         QList<DeviceLog::Row> logRows;

@@ -171,6 +171,8 @@ struct SimDeviceConfig
     QJsonObject pushSubscribe;  // "push_subscribe": the alarm push subscription (README "Push subscription")
     QJsonArray ipcSearch;       // "ipc_search": the IP devices a recorder finds on its network (README "Parameter pages")
     bool httpApi = true;        // false: no "/API/"; the web port serves the customer-code page
+    bool webUi = false;         // "web_ui": "GET /?zelvo=1" serves the device's web page
+    QJsonObject ipcParams;      // "ipc_params": IP-camera parameter blocks by channel (README "Web configuration")
     QString customText = QStringLiteral("0"); // the customer-code page's "custom" element
     QStringList channelNames;   // the device's own channel names; default: CH1, IP_CH1, ...
     QList<int> disks{1};        // disk states, one per disk (at most 8)

@@ -9,6 +9,7 @@
 #include "devicetalk.h" // two-way talk
 #include "deviceusers.h" // the accounts (505)
 #include "deviceptzlens.h" // PTZ and lens of the HTTP side
+#include "devicewebconfig.h" // IP-camera parameters, cloud certificate
 #include "firmwareupgrade.h"
 #include "landiscovery.h"
 #include "multicastresponder.h"
@@ -214,6 +215,9 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         return reply;
     // Channel alarms, JSON alarms, alarm bursts and capture faults
     if (DeviceAlarms::controlCommand(target, name, command, reply))
+        return reply;
+    // IP-camera parameter blocks and the cloud certificate of the web pages
+    if (DeviceWebConfig::controlCommand(target, name, command, reply))
         return reply;
 
     // Firmware from a file and record file conversion

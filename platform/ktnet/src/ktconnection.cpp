@@ -50,6 +50,9 @@ bool isLoginRefusal(int status)
 // Device messages a login's answer is handed on as.
 constexpr uint16_t kLoginLockMessage = 113;
 constexpr uint16_t kLoginRangeMessage = 0xFFE0;
+// The largest data block a simple command carries (the cloud certificate
+// record of 8304 bytes is the largest the client sends).
+constexpr uint32_t kMaxSimpleCommandData = 1024 * 1024;
 
 // The login whose worker runs on this thread, if any.
 thread_local const KtConnection *tl_connectionOfThread = nullptr;
@@ -145,19 +148,26 @@ bool KtConnection::sendSimpleCommand(const SimpleCommandRecord &command)
     }
     if (!link)
         return false;
+    // A command other than a message query may hand a data block by address
+    // (the 64-bit parameter) and length (the parameter); the block travels
+    // after the record, and the address, which means nothing to the device,
+    // goes as 0.
+    const bool carriesData = command.FirstWord != KTNET_SIMPLE_MESSAGE_QUERY && command.Param64 != 0
+        && command.Param > 0 && command.Param <= kMaxSimpleCommandData;
     unsigned char bytes[sizeof(SimpleCommandRecord)];
-    const std::uint64_t words[] = {command.FirstWord, command.Command, command.Param64, command.Param,
-                                   command.Reserved};
+    const std::uint64_t words[] = {command.FirstWord, command.Command, carriesData ? 0 : command.Param64,
+                                   command.Param, command.Reserved};
     const std::size_t widths[] = {4, 4, 8, 4, 4};
     std::size_t at = 0;
     for (std::size_t i = 0; i < 5; ++i) {
         for (std::size_t b = 0; b < widths[i]; ++b)
             bytes[at++] = static_cast<unsigned char>(words[i] >> (8 * b));
     }
+    std::string payload(reinterpret_cast<const char *>(bytes), sizeof bytes);
+    if (carriesData)
+        payload.append(reinterpret_cast<const char *>(static_cast<std::uintptr_t>(command.Param64)), command.Param);
     // The reply is read and dropped by the worker.
-    return link->send(devsim::MsgSimpleCommand, 0, m_nextRequestId++,
-                      std::string(reinterpret_cast<const char *>(bytes), sizeof bytes),
-                      m_settings.timing.replyTimeoutMs)
+    return link->send(devsim::MsgSimpleCommand, 0, m_nextRequestId++, payload, m_settings.timing.replyTimeoutMs)
         == SocketLink::Ok;
 }
 

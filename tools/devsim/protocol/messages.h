@@ -20,7 +20,8 @@ enum MessageType : std::uint16_t {
     MsgPong = 7,
     MsgDeviceInfo = 16,    // reply MsgDeviceInfoReply, JSON of the device information fields
     MsgDeviceInfoReply = 17,
-    MsgSimpleCommand = 18, // payload: the 24-byte simple command record; reply JSON {"result": 0}
+    MsgSimpleCommand = 18, // payload: the 24-byte simple command record, then its data block (as long as its
+                           // parameter at 16) if it has one; reply JSON {"result": 0, or 1 when refused}
     MsgSimpleCommandReply = 19,
     MsgCapture = 20,       // JSON {"channel": n}; reply: JPEG bytes
     MsgCaptureReply = 21,

@@ -124,7 +124,9 @@ static_assert(offsetof(ConnectionStatusRecord, Pid) == 10, "ConnectionStatusReco
 static_assert(offsetof(ConnectionStatusRecord, Gid) == 12, "ConnectionStatusRecord layout");
 
 // ---------------------------------------------------------------------------
-// Simple command (KTNetSimpleCmd), 24 bytes.
+// Simple command (KTNetSimpleCmd), 24 bytes. A command whose first word is
+// not 890 may pass a data block: its address in Param64 and its length in
+// Param (at most 1 MiB); the library sends the block with the command.
 struct SimpleCommandRecord
 {
     uint32_t FirstWord;     // 890 in the commands the wrapper sends itself
