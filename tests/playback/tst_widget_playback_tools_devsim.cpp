@@ -447,6 +447,7 @@ void tst_WidgetPlaybackToolsDevsim::clipRecordingPlaysLocally()
     KTLocalManualRecordFileInfoTable *table = Model_ServiceLocator::getLocalManualRecordTable();
 
     video()->toggleLocalRecord();
+    const QDateTime recordedFrom = playedTime();
     QVERIFY(video()->isRecording());
     QCOMPARE(noticeText(), LanguageTable::text(265));
     const QString path = video()->recordingFilePath();
@@ -467,6 +468,10 @@ void tst_WidgetPlaybackToolsDevsim::clipRecordingPlaysLocally()
     BlockStripCode pictureCode;
     QVERIFY(BlockStripReader::read(QImage(picturePath), &pictureCode));
     QCOMPARE(pictureCode.channel, 1);
+
+    // The recording spans whole played seconds before it ends, however slowly
+    // the machine plays.
+    QTRY_VERIFY_WITH_TIMEOUT(playedTime() >= recordedFrom.addSecs(2), TestTimeScale::ms(60000));
 
     QSignalSpy recordButton(video(), &Widget_Playback_Video::updateVideoRecord);
     if (ending == QLatin1String("toggle")) {
