@@ -75,6 +75,11 @@ void PreviewVideo::setLensParams(const QString &data)
 {
     if (m_pChannel == nullptr || m_pDev == nullptr)
         return;
+    // A device that dropped takes no lens change: queued now, the read and
+    // the write would reach it after it logs in again.
+    const DeviceIteminfo *session = m_pDevInfo.data();
+    if (session == nullptr || session->m_conn == nullptr)
+        return;
     const QJsonObject header{{QStringLiteral("message"), PreviewVideoLens::lensParamMessage},
                              {QStringLiteral("type"), m_nChannelNo},
                              {QStringLiteral("data"), QString()}};
