@@ -213,6 +213,16 @@ void webWriteFile::setParamRequest(ParamRequest request)
         m_paramRequest = std::move(request);
 }
 
+bool webWriteFile::refusedWhileBusy(int msgID, const Json::Value &request, bool exporting)
+{
+    if (!m_stopped && m_running == Operation::None)
+        return false;
+    qCWarning(lcWebFile) << (exporting ? "parameter export refused:" : "parameter import refused:")
+                         << (m_stopped ? "the bridge is stopped" : "another file operation runs");
+    refuse(msgID, request, exporting);
+    return true;
+}
+
 void webWriteFile::refuse(int msgID, const Json::Value &request, bool exporting)
 {
     const Json::Value &data = paramjson::member(request, "data");
@@ -228,12 +238,8 @@ void webWriteFile::refuse(int msgID, const Json::Value &request, bool exporting)
 
 void webWriteFile::exportIpcParam(const Json::Value &request, int msgID, int message, void *connection)
 {
-    if (m_stopped || m_running != Operation::None) {
-        qCWarning(lcWebFile) << "parameter export refused:"
-                             << (m_stopped ? "the bridge is stopped" : "another file operation runs");
-        refuse(msgID, request, true);
+    if (refusedWhileBusy(msgID, request, true))
         return;
-    }
     m_running = Operation::Export;
     m_request = request;
     m_connection = connection;
@@ -345,12 +351,8 @@ void webWriteFile::exportWritten(int ch, bool written)
 void webWriteFile::importIpcParam(const Json::Value &request, int msgID, int message, devBase *device, bool base64)
 {
     Q_UNUSED(message) // the device layer sets the JSON page itself
-    if (m_stopped || m_running != Operation::None) {
-        qCWarning(lcWebFile) << "parameter import refused:"
-                             << (m_stopped ? "the bridge is stopped" : "another file operation runs");
-        refuse(msgID, request, false);
+    if (refusedWhileBusy(msgID, request, false))
         return;
-    }
     m_running = Operation::Import;
     m_request = request;
     m_device = device;

@@ -88,6 +88,9 @@ private:
     void startImportRequest(quint64 serial, const QByteArray &text);
     void importReplied(quint64 serial, const Json::Value &status);
     void forgetImport();
+    // While the bridge is stopped or another file operation runs, answers the
+    // request with its failure result and returns true.
+    bool refusedWhileBusy(int msgID, const Json::Value &request, bool exporting);
     void refuse(int msgID, const Json::Value &request, bool exporting);
 
     Json::Value m_request;
