@@ -1,9 +1,17 @@
 #include "remote/ktwebpage.h"
 
+#include "comm/deviceiteminfo.h"
+
+#include <QCloseEvent>
+#include <QResizeEvent>
+
 ktWebPage::ktWebPage(QWidget *parent)
     : QWidget(parent)
+    , m_parentWidget(parent)
 {
 }
+
+ktWebPage::~ktWebPage() = default;
 
 void ktWebPage::setDevice(DeviceIteminfo *device)
 {
@@ -23,6 +31,56 @@ void ktWebPage::suspendStreams(bool hidden)
     m_streamsSuspended = hidden;
 }
 
-void ktWebPage::SendChangeSize(int, int)
+void ktWebPage::pageLoadStart()
 {
+}
+
+void ktWebPage::reqOpenNewUrl(QString)
+{
+}
+
+void ktWebPage::upgradeWebRsp()
+{
+}
+
+void ktWebPage::handleCookieAdded(QNetworkCookie)
+{
+}
+
+void ktWebPage::recvCloseAllStream()
+{
+    releaseDeviceSessions();
+}
+
+void ktWebPage::closeEvent(QCloseEvent *event)
+{
+    emit webPageClose();
+    QWidget::closeEvent(event);
+}
+
+void ktWebPage::resizeEvent(QResizeEvent *event)
+{
+    SendChangeSize(event->size().width(), event->size().height());
+    QWidget::resizeEvent(event);
+}
+
+void ktWebPage::releaseDeviceSessions()
+{
+}
+
+void ktWebPage::setDeviceCookie(const QString &, const QByteArray &, const QString &, int)
+{
+}
+
+void ktWebPage::onLoadTimeout()
+{
+}
+
+void ktWebPage::closeWaitingDialog()
+{
+}
+
+devBase *ktWebPage::currentDevice() const
+{
+    return nullptr;
 }

@@ -1,28 +1,143 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QNetworkCookie>
+#include <QPixmap>
+#include <QTime>
+#include <QVector>
 #include <QWidget>
 
-class DeviceIteminfo;
+#include <cstdint>
+#include <functional>
 
-// The host of a device's web pages (device-login mode).
+#include <json/value.h>
+
+class DeviceIteminfo;
+class QDevDataEvent;
+class QTimer;
+class QWebChannel;
+class QWebEngineCookieStore;
+class QWebEngineView;
+class WaitingDialog;
+class devBase;
+class ktWebServer;
+class ktWebView;
+class webWriteFile;
+struct RemoteTestContext;
+struct UpgradeContext;
+
+// The remote configuration of one recorder or camera in an embedded browser:
+// either the device's own web interface, logged in with the session's
+// cookies, or our built-in pages, which talk to the device through us.
 class ktWebPage : public QWidget
 {
     Q_OBJECT
 public:
     explicit ktWebPage(QWidget *parent = nullptr);
+    ~ktWebPage() override;
 
     void setDevice(DeviceIteminfo *device);
-    void startPage(int mode, const QString &brandIdentity, const QString &language, int clientType);
+    void startPage(int vendorType, const QString &brandToken, const QString &languageCode, int clientType);
     void stopPendingRequest();
     void suspendStreams(bool hidden);
 
     DeviceIteminfo *device() const { return m_device; }
     bool areStreamsSuspended() const { return m_streamsSuspended; }
 
+signals:
+    void sendSyncJson(QDevDataEvent *event);
+    void webPageClose();
+
 public slots:
+    void pageLoadStart();
+    void pageLoadFinished(bool ok);
+    void recvFromWeb(QString msg);
+    void connectStatus(int type);
+    void startStream(int channel, int type);
+    void stopStream();
+    void remoteTest(QJsonObject val);
+    void faceWebReq(QJsonObject val);
+    void LoginRspToWeb(bool bweb);
+    void AlarmRpt(quint16 type, void *data, uint size);
+    void reqOpenNewUrl(QString url);
+    void faceLinkStatusRsp(QJsonObject val);
+    void faceWebParamRsp(QDevDataEvent *e);
+    void sendSyncJsonRsp(QDevDataEvent *e);
+    void upgradeWebRsp();
+    void writeFileSlot(int type, Json::Value root);
     void SendChangeSize(int width, int height);
+    void handleCookieAdded(QNetworkCookie cookie);
+    void recvCloseAllStream();
+
+protected:
+    void customEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    // --- page host (ktwebpage.cpp) ---
+    void releaseDeviceSessions();
+    void setDeviceCookie(const QString &host, const QByteArray &name, const QString &value, int webMode);
+    void onLoadTimeout();
+    void closeWaitingDialog();
+    devBase *currentDevice() const;
+
+    // --- bridge messages and status reports (ktwebpage_messages.cpp) ---
+    void sendWebMessage(int subType, unsigned mainType, const Json::Value *data, int page);
+    void sendParamError(int subType, int page);
+    bool chooseSaveFile(int message, const Json::Value &request, QString &out);
+    void loadDeviceInfo();
+
+    // --- remote tests, upgrades and local files (ktwebpage_remote.cpp) ---
+    void handleUpgradeRequest(Json::Value &out, const Json::Value &message, int subType);
+    int chooseLocalFile(QString &path, const QString &fileType);
+    static QString upgradeFileTypeName(int fileType);
+    void exportExcel(Json::Value &request, int subType);
+    void startJsonQuery(Json::Value &data);
+
+    // --- live picture (ktwebpage_stream.cpp) ---
+    static void onPreviewPicture(const uint8_t *data, int32_t length, int64_t timestamp, void *user);
+    void keepPictureAlive();
+    void showPicture(QEvent *event);     // the posted picture event
+
+    QWebEngineView *m_view = nullptr;
+    ktWebView *m_webView = nullptr;
+    QWebChannel *m_channel = nullptr;
+    ktWebServer *m_server = nullptr;
+    webWriteFile *m_fileBridge = nullptr;
+    QTimer *m_loadTimer = nullptr;
+    QTimer *m_keepAliveTimer = nullptr;
+    WaitingDialog *m_waitingDialog = nullptr;
+
     DeviceIteminfo *m_device = nullptr;
+    devBase *m_devObject = nullptr;
+
+    void *m_previewHandle = nullptr;
+    RemoteTestContext *m_remoteTestContext = nullptr;
+    UpgradeContext *m_upgradeContext = nullptr;
+    int m_asyncJsonHandle = 0;
+    std::function<void(const char *reply, int length)> m_asyncJsonReply;
+
+    Json::Value m_deviceInfo;
+    int m_channelCount = 0;
+    int m_secondAbility = 0;
+    int m_deviceInfoField = 0;
+    bool m_getAlarmChns = false;
+    bool m_webLoggedIn = false;
+    bool m_started = false;
     bool m_streamsSuspended = false;
+
+    int m_vendorType = 0;
+    int m_clientType = 0;
+    QString m_languageCode;
+
+    int m_currentChannel = 0;
+    int m_streamType = 0;
+    QTime m_lastPictureTime;
+    QPixmap m_blackPicture;
+    QTime m_lastLogQueryTime;
+
+    QWidget *m_parentWidget = nullptr;
+    QWebEngineCookieStore *m_cookieStore = nullptr;
+    QVector<QNetworkCookie> m_cookies;
 };
