@@ -80,7 +80,11 @@ void ktWebPage::closeWaitingDialog()
 {
 }
 
+// The device object is read again before each device operation: a session
+// that went offline has none, and a later login makes a new one.
 devBase *ktWebPage::currentDevice() const
 {
-    return nullptr;
+    if (m_device == nullptr || !m_device->isOnline())
+        return nullptr;
+    return m_device->m_conn;
 }

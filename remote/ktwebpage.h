@@ -75,6 +75,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend class WebPageProbe;     // tests
+
     // --- page host (ktwebpage.cpp) ---
     void releaseDeviceSessions();
     void setDeviceCookie(const QString &host, const QByteArray &name, const QString &value, int webMode);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "remote/ktwebpage.h"
+
+// Reaches the page's state the way the set-up leaves it, so that a test can
+// bind a built-in page or a device object without loading the page set.
+// Each accessor returns the member itself.
+class WebPageProbe
+{
+public:
+    static ktWebView *&webView(ktWebPage &page) { return page.m_webView; }
+    static ktWebServer *&server(ktWebPage &page) { return page.m_server; }
+    static webWriteFile *&fileBridge(ktWebPage &page) { return page.m_fileBridge; }
+    static bool &webLoggedIn(ktWebPage &page) { return page.m_webLoggedIn; }
+    static bool &started(ktWebPage &page) { return page.m_started; }
+    static int &channelCount(ktWebPage &page) { return page.m_channelCount; }
+    static int &clientType(ktWebPage &page) { return page.m_clientType; }
+    static Json::Value &deviceInfo(ktWebPage &page) { return page.m_deviceInfo; }
+};
