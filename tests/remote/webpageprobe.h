@@ -18,7 +18,7 @@ public:
     static Json::Value &deviceInfo(ktWebPage &page) { return page.m_deviceInfo; }
 
     // --- bridge messages and status reports (tst_webpagemessages) ---
-    static DeviceIteminfo *&device(ktWebPage &page) { return page.m_device; }
+    static auto &device(ktWebPage &page) { return page.m_device; }
     static QString &languageCode(ktWebPage &page) { return page.m_languageCode; }
     static std::function<QString(const QString &)> &saveFileChooser(ktWebPage &page)
     {
