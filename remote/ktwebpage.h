@@ -13,6 +13,7 @@
 #include <json/value.h>
 
 class DeviceIteminfo;
+class KTFileDialog;
 class QDevDataEvent;
 class QTimer;
 class QWebChannel;
@@ -154,7 +155,6 @@ private:
     // a page without parent window.
     int m_webAreaWidth = 0;
     int m_webAreaHeight = 0;
-    // Asks for the file a parameter export is saved to, starting in a folder;
-    // empty when the user cancels. Runs the file dialog unless a test set it.
-    std::function<QString(const QString &folder)> m_saveFileChooser;
+    // Answers the save dialog of a parameter export in place of the user (tests).
+    std::function<void(KTFileDialog &dialog)> m_saveFileChooser;
 };

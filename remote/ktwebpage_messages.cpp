@@ -97,18 +97,6 @@ bool flagMember(const Json::Value &object, const char *key)
     return false;
 }
 
-// Where a built-in page's parameter file is saved to: the file dialog in
-// save mode, starting in the folder.
-QString askSaveFileName(const QString &folder)
-{
-    KTFileDialog dialog;
-    dialog.directory = folder;
-    dialog.fileMode = QFileDialog::AnyFile;
-    dialog.acceptMode = QFileDialog::AcceptSave;
-    dialog.exec();
-    return dialog.selectedFile;
-}
-
 } // namespace
 
 void ktWebPage::sendToPage(unsigned mainType, int subType, const Json::Value *data)
@@ -230,8 +218,15 @@ bool ktWebPage::chooseSaveFile(int message, const Json::Value &request, QString 
     Json::Value data;
     if (!dataText.isString() || !wrapperjson::parse(dataText.asString(), &data) || !data.isObject())
         return false;
-    const QString folder = QString::fromStdString(wrapperjson::stringMember(data, "filePath"));
-    const QString chosen = m_saveFileChooser ? m_saveFileChooser(folder) : askSaveFileName(folder);
+    KTFileDialog dialog;
+    dialog.directory = QString::fromStdString(wrapperjson::stringMember(data, "filePath"));
+    dialog.fileMode = QFileDialog::AnyFile;
+    dialog.acceptMode = QFileDialog::AcceptSave;
+    if (m_saveFileChooser)
+        m_saveFileChooser(dialog);
+    else
+        dialog.exec();
+    const QString chosen = dialog.selectedFile;
     if (chosen.isEmpty())
         return false;
     const QFileInfo file(chosen);

@@ -19,6 +19,7 @@
 #include "support/devsimprocess.h"
 #include "support/recordingsessionlistener.h"
 #include "support/webengineenv.h"
+#include "widgets/ktfiledialog.h"
 #include "webpageprobe.h"
 
 #include <ktnet/ktnet.h>
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -584,10 +586,7 @@ void tst_WebPageMessages::requestsThatGoNowhere()
     QFETCH(QString, answer);
     WebPageProbe::device(*m_page) = m_session;
     bool asked = false;
-    WebPageProbe::saveFileChooser(*m_page) = [&asked](const QString &) {
-        asked = true;
-        return QString();
-    };
+    WebPageProbe::saveFileChooser(*m_page) = [&asked](KTFileDialog &) { asked = true; };
     const int sets = m_devsim.control({{"cmd", "param"}, {"device", kDevice}, {"id", 516}}).value("sets").toInt();
     const int status = m_session->m_LoginStatus;
     if (!online)
@@ -624,14 +623,18 @@ void tst_WebPageMessages::parameterFileGoesWhereTheUserChose()
     QVERIFY(QDir().mkpath(offered) && QDir().mkpath(chosen));
     const QString target = QDir(chosen).filePath(QStringLiteral("backup.bin"));
     QString startedIn;
-    WebPageProbe::saveFileChooser(*m_page) = [&](const QString &folder) {
-        startedIn = folder;
-        return choose ? target : QString();
+    bool saving = false;
+    WebPageProbe::saveFileChooser(*m_page) = [&](KTFileDialog &dialog) {
+        startedIn = dialog.directory;
+        saving = dialog.acceptMode == QFileDialog::AcceptSave;
+        if (choose)
+            dialog.selectedFile = target;
     };
     const QJsonObject data{{"filePath", offered}, {"fileName", "default.bin"}};
     const QJsonObject backup{{"message", 161121}, {"type", 900}, {"optType", 0}, {"data", compact(data)}};
     const QJsonObject reply = request(compact(backup), 0);
     QCOMPARE(startedIn, offered);
+    QVERIFY(saving);
     QCOMPARE(reply.value("Page").toInt(), 161121);
     if (!choose) {
         QCOMPARE(reply.value("ParamData").toString(), QStringLiteral("err"));

@@ -20,7 +20,7 @@ public:
     // --- bridge messages and status reports (tst_webpagemessages) ---
     static auto &device(ktWebPage &page) { return page.m_device; }
     static QString &languageCode(ktWebPage &page) { return page.m_languageCode; }
-    static std::function<QString(const QString &)> &saveFileChooser(ktWebPage &page)
+    static std::function<void(KTFileDialog &dialog)> &saveFileChooser(ktWebPage &page)
     {
         return page.m_saveFileChooser;
     }
