@@ -113,6 +113,7 @@ private slots:
     void parameterFileGoesWhereTheUserChose_data();
     void parameterFileGoesWhereTheUserChose();
     void loginAnswerAndStatusReports();
+    void faceParameterRequests();
 
 private:
     // The messages (sendToWebData) the page got since the test began.
@@ -151,6 +152,8 @@ void tst_WebPageMessages::initTestCase()
                                {"ui_type", 52},
                                {"channel_names", QJsonArray{"Gate", "Lobby", "Yard", "Dock"}},
                                {"disks", QJsonArray{1, 3}},
+                               // face ability: the session opens a face parameter channel
+                               {"capabilities", QJsonObject{{"ControlBitArray", QJsonArray{128, 0, 0, 0, 0, 0, 0, 0}}}},
                                {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
     QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorder}}}), qPrintable(m_devsim.errorText()));
 
@@ -162,6 +165,9 @@ void tst_WebPageMessages::initTestCase()
     m_session->Port = quint16(m_devsim.devicePort(kDevice));
     m_session->User = QStringLiteral("admin");
     m_session->Password = QString::fromLatin1(kPassword);
+    // A known device: its channels need not be stored again before the
+    // session sets up its sessions.
+    m_session->ChannelNum = kChannels;
     QSignalSpy loggedIn(m_session, &DeviceIteminfo::loginSuccess);
     m_session->login(0, 1, QString());
     QTRY_VERIFY_WITH_TIMEOUT(!loggedIn.isEmpty() && m_session->isOnline(), waitMs());
@@ -707,6 +713,42 @@ void tst_WebPageMessages::loginAnswerAndStatusReports()
     // Login states now reach the page.
     m_page->connectStatus(12);
     QCOMPARE(messagesOf(0).last(), (QJsonObject{{"MainType", 0}, {"SubType", 113}}));
+}
+
+void tst_WebPageMessages::faceParameterRequests()
+{
+    WebPageProbe::device(*m_page) = m_session;
+    connect(m_session, &DeviceIteminfo::faceWebParam, m_page, &ktWebPage::faceWebParamRsp);
+    // The session opens its face parameter channel with its device queries.
+    bool changed = false;
+    m_session->queryDevInfo(changed);
+    QVERIFY(m_session->m_FaceParamSession != nullptr);
+    auto openChannels = [this] {
+        return m_devsim.control({{"cmd", "face_param_log"}, {"device", kDevice}}).value("param_channels").toInt();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(openChannels() > 0, waitMs());
+    const QString answer = QStringLiteral("{\"msgType\":\"FDGroup_getGroups\",\"data\":{\"Groups\":[1,2]}}");
+    QVERIFY(m_devsim.control({{"cmd", "face_param_reply"}, {"device", kDevice}, {"text", answer}}).value("ok").toBool());
+    m_devsim.control({{"cmd", "face_param_log"}, {"device", kDevice}, {"clear", true}});
+
+    // Requests whose parameters are no object do not reach the device.
+    const QJsonObject data{{"Channel", 1}};
+    m_page->faceWebReq(QJsonObject{{"MainType", 136}, {"SubType", 0}});
+    m_page->faceWebReq(QJsonObject{{"MainType", 136}, {"Data", "FDGroup_getGroups"}});
+    m_page->faceWebReq(QJsonObject{{"MainType", 136}, {"Data", QJsonObject{{"msgType", "FDGroup_getGroups"}, {"data", "1"}}}});
+    m_page->faceWebReq(QJsonObject{{"MainType", 136},
+                                   {"SubType", 0},
+                                   {"Data", QJsonObject{{"msgType", "FDGroup_getGroups"}, {"data", data}, {"extra", 1}}}});
+
+    QTRY_VERIFY_WITH_TIMEOUT(!messagesOf(18).isEmpty(), waitMs());
+    QCOMPARE(messagesOf(18).size(), 1);
+    QCOMPARE(compact(messagesOf(18).first()),
+             compact(QJsonObject{{"MainType", 18}, {"SubType", 0}, {"Data", objectOf(answer)}}));
+    const QJsonArray received =
+        m_devsim.control({{"cmd", "face_param_log"}, {"device", kDevice}}).value("messages").toArray();
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(compact(objectOf(received.first().toString())),
+             compact(QJsonObject{{"msgType", "FDGroup_getGroups"}, {"data", data}}));
 }
 
 int main(int argc, char **argv)
