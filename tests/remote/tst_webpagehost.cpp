@@ -6,6 +6,8 @@
 #include "remote/ktwebclientdef.h"
 #include "remote/ktwebpage.h"
 #include "remote/ktwebview.h"
+#include "remote/webwritefile.h"
+#include "sdk/wrapper_api.h"
 #include "storage/localconfig.h"
 #include "support/devsimprocess.h"
 #include "support/logcapture.h"
@@ -17,30 +19,43 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
 #include <QNetworkCookie>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
 constexpr char kPassword[] = "Web#2024";
 
 // A device object that only notes which of the page's contexts it was asked
-// to let go of.
+// to let go of, and holds the answer of an asynchronous request back.
 class ReleaseRecorder : public ktDev
 {
 public:
-    ReleaseRecorder() : ktDev(99) {}
+    ReleaseRecorder() : ktDev(0) {}
 
     QStringList released;
+    WrapperStatusCallback importCallback = nullptr;
+    void *importUser = nullptr;
+
+    int asyncQueryParamJson(AsyncJsonParamRequest *request) override
+    {
+        importCallback = request->callback;
+        importUser = request->user;
+        return 21;
+    }
 
     void closePreview(void *preview) override { released << QStringLiteral("preview %1").arg(quintptr(preview)); }
     void releaseRemoteTest(RemoteTestContext *context) override
@@ -57,6 +72,20 @@ public:
         return 0;
     }
 };
+
+// An import of the file into the channels, as the pages ask for it.
+Json::Value importRequest(const QString &path, const QList<int> &channels)
+{
+    Json::Value data(Json::objectValue);
+    data["filePath"] = path.toStdString();
+    data["fileName"] = QFileInfo(path).fileName().toStdString();
+    data["ChArr"] = Json::Value(Json::arrayValue);
+    for (int channel : channels)
+        data["ChArr"].append(channel);
+    Json::Value request(Json::objectValue);
+    request["data"] = data;
+    return request;
+}
 
 QString noticeText()
 {
@@ -84,6 +113,7 @@ private slots:
     void deviceWebLogsInWithSecureCookies();
     void deviceWithAnotherCertificateGetsNothing();
     void contextsAreReleasedOnLogoutAndDestruction();
+    void closingStopsAPendingImport();
 
 private:
     DeviceIteminfo *loggedIn(const QString &id);
@@ -343,6 +373,40 @@ void tst_WebPageHost::contextsAreReleasedOnLogoutAndDestruction()
     WebPageProbe::upgradeContext(*page) = reinterpret_cast<UpgradeContext *>(quintptr(15));
     delete page;
     QCOMPARE(device.released, (QStringList{"json 14", "upgrade 15"}));
+}
+
+void tst_WebPageHost::closingStopsAPendingImport()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("ipc.bin")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\x01\x02");
+    file.close();
+
+    ReleaseRecorder device;
+    DeviceIteminfo session(false);
+    session.m_conn = &device;
+    session.m_LoginStatus = 1;
+    const auto unbind = qScopeGuard([&session] { session.m_conn = nullptr; });
+    auto *page = new ktWebPage;
+    page->setDevice(&session);
+    page->startPage(0, QString(), QStringLiteral("ENU"), -1);
+    WebPageProbe::closeWaitingDialog(*page);
+    webWriteFile *bridge = WebPageProbe::fileBridge(*page);
+    QVERIFY(bridge != nullptr);
+    QSignalSpy results(bridge, &webWriteFile::sendResultSig);
+    bridge->importIpcParam(importRequest(file.fileName(), {1}), 141, 429, &device, false);
+    QTRY_VERIFY(device.importCallback != nullptr);
+
+    // The page goes while the device has not answered: the request is
+    // stopped first, and an answer that comes anyway finds nobody.
+    delete page;
+    QCOMPARE(device.released, QStringList{"json 21"});
+    std::thread sdk([&device] { device.importCallback("{\"data\":{\"Status\":[0]}}", device.importUser); });
+    sdk.join();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(results.count(), 0);
 }
 
 int main(int argc, char **argv)
