@@ -188,6 +188,14 @@ void tst_WebPageHost::bindingNamesTheDeviceInTheTitle()
     QCOMPARE(page.objectName(), QStringLiteral("ktWebPage"));
     QCOMPARE(page.windowTitle(), QStringLiteral("Form"));
     QVERIFY(!WebPageProbe::blackPicture(page).isNull());
+    {
+        // As the main window's tab the page keeps its first size, whatever
+        // the screen.
+        deviceLoginMode = 1;
+        const auto back = qScopeGuard([] { deviceLoginMode = 0; });
+        ktWebPage tab;
+        QCOMPARE(tab.size(), QSize(964, 768));
+    }
 
     DeviceIteminfo device(false);
     device.Name = QStringLiteral("Hall %1");
