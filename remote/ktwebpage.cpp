@@ -299,7 +299,15 @@ void ktWebPage::pageLoadStart()
 
 void ktWebPage::reqOpenNewUrl(QString url)
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(url.toLatin1())));
+    // The desktop opens whatever its handler for the scheme does: a page
+    // gets the web browser, nothing else (no local files or programs).
+    const QUrl link(QString::fromLatin1(url.toLatin1()));
+    const QString scheme = link.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        qCDebug(lcWebBridge) << "link not opened, scheme" << scheme;
+        return;
+    }
+    QDesktopServices::openUrl(link);
 }
 
 void ktWebPage::upgradeWebRsp()

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -87,6 +88,17 @@ Json::Value importRequest(const QString &path, const QList<int> &channels)
     return request;
 }
 
+// Receives what the page hands to the desktop.
+class DesktopCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void openUrl(const QUrl &url) { urls.append(url); }
+};
+
 QString noticeText()
 {
     Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow();
@@ -108,6 +120,8 @@ private slots:
     void init();
 
     void bindingNamesTheDeviceInTheTitle();
+    void pageLinksOpenOnlyInTheWebBrowser_data();
+    void pageLinksOpenOnlyInTheWebBrowser();
     void builtInPagesStartOnceWithTheEntryPage();
     void builtInPagesTimeOutAndStartAgain();
     void deviceWebLogsInWithSecureCookies();
@@ -217,6 +231,38 @@ void tst_WebPageHost::bindingNamesTheDeviceInTheTitle()
     unbound.startPage(0, QString(), QStringLiteral("ENU"), -1);
     QVERIFY(WebPageProbe::webView(unbound) == nullptr);
     QVERIFY(!WebPageProbe::started(unbound));
+}
+
+void tst_WebPageHost::pageLinksOpenOnlyInTheWebBrowser_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("web page") << "https://example.com/help?a=1" << "https://example.com/help?a=1";
+    QTest::newRow("plain http, capitals") << "HTTP://example.com/" << "http://example.com/";
+    QTest::newRow("local file") << "file:///etc/passwd" << "";
+    QTest::newRow("other scheme") << "ssh://example.com" << "";
+    QTest::newRow("no scheme") << "example.com" << "";
+}
+
+void tst_WebPageHost::pageLinksOpenOnlyInTheWebBrowser()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, opened);
+    DesktopCatcher desktop;
+    for (const char *scheme : {"http", "https", "file", "ssh", ""})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &desktop, "openUrl");
+    const auto restore = qScopeGuard([] {
+        for (const char *scheme : {"http", "https", "file", "ssh", ""})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    });
+    ktWebPage page;
+    page.reqOpenNewUrl(link);
+    if (opened.isEmpty()) {
+        QVERIFY(desktop.urls.isEmpty());
+    } else {
+        QCOMPARE(desktop.urls.size(), 1);
+        QCOMPARE(desktop.urls.first().toString(), opened);
+    }
 }
 
 void tst_WebPageHost::builtInPagesStartOnceWithTheEntryPage()
