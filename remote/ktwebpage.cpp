@@ -122,6 +122,11 @@ void ktWebPage::setDevice(DeviceIteminfo *device)
                             LanguageTable::text(TextDeviceAddress), device->Address));
 }
 
+DeviceIteminfo *ktWebPage::device() const
+{
+    return m_device;
+}
+
 void ktWebPage::startPage(int vendorType, const QString &brandToken, const QString &languageCode, int clientType)
 {
     if (m_device == nullptr)
@@ -283,7 +288,8 @@ void ktWebPage::stopPendingRequest()
 void ktWebPage::suspendStreams(bool hidden)
 {
     m_streamsSuspended = hidden;
-    if (m_device != nullptr && m_device->m_IsHttps != 2)
+    // Only the built-in pages show a live picture.
+    if (m_webView == nullptr || (m_device != nullptr && m_device->m_IsHttps != 2))
         return;
     if (hidden)
         stopStream();

@@ -43,7 +43,7 @@ public:
     void stopPendingRequest();
     void suspendStreams(bool hidden);
 
-    DeviceIteminfo *device() const { return m_device; }
+    DeviceIteminfo *device() const;
     bool areStreamsSuspended() const { return m_streamsSuspended; }
 
 signals:
@@ -123,7 +123,8 @@ private:
     // The device's own web interface, while it is shown.
     QPointer<WebEngineViewNoSslError> m_devicePage;
 
-    DeviceIteminfo *m_device = nullptr;
+    // The session may be deleted (its device removed) while the page is open.
+    QPointer<DeviceIteminfo> m_device;
     devBase *m_devObject = nullptr;
 
     void *m_previewHandle = nullptr;

@@ -226,9 +226,16 @@ void tst_WebPageHost::bindingNamesTheDeviceInTheTitle()
     QCOMPARE(page.windowTitle(), title);
     QCOMPARE(page.device(), &device);
 
-    // Nothing starts without a device.
+    // Nothing starts without a device, nor once its session was deleted
+    // (its device removed) while the page was open.
     ktWebPage unbound;
+    auto *removed = new DeviceIteminfo(false);
+    unbound.setDevice(removed);
+    delete removed;
+    QVERIFY(unbound.device() == nullptr);
     unbound.startPage(0, QString(), QStringLiteral("ENU"), -1);
+    unbound.suspendStreams(true);
+    unbound.stopPendingRequest();
     QVERIFY(WebPageProbe::webView(unbound) == nullptr);
     QVERIFY(!WebPageProbe::started(unbound));
 }
