@@ -1,3 +1,4 @@
+#include "comm/certificatepins.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdev.h"
 #include "comm/ktdevparamwrap.h"
@@ -123,8 +124,11 @@ private slots:
     void pageLinksOpenOnlyInTheWebBrowser_data();
     void pageLinksOpenOnlyInTheWebBrowser();
     void builtInPagesStartOnceWithTheEntryPage();
+    void entryPageNamesThePageSet_data();
+    void entryPageNamesThePageSet();
     void builtInPagesTimeOutAndStartAgain();
-    void deviceWebLogsInWithSecureCookies();
+    void deviceWebLogsInWithCookies_data();
+    void deviceWebLogsInWithCookies();
     void deviceWithAnotherCertificateGetsNothing();
     void contextsAreReleasedOnLogoutAndDestruction();
     void closingStopsAPendingImport();
@@ -151,9 +155,16 @@ void tst_WebPageHost::initTestCase()
     const QJsonArray users{DevsimProcess::user(QStringLiteral("admin"), QLatin1String(kPassword))};
     const QJsonObject nvr{{"id", "nvr"}, {"class", "nvr"}, {"channels", 4}, {"http_port", -1},
                           {"ui_type", 3},   {"users", users}};
+    QJsonObject nvr50 = nvr;
+    nvr50.insert("id", "nvr50");
+    nvr50.insert("ui_type", 50);
     const QJsonObject cam{{"id", "cam"}, {"class", "ipc"}, {"channels", 1}, {"https", true},
                           {"web_ui", true}, {"users", users}};
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{nvr, cam}}}), qPrintable(m_devsim.errorText()));
+    QJsonObject plainCam = cam;
+    plainCam.insert("id", "plaincam");
+    plainCam.insert("https", false);
+    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{nvr, nvr50, cam, plainCam}}}),
+             qPrintable(m_devsim.errorText()));
 }
 
 void tst_WebPageHost::cleanupTestCase()
@@ -190,7 +201,7 @@ DeviceIteminfo *tst_WebPageHost::loggedIn(const QString &id)
     const bool online = QTest::qWaitFor(
         [session, withWeb] {
             return session->m_LoginStatus == 1 && session->m_ParamWrap != nullptr
-                && (!withWeb || (session->m_IsHttps == 1 && !session->m_HttpCookie.isEmpty()));
+                && (!withWeb || (session->m_IsHttps != 2 && !session->m_HttpCookie.isEmpty()));
         },
         TestTimeScale::ms(60000));
     return online ? session : nullptr;
@@ -312,6 +323,28 @@ void tst_WebPageHost::builtInPagesStartOnceWithTheEntryPage()
     QVERIFY(WebPageProbe::started(page));
 }
 
+void tst_WebPageHost::entryPageNamesThePageSet_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("uiType");
+    QTest::newRow("UiType 3 has no page set: the default one") << "nvr" << 40;
+    QTest::newRow("UiType 50") << "nvr50" << 50;
+}
+
+void tst_WebPageHost::entryPageNamesThePageSet()
+{
+    QFETCH(QString, device);
+    QFETCH(int, uiType);
+    DeviceIteminfo *session = loggedIn(device);
+    QVERIFY(session != nullptr);
+    ktWebPage page;
+    page.setDevice(session);
+    page.startPage(0, QString(), QStringLiteral("ENU"), -1);
+    QVERIFY(WebPageProbe::webView(page) != nullptr);
+    QTRY_COMPARE(WebPageProbe::webView(page)->requestedUrl().toString(),
+                 QStringLiteral("qrc:/www/res/login.html?UiType=%1").arg(uiType));
+}
+
 void tst_WebPageHost::builtInPagesTimeOutAndStartAgain()
 {
     DeviceIteminfo *nvr = loggedIn(QStringLiteral("nvr"));
@@ -338,16 +371,25 @@ void tst_WebPageHost::builtInPagesTimeOutAndStartAgain()
     QTRY_VERIFY(loads.count() >= 1);
 }
 
-void tst_WebPageHost::deviceWebLogsInWithSecureCookies()
+void tst_WebPageHost::deviceWebLogsInWithCookies_data()
 {
-    DeviceIteminfo *cam = loggedIn(QStringLiteral("cam"));
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("HTTPS: secure cookies") << "cam" << "https";
+    QTest::newRow("plain HTTP") << "plaincam" << "http";
+}
+
+void tst_WebPageHost::deviceWebLogsInWithCookies()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, scheme);
+    DeviceIteminfo *cam = loggedIn(device);
     QVERIFY(cam != nullptr);
+    QCOMPARE(cam->m_IsHttps, scheme == QLatin1String("https") ? 1 : 0);
     const QString session = cam->m_HttpCookie.section(QLatin1Char('='), 1);
     const QString token = cam->m_Httptoken;
     QVERIFY(!session.isEmpty());
     QVERIFY(!token.isEmpty());
-    m_devsim.httpRequests(QStringLiteral("cam"), true);
-
     LogCapture capture(LogCapture::Everything);
     ktWebPage page;
     page.setDevice(cam);
@@ -357,15 +399,14 @@ void tst_WebPageHost::deviceWebLogsInWithSecureCookies()
     QWebEngineView *view = WebPageProbe::view(page);
     QTRY_VERIFY(WebPageProbe::devicePage(page) != nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("matched"), TestTimeScale::ms(60000));
-    QCOMPARE(view->url().toString(),
-             QStringLiteral("https://127.0.0.1:%1/?zelvo=1").arg(m_devsim.httpPort(QStringLiteral("cam"))));
+    QCOMPARE(view->url().toString(), QStringLiteral("%1://127.0.0.1:%2/?zelvo=1").arg(scheme).arg(m_devsim.httpPort(device)));
     QVERIFY(WebPageProbe::webView(page) == nullptr);
 
     QTRY_COMPARE(WebPageProbe::cookies(page).size(), 3);
     QMap<QString, QString> values;
     for (const QNetworkCookie &cookie : WebPageProbe::cookies(page)) {
         values.insert(QString::fromLatin1(cookie.name()), QString::fromLatin1(cookie.value()));
-        QVERIFY(cookie.isSecure());
+        QCOMPARE(cookie.isSecure(), scheme == QLatin1String("https"));
         QVERIFY(!cookie.isHttpOnly());
         QCOMPARE(cookie.path(), QStringLiteral("/"));
         QVERIFY(cookie.domain().endsWith(QStringLiteral("127.0.0.1")));
@@ -384,22 +425,31 @@ void tst_WebPageHost::deviceWithAnotherCertificateGetsNothing()
 {
     DeviceIteminfo *cam = loggedIn(QStringLiteral("cam"));
     QVERIFY(cam != nullptr);
-    QVERIFY(!m_devsim.replaceCertificate(QStringLiteral("cam")).isEmpty());
-    m_devsim.httpRequests(QStringLiteral("cam"), true);
-
+    const int port = m_devsim.httpPort(QStringLiteral("cam"));
     ktWebPage page;
     page.setDevice(cam);
+    // A device whose page was opened once: its certificate is held.
+    page.startPage(0, QString(), QStringLiteral("ENU"), -1);
+    QWebEngineView *view = WebPageProbe::view(page);
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("matched"), TestTimeScale::ms(60000));
+    const QByteArray held = CertificatePins::pin(QStringLiteral("127.0.0.1"), port);
+    QCOMPARE(QString::fromLatin1(held), m_devsim.certificateFingerprint(QStringLiteral("cam")));
+
+    // Then it shows another one.
+    QVERIFY(!m_devsim.replaceCertificate(QStringLiteral("cam")).isEmpty());
+    m_devsim.httpRequests(QStringLiteral("cam"), true);
     page.startPage(0, QString(), QStringLiteral("ENU"), -1);
     QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(986), TestTimeScale::ms(60000));
 
     QVERIFY(WebPageProbe::cookies(page).isEmpty());
     QWebEnginePage *devicePage = WebPageProbe::devicePage(page);
     QVERIFY(devicePage != nullptr);
+    QCOMPARE(view->page(), devicePage);
     QVERIFY(devicePage->requestedUrl().isEmpty());
+    QCOMPARE(CertificatePins::pin(QStringLiteral("127.0.0.1"), port), held);
     // The device heard of no page request and no cookie.
     for (const QJsonValue &request : m_devsim.httpRequests(QStringLiteral("cam"))) {
-        QVERIFY2(request.toObject().value("path").toString() != QLatin1String("/"),
-                 "the page was requested");
+        QVERIFY2(request.toObject().value("path").toString() != QLatin1String("/"), "the page was requested");
         QVERIFY(!request.toObject().value("cookie_matched").toBool());
     }
 }
