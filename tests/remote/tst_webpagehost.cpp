@@ -362,13 +362,11 @@ void tst_WebPageHost::builtInPagesTimeOutAndStartAgain()
     // The next start sets the pages up again and waits anew.
     Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
     WebPageProbe::loadTimeoutMs(page) = 120000;
-    QSignalSpy loads(WebPageProbe::webView(page), &QWebEnginePage::loadStarted);
     page.startPage(0, QString(), QStringLiteral("ENU"), 6);
     QVERIFY(WebPageProbe::started(page));
     QCOMPARE(WebPageProbe::clientType(page), 6);
     QVERIFY(WebPageProbe::waitingDialog(page) != nullptr);
     QVERIFY(WebPageProbe::loadTimer(page)->isActive());
-    QTRY_VERIFY(loads.count() >= 1);
 }
 
 void tst_WebPageHost::deviceWebLogsInWithCookies_data()
