@@ -22,7 +22,6 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
 #include <QNetworkCookie>
@@ -74,20 +73,6 @@ public:
         return 0;
     }
 };
-
-// An import of the file into the channels, as the pages ask for it.
-Json::Value importRequest(const QString &path, const QList<int> &channels)
-{
-    Json::Value data(Json::objectValue);
-    data["filePath"] = path.toStdString();
-    data["fileName"] = QFileInfo(path).fileName().toStdString();
-    data["ChArr"] = Json::Value(Json::arrayValue);
-    for (int channel : channels)
-        data["ChArr"].append(channel);
-    Json::Value request(Json::objectValue);
-    request["data"] = data;
-    return request;
-}
 
 // Receives what the page hands to the desktop.
 class DesktopCatcher : public QObject
@@ -505,7 +490,11 @@ void tst_WebPageHost::closingStopsAPendingImport()
     webWriteFile *bridge = WebPageProbe::fileBridge(*page);
     QVERIFY(bridge != nullptr);
     QSignalSpy results(bridge, &webWriteFile::sendResultSig);
-    bridge->importIpcParam(importRequest(file.fileName(), {1}), 141, 429, &device, false);
+    Json::Value request;
+    request["data"]["filePath"] = file.fileName().toStdString();
+    request["data"]["fileName"] = "ipc.bin";
+    request["data"]["ChArr"].append(1);
+    bridge->importIpcParam(request, 141, 429, &device, false);
     QTRY_VERIFY(device.importCallback != nullptr);
 
     // The page goes while the device has not answered: the request is

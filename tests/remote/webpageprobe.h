@@ -23,7 +23,7 @@ public:
 
     // --- page host ---
     static QWebEngineView *view(ktWebPage &page) { return page.m_view; }
-    static QWebEnginePage *devicePage(ktWebPage &page);
+    static QWebEnginePage *devicePage(ktWebPage &page) { return page.m_devicePage.data(); }
     static WaitingDialog *waitingDialog(ktWebPage &page) { return page.m_waitingDialog; }
     static QTimer *loadTimer(ktWebPage &page) { return page.m_loadTimer; }
     static int &loadTimeoutMs(ktWebPage &page) { return page.m_loadTimeoutMs; }
@@ -35,9 +35,3 @@ public:
     static const QPixmap &blackPicture(ktWebPage &page) { return page.m_blackPicture; }
     static void closeWaitingDialog(ktWebPage &page) { page.closeWaitingDialog(); }
 };
-
-inline QWebEnginePage *WebPageProbe::devicePage(ktWebPage &page)
-{
-    return page.m_devicePage.data();
-}
-
