@@ -382,7 +382,8 @@ void tst_WebPageHost::deviceWebLogsInWithCookies()
     QWebEngineView *view = WebPageProbe::view(page);
     QTRY_VERIFY(WebPageProbe::devicePage(page) != nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("matched"), TestTimeScale::ms(60000));
-    QCOMPARE(view->url().toString(), QStringLiteral("%1://127.0.0.1:%2/?zelvo=1").arg(scheme).arg(m_devsim.httpPort(device)));
+    QCOMPARE(view->url().toString(),
+             QStringLiteral("%1://127.0.0.1:%2/?zelvo=1").arg(scheme).arg(m_devsim.httpPort(device)));
     QVERIFY(WebPageProbe::webView(page) == nullptr);
 
     QTRY_COMPARE(WebPageProbe::cookies(page).size(), 3);
