@@ -234,6 +234,12 @@ void tst_WebPageHost::bindingNamesTheDeviceInTheTitle()
     unbound.stopPendingRequest();
     QVERIFY(WebPageProbe::webView(unbound) == nullptr);
     QVERIFY(!WebPageProbe::started(unbound));
+
+    // Its opener learns that it closes.
+    QSignalSpy closed(&page, &ktWebPage::webPageClose);
+    page.show();
+    page.close();
+    QCOMPARE(closed.count(), 1);
 }
 
 void tst_WebPageHost::pageLinksOpenOnlyInTheWebBrowser_data()
