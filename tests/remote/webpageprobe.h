@@ -1,6 +1,10 @@
 #pragma once
 
 #include "remote/ktwebpage.h"
+#include "remote/webengineviewnosslerror.h"
+#include "widgets/waitingdialog.h"
+
+#include <QTimer>
 
 // Reaches the page's state the way the set-up leaves it, so that a test can
 // bind a built-in page or a device object without loading the page set.
@@ -16,4 +20,18 @@ public:
     static int &channelCount(ktWebPage &page) { return page.m_channelCount; }
     static int &clientType(ktWebPage &page) { return page.m_clientType; }
     static Json::Value &deviceInfo(ktWebPage &page) { return page.m_deviceInfo; }
+
+    // --- page host ---
+    static QWebEngineView *view(ktWebPage &page) { return page.m_view; }
+    static QWebEnginePage *devicePage(ktWebPage &page) { return page.m_devicePage.data(); }
+    static WaitingDialog *waitingDialog(ktWebPage &page) { return page.m_waitingDialog; }
+    static QTimer *loadTimer(ktWebPage &page) { return page.m_loadTimer; }
+    static int &loadTimeoutMs(ktWebPage &page) { return page.m_loadTimeoutMs; }
+    static const QVector<QNetworkCookie> &cookies(ktWebPage &page) { return page.m_cookies; }
+    static void *&previewHandle(ktWebPage &page) { return page.m_previewHandle; }
+    static RemoteTestContext *&remoteTestContext(ktWebPage &page) { return page.m_remoteTestContext; }
+    static UpgradeContext *&upgradeContext(ktWebPage &page) { return page.m_upgradeContext; }
+    static int &asyncJsonHandle(ktWebPage &page) { return page.m_asyncJsonHandle; }
+    static const QPixmap &blackPicture(ktWebPage &page) { return page.m_blackPicture; }
+    static void closeWaitingDialog(ktWebPage &page) { page.closeWaitingDialog(); }
 };
