@@ -303,6 +303,13 @@ void tst_WebPageSet::controlsSendMessages_data()
         << QStringList{R"({"request":{"message":516,"type":2000,"optType":1,"data":[)"
                        R"({"ch":0,"Sensitivity":3,"ChnSwitch":1,"Record":1,"MbRow":18},)"
                        R"({"ch":1,"Sensitivity":5,"ChnSwitch":1,"Record":0,"MbRow":18}]}})"};
+    QTest::newRow("write keeps what the device sent beyond the choices")
+        << QStringList{QStringLiteral(R"({"MainType":5,"SubType":0,"Data":{"Page":516,"ParamData":[)"
+                                      R"({"ch":0,"Sensitivity":0,"ChnSwitch":1,"Extra":"x"}]}})")}
+        << "kt.byId('param-channel').value = '0'; kt.byId('param-channel').dispatchEvent(new Event('change'));"
+           "kt.byId('btn-param-save').click()"
+        << QStringList{R"({"request":{"message":516,"type":2000,"optType":1,"data":[)"
+                       R"({"ch":0,"Sensitivity":0,"ChnSwitch":1,"Extra":"x"}]}})"};
     QTest::newRow("write before a read sends nothing")
         << QStringList{QStringLiteral(R"({"MainType":5,"SubType":0,"Data":{"Page":516,"ParamData":"err"}})")}
         << "kt.byId('btn-param-save').click()" << QStringList{};
@@ -588,7 +595,17 @@ void tst_WebPageSet::textsFitTheWebArea()
 {
     QFETCH(QString, uiType);
     QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=") + uiType));
+    // A full device: 16 channels with names as long as the device's field
+    // holds (19 characters), a status of every kind.
     sendToPage(QStringLiteral(R"({"MainType":0,"SubType":101,"Data":{"LoginRsp":{"DeviceName":"Hall NVR","ChannelNum":16}}})"));
+    QJsonArray channels;
+    for (int i = 0; i < 16; ++i)
+        channels.append(QJsonObject{{"CurChnName", QStringLiteral("Loading dock west %1").arg(i + 10)},
+                                    {"CurChnState", i % 2}, {"RecState", 1}, {"MDState", 0}, {"VLossState", 0}});
+    sendToPage(compact(QJsonObject{{"MainType", 3}, {"SubType", 611}, {"Data", channels}}));
+    sendToPage(QStringLiteral(R"({"MainType":3,"SubType":610,"Data":{"AlarmTime":"2024-03-05-17-08-09",)"
+                              R"("RecordStatus":65535,"MotionStatus":255,"IOStatus":0,"VLossStatus":0,"HddStatus":[1,1,0,0,0,0,0,0]}})"));
+    QTRY_COMPARE(evaluate(QStringLiteral("kt.byId('st-disks').textContent")).toString(), QStringLiteral("1 1 0 0 0 0 0 0"));
     QTRY_COMPARE(evaluate(QStringLiteral("kt.byId('live-channel').options.length")).toInt(), 16);
     QCOMPARE(m_browser->size(), QSize(964, 708));
 

@@ -10,7 +10,7 @@ var kt = (function () {
     "use strict";
 
     var HELLO_INTERVAL_MS = 1000;
-    var HELLO_TRIES = 60;
+    var HELLO_TRIES = 120;     // as long as the program waits for the login
 
     var self = {
         bridge: null,
@@ -173,6 +173,8 @@ var kt = (function () {
     function startData(data) {
         if (self.start || !data || typeof data !== "object")
             return;
+        // The pages never need the session's password; it is not kept.
+        delete data.password;
         self.start = data;
         if (typeof ktClientTypes !== "undefined" && typeof data.version === "number")
             self.clientTypeName = ktClientTypes[data.version] || "";

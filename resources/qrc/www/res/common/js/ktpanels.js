@@ -193,8 +193,20 @@
         if (!record)
             return;
         $("param-enable").checked = !!record.ChnSwitch;
-        $("param-sensitivity").value = String(record.Sensitivity);
         $("param-record").checked = !!record.Record;
+        if (typeof record.Sensitivity !== "number")
+            return;
+        // A value outside the usual range is offered as it stands, so that a
+        // save without a change writes back what was read.
+        var sensitivity = $("param-sensitivity");
+        var value = String(record.Sensitivity);
+        if (!sensitivity.querySelector("option[value='" + value + "']")) {
+            var option = document.createElement("option");
+            option.value = value;
+            option.textContent = value;
+            sensitivity.appendChild(option);
+        }
+        sensitivity.value = value;
     }
 
     function readMotion() {
@@ -202,15 +214,19 @@
         kt.requestParam(MOTION_PAGE, PARAM_GET_ALL, 0, "", false);
     }
 
+    // Only the members the device sent are written back, each of its kind.
     function saveMotion() {
         var record = motionRecord();
         if (!record) {
             kt.setText("param-state", kt.text("param_read_first"));
             return;
         }
-        record.ChnSwitch = $("param-enable").checked ? 1 : 0;
-        record.Sensitivity = Number($("param-sensitivity").value);
-        record.Record = $("param-record").checked ? 1 : 0;
+        if (typeof record.ChnSwitch === "number")
+            record.ChnSwitch = $("param-enable").checked ? 1 : 0;
+        if (typeof record.Record === "number")
+            record.Record = $("param-record").checked ? 1 : 0;
+        if (typeof record.Sensitivity === "number")
+            record.Sensitivity = Number($("param-sensitivity").value);
         kt.setText("param-state", kt.text("result_waiting"));
         kt.requestParam(MOTION_PAGE, PARAM_SET_ALL, 1, JSON.stringify(state.motion), true);
     }
