@@ -262,11 +262,12 @@
 
     // ---- status ----
 
+    // Channels of a status mask by number: names would not fit a line.
     function channelsOfMask(mask) {
         var list = [];
         for (var i = 0; i < 32; ++i) {
             if ((Number(mask) >>> i) & 1)
-                list.push(kt.channelName(i));
+                list.push(kt.text("channel_prefix") + (i + 1));
         }
         return list.length ? list.join(", ") : "-";
     }
