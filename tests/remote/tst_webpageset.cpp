@@ -129,6 +129,7 @@ private:
     ktWebServer *m_server = nullptr;
     bool m_answerHello = true;
     QString m_loadedFor;              // the table the loaded page serves
+    QString m_language = QStringLiteral("ENU");
     QList<QJsonObject> m_heard;       // page messages and parameter requests, in order
 };
 
@@ -160,7 +161,7 @@ void tst_WebPageSet::initTestCase()
 QJsonObject tst_WebPageSet::startData() const
 {
     // As the host fills it for a device-table page; "password" stays empty.
-    return QJsonObject{{"defaultLg", "ENU"}, {"ip", "127.0.0.1"}, {"port", int(m_server->port())},
+    return QJsonObject{{"defaultLg", m_language}, {"ip", "127.0.0.1"}, {"port", int(m_server->port())},
                        {"version", 1}, {"logo", 1}, {"width", 0}, {"height", 0}, {"user", "operator"},
                        {"password", ""}, {"logintype", false}, {"UiType", 40}};
 }
@@ -209,6 +210,7 @@ bool tst_WebPageSet::loadPages(const QString &url)
 {
     m_heard.clear();
     m_answerHello = true;
+    m_language = QStringLiteral("ENU");
     m_loadedFor.clear();
     m_page->load(QUrl(url));
     const auto asked = [this] {
@@ -228,13 +230,18 @@ void tst_WebPageSet::entryPickSet_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("set");
     QTest::addColumn<QString>("menuFlow");     // www4: a menu down the side, www5: tabs across
-    QTest::newRow("UiType 40") << "?UiType=40" << "www4" << "column";
-    QTest::newRow("UiType 52") << "?UiType=52" << "www5" << "row";
-    QTest::newRow("UiType 50") << "?UiType=50" << "www5" << "row";
-    QTest::newRow("no UiType") << "" << "www4" << "column";
-    QTest::newRow("UiType without a number") << "?UiType=" << "www4" << "column";
-    QTest::newRow("UiType 3") << "?UiType=3" << "www4" << "column";
-    QTest::newRow("UiType 520") << "?UiType=520" << "www4" << "column";
+    QTest::addColumn<QString>("language");     // the start data's language code
+    QTest::newRow("UiType 40") << "?UiType=40" << "www4" << "column" << "ENU";
+    QTest::newRow("UiType 52") << "?UiType=52" << "www5" << "row" << "ENU";
+    QTest::newRow("UiType 50") << "?UiType=50" << "www5" << "row" << "ENU";
+    QTest::newRow("no UiType") << "" << "www4" << "column" << "ENU";
+    QTest::newRow("UiType without a number") << "?UiType=" << "www4" << "column" << "ENU";
+    QTest::newRow("UiType 3") << "?UiType=3" << "www4" << "column" << "ENU";
+    QTest::newRow("UiType 520") << "?UiType=520" << "www4" << "column" << "ENU";
+    // Without a table of its own the page speaks English; a code that is
+    // no language code names no file.
+    QTest::newRow("language without a table") << "?UiType=52" << "www5" << "row" << "CHS";
+    QTest::newRow("language code as a path") << "?UiType=40" << "www4" << "column" << "../../login";
 }
 
 void tst_WebPageSet::entryPickSet()
@@ -242,6 +249,8 @@ void tst_WebPageSet::entryPickSet()
     QFETCH(QString, query);
     QFETCH(QString, set);
     QFETCH(QString, menuFlow);
+    QFETCH(QString, language);
+    m_language = language;
 
     // The host holds back its answer: the page keeps saying hello and does
     // not ask for the login before it has the start data and its texts.
@@ -267,6 +276,7 @@ void tst_WebPageSet::entryPickSet()
     QCOMPARE(evaluate(QStringLiteral("kt.byId('info-client').textContent")).toString(), QStringLiteral("BRAND_001"));
     QCOMPARE(evaluate(QStringLiteral("getComputedStyle(kt.byId('menu')).flexDirection")).toString(), menuFlow);
     m_answerHello = true;
+    m_language = QStringLiteral("ENU");
 }
 
 void tst_WebPageSet::controlsSendMessages_data()
