@@ -9,8 +9,8 @@
 var kt = (function () {
     "use strict";
 
-    var HELLO_INTERVAL_MS = 1000;
-    var HELLO_TRIES = 120;     // as long as the program waits for the login
+    var HELLO_INTERVAL_MS = 500;
+    var HELLO_TRIES = 240;     // as long as the program waits for the login
 
     var self = {
         bridge: null,
