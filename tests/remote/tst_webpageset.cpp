@@ -160,10 +160,11 @@ void tst_WebPageSet::initTestCase()
 
 QJsonObject tst_WebPageSet::startData() const
 {
-    // As the host fills it for a device-table page; "password" stays empty.
+    // As the host fills it for a device-table page, but with a password
+    // (the host sends it empty) that the pages must not keep.
     return QJsonObject{{"defaultLg", m_language}, {"ip", "127.0.0.1"}, {"port", int(m_server->port())},
                        {"version", 1}, {"logo", 1}, {"width", 0}, {"height", 0}, {"user", "operator"},
-                       {"password", ""}, {"logintype", false}, {"UiType", 40}};
+                       {"password", "pw-of-the-session"}, {"logintype", false}, {"UiType", 40}};
 }
 
 void tst_WebPageSet::sendStartData()
@@ -275,6 +276,9 @@ void tst_WebPageSet::entryPickSet()
     // The client type names the brand at its place in the shared list.
     QCOMPARE(evaluate(QStringLiteral("kt.byId('info-client').textContent")).toString(), QStringLiteral("BRAND_001"));
     QCOMPARE(evaluate(QStringLiteral("getComputedStyle(kt.byId('menu')).flexDirection")).toString(), menuFlow);
+    QCOMPARE(evaluate(QStringLiteral("kt.start.user + '|' + JSON.stringify(kt.start).indexOf('pw-of')"
+                                     " + '|' + document.documentElement.outerHTML.indexOf('pw-of')")).toString(),
+             QStringLiteral("operator|-1|-1"));
     m_answerHello = true;
     m_language = QStringLiteral("ENU");
 }
@@ -448,84 +452,87 @@ void tst_WebPageSet::programMessagesShown_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("kept");     // the page's copy of the message, when not the text itself
     QTest::newRow("login answer")
         << R"({"MainType":0,"SubType":101,"Data":{"LoginRsp":{"DeviceName":"Hall NVR","DevVer":"V5.1","ChannelNum":8},"EncodePWD":"EncodePassword"}})"
         << "kt.byId('info-DeviceName').textContent + '|' + kt.byId('info-DevVer').textContent + '|'"
            " + kt.byId('live-channel').options.length"
-        << "Hall NVR|V5.1|8";
+        << "Hall NVR|V5.1|8" << "";
     QTest::newRow("login state after the web login")
-        << R"({"MainType":0,"SubType":113})" << "kt.byId('conn-state').textContent" << "Connection state 113";
+        << R"({"MainType":0,"SubType":113})" << "kt.byId('conn-state').textContent" << "Connection state 113" << "";
     QTest::newRow("channel report")
         << R"({"MainType":3,"SubType":190,"Data":{"Data":{"Channel":6,"Status":2}}})"
-        << "kt.byId('st-report').textContent" << "CH7: 2";
+        << "kt.byId('st-report').textContent" << "CH7: 2" << "";
     QTest::newRow("device status")
         << R"({"MainType":3,"SubType":610,"Data":{"AlarmTime":"2024-03-05-17-08-09","RecordStatus":5,"MotionStatus":0,)"
            R"("IOStatus":2,"VLossStatus":0,"HddStatus":[1,2,0,0,0,0,0,0]}})"
         << "['st-time', 'st-record', 'st-motion', 'st-io', 'st-disks'].map(function (id) {"
            " return kt.byId(id).textContent; }).join('|')"
-        << "2024-03-05-17-08-09|CH1, CH3|-|CH2|1 2 0 0 0 0 0 0";
+        << "2024-03-05-17-08-09|CH1, CH3|-|CH2|1 2 0 0 0 0 0 0" << "";
     QTest::newRow("channel status names the channels")
         << R"({"MainType":3,"SubType":611,"Data":[{"CurChnName":"Gate","CurChnState":1,"RecState":1,"MDState":0},)"
            R"({"CurChnName":"Yard","CurChnState":0,"RecState":0,"VLossState":1}]})"
         << "kt.byId('stch-name-1').textContent + '|' + kt.byId('stch-state-1').textContent + '|'"
            " + kt.byId('stch-vloss-1').textContent + '|' + kt.byId('live-channel').options[0].textContent"
-        << "Yard|Offline|Yes|Gate";
+        << "Yard|Offline|Yes|Gate" << "";
     QTest::newRow("motion read shows the channel's sensitivity")
         << R"({"MainType":5,"SubType":0,"Data":{"Page":516,"ParamData":[{"ch":0,"Sensitivity":4,"ChnSwitch":0,"Record":1}]}})"
         << "kt.byId('param-channel').value = '0'; kt.byId('param-channel').dispatchEvent(new Event('change'));"
            "kt.byId('param-sensitivity').value + '|' + kt.byId('param-enable').checked + '|'"
            " + kt.byId('param-record').checked + '|' + kt.byId('param-state').textContent"
-        << "4|false|true|Done";
+        << "4|false|true|Done" << "";
     QTest::newRow("motion read failed")
         << R"({"MainType":5,"SubType":0,"Data":{"Page":516,"ParamData":"err"}})" << "kt.byId('param-state').textContent"
-        << "Failed";
+        << "Failed" << "";
     QTest::newRow("motion written") << R"({"MainType":5,"SubType":1,"Data":{"Page":516,"ParamData":{"result":1}}})"
-                                    << "kt.byId('param-state').textContent" << "Done";
+                                    << "kt.byId('param-state').textContent" << "Done" << "";
     QTest::newRow("motion refused") << R"({"MainType":5,"SubType":1,"Data":{"Page":516,"ParamData":{"result":0}}})"
-                                    << "kt.byId('param-state').textContent" << "Failed";
+                                    << "kt.byId('param-state').textContent" << "Failed" << "";
     QTest::newRow("firmware chosen") << R"({"MainType":6,"SubType":37,"Data":{"Code":0,"Data":"/srv/fw/a.sw"}})"
-                                     << "kt.byId('upgrade-file').textContent" << "/srv/fw/a.sw";
+                                     << "kt.byId('upgrade-file').textContent" << "/srv/fw/a.sw" << "";
     QTest::newRow("upgrade progress")
         << R"({"MainType":6,"SubType":38,"Data":{"Code":0,"status":"percent","percent":42}})"
-        << "kt.byId('upgrade-percent').textContent + '|' + kt.byId('upgrade-progress').value" << "42%|42";
+        << "kt.byId('upgrade-percent').textContent + '|' + kt.byId('upgrade-progress').value" << "42%|42" << "";
     QTest::newRow("upgrade finished")
         << R"({"MainType":6,"SubType":38,"Data":{"Code":0,"status":"upgrade ok"}})"
-        << "kt.byId('upgrade-percent').textContent + '|' + kt.byId('upgrade-state').textContent" << "100%|upgrade ok";
+        << "kt.byId('upgrade-percent').textContent + '|' + kt.byId('upgrade-state').textContent" << "100%|upgrade ok" << "";
     QTest::newRow("upgrade running in the device")
         << R"({"MainType":6,"SubType":38,"Data":{"Code":3,"status":"do in callback"}})"
-        << "kt.byId('upgrade-state').textContent" << "Upgrading…";
+        << "kt.byId('upgrade-state').textContent" << "Upgrading…" << "";
     QTest::newRow("cloud account key shown without its secret")
         << R"({"MainType":6,"SubType":121,"Data":{"Code":0,"Data":{"AWSAccessKeyId":"AKID1","AWSSecretKey":"s3cr3t"}}})"
-        << "kt.byId('cloud-key-id').textContent + '|' + document.body.innerText.indexOf('s3cr3t')" << "AKID1|-1";
+        << "kt.byId('cloud-key-id').textContent + '|' + document.documentElement.outerHTML.indexOf('s3cr3t')"
+        << "AKID1|-1"
+        << R"({"MainType":6,"SubType":121,"Data":{"Code":0,"Data":{"AWSAccessKeyId":"AKID1","AWSSecretKey":"***"}}})";
     QTest::newRow("mail test result") << R"({"MainType":7,"SubType":427,"Data":{"result":0}})"
-                                      << "kt.byId('mail-result').textContent" << "Result: 0";
+                                      << "kt.byId('mail-result').textContent" << "Result: 0" << "";
     QTest::newRow("certificate accepted") << R"({"MainType":7,"SubType":122,"Data":{"Code":0}})"
-                                          << "kt.byId('cloud-result').textContent" << "Done";
+                                          << "kt.byId('cloud-result').textContent" << "Done" << "";
     QTest::newRow("certificate refused") << R"({"MainType":7,"SubType":122,"Data":{"Code":3}})"
-                                         << "kt.byId('cloud-result').textContent" << "Failed";
+                                         << "kt.byId('cloud-result').textContent" << "Failed" << "";
     QTest::newRow("AI report link down") << R"({"MainType":17,"SubType":0,"Data":{"ConStatus":false}})"
-                                         << "kt.byId('ai-link').textContent" << "Failed";
+                                         << "kt.byId('ai-link').textContent" << "Failed" << "";
     QTest::newRow("AI parameters answer") << R"({"MainType":18,"SubType":0,"Data":{"result":"success","data":{}}})"
-                                          << "kt.byId('ai-result').textContent" << "Done";
+                                          << "kt.byId('ai-result').textContent" << "Done" << "";
     QTest::newRow("log query part")
         << R"({"MainType":19,"SubType":0,"Data":{"msgType":"LOG_getlogInfo","data":{"logInfo":[{},{},{}],"SendOver":0}}})"
-        << "kt.byId('log-count').textContent" << "Entries: 3 …";
+        << "kt.byId('log-count').textContent" << "Entries: 3 …" << "";
     QTest::newRow("folder chosen") << R"({"MainType":54,"SubType":55,"Data":{"Code":0,"Path":"/srv/out"}})"
-                                   << "kt.byId('files-folder').textContent" << "/srv/out";
+                                   << "kt.byId('files-folder').textContent" << "/srv/out" << "";
     QTest::newRow("file choice cancelled keeps the file")
-        << R"({"MainType":54,"SubType":56,"Data":{"Code":1}})" << "kt.byId('files-file').textContent" << "";
+        << R"({"MainType":54,"SubType":56,"Data":{"Code":1}})" << "kt.byId('files-file').textContent" << "" << "";
     QTest::newRow("export progress") << R"({"MainType":55,"SubType":140,"Data":{"Exporting":[3]}})"
-                                     << "kt.byId('ipc-result').textContent" << "Exported: CH4";
+                                     << "kt.byId('ipc-result').textContent" << "Exported: CH4" << "";
     QTest::newRow("export finished") << R"({"MainType":55,"SubType":140,"Data":{"Failed":[],"Success":[3,5]}})"
-                                     << "kt.byId('ipc-result').textContent" << "Done: 2, Failed 0";
+                                     << "kt.byId('ipc-result').textContent" << "Done: 2, Failed 0" << "";
     QTest::newRow("import finished") << R"({"MainType":55,"SubType":141,"Data":{"Status":[0,-1]}})"
-                                     << "kt.byId('ipc-result').textContent" << "Done: 1, Failed 1";
+                                     << "kt.byId('ipc-result').textContent" << "Done: 1, Failed 1" << "";
     QTest::newRow("workbook written") << R"({"MainType":56,"SubType":0,"Data":{"Code":0}})"
-                                      << "kt.byId('status-export-result').textContent" << "Done";
+                                      << "kt.byId('status-export-result').textContent" << "Done" << "";
     QTest::newRow("workbook failed") << R"({"MainType":56,"SubType":0,"Data":{"Code":1}})"
-                                     << "kt.byId('status-export-result').textContent" << "Failed";
+                                     << "kt.byId('status-export-result').textContent" << "Failed" << "";
     QTest::newRow("web area size") << R"({"MainType":57,"SubType":0,"Data":{"width":1278,"height":712,"Code":0}})"
-                                   << "document.documentElement.getAttribute('data-area')" << "1278x712";
+                                   << "document.documentElement.getAttribute('data-area')" << "1278x712" << "";
 }
 
 void tst_WebPageSet::programMessagesShown()
@@ -533,6 +540,7 @@ void tst_WebPageSet::programMessagesShown()
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QFETCH(QString, expected);
+    QFETCH(QString, kept);
     // One page for the table, fresh from the controls' table.
     if (m_loadedFor != QLatin1String("shown")) {
         QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
@@ -540,10 +548,16 @@ void tst_WebPageSet::programMessagesShown()
     }
 
     sendToPage(message);
-    // Every message is kept as it came under its main type.
+    // Every message is kept under its main type, as it came or with its
+    // secrets masked.
     const QString last = QStringLiteral("last-%1").arg(parseObject(message).value("MainType").toInt());
-    QTRY_COMPARE(evaluate(QStringLiteral("(kt.byId('%1') || {}).textContent").arg(last)).toString(),
-                 m_page->webConext()->lastSentText());
+    if (kept.isEmpty()) {
+        QTRY_COMPARE(evaluate(QStringLiteral("(kt.byId('%1') || {}).textContent").arg(last)).toString(),
+                     m_page->webConext()->lastSentText());
+    } else {
+        QTRY_COMPARE(parseObject(evaluate(QStringLiteral("(kt.byId('%1') || {}).textContent").arg(last)).toString()),
+                     parseObject(kept));
+    }
     QCOMPARE(evaluate(shown).toString(), expected);
 }
 

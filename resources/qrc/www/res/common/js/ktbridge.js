@@ -38,6 +38,13 @@ var kt = (function () {
         }
     }
 
+    // Members whose values the kept copies of the program's messages mask.
+    var SECRET_KEYS = /"(password|AWSSecretKey|PrivateKey|SendEmailPW)"/;
+
+    function maskSecrets(key, value) {
+        return SECRET_KEYS.test('"' + key + '"') && typeof value === "string" ? "***" : value;
+    }
+
     // The last message of each main type and the last event of each
     // number, kept in hidden elements.
     function keepLast(id, text) {
@@ -120,7 +127,7 @@ var kt = (function () {
         var message = parseJson(text);
         if (!message || typeof message.MainType !== "number")
             return;
-        keepLast("last-" + message.MainType, text);
+        keepLast("last-" + message.MainType, SECRET_KEYS.test(text) ? JSON.stringify(message, maskSecrets) : text);
         var handler = self.handlers[message.MainType];
         if (handler)
             handler(message.SubType, message.Data, message);
@@ -130,12 +137,17 @@ var kt = (function () {
         var event = parseJson(text);
         if (!event || typeof event.msgID !== "number")
             return;
-        keepLast("last-event-" + event.msgID, text);
         var data = parseJson(event.data);
         if (event.msgID === 0) {
+            // The pages never need the session's password: it is neither
+            // kept nor shown.
+            if (data && typeof data === "object")
+                delete data.password;
+            keepLast("last-event-0", JSON.stringify({ msgID: 0, data: data }));
             startData(data);
             return;
         }
+        keepLast("last-event-" + event.msgID, text);
         var handler = self.eventHandlers[event.msgID];
         if (handler)
             handler(data);
@@ -173,8 +185,6 @@ var kt = (function () {
     function startData(data) {
         if (self.start || !data || typeof data !== "object")
             return;
-        // The pages never need the session's password; it is not kept.
-        delete data.password;
         self.start = data;
         if (typeof ktClientTypes !== "undefined" && typeof data.version === "number")
             self.clientTypeName = ktClientTypes[data.version] || "";
