@@ -270,8 +270,13 @@ void tst_WebPageSet::entryPickSet()
     QCOMPARE(m_heard.count(QJsonObject{{"msgID", 1}}), 1);
     for (int i = 0; i < login; ++i)
         QCOMPARE(m_heard.at(i), (QJsonObject{{"msgID", 0}}));
-    // The texts of the set's table are in place when the login is asked.
+    // The texts of the set's table are in place when the login is asked,
+    // every one of them.
     QCOMPARE(evaluate(QStringLiteral("kt.byId('menu-status').textContent")).toString(), QStringLiteral("Status"));
+    QCOMPARE(evaluate(QStringLiteral("Array.prototype.filter.call(document.querySelectorAll('[data-lg]'),"
+                                     " function (e) { return !e.textContent; }).map(function (e) {"
+                                     " return e.getAttribute('data-lg'); }).join(',')")).toString(),
+             QString());
     QCOMPARE(evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("Remote configuration"));
     // The client type names the brand at its place in the shared list.
     QCOMPARE(evaluate(QStringLiteral("kt.byId('info-client').textContent")).toString(), QStringLiteral("BRAND_001"));
