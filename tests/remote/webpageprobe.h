@@ -16,4 +16,18 @@ public:
     static int &channelCount(ktWebPage &page) { return page.m_channelCount; }
     static int &clientType(ktWebPage &page) { return page.m_clientType; }
     static Json::Value &deviceInfo(ktWebPage &page) { return page.m_deviceInfo; }
+
+    // --- live picture ---
+    static void *&previewHandle(ktWebPage &page) { return page.m_previewHandle; }
+    static int &currentChannel(ktWebPage &page) { return page.m_currentChannel; }
+    static int &streamType(ktWebPage &page) { return page.m_streamType; }
+    static QTimer *&keepAliveTimer(ktWebPage &page) { return page.m_keepAliveTimer; }
+    static QPixmap &blackPicture(ktWebPage &page) { return page.m_blackPicture; }
+    static qint64 &lastPictureMs(ktWebPage &page) { return page.m_lastPictureMs; }
+    static void keepPictureAlive(ktWebPage &page) { page.keepPictureAlive(); }
+    static void onPreviewPicture(const uint8_t *data, int32_t length, int64_t timestamp, void *context)
+    {
+        ktWebPage::onPreviewPicture(data, length, timestamp, context);
+    }
+    static quintptr streamGeneration(ktWebPage &page) { return page.m_streamGeneration; }
 };
