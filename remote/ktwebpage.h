@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QNetworkCookie>
 #include <QPixmap>
+#include <QPointer>
 #include <QTime>
 #include <QVector>
 #include <QWidget>
@@ -19,6 +20,7 @@ class QWebChannel;
 class QWebEngineCookieStore;
 class QWebEngineView;
 class WaitingDialog;
+class WebEngineViewNoSslError;
 class devBase;
 class ktWebServer;
 class ktWebView;
@@ -41,7 +43,7 @@ public:
     void stopPendingRequest();
     void suspendStreams(bool hidden);
 
-    DeviceIteminfo *device() const { return m_device; }
+    DeviceIteminfo *device() const;
     bool areStreamsSuspended() const { return m_streamsSuspended; }
 
 signals:
@@ -83,6 +85,12 @@ private:
     void onLoadTimeout();
     void closeWaitingDialog();
     devBase *currentDevice() const;
+    // The device object that holds the page's contexts, online or not.
+    devBase *contextHolder() const;
+    void startBuiltInPages(int vendorType, const QString &brandToken, const QString &languageCode, int clientType);
+    void startDeviceWeb(const QString &languageCode);
+    void showWaitingDialog();
+    void refuseDeviceCertificate();
 
     // --- bridge messages and status reports (ktwebpage_messages.cpp) ---
     void sendWebMessage(int subType, unsigned mainType, const Json::Value *data, int page);
@@ -111,9 +119,14 @@ private:
     webWriteFile *m_fileBridge = nullptr;
     QTimer *m_loadTimer = nullptr;
     QTimer *m_keepAliveTimer = nullptr;
-    WaitingDialog *m_waitingDialog = nullptr;
+    // Deletes itself when closed, hence the guard.
+    QPointer<WaitingDialog> m_waitingDialog;
+    int m_loadTimeoutMs = 120000;
+    // The device's own web interface, while it is shown.
+    QPointer<WebEngineViewNoSslError> m_devicePage;
 
-    DeviceIteminfo *m_device = nullptr;
+    // The session may be deleted (its device removed) while the page is open.
+    QPointer<DeviceIteminfo> m_device;
     devBase *m_devObject = nullptr;
 
     void *m_previewHandle = nullptr;

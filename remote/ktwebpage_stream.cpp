@@ -110,12 +110,15 @@ void ktWebPage::startStream(int channel, int type)
 
 void ktWebPage::stopStream()
 {
+    // Closed through the device object that holds it, online or not: a
+    // session that dropped keeps its stream, which would come back with the
+    // device. Without a device object the stream went with it.
     if (m_previewHandle != nullptr) {
-        if (devBase *device = currentDevice()) {
+        if (devBase *device = contextHolder()) {
             device->closePreview(m_previewHandle);
-            m_previewHandle = nullptr;
             qCDebug(lcWebBridge) << "close video";
         }
+        m_previewHandle = nullptr;
     }
     if (m_server != nullptr) {
         QPixmap none;

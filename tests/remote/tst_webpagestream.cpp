@@ -137,7 +137,7 @@ struct StreamPage
         requests = std::make_unique<QSignalSpy>(server, &ktWebServer::startStream);
         // The keep-alive sends pictures of its own; the tests of the device's
         // pictures count only those.
-        WebPageProbe::blackPicture(page) = QPixmap();
+        WebPageProbe::placeholderPicture(page) = QPixmap();
     }
     ~StreamPage() { page.stopStream(); }
 
@@ -531,7 +531,7 @@ void tst_WebPageStream::keepAlive()
     stream.server->writeStreamHeader();
     QPixmap black(64, 48);
     black.fill(Qt::black);
-    WebPageProbe::blackPicture(stream.page) = placeholder ? black : QPixmap();
+    WebPageProbe::placeholderPicture(stream.page) = placeholder ? black : QPixmap();
     int parts = 0;
     if (devicePicture) {
         const QByteArray red = solidJpeg(QSize(64, 48), Qt::red);
@@ -604,13 +604,13 @@ void tst_WebPageStream::channelStreamFromDevice()
     QCOMPARE(code.stream, 1);
 
     // Hidden: the device's stream closes; shown: the same channel and type.
-    stream.page.stopStream();
+    stream.page.suspendStreams(true);
     QVERIFY(!WebPageProbe::previewHandle(stream.page));
     QVERIFY(!WebPageProbe::keepAliveTimer(stream.page)->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(m_devsim.mediaSessions("nvr"), 0, TestTimeScale::ms(60000));
     const int shownBefore = parseMjpegStream(client->received).jpegs.size();
     streamClockStepMs = 50;
-    stream.page.startStream(WebPageProbe::currentChannel(stream.page), WebPageProbe::streamType(stream.page));
+    stream.page.suspendStreams(false);
     QTRY_COMPARE_WITH_TIMEOUT(m_devsim.mediaSessions("nvr"), 1, TestTimeScale::ms(60000));
     QTRY_VERIFY_WITH_TIMEOUT(client->read() && parseMjpegStream(client->received).jpegs.size() >= shownBefore + 2,
                              TestTimeScale::ms(60000));
