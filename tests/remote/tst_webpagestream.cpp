@@ -14,11 +14,13 @@
 #include "comm/devrequests.h"
 #include "comm/eventcatcher.h"
 #include "comm/ktdev.h"
+#include "comm/ktdevparamwrap.h"
 #include "remote/ktwebconext.h"
 #include "remote/ktwebpage.h"
 #include "remote/ktwebserver.h"
 #include "remote/ktwebview.h"
 #include "remote/webpicturepacer.h"
+#include "storage/localconfig.h"
 #include "support/blockstripreader.h"
 #include "support/devsimprocess.h"
 #include "support/mjpegstreamclient.h"
@@ -195,6 +197,8 @@ private slots:
     void streamRequest_data();
     void streamRequest();
     void repeatedAndChangedRequests();
+    void streamTypeByCapabilities_data();
+    void streamTypeByCapabilities();
     void pictureCallback_data();
     void pictureCallback();
     void keepAlive_data();
@@ -436,6 +440,53 @@ void tst_WebPageStream::repeatedAndChangedRequests()
     QCOMPARE(recorder.device->closed.last(), quintptr(0x1002));
     QCOMPARE(recorder.device->opened.size(), 2);
     QVERIFY(!WebPageProbe::previewHandle(stream.page));
+}
+
+void tst_WebPageStream::streamTypeByCapabilities_data()
+{
+    QTest::addColumn<QString>("brand");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("mobile");      // the channel offers a mobile stream
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QString>("streamed");
+
+    QTest::newRow("no mobile stream: the sub stream, whatever was asked")
+        << "BRAND_006" << "N4" << false << 0 << "sub stream";
+    QTest::newRow("mobile stream offered and asked") << "BRAND_006" << "N4" << true << 2 << "mobile stream";
+    QTest::newRow("main stream asked, mobile offered") << "BRAND_006" << "N4" << true << 0 << "main stream";
+    QTest::newRow("BRAND_001's listed recorder keeps its main stream")
+        << "BRAND_001" << "BR001-NVR8" << false << 1 << "main stream";
+    QTest::newRow("BRAND_001, another model") << "BRAND_001" << "BR001-IPC2" << false << 0 << "sub stream";
+    QTest::newRow("the listed model in another brand") << "BRAND_006" << "BR001-NVR8" << false << 0 << "sub stream";
+}
+
+void tst_WebPageStream::streamTypeByCapabilities()
+{
+    QFETCH(QString, brand);
+    QFETCH(QString, model);
+    QFETCH(bool, mobile);
+    QFETCH(int, asked);
+    QFETCH(QString, streamed);
+
+    LocalConfig::instance()->applyBrandDefaults(brand, QString(), false, true);
+    RecordingSession recorder(true);
+    auto *wrap = new KTDevParamWrap(&recorder.session);
+    wrap->m_IsApiDevice = true;
+    wrap->m_DeviceNameType = model;
+    for (int channel = 0; channel < 4; ++channel) {
+        auto *record = new KTDevParamWrap::ChannelRecord{};
+        record->abilities[KTDevParamWrap::AbilityMobilestream] = mobile ? 1 : 0;
+        wrap->m_ChannelList.append(record);
+    }
+    recorder.session.m_ParamWrap = wrap;
+    StreamPage stream;
+    stream.page.setDevice(&recorder.session);
+
+    stream.page.startStream(1, asked);
+    LocalConfig::instance()->applyBrandDefaults(QStringLiteral("BRAND_006"), QString(), false, true);
+    QCOMPARE(recorder.device->opened.size(), 1);
+    const QJsonObject options = QJsonDocument::fromJson(recorder.device->opened.first()).object();
+    QCOMPARE(options.value("stream type").toString(), streamed);
 }
 
 void tst_WebPageStream::pictureCallback_data()
