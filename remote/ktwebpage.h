@@ -109,6 +109,8 @@ private:
     static void onPreviewPicture(const uint8_t *data, int32_t length, int64_t timestamp, void *user);
     void keepPictureAlive();
     void showPicture(QEvent *event);     // the posted picture event
+    int pictureStreamType(int channel, int type) const;
+    void sendPictureTime(quint64 timestamp);
 
     QWebEngineView *m_view = nullptr;
     ktWebView *m_webView = nullptr;
@@ -155,4 +157,11 @@ private:
     QWidget *m_parentWidget = nullptr;
     QWebEngineCookieStore *m_cookieStore = nullptr;
     QVector<QNetworkCookie> m_cookies;
+
+    // --- live picture members (ktwebpage_stream.cpp) ---
+    // The last device picture on the pacing clock (WebPicturePacer::now()).
+    qint64 m_lastPictureMs = 0;
+    // Counts the streams opened; a picture posted by an earlier stream is
+    // not shown in a later one.
+    quintptr m_streamGeneration = 0;
 };

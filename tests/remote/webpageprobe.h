@@ -34,4 +34,17 @@ public:
     static int &asyncJsonHandle(ktWebPage &page) { return page.m_asyncJsonHandle; }
     static const QPixmap &blackPicture(ktWebPage &page) { return page.m_blackPicture; }
     static void closeWaitingDialog(ktWebPage &page) { page.closeWaitingDialog(); }
+
+    // --- live picture ---
+    static int &currentChannel(ktWebPage &page) { return page.m_currentChannel; }
+    static int &streamType(ktWebPage &page) { return page.m_streamType; }
+    static QTimer *&keepAliveTimer(ktWebPage &page) { return page.m_keepAliveTimer; }
+    static QPixmap &placeholderPicture(ktWebPage &page) { return page.m_blackPicture; }
+    static qint64 &lastPictureMs(ktWebPage &page) { return page.m_lastPictureMs; }
+    static void keepPictureAlive(ktWebPage &page) { page.keepPictureAlive(); }
+    static void onPreviewPicture(const uint8_t *data, int32_t length, int64_t timestamp, void *context)
+    {
+        ktWebPage::onPreviewPicture(data, length, timestamp, context);
+    }
+    static quintptr streamGeneration(ktWebPage &page) { return page.m_streamGeneration; }
 };
