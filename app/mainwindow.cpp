@@ -584,8 +584,9 @@ void MainWindow::onCurrentPageChanged(QWidget *page, int)
         if (DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice()) {
             const LocalConfig *config = LocalConfig::instance();
             m_deviceWebPage->setDevice(device);
-            m_deviceWebPage->startPage(0, config->brandIdentity, config->languageCode,
-                                       device->m_WebClientType);
+            // The device's customer number picks the pages' look; -1 (none
+            // reported) lets the brand pick it.
+            m_deviceWebPage->startPage(0, config->brandIdentity, config->languageCode, device->m_CustomId);
         }
     }
     if (page && (page == m_deviceWebPage || page == m_devicePreview) && m_devicePlayback)

@@ -327,6 +327,18 @@ void registerContext(DevCallbackContext *context, void *instance)
     r.contextMap.insert(context, instance);
 }
 
+bool withStreamContext(void *user, const std::function<void(DevCallbackContext *)> &action)
+{
+    auto *context = static_cast<DevCallbackContext *>(user);
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.contextMutex);
+    if (!context || !r.contextMap.contains(context) || !context->device || !context->receiver)
+        return false;
+    if (action)
+        action(context);
+    return true;
+}
+
 bool isSessionRegistered(devBase *, void *handle)
 {
     devregistry::Registries &r = devregistry::registries();

@@ -78,6 +78,11 @@ void *openStream(devBase *device, int code, StreamOpenRequest *request);
 void *startTask(devBase *device, int code, const char *requestJson, QObject *receiver, void *user);
 bool isSessionRegistered(devBase *device, void *handle);
 DevCallbackContext *takeContext(devBase *device, void *handle);
+// For the picture callbacks of a stream that openStream opened: runs action
+// with the context while holding the context map's mutex, when the context
+// is registered, belongs to a device and still has its receiver; false
+// otherwise. The action must not call back into a registry.
+bool withStreamContext(void *context, const std::function<void(DevCallbackContext *)> &action);
 // Enters a context whose session the caller started (face sessions, tunnels,
 // synchronised playback, local playback).
 void registerContext(DevCallbackContext *context, void *instance);

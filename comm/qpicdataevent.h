@@ -18,10 +18,14 @@ public:
     int length() const { return m_length; }
     void *context() const { return m_context; }
     void *user() const { return m_user; }
+    // The picture's time stamp, where the poster has one.
+    qint64 value() const { return m_value; }
+    void setValue(qint64 value) { m_value = value; }
 
 private:
     char *m_data = nullptr;
     int m_length = 0;
     void *m_context = nullptr;
     void *m_user = nullptr;
+    qint64 m_value = 0;
 };

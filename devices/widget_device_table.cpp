@@ -647,6 +647,7 @@ void widget_device_table::RemoteSetting(int row)
     if (m_model == nullptr || m_model->deviceAt(row) == nullptr)
         return;
     DeviceIteminfo *device = m_model->deviceAt(row);
+    KTLog::instance()->logRemoteConfig(device);
     if (m_webPage != nullptr) {
         m_webPage->activateWindow();
         m_webPage->showNormal();
@@ -667,6 +668,7 @@ void widget_device_table::RemoteSetting(int row)
         runDialog(new ktRemoteSwitchSetting(device), tr("Remote config"));
     } else {
         m_webPage = new ktWebPage(nullptr);
+        connect(m_webPage, &ktWebPage::webPageClose, this, [this] { m_webPage = nullptr; });
         m_webPage->setDevice(device);
         const LocalConfig *config = LocalConfig::instance();
         m_webPage->startPage(0, config->brandIdentity, config->languageCode, -1);

@@ -1073,6 +1073,7 @@ void KTPreview::doOpenAllClicked()
 
 void KTPreview::doStopAllClicked()
 {
+    ++m_viewRequest;
     if (m_pVideoScreen != nullptr)
         m_pVideoScreen->stopAllPreview();
     setSoundButtonOff();
@@ -1085,6 +1086,7 @@ void KTPreview::stopAllAndTour()
         if (current != nullptr && current->channel() != nullptr && current->video() != nullptr)
             current->video()->clearSoundFlag();
     }
+    ++m_viewRequest;
     endTour();
     if (m_pVideoScreen != nullptr)
         m_pVideoScreen->stopAllPreview();

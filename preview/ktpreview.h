@@ -393,6 +393,10 @@ private:
     int m_nLayoutIndex = 1;
     int m_nTourIndex = 0;
     bool m_bTouring = false;
+    // Counts view openings and stops of all cells. Emptying the cells for a
+    // view lets the event loop run; a stop or another view that comes then
+    // supersedes the view being opened.
+    quint64 m_viewRequest = 0;
     bool m_bDevLoginAllOpened = false;
     QVector<int> m_windowCounts;
     KTVideoScreen *m_pVideoScreen = nullptr;

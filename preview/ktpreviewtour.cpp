@@ -221,6 +221,9 @@ bool KTPreview::showTourViewFrom(int index)
         }
         m_nTourIndex = at;
         OnSwitchScreenViewRsp(view);
+        // Stopping every cell while the view opened ends the tour.
+        if (!m_bTouring)
+            return true;
         m_pTourTimer->start(KTPreviewTour::dwellMilliseconds(view));
         return true;
     }
@@ -233,7 +236,11 @@ bool KTPreview::openViewCells(const QMap<qint64, ViewCellChannel> &cells, int la
         KTPreviewTour::showFailure();
         return false;
     }
+    const quint64 request = ++m_viewRequest;
+    const QPointer<KTPreview> alive(this);
     m_pVideoScreen->stopAllPreview();
+    if (alive.isNull() || request != m_viewRequest)
+        return false;
     setSoundButtonOff();
 
     // Ascending cell order: a channel shown in several cells keeps the last.

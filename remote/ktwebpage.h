@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QNetworkCookie>
 #include <QPixmap>
+#include <QPointer>
 #include <QTime>
 #include <QVector>
 #include <QWidget>
@@ -20,6 +21,7 @@ class QWebChannel;
 class QWebEngineCookieStore;
 class QWebEngineView;
 class WaitingDialog;
+class WebEngineViewNoSslError;
 class devBase;
 class ktWebServer;
 class ktWebView;
@@ -42,7 +44,7 @@ public:
     void stopPendingRequest();
     void suspendStreams(bool hidden);
 
-    DeviceIteminfo *device() const { return m_device; }
+    DeviceIteminfo *device() const;
     bool areStreamsSuspended() const { return m_streamsSuspended; }
 
 signals:
@@ -84,6 +86,12 @@ private:
     void onLoadTimeout();
     void closeWaitingDialog();
     devBase *currentDevice() const;
+    // The device object that holds the page's contexts, online or not.
+    devBase *contextHolder() const;
+    void startBuiltInPages(int vendorType, const QString &brandToken, const QString &languageCode, int clientType);
+    void startDeviceWeb(const QString &languageCode);
+    void showWaitingDialog();
+    void refuseDeviceCertificate();
 
     // --- bridge messages and status reports (ktwebpage_messages.cpp) ---
     void sendWebMessage(int subType, unsigned mainType, const Json::Value *data, int page);
@@ -108,6 +116,8 @@ private:
     static void onPreviewPicture(const uint8_t *data, int32_t length, int64_t timestamp, void *user);
     void keepPictureAlive();
     void showPicture(QEvent *event);     // the posted picture event
+    int pictureStreamType(int channel, int type) const;
+    void sendPictureTime(quint64 timestamp);
 
     QWebEngineView *m_view = nullptr;
     ktWebView *m_webView = nullptr;
@@ -116,9 +126,14 @@ private:
     webWriteFile *m_fileBridge = nullptr;
     QTimer *m_loadTimer = nullptr;
     QTimer *m_keepAliveTimer = nullptr;
-    WaitingDialog *m_waitingDialog = nullptr;
+    // Deletes itself when closed, hence the guard.
+    QPointer<WaitingDialog> m_waitingDialog;
+    int m_loadTimeoutMs = 120000;
+    // The device's own web interface, while it is shown.
+    QPointer<WebEngineViewNoSslError> m_devicePage;
 
-    DeviceIteminfo *m_device = nullptr;
+    // The session may be deleted (its device removed) while the page is open.
+    QPointer<DeviceIteminfo> m_device;
     devBase *m_devObject = nullptr;
 
     void *m_previewHandle = nullptr;
@@ -157,4 +172,11 @@ private:
     int m_webAreaHeight = 0;
     // Answers the save dialog of a parameter export in place of the user (tests).
     std::function<void(KTFileDialog &dialog)> m_saveFileChooser;
+
+    // --- live picture members (ktwebpage_stream.cpp) ---
+    // The last device picture on the pacing clock (WebPicturePacer::now()).
+    qint64 m_lastPictureMs = 0;
+    // Counts the streams opened; a picture posted by an earlier stream is
+    // not shown in a later one.
+    quintptr m_streamGeneration = 0;
 };

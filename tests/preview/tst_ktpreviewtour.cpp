@@ -92,6 +92,7 @@ private slots:
     void tourStepsByDwellTimeAndWraps_data();
     void tourStepsByDwellTimeAndWraps();
     void stopAllEndsTheTour();
+    void stopAllWhileAViewOpensWins();
     void tourButtonEndsARunningTour();
     void placeholderAsksThenStaysIdle();
     void planWithoutViewsStaysIdleSilently();
@@ -491,6 +492,28 @@ void tst_KTPreviewTour::stopAllEndsTheTour()
     QCOMPARE(spriteOf(page.get()), QStringLiteral("auto-switch-screen"));
     QCOMPARE(touringKeys(), QStringList{QStringLiteral("4")});
     QCOMPARE(channelIdIn(page->videoScreen(), 1), qulonglong(0));
+}
+
+// Emptying the cells for the next view lets the event loop run; a stop of
+// all cells that comes then is the operator's last word: the view that was
+// being opened does not open afterwards, and the tour stays ended.
+void tst_KTPreviewTour::stopAllWhileAViewOpensWins()
+{
+    setPlans({plan(4, QStringLiteral("Round"),
+                   {view(4, 10, {{1, {firstChannel, 1}}}), view(1, 10, {{0, {firstChannel + 2, 1}}})})});
+    auto page = makePage();
+    page->ui()->m_pBtnAutoSwitchScreen->click();
+    QVERIFY(page->isTouring());
+    QCOMPARE(channelIdIn(page->videoScreen(), 1), firstChannel);
+
+    QMetaObject::invokeMethod(page->ui()->m_pBtnStopAll, "click", Qt::QueuedConnection);
+    page->OnTimeOut();
+    QVERIFY(!page->isTouring());
+    QVERIFY(!page->tourTimer()->isActive());
+    QVERIFY(page->ui()->m_pComSwitch->isEnabled());
+    for (const PreviewVideoFrame *cell : page->videoScreen()->cells())
+        QCOMPARE(cell->channel(), nullptr);
+    QCOMPARE(page->layoutIndex(), 4);
 }
 
 void tst_KTPreviewTour::tourButtonEndsARunningTour()

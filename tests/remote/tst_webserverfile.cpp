@@ -8,6 +8,7 @@
 #include "comm/qdevdataevent.h"
 #include "remote/ktwebserver.h"
 #include "remote/webwritefile.h"
+#include "support/mjpegstreamclient.h"
 #include "sdk/wrapper_api.h"
 
 #include <json/reader.h>
@@ -27,126 +28,9 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
-
-// A browser that reads only when told to: a plain socket whose receive
-// buffer is small, so a client that stops reading is felt by the server
-// after a few pictures rather than after megabytes of kernel buffers.
-class PictureClient
-{
-public:
-    explicit PictureClient(quint16 port, int receiveBuffer = 0)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (m_fd < 0)
-            return;
-        if (receiveBuffer > 0)
-            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-            return;
-        }
-        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
-    }
-    ~PictureClient()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool isConnected() const { return m_fd >= 0; }
-    bool send(const QByteArray &bytes) { return ::send(m_fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size(); }
-    // Reads what has arrived; false once the server closed the connection.
-    bool read()
-    {
-        char chunk[65536];
-        for (;;) {
-            const ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
-            if (got > 0) {
-                received.append(chunk, int(got));
-                continue;
-            }
-            // A close, or a reset of a connection the server dropped.
-            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-                m_closed = true;
-            return !m_closed;
-        }
-    }
-    bool closed()
-    {
-        read();
-        return m_closed;
-    }
-
-    QByteArray received;
-
-private:
-    int m_fd = -1;
-    bool m_closed = false;
-};
-
-const QByteArray streamHeader = "HTTP/1.1 200 OK\r\n"
-                                "Access-Control-Allow-Origin: *\r\n"
-                                "Connection: Keep-Alive\r\n"
-                                "Content-Type: multipart/x-mixed-replace; boundary=ThisRandomString\r\n\r\n";
-
-struct StreamParts
-{
-    bool headerFirst = false;
-    bool wellFormed = true;
-    QList<QByteArray> jpegs;
-};
-
-// The stream as a browser reads it: the header, then whole parts whose
-// Content-Length is checked against the bytes up to the part's line end.
-StreamParts parseStream(const QByteArray &stream)
-{
-    StreamParts parts;
-    if (!stream.startsWith(streamHeader))
-        return parts;
-    parts.headerFirst = true;
-    int at = streamHeader.size();
-    const QByteArray partStart = "--ThisRandomString\r\nContent-Type: image/jpeg\r\nContent-Length: ";
-    while (at < stream.size()) {
-        if (stream.size() - at < partStart.size())
-            break;
-        if (stream.mid(at, partStart.size()) != partStart) {
-            parts.wellFormed = false;
-            break;
-        }
-        const int lengthEnd = stream.indexOf("\r\n\r\n", at + partStart.size());
-        if (lengthEnd < 0)
-            break;
-        bool ok = false;
-        const int length = stream.mid(at + partStart.size(), lengthEnd - at - partStart.size()).toInt(&ok);
-        const int body = lengthEnd + 4;
-        if (!ok || length <= 0) {
-            parts.wellFormed = false;
-            break;
-        }
-        if (stream.size() < body + length + 2)
-            break;
-        if (stream.mid(body + length, 2) != "\r\n") {
-            parts.wellFormed = false;
-            break;
-        }
-        parts.jpegs << stream.mid(body, length);
-        at = body + length + 2;
-    }
-    return parts;
-}
 
 QSize jpegSize(const QByteArray &jpeg)
 {
@@ -435,7 +319,7 @@ void tst_WebServerFile::requestLine()
 
     ktWebServer server;
     QSignalSpy started(&server, &ktWebServer::startStream);
-    PictureClient client(server.port());
+    MjpegStreamClient client(server.port());
     QVERIFY(client.isConnected());
     QTRY_VERIFY(serverSide(server));
     QSignalSpy reads(serverSide(server), &QTcpSocket::readyRead);
@@ -449,8 +333,8 @@ void tst_WebServerFile::requestLine()
     // Whatever the request, the client got nothing and is still the one the
     // stream goes to: its first bytes are the header when the host writes it.
     server.writeStreamHeader();
-    QTRY_VERIFY(client.read() && client.received.size() >= streamHeader.size());
-    QCOMPARE(client.received, streamHeader);
+    QTRY_VERIFY(client.read() && client.received.size() >= mjpegStreamHeader().size());
+    QCOMPARE(client.received, mjpegStreamHeader());
 }
 
 void tst_WebServerFile::pictureParts_data()
@@ -477,7 +361,7 @@ void tst_WebServerFile::pictureParts()
 
     ktWebServer server;
     QSignalSpy started(&server, &ktWebServer::startStream);
-    PictureClient client(server.port());
+    MjpegStreamClient client(server.port());
     QVERIFY(client.isConnected());
     QTRY_VERIFY(serverSide(server));
     if (!request.isEmpty()) {
@@ -496,8 +380,8 @@ void tst_WebServerFile::pictureParts()
     server.onPictur(jpeg.constData(), unsigned(jpeg.size()));
     QCOMPARE(server.lastPicture().size(), picture);
 
-    StreamParts parts;
-    QTRY_VERIFY((client.read(), parts = parseStream(client.received), parts.jpegs.size() == 1));
+    MjpegStreamParts parts;
+    QTRY_VERIFY((client.read(), parts = parseMjpegStream(client.received), parts.jpegs.size() == 1));
     QVERIFY(parts.headerFirst);
     QVERIFY(parts.wellFormed);
     QCOMPARE(jpegSize(parts.jpegs.first()), sent);
@@ -510,7 +394,7 @@ void tst_WebServerFile::pictureParts()
 void tst_WebServerFile::keepAlivePictures()
 {
     ktWebServer server;
-    PictureClient client(server.port());
+    MjpegStreamClient client(server.port());
     QVERIFY(client.isConnected());
     QTRY_VERIFY(serverSide(server));
     QPixmap black(64, 48);
@@ -521,8 +405,8 @@ void tst_WebServerFile::keepAlivePictures()
     server.writeStreamHeader();
     // No device picture yet: the placeholder.
     server.resendLastPicture(black);
-    StreamParts parts;
-    QTRY_VERIFY((client.read(), parts = parseStream(client.received), parts.jpegs.size() == 1));
+    MjpegStreamParts parts;
+    QTRY_VERIFY((client.read(), parts = parseMjpegStream(client.received), parts.jpegs.size() == 1));
     QCOMPARE(jpegSize(parts.jpegs.at(0)), QSize(64, 48));
 
     // Then the last device picture, at the requested size, and the host's
@@ -530,7 +414,7 @@ void tst_WebServerFile::keepAlivePictures()
     const QByteArray jpeg = devicePicture(QSize(640, 360));
     server.onPictur(jpeg.constData(), unsigned(jpeg.size()));
     server.resendLastPicture(black);
-    QTRY_VERIFY((client.read(), parts = parseStream(client.received), parts.jpegs.size() == 3));
+    QTRY_VERIFY((client.read(), parts = parseMjpegStream(client.received), parts.jpegs.size() == 3));
     QCOMPARE(jpegSize(parts.jpegs.at(2)), QSize(352, 288));
     QPixmap none;
     server.swapLastPicture(none);
@@ -554,7 +438,7 @@ void tst_WebServerFile::slowReaderSkipsPictures()
 
     ktWebServer server;
     QSignalSpy started(&server, &ktWebServer::startStream);
-    PictureClient client(server.port(), 4096);
+    MjpegStreamClient client(server.port(), 4096);
     QVERIFY(client.isConnected());
     QTRY_VERIFY(serverSide(server));
     QVERIFY(client.send(pageRequest("ch=1,streamType=1,w=300,h=250,t=1,end")));
@@ -565,7 +449,7 @@ void tst_WebServerFile::slowReaderSkipsPictures()
     for (int i = 0; i < pictures; ++i) {
         server.onPictur(picture.constData(), unsigned(picture.size()));
         if (reading) {
-            QTRY_COMPARE((client.read(), parseStream(client.received).jpegs.size()), i + 1);
+            QTRY_COMPARE((client.read(), parseMjpegStream(client.received).jpegs.size()), i + 1);
         } else {
             // The server hands what it can to the system between pictures.
             QCoreApplication::processEvents();
@@ -577,8 +461,8 @@ void tst_WebServerFile::slowReaderSkipsPictures()
     // The reader wakes up: it gets what was queued, then a marker picture
     // once the server sends again.
     const QByteArray marker = devicePicture(QSize(64, 48));
-    StreamParts parts;
-    QTRY_VERIFY((client.read(), parts = parseStream(client.received),
+    MjpegStreamParts parts;
+    QTRY_VERIFY((client.read(), parts = parseMjpegStream(client.received),
                  parts.jpegs.isEmpty() || jpegSize(parts.jpegs.last()) != QSize(64, 48)
                      ? (server.onPictur(marker.constData(), unsigned(marker.size())), false)
                      : true));
@@ -598,16 +482,16 @@ void tst_WebServerFile::secondClientTakesOver()
     QSignalSpy started(&server, &ktWebServer::startStream);
     const QByteArray picture = devicePicture(QSize(300, 250));
 
-    PictureClient first(server.port());
+    MjpegStreamClient first(server.port());
     QVERIFY(first.isConnected());
     QVERIFY(first.send(pageRequest("ch=2,streamType=1,w=300,h=250,t=1,end")));
     QTRY_COMPARE(started.count(), 1);
     server.writeStreamHeader();
     server.onPictur(picture.constData(), unsigned(picture.size()));
-    QTRY_VERIFY((first.read(), parseStream(first.received).jpegs.size() == 1));
+    QTRY_VERIFY((first.read(), parseMjpegStream(first.received).jpegs.size() == 1));
     const QByteArray firstStream = first.received;
 
-    PictureClient second(server.port());
+    MjpegStreamClient second(server.port());
     QVERIFY(second.isConnected());
     QTRY_VERIFY(first.closed());
     QVERIFY(!server.isStreaming());
@@ -619,8 +503,8 @@ void tst_WebServerFile::secondClientTakesOver()
     server.onPictur(picture.constData(), unsigned(picture.size()));
     server.writeStreamHeader();
     server.onPictur(picture.constData(), unsigned(picture.size()));
-    StreamParts parts;
-    QTRY_VERIFY((second.read(), parts = parseStream(second.received), parts.jpegs.size() == 1));
+    MjpegStreamParts parts;
+    QTRY_VERIFY((second.read(), parts = parseMjpegStream(second.received), parts.jpegs.size() == 1));
     QVERIFY(parts.headerFirst);
     QVERIFY(parts.wellFormed);
     QCOMPARE(first.received, firstStream);

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "remote/ktwebpage.h"
+#include "remote/webengineviewnosslerror.h"
+#include "widgets/waitingdialog.h"
+
+#include <QTimer>
 
 // Reaches the page's state the way the set-up leaves it, so that a test can
 // bind a built-in page or a device object without loading the page set.
@@ -29,4 +33,31 @@ public:
         page.sendWebMessage(subType, mainType, &data, number);
     }
     static void sendParamError(ktWebPage &page, int subType, int number) { page.sendParamError(subType, number); }
+
+    // --- page host ---
+    static QWebEngineView *view(ktWebPage &page) { return page.m_view; }
+    static QWebEnginePage *devicePage(ktWebPage &page) { return page.m_devicePage.data(); }
+    static WaitingDialog *waitingDialog(ktWebPage &page) { return page.m_waitingDialog; }
+    static QTimer *loadTimer(ktWebPage &page) { return page.m_loadTimer; }
+    static int &loadTimeoutMs(ktWebPage &page) { return page.m_loadTimeoutMs; }
+    static const QVector<QNetworkCookie> &cookies(ktWebPage &page) { return page.m_cookies; }
+    static void *&previewHandle(ktWebPage &page) { return page.m_previewHandle; }
+    static RemoteTestContext *&remoteTestContext(ktWebPage &page) { return page.m_remoteTestContext; }
+    static UpgradeContext *&upgradeContext(ktWebPage &page) { return page.m_upgradeContext; }
+    static int &asyncJsonHandle(ktWebPage &page) { return page.m_asyncJsonHandle; }
+    static const QPixmap &blackPicture(ktWebPage &page) { return page.m_blackPicture; }
+    static void closeWaitingDialog(ktWebPage &page) { page.closeWaitingDialog(); }
+
+    // --- live picture ---
+    static int &currentChannel(ktWebPage &page) { return page.m_currentChannel; }
+    static int &streamType(ktWebPage &page) { return page.m_streamType; }
+    static QTimer *&keepAliveTimer(ktWebPage &page) { return page.m_keepAliveTimer; }
+    static QPixmap &placeholderPicture(ktWebPage &page) { return page.m_blackPicture; }
+    static qint64 &lastPictureMs(ktWebPage &page) { return page.m_lastPictureMs; }
+    static void keepPictureAlive(ktWebPage &page) { page.keepPictureAlive(); }
+    static void onPreviewPicture(const uint8_t *data, int32_t length, int64_t timestamp, void *context)
+    {
+        ktWebPage::onPreviewPicture(data, length, timestamp, context);
+    }
+    static quintptr streamGeneration(ktWebPage &page) { return page.m_streamGeneration; }
 };

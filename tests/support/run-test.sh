@@ -9,4 +9,11 @@ export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" 
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+# Pages that hold a browser view (the remote configuration) start the
+# embedded browser: as root it runs only without its sandbox, it draws in
+# software (no GL context to share in a test that did not ask for one), and
+# nothing it does on its own may leave the machine.
+export QTWEBENGINE_DISABLE_SANDBOX="${QTWEBENGINE_DISABLE_SANDBOX:-1}"
+export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu --disable-background-networking}"
+export QT_QUICK_BACKEND="${QT_QUICK_BACKEND:-software}"
 "$@"

@@ -1,0 +1,677 @@
+// The panels of the built-in pages: what each control asks of the program
+// and how the program's answers are shown. The markup is shared by every
+// page set (../common/html/panels.html); a set differs only in its style.
+(function () {
+    "use strict";
+
+    // Main types of the page messages and of the program's messages.
+    var MsgUserLoginEvent = 0;
+    var MsgStatusEvent = 3;
+    var MsgGetAndSetParamEvent = 5;
+    var MsgRemoteUpgradeEvent = 6;
+    var MsgRemoteTestEvent = 7;
+    var MsgAlarmParamConRet = 17;
+    var MsgAlarmParamData = 18;
+    var MsgRemoteSyncEvent = 19;
+    var MsgRemoteParamBackupEvent = 54;
+    var MainMsgImExportEvent = 55;
+    var MainExportEXCELEvent = 56;
+    var MsgPageSizeEvent = 57;
+
+    var WEB_VIDEOCLOSE = 2;
+    var WEB_OPENURL = 3;
+    var MainMsgRemoteUpgrade = 36;
+    var MainMsgRemoteTest = 41;
+    var MainMsgRemoteParamBackup = 54;
+    var MainMsgAutoUpgrade = 105;
+    var MainMsgExportEXCEL = 109;
+    var MainMsgSimpleCmd = 125;
+    var MainMsgAlarmParam = 136;
+    var MainMsgJsonAsync = 138;
+    var MainMsgImExportParam = 139;
+
+    var SubMsgGetUpgradeFile = 37;
+    var SubMsgStartUpgrade = 38;
+    var SubMsgStopUpgrade = 39;
+    var SubMsgGetActivateKey = 120;
+    var SubMsgGetActivateFile = 121;
+    var SubMsgSendActivateFile = 122;
+    var SubMsgEmailTestNew = 427;
+    var SubMsgGetParamFile = 55;
+    var SubMsgSetParamFile = 56;
+    var SubMsgExportParam = 140;
+    var SubMsgImportParam = 141;
+
+    var MsgStatusRequest = 890;
+    var MsgDevAllStatusReq = 610;
+    var MsgRemoteCHStatusReq = 611;
+    var MsgDevStatReport = 190;
+
+    var MOTION_PAGE = 516;
+    var DEVICE_FILE_PAGE = 161121;
+    var PARAM_GET_ALL = 1000;
+    var PARAM_SET_ALL = 2000;
+    var EXCEL_TIME_OPER_INFO = 1;
+
+    var $ = kt.byId;
+
+    var state = {
+        panel: "info",
+        motion: null,          // the motion records as last read
+        folder: "",            // the folder chosen for files
+        file: "",              // the file chosen for an import
+        upgradeFile: "",
+        accountFile: "",
+        exportWhenFolder: false,
+        liveChannel: -1,
+        liveStream: 1,
+        logRows: 0
+    };
+
+    function on(id, handler) {
+        var element = $(id);
+        if (element)
+            element.addEventListener("click", handler);
+    }
+
+    function okText(success) {
+        return kt.text(success ? "result_ok" : "result_failed");
+    }
+
+    function channelList() {
+        var list = [];
+        for (var i = 0; i < kt.channelCount; ++i)
+            list.push(i);
+        return list;
+    }
+
+    // Every channel chooser and the export check boxes follow the channel
+    // count and the channel names.
+    function fillChannels() {
+        var lists = document.querySelectorAll("select.channel-list");
+        for (var l = 0; l < lists.length; ++l) {
+            var select = lists[l];
+            var chosen = select.value;
+            select.innerHTML = "";
+            channelList().forEach(function (ch) {
+                var option = document.createElement("option");
+                option.value = String(ch);
+                option.textContent = kt.channelName(ch);
+                select.appendChild(option);
+            });
+            if (chosen !== "" && Number(chosen) < kt.channelCount)
+                select.value = chosen;
+        }
+        var checks = $("ipc-channels");
+        var ticked = selectedIpcChannels();
+        checks.innerHTML = "";
+        channelList().forEach(function (ch) {
+            var label = document.createElement("label");
+            var box = document.createElement("input");
+            box.type = "checkbox";
+            box.id = "ipc-ch-" + ch;
+            box.value = String(ch);
+            box.checked = ticked.indexOf(ch) >= 0;
+            label.appendChild(box);
+            label.appendChild(document.createTextNode(kt.channelName(ch)));
+            checks.appendChild(label);
+        });
+    }
+
+    function selectedIpcChannels() {
+        var boxes = document.querySelectorAll("#ipc-channels input:checked");
+        var list = [];
+        for (var i = 0; i < boxes.length; ++i)
+            list.push(Number(boxes[i].value));
+        return list;
+    }
+
+    function baseName(path) {
+        var parts = String(path).split(/[\\/]/);
+        return parts[parts.length - 1];
+    }
+
+    // ---- panels ----
+
+    function showPanel(name) {
+        if (name === state.panel && $("panel-" + name).classList.contains("current"))
+            return;
+        // The picture runs only while its panel is shown.
+        if (state.panel === "live" && name !== "live")
+            stopLive();
+        state.panel = name;
+        var panels = document.querySelectorAll(".panel");
+        for (var i = 0; i < panels.length; ++i)
+            panels[i].classList.toggle("current", panels[i].id === "panel-" + name);
+        var buttons = document.querySelectorAll("#menu button");
+        for (var j = 0; j < buttons.length; ++j)
+            buttons[j].classList.toggle("current", buttons[j].getAttribute("data-panel") === name);
+        if (name === "live" && state.liveChannel >= 0)
+            startLive(state.liveChannel, state.liveStream);
+    }
+
+    // ---- information ----
+
+    function showLoginInfo(info) {
+        kt.loginInfo = info;
+        ["DeviceName", "DeviceType", "DevVer", "SerialNumber", "MacAddr", "ChannelNum", "AlarmInNum",
+         "AlarmOutNum"].forEach(function (key) {
+            kt.setText("info-" + key, info[key]);
+        });
+        var count = Number(info.ChannelNum);
+        if (count > 0 && count <= 256 && count !== kt.channelCount) {
+            kt.channelCount = count;
+            fillChannels();
+        }
+    }
+
+    kt.on(MsgUserLoginEvent, function (subType, data) {
+        if (subType === 101) {
+            if (data && data.LoginRsp && typeof data.LoginRsp === "object")
+                showLoginInfo(data.LoginRsp);
+            kt.setText("conn-state", kt.text("conn_online"));
+            return;
+        }
+        kt.setText("conn-state", kt.text("conn_state") + " " + subType);
+    });
+
+    // ---- parameters: motion detection ----
+
+    function motionRecord() {
+        var ch = Number($("param-channel").value);
+        if (!state.motion || !(ch >= 0))
+            return null;
+        for (var i = 0; i < state.motion.length; ++i) {
+            if (state.motion[i] && state.motion[i].ch === ch)
+                return state.motion[i];
+        }
+        return state.motion[ch] || null;
+    }
+
+    function showMotion() {
+        var record = motionRecord();
+        if (!record)
+            return;
+        $("param-enable").checked = !!record.ChnSwitch;
+        $("param-record").checked = !!record.Record;
+        if (typeof record.Sensitivity !== "number")
+            return;
+        // A value outside the usual range is offered as it stands, so that a
+        // save without a change writes back what was read.
+        var sensitivity = $("param-sensitivity");
+        var value = String(record.Sensitivity);
+        if (!sensitivity.querySelector("option[value='" + value + "']")) {
+            var option = document.createElement("option");
+            option.value = value;
+            option.textContent = value;
+            sensitivity.appendChild(option);
+        }
+        sensitivity.value = value;
+    }
+
+    function readMotion() {
+        kt.setText("param-state", kt.text("result_waiting"));
+        kt.requestParam(MOTION_PAGE, PARAM_GET_ALL, 0, "", false);
+    }
+
+    // Only the members the device sent are written back, each of its kind.
+    function saveMotion() {
+        var record = motionRecord();
+        if (!record) {
+            kt.setText("param-state", kt.text("param_read_first"));
+            return;
+        }
+        if (typeof record.ChnSwitch === "number")
+            record.ChnSwitch = $("param-enable").checked ? 1 : 0;
+        if (typeof record.Record === "number")
+            record.Record = $("param-record").checked ? 1 : 0;
+        if (typeof record.Sensitivity === "number")
+            record.Sensitivity = Number($("param-sensitivity").value);
+        kt.setText("param-state", kt.text("result_waiting"));
+        kt.requestParam(MOTION_PAGE, PARAM_SET_ALL, 1, JSON.stringify(state.motion), true);
+    }
+
+    // Which file of the device to save: the program asks for the name.
+    function saveDeviceFile() {
+        kt.requestParam(DEVICE_FILE_PAGE, 0, 0, JSON.stringify({ filePath: state.folder }), false);
+    }
+
+    kt.on(MsgGetAndSetParamEvent, function (subType, data) {
+        if (!data)
+            return;
+        if (data.Page === DEVICE_FILE_PAGE) {
+            kt.setText("device-file-result", okText(data.ParamData !== "err"));
+            return;
+        }
+        if (data.Page !== MOTION_PAGE)
+            return;
+        if (subType === 0) {
+            if (Array.isArray(data.ParamData)) {
+                state.motion = data.ParamData;
+                showMotion();
+                kt.setText("param-state", okText(true));
+            } else {
+                // Values not read from the device are not written back.
+                state.motion = null;
+                kt.setText("param-state", okText(false));
+            }
+        } else if (subType === 1) {
+            kt.setText("param-state", okText(data.ParamData && data.ParamData.result === 1));
+        }
+    });
+
+    // ---- status ----
+
+    // Channels of a status mask by number: names would not fit a line.
+    function channelsOfMask(mask) {
+        var list = [];
+        for (var i = 0; i < 32; ++i) {
+            if ((Number(mask) >>> i) & 1)
+                list.push(kt.text("channel_prefix") + (i + 1));
+        }
+        return list.length ? list.join(", ") : "-";
+    }
+
+    function refreshStatus() {
+        kt.post(MainMsgSimpleCmd, 0, { CmdMainType: MsgStatusRequest, CmdSubType: MsgRemoteCHStatusReq });
+        kt.post(MainMsgSimpleCmd, 0, { CmdMainType: MsgStatusRequest, CmdSubType: MsgDevAllStatusReq });
+    }
+
+    function showDeviceStatus(data) {
+        kt.setText("st-time", data.AlarmTime);
+        kt.setText("st-record", channelsOfMask(data.RecordStatus));
+        kt.setText("st-motion", channelsOfMask(data.MotionStatus));
+        kt.setText("st-io", channelsOfMask(data.IOStatus));
+        kt.setText("st-vloss", channelsOfMask(data.VLossStatus));
+        kt.setText("st-disks", Array.isArray(data.HddStatus) ? data.HddStatus.join(" ") : "");
+    }
+
+    function yesNo(value) {
+        return kt.text(value ? "status_yes" : "status_no");
+    }
+
+    function showChannelStatus(list) {
+        var rows = $("status-channel-rows");
+        rows.innerHTML = "";
+        var names = [];
+        list.forEach(function (channel, i) {
+            var name = channel && typeof channel.CurChnName === "string" ? channel.CurChnName : "";
+            names.push(name);
+            var row = document.createElement("tr");
+            var cells = [String(i + 1), name, channel.CurChnState ? kt.text("status_online") : kt.text("status_offline"),
+                         yesNo(channel.RecState), yesNo(channel.MDState), yesNo(channel.VLossState)];
+            var ids = ["stch-no-", "stch-name-", "stch-state-", "stch-rec-", "stch-md-", "stch-vloss-"];
+            cells.forEach(function (text, c) {
+                var cell = document.createElement("td");
+                cell.id = ids[c] + i;
+                cell.textContent = text;
+                row.appendChild(cell);
+            });
+            rows.appendChild(row);
+        });
+        kt.channelNames = names;
+        if (kt.channelCount === 0 && list.length > 0 && list.length <= 256)
+            kt.channelCount = list.length;
+        fillChannels();
+    }
+
+    kt.on(MsgStatusEvent, function (subType, data) {
+        if (subType === MsgDevAllStatusReq && data && typeof data === "object")
+            showDeviceStatus(data);
+        else if (subType === MsgRemoteCHStatusReq && Array.isArray(data))
+            showChannelStatus(data);
+        else if (subType === MsgDevStatReport && data && typeof data === "object") {
+            var report = data.Data && typeof data.Data === "object" ? data.Data : data;
+            kt.setText("st-report", kt.channelName(Number(report.Channel)) + ": " + report.Status);
+        }
+    });
+
+    // The channel table as a workbook: a heading row, then one row per
+    // channel (channel, name, state).
+    function exportStatus() {
+        if (!state.folder) {
+            state.exportWhenFolder = true;
+            chooseFolder();
+            return;
+        }
+        var rows = [{ time: kt.text("label_channel"), oper: kt.text("status_name"), info: kt.text("status_state") }];
+        var cells = document.querySelectorAll("#status-channel-rows tr");
+        for (var i = 0; i < cells.length; ++i) {
+            var td = cells[i].getElementsByTagName("td");
+            rows.push({ time: td[0].textContent, oper: td[1].textContent,
+                        info: td[2].textContent + ", " + td[3].textContent });
+        }
+        kt.setText("status-export-result", kt.text("result_waiting"));
+        kt.post(MainMsgExportEXCEL, 0, { Path: state.folder, FileName: "channel_status.xlsx", FileData: rows,
+                                         FileRow: rows.length, FileCol: 3, ExcelType: EXCEL_TIME_OPER_INFO });
+    }
+
+    kt.on(MainExportEXCELEvent, function (subType, data) {
+        kt.setText("status-export-result", okText(data && data.Code === 0));
+    });
+
+    function pad(n) {
+        return (n < 10 ? "0" : "") + n;
+    }
+
+    function logTime(date, hour, minute, second) {
+        return { time: { year: date.getFullYear(), month: date.getMonth() + 1, day: date.getDate(),
+                         hour: hour, minute: minute, second: second } };
+    }
+
+    // Today's device log, all kinds, answered in parts.
+    function queryLog() {
+        var today = new Date();
+        state.logRows = 0;
+        kt.setText("log-count", kt.text("result_waiting"));
+        kt.post(MainMsgJsonAsync, 0, { param: { msgType: "LOG_getlogInfo", data: {
+            StartTime: logTime(today, 0, 0, 0), EndTime: logTime(today, 23, 59, 59), MainType: 255, SubType: 255 } } });
+    }
+
+    kt.on(MsgRemoteSyncEvent, function (subType, data) {
+        if (!data || typeof data !== "object" || !data.data)
+            return;
+        if (Array.isArray(data.data.logInfo))
+            state.logRows += data.data.logInfo.length;
+        kt.setText("log-count", kt.text("log_rows") + " " + state.logRows
+                   + (data.data.SendOver === 1 ? "" : " …"));
+    });
+
+    // ---- live picture ----
+
+    function pictureUrl(channel, stream) {
+        return "http://" + kt.start.ip + ":" + kt.start.port + "/action?ch=" + channel + ",streamType=" + stream
+            + ",w=300,h=250,t=" + Date.now() + ",end";
+    }
+
+    function startLive(channel, stream) {
+        if (!kt.start || !(channel >= 0))
+            return;
+        state.liveChannel = channel;
+        state.liveStream = stream;
+        $("live-picture").src = pictureUrl(channel, stream);
+    }
+
+    function stopLive() {
+        var picture = $("live-picture");
+        if (picture.getAttribute("src")) {
+            picture.removeAttribute("src");
+            kt.send({ msgID: WEB_VIDEOCLOSE });
+        }
+    }
+
+    kt.onEvent(2, function (data) {
+        if (!data || data.timestamp === undefined)
+            return;
+        // Microseconds since 1970 as decimal text; the clock reads it as
+        // the device's wall-clock time.
+        var micro = String(data.timestamp);
+        var date = new Date(Number(micro.length > 3 ? micro.slice(0, -3) : "0"));
+        kt.setText("live-time", isNaN(date.getTime()) ? micro
+            : date.getUTCFullYear() + "-" + pad(date.getUTCMonth() + 1) + "-" + pad(date.getUTCDate()) + " "
+              + pad(date.getUTCHours()) + ":" + pad(date.getUTCMinutes()) + ":" + pad(date.getUTCSeconds()));
+    });
+
+    // ---- tests ----
+
+    function mailTest() {
+        var auto = $("mail-auto").checked;
+        var data = {
+            SSLSwitch: $("mail-ssl").checked ? 1 : 0,
+            Port: Number($("mail-port").value) || 0,
+            SMTP: auto ? "Auto" : $("mail-smtp").value,
+            username: auto ? "Auto" : $("mail-user").value,
+            SendEmailPW: auto ? "Auto" : $("mail-password").value,
+            SendEmail: $("mail-sender").value,
+            RecvEmail: $("mail-receiver").value,
+            TestType: 1,
+            StopTest: 0
+        };
+        kt.setText("mail-result", kt.text("result_waiting"));
+        kt.post(MainMsgRemoteTest, SubMsgEmailTestNew, { RemoteTestData: data });
+    }
+
+    function mailAutoChanged() {
+        var auto = $("mail-auto").checked;
+        ["mail-smtp", "mail-user", "mail-password"].forEach(function (id) { $(id).disabled = auto; });
+    }
+
+    kt.on(MsgRemoteTestEvent, function (subType, data) {
+        if (subType === SubMsgSendActivateFile) {
+            kt.setText("cloud-result", okText(data && data.Code === 0));
+            return;
+        }
+        var status = data && typeof data === "object" ? (data.result !== undefined ? data.result : data.status) : data;
+        kt.setText("mail-result", kt.text("mail_result") + " " + JSON.stringify(status));
+    });
+
+    function readAiParams() {
+        kt.post(MainMsgAlarmParam, 0, { msgType: "getAlarmParam",
+                                        data: { Channel: [Number($("ai-channel").value) || 0] } });
+    }
+
+    kt.on(MsgAlarmParamConRet, function (subType, data) {
+        kt.setText("ai-link", okText(data && data.ConStatus === true));
+    });
+
+    kt.on(MsgAlarmParamData, function (subType, data) {
+        var result = data && typeof data === "object" ? data.result : undefined;
+        kt.setText("ai-result", okText(result === "success" || result === 0));
+    });
+
+    // ---- upgrades ----
+
+    function upgradeStart() {
+        if (!state.upgradeFile) {
+            kt.setText("upgrade-state", kt.text("upgrade_choose_first"));
+            return;
+        }
+        $("upgrade-progress").value = 0;
+        kt.setText("upgrade-percent", "0%");
+        kt.post(MainMsgRemoteUpgrade, SubMsgStartUpgrade, { FilePath: state.upgradeFile, Filetype: 0,
+                                                           Channelmask: 0, time_sleep: 0 });
+    }
+
+    function showUpgradeProgress(data) {
+        var percent = -1;
+        if (data.status === "upgrade ok")
+            percent = 100;
+        else if (typeof data.percent === "number" && data.percent >= 0)
+            percent = Math.min(100, data.percent);
+        if (percent >= 0) {
+            $("upgrade-progress").value = percent;
+            kt.setText("upgrade-percent", percent + "%");
+        }
+        if (typeof data.status === "string" && data.status !== "percent")
+            kt.setText("upgrade-state", data.status);
+    }
+
+    kt.on(MsgRemoteUpgradeEvent, function (subType, data) {
+        if (!data || typeof data !== "object")
+            return;
+        switch (subType) {
+        case SubMsgGetUpgradeFile:
+            if (typeof data.Data === "string" && data.Data !== "-1") {
+                state.upgradeFile = data.Data;
+                kt.setText("upgrade-file", data.Data);
+            }
+            break;
+        case SubMsgStartUpgrade:
+            // The start's own answer carries Code 3; progress Code 0.
+            if (data.Code === 0)
+                showUpgradeProgress(data);
+            else
+                kt.setText("upgrade-state", data.status ? kt.text("upgrade_running") : okText(false));
+            break;
+        case SubMsgStopUpgrade:
+            kt.setText("upgrade-state", kt.text(data.Code === 0 ? "upgrade_stopped" : "result_failed"));
+            break;
+        case SubMsgGetActivateKey:
+            if (typeof data.Data === "string" && data.Data !== "-1") {
+                state.accountFile = data.Data;
+                kt.setText("cloud-account-path", data.Data);
+            }
+            break;
+        case SubMsgGetActivateFile:
+            // Only the key's identifier is shown; the secret stays out of the page.
+            kt.setText("cloud-key-id", data.Data && data.Data.AWSAccessKeyId ? data.Data.AWSAccessKeyId
+                                                                               : okText(data.Code === 0));
+            break;
+        case SubMsgSendActivateFile:
+            if (typeof data === "object" && data.Code !== undefined)
+                kt.setText("cloud-result", okText(data.Code === 0));
+            break;
+        }
+    });
+
+    function cloudSend() {
+        var info = kt.loginInfo || {};
+        kt.setText("cloud-result", kt.text("result_waiting"));
+        kt.post(MainMsgRemoteUpgrade, SubMsgSendActivateFile, { ID: info.DeviceID || 0, Data: {
+            EndPoint: $("cloud-endpoint").value, CertPem: $("cloud-cert").value,
+            PrivateKey: $("cloud-key").value, ThingName: $("cloud-thing").value } });
+    }
+
+    // ---- files ----
+
+    function chooseFolder() {
+        kt.post(MainMsgRemoteParamBackup, SubMsgGetParamFile, {});
+    }
+
+    kt.on(MsgRemoteParamBackupEvent, function (subType, data) {
+        if (!data || data.Code !== 0 || typeof data.Path !== "string") {
+            state.exportWhenFolder = false;
+            return;
+        }
+        if (subType === SubMsgGetParamFile) {
+            state.folder = data.Path;
+            kt.setText("files-folder", data.Path);
+            if (state.exportWhenFolder) {
+                state.exportWhenFolder = false;
+                exportStatus();
+            }
+        } else if (subType === SubMsgSetParamFile) {
+            state.file = data.Path;
+            kt.setText("files-file", data.Path);
+        }
+    });
+
+    function ipcExport() {
+        var channels = selectedIpcChannels();
+        if (!channels.length || !state.folder) {
+            kt.setText("ipc-result", kt.text(state.folder ? "ipc_choose_channels" : "files_choose_folder"));
+            return;
+        }
+        var names = channels.map(function (ch) { return "ipcParamPage_" + kt.channelName(ch); });
+        kt.setText("ipc-result", kt.text("result_waiting"));
+        kt.post(MainMsgImExportParam, SubMsgExportParam, { data: { Channel: channels, filePath: state.folder,
+                                                                   fileName: names } });
+    }
+
+    function ipcImport() {
+        var channels = selectedIpcChannels();
+        if (!channels.length || !state.file) {
+            kt.setText("ipc-result", kt.text(state.file ? "ipc_choose_channels" : "files_choose_file"));
+            return;
+        }
+        kt.setText("ipc-result", kt.text("result_waiting"));
+        kt.post(MainMsgImExportParam, SubMsgImportParam, { data: { filePath: state.file,
+                                                                   fileName: baseName(state.file), ChArr: channels } });
+    }
+
+    kt.on(MainMsgImExportEvent, function (subType, data) {
+        if (!data || typeof data !== "object")
+            return;
+        if (subType === SubMsgExportParam) {
+            if (Array.isArray(data.Exporting)) {
+                kt.setText("ipc-result", kt.text("ipc_exporting") + " " + data.Exporting.map(kt.channelName).join(", "));
+            } else if (Array.isArray(data.Success) && Array.isArray(data.Failed)) {
+                kt.setText("ipc-result", kt.text("ipc_done") + " " + data.Success.length + ", "
+                           + kt.text("result_failed") + " " + data.Failed.length);
+            }
+        } else if (subType === SubMsgImportParam && Array.isArray(data.Status)) {
+            var good = data.Status.filter(function (s) { return s === 0; }).length;
+            kt.setText("ipc-result", kt.text("ipc_done") + " " + good + ", "
+                       + kt.text("result_failed") + " " + (data.Status.length - good));
+        }
+    });
+
+    // ---- size of the program's web area ----
+
+    kt.on(MsgPageSizeEvent, function (subType, data) {
+        if (data && data.width > 0 && data.height > 0)
+            document.documentElement.setAttribute("data-area", data.width + "x" + data.height);
+    });
+
+    // ---- start ----
+
+    function wire() {
+        var buttons = document.querySelectorAll("#menu button");
+        for (var i = 0; i < buttons.length; ++i) {
+            buttons[i].addEventListener("click", function (event) {
+                showPanel(event.currentTarget.getAttribute("data-panel"));
+            });
+        }
+        on("btn-open-url", function () {
+            var url = $("open-url-text").value.trim();
+            if (url)
+                kt.send({ msgID: WEB_OPENURL, Url: url });
+        });
+        on("btn-param-read", readMotion);
+        on("btn-param-save", saveMotion);
+        $("param-channel").addEventListener("change", showMotion);
+        on("btn-status-refresh", refreshStatus);
+        on("btn-status-export", exportStatus);
+        on("btn-log-query", queryLog);
+        on("btn-live-start", function () {
+            startLive(Number($("live-channel").value), Number($("live-stream").value));
+        });
+        on("btn-live-stop", function () {
+            state.liveChannel = -1;
+            stopLive();
+        });
+        on("btn-mail-test", mailTest);
+        $("mail-auto").addEventListener("change", mailAutoChanged);
+        mailAutoChanged();
+        on("btn-ai-read", readAiParams);
+        on("btn-upgrade-choose", function () { kt.post(MainMsgRemoteUpgrade, SubMsgGetUpgradeFile, { FilePath: "" }); });
+        on("btn-upgrade-start", upgradeStart);
+        on("btn-upgrade-stop", function () { kt.post(MainMsgRemoteUpgrade, SubMsgStopUpgrade, {}); });
+        on("btn-upgrade-online", function () { kt.send({ msgID: MainMsgAutoUpgrade }); });
+        on("btn-cloud-account", function () {
+            kt.post(MainMsgRemoteUpgrade, SubMsgGetActivateKey, { Filetype: "csv" });
+        });
+        on("btn-cloud-read", function () {
+            kt.post(MainMsgRemoteUpgrade, SubMsgGetActivateFile, { FilePath: state.accountFile });
+        });
+        on("btn-cloud-send", cloudSend);
+        on("btn-files-folder", chooseFolder);
+        on("btn-files-file", function () { kt.post(MainMsgRemoteParamBackup, SubMsgSetParamFile, {}); });
+        on("btn-ipc-export", ipcExport);
+        on("btn-ipc-import", ipcImport);
+        on("btn-device-file", saveDeviceFile);
+    }
+
+    kt.whenReady(function (start) {
+        kt.setText("info-user", start.user);
+        kt.setText("info-client", kt.clientTypeName);
+        fillChannels();
+    });
+
+    function loadPanels() {
+        var request = new XMLHttpRequest();
+        request.open("GET", "../common/html/panels.html");
+        request.onload = function () {
+            $("kt-app").innerHTML = request.responseText;
+            wire();
+            showPanel("info");
+            kt.open();
+        };
+        request.send();
+    }
+
+    if (document.readyState === "loading")
+        document.addEventListener("DOMContentLoaded", loadPanels);
+    else
+        loadPanels();
+})();

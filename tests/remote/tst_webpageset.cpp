@@ -1,0 +1,678 @@
+#include "remote/ktwebconext.h"
+#include "remote/ktwebserver.h"
+#include "remote/ktwebview.h"
+#include "support/webengineenv.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QUrl>
+#include <QWebChannel>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <memory>
+
+namespace {
+
+QJsonObject parseObject(const QString &text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+QString compact(const QJsonValue &value)
+{
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+}
+
+// Every member of expected stands in actual with the same value; objects
+// are compared member by member, anything else exactly. The page may add
+// members the test does not name (the day of a log query).
+bool containsJson(const QJsonValue &actual, const QJsonValue &expected)
+{
+    if (expected.isObject()) {
+        if (!actual.isObject())
+            return false;
+        const QJsonObject a = actual.toObject();
+        const QJsonObject e = expected.toObject();
+        for (auto it = e.begin(); it != e.end(); ++it) {
+            if (!a.contains(it.key()) || !containsJson(a.value(it.key()), it.value()))
+                return false;
+        }
+        return true;
+    }
+    if (expected.isArray()) {
+        const QJsonArray a = actual.toArray();
+        const QJsonArray e = expected.toArray();
+        if (!actual.isArray() || a.size() != e.size())
+            return false;
+        for (int i = 0; i < e.size(); ++i) {
+            if (!containsJson(a.at(i), e.at(i)))
+                return false;
+        }
+        return true;
+    }
+    return actual == expected;
+}
+
+// A parameter request as the program reads it, its "data" text parsed
+// where it is JSON, so that the test states the records and not their
+// spelling.
+QJsonObject parameterRequest(const QString &text)
+{
+    QJsonObject request = parseObject(text);
+    const QJsonDocument data = QJsonDocument::fromJson(request.value(QLatin1String("data")).toString().toUtf8());
+    if (data.isArray())
+        request.insert(QStringLiteral("data"), data.array());
+    else if (data.isObject())
+        request.insert(QStringLiteral("data"), data.object());
+    return QJsonObject{{QStringLiteral("request"), request}};
+}
+
+QByteArray jpegOf(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+constexpr int kMarker = 9999;     // a page message no host routes
+
+} // namespace
+
+// The built-in page set in a real browser, behind a host that does what the
+// page host does on the channel: the bridge registered as "ktWebConext", the
+// start data answered to the page's hello, the program's messages sent with
+// the bridge's own calls. The test hears every page message in its order.
+class tst_WebPageSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void entryPickSet_data();
+    void entryPickSet();
+    void controlsSendMessages_data();
+    void controlsSendMessages();
+    void programMessagesShown_data();
+    void programMessagesShown();
+    void livePictureFromServer();
+    void textsFitTheWebArea_data();
+    void textsFitTheWebArea();
+
+private:
+    bool loadPages(const QString &url);
+    void sendStartData();
+    void sendToPage(const QString &json);
+    QVariant evaluate(const QString &script);
+    QJsonObject startData() const;
+    bool markerSeen() const;
+
+    std::unique_ptr<QWebEngineView> m_browser;
+    ktWebView *m_page = nullptr;
+    ktWebServer *m_server = nullptr;
+    bool m_answerHello = true;
+    QString m_loadedFor;              // the table the loaded page serves
+    QString m_language = QStringLiteral("ENU");
+    QList<QJsonObject> m_heard;       // page messages and parameter requests, in order
+};
+
+void tst_WebPageSet::initTestCase()
+{
+    m_browser.reset(new QWebEngineView);
+    m_page = new ktWebView;
+    m_page->setParent(m_browser.get());
+    m_browser->setPage(m_page);
+    auto *channel = new QWebChannel(m_page);
+    channel->registerObject(QStringLiteral("ktWebConext"), m_page->webConext());
+    m_page->setWebChannel(channel);
+    m_server = new ktWebServer(m_browser.get());
+    QVERIFY(m_server->port() != 0);
+
+    connect(m_page->webConext(), &ktWebConext::recvMsgJson, this,
+            [this](const QJsonObject &message) { m_heard.append(message); });
+    connect(m_page, &ktWebView::recvMsg, this,
+            [this](const QString &text) { m_heard.append(parameterRequest(text)); });
+    // The host answers a hello of a loaded page with the start data.
+    connect(m_page, &ktWebView::pageLoadFinished, this, [this] {
+        if (m_answerHello)
+            sendStartData();
+    });
+    m_browser->resize(964, 708);
+    m_browser->show();
+}
+
+QJsonObject tst_WebPageSet::startData() const
+{
+    // As the host fills it for a device-table page, but with a password
+    // (the host sends it empty) that the pages must not keep.
+    return QJsonObject{{"defaultLg", m_language}, {"ip", "127.0.0.1"}, {"port", int(m_server->port())},
+                       {"version", 1}, {"logo", 1}, {"width", 0}, {"height", 0}, {"user", "operator"},
+                       {"password", "pw-of-the-session"}, {"logintype", false}, {"UiType", 40}};
+}
+
+void tst_WebPageSet::sendStartData()
+{
+    m_page->sendJson(QJsonObject{{"msgID", 0},
+                                 {"data", QString::fromUtf8(QJsonDocument(startData()).toJson())}});
+}
+
+void tst_WebPageSet::sendToPage(const QString &json)
+{
+    Json::Value value;
+    Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    const QByteArray bytes = json.toUtf8();
+    QVERIFY2(reader->parse(bytes.constData(), bytes.constData() + bytes.size(), &value, nullptr), bytes.constData());
+    m_page->sendToWeb(value);
+}
+
+QVariant tst_WebPageSet::evaluate(const QString &script)
+{
+    auto result = std::make_shared<QVariant>();
+    auto done = std::make_shared<bool>(false);
+    m_page->runJavaScript(script, [result, done](const QVariant &value) {
+        *result = value;
+        *done = true;
+    });
+    if (!QTest::qWaitFor([done] { return *done; }, TestTimeScale::ms(20000)))
+        qWarning("script in the page gave no result: %s", qPrintable(script));
+    return *result;
+}
+
+bool tst_WebPageSet::markerSeen() const
+{
+    for (const QJsonObject &message : m_heard) {
+        if (message.value(QLatin1String("msgID")).toInt() == kMarker)
+            return true;
+    }
+    return false;
+}
+
+// Loads the entry page and waits until the pages have asked for their
+// login answer.
+bool tst_WebPageSet::loadPages(const QString &url)
+{
+    m_heard.clear();
+    m_answerHello = true;
+    m_language = QStringLiteral("ENU");
+    m_loadedFor.clear();
+    m_page->load(QUrl(url));
+    const auto asked = [this] {
+        for (const QJsonObject &message : qAsConst(m_heard)) {
+            if (message == QJsonObject{{"msgID", 1}})
+                return true;
+        }
+        return false;
+    };
+    return QTest::qWaitFor(asked, TestTimeScale::ms(60000))
+        && QTest::qWaitFor([this] { return evaluate(QStringLiteral("kt.state")).toString() == QLatin1String("ready"); },
+                           TestTimeScale::ms(20000));
+}
+
+void tst_WebPageSet::entryPickSet_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("menuFlow");     // www4: a menu down the side, www5: tabs across
+    QTest::addColumn<QString>("language");     // the start data's language code
+    QTest::newRow("UiType 40") << "?UiType=40" << "www4" << "column" << "ENU";
+    QTest::newRow("UiType 52") << "?UiType=52" << "www5" << "row" << "ENU";
+    QTest::newRow("UiType 50") << "?UiType=50" << "www5" << "row" << "ENU";
+    QTest::newRow("no UiType") << "" << "www4" << "column" << "ENU";
+    QTest::newRow("UiType without a number") << "?UiType=" << "www4" << "column" << "ENU";
+    QTest::newRow("UiType 3") << "?UiType=3" << "www4" << "column" << "ENU";
+    QTest::newRow("UiType 520") << "?UiType=520" << "www4" << "column" << "ENU";
+    // Without a table of its own the page speaks English; a code that is
+    // no language code names no file.
+    QTest::newRow("language without a table") << "?UiType=52" << "www5" << "row" << "CHS";
+    QTest::newRow("language code as a path") << "?UiType=40" << "www4" << "column" << "../../login";
+}
+
+void tst_WebPageSet::entryPickSet()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, set);
+    QFETCH(QString, menuFlow);
+    QFETCH(QString, language);
+    m_language = language;
+
+    // The host holds back its answer: the page keeps saying hello and does
+    // not ask for the login before it has the start data and its texts.
+    m_heard.clear();
+    m_answerHello = false;
+    m_loadedFor.clear();
+    m_page->load(QUrl(QStringLiteral("qrc:/www/res/login.html") + query));
+    QTRY_COMPARE(m_page->url().toString(), QStringLiteral("qrc:/www/res/%1/index.html").arg(set));
+    QTRY_VERIFY(m_heard.count(QJsonObject{{"msgID", 0}}) >= 2);
+    QVERIFY(!m_heard.contains(QJsonObject{{"msgID", 1}}));
+    QCOMPARE(evaluate(QStringLiteral("kt.state")).toString(), QStringLiteral("channel"));
+
+    sendStartData();
+    QTRY_VERIFY(m_heard.contains(QJsonObject{{"msgID", 1}}));
+    const int login = m_heard.indexOf(QJsonObject{{"msgID", 1}});
+    QCOMPARE(m_heard.count(QJsonObject{{"msgID", 1}}), 1);
+    for (int i = 0; i < login; ++i)
+        QCOMPARE(m_heard.at(i), (QJsonObject{{"msgID", 0}}));
+    // The texts of the set's table are in place when the login is asked,
+    // every one of them.
+    QCOMPARE(evaluate(QStringLiteral("kt.byId('menu-status').textContent")).toString(), QStringLiteral("Status"));
+    QCOMPARE(evaluate(QStringLiteral("Array.prototype.filter.call(document.querySelectorAll('[data-lg]'),"
+                                     " function (e) { return !e.textContent; }).map(function (e) {"
+                                     " return e.getAttribute('data-lg'); }).join(',')")).toString(),
+             QString());
+    QCOMPARE(evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("Remote configuration"));
+    // The client type names the brand at its place in the shared list.
+    QCOMPARE(evaluate(QStringLiteral("kt.byId('info-client').textContent")).toString(), QStringLiteral("BRAND_001"));
+    QCOMPARE(evaluate(QStringLiteral("getComputedStyle(kt.byId('menu')).flexDirection")).toString(), menuFlow);
+    QCOMPARE(evaluate(QStringLiteral("kt.start.user + '|' + JSON.stringify(kt.start).indexOf('pw-of')"
+                                     " + '|' + document.documentElement.outerHTML.indexOf('pw-of')")).toString(),
+             QStringLiteral("operator|-1|-1"));
+    m_answerHello = true;
+    m_language = QStringLiteral("ENU");
+}
+
+void tst_WebPageSet::controlsSendMessages_data()
+{
+    // answers: the program's messages before the script; script: what the
+    // operator does; sent: what the page sends, in order ({"request": ...}
+    // for a parameter request, its "data" text parsed).
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("sent");
+
+    const QString login = QStringLiteral(
+        R"({"MainType":0,"SubType":101,"Data":{"LoginRsp":{"DeviceName":"NVR","ChannelNum":8},"EncodePWD":"EncodePassword"}})");
+    const QString motion = QStringLiteral(
+        R"({"MainType":5,"SubType":0,"Data":{"Page":516,"ParamData":[)"
+        R"({"ch":0,"Sensitivity":3,"ChnSwitch":1,"Record":1,"MbRow":18},)"
+        R"({"ch":1,"Sensitivity":3,"ChnSwitch":1,"Record":1,"MbRow":18}]}})");
+    const QString folder = QStringLiteral(R"({"MainType":54,"SubType":55,"Data":{"Code":0,"Path":"/srv/exports"}})");
+    const QString file = QStringLiteral(R"({"MainType":54,"SubType":56,"Data":{"Code":0,"Path":"/srv/in/ipc_3.bin"}})");
+    const QString names = QStringLiteral(
+        R"({"MainType":3,"SubType":611,"Data":[{"CurChnName":"Gate","CurChnState":1,"RecState":1},)"
+        R"({"CurChnName":"Yard","CurChnState":0,"RecState":0}]})");
+    const QString tick35 = QStringLiteral("document.querySelectorAll('#ipc-channels input').forEach("
+                                          "function (b) { b.checked = b.id === 'ipc-ch-3' || b.id === 'ipc-ch-5'; });");
+
+    QTest::newRow("read motion")
+        << QStringList{login} << "kt.byId('btn-param-read').click()"
+        << QStringList{R"({"request":{"message":516,"type":1000,"optType":0,"data":""}})"};
+    QTest::newRow("write motion of the second channel")
+        << QStringList{login, motion}
+        << "kt.byId('param-channel').value = '1'; kt.byId('param-channel').dispatchEvent(new Event('change'));"
+           "kt.byId('param-sensitivity').value = '5'; kt.byId('param-record').checked = false;"
+           "kt.byId('btn-param-save').click()"
+        << QStringList{R"({"request":{"message":516,"type":2000,"optType":1,"data":[)"
+                       R"({"ch":0,"Sensitivity":3,"ChnSwitch":1,"Record":1,"MbRow":18},)"
+                       R"({"ch":1,"Sensitivity":5,"ChnSwitch":1,"Record":0,"MbRow":18}]}})"};
+    QTest::newRow("write keeps what the device sent beyond the choices")
+        << QStringList{QStringLiteral(R"({"MainType":5,"SubType":0,"Data":{"Page":516,"ParamData":[)"
+                                      R"({"ch":0,"Sensitivity":0,"ChnSwitch":1,"Extra":"x"}]}})")}
+        << "kt.byId('param-channel').value = '0'; kt.byId('param-channel').dispatchEvent(new Event('change'));"
+           "kt.byId('btn-param-save').click()"
+        << QStringList{R"({"request":{"message":516,"type":2000,"optType":1,"data":[)"
+                       R"({"ch":0,"Sensitivity":0,"ChnSwitch":1,"Extra":"x"}]}})"};
+    QTest::newRow("write before a read sends nothing")
+        << QStringList{QStringLiteral(R"({"MainType":5,"SubType":0,"Data":{"Page":516,"ParamData":"err"}})")}
+        << "kt.byId('btn-param-save').click()" << QStringList{};
+    QTest::newRow("status refresh asks channels, then device")
+        << QStringList{} << "kt.byId('btn-status-refresh').click()"
+        << QStringList{R"({"msgID":125,"MainType":125,"SubType":0,"Data":{"CmdMainType":890,"CmdSubType":611}})",
+                       R"({"msgID":125,"MainType":125,"SubType":0,"Data":{"CmdMainType":890,"CmdSubType":610}})"};
+    QTest::newRow("status workbook")
+        << QStringList{folder, names} << "kt.byId('btn-status-export').click()"
+        << QStringList{R"({"msgID":109,"MainType":109,"SubType":0,"Data":{"Path":"/srv/exports",)"
+                       R"("FileName":"channel_status.xlsx","FileRow":3,"FileCol":3,"ExcelType":1,"FileData":[)"
+                       R"({"time":"Channel","oper":"Name","info":"State"},)"
+                       R"({"time":"1","oper":"Gate","info":"Online, Yes"},)"
+                       R"({"time":"2","oper":"Yard","info":"Offline, No"}]}})"};
+    QTest::newRow("device log of today")
+        << QStringList{} << "kt.byId('btn-log-query').click()"
+        << QStringList{R"({"msgID":138,"MainType":138,"Data":{"param":{"msgType":"LOG_getlogInfo",)"
+                       R"("data":{"MainType":255,"StartTime":{"time":{"hour":0,"minute":0,"second":0}},)"
+                       R"("EndTime":{"time":{"hour":23,"minute":59,"second":59}}}}}})"};
+    QTest::newRow("mail test through the relay")
+        << QStringList{}
+        << "kt.byId('mail-auto').checked = true; kt.byId('mail-sender').value = 'front desk';"
+           "kt.byId('mail-receiver').value = 'ops@example.org'; kt.byId('btn-mail-test').click()"
+        << QStringList{R"({"msgID":41,"MainType":41,"SubType":427,"Data":{"RemoteTestData":{"SMTP":"Auto",)"
+                       R"("username":"Auto","SendEmailPW":"Auto","SendEmail":"front desk","RecvEmail":"ops@example.org",)"
+                       R"("Port":465,"SSLSwitch":1,"TestType":1,"StopTest":0}}})"};
+    QTest::newRow("mail test with an own account")
+        << QStringList{}
+        << "kt.byId('mail-auto').checked = false; kt.byId('mail-auto').dispatchEvent(new Event('change'));"
+           "kt.byId('mail-smtp').value = 'smtp.example.org'; kt.byId('mail-user').value = 'cam';"
+           "kt.byId('mail-password').value = 'pw1'; kt.byId('mail-port').value = '587';"
+           "kt.byId('mail-ssl').checked = false; kt.byId('btn-mail-test').click()"
+        << QStringList{R"({"msgID":41,"MainType":41,"SubType":427,"Data":{"RemoteTestData":{)"
+                       R"("SMTP":"smtp.example.org","username":"cam","SendEmailPW":"pw1","Port":587,"SSLSwitch":0}}})"};
+    QTest::newRow("AI parameters of a channel")
+        << QStringList{login} << "kt.byId('ai-channel').value = '2'; kt.byId('btn-ai-read').click()"
+        << QStringList{R"({"msgID":136,"MainType":136,"SubType":0,"Data":{"msgType":"getAlarmParam","data":{"Channel":[2]}}})"};
+    QTest::newRow("firmware choice")
+        << QStringList{} << "kt.byId('btn-upgrade-choose').click()"
+        << QStringList{R"({"msgID":36,"MainType":36,"SubType":37,"Data":{"FilePath":""}})"};
+    QTest::newRow("firmware start after the choice")
+        << QStringList{QStringLiteral(R"({"MainType":6,"SubType":37,"Data":{"Code":0,"Data":"/srv/fw/nvr.sw"}})")}
+        << "kt.byId('btn-upgrade-start').click()"
+        << QStringList{R"({"msgID":36,"MainType":36,"SubType":38,"Data":{"FilePath":"/srv/fw/nvr.sw","Filetype":0,)"
+                       R"("Channelmask":0,"time_sleep":0}})"};
+    QTest::newRow("firmware stop")
+        << QStringList{} << "kt.byId('btn-upgrade-stop').click()"
+        << QStringList{R"({"msgID":36,"MainType":36,"SubType":39,"Data":{}})"};
+    QTest::newRow("online upgrade") << QStringList{} << "kt.byId('btn-upgrade-online').click()"
+                                    << QStringList{R"({"msgID":105})"};
+    QTest::newRow("cloud account file choice")
+        << QStringList{} << "kt.byId('btn-cloud-account').click()"
+        << QStringList{R"({"msgID":36,"MainType":36,"SubType":120,"Data":{"Filetype":"csv"}})"};
+    QTest::newRow("cloud account file read")
+        << QStringList{QStringLiteral(R"({"MainType":6,"SubType":120,"Data":{"Code":0,"Data":"/srv/keys.csv"}})")}
+        << "kt.byId('btn-cloud-read').click()"
+        << QStringList{R"({"msgID":36,"MainType":36,"SubType":121,"Data":{"FilePath":"/srv/keys.csv"}})"};
+    QTest::newRow("cloud certificate")
+        << QStringList{}
+        << "kt.byId('cloud-endpoint').value = 'ep.local'; kt.byId('cloud-thing').value = 'nvr-1';"
+           "kt.byId('cloud-cert').value = 'CERT'; kt.byId('cloud-key').value = 'KEY'; kt.byId('btn-cloud-send').click()"
+        << QStringList{R"({"msgID":36,"MainType":36,"SubType":122,"Data":{"ID":0,"Data":{"EndPoint":"ep.local",)"
+                       R"("CertPem":"CERT","PrivateKey":"KEY","ThingName":"nvr-1"}}})"};
+    QTest::newRow("folder choice") << QStringList{} << "kt.byId('btn-files-folder').click()"
+                                   << QStringList{R"({"msgID":54,"MainType":54,"SubType":55,"Data":{}})"};
+    QTest::newRow("file choice") << QStringList{} << "kt.byId('btn-files-file').click()"
+                                 << QStringList{R"({"msgID":54,"MainType":54,"SubType":56,"Data":{}})"};
+    QTest::newRow("IP camera export of channels 3 and 5")
+        << QStringList{login, folder} << tick35 + "kt.byId('btn-ipc-export').click()"
+        << QStringList{R"({"msgID":139,"MainType":139,"SubType":140,"Data":{"data":{"Channel":[3,5],)"
+                       R"("filePath":"/srv/exports","fileName":["ipcParamPage_CH4","ipcParamPage_CH6"]}}})"};
+    QTest::newRow("IP camera import into channels 3 and 5")
+        << QStringList{login, file} << tick35 + "kt.byId('btn-ipc-import').click()"
+        << QStringList{R"({"msgID":139,"MainType":139,"SubType":141,"Data":{"data":{"filePath":"/srv/in/ipc_3.bin",)"
+                       R"("fileName":"ipc_3.bin","ChArr":[3,5]}}})"};
+    QTest::newRow("IP camera export without channels sends nothing")
+        << QStringList{login, folder}
+        << "document.querySelectorAll('#ipc-channels input').forEach(function (b) { b.checked = false; });"
+           "kt.byId('btn-ipc-export').click()"
+        << QStringList{};
+    QTest::newRow("device file saved to the chosen folder")
+        << QStringList{folder} << "kt.byId('btn-device-file').click()"
+        << QStringList{R"({"request":{"message":161121,"type":0,"optType":0,"data":{"filePath":"/srv/exports"}}})"};
+    QTest::newRow("address opened on the desktop")
+        << QStringList{} << "kt.byId('open-url-text').value = 'http://127.0.0.1:8080/'; kt.byId('btn-open-url').click()"
+        << QStringList{R"({"msgID":3,"Url":"http://127.0.0.1:8080/"})"};
+}
+
+void tst_WebPageSet::controlsSendMessages()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(QString, script);
+    QFETCH(QStringList, sent);
+    if (m_loadedFor != QLatin1String("controls")) {
+        QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
+        m_loadedFor = QStringLiteral("controls");
+    }
+
+    // Each answer has been handled once the page shows it.
+    for (const QString &answer : qAsConst(answers)) {
+        sendToPage(answer);
+        const QString last = QStringLiteral("last-%1").arg(parseObject(answer).value("MainType").toInt());
+        QTRY_COMPARE(evaluate(QStringLiteral("(kt.byId('%1') || {}).textContent").arg(last)).toString(),
+                     m_page->webConext()->lastSentText());
+    }
+    m_heard.clear();
+    evaluate(script);
+    // The marker goes the same way after the script's messages: once it is
+    // in, everything the script sent is.
+    evaluate(QStringLiteral("kt.send({msgID: %1})").arg(kMarker));
+    QTRY_VERIFY(markerSeen());
+    m_heard.removeLast();
+
+    QCOMPARE(m_heard.size(), sent.size());
+    for (int i = 0; i < sent.size(); ++i) {
+        const QJsonObject expected = parseObject(sent.at(i));
+        QVERIFY2(!expected.isEmpty(), qPrintable(sent.at(i)));
+        QVERIFY2(containsJson(m_heard.at(i), expected),
+                 qPrintable(QStringLiteral("sent %1\nexpected %2").arg(compact(m_heard.at(i)), sent.at(i))));
+    }
+}
+
+void tst_WebPageSet::programMessagesShown_data()
+{
+    // A message of the program, then what the page shows (a script's value).
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("kept");     // the page's copy of the message, when not the text itself
+    QTest::newRow("login answer")
+        << R"({"MainType":0,"SubType":101,"Data":{"LoginRsp":{"DeviceName":"Hall NVR","DevVer":"V5.1","ChannelNum":8},"EncodePWD":"EncodePassword"}})"
+        << "kt.byId('info-DeviceName').textContent + '|' + kt.byId('info-DevVer').textContent + '|'"
+           " + kt.byId('live-channel').options.length"
+        << "Hall NVR|V5.1|8" << "";
+    QTest::newRow("login state after the web login")
+        << R"({"MainType":0,"SubType":113})" << "kt.byId('conn-state').textContent" << "Connection state 113" << "";
+    QTest::newRow("channel report")
+        << R"({"MainType":3,"SubType":190,"Data":{"Data":{"Channel":6,"Status":2}}})"
+        << "kt.byId('st-report').textContent" << "CH7: 2" << "";
+    QTest::newRow("device status")
+        << R"({"MainType":3,"SubType":610,"Data":{"AlarmTime":"2024-03-05-17-08-09","RecordStatus":5,"MotionStatus":0,)"
+           R"("IOStatus":2,"VLossStatus":0,"HddStatus":[1,2,0,0,0,0,0,0]}})"
+        << "['st-time', 'st-record', 'st-motion', 'st-io', 'st-disks'].map(function (id) {"
+           " return kt.byId(id).textContent; }).join('|')"
+        << "2024-03-05-17-08-09|CH1, CH3|-|CH2|1 2 0 0 0 0 0 0" << "";
+    QTest::newRow("channel status names the channels")
+        << R"({"MainType":3,"SubType":611,"Data":[{"CurChnName":"Gate","CurChnState":1,"RecState":1,"MDState":0},)"
+           R"({"CurChnName":"Yard","CurChnState":0,"RecState":0,"VLossState":1}]})"
+        << "kt.byId('stch-name-1').textContent + '|' + kt.byId('stch-state-1').textContent + '|'"
+           " + kt.byId('stch-vloss-1').textContent + '|' + kt.byId('live-channel').options[0].textContent"
+        << "Yard|Offline|Yes|Gate" << "";
+    QTest::newRow("motion read shows the channel's sensitivity")
+        << R"({"MainType":5,"SubType":0,"Data":{"Page":516,"ParamData":[{"ch":0,"Sensitivity":4,"ChnSwitch":0,"Record":1}]}})"
+        << "kt.byId('param-channel').value = '0'; kt.byId('param-channel').dispatchEvent(new Event('change'));"
+           "kt.byId('param-sensitivity').value + '|' + kt.byId('param-enable').checked + '|'"
+           " + kt.byId('param-record').checked + '|' + kt.byId('param-state').textContent"
+        << "4|false|true|Done" << "";
+    QTest::newRow("motion read failed")
+        << R"({"MainType":5,"SubType":0,"Data":{"Page":516,"ParamData":"err"}})" << "kt.byId('param-state').textContent"
+        << "Failed" << "";
+    QTest::newRow("motion written") << R"({"MainType":5,"SubType":1,"Data":{"Page":516,"ParamData":{"result":1}}})"
+                                    << "kt.byId('param-state').textContent" << "Done" << "";
+    QTest::newRow("motion refused") << R"({"MainType":5,"SubType":1,"Data":{"Page":516,"ParamData":{"result":0}}})"
+                                    << "kt.byId('param-state').textContent" << "Failed" << "";
+    QTest::newRow("firmware chosen") << R"({"MainType":6,"SubType":37,"Data":{"Code":0,"Data":"/srv/fw/a.sw"}})"
+                                     << "kt.byId('upgrade-file').textContent" << "/srv/fw/a.sw" << "";
+    QTest::newRow("upgrade progress")
+        << R"({"MainType":6,"SubType":38,"Data":{"Code":0,"status":"percent","percent":42}})"
+        << "kt.byId('upgrade-percent').textContent + '|' + kt.byId('upgrade-progress').value" << "42%|42" << "";
+    QTest::newRow("upgrade finished")
+        << R"({"MainType":6,"SubType":38,"Data":{"Code":0,"status":"upgrade ok"}})"
+        << "kt.byId('upgrade-percent').textContent + '|' + kt.byId('upgrade-state').textContent" << "100%|upgrade ok" << "";
+    QTest::newRow("upgrade running in the device")
+        << R"({"MainType":6,"SubType":38,"Data":{"Code":3,"status":"do in callback"}})"
+        << "kt.byId('upgrade-state').textContent" << "Upgrading…" << "";
+    QTest::newRow("cloud account key shown without its secret")
+        << R"({"MainType":6,"SubType":121,"Data":{"Code":0,"Data":{"AWSAccessKeyId":"AKID1","AWSSecretKey":"s3cr3t"}}})"
+        << "kt.byId('cloud-key-id').textContent + '|' + document.documentElement.outerHTML.indexOf('s3cr3t')"
+        << "AKID1|-1"
+        << R"({"MainType":6,"SubType":121,"Data":{"Code":0,"Data":{"AWSAccessKeyId":"AKID1","AWSSecretKey":"***"}}})";
+    QTest::newRow("mail test result") << R"({"MainType":7,"SubType":427,"Data":{"result":0}})"
+                                      << "kt.byId('mail-result').textContent" << "Result: 0" << "";
+    QTest::newRow("certificate accepted") << R"({"MainType":7,"SubType":122,"Data":{"Code":0}})"
+                                          << "kt.byId('cloud-result').textContent" << "Done" << "";
+    QTest::newRow("certificate refused") << R"({"MainType":7,"SubType":122,"Data":{"Code":3}})"
+                                         << "kt.byId('cloud-result').textContent" << "Failed" << "";
+    QTest::newRow("AI report link down") << R"({"MainType":17,"SubType":0,"Data":{"ConStatus":false}})"
+                                         << "kt.byId('ai-link').textContent" << "Failed" << "";
+    QTest::newRow("AI parameters answer") << R"({"MainType":18,"SubType":0,"Data":{"result":"success","data":{}}})"
+                                          << "kt.byId('ai-result').textContent" << "Done" << "";
+    QTest::newRow("log query part")
+        << R"({"MainType":19,"SubType":0,"Data":{"msgType":"LOG_getlogInfo","data":{"logInfo":[{},{},{}],"SendOver":0}}})"
+        << "kt.byId('log-count').textContent" << "Entries: 3 …" << "";
+    QTest::newRow("folder chosen") << R"({"MainType":54,"SubType":55,"Data":{"Code":0,"Path":"/srv/out"}})"
+                                   << "kt.byId('files-folder').textContent" << "/srv/out" << "";
+    QTest::newRow("file choice cancelled keeps the file")
+        << R"({"MainType":54,"SubType":56,"Data":{"Code":1}})" << "kt.byId('files-file').textContent" << "" << "";
+    QTest::newRow("export progress") << R"({"MainType":55,"SubType":140,"Data":{"Exporting":[3]}})"
+                                     << "kt.byId('ipc-result').textContent" << "Exported: CH4" << "";
+    QTest::newRow("export finished") << R"({"MainType":55,"SubType":140,"Data":{"Failed":[],"Success":[3,5]}})"
+                                     << "kt.byId('ipc-result').textContent" << "Done: 2, Failed 0" << "";
+    QTest::newRow("import finished") << R"({"MainType":55,"SubType":141,"Data":{"Status":[0,-1]}})"
+                                     << "kt.byId('ipc-result').textContent" << "Done: 1, Failed 1" << "";
+    QTest::newRow("workbook written") << R"({"MainType":56,"SubType":0,"Data":{"Code":0}})"
+                                      << "kt.byId('status-export-result').textContent" << "Done" << "";
+    QTest::newRow("workbook failed") << R"({"MainType":56,"SubType":0,"Data":{"Code":1}})"
+                                     << "kt.byId('status-export-result').textContent" << "Failed" << "";
+    QTest::newRow("web area size") << R"({"MainType":57,"SubType":0,"Data":{"width":1278,"height":712,"Code":0}})"
+                                   << "document.documentElement.getAttribute('data-area')" << "1278x712" << "";
+}
+
+void tst_WebPageSet::programMessagesShown()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QFETCH(QString, expected);
+    QFETCH(QString, kept);
+    // One page for the table, fresh from the controls' table.
+    if (m_loadedFor != QLatin1String("shown")) {
+        QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
+        m_loadedFor = QStringLiteral("shown");
+    }
+
+    sendToPage(message);
+    // Every message is kept under its main type, as it came or with its
+    // secrets masked.
+    const QString last = QStringLiteral("last-%1").arg(parseObject(message).value("MainType").toInt());
+    if (kept.isEmpty()) {
+        QTRY_COMPARE(evaluate(QStringLiteral("(kt.byId('%1') || {}).textContent").arg(last)).toString(),
+                     m_page->webConext()->lastSentText());
+    } else {
+        QTRY_COMPARE(parseObject(evaluate(QStringLiteral("(kt.byId('%1') || {}).textContent").arg(last)).toString()),
+                     parseObject(kept));
+    }
+    QCOMPARE(evaluate(shown).toString(), expected);
+}
+
+void tst_WebPageSet::livePictureFromServer()
+{
+    QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
+    sendToPage(QStringLiteral(R"({"MainType":0,"SubType":101,"Data":{"LoginRsp":{"ChannelNum":4}}})"));
+    QTRY_COMPARE(evaluate(QStringLiteral("kt.byId('live-channel').options.length")).toInt(), 4);
+    QSignalSpy asked(m_server, &ktWebServer::startStream);
+
+    evaluate(QStringLiteral("kt.byId('menu-live').click(); kt.byId('live-channel').value = '1';"
+                            "kt.byId('live-stream').value = '0'; kt.byId('btn-live-start').click()"));
+    const QRegularExpression url(QStringLiteral("^http://127\\.0\\.0\\.1:%1/action\\?ch=1,streamType=0,w=300,h=250,t=\\d+,end$")
+                                     .arg(m_server->port()));
+    QVERIFY(url.match(evaluate(QStringLiteral("kt.byId('live-picture').src")).toString()).hasMatch());
+    QTRY_COMPARE(asked.size(), 1);
+    QCOMPARE(asked.at(0), (QList<QVariant>{1, 0}));
+
+    // The host accepts: the picture shows, and the page shows its time. The
+    // browser shows a part once the next one begins, as the host's
+    // keep-alive makes sure.
+    m_server->writeStreamHeader();
+    const QByteArray jpeg = jpegOf(64, 48);
+    m_server->onPictur(jpeg.constData(), unsigned(jpeg.size()));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (m_server->resendLastPicture(QPixmap()),
+         evaluate(QStringLiteral("kt.byId('live-picture').naturalWidth")).toInt() == 64),
+        TestTimeScale::ms(20000));
+    m_page->sendJson(QJsonObject{{"msgID", 2}, {"data", QStringLiteral("{\n    \"timestamp\": \"1700000000000000\"\n}\n")}});
+    QTRY_COMPARE(evaluate(QStringLiteral("kt.byId('live-time').textContent")).toString(),
+                 QStringLiteral("2023-11-14 22:13:20"));
+
+    // Another panel closes the picture; coming back asks for the same channel.
+    m_heard.clear();
+    evaluate(QStringLiteral("kt.byId('menu-status').click()"));
+    QTRY_VERIFY(m_heard.contains(QJsonObject{{"msgID", 2}}));
+    QCOMPARE(evaluate(QStringLiteral("kt.byId('live-picture').hasAttribute('src')")).toBool(), false);
+    evaluate(QStringLiteral("kt.byId('menu-live').click()"));
+    QTRY_COMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(1), (QList<QVariant>{1, 0}));
+
+    // Stop closes it for good: another panel and back ask for nothing.
+    m_heard.clear();
+    evaluate(QStringLiteral("kt.byId('btn-live-stop').click(); kt.byId('menu-info').click(); kt.byId('menu-live').click()"));
+    evaluate(QStringLiteral("kt.send({msgID: %1})").arg(kMarker));
+    QTRY_VERIFY(markerSeen());
+    QCOMPARE(m_heard.count(QJsonObject{{"msgID", 2}}), 1);
+    QCOMPARE(evaluate(QStringLiteral("kt.byId('live-picture').hasAttribute('src')")).toBool(), false);
+}
+
+void tst_WebPageSet::textsFitTheWebArea_data()
+{
+    QTest::addColumn<QString>("uiType");
+    QTest::newRow("www4") << "40";
+    QTest::newRow("www5") << "52";
+}
+
+void tst_WebPageSet::textsFitTheWebArea()
+{
+    QFETCH(QString, uiType);
+    QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=") + uiType));
+    // A full device: 16 channels with names as long as the device's field
+    // holds (19 characters), a status of every kind.
+    sendToPage(QStringLiteral(R"({"MainType":0,"SubType":101,"Data":{"LoginRsp":{"DeviceName":"Hall NVR","ChannelNum":16}}})"));
+    QJsonArray channels;
+    for (int i = 0; i < 16; ++i)
+        channels.append(QJsonObject{{"CurChnName", QStringLiteral("Loading dock west %1").arg(i + 10)},
+                                    {"CurChnState", i % 2}, {"RecState", 1}, {"MDState", 0}, {"VLossState", 0}});
+    sendToPage(compact(QJsonObject{{"MainType", 3}, {"SubType", 611}, {"Data", channels}}));
+    sendToPage(QStringLiteral(R"({"MainType":3,"SubType":610,"Data":{"AlarmTime":"2024-03-05-17-08-09",)"
+                              R"("RecordStatus":65535,"MotionStatus":255,"IOStatus":0,"VLossStatus":0,"HddStatus":[1,1,0,0,0,0,0,0]}})"));
+    QTRY_COMPARE(evaluate(QStringLiteral("kt.byId('st-disks').textContent")).toString(), QStringLiteral("1 1 0 0 0 0 0 0"));
+    QTRY_COMPARE(evaluate(QStringLiteral("kt.byId('live-channel').options.length")).toInt(), 16);
+    QCOMPARE(m_browser->size(), QSize(964, 708));
+
+    // In every panel each text lies whole inside its element and inside the
+    // page's width; a panel may scroll, but never sideways.
+    const QString clipped = QStringLiteral(
+        "(function () {"
+        "  var bad = [];"
+        "  document.querySelectorAll('[data-lg]').forEach(function (e) {"
+        "    if (e.tagName === 'OPTION' || !e.offsetParent || !e.textContent) return;"
+        "    var r = e.getBoundingClientRect();"
+        "    if (e.scrollWidth > e.clientWidth + 1 || r.right > document.documentElement.clientWidth + 0.5)"
+        "      bad.push(e.getAttribute('data-lg'));"
+        "  });"
+        "  var p = kt.byId('panels');"
+        "  if (p.scrollWidth > p.clientWidth + 1) bad.push('panels scroll sideways');"
+        "  return bad.join(',');"
+        "})()");
+    const QString grabFolder = qEnvironmentVariable("ZELVO_PAGESET_GRABS");
+    for (const char *panel : {"info", "param", "status", "live", "tests", "upgrade", "files"}) {
+        evaluate(QStringLiteral("kt.byId('menu-%1').click()").arg(QLatin1String(panel)));
+        QTRY_VERIFY(evaluate(QStringLiteral("kt.byId('panel-%1').offsetHeight > 0").arg(QLatin1String(panel))).toBool());
+        QCOMPARE(evaluate(clipped).toString(), QString());
+        // For a look by eye: ZELVO_PAGESET_GRABS names a folder outside the tree.
+        if (!grabFolder.isEmpty()) {
+            QTest::qWait(300);
+            m_browser->grab().save(QDir(grabFolder).filePath(QStringLiteral("%1_%2.png").arg(uiType, QLatin1String(panel))));
+        }
+    }
+    evaluate(QStringLiteral("kt.byId('menu-info').click()"));
+}
+
+int main(int argc, char **argv)
+{
+    setUpWebEngineEnvironment();
+    QApplication app(argc, argv);
+    tst_WebPageSet test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_webpageset.moc"
