@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QNetworkCookie>
 #include <QPixmap>
+#include <QPointer>
 #include <QTime>
 #include <QVector>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include <json/value.h>
 
 class DeviceIteminfo;
+class KTFileDialog;
 class QDevDataEvent;
 class QTimer;
 class QWebChannel;
@@ -96,6 +98,22 @@ private:
     static QString upgradeFileTypeName(int fileType);
     void exportExcel(Json::Value &request, int subType);
     void startJsonQuery(Json::Value &data);
+    void startRemoteTest(devBase *device, const Json::Value &message, int subType);
+    void answerParamFile(int subType);
+    void sendSimpleCommand(devBase *device, const Json::Value &message);
+    void transferIpcParams(devBase *device, const Json::Value &message, int subType);
+    void startUpgrade(Json::Value &out, const Json::Value &data);
+    void readCloudAccount(Json::Value &out, const Json::Value &data);
+    void sendCloudCertificate(Json::Value &out, const Json::Value &data);
+    // Runs a file dialog, or lets the test hook answer it.
+    void runFileDialog(KTFileDialog &dialog);
+    // End the remote test, the upgrade and the asynchronous query, each
+    // through the device object that started it while that object exists: a
+    // device object that went took its sessions with it.
+    void endRemoteTest();
+    void endUpgrade();
+    void endJsonQuery();
+    static void onJsonQueryReply(const char *json, void *user);
 
     // --- live picture (ktwebpage_stream.cpp) ---
     static void onPreviewPicture(const uint8_t *data, int32_t length, int64_t timestamp, void *user);
@@ -142,4 +160,20 @@ private:
     QWidget *m_parentWidget = nullptr;
     QWebEngineCookieStore *m_cookieStore = nullptr;
     QVector<QNetworkCookie> m_cookies;
+
+    // --- remote tests, upgrades and local files: members (ktwebpage_remote.cpp) ---
+    // Takes the page's entry out of the table by which the asynchronous
+    // query's replies find it.
+    struct JsonQueryEntry
+    {
+        ~JsonQueryEntry();
+        quint64 serial = 0;
+    };
+    // Answers the file dialogs in place of the user (tests).
+    std::function<void(KTFileDialog &dialog)> m_fileChooser;
+    QPointer<devBase> m_remoteTestDevice;
+    QPointer<devBase> m_upgradeDevice;
+    QPointer<devBase> m_jsonQueryDevice;
+    // Last: destroyed first, so no reply reaches a page that is going.
+    JsonQueryEntry m_jsonQueryEntry;
 };

@@ -16,4 +16,16 @@ public:
     static int &channelCount(ktWebPage &page) { return page.m_channelCount; }
     static int &clientType(ktWebPage &page) { return page.m_clientType; }
     static Json::Value &deviceInfo(ktWebPage &page) { return page.m_deviceInfo; }
+
+    // --- remote tests, upgrades and local files ---
+    static void handleUpgradeRequest(ktWebPage &page, Json::Value &out, const Json::Value &message, int subType)
+    {
+        page.handleUpgradeRequest(out, message, subType);
+    }
+    static QString upgradeFileTypeName(int fileType) { return ktWebPage::upgradeFileTypeName(fileType); }
+    // Answers every file dialog of the page in place of the user.
+    static std::function<void(KTFileDialog &dialog)> &fileChooser(ktWebPage &page) { return page.m_fileChooser; }
+    static int &asyncJsonHandle(ktWebPage &page) { return page.m_asyncJsonHandle; }
+    static bool upgradeRunning(ktWebPage &page) { return page.m_upgradeContext != nullptr; }
+    static bool remoteTestRunning(ktWebPage &page) { return page.m_remoteTestContext != nullptr; }
 };
