@@ -149,6 +149,7 @@ private slots:
     void upgradeFromChosenFile();
     void cloudCertificateReachesDevice();
     void asyncJsonQuery();
+    void simpleCommand();
     void ipcParameterFiles();
     void offlineDeviceAnswersNothing_data();
     void offlineDeviceAnswersNothing();
@@ -695,7 +696,7 @@ void tst_WebPageRemote::asyncJsonQuery()
     const QJsonObject query{{"param", QJsonObject{{"msgType", "getIpcParam"},
                                                   {"data", QJsonObject{{"Channel", QJsonArray{2}}}}}}};
     m_page->remoteTest(pageMessage(138, 0, query));
-    QVERIFY(WebPageProbe::asyncJsonHandle(*m_page) != 0);
+    QVERIFY(WebPageProbe::pendingJsonQuery(*m_page) != 0);
     QTRY_VERIFY_WITH_TIMEOUT(!replies.isEmpty(), kWaitMs);
     const QJsonObject reply = objectOf(replies.first());
     QCOMPARE(reply.value("data").toObject().value("result").toString(), QStringLiteral("success"));
@@ -704,10 +705,25 @@ void tst_WebPageRemote::asyncJsonQuery()
     // A second query takes the first one's place; the page can go while a
     // third runs.
     m_page->remoteTest(pageMessage(138, 0, query));
-    QVERIFY(WebPageProbe::asyncJsonHandle(*m_page) != 0);
+    QVERIFY(WebPageProbe::pendingJsonQuery(*m_page) != 0);
     QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, kWaitMs);
     m_page->remoteTest(pageMessage(138, 0, query));
     m_page.reset();
+}
+
+void tst_WebPageRemote::simpleCommand()
+{
+    m_devsim.simpleCommands("nvr", true);
+    // A command whose numbers are not whole numbers is not sent; the device
+    // takes the requests in order, so the one after it shows it would have come.
+    m_page->remoteTest(pageMessage(125, 0, QJsonObject{{"CmdMainType", "890"}, {"CmdSubType", 611}}));
+    m_page->remoteTest(pageMessage(125, 0, QJsonObject{{"CmdMainType", 890}, {"CmdSubType", 610.5}}));
+    m_page->remoteTest(pageMessage(125, 0, QJsonObject{{"CmdMainType", 890}, {"CmdSubType", 611}}));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_devsim.simpleCommands("nvr").isEmpty(), kWaitMs);
+    const QJsonArray sent = m_devsim.simpleCommands("nvr");
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().toObject().value("first_word").toInt(), 890);
+    QCOMPARE(sent.first().toObject().value("command").toInt(), 611);
 }
 
 void tst_WebPageRemote::ipcParameterFiles()
@@ -790,7 +806,7 @@ void tst_WebPageRemote::offlineDeviceAnswersNothing()
     m_session->m_LoginStatus = 1;
     QCoreApplication::processEvents();
     QVERIFY(bridgeResults.isEmpty());
-    QCOMPARE(WebPageProbe::asyncJsonHandle(*m_page), 0);
+    QCOMPARE(WebPageProbe::pendingJsonQuery(*m_page), 0);
     QVERIFY(m_asked.isEmpty());
     QVERIFY(toPage.isEmpty());
     QCOMPARE(queries, 0);

@@ -25,7 +25,7 @@ public:
     static QString upgradeFileTypeName(int fileType) { return ktWebPage::upgradeFileTypeName(fileType); }
     // Answers every file dialog of the page in place of the user.
     static std::function<void(KTFileDialog &dialog)> &fileChooser(ktWebPage &page) { return page.m_fileChooser; }
-    static int &asyncJsonHandle(ktWebPage &page) { return page.m_asyncJsonHandle; }
+    static int &pendingJsonQuery(ktWebPage &page) { return page.m_asyncJsonHandle; }
     static bool upgradeRunning(ktWebPage &page) { return page.m_upgradeContext != nullptr; }
     static bool remoteTestRunning(ktWebPage &page) { return page.m_remoteTestContext != nullptr; }
 };
