@@ -90,7 +90,13 @@ private:
     void sendWebMessage(int subType, unsigned mainType, const Json::Value *data, int page);
     void sendParamError(int subType, int page);
     bool chooseSaveFile(int message, const Json::Value &request, QString &out);
-    void loadDeviceInfo();
+    bool loadDeviceInfo();
+    // {"MainType", "SubType", "Data"} to the built-in page; without data
+    // the message has no "Data".
+    void sendToPage(unsigned mainType, int subType, const Json::Value *data);
+    // The login answer of connectStatus (1) and LoginRspToWeb.
+    void answerLogin(bool webLogin);
+    void sendStartData();
 
     // --- remote tests, upgrades and local files (ktwebpage_remote.cpp) ---
     void handleUpgradeRequest(Json::Value &out, const Json::Value &message, int subType);
@@ -160,6 +166,15 @@ private:
     QWidget *m_parentWidget = nullptr;
     QWebEngineCookieStore *m_cookieStore = nullptr;
     QVector<QNetworkCookie> m_cookies;
+
+    // --- members of ktwebpage_messages.cpp ---
+    // The web area size the main window reports (device-login mode); 0 for
+    // a page without parent window.
+    int m_webAreaWidth = 0;
+    int m_webAreaHeight = 0;
+    // Asks for the file a parameter export is saved to, starting in a folder;
+    // empty when the user cancels. Runs the file dialog unless a test set it.
+    std::function<QString(const QString &folder)> m_saveFileChooser;
 
     // --- remote tests, upgrades and local files: members (ktwebpage_remote.cpp) ---
     // Takes the page's entry out of the table by which the asynchronous

@@ -1,70 +1,505 @@
 #include "remote/ktwebpage.h"
 
+#include "comm/devbase.h"
+#include "comm/deviceiteminfo.h"
+#include "comm/devopcode.h"
+#include "comm/ktdevparamwrap.h"
+#include "comm/ktdevwrap.h"
+#include "comm/qdevdataevent.h"
+#include "params/paramjson.h"
+#include "remote/ktwebserver.h"
+#include "remote/ktwebview.h"
+#include "remote/weblogging.h"
+#include "remote/webstatusreports.h"
+#include "sdk/device_info_json.h"
+#include "sdk/wrapper_json.h"
+#include "widgets/ktfiledialog.h"
+
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTime>
 
-void ktWebPage::pageLoadFinished(bool)
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// The main types of the messages to the built-in pages, by the pages' names.
+enum PageMainType : unsigned {
+    MsgUserLoginEvent = 0,
+    MsgStatusEvent = 3,
+    MsgGetAndSetParamEvent = 5,
+    MsgRemoteUpgradeEvent = 6,
+    MsgRemoteTestEvent = 7,
+    MsgAlarmParamConRet = 17,
+    MsgAlarmParamData = 18,
+    MsgRemoteSyncEvent = 19,
+    MsgRemoteParamBackupEvent = 54,
+    MainMsgImExportEvent = 55,
+    MainExportEXCELEvent = 56,
+    MsgPageSize = 57,
+};
+
+constexpr int LoginAnswerSubType = 101;
+constexpr int UpgradeProgressSubType = 38;
+constexpr int CloudProvisionSubType = 122;
+// The simple command whose reply the pages wait for: the cloud certificate.
+constexpr int CloudCertificateCommand = 824;
+// A parameter export to a file the user names.
+constexpr int ParamFileMessage = 161121;
+constexpr int DeviceInfoBufferSize = 2 * 1024 * 1024;
+// The status reports the pages ask for right after their login.
+constexpr int ChannelStatusRequest = 611;
+constexpr int DeviceStatusRequest = 610;
+
+QString timeOfDay()
 {
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
 }
 
-void ktWebPage::recvFromWeb(QString)
+// The text of a device event up to its first zero byte, made valid UTF-8.
+std::string eventText(const QDevDataEvent *event)
 {
+    if (event == nullptr || event->data() == nullptr || event->length() <= 0)
+        return std::string();
+    const char *data = event->data();
+    const void *end = std::memchr(data, 0, std::size_t(event->length()));
+    const std::size_t length = end ? std::size_t(static_cast<const char *>(end) - data) : std::size_t(event->length());
+    return deviceTextUtf8(std::string(data, length));
 }
 
-void ktWebPage::connectStatus(int)
+// An integer member that fits an int; false for any other kind or range.
+bool intMember(const Json::Value &object, const char *key, int *out)
 {
+    if (!wrapperjson::hasIntMember(object, key))
+        return false;
+    const int64_t value = wrapperjson::intMember(object, key);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return false;
+    *out = int(value);
+    return true;
 }
 
-void ktWebPage::faceWebReq(QJsonObject)
+// A flag of the device information: true, or a number other than 0.
+bool flagMember(const Json::Value &object, const char *key)
 {
+    const Json::Value &value = wrapperjson::member(object, key);
+    if (value.isBool())
+        return value.asBool();
+    if (value.isIntegral())
+        return wrapperjson::intMember(object, key) != 0;
+    if (value.isDouble())
+        return value.asDouble() != 0.0;
+    return false;
 }
 
-void ktWebPage::LoginRspToWeb(bool)
+// Where a built-in page's parameter file is saved to: the file dialog in
+// save mode, starting in the folder.
+QString askSaveFileName(const QString &folder)
 {
+    KTFileDialog dialog;
+    dialog.directory = folder;
+    dialog.fileMode = QFileDialog::AnyFile;
+    dialog.acceptMode = QFileDialog::AcceptSave;
+    dialog.exec();
+    return dialog.selectedFile;
 }
 
-void ktWebPage::AlarmRpt(quint16, void *, uint)
+} // namespace
+
+void ktWebPage::sendToPage(unsigned mainType, int subType, const Json::Value *data)
 {
+    if (m_webView == nullptr)
+        return;
+    Json::Value message(Json::objectValue);
+    message["MainType"] = Json::UInt(mainType);
+    message["SubType"] = subType;
+    if (data != nullptr)
+        message["Data"] = *data;
+    m_webView->sendToWeb(message);
 }
 
-void ktWebPage::faceLinkStatusRsp(QJsonObject)
+void ktWebPage::sendWebMessage(int subType, unsigned mainType, const Json::Value *data, int page)
 {
+    static const Json::Value null;
+    const Json::Value &value = data != nullptr ? *data : null;
+    switch (mainType) {
+    case MsgUserLoginEvent:
+        if (subType == LoginAnswerSubType) {
+            Json::Value answer(Json::objectValue);
+            answer["LoginRsp"] = value;
+            // The pages read this fixed word; the password itself never
+            // travels to them.
+            answer["EncodePWD"] = "EncodePassword";
+            sendToPage(mainType, subType, &answer);
+        } else {
+            sendToPage(mainType, subType, nullptr);
+        }
+        break;
+    case MsgStatusEvent:
+    case MsgRemoteUpgradeEvent:
+    case MsgRemoteTestEvent:
+    case MsgRemoteParamBackupEvent:
+    case MainMsgImExportEvent:
+    case MainExportEXCELEvent:
+    case MsgPageSize:
+        sendToPage(mainType, subType, &value);
+        break;
+    case MsgGetAndSetParamEvent: {
+        Json::Value reply(Json::objectValue);
+        reply["ParamData"] = value;
+        reply["Page"] = page;
+        sendToPage(mainType, subType, &reply);
+        break;
+    }
+    default:
+        return;
+    }
+    if (m_webView != nullptr)
+        qCDebug(lcWebBridge) << "sendmsgtoweb m:" << mainType << "s:" << subType << "page:" << page;
 }
 
-void ktWebPage::faceWebParamRsp(QDevDataEvent *)
+void ktWebPage::sendParamError(int subType, int page)
 {
+    const Json::Value error("err");
+    sendWebMessage(subType, MsgGetAndSetParamEvent, &error, page);
 }
 
-void ktWebPage::sendSyncJsonRsp(QDevDataEvent *)
+// A parameter request of a page: {"message", "type", "data", "optType"},
+// which is at the same time the device layer's request and goes to it as
+// received. Requests that do not read are dropped without an answer, as are
+// requests while the device is offline: the page shows its own time-out.
+void ktWebPage::recvFromWeb(QString msg)
 {
+    const QByteArray text = msg.toUtf8();
+    Json::Value request;
+    if (!wrapperjson::parse(text.toStdString(), &request) || !request.isObject()) {
+        qCDebug(lcWebBridge) << "page request that is not a JSON object dropped, bytes:" << text.size();
+        return;
+    }
+    devBase *device = currentDevice();
+    if (device == nullptr) {
+        qCDebug(lcWebBridge) << "page request without an online device dropped";
+        return;
+    }
+    int message = 0;
+    int optType = 0;
+    if (!intMember(request, "message", &message) || !intMember(request, "optType", &optType)) {
+        qCDebug(lcWebBridge) << "page request without message or optType dropped";
+        return;
+    }
+    // The body may carry passwords (accounts, e-mail): only its size is logged.
+    qCDebug(lcWebBridge) << "page request message:" << message << "optType:" << optType << "bytes:" << text.size();
+    ktDevWrap *requests = ktDevWrap::instance();
+    if (requests == nullptr)
+        return;
+    if (optType == 0) {
+        QString prepared;
+        if (!chooseSaveFile(message, request, prepared)) {
+            sendParamError(0, message);
+            return;
+        }
+        requests->sendMsg(0, device->connection(), message, prepared.isEmpty() ? msg : prepared, this);
+    } else if (optType == 1) {
+        const Json::Value &data = wrapperjson::member(request, "data");
+        if (!data.isNull() && !data.isString()) {
+            // The device layer takes the parameters as text only.
+            Json::Value refused(Json::objectValue);
+            refused["result"] = 0;
+            sendWebMessage(1, MsgGetAndSetParamEvent, &refused, message);
+            return;
+        }
+        requests->sendSetMsg(0, device->connection(), message, msg,
+                             QString::fromStdString(wrapperjson::stringMember(request, "data")), this);
+    }
 }
 
-void ktWebPage::writeFileSlot(int, Json::Value)
+// The parameter export to a file (161121) asks the user where to save it;
+// every other request goes as it is. The chosen folder replaces the page's
+// start folder, so the file lands where the user saw it go.
+bool ktWebPage::chooseSaveFile(int message, const Json::Value &request, QString &out)
 {
-}
-
-void ktWebPage::SendChangeSize(int, int)
-{
+    out.clear();
+    if (message != ParamFileMessage)
+        return true;
+    const Json::Value &dataText = wrapperjson::member(request, "data");
+    Json::Value data;
+    if (!dataText.isString() || !wrapperjson::parse(dataText.asString(), &data) || !data.isObject())
+        return false;
+    const QString folder = QString::fromStdString(wrapperjson::stringMember(data, "filePath"));
+    const QString chosen = m_saveFileChooser ? m_saveFileChooser(folder) : askSaveFileName(folder);
+    if (chosen.isEmpty())
+        return false;
+    const QFileInfo file(chosen);
+    data["fileName"] = file.fileName().toStdString();
+    data["filePath"] = QDir::toNativeSeparators(file.absolutePath()).toStdString();
+    Json::Value prepared = request;
+    prepared["data"] = paramjson::write(data);
+    out = QString::fromStdString(paramjson::write(prepared));
+    return true;
 }
 
 void ktWebPage::customEvent(QEvent *event)
 {
-    if (event->type() == QEvent::Type(1037))
+    const int type = int(event->type());
+    if (type == DevOpCode::DecodedPicture) {
         showPicture(event);
+        return;
+    }
+    if (type != DevOpCode::UpgradeProgress && type != DevOpCode::ParamGetReply && type != DevOpCode::ParamSetReply
+        && type != DevOpCode::SimpleCommandReply && type != DevOpCode::RemoteTestResult)
+        return;
+    const auto *reply = static_cast<const QDevDataEvent *>(event);
+    switch (type) {
+    case DevOpCode::ParamGetReply: {
+        qCDebug(lcWebBridge) << "parameter reply message:" << reply->msgId() << "result:" << reply->result()
+                             << "bytes:" << reply->length();
+        if (reply->result() != 0) {
+            sendParamError(0, reply->msgId());
+            return;
+        }
+        const std::string text = eventText(reply);
+        Json::Value value;
+        if (!wrapperjson::parse(text, &value))
+            value = Json::Value(text);
+        sendWebMessage(0, MsgGetAndSetParamEvent, &value, reply->msgId());
+        return;
+    }
+    case DevOpCode::ParamSetReply: {
+        qCDebug(lcWebBridge) << "parameter set message:" << reply->msgId() << "result:" << reply->result();
+        Json::Value result(Json::objectValue);
+        result["result"] = reply->result() == 0 ? 1 : 0;
+        sendWebMessage(1, MsgGetAndSetParamEvent, &result, reply->msgId());
+        return;
+    }
+    case DevOpCode::UpgradeProgress: {
+        Json::Value progress;
+        // Only an object can carry the page's "Code".
+        if (!wrapperjson::parse(eventText(reply), &progress) || !progress.isObject())
+            return;
+        progress["Code"] = 0;
+        sendWebMessage(UpgradeProgressSubType, MsgRemoteUpgradeEvent, &progress, 0);
+        return;
+    }
+    case DevOpCode::RemoteTestResult: {
+        Json::Value result;
+        if (!wrapperjson::parse(eventText(reply), &result))
+            return;
+        sendWebMessage(reply->msgId(), MsgRemoteTestEvent, &result, 0);
+        return;
+    }
+    case DevOpCode::SimpleCommandReply: {
+        // The status requests of the login are answered by the reports.
+        if (reply->msgId() != CloudCertificateCommand)
+            return;
+        Json::Value code(Json::objectValue);
+        code["Code"] = reply->result() == 0 ? 0 : 3;
+        sendWebMessage(CloudProvisionSubType, MsgRemoteTestEvent, &code, 0);
+        return;
+    }
+    default:
+        return;
+    }
 }
 
-void ktWebPage::sendWebMessage(int, unsigned, const Json::Value *, int)
+// The start data the page asks for with its handshake. The session's
+// password stays here: the pages never need it, and their console lines
+// reach the debug log.
+void ktWebPage::pageLoadFinished(bool)
 {
+    qCDebug(lcWebBridge) << "start pageLoadFinished  time:" << "curtime:" << timeOfDay() << "client type:"
+                         << m_clientType;
+    sendStartData();
+    if (m_device != nullptr && !m_device->m_FaceLinkStatus.isEmpty())
+        faceLinkStatusRsp(m_device->m_FaceLinkStatus);
 }
 
-void ktWebPage::sendParamError(int, int)
+void ktWebPage::sendStartData()
 {
+    if (m_webView == nullptr)
+        return;
+    QJsonObject start{
+        {QStringLiteral("defaultLg"), m_languageCode},
+        {QStringLiteral("ip"), QStringLiteral("127.0.0.1")},
+        {QStringLiteral("port"), m_server != nullptr ? int(m_server->port()) : 0},
+        {QStringLiteral("version"), m_clientType},
+        {QStringLiteral("logo"), m_clientType},
+        {QStringLiteral("width"), m_parentWidget != nullptr ? m_webAreaWidth : 0},
+        {QStringLiteral("height"), m_parentWidget != nullptr ? m_webAreaHeight : 0},
+    };
+    if (m_device != nullptr) {
+        start.insert(QStringLiteral("user"), m_device->User);
+        start.insert(QStringLiteral("password"), QString());
+        start.insert(QStringLiteral("logintype"), m_device->isP2pIdLogin());
+        if (m_device->m_ParamWrap != nullptr)
+            start.insert(QStringLiteral("UiType"), m_device->m_ParamWrap->uiType());
+    }
+    const QString data = QString::fromUtf8(QJsonDocument(start).toJson(QJsonDocument::Indented));
+    m_webView->sendJson(QJsonObject{{QStringLiteral("msgID"), 0}, {QStringLiteral("data"), data}});
 }
 
-bool ktWebPage::chooseSaveFile(int, const Json::Value &, QString &)
+bool ktWebPage::loadDeviceInfo()
 {
+    devBase *device = currentDevice();
+    if (device == nullptr)
+        return false;
+    device->getAbility(&m_channelCount, &m_secondAbility);
+    m_deviceInfoField = device->getDeviceInfoField();
+    std::vector<char> buffer(DeviceInfoBufferSize, '\0');
+    // One byte stays zero, so the text always ends inside the buffer.
+    if (!device->getDeviceInfoText(buffer.data(), DeviceInfoBufferSize - 1))
+        return false;
+    m_deviceInfo = Json::Value();
+    Json::Value info;
+    if (!wrapperjson::parse(std::string(buffer.data()), &info))
+        return false;
+    m_deviceInfo = info;
+    m_getAlarmChns = flagMember(m_deviceInfo, "GetAlarmChns");
     return true;
 }
 
-void ktWebPage::loadDeviceInfo()
+void ktWebPage::answerLogin(bool webLogin)
 {
+    qCDebug(lcWebBridge) << "start LoginRspToWeb  time:" << "curtime:" << timeOfDay();
+    if (!loadDeviceInfo())
+        return;
+    sendWebMessage(LoginAnswerSubType, MsgUserLoginEvent, &m_deviceInfo, 0);
+    if (!webLogin)
+        return;
+    m_webLoggedIn = true;
+    if (ktDevWrap *requests = ktDevWrap::instance()) {
+        if (devBase *device = currentDevice()) {
+            requests->sendSimpleMsg(m_vendorType, device->connection(), DevOpCode::DefaultSimpleCommand,
+                                    ChannelStatusRequest, this);
+            requests->sendSimpleMsg(m_vendorType, device->connection(), DevOpCode::DefaultSimpleCommand,
+                                    DeviceStatusRequest, this);
+        }
+    }
+    closeWaitingDialog();
+}
+
+void ktWebPage::LoginRspToWeb(bool bweb)
+{
+    answerLogin(bweb);
+}
+
+// The session's login status. A new login is answered as the page's own
+// login request is; the other states tell the page why the device is gone.
+void ktWebPage::connectStatus(int type)
+{
+    if (type == 1) {
+        // Without the built-in pages nobody would read the answer or the
+        // status reports it asks the device for.
+        if (m_webView != nullptr)
+            answerLogin(true);
+        return;
+    }
+    int subType = 0;
+    switch (type) {
+    case 2: subType = 2; break;
+    case 3: subType = 3; break;
+    case 5: subType = 104; break;
+    case 6: subType = 106; break;
+    case 7: subType = 107; break;
+    case 8: subType = 108; break;
+    case 9: subType = 110; break;
+    case 10: subType = 111; break;
+    case 11: subType = 112; break;
+    case 12: subType = 113; break;
+    default:
+        qCDebug(lcWebBridge) << "web unprocess link state:" << type;
+        return;
+    }
+    if (m_webLoggedIn)
+        sendWebMessage(subType, MsgUserLoginEvent, nullptr, 0);
+}
+
+void ktWebPage::AlarmRpt(quint16 type, void *data, uint size)
+{
+    webstatusreports::ReportContext context;
+    context.webLoggedIn = m_webLoggedIn;
+    context.alarmChannels = m_getAlarmChns;
+    context.deviceInfoField = m_deviceInfoField;
+    context.channelCount = m_channelCount;
+    Json::Value report;
+    if (!webstatusreports::reportData(type, data, size, context, &report))
+        return;
+    sendWebMessage(type, MsgStatusEvent, &report, 0);
+}
+
+// A face parameter request of the page (message 136): {"Data": {"msgType",
+// "data": {...}}} goes to the session's face parameter session; the answer
+// comes back through faceWebParamRsp.
+void ktWebPage::faceWebReq(QJsonObject val)
+{
+    if (m_device == nullptr)
+        return;
+    const QJsonValue data = val.value(QStringLiteral("Data"));
+    if (!data.isObject())
+        return;
+    const QJsonObject request = data.toObject();
+    const QJsonValue body = request.value(QStringLiteral("data"));
+    if (!body.isObject())
+        return;
+    const QJsonObject face{{QStringLiteral("msgType"), request.value(QStringLiteral("msgType")).toString()},
+                           {QStringLiteral("data"), body}};
+    const QByteArray bytes = QJsonDocument(face).toJson(QJsonDocument::Compact);
+    const bool sent = m_device->sendFaceParamData(bytes.constData(), bytes.size());
+    qCDebug(lcWebBridge) << "face parameter request bytes:" << bytes.size() << "sent:" << sent;
+}
+
+void ktWebPage::faceWebParamRsp(QDevDataEvent *e)
+{
+    Json::Value reply;
+    if (!wrapperjson::parse(eventText(e), &reply))
+        return;
+    sendToPage(MsgAlarmParamData, 0, &reply);
+}
+
+void ktWebPage::faceLinkStatusRsp(QJsonObject val)
+{
+    Json::Value status(Json::objectValue);
+    status["ConStatus"] = val.value(QStringLiteral("status")).toString() == QLatin1String("success");
+    sendToPage(MsgAlarmParamConRet, 0, &status);
+}
+
+// The reply of the asynchronous JSON query, handed over from the device's
+// thread by a queued signal: the event is this slot's to delete.
+void ktWebPage::sendSyncJsonRsp(QDevDataEvent *e)
+{
+    if (e == nullptr)
+        return;
+    if (int(e->type()) == DevOpCode::WebPageJson && e->data() != nullptr && e->length() > 0) {
+        Json::Value reply;
+        if (!wrapperjson::parse(eventText(e), &reply))
+            reply = Json::Value();
+        sendToPage(MsgRemoteSyncEvent, 0, &reply);
+        if (m_lastLogQueryTime.isValid())
+            qCDebug(lcWebBridge) << "get log time:" << m_lastLogQueryTime.msecsTo(QTime::currentTime()) / 1000.0;
+    }
+    delete e;
+}
+
+void ktWebPage::writeFileSlot(int type, Json::Value root)
+{
+    sendWebMessage(type, MainMsgImExportEvent, &root, 0);
+}
+
+// The page's size on every resize, and the main window's web area in
+// device-login mode, which the start data reports.
+void ktWebPage::SendChangeSize(int width, int height)
+{
+    if (m_parentWidget != nullptr && sender() == m_parentWidget) {
+        m_webAreaWidth = width;
+        m_webAreaHeight = height;
+    }
+    Json::Value size(Json::objectValue);
+    size["width"] = width;
+    size["height"] = height;
+    size["Code"] = 0;
+    sendWebMessage(0, MsgPageSize, &size, 0);
 }

@@ -1,8 +1,7 @@
 #include "webstatusreports.h"
 
+#include "sdk/device_info_json.h"
 #include "sdk/recordreader.h"
-
-#include <QTextCodec>
 
 #include <algorithm>
 #include <cstdio>
@@ -66,17 +65,10 @@ public:
         return Json::Value(text);
     }
 
-    // A zero-terminated text inside its field. The device writes UTF-8;
-    // bytes that are not UTF-8 are taken as Latin-1, so the page always gets
-    // valid text.
+    // A zero-terminated text inside its field, made valid UTF-8 for the page.
     Json::Value text(int at, int width) const
     {
-        const std::string raw = m_reader.rawText(std::size_t(at), std::size_t(width));
-        const QByteArray bytes = QByteArray::fromStdString(raw);
-        QTextCodec::ConverterState state;
-        const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-        const QString decoded = state.invalidChars == 0 ? utf8 : QString::fromLatin1(bytes);
-        return Json::Value(decoded.toStdString());
+        return Json::Value(deviceTextUtf8(m_reader.rawText(std::size_t(at), std::size_t(width))));
     }
 
 private:

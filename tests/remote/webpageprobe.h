@@ -28,4 +28,17 @@ public:
     static int &pendingJsonQuery(ktWebPage &page) { return page.m_asyncJsonHandle; }
     static bool upgradeRunning(ktWebPage &page) { return page.m_upgradeContext != nullptr; }
     static bool remoteTestRunning(ktWebPage &page) { return page.m_remoteTestContext != nullptr; }
+
+    // --- bridge messages and status reports (tst_webpagemessages) ---
+    static DeviceIteminfo *&device(ktWebPage &page) { return page.m_device; }
+    static QString &languageCode(ktWebPage &page) { return page.m_languageCode; }
+    static std::function<QString(const QString &)> &saveFileChooser(ktWebPage &page)
+    {
+        return page.m_saveFileChooser;
+    }
+    static void sendWebMessage(ktWebPage &page, int subType, unsigned mainType, const Json::Value &data, int number)
+    {
+        page.sendWebMessage(subType, mainType, &data, number);
+    }
+    static void sendParamError(ktWebPage &page, int subType, int number) { page.sendParamError(subType, number); }
 };
