@@ -139,6 +139,8 @@ private slots:
     void cloudAccountFile();
     void fileChoice_data();
     void fileChoice();
+    void parameterFileChoice_data();
+    void parameterFileChoice();
     void workbook_data();
     void workbook();
     void workbookRefused_data();
@@ -159,6 +161,8 @@ private:
     QString writeFile(const QString &name, const QByteArray &bytes);
     QString upgradeAnswer(const QString &data, int subType);
     QJsonArray remoteTests();
+    // The messages the page sent its built-in pages of that main and sub type.
+    QList<QJsonObject> sent(int mainType, int subType) const;
 
     DevsimProcess m_devsim;
     QTemporaryDir m_dir;
@@ -171,6 +175,7 @@ private:
     // What the page's file dialogs asked, and the answer they get.
     QList<QPair<int, QString>> m_asked;
     QString m_choice;
+    QList<QJsonObject> m_sent;
 };
 
 void tst_WebPageRemote::initTestCase()
@@ -206,7 +211,11 @@ void tst_WebPageRemote::init()
     m_session->m_LoginStatus = 1;
     m_page = std::make_unique<ktWebPage>();
     m_page->setDevice(m_session.get());
-    WebPageProbe::webView(*m_page) = new ktWebView(m_page.get());
+    m_sent.clear();
+    auto *view = new ktWebView(m_page.get());
+    WebPageProbe::webView(*m_page) = view;
+    connect(view->webConext(), &ktWebConext::sendToWebData, this,
+            [this](const QString &message) { m_sent.append(objectOf(message)); });
     WebPageProbe::fileChooser(*m_page) = [this](KTFileDialog &dialog) {
         m_asked.append(qMakePair(dialog.fileMode, dialog.nameFilter));
         QCOMPARE(dialog.directory, QDir::homePath());
@@ -252,6 +261,16 @@ QString tst_WebPageRemote::upgradeAnswer(const QString &data, int subType)
 }
 
 
+
+QList<QJsonObject> tst_WebPageRemote::sent(int mainType, int subType) const
+{
+    QList<QJsonObject> messages;
+    for (const QJsonObject &message : m_sent) {
+        if (message.value("MainType").toInt() == mainType && message.value("SubType").toInt() == subType)
+            messages << message;
+    }
+    return messages;
+}
 
 QJsonArray tst_WebPageRemote::remoteTests()
 {
@@ -468,8 +487,37 @@ void tst_WebPageRemote::fileChoice()
     QFETCH(QString, answer);
     WebPageProbe::clientType(*m_page) = clientType;
     m_choice = choice;
-    QCOMPARE(upgradeAnswer(data, subType), compactOf(answer));
+    m_page->remoteTest(pageMessage(36, subType, objectOf(data)));
     QCOMPARE(m_asked, (QList<QPair<int, QString>>{{1, filter}}));
+    QCOMPARE(m_sent, (QList<QJsonObject>{QJsonObject{{"MainType", 6}, {"SubType", subType}, {"Data", objectOf(answer)}}}));
+}
+
+void tst_WebPageRemote::parameterFileChoice_data()
+{
+    QTest::addColumn<int>("subType");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QList<int>>("modes");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("55 chooses a folder") << 55 << "/backup" << QList<int>{2} << R"({"Code": 0, "Path": "/backup"})";
+    QTest::newRow("56 chooses a file") << 56 << "/backup/p.bin" << QList<int>{1}
+                                       << R"({"Code": 0, "Path": "/backup/p.bin"})";
+    QTest::newRow("56 cancelled") << 56 << "" << QList<int>{1} << R"({"Code": 1})";
+    QTest::newRow("57 asks nothing") << 57 << "/never" << QList<int>{} << R"({"Code": 1})";
+}
+
+void tst_WebPageRemote::parameterFileChoice()
+{
+    QFETCH(int, subType);
+    QFETCH(QString, choice);
+    QFETCH(QList<int>, modes);
+    QFETCH(QString, answer);
+    m_choice = choice;
+    m_page->remoteTest(pageMessage(54, subType, QJsonObject()));
+    QList<int> asked;
+    for (const auto &dialog : qAsConst(m_asked))
+        asked << dialog.first;
+    QCOMPARE(asked, modes);
+    QCOMPARE(m_sent, (QList<QJsonObject>{QJsonObject{{"MainType", 54}, {"SubType", subType}, {"Data", objectOf(answer)}}}));
 }
 
 void tst_WebPageRemote::workbook_data()
@@ -525,6 +573,7 @@ void tst_WebPageRemote::workbook()
     data.insert("Path", folder);
     data.insert("FileName", "status.table.csv");
     m_page->remoteTest(pageMessage(109, 3, data));
+    QCOMPARE(m_sent, (QList<QJsonObject>{QJsonObject{{"MainType", 56}, {"SubType", 3}, {"Data", QJsonObject{{"Code", 0}}}}}));
 
     // Named before its first ".", as a workbook.
     const QString path = QDir(folder).filePath(QStringLiteral("status.xlsx"));
@@ -557,6 +606,7 @@ void tst_WebPageRemote::workbookRefused()
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/inner")));
     request.replace(QStringLiteral("@folder"), folder);
     m_page->remoteTest(pageMessage(109, 0, objectOf(request)));
+    QCOMPARE(m_sent, (QList<QJsonObject>{QJsonObject{{"MainType", 56}, {"SubType", 0}, {"Data", QJsonObject{{"Code", 1}}}}}));
     QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
     QVERIFY2(!files.hasNext(), qPrintable(files.hasNext() ? files.next() : QString()));
 }
@@ -603,6 +653,11 @@ void tst_WebPageRemote::emailTestReachesDevice()
     QCOMPARE(email.value("RecvEmail").toString(), QStringLiteral("night.guard@site.example"));
     QCOMPARE(email.value("SendEmailPWLength").toInt(), passwordBytes);
 
+    // The device's result reaches the page.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_sent.isEmpty(), kWaitMs);
+    QCOMPARE(m_sent, (QList<QJsonObject>{QJsonObject{
+                         {"MainType", 7}, {"SubType", 427}, {"Data", QJsonObject{{"RetVal", 0}, {"RetMsg", "ok"}}}}}));
+
     // The test is logged, its account and addresses masked.
     log.finish();
     const QStringList logged = LogCapture::lines().filter(QStringLiteral("remote test 427"));
@@ -635,6 +690,16 @@ void tst_WebPageRemote::upgradeFromChosenFile()
 
     const auto state = [this] { return m_devsim.control(QJsonObject{{"cmd", "upgrade"}, {"device", "nvr-up"}}); };
     QTRY_COMPARE_WITH_TIMEOUT(state().value("progress").toInt(), 100, kWaitMs);
+    // The page follows the progress up to 100.
+    const auto reached = [this] {
+        for (const QJsonObject &message : sent(6, 38)) {
+            const QJsonObject progress = message.value("Data").toObject();
+            if (progress.value("percent").toInt() == 100 && progress.value("Code") == QJsonValue(0))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(reached(), kWaitMs);
     QJsonObject upload;
     for (const QJsonValue &entry : state().value("requests").toArray()) {
         if (entry.toObject().value("via").toString() == QLatin1String("file"))
@@ -680,6 +745,8 @@ void tst_WebPageRemote::cloudCertificateReachesDevice()
     QCOMPARE(received.value("CertPem").toString(), certificate);
     QCOMPARE(received.value("ThingName").toString(), QStringLiteral("camera-7"));
     QCOMPARE(received.value("PrivateKeyLength").toInt(), key.size());
+    QTRY_VERIFY_WITH_TIMEOUT(!sent(7, 122).isEmpty(), kWaitMs);
+    QCOMPARE(sent(7, 122).first().value("Data").toObject(), (QJsonObject{{"Code", 0}}));
     log.finish();
     LogCapture::verifyNoneShown({QStringLiteral("PageKeyText"), QStringLiteral("PageCertificateText")});
 }
@@ -792,7 +859,6 @@ void tst_WebPageRemote::offlineDeviceAnswersNothing()
     auto *bridge = new webWriteFile(m_page.get());
     WebPageProbe::fileBridge(*m_page) = bridge;
     QSignalSpy bridgeResults(bridge, &webWriteFile::sendResultSig);
-    QSignalSpy toPage(WebPageProbe::webView(*m_page)->webConext(), &ktWebConext::sendToWebData);
     int queries = 0;
     connect(m_page.get(), &ktWebPage::sendSyncJson, m_page.get(), [&queries](QDevDataEvent *event) {
         ++queries;
@@ -808,7 +874,7 @@ void tst_WebPageRemote::offlineDeviceAnswersNothing()
     QVERIFY(bridgeResults.isEmpty());
     QCOMPARE(WebPageProbe::pendingJsonQuery(*m_page), 0);
     QVERIFY(m_asked.isEmpty());
-    QVERIFY(toPage.isEmpty());
+    QVERIFY(m_sent.isEmpty());
     QCOMPARE(queries, 0);
     QVERIFY(!WebPageProbe::upgradeRunning(*m_page));
     QVERIFY(!WebPageProbe::remoteTestRunning(*m_page));
