@@ -177,18 +177,22 @@ private:
     std::function<QString(const QString &folder)> m_saveFileChooser;
 
     // --- remote tests, upgrades and local files: members (ktwebpage_remote.cpp) ---
-    // Takes the page's entry out of the table by which the asynchronous
-    // query's replies find it.
-    struct JsonQueryEntry
+    // Ends what the page still holds when it goes: the remote test, the
+    // upgrade and the asynchronous query with its entry in the table by which
+    // the query's replies find the page.
+    struct RemoteSessionsGuard
     {
-        ~JsonQueryEntry();
-        quint64 serial = 0;
+        explicit RemoteSessionsGuard(ktWebPage *owner) : page(owner) {}
+        ~RemoteSessionsGuard();
+        ktWebPage *const page;
+        quint64 jsonQuerySerial = 0;
     };
     // Answers the file dialogs in place of the user (tests).
     std::function<void(KTFileDialog &dialog)> m_fileChooser;
     QPointer<devBase> m_remoteTestDevice;
     QPointer<devBase> m_upgradeDevice;
     QPointer<devBase> m_jsonQueryDevice;
-    // Last: destroyed first, so no reply reaches a page that is going.
-    JsonQueryEntry m_jsonQueryEntry;
+    // Last: destroyed first, while the members it ends sessions with exist,
+    // and so that no reply reaches a page that is going.
+    RemoteSessionsGuard m_remoteSessions{this};
 };

@@ -112,12 +112,13 @@ Json::Value codeAnswer(int code)
 
 } // namespace
 
-ktWebPage::JsonQueryEntry::~JsonQueryEntry()
+ktWebPage::RemoteSessionsGuard::~RemoteSessionsGuard()
 {
-    if (serial == 0)
-        return;
-    QMutexLocker lock(&jsonQueries().mutex);
-    jsonQueries().pages.remove(serial);
+    // The host's teardown may have ended them already; what is left goes
+    // through the device object that started it, while that exists.
+    page->endJsonQuery();
+    page->endRemoteTest();
+    page->endUpgrade();
 }
 
 void ktWebPage::remoteTest(QJsonObject val)
@@ -405,7 +406,7 @@ void ktWebPage::startJsonQuery(Json::Value &data)
             emit sendSyncJson(new QDevDataEvent(DevOpCode::WebPageJson, reply, length, nullptr));
         };
         jsonQueries().pages.insert(serial, this);
-        m_jsonQueryEntry.serial = serial;
+        m_remoteSessions.jsonQuerySerial = serial;
     }
     AsyncJsonParamRequest request;
     std::memset(&request, 0, sizeof request);
@@ -444,8 +445,8 @@ void ktWebPage::endJsonQuery()
     m_asyncJsonHandle = 0;
     m_jsonQueryDevice.clear();
     QMutexLocker lock(&jsonQueries().mutex);
-    jsonQueries().pages.remove(m_jsonQueryEntry.serial);
-    m_jsonQueryEntry.serial = 0;
+    jsonQueries().pages.remove(m_remoteSessions.jsonQuerySerial);
+    m_remoteSessions.jsonQuerySerial = 0;
     m_asyncJsonReply = nullptr;
 }
 

@@ -93,7 +93,7 @@ QJsonObject recorder(const QString &id)
     return QJsonObject{{"id", id},
                        {"name", id},
                        {"class", "nvr"},
-                       {"channels", 4},
+                       {"channels", 8},
                        {"http_port", -1},
                        {"firmware", "V1.0.0"},
                        {"upgrade", QJsonObject{{"old_version", "V1.0.0"},
@@ -152,6 +152,7 @@ private slots:
     void cloudCertificateReachesDevice();
     void asyncJsonQuery();
     void simpleCommand();
+    void pageGoesWithItsSessions();
     void ipcParameterFiles();
     void offlineDeviceAnswersNothing_data();
     void offlineDeviceAnswersNothing();
@@ -753,19 +754,15 @@ void tst_WebPageRemote::cloudCertificateReachesDevice()
 
 void tst_WebPageRemote::asyncJsonQuery()
 {
-    QStringList replies;
-    // Delivered on the page's thread; replies still queued go with the page.
-    connect(m_page.get(), &ktWebPage::sendSyncJson, m_page.get(), [&replies](QDevDataEvent *event) {
-        QCOMPARE(int(event->type()), DevOpCode::WebPageJson);
-        replies << QString::fromUtf8(event->data(), event->length());
-        delete event;
-    });
+    // Replies come on the device layer's thread and reach the page queued, as
+    // the set-up of the built-in pages connects them.
+    connect(m_page.get(), &ktWebPage::sendSyncJson, m_page.get(), &ktWebPage::sendSyncJsonRsp, Qt::QueuedConnection);
     const QJsonObject query{{"param", QJsonObject{{"msgType", "getIpcParam"},
                                                   {"data", QJsonObject{{"Channel", QJsonArray{2}}}}}}};
     m_page->remoteTest(pageMessage(138, 0, query));
     QVERIFY(WebPageProbe::pendingJsonQuery(*m_page) != 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!replies.isEmpty(), kWaitMs);
-    const QJsonObject reply = objectOf(replies.first());
+    QTRY_COMPARE_WITH_TIMEOUT(sent(19, 0).size(), 1, kWaitMs);
+    const QJsonObject reply = sent(19, 0).first().value("Data").toObject();
     QCOMPARE(reply.value("data").toObject().value("result").toString(), QStringLiteral("success"));
     QCOMPARE(reply.value("data").toObject().value("Param").toArray().first().toObject().value("Channel").toInt(), 2);
 
@@ -773,7 +770,7 @@ void tst_WebPageRemote::asyncJsonQuery()
     // third runs.
     m_page->remoteTest(pageMessage(138, 0, query));
     QVERIFY(WebPageProbe::pendingJsonQuery(*m_page) != 0);
-    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sent(19, 0).size(), 2, kWaitMs);
     m_page->remoteTest(pageMessage(138, 0, query));
     m_page.reset();
 }
@@ -793,42 +790,68 @@ void tst_WebPageRemote::simpleCommand()
     QCOMPARE(sent.first().toObject().value("command").toInt(), 611);
 }
 
+void tst_WebPageRemote::pageGoesWithItsSessions()
+{
+    m_devsim.control(QJsonObject{{"cmd", "remote_tests"}, {"device", "nvr"}, {"clear", true}});
+    m_page->remoteTest(pageMessage(41, 427, QJsonObject{{"RemoteTestData", QJsonObject{{"SMTP", "smtp.site.example"}}}}));
+    RemoteTestContext *test = WebPageProbe::heldRemoteTest(*m_page);
+    QVERIFY(test);
+    // A second test ends the first.
+    m_page->remoteTest(pageMessage(41, 427, QJsonObject{{"RemoteTestData", QJsonObject{{"SMTP", "smtp.site.example"}}}}));
+    QVERIFY(!unregisterRemoteTask(test));
+    test = WebPageProbe::heldRemoteTest(*m_page);
+    QVERIFY(test);
+    m_page->remoteTest(pageMessage(138, 0, QJsonObject{{"param", QJsonObject{{"msgType", "getIpcParam"}}}}));
+    QVERIFY(WebPageProbe::pendingJsonQuery(*m_page) != 0);
+
+    m_page.reset();
+    QVERIFY(!unregisterRemoteTask(test));
+    // Replies of the tests and the query find no page; the device serves on.
+    QTRY_COMPARE_WITH_TIMEOUT(remoteTests().size(), 2, kWaitMs);
+    QCoreApplication::processEvents();
+}
+
 void tst_WebPageRemote::ipcParameterFiles()
 {
+    // The file bridge answers the page as the set-up of the built-in pages connects it.
     auto *bridge = new webWriteFile(m_page.get());
     WebPageProbe::fileBridge(*m_page) = bridge;
-    QList<QPair<int, QString>> results;
-    connect(bridge, &webWriteFile::sendResultSig, this, [&results](int type, const Json::Value &result) {
-        results.append(qMakePair(type, textOf(result)));
-    });
+    connect(bridge, &webWriteFile::sendResultSig, m_page.get(), &ktWebPage::writeFileSlot);
+    const auto results = [this](int subType) {
+        QStringList texts;
+        for (const QJsonObject &message : sent(55, subType))
+            texts << QString::fromUtf8(QJsonDocument(message.value("Data").toObject()).toJson(QJsonDocument::Compact));
+        return texts;
+    };
     const QString folder = QDir(m_dir.path()).filePath(QStringLiteral("ipc"));
     QVERIFY(QDir(folder).removeRecursively());
     QVERIFY(QDir().mkpath(folder));
 
-    const QJsonObject exported{{"data", QJsonObject{{"Channel", QJsonArray{1, 3}}, {"filePath", folder},
-                                                    {"fileName", QJsonArray{"ipcParamPage_one", "ipcParamPage_three"}}}}};
+    const QJsonObject exported{{"data", QJsonObject{{"Channel", QJsonArray{3, 5}}, {"filePath", folder},
+                                                    {"fileName", QJsonArray{"ipcParamPage_three", "ipcParamPage_five"}}}}};
     m_page->remoteTest(pageMessage(139, 140, exported));
-    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 3, kWaitMs);
-    QCOMPARE(results.at(0), qMakePair(140, QStringLiteral(R"({"Exporting":[1]})")));
-    QCOMPARE(results.at(1), qMakePair(140, QStringLiteral(R"({"Exporting":[3]})")));
-    QCOMPARE(results.at(2), qMakePair(140, QStringLiteral(R"({"Failed":[],"Success":[1,3]})")));
+    QTRY_COMPARE_WITH_TIMEOUT(results(140).size(), 3, kWaitMs);
+    QCOMPARE(results(140), (QStringList{R"({"Exporting":[3]})", R"({"Exporting":[5]})",
+                                        R"({"Failed":[],"Success":[3,5]})"}));
     const QJsonObject held =
         m_devsim.control(QJsonObject{{"cmd", "ipc_params"}, {"device", "nvr"}}).value("channels").toObject();
-    QFile one(QDir(folder).filePath(QStringLiteral("ipcParamPage_one")));
-    QVERIFY(one.open(QIODevice::ReadOnly));
-    QCOMPARE(one.readAll().toHex(), held.value("1").toString().toLatin1());
+    for (const auto &file : {qMakePair(QStringLiteral("ipcParamPage_three"), QStringLiteral("3")),
+                             qMakePair(QStringLiteral("ipcParamPage_five"), QStringLiteral("5"))}) {
+        QFile written(QDir(folder).filePath(file.first));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll().toHex(), held.value(file.second).toString().toLatin1());
+    }
 
-    results.clear();
-    const QString file = writeFile(QStringLiteral("import.bin"), QByteArray::fromHex("01ff"));
+    // The file's bytes go to the device signed, and the device keeps them.
+    const QString file = writeFile(QStringLiteral("import.bin"), QByteArray::fromHex("01ff80"));
     const QJsonObject imported{{"data", QJsonObject{{"filePath", file}, {"fileName", "import.bin"},
                                                     {"ChArr", QJsonArray{2}}}}};
     m_page->remoteTest(pageMessage(139, 141, imported));
-    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, kWaitMs);
-    QCOMPARE(results.first().first, 141);
-    QCOMPARE(objectOf(results.first().second).value("Status").toArray(), QJsonArray{0});
+    QTRY_COMPARE_WITH_TIMEOUT(results(141).size(), 1, kWaitMs);
+    QCOMPARE(objectOf(results(141).first()).value("Status").toArray(), QJsonArray{0});
     QCOMPARE(m_devsim.control(QJsonObject{{"cmd", "ipc_params"}, {"device", "nvr"}})
                  .value("channels").toObject().value("2").toString(),
-             QStringLiteral("01ff"));
+             QStringLiteral("01ff80"));
 }
 
 void tst_WebPageRemote::offlineDeviceAnswersNothing_data()

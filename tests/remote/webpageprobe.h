@@ -28,6 +28,7 @@ public:
     static int &pendingJsonQuery(ktWebPage &page) { return page.m_asyncJsonHandle; }
     static bool upgradeRunning(ktWebPage &page) { return page.m_upgradeContext != nullptr; }
     static bool remoteTestRunning(ktWebPage &page) { return page.m_remoteTestContext != nullptr; }
+    static RemoteTestContext *heldRemoteTest(ktWebPage &page) { return page.m_remoteTestContext; }
 
     // --- bridge messages and status reports (tst_webpagemessages) ---
     static DeviceIteminfo *&device(ktWebPage &page) { return page.m_device; }
