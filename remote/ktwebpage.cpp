@@ -352,17 +352,13 @@ void ktWebPage::resizeEvent(QResizeEvent *event)
 
 void ktWebPage::releaseDeviceSessions()
 {
+    // The test and the upgrade end on the device object that started them,
+    // which a new login may have replaced.
+    endRemoteTest();
+    endUpgrade();
     devBase *device = contextHolder();
     if (device == nullptr)
         return;
-    if (m_remoteTestContext != nullptr) {
-        device->releaseRemoteTest(m_remoteTestContext);
-        m_remoteTestContext = nullptr;
-    }
-    if (m_upgradeContext != nullptr) {
-        device->stopUpgrade(m_upgradeContext);
-        m_upgradeContext = nullptr;
-    }
     if (m_previewHandle != nullptr) {
         device->closePreview(m_previewHandle);
         m_previewHandle = nullptr;

@@ -111,6 +111,22 @@ private:
     static QString upgradeFileTypeName(int fileType);
     void exportExcel(Json::Value &request, int subType);
     void startJsonQuery(Json::Value &data);
+    void startRemoteTest(devBase *device, const Json::Value &message, int subType);
+    void answerParamFile(int subType);
+    void sendSimpleCommand(devBase *device, const Json::Value &message);
+    void transferIpcParams(devBase *device, const Json::Value &message, int subType);
+    void startUpgrade(Json::Value &out, const Json::Value &data);
+    void readCloudAccount(Json::Value &out, const Json::Value &data);
+    void sendCloudCertificate(Json::Value &out, const Json::Value &data);
+    // Runs a file dialog, or lets the test hook answer it.
+    void runFileDialog(KTFileDialog &dialog);
+    // End the remote test, the upgrade and the asynchronous query, each
+    // through the device object that started it while that object exists: a
+    // device object that went took its sessions with it.
+    void endRemoteTest();
+    void endUpgrade();
+    void endJsonQuery();
+    static void onJsonQueryReply(const char *json, void *user);
 
     // --- live picture (ktwebpage_stream.cpp) ---
     static void onPreviewPicture(const uint8_t *data, int32_t length, int64_t timestamp, void *user);
@@ -170,13 +186,30 @@ private:
     // a page without parent window.
     int m_webAreaWidth = 0;
     int m_webAreaHeight = 0;
-    // Answers the save dialog of a parameter export in place of the user (tests).
-    std::function<void(KTFileDialog &dialog)> m_saveFileChooser;
-
     // --- live picture members (ktwebpage_stream.cpp) ---
     // The last device picture on the pacing clock (WebPicturePacer::now()).
     qint64 m_lastPictureMs = 0;
     // Counts the streams opened; a picture posted by an earlier stream is
     // not shown in a later one.
     quintptr m_streamGeneration = 0;
+
+    // --- remote tests, upgrades and local files: members (ktwebpage_remote.cpp) ---
+    // Ends what the page still holds when it goes: the remote test, the
+    // upgrade and the asynchronous query with its entry in the table by which
+    // the query's replies find the page.
+    struct RemoteSessionsGuard
+    {
+        explicit RemoteSessionsGuard(ktWebPage *owner) : page(owner) {}
+        ~RemoteSessionsGuard();
+        ktWebPage *const page;
+        quint64 jsonQuerySerial = 0;
+    };
+    // Answers the file dialogs in place of the user (tests).
+    std::function<void(KTFileDialog &dialog)> m_fileChooser;
+    QPointer<devBase> m_remoteTestDevice;
+    QPointer<devBase> m_upgradeDevice;
+    QPointer<devBase> m_jsonQueryDevice;
+    // Last: destroyed first, while the members it ends sessions with exist,
+    // and so that no reply reaches a page that is going.
+    RemoteSessionsGuard m_remoteSessions{this};
 };

@@ -222,10 +222,7 @@ bool ktWebPage::chooseSaveFile(int message, const Json::Value &request, QString 
     dialog.directory = QString::fromStdString(wrapperjson::stringMember(data, "filePath"));
     dialog.fileMode = QFileDialog::AnyFile;
     dialog.acceptMode = QFileDialog::AcceptSave;
-    if (m_saveFileChooser)
-        m_saveFileChooser(dialog);
-    else
-        dialog.exec();
+    runFileDialog(dialog);
     const QString chosen = dialog.selectedFile;
     if (chosen.isEmpty())
         return false;

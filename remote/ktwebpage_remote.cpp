@@ -1,28 +1,479 @@
+// The built-in pages' requests for work a page cannot do itself: remote tests,
+// firmware upgrades, cloud provisioning, local files and folders, workbooks,
+// raw device commands, the asynchronous JSON query and the IP-camera
+// parameter files.
+
 #include "remote/ktwebpage.h"
 
-void ktWebPage::remoteTest(QJsonObject)
+#include "comm/devbase.h"
+#include "comm/devopcode.h"
+#include "comm/devregistry.h"
+#include "comm/devrequests.h"
+#include "comm/ktdevwrap.h"
+#include "comm/qdevdataevent.h"
+#include "params/paramjson.h"
+#include "remote/weblogging.h"
+#include "remote/webremoterequests.h"
+#include "remote/webwritefile.h"
+#include "storage/xlsxworkbook.h"
+#include "widgets/ktfiledialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHash>
+#include <QJsonDocument>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <json/writer.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Page messages and their sub types.
+enum : int {
+    MsgRemoteUpgrade = 36,
+    MsgRemoteTest = 41,
+    MsgParamBackup = 54,
+    MsgExportExcel = 109,
+    MsgSimpleCommand = 125,
+    MsgJsonAsync = 138,
+    MsgImExportParam = 139,
+
+    SubGetUpgradeFile = 37,
+    SubStartUpgrade = 38,
+    SubStopUpgrade = 39,
+    SubGetActivateKey = 120,
+    SubGetActivateFile = 121,
+    SubSendActivateFile = 122,
+    SubGetParamFolder = 55,
+    SubGetParamFile = 56,
+    SubExportParam = 140,
+    SubImportParam = 141,
+};
+
+// Main types of the answers to the page.
+enum : unsigned {
+    AnswerUpgrade = 6,
+    AnswerParamBackup = 54,
+    AnswerExcel = 56,
+};
+
+// The simple command that carries the cloud certificate record.
+constexpr int CloudCommand = 216;
+constexpr int CloudSubCommand = 824;
+
+// The asynchronous queries waiting for replies, by serial. A reply callback
+// finds its page here: once the page started another query or went, a late
+// reply finds nothing.
+struct JsonQueries
 {
+    QMutex mutex;
+    QHash<quint64, ktWebPage *> pages;
+};
+
+JsonQueries &jsonQueries()
+{
+    static JsonQueries queries;
+    return queries;
 }
 
-void ktWebPage::handleUpgradeRequest(Json::Value &, const Json::Value &, int)
+quint64 nextJsonQuerySerial()
 {
+    static std::atomic<quint64> serial{0};
+    return ++serial;
 }
 
-int ktWebPage::chooseLocalFile(QString &path, const QString &)
+// A member that must be a whole number within int.
+bool intMember(const Json::Value &object, const char *key, int *value)
 {
-    path = QStringLiteral("-1");
-    return -1;
+    const Json::Value &member = paramjson::member(object, key);
+    if (!member.isInt())
+        return false;
+    *value = member.asInt();
+    return true;
 }
 
-QString ktWebPage::upgradeFileTypeName(int)
+int intOrZero(const Json::Value &object, const char *key)
 {
-    return QStringLiteral("normal");
+    int value = 0;
+    return intMember(object, key, &value) ? value : 0;
 }
 
-void ktWebPage::exportExcel(Json::Value &, int)
+Json::Value codeAnswer(int code)
 {
+    Json::Value answer(Json::objectValue);
+    answer["Code"] = code;
+    return answer;
 }
 
-void ktWebPage::startJsonQuery(Json::Value &)
+} // namespace
+
+ktWebPage::RemoteSessionsGuard::~RemoteSessionsGuard()
 {
+    // The host's teardown may have ended them already; what is left goes
+    // through the device object that started it, while that exists.
+    page->endJsonQuery();
+    page->endRemoteTest();
+    page->endUpgrade();
+}
+
+void ktWebPage::remoteTest(QJsonObject val)
+{
+    devBase *device = currentDevice();
+    if (device == nullptr)
+        return;
+    Json::Value message;
+    if (!paramjson::parse(QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString(), &message))
+        return;
+    int messageId = 0;
+    int subType = 0;
+    if (!intMember(message, "msgID", &messageId) || !intMember(message, "SubType", &subType))
+        return;
+    qCDebug(lcWebBridge) << "page request" << messageId << "sub type" << subType;
+
+    switch (messageId) {
+    case MsgRemoteUpgrade: {
+        Json::Value out;
+        handleUpgradeRequest(out, message, subType);
+        sendWebMessage(subType, AnswerUpgrade, &out, 0);
+        break;
+    }
+    case MsgRemoteTest:
+        startRemoteTest(device, message, subType);
+        break;
+    case MsgParamBackup:
+        answerParamFile(subType);
+        break;
+    case MsgExportExcel: {
+        Json::Value data = paramjson::member(message, "Data");
+        exportExcel(data, subType);
+        break;
+    }
+    case MsgSimpleCommand:
+        sendSimpleCommand(device, message);
+        break;
+    case MsgJsonAsync: {
+        m_lastLogQueryTime = QTime::currentTime();
+        Json::Value data = paramjson::member(message, "Data");
+        startJsonQuery(data);
+        break;
+    }
+    case MsgImExportParam:
+        transferIpcParams(device, message, subType);
+        break;
+    default:
+        break;
+    }
+}
+
+void ktWebPage::startRemoteTest(devBase *device, const Json::Value &message, int subType)
+{
+    endRemoteTest();
+    Json::Value testData = paramjson::member(paramjson::member(message, "Data"), "RemoteTestData");
+    if (subType == 412 || subType == 413 || subType == 427)
+        webremote::applyMailRelay(testData, webremote::mailRelayFromSettings());
+    qCDebug(lcWebBridge).noquote() << "remote test" << subType << webremote::testDataForLog(testData);
+
+    Json::StreamWriterBuilder writer;
+    RemoteTestRequest request;
+    request.command = subType;
+    request.requestJson = QString::fromStdString(Json::writeString(writer, testData));
+    request.receiver = this;
+    m_remoteTestContext = device->remoteTest(&request);
+    m_remoteTestDevice = device;
+    if (m_remoteTestContext == nullptr)
+        qCDebug(lcWebBridge) << "remote test" << subType << "refused";
+}
+
+void ktWebPage::handleUpgradeRequest(Json::Value &out, const Json::Value &message, int subType)
+{
+    out = codeAnswer(0);
+    const Json::Value &data = paramjson::member(message, "Data");
+    switch (subType) {
+    case SubGetUpgradeFile:
+    case SubGetActivateKey: {
+        const char *typeKey = subType == SubGetUpgradeFile ? "FilePath" : "Filetype";
+        QString path;
+        if (chooseLocalFile(path, QString::fromStdString(paramjson::text(data, typeKey))) == 0)
+            out["Data"] = path.toStdString();
+        break;
+    }
+    case SubStartUpgrade:
+        startUpgrade(out, data);
+        break;
+    case SubStopUpgrade:
+        if (m_upgradeContext != nullptr)
+            endUpgrade();
+        else
+            out["Code"] = 3;
+        break;
+    case SubGetActivateFile:
+        readCloudAccount(out, data);
+        break;
+    case SubSendActivateFile:
+        sendCloudCertificate(out, data);
+        break;
+    default:
+        break;
+    }
+}
+
+void ktWebPage::startUpgrade(Json::Value &out, const Json::Value &data)
+{
+    // One upgrade at a time: a new start ends the one before, even when the
+    // new one cannot start.
+    endUpgrade();
+    out["Code"] = 3;
+    devBase *device = currentDevice();
+    const Json::Value &file = paramjson::member(data, "FilePath");
+    if (device == nullptr || !file.isString())
+        return;
+    Json::Value request(Json::objectValue);
+    request["file name"] = file.asString();
+    request["file type"] = upgradeFileTypeName(intOrZero(data, "Filetype")).toStdString();
+    request["channel"] = webremote::upgradeChannelList(data).toStdString();
+    request["sleep time"] = intOrZero(data, "time_sleep");
+    const std::string text = paramjson::write(request);
+    UpgradeRequest upgrade;
+    upgrade.requestJson = text.c_str();
+    upgrade.receiver = this;
+    upgrade.user = this;
+    m_upgradeContext = device->startUpgrade(&upgrade);
+    qCDebug(lcWebBridge) << "upgrade" << request["file type"].asCString() << "channels"
+                         << request["channel"].asCString() << (m_upgradeContext ? "started" : "refused");
+    if (m_upgradeContext == nullptr)
+        return;
+    // The progress comes as events; the page waits for them.
+    m_upgradeDevice = device;
+    out["status"] = "do in callback";
+}
+
+void ktWebPage::readCloudAccount(Json::Value &out, const Json::Value &data)
+{
+    const Json::Value &file = paramjson::member(data, "FilePath");
+    if (!data.isObject() || !file.isString()) {
+        out["Code"] = 3;
+        return;
+    }
+    if (file.asString().empty())
+        return;
+    std::string accessKey;
+    std::string secretKey;
+    const webremote::AccountFileResult result =
+        webremote::readCloudAccountFile(QString::fromStdString(file.asString()), &accessKey, &secretKey);
+    if (result != webremote::AccountFileResult::Read) {
+        qCDebug(lcWebBridge) << "cloud account file"
+                             << (result == webremote::AccountFileResult::NotOpened ? "not opened" : "not readable");
+        out["Code"] = 3;
+        return;
+    }
+    // The page keeps the keys; the program does not.
+    Json::Value keys(Json::objectValue);
+    keys["AWSAccessKeyId"] = accessKey;
+    keys["AWSSecretKey"] = secretKey;
+    out["Data"] = keys;
+}
+
+void ktWebPage::sendCloudCertificate(Json::Value &out, const Json::Value &data)
+{
+    const Json::Value &certificate = paramjson::member(data, "Data");
+    devBase *device = currentDevice();
+    if (paramjson::member(data, "ID").isNull() || certificate.isNull() || device == nullptr) {
+        out = codeAnswer(3);
+        return;
+    }
+    QByteArray record = webremote::cloudCertificateRecord(certificate);
+    ktDevWrap::instance()->sendSetSimpleMsg(m_vendorType, device->connection(), CloudCommand, CloudSubCommand,
+                                            record.data(), record.size(), this);
+    // The request thread holds its own copy; the key leaves no copy here.
+    record.fill('\0');
+    qCDebug(lcWebBridge) << "cloud certificate sent," << webremote::CloudCertificateBytes << "bytes";
+    // The device's answer follows as the simple command's reply.
+    out = Json::Value("");
+}
+
+int ktWebPage::chooseLocalFile(QString &path, const QString &fileType)
+{
+    KTFileDialog dialog;
+    dialog.fileMode = QFileDialog::ExistingFile;
+    dialog.directory = QDir::homePath();
+    if (fileType == QLatin1String("csv"))
+        dialog.nameFilter = QStringLiteral("*.csv");
+    else if (!fileType.isEmpty())
+        dialog.nameFilter = fileType;
+    else
+        dialog.nameFilter = m_clientType == 0 ? QStringLiteral("*.sw *.bin") : QStringLiteral("*.sw");
+    runFileDialog(dialog);
+    if (dialog.selectedFile.isEmpty()) {
+        path = QStringLiteral("-1");
+        return -1;
+    }
+    path = dialog.selectedFile;
+    return 0;
+}
+
+QString ktWebPage::upgradeFileTypeName(int fileType)
+{
+    switch (fileType) {
+    case 4: return QStringLiteral("brand003 ipc");
+    case 5: return QStringLiteral("quillon ipc");
+    case 6: return QStringLiteral("k4x");
+    case 7: return QStringLiteral("vwt3");
+    default: return QStringLiteral("normal");
+    }
+}
+
+void ktWebPage::runFileDialog(KTFileDialog &dialog)
+{
+    if (m_fileChooser)
+        m_fileChooser(dialog);
+    else
+        dialog.exec();
+}
+
+void ktWebPage::answerParamFile(int subType)
+{
+    Json::Value answer = codeAnswer(1);
+    if (subType == SubGetParamFile || subType == SubGetParamFolder) {
+        KTFileDialog dialog;
+        dialog.fileMode = subType == SubGetParamFile ? QFileDialog::ExistingFile : QFileDialog::Directory;
+        dialog.directory = QDir::homePath();
+        runFileDialog(dialog);
+        if (!dialog.selectedFile.isEmpty()) {
+            answer["Code"] = 0;
+            answer["Path"] = dialog.selectedFile.toStdString();
+        }
+    }
+    sendWebMessage(subType, AnswerParamBackup, &answer, 0);
+}
+
+void ktWebPage::exportExcel(Json::Value &request, int subType)
+{
+    Json::Value answer = codeAnswer(1);
+    const QString path = webremote::workbookPath(request);
+    if (!path.isEmpty()) {
+        XlsxWorkbook workbook;
+        const QVector<webremote::WorkbookCell> cells = webremote::workbookCells(request);
+        for (const webremote::WorkbookCell &cell : cells)
+            workbook.write(cell.row, cell.column, cell.text);
+        if (workbook.saveAs(path))
+            answer["Code"] = 0;
+        qCDebug(lcWebBridge) << "workbook export," << cells.size() << "cells, code" << answer["Code"].asInt();
+    }
+    sendWebMessage(subType, AnswerExcel, &answer, 0);
+}
+
+void ktWebPage::sendSimpleCommand(devBase *device, const Json::Value &message)
+{
+    const Json::Value &data = paramjson::member(message, "Data");
+    int command = 0;
+    int subCommand = 0;
+    if (!intMember(data, "CmdMainType", &command) || !intMember(data, "CmdSubType", &subCommand))
+        return;
+    ktDevWrap::instance()->sendSimpleMsg(m_vendorType, device->connection(), command, subCommand, this);
+}
+
+void ktWebPage::transferIpcParams(devBase *device, const Json::Value &message, int subType)
+{
+    if (m_fileBridge == nullptr)
+        return;
+    const Json::Value &data = paramjson::member(message, "Data");
+    if (subType == SubExportParam)
+        m_fileBridge->exportIpcParam(data, SubExportParam, DevOpCode::JsonParamMessage, device->connection());
+    else if (subType == SubImportParam)
+        m_fileBridge->importIpcParam(data, SubImportParam, DevOpCode::JsonParamMessage, device, false);
+}
+
+void ktWebPage::startJsonQuery(Json::Value &data)
+{
+    endJsonQuery();
+    devBase *device = currentDevice();
+    if (device == nullptr)
+        return;
+    const std::string text = paramjson::write(paramjson::member(data, "param"));
+    const quint64 serial = nextJsonQuerySerial();
+    {
+        // Set under the table's lock: the reply callback reads it on the
+        // device layer's thread. Entered before the start: a reply may
+        // overtake the handle.
+        QMutexLocker lock(&jsonQueries().mutex);
+        m_asyncJsonReply = [this](const char *reply, int length) {
+            // sendSyncJsonRsp takes the event.
+            emit sendSyncJson(new QDevDataEvent(DevOpCode::WebPageJson, reply, length, nullptr));
+        };
+        jsonQueries().pages.insert(serial, this);
+        m_remoteSessions.jsonQuerySerial = serial;
+    }
+    AsyncJsonParamRequest request;
+    std::memset(&request, 0, sizeof request);
+    request.data = text.c_str();
+    request.length = int32_t(text.size());
+    request.callback = &ktWebPage::onJsonQueryReply;
+    request.user = reinterpret_cast<void *>(quintptr(serial));
+    m_asyncJsonHandle = device->asyncQueryParamJson(&request);
+    qCDebug(lcWebBridge) << "asynchronous query," << text.size() << "bytes," << (m_asyncJsonHandle ? "started" : "refused");
+    if (m_asyncJsonHandle == 0) {
+        endJsonQuery();
+        return;
+    }
+    m_jsonQueryDevice = device;
+}
+
+void ktWebPage::onJsonQueryReply(const char *json, void *user)
+{
+    if (json == nullptr)
+        return;
+    // A reply ends at its first zero byte; one longer than an event carries is dropped.
+    const size_t length = ::strnlen(json, size_t(QDevDataEvent::MaxTextBytes) + 1);
+    if (length > size_t(QDevDataEvent::MaxTextBytes))
+        return;
+    const quint64 serial = quint64(reinterpret_cast<quintptr>(user));
+    QMutexLocker lock(&jsonQueries().mutex);
+    ktWebPage *page = jsonQueries().pages.value(serial);
+    if (page != nullptr && page->m_asyncJsonReply)
+        page->m_asyncJsonReply(json, int(length));
+}
+
+void ktWebPage::endJsonQuery()
+{
+    if (m_asyncJsonHandle != 0 && !m_jsonQueryDevice.isNull())
+        m_jsonQueryDevice->stopAsyncParamJson(m_asyncJsonHandle);
+    m_asyncJsonHandle = 0;
+    m_jsonQueryDevice.clear();
+    QMutexLocker lock(&jsonQueries().mutex);
+    jsonQueries().pages.remove(m_remoteSessions.jsonQuerySerial);
+    m_remoteSessions.jsonQuerySerial = 0;
+    m_asyncJsonReply = nullptr;
+}
+
+void ktWebPage::endRemoteTest()
+{
+    if (m_remoteTestContext == nullptr)
+        return;
+    if (!m_remoteTestDevice.isNull()) {
+        m_remoteTestDevice->releaseRemoteTest(m_remoteTestContext);
+    } else {
+        unregisterRemoteTask(m_remoteTestContext);
+        delete m_remoteTestContext;
+    }
+    m_remoteTestContext = nullptr;
+    m_remoteTestDevice.clear();
+}
+
+void ktWebPage::endUpgrade()
+{
+    if (m_upgradeContext == nullptr)
+        return;
+    if (!m_upgradeDevice.isNull()) {
+        m_upgradeDevice->stopUpgrade(m_upgradeContext);
+    } else {
+        unregisterRemoteTask(m_upgradeContext);
+        delete m_upgradeContext;
+    }
+    m_upgradeContext = nullptr;
+    m_upgradeDevice.clear();
 }

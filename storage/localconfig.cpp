@@ -285,6 +285,12 @@ LocalConfig::LocalConfig()
     p2pExchangeHost = ConfigItem(QStringLiteral("p2p/exchangeHost"), QString());
     p2pExchangeCaFile = ConfigItem(QStringLiteral("p2p/exchangeCaFile"), QString());
     p2pCompanionPort = ConfigItem(QStringLiteral("p2p/companionPort"), 59528);
+    // The relay account every installation shares unless the deployment sets its own.
+    mailRelayHost = ConfigItem(QStringLiteral("mail/relayHost"), QStringLiteral("smtp-relay.zelvo.example"));
+    mailRelayUser = ConfigItem(QStringLiteral("mail/relayUser"), QStringLiteral("QX7RTM2WPLD4VNZ8HKE3"));
+    mailRelayPassword = ConfigItem(QStringLiteral("mail/relayPassword"),
+                                   QStringLiteral("Wq9Tr2LmZx4Pv7Nc1Ks8Hd3Jf6Gb0Yu5Ea2Oi7Mn4Rt9"));
+    mailRelaySender = ConfigItem(QStringLiteral("mail/relaySender"), QStringLiteral("alerts@zelvo.example"));
 
     faceCacheDir = facePath;
 }

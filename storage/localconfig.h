@@ -144,6 +144,13 @@ public:
     ConfigItem p2pExchangeHost;
     ConfigItem p2pExchangeCaFile;
     ConfigItem p2pCompanionPort;
+    // "mail": the relay account that the built-in pages' e-mail tests use
+    // when their server, user and password are "Auto", and the sender address
+    // added to a sender text without one
+    ConfigItem mailRelayHost;
+    ConfigItem mailRelayUser;
+    ConfigItem mailRelayPassword;
+    ConfigItem mailRelaySender;
 
 private:
     LocalConfig();

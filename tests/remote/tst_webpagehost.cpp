@@ -458,7 +458,9 @@ void tst_WebPageHost::contextsAreReleasedOnLogoutAndDestruction()
     page->setDevice(&session);
     WebPageProbe::previewHandle(*page) = reinterpret_cast<void *>(quintptr(11));
     WebPageProbe::remoteTestContext(*page) = reinterpret_cast<RemoteTestContext *>(quintptr(12));
+    WebPageProbe::remoteTestDevice(*page) = &device;
     WebPageProbe::upgradeContext(*page) = reinterpret_cast<UpgradeContext *>(quintptr(13));
+    WebPageProbe::upgradeDevice(*page) = &device;
     WebPageProbe::asyncJsonHandle(*page) = 14;
 
     // The session lets its streams go: every context is released once; the
@@ -472,6 +474,7 @@ void tst_WebPageHost::contextsAreReleasedOnLogoutAndDestruction()
     // Closing the page stops the pending request before anything else.
     device.released.clear();
     WebPageProbe::upgradeContext(*page) = reinterpret_cast<UpgradeContext *>(quintptr(15));
+    WebPageProbe::upgradeDevice(*page) = &device;
     delete page;
     QCOMPARE(device.released, (QStringList{"json 14", "upgrade 15"}));
 }

@@ -592,7 +592,7 @@ void tst_WebPageMessages::requestsThatGoNowhere()
     QFETCH(QString, answer);
     WebPageProbe::device(*m_page) = m_session;
     bool asked = false;
-    WebPageProbe::saveFileChooser(*m_page) = [&asked](KTFileDialog &) { asked = true; };
+    WebPageProbe::fileChooser(*m_page) = [&asked](KTFileDialog &) { asked = true; };
     const int sets = m_devsim.control({{"cmd", "param"}, {"device", kDevice}, {"id", 516}}).value("sets").toInt();
     const int status = m_session->m_LoginStatus;
     if (!online)
@@ -630,7 +630,7 @@ void tst_WebPageMessages::parameterFileGoesWhereTheUserChose()
     const QString target = QDir(chosen).filePath(QStringLiteral("backup.bin"));
     QString startedIn;
     bool saving = false;
-    WebPageProbe::saveFileChooser(*m_page) = [&](KTFileDialog &dialog) {
+    WebPageProbe::fileChooser(*m_page) = [&](KTFileDialog &dialog) {
         startedIn = dialog.directory;
         saving = dialog.acceptMode == QFileDialog::AcceptSave;
         if (choose)

@@ -21,13 +21,25 @@ public:
     static int &clientType(ktWebPage &page) { return page.m_clientType; }
     static Json::Value &deviceInfo(ktWebPage &page) { return page.m_deviceInfo; }
 
+    // --- remote tests, upgrades and local files ---
+    static void handleUpgradeRequest(ktWebPage &page, Json::Value &out, const Json::Value &message, int subType)
+    {
+        page.handleUpgradeRequest(out, message, subType);
+    }
+    static QString upgradeFileTypeName(int fileType) { return ktWebPage::upgradeFileTypeName(fileType); }
+    // Answers every file dialog of the page in place of the user.
+    static std::function<void(KTFileDialog &dialog)> &fileChooser(ktWebPage &page) { return page.m_fileChooser; }
+    static int &pendingJsonQuery(ktWebPage &page) { return page.m_asyncJsonHandle; }
+    // The device objects a remote test and an upgrade were started on.
+    static QPointer<devBase> &remoteTestDevice(ktWebPage &page) { return page.m_remoteTestDevice; }
+    static QPointer<devBase> &upgradeDevice(ktWebPage &page) { return page.m_upgradeDevice; }
+    static bool upgradeRunning(ktWebPage &page) { return page.m_upgradeContext != nullptr; }
+    static bool remoteTestRunning(ktWebPage &page) { return page.m_remoteTestContext != nullptr; }
+    static RemoteTestContext *heldRemoteTest(ktWebPage &page) { return page.m_remoteTestContext; }
+
     // --- bridge messages and status reports (tst_webpagemessages) ---
     static auto &device(ktWebPage &page) { return page.m_device; }
     static QString &languageCode(ktWebPage &page) { return page.m_languageCode; }
-    static std::function<void(KTFileDialog &dialog)> &saveFileChooser(ktWebPage &page)
-    {
-        return page.m_saveFileChooser;
-    }
     static void sendWebMessage(ktWebPage &page, int subType, unsigned mainType, const Json::Value &data, int number)
     {
         page.sendWebMessage(subType, mainType, &data, number);
