@@ -10,6 +10,7 @@
 #include "comm/ktdevparamwrap.h"
 #include "comm/ktdevwrap.h"
 #include "comm/qdevdataevent.h"
+#include "core/callbackowners.h"
 #include "core/languagetable.h"
 
 #include <QCoreApplication>
@@ -39,24 +40,12 @@ std::atomic<int> &remoteLogHttpTimeout()
 // The objects with a running SDK query, by the serial of its search. The
 // query's callback finds its object here: once the search ended (stopped,
 // replaced or the object destroyed) a late chunk finds nothing.
-struct RemoteLogQueries
-{
-    QMutex mutex;
-    QHash<quint64, KTRemoteLogObj *> owners;
-};
+using RemoteLogQueries = CallbackOwners<KTRemoteLogObj>;
 
 RemoteLogQueries &remoteLogQueries()
 {
     static RemoteLogQueries queries;
     return queries;
-}
-
-// Serials are unique in the process, so a callback's user value names one
-// search of one object.
-quint64 nextRemoteLogSerial()
-{
-    static std::atomic<quint64> serial{0};
-    return ++serial;
 }
 
 int remoteLogInt(const QJsonObject &object, const char *key)
@@ -146,7 +135,7 @@ bool KTRemoteLogObj::search(const QDateTime &start, const QDateTime &end, int ma
     retireParamReceiver();
     qDeleteAll(m_rows);
     m_rows.clear();
-    m_serial = nextRemoteLogSerial();
+    m_serial = remoteLogQueries().nextSerial();
     m_road = Road::None;
     m_device = device;
     if (device == nullptr)

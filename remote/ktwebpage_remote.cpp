@@ -11,6 +11,7 @@
 #include "comm/devrequests.h"
 #include "comm/ktdevwrap.h"
 #include "comm/qdevdataevent.h"
+#include "core/callbackowners.h"
 #include "params/paramjson.h"
 #include "remote/weblogging.h"
 #include "remote/webremoterequests.h"
@@ -69,22 +70,12 @@ constexpr int CloudSubCommand = 824;
 // The asynchronous queries waiting for replies, by serial. A reply callback
 // finds its page here: once the page started another query or went, a late
 // reply finds nothing.
-struct JsonQueries
-{
-    QMutex mutex;
-    QHash<quint64, ktWebPage *> pages;
-};
+using JsonQueries = CallbackOwners<ktWebPage>;
 
 JsonQueries &jsonQueries()
 {
     static JsonQueries queries;
     return queries;
-}
-
-quint64 nextJsonQuerySerial()
-{
-    static std::atomic<quint64> serial{0};
-    return ++serial;
 }
 
 // A member that must be a whole number within int.
@@ -395,7 +386,7 @@ void ktWebPage::startJsonQuery(Json::Value &data)
     if (device == nullptr)
         return;
     const std::string text = paramjson::write(paramjson::member(data, "param"));
-    const quint64 serial = nextJsonQuerySerial();
+    const quint64 serial = jsonQueries().nextSerial();
     {
         // Set under the table's lock: the reply callback reads it on the
         // device layer's thread. Entered before the start: a reply may
@@ -405,7 +396,7 @@ void ktWebPage::startJsonQuery(Json::Value &data)
             // sendSyncJsonRsp takes the event.
             emit sendSyncJson(new QDevDataEvent(DevOpCode::WebPageJson, reply, length, nullptr));
         };
-        jsonQueries().pages.insert(serial, this);
+        jsonQueries().owners.insert(serial, this);
         m_remoteSessions.jsonQuerySerial = serial;
     }
     AsyncJsonParamRequest request;
@@ -433,7 +424,7 @@ void ktWebPage::onJsonQueryReply(const char *json, void *user)
         return;
     const quint64 serial = quint64(reinterpret_cast<quintptr>(user));
     QMutexLocker lock(&jsonQueries().mutex);
-    ktWebPage *page = jsonQueries().pages.value(serial);
+    ktWebPage *page = jsonQueries().owners.value(serial);
     if (page != nullptr && page->m_asyncJsonReply)
         page->m_asyncJsonReply(json, int(length));
 }
@@ -445,7 +436,7 @@ void ktWebPage::endJsonQuery()
     m_asyncJsonHandle = 0;
     m_jsonQueryDevice.clear();
     QMutexLocker lock(&jsonQueries().mutex);
-    jsonQueries().pages.remove(m_remoteSessions.jsonQuerySerial);
+    jsonQueries().owners.remove(m_remoteSessions.jsonQuerySerial);
     m_remoteSessions.jsonQuerySerial = 0;
     m_asyncJsonReply = nullptr;
 }

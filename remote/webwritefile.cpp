@@ -4,6 +4,7 @@
 #include "comm/devopcode.h"
 #include "comm/ktdevwrap.h"
 #include "comm/qdevdataevent.h"
+#include "core/callbackowners.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "params/paramjson.h"
 #include "remote/weblogging.h"
@@ -27,22 +28,12 @@ namespace {
 // The imports waiting for their device reply, by serial. The reply callback
 // finds its bridge here: once the import ended or the bridge stopped, a late
 // reply finds nothing.
-struct WebFileImports
-{
-    QMutex mutex;
-    QHash<quint64, webWriteFile *> owners;
-};
+using WebFileImports = CallbackOwners<webWriteFile>;
 
 WebFileImports &webFileImports()
 {
     static WebFileImports imports;
     return imports;
-}
-
-quint64 nextWebFileSerial()
-{
-    static std::atomic<quint64> serial{0};
-    return ++serial;
 }
 
 // A device reply to an import is a short status; anything longer is no reply.
@@ -357,7 +348,7 @@ void webWriteFile::importIpcParam(const Json::Value &request, int msgID, int mes
     m_request = request;
     m_device = device;
     m_importMsgID = msgID;
-    m_importSerial = nextWebFileSerial();
+    m_importSerial = webFileImports().nextSerial();
     const QList<int> channels = webFileChannels(paramjson::member(paramjson::member(request, "data"), "ChArr"));
     m_importStatus = webFileFailedStatus(channels.size());
     const quint64 serial = m_importSerial;
