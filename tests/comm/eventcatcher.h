@@ -1,9 +1,12 @@
 #pragma once
 
+#include "comm/devopcode.h"
 #include "comm/qalaramevent.h"
 #include "comm/qdevdataevent.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -30,6 +33,16 @@ public:
         for (const Caught &e : events)
             list << e.type;
         return list;
+    }
+    // The device reported a successful login.
+    bool loggedIn() const
+    {
+        for (const Caught &e : events) {
+            if (e.type == DevOpCode::LoginStatus
+                && QJsonDocument::fromJson(e.data).object().value("status").toString() == QLatin1String("success"))
+                return true;
+        }
+        return false;
     }
     QList<QByteArray> datas() const
     {

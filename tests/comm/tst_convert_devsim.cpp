@@ -78,16 +78,6 @@ private:
     QList<QByteArray> m_texts;
 };
 
-bool loggedIn(const EventCatcher &session)
-{
-    for (const auto &event : session.events) {
-        if (event.type == DevOpCode::LoginStatus
-            && QJsonDocument::fromJson(event.data).object().value("status").toString() == "success")
-            return true;
-    }
-    return false;
-}
-
 // What libavformat finds in a converted file.
 struct Converted
 {
@@ -203,7 +193,7 @@ void tst_ConvertDevsim::initTestCase()
     const QByteArray json = QJsonDocument(login).toJson(QJsonDocument::Compact);
     DevLoginRequest request{&m_session, &m_session, json.constData()};
     QCOMPARE(m_device->login(&request), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(loggedIn(m_session), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_session.loggedIn(), kWaitMs);
 
     // Half a minute of channel 2 (1 from 0), as the download page stores it.
     m_recording = target("recording.alkt");

@@ -54,16 +54,6 @@ QJsonObject recorder(const QString &id, qint64 maxFileBytes)
                        {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
 }
 
-bool loggedIn(const EventCatcher &session)
-{
-    for (const auto &event : session.events) {
-        if (event.type == DevOpCode::LoginStatus
-            && QJsonDocument::fromJson(event.data).object().value("status").toString() == "success")
-            return true;
-    }
-    return false;
-}
-
 // The texts of the upgrade's progress events, in order.
 QList<QJsonObject> progressOf(const EventCatcher &receiver)
 {
@@ -144,7 +134,7 @@ void tst_UpgradeDevsim::init()
     const QByteArray json = QJsonDocument(login).toJson(QJsonDocument::Compact);
     DevLoginRequest request{&m_session, &m_session, json.constData()};
     QCOMPARE(m_device->login(&request), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(loggedIn(m_session), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_session.loggedIn(), kWaitMs);
 }
 
 void tst_UpgradeDevsim::cleanup()

@@ -105,16 +105,6 @@ QJsonObject recorder(const QString &id)
                        {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
 }
 
-bool loggedIn(const EventCatcher &session)
-{
-    for (const auto &event : session.events) {
-        if (event.type == DevOpCode::LoginStatus
-            && QJsonDocument::fromJson(event.data).object().value("status").toString() == "success")
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 class tst_WebPageRemote : public QObject
@@ -238,7 +228,7 @@ ktDev *tst_WebPageRemote::login(const QString &id, EventCatcher *status)
                                 {"oem type", "default"}};
     const QByteArray json = QJsonDocument(loginJson).toJson(QJsonDocument::Compact);
     DevLoginRequest request{status, status, json.constData()};
-    if (device->login(&request) != 0 || !QTest::qWaitFor([status] { return loggedIn(*status); }, kWaitMs)) {
+    if (device->login(&request) != 0 || !QTest::qWaitFor([status] { return status->loggedIn(); }, kWaitMs)) {
         destroyDevice(&device);
         return nullptr;
     }
