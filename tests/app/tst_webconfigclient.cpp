@@ -1,0 +1,356 @@
+// The real client's remote configuration of two devsim devices, opened from
+// the device table as an operator opens it: a recorder without an HTTP side
+// gets the built-in pages (title, waiting dialog, start data of the
+// build's brand, the motion page read and written, the status reports, channel 2's
+// live picture), a camera with an HTTPS web side gets its own web interface
+// logged in by cookies. The pages are read and driven inside the client
+// through the browser's remote debugging port on loopback.
+#include "core/languagetable.h"
+
+#include "support/blockstripreader.h"
+#include "support/clientdriver.h"
+#include "support/clientscreen.h"
+#include "support/democonfig.h"
+#include "support/demoinstall.h"
+#include "support/devsimprocess.h"
+#include "support/devtoolsclient.h"
+#include "support/privatexdisplay.h"
+#include "support/testtimescale.h"
+#include "support/x11windowclose.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString password = QStringLiteral("Remote#2026");
+const QString recorder = QStringLiteral("nvr16");
+const QString camera = QStringLiteral("ipc-entrance");
+// The client type the pages get for a brand the list does not hold.
+const int neutralClientType = 23;
+// The recorder's disk states, as its status report carries them (8 bytes).
+const QJsonArray recorderDisks{1, 3, 2};
+const QString shownDisks = QStringLiteral("1 3 2 0 0 0 0 0");
+// Bytes into a motion record of its sensitivity.
+const int sensitivityOffset = 8;
+
+// On the maximised main window: the home tab, the device management tile,
+// and the remote configuration button of a row of the table (sorted by
+// name) of devices with three buttons.
+const QPoint homeTab(225, 29);
+const QPoint deviceTile(447, 651);
+QPoint rowRemote(int row)
+{
+    return QPoint(1848, 189 + 28 * row);
+}
+// Rows of the two devices, by name: "Entrance Camera", "Warehouse NVR".
+const int cameraRow = 0;
+const int recorderRow = 1;
+
+// The build's brand ("default.ini" beside the program).
+QString buildBrand()
+{
+    const QSettings defaults(DemoConfig::binFile(QStringLiteral("default.ini")), QSettings::IniFormat);
+    return defaults.value(QStringLiteral("function-customize/company_name"), QStringLiteral("quillon")).toString();
+}
+
+// The brand tokens of the pages' list, in their order (a token's place is its client type).
+QStringList clientTypeTokens()
+{
+    QFile list(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/qrc/www/res/clienttypes.js"));
+    QStringList tokens;
+    if (!list.open(QIODevice::ReadOnly))
+        return tokens;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("^\\s*\"([^\"]+)\""), QRegularExpression::MultilineOption)
+            .globalMatch(QString::fromUtf8(list.readAll()));
+    while (it.hasNext())
+        tokens << it.next().captured(1);
+    return tokens;
+}
+
+QString quoted(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+} // namespace
+
+class tst_WebConfigClient : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void builtInPagesOfARecorder();
+    void deviceWebInterfaceOverHttps();
+
+private:
+    QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
+    // The visible client window whose title is the text; empty while there is none.
+    QString windowTitled(const QString &title) const;
+    // Opens the remote configuration of a row of the device table; the new
+    // window with the given title, empty when none came.
+    QString openRemote(int row, const QString &title);
+    // A value of the attached page; the text of an element by id.
+    QJsonValue js(const QString &script) { return m_devtools->evaluate(script); }
+    QString text(const QString &id)
+    {
+        return js(QStringLiteral("(function(){var e=document.getElementById(%1);return e?e.textContent:null;})()")
+                      .arg(quoted(id)))
+            .toString();
+    }
+    bool click(const QString &id)
+    {
+        return js(QStringLiteral("(function(){var e=document.getElementById(%1);if(!e)return false;e.click();return true;})()")
+                      .arg(quoted(id)))
+            .toBool();
+    }
+    bool choose(const QString &id, const QString &value)
+    {
+        return js(QStringLiteral("(function(){var e=document.getElementById(%1);if(!e)return false;e.value=%2;"
+                                 "e.dispatchEvent(new Event('change'));return e.value===%2;})()")
+                      .arg(quoted(id), quoted(value)))
+            .toBool();
+    }
+    int recordByte(const QString &device, int page, int channel, int offset);
+
+    QTemporaryDir m_dir;
+    PrivateXDisplay m_x;
+    ClientDriver m_driver{m_x};
+    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
+    DevsimProcess m_devsim;
+    QProcess m_client;
+    std::unique_ptr<DevToolsClient> m_devtools;
+    QString m_window;                 // the remote configuration window open now
+    int m_recorderIndex = -1;
+    int m_clientType = -1;
+    QStringList m_clientTypes;
+};
+
+void tst_WebConfigClient::initTestCase()
+{
+    if (!ClientDriver::toolsAvailable())
+        QSKIP("needs Xvfb and xdotool");
+    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        QSKIP("needs ImageMagick's import");
+    QVERIFY(m_dir.isValid());
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+
+    // Two devices of the demo: the recorder without an HTTP side, the
+    // camera's web side over HTTPS.
+    QJsonObject config = DemoConfig::small(160, 160);
+    QJsonArray devices;
+    for (const QJsonValue &value : config.value(QLatin1String("devices")).toArray()) {
+        QJsonObject device = value.toObject();
+        const QString id = device.value(QLatin1String("id")).toString();
+        if (id == recorder) {
+            device.insert(QStringLiteral("http_port"), -1);
+            device.insert(QStringLiteral("disks"), recorderDisks);
+        } else if (id == camera) {
+            device.insert(QStringLiteral("https"), true);
+            device.insert(QStringLiteral("web_ui"), true);
+        } else {
+            continue;
+        }
+        devices.append(device);
+    }
+    QCOMPARE(devices.size(), 2);
+    config.insert(QStringLiteral("devices"), devices);
+    m_recorderIndex = DemoConfig::deviceIndex(config, recorder);
+    QVERIFY2(m_devsim.start(config), qPrintable(m_devsim.errorText()));
+    QString error;
+    QVERIFY2(DemoConfig::installDevices(m_devsim, config, m_dir.filePath(QStringLiteral("devices.json")), &error),
+             qPrintable(error));
+    // The build's brand's client type: its place in the list, the neutral type when the list lacks it.
+    m_clientTypes = clientTypeTokens();
+    QVERIFY(m_clientTypes.size() > neutralClientType);
+    m_clientType = m_clientTypes.contains(buildBrand()) ? m_clientTypes.indexOf(buildBrand()) : neutralClientType;
+
+    QVERIFY(m_x.start(QSize(1920, 1080)));
+    qputenv("DISPLAY", m_x.display().toLatin1());
+
+    const int debugPort = DevToolsClient::freePort();
+    QVERIFY(debugPort > 0);
+    m_devtools.reset(new DevToolsClient(debugPort));
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(debugPort));
+    QVERIFY(m_driver.startProgram(m_client, ClientDriver::program(), {QStringLiteral("scale:1")}, extra));
+    QVERIFY(m_driver.typeRegistration(password));
+    QVERIFY(m_driver.typeLogin(password));
+    WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
+    for (const QString &id : {recorder, camera}) {
+        const auto logins = [&] {
+            return m_devsim.control({{"cmd", "sessions"}, {"device", id}}).value("logins").toInt();
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return logins() >= 1; }, TestTimeScale::ms(60000)), qPrintable(id));
+    }
+    WAIT_VERIFY(m_driver.findWindow("640x360").isEmpty(), 60000);
+
+    QVERIFY(m_screen.click(homeTab));
+    QVERIFY(m_screen.click(deviceTile));
+}
+
+void tst_WebConfigClient::cleanupTestCase()
+{
+    ClientDriver::stop(m_client);
+    m_x.stop();
+}
+
+void tst_WebConfigClient::cleanup()
+{
+    m_screen.grabOnFailure();
+    // The next case opens its own window: the table only raises one left open.
+    if (!m_window.isEmpty() && m_driver.clientWindows().contains(m_window)) {
+        sendWindowDeleteRequest(m_x.display(), m_window.toULong());
+        m_driver.waitGone(m_window);
+    }
+    m_window.clear();
+}
+
+QString tst_WebConfigClient::windowTitled(const QString &title) const
+{
+    for (const QString &id : m_driver.clientWindows()) {
+        QByteArray name;
+        if (m_driver.xdotool({QStringLiteral("getwindowname"), id}, &name) && QString::fromUtf8(name).trimmed() == title)
+            return id;
+    }
+    return QString();
+}
+
+QString tst_WebConfigClient::openRemote(int row, const QString &title)
+{
+    QString window;
+    if (!m_screen.click(rowRemote(row)))
+        return QString();
+    (void)QTest::qWaitFor([&] { return !(window = windowTitled(title)).isEmpty(); }, TestTimeScale::ms(30000));
+    return window;
+}
+
+int tst_WebConfigClient::recordByte(const QString &device, int page, int channel, int offset)
+{
+    QByteArray deviceRecord;
+    QList<QByteArray> channels;
+    if (!m_devsim.readParam(device, page, deviceRecord, channels) || channel >= channels.size()
+        || offset >= channels.at(channel).size())
+        return -1;
+    return quint8(channels.at(channel).at(offset));
+}
+
+void tst_WebConfigClient::builtInPagesOfARecorder()
+{
+    // The window is titled by the device's name and address.
+    const QString title = QStringLiteral("%1 %2  %3 %4")
+                              .arg(LanguageTable::text(581), QStringLiteral("Warehouse NVR"), LanguageTable::text(582),
+                                   QStringLiteral("127.0.0.1"));
+    const QStringList before = m_driver.clientWindows();
+    const QString window = m_window = openRemote(recorderRow, title);
+    QVERIFY2(!window.isEmpty(), qPrintable(title));
+
+    // The pages log in and the waiting dialog goes: the page's window is
+    // the only one the click left open.
+    WAIT_VERIFY(m_devtools->attach(QStringLiteral("qrc:/www/res/")), 60000);
+    WAIT_COMPARE(js(QStringLiteral("typeof kt === 'undefined' ? '' : kt.state")).toString(), QStringLiteral("ready"),
+                 60000);
+    WAIT_COMPARE(m_driver.clientWindows().size(), before.size() + 1, 30000);
+    QVERIFY(m_driver.clientWindows().contains(window));
+    WAIT_COMPARE(text(QStringLiteral("conn-state")).isEmpty(), false, 30000);
+
+    // The start data: the build's client type, no web area size (a window of its own), no password.
+    const QJsonObject start = js(QStringLiteral("kt.start")).toObject();
+    QCOMPARE(start.value(QLatin1String("version")).toInt(-1), m_clientType);
+    QCOMPARE(start.value(QLatin1String("width")).toInt(-1), 0);
+    QCOMPARE(start.value(QLatin1String("height")).toInt(-1), 0);
+    QVERIFY(!start.contains(QLatin1String("password")) || start.value(QLatin1String("password")).toString().isEmpty());
+    QCOMPARE(text(QStringLiteral("info-client")), m_clientTypes.at(m_clientType));
+    WAIT_COMPARE(text(QStringLiteral("info-DeviceName")).isEmpty(), false, 30000);
+    screen(QStringLiteral("webconfigclient-a-info"));
+
+    // The motion page: channel 1's sensitivity as the device holds it, then a
+    // changed one written to the device.
+    const int held = recordByte(recorder, 516, 0, sensitivityOffset);
+    QVERIFY(held > 0);
+    const int edited = held == 6 ? 2 : 6;
+    QVERIFY(click(QStringLiteral("menu-param")));
+    WAIT_VERIFY(choose(QStringLiteral("param-channel"), QStringLiteral("0")), 30000);
+    QVERIFY(click(QStringLiteral("btn-param-read")));
+    WAIT_COMPARE(js(QStringLiteral("document.getElementById('param-sensitivity').value")).toString(),
+                 QString::number(held), 30000);
+    screen(QStringLiteral("webconfigclient-b-param"));
+    QVERIFY(choose(QStringLiteral("param-sensitivity"), QString::number(edited)));
+    QVERIFY(click(QStringLiteral("btn-param-save")));
+    WAIT_COMPARE(recordByte(recorder, 516, 0, sensitivityOffset), edited, 30000);
+    QCOMPARE(recordByte(recorder, 516, 1, sensitivityOffset), held);
+
+    // The status panel: the disk bytes of the device's status and the channel names of its channel report.
+    QVERIFY(click(QStringLiteral("menu-status")));
+    QVERIFY(click(QStringLiteral("btn-status-refresh")));
+    WAIT_COMPARE(text(QStringLiteral("st-disks")), shownDisks, 30000);
+    WAIT_COMPARE(text(QStringLiteral("stch-name-0")), QStringLiteral("Main Gate"), 30000);
+    QCOMPARE(text(QStringLiteral("stch-name-15")), QStringLiteral("Server Room"));
+    QCOMPARE(text(QStringLiteral("stch-name-16")), QString());
+    screen(QStringLiteral("webconfigclient-c-status"));
+
+    // The live panel: channel 2's picture, its times counted as they come.
+    QVERIFY(click(QStringLiteral("menu-live")));
+    QVERIFY(js(QStringLiteral("(function(){var shown=kt.eventHandlers[2];window.pictureTimes=[];"
+                              "kt.eventHandlers[2]=function(d){window.pictureTimes.push(performance.now());shown(d);};"
+                              "return true;})()"))
+                .toBool());
+    QVERIFY(choose(QStringLiteral("live-channel"), QStringLiteral("1")));
+    QVERIFY(click(QStringLiteral("btn-live-start")));
+    const QRect windowRect = m_screen.windowRect(window);
+    QVERIFY(windowRect.isValid());
+    const QJsonObject box = js(QStringLiteral("(function(){var r=document.getElementById('live-picture')"
+                                              ".getBoundingClientRect();return {x:r.left,y:r.top,w:r.width,h:r.height};})()"))
+                                .toObject();
+    const QRect picture = QRect(windowRect.left() + qRound(box.value("x").toDouble()),
+                                windowRect.top() + qRound(box.value("y").toDouble()),
+                                qRound(box.value("w").toDouble()), qRound(box.value("h").toDouble()))
+                              .adjusted(2, 2, -2, -2);
+    QVERIFY2(picture.width() > 40 && picture.height() > 40, qPrintable(QJsonDocument(box).toJson()));
+    QPair<int, int> shown(-1, -1);
+    WAIT_VERIFY((shown = BlockStripReader::shownChannel(screen().copy(picture))) == qMakePair(m_recorderIndex, 2),
+                60000);
+    screen(QStringLiteral("webconfigclient-d-live"));
+
+    // No more than five pictures a second: over a run of them, however they bunch.
+    WAIT_VERIFY(js(QStringLiteral("window.pictureTimes.length")).toInt() >= 16, 60000);
+    const QJsonArray times = js(QStringLiteral("window.pictureTimes")).toArray();
+    const double spanSeconds = (times.last().toDouble() - times.first().toDouble()) / 1000.0;
+    QVERIFY2(times.size() - 1 <= 5 * spanSeconds + 1,
+             qPrintable(QStringLiteral("%1 pictures in %2 s").arg(times.size()).arg(spanSeconds)));
+
+    // Closing the window ends its stream.
+    QVERIFY(sendWindowDeleteRequest(m_x.display(), window.toULong()));
+    QVERIFY(m_driver.waitGone(window));
+}
+
+void tst_WebConfigClient::deviceWebInterfaceOverHttps()
+{
+    const QString title = QStringLiteral("%1 %2  %3 %4")
+                              .arg(LanguageTable::text(581), QStringLiteral("Entrance Camera"),
+                                   LanguageTable::text(582), QStringLiteral("127.0.0.1"));
+    const QString window = m_window = openRemote(cameraRow, title);
+    QVERIFY2(!window.isEmpty(), qPrintable(title));
+    const QString url = QStringLiteral("https://127.0.0.1:%1/?zelvo=1").arg(m_devsim.httpPort(camera));
+    WAIT_COMPARE(m_devtools->pageUrl(QStringLiteral("https://")), url, 60000);
+    QVERIFY(m_devtools->attach(url));
+    WAIT_COMPARE(js(QStringLiteral("document.readyState")).toString(), QStringLiteral("complete"), 60000);
+    QCOMPARE(js(QStringLiteral("document.title")).toString(), QStringLiteral("matched"));
+    screen(QStringLiteral("webconfigclient-e-deviceweb"));
+    QVERIFY(sendWindowDeleteRequest(m_x.display(), window.toULong()));
+    QVERIFY(m_driver.waitGone(window));
+}
+
+QTEST_GUILESS_MAIN(tst_WebConfigClient)
+#include "tst_webconfigclient.moc"
