@@ -3,8 +3,11 @@
 // gets the built-in pages (title, waiting dialog, start data of the
 // build's brand, the motion page read and written, the status reports, channel 2's
 // live picture), a camera with an HTTPS web side gets its own web interface
-// logged in by cookies. The pages are read and driven inside the client
-// through the browser's remote debugging port on loopback.
+// logged in by cookies. A second start logs in to a third recorder by the
+// device login: its "Remote_Setting" tab starts the pages, gets the main
+// window's web area on a resize, and closes and reopens the live stream as
+// the tab goes and comes back. The pages are read and driven inside the
+// client through the browser's remote debugging port on loopback.
 #include "core/languagetable.h"
 
 #include "support/blockstripreader.h"
@@ -34,6 +37,8 @@ namespace {
 const QString password = QStringLiteral("Remote#2026");
 const QString recorder = QStringLiteral("nvr16");
 const QString camera = QStringLiteral("ipc-entrance");
+// A recorder without an HTTP side that the device login reaches at its own port.
+const QString loginRecorder = QStringLiteral("dvr4");
 // The client type the pages get for a brand the list does not hold.
 const int neutralClientType = 23;
 // The recorder's disk states, as its status report carries them (8 bytes).
@@ -51,6 +56,18 @@ QPoint rowRemote(int row)
 {
     return QPoint(1848, 189 + 28 * row);
 }
+// Places on the 720 x 480 login dialog, from its top left corner: the
+// switch to the device page; on that page the address, port, user and
+// password fields.
+const QPoint loginDeviceSwitch(120, 358);
+const QPoint loginAddressField(450, 140);
+const QPoint loginPortField(480, 199);
+const QPoint loginUserField(480, 260);
+const QPoint loginPasswordField(480, 321);
+// Tabs of the main window in device-login mode: the remote configuration
+// and another one.
+const QPoint remoteSettingTab(343, 29);
+const QPoint otherTab(284, 29);
 // Rows of the two devices, by name: "Entrance Camera", "Warehouse NVR".
 const int cameraRow = 0;
 const int recorderRow = 1;
@@ -93,6 +110,7 @@ private slots:
     void cleanup();
     void builtInPagesOfARecorder();
     void deviceWebInterfaceOverHttps();
+    void deviceLoginModeTab();
 
 private:
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
@@ -123,6 +141,12 @@ private:
             .toBool();
     }
     int recordByte(const QString &device, int page, int channel, int offset);
+    // The live picture's place on the screen for a view at the top left of
+    // the window; invalid when the page gave none.
+    QRect livePicture(const QRect &window);
+    // The device and channel the picture shows, looked for from its place
+    // down to drop pixels lower (the view's place in its window); (-1, -1) when none.
+    QPair<int, int> channelBelow(const QRect &picture, int drop) const;
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
@@ -133,7 +157,9 @@ private:
     std::unique_ptr<DevToolsClient> m_devtools;
     QString m_window;                 // the remote configuration window open now
     int m_recorderIndex = -1;
+    int m_loginIndex = -1;
     int m_clientType = -1;
+    QString m_loginPassword;
     QStringList m_clientTypes;
 };
 
@@ -150,9 +176,16 @@ void tst_WebConfigClient::initTestCase()
     // camera's web side over HTTPS.
     QJsonObject config = DemoConfig::small(160, 160);
     QJsonArray devices;
+    QJsonObject loginOnly;
     for (const QJsonValue &value : config.value(QLatin1String("devices")).toArray()) {
         QJsonObject device = value.toObject();
         const QString id = device.value(QLatin1String("id")).toString();
+        if (id == loginRecorder) {
+            device.insert(QStringLiteral("http_port"), -1);
+            loginOnly = device;
+            devices.append(device);
+            continue;
+        }
         if (id == recorder) {
             device.insert(QStringLiteral("http_port"), -1);
             device.insert(QStringLiteral("disks"), recorderDisks);
@@ -164,10 +197,19 @@ void tst_WebConfigClient::initTestCase()
         }
         devices.append(device);
     }
-    QCOMPARE(devices.size(), 2);
+    QCOMPARE(devices.size(), 3);
     config.insert(QStringLiteral("devices"), devices);
     m_recorderIndex = DemoConfig::deviceIndex(config, recorder);
+    m_loginIndex = DemoConfig::deviceIndex(config, loginRecorder);
     QVERIFY2(m_devsim.start(config), qPrintable(m_devsim.errorText()));
+    m_loginPassword = loginOnly.value(QLatin1String("users")).toArray().first().toObject().value("password").toString();
+    QVERIFY(!m_loginPassword.isEmpty());
+    // The table holds the two devices; the third is only logged in to by the device login.
+    for (int i = devices.size() - 1; i >= 0; --i) {
+        if (devices.at(i).toObject().value(QLatin1String("id")).toString() == loginRecorder)
+            devices.removeAt(i);
+    }
+    config.insert(QStringLiteral("devices"), devices);
     QString error;
     QVERIFY2(DemoConfig::installDevices(m_devsim, config, m_dir.filePath(QStringLiteral("devices.json")), &error),
              qPrintable(error));
@@ -198,6 +240,82 @@ void tst_WebConfigClient::initTestCase()
 
     QVERIFY(m_screen.click(homeTab));
     QVERIFY(m_screen.click(deviceTile));
+}
+
+void tst_WebConfigClient::deviceLoginModeTab()
+{
+    QVERIFY(ClientDriver::stop(m_client));
+    // The device login asks the companion (on the port of the settings) and
+    // the network library (devsim's discovery port) for the device's own port.
+    const QString searchIni = DemoConfig::writeSearchIni(m_devsim, m_dir.path());
+    QVERIFY(!searchIni.isEmpty());
+    QSettings settings(ClientDriver::settingsFolder() + QStringLiteral("/zelvo pro.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("p2p/companionPort"), DevToolsClient::freePort());
+    settings.sync();
+    QCOMPARE(settings.status(), QSettings::NoError);
+
+    const int debugPort = DevToolsClient::freePort();
+    m_devtools.reset(new DevToolsClient(debugPort));
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(debugPort));
+    extra.insert(QStringLiteral("ZELVO_KTNET_INI"), searchIni);
+    QVERIFY(m_driver.start(m_client, {QStringLiteral("scale:1")}, extra));
+    const QString dialogId = m_driver.waitForFocus(ClientDriver::loginDialog);
+    QVERIFY(!dialogId.isEmpty());
+    const QRect dialog = m_screen.windowRect(dialogId);
+    const auto retype = [&](const QPoint &field, const QString &text) {
+        return m_screen.click(dialog.topLeft() + field) && m_driver.key(QStringLiteral("ctrl+a")) && m_driver.type(text);
+    };
+    QVERIFY(m_screen.click(dialog.topLeft() + loginDeviceSwitch));
+    QVERIFY(retype(loginAddressField, QStringLiteral("127.0.0.1")));
+    QVERIFY(retype(loginPortField, QString::number(m_devsim.devicePort(loginRecorder))));
+    QVERIFY(retype(loginUserField, QStringLiteral("admin")));
+    QVERIFY(m_screen.click(dialog.topLeft() + loginPasswordField));
+    QVERIFY(m_driver.type(m_loginPassword));
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 90000);
+    const QString mainWindow = m_driver.findWindow("1920x10");
+    WAIT_VERIFY(m_devsim.control({{"cmd", "sessions"}, {"device", loginRecorder}}).value("logins").toInt() >= 1, 60000);
+
+    // The pages start when their tab becomes current, not before.
+    QVERIFY(m_devtools->pageUrl(QStringLiteral("qrc:/www/res/")).isEmpty());
+    QVERIFY(m_screen.click(remoteSettingTab));
+    WAIT_VERIFY(m_devtools->attach(QStringLiteral("qrc:/www/res/")), 60000);
+    WAIT_COMPARE(js(QStringLiteral("typeof kt === 'undefined' ? '' : kt.state")).toString(), QStringLiteral("ready"),
+                 60000);
+    screen(QStringLiteral("webconfigclient-f-devicelogin"));
+
+    // A resize of the main window gives the pages its web area.
+    QVERIFY(m_driver.xdotool({QStringLiteral("windowsize"), mainWindow, QStringLiteral("1600"), QStringLiteral("900")}));
+    const QJsonObject resized{{"MainType", 57}, {"SubType", 0},
+                              {"Data", QJsonObject{{"width", 1598}, {"height", 812}, {"Code", 0}}}};
+    WAIT_COMPARE(QJsonDocument::fromJson(text(QStringLiteral("last-57")).toUtf8()).object(), resized, 30000);
+
+    // Channel 2's picture on the live panel; its device stream closes while
+    // another tab is current and the same channel comes back with the tab.
+    QVERIFY(click(QStringLiteral("menu-live")));
+    QVERIFY(js(QStringLiteral("(function(){var shown=kt.eventHandlers[2];window.pictureTimes=[];"
+                              "kt.eventHandlers[2]=function(d){window.pictureTimes.push(performance.now());shown(d);};"
+                              "return true;})()"))
+                .toBool());
+    QVERIFY(choose(QStringLiteral("live-channel"), QStringLiteral("1")));
+    QVERIFY(click(QStringLiteral("btn-live-start")));
+    WAIT_VERIFY(js(QStringLiteral("window.pictureTimes.length")).toInt() >= 3, 60000);
+    const int withPage = m_devsim.mediaSessions(loginRecorder);
+    QVERIFY(withPage >= 1);
+    QVERIFY(m_screen.click(otherTab));
+    WAIT_COMPARE(m_devsim.mediaSessions(loginRecorder), withPage - 1, 30000);
+    QVERIFY(m_screen.click(remoteSettingTab));
+    WAIT_COMPARE(m_devsim.mediaSessions(loginRecorder), withPage, 30000);
+    const int before = js(QStringLiteral("window.pictureTimes.length")).toInt();
+    WAIT_VERIFY(js(QStringLiteral("window.pictureTimes.length")).toInt() >= before + 3, 60000);
+    QCOMPARE(js(QStringLiteral("document.getElementById('live-channel').value")).toString(), QStringLiteral("1"));
+    // The page lies below the main window's title bar: its picture is found
+    // by the strip along the way down.
+    const QRect picture = livePicture(m_screen.windowRect(mainWindow));
+    QVERIFY(picture.isValid());
+    WAIT_VERIFY(channelBelow(picture, 200) == qMakePair(m_loginIndex, 2), 60000);
+    screen(QStringLiteral("webconfigclient-g-devicelogin-live"));
 }
 
 void tst_WebConfigClient::cleanupTestCase()
@@ -244,6 +362,32 @@ int tst_WebConfigClient::recordByte(const QString &device, int page, int channel
         || offset >= channels.at(channel).size())
         return -1;
     return quint8(channels.at(channel).at(offset));
+}
+
+QRect tst_WebConfigClient::livePicture(const QRect &window)
+{
+    const QJsonObject box = js(QStringLiteral("(function(){var r=document.getElementById('live-picture')"
+                                              ".getBoundingClientRect();return {x:r.left,y:r.top,w:r.width,h:r.height};})()"))
+                                .toObject();
+    const QRect picture = QRect(window.left() + qRound(box.value("x").toDouble()),
+                                window.top() + qRound(box.value("y").toDouble()), qRound(box.value("w").toDouble()),
+                                qRound(box.value("h").toDouble()));
+    if (!window.isValid() || picture.width() <= 40 || picture.height() <= 40)
+        return QRect();
+    return picture.adjusted(2, 2, -2, -2);
+}
+
+QPair<int, int> tst_WebConfigClient::channelBelow(const QRect &picture, int drop) const
+{
+    const QImage image = screen();
+    for (int dy = 0; dy <= drop; ++dy) {
+        for (int dx = 0; dx <= 2; ++dx) {
+            const QPair<int, int> shown = BlockStripReader::shownChannel(image.copy(picture.translated(dx, dy)));
+            if (shown.first >= 0)
+                return shown;
+        }
+    }
+    return qMakePair(-1, -1);
 }
 
 void tst_WebConfigClient::builtInPagesOfARecorder()
@@ -308,19 +452,9 @@ void tst_WebConfigClient::builtInPagesOfARecorder()
                 .toBool());
     QVERIFY(choose(QStringLiteral("live-channel"), QStringLiteral("1")));
     QVERIFY(click(QStringLiteral("btn-live-start")));
-    const QRect windowRect = m_screen.windowRect(window);
-    QVERIFY(windowRect.isValid());
-    const QJsonObject box = js(QStringLiteral("(function(){var r=document.getElementById('live-picture')"
-                                              ".getBoundingClientRect();return {x:r.left,y:r.top,w:r.width,h:r.height};})()"))
-                                .toObject();
-    const QRect picture = QRect(windowRect.left() + qRound(box.value("x").toDouble()),
-                                windowRect.top() + qRound(box.value("y").toDouble()),
-                                qRound(box.value("w").toDouble()), qRound(box.value("h").toDouble()))
-                              .adjusted(2, 2, -2, -2);
-    QVERIFY2(picture.width() > 40 && picture.height() > 40, qPrintable(QJsonDocument(box).toJson()));
-    QPair<int, int> shown(-1, -1);
-    WAIT_VERIFY((shown = BlockStripReader::shownChannel(screen().copy(picture))) == qMakePair(m_recorderIndex, 2),
-                60000);
+    const QRect picture = livePicture(m_screen.windowRect(window));
+    QVERIFY(picture.isValid());
+    WAIT_VERIFY(channelBelow(picture, 0) == qMakePair(m_recorderIndex, 2), 60000);
     screen(QStringLiteral("webconfigclient-d-live"));
 
     // No more than five pictures a second: over a run of them, however they bunch.
@@ -331,8 +465,10 @@ void tst_WebConfigClient::builtInPagesOfARecorder()
              qPrintable(QStringLiteral("%1 pictures in %2 s").arg(times.size()).arg(spanSeconds)));
 
     // Closing the window ends its stream.
+    QVERIFY(m_devsim.mediaSessions(recorder) >= 1);
     QVERIFY(sendWindowDeleteRequest(m_x.display(), window.toULong()));
     QVERIFY(m_driver.waitGone(window));
+    WAIT_COMPARE(m_devsim.mediaSessions(recorder), 0, 30000);
 }
 
 void tst_WebConfigClient::deviceWebInterfaceOverHttps()
