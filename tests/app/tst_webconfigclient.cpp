@@ -68,6 +68,8 @@ const QPoint loginPasswordField(480, 321);
 // and another one.
 const QPoint remoteSettingTab(343, 29);
 const QPoint otherTab(284, 29);
+// A notice of the client, at the screen's bottom right.
+const QSize noticeSize(220, 165);
 // Rows of the two devices, by name: "Entrance Camera", "Warehouse NVR".
 const int cameraRow = 0;
 const int recorderRow = 1;
@@ -283,7 +285,7 @@ void tst_WebConfigClient::deviceLoginModeTab()
     WAIT_VERIFY(m_devtools->attach(QStringLiteral("qrc:/www/res/")), 60000);
     WAIT_COMPARE(js(QStringLiteral("typeof kt === 'undefined' ? '' : kt.state")).toString(), QStringLiteral("ready"),
                  60000);
-    screen(QStringLiteral("webconfigclient-f-devicelogin"));
+    screen(QStringLiteral("webconfigclient-g-devicelogin"));
 
     // A resize of the main window gives the pages its web area.
     QVERIFY(m_driver.xdotool({QStringLiteral("windowsize"), mainWindow, QStringLiteral("1600"), QStringLiteral("900")}));
@@ -315,7 +317,7 @@ void tst_WebConfigClient::deviceLoginModeTab()
     const QRect picture = livePicture(m_screen.windowRect(mainWindow));
     QVERIFY(picture.isValid());
     WAIT_VERIFY(channelBelow(picture, 200) == qMakePair(m_loginIndex, 2), 60000);
-    screen(QStringLiteral("webconfigclient-g-devicelogin-live"));
+    screen(QStringLiteral("webconfigclient-h-devicelogin-live"));
 }
 
 void tst_WebConfigClient::cleanupTestCase()
@@ -486,6 +488,25 @@ void tst_WebConfigClient::deviceWebInterfaceOverHttps()
     screen(QStringLiteral("webconfigclient-e-deviceweb"));
     QVERIFY(sendWindowDeleteRequest(m_x.display(), window.toULong()));
     QVERIFY(m_driver.waitGone(window));
+
+    // Another certificate at the same address is refused with a notice, and
+    // the page asks the device for nothing (its cookies are never offered).
+    QVERIFY(!m_devsim.replaceCertificate(camera).isEmpty());
+    m_devsim.httpRequests(camera, true);
+    QStringList known = m_driver.clientWindows();
+    const QString again = m_window = openRemote(cameraRow, title);
+    QVERIFY(!again.isEmpty());
+    known << again;
+    QString shown;
+    WAIT_VERIFY(!(shown = m_screen.newWindow(known)).isEmpty() && m_screen.windowRect(shown).size() == noticeSize,
+                30000);
+    screen(QStringLiteral("webconfigclient-f-refused"));
+    // (The session's own API requests, on the connection it opened before, go on.)
+    const QJsonArray sent = m_devsim.httpRequests(camera);
+    for (const QJsonValue &request : sent)
+        QVERIFY2(request.toObject().value(QLatin1String("path")).toString().startsWith(QLatin1String("/API/")),
+                 QJsonDocument(sent).toJson().constData());
+    QVERIFY(m_devtools->pageUrl(QStringLiteral("https://")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_WebConfigClient)
