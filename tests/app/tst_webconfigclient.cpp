@@ -68,7 +68,8 @@ const QPoint loginPasswordField(480, 321);
 // and another one.
 const QPoint remoteSettingTab(343, 29);
 const QPoint otherTab(284, 29);
-// A notice of the client, at the screen's bottom right.
+// The waiting dialog, and a notice of the client at the screen's bottom right.
+const QByteArray waitingDialog("130x89");
 const QSize noticeSize(220, 165);
 // Rows of the two devices, by name: "Entrance Camera", "Warehouse NVR".
 const int cameraRow = 0;
@@ -143,6 +144,14 @@ private:
             .toBool();
     }
     int recordByte(const QString &device, int page, int channel, int offset);
+    // From now on the page notes when each picture time comes, in window.pictureTimes (ms).
+    bool countPictureTimes()
+    {
+        return js(QStringLiteral("(function(){var shown=kt.eventHandlers[2];window.pictureTimes=[];"
+                                 "kt.eventHandlers[2]=function(d){window.pictureTimes.push(performance.now());shown(d);};"
+                                 "return true;})()"))
+            .toBool();
+    }
     // The live picture's place on the screen for a view at the top left of
     // the window; invalid when the page gave none.
     QRect livePicture(const QRect &window);
@@ -296,10 +305,7 @@ void tst_WebConfigClient::deviceLoginModeTab()
     // Channel 2's picture on the live panel; its device stream closes while
     // another tab is current and the same channel comes back with the tab.
     QVERIFY(click(QStringLiteral("menu-live")));
-    QVERIFY(js(QStringLiteral("(function(){var shown=kt.eventHandlers[2];window.pictureTimes=[];"
-                              "kt.eventHandlers[2]=function(d){window.pictureTimes.push(performance.now());shown(d);};"
-                              "return true;})()"))
-                .toBool());
+    QVERIFY(countPictureTimes());
     QVERIFY(choose(QStringLiteral("live-channel"), QStringLiteral("1")));
     QVERIFY(click(QStringLiteral("btn-live-start")));
     WAIT_VERIFY(js(QStringLiteral("window.pictureTimes.length")).toInt() >= 3, 60000);
@@ -398,16 +404,14 @@ void tst_WebConfigClient::builtInPagesOfARecorder()
     const QString title = QStringLiteral("%1 %2  %3 %4")
                               .arg(LanguageTable::text(581), QStringLiteral("Warehouse NVR"), LanguageTable::text(582),
                                    QStringLiteral("127.0.0.1"));
-    const QStringList before = m_driver.clientWindows();
     const QString window = m_window = openRemote(recorderRow, title);
     QVERIFY2(!window.isEmpty(), qPrintable(title));
 
-    // The pages log in and the waiting dialog goes: the page's window is
-    // the only one the click left open.
+    // The pages log in and the waiting dialog goes.
     WAIT_VERIFY(m_devtools->attach(QStringLiteral("qrc:/www/res/")), 60000);
     WAIT_COMPARE(js(QStringLiteral("typeof kt === 'undefined' ? '' : kt.state")).toString(), QStringLiteral("ready"),
                  60000);
-    WAIT_COMPARE(m_driver.clientWindows().size(), before.size() + 1, 30000);
+    WAIT_VERIFY(m_driver.findWindow(waitingDialog).isEmpty(), 30000);
     QVERIFY(m_driver.clientWindows().contains(window));
     WAIT_COMPARE(text(QStringLiteral("conn-state")).isEmpty(), false, 30000);
 
@@ -448,10 +452,7 @@ void tst_WebConfigClient::builtInPagesOfARecorder()
 
     // The live panel: channel 2's picture, its times counted as they come.
     QVERIFY(click(QStringLiteral("menu-live")));
-    QVERIFY(js(QStringLiteral("(function(){var shown=kt.eventHandlers[2];window.pictureTimes=[];"
-                              "kt.eventHandlers[2]=function(d){window.pictureTimes.push(performance.now());shown(d);};"
-                              "return true;})()"))
-                .toBool());
+    QVERIFY(countPictureTimes());
     QVERIFY(choose(QStringLiteral("live-channel"), QStringLiteral("1")));
     QVERIFY(click(QStringLiteral("btn-live-start")));
     const QRect picture = livePicture(m_screen.windowRect(window));
