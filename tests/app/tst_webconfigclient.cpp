@@ -1,7 +1,7 @@
 // The real client's remote configuration of two devsim devices, opened from
 // the device table as an operator opens it: a recorder without an HTTP side
-// gets the built-in pages (title, waiting dialog, start data of the
-// build's brand, the motion page read and written, the status reports, channel 2's
+// gets the built-in pages (title, waiting dialog, start data of a brand
+// build, the motion page read and written, the status reports, channel 2's
 // live picture), a camera with an HTTPS web side gets its own web interface
 // logged in by cookies. A second start logs in to a third recorder by the
 // device login: its "Remote_Setting" tab starts the pages, gets the main
@@ -39,8 +39,9 @@ const QString recorder = QStringLiteral("nvr16");
 const QString camera = QStringLiteral("ipc-entrance");
 // A recorder without an HTTP side that the device login reaches at its own port.
 const QString loginRecorder = QStringLiteral("dvr4");
-// The client type the pages get for a brand the list does not hold.
-const int neutralClientType = 23;
+// The brand build the client runs as, and that brand's client type of the pages.
+const QByteArray brand("BRAND_008");
+const int brandClientType = 3;
 // The recorder's disk states, as its status report carries them (8 bytes).
 const QJsonArray recorderDisks{1, 3, 2};
 const QString shownDisks = QStringLiteral("1 3 2 0 0 0 0 0");
@@ -74,13 +75,6 @@ const QSize noticeSize(220, 165);
 // Rows of the two devices, by name: "Entrance Camera", "Warehouse NVR".
 const int cameraRow = 0;
 const int recorderRow = 1;
-
-// The build's brand ("default.ini" beside the program).
-QString buildBrand()
-{
-    const QSettings defaults(DemoConfig::binFile(QStringLiteral("default.ini")), QSettings::IniFormat);
-    return defaults.value(QStringLiteral("function-customize/company_name"), QStringLiteral("quillon")).toString();
-}
 
 // The brand tokens of the pages' list, in their order (a token's place is its client type).
 QStringList clientTypeTokens()
@@ -169,7 +163,7 @@ private:
     QString m_window;                 // the remote configuration window open now
     int m_recorderIndex = -1;
     int m_loginIndex = -1;
-    int m_clientType = -1;
+    QString m_program;
     QString m_loginPassword;
     QStringList m_clientTypes;
 };
@@ -221,13 +215,16 @@ void tst_WebConfigClient::initTestCase()
             devices.removeAt(i);
     }
     config.insert(QStringLiteral("devices"), devices);
+    // A brand build of its own (the brand's client type is not the neutral
+    // one), its devices stored as that build finds them.
     QString error;
-    QVERIFY2(DemoConfig::installDevices(m_devsim, config, m_dir.filePath(QStringLiteral("devices.json")), &error),
-             qPrintable(error));
-    // The build's brand's client type: its place in the list, the neutral type when the list lacks it.
+    m_program = DemoConfig::brandProgram(m_dir.filePath(QStringLiteral("brand")), brand, &error);
+    QVERIFY2(!m_program.isEmpty(), qPrintable(error));
+    const QString devicesFile = m_dir.filePath(QStringLiteral("devices.json"));
+    QVERIFY2(DemoConfig::installDevices(m_devsim, config, devicesFile, &error), qPrintable(error));
+    QVERIFY2(DemoConfig::storeDevices(devicesFile, m_program, &error), qPrintable(error));
     m_clientTypes = clientTypeTokens();
-    QVERIFY(m_clientTypes.size() > neutralClientType);
-    m_clientType = m_clientTypes.contains(buildBrand()) ? m_clientTypes.indexOf(buildBrand()) : neutralClientType;
+    QCOMPARE(m_clientTypes.value(brandClientType), QString::fromLatin1(brand));
 
     QVERIFY(m_x.start(QSize(1920, 1080)));
     qputenv("DISPLAY", m_x.display().toLatin1());
@@ -237,7 +234,7 @@ void tst_WebConfigClient::initTestCase()
     m_devtools.reset(new DevToolsClient(debugPort));
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(debugPort));
-    QVERIFY(m_driver.startProgram(m_client, ClientDriver::program(), {QStringLiteral("scale:1")}, extra));
+    QVERIFY(m_driver.startProgram(m_client, m_program, {QStringLiteral("scale:1")}, extra));
     QVERIFY(m_driver.typeRegistration(password));
     QVERIFY(m_driver.typeLogin(password));
     WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
@@ -270,7 +267,7 @@ void tst_WebConfigClient::deviceLoginModeTab()
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(debugPort));
     extra.insert(QStringLiteral("ZELVO_KTNET_INI"), searchIni);
-    QVERIFY(m_driver.start(m_client, {QStringLiteral("scale:1")}, extra));
+    QVERIFY(m_driver.startProgram(m_client, m_program, {QStringLiteral("scale:1")}, extra));
     const QString dialogId = m_driver.waitForFocus(ClientDriver::loginDialog);
     QVERIFY(!dialogId.isEmpty());
     const QRect dialog = m_screen.windowRect(dialogId);
@@ -415,13 +412,13 @@ void tst_WebConfigClient::builtInPagesOfARecorder()
     QVERIFY(m_driver.clientWindows().contains(window));
     WAIT_COMPARE(text(QStringLiteral("conn-state")).isEmpty(), false, 30000);
 
-    // The start data: the build's client type, no web area size (a window of its own), no password.
+    // The start data: the brand's client type, no web area size (a window of its own), no password.
     const QJsonObject start = js(QStringLiteral("kt.start")).toObject();
-    QCOMPARE(start.value(QLatin1String("version")).toInt(-1), m_clientType);
+    QCOMPARE(start.value(QLatin1String("version")).toInt(-1), brandClientType);
     QCOMPARE(start.value(QLatin1String("width")).toInt(-1), 0);
     QCOMPARE(start.value(QLatin1String("height")).toInt(-1), 0);
     QVERIFY(!start.contains(QLatin1String("password")) || start.value(QLatin1String("password")).toString().isEmpty());
-    QCOMPARE(text(QStringLiteral("info-client")), m_clientTypes.at(m_clientType));
+    QCOMPARE(text(QStringLiteral("info-client")), QString::fromLatin1(brand));
     WAIT_COMPARE(text(QStringLiteral("info-DeviceName")).isEmpty(), false, 30000);
     screen(QStringLiteral("webconfigclient-a-info"));
 
