@@ -436,9 +436,11 @@ void tst_WidgetPlaybackDevsim::windowPlaysSeeksAndChangesSpeed()
         m_page->onBtnPlaySingleClicked();
         QVERIFY(video->isSingleStepping());
         QTRY_VERIFY_WITH_TIMEOUT(playedMicroseconds(video) > shown, TestTimeScale::ms(60000));
-        QVERIFY(playedMicroseconds(video) <= shown + 2 * ManualPlayTime::kStepUs);
-        const qint64 stepped = playedMicroseconds(video);
-        QVERIFY(time.advance(500000, [&](int64_t) { return playedMicroseconds(video) == stepped; }));
+        // The picture the moment of normal speed let through may still be
+        // on its way: half a second of play would go far past it.
+        QVERIFY(time.advance(500000, [&](int64_t) {
+            return playedMicroseconds(video) <= shown + 2 * ManualPlayTime::kStepUs;
+        }));
     }
 
     // Backwards: the played time falls.
