@@ -23,7 +23,6 @@
 #include <QTime>
 
 #include <cstring>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -70,18 +69,6 @@ std::string eventText(const QDevDataEvent *event)
     const void *end = std::memchr(data, 0, std::size_t(event->length()));
     const std::size_t length = end ? std::size_t(static_cast<const char *>(end) - data) : std::size_t(event->length());
     return deviceTextUtf8(std::string(data, length));
-}
-
-// An integer member that fits an int; false for any other kind or range.
-bool intMember(const Json::Value &object, const char *key, int *out)
-{
-    if (!wrapperjson::hasIntMember(object, key))
-        return false;
-    const int64_t value = wrapperjson::intMember(object, key);
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return false;
-    *out = int(value);
-    return true;
 }
 
 // A flag of the device information: true, or a number other than 0.
@@ -176,7 +163,8 @@ void ktWebPage::recvFromWeb(QString msg)
     }
     int message = 0;
     int optType = 0;
-    if (!intMember(request, "message", &message) || !intMember(request, "optType", &optType)) {
+    if (!wrapperjson::readIntMember(request, "message", &message)
+        || !wrapperjson::readIntMember(request, "optType", &optType)) {
         qCDebug(lcWebBridge) << "page request without message or optType dropped";
         return;
     }

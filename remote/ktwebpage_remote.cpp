@@ -16,6 +16,7 @@
 #include "remote/weblogging.h"
 #include "remote/webremoterequests.h"
 #include "remote/webwritefile.h"
+#include "sdk/wrapper_json.h"
 #include "storage/xlsxworkbook.h"
 #include "widgets/ktfiledialog.h"
 
@@ -78,20 +79,10 @@ JsonQueries &jsonQueries()
     return queries;
 }
 
-// A member that must be a whole number within int.
-bool intMember(const Json::Value &object, const char *key, int *value)
-{
-    const Json::Value &member = paramjson::member(object, key);
-    if (!member.isInt())
-        return false;
-    *value = member.asInt();
-    return true;
-}
-
 int intOrZero(const Json::Value &object, const char *key)
 {
     int value = 0;
-    return intMember(object, key, &value) ? value : 0;
+    return wrapperjson::readIntMember(object, key, &value) ? value : 0;
 }
 
 Json::Value codeAnswer(int code)
@@ -122,7 +113,8 @@ void ktWebPage::remoteTest(QJsonObject val)
         return;
     int messageId = 0;
     int subType = 0;
-    if (!intMember(message, "msgID", &messageId) || !intMember(message, "SubType", &subType))
+    if (!wrapperjson::readIntMember(message, "msgID", &messageId)
+        || !wrapperjson::readIntMember(message, "SubType", &subType))
         return;
     qCDebug(lcWebBridge) << "page request" << messageId << "sub type" << subType;
 
@@ -363,7 +355,8 @@ void ktWebPage::sendSimpleCommand(devBase *device, const Json::Value &message)
     const Json::Value &data = paramjson::member(message, "Data");
     int command = 0;
     int subCommand = 0;
-    if (!intMember(data, "CmdMainType", &command) || !intMember(data, "CmdSubType", &subCommand))
+    if (!wrapperjson::readIntMember(data, "CmdMainType", &command)
+        || !wrapperjson::readIntMember(data, "CmdSubType", &subCommand))
         return;
     ktDevWrap::instance()->sendSimpleMsg(m_vendorType, device->connection(), command, subCommand, this);
 }

@@ -58,6 +58,15 @@ bool hasIntMember(const Json::Value &object, const char *key)
     return value.isInt64() || value.isUInt64();
 }
 
+bool readIntMember(const Json::Value &object, const char *key, int *out)
+{
+    const Json::Value &value = member(object, key);
+    if (!value.isInt())
+        return false;
+    *out = value.asInt();
+    return true;
+}
+
 int64_t intMember(const Json::Value &object, const char *key, int64_t fallback)
 {
     const Json::Value &value = member(object, key);

@@ -18,6 +18,9 @@ std::string stringMember(const Json::Value &object, const char *key);
 bool boolMember(const Json::Value &object, const char *key);
 int64_t intMember(const Json::Value &object, const char *key, int64_t fallback = 0);
 bool hasIntMember(const Json::Value &object, const char *key);
+// An integer member that fits an int into out; false, out untouched, for
+// any other kind or range.
+bool readIntMember(const Json::Value &object, const char *key, int *out);
 const Json::Value &member(const Json::Value &object, const char *key);
 
 // The stream writer in its default settings (tabs, members in key order).
