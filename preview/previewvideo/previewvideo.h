@@ -116,6 +116,7 @@ public:
     int channelNo() const { return m_nChannelNo; }
     int vendorType() const { return m_nFactoryType; }
     DeviceIteminfo *session() const;
+    bool sessionConnected() const;
     devBase *device() const { return m_pDev; }
     bool isPlaying() const { return m_bPlaying; }
     int streamType() const { return m_nStreamType; }

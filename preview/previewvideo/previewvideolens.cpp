@@ -71,14 +71,21 @@ void PreviewVideo::stopLensRequests()
     m_lensSetHandle = 0;
 }
 
+// A device that dropped takes no lens change: its device object keeps the
+// requests and logs in again by itself, so a change queued now would reach
+// the device after it is back. The session's connection state says so as
+// soon as the drop is seen, while the device object may stay.
+bool PreviewVideo::sessionConnected() const
+{
+    const DeviceIteminfo *device = m_pDevInfo.data();
+    return device != nullptr && device->m_conn != nullptr && device->m_ConnState == 0;
+}
+
 void PreviewVideo::setLensParams(const QString &data)
 {
     if (m_pChannel == nullptr || m_pDev == nullptr)
         return;
-    // A device that dropped takes no lens change: queued now, the read and
-    // the write would reach it after it logs in again.
-    const DeviceIteminfo *session = m_pDevInfo.data();
-    if (session == nullptr || session->m_conn == nullptr)
+    if (!sessionConnected())
         return;
     const QJsonObject header{{QStringLiteral("message"), PreviewVideoLens::lensParamMessage},
                              {QStringLiteral("type"), m_nChannelNo},
@@ -92,7 +99,7 @@ void PreviewVideo::setLensParams(const QString &data)
 
 void PreviewVideo::setLensModes(KTPreview *page, int focusMode, int powerMode, int tdnaf)
 {
-    if (m_pChannel == nullptr || m_pDev == nullptr || page == nullptr)
+    if (m_pChannel == nullptr || m_pDev == nullptr || page == nullptr || !sessionConnected())
         return;
     const QJsonObject channel{{QStringLiteral("Channel"), m_nChannelNo},
                               {QStringLiteral("FocusMode"), focusMode},
