@@ -295,8 +295,6 @@ public:
     int m_UseRecoverPwd = 0;
     QJsonObject m_LoginRangeInfo;
     QString m_vpg;
-    // Handed to the device web page; -1 lets the page derive it from the brand.
-    int m_WebClientType = -1;
 
 signals:
     void sendSwitchStatus(int index);

@@ -150,7 +150,6 @@ private:
 
     // The session may be deleted (its device removed) while the page is open.
     QPointer<DeviceIteminfo> m_device;
-    devBase *m_devObject = nullptr;
 
     void *m_previewHandle = nullptr;
     RemoteTestContext *m_remoteTestContext = nullptr;
@@ -173,7 +172,6 @@ private:
 
     int m_currentChannel = 0;
     int m_streamType = 0;
-    QTime m_lastPictureTime;
     QPixmap m_blackPicture;
     QTime m_lastLogQueryTime;
 
