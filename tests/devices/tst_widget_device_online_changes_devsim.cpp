@@ -160,6 +160,10 @@ private:
     // A new search; the row of the MAC once the search ended.
     KTEquipment *searchFor(const QString &mac);
     bool searchSettled() const;
+    KTEquipment *rowOf(const QString &mac) const;
+    // Waits until the running search has settled; the row of the device
+    // with that MAC address, null when it did not answer.
+    KTEquipment *awaitRow(const QString &mac);
     int rowIndex(const KTEquipment *row) const;
     QJsonArray lanRequests(const char *device);
     // Whether devsim's devices answer the multicast and the SDK searches.
@@ -291,15 +295,35 @@ bool tst_Widget_Device_Online_Changes_Devsim::searchSettled() const
     return true;
 }
 
-KTEquipment *tst_Widget_Device_Online_Changes_Devsim::searchFor(const QString &mac)
+KTEquipment *tst_Widget_Device_Online_Changes_Devsim::rowOf(const QString &mac) const
 {
-    m_page->refresh();
-    (void)QTest::qWaitFor([this] { return searchSettled(); }, ChangesDevsimTest::waitMs + 5000);
     for (KTEquipment *row : m_page->model()->rowList()) {
         if (row->m_Mac == mac)
             return row;
     }
     return nullptr;
+}
+
+KTEquipment *tst_Widget_Device_Online_Changes_Devsim::awaitRow(const QString &mac)
+{
+    (void)QTest::qWaitFor([this, &mac] { return searchSettled() || rowOf(mac) != nullptr; },
+                          ChangesDevsimTest::waitMs + 5000);
+    // Once the answer looked for is in, the rest of the multicast window
+    // adds nothing the test reads: it ends at once, the rest of the search
+    // (the SDK search, the checks of found devices) still runs to its end.
+    if (rowOf(mac) != nullptr && m_page->multicastWindowActive()) {
+        m_page->setMulticastWindowInterval(0);
+        (void)QTest::qWaitFor([this] { return !m_page->multicastWindowActive(); }, ChangesDevsimTest::waitMs);
+        m_page->setMulticastWindowInterval(5000);
+    }
+    (void)QTest::qWaitFor([this] { return searchSettled(); }, ChangesDevsimTest::waitMs + 5000);
+    return rowOf(mac);
+}
+
+KTEquipment *tst_Widget_Device_Online_Changes_Devsim::searchFor(const QString &mac)
+{
+    m_page->refresh();
+    return awaitRow(mac);
 }
 
 int tst_Widget_Device_Online_Changes_Devsim::rowIndex(const KTEquipment *row) const
@@ -406,12 +430,7 @@ void tst_Widget_Device_Online_Changes_Devsim::newCameraGetsItsFirstPassword()
     QCOMPARE(addedUser, QStringLiteral("admin"));
     QCOMPARE(addedPassword, password);
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->isSearchIdle(), ChangesDevsimTest::waitMs);
-    (void)QTest::qWaitFor([this] { return searchSettled(); }, ChangesDevsimTest::waitMs + 5000);
-    row = nullptr;
-    for (KTEquipment *candidate : m_page->model()->rowList()) {
-        if (candidate->m_Mac == QLatin1String(ChangesDevsimTest::camMac))
-            row = candidate;
-    }
+    row = awaitRow(QString::fromLatin1(ChangesDevsimTest::camMac));
     QVERIFY(row != nullptr);
     QVERIFY(row->m_bActivated);
     QCOMPARE(row->m_Ip, newIp);
@@ -535,12 +554,7 @@ void tst_Widget_Device_Online_Changes_Devsim::recorderUpdateNeedsItsPassword()
     update(QString::fromLatin1(ChangesDevsimTest::nvrPassword));
     m_page->EidtedDevInfoRespone(rowIndex(row));
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->isSearchIdle(), ChangesDevsimTest::waitMs);
-    (void)QTest::qWaitFor([this] { return searchSettled(); }, ChangesDevsimTest::waitMs + 5000);
-    row = nullptr;
-    for (KTEquipment *candidate : m_page->model()->rowList()) {
-        if (candidate->m_Mac == QLatin1String(ChangesDevsimTest::nvrMac))
-            row = candidate;
-    }
+    row = awaitRow(QString::fromLatin1(ChangesDevsimTest::nvrMac));
     QVERIFY(row != nullptr);
     QCOMPARE(row->m_Ip, QStringLiteral("127.0.0.5"));
 }
@@ -625,12 +639,7 @@ void tst_Widget_Device_Online_Changes_Devsim::sdkOnlyRecorderChangesThroughTheSd
     change(QString::fromLatin1(ChangesDevsimTest::dvrPassword));
     m_page->EidtedDevInfoRespone(rowIndex(row));
     QVERIFY(!m_page->isSearchIdle());
-    (void)QTest::qWaitFor([this] { return searchSettled(); }, ChangesDevsimTest::waitMs + 5000);
-    row = nullptr;
-    for (KTEquipment *candidate : m_page->model()->rowList()) {
-        if (candidate->m_Mac == QLatin1String(ChangesDevsimTest::dvrMac))
-            row = candidate;
-    }
+    row = awaitRow(QString::fromLatin1(ChangesDevsimTest::dvrMac));
     QVERIFY(row != nullptr);
     QCOMPARE(row->m_Ip, QStringLiteral("127.0.0.7"));
     const QJsonArray changes = m_devsim.control(QJsonObject{{"cmd", "network"}, {"device", "dvr"}})
