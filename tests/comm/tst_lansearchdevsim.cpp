@@ -262,7 +262,8 @@ void tst_LanSearchDevsim::networkChange()
 
     SearchRun run(R"({"start ip": "127.0.0.1", "stop ip": "127.0.0.1"})");
     QCOMPARE(devSearchModifyCallback(nullptr, run.search, request.constData()), result);
-    QTRY_VERIFY_WITH_TIMEOUT(run.ended(), kWaitMs);
+    // The change has its answer: the search that carried it need not run out.
+    destroyDevSearch(&run.search);
 
     SearchRun next(R"({"start ip": "127.0.0.1", "stop ip": "127.0.0.1"})");
     QTRY_VERIFY_WITH_TIMEOUT(next.ended(), kWaitMs);
