@@ -350,7 +350,12 @@ bool HikMediaSession::capture(const std::string &path)
 
 bool HikMediaSession::jpeg(std::uint8_t *buffer, std::uint32_t size, std::uint32_t *jpegSize)
 {
-    if (!m_play || !buffer || !jpegSize)
+    return m_play ? jpegOf(m_play, buffer, size, jpegSize) : hikstate::fail(HIK_ERROR_ORDER);
+}
+
+bool HikMediaSession::jpegOf(KTPlayHandle play, std::uint8_t *buffer, std::uint32_t size, std::uint32_t *jpegSize)
+{
+    if (!play || !buffer || !jpegSize)
         return hikstate::fail(HIK_ERROR_PARAMETER);
     char path[] = "/tmp/hcnetsdk-jpeg-XXXXXX.jpg";
     const int fd = mkstemps(path, 4);
@@ -358,7 +363,7 @@ bool HikMediaSession::jpeg(std::uint8_t *buffer, std::uint32_t size, std::uint32
         return hikstate::fail(HIK_ERROR_FILE);
     ::close(fd);
     bool done = false;
-    if (KTPlayCapturePicture(m_play, path) == 0) {
+    if (KTPlayCapturePicture(play, path) == 0) {
         std::ifstream file(path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         if (!bytes.empty() && bytes.size() <= size) {

@@ -48,6 +48,8 @@ public:
     bool stopSave();
     bool capture(const std::string &path);
     bool jpeg(std::uint8_t *buffer, std::uint32_t size, std::uint32_t *jpegSize);
+    // The same of any play instance.
+    static bool jpegOf(KTPlayHandle play, std::uint8_t *buffer, std::uint32_t size, std::uint32_t *jpegSize);
     bool osdTime(HikTime &time);
     bool setSound(bool on);
 

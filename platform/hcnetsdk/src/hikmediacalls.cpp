@@ -420,6 +420,14 @@ int32_t NET_DVR_GetPlayBackOsdTime(int32_t handle, HikTime *osdTime)
     return osdTime ? session->osdTime(*osdTime) : fail(HIK_ERROR_PARAMETER);
 }
 
+int32_t HCNetSDK_GetJPEG(int32_t playbackHandle, void *ktPlay, uint8_t *buffer, uint32_t size, uint32_t *jpegSize)
+{
+    if (ktPlay)
+        return HikMediaSession::jpegOf(ktPlay, buffer, size, jpegSize);
+    const std::shared_ptr<HikMediaSession> session = hikstate::media(playbackHandle, kPlayback);
+    return session ? session->jpeg(buffer, size, jpegSize) : fail(HIK_ERROR_ORDER);
+}
+
 int32_t NET_DVR_StopPlayBack(int32_t handle)
 {
     const std::shared_ptr<HikMediaSession> session = hikstate::takeMedia(handle, kPlayback);
