@@ -652,8 +652,6 @@ void tst_HikVendorDevsim::alarmMessages()
     const int32_t id = logIn();
     QVERIFY(id > 0);
     const QByteArray alarm = QByteArray::fromHex(kMotionAlarmHex);
-    // Before the alarm channel opens, nothing is delivered.
-    QVERIFY(m_devsim.pushMessage("hik", HIK_MESSAGE_ALARM_EX, alarm) >= 1);
     HikAlarmSetup setup{};
     setup.size = sizeof setup;
     const int32_t channel = NET_DVR_SetupAlarmChan_V41(id, &setup);

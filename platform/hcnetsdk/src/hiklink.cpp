@@ -34,6 +34,12 @@ bool parseObject(const std::string &text, Json::Value &value)
 
 } // namespace hikjson
 
+namespace {
+
+constexpr int kKeepAliveMs = 20000;
+
+} // namespace
+
 void hikPutLe32(std::string &out, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -190,6 +196,15 @@ void HikLink::readLoop(std::shared_ptr<HikLink> self)
         }
         if (result == devsim::FrameDecoder::Failed)
             break;
+        // A quiet link is kept alive: the device closes idle ones.
+        pollfd waiting{m_fd, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, kKeepAliveMs);
+        if (ready == 0) {
+            send(devsim::MsgPing, std::string(), false);
+            continue;
+        }
+        if (ready < 0 && errno == EINTR)
+            continue;
         const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
         if (got < 0 && errno == EINTR)
             continue;
