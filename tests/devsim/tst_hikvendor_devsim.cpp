@@ -552,6 +552,17 @@ void tst_HikVendorDevsim::playbackByTime()
                              TestTimeScale::ms(30000));
     QCOMPARE(NET_DVR_StopPlayBack(handle), 1);
     QCOMPARE(NET_DVR_GetPlayBackOsdTime(handle, &osd), 0);
+    // By name: the found file's span of its channel.
+    QByteArray name = firstFileName(id, 33);
+    handle = NET_DVR_PlayBackByName(id, name.data(), reinterpret_cast<HikWindow>(widget.winId()));
+    QVERIFY(handle >= 0);
+    QCOMPARE(NET_DVR_PlayBackControl_V40(handle, HIK_PLAY_START, nullptr, 0, nullptr, nullptr), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(NET_DVR_GetPlayBackOsdTime(handle, &osd) == 1 && textOf(osd) >= "2024-02-01 10:00:00"
+                                 && textOf(osd) < "2024-02-01 10:02:00",
+                             TestTimeScale::ms(30000));
+    QCOMPARE(NET_DVR_StopPlayBack(handle), 1);
+    char unknown[] = "ch33_20240201100000_20240201100200_999999";
+    QCOMPARE(NET_DVR_PlayBackByName(id, unknown, nullptr), -1);
 }
 
 void tst_HikVendorDevsim::livePlaySaveAndCapture()

@@ -99,6 +99,8 @@ bool HikLink::connectTo(const std::string &address, std::uint16_t port, int time
 bool HikLink::writeAll(const std::string &bytes)
 {
     const std::lock_guard<std::mutex> guard(m_sendLock);
+    if (m_fd < 0)
+        return false;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t sent = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
@@ -172,6 +174,7 @@ void HikLink::start(FrameHandler frames, ClosedHandler closed)
     m_frames = std::move(frames);
     m_closed = std::move(closed);
     m_nextRequestId = 2;
+    m_readerRunning = true;
     m_reader = std::thread(&HikLink::readLoop, this, shared_from_this());
 }
 
@@ -216,6 +219,7 @@ void HikLink::readLoop(std::shared_ptr<HikLink> self)
     fail();
     if (byDevice && m_closed)
         m_closed();
+    m_readerRunning = false;
     self.reset();
 }
 
@@ -282,8 +286,11 @@ void HikLink::close()
         else
             m_reader.join();
     }
+    // The descriptor stays while a detached reader may still use it; the
+    // destructor's close, once the reader let go of the link, releases it.
+    const std::lock_guard<std::mutex> sending(m_sendLock);
     const std::lock_guard<std::mutex> guard(m_lock);
-    if (m_fd >= 0 && !m_reader.joinable()) {
+    if (m_fd >= 0 && !m_reader.joinable() && !m_readerRunning) {
         ::close(m_fd);
         m_fd = -1;
     }
