@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -29,7 +30,12 @@ bool parseObject(const std::string &text, Json::Value &value)
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &value, &errors) && value.isObject();
+    // A device's text nested past the reader's limit throws.
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &value, &errors) && value.isObject();
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 } // namespace hikjson
