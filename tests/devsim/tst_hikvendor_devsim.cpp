@@ -723,7 +723,7 @@ void tst_HikVendorDevsim::logoutIsSynchronous()
     block.resultCallback = &LoginResult::callback;
     block.resultUser = &pending;
     block.asynchronous = 1;
-    QVERIFY(m_devsim.control({{"cmd", "delay"}, {"device", "hik"}, {"ms", 300}}).value("ok").toBool());
+    QVERIFY(m_devsim.control({{"cmd", "delay"}, {"device", "hik"}, {"ms", 20000}}).value("ok").toBool());
     const int32_t pendingId = NET_DVR_Login_V40(&block, nullptr);
     QVERIFY(pendingId > 0);
     QCOMPARE(NET_DVR_Logout(pendingId), 1);
