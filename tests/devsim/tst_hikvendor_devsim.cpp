@@ -2,11 +2,13 @@
 // vendor: logins and their errors, the vendor's records, searches,
 // downloads, playback, live play, alarms, PTZ and the IMKH files.
 
+#include "protocolclient.h"
 #include "support/blockstripreader.h"
 #include "support/devsimprocess.h"
 #include "support/testtimescale.h"
 
 #include <hcnetsdk/hcnetsdk.h>
+#include <hikwire.h>
 #include <playctrl/playctrl.h>
 
 #include <QFile>
@@ -152,6 +154,8 @@ private slots:
     void alarmMessages();
     void ptzCommands();
     void logoutIsSynchronous();
+    void refusesMalformedRequests_data();
+    void refusesMalformedRequests();
 
 private:
     int32_t logIn(const char *user = "admin", const char *password = kPassword, LoginResult *result = nullptr);
@@ -749,6 +753,42 @@ void tst_HikVendorDevsim::logoutIsSynchronous()
     QCOMPARE(NET_DVR_Logout(id), 0);
     QCOMPARE(NET_DVR_GetLastError(), uint32_t(HIK_ERROR_ORDER));
     QCOMPARE(NET_DVR_SetDVRMessageCallBack_V30(nullptr, nullptr), 1);
+}
+
+void tst_HikVendorDevsim::refusesMalformedRequests_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("payload");
+    const QByteArray monthQuery = QByteArray::fromHex("70000000") + QByteArray(108, '\0');
+    QTest::newRow("config without a command") << int(devsim::MsgHikConfig) << QByteArray("\x01\x02", 2);
+    QTest::newRow("unknown config command") << int(devsim::MsgHikConfig) << QByteArray::fromHex("39300000");
+    QTest::newRow("month query cut short") << int(devsim::MsgHikConfig)
+                                           << QByteArray::fromHex("14180000") + monthQuery.left(60);
+    QTest::newRow("month query of no channel") << int(devsim::MsgHikConfig) << QByteArray::fromHex("14180000") + monthQuery;
+    QTest::newRow("ability of another type") << int(devsim::MsgHikAbility)
+                                             << QByteArray::fromHex("12000000") + "<channelNO>1</channelNO>";
+    QTest::newRow("ability without a channel") << int(devsim::MsgHikAbility) << QByteArray::fromHex("11000000");
+    QTest::newRow("find condition cut short") << int(devsim::MsgHikFindFile) << QByteArray(159, '\0');
+    QTest::newRow("find with an impossible date") << int(devsim::MsgHikFindFile)
+                                                  << QByteArray::fromHex(kFindConditionHex).replace(52, 4, "\x0d\0\0\0", 4);
+}
+
+void tst_HikVendorDevsim::refusesMalformedRequests()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, payload);
+    ProtocolClient client;
+    QVERIFY(client.connectAndLogIn(m_devsim.devicePort("hik"), "admin", kPassword));
+    client.send(quint16(type), 0, 7, payload);
+    devsim::Frame reply;
+    QVERIFY(client.readAnswer(reply, TestTimeScale::ms(10000)));
+    QCOMPARE(int(reply.type), type + 1);
+    QVERIFY(reply.isError());
+    // The connection goes on serving.
+    client.send(devsim::MsgHikDeviceInfo, 0, 8, QByteArray());
+    QVERIFY(client.readAnswer(reply, TestTimeScale::ms(10000)));
+    QCOMPARE(int(reply.type), int(devsim::MsgHikDeviceInfoReply));
+    QCOMPARE(reply.payload.size(), std::size_t(80));
 }
 
 QTEST_MAIN(tst_HikVendorDevsim)
