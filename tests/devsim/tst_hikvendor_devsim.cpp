@@ -156,6 +156,7 @@ private slots:
     void logoutIsSynchronous();
     void refusesMalformedRequests_data();
     void refusesMalformedRequests();
+    void unknownVendorIsRefused();
 
 private:
     int32_t logIn(const char *user = "admin", const char *password = kPassword, LoginResult *result = nullptr);
@@ -789,6 +790,19 @@ void tst_HikVendorDevsim::refusesMalformedRequests()
     QVERIFY(client.readAnswer(reply, TestTimeScale::ms(10000)));
     QCOMPARE(int(reply.type), int(devsim::MsgHikDeviceInfoReply));
     QCOMPARE(reply.payload.size(), std::size_t(80));
+}
+
+void tst_HikVendorDevsim::unknownVendorIsRefused()
+{
+    QJsonObject config = vendorConfig();
+    QJsonArray devices = config.value("devices").toArray();
+    QJsonObject device = devices.at(0).toObject();
+    device.insert("vendor", "acme");
+    devices.replace(0, device);
+    config.insert("devices", devices);
+    // The same configuration with "hikvision" is the one this test runs on.
+    DevsimProcess other;
+    QVERIFY(!other.start(config, TestTimeScale::ms(30000)));
 }
 
 QTEST_MAIN(tst_HikVendorDevsim)
