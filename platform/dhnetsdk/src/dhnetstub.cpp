@@ -77,3 +77,5 @@ int32_t dhnet_get_playback_time(DhNetHandle /*playback*/, DhNetTime */*current*/
 DhNetHandle dhnet_start_search_devices(DhNetSearchDevicesCallback /*callback*/, void */*user*/) { return 0; }
 
 int32_t dhnet_stop_search_devices(DhNetHandle /*search*/) { return 0; }
+
+void dhnet_cancel_login(const DhNetDeviceInfo */*info*/) { }

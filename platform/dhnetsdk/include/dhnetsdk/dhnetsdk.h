@@ -47,6 +47,7 @@
 //   347      snapshot to a file                     dhnet_capture_picture
 //   429      channel state query                    dhnet_query_device_state
 //   557      login                                  dhnet_login
+//   -        end of a pending login (ours)          dhnet_cancel_login
 //
 // Conventions: handles are 64-bit, 0 means none or failure. Calls answering
 // int32_t answer non-zero on success and 0 on failure unless stated; after a
@@ -54,7 +55,8 @@
 // threads with the user value given at registration. Every stop, logout and
 // cleanup is synchronous: once it returns, no callback of what it ended runs
 // or is still running. A logout (or cleanup) ends a login still in progress on
-// another thread at once; that login answers 0 with DHNET_LOGIN_CONNECT_FAILED.
+// another thread at once (dhnet_cancel_login names it, since it has no handle
+// yet); that login answers 0 with DHNET_LOGIN_CONNECT_FAILED.
 // Windows are native window ids (WId) passed as pointers; null plays without
 // painting. Records are little-endian with the offsets asserted below.
 
@@ -367,6 +369,10 @@ DHNET_API DhNetHandle dhnet_login(const char *ip, uint16_t port, const char *use
                                   const char *password, int32_t spec, void *capability,
                                   DhNetDeviceInfo *info, int32_t *error);            // 557
 DHNET_API int32_t dhnet_logout(DhNetHandle login);                                   // 6
+// Ends at once the login running on another thread with this device
+// information record (null: every login still running); it answers 0 with
+// DHNET_LOGIN_CONNECT_FAILED. A login that already returned is not touched.
+DHNET_API void dhnet_cancel_login(const DhNetDeviceInfo *info);
 DHNET_API int32_t dhnet_start_listen(DhNetHandle login);                             // 85
 DHNET_API int32_t dhnet_stop_listen(DhNetHandle login);                              // 9
 // Channel states: type DHNET_QUERY_CHANNEL_STATE, request a
