@@ -318,6 +318,13 @@ void tst_DhVendorDevsim::messagesAndChannelStates()
     m_reports.takeMessages();
     // Not listening: nothing arrives.
     QCOMPARE(m_devsim.pushMessage(QStringLiteral("hvr"), 8450, QByteArray("\x01\x00\x00\x00", 4)), 1);
+    // A reply on the same link comes after the message: it has been read.
+    DhNetChannelStateRequest request{};
+    request.size = sizeof request;
+    request.value = 1;
+    DhNetChannelStateEntry entries[4] = {};
+    DhNetChannelStateReply reply{sizeof reply, 0, 4, 0, entries};
+    QVERIFY(dhnet_query_device_state(login, DHNET_QUERY_CHANNEL_STATE, &request, &reply, nullptr, 3000) != 0);
     QVERIFY(dhnet_start_listen(login) != 0);
     QCOMPARE(m_devsim.pushMessage(QStringLiteral("hvr"), 8450, QByteArray("\x00\x01\x00\x00", 4)), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!m_reports.messages.isEmpty(), TestTimeScale::ms(10000));
@@ -341,11 +348,6 @@ void tst_DhVendorDevsim::messagesAndChannelStates()
     QCOMPARE(front.channel, 3);
     QCOMPARE(front.state, 0);
 
-    DhNetChannelStateRequest request{};
-    request.size = sizeof request;
-    request.value = 1;
-    DhNetChannelStateEntry entries[4] = {};
-    DhNetChannelStateReply reply{sizeof reply, 0, 4, 0, entries};
     QVERIFY(dhnet_query_device_state(login, DHNET_QUERY_CHANNEL_STATE, &request, &reply, nullptr, 3000) != 0);
     QCOMPARE(reply.returned, 4);
     QCOMPARE(entries[0].state, DHNET_CHANNEL_ONLINE);
@@ -367,7 +369,7 @@ void tst_DhVendorDevsim::ptzMovesAndStops()
     QVERIFY(dhnet_ptz_control(login, 1, DHNET_PTZ_UP, 0, 0, 0, 0) != 0);
     QVERIFY(dhnet_ptz_control(login, 1, DHNET_PTZ_UP, 0, 0, 0, 1) != 0);
     QVERIFY(dhnet_ptz_control(login, 1, DHNET_PTZ_PRESET_SET, 0, 5, 0, 0) != 0);
-    const QJsonArray log = m_devsim.control({{"cmd", "ptz_log"}, {"device", "nvr"}}).value("log").toArray();
+    const QJsonArray log = m_devsim.control({{"cmd", "ptz_log"}, {"device", "nvr"}}).value("commands").toArray();
     QCOMPARE(log.size(), 3);
     const int expected[3][4] = {{0, 2, 0, 0}, {0, 2, 1, 0}, {11, 2, 0, 5}}; // command, channel, stop, preset
     for (int i = 0; i < 3; ++i) {
@@ -481,7 +483,7 @@ void tst_DhVendorDevsim::playsTimeSpanWithSeekSpeedAndEnd()
     QCOMPARE(from.minute, 0);
     QCOMPARE(to.minute, 1);
     // Seek to 09:00:40.
-    QVERIFY(dhnet_seek_playback(play, 40, 0) != 0);
+    QVERIFY2(dhnet_seek_playback(play, 40, 0) != 0, qPrintable(QString::number(dhnet_get_last_error())));
     QTRY_VERIFY_WITH_TIMEOUT(dhnet_get_playback_time(play, &current, &from, &to) != 0 && current.second >= 40,
                              TestTimeScale::ms(30000));
     QVERIFY(stripShows(widget, 0, 2));

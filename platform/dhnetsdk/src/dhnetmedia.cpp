@@ -57,8 +57,11 @@ bool DhMediaSession::openLink(const dhnet::Target &target)
     m_target = target;
     const auto fresh = std::make_shared<HikLink>();
     {
+        // A stop aborts the link while it opens; no request goes on it before
+        // the login.
         const std::lock_guard<std::mutex> guard(m_linkLock);
         m_link = fresh;
+        m_linkReady = false;
     }
     const int status = fresh->open(target.address, target.port, target.user, target.password, true, kOpenTimeoutMs);
     if (status != devsim::LoginOk)
@@ -73,6 +76,8 @@ bool DhMediaSession::openLink(const dhnet::Target &target)
             if (const std::shared_ptr<DhMediaSession> session = weak.lock())
                 session->onClosed();
         });
+    const std::lock_guard<std::mutex> guard(m_linkLock);
+    m_linkReady = true;
     return true;
 }
 
@@ -169,8 +174,18 @@ bool DhMediaSession::openDownload(const dhnet::Target &target, const DhNetFileRe
         || body["status"].asInt() != devsim::RecordOpened)
         return dhnet::fail(DHNET_ERR_REFUSED);
     const Json::Value &size = body["size"];
-    const std::lock_guard<std::mutex> guard(m_fileLock);
-    m_totalBytes = size.isNumeric() && size.asDouble() > 0 ? std::uint64_t(size.asDouble()) : 0;
+    int finish = 0;
+    {
+        const std::lock_guard<std::mutex> guard(m_fileLock);
+        m_totalBytes = size.isNumeric() && size.asDouble() > 0 ? std::uint64_t(size.asDouble()) : 0;
+        m_opened = true;
+        finish = m_finishWaiting;
+    }
+    // Frames may have come, even to the end, before the answer was read here.
+    if (finish)
+        reportDownload(finish == 2, finish == 1);
+    else
+        reportDownload(false, false);
     return true;
 }
 
@@ -220,7 +235,13 @@ void DhMediaSession::askForFrames(int frames)
 {
     Json::Value request;
     request["frames"] = frames;
-    if (const std::shared_ptr<HikLink> current = link())
+    std::shared_ptr<HikLink> current;
+    {
+        const std::lock_guard<std::mutex> guard(m_linkLock);
+        if (m_linkReady)
+            current = m_link;
+    }
+    if (current)
         current->send(devsim::MsgRecordDataRequest, hikjson::compact(request), true);
 }
 
@@ -247,6 +268,11 @@ void DhMediaSession::reportDownload(bool failed, bool ended)
         const std::lock_guard<std::mutex> guard(m_fileLock);
         if (m_ended || m_stopping)
             return;
+        if (!m_opened) {
+            if (failed || ended)
+                m_finishWaiting = failed ? 2 : 1;
+            return;
+        }
         total = std::uint32_t(std::min<std::uint64_t>(0xfffffffeu, (m_totalBytes + 1023) / 1024));
         if (failed || ended) {
             m_ended = true;

@@ -75,6 +75,7 @@ private:
     int m_channel = 0;
     std::mutex m_linkLock;                 // m_link, which a seek replaces
     std::shared_ptr<HikLink> m_link;
+    bool m_linkReady = false;              // m_link is logged in
     KTPlayHandle m_play = nullptr;
     std::atomic<bool> m_stopping{false};
     std::int64_t m_beginUs = 0;            // the span of a record play or download
@@ -88,6 +89,8 @@ private:
     void *m_user = nullptr;
     std::uint32_t m_lastPosition = 0xfffffffeu;
     bool m_ended = false;                  // a download's end or failure was reported
+    bool m_opened = false;                 // the download's size is known
+    int m_finishWaiting = 0;               // 1 end, 2 failure, come before the size
     std::uint64_t m_totalBytes = 0;
     std::uint64_t m_receivedBytes = 0;
     int m_speed = 0;                       // -4 (1/16) .. 4 (16 times)

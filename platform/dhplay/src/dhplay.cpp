@@ -7,6 +7,7 @@
 #include <ktrecfile/recordfileformat.h>
 
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -154,7 +155,16 @@ int32_t dhplay_open_file(int32_t port, const char *path)
         return 0;
     KTPlayTime first = 0;
     KTPlayTime last = 0;
-    if (KTPlayOpenPlayFile(play, path) != 0 || KTPlayGetPlayFileTimeRange(play, &first, &last) != 0) {
+    // The file's range first, then the file as the play's timeline.
+    auto record = std::make_unique<KTPlayFileRecord>();
+    std::memset(record.get(), 0, sizeof *record);
+    const std::size_t length = std::strlen(path);
+    KTPlayFileListRecord list{};
+    list.Files = record.get();
+    list.Count = 1;
+    if (length >= sizeof record->Path || KTPlayOpenPlayFile(play, path) != 0
+        || KTPlayGetPlayFileTimeRange(play, &first, &last) != 0
+        || (std::memcpy(record->Path, path, length), KTPlayNewOpenPlayFileListExV1(play, &list) != 0)) {
         KTPlayDestroyPlayInstance(play);
         return 0;
     }
