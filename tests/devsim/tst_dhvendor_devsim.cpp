@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QTemporaryDir>
@@ -284,8 +285,12 @@ void tst_DhVendorDevsim::dropAndReturn()
     const int disconnects = m_reports.count(QStringLiteral("disconnect"));
     const int reconnects = m_reports.count(QStringLiteral("reconnect"));
     QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", "nvr"}, {"on", true}}).value("ok").toBool());
+    const QJsonObject before = m_devsim.control({{"cmd", "sessions"}, {"device", "nvr"}});
     QVERIFY(m_devsim.control({{"cmd", "drop"}, {"device", "nvr"}}).value("ok").toBool());
-    QTRY_COMPARE_WITH_TIMEOUT(m_reports.count(QStringLiteral("disconnect")), disconnects + 1, TestTimeScale::ms(20000));
+    QTRY_VERIFY2_WITH_TIMEOUT(m_reports.count(QStringLiteral("disconnect")) == disconnects + 1,
+                              qPrintable(QString::fromUtf8(QJsonDocument(before).toJson(QJsonDocument::Compact))
+                                         + QString::fromUtf8(QJsonDocument(m_devsim.control({{"cmd", "sessions"}, {"device", "nvr"}})).toJson(QJsonDocument::Compact))),
+                              TestTimeScale::ms(20000));
     // Refused: no return yet, and the drop is told once.
     QTest::qWait(1500);
     QCOMPARE(m_reports.count(QStringLiteral("reconnect")), reconnects);
