@@ -192,15 +192,17 @@ bool DhMediaSession::openDownload(const dhnet::Target &target, const DhNetFileRe
 void DhMediaSession::stop()
 {
     m_stopping = true;
-    // The play first: its callbacks ask the link for frames.
+    // The link first: its reader hands frames to the play, which must stay
+    // until the reader has let go. The play's requests for more frames then
+    // find the link closed until the play stops.
+    if (const std::shared_ptr<HikLink> current = link()) {
+        current->send(devsim::MsgMediaClose, std::string(), false);
+        current->close();
+    }
     if (m_play) {
         KTPlayStopPlay(m_play);
         KTPlayDestroyPlayInstance(m_play);
         m_play = nullptr;
-    }
-    if (const std::shared_ptr<HikLink> current = link()) {
-        current->send(devsim::MsgMediaClose, std::string(), false);
-        current->close();
     }
     const std::lock_guard<std::mutex> guard(m_fileLock);
     if (m_writer.isOpen())
