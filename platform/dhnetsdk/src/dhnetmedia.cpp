@@ -5,8 +5,6 @@
 #include <mediaframe.h>
 #include <messages.h>
 
-#include <ktrecfile/recordfileformat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,17 +25,6 @@ int statusOf(const devsim::Frame &reply)
     if (!reply.isJson() || !hikjson::parseObject(reply.payload, body) || !body["status"].isInt())
         return -1;
     return body["status"].asInt();
-}
-
-// A file that can be written: created empty now, so that a refused path fails
-// the call that names it.
-bool canWrite(const std::string &path)
-{
-    std::FILE *file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    std::fclose(file);
-    return true;
 }
 
 } // namespace
@@ -153,11 +140,10 @@ bool DhMediaSession::openPlayback(const dhnet::Target &target, int channel, cons
 bool DhMediaSession::openDownload(const dhnet::Target &target, const DhNetFileRecord &file, const std::string &path,
                                   DhNetDownloadPosCallback callback, void *user)
 {
-    if (!canWrite(path))
-        return dhnet::fail(DHNET_ERR_FILE);
     {
         const std::lock_guard<std::mutex> guard(m_fileLock);
-        m_filePath = path;
+        if (!m_recorder.start(path))
+            return dhnet::fail(DHNET_ERR_FILE);
         m_downloadCallback = callback;
         m_user = user;
     }
@@ -205,9 +191,7 @@ void DhMediaSession::stop()
         m_play = nullptr;
     }
     const std::lock_guard<std::mutex> guard(m_fileLock);
-    if (m_writer.isOpen())
-        m_writer.close();
-    m_saving = false;
+    m_recorder.stop();
     m_playCallback = nullptr;
     m_downloadCallback = nullptr;
 }
@@ -278,7 +262,7 @@ void DhMediaSession::reportDownload(bool failed, bool ended)
         total = std::uint32_t(std::min<std::uint64_t>(0xfffffffeu, (m_totalBytes + 1023) / 1024));
         if (failed || ended) {
             m_ended = true;
-            if (m_writer.isOpen() && !m_writer.close())
+            if (!m_recorder.stop())
                 failed = true;
             done = failed ? DHNET_DOWNLOAD_FAILED : total;
         } else {
@@ -323,19 +307,7 @@ void DhMediaSession::takeMediaFrame(const std::string &bytes)
     bool writeFailed = false;
     {
         const std::lock_guard<std::mutex> guard(m_fileLock);
-        if (!m_filePath.empty() && !m_writer.isOpen() && devsim::isVideoCodec(header.codec)
-            && header.kind == devsim::MediaKey && !m_ended) {
-            ktrec::StreamInfo info;
-            info.videoCodec = header.codec;
-            info.width = header.width;
-            info.height = header.height;
-            info.channel = header.channel;
-            info.stream = header.stream;
-            writeFailed = !m_writer.open(m_filePath, info, ktrec::kDahuaRecordMagic);
-        }
-        if (m_writer.isOpen() && header.kind != devsim::MediaEnd
-            && m_writer.writeFrame(bytes.data(), bytes.size()) == ktrec::RecordFileWriter::WriteFailed)
-            writeFailed = true;
+        writeFailed = !m_recorder.take(bytes.data(), bytes.size());
         m_receivedBytes += header.payloadLength;
     }
     if (m_kind == Download) {
@@ -420,24 +392,16 @@ bool DhMediaSession::startSave(const std::string &path)
 {
     if (m_kind == Download)
         return dhnet::fail(DHNET_ERR_NOT_SUPPORTED);
-    if (!canWrite(path))
-        return dhnet::fail(DHNET_ERR_FILE);
     const std::lock_guard<std::mutex> guard(m_fileLock);
-    if (m_writer.isOpen())
-        m_writer.close();
-    m_filePath = path; // the writer opens at the next key frame
-    m_saving = true;
-    return true;
+    return m_recorder.start(path) || dhnet::fail(DHNET_ERR_FILE);
 }
 
 bool DhMediaSession::stopSave()
 {
     const std::lock_guard<std::mutex> guard(m_fileLock);
-    if (m_kind == Download || !m_saving)
+    if (m_kind == Download || !m_recorder.isStarted())
         return dhnet::fail(DHNET_ERR_NOT_SUPPORTED);
-    m_saving = false;
-    m_filePath.clear();
-    return !m_writer.isOpen() || m_writer.close() || dhnet::fail(DHNET_ERR_FILE);
+    return m_recorder.stop() || dhnet::fail(DHNET_ERR_FILE);
 }
 
 bool DhMediaSession::capture(const std::string &path)

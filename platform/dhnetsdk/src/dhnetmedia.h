@@ -3,7 +3,8 @@
 #include "dhnetstate.h"
 
 #include <ktplay/ktplay.h>
-#include <ktrecfile/recordfilewriter.h>
+#include <ktrecfile/recordfileformat.h>
+#include <ktrecfile/streamfilerecorder.h>
 
 #include <atomic>
 #include <cstdint>
@@ -81,9 +82,7 @@ private:
     std::int64_t m_beginUs = 0;            // the span of a record play or download
     std::int64_t m_endUs = 0;
     std::mutex m_fileLock;                 // the save or download file and the positions
-    ktrec::RecordFileWriter m_writer;
-    std::string m_filePath;                // a save waiting for its first key frame, or the download
-    bool m_saving = false;
+    ktrec::StreamFileRecorder m_recorder{ktrec::kDahuaRecordMagic};
     DhNetPlayPosCallback m_playCallback = nullptr;
     DhNetDownloadPosCallback m_downloadCallback = nullptr;
     void *m_user = nullptr;

@@ -30,17 +30,6 @@ int intMember(const Json::Value &object, const char *key, int fallback)
     return value.isInt() ? value.asInt() : fallback;
 }
 
-// A file that can be written: created empty now, so that a refused path
-// fails the call that names it.
-bool createEmptyFile(const std::string &path)
-{
-    std::FILE *file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    std::fclose(file);
-    return true;
-}
-
 const std::int32_t kSpeedModes[9] = {KTPLAY_MODE_SLOW_16, KTPLAY_MODE_SLOW_8, KTPLAY_MODE_SLOW_4,
                                      KTPLAY_MODE_SLOW_2,  KTPLAY_MODE_NORMAL, KTPLAY_MODE_FAST_2,
                                      KTPLAY_MODE_FAST_4,  KTPLAY_MODE_FAST_8, KTPLAY_MODE_FAST_16};
@@ -129,11 +118,10 @@ bool HikMediaSession::openPlayback(const hikstate::LoginTarget &target, int chan
 bool HikMediaSession::openDownload(const hikstate::LoginTarget &target, const std::string &path, int recordId,
                                    int channel, const std::string &begin, const std::string &end)
 {
-    if (!createEmptyFile(path))
-        return hikstate::fail(HIK_ERROR_FILE);
     {
         const std::lock_guard<std::mutex> guard(m_fileLock);
-        m_filePath = path;
+        if (!m_recorder.start(path))
+            return hikstate::fail(HIK_ERROR_FILE);
     }
     if (!openLink(target))
         return false;
@@ -174,9 +162,7 @@ void HikMediaSession::stop()
         m_play = nullptr;
     }
     const std::lock_guard<std::mutex> guard(m_fileLock);
-    if (m_writer.isOpen())
-        m_writer.close();
-    m_saving = false;
+    m_recorder.stop();
 }
 
 void HikMediaSession::onPlayMessage(std::int32_t code, void *user, std::int64_t, std::int64_t)
@@ -218,26 +204,12 @@ void HikMediaSession::takeMediaFrame(const std::string &bytes)
         return;
     {
         const std::lock_guard<std::mutex> guard(m_fileLock);
-        if (!m_filePath.empty() && !m_writer.isOpen() && devsim::isVideoCodec(header.codec)
-            && header.kind == devsim::MediaKey) {
-            ktrec::StreamInfo info;
-            info.videoCodec = header.codec;
-            info.width = header.width;
-            info.height = header.height;
-            info.channel = header.channel;
-            info.stream = header.stream;
-            if (!m_writer.open(m_filePath, info, ktrec::kHikvisionRecordMagic) && m_kind == Download)
-                m_position = -1;
-        }
-        if (m_writer.isOpen() && header.kind != devsim::MediaEnd
-            && m_writer.writeFrame(bytes.data(), bytes.size()) == ktrec::RecordFileWriter::WriteFailed
-            && m_kind == Download)
+        if (!m_recorder.take(bytes.data(), bytes.size()) && m_kind == Download)
             m_position = -1;
         if (m_kind == Download && m_position.load() >= 0) {
             m_receivedBytes += std::int64_t(header.payloadLength);
             if (header.kind == devsim::MediaEnd) {
-                const bool written = !m_writer.isOpen() || m_writer.close();
-                m_position = written ? 100 : -1;
+                m_position = m_recorder.stop() ? 100 : -1;
             } else if (m_downloadBytes > 0) {
                 m_position = int(std::min<std::int64_t>(99, m_receivedBytes * 100 / m_downloadBytes));
             }
@@ -322,24 +294,16 @@ bool HikMediaSession::startSave(const std::string &path)
 {
     if (m_kind == Download)
         return hikstate::fail(HIK_ERROR_ORDER);
-    if (!createEmptyFile(path))
-        return hikstate::fail(HIK_ERROR_FILE);
     const std::lock_guard<std::mutex> guard(m_fileLock);
-    if (m_writer.isOpen())
-        m_writer.close();
-    m_filePath = path; // the writer opens at the next key frame
-    m_saving = true;
-    return true;
+    return m_recorder.start(path) || hikstate::fail(HIK_ERROR_FILE);
 }
 
 bool HikMediaSession::stopSave()
 {
     const std::lock_guard<std::mutex> guard(m_fileLock);
-    if (m_kind == Download || !m_saving)
+    if (m_kind == Download || !m_recorder.isStarted())
         return hikstate::fail(HIK_ERROR_ORDER);
-    m_saving = false;
-    m_filePath.clear();
-    return !m_writer.isOpen() || m_writer.close() || hikstate::fail(HIK_ERROR_FILE);
+    return m_recorder.stop() || hikstate::fail(HIK_ERROR_FILE);
 }
 
 bool HikMediaSession::capture(const std::string &path)
