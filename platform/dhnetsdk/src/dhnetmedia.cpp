@@ -3,6 +3,7 @@
 #include "../../hcnetsdk/src/hiklink.h"
 
 #include <mediaframe.h>
+#include <ktplay/ktplay_vendorplay.h>
 #include <messages.h>
 
 #include <algorithm>
@@ -15,9 +16,6 @@ namespace {
 constexpr int kOpenTimeoutMs = 8000;
 constexpr int kFramesPerRequest = 25;
 
-const std::int32_t kSpeedModes[9] = {KTPLAY_MODE_SLOW_16, KTPLAY_MODE_SLOW_8, KTPLAY_MODE_SLOW_4,
-                                     KTPLAY_MODE_SLOW_2,  KTPLAY_MODE_NORMAL, KTPLAY_MODE_FAST_2,
-                                     KTPLAY_MODE_FAST_4,  KTPLAY_MODE_FAST_8, KTPLAY_MODE_FAST_16};
 
 int statusOf(const devsim::Frame &reply)
 {
@@ -76,16 +74,8 @@ std::shared_ptr<HikLink> DhMediaSession::link()
 
 bool DhMediaSession::createPlay(int kind, void *window)
 {
-    m_play = KTPlayCreatePlayInstance(kind);
-    if (!m_play)
-        return dhnet::fail(DHNET_ERR_PLAYER);
-    if (window)
-        KTPlaySetPlayWnd(m_play, reinterpret_cast<uintptr_t>(window));
-    KTPlaySetCallbackMessageEx(m_play, &DhMediaSession::onPlayMessage, this);
-    if (kind == KTPLAY_KIND_PREVIEW)
-        KTPlaySetCushionRange(m_play, 1, 200);
-    KTPlayStartPlay(m_play);
-    return true;
+    m_play = ktplayStartWindowPlay(kind, window, &DhMediaSession::onPlayMessage, this);
+    return m_play || dhnet::fail(DHNET_ERR_PLAYER);
 }
 
 bool DhMediaSession::openLive(const dhnet::Target &target, int channel, int streamKind, void *window)
@@ -349,7 +339,7 @@ bool DhMediaSession::seek(std::uint32_t offsetSeconds)
 
 void DhMediaSession::applySpeed()
 {
-    KTPlaySetPlayMode(m_play, m_paused ? KTPLAY_MODE_PAUSE : kSpeedModes[m_speed + 4], 0);
+    KTPlaySetPlayMode(m_play, ktplayModeOfStep(m_speed, m_paused), 0);
 }
 
 bool DhMediaSession::pause(bool paused)
@@ -366,7 +356,7 @@ bool DhMediaSession::step(int direction)
     if (m_kind != Playback || !m_play)
         return dhnet::fail(DHNET_ERR_NOT_SUPPORTED);
     const int next = direction == 0 ? 0 : m_speed + direction;
-    if (next < -4 || next > 4)
+    if (next < kKtPlaySlowestStep || next > kKtPlayFastestStep)
         return dhnet::fail(DHNET_ERR_BAD_ARGUMENT);
     m_speed = next;
     m_paused = false;

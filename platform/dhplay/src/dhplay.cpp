@@ -4,6 +4,7 @@
 #include <dhplay/dhplay.h>
 
 #include <ktplay/ktplay.h>
+#include <ktplay/ktplay_vendorplay.h>
 #include <ktrecfile/recordfileformat.h>
 
 #include <array>
@@ -14,11 +15,6 @@
 
 namespace {
 
-// Play modes from 1/16 to 16 times, normal in the middle.
-const std::int32_t kModeOfSpeed[9] = {KTPLAY_MODE_SLOW_16, KTPLAY_MODE_SLOW_8, KTPLAY_MODE_SLOW_4,
-                                      KTPLAY_MODE_SLOW_2,  KTPLAY_MODE_NORMAL, KTPLAY_MODE_FAST_2,
-                                      KTPLAY_MODE_FAST_4,  KTPLAY_MODE_FAST_8, KTPLAY_MODE_FAST_16};
-constexpr int kNormalSpeed = 4;
 
 struct Player
 {
@@ -28,7 +24,7 @@ struct Player
     KTPlayTime first = 0;                // the file's first and last time stamp
     KTPlayTime last = 0;
     bool started = false;
-    int speed = kNormalSpeed;            // index in kModeOfSpeed
+    int speed = 0;                       // speed step, ktplay_vendorplay.h
     bool paused = false;
     std::mutex endLock;                  // the file-end callback and its change
     DhPlayFileEndCallback fileEnd = nullptr;
@@ -77,13 +73,13 @@ void closeFile(Player &player)
     KTPlayDestroyPlayInstance(player.play);
     player.play = nullptr;
     player.started = false;
-    player.speed = kNormalSpeed;
+    player.speed = 0;
     player.paused = false;
 }
 
 void applyMode(Player &player)
 {
-    KTPlaySetPlayMode(player.play, player.paused ? KTPLAY_MODE_PAUSE : kModeOfSpeed[player.speed], 0);
+    KTPlaySetPlayMode(player.play, ktplayModeOfStep(player.speed, player.paused), 0);
 }
 
 // Runs a call on the port's open file under the port's lock; 0 without one.
@@ -100,7 +96,7 @@ std::int32_t onOpenFile(std::int32_t port, Call call)
 bool changeSpeed(Player &player, int step)
 {
     const int next = player.speed + step;
-    if (!player.started || next < 0 || next > 8)
+    if (!player.started || next < kKtPlaySlowestStep || next > kKtPlayFastestStep)
         return false;
     player.speed = next;
     player.paused = false;
@@ -197,7 +193,7 @@ int32_t dhplay_play(int32_t port, void *window)
         }
         // Play is also the way back to normal speed after a pause, a speed
         // change or single frames.
-        player.speed = kNormalSpeed;
+        player.speed = 0;
         player.paused = false;
         applyMode(player);
         return true;

@@ -3,6 +3,7 @@
 #include "hiklink.h"
 
 #include <mediaframe.h>
+#include <ktplay/ktplay_vendorplay.h>
 #include <messages.h>
 
 
@@ -30,9 +31,6 @@ int intMember(const Json::Value &object, const char *key, int fallback)
     return value.isInt() ? value.asInt() : fallback;
 }
 
-const std::int32_t kSpeedModes[9] = {KTPLAY_MODE_SLOW_16, KTPLAY_MODE_SLOW_8, KTPLAY_MODE_SLOW_4,
-                                     KTPLAY_MODE_SLOW_2,  KTPLAY_MODE_NORMAL, KTPLAY_MODE_FAST_2,
-                                     KTPLAY_MODE_FAST_4,  KTPLAY_MODE_FAST_8, KTPLAY_MODE_FAST_16};
 
 } // namespace
 
@@ -67,16 +65,8 @@ bool HikMediaSession::openLink(const hikstate::LoginTarget &target)
 
 bool HikMediaSession::createPlay(int kind, HikWindow window)
 {
-    m_play = KTPlayCreatePlayInstance(kind);
-    if (!m_play)
-        return hikstate::fail(HIK_ERROR_NOT_INITIALISED);
-    if (window)
-        KTPlaySetPlayWnd(m_play, reinterpret_cast<uintptr_t>(window));
-    KTPlaySetCallbackMessageEx(m_play, &HikMediaSession::onPlayMessage, this);
-    if (kind == KTPLAY_KIND_PREVIEW)
-        KTPlaySetCushionRange(m_play, 1, 200);
-    KTPlayStartPlay(m_play);
-    return true;
+    m_play = ktplayStartWindowPlay(kind, window, &HikMediaSession::onPlayMessage, this);
+    return m_play || hikstate::fail(HIK_ERROR_NOT_INITIALISED);
 }
 
 bool HikMediaSession::openLive(const hikstate::LoginTarget &target, int channel, int stream, HikWindow window)
@@ -226,10 +216,7 @@ void HikMediaSession::takeMediaFrame(const std::string &bytes)
 
 void HikMediaSession::applySpeed()
 {
-    if (m_paused)
-        KTPlaySetPlayMode(m_play, KTPLAY_MODE_PAUSE, 0);
-    else
-        KTPlaySetPlayMode(m_play, kSpeedModes[m_speed + 4], 0);
+    KTPlaySetPlayMode(m_play, ktplayModeOfStep(m_speed, m_paused), 0);
 }
 
 bool HikMediaSession::control(std::uint32_t code, std::uint32_t input)
@@ -254,7 +241,7 @@ bool HikMediaSession::control(std::uint32_t code, std::uint32_t input)
     case HIK_PLAY_FAST:
     case HIK_PLAY_SLOW: {
         const int next = m_speed + (code == HIK_PLAY_FAST ? 1 : -1);
-        if (next < -4 || next > 4)
+        if (next < kKtPlaySlowestStep || next > kKtPlayFastestStep)
             return hikstate::fail(HIK_ERROR_PARAMETER);
         m_speed = next;
         m_paused = false;
