@@ -138,6 +138,7 @@ void DhLogin::onClosed(const HikLink *link)
 void DhLogin::keep()
 {
     std::unique_lock<std::mutex> guard(m_lock);
+    bool announced = false; // the drop was reported
     while (!m_stopping) {
         if (!m_dropped) {
             m_wake.wait_for(guard, std::chrono::milliseconds(kPingMs), [this] { return m_stopping || m_dropped; });
@@ -150,11 +151,15 @@ void DhLogin::keep()
                 guard.lock();
                 continue;
             }
-            // The device went away: tell the user once, then try again until
-            // it is back or the login stops.
+        }
+        // The device went away (also while a ping was on its way): tell the
+        // user once, then try again until it is back or the login stops.
+        if (!announced) {
+            announced = true;
             guard.unlock();
             dhnet::reportDisconnect(m_handle, m_target);
             guard.lock();
+            continue;
         }
         m_wake.wait_for(guard, std::chrono::milliseconds(kRetryMs), [this] { return m_stopping; });
         if (m_stopping)
@@ -171,6 +176,7 @@ void DhLogin::keep()
         if (!back || m_stopping)
             continue;
         m_dropped = false;
+        announced = false;
         guard.unlock();
         dhnet::reportReconnect(m_handle, m_target);
         guard.lock();
