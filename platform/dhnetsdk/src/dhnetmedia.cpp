@@ -153,7 +153,9 @@ bool DhMediaSession::openDownload(const dhnet::Target &target, const DhNetFileRe
     int finish = 0;
     {
         const std::lock_guard<std::mutex> guard(m_fileLock);
-        m_totalBytes = size.isNumeric() && size.asDouble() > 0 ? std::uint64_t(size.asDouble()) : 0;
+        // A size beyond any file (or no number at all) counts as unknown.
+        const double bytes = size.isNumeric() ? size.asDouble() : 0;
+        m_totalBytes = bytes > 0 && bytes < 1e15 ? std::uint64_t(bytes) : 0;
         m_opened = true;
         finish = m_finishWaiting;
     }
