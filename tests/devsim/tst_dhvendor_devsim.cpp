@@ -436,6 +436,25 @@ void tst_DhVendorDevsim::findsFilesAndDownloads()
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.read(4), QByteArray("DHAV"));
     QVERIFY(saved.size() > 1000);
+
+    // The found file plays by its record: channel 1's pictures from 10:00.
+    QWidget widget;
+    widget.resize(320, 180);
+    widget.winId();
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    Reports played;
+    const DhNetHandle play = dhnet_playback_by_file(login, &files.at(1), reinterpret_cast<void *>(widget.winId()),
+                                                    onPosition, &played, nullptr, nullptr);
+    QVERIFY(play);
+    QTRY_VERIFY_WITH_TIMEOUT(stripShows(widget, 0, 1), TestTimeScale::ms(60000));
+    DhNetTime current{}, from{}, to{};
+    QTRY_VERIFY_WITH_TIMEOUT(dhnet_get_playback_time(play, &current, &from, &to) != 0, TestTimeScale::ms(20000));
+    QCOMPARE(current.minute, 2);
+    QCOMPARE(to.minute, 4);
+    QTRY_VERIFY_WITH_TIMEOUT(!played.positionList().isEmpty(), TestTimeScale::ms(20000));
+    QCOMPARE(played.positionList().first().first, 120u);
+    QVERIFY(dhnet_stop_playback(play) != 0);
     QVERIFY(dhnet_logout(login) != 0);
 }
 
@@ -546,10 +565,23 @@ void tst_DhVendorDevsim::liveShowsStripAndSaveReplays()
     QVERIFY2(length >= 2000, qPrintable(QString::number(length)));
     QVERIFY(dhplay_play(port, reinterpret_cast<void *>(local.winId())) != 0);
     QTRY_VERIFY_WITH_TIMEOUT(stripShows(local, 2, 3), TestTimeScale::ms(30000));
+    // Speeds step up to 16 times and no further; play is normal speed again.
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(dhplay_fast(port) != 0);
+    QCOMPARE(dhplay_fast(port), 0);
+    QVERIFY(dhplay_play(port, nullptr) != 0);
+    QVERIFY(dhplay_slow(port) != 0);
+    QVERIFY(dhplay_one_by_one(port) != 0);
     QVERIFY(dhplay_pause(port, 1) != 0);
     QVERIFY(dhplay_set_played_time(port, length - 1000) != 0);
     QTRY_VERIFY_WITH_TIMEOUT(dhplay_get_played_time(port) >= length - 1500, TestTimeScale::ms(20000));
     QCOMPARE(dhplay_set_played_time(port, length + 5000), 0);
+    // Played on from there, the file ends once.
+    std::atomic<int> ends{0};
+    QVERIFY(dhplay_set_file_end_callback(port, [](int32_t, void *user) { ++*static_cast<std::atomic<int> *>(user); },
+                                         &ends) != 0);
+    QVERIFY(dhplay_play(port, nullptr) != 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ends.load(), 1, TestTimeScale::ms(20000));
     QVERIFY(dhplay_stop(port) != 0);
     QVERIFY(dhplay_close_file(port) != 0);
     QVERIFY(dhplay_release_port(port) != 0);
