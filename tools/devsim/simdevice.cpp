@@ -4,6 +4,7 @@
 #include "devicemessages.h"
 #include "devsimlogging.h"
 #include "firmwareupgrade.h"
+#include "dhvendor.h"
 #include "hikvendor.h"
 #include "httpsession.h"
 #include "deviceusers.h"
@@ -287,6 +288,7 @@ int SimDevice::setChannelState(int channel, const SimChannelState &state)
     if (channel < 0 || channel >= m_channels.size() || m_channels.at(channel) == state)
         return 0;
     const bool videoLost = state.videoLoss && !m_channels.at(channel).videoLoss;
+    const SimChannelState before = m_channels.at(channel);
     m_channels[channel] = state;
     // A channel that loses its video ends its streams; new ones are refused
     // until the video is back.
@@ -295,6 +297,8 @@ int SimDevice::setChannelState(int channel, const SimChannelState &state)
     switch (m_config.vendor) {
     case SimVendor::Hikvision:
         return hikvendor::pushChannelChange(this, channel, videoLost);
+    case SimVendor::Dahua:
+        return dhvendor::pushChannelChange(this, channel, before);
     case SimVendor::Maker:
         break;
     }
