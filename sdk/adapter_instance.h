@@ -36,4 +36,7 @@ public:
     virtual int32_t set_draw_color(const WrapperDrawColor *colour, const void *shape);
     virtual int32_t draw_rect(const void *shape, int32_t value);
     virtual bool play_next_file();
+    // The vendor's record of a file that this search found under the index, copied
+    // into record; false, record untouched, when it holds none.
+    virtual bool found_file_at(int32_t index, void *record);
 };
