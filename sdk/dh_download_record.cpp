@@ -38,8 +38,16 @@ int32_t dh_download_record::start(const dh_found_file &file, const char *json, W
 void dh_download_record::on_progress(uint32_t total, uint32_t done)
 {
     const std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_callback)
+    if (!m_callback || m_failed)
         return;
+    if (done == dhlib::DownloadFailed) {
+        // The transfer broke off: a failure, never a finished file.
+        m_failed = true;
+        const uint32_t percent = m_lastPercent == INT32_MAX ? 0 : uint32_t(m_lastPercent);
+        m_callback(sessionreports::downloadReport("net error", percent).c_str(), m_user);
+        m_callback(sessionreports::downloadReport("download close", percent).c_str(), m_user);
+        return;
+    }
     // Nothing known of the total yet: 0 %.
     const uint64_t percent = total == 0 ? 0 : uint64_t(done) * 100u / total;
     if (percent < 100) {
@@ -69,5 +77,6 @@ int32_t dh_download_record::stop()
     }
     const std::lock_guard<std::mutex> guard(m_lock);
     m_lastPercent = INT32_MAX;
+    m_failed = false;
     return 0;
 }

@@ -22,7 +22,8 @@ public:
     int32_t start(const dh_found_file &file, const char *json, WrapperStatusCallback callback, void *user);
     int32_t stop() override;
 
-    // The library's progress (total and downloaded size), on its thread.
+    // The library's progress (total and downloaded size), on its thread; a
+    // transfer that broke off is reported as "net error" and closed.
     void on_progress(uint32_t total, uint32_t done);
 
 private:
@@ -33,4 +34,5 @@ private:
     WrapperStatusCallback m_callback = nullptr;
     void *m_user = nullptr;
     int32_t m_lastPercent = INT32_MAX;
+    bool m_failed = false;
 };

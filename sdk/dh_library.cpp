@@ -23,6 +23,7 @@ static_assert(offsetof(DhNetFileRecord, recordType) == dh_found_file::TypeOffset
 static_assert(sizeof(DhNetDeviceInfo) == dhlib::DeviceInfoSize, "device information");
 static_assert(sizeof(DhNetMonthStatus) == dhlib::MonthDaysSize, "month status");
 static_assert(sizeof(DhNetLanDevice) == dhlib::SearchRecordSize, "LAN device record");
+static_assert(DHNET_DOWNLOAD_FAILED == dhlib::DownloadFailed, "failed download");
 
 namespace {
 

@@ -33,6 +33,8 @@ static_assert(sizeof(dh_found_file) == 200, "dh_found_file size");
 namespace dhlib {
 
 enum : uint32_t { DeviceInfoSize = 100, MonthDaysSize = 96, SearchRecordSize = 800 };
+// The downloaded size of a progress report once the transfer failed.
+constexpr uint32_t DownloadFailed = 0xFFFFFFFFu;
 
 // Network library: start with the disconnect callback and, once started, the
 // connection timing, reconnect and message callbacks; the end.

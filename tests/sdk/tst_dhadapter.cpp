@@ -760,10 +760,23 @@ void TestDhAdapter::downloadByFile()
     QCOMPARE(destroy_instance(owner, static_cast<adapter_instance *>(download)), 0);
     QCOMPARE(fakedh::countOf("stopDownload"), 1);
 
+    // A transfer that breaks off is a failure: "net error", then the close.
+    Received broken;
+    void *second = dhDownloadByFile(device.connection, request.constData(), resultReceived, &broken);
+    QVERIFY(second);
+    fakedh::deliverProgress(200, 20);
+    fakedh::deliverProgress(200, 0xFFFFFFFFu);
+    fakedh::deliverProgress(200, 200);
+    reports = broken.results();
+    QCOMPARE(reports.size(), 3);
+    QCOMPARE(resultObject(reports[1]), (QJsonObject{{"percent", 10}, {"status", "net error"}}));
+    QCOMPARE(resultObject(reports[2]), (QJsonObject{{"percent", 10}, {"status", "download close"}}));
+    QCOMPARE(destroy_instance(owner, static_cast<adapter_instance *>(second)), 0);
+
     // The index of a closed search is no file any more.
     QCOMPARE(destroy_instance(owner, static_cast<adapter_instance *>(search)), 0);
     QVERIFY(!dhDownloadByFile(device.connection, request.constData(), resultReceived, &progress));
-    QCOMPARE(fakedh::countOf("downloadByFile"), 1);
+    QCOMPARE(fakedh::countOf("downloadByFile"), 2);
 }
 
 void TestDhAdapter::downloadRefusals()
