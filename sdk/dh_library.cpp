@@ -21,6 +21,7 @@ static_assert(offsetof(DhNetFileRecord, beginTime) == dh_found_file::BeginOffset
 static_assert(offsetof(DhNetFileRecord, endTime) == dh_found_file::EndOffset, "file record end");
 static_assert(offsetof(DhNetFileRecord, recordType) == dh_found_file::TypeOffset, "file record type");
 static_assert(sizeof(DhNetDeviceInfo) == dhlib::DeviceInfoSize, "device information");
+static_assert(alignof(DhNetDeviceInfo) <= 4, "device information alignment");
 static_assert(sizeof(DhNetMonthStatus) == dhlib::MonthDaysSize, "month status");
 static_assert(sizeof(DhNetLanDevice) == dhlib::SearchRecordSize, "LAN device record");
 static_assert(DHNET_DOWNLOAD_FAILED == dhlib::DownloadFailed, "failed download");
@@ -117,16 +118,14 @@ int64_t login(const char *address, uint16_t port, const char *user, const char *
     const std::string host = cutToField(address);
     const std::string name = cutToField(user);
     const std::string secret = cutToField(password);
-    DhNetDeviceInfo info{};
     *error = 0;
-    const int64_t handle = dhnet_login(host.c_str(), port, name.c_str(), secret.c_str(), 0, nullptr, &info, error);
-    std::memcpy(deviceInfo, &info, sizeof info);
-    return handle;
+    return dhnet_login(host.c_str(), port, name.c_str(), secret.c_str(), 0, nullptr,
+                       reinterpret_cast<DhNetDeviceInfo *>(deviceInfo), error);
 }
 
-void endPendingLogins()
+void cancelLogin(const uint8_t *deviceInfo)
 {
-    dhnet_logout(0);
+    dhnet_cancel_login(reinterpret_cast<const DhNetDeviceInfo *>(deviceInfo));
 }
 
 bool startAlarmMessages(int64_t login)

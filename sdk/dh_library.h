@@ -41,12 +41,15 @@ constexpr uint32_t DownloadFailed = 0xFFFFFFFFu;
 bool startNetwork();
 void endNetwork();
 
-// Login texts are cut to what the library's login keeps, NUL included.
+// Login texts are cut to what the library's login keeps, NUL included. The
+// device information record (DeviceInfoSize bytes, 4-byte aligned) also
+// names the login while it runs.
 int64_t login(const char *address, uint16_t port, const char *user, const char *password,
               uint8_t *deviceInfo, int32_t *error);
-// Ends a login still waiting inside the library on another thread: it then
-// answers at once as a failed connection.
-void endPendingLogins();
+// Ends the login still running inside the library on another thread with
+// this device information record: it then answers at once as a failed
+// connection. A login that returned already is not touched.
+void cancelLogin(const uint8_t *deviceInfo);
 bool startAlarmMessages(int64_t login);
 bool stopAlarmMessages(int64_t login);
 bool logout(int64_t login);

@@ -96,10 +96,10 @@ int32_t dh_session::login(const LoginCallRecord &call)
 
 void dh_session::loginThread()
 {
-    uint8_t info[dhlib::DeviceInfoSize] = {};
+    std::memset(m_loginInfo, 0, sizeof m_loginInfo);
     int32_t error = 0;
-    const int64_t handle = dhlib::login(m_address.c_str(), m_port, m_userName.c_str(), m_password.c_str(), info,
-                                        &error);
+    const int64_t handle = dhlib::login(m_address.c_str(), m_port, m_userName.c_str(), m_password.c_str(),
+                                        m_loginInfo, &error);
     m_loginRunning.store(false);
     bool loggedIn = false;
     {
@@ -112,7 +112,7 @@ void dh_session::loginThread()
             return;
         }
         if (handle != 0) {
-            std::memcpy(m_deviceInfo, info, sizeof m_deviceInfo);
+            std::memcpy(m_deviceInfo, m_loginInfo, sizeof m_deviceInfo);
             dh_login_registry::insert(handle, this);
             reportStatus(0);
             loggedIn = true;
@@ -140,7 +140,7 @@ int32_t dh_session::logout()
     if (m_loginThread.joinable()) {
         // A login still inside the library is ended there, not waited for.
         if (m_loginRunning.load())
-            dhlib::endPendingLogins();
+            dhlib::cancelLogin(m_loginInfo);
         m_loginThread.join();
     }
     int32_t result = -1;

@@ -84,4 +84,7 @@ private:
     std::string m_password;
     std::thread m_loginThread;
     std::atomic<bool> m_loginRunning{false};
+    // Filled by the library's login on the login thread; its address names
+    // the running login when a logout ends it.
+    alignas(4) uint8_t m_loginInfo[dhlib::DeviceInfoSize] = {};
 };

@@ -341,7 +341,7 @@ void TestDhAdapter::logoutEndsPendingLogin()
     QTRY_COMPARE(fakedh::heldLogins(), 1);
     QCOMPARE(dhLogout(device.connection), -1);
     QCOMPARE(fakedh::heldLogins(), 0);
-    QCOMPARE(fakedh::countOf("endPendingLogins"), 1);
+    QCOMPARE(fakedh::countOf("cancelLogin"), 1);
     QCOMPARE(device.received.statusWords(), QStringList());
     QCOMPARE(dh_login_registry::size(), size_t(0));
 }
@@ -356,7 +356,7 @@ void TestDhAdapter::loginResultAfterLogoutChangesNothing()
     QCOMPARE(device.startLogin(), 0);
     QTRY_COMPARE(fakedh::heldLogins(), 1);
     std::thread answer([] {
-        while (fakedh::countOf("endPendingLogins") == 0)
+        while (fakedh::countOf("cancelLogin") == 0)
             std::this_thread::yield();
         fakedh::releaseLogins();
     });

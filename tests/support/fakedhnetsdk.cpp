@@ -28,6 +28,8 @@ struct State
     DhNetDeviceInfo info{};
     bool holdLogins = false;
     bool pendingLoginsEnd = true;
+    std::set<const DhNetDeviceInfo *> heldInfos;
+    std::set<const DhNetDeviceInfo *> cancelledInfos;
     uint64_t releaseGeneration = 0;
     int held = 0;
     std::vector<int32_t> channelStates;
@@ -101,6 +103,7 @@ void reset()
     s.info = DhNetDeviceInfo{};
     s.holdLogins = false;
     s.pendingLoginsEnd = true;
+    s.cancelledInfos.clear();
     ++s.releaseGeneration;
     s.loginsChanged.notify_all();
     s.channelStates.clear();
@@ -397,12 +400,22 @@ DhNetHandle dhnet_login(const char *ip, uint16_t port, const char *user, const c
     record(made);
     State &s = state();
     std::unique_lock<std::mutex> guard(s.lock);
+    bool cancelled = false;
     if (s.holdLogins) {
         const uint64_t generation = s.releaseGeneration;
+        s.heldInfos.insert(info);
         ++s.held;
         s.loginsChanged.notify_all();
-        s.loginsChanged.wait(guard, [&] { return s.releaseGeneration != generation; });
+        s.loginsChanged.wait(guard, [&] {
+            return s.releaseGeneration != generation || s.cancelledInfos.count(info) > 0;
+        });
+        cancelled = s.cancelledInfos.erase(info) > 0;
+        s.heldInfos.erase(info);
         --s.held;
+    }
+    if (cancelled) {
+        *error = DHNET_LOGIN_CONNECT_FAILED;
+        return 0;
     }
     if (s.loginError != 0) {
         *error = s.loginError;
@@ -413,20 +426,22 @@ DhNetHandle dhnet_login(const char *ip, uint16_t port, const char *user, const c
     return s.lastLogin;
 }
 
+void dhnet_cancel_login(const DhNetDeviceInfo *info)
+{
+    record(detail::call("cancelLogin", {}));
+    State &s = state();
+    const std::lock_guard<std::mutex> guard(s.lock);
+    if (!s.pendingLoginsEnd)
+        return;
+    for (const DhNetDeviceInfo *held : s.heldInfos) {
+        if (!info || held == info)
+            s.cancelledInfos.insert(held);
+    }
+    s.loginsChanged.notify_all();
+}
+
 int32_t dhnet_logout(DhNetHandle login)
 {
-    if (login == 0) {
-        // Ends the logins still waiting: they answer as failed connections.
-        record(detail::call("endPendingLogins", {}));
-        State &s = state();
-        const std::lock_guard<std::mutex> guard(s.lock);
-        if (s.held > 0 && s.pendingLoginsEnd) {
-            s.loginError = DHNET_LOGIN_CONNECT_FAILED;
-            ++s.releaseGeneration;
-            s.loginsChanged.notify_all();
-        }
-        return 0;
-    }
     return answer("logout", {login});
 }
 

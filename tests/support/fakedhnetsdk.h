@@ -38,12 +38,12 @@ void setFails(const char *function, bool fails = true);
 void setLoginError(int32_t error);
 void setDeviceInfo(int32_t alarmInputs, int32_t alarmOutputs, int32_t typeCode, int32_t channels);
 int64_t lastLoginHandle();
-// Logins wait inside the library until released (or until the pending login
-// is ended by the library's logout of everything pending).
+// Logins wait inside the library until released (or until the library's
+// cancel of a running login ends them).
 void holdLogins(bool hold);
 void releaseLogins();
-// Whether the library's logout of handle 0 ends the held logins (as a failed
-// connection); true after reset.
+// Whether the library's cancel ends a held login (as a failed connection);
+// true after reset.
 void setPendingLoginsEnd(bool ends);
 int heldLogins();
 
