@@ -158,7 +158,7 @@ int32_t dhGetFileTimeRange(const char *path, char *out, int32_t size)
     if (!path || !dhlib::freePort(&port))
         return -1;
     if (!dhlib::openFile(port, path) || !dhlib::play(port, nullptr)) {
-        dhlib::stop(port);
+        dhlib::closeFile(port);
         dhlib::releasePort(port);
         return -1;
     }
@@ -173,8 +173,8 @@ int32_t dhGetFileTimeRange(const char *path, char *out, int32_t size)
         dhpause::wait(50);
     }
     qCDebug(lcSdk) << "Dahua file length after" << DhFileLengthTries - triesLeft << "tries:" << length;
-    dhlib::stop(port);
     dhlib::closeFile(port);
+    dhlib::stop(port);
     dhlib::releasePort(port);
     Json::Value range(Json::objectValue);
     range["begin time millisecond"] = 0;

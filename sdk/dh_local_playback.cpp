@@ -40,8 +40,8 @@ bool dh_local_playback::openFile(const std::string &path, void *window)
 
 void dh_local_playback::closePlayer()
 {
-    dhlib::closeFile(m_port);
     dhlib::stop(m_port);
+    dhlib::closeFile(m_port);
     dhlib::releasePort(m_port);
     m_port = -1;
 }

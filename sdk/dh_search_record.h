@@ -27,7 +27,7 @@ public:
                   void *user);
 
     int32_t stop() override;
-    bool found_file_at(int32_t index, void *record) override;
+    bool found_file_at(int32_t index, void *entry) override;
 
     // The texts of one result.
     static std::string fileReport(int32_t index, const uint8_t *file);
