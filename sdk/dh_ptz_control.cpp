@@ -46,7 +46,9 @@ int32_t dh_ptz_control(const char *json, int64_t loginHandle)
     Json::Value request;
     if (!wrapperjson::parse(json, &request))
         return -3;
-    const int64_t channel = wrapperjson::intMember(request, "channel", -1);
+    // A missing channel reads as 0; one of another kind is refused.
+    const bool missing = wrapperjson::member(request, "channel").isNull();
+    const int64_t channel = missing ? 0 : wrapperjson::intMember(request, "channel", -1);
     if (channel < 0 || channel > INT32_MAX || loginHandle == 0)
         return -1;
     const std::string operation = wrapperjson::stringMember(request, "operation");

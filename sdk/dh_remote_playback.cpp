@@ -9,6 +9,7 @@
 #include <ktnet/ktnet_records.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -51,6 +52,8 @@ int32_t dh_remote_playback::start(const PlaybackOpenRecord &record, const dh_fou
     }
     m_window = record.window;
     if (!wrapperjson::stringMember(request, "record name").empty()) {
+        // Seeks count from the file's own begin.
+        std::memcpy(&m_beginTime, file.file + dh_found_file::BeginOffset, sizeof m_beginTime);
         m_playback = dhlib::playFile(m_loginHandle, file, m_window, this);
     } else {
         dh_time end{};

@@ -618,6 +618,8 @@ void TestDhAdapter::ptzCommands_data()
                                   << 0 << QVector<int64_t>{0, 12, 0, 2, 0, 0};
     QTest::newRow("cruise") << QByteArray(R"({"channel": 0, "ptz type": "cruise", "operation": "up"})") << -1
                             << QVector<int64_t>{};
+    QTest::newRow("no channel") << QByteArray(R"({"ptz type": "normal", "operation": "left", "flag": "start"})")
+                                << 0 << QVector<int64_t>{0, 2, 0, 0, 0, 0};
     QTest::newRow("unknown operation") << QByteArray(R"({"channel": 0, "ptz type": "normal", "operation": "spin"})")
                                        << -1 << QVector<int64_t>{};
     QTest::newRow("negative channel") << QByteArray(R"({"channel": -1, "ptz type": "normal", "operation": "up"})")
@@ -832,6 +834,9 @@ void TestDhAdapter::remotePlaybackOpen()
     void *playback = open(byFile.constData());
     QVERIFY(playback);
     QCOMPARE(fakedh::callsOf("playbackByFile")[0].record, fileRecord(2, 10, 30));
+    // A seek counts from the file's begin (10:00:00).
+    QCOMPARE(static_cast<adapter_instance *>(playback)->seek_time("2024-02-29 10:20:00"), 0);
+    QCOMPARE(fakedh::callsOf("seekPlayback").constLast().values.value(1), int64_t(1200));
     // The end once, however often reported.
     fakedh::deliverPosition(100, 50);
     fakedh::deliverPosition(100, -1);
