@@ -8,6 +8,7 @@
 #include "sdk/dh_library.h"
 #include "sdk/dh_session.h"
 #include "support/fakedhnetsdk.h"
+#include "support/testtimescale.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
