@@ -131,6 +131,10 @@ void LanDiscovery::readDatagrams()
         case devsim::MsgLanSearch:
             for (SimDevice *device : qAsConst(m_devices)) {
                 const Network &state = network(device);
+                // A Dahua device answers the Dahua library's search only, and only it.
+                const bool dahuaSearch = request.value(QLatin1String("vendor")).toString() == QLatin1String("dahua");
+                if ((device->config().vendor == SimVendor::Dahua) != dahuaSearch)
+                    continue;
                 if (state.discoverable && answersAt(device, destination))
                     answer(devsim::MsgLanFound, deviceRecord(device, state));
             }

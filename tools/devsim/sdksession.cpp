@@ -10,6 +10,7 @@
 #include "deviceusers.h"
 #include "devsimlogging.h"
 #include "factoryrecords.h"
+#include "dhvendor.h"
 #include "hikvendor.h"
 #include "media/mediagopcache.h"
 #include "media/mediasession.h"
@@ -345,6 +346,10 @@ bool SdkSession::handleVendorRequest(const devsim::Frame &frame)
     switch (m_device->config().vendor) {
     case SimVendor::Hikvision:
         return hikvendor::handleRequest(
+            m_device, frame, [this, requestId](quint16 type, const QByteArray &body) { sendBytes(type, requestId, body); },
+            [this, requestId](quint16 type, const QString &reason) { sendError(type, requestId, 1, reason); });
+    case SimVendor::Dahua:
+        return dhvendor::handleRequest(
             m_device, frame, [this, requestId](quint16 type, const QByteArray &body) { sendBytes(type, requestId, body); },
             [this, requestId](quint16 type, const QString &reason) { sendError(type, requestId, 1, reason); });
     case SimVendor::Maker:

@@ -26,6 +26,7 @@ bool vendorFromJson(const QJsonValue &value, SimVendor &vendor)
     static const QMap<QString, SimVendor> vendors{
         {QStringLiteral("maker"), SimVendor::Maker},
         {QStringLiteral("hikvision"), SimVendor::Hikvision},
+        {QStringLiteral("dahua"), SimVendor::Dahua},
     };
     if (value.isUndefined()) {
         vendor = SimVendor::Maker;

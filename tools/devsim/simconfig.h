@@ -139,7 +139,8 @@ struct SimLanConfig
 enum class SimVendor
 {
     Maker,
-    Hikvision
+    Hikvision,
+    Dahua
 };
 
 struct SimDeviceConfig

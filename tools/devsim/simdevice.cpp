@@ -4,6 +4,7 @@
 #include "devicemessages.h"
 #include "devsimlogging.h"
 #include "firmwareupgrade.h"
+#include "dhvendor.h"
 #include "hikvendor.h"
 #include "httpsession.h"
 #include "deviceusers.h"
@@ -287,6 +288,7 @@ int SimDevice::setChannelState(int channel, const SimChannelState &state)
     if (channel < 0 || channel >= m_channels.size() || m_channels.at(channel) == state)
         return 0;
     const bool videoLost = state.videoLoss && !m_channels.at(channel).videoLoss;
+    const SimChannelState before = m_channels.at(channel);
     m_channels[channel] = state;
     // A channel that loses its video ends its streams; new ones are refused
     // until the video is back.
@@ -294,6 +296,8 @@ int SimDevice::setChannelState(int channel, const SimChannelState &state)
         endMediaSessions(channel + 1, QStringLiteral("video loss"));
     if (m_config.vendor == SimVendor::Hikvision)
         return hikvendor::pushChannelChange(this, channel, videoLost);
+    if (m_config.vendor == SimVendor::Dahua)
+        return dhvendor::pushChannelChange(this, channel, before);
     return pushMessage(KTNET_MSG_CHANNEL_STATE,
                        channelStateMessage(channel, state, sendsLongChannelRecords(m_config), now()));
 }

@@ -55,7 +55,8 @@ std::string recordMagicField(const std::string &magic)
 std::string knownRecordMagic(const char *head8)
 {
     const std::string head(head8, 8);
-    for (const std::string &magic : {std::string(kRecordFileMagic, 8), std::string(kHikvisionRecordMagic)}) {
+    for (const std::string &magic : {std::string(kRecordFileMagic, 8), std::string(kHikvisionRecordMagic),
+                                     std::string(kDahuaRecordMagic)}) {
         if (head == recordMagicField(magic))
             return magic;
     }

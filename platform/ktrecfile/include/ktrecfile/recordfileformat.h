@@ -8,7 +8,7 @@
 // playback reads and that downloads produce. All numbers little-endian.
 //
 // File header, 64 bytes at offset 0:
-//    0  8  magic "ALKTFile", or a vendor's magic ("IMKH") followed by zeros
+//    0  8  magic "ALKTFile", or a vendor's magic ("IMKH", "DHAV") followed by zeros
 //    8  2  version (kRecordFileVersion)
 //   10  2  header size (64)
 //   12  4  reserved, 0
@@ -63,6 +63,7 @@ namespace ktrec {
 constexpr char kRecordFileMagic[8] = {'A', 'L', 'K', 'T', 'F', 'i', 'l', 'e'};
 // The same container as the vendors' adapters save and download it.
 constexpr char kHikvisionRecordMagic[] = "IMKH";
+constexpr char kDahuaRecordMagic[] = "DHAV";
 constexpr char kProtectionMagic[4] = {'P', 'R', 'O', 'T'};
 constexpr char kFrameRecordMagic[4] = {'F', 'R', 'E', 'C'};
 constexpr char kIndexMagic[4] = {'K', 'I', 'D', 'X'};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <frame.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class SimDevice;
+struct SimChannelState;
+struct SimDeviceConfig;
+
+// The Dahua side of a simulated device ("vendor": "dahua"): the vendor's
+// records over the common login connection (protocol/dhwire.h). Channels
+// count from 0 in the vendor's records.
+namespace dhvendor {
+
+using Reply = std::function<void(quint16 type, const QByteArray &payload)>;
+using Refuse = std::function<void(quint16 type, const QString &reason)>;
+
+// Answers a Dahua request of a logged-in connection; false when the frame is
+// none of them.
+bool handleRequest(SimDevice *device, const devsim::Frame &frame, const Reply &reply, const Refuse &refuse);
+
+// The messages of a channel (from 0) whose state changed from before to its
+// current one. Returns the logins reached by the last message sent.
+int pushChannelChange(SimDevice *device, int channel, const SimChannelState &before);
+
+QByteArray deviceInfoRecord(const SimDeviceConfig &config);
+// The vendor's type code of the configured device class.
+int typeCodeOf(const SimDeviceConfig &config);
+
+} // namespace dhvendor
