@@ -1,0 +1,246 @@
+// The Dahua adapter end to end: through our Dahua network and play libraries
+// to a simulated Dahua recorder, as the device layer drives it.
+
+#include "sdk/adapter_connection.h"
+#include "sdk/adapter_instance.h"
+#include "sdk/dh_api.h"
+#include "support/devsimprocess.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const char kPassword[] = "Demo2024!";
+const int kWaitMs = TestTimeScale::ms(60000);
+
+// What the adapter handed to one caller's callbacks.
+class Received
+{
+public:
+    static void status(const char *json, void *user)
+    {
+        auto *self = static_cast<Received *>(user);
+        QMutexLocker locker(&self->m_mutex);
+        self->m_statuses.append(QJsonDocument::fromJson(json).object().value("status").toString());
+    }
+    static void alarm(const char *type, const char *json, void *user)
+    {
+        auto *self = static_cast<Received *>(user);
+        QMutexLocker locker(&self->m_mutex);
+        self->m_alarms.append({QString::fromUtf8(type), QJsonDocument::fromJson(json)});
+    }
+    static void result(const char *json, void *user)
+    {
+        auto *self = static_cast<Received *>(user);
+        QMutexLocker locker(&self->m_mutex);
+        self->m_results.append(json ? QByteArray(json) : QByteArray("null"));
+    }
+    QStringList statuses()
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_statuses;
+    }
+    QList<QJsonDocument> alarmsOf(const QString &type)
+    {
+        QMutexLocker locker(&m_mutex);
+        QList<QJsonDocument> matching;
+        for (const auto &alarm : m_alarms) {
+            if (alarm.first == type)
+                matching.append(alarm.second);
+        }
+        return matching;
+    }
+    QList<QByteArray> results()
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_results;
+    }
+
+private:
+    QMutex m_mutex;
+    QStringList m_statuses;
+    QList<QPair<QString, QJsonDocument>> m_alarms;
+    QList<QByteArray> m_results;
+};
+
+} // namespace
+
+class tst_DhAdapterDevsim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void loginReportsChannelsAndAlarms();
+    void wrongPasswordIsReported();
+    void searchDownloadAndLocalFile();
+
+private:
+    int login(const char *password);
+
+    DevsimProcess m_devsim;
+    void *m_connection = nullptr;
+    std::unique_ptr<Received> m_received;
+    QTemporaryDir m_folder;
+};
+
+void tst_DhAdapterDevsim::initTestCase()
+{
+    const QJsonObject device{{"id", "dh8"},
+                             {"name", "Dahua DVR"},
+                             {"vendor", "dahua"},
+                             {"class", "dvr"},
+                             {"channels", 8},
+                             {"alarm_inputs", 4},
+                             {"alarm_outputs", 2},
+                             {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}},
+                             {"recordings", QJsonArray{QJsonObject{
+                                  {"days", QJsonArray{"2024-02-29"}},
+                                  {"channels", QJsonArray{1, 2}},
+                                  {"spans", QJsonArray{QJsonObject{{"begin", "10:00:00"}, {"end", "10:02:00"},
+                                                                   {"type", 1}, {"file_seconds", 60}}}}}}}};
+    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{device}}}), qPrintable(m_devsim.errorText()));
+    QVERIFY(m_folder.isValid());
+}
+
+void tst_DhAdapterDevsim::cleanupTestCase()
+{
+    m_devsim.stop();
+}
+
+void tst_DhAdapterDevsim::init()
+{
+    m_received = std::make_unique<Received>();
+    m_connection = dhCreateConnection();
+}
+
+void tst_DhAdapterDevsim::cleanup()
+{
+    QCOMPARE(dhDestroyConnection(m_connection), 0);
+    m_connection = nullptr;
+}
+
+int tst_DhAdapterDevsim::login(const char *password)
+{
+    const QByteArray json = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"},
+                                                      {"media port", m_devsim.devicePort("dh8")},
+                                                      {"user", "admin"},
+                                                      {"password", password}})
+                                .toJson();
+    const LoginCallRecord call{m_connection, json.constData(), Received::status, Received::alarm, nullptr,
+                               m_received.get()};
+    return dhLogin(&call);
+}
+
+void tst_DhAdapterDevsim::loginReportsChannelsAndAlarms()
+{
+    QCOMPARE(login(kPassword), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_received->statuses(), QStringList{"success"}, kWaitMs);
+    QCOMPARE(dhGetAbilityByte2(m_connection), 8);
+    char info[512] = {};
+    QCOMPARE(dhGetDeviceInfo(m_connection, info, sizeof info), 0);
+    const QJsonObject object = QJsonDocument::fromJson(info).object();
+    QCOMPARE(object.value("ChannelNum").toInt(), 8);
+    QCOMPARE(object.value("AlarmInNum").toInt(), 4);
+    QCOMPARE(object.value("device type").toString(), QString("DVR"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_received->alarmsOf("KTSDKChannelStatus").size(), 1, kWaitMs);
+    QCOMPARE(m_received->alarmsOf("KTSDKChannelStatus")[0].array().size(), 8);
+
+    // Motion on channel 3 (from 0) reaches the channel alarm table.
+    QVERIFY(!m_devsim.setChannel("dh8", 3, QJsonObject{{"motion", true}}).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_received->alarmsOf("RODARIvadoDodaru").isEmpty(), kWaitMs);
+    const QJsonArray channels = m_received->alarmsOf("RODARIvadoDodaru").constLast().array();
+    QCOMPARE(channels.size(), 8);
+    QCOMPARE(channels[3].toObject().value("motion").toInt(), 1);
+    QCOMPARE(channels[2].toObject().value("motion").toInt(), 0);
+    QVERIFY(!m_devsim.setChannel("dh8", 3, QJsonObject{{"motion", false}}).isEmpty());
+
+    // PTZ: up with start, then stop.
+    QCOMPARE(dhPtzControl(m_connection, R"({"channel": 0, "ptz type": "normal", "operation": "up", "flag": "start"})"), 0);
+    QCOMPARE(dhPtzControl(m_connection, R"({"channel": 0, "ptz type": "normal", "operation": "up", "flag": "stop"})"), 0);
+    QCOMPARE(dhLogout(m_connection), 0);
+}
+
+void tst_DhAdapterDevsim::wrongPasswordIsReported()
+{
+    Received received;
+    const QByteArray json = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"},
+                                                      {"media port", m_devsim.devicePort("dh8")},
+                                                      {"user", "admin"},
+                                                      {"password", "wrong"}})
+                                .toJson();
+    const LoginCallRecord call{m_connection, json.constData(), Received::status, Received::alarm, nullptr,
+                               &received};
+    QCOMPARE(dhLogin(&call), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(received.statuses(), QStringList{"user or password error"}, kWaitMs);
+    QCOMPARE(dhLogout(m_connection), -1);
+}
+
+void tst_DhAdapterDevsim::searchDownloadAndLocalFile()
+{
+    QCOMPARE(login(kPassword), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_received->statuses().contains("success"), kWaitMs);
+    Received days;
+    void *month = dhSearchRecordByMonth(m_connection, R"({"channel": 0, "time": "2024-2"})", Received::result, &days);
+    QVERIFY(month);
+    QCOMPARE(days.results().constLast(), QByteArray("null"));
+    QCOMPARE(days.results().size(), 2);
+    QCOMPARE(QJsonDocument::fromJson(days.results().constFirst()).object().value("day").toInt(), 29);
+
+    Received files;
+    void *search = dhSearchRecordByDay(m_connection,
+                                       R"({"channel": 0, "begin time": "2024-02-29 00:00:00", "end time": "2024-02-29 23:59:59"})",
+                                       Received::result, &files);
+    QVERIFY(search);
+    const QList<QByteArray> found = files.results();
+    QVERIFY2(found.size() >= 2, found.join('\n').constData());
+    const QJsonObject first = QJsonDocument::fromJson(found.constFirst()).object();
+    QVERIFY(first.value("size").toDouble() > 0);
+
+    const QString target = m_folder.filePath("download.dav");
+    const QByteArray request = QJsonDocument(QJsonObject{{"index", first.value("index").toInt()},
+                                                         {"file name", target}})
+                                   .toJson();
+    Received progress;
+    void *download = dhDownloadByFile(m_connection, request.constData(), Received::result, &progress);
+    QVERIFY(download);
+    const auto lastStatus = [&progress] {
+        const QList<QByteArray> texts = progress.results();
+        return texts.isEmpty() ? QString()
+                               : QJsonDocument::fromJson(texts.constLast()).object().value("status").toString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(lastStatus(), QString("download close"), kWaitMs);
+    const QList<QByteArray> reports = progress.results();
+    QCOMPARE(QJsonDocument::fromJson(reports[reports.size() - 2]).object().value("status").toString(),
+             QString("download ok"));
+    adapter_connection *owner = static_cast<adapter_connection *>(m_connection);
+    QCOMPARE(destroy_instance(owner, static_cast<adapter_instance *>(download)), 0);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(4), QByteArray("DHAV"));
+    file.close();
+
+    // The downloaded file measures as a local record file.
+    char range[256] = {};
+    QCOMPARE(dhGetFileTimeRange(target.toUtf8().constData(), range, sizeof range), 0);
+    QVERIFY(QJsonDocument::fromJson(range).object().value("end time millisecond").toDouble() > 0);
+    // By time: never.
+    QVERIFY(!dhDownloadByTime(m_connection, request.constData(), Received::result, &progress));
+    QCOMPARE(destroy_instance(owner, static_cast<adapter_instance *>(search)), 0);
+    QCOMPARE(destroy_instance(owner, static_cast<adapter_instance *>(month)), 0);
+    // The closed search's index is no file any more.
+    QVERIFY(!dhDownloadByFile(m_connection, request.constData(), Received::result, &progress));
+}
+
+QTEST_GUILESS_MAIN(tst_DhAdapterDevsim)
+#include "tst_dhadapter_devsim.moc"
