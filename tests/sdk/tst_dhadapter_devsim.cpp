@@ -103,6 +103,13 @@ void tst_DhAdapterDevsim::initTestCase()
                              {"channels", 8},
                              {"alarm_inputs", 4},
                              {"alarm_outputs", 2},
+                             {"http_port", -1},
+                             // Small pictures: a download's first GOPs are coded at once.
+                             {"media", QJsonObject{{"main", QJsonObject{{"codec", "h264"}, {"width", 320},
+                                                                        {"height", 180}, {"bitrate", 300000}}},
+                                                   {"sub", QJsonObject{{"codec", "h264"}, {"width", 160},
+                                                                       {"height", 90}, {"bitrate", 100000}}},
+                                                   {"loop_seconds", 60}}},
                              {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}},
                              {"recordings", QJsonArray{QJsonObject{
                                   {"days", QJsonArray{"2024-02-29"}},
