@@ -83,6 +83,7 @@ private slots:
     void cleanup();
     void loginReportsChannelsAndAlarms();
     void wrongPasswordIsReported();
+    void dropAndReturnAreReported();
     void searchDownloadAndLocalFile();
 
 private:
@@ -191,6 +192,17 @@ void tst_DhAdapterDevsim::wrongPasswordIsReported()
     QCOMPARE(dhLogin(&call), 0);
     QTRY_COMPARE_WITH_TIMEOUT(received.statuses(), QStringList{"user or password error"}, kWaitMs);
     QCOMPARE(dhLogout(m_connection), -1);
+}
+
+void tst_DhAdapterDevsim::dropAndReturnAreReported()
+{
+    QCOMPARE(login(kPassword), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_received->statuses(), QStringList{"success"}, kWaitMs);
+    QVERIFY(m_devsim.control({{"cmd", "drop"}, {"device", "dh8"}}).value("ok").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(m_received->statuses(), (QStringList{"success", "connect fail", "success"}), kWaitMs);
+    // The login stays: its device information and its logout.
+    QCOMPARE(dhGetAbilityByte2(m_connection), 8);
+    QCOMPARE(dhLogout(m_connection), 0);
 }
 
 void tst_DhAdapterDevsim::searchDownloadAndLocalFile()
