@@ -2,6 +2,7 @@
 // libraries: login and its status texts, device information, reports, PTZ,
 // record searches and downloads, remote and local playback, LAN search.
 
+#include "dhadapterfixtures.h"
 #include "sdk/adapter_connection.h"
 #include "sdk/dh_api.h"
 #include "sdk/dh_base_instance.h"
@@ -23,56 +24,7 @@
 
 namespace {
 
-// What the adapter handed to a caller's callbacks.
-struct Received
-{
-    std::mutex mutex;
-    QStringList statuses;
-    QList<QPair<QString, QJsonDocument>> alarms;
-    QList<QByteArray> texts;    // results of searches, downloads and playbacks; "null" for a null text
-
-    QStringList statusWords()
-    {
-        const std::lock_guard<std::mutex> guard(mutex);
-        return statuses;
-    }
-    QList<QPair<QString, QJsonDocument>> alarmsOf(const QString &type)
-    {
-        const std::lock_guard<std::mutex> guard(mutex);
-        QList<QPair<QString, QJsonDocument>> matching;
-        for (const auto &alarm : alarms) {
-            if (alarm.first == type)
-                matching.append(alarm);
-        }
-        return matching;
-    }
-    QList<QByteArray> results()
-    {
-        const std::lock_guard<std::mutex> guard(mutex);
-        return texts;
-    }
-};
-
-void statusReceived(const char *json, void *user)
-{
-    auto *received = static_cast<Received *>(user);
-    const std::lock_guard<std::mutex> guard(received->mutex);
-    received->statuses.append(QJsonDocument::fromJson(json).object().value("status").toString());
-}
-
-void alarmReceived(const char *type, const char *json, void *user)
-{
-    auto *received = static_cast<Received *>(user);
-    const std::lock_guard<std::mutex> guard(received->mutex);
-    received->alarms.append({QString::fromUtf8(type), QJsonDocument::fromJson(json)});
-}
-
-void resultReceived(const char *json, void *user)
-{
-    auto *received = static_cast<Received *>(user);
-    const std::lock_guard<std::mutex> guard(received->mutex);
-    received->texts.append(json ? QByteArray(json) : QByteArray("null"));
-}
+using dhfixtures::Received;
 
 QJsonObject resultObject(const QByteArray &text)
 {
@@ -94,22 +46,22 @@ struct Device
     }
     int32_t startLogin(const char *json = loginJson)
     {
-        const LoginCallRecord call{connection, json, statusReceived, alarmReceived, nullptr, &received};
+        const LoginCallRecord call{connection, json, Received::status, Received::alarm, nullptr, &received};
         return dhLogin(&call);
     }
     // Logs in and waits for the status text.
     bool login()
     {
-        const int before = received.statusWords().size();
+        const int before = received.statuses().size();
         if (startLogin() != 0)
             return false;
-        if (!QTest::qWaitFor([&] { return received.statusWords().size() > before; }, TestTimeScale::ms(20000)))
+        if (!QTest::qWaitFor([&] { return received.statuses().size() > before; }, TestTimeScale::ms(20000)))
             return false;
-        return received.statusWords().constLast() == QLatin1String("success");
+        return received.statuses().constLast() == QLatin1String("success");
     }
     void *searchDay(const char *json)
     {
-        return dhSearchRecordByDay(connection, json, resultReceived, &received);
+        return dhSearchRecordByDay(connection, json, Received::result, &received);
     }
 };
 
@@ -231,7 +183,7 @@ void TestDhAdapter::loginStatus()
     fakedh::setLoginError(error);
     Device device;
     QCOMPARE(device.startLogin(), 0);
-    QTRY_COMPARE(device.received.statusWords(), QStringList{status});
+    QTRY_COMPARE(device.received.statuses(), QStringList{status});
     QCOMPARE(dh_login_registry::size(), size_t(error == 0 ? 1 : 0));
     const auto login = fakedh::callsOf("login");
     QCOMPARE(login.size(), 1);
@@ -315,19 +267,19 @@ void TestDhAdapter::loginRequests()
     QCOMPARE(call.text, QByteArray());
     QCOMPARE(call.values.value(0), int64_t(0));
     QCOMPARE(call.record, longUser.left(63));
-    QTRY_COMPARE(device.received.statusWords().size(), 2);
+    QTRY_COMPARE(device.received.statuses().size(), 2);
 
     // Two logins in a row leave one registry entry.
     // (the first may be logged out before it reports).
     QCOMPARE(device.startLogin(), 0);
     QCOMPARE(device.startLogin(), 0);
-    QTRY_VERIFY(device.received.statusWords().size() >= 3);
+    QTRY_VERIFY(device.received.statuses().size() >= 3);
     QTRY_COMPARE(dh_login_registry::size(), size_t(1));
     QCOMPARE(dhLogout(device.connection), 0);
     // A logout without a login.
     QCOMPARE(dhLogout(device.connection), -1);
     QCOMPARE(dhLogout(nullptr), -4);
-    const LoginCallRecord nullCall{nullptr, loginJson, statusReceived, alarmReceived, nullptr, nullptr};
+    const LoginCallRecord nullCall{nullptr, loginJson, Received::status, Received::alarm, nullptr, nullptr};
     QCOMPARE(dhLogin(&nullCall), -4);
     QCOMPARE(dhDestroyConnection(nullptr), 0);
 }
@@ -343,7 +295,7 @@ void TestDhAdapter::logoutEndsPendingLogin()
     QCOMPARE(dhLogout(device.connection), -1);
     QCOMPARE(fakedh::heldLogins(), 0);
     QCOMPARE(fakedh::countOf("cancelLogin"), 1);
-    QCOMPARE(device.received.statusWords(), QStringList());
+    QCOMPARE(device.received.statuses(), QStringList());
     QCOMPARE(dh_login_registry::size(), size_t(0));
 }
 
@@ -363,7 +315,7 @@ void TestDhAdapter::loginResultAfterLogoutChangesNothing()
     });
     QCOMPARE(dhLogout(device.connection), 0);
     answer.join();
-    QCOMPARE(device.received.statusWords(), QStringList());
+    QCOMPARE(device.received.statuses(), QStringList());
     QCOMPARE(dh_login_registry::size(), size_t(0));
     const auto logouts = fakedh::callsOf("logout");
     QCOMPARE(logouts.size(), 1);
@@ -386,7 +338,7 @@ void TestDhAdapter::destroyDuringLogin()
     QCOMPARE(fakedh::heldLogins(), 0);
     QCOMPARE(fakedh::countOf("stopRealPlay"), 1);
     QCOMPARE(dh_login_registry::size(), size_t(0));
-    QCOMPARE(device.received.statusWords(), QStringList{"success"});
+    QCOMPARE(device.received.statuses(), QStringList{"success"});
 }
 
 void TestDhAdapter::channelAlarmTable()
@@ -402,7 +354,7 @@ void TestDhAdapter::channelAlarmTable()
     fakedh::deliverMessage(8450, handle, motion);
     auto reports = device.received.alarmsOf("RODARIvadoDodaru");
     QCOMPARE(reports.size(), 1);
-    QJsonArray channels = reports[0].second.array();
+    QJsonArray channels = reports[0].array();
     QCOMPARE(channels.size(), 8);
     QCOMPARE(channels[0].toObject().value("motion").toInt(), 1);
     QCOMPARE(channels[3].toObject().value("motion").toInt(), 1);
@@ -425,16 +377,16 @@ void TestDhAdapter::channelAlarmTable()
     };
     fakedh::deliverMessage(12866, handle, record(0, 5, 0));
     reports = device.received.alarmsOf("RODARIvadoDodaru");
-    QCOMPARE(reports.constLast().second.array()[5].toObject().value("video loss").toInt(), 1);
+    QCOMPARE(reports.constLast().array()[5].toObject().value("video loss").toInt(), 1);
     fakedh::deliverMessage(12866, handle, record(2, 5, 0));
     reports = device.received.alarmsOf("RODARIvadoDodaru");
-    QCOMPARE(reports.constLast().second.array()[5].toObject().value("video loss").toInt(), 0);
+    QCOMPARE(reports.constLast().array()[5].toObject().value("video loss").toInt(), 0);
     fakedh::deliverMessage(8498, handle, record(0, 2, 0));
     reports = device.received.alarmsOf("RODARIvadoDodaru");
-    QCOMPARE(reports.constLast().second.array()[2].toObject().value("video loss").toInt(), 1);
+    QCOMPARE(reports.constLast().array()[2].toObject().value("video loss").toInt(), 1);
     fakedh::deliverMessage(8498, handle, record(0, 2, 1));
     reports = device.received.alarmsOf("RODARIvadoDodaru");
-    QCOMPARE(reports.constLast().second.array()[2].toObject().value("video loss").toInt(), 0);
+    QCOMPARE(reports.constLast().array()[2].toObject().value("video loss").toInt(), 0);
     // A record too short for its fields changes nothing and reads nothing past it.
     fakedh::deliverMessage(8498, handle, QByteArray(3, '\1'));
     QCOMPARE(device.received.alarmsOf("RODARIvadoDodaru").size(), 6);
@@ -456,7 +408,7 @@ void TestDhAdapter::channelAlarmTableBounds()
     fakedh::deliverMessage(8449, handle, QByteArray(100, '\1'));
     auto reports = device.received.alarmsOf("RODARIvadoDodaru");
     QCOMPARE(reports.size(), 1);
-    QJsonArray channels = reports[0].second.array();
+    QJsonArray channels = reports[0].array();
     QCOMPARE(channels.size(), 64);
     QCOMPARE(channels[63].toObject().value("io").toInt(), 1);
     for (int32_t channel : {64, 80, -1, INT32_MAX}) {
@@ -466,7 +418,7 @@ void TestDhAdapter::channelAlarmTableBounds()
     }
     reports = device.received.alarmsOf("RODARIvadoDodaru");
     QCOMPARE(reports.size(), 5);
-    for (const QJsonValue &entry : reports.constLast().second.array())
+    for (const QJsonValue &entry : reports.constLast().array())
         QCOMPARE(entry.toObject().value("video loss").toInt(), 0);
 }
 
@@ -477,13 +429,13 @@ void TestDhAdapter::disconnectAndReconnect()
     const int64_t handle = fakedh::lastLoginHandle();
     fakedh::deliverDisconnect(handle);
     fakedh::deliverReconnect(handle);
-    QCOMPARE(device.received.statusWords(), (QStringList{"success", "connect fail", "success"}));
+    QCOMPARE(device.received.statuses(), (QStringList{"success", "connect fail", "success"}));
     // Another handle is no session's.
     fakedh::deliverDisconnect(handle + 100);
-    QCOMPARE(device.received.statusWords().size(), 3);
+    QCOMPARE(device.received.statuses().size(), 3);
     QCOMPARE(dhLogout(device.connection), 0);
     fakedh::deliverDisconnect(handle);
-    QCOMPARE(device.received.statusWords().size(), 3);
+    QCOMPARE(device.received.statuses().size(), 3);
 }
 
 void TestDhAdapter::channelOnlineReport_data()
@@ -506,7 +458,7 @@ void TestDhAdapter::channelOnlineReport()
     Device device;
     QVERIFY(device.login());
     QTRY_COMPARE(device.received.alarmsOf("KTSDKChannelStatus").size(), 1);
-    const QJsonArray channels = device.received.alarmsOf("KTSDKChannelStatus")[0].second.array();
+    const QJsonArray channels = device.received.alarmsOf("KTSDKChannelStatus")[0].array();
     QCOMPARE(channels.size(), online.size());
     for (int i = 0; i < online.size(); ++i)
         QCOMPARE(channels[i].toObject().value("online").toBool(), online[i]);
@@ -657,7 +609,7 @@ void TestDhAdapter::monthSearch()
     fakedh::setMonthDays({3, 29});
     void *search = dhSearchRecordByMonth(device.connection,
                                          R"({"stream type": "sub stream", "channel": 2, "time": "2024-2"})",
-                                         resultReceived, &device.received);
+                                         Received::result, &device.received);
     QVERIFY(search);
     const QList<QByteArray> days = device.received.results();
     QCOMPARE(days.size(), 3);
@@ -672,12 +624,12 @@ void TestDhAdapter::monthSearch()
     QCOMPARE(destroy_instance(static_cast<adapter_connection *>(device.connection),
                               static_cast<adapter_instance *>(search)), 0);
     // Refusals: mobile stream, a failed month query (no end of results).
-    QVERIFY(!dhSearchRecordByMonth(device.connection, R"({"stream type": "mobile stream"})", resultReceived,
+    QVERIFY(!dhSearchRecordByMonth(device.connection, R"({"stream type": "mobile stream"})", Received::result,
                                    &device.received));
     fakedh::setFails("queryMonthRecords");
-    QVERIFY(!dhSearchRecordByMonth(device.connection, R"({"time": "2024-2"})", resultReceived, &device.received));
+    QVERIFY(!dhSearchRecordByMonth(device.connection, R"({"time": "2024-2"})", Received::result, &device.received));
     QCOMPARE(device.received.results().size(), 3);
-    QVERIFY(!dhSearchRecordByMonth(nullptr, R"({"time": "2024-2"})", resultReceived, &device.received));
+    QVERIFY(!dhSearchRecordByMonth(nullptr, R"({"time": "2024-2"})", Received::result, &device.received));
 }
 
 void TestDhAdapter::daySearchIndexesAndSizes()
@@ -732,7 +684,7 @@ void TestDhAdapter::downloadByFile()
 
     Received progress;
     const QByteArray request = QByteArray(R"({"index": )") + QByteArray::number(index) + R"(, "file name": "/tmp/x.dav"})";
-    void *download = dhDownloadByFile(device.connection, request.constData(), resultReceived, &progress);
+    void *download = dhDownloadByFile(device.connection, request.constData(), Received::result, &progress);
     QVERIFY(download);
     const auto started = fakedh::callsOf("downloadByFile");
     QCOMPARE(started.size(), 1);
@@ -765,7 +717,7 @@ void TestDhAdapter::downloadByFile()
 
     // A transfer that breaks off is a failure: "net error", then the close.
     Received broken;
-    void *second = dhDownloadByFile(device.connection, request.constData(), resultReceived, &broken);
+    void *second = dhDownloadByFile(device.connection, request.constData(), Received::result, &broken);
     QVERIFY(second);
     fakedh::deliverProgress(200, 20);
     fakedh::deliverProgress(200, 0xFFFFFFFFu);
@@ -778,7 +730,7 @@ void TestDhAdapter::downloadByFile()
 
     // The index of a closed search is no file any more.
     QCOMPARE(destroy_instance(owner, static_cast<adapter_instance *>(search)), 0);
-    QVERIFY(!dhDownloadByFile(device.connection, request.constData(), resultReceived, &progress));
+    QVERIFY(!dhDownloadByFile(device.connection, request.constData(), Received::result, &progress));
     QCOMPARE(fakedh::countOf("downloadByFile"), 2);
 }
 
@@ -796,15 +748,15 @@ void TestDhAdapter::downloadRefusals()
         QByteArray(R"({"index": 999999, "file name": "/tmp/x.dav"})"),
         QByteArray("{")};
     for (const QByteArray &request : refused)
-        QVERIFY2(!dhDownloadByFile(device.connection, request.constData(), resultReceived, &progress),
+        QVERIFY2(!dhDownloadByFile(device.connection, request.constData(), Received::result, &progress),
                  request.constData());
     fakedh::setFails("downloadByFile");
     QVERIFY(!dhDownloadByFile(device.connection, (QByteArray(R"({"index": )") + index + R"(, "file name": "/tmp/x.dav"})").constData(),
-                              resultReceived, &progress));
+                              Received::result, &progress));
     // By time: never an instance.
     QVERIFY(!dhDownloadByTime(device.connection, R"({"channel": 0, "begin time": "2024-02-29 00:00:00", "end time": "2024-02-29 01:00:00", "file name": "/tmp/y.dav"})",
-                              resultReceived, &progress));
-    QVERIFY(!dhDownloadByTime(device.connection, "{", resultReceived, &progress));
+                              Received::result, &progress));
+    QVERIFY(!dhDownloadByTime(device.connection, "{", Received::result, &progress));
     QCOMPARE(progress.results(), QList<QByteArray>());
 }
 
@@ -814,7 +766,7 @@ void TestDhAdapter::remotePlaybackOpen()
     QVERIFY(device.login());
     Received played;
     auto open = [&](const char *json) {
-        const PlaybackOpenRecord record{device.connection, json, reinterpret_cast<void *>(0x42), statusReceived,
+        const PlaybackOpenRecord record{device.connection, json, reinterpret_cast<void *>(0x42), Received::status,
                                         &played, nullptr, nullptr, {}, {}};
         return dhOpenRemotePlayback(&record);
     };
@@ -842,11 +794,11 @@ void TestDhAdapter::remotePlaybackOpen()
     fakedh::deliverPosition(100, 50);
     fakedh::deliverPosition(100, -1);
     fakedh::deliverPosition(100, -1);
-    QCOMPARE(played.statusWords(), QStringList{"file play end"});
+    QCOMPARE(played.statuses(), QStringList{"file play end"});
     adapter_connection *owner = static_cast<adapter_connection *>(device.connection);
     QCOMPARE(destroy_instance(owner, static_cast<adapter_instance *>(playback)), 0);
     fakedh::deliverPosition(100, 10);
-    QCOMPARE(played.statusWords(), QStringList{"file play end"});
+    QCOMPARE(played.statuses(), QStringList{"file play end"});
 
     // A time span of a channel.
     QVERIFY(open(R"({"channel": 3, "begin time": "2024-02-29 10:00:00", "end time": "2024-02-29 11:00:00"})"));
@@ -863,7 +815,7 @@ void TestDhAdapter::remotePlaybackControls()
     QVERIFY(device.login());
     const PlaybackOpenRecord record{device.connection,
                                     R"({"channel": 0, "begin time": "2000-03-01 10:00:00", "end time": "2000-03-01 11:00:00"})",
-                                    nullptr, statusReceived, &device.received, nullptr, nullptr, {}, {}};
+                                    nullptr, Received::status, &device.received, nullptr, nullptr, {}, {}};
     auto *playback = static_cast<adapter_instance *>(dhOpenRemotePlayback(&record));
     QVERIFY(playback);
 
@@ -927,7 +879,7 @@ void TestDhAdapter::localPlaybackSingleFile()
 {
     Received played;
     const LocalPlaybackRecord record{R"({"file name": "/tmp/one.dav"})", reinterpret_cast<void *>(0x9),
-                                     statusReceived, &played, nullptr, nullptr, {}, {}};
+                                     Received::status, &played, nullptr, nullptr, {}, {}};
     auto *playback = static_cast<adapter_instance *>(dh_local_playback_create(&record));
     QVERIFY(playback);
     QCOMPARE(fakedh::callsOf("openFile")[0].text, QByteArray("/tmp/one.dav"));
@@ -945,17 +897,17 @@ void TestDhAdapter::localPlaybackSingleFile()
     QCOMPARE(fakedh::callsOf("setPlayedTime").constLast().values.value(1), int64_t(90000));
     // The only file ends.
     fakedh::deliverFileEnd();
-    QCOMPARE(played.statusWords(), QStringList{"file play end"});
+    QCOMPARE(played.statuses(), QStringList{"file play end"});
     QCOMPARE(playback->stop(), 0);
     QCOMPARE(playback->stop(), -1);
     delete playback;
 
     // Nothing opens: no instance.
     fakedh::setUnopenable("/tmp/bad.dav");
-    const LocalPlaybackRecord bad{R"({"file name": "/tmp/bad.dav"})", nullptr, statusReceived, &played, nullptr,
+    const LocalPlaybackRecord bad{R"({"file name": "/tmp/bad.dav"})", nullptr, Received::status, &played, nullptr,
                                   nullptr, {}, {}};
     QVERIFY(!dh_local_playback_create(&bad));
-    const LocalPlaybackRecord notJson{"{", nullptr, statusReceived, &played, nullptr, nullptr, {}, {}};
+    const LocalPlaybackRecord notJson{"{", nullptr, Received::status, &played, nullptr, nullptr, {}, {}};
     QVERIFY(!dh_local_playback_create(&notJson));
     QCOMPARE(fakedh::countOf("getFreePort"), fakedh::countOf("releasePort"));
     QVERIFY(!dhLocalPlayNotify(nullptr));
@@ -977,7 +929,7 @@ void TestDhAdapter::localPlaybackFileList()
     fakedh::setUnopenable("/tmp/f0.dav");
     const QByteArray json = QJsonDocument(QJsonObject{{"file list", list}}).toJson();
     Received played;
-    const LocalPlaybackRecord record{json.constData(), nullptr, statusReceived, &played, nullptr, nullptr, {}, {}};
+    const LocalPlaybackRecord record{json.constData(), nullptr, Received::status, &played, nullptr, nullptr, {}, {}};
     auto *playback = static_cast<adapter_instance *>(dh_local_playback_create(&record));
     QVERIFY(playback);
     QCOMPARE(fakedh::callsOf("openFile").constLast().text, QByteArray("/tmp/f1.dav"));
@@ -1020,11 +972,11 @@ void TestDhAdapter::localPlaybackFileList()
 
     // File ends: "file play next" before the last file, "file play end" on it.
     fakedh::deliverFileEnd();
-    QCOMPARE(played.statusWords(), QStringList{"file play next"});
+    QCOMPARE(played.statuses(), QStringList{"file play next"});
     QVERIFY(!dhLocalPlayNotify(playback));
     QCOMPARE(fakedh::callsOf("openFile").constLast().text, QByteArray("/tmp/f2.dav"));
     fakedh::deliverFileEnd();
-    QCOMPARE(played.statusWords(), (QStringList{"file play next", "file play end"}));
+    QCOMPARE(played.statuses(), (QStringList{"file play next", "file play end"}));
     // Past the last file: no file open, operations refused.
     QVERIFY(!dhLocalPlayNotify(playback));
     QCOMPARE(playback->set_speed(R"({"operation type": "normal"})"), -1);
@@ -1102,9 +1054,9 @@ void TestDhAdapter::lanSearch()
 {
     Received found;
     QCOMPARE(dhStartDeviceSearch(nullptr, nullptr, &found), -1);
-    QCOMPARE(dhStartDeviceSearch(nullptr, resultReceived, nullptr), -1);
+    QCOMPARE(dhStartDeviceSearch(nullptr, Received::result, nullptr), -1);
     QCOMPARE(dhStopDeviceSearch(), 0);     // none running
-    QCOMPARE(dhStartDeviceSearch(nullptr, resultReceived, &found), 0);
+    QCOMPARE(dhStartDeviceSearch(nullptr, Received::result, &found), 0);
     const QByteArray device = lanRecord("127.0.0.5", 37777);
     fakedh::deliverSearchRecord(&device);
     fakedh::deliverSearchRecord(&device);          // the same device once per search
@@ -1137,13 +1089,13 @@ void TestDhAdapter::lanSearch()
     fakedh::deliverSearchRecord(nullptr);
     QCOMPARE(found.results().size(), before);
     // A new search reports the device again.
-    QCOMPARE(dhStartDeviceSearch(nullptr, resultReceived, &found), 0);
+    QCOMPARE(dhStartDeviceSearch(nullptr, Received::result, &found), 0);
     fakedh::deliverSearchRecord(&device);
     QCOMPARE(found.results().size(), before + 1);
     fakedh::setFails("stopSearchDevices");
     QCOMPARE(dhStopDeviceSearch(), -1);
     fakedh::setFails("startSearchDevices");
-    QCOMPARE(dhStartDeviceSearch(nullptr, resultReceived, &found), -1);
+    QCOMPARE(dhStartDeviceSearch(nullptr, Received::result, &found), -1);
     QCOMPARE(dhStopDeviceSearch(), 0);
 }
 

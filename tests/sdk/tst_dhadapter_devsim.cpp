@@ -4,12 +4,12 @@
 #include "sdk/adapter_connection.h"
 #include "sdk/adapter_instance.h"
 #include "sdk/dh_api.h"
+#include "dhadapterfixtures.h"
 #include "support/devsimprocess.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,55 +20,7 @@ namespace {
 const char kPassword[] = "Demo2024!";
 const int kWaitMs = TestTimeScale::ms(60000);
 
-// What the adapter handed to one caller's callbacks.
-class Received
-{
-public:
-    static void status(const char *json, void *user)
-    {
-        auto *self = static_cast<Received *>(user);
-        QMutexLocker locker(&self->m_mutex);
-        self->m_statuses.append(QJsonDocument::fromJson(json).object().value("status").toString());
-    }
-    static void alarm(const char *type, const char *json, void *user)
-    {
-        auto *self = static_cast<Received *>(user);
-        QMutexLocker locker(&self->m_mutex);
-        self->m_alarms.append({QString::fromUtf8(type), QJsonDocument::fromJson(json)});
-    }
-    static void result(const char *json, void *user)
-    {
-        auto *self = static_cast<Received *>(user);
-        QMutexLocker locker(&self->m_mutex);
-        self->m_results.append(json ? QByteArray(json) : QByteArray("null"));
-    }
-    QStringList statuses()
-    {
-        QMutexLocker locker(&m_mutex);
-        return m_statuses;
-    }
-    QList<QJsonDocument> alarmsOf(const QString &type)
-    {
-        QMutexLocker locker(&m_mutex);
-        QList<QJsonDocument> matching;
-        for (const auto &alarm : m_alarms) {
-            if (alarm.first == type)
-                matching.append(alarm.second);
-        }
-        return matching;
-    }
-    QList<QByteArray> results()
-    {
-        QMutexLocker locker(&m_mutex);
-        return m_results;
-    }
-
-private:
-    QMutex m_mutex;
-    QStringList m_statuses;
-    QList<QPair<QString, QJsonDocument>> m_alarms;
-    QList<QByteArray> m_results;
-};
+using dhfixtures::Received;
 
 } // namespace
 
