@@ -22,6 +22,8 @@ public:
     int32_t login(const LoginCallRecord &call);
     int32_t logout();
     int32_t ptz_control(const char *json);
+    // {"AlarmInNum", "AlarmOutNum", "ChannelNum", "device type"} of the last login.
+    std::string device_info_json() const { return session.device_info_json(); }
 
     dh_base_instance *create_preview(const PreviewOpenRecord &record);
     dh_base_instance *create_search_by_month(const char *json, WrapperStatusCallback callback, void *user);

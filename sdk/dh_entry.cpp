@@ -84,7 +84,7 @@ int32_t dhGetDeviceInfo(void *connection, char *buffer, int32_t size)
     dh_connection *object = dhentry::connectionObject(connection);
     if (!object)
         return -4;
-    return dhentry::copyText(object->session.deviceInfoJson(), buffer, size);
+    return dhentry::copyText(object->device_info_json(), buffer, size);
 }
 
 int32_t dhGetDeviceInfoField(void *connection)

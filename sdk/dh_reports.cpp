@@ -38,7 +38,7 @@ void dh_session::sendAlarm(const char *type, const std::string &json)
         m_alarmCallback(type, json.c_str(), m_user);
 }
 
-void dh_session::onAlarm(int32_t command, const uint8_t *buffer, uint32_t length)
+void dh_session::on_alarm(int32_t command, const uint8_t *buffer, uint32_t length)
 {
     if (!m_active || !m_alarmCallback)
         return;
@@ -109,7 +109,7 @@ void dh_session::reportAlarmTable()
         sendAlarm("RODARIvadoDodaru", wrapperjson::write(channels));
 }
 
-void dh_session::reportChannelOnline()
+void dh_session::report_channel_online()
 {
     const int64_t handle = loginHandle();
     const int32_t count = std::min<int32_t>(channelCount(), ChannelStateLimit);
@@ -139,7 +139,7 @@ int32_t dh_alarm_message_callback(int32_t command, int64_t loginHandle, const ui
     qCDebug(lcSdk) << "Dahua device message, handle" << loginHandle << "command" << command;
     const std::lock_guard<std::recursive_mutex> guard(dh_login_registry::lock());
     if (dh_session *session = dh_login_registry::find(loginHandle))
-        session->onAlarm(command, buffer, length);
+        session->on_alarm(command, buffer, length);
     return 1;
 }
 
@@ -148,7 +148,7 @@ void dh_disconnect_callback(int64_t loginHandle)
     qCDebug(lcSdk) << "Dahua device disconnected, handle" << loginHandle;
     const std::lock_guard<std::recursive_mutex> guard(dh_login_registry::lock());
     if (dh_session *session = dh_login_registry::find(loginHandle))
-        session->reportStatus(3);
+        session->report_status(3);
 }
 
 void dh_reconnect_callback(int64_t loginHandle)
@@ -156,5 +156,5 @@ void dh_reconnect_callback(int64_t loginHandle)
     qCDebug(lcSdk) << "Dahua device reconnected, handle" << loginHandle;
     const std::lock_guard<std::recursive_mutex> guard(dh_login_registry::lock());
     if (dh_session *session = dh_login_registry::find(loginHandle))
-        session->reportStatus(0);
+        session->report_status(0);
 }

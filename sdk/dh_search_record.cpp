@@ -77,7 +77,7 @@ int32_t dh_search_record::start(const char *json, WrapperStatusCallback dayCallb
             return -1;
         for (int day = 1; day <= 31; ++day) {
             if (days[day - 1] != 0)
-                reportDay(day);
+                report_day(day);
         }
         dayCallback(nullptr, user);
         m_started = true;
@@ -95,7 +95,7 @@ int32_t dh_search_record::start(const char *json, WrapperStatusCallback dayCallb
         uint8_t file[dh_found_file::RecordSize] = {};
         if (dhlib::findNextFile(find, file) <= 0)
             break;
-        reportFile(file);
+        report_file(file);
     }
     dhlib::findClose(find);
     if (m_fileCallback)
@@ -104,7 +104,7 @@ int32_t dh_search_record::start(const char *json, WrapperStatusCallback dayCallb
     return 0;
 }
 
-void dh_search_record::reportDay(int day)
+void dh_search_record::report_day(int day)
 {
     if (!m_dayCallback)
         return;
@@ -132,7 +132,7 @@ std::string dh_search_record::fileReport(int32_t index, const uint8_t *file)
     return wrapperjson::write(object);
 }
 
-void dh_search_record::reportFile(const uint8_t *file)
+void dh_search_record::report_file(const uint8_t *file)
 {
     if (!m_fileCallback)
         return;

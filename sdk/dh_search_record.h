@@ -33,8 +33,8 @@ public:
     static std::string fileReport(int32_t index, const uint8_t *file);
 
 private:
-    void reportDay(int day);
-    void reportFile(const uint8_t *file);
+    void report_day(int day);
+    void report_file(const uint8_t *file);
 
     std::map<int32_t, dh_found_file> m_foundFiles;
     int64_t m_loginHandle;

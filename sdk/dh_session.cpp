@@ -86,7 +86,7 @@ int32_t dh_session::login(const LoginCallRecord &call)
     m_password = wrapperjson::stringMember(request, "password");
     m_loginRunning.store(true);
     try {
-        m_loginThread = std::thread([this] { loginThread(); });
+        m_loginThread = std::thread([this] { login_thread(); });
     } catch (const std::system_error &) {
         m_loginRunning.store(false);
         qCWarning(lcSdk) << "Dahua login thread could not start";
@@ -94,7 +94,7 @@ int32_t dh_session::login(const LoginCallRecord &call)
     return 0;
 }
 
-void dh_session::loginThread()
+void dh_session::login_thread()
 {
     std::memset(m_loginInfo, 0, sizeof m_loginInfo);
     int32_t error = 0;
@@ -114,16 +114,16 @@ void dh_session::loginThread()
         if (handle != 0) {
             std::memcpy(m_deviceInfo, m_loginInfo, sizeof m_deviceInfo);
             dh_login_registry::insert(handle, this);
-            reportStatus(0);
+            report_status(0);
             loggedIn = true;
         } else {
             qCDebug(lcSdk) << "Dahua login failed, code" << error;
-            reportStatus(error);
+            report_status(error);
         }
     }
     if (loggedIn) {
         dhlib::startAlarmMessages(handle);
-        reportChannelOnline();
+        report_channel_online();
     }
 }
 
@@ -181,7 +181,7 @@ int32_t dh_session::deviceKind() const
     }
 }
 
-std::string dh_session::deviceInfoJson() const
+std::string dh_session::device_info_json() const
 {
     const char *type = "DVR";
     switch (deviceInfoField(TypeCodeOffset)) {
@@ -212,7 +212,7 @@ const char *dh_session::statusText(int32_t code)
     }
 }
 
-void dh_session::reportStatus(int32_t code)
+void dh_session::report_status(int32_t code)
 {
     if (!m_statusCallback || !m_active)
         return;

@@ -51,19 +51,19 @@ public:
     int32_t logout();
 
     int64_t loginHandle() const { return m_loginHandle.load(); }
-    std::string deviceInfoJson() const;
+    std::string device_info_json() const;
     int32_t channelCount() const;
     int32_t deviceKind() const;
 
     // Reports, run with the registry lock held (dh_reports.cpp).
-    void reportStatus(int32_t code);
-    void onAlarm(int32_t command, const uint8_t *buffer, uint32_t length);
-    void reportChannelOnline();
+    void report_status(int32_t code);
+    void on_alarm(int32_t command, const uint8_t *buffer, uint32_t length);
+    void report_channel_online();
 
     static const char *statusText(int32_t code);
 
 private:
-    void loginThread();
+    void login_thread();
     int32_t deviceInfoField(int offset) const;
     int32_t alarmChannels() const;
     void reportAlarmTable();
