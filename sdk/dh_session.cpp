@@ -5,6 +5,7 @@
 #include "sdk/wrapper_json.h"
 
 #include <cstring>
+#include <system_error>
 
 namespace {
 
