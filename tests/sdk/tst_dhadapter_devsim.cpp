@@ -6,6 +6,7 @@
 #include "sdk/dh_api.h"
 #include "dhadapterfixtures.h"
 #include "support/devsimprocess.h"
+#include "support/sdksearchini.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -37,6 +38,7 @@ private slots:
     void wrongPasswordIsReported();
     void dropAndReturnAreReported();
     void searchDownloadAndLocalFile();
+    void lanSearchFindsTheDahuaDevice();
 
 private:
     int login(const char *password);
@@ -69,8 +71,17 @@ void tst_DhAdapterDevsim::initTestCase()
                                   {"channels", QJsonArray{1, 2}},
                                   {"spans", QJsonArray{QJsonObject{{"begin", "10:00:00"}, {"end", "10:02:00"},
                                                                    {"type", 1}, {"file_seconds", 60}}}}}}}};
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{device}}}), qPrintable(m_devsim.errorText()));
+    // A recorder of the maker beside it: the Dahua search does not list it.
+    const QJsonObject maker{{"id", "mk"}, {"class", "nvr"}, {"channels", 4}, {"http_port", -1},
+                            {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
+    QVERIFY2(m_devsim.start(QJsonObject{{"discovery_port", 0},
+                                        {"discovery_address", "127.0.0.1"},
+                                        {"devices", QJsonArray{device, maker}}}),
+             qPrintable(m_devsim.errorText()));
     QVERIFY(m_folder.isValid());
+    const int discoveryPort = m_devsim.control(QJsonObject{{"cmd", "ports"}}).value("discovery").toInt();
+    QVERIFY(discoveryPort > 0);
+    QVERIFY(pointSdkSearchAt(m_folder.path(), quint16(discoveryPort), qMin(TestTimeScale::ms(2000), 60000)));
 }
 
 void tst_DhAdapterDevsim::cleanupTestCase()
@@ -211,6 +222,29 @@ void tst_DhAdapterDevsim::searchDownloadAndLocalFile()
     QCOMPARE(destroy_instance(owner, static_cast<adapter_instance *>(month)), 0);
     // The closed search's index is no file any more.
     QVERIFY(!dhDownloadByFile(m_connection, request.constData(), Received::result, &progress));
+}
+
+void tst_DhAdapterDevsim::lanSearchFindsTheDahuaDevice()
+{
+    Received found;
+    for (int search = 0; search < 2; ++search) {
+        QCOMPARE(dhStartDeviceSearch(nullptr, Received::result, &found), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(found.results().count("null") == search + 1, kWaitMs);
+        QCOMPARE(dhStopDeviceSearch(), 0);
+        // Each search lists the Dahua device once, then ends.
+        const QList<QByteArray> results = found.results();
+        QCOMPARE(results.size(), 2 * (search + 1));
+        const QJsonObject device = QJsonDocument::fromJson(results[2 * search]).object();
+        QCOMPARE(device.value("ip").toString(), QString("127.0.0.1"));
+        QCOMPARE(device.value("media port").toInt(), m_devsim.devicePort("dh8"));
+        QCOMPARE(device.value("channel number").toInt(), 8);
+    }
+    // A search stopped at once reports nothing after its stop.
+    QCOMPARE(dhStartDeviceSearch(nullptr, Received::result, &found), 0);
+    QCOMPARE(dhStopDeviceSearch(), 0);
+    const int afterStop = found.results().size();
+    QTest::qWait(TestTimeScale::ms(300));
+    QCOMPARE(found.results().size(), afterStop);
 }
 
 QTEST_GUILESS_MAIN(tst_DhAdapterDevsim)
