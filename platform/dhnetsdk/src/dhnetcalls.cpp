@@ -233,6 +233,7 @@ void dhnet_cleanup(void)
         }
     }
     dhnet::stopAllMedia();
+    dhnet::stopAllSearches();
     for (auto &login : logins)
         login.second->stop();
     const std::lock_guard<std::mutex> guard(g_lock);

@@ -102,7 +102,32 @@ void run(Search &search)
         search.callback(nullptr, search.user);
 }
 
+void stopSearch(const std::shared_ptr<Search> &search)
+{
+    search->stopping = true;
+    search->wake.wake();
+    if (search->thread.get_id() == std::this_thread::get_id())
+        search->thread.detach(); // stopped from its own callback: that callback is the last
+    else if (search->thread.joinable())
+        search->thread.join();
+}
+
 } // namespace
+
+namespace dhnet {
+
+void stopAllSearches()
+{
+    std::map<DhNetHandle, std::shared_ptr<Search>> searches;
+    {
+        const std::lock_guard<std::mutex> guard(g_searchLock);
+        searches.swap(g_searches);
+    }
+    for (auto &search : searches)
+        stopSearch(search.second);
+}
+
+} // namespace dhnet
 
 extern "C" {
 
@@ -119,7 +144,8 @@ DhNetHandle dhnet_start_search_devices(DhNetSearchDevicesCallback callback, void
     }
     search->callback = callback;
     search->user = user;
-    search->thread = std::thread([raw = search.get()] { run(*raw); });
+    // The thread keeps its search alive: a stop from its own callback lets it go on to its end.
+    search->thread = std::thread([search] { run(*search); });
     const DhNetHandle handle = dhnet::newHandle();
     const std::lock_guard<std::mutex> guard(g_searchLock);
     g_searches[handle] = search;
@@ -137,13 +163,7 @@ int32_t dhnet_stop_search_devices(DhNetHandle handle)
         search = found->second;
         g_searches.erase(found);
     }
-    search->stopping = true;
-    search->wake.wake();
-    if (search->thread.get_id() == std::this_thread::get_id()) {
-        search->thread.detach(); // stopped from its own callback: that callback is the last
-        return 1;
-    }
-    search->thread.join();
+    stopSearch(search);
     return 1;
 }
 

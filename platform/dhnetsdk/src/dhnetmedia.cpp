@@ -3,9 +3,8 @@
 #include "../../hcnetsdk/src/hiklink.h"
 
 #include <mediaframe.h>
+#include <ktplay/ktplay_vendorplay.h>
 #include <messages.h>
-
-#include <ktrecfile/recordfileformat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,9 +16,6 @@ namespace {
 constexpr int kOpenTimeoutMs = 8000;
 constexpr int kFramesPerRequest = 25;
 
-const std::int32_t kSpeedModes[9] = {KTPLAY_MODE_SLOW_16, KTPLAY_MODE_SLOW_8, KTPLAY_MODE_SLOW_4,
-                                     KTPLAY_MODE_SLOW_2,  KTPLAY_MODE_NORMAL, KTPLAY_MODE_FAST_2,
-                                     KTPLAY_MODE_FAST_4,  KTPLAY_MODE_FAST_8, KTPLAY_MODE_FAST_16};
 
 int statusOf(const devsim::Frame &reply)
 {
@@ -27,17 +23,6 @@ int statusOf(const devsim::Frame &reply)
     if (!reply.isJson() || !hikjson::parseObject(reply.payload, body) || !body["status"].isInt())
         return -1;
     return body["status"].asInt();
-}
-
-// A file that can be written: created empty now, so that a refused path fails
-// the call that names it.
-bool canWrite(const std::string &path)
-{
-    std::FILE *file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    std::fclose(file);
-    return true;
 }
 
 } // namespace
@@ -57,8 +42,11 @@ bool DhMediaSession::openLink(const dhnet::Target &target)
     m_target = target;
     const auto fresh = std::make_shared<HikLink>();
     {
+        // A stop aborts the link while it opens; no request goes on it before
+        // the login.
         const std::lock_guard<std::mutex> guard(m_linkLock);
         m_link = fresh;
+        m_linkReady = false;
     }
     const int status = fresh->open(target.address, target.port, target.user, target.password, true, kOpenTimeoutMs);
     if (status != devsim::LoginOk)
@@ -73,6 +61,8 @@ bool DhMediaSession::openLink(const dhnet::Target &target)
             if (const std::shared_ptr<DhMediaSession> session = weak.lock())
                 session->onClosed();
         });
+    const std::lock_guard<std::mutex> guard(m_linkLock);
+    m_linkReady = true;
     return true;
 }
 
@@ -84,16 +74,8 @@ std::shared_ptr<HikLink> DhMediaSession::link()
 
 bool DhMediaSession::createPlay(int kind, void *window)
 {
-    m_play = KTPlayCreatePlayInstance(kind);
-    if (!m_play)
-        return dhnet::fail(DHNET_ERR_PLAYER);
-    if (window)
-        KTPlaySetPlayWnd(m_play, reinterpret_cast<uintptr_t>(window));
-    KTPlaySetCallbackMessageEx(m_play, &DhMediaSession::onPlayMessage, this);
-    if (kind == KTPLAY_KIND_PREVIEW)
-        KTPlaySetCushionRange(m_play, 1, 200);
-    KTPlayStartPlay(m_play);
-    return true;
+    m_play = ktplayStartWindowPlay(kind, window, &DhMediaSession::onPlayMessage, this);
+    return m_play || dhnet::fail(DHNET_ERR_PLAYER);
 }
 
 bool DhMediaSession::openLive(const dhnet::Target &target, int channel, int streamKind, void *window)
@@ -148,11 +130,10 @@ bool DhMediaSession::openPlayback(const dhnet::Target &target, int channel, cons
 bool DhMediaSession::openDownload(const dhnet::Target &target, const DhNetFileRecord &file, const std::string &path,
                                   DhNetDownloadPosCallback callback, void *user)
 {
-    if (!canWrite(path))
-        return dhnet::fail(DHNET_ERR_FILE);
     {
         const std::lock_guard<std::mutex> guard(m_fileLock);
-        m_filePath = path;
+        if (!m_recorder.start(path))
+            return dhnet::fail(DHNET_ERR_FILE);
         m_downloadCallback = callback;
         m_user = user;
     }
@@ -169,28 +150,38 @@ bool DhMediaSession::openDownload(const dhnet::Target &target, const DhNetFileRe
         || body["status"].asInt() != devsim::RecordOpened)
         return dhnet::fail(DHNET_ERR_REFUSED);
     const Json::Value &size = body["size"];
-    const std::lock_guard<std::mutex> guard(m_fileLock);
-    m_totalBytes = size.isNumeric() && size.asDouble() > 0 ? std::uint64_t(size.asDouble()) : 0;
+    int finish = 0;
+    {
+        const std::lock_guard<std::mutex> guard(m_fileLock);
+        m_totalBytes = size.isNumeric() && size.asDouble() > 0 ? std::uint64_t(size.asDouble()) : 0;
+        m_opened = true;
+        finish = m_finishWaiting;
+    }
+    // Frames may have come, even to the end, before the answer was read here.
+    if (finish)
+        reportDownload(finish == 2, finish == 1);
+    else
+        reportDownload(false, false);
     return true;
 }
 
 void DhMediaSession::stop()
 {
     m_stopping = true;
-    // The play first: its callbacks ask the link for frames.
+    // The link first: its reader hands frames to the play, which must stay
+    // until the reader has let go. The play's requests for more frames then
+    // find the link closed until the play stops.
+    if (const std::shared_ptr<HikLink> current = link()) {
+        current->send(devsim::MsgMediaClose, std::string(), false);
+        current->close();
+    }
     if (m_play) {
         KTPlayStopPlay(m_play);
         KTPlayDestroyPlayInstance(m_play);
         m_play = nullptr;
     }
-    if (const std::shared_ptr<HikLink> current = link()) {
-        current->send(devsim::MsgMediaClose, std::string(), false);
-        current->close();
-    }
     const std::lock_guard<std::mutex> guard(m_fileLock);
-    if (m_writer.isOpen())
-        m_writer.close();
-    m_saving = false;
+    m_recorder.stop();
     m_playCallback = nullptr;
     m_downloadCallback = nullptr;
 }
@@ -220,7 +211,13 @@ void DhMediaSession::askForFrames(int frames)
 {
     Json::Value request;
     request["frames"] = frames;
-    if (const std::shared_ptr<HikLink> current = link())
+    std::shared_ptr<HikLink> current;
+    {
+        const std::lock_guard<std::mutex> guard(m_linkLock);
+        if (m_linkReady)
+            current = m_link;
+    }
+    if (current)
         current->send(devsim::MsgRecordDataRequest, hikjson::compact(request), true);
 }
 
@@ -247,10 +244,15 @@ void DhMediaSession::reportDownload(bool failed, bool ended)
         const std::lock_guard<std::mutex> guard(m_fileLock);
         if (m_ended || m_stopping)
             return;
+        if (!m_opened) {
+            if (failed || ended)
+                m_finishWaiting = failed ? 2 : 1;
+            return;
+        }
         total = std::uint32_t(std::min<std::uint64_t>(0xfffffffeu, (m_totalBytes + 1023) / 1024));
         if (failed || ended) {
             m_ended = true;
-            if (m_writer.isOpen() && !m_writer.close())
+            if (!m_recorder.stop())
                 failed = true;
             done = failed ? DHNET_DOWNLOAD_FAILED : total;
         } else {
@@ -295,19 +297,7 @@ void DhMediaSession::takeMediaFrame(const std::string &bytes)
     bool writeFailed = false;
     {
         const std::lock_guard<std::mutex> guard(m_fileLock);
-        if (!m_filePath.empty() && !m_writer.isOpen() && devsim::isVideoCodec(header.codec)
-            && header.kind == devsim::MediaKey && !m_ended) {
-            ktrec::StreamInfo info;
-            info.videoCodec = header.codec;
-            info.width = header.width;
-            info.height = header.height;
-            info.channel = header.channel;
-            info.stream = header.stream;
-            writeFailed = !m_writer.open(m_filePath, info, ktrec::kDahuaRecordMagic);
-        }
-        if (m_writer.isOpen() && header.kind != devsim::MediaEnd
-            && m_writer.writeFrame(bytes.data(), bytes.size()) == ktrec::RecordFileWriter::WriteFailed)
-            writeFailed = true;
+        writeFailed = !m_recorder.take(bytes.data(), bytes.size());
         m_receivedBytes += header.payloadLength;
     }
     if (m_kind == Download) {
@@ -349,7 +339,7 @@ bool DhMediaSession::seek(std::uint32_t offsetSeconds)
 
 void DhMediaSession::applySpeed()
 {
-    KTPlaySetPlayMode(m_play, m_paused ? KTPLAY_MODE_PAUSE : kSpeedModes[m_speed + 4], 0);
+    KTPlaySetPlayMode(m_play, ktplayModeOfStep(m_speed, m_paused), 0);
 }
 
 bool DhMediaSession::pause(bool paused)
@@ -366,7 +356,7 @@ bool DhMediaSession::step(int direction)
     if (m_kind != Playback || !m_play)
         return dhnet::fail(DHNET_ERR_NOT_SUPPORTED);
     const int next = direction == 0 ? 0 : m_speed + direction;
-    if (next < -4 || next > 4)
+    if (next < kKtPlaySlowestStep || next > kKtPlayFastestStep)
         return dhnet::fail(DHNET_ERR_BAD_ARGUMENT);
     m_speed = next;
     m_paused = false;
@@ -392,24 +382,16 @@ bool DhMediaSession::startSave(const std::string &path)
 {
     if (m_kind == Download)
         return dhnet::fail(DHNET_ERR_NOT_SUPPORTED);
-    if (!canWrite(path))
-        return dhnet::fail(DHNET_ERR_FILE);
     const std::lock_guard<std::mutex> guard(m_fileLock);
-    if (m_writer.isOpen())
-        m_writer.close();
-    m_filePath = path; // the writer opens at the next key frame
-    m_saving = true;
-    return true;
+    return m_recorder.start(path) || dhnet::fail(DHNET_ERR_FILE);
 }
 
 bool DhMediaSession::stopSave()
 {
     const std::lock_guard<std::mutex> guard(m_fileLock);
-    if (m_kind == Download || !m_saving)
+    if (m_kind == Download || !m_recorder.isStarted())
         return dhnet::fail(DHNET_ERR_NOT_SUPPORTED);
-    m_saving = false;
-    m_filePath.clear();
-    return !m_writer.isOpen() || m_writer.close() || dhnet::fail(DHNET_ERR_FILE);
+    return m_recorder.stop() || dhnet::fail(DHNET_ERR_FILE);
 }
 
 bool DhMediaSession::capture(const std::string &path)

@@ -3,7 +3,8 @@
 #include "dhnetstate.h"
 
 #include <ktplay/ktplay.h>
-#include <ktrecfile/recordfilewriter.h>
+#include <ktrecfile/recordfileformat.h>
+#include <ktrecfile/streamfilerecorder.h>
 
 #include <atomic>
 #include <cstdint>
@@ -75,19 +76,20 @@ private:
     int m_channel = 0;
     std::mutex m_linkLock;                 // m_link, which a seek replaces
     std::shared_ptr<HikLink> m_link;
+    bool m_linkReady = false;              // m_link is logged in
     KTPlayHandle m_play = nullptr;
     std::atomic<bool> m_stopping{false};
     std::int64_t m_beginUs = 0;            // the span of a record play or download
     std::int64_t m_endUs = 0;
     std::mutex m_fileLock;                 // the save or download file and the positions
-    ktrec::RecordFileWriter m_writer;
-    std::string m_filePath;                // a save waiting for its first key frame, or the download
-    bool m_saving = false;
+    ktrec::StreamFileRecorder m_recorder{ktrec::kDahuaRecordMagic};
     DhNetPlayPosCallback m_playCallback = nullptr;
     DhNetDownloadPosCallback m_downloadCallback = nullptr;
     void *m_user = nullptr;
     std::uint32_t m_lastPosition = 0xfffffffeu;
     bool m_ended = false;                  // a download's end or failure was reported
+    bool m_opened = false;                 // the download's size is known
+    int m_finishWaiting = 0;               // 1 end, 2 failure, come before the size
     std::uint64_t m_totalBytes = 0;
     std::uint64_t m_receivedBytes = 0;
     int m_speed = 0;                       // -4 (1/16) .. 4 (16 times)

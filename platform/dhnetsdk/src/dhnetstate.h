@@ -48,7 +48,8 @@ void reportDisconnect(DhNetHandle login, const Target &target);
 void reportReconnect(DhNetHandle login, const Target &target);
 void reportMessage(std::int32_t command, DhNetHandle login, const std::string &bytes, const Target &target);
 
-// Ends every media session (at cleanup).
+// Ends every media session and every LAN search (at cleanup).
 void stopAllMedia();
+void stopAllSearches();
 
 } // namespace dhnet

@@ -4,20 +4,17 @@
 #include <dhplay/dhplay.h>
 
 #include <ktplay/ktplay.h>
+#include <ktplay/ktplay_vendorplay.h>
 #include <ktrecfile/recordfileformat.h>
 
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 
 namespace {
 
-// Play modes from 1/16 to 16 times, normal in the middle.
-const std::int32_t kModeOfSpeed[9] = {KTPLAY_MODE_SLOW_16, KTPLAY_MODE_SLOW_8, KTPLAY_MODE_SLOW_4,
-                                      KTPLAY_MODE_SLOW_2,  KTPLAY_MODE_NORMAL, KTPLAY_MODE_FAST_2,
-                                      KTPLAY_MODE_FAST_4,  KTPLAY_MODE_FAST_8, KTPLAY_MODE_FAST_16};
-constexpr int kNormalSpeed = 4;
 
 struct Player
 {
@@ -27,7 +24,7 @@ struct Player
     KTPlayTime first = 0;                // the file's first and last time stamp
     KTPlayTime last = 0;
     bool started = false;
-    int speed = kNormalSpeed;            // index in kModeOfSpeed
+    int speed = 0;                       // speed step, ktplay_vendorplay.h
     bool paused = false;
     std::mutex endLock;                  // the file-end callback and its change
     DhPlayFileEndCallback fileEnd = nullptr;
@@ -76,13 +73,13 @@ void closeFile(Player &player)
     KTPlayDestroyPlayInstance(player.play);
     player.play = nullptr;
     player.started = false;
-    player.speed = kNormalSpeed;
+    player.speed = 0;
     player.paused = false;
 }
 
 void applyMode(Player &player)
 {
-    KTPlaySetPlayMode(player.play, player.paused ? KTPLAY_MODE_PAUSE : kModeOfSpeed[player.speed], 0);
+    KTPlaySetPlayMode(player.play, ktplayModeOfStep(player.speed, player.paused), 0);
 }
 
 // Runs a call on the port's open file under the port's lock; 0 without one.
@@ -99,7 +96,7 @@ std::int32_t onOpenFile(std::int32_t port, Call call)
 bool changeSpeed(Player &player, int step)
 {
     const int next = player.speed + step;
-    if (!player.started || next < 0 || next > 8)
+    if (!player.started || next < kKtPlaySlowestStep || next > kKtPlayFastestStep)
         return false;
     player.speed = next;
     player.paused = false;
@@ -154,7 +151,16 @@ int32_t dhplay_open_file(int32_t port, const char *path)
         return 0;
     KTPlayTime first = 0;
     KTPlayTime last = 0;
-    if (KTPlayOpenPlayFile(play, path) != 0 || KTPlayGetPlayFileTimeRange(play, &first, &last) != 0) {
+    // The file's range first, then the file as the play's timeline.
+    auto record = std::make_unique<KTPlayFileRecord>();
+    std::memset(record.get(), 0, sizeof *record);
+    const std::size_t length = std::strlen(path);
+    KTPlayFileListRecord list{};
+    list.Files = record.get();
+    list.Count = 1;
+    if (length >= sizeof record->Path || KTPlayOpenPlayFile(play, path) != 0
+        || KTPlayGetPlayFileTimeRange(play, &first, &last) != 0
+        || (std::memcpy(record->Path, path, length), KTPlayNewOpenPlayFileListExV1(play, &list) != 0)) {
         KTPlayDestroyPlayInstance(play);
         return 0;
     }
@@ -187,7 +193,7 @@ int32_t dhplay_play(int32_t port, void *window)
         }
         // Play is also the way back to normal speed after a pause, a speed
         // change or single frames.
-        player.speed = kNormalSpeed;
+        player.speed = 0;
         player.paused = false;
         applyMode(player);
         return true;

@@ -3,6 +3,7 @@
 #include "hiklink.h"
 
 #include <mediaframe.h>
+#include <ktplay/ktplay_vendorplay.h>
 #include <messages.h>
 
 
@@ -30,20 +31,6 @@ int intMember(const Json::Value &object, const char *key, int fallback)
     return value.isInt() ? value.asInt() : fallback;
 }
 
-// A file that can be written: created empty now, so that a refused path
-// fails the call that names it.
-bool createEmptyFile(const std::string &path)
-{
-    std::FILE *file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    std::fclose(file);
-    return true;
-}
-
-const std::int32_t kSpeedModes[9] = {KTPLAY_MODE_SLOW_16, KTPLAY_MODE_SLOW_8, KTPLAY_MODE_SLOW_4,
-                                     KTPLAY_MODE_SLOW_2,  KTPLAY_MODE_NORMAL, KTPLAY_MODE_FAST_2,
-                                     KTPLAY_MODE_FAST_4,  KTPLAY_MODE_FAST_8, KTPLAY_MODE_FAST_16};
 
 } // namespace
 
@@ -78,16 +65,8 @@ bool HikMediaSession::openLink(const hikstate::LoginTarget &target)
 
 bool HikMediaSession::createPlay(int kind, HikWindow window)
 {
-    m_play = KTPlayCreatePlayInstance(kind);
-    if (!m_play)
-        return hikstate::fail(HIK_ERROR_NOT_INITIALISED);
-    if (window)
-        KTPlaySetPlayWnd(m_play, reinterpret_cast<uintptr_t>(window));
-    KTPlaySetCallbackMessageEx(m_play, &HikMediaSession::onPlayMessage, this);
-    if (kind == KTPLAY_KIND_PREVIEW)
-        KTPlaySetCushionRange(m_play, 1, 200);
-    KTPlayStartPlay(m_play);
-    return true;
+    m_play = ktplayStartWindowPlay(kind, window, &HikMediaSession::onPlayMessage, this);
+    return m_play || hikstate::fail(HIK_ERROR_NOT_INITIALISED);
 }
 
 bool HikMediaSession::openLive(const hikstate::LoginTarget &target, int channel, int stream, HikWindow window)
@@ -129,11 +108,10 @@ bool HikMediaSession::openPlayback(const hikstate::LoginTarget &target, int chan
 bool HikMediaSession::openDownload(const hikstate::LoginTarget &target, const std::string &path, int recordId,
                                    int channel, const std::string &begin, const std::string &end)
 {
-    if (!createEmptyFile(path))
-        return hikstate::fail(HIK_ERROR_FILE);
     {
         const std::lock_guard<std::mutex> guard(m_fileLock);
-        m_filePath = path;
+        if (!m_recorder.start(path))
+            return hikstate::fail(HIK_ERROR_FILE);
     }
     if (!openLink(target))
         return false;
@@ -162,20 +140,19 @@ bool HikMediaSession::openDownload(const hikstate::LoginTarget &target, const st
 void HikMediaSession::stop()
 {
     m_stopping = true;
-    // The play first: its callbacks ask the link for frames.
+    // The link first: its reader hands frames to the play. The play's
+    // requests for more frames find the link closed until the play stops.
+    if (m_link) {
+        m_link->send(devsim::MsgMediaClose, std::string(), false);
+        m_link->close();
+    }
     if (m_play) {
         KTPlayStopPlay(m_play);
         KTPlayDestroyPlayInstance(m_play);
         m_play = nullptr;
     }
-    if (m_link) {
-        m_link->send(devsim::MsgMediaClose, std::string(), false);
-        m_link->close();
-    }
     const std::lock_guard<std::mutex> guard(m_fileLock);
-    if (m_writer.isOpen())
-        m_writer.close();
-    m_saving = false;
+    m_recorder.stop();
 }
 
 void HikMediaSession::onPlayMessage(std::int32_t code, void *user, std::int64_t, std::int64_t)
@@ -217,26 +194,12 @@ void HikMediaSession::takeMediaFrame(const std::string &bytes)
         return;
     {
         const std::lock_guard<std::mutex> guard(m_fileLock);
-        if (!m_filePath.empty() && !m_writer.isOpen() && devsim::isVideoCodec(header.codec)
-            && header.kind == devsim::MediaKey) {
-            ktrec::StreamInfo info;
-            info.videoCodec = header.codec;
-            info.width = header.width;
-            info.height = header.height;
-            info.channel = header.channel;
-            info.stream = header.stream;
-            if (!m_writer.open(m_filePath, info, ktrec::kHikvisionRecordMagic) && m_kind == Download)
-                m_position = -1;
-        }
-        if (m_writer.isOpen() && header.kind != devsim::MediaEnd
-            && m_writer.writeFrame(bytes.data(), bytes.size()) == ktrec::RecordFileWriter::WriteFailed
-            && m_kind == Download)
+        if (!m_recorder.take(bytes.data(), bytes.size()) && m_kind == Download)
             m_position = -1;
         if (m_kind == Download && m_position.load() >= 0) {
             m_receivedBytes += std::int64_t(header.payloadLength);
             if (header.kind == devsim::MediaEnd) {
-                const bool written = !m_writer.isOpen() || m_writer.close();
-                m_position = written ? 100 : -1;
+                m_position = m_recorder.stop() ? 100 : -1;
             } else if (m_downloadBytes > 0) {
                 m_position = int(std::min<std::int64_t>(99, m_receivedBytes * 100 / m_downloadBytes));
             }
@@ -253,10 +216,7 @@ void HikMediaSession::takeMediaFrame(const std::string &bytes)
 
 void HikMediaSession::applySpeed()
 {
-    if (m_paused)
-        KTPlaySetPlayMode(m_play, KTPLAY_MODE_PAUSE, 0);
-    else
-        KTPlaySetPlayMode(m_play, kSpeedModes[m_speed + 4], 0);
+    KTPlaySetPlayMode(m_play, ktplayModeOfStep(m_speed, m_paused), 0);
 }
 
 bool HikMediaSession::control(std::uint32_t code, std::uint32_t input)
@@ -281,7 +241,7 @@ bool HikMediaSession::control(std::uint32_t code, std::uint32_t input)
     case HIK_PLAY_FAST:
     case HIK_PLAY_SLOW: {
         const int next = m_speed + (code == HIK_PLAY_FAST ? 1 : -1);
-        if (next < -4 || next > 4)
+        if (next < kKtPlaySlowestStep || next > kKtPlayFastestStep)
             return hikstate::fail(HIK_ERROR_PARAMETER);
         m_speed = next;
         m_paused = false;
@@ -321,24 +281,16 @@ bool HikMediaSession::startSave(const std::string &path)
 {
     if (m_kind == Download)
         return hikstate::fail(HIK_ERROR_ORDER);
-    if (!createEmptyFile(path))
-        return hikstate::fail(HIK_ERROR_FILE);
     const std::lock_guard<std::mutex> guard(m_fileLock);
-    if (m_writer.isOpen())
-        m_writer.close();
-    m_filePath = path; // the writer opens at the next key frame
-    m_saving = true;
-    return true;
+    return m_recorder.start(path) || hikstate::fail(HIK_ERROR_FILE);
 }
 
 bool HikMediaSession::stopSave()
 {
     const std::lock_guard<std::mutex> guard(m_fileLock);
-    if (m_kind == Download || !m_saving)
+    if (m_kind == Download || !m_recorder.isStarted())
         return hikstate::fail(HIK_ERROR_ORDER);
-    m_saving = false;
-    m_filePath.clear();
-    return !m_writer.isOpen() || m_writer.close() || hikstate::fail(HIK_ERROR_FILE);
+    return m_recorder.stop() || hikstate::fail(HIK_ERROR_FILE);
 }
 
 bool HikMediaSession::capture(const std::string &path)

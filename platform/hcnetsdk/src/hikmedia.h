@@ -3,7 +3,8 @@
 #include "hikstate.h"
 
 #include <ktplay/ktplay.h>
-#include <ktrecfile/recordfilewriter.h>
+#include <ktrecfile/recordfileformat.h>
+#include <ktrecfile/streamfilerecorder.h>
 
 #include <atomic>
 #include <cstdint>
@@ -68,9 +69,7 @@ private:
     KTPlayHandle m_play = nullptr;
     std::atomic<bool> m_stopping{false};
     std::mutex m_fileLock;               // the save or download file
-    ktrec::RecordFileWriter m_writer;
-    std::string m_filePath;              // a save waiting for its first key frame, or the download
-    bool m_saving = false;
+    ktrec::StreamFileRecorder m_recorder{ktrec::kHikvisionRecordMagic};
     std::atomic<int> m_position{0};
     std::int64_t m_downloadBytes = 0;    // what the device said the download holds
     std::int64_t m_receivedBytes = 0;

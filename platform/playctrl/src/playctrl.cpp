@@ -5,10 +5,12 @@
 
 #include <hcnetsdk/hcnetsdk.h>
 #include <ktplay/ktplay.h>
+#include <ktplay/ktplay_vendorplay.h>
 #include <ktrecfile/recordfileformat.h>
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -18,9 +20,6 @@ namespace {
 constexpr int kPorts = 500;
 constexpr std::uint32_t kVersion = 0x00010000u;
 
-const std::int32_t kSpeedModes[9] = {KTPLAY_MODE_SLOW_16, KTPLAY_MODE_SLOW_8, KTPLAY_MODE_SLOW_4,
-                                     KTPLAY_MODE_SLOW_2,  KTPLAY_MODE_NORMAL, KTPLAY_MODE_FAST_2,
-                                     KTPLAY_MODE_FAST_4,  KTPLAY_MODE_FAST_8, KTPLAY_MODE_FAST_16};
 
 struct Port
 {
@@ -85,7 +84,7 @@ void closePlay(Port &port)
 
 void applyMode(Port &port)
 {
-    KTPlaySetPlayMode(port.play, port.paused ? KTPLAY_MODE_PAUSE : kSpeedModes[port.speed + 4], 0);
+    KTPlaySetPlayMode(port.play, ktplayModeOfStep(port.speed, port.paused), 0);
 }
 
 // Runs call on the port's open file under its lock; false without one.
@@ -166,8 +165,15 @@ int32_t PlayM4_OpenFile(int32_t number, char *fileName)
         return 0;
     KTPlayTime begin = 0;
     KTPlayTime end = 0;
-    if (KTPlayOpenPlayFile(play, fileName) != 0 || KTPlayGetPlayFileTimeRange(play, &begin, &end) != 0
-        || end < begin) {
+    // The file's range first, then the file as a list of one to play.
+    KTPlayFileRecord file{};
+    std::strncpy(file.Path, fileName, sizeof file.Path - 1);
+    KTPlayFileListRecord list{};
+    list.Files = &file;
+    list.Count = 1;
+    if (std::strlen(fileName) >= sizeof file.Path || KTPlayOpenPlayFile(play, fileName) != 0
+        || KTPlayGetPlayFileTimeRange(play, &begin, &end) != 0 || end < begin
+        || KTPlayNewOpenPlayFileListExV1(play, &list) != 0) {
         KTPlayDestroyPlayInstance(play);
         return 0;
     }
@@ -233,7 +239,7 @@ int32_t PlayM4_OneByOne(int32_t number)
 int32_t PlayM4_Fast(int32_t number)
 {
     return withFile(number, [](Port &port) {
-        if (!port.playing || port.speed >= 4)
+        if (!port.playing || port.speed >= kKtPlayFastestStep)
             return false;
         ++port.speed;
         port.paused = false;
@@ -245,7 +251,7 @@ int32_t PlayM4_Fast(int32_t number)
 int32_t PlayM4_Slow(int32_t number)
 {
     return withFile(number, [](Port &port) {
-        if (!port.playing || port.speed <= -4)
+        if (!port.playing || port.speed <= kKtPlaySlowestStep)
             return false;
         --port.speed;
         port.paused = false;

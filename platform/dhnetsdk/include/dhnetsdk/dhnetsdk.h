@@ -349,8 +349,9 @@ typedef int32_t (*DhNetMessageCallback)(int32_t command, DhNetHandle login, cons
 // transfer failed (the connection dropped); done == total once at the end.
 typedef void (*DhNetDownloadPosCallback)(DhNetHandle download, uint32_t total, uint32_t done,
                                          void *user);
-// Playback progress in kilobytes of the file or seconds of the time span;
-// position == DHNET_POSITION_END once the playback reached its end.
+// Playback progress: total and position in seconds from the begin of the
+// file or span, on each change; position == DHNET_POSITION_END once the
+// playback reached its end (after the last picture was shown).
 typedef void (*DhNetPlayPosCallback)(DhNetHandle playback, uint32_t total, uint32_t position,
                                      void *user);
 // One device answering the LAN search; null device once when the search ends.
