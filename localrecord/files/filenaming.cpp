@@ -234,17 +234,6 @@ QString videoCaptureFilePath(const QString &recordFilePath, const QString &playe
     return folder + QLatin1Char('/') + stamp + QStringLiteral(".png");
 }
 
-quint64 dateTimeToUtcMicroseconds(const QDateTime &time)
-{
-    const QDateTime fields(time.date(), time.time(), Qt::UTC);
-    return quint64(fields.toSecsSinceEpoch() * 1000000 - 500000);
-}
-
-QDateTime utcMicrosecondsToDateTime(quint64 microseconds)
-{
-    return QDateTime::fromSecsSinceEpoch(qint64((microseconds + 500000) / 1000000), Qt::UTC);
-}
-
 void sortJsonByStartTime(QList<QJsonObject> &records)
 {
     const auto startOf = [](const QJsonObject &record) {

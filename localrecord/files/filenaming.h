@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/filenaming.h"
+#include "core/utcmicroseconds.h"
 
 #include <QList>
 #include <QString>
@@ -61,10 +62,5 @@ QString fileToolTip(const QString &path);
 // record file is gone or the folder cannot be had.
 QString videoCaptureFilePath(const QString &recordFilePath, const QString &playedTime);
 
-// The date and time fields taken as UTC (not converted), in microseconds since
-// the epoch, half a second early so that the way back rounds to the second.
-quint64 dateTimeToUtcMicroseconds(const QDateTime &time);
-// Rounds to the nearest second; the result is in UTC.
-QDateTime utcMicrosecondsToDateTime(quint64 microseconds);
 // Ascending by each record's "StartTime" (seconds since the epoch).
 void sortJsonByStartTime(QList<QJsonObject> &records);

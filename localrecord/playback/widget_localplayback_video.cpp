@@ -6,6 +6,7 @@
 #include "comm/devlocalplay.h"
 #include "comm/devopcode.h"
 #include "core/languagetable.h"
+#include "core/utcmicroseconds.h"
 #include "localrecord/files/filenaming.h"
 #include "localrecord/files/recordfilekind.h"
 #include "localrecord/playback/widget_localplayback_timectrl.h"

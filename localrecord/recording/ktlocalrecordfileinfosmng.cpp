@@ -1,6 +1,7 @@
 #include "localrecord/recording/ktlocalrecordfileinfosmng.h"
 
 #include "comm/deviceiteminfo.h"
+#include "core/utcmicroseconds.h"
 #include "localrecord/files/filenaming.h"
 #include "localrecord/recording/ktlocalrecordfileinfotable.h"
 #include "model/ktchanneldata.h"

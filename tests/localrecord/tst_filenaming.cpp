@@ -5,6 +5,7 @@
 // the date and time fields unchanged whatever the local time zone.
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "core/utcmicroseconds.h"
 #include "localrecord/files/filenaming.h"
 #include "model/ktchanneldata.h"
 #include "storage/devtime.h"

@@ -5,6 +5,7 @@
 // checked channels through the recorder.
 #include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
+#include "core/utcmicroseconds.h"
 #include "devices/ktequipmentmodel.h"
 #include "localrecord/files/filenaming.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"

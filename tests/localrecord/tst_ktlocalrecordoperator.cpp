@@ -10,6 +10,7 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "core/utcmicroseconds.h"
 #include "devices/ktequipmentmodel.h"
 #include "localrecord/files/filenaming.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
