@@ -16,4 +16,5 @@ int32_t adapter_instance::play_time_value() { return -1; }
 int32_t adapter_instance::set_view_area(const ViewArea *) { return -1; }
 int32_t adapter_instance::set_draw_color(const WrapperDrawColor *, const void *) { return -1; }
 int32_t adapter_instance::draw_rect(const void *, int32_t) { return -1; }
+bool adapter_instance::found_file_at(int32_t, void *) { return false; }
 bool adapter_instance::play_next_file() { return false; }

@@ -35,5 +35,8 @@ public:
     virtual int32_t set_view_area(const ViewArea *area);
     virtual int32_t set_draw_color(const WrapperDrawColor *colour, const void *shape);
     virtual int32_t draw_rect(const void *shape, int32_t value);
+    // A copy of the found file of a record search by its index into entry
+    // (the vendor's found-file record); false when the search holds no such file.
+    virtual bool found_file_at(int32_t index, void *entry);
     virtual bool play_next_file();
 };
