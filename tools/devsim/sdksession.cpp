@@ -10,6 +10,7 @@
 #include "deviceusers.h"
 #include "devsimlogging.h"
 #include "factoryrecords.h"
+#include "hikvendor.h"
 #include "media/mediagopcache.h"
 #include "media/mediasession.h"
 #include "recordings/motioncells.h"
@@ -332,9 +333,24 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
     // LAN search, network change and tunnels
 
     default:
-        sendError(devsim::errorReplyTypeOf(frame.type), frame.requestId, 2, QStringLiteral("unknown message"));
+        if (!handleVendorRequest(frame))
+            sendError(devsim::errorReplyTypeOf(frame.type), frame.requestId, 2, QStringLiteral("unknown message"));
         break;
     }
+}
+
+bool SdkSession::handleVendorRequest(const devsim::Frame &frame)
+{
+    const quint32 requestId = frame.requestId;
+    switch (m_device->config().vendor) {
+    case SimVendor::Hikvision:
+        return hikvendor::handleRequest(
+            m_device, frame, [this, requestId](quint16 type, const QByteArray &body) { sendBytes(type, requestId, body); },
+            [this, requestId](quint16 type, const QString &reason) { sendError(type, requestId, 1, reason); });
+    case SimVendor::Maker:
+        break;
+    }
+    return false;
 }
 
 void SdkSession::handleMediaOpen(const devsim::Frame &frame)

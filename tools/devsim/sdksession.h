@@ -71,6 +71,8 @@ private:
     // True while the connection must not take further requests.
     bool backlogged() const;
     void handleFrame(const devsim::Frame &frame);
+    // Requests of the device's vendor (simconfig "vendor"); false when none.
+    bool handleVendorRequest(const devsim::Frame &frame);
     void handleLogin(const devsim::Frame &frame);
     void handleCapture(const devsim::Frame &frame);
     void handleSimpleCommand(const devsim::Frame &frame);

@@ -21,6 +21,23 @@
 
 namespace {
 
+bool vendorFromJson(const QJsonValue &value, SimVendor &vendor)
+{
+    static const QMap<QString, SimVendor> vendors{
+        {QStringLiteral("maker"), SimVendor::Maker},
+        {QStringLiteral("hikvision"), SimVendor::Hikvision},
+    };
+    if (value.isUndefined()) {
+        vendor = SimVendor::Maker;
+        return true;
+    }
+    const auto found = vendors.constFind(value.toString());
+    if (found == vendors.constEnd())
+        return false;
+    vendor = found.value();
+    return true;
+}
+
 int deviceClassFromJson(const QJsonValue &value, bool &ok)
 {
     ok = true;
@@ -524,6 +541,10 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
                 error = where + QStringLiteral("unknown \"class\"");
                 return false;
             }
+        }
+        if (!vendorFromJson(object.value(QLatin1String("vendor")), device.vendor)) {
+            error = where + QStringLiteral("unknown \"vendor\"");
+            return false;
         }
         device.port = boundedInt(object, "port", 0, 0, 65535, ok);
         device.httpPort = boundedInt(object, "http_port", 0, -1, 65535, ok);

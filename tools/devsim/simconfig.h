@@ -134,11 +134,20 @@ struct SimLanConfig
     bool supportModifyNet = true;
 };
 
+// Whose protocol a device speaks on its SDK port: the maker's own, or one of
+// the other vendors' (README "Vendors").
+enum class SimVendor
+{
+    Maker,
+    Hikvision
+};
+
 struct SimDeviceConfig
 {
     QString id;          // what control commands and the ports file call the device
     int index = 0;       // place in the configuration, from 0
     QString name;
+    SimVendor vendor = SimVendor::Maker;
     int deviceClass = 3; // bits 8..11 of HighType: 3 NVR, 4 IP camera, 6 hybrid, 0..2 DVR
     int port = 0;        // 0: a free port
     int httpPort = 0;    // 0: a free port, -1: no HTTP side

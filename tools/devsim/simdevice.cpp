@@ -4,6 +4,7 @@
 #include "devicemessages.h"
 #include "devsimlogging.h"
 #include "firmwareupgrade.h"
+#include "hikvendor.h"
 #include "httpsession.h"
 #include "deviceusers.h"
 #include "passwordapi.h"
@@ -291,6 +292,8 @@ int SimDevice::setChannelState(int channel, const SimChannelState &state)
     // until the video is back.
     if (videoLost)
         endMediaSessions(channel + 1, QStringLiteral("video loss"));
+    if (m_config.vendor == SimVendor::Hikvision)
+        return hikvendor::pushChannelChange(this, channel, videoLost);
     return pushMessage(KTNET_MSG_CHANNEL_STATE,
                        channelStateMessage(channel, state, sendsLongChannelRecords(m_config), now()));
 }
