@@ -1,14 +1,10 @@
 #include "sdk/hik_download_record.h"
 
-#include "sdk/date_time_text.h"
 #include "sdk/hik_connection.h"
 #include "sdk/hik_library.h"
-#include "sdk/hik_record_bytes.h"
+#include "sdk/hik_remote_playback.h"
 #include "sdk/hik_search_record.h"
-#include "sdk/recordreader.h"
 #include "sdk/wrapper_json.h"
-
-#include <ktnet/ktnet_records.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,7 +13,6 @@
 
 namespace {
 
-constexpr DWORD playbackStart = 1;
 
 std::atomic<int> &pollInterval()
 {
@@ -25,17 +20,6 @@ std::atomic<int> &pollInterval()
     return milliseconds;
 }
 
-// A "year-month-day hour:minute:second" text into six 32-bit fields of a record.
-template <typename Record>
-bool putDateTimeText(Record *record, std::size_t at, const std::string &text)
-{
-    TimeRecord time{};
-    if (text.empty() || parseDateTimeText(text.c_str(), &time) != 0)
-        return false;
-    const int fields[6] = {time.Year, time.Month, time.Day, time.Hour, time.Minute, time.Second};
-    hikrecord::putTime(record, at, fields);
-    return true;
-}
 
 } // namespace
 
@@ -67,24 +51,25 @@ int32_t hik_download_record::start(const HikFoundFile &file, const char *json, W
     m_callback = callback;
     m_user = user;
 
-    LONG handle = -1;
+    int32_t handle = -1;
     if (!byTime) {
-        const RecordReader reader(file.record, sizeof(file.record));
-        std::string name = reader.rawText(0, 100);
+        // The device's name: up to its NUL, never past its field.
+        const char *field = file.record.fileName;
+        std::string name(field, strnlen(field, sizeof(file.record.fileName)));
         handle = NET_DVR_GetFileByName(m_loginId, &name[0], &target[0]);
     } else {
-        NET_DVR_PLAYCOND condition;
+        HikDownloadCondition condition;
         std::memset(&condition, 0, sizeof(condition));
-        hikrecord::put32(&condition, 0, uint32_t(file.channel));
-        if (!putDateTimeText(&condition, 4, wrapperjson::stringMember(request, "begin time"))
-            || !putDateTimeText(&condition, 28, wrapperjson::stringMember(request, "end time")))
+        condition.channel = file.channel;
+        if (!hikTimeFromText(wrapperjson::stringMember(request, "begin time"), &condition.start)
+            || !hikTimeFromText(wrapperjson::stringMember(request, "end time"), &condition.stop))
             return -1;
         handle = NET_DVR_GetFileByTime_V40(m_loginId, &target[0], &condition);
     }
     if (handle == -1)
         return -1;
     m_downloadHandle = int32_t(handle);
-    if (!NET_DVR_PlayBackControl_V40(handle, playbackStart, nullptr, 0, nullptr, nullptr)) {
+    if (!NET_DVR_PlayBackControl_V40(handle, HIK_PLAY_START, nullptr, 0, nullptr, nullptr)) {
         stop();
         return -1;
     }

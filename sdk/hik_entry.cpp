@@ -84,7 +84,7 @@ int32_t hikGetAbilityByte2(void *connection)
     hik_connection *object = hikentry::connectionObject(connection);
     if (!object)
         return -1;
-    const HikDeviceInfo info = object->session.deviceInfo();
+    const HikSessionInfo info = object->session.deviceInfo();
     return int32_t(info.analogCount()) + info.ipCount();
 }
 

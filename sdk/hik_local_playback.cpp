@@ -3,7 +3,7 @@
 #include "sdk/hik_api.h"
 #include "sdk/hik_library.h"
 #include "sdk/hik_pause.h"
-#include "sdk/recordreader.h"
+#include "sdk/hik_remote_playback.h"
 #include "sdk/sdklogging.h"
 #include "sdk/wrapper_json.h"
 
@@ -20,14 +20,8 @@ constexpr int seekTries = 21;
 constexpr int seekRetryPause = 50;
 constexpr int nextFilePause = 200;
 constexpr int fileTimePause = 50;
-constexpr std::size_t jpegBufferSize = 2097152;
 
-bool contains(const std::string &text, const char *part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-void CALLBACK fileEndHandler(LONG, void *user)
+void fileEndHandler(int32_t, void *user)
 {
     static_cast<hik_local_playback *>(user)->on_file_end();
 }
@@ -52,7 +46,7 @@ bool hikLocalSpeedCalls(const std::string &operation, bool oneStep, int *calls)
     };
     for (const auto &count : counts) {
         if (operation == count.first) {
-            const bool stepped = contains(operation, "faster") || contains(operation, "slower");
+            const bool stepped = hikTextHas(operation, "faster") || hikTextHas(operation, "slower");
             *calls = stepped && oneStep ? 1 : count.second;
             return true;
         }
@@ -92,7 +86,7 @@ int32_t hik_local_playback::open(const LocalPlaybackRecord *record)
     Json::Value request;
     if (!wrapperjson::parse(record->request, &request))
         return -3;
-    LONG port = -1;
+    int32_t port = -1;
     if (!PlayM4_GetPort(&port))
         return -1;
     m_port = int32_t(port);
@@ -169,7 +163,7 @@ bool hik_local_playback::reopenCurrent()
 {
     m_opened = false;
     closePort();
-    LONG port = -1;
+    int32_t port = -1;
     if (!PlayM4_GetPort(&port))
         return false;
     m_port = int32_t(port);
@@ -216,7 +210,7 @@ int32_t hik_local_playback::seek_time(const char *text)
         const long seconds = std::strtol(text, nullptr, 10);
         if (seconds < 0)
             return -1;
-        return PlayM4_SetPlayedTimeEx(m_port, DWORD(int64_t(seconds) * 1000)) ? 0 : -1;
+        return PlayM4_SetPlayedTimeEx(m_port, uint32_t(int64_t(seconds) * 1000)) ? 0 : -1;
     }
     const QDateTime time = QDateTime::fromString(QString::fromStdString(seek), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     if (!time.isValid())
@@ -238,7 +232,7 @@ int32_t hik_local_playback::seek_time(const char *text)
     }
     if (target < 0)
         return -1;
-    const DWORD offset = DWORD((at - begin) / 1000);
+    const uint32_t offset = uint32_t((at - begin) / 1000);
     if (target == current)
         return PlayM4_SetPlayedTimeEx(m_port, offset) == 1 ? 0 : -1;
     {
@@ -270,7 +264,7 @@ int32_t hik_local_playback::speedOperation(const std::string &operation, bool on
     } else if (operation == "single frame") {
         PlayM4_OneByOne(m_port);
     } else {
-        const bool faster = contains(operation, "faster");
+        const bool faster = hikTextHas(operation, "faster");
         for (int i = 0; i < calls; ++i) {
             if (!(faster ? PlayM4_Fast(m_port) : PlayM4_Slow(m_port)))
                 return -1;
@@ -290,14 +284,14 @@ int32_t hik_local_playback::set_speed(const char *json)
     const std::string operation = wrapperjson::stringMember(request, "operation type");
     if (operation == m_lastOperation)
         return 0;
-    const bool turns = (contains(operation, "faster") && contains(m_lastOperation, "slower"))
-        || (contains(operation, "slower") && contains(m_lastOperation, "faster"));
+    const bool turns = (hikTextHas(operation, "faster") && hikTextHas(m_lastOperation, "slower"))
+        || (hikTextHas(operation, "slower") && hikTextHas(m_lastOperation, "faster"));
     if (turns) {
         PlayM4_Play(m_port, m_window);
         return speedOperation(operation, false);
     }
-    const bool oneStep = (contains(operation, "faster") && contains(m_lastOperation, "faster"))
-        || (contains(operation, "slower") && contains(m_lastOperation, "slower"));
+    const bool oneStep = (hikTextHas(operation, "faster") && hikTextHas(m_lastOperation, "faster"))
+        || (hikTextHas(operation, "slower") && hikTextHas(m_lastOperation, "slower"));
     return speedOperation(operation, oneStep);
 }
 
@@ -332,9 +326,9 @@ int32_t hik_local_playback::capture_picture(const char *json)
     Json::Value request;
     if (!wrapperjson::parse(json, &request))
         return -3;
-    std::vector<unsigned char> jpeg(jpegBufferSize, 0);
-    DWORD size = 0;
-    if (!PlayM4_GetJPEG(m_port, jpeg.data(), DWORD(jpeg.size()), &size))
+    std::vector<uint8_t> jpeg(PLAY_JPEG_BUFFER_SIZE, 0);
+    uint32_t size = 0;
+    if (!PlayM4_GetJPEG(m_port, jpeg.data(), uint32_t(jpeg.size()), &size))
         return -1;
     const std::string path = wrapperjson::stringMember(request, "picture name");
     if (FILE *file = std::fopen(path.c_str(), "wb")) {
@@ -354,21 +348,18 @@ int32_t hik_local_playback::play_time_text(char *buffer, int32_t length)
         list = !m_files.empty();
     }
     if (!list) {
-        const DWORD milliseconds = PlayM4_GetPlayedTimeEx(m_port);
+        const uint32_t milliseconds = PlayM4_GetPlayedTimeEx(m_port);
         if (milliseconds == 0)
             return -1;
         std::memset(buffer, 0, std::size_t(length));
         std::snprintf(buffer, std::size_t(length), "%u", unsigned(milliseconds / 1000));
         return 0;
     }
-    PLAYM4_SYSTEM_TIME time;
+    PlayTime time;
     std::memset(&time, 0, sizeof(time));
     if (!PlayM4_GetSystemTime(m_port, &time))
         return -1;
-    const RecordReader reader(reinterpret_cast<const uint8_t *>(&time), sizeof(time));
-    std::snprintf(buffer, std::size_t(length), "%04d-%02d-%02d %02d:%02d:%02d", int32_t(reader.unsignedAt(0, 4)),
-                  int32_t(reader.unsignedAt(4, 4)), int32_t(reader.unsignedAt(8, 4)), int32_t(reader.unsignedAt(12, 4)),
-                  int32_t(reader.unsignedAt(16, 4)), int32_t(reader.unsignedAt(20, 4)));
+    hikTimeText(HikTime{time.year, time.month, time.day, time.hour, time.minute, time.second}, buffer, length);
     qCDebug(lcSdk) << "play localtime:" << buffer;
     return 0;
 }
@@ -398,7 +389,7 @@ int32_t hikGetFileTimeRange(const char *path, char *out, int32_t size)
 {
     if (!path || !out || size <= 0)
         return -1;
-    LONG port = -1;
+    int32_t port = -1;
     if (!PlayM4_GetPort(&port))
         return -1;
     std::string name(path);
@@ -408,7 +399,7 @@ int32_t hikGetFileTimeRange(const char *path, char *out, int32_t size)
         return -1;
     }
     hikpause::pause(hikpause::Kind::PlayRetry, fileTimePause);
-    const DWORD fileTime = PlayM4_GetFileTime(port);
+    const uint32_t fileTime = PlayM4_GetFileTime(port);
     PlayM4_Stop(port);
     PlayM4_CloseFile(port);
     PlayM4_FreePort(port);

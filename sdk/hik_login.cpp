@@ -4,6 +4,7 @@
 #include "sdk/sdklogging.h"
 #include "sdk/wrapper_json.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,7 +41,7 @@ struct HikLibraryStart
 };
 const HikLibraryStart hikLibraryStart;
 
-void loginResultCallback(LONG loginId, DWORD result, LPNET_DVR_DEVICEINFO_V30 deviceInfo, void *user)
+void loginResultCallback(int32_t loginId, uint32_t result, HikDeviceInfo * deviceInfo, void *user)
 {
     const std::lock_guard<std::recursive_mutex> guard(hik_login_registry::lock());
     auto *session = static_cast<hik_session *>(user);
@@ -59,9 +60,7 @@ void copyField(char *field, std::size_t width, const std::string &text)
 
 } // namespace
 
-void hik_message_callback(LONG command, NET_DVR_ALARMER *alarmer, char *buffer, DWORD length, void *user);
-
-int32_t HikDeviceInfo::deviceChannel(int32_t index) const
+int32_t HikSessionInfo::deviceChannel(int32_t index) const
 {
     const int32_t analog = analogCount();
     const int32_t ip = ipCount();
@@ -72,7 +71,7 @@ int32_t HikDeviceInfo::deviceChannel(int32_t index) const
     return index < analog ? firstAnalog() + index : firstDigital() + index - analog;
 }
 
-int32_t HikDeviceInfo::reportChannel(int32_t flagIndex) const
+int32_t HikSessionInfo::reportChannel(int32_t flagIndex) const
 {
     const int32_t analog = analogCount();
     return flagIndex < analog ? flagIndex : analog - firstDigital() + 1 + flagIndex;
@@ -94,7 +93,7 @@ const char *hikLoginFailureText(uint32_t lastError)
 
 hik_session::hik_session()
 {
-    const BOOL registered = NET_DVR_SetDVRMessageCallBack_V30(hik_message_callback, this);
+    const int32_t registered = NET_DVR_SetDVRMessageCallBack_V30(hik_message_callback, this);
     qCDebug(lcSdk) << "regist alaram:" << int(registered);
 }
 
@@ -103,7 +102,7 @@ hik_session::~hik_session()
     logout();
 }
 
-HikDeviceInfo hik_session::deviceInfo() const
+HikSessionInfo hik_session::deviceInfo() const
 {
     const std::lock_guard<std::recursive_mutex> guard(hik_login_registry::lock());
     return m_deviceInfo;
@@ -140,7 +139,7 @@ void hik_session::endLibraryLogin()
         }
         NET_DVR_Logout(loginId);
         m_loginId = 0;
-    } else if (m_pendingLoginId >= 0) {
+    } else if (m_pendingLoginId > 0) {
         NET_DVR_Logout(m_pendingLoginId);
     }
     m_pendingLoginId = -1;
@@ -165,35 +164,36 @@ int32_t hik_session::login(const LoginCallRecord *call)
     const std::string user = wrapperjson::stringMember(request, "user");
     const std::string password = wrapperjson::stringMember(request, "password");
 
-    NET_DVR_USER_LOGIN_INFO block;
+    HikLoginBlock block;
     std::memset(&block, 0, sizeof(block));
-    copyField(block.sDeviceAddress, sizeof(block.sDeviceAddress), address);
-    block.wPort = port;
-    copyField(block.sUserName, sizeof(block.sUserName), user);
-    copyField(block.sPassword, sizeof(block.sPassword), password);
-    block.cbLoginResult = loginResultCallback;
-    block.pUser = this;
-    block.bUseAsynLogin = 1;
+    copyField(block.deviceAddress, sizeof(block.deviceAddress), address);
+    block.port = port;
+    copyField(block.userName, sizeof(block.userName), user);
+    copyField(block.password, sizeof(block.password), password);
+    block.resultCallback = loginResultCallback;
+    block.resultUser = this;
+    block.asynchronous = 1;
 
     {
         // Registered before the library call: a result that arrives before
         // the call returns still finds its session.
         const std::lock_guard<std::recursive_mutex> guard(hik_login_registry::lock());
-        m_deviceInfo = HikDeviceInfo();
+        m_deviceInfo = HikSessionInfo();
         m_statusCallback = call->statusCallback;
         m_messageCallback = call->messageCallback;
         m_user = call->user;
         m_loginSettled = false;
         hik_login_registry::entries()[this] = -1;
     }
-    NET_DVR_DEVICEINFO_V40 output;
+    HikLoginOutput output;
     std::memset(&output, 0, sizeof(output));
-    const LONG pending = NET_DVR_Login_V40(&block, &output);
+    const int32_t pending = NET_DVR_Login_V40(&block, &output);
     std::memset(&block, 0, sizeof(block));
     {
         const std::lock_guard<std::recursive_mutex> guard(hik_login_registry::lock());
-        if (!m_loginSettled)
-            m_pendingLoginId = int32_t(pending);
+        // An asynchronous login that has an id already can be ended by it.
+        if (!m_loginSettled && pending > 0)
+            m_pendingLoginId = pending;
     }
     return 0;
 }
@@ -205,7 +205,7 @@ void hik_session::on_login_result(int32_t loginId, uint32_t result, const void *
     if (result == 1) {
         hik_login_registry::entries()[this] = loginId;
         m_loginId = loginId;
-        m_deviceInfo = HikDeviceInfo();
+        m_deviceInfo = HikSessionInfo();
         if (deviceInfo && infoSize > 0)
             std::memcpy(m_deviceInfo.bytes.data(), deviceInfo,
                         std::min<std::size_t>(std::size_t(infoSize), m_deviceInfo.bytes.size()));
@@ -213,10 +213,10 @@ void hik_session::on_login_result(int32_t loginId, uint32_t result, const void *
         qCDebug(lcSdk) << "hik dev angnum:" << m_deviceInfo.analogCount() << "dig num:" << m_deviceInfo.ipCount()
                        << "angstart:" << m_deviceInfo.firstAnalog() << "dig start:" << m_deviceInfo.firstDigital();
         if (m_alarmHandle == -1) {
-            NET_DVR_SETUPALARM_PARAM setup;
+            HikAlarmSetup setup;
             std::memset(&setup, 0, sizeof(setup));
-            setup.dwSize = sizeof(setup);
-            m_alarmHandle = int32_t(NET_DVR_SetupAlarmChan_V41(loginId, &setup));
+            setup.size = sizeof(setup);
+            m_alarmHandle = NET_DVR_SetupAlarmChan_V41(loginId, &setup);
             if (m_alarmHandle < 0)
                 qCWarning(lcSdk, "NET_DVR_SetupAlarmChan_V41 error, %d", int(NET_DVR_GetLastError()));
         }

@@ -15,6 +15,11 @@
 #include <string>
 
 class hik_session;
+struct HikAlarmer;
+
+// The network library's message callback (alarms, channel changes) of every
+// session; it finds the sessions of a message through the registry.
+int32_t hik_message_callback(int32_t command, HikAlarmer *alarmer, char *buffer, uint32_t length, void *user);
 
 namespace hik_login_registry {
 
@@ -27,7 +32,7 @@ std::map<hik_session *, int32_t> &entries();
 } // namespace hik_login_registry
 
 // The 80-byte device information of a login, read by offset.
-struct HikDeviceInfo
+struct HikSessionInfo
 {
     std::array<uint8_t, 80> bytes{};
 
@@ -67,7 +72,7 @@ public:
     int32_t logout();
 
     int32_t loginId() const { return m_loginId.load(); }
-    HikDeviceInfo deviceInfo() const;
+    HikSessionInfo deviceInfo() const;
     int32_t deviceChannel(int32_t index) const;
     uint8_t deviceKind() const;
 
@@ -100,5 +105,5 @@ private:
     WrapperStatusCallback m_statusCallback = nullptr;
     WrapperMessageCallback m_messageCallback = nullptr;
     void *m_user = nullptr;
-    HikDeviceInfo m_deviceInfo;
+    HikSessionInfo m_deviceInfo;
 };

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int32_t playModeSubStreamIfAny = 4096;
-constexpr int32_t abilityChannelInput = 17;
 constexpr std::size_t abilityReplySize = 2097152;
 
 // Device channel of the request's "channel", read as unsigned; false for a
@@ -31,20 +30,26 @@ bool requestChannel(const Json::Value &request, uint32_t *channel)
 struct PtzDirection
 {
     const char *operation;
-    DWORD command;
+    uint32_t command;
 };
 
 constexpr PtzDirection ptzCommands[] = {
-    {"up", 21},         {"down", 22},         {"left", 23},      {"right", 24},     {"up left", 25},
-    {"up right", 26},   {"down left", 27},    {"down right", 28}, {"auto scan", 29}, {"zoom in", 11},
-    {"zoom out", 12},   {"focus near", 13},   {"focus far", 14},  {"iris open", 15}, {"iris close", 16},
+    {"up", HIK_PTZ_UP},
+    {"down", HIK_PTZ_DOWN},
+    {"left", HIK_PTZ_LEFT},
+    {"right", HIK_PTZ_RIGHT},
+    {"up left", HIK_PTZ_UP_LEFT},
+    {"up right", HIK_PTZ_UP_RIGHT},
+    {"down left", HIK_PTZ_DOWN_LEFT},
+    {"down right", HIK_PTZ_DOWN_RIGHT},
+    {"auto scan", HIK_PTZ_AUTO_SCAN},
+    {"zoom in", HIK_PTZ_ZOOM_IN},
+    {"zoom out", HIK_PTZ_ZOOM_OUT},
+    {"focus near", HIK_PTZ_FOCUS_NEAR},
+    {"focus far", HIK_PTZ_FOCUS_FAR},
+    {"iris open", HIK_PTZ_IRIS_OPEN},
+    {"iris close", HIK_PTZ_IRIS_CLOSE},
 };
-
-constexpr DWORD presetCall = 39;
-constexpr DWORD presetSet = 8;
-constexpr DWORD presetClear = 9;
-constexpr DWORD cruiseAddPoint = 30;
-constexpr DWORD cruiseRemovePoint = 33;
 
 } // namespace
 
@@ -67,11 +72,11 @@ bool hik_session::channel_has_substream(int32_t loginId, int32_t deviceChannel) 
                   "<channelNO>%d</channelNO></ChannelInputAbility>",
                   deviceChannel);
     std::vector<char> reply(abilityReplySize, 0);
-    if (!NET_DVR_GetDeviceAbility(loginId, abilityChannelInput, request, DWORD(std::strlen(request)), reply.data(),
-                                  DWORD(reply.size())))
+    if (!NET_DVR_GetDeviceAbility(loginId, HIK_ABILITY_CHANNEL_INPUT, request, uint32_t(std::strlen(request)), reply.data(),
+                                  uint32_t(reply.size())))
         return false;
     // Searched within the buffer: the reply need not end with a NUL.
-    static const char marker[] = "<recordPlanAbility opt=\"substream\"/>";
+    static const char marker[] = HIK_SUBSTREAM_ABILITY_ELEMENT;
     const auto end = reply.end();
     return std::search(reply.begin(), end, marker, marker + sizeof(marker) - 1) != end;
 }
@@ -90,14 +95,14 @@ hik_preview::~hik_preview()
 
 int32_t hik_preview::openStream()
 {
-    NET_DVR_PREVIEWINFO preview;
+    HikPreviewInfo preview;
     std::memset(&preview, 0, sizeof(preview));
-    preview.lChannel = m_deviceChannel;
-    preview.dwStreamType = DWORD(m_streamType);
-    preview.hPlayWnd = m_window;
+    preview.channel = m_deviceChannel;
+    preview.streamType = uint32_t(m_streamType);
+    preview.window = m_window;
     if (m_window)
-        preview.dwDisplayBufNum = 4;
-    m_streamHandle = int32_t(NET_DVR_RealPlay_V40(m_loginId, &preview, nullptr, nullptr));
+        preview.displayBufferCount = 4;
+    m_streamHandle = NET_DVR_RealPlay_V40(m_loginId, &preview, nullptr, nullptr);
     return m_streamHandle;
 }
 
@@ -110,7 +115,7 @@ int32_t hik_preview::start(const char *json, void *window)
     int32_t stream = hikStreamType(wrapperjson::stringMember(request, "stream type"));
     if (stream == 2)
         return -1;
-    if (!NET_DVR_SetCapturePictureMode(1))
+    if (!NET_DVR_SetCapturePictureMode(HIK_CAPTURE_JPEG))
         return -1;
     uint32_t channel = 0;
     if (!requestChannel(request, &channel) || channel > 0x7fffffffU)
@@ -253,30 +258,30 @@ int32_t hik_connection::ptz_control(const char *json)
         int speed = 0;
         wrapperjson::readIntMember(request, "speed", &speed);
         // "stop" ends the movement that "start" (or no flag) began.
-        const DWORD stopArgument = wrapperjson::stringMember(request, "flag") == "stop" ? 1 : 0;
-        return NET_DVR_PTZControlWithSpeed_Other(loginId, LONG(channel), found->command, stopArgument,
-                                                 DWORD(speed / 7))
+        const uint32_t stopArgument = wrapperjson::stringMember(request, "flag") == "stop" ? 1 : 0;
+        return NET_DVR_PTZControlWithSpeed_Other(loginId, int32_t(channel), found->command, stopArgument,
+                                                 uint32_t(speed / 7))
             ? 0
             : -1;
     }
     if (type == "preset") {
-        DWORD command = 0;
+        uint32_t command = 0;
         if (operation == "call")
-            command = presetCall;
+            command = HIK_PTZ_PRESET_CALL;
         else if (operation == "set")
-            command = presetSet;
+            command = HIK_PTZ_PRESET_SET;
         else if (operation == "clear")
-            command = presetClear;
+            command = HIK_PTZ_PRESET_CLEAR;
         else
             return -1;
         int index = 0;
         wrapperjson::readIntMember(request, "index", &index);
-        if (!NET_DVR_PTZPreset_Other(loginId, LONG(channel), command, DWORD(index)))
+        if (!NET_DVR_PTZPreset_Other(loginId, int32_t(channel), command, uint32_t(index)))
             return -1;
-        if (command == presetSet)
+        if (command == HIK_PTZ_PRESET_SET)
             return 0;
-        const DWORD cruise = command == presetCall ? cruiseAddPoint : cruiseRemovePoint;
-        return NET_DVR_PTZCruise_Other(loginId, LONG(channel), cruise, 1, BYTE(index), WORD(index)) ? 0 : -1;
+        const uint32_t cruise = command == HIK_PTZ_PRESET_CALL ? HIK_PTZ_CRUISE_ADD_POINT : HIK_PTZ_CRUISE_REMOVE_POINT;
+        return NET_DVR_PTZCruise_Other(loginId, int32_t(channel), cruise, 1, uint8_t(index), uint16_t(index)) ? 0 : -1;
     }
     return -12;
 }

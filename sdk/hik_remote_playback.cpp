@@ -5,8 +5,6 @@
 #include "sdk/hik_library.h"
 #include "sdk/hik_pause.h"
 #include "sdk/hik_preview.h"
-#include "sdk/hik_record_bytes.h"
-#include "sdk/recordreader.h"
 #include "sdk/sdklogging.h"
 #include "sdk/wrapper_json.h"
 
@@ -19,34 +17,24 @@
 
 namespace {
 
-constexpr DWORD controlStart = 1;
-constexpr DWORD controlPause = 3;
-constexpr DWORD controlFast = 5;
-constexpr DWORD controlSlow = 6;
-constexpr DWORD controlNormal = 7;
-constexpr DWORD controlFrame = 8;
-constexpr DWORD controlSoundOn = 9;
-constexpr DWORD controlSoundOff = 10;
-constexpr DWORD controlVolume = 11;
 constexpr int directionChangePause = 200;
-constexpr std::size_t jpegBufferSize = 2097152;
 
-bool contains(const std::string &text, const char *part)
+} // namespace
+
+void hikTimeText(const HikTime &time, char *buffer, int32_t length)
 {
-    return text.find(part) != std::string::npos;
+    std::snprintf(buffer, std::size_t(length), "%04d-%02d-%02d %02d:%02d:%02d", int(time.year), int(time.month),
+                  int(time.day), int(time.hour), int(time.minute), int(time.second));
 }
 
-bool readTimeText(const std::string &text, int (&fields)[6])
+bool hikTimeFromText(const std::string &text, HikTime *out)
 {
     TimeRecord time{};
     if (text.empty() || parseDateTimeText(text.c_str(), &time) != 0)
         return false;
-    const int values[6] = {time.Year, time.Month, time.Day, time.Hour, time.Minute, time.Second};
-    std::memcpy(fields, values, sizeof(values));
+    *out = HikTime{time.Year, time.Month, time.Day, time.Hour, time.Minute, time.Second};
     return true;
 }
-
-} // namespace
 
 bool hikRemoteSpeedStep(const std::string &operation, const std::string &last, uint32_t *code, int *repetitions)
 {
@@ -57,18 +45,18 @@ bool hikRemoteSpeedStep(const std::string &operation, const std::string &last, u
         int repetitions;    // from another speed; 1 when last went the same way
     };
     static const Step steps[] = {
-        {"normal", controlNormal, 1},        {"pause", controlPause, 1},         {"single frame", controlFrame, 1},
-        {"2 times slower", controlSlow, 1},  {"4 times slower", controlSlow, 2}, {"8 times slower", controlSlow, 3},
-        {"16 times slower", controlSlow, 4}, {"2 times faster", controlFast, 1}, {"4 times faster", controlFast, 2},
-        {"8 times faster", controlFast, 3},  {"16 times faster", controlFast, 4},
+        {"normal", HIK_PLAY_NORMAL, 1},        {"pause", HIK_PLAY_PAUSE, 1},         {"single frame", HIK_PLAY_FRAME, 1},
+        {"2 times slower", HIK_PLAY_SLOW, 1},  {"4 times slower", HIK_PLAY_SLOW, 2}, {"8 times slower", HIK_PLAY_SLOW, 3},
+        {"16 times slower", HIK_PLAY_SLOW, 4}, {"2 times faster", HIK_PLAY_FAST, 1}, {"4 times faster", HIK_PLAY_FAST, 2},
+        {"8 times faster", HIK_PLAY_FAST, 3},  {"16 times faster", HIK_PLAY_FAST, 4},
     };
     for (const Step &step : steps) {
         if (operation != step.operation)
             continue;
         *code = step.code;
         *repetitions = step.repetitions;
-        if ((step.code == controlSlow && contains(last, "slower"))
-            || (step.code == controlFast && contains(last, "faster")))
+        if ((step.code == HIK_PLAY_SLOW && hikTextHas(last, "slower"))
+            || (step.code == HIK_PLAY_FAST && hikTextHas(last, "faster")))
             *repetitions = 1;
         return true;
     }
@@ -89,7 +77,7 @@ hik_remote_playback::~hik_remote_playback()
 
 int32_t hik_remote_playback::startControl()
 {
-    if (!NET_DVR_PlayBackControl_V40(m_playbackHandle, controlStart, nullptr, 0, nullptr, nullptr)) {
+    if (!NET_DVR_PlayBackControl_V40(m_playbackHandle, HIK_PLAY_START, nullptr, 0, nullptr, nullptr)) {
         stop();
         return -1;
     }
@@ -99,16 +87,16 @@ int32_t hik_remote_playback::startControl()
 
 int32_t hik_remote_playback::playRange()
 {
-    NET_DVR_VOD_PARA record;
+    HikPlaybackRecord record;
     std::memset(&record, 0, sizeof(record));
-    hikrecord::put32(&record, 0, sizeof(record));
-    hikrecord::put32(&record, 4, 72);
-    hikrecord::put32(&record, 40, uint32_t(m_deviceChannel));
-    hikrecord::putTime(&record, 76, m_startTime);
-    hikrecord::putTime(&record, 100, m_endTime);
-    hikrecord::putPointer(&record, 128, m_window);
-    hikrecord::put8(&record, 139, m_streamType);
-    const LONG handle = NET_DVR_PlayBackByTime_V40(m_loginId, &record);
+    record.size = sizeof(record);
+    record.stream.size = sizeof(record.stream);
+    record.stream.channel = m_deviceChannel;
+    record.start = m_startTime;
+    record.stop = m_endTime;
+    record.window = m_window;
+    record.streamType = m_streamType;
+    const int32_t handle = NET_DVR_PlayBackByTime_V40(m_loginId, &record);
     if (handle < 0) {
         stop();
         return -1;
@@ -130,7 +118,7 @@ int32_t hik_remote_playback::open(const PlaybackOpenRecord *record)
     std::string name = wrapperjson::stringMember(request, "record name");
     if (!name.empty()) {
         m_byName = true;
-        const LONG handle = NET_DVR_PlayBackByName(m_loginId, &name[0], m_window);
+        const int32_t handle = NET_DVR_PlayBackByName(m_loginId, &name[0], m_window);
         if (handle < 0)
             return -1;
         m_playbackHandle = int32_t(handle);
@@ -138,8 +126,8 @@ int32_t hik_remote_playback::open(const PlaybackOpenRecord *record)
     }
     m_byName = false;
     m_streamType = uint8_t(hikStreamType(wrapperjson::stringMember(request, "stream type")));
-    if (!readTimeText(wrapperjson::stringMember(request, "begin time"), m_startTime)
-        || !readTimeText(wrapperjson::stringMember(request, "end time"), m_endTime))
+    if (!hikTimeFromText(wrapperjson::stringMember(request, "begin time"), &m_startTime)
+        || !hikTimeFromText(wrapperjson::stringMember(request, "end time"), &m_endTime))
         return -1;
     return playRange();
 }
@@ -168,10 +156,10 @@ int32_t hik_remote_playback::seek_time(const char *text)
     if (m_byName)
         return -1;
     stop();
-    int start[6];
-    if (!text || !readTimeText(text, start))
+    HikTime start{};
+    if (!text || !hikTimeFromText(text, &start))
         return -1;
-    std::memcpy(m_startTime, start, sizeof(start));
+    m_startTime = start;
     return playRange();
 }
 
@@ -190,9 +178,9 @@ int32_t hik_remote_playback::set_speed(const char *json)
     if (!hikRemoteSpeedStep(operation, m_lastOperation, &code, &repetitions))
         return -1;
     qCDebug(lcSdk) << "play_mode:" << code << "lastplay:" << m_lastOperation.c_str() << "times:" << repetitions;
-    if ((code == controlSlow && contains(m_lastOperation, "faster"))
-        || (code == controlFast && contains(m_lastOperation, "slower"))) {
-        NET_DVR_PlayBackControl_V40(m_playbackHandle, controlNormal, nullptr, 0, nullptr, nullptr);
+    if ((code == HIK_PLAY_SLOW && hikTextHas(m_lastOperation, "faster"))
+        || (code == HIK_PLAY_FAST && hikTextHas(m_lastOperation, "slower"))) {
+        NET_DVR_PlayBackControl_V40(m_playbackHandle, HIK_PLAY_NORMAL, nullptr, 0, nullptr, nullptr);
         hikpause::pause(hikpause::Kind::PlayRetry, directionChangePause);
     }
     for (int i = 0; i < repetitions; ++i) {
@@ -209,7 +197,7 @@ int32_t hik_remote_playback::open_sound()
         return -1;
     if (m_sound)
         return 0;
-    if (!NET_DVR_PlayBackControl_V40(m_playbackHandle, controlSoundOn, nullptr, 0, nullptr, nullptr))
+    if (!NET_DVR_PlayBackControl_V40(m_playbackHandle, HIK_PLAY_SOUND_ON, nullptr, 0, nullptr, nullptr))
         return -1;
     m_sound = true;
     return 0;
@@ -221,7 +209,7 @@ int32_t hik_remote_playback::close_sound()
         return -1;
     if (!m_sound)
         return 0;
-    if (!NET_DVR_PlayBackControl_V40(m_playbackHandle, controlSoundOff, nullptr, 0, nullptr, nullptr))
+    if (!NET_DVR_PlayBackControl_V40(m_playbackHandle, HIK_PLAY_SOUND_OFF, nullptr, 0, nullptr, nullptr))
         return -1;
     m_sound = false;
     return 0;
@@ -232,8 +220,8 @@ int32_t hik_remote_playback::set_volume(int32_t volume)
     if (!m_playing || !m_sound)
         return -1;
     const int64_t clamped = volume < 0 ? 0 : volume > 100 ? 100 : volume;
-    const DWORD value = DWORD(clamped * 65535 / 100);
-    return NET_DVR_PlayBackControl(m_playbackHandle, controlVolume, value, nullptr) ? 0 : -1;
+    const uint32_t value = uint32_t(clamped * 65535 / 100);
+    return NET_DVR_PlayBackControl(m_playbackHandle, HIK_PLAY_SET_VOLUME, value, nullptr) ? 0 : -1;
 }
 
 int32_t hik_remote_playback::start_stream(const char *json)
@@ -279,9 +267,9 @@ int32_t hik_remote_playback::capture_picture(const char *json)
     Json::Value request;
     if (!wrapperjson::parse(json, &request))
         return -3;
-    std::vector<unsigned char> jpeg(jpegBufferSize, 0);
-    DWORD size = 0;
-    if (!PlayM4_GetJPEG(m_playbackHandle, jpeg.data(), DWORD(jpeg.size()), &size))
+    std::vector<uint8_t> jpeg(PLAY_JPEG_BUFFER_SIZE, 0);
+    uint32_t size = 0;
+    if (!PlayM4_GetJPEG(m_playbackHandle, jpeg.data(), uint32_t(jpeg.size()), &size))
         return -1;
     const std::string path = wrapperjson::stringMember(request, "picture name");
     if (FILE *file = std::fopen(path.c_str(), "wb")) {
@@ -295,14 +283,11 @@ int32_t hik_remote_playback::play_time_text(char *buffer, int32_t length)
 {
     if (m_playbackHandle < 0 || !buffer || length <= 0)
         return -1;
-    NET_DVR_TIME time;
+    HikTime time;
     std::memset(&time, 0, sizeof(time));
     if (!NET_DVR_GetPlayBackOsdTime(m_playbackHandle, &time))
         return -1;
-    const RecordReader reader(reinterpret_cast<const uint8_t *>(&time), sizeof(time));
-    std::snprintf(buffer, std::size_t(length), "%04d-%02d-%02d %02d:%02d:%02d", int32_t(reader.unsignedAt(0, 4)),
-                  int32_t(reader.unsignedAt(4, 4)), int32_t(reader.unsignedAt(8, 4)), int32_t(reader.unsignedAt(12, 4)),
-                  int32_t(reader.unsignedAt(16, 4)), int32_t(reader.unsignedAt(20, 4)));
+    hikTimeText(time, buffer, length);
     return 0;
 }
 

@@ -4,12 +4,25 @@
 // record file by name), rendered by the network library into the page's window.
 
 #include "sdk/hik_base_instance.h"
+#include "sdk/hik_library.h"
 #include "sdk/wrapper_api.h"
 
 #include <cstdint>
 #include <string>
 
 class hik_connection;
+
+// Whether a speed operation text holds a word ("faster", "slower").
+inline bool hikTextHas(const std::string &text, const char *part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A "year-month-day hour:minute:second" text as the library's time record;
+// false for an empty text or one the date-time parser refuses.
+bool hikTimeFromText(const std::string &text, HikTime *out);
+// "%04d-%02d-%02d %02d:%02d:%02d" within length bytes with its NUL.
+void hikTimeText(const HikTime &time, char *buffer, int32_t length);
 
 // The control code and repetitions of a speed operation after the last one;
 // false for an unknown operation.
@@ -47,8 +60,8 @@ private:
     int32_t m_deviceChannel = 0;
     uint8_t m_streamType = 0;
     void *m_window = nullptr;
-    int m_startTime[6] = {};
-    int m_endTime[6] = {};
+    HikTime m_startTime{};
+    HikTime m_endTime{};
     bool m_byName = false;
     bool m_playing = false;
     bool m_sound = false;

@@ -10,6 +10,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -31,12 +33,17 @@ struct AlarmLayout
     int32_t diskWidth;
 };
 
-constexpr AlarmLayout alarmLayoutV30{216, 8, 4, 4, 88, 16, 4, 152, 16, 4};
-constexpr AlarmLayout alarmLayoutV40{268, 8, 96, 1, 168, 64, 1, 232, 33, 1};
+#define HIK_FLAGS(Record, field) \
+    int32_t(offsetof(Record, field)), int32_t(sizeof(Record::field) / sizeof(Record::field[0])), \
+        int32_t(sizeof(Record::field[0]))
 
-constexpr int32_t commandAlarmV30 = 0x1100;
-constexpr int32_t commandAlarmV40 = 0x4000;
-constexpr int32_t commandChannelState = 20;
+constexpr AlarmLayout alarmLayoutV30{sizeof(HikAlarmMessage), HIK_FLAGS(HikAlarmMessage, outputFlags),
+                                     HIK_FLAGS(HikAlarmMessage, channelFlags), HIK_FLAGS(HikAlarmMessage, diskFlags)};
+constexpr AlarmLayout alarmLayoutV40{sizeof(HikAlarmMessageEx), HIK_FLAGS(HikAlarmMessageEx, outputFlags),
+                                     HIK_FLAGS(HikAlarmMessageEx, channelFlags),
+                                     HIK_FLAGS(HikAlarmMessageEx, diskFlags)};
+#undef HIK_FLAGS
+
 
 const char *alarmMessageType(uint32_t alarmType)
 {
@@ -74,24 +81,13 @@ uint32_t readU32(const uint8_t *bytes)
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
-// Channel status answer of the library (command 6189): one entry per channel.
-constexpr int32_t channelStateOutputSize = 490264;
-constexpr int32_t channelStateInputSize = 2252;
-constexpr int32_t channelStateFirstEntry = 404;
-constexpr int32_t channelStateEntrySize = 892;
-constexpr int32_t channelStateCommand = 6189;
-
 } // namespace
 
-void hik_message_callback(LONG command, NET_DVR_ALARMER *alarmer, char *buffer, DWORD length, void *)
+int32_t hik_message_callback(int32_t command, HikAlarmer *alarmer, char *buffer, uint32_t length, void *)
 {
-    if (!alarmer)
-        return;
-    const auto *alarmerBytes = reinterpret_cast<const uint8_t *>(alarmer);
-    if (alarmerBytes[0] == 0)
-        return;
-    int32_t loginId = 0;
-    std::memcpy(&loginId, alarmerBytes + 8, sizeof(loginId));
+    if (!alarmer || alarmer->loginIdValid == 0)
+        return 1;
+    const int32_t loginId = alarmer->loginId;
 
     const std::lock_guard<std::recursive_mutex> guard(hik_login_registry::lock());
     // A report may call back into the device layer, which may log a session
@@ -104,22 +100,23 @@ void hik_message_callback(LONG command, NET_DVR_ALARMER *alarmer, char *buffer, 
     for (hik_session *session : matching) {
         auto found = hik_login_registry::entries().find(session);
         if (found != hik_login_registry::entries().end() && found->second == loginId)
-            session->on_message(int32_t(command), buffer, uint32_t(length));
+            session->on_message(command, buffer, length);
     }
+    return 1;
 }
 
 void hik_session::on_message(int32_t command, const char *buffer, uint32_t length)
 {
     if (!m_active || !m_messageCallback)
         return;
-    if (command == commandChannelState) {
+    if (command == HIK_MESSAGE_CHANNEL_CHANGE) {
         report_channel_online();
         return;
     }
     const AlarmLayout *layout = nullptr;
-    if (command == commandAlarmV30)
+    if (command == HIK_MESSAGE_ALARM)
         layout = &alarmLayoutV30;
-    else if (command == commandAlarmV40)
+    else if (command == HIK_MESSAGE_ALARM_EX)
         layout = &alarmLayoutV40;
     else
         return;
@@ -180,7 +177,7 @@ void hik_session::sendDiskReports(uint32_t alarmType, const uint8_t *flags, int3
 int32_t hik_session::report_channel_online()
 {
     WrapperMessageCallback callback = nullptr;
-    HikDeviceInfo info;
+    HikSessionInfo info;
     {
         const std::lock_guard<std::recursive_mutex> guard(hik_login_registry::lock());
         callback = m_messageCallback;
@@ -189,29 +186,24 @@ int32_t hik_session::report_channel_online()
     if (!callback)
         return -1;
 
-    std::unique_ptr<uint8_t[]> output(new uint8_t[channelStateOutputSize]());
-    const uint32_t outputSize = channelStateOutputSize;
-    std::memcpy(output.get(), &outputSize, sizeof(outputSize));
-    uint8_t input[channelStateInputSize] = {};
-    const uint32_t inputSize = channelStateInputSize;
-    std::memcpy(input, &inputSize, sizeof(inputSize));
-    DWORD status = 0;
-    if (!NET_DVR_GetDeviceConfig(m_loginId.load(), channelStateCommand, 1, input, channelStateInputSize, &status,
-                                 output.get(), channelStateOutputSize)
+    std::unique_ptr<HikInputStatus> output(new HikInputStatus());
+    output->size = sizeof(HikInputStatus);
+    HikInputStatusQuery input;
+    std::memset(&input, 0, sizeof(input));
+    input.size = sizeof(input);
+    uint32_t status = 0;
+    if (!NET_DVR_GetDeviceConfig(m_loginId.load(), HIK_CONFIG_CHANNEL_INPUT_STATUS, 1, &input, sizeof(input), &status,
+                                 output.get(), sizeof(HikInputStatus))
         || status != 0)
         return -1;
 
-    const int32_t total = int32_t(info.analogCount()) + info.ipCount();
+    const int32_t total = std::min<int32_t>(int32_t(info.analogCount()) + info.ipCount(), HIK_INPUT_STATUS_CHANNELS);
     const uint32_t limit = uint32_t(info.firstDigital()) + info.ipCount();
     Json::Value report(Json::arrayValue);
     for (int32_t k = 0; k < total; ++k) {
-        const int64_t offset = channelStateFirstEntry + int64_t(channelStateEntrySize) * k;
-        if (offset + channelStateEntrySize > channelStateOutputSize)
-            break;
-        const uint8_t *entry = output.get() + offset;
-        const bool online = entry[1] == 0 && readU32(entry + 888) < limit;
+        const HikChannelInputState &entry = output->channels[k];
         Json::Value object(Json::objectValue);
-        object["online"] = online;
+        object["online"] = entry.signalLost == 0 && entry.channelNumber < limit;
         report.append(object);
     }
     if (report.empty())

@@ -4,8 +4,6 @@
 #include "sdk/hik_library.h"
 #include "sdk/hik_pause.h"
 #include "sdk/hik_preview.h"
-#include "sdk/hik_record_bytes.h"
-#include "sdk/recordreader.h"
 #include "sdk/wrapper_json.h"
 
 #include <atomic>
@@ -15,15 +13,13 @@
 
 namespace {
 
-constexpr LONG findFileFound = 1000;
-constexpr LONG findNoFile = 1001;
-constexpr LONG findNotYet = 1002;
-constexpr LONG findNoMoreFiles = 1003;
 constexpr int findNextPauseMilliseconds = 10;
 
-constexpr DWORD monthDistributionCommand = 6164;
-constexpr std::size_t dayTableSize = 68;
-constexpr std::size_t distributionInputSize = 112;
+HikTime hikTime(const int (&fields)[6])
+{
+    return HikTime{uint32_t(fields[0]), uint32_t(fields[1]), uint32_t(fields[2]),
+                   uint32_t(fields[3]), uint32_t(fields[4]), uint32_t(fields[5])};
+}
 
 std::atomic<int32_t> &fileIndexCounter()
 {
@@ -48,17 +44,13 @@ bool readDateTime(const std::string &text, int (&fields)[6])
         == 6;
 }
 
-std::string fileTimeText(const RecordReader &record)
+std::string fileTimeText(const HikFindRecord &record)
 {
-    int values[12];
-    for (int i = 0; i < 6; ++i) {
-        values[i] = int32_t(record.unsignedAt(100 + std::size_t(4 * i), 4));
-        values[6 + i] = int32_t(record.unsignedAt(124 + std::size_t(4 * i), 4));
-    }
     char text[128];
-    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d - %04d-%02d-%02d %02d:%02d:%02d", values[0],
-                  values[1], values[2], values[3], values[4], values[5], values[6], values[7], values[8], values[9],
-                  values[10], values[11]);
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d - %04d-%02d-%02d %02d:%02d:%02d",
+                  int(record.start.year), int(record.start.month), int(record.start.day), int(record.start.hour),
+                  int(record.start.minute), int(record.start.second), int(record.stop.year), int(record.stop.month),
+                  int(record.stop.day), int(record.stop.hour), int(record.stop.minute), int(record.stop.second));
     return text;
 }
 
@@ -167,14 +159,14 @@ int32_t hik_search_record::search(const char *json, WrapperStatusCallback monthC
 
 int32_t hik_search_record::openFind(const int (&begin)[6], const int (&end)[6])
 {
-    NET_DVR_FILECOND_V40 condition;
+    HikFindCondition condition;
     std::memset(&condition, 0, sizeof(condition));
-    hikrecord::put32(&condition, 0, uint32_t(m_connection->session.deviceChannel(m_channel)));
-    hikrecord::put32(&condition, 4, hikSearchFileType(m_recordType));
-    hikrecord::putTime(&condition, 48, begin);
-    hikrecord::putTime(&condition, 72, end);
-    hikrecord::put8(&condition, 128, uint32_t(m_streamType));
-    const LONG handle = NET_DVR_FindFile_V40(m_loginId, &condition);
+    condition.channel = m_connection->session.deviceChannel(m_channel);
+    condition.fileType = hikSearchFileType(m_recordType);
+    condition.start = hikTime(begin);
+    condition.stop = hikTime(end);
+    condition.streamType = uint8_t(m_streamType);
+    const int32_t handle = NET_DVR_FindFile_V40(m_loginId, &condition);
     if (handle == -1)
         return -1;
     m_findHandle = int32_t(handle);
@@ -187,14 +179,14 @@ int32_t hik_search_record::searchDay(const int (&begin)[6], const int (&end)[6])
         return -1;
     m_searching = true;
     while (m_searching) {
-        NET_DVR_FINDDATA_V40 record;
+        HikFindRecord record;
         std::memset(&record, 0, sizeof(record));
-        const LONG result = NET_DVR_FindNextFile_V40(m_findHandle, &record);
-        if (result == findFileFound) {
-            reportFile(reinterpret_cast<const uint8_t *>(&record), sizeof(record));
-        } else if (result == findNotYet) {
+        const int32_t result = NET_DVR_FindNextFile_V40(m_findHandle, &record);
+        if (result == HIK_FIND_FILE) {
+            reportFile(record);
+        } else if (result == HIK_FIND_WAITING) {
             hikpause::pause(hikpause::Kind::FindNext, findNextPauseMilliseconds);
-        } else if (result == findNoFile || result == findNoMoreFiles) {
+        } else if (result == HIK_FIND_NO_FILE || result == HIK_FIND_NO_MORE) {
             if (m_dayCallback)
                 m_dayCallback(nullptr, m_user);
             break;
@@ -205,20 +197,18 @@ int32_t hik_search_record::searchDay(const int (&begin)[6], const int (&end)[6])
     return 0;
 }
 
-void hik_search_record::reportFile(const uint8_t *record, std::size_t size)
+void hik_search_record::reportFile(const HikFindRecord &record)
 {
     const int32_t index = ++fileIndexCounter();
     HikFoundFile &file = m_foundFiles[index];
-    std::memset(&file, 0, sizeof(file));
-    std::memcpy(file.record, record, std::min(size, sizeof(file.record)));
+    file.record = record;
     file.channel = m_channel;
 
-    const RecordReader reader(file.record, sizeof(file.record));
     Json::Value report(Json::objectValue);
     report["index"] = index;
-    report["time"] = fileTimeText(reader);
-    report["size"] = int32_t(uint32_t(reader.unsignedAt(148, 4)));
-    report["type"] = Json::UInt(hikProgramRecordType(uint8_t(reader.unsignedAt(185, 1))));
+    report["time"] = fileTimeText(record);
+    report["size"] = int32_t(record.fileSize);
+    report["type"] = Json::UInt(hikProgramRecordType(record.fileType));
     if (m_dayCallback)
         m_dayCallback(wrapperjson::write(report).c_str(), m_user);
 }
@@ -229,54 +219,55 @@ int32_t hik_search_record::searchMonthByFiles(int year, int month)
     const int end[6] = {year, month, hikDaysInMonth(year, month), 23, 59, 59};
     if (openFind(begin, end) != 0)
         return -1;
-    uint8_t dayTable[dayTableSize] = {};
-    hikrecord::put(dayTable, sizeof(dayTable), 0, 4, dayTableSize);
+    HikDayTable days;
+    std::memset(&days, 0, sizeof(days));
+    days.size = sizeof(days);
     m_searching = true;
     while (m_searching && m_monthCallback) {
-        NET_DVR_FINDDATA_V40 record;
+        HikFindRecord record;
         std::memset(&record, 0, sizeof(record));
-        const LONG result = NET_DVR_FindNextFile_V40(m_findHandle, &record);
-        if (result == findFileFound) {
-            const RecordReader reader(reinterpret_cast<const uint8_t *>(&record), sizeof(record));
-            const uint32_t day = uint32_t(reader.unsignedAt(108, 4));
-            if (day >= 1 && day <= 64)
-                dayTable[4 + day - 1] = 1;
-        } else if (result == findNotYet) {
+        const int32_t result = NET_DVR_FindNextFile_V40(m_findHandle, &record);
+        if (result == HIK_FIND_FILE) {
+            if (record.start.day >= 1 && record.start.day <= sizeof(days.days))
+                days.days[record.start.day - 1] = 1;
+        } else if (result == HIK_FIND_WAITING) {
             hikpause::pause(hikpause::Kind::FindNext, findNextPauseMilliseconds);
         } else {
             break;
         }
     }
-    reportDays(dayTable);
+    reportDays(days);
     return 0;
 }
 
 int32_t hik_search_record::searchMonthByDistribution(int year, int month)
 {
-    uint8_t input[distributionInputSize] = {};
-    hikrecord::put(input, sizeof(input), 0, 4, distributionInputSize);
-    hikrecord::put(input, sizeof(input), 4, 4, 72);
-    hikrecord::put(input, sizeof(input), 40, 4, uint32_t(m_connection->session.deviceChannel(m_channel)));
-    hikrecord::put(input, sizeof(input), 76, 2, uint32_t(year));
-    hikrecord::put(input, sizeof(input), 78, 1, uint32_t(month));
-    hikrecord::put(input, sizeof(input), 80, 1, uint32_t(m_streamType));
-    uint8_t dayTable[dayTableSize] = {};
-    hikrecord::put(dayTable, sizeof(dayTable), 0, 4, dayTableSize);
-    DWORD status = 0;
-    if (!NET_DVR_GetDeviceConfig(m_loginId, monthDistributionCommand, 1, input, DWORD(sizeof(input)), &status,
-                                 dayTable, DWORD(sizeof(dayTable))))
+    HikMonthQuery input;
+    std::memset(&input, 0, sizeof(input));
+    input.size = sizeof(input);
+    input.stream.size = sizeof(input.stream);
+    input.stream.channel = m_connection->session.deviceChannel(m_channel);
+    input.year = uint16_t(year);
+    input.month = uint8_t(month);
+    input.streamType = uint8_t(m_streamType);
+    HikDayTable days;
+    std::memset(&days, 0, sizeof(days));
+    days.size = sizeof(days);
+    uint32_t status = 0;
+    if (!NET_DVR_GetDeviceConfig(m_loginId, HIK_CONFIG_MONTH_DISTRIBUTION, 1, &input, sizeof(input), &status, &days,
+                                 sizeof(days)))
         return -1;
     m_searching = true;
-    reportDays(dayTable);
+    reportDays(days);
     return 0;
 }
 
-void hik_search_record::reportDays(const uint8_t *dayTable)
+void hik_search_record::reportDays(const HikDayTable &days)
 {
     if (!m_searching || !m_monthCallback)
         return;
     for (int day = 0; day < 31 && m_searching; ++day) {
-        if (dayTable[4 + day] != 1)
+        if (days.days[day] != 1)
             continue;
         Json::Value report(Json::objectValue);
         report["day"] = day + 1;

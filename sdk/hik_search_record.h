@@ -6,6 +6,7 @@
 // downloads until the search is closed.
 
 #include "sdk/hik_base_instance.h"
+#include "sdk/hik_library.h"
 #include "sdk/wrapper_api.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ class hik_connection;
 // A found file: the library's 320-byte find record, then the search's channel.
 struct HikFoundFile
 {
-    uint8_t record[320];
+    HikFindRecord record;
     int32_t channel;
 };
 static_assert(sizeof(HikFoundFile) == 324, "HikFoundFile size");
@@ -47,8 +48,8 @@ private:
     int32_t searchMonthByFiles(int year, int month);
     int32_t searchMonthByDistribution(int year, int month);
     int32_t openFind(const int (&begin)[6], const int (&end)[6]);
-    void reportFile(const uint8_t *record, std::size_t size);
-    void reportDays(const uint8_t *dayTable);
+    void reportFile(const HikFindRecord &record);
+    void reportDays(const HikDayTable &days);
 
     hik_connection *m_connection;
     bool m_searching = false;
