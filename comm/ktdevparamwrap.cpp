@@ -678,7 +678,7 @@ void KTDevParamWrap::decodeHddStatusReport(const char *jsonText)
     emit updateHddStatus(QJsonObject{{QStringLiteral("HddStatus"), status},
                                      {QStringLiteral("HddSN"), serialText},
                                      {QStringLiteral("AlarmTime"), timeText}});
-    emit updateHddAlarm(213, status, ParamWrapDetail::devTimeOf(alarmTime));
+    emit updateHddAlarm(213, status, alarmTime.isValid() ? ParamWrapDetail::devTimeOf(alarmTime) : DevTime{});
 }
 
 void KTDevParamWrap::decodeAlarmSummary(const char *data, int size)
