@@ -151,6 +151,12 @@ QByteArray channelInputAbility(SimDevice *device, const QByteArray &request)
     return text + "</ChannelInputAbility>";
 }
 
+// yyyyMMddhhmmss of catalogue seconds, as file names carry times.
+QString digitsOfSeconds(qint64 seconds)
+{
+    return RecordingCatalogue::textOfSeconds(seconds).remove(QRegularExpression(QStringLiteral("[^0-9]")));
+}
+
 QByteArray findRecords(SimDevice *device, const QByteArray &condition, QString &error)
 {
     if (condition.size() < int(devsim::kHikFindConditionSize)) {
@@ -174,10 +180,9 @@ QByteArray findRecords(SimDevice *device, const QByteArray &condition, QString &
     for (int i = 0; i < files.size(); ++i) {
         const RecordingFile &file = files.at(i);
         QByteArray record(int(devsim::kHikFindRecordSize), '\0');
-        const QByteArray name = QStringLiteral("ch%1_%2_%3")
+        const QByteArray name = QStringLiteral("ch%1_%2_%3_%4")
                                     .arg(deviceChannel, 2, 10, QLatin1Char('0'))
-                                    .arg(QString(RecordingCatalogue::textOfSeconds(file.begin))
-                                             .remove(QRegularExpression(QStringLiteral("[^0-9]"))))
+                                    .arg(digitsOfSeconds(file.begin), digitsOfSeconds(file.end))
                                     .arg(file.recordId)
                                     .toLatin1()
                                     .left(99);

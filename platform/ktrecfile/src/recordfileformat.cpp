@@ -45,4 +45,21 @@ std::uint64_t recordLeAt(const char *data, int bytes)
     return value;
 }
 
+std::string recordMagicField(const std::string &magic)
+{
+    std::string field = magic.substr(0, 8);
+    field.resize(8, '\0');
+    return field;
+}
+
+std::string knownRecordMagic(const char *head8)
+{
+    const std::string head(head8, 8);
+    for (const std::string &magic : {std::string(kRecordFileMagic, 8), std::string(kHikvisionRecordMagic)}) {
+        if (head == recordMagicField(magic))
+            return magic;
+    }
+    return std::string();
+}
+
 } // namespace ktrec

@@ -20,7 +20,7 @@ RecordFileReader::Status RecordFileReader::open(const std::string &path)
         return CannotOpen;
     char head[kFileHeaderSize + kProtectionBlockSize];
     if (std::fread(head, 1, sizeof head, m_file) != sizeof head
-        || std::memcmp(head, kRecordFileMagic, 8) != 0) {
+        || (m_magic = knownRecordMagic(head)).empty()) {
         close();
         return NotARecordFile;
     }

@@ -11,9 +11,10 @@ RecordFileWriter::~RecordFileWriter()
     close();
 }
 
-bool RecordFileWriter::open(const std::string &path, const StreamInfo &info)
+bool RecordFileWriter::open(const std::string &path, const StreamInfo &info, const std::string &magic)
 {
     close();
+    m_magic = recordMagicField(magic);
     m_file = std::fopen(path.c_str(), "wb");
     if (!m_file)
         return false;
@@ -114,7 +115,7 @@ bool RecordFileWriter::close()
 
 std::string RecordFileWriter::fileHeader(std::uint64_t indexOffset) const
 {
-    std::string header(kRecordFileMagic, 8);
+    std::string header = m_magic;
     putRecordLe(header, kRecordFileVersion, 2);
     putRecordLe(header, kFileHeaderSize, 2);
     putRecordLe(header, 0, 4);

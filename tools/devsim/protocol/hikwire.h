@@ -50,8 +50,8 @@ constexpr std::uint32_t kHikInputStatusSize = 490264;
 constexpr std::uint32_t kHikMonthQuerySize = 112;
 constexpr std::uint32_t kHikDayTableSize = 68;
 
-// Device file names of found records: "ch<device channel>_<begin>_<record id>",
-// begin as yyyyMMddhhmmss; playback and download by name read the record id
-// after the last '_'.
+// Device file names of found records: "ch<device channel>_<begin>_<end>_<record
+// id>", times as yyyyMMddhhmmss: a playback by name plays that span of the
+// channel, a download by name fetches the file by its record id.
 
 } // namespace devsim

@@ -542,4 +542,10 @@ HCNETSDK_API int32_t NET_DVR_PlayBackControl(int32_t handle, uint32_t control, u
 HCNETSDK_API int32_t NET_DVR_GetPlayBackOsdTime(int32_t handle, HikTime *osdTime);
 HCNETSDK_API int32_t NET_DVR_StopPlayBack(int32_t handle);
 
+// For our play library's PlayM4_GetJPEG: a JPEG of the picture a KTPlay64
+// play instance shows (ktPlay), or, with ktPlay null, of a remote playback
+// handle of this library.
+HCNETSDK_API int32_t HCNetSDK_GetJPEG(int32_t playbackHandle, void *ktPlay, uint8_t *buffer, uint32_t size,
+                                      uint32_t *jpegSize);
+
 } // extern "C"

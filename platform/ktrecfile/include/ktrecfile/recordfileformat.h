@@ -8,7 +8,7 @@
 // playback reads and that downloads produce. All numbers little-endian.
 //
 // File header, 64 bytes at offset 0:
-//    0  8  magic "ALKTFile"
+//    0  8  magic "ALKTFile", or a vendor's magic ("IMKH") followed by zeros
 //    8  2  version (kRecordFileVersion)
 //   10  2  header size (64)
 //   12  4  reserved, 0
@@ -61,6 +61,8 @@
 namespace ktrec {
 
 constexpr char kRecordFileMagic[8] = {'A', 'L', 'K', 'T', 'F', 'i', 'l', 'e'};
+// The same container as the vendors' adapters save and download it.
+constexpr char kHikvisionRecordMagic[] = "IMKH";
 constexpr char kProtectionMagic[4] = {'P', 'R', 'O', 'T'};
 constexpr char kFrameRecordMagic[4] = {'F', 'R', 'E', 'C'};
 constexpr char kIndexMagic[4] = {'K', 'I', 'D', 'X'};
@@ -101,6 +103,12 @@ struct RecordFrame
     std::int64_t timestampUs = 0;
     std::string bytes; // the whole media frame
 };
+
+// The 8-byte magic field of a file written with magic (at most 8 bytes, the
+// rest zero).
+std::string recordMagicField(const std::string &magic);
+// The magic a file header starts with, when it is one of ours; empty otherwise.
+std::string knownRecordMagic(const char *head8);
 
 // CRC-32 (the polynomial of zip and PNG), continuing from crc.
 std::uint32_t recordCrc32(const void *data, std::size_t size, std::uint32_t crc = 0);

@@ -17,7 +17,7 @@ public:
     enum Status {
         Ok,
         CannotOpen,
-        NotARecordFile,     // no "ALKTFile" at the start, or a header too short
+        NotARecordFile,     // none of our magics at the start, or a header too short
         UnsupportedVersion,
         DamagedHeader,      // the header's or the protection block's checksum fails
         PasswordNeeded      // the protection block names a method
@@ -33,6 +33,8 @@ public:
     bool isOpen() const { return m_file != nullptr; }
 
     const StreamInfo &streamInfo() const { return m_info; }
+    // The magic the open file starts with ("ALKTFile", "IMKH").
+    const std::string &magic() const { return m_magic; }
     bool hasFrames() const { return m_hasFrames; }
     // Time stamps of the first and last whole records (0 without frames).
     std::int64_t firstTimestampUs() const { return m_firstUs; }
@@ -63,6 +65,7 @@ private:
 
     std::FILE *m_file = nullptr;
     StreamInfo m_info;
+    std::string m_magic;
     std::uint64_t m_dataEnd = 0;  // where the records end
     std::uint64_t m_position = 0; // of the next record to read
     std::int64_t m_firstUs = 0;

@@ -32,8 +32,10 @@ public:
     RecordFileWriter(const RecordFileWriter &) = delete;
     RecordFileWriter &operator=(const RecordFileWriter &) = delete;
 
-    // Creates (or empties) the file and writes its header.
-    bool open(const std::string &path, const StreamInfo &info);
+    // Creates (or empties) the file and writes its header; magic: the file's
+    // first bytes (recordfileformat.h).
+    bool open(const std::string &path, const StreamInfo &info,
+              const std::string &magic = std::string(kRecordFileMagic, 8));
     // maxBytes 0: no limit. The limit counts the header, the records and the
     // index that close will write.
     void setSizeLimit(std::uint64_t maxBytes, LimitHook hook = {});
@@ -56,6 +58,7 @@ private:
 
     std::FILE *m_file = nullptr;
     StreamInfo m_info;
+    std::string m_magic = std::string(kRecordFileMagic, 8);
     std::uint64_t m_size = 0;
     std::uint64_t m_frames = 0;
     std::int64_t m_firstUs = 0;

@@ -1,0 +1,392 @@
+#include "hikmedia.h"
+
+#include "hiklink.h"
+
+#include <mediaframe.h>
+#include <messages.h>
+
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kOpenTimeoutMs = 8000;
+constexpr int kFramesPerRequest = 25;
+
+bool replyObject(const devsim::Frame &reply, Json::Value &body)
+{
+    return reply.isJson() && hikjson::parseObject(reply.payload, body);
+}
+
+int intMember(const Json::Value &object, const char *key, int fallback)
+{
+    const Json::Value &value = object[key];
+    return value.isInt() ? value.asInt() : fallback;
+}
+
+// A file that can be written: created empty now, so that a refused path
+// fails the call that names it.
+bool createEmptyFile(const std::string &path)
+{
+    std::FILE *file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+const std::int32_t kSpeedModes[9] = {KTPLAY_MODE_SLOW_16, KTPLAY_MODE_SLOW_8, KTPLAY_MODE_SLOW_4,
+                                     KTPLAY_MODE_SLOW_2,  KTPLAY_MODE_NORMAL, KTPLAY_MODE_FAST_2,
+                                     KTPLAY_MODE_FAST_4,  KTPLAY_MODE_FAST_8, KTPLAY_MODE_FAST_16};
+
+} // namespace
+
+HikMediaSession::HikMediaSession(Kind kind)
+    : m_kind(kind)
+{
+}
+
+HikMediaSession::~HikMediaSession()
+{
+    stop();
+}
+
+bool HikMediaSession::openLink(const hikstate::LoginTarget &target)
+{
+    m_link = std::make_shared<HikLink>();
+    const int status = m_link->open(target.address, target.port, target.user, target.password, true, kOpenTimeoutMs);
+    if (status != devsim::LoginOk)
+        return hikstate::fail(status == 0 ? HIK_ERROR_CONNECT : HIK_ERROR_OVER_MAX_USER);
+    const std::weak_ptr<HikMediaSession> weak = shared_from_this();
+    m_link->start(
+        [weak](devsim::Frame &frame) {
+            if (const std::shared_ptr<HikMediaSession> session = weak.lock())
+                session->onFrame(frame);
+        },
+        [weak] {
+            if (const std::shared_ptr<HikMediaSession> session = weak.lock())
+                session->onClosed();
+        });
+    return true;
+}
+
+bool HikMediaSession::createPlay(int kind, HikWindow window)
+{
+    m_play = KTPlayCreatePlayInstance(kind);
+    if (!m_play)
+        return hikstate::fail(HIK_ERROR_NOT_INITIALISED);
+    if (window)
+        KTPlaySetPlayWnd(m_play, reinterpret_cast<uintptr_t>(window));
+    KTPlaySetCallbackMessageEx(m_play, &HikMediaSession::onPlayMessage, this);
+    if (kind == KTPLAY_KIND_PREVIEW)
+        KTPlaySetCushionRange(m_play, 1, 200);
+    KTPlayStartPlay(m_play);
+    return true;
+}
+
+bool HikMediaSession::openLive(const hikstate::LoginTarget &target, int channel, int stream, HikWindow window)
+{
+    if (!createPlay(KTPLAY_KIND_PREVIEW, window) || !openLink(target))
+        return false;
+    Json::Value request;
+    request["channel"] = channel;
+    request["stream"] = stream;
+    devsim::Frame reply;
+    Json::Value body;
+    if (!m_link->request(devsim::MsgMediaOpen, hikjson::compact(request), true, reply, kOpenTimeoutMs))
+        return hikstate::fail(HIK_ERROR_RECEIVE);
+    if (!replyObject(reply, body) || intMember(body, "status", 0) != devsim::MediaAccepted)
+        return hikstate::fail(HIK_ERROR_CHANNEL);
+    return true;
+}
+
+bool HikMediaSession::openPlayback(const hikstate::LoginTarget &target, int channel, int stream,
+                                   const std::string &begin, const std::string &end, HikWindow window)
+{
+    if (!createPlay(KTPLAY_KIND_REMOTE, window) || !openLink(target))
+        return false;
+    Json::Value request;
+    request["channel"] = channel;
+    request["type"] = Json::UInt(0xffffffffu);
+    request["begin"] = begin;
+    request["end"] = end;
+    request["stream"] = stream;
+    devsim::Frame reply;
+    Json::Value body;
+    if (!m_link->request(devsim::MsgRecordPlayOpen, hikjson::compact(request), true, reply, kOpenTimeoutMs))
+        return hikstate::fail(HIK_ERROR_RECEIVE);
+    if (!replyObject(reply, body) || intMember(body, "status", 0) != devsim::RecordOpened)
+        return hikstate::fail(HIK_ERROR_NO_FILE);
+    return true;
+}
+
+bool HikMediaSession::openDownload(const hikstate::LoginTarget &target, const std::string &path, int recordId,
+                                   int channel, const std::string &begin, const std::string &end)
+{
+    if (!createEmptyFile(path))
+        return hikstate::fail(HIK_ERROR_FILE);
+    {
+        const std::lock_guard<std::mutex> guard(m_fileLock);
+        m_filePath = path;
+    }
+    if (!openLink(target))
+        return false;
+    Json::Value request;
+    if (recordId != 0) {
+        request["record id"] = recordId;
+    } else {
+        request["channel"] = channel;
+        request["type"] = Json::UInt(0xffffffffu);
+        request["begin"] = begin;
+        request["end"] = end;
+    }
+    request["stream"] = 0;
+    devsim::Frame reply;
+    Json::Value body;
+    if (!m_link->request(devsim::MsgDownloadOpen, hikjson::compact(request), true, reply, kOpenTimeoutMs))
+        return hikstate::fail(HIK_ERROR_RECEIVE);
+    if (!replyObject(reply, body) || intMember(body, "status", 0) != devsim::RecordOpened)
+        return hikstate::fail(HIK_ERROR_NO_FILE);
+    const Json::Value &size = body["size"];
+    const std::lock_guard<std::mutex> guard(m_fileLock);
+    m_downloadBytes = size.isNumeric() && size.asDouble() > 0 ? std::int64_t(size.asDouble()) : 0;
+    return true;
+}
+
+void HikMediaSession::stop()
+{
+    m_stopping = true;
+    // The play first: its callbacks ask the link for frames.
+    if (m_play) {
+        KTPlayStopPlay(m_play);
+        KTPlayDestroyPlayInstance(m_play);
+        m_play = nullptr;
+    }
+    if (m_link) {
+        m_link->send(devsim::MsgMediaClose, std::string(), false);
+        m_link->close();
+    }
+    const std::lock_guard<std::mutex> guard(m_fileLock);
+    if (m_writer.isOpen())
+        m_writer.close();
+    m_saving = false;
+}
+
+void HikMediaSession::onPlayMessage(std::int32_t code, void *user, std::int64_t, std::int64_t)
+{
+    auto *session = static_cast<HikMediaSession *>(user);
+    if (code == KTPLAY_MSG_NEED_DATA && session->m_kind == Playback && !session->m_stopping)
+        session->askForFrames(kFramesPerRequest);
+}
+
+void HikMediaSession::askForFrames(int frames)
+{
+    Json::Value request;
+    request["frames"] = frames;
+    m_link->send(devsim::MsgRecordDataRequest, hikjson::compact(request), true);
+}
+
+void HikMediaSession::onFrame(devsim::Frame &frame)
+{
+    if (frame.type == devsim::MsgMediaFrame) {
+        takeMediaFrame(frame.payload);
+    } else if (frame.type == devsim::MsgMediaStatus && m_kind == Download) {
+        // The device ended the download before its end frame.
+        if (m_position.load() != 100)
+            m_position = -1;
+    }
+}
+
+void HikMediaSession::onClosed()
+{
+    if (m_kind == Download && m_position.load() != 100)
+        m_position = -1;
+}
+
+void HikMediaSession::takeMediaFrame(const std::string &bytes)
+{
+    devsim::MediaFrameHeader header;
+    const char *payload = nullptr;
+    if (!devsim::parseMediaFrame(bytes.data(), bytes.size(), &header, &payload))
+        return;
+    {
+        const std::lock_guard<std::mutex> guard(m_fileLock);
+        if (!m_filePath.empty() && !m_writer.isOpen() && devsim::isVideoCodec(header.codec)
+            && header.kind == devsim::MediaKey) {
+            ktrec::StreamInfo info;
+            info.videoCodec = header.codec;
+            info.width = header.width;
+            info.height = header.height;
+            info.channel = header.channel;
+            info.stream = header.stream;
+            if (!m_writer.open(m_filePath, info, ktrec::kHikvisionRecordMagic) && m_kind == Download)
+                m_position = -1;
+        }
+        if (m_writer.isOpen() && header.kind != devsim::MediaEnd
+            && m_writer.writeFrame(bytes.data(), bytes.size()) == ktrec::RecordFileWriter::WriteFailed
+            && m_kind == Download)
+            m_position = -1;
+        if (m_kind == Download && m_position.load() >= 0) {
+            m_receivedBytes += std::int64_t(header.payloadLength);
+            if (header.kind == devsim::MediaEnd) {
+                const bool written = !m_writer.isOpen() || m_writer.close();
+                m_position = written ? 100 : -1;
+            } else if (m_downloadBytes > 0) {
+                m_position = int(std::min<std::int64_t>(99, m_receivedBytes * 100 / m_downloadBytes));
+            }
+        }
+    }
+    if (!m_play || m_kind == Download)
+        return;
+    // A record play's frames wait while the play's queue is full.
+    while (KTPlayInputNetFrame(m_play, reinterpret_cast<const std::uint8_t *>(bytes.data()), std::uint32_t(bytes.size()))
+               == KTPLAY_E_OUTOFMEMORY
+           && m_kind == Playback && !m_stopping)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+void HikMediaSession::applySpeed()
+{
+    if (m_paused)
+        KTPlaySetPlayMode(m_play, KTPLAY_MODE_PAUSE, 0);
+    else
+        KTPlaySetPlayMode(m_play, kSpeedModes[m_speed + 4], 0);
+}
+
+bool HikMediaSession::control(std::uint32_t code, std::uint32_t input)
+{
+    if (m_kind == Download)
+        return code == HIK_PLAY_START || code == HIK_PLAY_STOP || hikstate::fail(HIK_ERROR_ORDER);
+    if (!m_play)
+        return hikstate::fail(HIK_ERROR_ORDER);
+    switch (code) {
+    case HIK_PLAY_START:
+        if (m_kind == Playback)
+            askForFrames(kFramesPerRequest);
+        return true;
+    case HIK_PLAY_PAUSE:
+        m_paused = true;
+        applySpeed();
+        return true;
+    case HIK_PLAY_RESTART:
+        m_paused = false;
+        applySpeed();
+        return true;
+    case HIK_PLAY_FAST:
+    case HIK_PLAY_SLOW: {
+        const int next = m_speed + (code == HIK_PLAY_FAST ? 1 : -1);
+        if (next < -4 || next > 4)
+            return hikstate::fail(HIK_ERROR_PARAMETER);
+        m_speed = next;
+        m_paused = false;
+        applySpeed();
+        return true;
+    }
+    case HIK_PLAY_NORMAL:
+        m_speed = 0;
+        m_paused = false;
+        applySpeed();
+        return true;
+    case HIK_PLAY_FRAME:
+        m_paused = true;
+        KTPlaySetPlayMode(m_play, KTPLAY_MODE_SINGLE_FRAME, 0);
+        return true;
+    case HIK_PLAY_SOUND_ON:
+    case HIK_PLAY_SOUND_OFF:
+        return setSound(code == HIK_PLAY_SOUND_ON);
+    case HIK_PLAY_SET_VOLUME:
+        if (input > 65535)
+            return hikstate::fail(HIK_ERROR_PARAMETER);
+        return KTPlaySetPlayVolume_s(m_play, std::int32_t(std::uint64_t(input) * 100 / 65535)) == 0
+            || hikstate::fail(HIK_ERROR_PARAMETER);
+    default:
+        return hikstate::fail(HIK_ERROR_PARAMETER);
+    }
+}
+
+bool HikMediaSession::setSound(bool on)
+{
+    if (!m_play)
+        return hikstate::fail(HIK_ERROR_ORDER);
+    return (on ? KTPlayOpenSound(m_play) : KTPlayCloseSound(m_play)) == 0 || hikstate::fail(HIK_ERROR_NOT_SUPPORTED);
+}
+
+bool HikMediaSession::startSave(const std::string &path)
+{
+    if (m_kind == Download)
+        return hikstate::fail(HIK_ERROR_ORDER);
+    if (!createEmptyFile(path))
+        return hikstate::fail(HIK_ERROR_FILE);
+    const std::lock_guard<std::mutex> guard(m_fileLock);
+    if (m_writer.isOpen())
+        m_writer.close();
+    m_filePath = path; // the writer opens at the next key frame
+    m_saving = true;
+    return true;
+}
+
+bool HikMediaSession::stopSave()
+{
+    const std::lock_guard<std::mutex> guard(m_fileLock);
+    if (m_kind == Download || !m_saving)
+        return hikstate::fail(HIK_ERROR_ORDER);
+    m_saving = false;
+    m_filePath.clear();
+    return !m_writer.isOpen() || m_writer.close() || hikstate::fail(HIK_ERROR_FILE);
+}
+
+bool HikMediaSession::capture(const std::string &path)
+{
+    if (!m_play)
+        return hikstate::fail(HIK_ERROR_ORDER);
+    return KTPlayCapturePicture(m_play, path.c_str()) == 0 || hikstate::fail(HIK_ERROR_FILE);
+}
+
+bool HikMediaSession::jpeg(std::uint8_t *buffer, std::uint32_t size, std::uint32_t *jpegSize)
+{
+    return m_play ? jpegOf(m_play, buffer, size, jpegSize) : hikstate::fail(HIK_ERROR_ORDER);
+}
+
+bool HikMediaSession::jpegOf(KTPlayHandle play, std::uint8_t *buffer, std::uint32_t size, std::uint32_t *jpegSize)
+{
+    if (!play || !buffer || !jpegSize)
+        return hikstate::fail(HIK_ERROR_PARAMETER);
+    char path[] = "/tmp/hcnetsdk-jpeg-XXXXXX.jpg";
+    const int fd = mkstemps(path, 4);
+    if (fd < 0)
+        return hikstate::fail(HIK_ERROR_FILE);
+    ::close(fd);
+    bool done = false;
+    if (KTPlayCapturePicture(play, path) == 0) {
+        std::ifstream file(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (!bytes.empty() && bytes.size() <= size) {
+            std::copy(bytes.begin(), bytes.end(), buffer);
+            *jpegSize = std::uint32_t(bytes.size());
+            done = true;
+        } else {
+            hikstate::setLastError(HIK_ERROR_BUFFER_SMALL);
+        }
+    } else {
+        hikstate::setLastError(HIK_ERROR_NOT_SUPPORTED);
+    }
+    std::remove(path);
+    return done;
+}
+
+bool HikMediaSession::osdTime(HikTime &time)
+{
+    if (!m_play || m_kind != Playback)
+        return hikstate::fail(HIK_ERROR_ORDER);
+    const KTPlayTime played = KTPlayGetCurPlayedTime(m_play);
+    if (played <= 0)
+        return hikstate::fail(HIK_ERROR_ORDER);
+    time = hikstate::timeOfMicroseconds(played);
+    return true;
+}
