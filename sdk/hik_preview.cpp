@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -16,14 +17,20 @@ namespace {
 constexpr int32_t playModeSubStreamIfAny = 4096;
 constexpr std::size_t abilityReplySize = 2097152;
 
-// Device channel of the request's "channel", read as unsigned; false for a
-// value that is not a non-negative 32-bit number.
+// The request's "channel", read as unsigned (a missing value or one of
+// another kind is 0); false for a number that no 32-bit channel is.
 bool requestChannel(const Json::Value &request, uint32_t *channel)
 {
     const Json::Value &value = wrapperjson::member(request, "channel");
-    if (!value.isUInt64() || value.asUInt64() > 0xffffffffULL)
-        return false;
-    *channel = uint32_t(value.asUInt64());
+    *channel = 0;
+    if (value.isUInt64()) {
+        if (value.asUInt64() > 0xffffffffULL)
+            return false;
+        *channel = uint32_t(value.asUInt64());
+    } else if (value.isInt64()) {
+        *channel = uint32_t(int32_t(value.asInt64()));
+        return value.asInt64() >= std::numeric_limits<int32_t>::min();
+    }
     return true;
 }
 

@@ -602,8 +602,11 @@ void tst_HikAdapter::ptzControl_data()
                                     << QVector<int64_t>();
     QTest::newRow("channel beyond 31 bits") << QByteArray(R"({"channel":2147483648,"ptz type":"normal","operation":"up"})")
                                             << -1 << QByteArrayList() << QVector<int64_t>();
-    QTest::newRow("channel of the wrong kind") << QByteArray(R"({"channel":"2","ptz type":"normal","operation":"up"})")
-                                               << -1 << QByteArrayList() << QVector<int64_t>();
+    QTest::newRow("channel of the wrong kind reads as missing")
+        << QByteArray(R"({"channel":"2","ptz type":"normal","operation":"up","speed":7})") << 0
+        << QByteArrayList{"NET_DVR_PTZControlWithSpeed_Other"} << QVector<int64_t>{7, 0, 21, 0, 1};
+    QTest::newRow("negative channel is beyond 31 bits") << QByteArray(R"({"channel":-1,"ptz type":"normal","operation":"up"})")
+                                                        << -1 << QByteArrayList() << QVector<int64_t>();
     QTest::newRow("unparsable") << QByteArray("{") << -3 << QByteArrayList() << QVector<int64_t>();
 }
 
