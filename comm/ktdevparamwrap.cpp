@@ -347,6 +347,10 @@ void KTDevParamWrap::devAlaramProcess(const QString &msgType, const char *jsonTe
     } else if (msgType == QLatin1String("MsgHddStatusReport")) {
         decodeHddStatusReport(jsonText);
         return;
+    } else if (msgType == QLatin1String("KTSDKChannelStatus")) {
+        // A vendor adapter's channel report: online true or false per channel.
+        updateChannelOnline(jsonText);
+        return;
     } else {
         return;
     }

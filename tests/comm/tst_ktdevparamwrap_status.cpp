@@ -40,6 +40,7 @@ private slots:
     void vendorVideoLoss();
     void vendorDiskReport_data();
     void vendorDiskReport();
+    void vendorChannelReport();
 
     void sweepEndsSilentAlarm();
     void sweepKeepsRefreshedAlarm();
@@ -477,6 +478,18 @@ void tst_KTDevParamWrapStatus::vendorDiskReport()
     Fixture f(2, 3, 1);
     f.wrap.devAlaramProcess("MsgHddStatusReport", report.constData());
     QCOMPARE(f.log.take(), lines);
+    QVERIFY(f.wrap.m_AlarmTimeouts.isEmpty());
+}
+
+// A vendor adapter's channel report sets each channel online or offline.
+void tst_KTDevParamWrapStatus::vendorChannelReport()
+{
+    Fixture f(3, 3, 1);
+    f.wrap.devAlaramProcess("KTSDKChannelStatus", R"([{"online":true},{"online":false},{"online":true}])");
+    QCOMPARE(f.wrap.channelConnectStatus(0), 2);
+    QCOMPARE(f.wrap.channelConnectStatus(1), -1);
+    QCOMPARE(f.wrap.channelConnectStatus(2), 2);
+    QCOMPARE(f.log.take(), (QStringList{"state 0 0", "state 1 0", "state 2 0"}));
     QVERIFY(f.wrap.m_AlarmTimeouts.isEmpty());
 }
 
