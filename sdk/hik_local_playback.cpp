@@ -323,19 +323,7 @@ int32_t hik_local_playback::capture_picture(const char *json)
 {
     if (m_port < 0)
         return -1;
-    Json::Value request;
-    if (!wrapperjson::parse(json, &request))
-        return -3;
-    std::vector<uint8_t> jpeg(PLAY_JPEG_BUFFER_SIZE, 0);
-    uint32_t size = 0;
-    if (!PlayM4_GetJPEG(m_port, jpeg.data(), uint32_t(jpeg.size()), &size))
-        return -1;
-    const std::string path = wrapperjson::stringMember(request, "picture name");
-    if (FILE *file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(jpeg.data(), 1, std::min<std::size_t>(size, jpeg.size()), file);
-        std::fclose(file);
-    }
-    return 0;
+    return hikCaptureJpeg(m_port, json);
 }
 
 int32_t hik_local_playback::play_time_text(char *buffer, int32_t length)

@@ -27,6 +27,24 @@ void hikTimeText(const HikTime &time, char *buffer, int32_t length)
                   int(time.day), int(time.hour), int(time.minute), int(time.second));
 }
 
+int32_t hikCaptureJpeg(int32_t port, const char *json)
+{
+    Json::Value request;
+    if (!wrapperjson::parse(json, &request))
+        return -3;
+    std::vector<uint8_t> jpeg(PLAY_JPEG_BUFFER_SIZE, 0);
+    uint32_t size = 0;
+    if (!PlayM4_GetJPEG(port, jpeg.data(), uint32_t(jpeg.size()), &size))
+        return -1;
+    // A file that cannot be written is skipped; the picture was taken.
+    const std::string path = wrapperjson::stringMember(request, "picture name");
+    if (FILE *file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(jpeg.data(), 1, std::min<std::size_t>(size, jpeg.size()), file);
+        std::fclose(file);
+    }
+    return 0;
+}
+
 bool hikTimeFromText(const std::string &text, HikTime *out)
 {
     TimeRecord time{};
@@ -264,19 +282,7 @@ int32_t hik_remote_playback::capture_picture(const char *json)
 {
     if (m_playbackHandle < 0)
         return -1;
-    Json::Value request;
-    if (!wrapperjson::parse(json, &request))
-        return -3;
-    std::vector<uint8_t> jpeg(PLAY_JPEG_BUFFER_SIZE, 0);
-    uint32_t size = 0;
-    if (!PlayM4_GetJPEG(m_playbackHandle, jpeg.data(), uint32_t(jpeg.size()), &size))
-        return -1;
-    const std::string path = wrapperjson::stringMember(request, "picture name");
-    if (FILE *file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(jpeg.data(), 1, std::min<std::size_t>(size, jpeg.size()), file);
-        std::fclose(file);
-    }
-    return 0;
+    return hikCaptureJpeg(m_playbackHandle, json);
 }
 
 int32_t hik_remote_playback::play_time_text(char *buffer, int32_t length)

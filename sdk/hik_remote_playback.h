@@ -24,6 +24,11 @@ bool hikTimeFromText(const std::string &text, HikTime *out);
 // "%04d-%02d-%02d %02d:%02d:%02d" within length bytes with its NUL.
 void hikTimeText(const HikTime &time, char *buffer, int32_t length);
 
+// The play library's JPEG of a port (or a remote playback handle) written to
+// the request's "picture name"; 0, -1 without a picture, -3 for a request
+// that does not parse.
+int32_t hikCaptureJpeg(int32_t port, const char *json);
+
 // The control code and repetitions of a speed operation after the last one;
 // false for an unknown operation.
 bool hikRemoteSpeedStep(const std::string &operation, const std::string &last, uint32_t *code, int *repetitions);

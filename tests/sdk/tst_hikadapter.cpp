@@ -14,9 +14,11 @@
 
 #include "sdk/adapter_connection.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
@@ -1115,6 +1117,20 @@ void tst_HikAdapter::localSeekAcrossFiles()
     fakehcnetsdk::setPlayedMilliseconds(61500);
     QCOMPARE(file->play_time_text(text, sizeof(text)), 0);
     QCOMPARE(QByteArray(text), QByteArray("61"));
+
+    // A snapshot is the play library's JPEG; a path that cannot be written is skipped.
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("shot.jpg");
+    fakehcnetsdk::setJpeg(QByteArray("\xff\xd8jpeg\xff\xd9", 8));
+    const QByteArray capture = QJsonDocument(QJsonObject{{"picture name", picture}}).toJson();
+    QCOMPARE(file->capture_picture(capture.constData()), 0);
+    QFile shot(picture);
+    QVERIFY(shot.open(QIODevice::ReadOnly));
+    QCOMPARE(shot.readAll(), QByteArray("\xff\xd8jpeg\xff\xd9", 8));
+    QCOMPARE(file->capture_picture(R"({"picture name":"/nonexistent/dir/shot.jpg"})"), 0);
+    QCOMPARE(file->capture_picture("{"), -3);
+    fakehcnetsdk::setResult("PlayM4_GetJPEG", 0);
+    QCOMPARE(file->capture_picture(capture.constData()), -1);
     QCOMPARE(delete_adapter_instance(file), 0);
 }
 
