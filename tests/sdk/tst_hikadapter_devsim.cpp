@@ -5,6 +5,7 @@
 #include "sdk/hik_api.h"
 #include "sdk/hik_base_instance.h"
 #include "sdk/adapter_connection.h"
+#include "support/blockstripreader.h"
 #include "support/devsimprocess.h"
 #include "support/testtimescale.h"
 
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QtTest>
 
 #include <mutex>
@@ -119,6 +121,7 @@ private slots:
     void channelReportAndMotionAlarm();
     void ptz();
     void searchAndDownload();
+    void remotePlaybackByTime();
 
 private:
     void *loggedIn(const char *user = "admin", const char *password = kPassword);
@@ -261,6 +264,53 @@ void tst_HikAdapterDevsim::searchAndDownload()
     QCOMPARE(file.read(4), QByteArray("IMKH"));
     destroy_instance(static_cast<hik_base_instance *>(transfer)->ownerConnection(),
                      static_cast<hik_base_instance *>(transfer));
+    QCOMPARE(hikDestroyConnection(connection), 0);
+
+    // The downloaded file plays locally: its length, then a four times faster play.
+    char range[128];
+    QCOMPARE(hikGetFileTimeRange(target.toUtf8().constData(), range, sizeof(range)), 0);
+    QVERIFY(QJsonDocument::fromJson(range).object().value("end time millisecond").toDouble() >= 2000);
+    const QByteArray local = QJsonDocument(QJsonObject{{"file name", target}}).toJson();
+    LocalPlaybackRecord record{};
+    record.request = local.constData();
+    record.statusCallback = statusCallback;
+    auto *playback = static_cast<hik_base_instance *>(hik_local_playback_create(&record));
+    QVERIFY(playback);
+    QCOMPARE(playback->set_speed(R"({"operation type":"4 times faster"})"), 0);
+    QCOMPARE(playback->seek_time("1"), 0);
+    QCOMPARE(delete_adapter_instance(playback), 0);
+}
+
+void tst_HikAdapterDevsim::remotePlaybackByTime()
+{
+    void *connection = loggedIn();
+    QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList{"success"}, TestTimeScale::ms(30000));
+    QWidget widget;
+    widget.resize(320, 180);
+    widget.winId();
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    // Index 4 is the first IP channel: device channel 33, devsim's channel 5.
+    PlaybackOpenRecord record{};
+    record.connection = connection;
+    record.request = R"({"channel":4,"stream type":"main stream","begin time":"2024-02-01 10:00:10",
+                         "end time":"2024-02-01 10:04:00"})";
+    record.window = reinterpret_cast<void *>(widget.winId());
+    auto *playback = static_cast<hik_base_instance *>(hikOpenRemotePlayback(&record));
+    QVERIFY(playback);
+    BlockStripCode code;
+    QTRY_VERIFY_WITH_TIMEOUT(BlockStripReader::read(widget.grab().toImage(), &code) && code.channel == 5,
+                             TestTimeScale::ms(60000));
+    char text[32];
+    QTRY_VERIFY_WITH_TIMEOUT(playback->play_time_text(text, sizeof(text)) == 0, TestTimeScale::ms(30000));
+    QVERIFY(QByteArray(text) >= "2024-02-01 10:00:08" && QByteArray(text) < "2024-02-01 10:04:00");
+    QCOMPARE(playback->set_speed(R"({"operation type":"4 times faster"})"), 0);
+    QCOMPARE(playback->set_speed(R"({"operation type":"2 times slower"})"), 0);
+    QCOMPARE(playback->seek_time("2024-02-01 10:03:00"), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(playback->play_time_text(text, sizeof(text)) == 0
+                                 && QByteArray(text) >= "2024-02-01 10:02:58",
+                             TestTimeScale::ms(30000));
+    destroy_instance(playback->ownerConnection(), playback);
     QCOMPARE(hikDestroyConnection(connection), 0);
 }
 
