@@ -201,7 +201,9 @@ int32_t hik_session::login(const LoginCallRecord *call)
 void hik_session::on_login_result(int32_t loginId, uint32_t result, const void *deviceInfo, int32_t infoSize)
 {
     m_loginSettled = true;
-    m_pendingLoginId = -1;
+    // A failed login stays with the library until it is logged out: the
+    // next logout or login ends it (not from inside its own callback).
+    m_pendingLoginId = result == 1 ? -1 : loginId;
     if (result == 1) {
         hik_login_registry::entries()[this] = loginId;
         m_loginId = loginId;

@@ -96,7 +96,7 @@ private:
     void sendDiskReports(uint32_t alarmType, const uint8_t *flags, int32_t flagSize, int32_t count);
 
     std::atomic<int32_t> m_loginId{0};
-    // What the library's login call answered for a login still pending:
+    // The library's id of a login still pending, or of one that failed:
     // logging out ends that login too.
     int32_t m_pendingLoginId = -1;
     bool m_loginSettled = true;

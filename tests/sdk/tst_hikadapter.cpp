@@ -316,7 +316,13 @@ void tst_HikAdapter::loginStatus()
     // Only a successful login opens the alarm channel.
     QCOMPARE(fakehcnetsdk::callsOf("NET_DVR_SetupAlarmChan_V41").size(), result == 1 ? 1 : 0);
     QCOMPARE(hikGetAbilityByte2(connection), result == 1 ? 12 : 0);
+    // The library lets go of the login, failed or not, when it is logged out.
+    QCOMPARE(hikLogout(connection), 0);
+    const auto logouts = fakehcnetsdk::callsOf("NET_DVR_Logout");
+    QCOMPARE(logouts.size(), 1);
+    QCOMPARE(logouts.first().values.first(), int64_t(9));
     hikDestroyConnection(connection);
+    QCOMPARE(fakehcnetsdk::callsOf("NET_DVR_Logout").size(), 1);
 }
 
 void tst_HikAdapter::loginBlockTextsCutToFit()
@@ -351,6 +357,7 @@ void tst_HikAdapter::loginBlockTextsCutToFit()
 
 void tst_HikAdapter::loginResultAfterLogoutChangesNothing()
 {
+    fakehcnetsdk::setResult("NET_DVR_Login_V40", 9);
     void *connection = hikCreateConnection();
     const QByteArray request = R"({"ip or id":"127.0.0.1","media port":27710,"user":"admin","password":"pw"})";
     LoginCallRecord call{connection, request.constData(), statusCallback, messageCallback, nullptr, nullptr};
@@ -358,6 +365,10 @@ void tst_HikAdapter::loginResultAfterLogoutChangesNothing()
     QCOMPARE(hikLogout(connection), 0);
     fakehcnetsdk::deliverLoginResult(9, 1, device(4, 8));
     QVERIFY(statuses().isEmpty());
+    // The pending login was ended by the id its call answered.
+    const auto logouts = fakehcnetsdk::callsOf("NET_DVR_Logout");
+    QCOMPARE(logouts.size(), 1);
+    QCOMPARE(logouts.first().values.first(), int64_t(9));
     QCOMPARE(hikGetAbilityByte2(connection), 0);
     QVERIFY(fakehcnetsdk::callsOf("NET_DVR_SetupAlarmChan_V41").isEmpty());
     hikDestroyConnection(connection);
