@@ -30,7 +30,6 @@ void hik_download_record::setPollInterval(int milliseconds)
 
 hik_download_record::hik_download_record(hik_connection *connection, int32_t loginId)
     : hik_base_instance(connection)
-    , m_connection(connection)
     , m_loginId(loginId)
 {
 }

@@ -34,7 +34,6 @@ private:
     void reportProgress();
     void send(int32_t position, const char *status);
 
-    hik_connection *m_connection;
     int32_t m_loginId;
     int32_t m_downloadHandle = -1;
     WrapperStatusCallback m_callback = nullptr;
