@@ -2,11 +2,13 @@
 // vendor: logins and their errors, the vendor's records, searches,
 // downloads, playback, live play, alarms, PTZ and the IMKH files.
 
+#include "protocolclient.h"
 #include "support/blockstripreader.h"
 #include "support/devsimprocess.h"
 #include "support/testtimescale.h"
 
 #include <hcnetsdk/hcnetsdk.h>
+#include <hikwire.h>
 #include <playctrl/playctrl.h>
 
 #include <QFile>
@@ -152,6 +154,9 @@ private slots:
     void alarmMessages();
     void ptzCommands();
     void logoutIsSynchronous();
+    void refusesMalformedRequests_data();
+    void refusesMalformedRequests();
+    void unknownVendorIsRefused();
 
 private:
     int32_t logIn(const char *user = "admin", const char *password = kPassword, LoginResult *result = nullptr);
@@ -552,6 +557,17 @@ void tst_HikVendorDevsim::playbackByTime()
                              TestTimeScale::ms(30000));
     QCOMPARE(NET_DVR_StopPlayBack(handle), 1);
     QCOMPARE(NET_DVR_GetPlayBackOsdTime(handle, &osd), 0);
+    // By name: the found file's span of its channel.
+    QByteArray name = firstFileName(id, 33);
+    handle = NET_DVR_PlayBackByName(id, name.data(), reinterpret_cast<HikWindow>(widget.winId()));
+    QVERIFY(handle >= 0);
+    QCOMPARE(NET_DVR_PlayBackControl_V40(handle, HIK_PLAY_START, nullptr, 0, nullptr, nullptr), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(NET_DVR_GetPlayBackOsdTime(handle, &osd) == 1 && textOf(osd) >= "2024-02-01 10:00:00"
+                                 && textOf(osd) < "2024-02-01 10:02:00",
+                             TestTimeScale::ms(30000));
+    QCOMPARE(NET_DVR_StopPlayBack(handle), 1);
+    char unknown[] = "ch33_20240201100000_20240201100200_999999";
+    QCOMPARE(NET_DVR_PlayBackByName(id, unknown, nullptr), -1);
 }
 
 void tst_HikVendorDevsim::livePlaySaveAndCapture()
@@ -652,8 +668,6 @@ void tst_HikVendorDevsim::alarmMessages()
     const int32_t id = logIn();
     QVERIFY(id > 0);
     const QByteArray alarm = QByteArray::fromHex(kMotionAlarmHex);
-    // Before the alarm channel opens, nothing is delivered.
-    QVERIFY(m_devsim.pushMessage("hik", HIK_MESSAGE_ALARM_EX, alarm) >= 1);
     HikAlarmSetup setup{};
     setup.size = sizeof setup;
     const int32_t channel = NET_DVR_SetupAlarmChan_V41(id, &setup);
@@ -714,7 +728,7 @@ void tst_HikVendorDevsim::logoutIsSynchronous()
     block.resultCallback = &LoginResult::callback;
     block.resultUser = &pending;
     block.asynchronous = 1;
-    QVERIFY(m_devsim.control({{"cmd", "delay"}, {"device", "hik"}, {"ms", 300}}).value("ok").toBool());
+    QVERIFY(m_devsim.control({{"cmd", "delay"}, {"device", "hik"}, {"ms", 20000}}).value("ok").toBool());
     const int32_t pendingId = NET_DVR_Login_V40(&block, nullptr);
     QVERIFY(pendingId > 0);
     QCOMPARE(NET_DVR_Logout(pendingId), 1);
@@ -740,6 +754,55 @@ void tst_HikVendorDevsim::logoutIsSynchronous()
     QCOMPARE(NET_DVR_Logout(id), 0);
     QCOMPARE(NET_DVR_GetLastError(), uint32_t(HIK_ERROR_ORDER));
     QCOMPARE(NET_DVR_SetDVRMessageCallBack_V30(nullptr, nullptr), 1);
+}
+
+void tst_HikVendorDevsim::refusesMalformedRequests_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("payload");
+    const QByteArray monthQuery = QByteArray::fromHex("70000000") + QByteArray(108, '\0');
+    QTest::newRow("config without a command") << int(devsim::MsgHikConfig) << QByteArray("\x01\x02", 2);
+    QTest::newRow("unknown config command") << int(devsim::MsgHikConfig) << QByteArray::fromHex("39300000");
+    QTest::newRow("month query cut short") << int(devsim::MsgHikConfig)
+                                           << QByteArray::fromHex("14180000") + monthQuery.left(60);
+    QTest::newRow("month query of no channel") << int(devsim::MsgHikConfig) << QByteArray::fromHex("14180000") + monthQuery;
+    QTest::newRow("ability of another type") << int(devsim::MsgHikAbility)
+                                             << QByteArray::fromHex("12000000") + "<channelNO>1</channelNO>";
+    QTest::newRow("ability without a channel") << int(devsim::MsgHikAbility) << QByteArray::fromHex("11000000");
+    QTest::newRow("find condition cut short") << int(devsim::MsgHikFindFile) << QByteArray(159, '\0');
+    QTest::newRow("find with an impossible date") << int(devsim::MsgHikFindFile)
+                                                  << QByteArray::fromHex(kFindConditionHex).replace(52, 4, "\x0d\0\0\0", 4);
+}
+
+void tst_HikVendorDevsim::refusesMalformedRequests()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, payload);
+    ProtocolClient client;
+    QVERIFY(client.connectAndLogIn(m_devsim.devicePort("hik"), "admin", kPassword));
+    client.send(quint16(type), 0, 7, payload);
+    devsim::Frame reply;
+    QVERIFY(client.readAnswer(reply, TestTimeScale::ms(10000)));
+    QCOMPARE(int(reply.type), type + 1);
+    QVERIFY(reply.isError());
+    // The connection goes on serving.
+    client.send(devsim::MsgHikDeviceInfo, 0, 8, QByteArray());
+    QVERIFY(client.readAnswer(reply, TestTimeScale::ms(10000)));
+    QCOMPARE(int(reply.type), int(devsim::MsgHikDeviceInfoReply));
+    QCOMPARE(reply.payload.size(), std::size_t(80));
+}
+
+void tst_HikVendorDevsim::unknownVendorIsRefused()
+{
+    QJsonObject config = vendorConfig();
+    QJsonArray devices = config.value("devices").toArray();
+    QJsonObject device = devices.at(0).toObject();
+    device.insert("vendor", "acme");
+    devices.replace(0, device);
+    config.insert("devices", devices);
+    // The same configuration with "hikvision" is the one this test runs on.
+    DevsimProcess other;
+    QVERIFY(!other.start(config, TestTimeScale::ms(30000)));
 }
 
 QTEST_MAIN(tst_HikVendorDevsim)

@@ -36,7 +36,9 @@ quint8 byteAt(const QByteArray &bytes, int offset)
 
 void put32(QByteArray &bytes, int offset, quint32 value)
 {
-    qToLittleEndian<quint32>(value, bytes.data() + offset);
+    char little[4];
+    qToLittleEndian<quint32>(value, little);
+    bytes.replace(offset, 4, little, 4);
 }
 
 int analogCount(const SimDeviceConfig &config)

@@ -292,8 +292,12 @@ int SimDevice::setChannelState(int channel, const SimChannelState &state)
     // until the video is back.
     if (videoLost)
         endMediaSessions(channel + 1, QStringLiteral("video loss"));
-    if (m_config.vendor == SimVendor::Hikvision)
+    switch (m_config.vendor) {
+    case SimVendor::Hikvision:
         return hikvendor::pushChannelChange(this, channel, videoLost);
+    case SimVendor::Maker:
+        break;
+    }
     return pushMessage(KTNET_MSG_CHANNEL_STATE,
                        channelStateMessage(channel, state, sendsLongChannelRecords(m_config), now()));
 }

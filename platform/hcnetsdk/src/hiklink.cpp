@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -29,10 +30,21 @@ bool parseObject(const std::string &text, Json::Value &value)
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &value, &errors) && value.isObject();
+    // A device's text nested past the reader's limit throws.
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &value, &errors) && value.isObject();
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 } // namespace hikjson
+
+namespace {
+
+constexpr int kKeepAliveMs = 20000;
+
+} // namespace
 
 void hikPutLe32(std::string &out, std::uint32_t value)
 {
@@ -93,6 +105,8 @@ bool HikLink::connectTo(const std::string &address, std::uint16_t port, int time
 bool HikLink::writeAll(const std::string &bytes)
 {
     const std::lock_guard<std::mutex> guard(m_sendLock);
+    if (m_fd < 0)
+        return false;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t sent = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
@@ -166,6 +180,7 @@ void HikLink::start(FrameHandler frames, ClosedHandler closed)
     m_frames = std::move(frames);
     m_closed = std::move(closed);
     m_nextRequestId = 2;
+    m_readerRunning = true;
     m_reader = std::thread(&HikLink::readLoop, this, shared_from_this());
 }
 
@@ -190,6 +205,15 @@ void HikLink::readLoop(std::shared_ptr<HikLink> self)
         }
         if (result == devsim::FrameDecoder::Failed)
             break;
+        // A quiet link is kept alive: the device closes idle ones.
+        pollfd waiting{m_fd, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, kKeepAliveMs);
+        if (ready == 0) {
+            send(devsim::MsgPing, std::string(), false);
+            continue;
+        }
+        if (ready < 0 && errno == EINTR)
+            continue;
         const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
         if (got < 0 && errno == EINTR)
             continue;
@@ -201,6 +225,7 @@ void HikLink::readLoop(std::shared_ptr<HikLink> self)
     fail();
     if (byDevice && m_closed)
         m_closed();
+    m_readerRunning = false;
     self.reset();
 }
 
@@ -267,8 +292,11 @@ void HikLink::close()
         else
             m_reader.join();
     }
+    // The descriptor stays while a detached reader may still use it; the
+    // destructor's close, once the reader let go of the link, releases it.
+    const std::lock_guard<std::mutex> sending(m_sendLock);
     const std::lock_guard<std::mutex> guard(m_lock);
-    if (m_fd >= 0 && !m_reader.joinable()) {
+    if (m_fd >= 0 && !m_reader.joinable() && !m_readerRunning) {
         ::close(m_fd);
         m_fd = -1;
     }

@@ -69,6 +69,7 @@ private:
     int m_fd = -1;
     std::atomic<bool> m_failed{false};
     std::atomic<bool> m_closing{false};
+    std::atomic<bool> m_readerRunning{false};
     std::mutex m_sendLock;
     std::mutex m_lock;   // guards the replies, m_fd's shutdown and the request ids
     std::condition_variable m_replyReady;

@@ -162,15 +162,16 @@ bool HikMediaSession::openDownload(const hikstate::LoginTarget &target, const st
 void HikMediaSession::stop()
 {
     m_stopping = true;
-    // The play first: its callbacks ask the link for frames.
+    // The link first: its reader hands frames to the play. The play's
+    // requests for more frames find the link closed until the play stops.
+    if (m_link) {
+        m_link->send(devsim::MsgMediaClose, std::string(), false);
+        m_link->close();
+    }
     if (m_play) {
         KTPlayStopPlay(m_play);
         KTPlayDestroyPlayInstance(m_play);
         m_play = nullptr;
-    }
-    if (m_link) {
-        m_link->send(devsim::MsgMediaClose, std::string(), false);
-        m_link->close();
     }
     const std::lock_guard<std::mutex> guard(m_fileLock);
     if (m_writer.isOpen())

@@ -93,6 +93,26 @@ bool parseDeviceFileName(const char *name, int &deviceChannel, HikTime &begin, H
     return timeOf(beginText, begin) && timeOf(endText, end);
 }
 
+// True when the device lists a file of that name in its span.
+bool deviceHasFile(std::int32_t loginId, const char *name, int deviceChannel, const HikTime &begin, const HikTime &end)
+{
+    const std::shared_ptr<HikLink> link = hikstate::loginLink(loginId);
+    if (!link)
+        return false;
+    HikFindCondition condition{};
+    condition.channel = deviceChannel;
+    condition.fileType = HIK_FILE_ALL;
+    condition.start = begin;
+    condition.stop = end;
+    auto find = std::make_shared<Find>();
+    runFind(find, link, condition);
+    for (const HikFindRecord &record : find->records) {
+        if (std::strcmp(record.fileName, name) == 0)
+            return true;
+    }
+    return false;
+}
+
 std::int32_t openSession(const std::shared_ptr<HikMediaSession> &session, bool opened)
 {
     if (!opened) {
@@ -368,7 +388,7 @@ int32_t NET_DVR_PlayBackByName(int32_t loginId, char *deviceFileName, HikWindow 
     if (!parseDeviceFileName(deviceFileName, deviceChannel, begin, end, recordId))
         return fail(HIK_ERROR_NO_FILE) ? 0 : -1;
     const int channel = hikstate::simulatorChannelOf(target.device, deviceChannel);
-    if (channel == 0)
+    if (channel == 0 || !deviceHasFile(loginId, deviceFileName, deviceChannel, begin, end))
         return fail(HIK_ERROR_NO_FILE) ? 0 : -1;
     auto session = std::make_shared<HikMediaSession>(HikMediaSession::Playback);
     return openSession(session, session->openPlayback(target, channel, 0, hikstate::timeText(begin),

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -166,8 +167,15 @@ int32_t PlayM4_OpenFile(int32_t number, char *fileName)
         return 0;
     KTPlayTime begin = 0;
     KTPlayTime end = 0;
-    if (KTPlayOpenPlayFile(play, fileName) != 0 || KTPlayGetPlayFileTimeRange(play, &begin, &end) != 0
-        || end < begin) {
+    // The file's range first, then the file as a list of one to play.
+    KTPlayFileRecord file{};
+    std::strncpy(file.Path, fileName, sizeof file.Path - 1);
+    KTPlayFileListRecord list{};
+    list.Files = &file;
+    list.Count = 1;
+    if (std::strlen(fileName) >= sizeof file.Path || KTPlayOpenPlayFile(play, fileName) != 0
+        || KTPlayGetPlayFileTimeRange(play, &begin, &end) != 0 || end < begin
+        || KTPlayNewOpenPlayFileListExV1(play, &list) != 0) {
         KTPlayDestroyPlayInstance(play);
         return 0;
     }

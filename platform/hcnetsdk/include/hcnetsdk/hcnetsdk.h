@@ -481,9 +481,10 @@ HCNETSDK_API uint32_t NET_DVR_GetSDKVersion(void);
 HCNETSDK_API uint32_t NET_DVR_GetLastError(void);
 
 HCNETSDK_API int32_t NET_DVR_SetDVRMessageCallBack_V30(HikMessageCallback callback, void *user);
-// Asynchronous when login->asynchronous is 1: answers 0 (no login id yet)
-// and the result callback reports the outcome; synchronous otherwise (login
-// id or -1, output filled).
+// Asynchronous when login->asynchronous is 1: answers the login id at once
+// (NET_DVR_Logout with it ends the pending login) and the result callback
+// reports the outcome; synchronous otherwise (login id or -1, output filled).
+// Login ids start at 1.
 HCNETSDK_API int32_t NET_DVR_Login_V40(HikLoginBlock *login, HikLoginOutput *output);
 // Ends the login and every session opened with it; a login still pending
 // ends at once and its result callback does not run.
