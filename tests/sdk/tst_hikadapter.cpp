@@ -21,8 +21,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace hiktest {
 
@@ -191,6 +193,7 @@ private slots:
     void loginResultAfterLogoutChangesNothing();
     void destroyDuringLoginLeavesNoEntry();
     void destroyLogsOutAndEndsInstances();
+    void deletionsWhileAlarmsArrive();
     void deviceInfo_data();
     void deviceInfo();
 
@@ -409,6 +412,45 @@ void tst_HikAdapter::destroyLogsOutAndEndsInstances()
     QCOMPARE(logouts.first().values.first(), int64_t(11));
     const QByteArrayList names = fakehcnetsdk::functionNames();
     QVERIFY(names.indexOf("NET_DVR_StopRealPlay") < names.indexOf("NET_DVR_Logout"));
+}
+
+// Connections logged in, out and deleted while the library delivers alarms
+// from another thread: no report reaches a session that is gone and no
+// registry entry stays (run under the sanitizers).
+void tst_HikAdapter::deletionsWhileAlarmsArrive()
+{
+    QByteArray motion(268, '\0');
+    motion.replace(0, 4, le32(3));
+    motion[168] = 1;
+    std::atomic<bool> running{true};
+    std::atomic<int> delivered{0};
+    std::thread library([&] {
+        while (running) {
+            HikAlarmer alarmer{};
+            alarmer.loginIdValid = 1;
+            alarmer.loginId = 7;
+            QByteArray bytes = motion;
+            hik_message_callback(0x4000, &alarmer, bytes.data(), uint32_t(bytes.size()), nullptr);
+            ++delivered;
+            std::this_thread::yield();
+        }
+    });
+    const QByteArray request = R"({"ip or id":"127.0.0.1","media port":27710,"user":"admin","password":"pw"})";
+    for (int i = 0; i < 40; ++i) {
+        void *connection = hikCreateConnection();
+        LoginCallRecord call{connection, request.constData(), statusCallback, messageCallback, nullptr, nullptr};
+        hikLogin(&call);
+        if (i % 2 == 0)
+            fakehcnetsdk::deliverLoginResult(7, 1, device(4, 8));
+        if (i % 3 == 0)
+            hikLogout(connection);
+        hikDestroyConnection(connection);
+    }
+    QTRY_VERIFY(delivered > 0);
+    running = false;
+    library.join();
+    const std::lock_guard<std::recursive_mutex> guard(hik_login_registry::lock());
+    QVERIFY(hik_login_registry::entries().empty());
 }
 
 void tst_HikAdapter::deviceInfo_data()
