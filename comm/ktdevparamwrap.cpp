@@ -344,6 +344,13 @@ void KTDevParamWrap::devAlaramProcess(const QString &msgType, const char *jsonTe
         code = 189;
     } else if (msgType == QLatin1String("MsgVideoHideAlarm")) {
         code = 207;
+    } else if (msgType == QLatin1String("MsgHddStatusReport")) {
+        decodeHddStatusReport(jsonText);
+        return;
+    } else if (msgType == QLatin1String("KTSDKChannelStatus")) {
+        // A vendor adapter's channel report: online true or false per channel.
+        updateChannelOnline(jsonText);
+        return;
     } else {
         return;
     }
@@ -658,6 +665,24 @@ void KTDevParamWrap::decodeHddStatus(const char *data, int size)
                                      {QStringLiteral("HddSN"), ParamWrapDetail::fieldText(disk.serialNumber)},
                                      {QStringLiteral("AlarmTime"), alarmTimeText(disk.alarmTime)}});
     emit updateHddAlarm(213, disk.status, disk.alarmTime);
+}
+
+// A vendor adapter's disk report: one object with the fields of message 213.
+void KTDevParamWrap::decodeHddStatusReport(const char *jsonText)
+{
+    Json::Value report;
+    if (!wrapperjson::parse(jsonText, &report) || !report.isObject())
+        return;
+    const int status = ParamWrapDetail::reportInt(report, "HddStatus");
+    const Json::Value &serial = wrapperjson::member(report, "HddSN");
+    const QString serialText = serial.isString() ? QString::fromStdString(serial.asString())
+                                                 : QString::number(ParamWrapDetail::reportInt(report, "HddSN"));
+    const QString timeText = QString::fromStdString(wrapperjson::stringMember(report, "AlarmTime"));
+    const QDateTime alarmTime = QDateTime::fromString(timeText, QLatin1String(ParamWrapDetail::alarmTimePattern));
+    emit updateHddStatus(QJsonObject{{QStringLiteral("HddStatus"), status},
+                                     {QStringLiteral("HddSN"), serialText},
+                                     {QStringLiteral("AlarmTime"), timeText}});
+    emit updateHddAlarm(213, status, alarmTime.isValid() ? ParamWrapDetail::devTimeOf(alarmTime) : DevTime{});
 }
 
 void KTDevParamWrap::decodeAlarmSummary(const char *data, int size)

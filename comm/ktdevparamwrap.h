@@ -231,6 +231,7 @@ private:
     void decodeLoginLock(const char *data, int size);
     void decodeChannelInfo(const char *data, int size, bool longForm);
     void decodeHddStatus(const char *data, int size);
+    void decodeHddStatusReport(const char *jsonText);
     void decodeAlarmSummary(const char *data, int size);
     void decodeChannelList(const char *data, int size);
     void decodeJsonReply(const char *data, int size);

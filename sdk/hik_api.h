@@ -1,8 +1,7 @@
 #pragma once
 
 // Entry points of the Hikvision adapter (vendor type 1): the same shapes as the
-// maker's wrapper. Connections are real (lock, session set); logins and the
-// operations behind them are refused until the adapter talks to its library.
+// maker's wrapper, through the Hikvision network and play libraries.
 
 #include "sdk/wrapper_api.h"
 
@@ -26,5 +25,7 @@ void *hikOpenPreview(const PreviewOpenRecord *record);
 void *hikOpenRemotePlayback(const PlaybackOpenRecord *record);
 void *hik_local_playback_create(const LocalPlaybackRecord *record);
 int32_t hikGetFileTimeRange(const char *path, char *out, int32_t size);
+// Moves a local playback of a file list to its next file; false for null.
+bool hikLocalPlayNotify(void *instance);
 
 } // extern "C"

@@ -6,8 +6,3 @@ hik_base_instance::hik_base_instance(adapter_connection *owner)
 }
 
 hik_base_instance::~hik_base_instance() = default;
-
-int32_t hik_base_instance::stop()
-{
-    return 0;
-}

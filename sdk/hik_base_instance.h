@@ -1,6 +1,7 @@
 #pragma once
 
-// Base of the Hikvision adapter's session instances.
+// Base of the Hikvision adapter's instances (preview, search, download,
+// remote and local playback).
 
 #include "sdk/adapter_instance.h"
 
@@ -12,9 +13,7 @@ public:
     explicit hik_base_instance(adapter_connection *owner);
     ~hik_base_instance() override;
 
-    int32_t stop() override;
-
-    // The connection whose set holds the session; null for one without.
+    // The connection whose set holds the instance; null for a local playback.
     adapter_connection *ownerConnection() const { return m_owner; }
 
 private:

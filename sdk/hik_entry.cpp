@@ -1,13 +1,19 @@
 #include "sdk/hik_api.h"
 
-#include "sdk/adapter_connection.h"
+#include "sdk/hik_base_instance.h"
+#include "sdk/hik_connection.h"
+
+#include <cstring>
+#include <string>
 
 namespace hikentry {
 
-adapter_connection *connectionObject(void *handle)
+hik_connection *connectionObject(void *handle)
 {
-    return static_cast<adapter_connection *>(handle);
+    return static_cast<hik_connection *>(handle);
 }
+
+constexpr uint32_t channelOnlineCommand = 611;
 
 } // namespace hikentry
 
@@ -15,101 +21,115 @@ extern "C" {
 
 void *hikCreateConnection(void)
 {
-    return new adapter_connection;
+    return new hik_connection;
 }
 
 int32_t hikDestroyConnection(void *connection)
 {
+    // The connection logs out and ends its instances before it goes.
     delete hikentry::connectionObject(connection);
     return 0;
 }
 
 int32_t hikLogin(const LoginCallRecord *call)
 {
-    adapter_connection *connection = call ? hikentry::connectionObject(call->connection) : nullptr;
+    hik_connection *connection = call ? hikentry::connectionObject(call->connection) : nullptr;
     if (!connection)
         return -4;
-    connection->stopAllInstances();
-    return -1;
+    return connection->login(call);
 }
 
 int32_t hikLogout(void *connection)
 {
-    adapter_connection *object = hikentry::connectionObject(connection);
+    hik_connection *object = hikentry::connectionObject(connection);
     if (!object)
         return -4;
-    object->stopAllInstances();
+    return object->logout();
+}
+
+int32_t hikPtzControl(void *connection, const char *json)
+{
+    hik_connection *object = hikentry::connectionObject(connection);
+    if (!object)
+        return -4;
+    return object->ptz_control(json);
+}
+
+int32_t hikGetDeviceInfo(void *connection, char *buffer, int32_t size)
+{
+    hik_connection *object = hikentry::connectionObject(connection);
+    if (!object)
+        return -4;
+    const std::string text = object->session.deviceInfoJson();
+    if (!buffer || text.empty() || size <= 0 || text.size() >= std::size_t(size))
+        return -6;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
     return 0;
 }
 
-int32_t hikPtzControl(void *connection, const char *)
+int32_t hikGetDeviceKind(void *connection)
 {
-    return connection ? -1 : -4;
+    hik_connection *object = hikentry::connectionObject(connection);
+    return object ? object->session.deviceKind() : -1;
 }
 
-int32_t hikGetDeviceInfo(void *connection, char *, int32_t)
+int32_t hikGetAbilityByte(void *connection)
 {
-    return connection ? -1 : -4;
+    hik_connection *object = hikentry::connectionObject(connection);
+    return object ? object->session.deviceInfo().analogCount() : -1;
 }
 
-int32_t hikGetDeviceKind(void *)
+int32_t hikGetAbilityByte2(void *connection)
 {
-    return -1;
+    hik_connection *object = hikentry::connectionObject(connection);
+    if (!object)
+        return -1;
+    const HikSessionInfo info = object->session.deviceInfo();
+    return int32_t(info.analogCount()) + info.ipCount();
 }
 
-int32_t hikGetAbilityByte(void *)
+int32_t hikSendSimpleCommand(void *connection, const SimpleCommandInput *command)
 {
-    return -1;
+    hik_connection *object = hikentry::connectionObject(connection);
+    if (!object || !command || command->command != hikentry::channelOnlineCommand)
+        return -1;
+    return object->session.report_channel_online();
 }
 
-int32_t hikGetAbilityByte2(void *)
+void *hikSearchRecordByDay(void *connection, const char *json, WrapperStatusCallback callback, void *user)
 {
-    return -1;
+    hik_connection *object = hikentry::connectionObject(connection);
+    return object ? object->create_search_by_day(json, callback, user) : nullptr;
 }
 
-int32_t hikSendSimpleCommand(void *, const SimpleCommandInput *)
+void *hikSearchRecordByMonth(void *connection, const char *json, WrapperStatusCallback callback, void *user)
 {
-    return -1;
+    hik_connection *object = hikentry::connectionObject(connection);
+    return object ? object->create_search_by_month(json, callback, user) : nullptr;
 }
 
-void *hikSearchRecordByDay(void *, const char *, WrapperStatusCallback, void *)
+void *hikDownloadByFile(void *connection, const char *json, WrapperStatusCallback callback, void *user)
 {
-    return nullptr;
+    hik_connection *object = hikentry::connectionObject(connection);
+    return object ? object->create_download_by_file(json, callback, user) : nullptr;
 }
 
-void *hikSearchRecordByMonth(void *, const char *, WrapperStatusCallback, void *)
+void *hikDownloadByTime(void *connection, const char *json, WrapperStatusCallback callback, void *user)
 {
-    return nullptr;
+    hik_connection *object = hikentry::connectionObject(connection);
+    return object ? object->create_download_by_time(json, callback, user) : nullptr;
 }
 
-void *hikDownloadByFile(void *, const char *, WrapperStatusCallback, void *)
+void *hikOpenPreview(const PreviewOpenRecord *record)
 {
-    return nullptr;
+    hik_connection *object = record ? hikentry::connectionObject(record->connection) : nullptr;
+    return object ? object->create_preview(record) : nullptr;
 }
 
-void *hikDownloadByTime(void *, const char *, WrapperStatusCallback, void *)
+void *hikOpenRemotePlayback(const PlaybackOpenRecord *record)
 {
-    return nullptr;
-}
-
-void *hikOpenPreview(const PreviewOpenRecord *)
-{
-    return nullptr;
-}
-
-void *hikOpenRemotePlayback(const PlaybackOpenRecord *)
-{
-    return nullptr;
-}
-
-void *hik_local_playback_create(const LocalPlaybackRecord *)
-{
-    return nullptr;
-}
-
-int32_t hikGetFileTimeRange(const char *, char *, int32_t)
-{
-    return -1;
+    hik_connection *object = record ? hikentry::connectionObject(record->connection) : nullptr;
+    return object ? object->create_remote_playback(record) : nullptr;
 }
 
 } // extern "C"

@@ -38,6 +38,9 @@ private slots:
     void vendorAlarmWithoutRecord();
     void vendorVideoLoss_data();
     void vendorVideoLoss();
+    void vendorDiskReport_data();
+    void vendorDiskReport();
+    void vendorChannelReport();
 
     void sweepEndsSilentAlarm();
     void sweepKeepsRefreshedAlarm();
@@ -443,6 +446,51 @@ void tst_KTDevParamWrapStatus::vendorVideoLoss()
     f.wrap.devAlaramProcess("MsgVLossAlarm", ParamWrapStatusTest::vendorAlarm(1, 1, "03-05-2024 10:00:00").constData());
     QCOMPARE(f.log.take(), (QStringList{"pic 1 189 1 2024-03-05 10:00:00", "alarm 1 189 1 2024-03-05 10:00:00"}));
     QCOMPARE(int(f.wrap.channelRecord(1)->videoLoss), stored);
+}
+
+// A vendor's disk report reaches the disk status and the disk alarm as
+// message 213 does; the disk's index may come as a number.
+void tst_KTDevParamWrapStatus::vendorDiskReport_data()
+{
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("disk index as a number")
+        << QByteArray(R"({"HddStatus":4,"HddSN":2,"AlarmTime":"03-05-2024 10:00:00"})")
+        << QStringList{R"(updateHddStatus {"AlarmTime":"03-05-2024 10:00:00","HddSN":"2","HddStatus":4})",
+                       "hddAlarm 213 4 2024-03-05 10:00:00"};
+    QTest::newRow("serial as a text")
+        << QByteArray(R"({"HddStatus":2,"HddSN":"WD-1","AlarmTime":"03-05-2024 10:00:01"})")
+        << QStringList{R"(updateHddStatus {"AlarmTime":"03-05-2024 10:00:01","HddSN":"WD-1","HddStatus":2})",
+                       "hddAlarm 213 2 2024-03-05 10:00:01"};
+    QTest::newRow("wrong kinds read as missing")
+        << QByteArray(R"({"HddStatus":"4","HddSN":[1],"AlarmTime":7})")
+        << QStringList{R"(updateHddStatus {"AlarmTime":"","HddSN":"0","HddStatus":0})",
+                       "hddAlarm 213 0 0000-00-00 00:00:00"};
+    QTest::newRow("an array is not a disk report")
+        << QByteArray(R"([{"HddStatus":4,"HddSN":2,"AlarmTime":"03-05-2024 10:00:00"}])") << QStringList();
+    QTest::newRow("unparsable") << QByteArray(R"({"HddStatus":4)") << QStringList();
+}
+
+void tst_KTDevParamWrapStatus::vendorDiskReport()
+{
+    QFETCH(QByteArray, report);
+    QFETCH(QStringList, lines);
+    Fixture f(2, 3, 1);
+    f.wrap.devAlaramProcess("MsgHddStatusReport", report.constData());
+    QCOMPARE(f.log.take(), lines);
+    QVERIFY(f.wrap.m_AlarmTimeouts.isEmpty());
+}
+
+// A vendor adapter's channel report sets each channel online or offline.
+void tst_KTDevParamWrapStatus::vendorChannelReport()
+{
+    Fixture f(3, 3, 1);
+    f.wrap.devAlaramProcess("KTSDKChannelStatus", R"([{"online":true},{"online":false},{"online":true}])");
+    QCOMPARE(f.wrap.channelConnectStatus(0), 2);
+    QCOMPARE(f.wrap.channelConnectStatus(1), -1);
+    QCOMPARE(f.wrap.channelConnectStatus(2), 2);
+    QCOMPARE(f.log.take(), (QStringList{"state 0 0", "state 1 0", "state 2 0"}));
+    QVERIFY(f.wrap.m_AlarmTimeouts.isEmpty());
 }
 
 // ---------------------------------------------------------------------------
