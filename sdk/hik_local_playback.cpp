@@ -1,5 +1,6 @@
 #include "sdk/hik_local_playback.h"
 
+#include "core/utcmicroseconds.h"
 #include "sdk/hik_api.h"
 #include "sdk/hik_library.h"
 #include "sdk/hik_pause.h"
@@ -24,15 +25,6 @@ constexpr int fileTimePause = 50;
 void fileEndHandler(int32_t, void *user)
 {
     static_cast<hik_local_playback *>(user)->on_file_end();
-}
-
-// A date-time of the local record files' time base: taken as UTC, in
-// microseconds, half a second early.
-uint64_t localRecordMicroseconds(const QDateTime &time)
-{
-    QDateTime utc = time;
-    utc.setTimeSpec(Qt::UTC);
-    return uint64_t(utc.toTime_t()) * 1000000 - 500000;
 }
 
 } // namespace
@@ -215,7 +207,7 @@ int32_t hik_local_playback::seek_time(const char *text)
     const QDateTime time = QDateTime::fromString(QString::fromStdString(seek), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     if (!time.isValid())
         return -1;
-    const uint64_t at = localRecordMicroseconds(time);
+    const uint64_t at = dateTimeToUtcMicroseconds(time);
     int32_t target = -1;
     uint64_t begin = 0;
     int32_t current = 0;
