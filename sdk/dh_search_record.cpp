@@ -10,7 +10,7 @@
 
 namespace {
 
-std::atomic<int32_t> fileIndexCounter{0};
+std::atomic<int32_t> dhFileIndexCounter{0};
 
 dh_time timeAt(const uint8_t *file, uint32_t offset)
 {
@@ -136,7 +136,7 @@ void dh_search_record::report_file(const uint8_t *file)
 {
     if (!m_fileCallback)
         return;
-    const int32_t index = ++fileIndexCounter;
+    const int32_t index = ++dhFileIndexCounter;
     dh_found_file &found = m_foundFiles[index];
     std::memcpy(found.file, file, sizeof found.file);
     found.channel = m_channel;

@@ -21,7 +21,7 @@ HikTime hikTime(const int (&fields)[6])
                    uint32_t(fields[3]), uint32_t(fields[4]), uint32_t(fields[5])};
 }
 
-std::atomic<int32_t> &fileIndexCounter()
+std::atomic<int32_t> &hikFileIndexCounter()
 {
     static std::atomic<int32_t> counter{0};
     return counter;
@@ -199,7 +199,7 @@ int32_t hik_search_record::searchDay(const int (&begin)[6], const int (&end)[6])
 
 void hik_search_record::reportFile(const HikFindRecord &record)
 {
-    const int32_t index = ++fileIndexCounter();
+    const int32_t index = ++hikFileIndexCounter();
     HikFoundFile &file = m_foundFiles[index];
     file.record = record;
     file.channel = m_channel;
