@@ -95,10 +95,15 @@ public:
     // ZELVO_E2E_SHOTS names a folder and a name is given.
     QImage grab(const QString &shotName = QString()) const
     {
-        const QString path = m_folder + QStringLiteral("/screen-%1.png").arg(m_grabs++ % 2);
-        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), m_display.display(),
-                                                     QStringLiteral("-window"), QStringLiteral("root"), path});
-        QImage image(path);
+        // A plain pixel map: a test grabs the screen hundreds of times, and
+        // compressing each grab into a PNG only to read it back costs more
+        // than the grab itself.
+        const QString path = m_folder + QStringLiteral("/screen-%1.ppm").arg(m_grabs++ % 2);
+        QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-display"), m_display.display(), QStringLiteral("-window"),
+                           QStringLiteral("root"), QStringLiteral("-depth"), QStringLiteral("8"),
+                           QStringLiteral("ppm:") + path});
+        QImage image(path, "PPM");
         const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");
         if (!shotName.isEmpty() && !shots.isEmpty())
             image.save(shots + QLatin1Char('/') + shotName + QStringLiteral(".png"));

@@ -8,6 +8,14 @@ export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" 
        XDG_CACHE_HOME="$tmp/cache" XDG_RUNTIME_DIR="$tmp/runtime" TMPDIR="$tmp/tmp"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+# The device simulator's coded video depends only on the stream settings, not
+# on the test: the tests of one build share one cache of it (beside the
+# build's programs) instead of each coding the same pictures again.
+if [ -n "${ZELVO_BIN_DIR:-}" ] && [ -d "$ZELVO_BIN_DIR" ]; then
+  shared_media="$(dirname "$ZELVO_BIN_DIR")/devsim-media-cache"
+  mkdir -p "$shared_media" "$XDG_CACHE_HOME/devsim"
+  ln -s "$shared_media" "$XDG_CACHE_HOME/devsim/media"
+fi
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 # Pages that hold a browser view (the remote configuration) start the
 # embedded browser: as root it runs only without its sandbox, it draws in
