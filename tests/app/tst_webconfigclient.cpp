@@ -261,7 +261,12 @@ void tst_WebConfigClient::deviceLoginModeTab()
     // the network library (devsim's discovery port) for the device's own port.
     const QString searchIni = DemoConfig::writeSearchIni(m_devsim, m_dir.path());
     QVERIFY(!searchIni.isEmpty());
-    QSettings settings(ClientDriver::settingsFolder() + QStringLiteral("/zelvo pro.ini"), QSettings::IniFormat);
+    // In the settings of the brand build this test runs: with the default
+    // port its client would ask whichever companion another client on the
+    // machine started there, which looks in another simulator.
+    QString folder = ClientDriver::settingsFolder();
+    folder.replace(QStringLiteral("/quillon/"), QStringLiteral("/%1/").arg(QString::fromLatin1(brand)));
+    QSettings settings(folder + QStringLiteral("/zelvo pro.ini"), QSettings::IniFormat);
     const int companionPort = DevToolsClient::freePort();
     settings.setValue(QStringLiteral("p2p/companionPort"), companionPort);
     settings.sync();
@@ -285,13 +290,8 @@ void tst_WebConfigClient::deviceLoginModeTab()
     QVERIFY(retype(loginUserField, QStringLiteral("admin")));
     QVERIFY(m_screen.click(dialog.topLeft() + loginPasswordField));
     QVERIFY(m_driver.type(m_loginPassword));
-    // A login the dialog reports as timed out is tried again, as an operator does.
-    bool shown = false;
-    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-        QVERIFY(m_screen.click(dialog.topLeft() + loginButton));
-        shown = QTest::qWaitFor([&] { return !m_driver.findWindow("1920x10").isEmpty(); }, TestTimeScale::ms(40000));
-    }
-    QVERIFY(shown);
+    QVERIFY(m_screen.click(dialog.topLeft() + loginButton));
+    WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 60000);
     const QString mainWindow = m_driver.findWindow("1920x10");
     WAIT_VERIFY(m_devsim.control({{"cmd", "sessions"}, {"device", loginRecorder}}).value("logins").toInt() >= 1, 60000);
 
