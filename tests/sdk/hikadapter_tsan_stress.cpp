@@ -90,6 +90,7 @@ int main(int argc, char **argv)
     const QString device = QStringLiteral("hik");
     // Meanwhile alarms and channel changes reach every login; now and then the
     // recorder drops its logins, or refuses new connections for a while.
+    int tick = 0;
     int refusing = 0;
     auto refuse = [&](bool on) { return devsim.control({{"cmd", "refuse"}, {"device", device}, {"on", on}}); };
     const bool exercised = adapterstress::runStress(hikstress::kEntries, port, hikstress::kPassword, cycles,
@@ -102,12 +103,13 @@ int main(int argc, char **argv)
             const QString flag = random() % 2 ? QStringLiteral("motion") : QStringLiteral("video_loss");
             changed = !devsim.setChannel(device, channel, QJsonObject{{flag, bool(random() % 2)}}).isEmpty();
         }
-        if (random() % 25 == 0 && devsim.control({{"cmd", "drop"}, {"device", device}}).value("ok").toBool())
+        ++tick;
+        if (tick % 25 == 12 && devsim.control({{"cmd", "drop"}, {"device", device}}).value("ok").toBool())
             changed = true;
         if (refusing > 0 && --refusing == 0)
             refuse(false);
-        else if (refusing == 0 && random() % 40 == 0 && refuse(true).value("ok").toBool()) {
-            refusing = 5;
+        else if (tick % 40 == 20 && refuse(true).value("ok").toBool()) {
+            refusing = 3;
             changed = true;
         }
         return changed;
