@@ -43,6 +43,9 @@ bool parseObject(const std::string &text, Json::Value &value)
 namespace {
 
 constexpr int kKeepAliveMs = 20000;
+// The link whose reader runs on this thread: a request from its own frame
+// handler could never see its reply, which only that reader reads.
+thread_local const HikLink *t_readingLink = nullptr;
 
 } // namespace
 
@@ -188,6 +191,7 @@ void HikLink::readLoop(std::shared_ptr<HikLink> self)
 {
     char buffer[65536];
     devsim::Frame frame;
+    t_readingLink = this;
     for (;;) {
         devsim::FrameDecoder::Result result;
         while ((result = m_decoder.next(frame)) == devsim::FrameDecoder::FrameReady) {
@@ -232,6 +236,8 @@ void HikLink::readLoop(std::shared_ptr<HikLink> self)
 bool HikLink::request(std::uint16_t type, const std::string &payload, bool json, devsim::Frame &reply,
                       int timeoutMs)
 {
+    if (t_readingLink == this)
+        return false;
     std::uint32_t id = 0;
     {
         const std::lock_guard<std::mutex> guard(m_lock);

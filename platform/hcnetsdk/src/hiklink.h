@@ -49,7 +49,9 @@ public:
     void start(FrameHandler frames, ClosedHandler closed);
 
     // Sends a request and waits for its reply; false when the link failed or
-    // nothing came in time. An error frame is a reply too (reply.isError()).
+    // nothing came in time, and at once from this link's own frame handler
+    // (only its reader, busy in the handler, reads replies). An error frame
+    // is a reply too (reply.isError()).
     bool request(std::uint16_t type, const std::string &payload, bool json, devsim::Frame &reply,
                  int timeoutMs = 15000);
     bool send(std::uint16_t type, const std::string &payload, bool json);
