@@ -229,15 +229,11 @@ int32_t dh_local_playback::runSpeed(const std::string &operation)
         return dhlib::oneFrame(m_port) ? 0 : -1;
     case dh_speed_operation::Slower:
     case dh_speed_operation::Faster:
-        if (!dhlib::play(m_port, m_window))
-            return -1;
-        for (int step = 0; step < speed.steps; ++step) {
-            const bool done = speed.kind == dh_speed_operation::Faster ? dhlib::faster(m_port)
-                                                                        : dhlib::slower(m_port);
-            if (!done)
-                return -1;
-        }
-        return 0;
+        return dhStepSpeed(
+                   speed, [this] { return dhlib::play(m_port, m_window); }, [this] { return dhlib::faster(m_port); },
+                   [this] { return dhlib::slower(m_port); })
+            ? 0
+            : -1;
     case dh_speed_operation::Unknown:
         break;
     }

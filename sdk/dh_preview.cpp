@@ -122,19 +122,10 @@ int32_t dh_preview::start_record(const char *json)
 
 int32_t dh_preview::stop_record()
 {
-    if (m_stream == 0 || !m_recording)
-        return -1;
-    m_recording = false;
-    return dhlib::stopSaving(m_stream) ? 0 : -1;
+    return dhStopRecord(m_stream, m_recording);
 }
 
 int32_t dh_preview::capture_picture(const char *json)
 {
-    if (m_stream == 0)
-        return -1;
-    Json::Value request;
-    if (!wrapperjson::parse(json, &request))
-        return -3;
-    const std::string name = wrapperjson::stringMember(request, "picture name");
-    return dhlib::capturePicture(m_stream, name.c_str(), dhPictureFormat(name)) ? 0 : -1;
+    return dhCapturePicture(m_stream, json);
 }
