@@ -24,7 +24,24 @@ public:
     adapter_connection *loginConnection() const { return m_loginConnection; }
 
 protected:
+    // Sound on or off of a started session whose stream or port is ready,
+    // through the library's call: 0 when it already is so, -1 before the
+    // start or when the call fails.
+    template<typename Call>
+    int32_t switchSound(bool on, bool ready, Call call)
+    {
+        if (!m_started || !ready)
+            return -1;
+        if (m_soundOn == on)
+            return 0;
+        if (!call())
+            return -1;
+        m_soundOn = on;
+        return 0;
+    }
+
     bool m_started = false;
+    bool m_soundOn = false;
 
 private:
     adapter_connection *m_loginConnection;

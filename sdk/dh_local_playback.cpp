@@ -263,26 +263,12 @@ int32_t dh_local_playback::set_speed(const char *json)
 
 int32_t dh_local_playback::open_sound()
 {
-    if (!m_started || m_port == -1)
-        return -1;
-    if (m_soundOn)
-        return 0;
-    if (!dhlib::playSound(m_port))
-        return -1;
-    m_soundOn = true;
-    return 0;
+    return switchSound(true, m_port != -1, [this] { return dhlib::playSound(m_port); });
 }
 
 int32_t dh_local_playback::close_sound()
 {
-    if (!m_started || m_port == -1)
-        return -1;
-    if (!m_soundOn)
-        return 0;
-    if (!dhlib::stopSound(m_port))
-        return -1;
-    m_soundOn = false;
-    return 0;
+    return switchSound(false, m_port != -1, [this] { return dhlib::stopSound(m_port); });
 }
 
 int32_t dh_local_playback::set_volume(int32_t volume)

@@ -84,26 +84,12 @@ int32_t dh_preview::start_stream(const char *json)
 
 int32_t dh_preview::open_sound()
 {
-    if (!m_started)
-        return -1;
-    if (m_soundOn)
-        return 0;
-    if (!dhlib::openSound(m_stream))
-        return -1;
-    m_soundOn = true;
-    return 0;
+    return switchSound(true, true, [this] { return dhlib::openSound(m_stream); });
 }
 
 int32_t dh_preview::close_sound()
 {
-    if (!m_started)
-        return -1;
-    if (!m_soundOn)
-        return 0;
-    if (!dhlib::closeSound())
-        return -1;
-    m_soundOn = false;
-    return 0;
+    return switchSound(false, true, [this] { return dhlib::closeSound(); });
 }
 
 int32_t dh_preview::start_record(const char *json)

@@ -148,26 +148,12 @@ int32_t dh_remote_playback::set_speed(const char *json)
 
 int32_t dh_remote_playback::open_sound()
 {
-    if (!m_started || m_playback == 0)
-        return -1;
-    if (m_soundOn)
-        return 0;
-    if (!dhlib::openSound(m_playback))
-        return -1;
-    m_soundOn = true;
-    return 0;
+    return switchSound(true, m_playback != 0, [this] { return dhlib::openSound(m_playback); });
 }
 
 int32_t dh_remote_playback::close_sound()
 {
-    if (!m_started || m_playback == 0)
-        return -1;
-    if (!m_soundOn)
-        return 0;
-    if (!dhlib::closeSound())
-        return -1;
-    m_soundOn = false;
-    return 0;
+    return switchSound(false, m_playback != 0, [this] { return dhlib::closeSound(); });
 }
 
 int32_t dh_remote_playback::set_volume(int32_t volume)
