@@ -1,5 +1,8 @@
 #include "sdk/dh_base_instance.h"
 
+#include "sdk/dh_library.h"
+#include "sdk/wrapper_json.h"
+
 dh_base_instance::dh_base_instance(adapter_connection *owner)
     : m_loginConnection(owner)
 {
@@ -44,4 +47,23 @@ int32_t dhPictureFormat(const std::string &name)
 {
     const bool bitmap = name.find(".BMP") != std::string::npos || name.find(".bmp") != std::string::npos;
     return bitmap ? 0 : 1;
+}
+
+int32_t dhCapturePicture(int64_t stream, const char *json)
+{
+    if (stream == 0)
+        return -1;
+    Json::Value request;
+    if (!wrapperjson::parse(json, &request))
+        return -3;
+    const std::string name = wrapperjson::stringMember(request, "picture name");
+    return dhlib::capturePicture(stream, name.c_str(), dhPictureFormat(name)) ? 0 : -1;
+}
+
+int32_t dhStopRecord(int64_t stream, bool &recording)
+{
+    if (stream == 0 || !recording)
+        return -1;
+    recording = false;
+    return dhlib::stopSaving(stream) ? 0 : -1;
 }

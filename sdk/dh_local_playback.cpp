@@ -229,15 +229,11 @@ int32_t dh_local_playback::runSpeed(const std::string &operation)
         return dhlib::oneFrame(m_port) ? 0 : -1;
     case dh_speed_operation::Slower:
     case dh_speed_operation::Faster:
-        if (!dhlib::play(m_port, m_window))
-            return -1;
-        for (int step = 0; step < speed.steps; ++step) {
-            const bool done = speed.kind == dh_speed_operation::Faster ? dhlib::faster(m_port)
-                                                                        : dhlib::slower(m_port);
-            if (!done)
-                return -1;
-        }
-        return 0;
+        return dhStepSpeed(
+                   speed, [this] { return dhlib::play(m_port, m_window); }, [this] { return dhlib::faster(m_port); },
+                   [this] { return dhlib::slower(m_port); })
+            ? 0
+            : -1;
     case dh_speed_operation::Unknown:
         break;
     }
@@ -267,26 +263,12 @@ int32_t dh_local_playback::set_speed(const char *json)
 
 int32_t dh_local_playback::open_sound()
 {
-    if (!m_started || m_port == -1)
-        return -1;
-    if (m_soundOn)
-        return 0;
-    if (!dhlib::playSound(m_port))
-        return -1;
-    m_soundOn = true;
-    return 0;
+    return switchSound(true, m_port != -1, [this] { return dhlib::playSound(m_port); });
 }
 
 int32_t dh_local_playback::close_sound()
 {
-    if (!m_started || m_port == -1)
-        return -1;
-    if (!m_soundOn)
-        return 0;
-    if (!dhlib::stopSound(m_port))
-        return -1;
-    m_soundOn = false;
-    return 0;
+    return switchSound(false, m_port != -1, [this] { return dhlib::stopSound(m_port); });
 }
 
 int32_t dh_local_playback::set_volume(int32_t volume)

@@ -58,7 +58,6 @@ private:
     WrapperStatusCallback m_statusCallback = nullptr;
     void *m_user = nullptr;
     void *m_window = nullptr;
-    bool m_soundOn = false;
     std::string m_speedOperation;
     std::vector<file_entry> m_files;
     int32_t m_currentFile = 0;

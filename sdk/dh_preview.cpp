@@ -84,26 +84,12 @@ int32_t dh_preview::start_stream(const char *json)
 
 int32_t dh_preview::open_sound()
 {
-    if (!m_started)
-        return -1;
-    if (m_soundOn)
-        return 0;
-    if (!dhlib::openSound(m_stream))
-        return -1;
-    m_soundOn = true;
-    return 0;
+    return switchSound(true, true, [this] { return dhlib::openSound(m_stream); });
 }
 
 int32_t dh_preview::close_sound()
 {
-    if (!m_started)
-        return -1;
-    if (!m_soundOn)
-        return 0;
-    if (!dhlib::closeSound())
-        return -1;
-    m_soundOn = false;
-    return 0;
+    return switchSound(false, true, [this] { return dhlib::closeSound(); });
 }
 
 int32_t dh_preview::start_record(const char *json)
@@ -122,19 +108,10 @@ int32_t dh_preview::start_record(const char *json)
 
 int32_t dh_preview::stop_record()
 {
-    if (m_stream == 0 || !m_recording)
-        return -1;
-    m_recording = false;
-    return dhlib::stopSaving(m_stream) ? 0 : -1;
+    return dhStopRecord(m_stream, m_recording);
 }
 
 int32_t dh_preview::capture_picture(const char *json)
 {
-    if (m_stream == 0)
-        return -1;
-    Json::Value request;
-    if (!wrapperjson::parse(json, &request))
-        return -3;
-    const std::string name = wrapperjson::stringMember(request, "picture name");
-    return dhlib::capturePicture(m_stream, name.c_str(), dhPictureFormat(name)) ? 0 : -1;
+    return dhCapturePicture(m_stream, json);
 }

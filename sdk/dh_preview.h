@@ -35,7 +35,6 @@ private:
     int64_t m_stream = 0;
     std::string m_recordFileName;
     bool m_recording = false;
-    bool m_soundOn = false;
     int32_t m_channel = 0;
     void *m_window = nullptr;
     int32_t m_streamKind = 2;

@@ -120,15 +120,12 @@ int32_t dh_remote_playback::runSpeed(const std::string &operation)
         return -1;
     case dh_speed_operation::Slower:
     case dh_speed_operation::Faster:
-        if (!dhlib::normalSpeed(m_playback))
-            return -1;
-        for (int step = 0; step < speed.steps; ++step) {
-            const bool done = speed.kind == dh_speed_operation::Faster ? dhlib::fasterPlayback(m_playback)
-                                                                        : dhlib::slowerPlayback(m_playback);
-            if (!done)
-                return -1;
-        }
-        return 0;
+        return dhStepSpeed(
+                   speed, [this] { return dhlib::normalSpeed(m_playback); },
+                   [this] { return dhlib::fasterPlayback(m_playback); },
+                   [this] { return dhlib::slowerPlayback(m_playback); })
+            ? 0
+            : -1;
     case dh_speed_operation::Unknown:
         break;
     }
@@ -151,26 +148,12 @@ int32_t dh_remote_playback::set_speed(const char *json)
 
 int32_t dh_remote_playback::open_sound()
 {
-    if (!m_started || m_playback == 0)
-        return -1;
-    if (m_soundOn)
-        return 0;
-    if (!dhlib::openSound(m_playback))
-        return -1;
-    m_soundOn = true;
-    return 0;
+    return switchSound(true, m_playback != 0, [this] { return dhlib::openSound(m_playback); });
 }
 
 int32_t dh_remote_playback::close_sound()
 {
-    if (!m_started || m_playback == 0)
-        return -1;
-    if (!m_soundOn)
-        return 0;
-    if (!dhlib::closeSound())
-        return -1;
-    m_soundOn = false;
-    return 0;
+    return switchSound(false, m_playback != 0, [this] { return dhlib::closeSound(); });
 }
 
 int32_t dh_remote_playback::set_volume(int32_t volume)
@@ -196,21 +179,12 @@ int32_t dh_remote_playback::start_record(const char *json)
 
 int32_t dh_remote_playback::stop_record()
 {
-    if (m_playback == 0 || !m_recording)
-        return -1;
-    m_recording = false;
-    return dhlib::stopSaving(m_playback) ? 0 : -1;
+    return dhStopRecord(m_playback, m_recording);
 }
 
 int32_t dh_remote_playback::capture_picture(const char *json)
 {
-    if (m_playback == 0)
-        return -1;
-    Json::Value request;
-    if (!wrapperjson::parse(json, &request))
-        return -3;
-    const std::string name = wrapperjson::stringMember(request, "picture name");
-    return dhlib::capturePicture(m_playback, name.c_str(), dhPictureFormat(name)) ? 0 : -1;
+    return dhCapturePicture(m_playback, json);
 }
 
 int32_t dh_remote_playback::play_time_text(char *buffer, int32_t size)

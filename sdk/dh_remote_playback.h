@@ -50,7 +50,6 @@ private:
     int32_t m_channel = 0;
     void *m_user = nullptr;
     void *m_window = nullptr;
-    bool m_soundOn = false;
     std::string m_speedOperation;
     bool m_recording = false;
     dh_time m_beginTime{};

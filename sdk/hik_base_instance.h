@@ -19,3 +19,7 @@ public:
 private:
     adapter_connection *m_owner;
 };
+
+// Ends the save of a live stream or remote playback (handle, negative: none)
+// that records: 0, -1 without a handle or a save, or when the library failed.
+int32_t hikStopRecord(int32_t handle, bool &recording);

@@ -218,10 +218,7 @@ int32_t hik_preview::start_record(const char *json)
 
 int32_t hik_preview::stop_record()
 {
-    if (m_streamHandle < 0 || !m_recording)
-        return -1;
-    m_recording = false;
-    return NET_DVR_StopSaveRealData(m_streamHandle) ? 0 : -1;
+    return hikStopRecord(m_streamHandle, m_recording);
 }
 
 int32_t hik_preview::capture_picture(const char *json)

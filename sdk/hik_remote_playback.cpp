@@ -272,10 +272,7 @@ int32_t hik_remote_playback::start_record(const char *json)
 
 int32_t hik_remote_playback::stop_record()
 {
-    if (m_playbackHandle < 0 || !m_recording)
-        return -1;
-    m_recording = false;
-    return NET_DVR_StopSaveRealData(m_playbackHandle) ? 0 : -1;
+    return hikStopRecord(m_playbackHandle, m_recording);
 }
 
 int32_t hik_remote_playback::capture_picture(const char *json)

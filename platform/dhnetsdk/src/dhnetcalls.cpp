@@ -168,30 +168,33 @@ std::int64_t microsecondsOfTime(const DhNetTime &time)
     return std::int64_t(seconds) * 1000000;
 }
 
-void reportDisconnect(DhNetHandle login, const Target &target)
+namespace {
+
+// Calls the set callback of a login's device (outside the lock).
+template<typename Callback>
+void reportLink(const Callback &set, void *const &setUser, DhNetHandle login, const Target &target)
 {
-    DhNetDisconnectCallback callback = nullptr;
+    Callback callback = nullptr;
     void *user = nullptr;
     {
         const std::lock_guard<std::mutex> guard(g_lock);
-        callback = g_disconnect;
-        user = g_disconnectUser;
+        callback = set;
+        user = setUser;
     }
     if (callback)
         callback(login, target.address.c_str(), target.port, user);
 }
 
+} // namespace
+
+void reportDisconnect(DhNetHandle login, const Target &target)
+{
+    reportLink(g_disconnect, g_disconnectUser, login, target);
+}
+
 void reportReconnect(DhNetHandle login, const Target &target)
 {
-    DhNetReconnectCallback callback = nullptr;
-    void *user = nullptr;
-    {
-        const std::lock_guard<std::mutex> guard(g_lock);
-        callback = g_reconnect;
-        user = g_reconnectUser;
-    }
-    if (callback)
-        callback(login, target.address.c_str(), target.port, user);
+    reportLink(g_reconnect, g_reconnectUser, login, target);
 }
 
 void reportMessage(std::int32_t command, DhNetHandle login, const std::string &bytes, const Target &target)

@@ -7,23 +7,12 @@
 #include <messages.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 namespace {
 
 constexpr int kOpenTimeoutMs = 8000;
 constexpr int kFramesPerRequest = 25;
-
-
-int statusOf(const devsim::Frame &reply)
-{
-    Json::Value body;
-    if (!reply.isJson() || !hikjson::parseObject(reply.payload, body) || !body["status"].isInt())
-        return -1;
-    return body["status"].asInt();
-}
 
 } // namespace
 
@@ -51,16 +40,7 @@ bool DhMediaSession::openLink(const dhnet::Target &target)
     const int status = fresh->open(target.address, target.port, target.user, target.password, true, kOpenTimeoutMs);
     if (status != devsim::LoginOk)
         return dhnet::fail(status == 0 ? DHNET_ERR_CONNECT : DHNET_ERR_REFUSED);
-    const std::weak_ptr<DhMediaSession> weak = shared_from_this();
-    fresh->start(
-        [weak](devsim::Frame &frame) {
-            if (const std::shared_ptr<DhMediaSession> session = weak.lock())
-                session->onFrame(frame);
-        },
-        [weak] {
-            if (const std::shared_ptr<DhMediaSession> session = weak.lock())
-                session->onClosed();
-        });
+    fresh->startFor(shared_from_this(), &DhMediaSession::onFrame, &DhMediaSession::onClosed);
     const std::lock_guard<std::mutex> guard(m_linkLock);
     m_linkReady = true;
     return true;
@@ -89,7 +69,7 @@ bool DhMediaSession::openLive(const dhnet::Target &target, int channel, int stre
     devsim::Frame reply;
     if (!link()->request(devsim::MsgMediaOpen, hikjson::compact(request), true, reply, kOpenTimeoutMs))
         return dhnet::fail(DHNET_ERR_TIMEOUT);
-    return statusOf(reply) == devsim::MediaAccepted || dhnet::fail(DHNET_ERR_REFUSED);
+    return hikjson::replyStatus(reply) == devsim::MediaAccepted || dhnet::fail(DHNET_ERR_REFUSED);
 }
 
 bool DhMediaSession::openRecordPlay(std::int64_t fromMicroseconds)
@@ -103,7 +83,7 @@ bool DhMediaSession::openRecordPlay(std::int64_t fromMicroseconds)
     devsim::Frame reply;
     if (!link()->request(devsim::MsgRecordPlayOpen, hikjson::compact(request), true, reply, kOpenTimeoutMs))
         return dhnet::fail(DHNET_ERR_TIMEOUT);
-    if (statusOf(reply) != devsim::RecordOpened)
+    if (hikjson::replyStatus(reply) != devsim::RecordOpened)
         return dhnet::fail(DHNET_ERR_REFUSED);
     askForFrames(kFramesPerRequest);
     return true;
@@ -146,8 +126,7 @@ bool DhMediaSession::openDownload(const dhnet::Target &target, const DhNetFileRe
     if (!link()->request(devsim::MsgDownloadOpen, hikjson::compact(request), true, reply, kOpenTimeoutMs))
         return dhnet::fail(DHNET_ERR_TIMEOUT);
     Json::Value body;
-    if (!reply.isJson() || !hikjson::parseObject(reply.payload, body) || !body["status"].isInt()
-        || body["status"].asInt() != devsim::RecordOpened)
+    if (!hikjson::replyObject(reply, body) || !body["status"].isInt() || body["status"].asInt() != devsim::RecordOpened)
         return dhnet::fail(DHNET_ERR_REFUSED);
     const Json::Value &size = body["size"];
     int finish = 0;
@@ -177,11 +156,7 @@ void DhMediaSession::stop()
         current->send(devsim::MsgMediaClose, std::string(), false);
         current->close();
     }
-    if (m_play) {
-        KTPlayStopPlay(m_play);
-        KTPlayDestroyPlayInstance(m_play);
-        m_play = nullptr;
-    }
+    ktplayStopWindowPlay(m_play);
     const std::lock_guard<std::mutex> guard(m_fileLock);
     m_recorder.stop();
     m_playCallback = nullptr;
@@ -310,11 +285,7 @@ void DhMediaSession::takeMediaFrame(const std::string &bytes)
         return;
     if (m_kind == Playback && header.kind != devsim::MediaEnd && devsim::isVideoCodec(header.codec))
         reportPlayed(header.timestampUs);
-    // A record play's frames wait while the play's queue is full.
-    while (KTPlayInputNetFrame(m_play, reinterpret_cast<const std::uint8_t *>(bytes.data()), std::uint32_t(bytes.size()))
-               == KTPLAY_E_OUTOFMEMORY
-           && m_kind == Playback && !m_stopping)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ktplayInputFrame(m_play, bytes, m_kind == Playback, m_stopping);
 }
 
 bool DhMediaSession::seek(std::uint32_t offsetSeconds)
@@ -357,11 +328,8 @@ bool DhMediaSession::step(int direction)
 {
     if (m_kind != Playback || !m_play)
         return dhnet::fail(DHNET_ERR_NOT_SUPPORTED);
-    const int next = direction == 0 ? 0 : m_speed + direction;
-    if (next < kKtPlaySlowestStep || next > kKtPlayFastestStep)
+    if (!ktplayStepSpeed(m_speed, m_paused, direction))
         return dhnet::fail(DHNET_ERR_BAD_ARGUMENT);
-    m_speed = next;
-    m_paused = false;
     applySpeed();
     return true;
 }

@@ -38,6 +38,19 @@ bool parseObject(const std::string &text, Json::Value &value)
     }
 }
 
+bool replyObject(const devsim::Frame &reply, Json::Value &body)
+{
+    return reply.isJson() && parseObject(reply.payload, body);
+}
+
+int replyStatus(const devsim::Frame &reply)
+{
+    Json::Value body;
+    if (!replyObject(reply, body) || !body["status"].isInt())
+        return -1;
+    return body["status"].asInt();
+}
+
 } // namespace hikjson
 
 namespace {

@@ -24,6 +24,10 @@ namespace hikjson {
 std::string compact(const Json::Value &value);
 // False unless the text is a JSON object.
 bool parseObject(const std::string &text, Json::Value &value);
+// The JSON object of a reply; false when the reply holds none.
+bool replyObject(const devsim::Frame &reply, Json::Value &body);
+// The reply's "status", -1 when it has none.
+int replyStatus(const devsim::Frame &reply);
 } // namespace hikjson
 
 // Little-endian 32-bit value appended to a binary body.
@@ -47,6 +51,23 @@ public:
     // Starts the reader thread; closed runs once when the device goes away
     // (not after close()).
     void start(FrameHandler frames, ClosedHandler closed);
+    // The same for an owner that takes the frames and the close through
+    // members of its own, while it lives.
+    template<typename Owner>
+    void startFor(const std::shared_ptr<Owner> &owner, void (Owner::*onFrame)(devsim::Frame &),
+                  void (Owner::*onClosed)())
+    {
+        const std::weak_ptr<Owner> weak = owner;
+        start(
+            [weak, onFrame](devsim::Frame &frame) {
+                if (const std::shared_ptr<Owner> alive = weak.lock())
+                    (alive.get()->*onFrame)(frame);
+            },
+            [weak, onClosed] {
+                if (const std::shared_ptr<Owner> alive = weak.lock())
+                    (alive.get()->*onClosed)();
+            });
+    }
 
     // Sends a request and waits for its reply; false when the link failed or
     // nothing came in time, and at once from this link's own frame handler

@@ -7,30 +7,16 @@
 #include <messages.h>
 
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kOpenTimeoutMs = 8000;
 constexpr int kFramesPerRequest = 25;
-
-bool replyObject(const devsim::Frame &reply, Json::Value &body)
-{
-    return reply.isJson() && hikjson::parseObject(reply.payload, body);
-}
-
-int intMember(const Json::Value &object, const char *key, int fallback)
-{
-    const Json::Value &value = object[key];
-    return value.isInt() ? value.asInt() : fallback;
-}
-
 
 } // namespace
 
@@ -50,16 +36,7 @@ bool HikMediaSession::openLink(const hikstate::LoginTarget &target)
     const int status = m_link->open(target.address, target.port, target.user, target.password, true, kOpenTimeoutMs);
     if (status != devsim::LoginOk)
         return hikstate::fail(status == 0 ? HIK_ERROR_CONNECT : HIK_ERROR_OVER_MAX_USER);
-    const std::weak_ptr<HikMediaSession> weak = shared_from_this();
-    m_link->start(
-        [weak](devsim::Frame &frame) {
-            if (const std::shared_ptr<HikMediaSession> session = weak.lock())
-                session->onFrame(frame);
-        },
-        [weak] {
-            if (const std::shared_ptr<HikMediaSession> session = weak.lock())
-                session->onClosed();
-        });
+    m_link->startFor(shared_from_this(), &HikMediaSession::onFrame, &HikMediaSession::onClosed);
     return true;
 }
 
@@ -77,10 +54,9 @@ bool HikMediaSession::openLive(const hikstate::LoginTarget &target, int channel,
     request["channel"] = channel;
     request["stream"] = stream;
     devsim::Frame reply;
-    Json::Value body;
     if (!m_link->request(devsim::MsgMediaOpen, hikjson::compact(request), true, reply, kOpenTimeoutMs))
         return hikstate::fail(HIK_ERROR_RECEIVE);
-    if (!replyObject(reply, body) || intMember(body, "status", 0) != devsim::MediaAccepted)
+    if (hikjson::replyStatus(reply) != devsim::MediaAccepted)
         return hikstate::fail(HIK_ERROR_CHANNEL);
     return true;
 }
@@ -97,10 +73,9 @@ bool HikMediaSession::openPlayback(const hikstate::LoginTarget &target, int chan
     request["end"] = end;
     request["stream"] = stream;
     devsim::Frame reply;
-    Json::Value body;
     if (!m_link->request(devsim::MsgRecordPlayOpen, hikjson::compact(request), true, reply, kOpenTimeoutMs))
         return hikstate::fail(HIK_ERROR_RECEIVE);
-    if (!replyObject(reply, body) || intMember(body, "status", 0) != devsim::RecordOpened)
+    if (hikjson::replyStatus(reply) != devsim::RecordOpened)
         return hikstate::fail(HIK_ERROR_NO_FILE);
     return true;
 }
@@ -129,7 +104,7 @@ bool HikMediaSession::openDownload(const hikstate::LoginTarget &target, const st
     Json::Value body;
     if (!m_link->request(devsim::MsgDownloadOpen, hikjson::compact(request), true, reply, kOpenTimeoutMs))
         return hikstate::fail(HIK_ERROR_RECEIVE);
-    if (!replyObject(reply, body) || intMember(body, "status", 0) != devsim::RecordOpened)
+    if (!hikjson::replyObject(reply, body) || !body["status"].isInt() || body["status"].asInt() != devsim::RecordOpened)
         return hikstate::fail(HIK_ERROR_NO_FILE);
     const Json::Value &size = body["size"];
     const std::lock_guard<std::mutex> guard(m_fileLock);
@@ -146,11 +121,7 @@ void HikMediaSession::stop()
         m_link->send(devsim::MsgMediaClose, std::string(), false);
         m_link->close();
     }
-    if (m_play) {
-        KTPlayStopPlay(m_play);
-        KTPlayDestroyPlayInstance(m_play);
-        m_play = nullptr;
-    }
+    ktplayStopWindowPlay(m_play);
     const std::lock_guard<std::mutex> guard(m_fileLock);
     m_recorder.stop();
 }
@@ -207,11 +178,7 @@ void HikMediaSession::takeMediaFrame(const std::string &bytes)
     }
     if (!m_play || m_kind == Download)
         return;
-    // A record play's frames wait while the play's queue is full.
-    while (KTPlayInputNetFrame(m_play, reinterpret_cast<const std::uint8_t *>(bytes.data()), std::uint32_t(bytes.size()))
-               == KTPLAY_E_OUTOFMEMORY
-           && m_kind == Playback && !m_stopping)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ktplayInputFrame(m_play, bytes, m_kind == Playback, m_stopping);
 }
 
 void HikMediaSession::applySpeed()
@@ -239,18 +206,10 @@ bool HikMediaSession::control(std::uint32_t code, std::uint32_t input)
         applySpeed();
         return true;
     case HIK_PLAY_FAST:
-    case HIK_PLAY_SLOW: {
-        const int next = m_speed + (code == HIK_PLAY_FAST ? 1 : -1);
-        if (next < kKtPlaySlowestStep || next > kKtPlayFastestStep)
-            return hikstate::fail(HIK_ERROR_PARAMETER);
-        m_speed = next;
-        m_paused = false;
-        applySpeed();
-        return true;
-    }
+    case HIK_PLAY_SLOW:
     case HIK_PLAY_NORMAL:
-        m_speed = 0;
-        m_paused = false;
+        if (!ktplayStepSpeed(m_speed, m_paused, code == HIK_PLAY_NORMAL ? 0 : code == HIK_PLAY_FAST ? 1 : -1))
+            return hikstate::fail(HIK_ERROR_PARAMETER);
         applySpeed();
         return true;
     case HIK_PLAY_FRAME:

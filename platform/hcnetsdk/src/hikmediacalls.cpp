@@ -124,6 +124,16 @@ std::int32_t openSession(const std::shared_ptr<HikMediaSession> &session, bool o
     return hikstate::addMedia(session);
 }
 
+// Ends the session of handle of the kinds; false when there is none.
+int32_t stopMedia(int32_t handle, int kinds)
+{
+    const std::shared_ptr<HikMediaSession> session = hikstate::takeMedia(handle, kinds);
+    if (!session)
+        return fail(HIK_ERROR_ORDER);
+    session->stop();
+    return 1;
+}
+
 } // namespace
 
 namespace hikstate {
@@ -197,11 +207,7 @@ int32_t NET_DVR_RealPlay_V40(int32_t loginId, HikPreviewInfo *preview, HikRealDa
 
 int32_t NET_DVR_StopRealPlay(int32_t handle)
 {
-    const std::shared_ptr<HikMediaSession> session = hikstate::takeMedia(handle, kLive);
-    if (!session)
-        return fail(HIK_ERROR_ORDER);
-    session->stop();
-    return 1;
+    return stopMedia(handle, kLive);
 }
 
 int32_t NET_DVR_OpenSound(int32_t handle)
@@ -369,11 +375,7 @@ int32_t NET_DVR_GetDownloadPos(int32_t handle)
 
 int32_t NET_DVR_StopGetFile(int32_t handle)
 {
-    const std::shared_ptr<HikMediaSession> session = hikstate::takeMedia(handle, kDownload);
-    if (!session)
-        return fail(HIK_ERROR_ORDER);
-    session->stop();
-    return 1;
+    return stopMedia(handle, kDownload);
 }
 
 int32_t NET_DVR_PlayBackByName(int32_t loginId, char *deviceFileName, HikWindow window)
@@ -450,11 +452,7 @@ int32_t HCNetSDK_GetJPEG(int32_t playbackHandle, void *ktPlay, uint8_t *buffer, 
 
 int32_t NET_DVR_StopPlayBack(int32_t handle)
 {
-    const std::shared_ptr<HikMediaSession> session = hikstate::takeMedia(handle, kPlayback);
-    if (!session)
-        return fail(HIK_ERROR_ORDER);
-    session->stop();
-    return 1;
+    return stopMedia(handle, kPlayback);
 }
 
 } // extern "C"

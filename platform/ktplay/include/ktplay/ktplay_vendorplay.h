@@ -6,7 +6,11 @@
 
 #include <ktplay/ktplay.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <string>
+#include <thread>
 
 // Speed steps from 1/16 (-4) through normal (0) to 16 times (4).
 constexpr int kKtPlaySlowestStep = -4;
@@ -24,6 +28,18 @@ inline int32_t ktplayModeOfStep(int step, bool paused)
     return modes[index];
 }
 
+// Moves speed one step (direction 1 faster, -1 slower, 0 back to normal) and
+// ends a pause; false, nothing changed, past the fastest or slowest step.
+inline bool ktplayStepSpeed(int &speed, bool &paused, int direction)
+{
+    const int next = direction == 0 ? 0 : speed + direction;
+    if (next < kKtPlaySlowestStep || next > kKtPlayFastestStep)
+        return false;
+    speed = next;
+    paused = false;
+    return true;
+}
+
 // A started play of the kind that paints into window (none when 0) and
 // reports to callback; a live preview keeps a short queue. Null when no
 // instance could be made.
@@ -39,4 +55,24 @@ inline KTPlayHandle ktplayStartWindowPlay(int32_t kind, void *window, KTPlayMess
         KTPlaySetCushionRange(play, 1, 200);
     KTPlayStartPlay(play);
     return play;
+}
+
+// Stops and destroys a window play; null afterwards.
+inline void ktplayStopWindowPlay(KTPlayHandle &play)
+{
+    if (!play)
+        return;
+    KTPlayStopPlay(play);
+    KTPlayDestroyPlayInstance(play);
+    play = nullptr;
+}
+
+// Hands a media frame from the device to a play. A record play's frames
+// (wait) wait while the play's queue is full, until stopping.
+inline void ktplayInputFrame(KTPlayHandle play, const std::string &bytes, bool wait, const std::atomic<bool> &stopping)
+{
+    while (KTPlayInputNetFrame(play, reinterpret_cast<const uint8_t *>(bytes.data()), uint32_t(bytes.size()))
+               == KTPLAY_E_OUTOFMEMORY
+           && wait && !stopping)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
