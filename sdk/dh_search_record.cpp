@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -25,15 +24,6 @@ dh_time scanTime(const std::string &text)
     std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &time.year, &time.month, &time.day, &time.hour, &time.minute,
                 &time.second);
     return time;
-}
-
-// "channel" is read as a text: a number stands for its decimal text.
-int32_t channelOf(const Json::Value &request)
-{
-    const Json::Value &value = wrapperjson::member(request, "channel");
-    if (value.isString())
-        return int32_t(std::strtol(value.asCString(), nullptr, 10));
-    return int32_t(wrapperjson::intMember(request, "channel"));
 }
 
 } // namespace
@@ -62,7 +52,7 @@ int32_t dh_search_record::start(const char *json, WrapperStatusCallback dayCallb
         m_streamTypeCode = 2;
     else if (streamType == "mobile stream")
         return -1;
-    m_channel = channelOf(request);
+    m_channel = wrapperjson::numberOrTextMember(request, "channel");
     m_dayCallback = dayCallback;
     m_fileCallback = fileCallback;
     m_user = user;

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -25,15 +24,6 @@ std::atomic<int32_t> &hikFileIndexCounter()
 {
     static std::atomic<int32_t> counter{0};
     return counter;
-}
-
-// The request's "channel": a text read as a number, or a JSON number.
-int32_t requestChannelIndex(const Json::Value &request)
-{
-    const Json::Value &value = wrapperjson::member(request, "channel");
-    if (value.isString())
-        return int32_t(std::strtol(value.asCString(), nullptr, 10));
-    return int32_t(wrapperjson::intMember(request, "channel"));
 }
 
 // "%d-%d-%d %d:%d:%d"; false unless all six numbers read.
@@ -134,7 +124,7 @@ int32_t hik_search_record::search(const char *json, WrapperStatusCallback monthC
     m_streamType = hikStreamType(wrapperjson::stringMember(request, "stream type"));
     m_recordType = uint32_t(wrapperjson::intMember(request, "record type"));
     wrapperjson::boolMember(request, "detail info");
-    m_channel = requestChannelIndex(request);
+    m_channel = wrapperjson::numberOrTextMember(request, "channel");
     m_monthCallback = monthCallback;
     m_dayCallback = dayCallback;
     m_user = user;

@@ -3,6 +3,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -75,6 +76,14 @@ int64_t intMember(const Json::Value &object, const char *key, int64_t fallback)
     if (value.isUInt64())
         return static_cast<int64_t>(value.asUInt64());
     return fallback;
+}
+
+int32_t numberOrTextMember(const Json::Value &object, const char *key)
+{
+    const Json::Value &value = member(object, key);
+    if (value.isString())
+        return int32_t(std::strtol(value.asCString(), nullptr, 10));
+    return int32_t(intMember(object, key));
 }
 
 std::string write(const Json::Value &value)

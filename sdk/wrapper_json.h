@@ -18,6 +18,9 @@ std::string stringMember(const Json::Value &object, const char *key);
 bool boolMember(const Json::Value &object, const char *key);
 int64_t intMember(const Json::Value &object, const char *key, int64_t fallback = 0);
 bool hasIntMember(const Json::Value &object, const char *key);
+// A number member that may also come as decimal text ("3"); 0 for any
+// other kind, as intMember.
+int32_t numberOrTextMember(const Json::Value &object, const char *key);
 // An integer member that fits an int into out; false, out untouched, for
 // any other kind or range.
 bool readIntMember(const Json::Value &object, const char *key, int *out);
