@@ -308,9 +308,13 @@ DeviceIteminfo::~DeviceIteminfo()
         destroyDevice(&device);
     }
     // Tasks of the device and channel tables read this session or post their
-    // completion to it: the last of them has to be done before it goes.
-    if (m_BaseTasksPending)
-        DataBaseWrap::instance(QStringLiteral("base"))->sendSql([](ktDataBase *) {});
+    // completion to it: the last of them has to be done before it goes (once
+    // the database's thread has ended at exit, none is left to wait for).
+    if (m_BaseTasksPending) {
+        DataBaseWrap *base = DataBaseWrap::instance(QStringLiteral("base"));
+        if (base->isRunning())
+            base->sendSql([](ktDataBase *) {});
+    }
 }
 
 const QStringList &DeviceIteminfo::p2pTypeTable()
@@ -622,6 +626,19 @@ bool DeviceIteminfo::isSpecialDeviceId() const
             return true;
     }
     return false;
+}
+
+int DeviceIteminfo::loginDeviceKind(int factoryType, int kind, int channels, int analog)
+{
+    // Dahua's adapter tells no analog count and names every kind itself: its
+    // 0 is a DVR, which the counts would take for an NVR.
+    if (kind != 0 || factoryType == 2)
+        return kind;
+    if (channels == 1)
+        return 4;
+    if (channels > 1 && analog == 0)
+        return 3;
+    return kind;
 }
 
 QString DeviceIteminfo::deviceKindText() const
@@ -1166,13 +1183,7 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
     int channels = 0;
     int analog = 0;
     m_conn->getAbility(&channels, &analog);
-    m_DevKind = m_conn->getDeviceInfoField();
-    if (m_DevKind == 0) {
-        if (channels == 1)
-            m_DevKind = 4;
-        else if (channels > 1 && analog == 0)
-            m_DevKind = 3;
-    }
+    m_DevKind = loginDeviceKind(FactoryType, m_conn->getDeviceInfoField(), channels, analog);
 
     if (httpApiDevice) {
         // The 64-bit type word keeps every digit only through jsoncpp.

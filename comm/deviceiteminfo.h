@@ -174,6 +174,10 @@ public:
     // numbers; other texts compared as text. Negative, 0 or positive.
     static int compareAddresses(const QString &a, const QString &b);
 
+    // The device kind a login settles on, from the device object's kind and
+    // its channel and analog channel counts.
+    static int loginDeviceKind(int factoryType, int kind, int channels, int analog);
+
     // The P2P type and oem type words the login request sends.
     static const QStringList &p2pTypeTable();
     static const QStringList &oemTypeTable();

@@ -93,6 +93,7 @@ bool channelBit(quint32 first, const quint32 (&ext)[N], int channel)
 
 KTDevParamWrap::KTDevParamWrap(QObject *parent)
     : QObject(parent)
+    , m_SweepTimer(this) // a child, so it moves with the device to the device's thread
 {
     m_SweepTimer.setInterval(1000);
     connect(&m_SweepTimer, &QTimer::timeout, this, &KTDevParamWrap::sweepAlarmTimeouts);

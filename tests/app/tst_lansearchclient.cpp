@@ -124,13 +124,17 @@ void tst_LanSearchClient::initTestCase()
         QSKIP("needs ImageMagick's import");
     QVERIFY(m_dir.isValid());
 
-    // devsim on the whole demo (the LAN-only devices too), with its SDK
-    // discovery on a free port that the client's network library is told.
+    // devsim on the maker's devices of the demo (the LAN-only ones too), with
+    // its SDK discovery on a free port that the client's network library is told.
     QFile demo(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tools/devsim/demo.json"));
     QVERIFY(demo.open(QIODevice::ReadOnly));
     QJsonObject config = QJsonDocument::fromJson(demo.readAll()).object();
     const QJsonArray smallDevices = DemoConfig::small(160, 160).value(QLatin1String("devices")).toArray();
     QJsonArray devices = config.value(QLatin1String("devices")).toArray();
+    for (int i = devices.size() - 1; i >= 0; --i) {
+        if (devices.at(i).toObject().contains(QLatin1String("vendor")))
+            devices.removeAt(i);
+    }
     for (int i = 0; i < devices.size(); ++i) {
         QJsonObject device = devices.at(i).toObject();
         for (const QJsonValue &small : smallDevices) {

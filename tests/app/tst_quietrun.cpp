@@ -127,17 +127,17 @@ void tst_QuietRun::devsimCodingVideoPrintsNothing()
 }
 
 // The client on the demo devices, stored by zelvo-demodevices as run.sh
-// stores them: registration, login, the four devices online, a channel of
-// the recorder going off and on again; the client's output holds warnings
-// at most.
+// stores them: registration, login, the devices online (the maker's four,
+// the Hikvision and the Dahua recorder), a channel of the recorder going off
+// and on again; the client's output holds warnings at most.
 void tst_QuietRun::clientFollowingTheDemoDevicesPrintsOnlyWarnings()
 {
     if (!ClientDriver::toolsAvailable())
         QSKIP("needs Xvfb and xdotool");
     DevsimProcess devsim;
-    QVERIFY2(devsim.start(DemoConfig::small(320, 160)), qPrintable(devsim.errorText()));
+    const QJsonObject demo = DemoConfig::small(320, 160, true);
+    QVERIFY2(devsim.start(demo), qPrintable(devsim.errorText()));
     // zelvo-demodevices stores the devices with the ports devsim chose.
-    const QJsonObject demo = DemoConfig::small(320, 160);
     QStringList ids;
     for (const QJsonValue &device : demo.value(QLatin1String("devices")).toArray())
         ids << device.toObject().value(QLatin1String("id")).toString();
@@ -185,8 +185,14 @@ void tst_QuietRun::clientFollowingTheDemoDevicesPrintsOnlyWarnings()
     QCOMPARE(client.state(), QProcess::Running);
     client.terminate();
     QVERIFY(client.waitForFinished(TestTimeScale::ms(40000)));
-    const QStringList lines = notWarnings(client.readAll());
+    const QByteArray output = client.readAll();
+    const QStringList lines = notWarnings(output);
     QVERIFY2(lines.isEmpty(), qPrintable(firstLines(lines)));
+    // Qt's complaint of a timer used from a thread not its own is a fault, not
+    // a warning of the run.
+    const QStringList threadFaults =
+        QString::fromUtf8(output).split(QLatin1Char('\n')).filter(QStringLiteral("Timers cannot"));
+    QVERIFY2(threadFaults.isEmpty(), qPrintable(threadFaults.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(tst_QuietRun)

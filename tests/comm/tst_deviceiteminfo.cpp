@@ -22,6 +22,8 @@ private slots:
     void defaultChannelName();
     void loginKinds_data();
     void loginKinds();
+    void loginDeviceKind_data();
+    void loginDeviceKind();
     void logoutTellsThePages();
     void ftpUpgradeReason_data();
     void ftpUpgradeReason();
@@ -118,6 +120,36 @@ void tst_DeviceIteminfo::loginKinds()
     device.FactoryType = vendor;
     QCOMPARE(device.isP2pIdLogin(), p2pId);
     QCOMPARE(device.hasParamApi(), paramApi);
+}
+
+void tst_DeviceIteminfo::loginDeviceKind_data()
+{
+    QTest::addColumn<int>("vendor");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("analog");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("own recorder of IP channels") << 0 << 0 << 16 << 0 << "NVR";
+    QTest::newRow("own recorder of analog channels") << 0 << 0 << 4 << 4 << "DVR";
+    QTest::newRow("own camera") << 0 << 0 << 1 << 0 << "IPC";
+    QTest::newRow("Hikvision hybrid recorder") << 1 << 6 << 12 << 4 << "DVR";
+    QTest::newRow("Hikvision NVR") << 1 << 3 << 16 << 0 << "NVR";
+    // Dahua's adapter has no analog count: its own kind holds.
+    QTest::newRow("Dahua DVR") << 2 << 0 << 8 << 0 << "DVR";
+    QTest::newRow("Dahua NVR") << 2 << 3 << 16 << 0 << "NVR";
+    QTest::newRow("Dahua camera") << 2 << 4 << 1 << 0 << "IPC";
+}
+
+void tst_DeviceIteminfo::loginDeviceKind()
+{
+    QFETCH(int, vendor);
+    QFETCH(int, kind);
+    QFETCH(int, channels);
+    QFETCH(int, analog);
+    QFETCH(QString, text);
+    DeviceIteminfo device(false, nullptr);
+    device.m_DevKind = DeviceIteminfo::loginDeviceKind(vendor, kind, channels, analog);
+    QCOMPARE(device.deviceKindText(), text);
 }
 
 void tst_DeviceIteminfo::logoutTellsThePages()

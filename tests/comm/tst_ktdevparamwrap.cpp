@@ -27,6 +27,7 @@ private slots:
     void modelFlagsStaySet();
     void sweepTimer_data();
     void sweepTimer();
+    void sweepTimerFollowsTheDeviceToItsThread();
     void playbackStreamChoice_data();
     void playbackStreamChoice();
     void earlyChannelReportAppliedOnce();
@@ -260,6 +261,20 @@ void tst_KTDevParamWrap::sweepTimer()
     wrap.init(3, QJsonObject{{"ChannelNum", 4}}, vendor, false);
     QCOMPARE(wrap.m_SweepTimer.isActive(), running);
     QVERIFY(!wrap.m_SweepTimer.isSingleShot());
+}
+
+// The device list builds a device on the database thread and then hands it,
+// with the wrap it owns, to the main thread: the wrap's timer must go along,
+// or starting it at login is refused.
+void tst_KTDevParamWrap::sweepTimerFollowsTheDeviceToItsThread()
+{
+    QThread target;
+    auto *device = new QObject;
+    auto *wrap = new KTDevParamWrap(device);
+    device->moveToThread(&target);
+    QCOMPARE(wrap->thread(), &target);
+    QCOMPARE(wrap->m_SweepTimer.thread(), &target);
+    delete device;
 }
 
 void tst_KTDevParamWrap::playbackStreamChoice_data()

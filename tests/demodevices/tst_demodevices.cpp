@@ -29,9 +29,10 @@ QString toolProgram()
 }
 
 QJsonObject demoDevice(const QString &id, const QString &name, int port, int channels, int analog,
-                       const QString &user = QStringLiteral("admin"))
+                       const QString &user = QStringLiteral("admin"), const QString &vendor = QStringLiteral("maker"))
 {
     return QJsonObject{{"id", id},
+                       {"vendor", vendor},
                        {"name", name},
                        {"class", analog > 0 ? "dvr" : "nvr"},
                        {"port", port},
@@ -95,12 +96,15 @@ void tst_DemoDevices::initTestCase()
     getCompanyName() = QStringLiteral("quillon");
     getSettingsAppName() = QStringLiteral("Zelvo Pro/zelvo pro");
     LanguageTable::load(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/Language/ENU.xml"));
-    // Four devices as in the demo: a 16-channel recorder, a 4-channel analog
-    // recorder and two cameras, on the ports devsim picked.
+    // The devices of the demo: a 16-channel recorder, a 4-channel analog
+    // recorder, two cameras, a Hikvision hybrid recorder and a Dahua DVR, on
+    // the ports devsim picked.
     const QJsonArray devices{demoDevice("nvr16", "Warehouse NVR", 0, 16, 0),
                              demoDevice("dvr4", "Front Office DVR", 0, 4, 4),
                              demoDevice("ipc-entrance", "Entrance Camera", 0, 1, 0),
-                             demoDevice("ipc-parking", "Parking Lot PTZ", 0, 1, 0)};
+                             demoDevice("ipc-parking", "Parking Lot PTZ", 0, 1, 0),
+                             demoDevice("hik-loading-bay", "Loading Bay NVR", 0, 12, 4, "admin", "hikvision"),
+                             demoDevice("dh-side-gate", "Side Gate DVR", 0, 8, 8, "admin", "dahua")};
     QVERIFY2(m_devsim.start(QJsonObject{{"devices", devices}}), qPrintable(m_devsim.errorText()));
     QJsonArray fixed;
     for (const QJsonValue &value : devices) {
@@ -170,14 +174,17 @@ void tst_DemoDevices::storesTheDevicesOfANewHome()
         QStringLiteral("Warehouse NVR|127.0.0.1|%1|16|0|0|0|Warehouse NVR|1").arg(m_devsim.devicePort("nvr16")),
         QStringLiteral("Front Office DVR|127.0.0.1|%1|4|4|0|0|Front Office DVR|1").arg(m_devsim.devicePort("dvr4")),
         QStringLiteral("Entrance Camera|127.0.0.1|%1|1|0|0|0|Entrance Camera|1").arg(m_devsim.devicePort("ipc-entrance")),
-        QStringLiteral("Parking Lot PTZ|127.0.0.1|%1|1|0|0|0|Parking Lot PTZ|1").arg(m_devsim.devicePort("ipc-parking"))}));
+        QStringLiteral("Parking Lot PTZ|127.0.0.1|%1|1|0|0|0|Parking Lot PTZ|1").arg(m_devsim.devicePort("ipc-parking")),
+        QStringLiteral("Loading Bay NVR|127.0.0.1|%1|12|4|1|0|Loading Bay NVR|1")
+            .arg(m_devsim.devicePort("hik-loading-bay")),
+        QStringLiteral("Side Gate DVR|127.0.0.1|%1|8|8|2|0|Side Gate DVR|1").arg(m_devsim.devicePort("dh-side-gate"))}));
     QCOMPARE(baseRows(QStringLiteral("SELECT COUNT(*) FROM TDevice WHERE User = 'admin' OR Password = '%1'")
                           .arg(kPassword)),
              QStringList{QStringLiteral("0")});
 
     // Channels named as the device page names them: analog ones by their
     // own text, numbered from 1, with the device's name.
-    QCOMPARE(baseRows(QStringLiteral("SELECT COUNT(*) FROM TGroupChannel")), QStringList{QStringLiteral("22")});
+    QCOMPARE(baseRows(QStringLiteral("SELECT COUNT(*) FROM TGroupChannel")), QStringList{QStringLiteral("42")});
     const QStringList dvr = baseRows(QStringLiteral(
         "SELECT c.Name, c.NO FROM TGroupChannel c JOIN TDevice d ON d.ID = c.DeviceID AND d.GroupID = c.GroupID "
         "WHERE d.Name = 'Front Office DVR' ORDER BY c.NO"));
@@ -197,18 +204,18 @@ void tst_DemoDevices::storesTheDevicesOfANewHome()
     // later holds every right); six default alarm rows per stored channel.
     QCOMPARE(baseRows(QStringLiteral("SELECT COUNT(*) FROM TChannelRight")), QStringList{QStringLiteral("0")});
     QCOMPARE(alarmRows(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT ChannelID) FROM TChannelAlarmConfig")),
-             QStringList{QStringLiteral("132|22")});
+             QStringList{QStringLiteral("252|42")});
 }
 
 void tst_DemoDevices::leavesAHomeThatKnowsADevice()
 {
     QString output;
     QCOMPARE(runTool(m_config, &output), 0);
-    QVERIFY2(output.contains(QStringLiteral("already knows 4 device(s)")), qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("already knows 6 device(s)")), qPrintable(output));
     QVERIFY(output.contains(QStringLiteral("Demo device password: %1").arg(kPassword)));
-    QCOMPARE(baseRows(QStringLiteral("SELECT COUNT(*) FROM TDevice")), QStringList{QStringLiteral("4")});
-    QCOMPARE(baseRows(QStringLiteral("SELECT COUNT(*) FROM TGroupChannel")), QStringList{QStringLiteral("22")});
-    QCOMPARE(alarmRows(QStringLiteral("SELECT COUNT(*) FROM TChannelAlarmConfig")), QStringList{QStringLiteral("132")});
+    QCOMPARE(baseRows(QStringLiteral("SELECT COUNT(*) FROM TDevice")), QStringList{QStringLiteral("6")});
+    QCOMPARE(baseRows(QStringLiteral("SELECT COUNT(*) FROM TGroupChannel")), QStringList{QStringLiteral("42")});
+    QCOMPARE(alarmRows(QStringLiteral("SELECT COUNT(*) FROM TChannelAlarmConfig")), QStringList{QStringLiteral("252")});
 }
 
 void tst_DemoDevices::clientLogsTheStoredDevicesIn()
@@ -226,14 +233,14 @@ void tst_DemoDevices::clientLogsTheStoredDevicesIn()
     QCOMPARE(m_devsim.control({{"cmd", "sessions"}, {"device", "nvr16"}}).value("login_attempts").toInt(), 0);
     QVERIFY(m_driver.typeLogin(password));
 
-    for (const char *id : {"nvr16", "dvr4", "ipc-entrance", "ipc-parking"}) {
+    for (const char *id : {"nvr16", "dvr4", "ipc-entrance", "ipc-parking", "hik-loading-bay", "dh-side-gate"}) {
         QTRY_COMPARE_WITH_TIMEOUT(m_devsim.control({{"cmd", "sessions"}, {"device", id}}).value("logins").toInt(), 1,
                                   TestTimeScale::ms(60000));
     }
     QCOMPARE(client.state(), QProcess::Running);
     client.terminate();
     QVERIFY(client.waitForFinished(TestTimeScale::ms(60000)));
-    QCOMPARE(baseRows(QStringLiteral("SELECT COUNT(*) FROM TDevice")), QStringList{QStringLiteral("4")});
+    QCOMPARE(baseRows(QStringLiteral("SELECT COUNT(*) FROM TDevice")), QStringList{QStringLiteral("6")});
 }
 
 QTEST_GUILESS_MAIN(tst_DemoDevices)

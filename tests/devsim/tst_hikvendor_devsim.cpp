@@ -672,10 +672,12 @@ void tst_HikVendorDevsim::alarmMessages()
     setup.size = sizeof setup;
     const int32_t channel = NET_DVR_SetupAlarmChan_V41(id, &setup);
     QVERIFY(channel >= 0);
-    QVERIFY(m_devsim.pushMessage("hik", HIK_MESSAGE_ALARM_EX, alarm) >= 1);
+    // Opening the alarm channel tells of the channels' state first.
     QTRY_VERIFY_WITH_TIMEOUT(log.count() >= 1, TestTimeScale::ms(30000));
+    QVERIFY(m_devsim.pushMessage("hik", HIK_MESSAGE_ALARM_EX, alarm) >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(log.count() >= 2, TestTimeScale::ms(30000));
     m_devsim.setChannel("hik", 2, QJsonObject{{"video_loss", true}});
-    QTRY_VERIFY_WITH_TIMEOUT(log.count() >= 3, TestTimeScale::ms(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(log.count() >= 4, TestTimeScale::ms(30000));
     m_devsim.setChannel("hik", 2, QJsonObject{{"video_loss", false}});
     QCOMPARE(NET_DVR_CloseAlarmChan_V30(channel), 1);
     QCOMPARE(NET_DVR_Logout(id), 1);
@@ -684,15 +686,16 @@ void tst_HikVendorDevsim::alarmMessages()
     entries.erase(std::remove_if(entries.begin(), entries.end(), [id](const MessageLog::Entry &entry) {
                       return entry.loginId != id;
                   }), entries.end());
-    QVERIFY(entries.size() >= 3);
-    QCOMPARE(entries.at(0).command, int32_t(HIK_MESSAGE_ALARM_EX));
-    QCOMPARE(entries.at(0).buffer, alarm);
-    QCOMPARE(entries.at(1).command, int32_t(HIK_MESSAGE_CHANNEL_CHANGE));
+    QVERIFY(entries.size() >= 4);
+    QCOMPARE(entries.at(0).command, int32_t(HIK_MESSAGE_CHANNEL_CHANGE));
+    QCOMPARE(entries.at(1).command, int32_t(HIK_MESSAGE_ALARM_EX));
+    QCOMPARE(entries.at(1).buffer, alarm);
+    QCOMPARE(entries.at(2).command, int32_t(HIK_MESSAGE_CHANNEL_CHANGE));
     // Channel 2 (from 0) is analog: its video-loss flag is the third.
-    QCOMPARE(entries.at(2).command, int32_t(HIK_MESSAGE_ALARM_EX));
-    QCOMPARE(entries.at(2).buffer.size(), 268);
-    QCOMPARE(qFromLittleEndian<quint32>(entries.at(2).buffer.constData()), quint32(HIK_ALARM_VIDEO_LOSS));
-    QCOMPARE(int(entries.at(2).buffer.at(168 + 2)), 1);
+    QCOMPARE(entries.at(3).command, int32_t(HIK_MESSAGE_ALARM_EX));
+    QCOMPARE(entries.at(3).buffer.size(), 268);
+    QCOMPARE(qFromLittleEndian<quint32>(entries.at(3).buffer.constData()), quint32(HIK_ALARM_VIDEO_LOSS));
+    QCOMPARE(int(entries.at(3).buffer.at(168 + 2)), 1);
 }
 
 void tst_HikVendorDevsim::ptzCommands()

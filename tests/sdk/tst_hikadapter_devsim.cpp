@@ -196,11 +196,26 @@ void tst_HikAdapterDevsim::channelReportAndMotionAlarm()
 {
     void *connection = loggedIn();
     QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList{"success"}, TestTimeScale::ms(30000));
+    // The login reports every channel's state, asking the device from the
+    // library's message thread; 611 asks again on the caller's thread, and a
+    // channel that loses its signal is reported by the device's own message.
+    QTRY_COMPARE_WITH_TIMEOUT(messagesOf("KTSDKChannelStatus").size(), 1, TestTimeScale::ms(30000));
     const SimpleCommandInput command{0, 611, 0, 0};
     QCOMPARE(hikSendSimpleCommand(connection, &command), 0);
+    QCOMPARE(messagesOf("KTSDKChannelStatus").size(), 2);
+    m_devsim.setChannel("hik", 2, QJsonObject{{"video_loss", true}});
+    QTRY_COMPARE_WITH_TIMEOUT(messagesOf("KTSDKChannelStatus").size(), 3, TestTimeScale::ms(30000));
+    m_devsim.setChannel("hik", 2, QJsonObject{{"video_loss", false}});
     const auto reports = messagesOf("KTSDKChannelStatus");
-    QCOMPARE(reports.size(), 1);
-    QCOMPARE(QJsonDocument::fromJson(reports.first().second).array().size(), 12);
+    QVector<bool> atLogin, afterLoss;
+    for (const QJsonValue value : QJsonDocument::fromJson(reports.at(0).second).array())
+        atLogin.append(value.toObject().value("online").toBool());
+    for (const QJsonValue value : QJsonDocument::fromJson(reports.at(2).second).array())
+        afterLoss.append(value.toObject().value("online").toBool());
+    QCOMPARE(atLogin, QVector<bool>(12, true));
+    QVector<bool> expected(12, true);
+    expected[2] = false;
+    QCOMPARE(afterLoss, expected);
 
     // 0x4000, motion (3), channel flags at 168: index 1 and 32 (the first IP channel).
     QByteArray alarm(268, '\0');

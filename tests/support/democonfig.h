@@ -11,7 +11,8 @@
 // devsim's demo configuration with small pictures (16:9, main and sub stream
 // widths as given) and a two-second loop, so a stream's pictures code in moments.
 // Only the devices the demo installer stores: those left for the LAN search
-// ("lan_only") are dropped.
+// ("lan_only") are dropped, and the Hikvision and Dahua devices unless asked
+// for (the other tests look at the maker's four).
 namespace DemoConfig {
 
 inline QString binFile(const QString &name)
@@ -19,7 +20,7 @@ inline QString binFile(const QString &name)
     return qEnvironmentVariable("ZELVO_BIN_DIR") + QLatin1Char('/') + name;
 }
 
-inline QJsonObject small(int mainWidth, int subWidth)
+inline QJsonObject small(int mainWidth, int subWidth, bool vendorDevices = false)
 {
     QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tools/devsim/demo.json"));
     if (!file.open(QIODevice::ReadOnly))
@@ -27,7 +28,9 @@ inline QJsonObject small(int mainWidth, int subWidth)
     QJsonObject config = QJsonDocument::fromJson(file.readAll()).object();
     QJsonArray devices = config.value(QLatin1String("devices")).toArray();
     for (int i = devices.size() - 1; i >= 0; --i) {
-        if (devices.at(i).toObject().value(QLatin1String("lan_only")).toBool())
+        const QJsonObject device = devices.at(i).toObject();
+        const QString vendor = device.value(QLatin1String("vendor")).toString(QStringLiteral("maker"));
+        if (device.value(QLatin1String("lan_only")).toBool() || (!vendorDevices && vendor != QLatin1String("maker")))
             devices.removeAt(i);
     }
     for (int i = 0; i < devices.size(); ++i) {

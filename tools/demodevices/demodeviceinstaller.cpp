@@ -37,8 +37,8 @@ PendingDevice registerDevice(const DemoDeviceInstaller::Device &entry)
     device->Port = entry.port;
     device->User = entry.user;
     device->Password = entry.password;
-    device->FactoryType = 0;
-    device->AgreementType = KTEquipmentTable::vendorText(0);
+    device->FactoryType = entry.factoryType;
+    device->AgreementType = KTEquipmentTable::vendorText(entry.factoryType);
     device->LoginType = 0;
     device->ChannelNum = entry.channels;
     device->AnalogNum = entry.analogChannels;
@@ -93,6 +93,11 @@ bool DemoDeviceInstaller::readDemoConfig(const QString &path, QList<Device> &dev
         const int port = object.value(QLatin1String("port")).toInt();
         device.channels = object.value(QLatin1String("channels")).toInt(1);
         device.analogChannels = object.value(QLatin1String("analog_channels")).toInt(0);
+        const QString vendor = object.value(QLatin1String("vendor")).toString();
+        if (vendor == QLatin1String("hikvision"))
+            device.factoryType = 1;
+        else if (vendor == QLatin1String("dahua"))
+            device.factoryType = 2;
         if (device.name.isEmpty() || port <= 0 || port > 65535) {
             error = QStringLiteral("%1: device \"%2\" needs a name and a fixed port")
                         .arg(path, object.value(QLatin1String("id")).toString());

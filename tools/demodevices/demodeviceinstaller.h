@@ -20,6 +20,7 @@ public:
         quint16 port = 0;
         int channels = 0;
         int analogChannels = 0;
+        int factoryType = 0; // whose protocol the device speaks: 0 ours, 1 Hikvision, 2 Dahua
         QString user;
         QString password;
     };

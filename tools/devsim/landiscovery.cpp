@@ -131,9 +131,11 @@ void LanDiscovery::readDatagrams()
         case devsim::MsgLanSearch:
             for (SimDevice *device : qAsConst(m_devices)) {
                 const Network &state = network(device);
-                // A Dahua device answers the Dahua library's search only, and only it.
+                // The maker's search finds the maker's devices, the Dahua
+                // library's search the Dahua devices; Hikvision devices answer
+                // neither.
                 const bool dahuaSearch = request.value(QLatin1String("vendor")).toString() == QLatin1String("dahua");
-                if ((device->config().vendor == SimVendor::Dahua) != dahuaSearch)
+                if (device->config().vendor != (dahuaSearch ? SimVendor::Dahua : SimVendor::Maker))
                     continue;
                 if (state.discoverable && answersAt(device, destination))
                     answer(devsim::MsgLanFound, deviceRecord(device, state));

@@ -12,8 +12,10 @@
 
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -26,6 +28,7 @@ thread_local std::uint32_t t_lastError = HIK_ERROR_NONE;
 constexpr std::uint32_t kVersion = 0x00010000u; // 1.0
 constexpr int kLoginTimeoutMs = 8000;
 constexpr std::int32_t kFirstHandle = 1000;     // media handles; PlayCtrl's ports stay below
+constexpr std::int32_t kChannelStateMessage = 20;
 
 // One login: its link, the device information and the alarm channel.
 struct Login
@@ -39,6 +42,14 @@ struct Login
     bool loggedIn = false;              // under the library lock
     std::int32_t alarmHandle = -1;      // under the library lock
     std::recursive_mutex messageLock;   // held while a message is delivered
+    // Device messages wait here for the message thread, so a callback may
+    // ask the device again (the link's reader, which hands them over, could
+    // not read the answer).
+    std::mutex queueLock;
+    std::condition_variable queueReady;
+    std::deque<std::pair<std::int32_t, std::string>> queue; // command, buffer
+    bool stopping = false;              // under queueLock
+    std::thread messages;
 };
 
 struct Library
@@ -94,10 +105,8 @@ std::string fieldText(const char *field, std::size_t width)
     return std::string(field, strnlen(field, width));
 }
 
-void deliverMessage(const std::shared_ptr<Login> &login, const devsim::Frame &frame)
+void deliverMessage(const std::shared_ptr<Login> &login, std::int32_t command, std::string &buffer)
 {
-    if (frame.type != devsim::MsgDeviceMessage || frame.payload.size() < devsim::kDeviceMessageCodeSize)
-        return;
     const std::lock_guard<std::recursive_mutex> delivering(login->messageLock);
     HikMessageCallback callback = nullptr;
     void *user = nullptr;
@@ -111,14 +120,46 @@ void deliverMessage(const std::shared_ptr<Login> &login, const devsim::Frame &fr
     }
     if (!callback)
         return;
-    const std::int32_t command = std::int32_t(std::uint8_t(frame.payload[0]) | (std::uint8_t(frame.payload[1]) << 8));
-    std::string buffer = frame.payload.substr(devsim::kDeviceMessageCodeSize);
     HikAlarmer alarmer{};
     alarmer.loginIdValid = 1;
     alarmer.loginId = login->id;
     alarmer.port = login->target.port;
     std::strncpy(alarmer.deviceAddress, login->target.address.c_str(), sizeof alarmer.deviceAddress - 1);
     callback(command, &alarmer, buffer.empty() ? nullptr : &buffer[0], std::uint32_t(buffer.size()), user);
+}
+
+void queueMessage(Login &login, std::int32_t command, std::string buffer)
+{
+    {
+        const std::lock_guard<std::mutex> guard(login.queueLock);
+        if (login.stopping)
+            return;
+        login.queue.emplace_back(command, std::move(buffer));
+    }
+    login.queueReady.notify_one();
+}
+
+void queueDeviceMessage(Login &login, const devsim::Frame &frame)
+{
+    if (frame.type != devsim::MsgDeviceMessage || frame.payload.size() < devsim::kDeviceMessageCodeSize)
+        return;
+    const std::int32_t command = std::int32_t(std::uint8_t(frame.payload[0]) | (std::uint8_t(frame.payload[1]) << 8));
+    queueMessage(login, command, frame.payload.substr(devsim::kDeviceMessageCodeSize));
+}
+
+void runMessages(std::shared_ptr<Login> login)
+{
+    std::unique_lock<std::mutex> guard(login->queueLock);
+    for (;;) {
+        login->queueReady.wait(guard, [&login] { return login->stopping || !login->queue.empty(); });
+        if (login->stopping)
+            return;
+        std::pair<std::int32_t, std::string> message = std::move(login->queue.front());
+        login->queue.pop_front();
+        guard.unlock();
+        deliverMessage(login, message.first, message.second);
+        guard.lock();
+    }
 }
 
 void runLogin(std::shared_ptr<Login> login, HikLoginResultCallback callback, void *user)
@@ -129,11 +170,12 @@ void runLogin(std::shared_ptr<Login> login, HikLoginResultCallback callback, voi
     HikDeviceInfo device{};
     if (error == HIK_ERROR_NONE) {
         // Device messages wait for the alarm channel; the reader runs from now.
+        login->messages = std::thread(runMessages, login);
         const std::weak_ptr<Login> weak = login;
         login->link->start(
             [weak](devsim::Frame &frame) {
                 if (const std::shared_ptr<Login> owner = weak.lock())
-                    deliverMessage(owner, frame);
+                    queueDeviceMessage(*owner, frame);
             },
             {});
         devsim::Frame reply;
@@ -176,6 +218,18 @@ void endLogin(const std::shared_ptr<Login> &login)
             login->worker.join();
     }
     login->link->close();
+    {
+        const std::lock_guard<std::mutex> guard(login->queueLock);
+        login->stopping = true;
+        login->queue.clear();
+    }
+    login->queueReady.notify_all();
+    if (login->messages.joinable()) {
+        if (login->messages.get_id() == std::this_thread::get_id())
+            login->messages.detach();
+        else
+            login->messages.join();
+    }
 }
 
 } // namespace
@@ -427,6 +481,8 @@ int32_t NET_DVR_SetupAlarmChan_V41(int32_t loginId, HikAlarmSetup *setup)
     const std::int32_t handle = lib.nextHandle++;
     found->second->alarmHandle = handle;
     lib.alarms[handle] = loginId;
+    // The channels' state as the alarm channel opens; each change follows.
+    queueMessage(*found->second, kChannelStateMessage, std::string());
     return handle;
 }
 
