@@ -564,6 +564,19 @@ bool tst_LocalPlaybackClient::rowShowsItsFiles(const QImage &image, int row, int
 
 bool tst_LocalPlaybackClient::zoomToFinest()
 {
+    // A finer level opens on the play pointer, which a pane moves at its
+    // time ticks: until the first, it stands at midnight. Zoom once it stands
+    // on the pane's files.
+    const bool pointerOnFiles = QTest::qWaitFor(
+        [&] {
+            const QImage image = screen();
+            const QVector<QPair<int, int>> runs = greenRuns(image, 0);
+            const int pointer = pointerX(image, 0);
+            return !runs.isEmpty() && pointer >= runs.first().first - 1;
+        },
+        TestTimeScale::ms(10000));
+    if (!pointerOnFiles)
+        return false;
     for (int level = 1; level <= 5; ++level) {
         if (!click(zoomFiner))
             return false;
