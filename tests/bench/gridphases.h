@@ -18,7 +18,7 @@ struct MediaSource;
 // bare libavcodec decoding (and libswscale scaling) of them on a thread per
 // stream, the maker's play library fed with them, and a window of native
 // tiles the libraries paint into. Each phase is measured in process CPU time;
-// the vendor live line (vendorlivebench.h) uses the same pieces.
+// the vendor live line (vendorlivebench.h) is measured with the same code.
 namespace gridphases {
 
 // One coded stream as media frames of the protocol, ready for

@@ -79,7 +79,7 @@ MediaEncoding mainEncoding(const Options &options)
 QJsonObject benchConfig(const Options &options)
 {
     const MediaEncoding main = mainEncoding(options);
-    // The sub streams play no part: the smallest coding, quick to pre-encode.
+    // The sub streams are never played: the smallest coding, quick to pre-encode.
     const QJsonObject media{
         {"main", QJsonObject{{"codec", main.codec}, {"width", main.width}, {"height", main.height},
                              {"bitrate", main.bitRate}}},
