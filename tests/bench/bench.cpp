@@ -12,6 +12,7 @@
 #include "core/languagetable.h"
 #include "benchspread.h"
 #include "benchtile.h"
+#include "gridphases.h"
 #include "seekbench.h"
 #include "treefilterbench.h"
 #include "facereportbench.h"
@@ -26,6 +27,7 @@
 #include "alarmburstbench.h"
 #include "localsearchbench.h"
 #include "thumbnailbench.h"
+#include "vendorlivebench.h"
 
 #include <devsim/protocolclient.h>
 #include <support/devsimprocess.h>
@@ -69,6 +71,13 @@
 namespace benchmain {
 
 using SteadyClock = std::chrono::steady_clock;
+using gridphases::bareLoop;
+using gridphases::CodedStream;
+using gridphases::keepBest;
+using gridphases::libraryLoop;
+using gridphases::phaseJson;
+using gridphases::PhaseResult;
+using gridphases::TileGrid;
 
 const QString kUser = QStringLiteral("admin");
 const QString kPassword = QStringLiteral("bench-pass");
@@ -91,49 +100,9 @@ struct Options
     int seeks = 30;         // in (e)
 };
 
-// One coded stream as media frames of the protocol, ready for
-// KTPlayInputNetFrame: the same bytes for every stream of a phase.
-struct CodedStream
-{
-    QSize size;
-    std::vector<std::string> frames;
-    int64_t lastTimestampUs = 0;
-};
-
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 double millisecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 when absent.
-long statusKilobytes(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return 0;
-}
-
-// Starts the high-water mark of resident memory again from the current size;
-// false when the kernel does not allow it (the growth is then measured from
-// the earlier peak).
-bool resetPeakResident()
-{
-    std::ofstream clearRefs("/proc/self/clear_refs");
-    clearRefs << "5";
-    clearRefs.flush();
-    return bool(clearRefs);
 }
 
 QJsonObject benchConfig(const Options &options)
@@ -168,168 +137,10 @@ bool loadStream(const QString &cacheDirectory, const Options &options, int strea
     source.encoding.bitRate = stream == 0 ? options.mainBitRate : options.subBitRate;
     source.encoding.framesPerSecond = 25;
     source.encoding.loopSeconds = 2;
-    MediaGopCache cache(cacheDirectory);
-    const std::shared_ptr<const EncodedGop> gop = cache.gop(source, 0);
-    if (!gop || gop->frames.isEmpty()) {
-        *error = QStringLiteral("GOP of stream %1 not in devsim's cache %2").arg(stream).arg(cacheDirectory);
-        return false;
-    }
-    out->size = QSize(source.encoding.width, source.encoding.height);
-    out->frames.clear();
-    const int64_t start = 1700000000ll * 1000000;
-    for (int i = 0; i < options.frames; ++i) {
-        // A stream longer than the GOP repeats it, each repeat a closed GOP.
-        const EncodedFrame &coded = gop->frames.at(i % gop->frames.size());
-        devsim::MediaFrameHeader header;
-        header.codec = devsim::CodecH264;
-        header.kind = coded.key ? devsim::MediaKey : devsim::MediaDelta;
-        header.timestampUs = start + int64_t(i) * 40000;
-        header.width = uint16_t(out->size.width());
-        header.height = uint16_t(out->size.height());
-        header.sequence = uint32_t(i);
-        header.stream = uint8_t(stream);
-        header.channel = 1;
-        out->frames.push_back(devsim::encodeMediaFrame(header, coded.data.constData(), size_t(coded.data.size())));
-        out->lastTimestampUs = header.timestampUs;
-    }
-    return true;
+    return gridphases::loadStream(cacheDirectory, source, options.frames, out, error);
 }
 
 using bench::runEventsUntil;
-
-// A top-level window of the screen's size with a grid of native tiles.
-class TileGrid
-{
-public:
-    TileGrid(int columns, int rows, const QSize &windowSize)
-    {
-        m_window.resize(windowSize);
-        const QSize tile(windowSize.width() / columns, windowSize.height() / rows);
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < columns; ++c) {
-                auto *cell = new BenchTile(&m_window);
-                cell->setGeometry(c * tile.width(), r * tile.height(), tile.width(), tile.height());
-                cell->winId();
-                m_tiles.push_back(cell);
-            }
-        }
-        m_window.show();
-        runEventsUntil([this] { return m_window.windowHandle() && m_window.windowHandle()->isExposed(); }, 5000);
-        QCoreApplication::processEvents();
-    }
-
-    QSize tileSize() const { return m_tiles.front()->size(); }
-    const std::vector<BenchTile *> &tiles() const { return m_tiles; }
-    int paints() const
-    {
-        int total = 0;
-        for (const BenchTile *cell : m_tiles)
-            total += cell->paints();
-        return total;
-    }
-
-private:
-    QWidget m_window;
-    std::vector<BenchTile *> m_tiles;
-};
-
-struct PhaseResult
-{
-    double cpuSeconds = 0;
-    double wallSeconds = 0;
-    long peakGrowthKb = 0;   // resident high-water mark over the phase, minus the size before
-    int pictures = 0;        // decoded (bare) or played to the end (library)
-    int paints = 0;
-    bool complete = true;
-};
-
-template <typename Work>
-PhaseResult measure(Work work)
-{
-    PhaseResult result;
-    const bool reset = resetPeakResident();
-    const long before = reset ? statusKilobytes("VmRSS") : statusKilobytes("VmHWM");
-    const double cpu = processCpuSeconds();
-    const SteadyClock::time_point wall = SteadyClock::now();
-    work(result);
-    result.cpuSeconds = processCpuSeconds() - cpu;
-    result.wallSeconds = std::chrono::duration<double>(SteadyClock::now() - wall).count();
-    result.peakGrowthKb = std::max(0L, statusKilobytes("VmHWM") - before);
-    return result;
-}
-
-// Each stream on a thread of its own, as the library has one decode thread
-// per instance.
-PhaseResult bareLoop(const CodedStream &coded, int streams, const QSize &scaleTo)
-{
-    return measure([&](PhaseResult &result) {
-        std::atomic<int> pictures{0};
-        std::vector<std::thread> threads;
-        for (int s = 0; s < streams; ++s) {
-            threads.emplace_back([&] {
-                BareDecoder decoder(scaleTo.width(), scaleTo.height());
-                for (const std::string &bytes : coded.frames) {
-                    devsim::MediaFrameHeader header;
-                    const char *payload = nullptr;
-                    if (devsim::parseMediaFrame(bytes.data(), bytes.size(), &header, &payload)
-                        && decoder.decode(header, payload))
-                        ++pictures;
-                }
-            });
-        }
-        for (std::thread &thread : threads)
-            thread.join();
-        result.pictures = pictures;
-        result.complete = pictures == streams * int(coded.frames.size());
-    });
-}
-
-void countFirstPicture(int32_t code, void *user, int64_t, int64_t)
-{
-    if (code == KTPLAY_MSG_NORMAL_FRAME)
-        ++*static_cast<std::atomic<int> *>(user);
-}
-
-// Every frame of every stream goes into its play instance at once (a queue
-// deep enough for all of them, so nothing is dropped); a live instance with a
-// backlog plays it without waiting for the clock. Ends when every instance
-// shows its last picture and the paints have run.
-PhaseResult libraryLoop(const CodedStream &coded, TileGrid &grid, int streams)
-{
-    return measure([&](PhaseResult &result) {
-        const int paintsBefore = grid.paints();
-        std::atomic<int> firstPictures{0};
-        std::vector<KTPlayHandle> plays;
-        KTPlayWndOptions options{};
-        for (int s = 0; s < streams; ++s) {
-            KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
-            KTPlaySetCallbackMessageEx(play, countFirstPicture, &firstPictures);
-            KTPlaySetPlayWndEx(play, uintptr_t(grid.tiles().at(size_t(s))->winId()), &options);
-            KTPlaySetCushionRange(play, 1, int32_t(coded.frames.size()) + 8);
-            KTPlayStartPlay(play);
-            plays.push_back(play);
-        }
-        for (const std::string &bytes : coded.frames) {
-            for (KTPlayHandle play : plays)
-                KTPlayInputNetFrame(play, reinterpret_cast<const uint8_t *>(bytes.data()), uint32_t(bytes.size()));
-        }
-        const auto allShown = [&] {
-            return std::all_of(plays.begin(), plays.end(), [&](KTPlayHandle play) {
-                return KTPlayGetCurPlayedTime(play) == coded.lastTimestampUs;
-            });
-        };
-        result.complete = runEventsUntil(allShown, 300000, 20);
-        QCoreApplication::processEvents();
-        for (KTPlayHandle play : plays) {
-            if (KTPlayGetCurPlayedTime(play) == coded.lastTimestampUs)
-                result.pictures += int(coded.frames.size());
-            KTPlayStopPlay(play);
-            KTPlayDestroyPlayInstance(play);
-        }
-        QCoreApplication::processEvents();
-        result.paints = grid.paints() - paintsBefore;
-    });
-}
 
 struct GridFigures
 {
@@ -340,21 +151,6 @@ struct GridFigures
     PhaseResult decodeScale;
     PhaseResult library;
 };
-
-// Keeps the round with the least CPU time and the highest memory peak.
-void keepBest(PhaseResult *best, const PhaseResult &round, bool first)
-{
-    if (first) {
-        *best = round;
-        return;
-    }
-    const long peak = std::max(best->peakGrowthKb, round.peakGrowthKb);
-    const bool complete = best->complete && round.complete;
-    if (round.cpuSeconds < best->cpuSeconds)
-        *best = round;
-    best->peakGrowthKb = peak;
-    best->complete = complete;
-}
 
 // The three phases in turn, each round starting with another, so that no
 // phase always runs first or last.
@@ -603,12 +399,6 @@ double wrapperFirstFrame(void *connection, BenchTile *tile)
         wrapperReleaseInstance(connection, session);
     QCoreApplication::processEvents();
     return ms;
-}
-
-QJsonObject phaseJson(const PhaseResult &phase)
-{
-    return QJsonObject{{"cpu_s", phase.cpuSeconds}, {"wall_s", phase.wallSeconds},
-                       {"pictures", phase.pictures}, {"paints", phase.paints}, {"complete", phase.complete}};
 }
 
 bool parseSize(const QString &text, QSize *size)
@@ -1052,6 +842,15 @@ int main(int argc, char *argv[])
                                                              "decodes on as many threads; the GUI thread's longest "
                                                              "stall."));
     parser.addOption(thumbnailsOption);
+    const QCommandLineOption vendorLiveOption(QStringLiteral("vendor-live"),
+                                              QStringLiteral("Only live decode and render through the vendors' "
+                                                             "libraries: 16 main streams of a Hikvision and of a "
+                                                             "Dahua devsim recorder through the client's adapters "
+                                                             "into a 4x4 grid, each against bare decode+scale of "
+                                                             "the same frames, beside line (a) of the maker's "
+                                                             "library; CPU-time ratios (--frames, --rounds, "
+                                                             "--main-size; 4 small pictures with --smoke)."));
+    parser.addOption(vendorLiveOption);
     parser.process(app);
     if (parser.isSet(thumbnailsOption))
         return ThumbnailBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
@@ -1114,6 +913,15 @@ int main(int argc, char *argv[])
         options.sub = QSize(160, 90);
         options.mainBitRate = 300000;
         options.subBitRate = 100000;
+    }
+    if (parser.isSet(vendorLiveOption)) {
+        VendorLiveBench::Options vendorLive;
+        vendorLive.frames = options.frames;
+        vendorLive.rounds = options.rounds;
+        vendorLive.main = options.main;
+        vendorLive.mainBitRate = options.mainBitRate;
+        vendorLive.mediaCache = options.mediaCache;
+        return VendorLiveBench::runMain(vendorLive, parser.isSet(jsonOption) ? options.json : QString());
     }
     return benchmain::run(options);
 }

@@ -4,6 +4,7 @@
 #include "support/testmediastream.h"
 
 #include <ktplay/ktplay.h>
+#include <ktplay/ktplay_testprobe.h>
 #include <mediaframe.h>
 
 #include <QBuffer>
@@ -414,6 +415,9 @@ void tst_KTPlay::paintsStreamIntoWidget()
     QVERIFY(near(grabbedPixel(widget, QPoint(1, 1)), colour));
     const int64_t lastTime = kFirstTime + int64_t(frames.size() - 1) * kFrameStep;
     QTRY_COMPARE(KTPlayGetCurPlayedTime(play), lastTime);
+    // Every picture of a live backlog is shown, none twice.
+    const uintptr_t window = uintptr_t(widget.winId());
+    QTRY_COMPARE(KTPlayTestShownPictures(window), int64_t(frames.size()));
     int32_t width = 0, height = 0;
     QCOMPARE(KTPlayGetPlayPicSize(play, &width, &height), 0);
     QCOMPARE(width, kWidth);
@@ -421,6 +425,7 @@ void tst_KTPlay::paintsStreamIntoWidget()
     QCOMPARE(log.messageCodes(), std::vector<int>{firstMessage});
     QCOMPARE(KTPlayStopPlay(play), 0);
     QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
+    QCOMPARE(KTPlayTestShownPictures(window), int64_t(-1));
 }
 
 void tst_KTPlay::reportsNoDecoderOnce()

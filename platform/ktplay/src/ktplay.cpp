@@ -107,6 +107,15 @@ int32_t KTPlayTestSoundVolume(KTPlayHandle play)
     return instance ? instance->volume() : -1;
 }
 
+int64_t KTPlayTestShownPictures(uintptr_t window)
+{
+    for (const std::shared_ptr<PlayInstance> &instance : PlayHandleTable::instance().all()) {
+        if (window != 0 && instance->window() == WId(window))
+            return instance->shownPictures();
+    }
+    return -1;
+}
+
 int32_t KTPlayInitPlayLib(int32_t arg1, int32_t arg2, int32_t arg3)
 {
     ++g_playLibUsers;

@@ -72,6 +72,8 @@ int PlayInstance::setWindow(WId window, bool disableHardwareDecode)
     if (m_link)
         m_link->detach();
     m_link = window ? PlayWindowLink::create(window) : nullptr;
+    m_window = window;
+    m_shownPictures = 0;
     return 0;
 }
 
@@ -1301,6 +1303,7 @@ bool PlayInstance::showPicture(const DecodedPicturePtr &picture, int64_t timesta
         return false;
     m_playedTime = timestampUs;
     render(picture, timestampUs);
+    ++m_shownPictures;
     return true;
 }
 

@@ -64,6 +64,10 @@ public:
     int kind() const { return m_kind; }
 
     int setWindow(WId window, bool disableHardwareDecode);
+    // The window the instance paints into (0 for none) and the pictures it
+    // has shown since it was given that window.
+    WId window() const { return m_window; }
+    int64_t shownPictures() const { return m_shownPictures; }
     int setCushionRange(int minFrames, int maxFrames);
     int setMessageCallback(KTPlayMessageCallback callback, void *user);
     int setDrawCallback(KTPlayDrawCallback callback, void *user);
@@ -246,6 +250,8 @@ private:
     std::thread m_thread;
     std::atomic<std::thread::id> m_threadId{};
     std::atomic<KTPlayTime> m_playedTime{0};
+    std::atomic<WId> m_window{0};
+    std::atomic<int64_t> m_shownPictures{0};
 
     // Decode thread only.
     VideoDecoder m_decoder;

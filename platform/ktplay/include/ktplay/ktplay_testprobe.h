@@ -22,4 +22,9 @@ KTPLAY_API int32_t KTPlayTestLastFishMode(void);
 // The volume an instance's sound plays at; -1 for a handle of no instance.
 KTPLAY_API int32_t KTPlayTestSoundVolume(KTPlayHandle play);
 
+// Pictures shown so far by the instance that paints into window (a native
+// window id), counted from when it was given that window; -1 when no
+// instance paints into it. For measures of plays that other libraries open.
+KTPLAY_API int64_t KTPlayTestShownPictures(uintptr_t window);
+
 } // extern "C"
