@@ -565,14 +565,26 @@ bool tst_LocalPlaybackClient::rowShowsItsFiles(const QImage &image, int row, int
 bool tst_LocalPlaybackClient::zoomToFinest()
 {
     // A finer level opens on the play pointer, which a pane moves at its
-    // time ticks: until the first, it stands at midnight. Zoom once it stands
-    // on the pane's files.
+    // time ticks: until the first, it stands at midnight. From the whole day,
+    // zoom once it stands on the pane's files.
+    for (int level = 1; level <= 5; ++level) {
+        if (!click(zoomCoarser))
+            return false;
+    }
+    if (!restPointer())
+        return false;
     const bool pointerOnFiles = QTest::qWaitFor(
         [&] {
             const QImage image = screen();
-            const QVector<QPair<int, int>> runs = greenRuns(image, 0);
-            const int pointer = pointerX(image, 0);
-            return !runs.isEmpty() && pointer >= runs.first().first - 1;
+            // Row 0's bar hides under its own pointer at this level: the
+            // other rows' files were recorded beside them.
+            int firstBar = -1;
+            for (int row = 1; row < 4 && firstBar < 0; ++row) {
+                const QVector<QPair<int, int>> runs = greenRuns(image, row);
+                if (!runs.isEmpty())
+                    firstBar = runs.first().first;
+            }
+            return firstBar >= 0 && pointerX(image, 0) >= firstBar - 2;
         },
         TestTimeScale::ms(10000));
     if (!pointerOnFiles)
