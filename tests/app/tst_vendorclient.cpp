@@ -302,6 +302,26 @@ void tst_VendorClient::recordersShowOnlineWithTheirChannels()
             continue;
         QVERIFY2(pixelsOf(tree, liveIcon(row, 2), isGreen) > 20, qPrintable(QStringLiteral("row %1").arg(row)));
     }
+    // The channels keep the names of their kind: the Hikvision recorder's
+    // four analog channels, then its IP channels; the DVR's analog channels.
+    const auto names = [&](int analog, int ip, const QString &device) {
+        QStringList list;
+        for (int n = 1; n <= analog; ++n)
+            list << QStringLiteral("Analog %1_%2").arg(n).arg(device);
+        for (int n = 1; n <= ip; ++n)
+            list << QStringLiteral("IP Camera %1_%2").arg(n).arg(device);
+        return list;
+    };
+    const auto storedNames = [&](const QString &device) {
+        QStringList list;
+        for (const QVariant &name : databases.column(QStringLiteral("base.db"),
+                                                     QStringLiteral("SELECT Name FROM TGroupChannel WHERE DeviceID = ? ORDER BY NO"),
+                                                     {deviceId(device)}))
+            list << name.toString();
+        return list;
+    };
+    QCOMPARE(storedNames(hikRecorder), names(4, 8, QStringLiteral("Loading Bay NVR")));
+    QCOMPARE(storedNames(dahuaRecorder), names(8, 0, QStringLiteral("Side Gate DVR")));
 }
 
 void tst_VendorClient::channelDraggedOntoTheGridPlaysLive_data()
