@@ -4,7 +4,8 @@
 // the Hikvision recorder's first IP channel (its device channel 33) and the
 // Dahua recorder's first channel dragged onto the live grid play those
 // channels; a live cell's snapshot and manual recording write the picture
-// and the vendor's record file. What the screen shows is read from grabs of
+// and the vendor's record file; the Hikvision recorder's remote playback
+// lists the day's files and plays its channel. What the screen shows is read from grabs of
 // the display (the block strip of the simulated pictures names device and
 // channel); what the client stored, from its databases and folders.
 #include "storage/sqlcipher/sqlcipherdriver.h"
@@ -82,6 +83,30 @@ QRect cellPicture(int cell)
 // snapshot, recording, ...).
 constexpr int menuEntryHeight = 40;
 constexpr int menuTop = 5;
+
+// The remote playback page (F4): its tree's rows 26 pixels apart from the
+// root's, branch arrows 20 pixels apart per level, a channel's box at x 98;
+// the search and play buttons; window 1's picture; the timeline's first row
+// with the day from 00:00 at x 534 to 24:00 at x 1818.
+constexpr int playbackRowHeight = 26;
+int playbackRowY(int row)
+{
+    return 163 + playbackRowHeight * row;
+}
+QPoint playbackArrow(int row, int level)
+{
+    return QPoint(38 + 20 * level, playbackRowY(row));
+}
+const QRect playbackTreeArea(30, 150, 330, 600);
+constexpr int playbackBoxX = 98;
+const QPoint playbackSearch(195, 1030);
+const QPoint playbackPlay(583, 869);
+const QRect playbackWindowOne(420, 95, 735, 352);
+constexpr int playbackFirstTimelineRow = 950;
+int playbackTimelineX(double hour)
+{
+    return 534 + int(hour * 1284 / 24);
+}
 
 // Only the two vendor recorders, with small pictures.
 QJsonObject vendorDemo()
@@ -171,6 +196,7 @@ private slots:
     void channelDraggedOntoTheGridPlaysLive();
     void liveCellSnapshotAndRecording_data();
     void liveCellSnapshotAndRecording();
+    void remotePlaybackOfTheHikvisionRecorder();
 
 private:
     bool click(const QPoint &at) const { return m_screen.click(at); }
@@ -399,6 +425,54 @@ void tst_VendorClient::liveCellSnapshotAndRecording()
     WAIT_VERIFY(QFileInfo(record).size() > 1024, 30000);
     QVERIFY(cellMenuEntry(cell, 2));
     QCOMPARE(headOf(record, 4), recordMagic);
+}
+
+// Remote playback (F4) of the Hikvision recorder's first IP channel: its box
+// ticked in the page's tree, the search lists today's files on the first
+// row of the timeline where the recorder's catalogue puts them (normal
+// recording from 07:00 to 19:00, motion from 19:30 to 19:40), and play shows
+// that channel in window 1.
+void tst_VendorClient::remotePlaybackOfTheHikvisionRecorder()
+{
+    QVERIFY(!m_driver.waitForFocus("1920x10").isEmpty());
+    QVERIFY(m_driver.key(QStringLiteral("F4")));
+    QVERIFY(restPointer());
+    const auto treeRows = [&] { return textBands(screen(), playbackTreeArea).size(); };
+    WAIT_COMPARE(treeRows(), 1, 30000);
+    for (const auto &step : {qMakePair(playbackArrow(0, 0), 3), qMakePair(playbackArrow(hikRow, 1), 15)}) {
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            QVERIFY(click(step.first) && restPointer());
+            opened = QTest::qWaitFor([&] { return treeRows() == step.second; }, TestTimeScale::ms(10000));
+        }
+        QVERIFY2(opened, qPrintable(QStringLiteral("%1 rows").arg(step.second)));
+    }
+    const QRect box(playbackBoxX - 6, playbackRowY(hikRow + 5) - 6, 13, 13);
+    const auto ticked = [&] { return pixelsOf(screen(), box, [](const QColor &c) { return c.green() > c.red() + 90; }) > 20; };
+    // A click that reaches the tree while its busy dialog runs is lost.
+    for (int attempt = 0; attempt < 5 && !ticked(); ++attempt) {
+        QVERIFY(click(box.center()) && restPointer());
+        QTest::qWaitFor(ticked, TestTimeScale::ms(5000));
+    }
+    QVERIFY(ticked());
+
+    QVERIFY(click(playbackSearch) && restPointer());
+    const auto rowShows = [&](double hour, const QColor &colour) {
+        const QColor c = screen().pixelColor(playbackTimelineX(hour), playbackFirstTimelineRow);
+        return qAbs(c.red() - colour.red()) < 24 && qAbs(c.green() - colour.green()) < 24
+            && qAbs(c.blue() - colour.blue()) < 24;
+    };
+    WAIT_VERIFY(rowShows(10.0, QColor(0, 128, 0)), 30000);
+    QVERIFY(rowShows(3.0, QColor(199, 214, 222)));
+    QVERIFY(rowShows(19.0 + 35.0 / 60, QColor(255, 255, 0)));
+    QVERIFY(rowShows(19.25, QColor(199, 214, 222)));
+    screen(QStringLiteral("vendor-playback-searched"));
+
+    QVERIFY(click(playbackPlay) && restPointer());
+    WAIT_COMPARE(m_devsim.recordSessions(hikRecorder).value(QLatin1String("plays")).toInt(), 1, 30000);
+    WAIT_COMPARE(BlockStripReader::shownChannel(screen().copy(playbackWindowOne)),
+                 qMakePair(DemoConfig::deviceIndex(m_demo, hikRecorder), 5), 30000);
+    screen(QStringLiteral("vendor-playback-playing"));
 }
 
 QTEST_GUILESS_MAIN(tst_VendorClient)
