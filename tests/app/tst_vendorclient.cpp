@@ -16,10 +16,12 @@
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
+#include "support/playbackcalendar.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/textbands.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -106,6 +108,26 @@ constexpr int playbackFirstTimelineRow = 950;
 int playbackTimelineX(double hour)
 {
     return 534 + int(hour * 1284 / 24);
+}
+
+// The days of this month the Hikvision recorder's fifth channel recorded
+// on, by its catalogue's days before today.
+QSet<int> recordedDaysThisMonth(const QJsonObject &config)
+{
+    QSet<int> days;
+    const QDate today = QDate::currentDate();
+    const QJsonObject device =
+        config.value(QLatin1String("devices")).toArray().at(DemoConfig::deviceIndex(config, hikRecorder)).toObject();
+    for (const QJsonValue &block : device.value(QLatin1String("recordings")).toArray()) {
+        if (!block.toObject().value(QLatin1String("channels")).toArray().contains(5))
+            continue;
+        for (const QJsonValue &back : block.toObject().value(QLatin1String("days")).toArray()) {
+            const QDate day = today.addDays(-back.toInt());
+            if (day.month() == today.month() && day.year() == today.year())
+                days.insert(day.day());
+        }
+    }
+    return days;
 }
 
 // Only the two vendor recorders, with small pictures.
@@ -428,7 +450,8 @@ void tst_VendorClient::liveCellSnapshotAndRecording()
 }
 
 // Remote playback (F4) of the Hikvision recorder's first IP channel: its box
-// ticked in the page's tree, the search lists today's files on the first
+// ticked in the page's tree, the search period's calendar marks this month's
+// days the channel recorded on, the search lists today's files on the first
 // row of the timeline where the recorder's catalogue puts them (normal
 // recording from 07:00 to 19:00, motion from 19:30 to 19:40), and play shows
 // that channel in window 1.
@@ -455,6 +478,16 @@ void tst_VendorClient::remotePlaybackOfTheHikvisionRecorder()
         QTest::qWaitFor(ticked, TestTimeScale::ms(5000));
     }
     QVERIFY(ticked());
+
+    QVERIFY(click(PlaybackCalendar::periodDropDown));
+    QString popup;
+    WAIT_VERIFY(!(popup = m_driver.findWindow(PlaybackCalendar::periodPopup)).isEmpty(), 30000);
+    WAIT_COMPARE(PlaybackCalendar::markedDays(screen(), m_screen.windowPosition(popup)), recordedDaysThisMonth(m_demo),
+                 30000);
+    screen(QStringLiteral("vendor-playback-calendar"));
+    // The press on the drop-down closes the pop-up again.
+    QVERIFY(click(PlaybackCalendar::periodDropDown));
+    QVERIFY(m_driver.waitGone(popup));
 
     QVERIFY(click(playbackSearch) && restPointer());
     const auto rowShows = [&](double hour, const QColor &colour) {
