@@ -5,9 +5,10 @@
 // Dahua recorder's first channel dragged onto the live grid play those
 // channels; a live cell's snapshot and manual recording write the picture
 // and the vendor's record file; the Hikvision recorder's remote playback
-// lists the day's files and plays its channel. What the screen shows is read from grabs of
-// the display (the block strip of the simulated pictures names device and
-// channel); what the client stored, from its databases and folders.
+// marks its recording days, lists the day's files and plays its channel.
+// What the screen shows is read from grabs of the display (the block strip of
+// the simulated pictures names device and channel); what the client stored,
+// from its databases and folders.
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/blockstripreader.h"
 #include "support/clientdatabases.h"
@@ -16,6 +17,7 @@
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
+#include "support/livetreeclient.h"
 #include "support/playbackcalendar.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
@@ -52,25 +54,14 @@ constexpr int typeLeft = 625;
 constexpr int typeRight = 865;
 constexpr int statusX = 1200;
 
-// The live page's (F3) tree: rows 23 pixels high from the first, branch
-// arrows 20 pixels apart per level, each row's icon left of its name. Below
-// the root, the Hikvision recorder (row 1) with its 12 channels (four analog,
-// then the IP channels), then the Dahua recorder (row 14) with its 8.
-constexpr int liveFirstRow = 175;
-constexpr int liveRowHeight = 23;
-QPoint liveArrow(int row, int level)
-{
-    return QPoint(16 + 20 * level, liveFirstRow + liveRowHeight * row);
-}
-QPoint liveLabel(int row, int level)
-{
-    return QPoint(90 + 20 * level, liveFirstRow + liveRowHeight * row);
-}
+// The live page's (F3) tree (livetreeclient.h): each row's icon left of its
+// name. Below the root, the Hikvision recorder (row 1) with its 12 channels
+// (four analog, then the IP channels), then the Dahua recorder (row 14) with
+// its 8.
 QRect liveIcon(int row, int level)
 {
     return QRect(31 + 20 * level, liveFirstRow + liveRowHeight * row - 7, 18, 14);
 }
-const QRect liveTreeArea(8, 165, 280, 835);
 constexpr int hikRow = 1;
 constexpr int dahuaRow = 14;
 constexpr int treeRowsOpened = 23;
@@ -224,7 +215,7 @@ private:
     bool click(const QPoint &at) const { return m_screen.click(at); }
     bool restPointer() const { return m_screen.moveTo(QPoint(1000, 1060)); }
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
-    int liveTreeRows() const { return textBands(screen(), liveTreeArea).size(); }
+    int liveTreeRows() const { return liveTreeRowCount(m_screen); }
     // Clicks a branch arrow of the live tree until the tree shows that many
     // rows (a click that reaches the tree before it is laid out is lost).
     bool openTreeRow(const QPoint &arrow, int rows) const;
