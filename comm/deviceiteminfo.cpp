@@ -641,6 +641,16 @@ int DeviceIteminfo::loginDeviceKind(int factoryType, int kind, int channels, int
     return kind;
 }
 
+int DeviceIteminfo::loginAnalogCount(int factoryType, int reported, int stored, int channels)
+{
+    // Dahua's adapter reports no analog count (always 0): taken as the count
+    // it would turn a DVR's analog channels into IP channels and rename them.
+    // The count the device was stored with holds, within its channels.
+    if (factoryType != 2)
+        return reported;
+    return channels > 0 ? qBound(0, stored, channels) : stored;
+}
+
 QString DeviceIteminfo::deviceKindText() const
 {
     switch (m_DevKind) {
@@ -1183,6 +1193,7 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
     int channels = 0;
     int analog = 0;
     m_conn->getAbility(&channels, &analog);
+    analog = loginAnalogCount(FactoryType, analog, AnalogNum, channels);
     m_DevKind = loginDeviceKind(FactoryType, m_conn->getDeviceInfoField(), channels, analog);
 
     if (httpApiDevice) {

@@ -177,6 +177,9 @@ public:
     // The device kind a login settles on, from the device object's kind and
     // its channel and analog channel counts.
     static int loginDeviceKind(int factoryType, int kind, int channels, int analog);
+    // The analog channel count a login settles on, from the count the device
+    // object reports, the stored count and the reported channel count.
+    static int loginAnalogCount(int factoryType, int reported, int stored, int channels);
 
     // The P2P type and oem type words the login request sends.
     static const QStringList &p2pTypeTable();

@@ -24,6 +24,8 @@ private slots:
     void loginKinds();
     void loginDeviceKind_data();
     void loginDeviceKind();
+    void loginAnalogCount_data();
+    void loginAnalogCount();
     void logoutTellsThePages();
     void ftpUpgradeReason_data();
     void ftpUpgradeReason();
@@ -150,6 +152,33 @@ void tst_DeviceIteminfo::loginDeviceKind()
     DeviceIteminfo device(false, nullptr);
     device.m_DevKind = DeviceIteminfo::loginDeviceKind(vendor, kind, channels, analog);
     QCOMPARE(device.deviceKindText(), text);
+}
+
+void tst_DeviceIteminfo::loginAnalogCount_data()
+{
+    QTest::addColumn<int>("vendor");
+    QTest::addColumn<int>("reported");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("analog");
+    QTest::newRow("own recorder: the reported count") << 0 << 0 << 4 << 16 << 0;
+    QTest::newRow("Hikvision hybrid: the reported count") << 1 << 4 << 0 << 12 << 4;
+    // Dahua's adapter reports none: a stored DVR keeps its analog channels.
+    QTest::newRow("Dahua DVR stored with its analog channels") << 2 << 0 << 8 << 8 << 8;
+    QTest::newRow("Dahua device stored without") << 2 << 0 << 0 << 16 << 0;
+    QTest::newRow("Dahua DVR now with fewer channels") << 2 << 0 << 8 << 4 << 4;
+    QTest::newRow("Dahua without a channel count") << 2 << 0 << 8 << -1 << 8;
+}
+
+// The count decides the channels' default names ("Analog", "IP Camera").
+void tst_DeviceIteminfo::loginAnalogCount()
+{
+    QFETCH(int, vendor);
+    QFETCH(int, reported);
+    QFETCH(int, stored);
+    QFETCH(int, channels);
+    QFETCH(int, analog);
+    QCOMPARE(DeviceIteminfo::loginAnalogCount(vendor, reported, stored, channels), analog);
 }
 
 void tst_DeviceIteminfo::logoutTellsThePages()

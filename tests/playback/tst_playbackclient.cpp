@@ -13,6 +13,7 @@
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
+#include "support/playbackcalendar.h"
 #include "support/pointerdrag.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
@@ -45,19 +46,12 @@ const QPoint pageTab(285, 29);
 // column x = 352, right of its rows' arrows and names (the filter box above
 // it is short); its rows lie 26 pixels apart from the first, branch arrows 20
 // pixels apart per level; the recorder is the last of the four devices, its
-// channels' check boxes below it. Then the drop-down button of the search
-// period and the search button.
+// channels' check boxes below it. Then the search button (the search
+// period's calendar in PlaybackCalendar).
 constexpr int treeColumn = 352;
 constexpr int treeRowHeight = 26;
 constexpr int recorderRow = 4;
-const QPoint periodDropDown(348, 979);
 const QPoint searchButton(195, 1030);
-// The pop-up of the search period and, inside it, the calendar's day
-// buttons: seven columns from Sunday, six rows 70 pixels to three.
-const QByteArray periodPopup("207x320");
-const QPoint firstDayCell(16, 66);
-const QSize dayCell(25, 23);
-constexpr int dayRowStep3 = 70;
 // The button bar under the grid: play and stop.
 const QPoint playButton(583, 869);
 const QPoint stopButton(630, 869);
@@ -169,12 +163,6 @@ QSet<int> recordedDaysThisMonth(const QJsonObject &config)
     return days;
 }
 
-// The record-day mark of the calendar's day buttons.
-bool isDayMark(const QColor &c)
-{
-    return c.red() > 230 && c.green() > 60 && c.green() < 110 && c.blue() < 40;
-}
-
 } // namespace
 
 class tst_PlaybackClient : public QObject
@@ -198,9 +186,6 @@ private:
     bool openRecorderInTree() const;
     // The channels (from 1) of the recorder's requests of one kind.
     QSet<int> requestedChannels(const QString &kind);
-    // The days of this month the calendar of the period pop-up at popupAt
-    // marks (-1 for a marked day of another month).
-    static QSet<int> markedDays(const QImage &image, const QPoint &popupAt);
     // Finds the video tree on the page shown; false when there is none.
     bool locateTree();
     QPoint treeArrow(int row, int level) const
@@ -337,16 +322,16 @@ void tst_PlaybackClient::checkedChannelsMarkTheCalendar()
     WAIT_COMPARE(recorderRequests(QStringLiteral("search month")).size(), 4, 30000);
     screen(QStringLiteral("playback-ticked"));
 
-    QVERIFY(m_screen.click(periodDropDown));
+    QVERIFY(m_screen.click(PlaybackCalendar::periodDropDown));
     QString popup;
-    WAIT_VERIFY(!(popup = m_driver.findWindow(periodPopup)).isEmpty(), 30000);
+    WAIT_VERIFY(!(popup = m_driver.findWindow(PlaybackCalendar::periodPopup)).isEmpty(), 30000);
     const QPoint at = m_screen.windowPosition(popup);
     const QSet<int> expected = recordedDaysThisMonth(m_demo);
     QVERIFY(!expected.isEmpty());
-    WAIT_COMPARE(markedDays(screen(), at), expected, 30000);
+    WAIT_COMPARE(PlaybackCalendar::markedDays(screen(), at), expected, 30000);
     screen(QStringLiteral("playback-calendar"));
     // The press on the drop-down closes the pop-up again.
-    QVERIFY(m_screen.click(periodDropDown));
+    QVERIFY(m_screen.click(PlaybackCalendar::periodDropDown));
     QVERIFY(m_driver.waitGone(popup));
 }
 
@@ -524,26 +509,6 @@ QSet<int> tst_PlaybackClient::requestedChannels(const QString &kind)
     for (const QJsonValue &request : recorderRequests(kind))
         channels.insert(request.toObject().value(QLatin1String("channel")).toInt(-1));
     return channels;
-}
-
-QSet<int> tst_PlaybackClient::markedDays(const QImage &image, const QPoint &popupAt)
-{
-    const QDate today = QDate::currentDate();
-    const QDate first(today.year(), today.month(), 1);
-    // A month that starts on a Sunday leaves the first row to the month before.
-    const int leading = first.dayOfWeek();
-    QSet<int> days;
-    for (int cell = 0; cell < 42; ++cell) {
-        const QRect rect(popupAt + firstDayCell + QPoint(dayCell.width() * (cell % 7), dayRowStep3 * (cell / 7) / 3),
-                         dayCell);
-        // The mark fills the bottom right corner of the day's button.
-        const QRect corner(rect.center(), rect.bottomRight());
-        if (pixelsOf(image, corner, isDayMark) < 6)
-            continue;
-        const QDate day = first.addDays(cell - leading);
-        days.insert(day.month() == today.month() ? day.day() : -1);
-    }
-    return days;
 }
 
 bool tst_PlaybackClient::rowsShowTheDay(const QImage &image) const
