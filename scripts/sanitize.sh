@@ -30,6 +30,11 @@ cd "$BUILD_DIR"
 # reported again with ASAN_OPTIONS=fast_unwind_on_malloc=0 (options given
 # are read last).
 export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=1:${ASAN_OPTIONS:-}"
+# Under Xvfb the xcb platform plugin loads Mesa's software GL driver for its
+# GLX integration, which nothing here draws with; the driver is unloaded at
+# exit and at times leaves a block LeakSanitizer can then neither name nor be
+# told to pass over. The instrumented clients run without GL integration.
+export QT_XCB_GL_INTEGRATION="${QT_XCB_GL_INTEGRATION:-none}"
 # print_suppressions=0: the table of suppressions used would otherwise close the
 # output of every process that exits, the client's and devsim's too, where tests
 # read that output (tst_quietrun holds it to warnings only).
