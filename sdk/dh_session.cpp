@@ -4,6 +4,7 @@
 #include "sdk/session_reports.h"
 #include "sdk/wrapper_json.h"
 
+#include <chrono>
 #include <cstring>
 #include <system_error>
 
@@ -85,7 +86,11 @@ int32_t dh_session::login(const LoginCallRecord &call)
     m_port = uint16_t(wrapperjson::intMember(request, "media port"));
     m_userName = wrapperjson::stringMember(request, "user");
     m_password = wrapperjson::stringMember(request, "password");
-    m_loginRunning.store(true);
+    {
+        const std::lock_guard<std::mutex> state(m_loginStateLock);
+        m_loginCancelled = false;
+        m_loginRunning.store(true);
+    }
     try {
         m_loginThread = std::thread([this] { login_thread(); });
     } catch (const std::system_error &) {
@@ -99,9 +104,19 @@ void dh_session::login_thread()
 {
     std::memset(m_loginInfo, 0, sizeof m_loginInfo);
     int32_t error = 0;
-    const int64_t handle = dhlib::login(m_address.c_str(), m_port, m_userName.c_str(), m_password.c_str(),
-                                        m_loginInfo, &error);
-    m_loginRunning.store(false);
+    bool cancelled = false;
+    {
+        const std::lock_guard<std::mutex> state(m_loginStateLock);
+        cancelled = m_loginCancelled;
+    }
+    const int64_t handle = cancelled ? 0
+                                     : dhlib::login(m_address.c_str(), m_port, m_userName.c_str(),
+                                                    m_password.c_str(), m_loginInfo, &error);
+    {
+        const std::lock_guard<std::mutex> state(m_loginStateLock);
+        m_loginRunning.store(false);
+    }
+    m_loginDone.notify_all();
     bool loggedIn = false;
     {
         const std::lock_guard<std::recursive_mutex> guard(dh_login_registry::lock());
@@ -139,9 +154,18 @@ int32_t dh_session::logout()
         m_alarmCallback = nullptr;
     }
     if (m_loginThread.joinable()) {
-        // A login still inside the library is ended there, not waited for.
-        if (m_loginRunning.load())
+        // A login still inside the library is ended there, not waited for. One
+        // about to enter it does not; one that has just entered may not be
+        // known to the library yet: the cancel is repeated until it is back.
+        std::unique_lock<std::mutex> state(m_loginStateLock);
+        m_loginCancelled = true;
+        while (m_loginRunning.load()) {
+            state.unlock();
             dhlib::cancelLogin(m_loginInfo);
+            state.lock();
+            m_loginDone.wait_for(state, std::chrono::milliseconds(50), [this] { return !m_loginRunning.load(); });
+        }
+        state.unlock();
         m_loginThread.join();
     }
     int32_t result = -1;

@@ -9,6 +9,7 @@
 #include "sdk/wrapper_api.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -84,6 +85,11 @@ private:
     std::string m_password;
     std::thread m_loginThread;
     std::atomic<bool> m_loginRunning{false};
+    // A logout's cancel of the running login: the login thread reads it before
+    // it enters the library and reports through m_loginDone when it is back.
+    std::mutex m_loginStateLock;
+    std::condition_variable m_loginDone;
+    bool m_loginCancelled = false; // under m_loginStateLock
     // Filled by the library's login on the login thread; its address names
     // the running login when a logout ends it.
     alignas(4) uint8_t m_loginInfo[dhlib::DeviceInfoSize] = {};

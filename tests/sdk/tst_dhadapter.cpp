@@ -294,7 +294,7 @@ void TestDhAdapter::logoutEndsPendingLogin()
     QTRY_COMPARE(fakedh::heldLogins(), 1);
     QCOMPARE(dhLogout(device.connection), -1);
     QCOMPARE(fakedh::heldLogins(), 0);
-    QCOMPARE(fakedh::countOf("cancelLogin"), 1);
+    QVERIFY(fakedh::countOf("cancelLogin") >= 1);
     QCOMPARE(device.received.statuses(), QStringList());
     QCOMPARE(dh_login_registry::size(), size_t(0));
 }
