@@ -77,7 +77,7 @@ const QByteArray kDeviceInformation =
         "<tds:SerialNumber>SN0042</tds:SerialNumber><tds:HardwareId>HW-7</tds:HardwareId>"
         "</tds:GetDeviceInformationResponse>";
 
-// The parts of a request's envelope the tests look at.
+// What the tests read of a request's envelope.
 struct SoapRequest
 {
     QString operation; // local name of the Body's first element
@@ -461,6 +461,19 @@ void tst_OnvifSoapClient::answers_data()
                                    << OnvifResult::Ok;
     QTest::newRow("oversized") << Camera::Answers << httpAnswer("200 OK", kSoapType, envelope(oversized))
                                << OnvifResult::BadAnswer;
+    QTest::newRow("compressed")
+            << Camera::Answers
+            << httpAnswer("200 OK", kSoapType, qCompress(envelope(kDeviceInformation)).mid(4),
+                          "Content-Encoding: deflate\r\n")
+            << OnvifResult::Ok;
+    // Small on the wire, far bigger than the limit once inflated, in a field
+    // the client keeps.
+    QByteArray bomb = kDeviceInformation;
+    bomb.replace("Acme &amp; Sons", QByteArray(64 * 1024 * 1024, 'x'));
+    QTest::newRow("compressed bomb")
+            << Camera::Answers
+            << httpAnswer("200 OK", kSoapType, qCompress(envelope(bomb), 9).mid(4), "Content-Encoding: deflate\r\n")
+            << OnvifResult::BadAnswer;
     QTest::newRow("not http") << Camera::Answers << QByteArray("SSH-2.0-OpenSSH_9.2\r\n") << OnvifResult::BadAnswer;
     QTest::newRow("closed after a byte") << Camera::Answers << QByteArray(" ") << OnvifResult::BadAnswer;
     QTest::newRow("silent") << Camera::Silent << QByteArray() << OnvifResult::TimedOut;

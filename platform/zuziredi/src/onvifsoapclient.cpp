@@ -42,7 +42,7 @@ std::string text(const std::string *s)
     return s ? *s : std::string();
 }
 
-struct UrlParts
+struct UrlFields
 {
     std::string scheme; // "http://"
     std::string authority; // host[:port], without user info
@@ -50,12 +50,12 @@ struct UrlParts
     std::string rest; // path and query, from the first '/'
 };
 
-bool splitUrl(const std::string &url, UrlParts &parts)
+bool splitUrl(const std::string &url, UrlFields &fields)
 {
     const size_t schemeEnd = url.find("://");
     if (schemeEnd == std::string::npos || schemeEnd == 0)
         return false;
-    parts.scheme = url.substr(0, schemeEnd + 3);
+    fields.scheme = url.substr(0, schemeEnd + 3);
     const size_t authStart = schemeEnd + 3;
     size_t authEnd = url.find_first_of("/?#", authStart);
     if (authEnd == std::string::npos)
@@ -66,18 +66,18 @@ bool splitUrl(const std::string &url, UrlParts &parts)
         authority.erase(0, at + 1);
     if (authority.empty())
         return false;
-    parts.authority = authority;
+    fields.authority = authority;
     if (authority[0] == '[') {
         const size_t close = authority.find(']');
         if (close == std::string::npos)
             return false;
-        parts.host = authority.substr(0, close + 1);
+        fields.host = authority.substr(0, close + 1);
     } else {
-        parts.host = authority.substr(0, authority.find(':'));
+        fields.host = authority.substr(0, authority.find(':'));
     }
-    parts.rest = url.substr(authEnd);
-    if (parts.rest.empty() || parts.rest[0] != '/')
-        parts.rest.insert(0, "/");
+    fields.rest = url.substr(authEnd);
+    if (fields.rest.empty() || fields.rest[0] != '/')
+        fields.rest.insert(0, "/");
     return true;
 }
 
@@ -101,8 +101,8 @@ OnvifIPv4Address addressOf(const tt__PrefixedIPv4Address &a)
 
 std::string rebaseServiceAddress(const std::string &xaddr, const std::string &login)
 {
-    UrlParts service;
-    UrlParts device;
+    UrlFields service;
+    UrlFields device;
     if (!splitUrl(xaddr, service) || !splitUrl(login, device))
         return xaddr;
     if (sameHost(service.host, device.host))
@@ -198,10 +198,11 @@ OnvifResult OnvifSoapClient::call(bool authenticated, Call &&invoke)
         const auto started = std::chrono::steady_clock::now();
         code = invoke(s, m_deviceAddress.c_str());
         if (code == SOAP_EOF && s->errnum == 0 && d->receiveTimeoutMs > 0) {
-            // No answer at all: silent for the whole time-out, or closed early.
+            // The answer stopped: silence for the whole time-out, or the end of
+            // the connection (closed early, or cut at the size limit).
             const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
             soap_closesock(s);
-            m_lastError = waited.count() >= d->receiveTimeoutMs ? "no answer in time" : "connection closed without an answer";
+            m_lastError = waited.count() >= d->receiveTimeoutMs ? "no answer in time" : "answer cut short, or over the size limit";
             return waited.count() >= d->receiveTimeoutMs ? OnvifResult::TimedOut : OnvifResult::BadAnswer;
         }
         // The camera asks for HTTP digest as well: answer its challenge once.
