@@ -498,6 +498,18 @@ void tst_OnvifDevsim::requestListMasksSecrets()
     QCOMPARE(open.value("operation").toString(), QStringLiteral("GetSystemDateAndTime"));
     QCOMPARE(open.value("authenticated").toBool(), false);
 
+    // A digest in a CDATA section is read as the same text and masked as well.
+    Token cdataToken;
+    cdataToken.nonce = freshNonce();
+    QString cdataHeader = security(cdataToken);
+    const QString cdataDigest = valueOf(request(QString(), cdataHeader), "Password");
+    cdataHeader.replace(">" + cdataDigest + "<", "><![CDATA[" + cdataDigest + "]]><");
+    QCOMPARE(post("cam", "/onvif/device_service", request("<tds:GetDeviceInformation/>", cdataHeader)).status, 200);
+    const QJsonArray cdataRequests =
+        m_devsim.control(QJsonObject{{"cmd", "onvif_requests"}, {"device", "cam"}, {"clear", true}}).value("requests").toArray();
+    QCOMPARE(cdataRequests.size(), 3);
+    QVERIFY(!cdataRequests.at(2).toObject().value("body").toString().contains(cdataDigest));
+
     // HTTP digest: the Authorization header is never kept as sent.
     QVERIFY(m_devsim.control(QJsonObject{{"cmd", "onvif_requests"}, {"device", "dcam"}, {"clear", true}})
                 .value("ok").toBool());

@@ -139,8 +139,9 @@ QString SoapMessage::attribute(int node, const QString &name) const
 QByteArray SoapMessage::masked(const QByteArray &text)
 {
     static const QRegularExpression secret(
-        QStringLiteral("(<(?:[A-Za-z_][\\w.-]*:)?(?:Password|Nonce|PasswordDigest)\\b[^>]*>)[^<]*(<)"));
+        QStringLiteral("(<(?:[A-Za-z_][\\w.-]*:)?(?:Password|Nonce|PasswordDigest)\\b[^>]*>)"
+                       "(?:<!\\[CDATA\\[[\\s\\S]*?\\]\\]>|[^<])*"));
     QString result = QString::fromUtf8(text);
-    result.replace(secret, QStringLiteral("\\1***\\2"));
+    result.replace(secret, QStringLiteral("\\1***"));
     return result.toUtf8();
 }
