@@ -156,6 +156,8 @@ private slots:
     void hostileBodies_data();
     void hostileBodies();
     void rebootDropsConnections();
+    void badConfigurationIsRefused_data();
+    void badConfigurationIsRefused();
 
 private:
     HttpConnection::Reply post(const QString &device, const QByteArray &path, const QByteArray &body,
@@ -598,6 +600,28 @@ void tst_OnvifDevsim::rebootDropsConnections()
                              TestTimeScale::ms(30000));
     QTRY_COMPARE_WITH_TIMEOUT(post("rcam", "/onvif/device_service", request("<tds:GetSystemDateAndTime/>")).status, 200,
                               TestTimeScale::ms(60000));
+}
+
+void tst_OnvifDevsim::badConfigurationIsRefused_data()
+{
+    QTest::addColumn<QJsonObject>("onvif");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("valid") << QJsonObject{{"auth", "digest"}, {"reboot_ms", 0}} << "operator" << true;
+    QTest::newRow("unknown auth") << QJsonObject{{"auth", "basic"}} << "admin" << false;
+    QTest::newRow("unknown level") << QJsonObject() << "root" << false;
+    QTest::newRow("reboot time out of range") << QJsonObject{{"reboot_ms", -1}} << "admin" << false;
+}
+
+void tst_OnvifDevsim::badConfigurationIsRefused()
+{
+    QFETCH(QJsonObject, onvif);
+    QFETCH(QString, level);
+    QFETCH(bool, starts);
+    const QJsonObject device{{"id", "cfg"}, {"vendor", "onvif"}, {"onvif", onvif},
+                             {"users", QJsonArray{QJsonObject{{"name", "admin"}, {"password", kPassword}, {"level", level}}}}};
+    DevsimProcess other;
+    QCOMPARE(other.start(QJsonObject{{"devices", QJsonArray{device}}}, TestTimeScale::ms(30000)), starts);
 }
 
 QTEST_GUILESS_MAIN(tst_OnvifDevsim)
