@@ -575,6 +575,10 @@ void tst_OnvifDevsim::hostileBodies_data()
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE s [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
                       "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body>&b;</s:Body></s:Envelope>");
     QTest::newRow("nested deep") << request(QString("<x>").repeated(200) + QString("</x>").repeated(200));
+    QTest::newRow("body over 256 KiB")
+        << request("<tds:SetDNS><tds:SearchDomain>" + QString(300 * 1024, 'a') + "</tds:SearchDomain></tds:SetDNS>");
+    QTest::newRow("element text over 16 KiB")
+        << request("<tds:SetDNS><tds:SearchDomain>" + QString(20 * 1024, 'a') + "</tds:SearchDomain></tds:SetDNS>");
     QTest::newRow("bytes not UTF-8") << QByteArray("<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body>")
                                                 + QByteArray("\xff\xfe\x00\x01", 4) + "</s:Body></s:Envelope>";
 }
