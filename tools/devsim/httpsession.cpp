@@ -12,6 +12,7 @@
 #include "passwordapi.h"
 #include "core/logmask.h"
 #include "simdevice.h"
+#include "onvif/onvifdevice.h"
 
 #include <keyedlogin.h>
 #include <messages.h>
@@ -20,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
@@ -206,6 +208,11 @@ void HttpSession::handle(const Request &request)
     if (queryAt >= 0) {
         query = path.mid(queryAt + 1);
         path.truncate(queryAt);
+    }
+    if (m_device->onvif() && OnvifDevice::servesPath(path)) {
+        // Kept apart from the JSON request list: SOAP bodies carry their own secrets.
+        answerOnvif(request);
+        return;
     }
     const QString token = QString::fromLatin1(request.headers.value("x-csrftoken"));
     bool tokenMatched = false;
@@ -472,8 +479,32 @@ void HttpSession::handleLogin(const Request &request)
            {"Set-Cookie", "session=" + cookie.toLatin1() + "; Path=/; HttpOnly"}});
 }
 
+void HttpSession::closeWhenSent()
+{
+    m_closeAfterReply = true;
+    m_idleTimer->stop();
+    m_socket->disconnectFromHost();
+}
+
+void HttpSession::answerOnvif(const Request &request)
+{
+    const OnvifDevice::Answer answer = m_device->onvif()->handle(request.method, request.target,
+                                                                 request.headers.value("authorization"), request.body);
+    const QByteArray contentType = answer.body.startsWith("<?xml") ? "application/soap+xml; charset=utf-8"
+                                                                   : "text/plain";
+    answerScripted(answer.status, answer.body, contentType, answer.delayMs, false, answer.headers);
+    if (answer.reboot) {
+        // After the answer (or its delay): the device's own restart.
+        QPointer<SimDevice> device(m_device);
+        QTimer::singleShot(answer.delayMs, m_device, [device] {
+            if (device)
+                device->rebootFromOnvif();
+        });
+    }
+}
+
 void HttpSession::answerScripted(int status, const QByteArray &body, const QByteArray &contentType, int delayMs,
-                                 bool never)
+                                 bool never, const QList<QPair<QByteArray, QByteArray>> &headers)
 {
     if (never) {
         // Held for good: the client's own time-out must end the wait.
@@ -482,18 +513,18 @@ void HttpSession::answerScripted(int status, const QByteArray &body, const QByte
         return;
     }
     if (delayMs <= 0) {
-        reply(status, body, {}, contentType);
+        reply(status, body, headers, contentType);
         return;
     }
     // The wait is the test's choice, not the client's silence.
     m_holding = true;
     m_idleTimer->stop();
-    QTimer::singleShot(delayMs, this, [this, status, body, contentType] {
+    QTimer::singleShot(delayMs, this, [this, status, body, contentType, headers] {
         m_holding = false;
         m_idleTimer->start(kHttpIdleTimeoutMs);
         if (m_socket->state() != QAbstractSocket::ConnectedState)
             return;
-        reply(status, body, {}, contentType);
+        reply(status, body, headers, contentType);
         readRequests();
     });
 }

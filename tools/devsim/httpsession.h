@@ -22,6 +22,10 @@ public:
     HttpSession(SimDevice *device, QTcpSocket *socket, QObject *parent = nullptr);
     ~HttpSession() override;
 
+    // Closes the connection once what was written has left; no further
+    // request is read.
+    void closeWhenSent();
+
 private:
     struct Request
     {
@@ -48,7 +52,10 @@ private:
     // whether the browser's cookies belong to a session of the device.
     void answerWebUi(const Request &request, const QByteArray &query);
     void answerDateTimeSet(const Request &request);
-    void answerScripted(int status, const QByteArray &body, const QByteArray &contentType, int delayMs, bool never);
+    void answerScripted(int status, const QByteArray &body, const QByteArray &contentType, int delayMs, bool never,
+                        const QList<QPair<QByteArray, QByteArray>> &headers = {});
+    // A SOAP request to the ONVIF side of an "onvif" device.
+    void answerOnvif(const Request &request);
     void reply(int status, const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers = {},
                const QByteArray &contentType = "application/json");
     void fail(int status, const char *reason);

@@ -353,6 +353,7 @@ bool SdkSession::handleVendorRequest(const devsim::Frame &frame)
             m_device, frame, [this, requestId](quint16 type, const QByteArray &body) { sendBytes(type, requestId, body); },
             [this, requestId](quint16 type, const QString &reason) { sendError(type, requestId, 1, reason); });
     case SimVendor::Maker:
+    case SimVendor::Onvif:
         break;
     }
     return false;

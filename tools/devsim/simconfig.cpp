@@ -27,6 +27,7 @@ bool vendorFromJson(const QJsonValue &value, SimVendor &vendor)
         {QStringLiteral("maker"), SimVendor::Maker},
         {QStringLiteral("hikvision"), SimVendor::Hikvision},
         {QStringLiteral("dahua"), SimVendor::Dahua},
+        {QStringLiteral("onvif"), SimVendor::Onvif},
     };
     if (value.isUndefined()) {
         vendor = SimVendor::Maker;
@@ -129,6 +130,27 @@ int boundedInt(const QJsonObject &object, const char *key, int fallback, int low
         return fallback;
     }
     return value.toInt();
+}
+
+bool parseOnvifConfig(const QJsonObject &object, SimDeviceConfig &device, QString &error)
+{
+    SimOnvifConfig &onvif = device.onvif;
+    const QString auth = object.value(QLatin1String("auth")).toString(QStringLiteral("wsse"));
+    if (auth != QLatin1String("wsse") && auth != QLatin1String("digest")) {
+        error = QStringLiteral("\"onvif\": \"auth\" must be \"wsse\" or \"digest\"");
+        return false;
+    }
+    onvif.httpDigest = auth == QLatin1String("digest");
+    bool ok = true;
+    onvif.rebootMs = boundedInt(object, "reboot_ms", onvif.rebootMs, 0, 600000, ok);
+    onvif.rtspPort = boundedInt(object, "rtsp_port", onvif.rtspPort, 1, 65535, ok);
+    if (!ok) {
+        error = QStringLiteral("\"onvif\": a number is out of range");
+        return false;
+    }
+    onvif.manufacturer = object.value(QLatin1String("manufacturer")).toString(onvif.manufacturer);
+    onvif.hardwareId = object.value(QLatin1String("hardware_id")).toString(device.model);
+    return true;
 }
 
 // A 64-bit unsigned number given as a JSON number or as decimal text; text
@@ -588,6 +610,10 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         }
         device.channelInfo = object.value(QLatin1String("channel_info")).toArray();
         device.httpApi = object.value(QLatin1String("http_api")).toBool(true);
+        if (!parseOnvifConfig(object.value(QLatin1String("onvif")).toObject(), device, error)) {
+            error = where + error;
+            return false;
+        }
         device.webUi = object.value(QLatin1String("web_ui")).toBool(false);
         device.ipcParams = object.value(QLatin1String("ipc_params")).toObject();
         QString ipcError;
@@ -677,6 +703,13 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
             user.locked = userObject.value(QLatin1String("locked")).toBool();
             user.admin = userObject.value(QLatin1String("admin")).toBool(user.name == QLatin1String("admin"));
             user.ptz = userObject.value(QLatin1String("ptz")).toBool(true);
+            user.level = userObject.value(QLatin1String("level")).toString(user.admin ? QStringLiteral("admin")
+                                                                                      : QStringLiteral("user"));
+            if (user.level != QLatin1String("admin") && user.level != QLatin1String("operator")
+                && user.level != QLatin1String("user")) {
+                error = where + QStringLiteral("\"level\" must be \"admin\", \"operator\" or \"user\"");
+                return false;
+            }
             if (user.name.isEmpty()) {
                 error = where + QStringLiteral("a user without a name");
                 return false;

@@ -20,6 +20,17 @@ struct SimUser
     bool locked = false;
     bool admin = false;
     bool ptz = true;      // the PTZ right
+    QString level;        // ONVIF user level: "admin", "operator" or "user"
+};
+
+// The ONVIF side of a device with "vendor": "onvif" (README "ONVIF devices").
+struct SimOnvifConfig
+{
+    bool httpDigest = false;  // "auth": "digest" (HTTP digest) or "wsse" (UsernameToken digest)
+    int rebootMs = 2000;      // how long the device is unreachable after SystemReboot
+    int rtspPort = 554;       // the port its stream addresses name
+    QString manufacturer = QStringLiteral("Devsim");
+    QString hardwareId;       // default: the model
 };
 
 // The firmware a device offers and how its upgrade runs.
@@ -140,7 +151,8 @@ enum class SimVendor
 {
     Maker,
     Hikvision,
-    Dahua
+    Dahua,
+    Onvif
 };
 
 struct SimDeviceConfig
@@ -198,6 +210,7 @@ struct SimDeviceConfig
     int logChunkRows = 50;      // rows per part of a "LOG_getlogInfo" reply
     SimPasswordConfig password;
     SimLanConfig lan;
+    SimOnvifConfig onvif;
 
     // A channel name as the device keeps it: at most 127 UTF-8 bytes.
     static QString boundedChannelName(const QString &name);

@@ -1,5 +1,7 @@
 #include "simdevice.h"
 
+#include "onvif/onvifdevice.h"
+
 #include "deviceinfo.h"
 #include "devicemessages.h"
 #include "devsimlogging.h"
@@ -64,6 +66,8 @@ SimDevice::SimDevice(const SimDeviceConfig &config, QObject *parent)
     }
     m_passwords = new DevicePasswords(this, m_config.password);
     m_users = new DeviceUsers(this);
+    if (m_config.vendor == SimVendor::Onvif)
+        m_onvif = new OnvifDevice(this);
     connect(m_sdkServer, &QTcpServer::newConnection, this, &SimDevice::acceptSdkConnections);
     if (m_config.httpPort >= 0) {
         m_httpServer = new TlsServer(this);
@@ -73,6 +77,7 @@ SimDevice::SimDevice(const SimDeviceConfig &config, QObject *parent)
 
 SimDevice::~SimDevice()
 {
+    delete m_onvif;
     delete m_users;
     delete m_passwords;
 }
@@ -179,6 +184,12 @@ void SimDevice::acceptHttpConnections()
 {
     while (QTcpSocket *socket = m_httpServer->nextPendingConnection()) {
         m_httpSessions.removeAll(nullptr);
+        if (!m_httpDownUntil.hasExpired()) {
+            // Restarting: nobody answers.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         if (openHttpConnections() >= m_config.connectionLimit) {
             qCDebug(lcDevsim, "devsim: %s: HTTP connection refused: %d open", qPrintable(m_config.id),
                     openHttpConnections());
@@ -248,6 +259,17 @@ void SimDevice::restart()
     }
 }
 
+void SimDevice::rebootFromOnvif()
+{
+    qCDebug(lcDevsim, "devsim: %s: rebooting for %d ms", qPrintable(m_config.id), m_config.onvif.rebootMs);
+    m_httpDownUntil = QDeadlineTimer(m_config.onvif.rebootMs);
+    for (const QPointer<HttpSession> &session : qAsConst(m_httpSessions)) {
+        if (session)
+            session->closeWhenSent();
+    }
+    restart();
+}
+
 int SimDevice::pushMessage(quint16 code, const QByteArray &bytes)
 {
     int sent = 0;
@@ -300,6 +322,7 @@ int SimDevice::setChannelState(int channel, const SimChannelState &state)
     case SimVendor::Dahua:
         return dhvendor::pushChannelChange(this, channel, before);
     case SimVendor::Maker:
+    case SimVendor::Onvif:
         break;
     }
     return pushMessage(KTNET_MSG_CHANNEL_STATE,

@@ -7,6 +7,7 @@
 #include "simconfig.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonValue>
@@ -19,6 +20,7 @@ class DevicePasswords;
 class DeviceUsers;
 class FirmwareUpgrade;
 class MediaGopCache;
+class OnvifDevice;
 class QTcpServer;
 class QTcpSocket;
 class RemoteTestDesk;
@@ -205,6 +207,13 @@ public:
 
     // Remote tests and commands: replies, scripts and the requests received
     // (remotetests.cpp).
+    // The ONVIF side ("vendor": "onvif"); null for the other vendors.
+    OnvifDevice *onvif() const { return m_onvif; }
+    // The device restarts as its ONVIF SystemReboot asks: every connection
+    // closes once its answers are out and the HTTP port takes none for the
+    // configured time.
+    void rebootFromOnvif();
+
     RemoteTestDesk *remoteTests();
     QJsonObject remoteTestCommand(const QJsonObject &command);
 
@@ -231,6 +240,8 @@ private:
     FirmwareUpgrade *m_upgrade;
     DevicePasswords *m_passwords = nullptr;
     DeviceUsers *m_users = nullptr;
+    OnvifDevice *m_onvif = nullptr;
+    QDeadlineTimer m_httpDownUntil; // expired: the HTTP port takes connections
     ParamStore m_params;
     MediaGopCache *m_mediaCache = nullptr;
     RecordingCatalogue m_recordings;

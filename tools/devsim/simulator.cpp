@@ -19,6 +19,7 @@
 #include "ptzcontrol.h"
 #include "sdksession.h"
 #include "simdevice.h"
+#include "onvif/onvifdevice.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -215,6 +216,9 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         return reply;
     // Channel alarms, JSON alarms, alarm bursts and capture faults
     if (DeviceAlarms::controlCommand(target, name, command, reply))
+        return reply;
+    // The ONVIF side's request list and scripted failures
+    if (OnvifDevice::controlCommand(target, name, command, reply))
         return reply;
     // IP-camera parameter blocks and the cloud certificate of the web pages
     if (DeviceWebConfig::controlCommand(target, name, command, reply))
