@@ -727,8 +727,12 @@ void tst_CoreTables::sessionGrantsItsStoredChannels()
     }
     ktgroupChTable(nullptr).addChannels(device.m_AlarmDbChnList, &device);
     QTRY_COMPARE(count(QStringLiteral("TChannelRight")), 4);
+    // The channels are not read back from the session: no tree takes them
+    // here, so the session frees them once they are stored.
+    const QVariantList second = column(QStringLiteral("SELECT ID FROM TGroupChannel WHERE Name = 'IP_CH2'"));
+    QCOMPARE(second.size(), 1);
     QCOMPARE(count(QStringLiteral("TChannelRight"), QStringLiteral("WHERE GroupChannelID = %1")
-                                                        .arg(device.m_AlarmDbChnList.at(1)->m_id)),
+                                                        .arg(second.first().toLongLong())),
              2);
 }
 
