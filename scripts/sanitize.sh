@@ -29,7 +29,9 @@ cd "$BUILD_DIR"
 # libraries built without frame pointers: for them, run the test that
 # reported again with ASAN_OPTIONS=fast_unwind_on_malloc=0 (options given
 # are read last).
-export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=1:${ASAN_OPTIONS:-}"
+# verify_asan_link_order=0: the local recording test starts the client with
+# libfaketime preloaded, ahead of the sanitizer's runtime.
+export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=1:verify_asan_link_order=0:${ASAN_OPTIONS:-}"
 # Under Xvfb the xcb platform plugin loads Mesa's software GL driver for its
 # GLX integration, which nothing here draws with; the driver is unloaded at
 # exit and at times leaves a block LeakSanitizer can then neither name nor be
