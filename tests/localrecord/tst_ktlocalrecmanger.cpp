@@ -466,9 +466,14 @@ void tst_KtLocalRecManger::recordFolderMovesOnlyWithinItsVolume()
     else
         QDir(before).removeRecursively();
     if (!answer.isEmpty()) {
-        answer.replace(QStringLiteral("elsewhere/"), m_volumes.elsewhere() + QLatin1Char('/'));
-        answer.replace(QStringLiteral("A/"), m_volumes.rootA() + QLatin1Char('/'));
-        answer.replace(QStringLiteral("B/"), m_volumes.rootB() + QLatin1Char('/'));
+        // Only the leading name is a volume: the temporary folders' own
+        // names may end in "A" or "B" as well.
+        const QString root = answer.section(QLatin1Char('/'), 0, 0);
+        const QString rest = answer.section(QLatin1Char('/'), 1);
+        const QString base = root == QLatin1String("A")   ? m_volumes.rootA()
+                             : root == QLatin1String("B") ? m_volumes.rootB()
+                                                          : m_volumes.elsewhere();
+        answer = base + QLatin1Char('/') + rest;
         QVERIFY(QDir().mkpath(answer));
     }
     m_chooserAnswer = answer;
