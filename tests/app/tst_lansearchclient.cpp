@@ -132,7 +132,7 @@ void tst_LanSearchClient::initTestCase()
     const QJsonArray smallDevices = DemoConfig::small(160, 160).value(QLatin1String("devices")).toArray();
     QJsonArray devices = config.value(QLatin1String("devices")).toArray();
     for (int i = devices.size() - 1; i >= 0; --i) {
-        if (devices.at(i).toObject().contains(QLatin1String("vendor")))
+        if (!DemoConfig::isMakerDevice(devices.at(i).toObject()))
             devices.removeAt(i);
     }
     for (int i = 0; i < devices.size(); ++i) {

@@ -20,6 +20,12 @@ inline QString binFile(const QString &name)
     return qEnvironmentVariable("ZELVO_BIN_DIR") + QLatin1Char('/') + name;
 }
 
+// A device of the maker's own protocol (no "vendor", or "maker").
+inline bool isMakerDevice(const QJsonObject &device)
+{
+    return device.value(QLatin1String("vendor")).toString(QStringLiteral("maker")) == QLatin1String("maker");
+}
+
 inline QJsonObject small(int mainWidth, int subWidth, bool vendorDevices = false)
 {
     QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tools/devsim/demo.json"));
@@ -29,8 +35,7 @@ inline QJsonObject small(int mainWidth, int subWidth, bool vendorDevices = false
     QJsonArray devices = config.value(QLatin1String("devices")).toArray();
     for (int i = devices.size() - 1; i >= 0; --i) {
         const QJsonObject device = devices.at(i).toObject();
-        const QString vendor = device.value(QLatin1String("vendor")).toString(QStringLiteral("maker"));
-        if (device.value(QLatin1String("lan_only")).toBool() || (!vendorDevices && vendor != QLatin1String("maker")))
+        if (device.value(QLatin1String("lan_only")).toBool() || (!vendorDevices && !isMakerDevice(device)))
             devices.removeAt(i);
     }
     for (int i = 0; i < devices.size(); ++i) {
