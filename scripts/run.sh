@@ -15,7 +15,7 @@ CLIENT="$BIN/Zelvo Pro"
 # Every port of the demo configuration (control port, device and web ports)
 # must be free: the client's demo devices are stored with these ports.
 demo_ports() {
-  grep -oE '"(control_port|port|http_port|discovery_port)"[[:space:]]*:[[:space:]]*[0-9]+' "$DEMO_CONFIG" | grep -oE '[0-9]+$'
+  grep -oE '"(control_port|port|http_port|discovery_port|rtsp_port)"[[:space:]]*:[[:space:]]*[0-9]+' "$DEMO_CONFIG" | grep -oE '[0-9]+$'
 }
 # One listing of the listening sockets serves every port.
 listeners=""
@@ -79,6 +79,10 @@ fi
 # to the demo's discovery port on 127.0.0.1 only: nothing is sent to the LAN.
 printf 'search_addr=127.0.0.1\nsearch_port=27709\n' >"$RUN_DIR/KTNet.ini"
 export ZELVO_KTNET_INI="$RUN_DIR/KTNet.ini"
+# The ONVIF library's WS-Discovery probes likewise go to the demo camera's
+# discovery port only, never to the LAN's multicast group.
+printf 'probe_target=127.0.0.1:27718\n' >"$RUN_DIR/ZUZiredi.ini"
+export ZELVO_ZUZIREDI_INI="$RUN_DIR/ZUZiredi.ini"
 
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QT_QUICK_BACKEND=software

@@ -138,9 +138,13 @@ void tst_QuietRun::clientFollowingTheDemoDevicesPrintsOnlyWarnings()
     const QJsonObject demo = DemoConfig::small(320, 160, true);
     QVERIFY2(devsim.start(demo), qPrintable(devsim.errorText()));
     // zelvo-demodevices stores the devices with the ports devsim chose.
+    // The devices that log in over a session of their own (an ONVIF camera
+    // answers requests one by one instead).
     QStringList ids;
-    for (const QJsonValue &device : demo.value(QLatin1String("devices")).toArray())
-        ids << device.toObject().value(QLatin1String("id")).toString();
+    for (const QJsonValue &device : demo.value(QLatin1String("devices")).toArray()) {
+        if (device.toObject().value(QLatin1String("vendor")).toString() != QLatin1String("onvif"))
+            ids << device.toObject().value(QLatin1String("id")).toString();
+    }
     QString error;
     QVERIFY2(DemoConfig::installDevices(devsim, demo, m_dir.filePath(QStringLiteral("demo.json")), &error),
              qPrintable(error));

@@ -90,14 +90,18 @@ bool DemoDeviceInstaller::readDemoConfig(const QString &path, QList<Device> &dev
             continue;
         Device device;
         device.name = object.value(QLatin1String("name")).toString();
-        const int port = object.value(QLatin1String("port")).toInt();
+        const QString vendor = object.value(QLatin1String("vendor")).toString();
+        // An ONVIF camera is reached at its web port, where its services are.
+        const bool onvif = vendor == QLatin1String("onvif");
+        const int port = object.value(QLatin1String(onvif ? "http_port" : "port")).toInt();
         device.channels = object.value(QLatin1String("channels")).toInt(1);
         device.analogChannels = object.value(QLatin1String("analog_channels")).toInt(0);
-        const QString vendor = object.value(QLatin1String("vendor")).toString();
         if (vendor == QLatin1String("hikvision"))
             device.factoryType = 1;
         else if (vendor == QLatin1String("dahua"))
             device.factoryType = 2;
+        else if (onvif)
+            device.factoryType = 3;
         if (device.name.isEmpty() || port <= 0 || port > 65535) {
             error = QStringLiteral("%1: device \"%2\" needs a name and a fixed port")
                         .arg(path, object.value(QLatin1String("id")).toString());
