@@ -144,12 +144,14 @@ bool parseOnvifConfig(const QJsonObject &object, SimDeviceConfig &device, QStrin
     bool ok = true;
     onvif.rebootMs = boundedInt(object, "reboot_ms", onvif.rebootMs, 0, 600000, ok);
     onvif.rtspPort = boundedInt(object, "rtsp_port", onvif.rtspPort, 1, 65535, ok);
+    onvif.discoveryPort = boundedInt(object, "discovery_port", onvif.discoveryPort, -1, 65535, ok);
     if (!ok) {
         error = QStringLiteral("\"onvif\": a number is out of range");
         return false;
     }
     onvif.manufacturer = object.value(QLatin1String("manufacturer")).toString(onvif.manufacturer);
     onvif.hardwareId = object.value(QLatin1String("hardware_id")).toString(device.model);
+    onvif.location = object.value(QLatin1String("location")).toString(onvif.location);
     return true;
 }
 

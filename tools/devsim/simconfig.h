@@ -31,6 +31,8 @@ struct SimOnvifConfig
     int rtspPort = 554;       // the port its stream addresses name
     QString manufacturer = QStringLiteral("Devsim");
     QString hardwareId;       // default: the model
+    int discoveryPort = 3702; // WS-Discovery probes on 127.0.0.1 and the group; 0: a free port, -1: none
+    QString location = QStringLiteral("devsim"); // its location scope
 };
 
 // The firmware a device offers and how its upgrade runs.

@@ -20,6 +20,7 @@
 #include "sdksession.h"
 #include "simdevice.h"
 #include "onvif/onvifdevice.h"
+#include "onvif/onvifdiscovery.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -131,6 +132,7 @@ bool Simulator::start(const SimConfig &config, QString &error)
             m_multicast = nullptr;
         }
     }
+    m_onvifDiscovery = OnvifDiscovery::createFor(m_devices, this);
     return true;
 }
 
@@ -149,12 +151,15 @@ bool Simulator::preencodeMedia(QString &error)
 QJsonObject Simulator::ports() const
 {
     QJsonArray devices;
-    for (const SimDevice *device : m_devices) {
-        devices.append(QJsonObject{{QStringLiteral("id"), device->config().id},
-                                   {QStringLiteral("name"), device->config().name},
-                                   {QStringLiteral("port"), int(device->sdkPort())},
-                                   {QStringLiteral("http_port"), int(device->httpPort())},
-                                   {QStringLiteral("https"), device->config().https && device->httpPort() != 0}});
+    for (SimDevice *device : m_devices) {
+        QJsonObject entry{{QStringLiteral("id"), device->config().id},
+                          {QStringLiteral("name"), device->config().name},
+                          {QStringLiteral("port"), int(device->sdkPort())},
+                          {QStringLiteral("http_port"), int(device->httpPort())},
+                          {QStringLiteral("https"), device->config().https && device->httpPort() != 0}};
+        if (const int port = OnvifDiscovery::portOf(m_onvifDiscovery, device))
+            entry.insert(QStringLiteral("onvif_discovery"), port);
+        devices.append(entry);
     }
     QJsonObject ports{{QStringLiteral("control"), int(m_controlServer->serverPort())},
                       {QStringLiteral("devices"), devices}};
@@ -239,6 +244,9 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
     if (name == QLatin1String("remote_test") || name == QLatin1String("remote_tests"))
         return target->remoteTestCommand(command);
 
+    // WS-Discovery answers of an ONVIF device
+    if (name == QLatin1String("discovery") && target->onvif())
+        return OnvifDiscovery::control(m_onvifDiscovery, target, command);
     // LAN search, network change and tunnels
     if (name == QLatin1String("discovery") || name == QLatin1String("network"))
         return LanDiscovery::control(m_lanDiscovery, target, name, command);

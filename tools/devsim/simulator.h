@@ -9,6 +9,7 @@
 class LanDiscovery;
 class MediaGopCache;
 class MulticastResponder;
+class OnvifDiscovery;
 class QTcpServer;
 class SimDevice;
 
@@ -55,4 +56,5 @@ private:
     MediaGopCache *m_mediaCache = nullptr;
     LanDiscovery *m_lanDiscovery = nullptr; // null: no discovery port
     MulticastResponder *m_multicast = nullptr; // null: no device answers multicast
+    QList<OnvifDiscovery *> m_onvifDiscovery; // WS-Discovery answers of the ONVIF devices, one per port
 };
