@@ -276,6 +276,8 @@ DiscoveryProbe::DiscoveryProbe()
     m_soap->maxlevel = kWsdMaxXmlDepth;
     m_soap->maxoccurs = kWsdMaxMatches;
     m_soap->send_timeout = -1000 * 1000;
+    m_readSocket = m_soap->frecv;
+    m_soap->frecv = readOneDatagram;
 }
 
 DiscoveryProbe::~DiscoveryProbe()
@@ -318,6 +320,7 @@ bool DiscoveryProbe::send(const std::string &host, int port)
 void DiscoveryProbe::receive(int ms, const MatchHandler &handler)
 {
     m_handler = &handler;
+    m_datagramRead = false;
     m_soap->header = nullptr;
     m_soap->accept_timeout = m_soap->recv_timeout = -std::max(ms, 1) * 1000;
     if (soap_valid_socket(soap_accept(m_soap)) && soap_begin_serve(m_soap) == SOAP_OK) {
@@ -330,6 +333,28 @@ void DiscoveryProbe::receive(int ms, const MatchHandler &handler)
     soap_end(m_soap);
     m_soap->header = nullptr;
     m_handler = nullptr;
+}
+
+size_t DiscoveryProbe::readOneDatagram(struct soap *soap, char *buffer, size_t length)
+{
+    auto *probe = static_cast<DiscoveryProbe *>(soap->user);
+    if (probe->m_datagramRead)
+        return 0;
+    probe->m_datagramRead = true;
+    const size_t read = probe->m_readSocket(soap, buffer, length);
+    // A SOAP message carries no document type declaration; one in an answer
+    // can only be meant to make the parser work (entity expansion), so the
+    // datagram is dropped unread. Comments and CDATA sections stay allowed.
+    for (size_t i = 0; i + 1 < read; ++i) {
+        if (buffer[i] != '<' || buffer[i + 1] != '!')
+            continue;
+        const size_t left = read - i;
+        if ((left >= 4 && std::memcmp(buffer + i, "<!--", 4) == 0)
+            || (left >= 9 && std::memcmp(buffer + i, "<![CDATA[", 9) == 0))
+            continue;
+        return 0;
+    }
+    return read;
 }
 
 void DiscoveryProbe::takeMatches(const char *relatesTo, const wsdd__ProbeMatchesType *matches)

@@ -52,7 +52,15 @@ public:
     void takeMatches(const char *relatesTo, const wsdd__ProbeMatchesType *matches);
 
 private:
+    // gSOAP reads a UDP message through this: one datagram, then the end.
+    // gSOAP would otherwise go on reading a message that a datagram left
+    // unfinished from the next datagram, so that a cut or spoiled answer
+    // would swallow the good answer after it.
+    static size_t readOneDatagram(struct soap *soap, char *buffer, size_t length);
+
     struct soap *m_soap;
+    size_t (*m_readSocket)(struct soap *, char *, size_t) = nullptr;
+    bool m_datagramRead = false;
     std::string m_messageId;
     const MatchHandler *m_handler = nullptr;
 };
