@@ -37,6 +37,14 @@ bool DevsimProcess::start(const QJsonObject &config, int timeoutMs)
         device.insert(QStringLiteral("port"), 0);
         if (device.value(QLatin1String("http_port")).toInt(0) != -1)
             device.insert(QStringLiteral("http_port"), 0);
+        // A fixed WS-Discovery port of an ONVIF camera (the demo's) becomes a
+        // free one; the default, WS-Discovery's own port, is left to tests
+        // in a network namespace of their own.
+        QJsonObject onvif = device.value(QLatin1String("onvif")).toObject();
+        if (onvif.value(QLatin1String("discovery_port")).toInt(0) > 0) {
+            onvif.insert(QStringLiteral("discovery_port"), 0);
+            device.insert(QStringLiteral("onvif"), onvif);
+        }
         devices.replace(i, device);
     }
     freeConfig.insert(QStringLiteral("devices"), devices);
