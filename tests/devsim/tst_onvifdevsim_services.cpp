@@ -85,6 +85,8 @@ class tst_OnvifDevsimServices : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void readOperationsAnswer_data();
+    void readOperationsAnswer();
     void ptzRequestsAreLogged_data();
     void ptzRequestsAreLogged();
     void presetsRoundTrip();
@@ -99,6 +101,8 @@ private slots:
     void heldPullBlocksNothing();
     void subscriptionEnds_data();
     void subscriptionEnds();
+    void refusedEventRequests_data();
+    void refusedEventRequests();
     void scriptedPullFailures_data();
     void scriptedPullFailures();
     void snapshotNeedsHttpAuthentication_data();
@@ -188,6 +192,76 @@ QString tst_OnvifDevsimServices::osdsOf(const QString &source)
                                                        "</trt:GetOSDs>")
                                             .arg(source))
                                  .body);
+}
+
+void tst_OnvifDevsimServices::readOperationsAnswer_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("answer"); // the body's first element
+    QTest::addColumn<QString>("ns");
+    QTest::addColumn<QString>("element"); // an element the answer must hold
+    const QString ptz = "http://www.onvif.org/ver20/ptz/wsdl";
+    const QString imaging = "http://www.onvif.org/ver20/imaging/wsdl";
+    const QString events = "http://www.onvif.org/ver10/events/wsdl";
+    QTest::newRow("PTZ nodes") << QByteArray("/onvif/ptz_service") << "<tptz:GetNodes/>" << "GetNodesResponse" << ptz
+                               << "MaximumNumberOfPresets";
+    QTest::newRow("PTZ node") << QByteArray("/onvif/ptz_service")
+                              << "<tptz:GetNode><tptz:NodeToken>ptznode</tptz:NodeToken></tptz:GetNode>"
+                              << "GetNodeResponse" << ptz << "ContinuousPanTiltVelocitySpace";
+    QTest::newRow("PTZ configurations") << QByteArray("/onvif/ptz_service") << "<tptz:GetConfigurations/>"
+                                        << "GetConfigurationsResponse" << ptz << "NodeToken";
+    QTest::newRow("PTZ capabilities") << QByteArray("/onvif/ptz_service") << "<tptz:GetServiceCapabilities/>"
+                                      << "GetServiceCapabilitiesResponse" << ptz << "Capabilities";
+    QTest::newRow("imaging settings")
+        << QByteArray("/onvif/imaging_service")
+        << "<timg:GetImagingSettings><timg:VideoSourceToken>source1</timg:VideoSourceToken></timg:GetImagingSettings>"
+        << "GetImagingSettingsResponse" << imaging << "AutoFocusMode";
+    QTest::newRow("focus options")
+        << QByteArray("/onvif/imaging_service")
+        << "<timg:GetMoveOptions><timg:VideoSourceToken>source2</timg:VideoSourceToken></timg:GetMoveOptions>"
+        << "GetMoveOptionsResponse" << imaging << "Continuous";
+    QTest::newRow("focus status")
+        << QByteArray("/onvif/imaging_service")
+        << "<timg:GetStatus><timg:VideoSourceToken>source2</timg:VideoSourceToken></timg:GetStatus>"
+        << "GetStatusResponse" << imaging << "MoveStatus";
+    QTest::newRow("event properties") << QByteArray("/onvif/event_service") << "<tev:GetEventProperties/>"
+                                      << "GetEventPropertiesResponse" << events << "MotionAlarm";
+    QTest::newRow("events capabilities") << QByteArray("/onvif/event_service") << "<tev:GetServiceCapabilities/>"
+                                         << "GetServiceCapabilitiesResponse" << events << "Capabilities";
+    QTest::newRow("profiles name their PTZ") << QByteArray("/onvif/media_service") << "<trt:GetProfiles/>"
+                                             << "GetProfilesResponse" << kMediaNs << "PTZConfiguration";
+    QTest::newRow("one OSD") << QByteArray("/onvif/media_service")
+                             << "<trt:GetOSD><trt:OSDToken>osd2_time</trt:OSDToken></trt:GetOSD>" << "GetOSDResponse"
+                             << kMediaNs << "DateFormat";
+}
+
+void tst_OnvifDevsimServices::readOperationsAnswer()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QString, body);
+    QFETCH(QString, answer);
+    QFETCH(QString, ns);
+    QFETCH(QString, element);
+    const HttpConnection::Reply reply = signedPost("cam", path, body);
+    QCOMPARE(reply.status, 200);
+    // The whole answer is well-formed, every prefix declared.
+    QXmlStreamReader reader(reply.body);
+    QString first;
+    QStringList elements;
+    bool inBody = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (inBody && first.isEmpty())
+            first = reader.namespaceUri() + QLatin1Char(' ') + reader.name();
+        inBody = inBody || reader.name() == QLatin1String("Body");
+        elements.append(reader.name().toString());
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QCOMPARE(first, ns + QLatin1Char(' ') + answer);
+    QVERIFY2(elements.contains(element), qPrintable(elements.join(' ')));
 }
 
 void tst_OnvifDevsimServices::ptzRequestsAreLogged_data()
@@ -563,6 +637,42 @@ void tst_OnvifDevsimServices::subscriptionEnds()
     QCOMPARE(pull().status, 400);
     // A second unsubscribe finds nothing either.
     QCOMPARE(faultSubcode(signedPost(device, address, "<wsnt:Unsubscribe/>").body), QStringLiteral("ter:InvalidArgVal"));
+}
+
+void tst_OnvifDevsimServices::refusedEventRequests_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("atSubscription"); // else at the event service
+    QTest::newRow("timeout not a duration") << pullBody("forever", 10) << true;
+    QTest::newRow("timeout in months") << pullBody("P1M", 10) << true;
+    QTest::newRow("negative message limit") << pullBody("PT1S", -1) << true;
+    QTest::newRow("no timeout") << "<tev:PullMessages><tev:MessageLimit>1</tev:MessageLimit></tev:PullMessages>" << true;
+    QTest::newRow("pull without an address") << pullBody("PT1S", 10) << false;
+    QTest::newRow("termination in the past")
+        << "<tev:CreatePullPointSubscription><tev:InitialTerminationTime>2001-01-01T00:00:00Z</tev:InitialTerminationTime>"
+           "</tev:CreatePullPointSubscription>"
+        << false;
+    QTest::newRow("termination without time zone")
+        << "<tev:CreatePullPointSubscription><tev:InitialTerminationTime>2099-01-01T00:00:00</tev:InitialTerminationTime>"
+           "</tev:CreatePullPointSubscription>"
+        << false;
+    QTest::newRow("renew into the past")
+        << "<wsnt:Renew><wsnt:TerminationTime>2001-01-01T00:00:00Z</wsnt:TerminationTime></wsnt:Renew>" << true;
+}
+
+void tst_OnvifDevsimServices::refusedEventRequests()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, atSubscription);
+    const QByteArray address = subscribe("cam");
+    QVERIFY(!address.isEmpty());
+    const HttpConnection::Reply reply = signedPost("cam", atSubscription ? address : QByteArray("/onvif/event_service"), body);
+    QCOMPARE(reply.status, 400);
+    QCOMPARE(faultSubcode(reply.body), QStringLiteral("ter:InvalidArgVal"));
+    // The subscription lives on.
+    QCOMPARE(signedPost("cam", address, pullBody("PT0S", 1)).status, 200);
+    QCOMPARE(faultSubcode(signedPost("cam", "/onvif/events/sub/999999", pullBody("PT0S", 1)).body),
+             QStringLiteral("ter:InvalidArgVal"));
 }
 
 void tst_OnvifDevsimServices::scriptedPullFailures_data()
