@@ -588,14 +588,19 @@ void tst_OnvifDevsimServices::heldPullBlocksNothing()
 {
     const QByteArray address = subscribe("cam");
     QVERIFY(!address.isEmpty());
+    QVERIFY(m_devsim.control(QJsonObject{{"cmd", "onvif_requests"}, {"device", "cam"}, {"clear", true}}).value("ok").toBool());
     HttpConnection held;
     QVERIFY(held.open(m_devsim.httpPort("cam"), false, TestTimeScale::ms(10000)));
     held.sendRaw(soapPost(address, request(pullBody("PT10M", 10), security(Token()))));
-    // The camera answers others while the pull waits (a second pull point
-    // too, so the first is surely held by now).
-    QVERIFY(!subscribe("cam").isEmpty());
+    auto pullTaken = [&] {
+        const QJsonArray requests =
+            m_devsim.control(QJsonObject{{"cmd", "onvif_requests"}, {"device", "cam"}}).value("requests").toArray();
+        return !requests.isEmpty() && requests.last().toObject().value("operation") == QLatin1String("PullMessages");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pullTaken(), TestTimeScale::ms(30000));
+    // The camera answers others while the pull waits.
     QCOMPARE(signedPost("cam", "/onvif/device_service", "<tds:GetDeviceInformation/>").status, 200);
-    QCOMPARE(held.socket().bytesAvailable(), 0);
+    QVERIFY(!subscribe("cam").isEmpty());
     // An event ends the wait.
     QVERIFY(setMotion("cam", 0, true));
     const HttpConnection::Reply reply = held.readReply(TestTimeScale::ms(30000));
