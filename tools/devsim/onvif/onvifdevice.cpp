@@ -157,27 +157,44 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 
 OnvifDevice::OnvifDevice(SimDevice *device)
     : m_device(device)
-    , m_ptz(new OnvifPtz(device))
-    , m_osd(new OnvifOsd(device))
-    , m_events(new OnvifEvents(device))
 {
 }
 
-OnvifDevice::~OnvifDevice() = default;
+OnvifPtz *OnvifDevice::ptz()
+{
+    if (!m_ptz)
+        m_ptz = new OnvifPtz(m_device);
+    return m_ptz;
+}
+
+OnvifOsd *OnvifDevice::osd()
+{
+    if (!m_osd)
+        m_osd = new OnvifOsd(m_device);
+    return m_osd;
+}
+
+OnvifEvents *OnvifDevice::events()
+{
+    if (!m_events)
+        m_events = new OnvifEvents(m_device);
+    return m_events;
+}
 
 QJsonArray OnvifDevice::ptzLog() const
 {
-    return m_ptz->log();
+    return m_ptz ? m_ptz->log() : QJsonArray();
 }
 
 void OnvifDevice::clearPtzLog()
 {
-    m_ptz->clearLog();
+    if (m_ptz)
+        m_ptz->clearLog();
 }
 
 void OnvifDevice::channelChanged(int channel, const SimChannelState &before, const SimChannelState &after)
 {
-    if (before.motion != after.motion)
+    if (m_events && before.motion != after.motion)
         m_events->motionChanged(channel, after.motion);
 }
 
@@ -540,16 +557,16 @@ OnvifDevice::Answer OnvifDevice::dispatch(const SoapMessage &message, const QStr
         // Changes of the media settings are the administrator's.
         if (operation.startsWith(QLatin1String("Set")) && level != Level::Admin)
             return notAuthorized();
-        if (m_osd->handles(operation))
-            return m_device->config().onvif.osd ? m_osd->operation(message, operation) : onvifsoap::notSupported();
+        if (osd()->handles(operation))
+            return m_device->config().onvif.osd ? osd()->operation(message, operation) : onvifsoap::notSupported();
         return mediaOperation(message, operation);
     }
     if (ns == QLatin1String(onvifns::kPtz))
-        return m_ptz->ptzOperation(message, operation);
+        return ptz()->ptzOperation(message, operation);
     if (ns == QLatin1String(onvifns::kImaging))
-        return m_ptz->imagingOperation(message, operation);
+        return ptz()->imagingOperation(message, operation);
     if (ns == QLatin1String(onvifns::kEvents) || ns == QLatin1String(onvifns::kNotification))
-        return m_events->operation(message, operation, path);
+        return events()->operation(message, operation, path);
     return faultAnswer(QStringLiteral("Receiver"), QStringLiteral("ter:ActionNotSupported"),
                        QStringLiteral("Optional Action Not Implemented"));
 }
@@ -689,7 +706,8 @@ OnvifDevice::Answer OnvifDevice::deviceOperation(const SoapMessage &message, con
     }
     if (operation == QLatin1String("SystemReboot")) {
         // Subscriptions do not outlive the restart.
-        m_events->endAll();
+        if (m_events)
+            m_events->endAll();
         Answer answer = soapAnswer(QStringLiteral("<tds:SystemRebootResponse><tds:Message>Rebooting in %1 ms</tds:Message>"
                                                   "</tds:SystemRebootResponse>")
                                        .arg(config.onvif.rebootMs));

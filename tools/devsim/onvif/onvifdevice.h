@@ -10,8 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 class OnvifDeferredAnswer;
 class OnvifEvents;
 class OnvifOsd;
@@ -44,7 +42,6 @@ public:
     };
 
     explicit OnvifDevice(SimDevice *device);
-    ~OnvifDevice();
 
     // True for the paths this side answers (the service addresses it names).
     static bool servesPath(const QByteArray &path);
@@ -137,7 +134,12 @@ private:
     QSet<QByteArray> m_usedNonceSet;
     QHash<QByteArray, quint32> m_digestNonces; // challenge nonce -> highest nonce count seen
     QList<QByteArray> m_digestNonceOrder;
-    std::unique_ptr<OnvifPtz> m_ptz;
-    std::unique_ptr<OnvifOsd> m_osd;
-    std::unique_ptr<OnvifEvents> m_events;
+    // The services beyond device and media, made on first use; children of
+    // the device.
+    OnvifPtz *ptz();
+    OnvifOsd *osd();
+    OnvifEvents *events();
+    OnvifPtz *m_ptz = nullptr;
+    OnvifOsd *m_osd = nullptr;
+    OnvifEvents *m_events = nullptr;
 };

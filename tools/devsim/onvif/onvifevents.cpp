@@ -30,7 +30,8 @@ OnvifDevice::Answer noSubscription()
 } // namespace
 
 OnvifEvents::OnvifEvents(SimDevice *device)
-    : m_device(device)
+    : QObject(device)
+    , m_device(device)
 {
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QMap>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,7 @@ class SoapMessage;
 // message comes or its timeout passes. Motion of a channel raises
 // tns1:VideoSource/MotionAlarm and tns1:RuleEngine/CellMotionDetector/Motion
 // to every live subscription.
-class OnvifEvents
+class OnvifEvents : public QObject
 {
 public:
     static constexpr int kMaxSubscriptions = 32;

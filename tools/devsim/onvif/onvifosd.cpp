@@ -8,7 +8,8 @@
 #include "../simdevice.h"
 
 OnvifOsd::OnvifOsd(SimDevice *device)
-    : m_device(device)
+    : QObject(device)
+    , m_device(device)
 {
 }
 

@@ -3,6 +3,7 @@
 #include "onvifdevice.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 class SimDevice;
@@ -12,7 +13,7 @@ class SoapMessage;
 // with the channel's name and a date and time, each at a position of its
 // own. SetOSD changes them for this device until devsim stops; a new name
 // text becomes the channel's name.
-class OnvifOsd
+class OnvifOsd : public QObject
 {
 public:
     explicit OnvifOsd(SimDevice *device);

@@ -28,7 +28,8 @@ bool readSpeed(const SoapMessage &message, int node, const QString &attribute, d
 } // namespace
 
 OnvifPtz::OnvifPtz(SimDevice *device)
-    : m_device(device)
+    : QObject(device)
+    , m_device(device)
 {
 }
 

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 class SimDevice;
@@ -15,7 +16,7 @@ class SoapMessage;
 // camera. Presets are kept per channel (the main and sub profile of a
 // channel share them), starting from a few factory presets; every request
 // the device accepted goes into the PTZ log that "ptz_log" reads.
-class OnvifPtz
+class OnvifPtz : public QObject
 {
 public:
     static constexpr int kMaxPresets = 64;
