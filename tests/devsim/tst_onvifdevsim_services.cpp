@@ -23,6 +23,7 @@ struct Notification
 {
     QString topic;
     QString utcTime;
+    QString operation; // PropertyOperation
     QHash<QString, QString> items; // SimpleItem Name -> Value, source and data alike
 };
 
@@ -41,6 +42,7 @@ QList<Notification> notificationsOf(const QByteArray &xml)
         } else if (!found.isEmpty() && reader.name() == QLatin1String("Message")
                    && reader.namespaceUri() == QLatin1String("http://www.onvif.org/ver10/schema")) {
             found.last().utcTime = reader.attributes().value(QLatin1String("UtcTime")).toString();
+            found.last().operation = reader.attributes().value(QLatin1String("PropertyOperation")).toString();
         } else if (!found.isEmpty() && reader.name() == QLatin1String("SimpleItem")) {
             found.last().items.insert(reader.attributes().value(QLatin1String("Name")).toString(),
                                       reader.attributes().value(QLatin1String("Value")).toString());
@@ -97,6 +99,7 @@ private slots:
     void capabilitiesFollowConfiguration();
     void firmwareUpgradeAddress();
     void motionReachesPullPoint();
+    void synchronizationPointTellsState();
     void pullWaitsForItsTimeout();
     void heldPullBlocksNothing();
     void subscriptionEnds_data();
@@ -549,6 +552,7 @@ void tst_OnvifDevsimServices::motionReachesPullPoint()
     QVERIFY(!raised.at(1).items.value("VideoAnalyticsConfigurationToken").isEmpty());
     QVERIFY(!raised.at(1).items.value("Rule").isEmpty());
     QCOMPARE(raised.at(1).items.value("IsMotion"), QStringLiteral("true"));
+    QCOMPARE(raised.at(0).operation, QStringLiteral("Changed"));
     const QDateTime utc = QDateTime::fromString(raised.at(0).utcTime, Qt::ISODate);
     QVERIFY2(utc >= before && utc <= after, qPrintable(raised.at(0).utcTime));
 
@@ -569,6 +573,26 @@ void tst_OnvifDevsimServices::motionReachesPullPoint()
     QCOMPARE(second.size(), 1);
     QCOMPARE(first.at(0).items.value("State"), QStringLiteral("false"));
     QCOMPARE(second.at(0).items.value("IsMotion"), QStringLiteral("false"));
+}
+
+void tst_OnvifDevsimServices::synchronizationPointTellsState()
+{
+    const QByteArray address = subscribe("cam");
+    QVERIFY(!address.isEmpty());
+    QVERIFY(setMotion("cam", 1, true));
+    QCOMPARE(notificationsOf(signedPost("cam", address, pullBody("PT0S", 10)).body).size(), 2);
+    // Asked for, the state of every channel as it is now.
+    QCOMPARE(signedPost("cam", address, "<tev:SetSynchronizationPoint/>").status, 200);
+    const QList<Notification> state = notificationsOf(signedPost("cam", address, pullBody("PT0S", 10)).body);
+    QVERIFY(setMotion("cam", 1, false));
+    QCOMPARE(state.size(), 4);
+    QStringList seen;
+    for (const Notification &notification : state) {
+        QCOMPARE(notification.operation, QStringLiteral("Initialized"));
+        const QString source = notification.items.value("Source", notification.items.value("VideoSourceConfigurationToken"));
+        seen.append(source + '=' + notification.items.value("State", notification.items.value("IsMotion")));
+    }
+    QCOMPARE(seen, QStringList({"source1=false", "source1=false", "source2=true", "source2=true"}));
 }
 
 void tst_OnvifDevsimServices::pullWaitsForItsTimeout()

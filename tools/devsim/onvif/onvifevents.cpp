@@ -149,8 +149,14 @@ OnvifDevice::Answer OnvifEvents::operation(const SoapMessage &message, const QSt
         return pull(message, id);
     if (operation == QLatin1String("Renew"))
         return renew(message, id);
-    if (operation == QLatin1String("SetSynchronizationPoint"))
+    if (operation == QLatin1String("SetSynchronizationPoint")) {
+        QStringList state;
+        const QList<SimChannelState> &channels = m_device->channelStates();
+        for (int channel = 0; channel < channels.size(); ++channel)
+            state += motionMessages(channel, channels.at(channel).motion, QStringLiteral("Initialized"));
+        enqueue(id, state);
         return onvifsoap::soapAnswer(QStringLiteral("<tev:SetSynchronizationPointResponse/>"));
+    }
     end(id);
     return onvifsoap::soapAnswer(QStringLiteral("<wsnt:UnsubscribeResponse/>"));
 }
@@ -252,11 +258,8 @@ OnvifDevice::Answer OnvifEvents::renew(const SoapMessage &message, int id)
          {QStringLiteral("terminationTime"), onvifsoap::dateTimeText(now.addMSecs(subscription.expires.remainingTime()))}}));
 }
 
-void OnvifEvents::motionChanged(int channel, bool motion)
+QStringList OnvifEvents::motionMessages(int channel, bool motion, const QString &operation) const
 {
-    dropExpired();
-    if (m_subscriptions.isEmpty())
-        return;
     using onviftemplates::fill;
     const QString source = onvifsoap::sourceToken(channel + 1);
     const QString state = onvifsoap::boolText(motion);
@@ -264,26 +267,37 @@ void OnvifEvents::motionChanged(int channel, bool motion)
     const QString alarm = fill(onviftemplates::kNotificationMessage,
                                {{QStringLiteral("topic"), QStringLiteral("tns1:VideoSource/MotionAlarm")},
                                 {QStringLiteral("utcTime"), utcTime},
-                                {QStringLiteral("operation"), QStringLiteral("Changed")},
+                                {QStringLiteral("operation"), operation},
                                 {QStringLiteral("source"), simpleItem(QStringLiteral("Source"), source)},
                                 {QStringLiteral("data"), simpleItem(QStringLiteral("State"), state)}});
     const QString cell = fill(onviftemplates::kNotificationMessage,
                               {{QStringLiteral("topic"), QStringLiteral("tns1:RuleEngine/CellMotionDetector/Motion")},
                                {QStringLiteral("utcTime"), utcTime},
-                               {QStringLiteral("operation"), QStringLiteral("Changed")},
+                               {QStringLiteral("operation"), operation},
                                {QStringLiteral("source"),
                                 simpleItem(QStringLiteral("VideoSourceConfigurationToken"), source)
                                     + simpleItem(QStringLiteral("VideoAnalyticsConfigurationToken"),
                                                  QStringLiteral("analytics%1").arg(channel + 1))
                                     + simpleItem(QStringLiteral("Rule"), QStringLiteral("MotionDetectorRule"))},
                                {QStringLiteral("data"), simpleItem(QStringLiteral("IsMotion"), state)}});
+    return {alarm, cell};
+}
+
+void OnvifEvents::enqueue(int id, const QStringList &messages)
+{
+    Subscription &subscription = m_subscriptions[id];
+    subscription.queue += messages;
+    // A client that stopped pulling loses its oldest messages, not the device its memory.
+    while (subscription.queue.size() > kMaxQueued)
+        subscription.queue.removeFirst();
+    wake(id);
+}
+
+void OnvifEvents::motionChanged(int channel, bool motion)
+{
+    dropExpired();
+    const QStringList messages = motionMessages(channel, motion, QStringLiteral("Changed"));
     const QList<int> ids = m_subscriptions.keys();
-    for (int id : ids) {
-        Subscription &subscription = m_subscriptions[id];
-        subscription.queue << alarm << cell;
-        // A client that stopped pulling loses its oldest messages, not the device its memory.
-        while (subscription.queue.size() > kMaxQueued)
-            subscription.queue.removeFirst();
-        wake(id);
-    }
+    for (int id : ids)
+        enqueue(id, messages);
 }

@@ -64,6 +64,10 @@ private:
     // A PullMessages answer with up to limit messages taken from the queue.
     OnvifDevice::Answer takeMessages(int id, int limit);
     void wake(int id);
+    void enqueue(int id, const QStringList &messages);
+    // The two motion messages of a channel (from 0); operation "Changed" or
+    // "Initialized" (the state as it is, on SetSynchronizationPoint).
+    QStringList motionMessages(int channel, bool motion, const QString &operation) const;
     // An absolute xs:dateTime or a duration from now; -1 when neither.
     qint64 lifeMsOf(const QString &text) const;
 
