@@ -499,6 +499,9 @@ void tst_OnvifDevsim::badConfigurationIsRefused_data()
     QTest::newRow("unknown auth") << QJsonObject{{"auth", "basic"}} << "admin" << false;
     QTest::newRow("unknown level") << QJsonObject() << "root" << false;
     QTest::newRow("reboot time out of range") << QJsonObject{{"reboot_ms", -1}} << "admin" << false;
+    QTest::newRow("capabilities switched off") << QJsonObject{{"osd", false}, {"firmware_upgrade", false}} << "admin" << true;
+    QTest::newRow("OSD switch not a bool") << QJsonObject{{"osd", "yes"}} << "admin" << false;
+    QTest::newRow("upgrade switch not a bool") << QJsonObject{{"firmware_upgrade", 1}} << "admin" << false;
 }
 
 void tst_OnvifDevsim::badConfigurationIsRefused()
