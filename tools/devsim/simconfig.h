@@ -31,6 +31,8 @@ struct SimOnvifConfig
     int rtspPort = 554;       // the port its stream addresses name
     QString manufacturer = QStringLiteral("Devsim");
     QString hardwareId;       // default: the model
+    bool osd = true;          // the media service offers GetOSDs/SetOSD
+    bool firmwareUpgrade = true; // the device service offers StartFirmwareUpgrade
 };
 
 // The firmware a device offers and how its upgrade runs.
