@@ -12,6 +12,7 @@
 #include "passwordapi.h"
 #include "core/logmask.h"
 #include "simdevice.h"
+#include "onvif/onvifdeferredanswer.h"
 #include "onvif/onvifdevice.h"
 
 #include <keyedlogin.h>
@@ -490,8 +491,35 @@ void HttpSession::answerOnvif(const Request &request)
 {
     const OnvifDevice::Answer answer = m_device->onvif()->handle(request.method, request.target,
                                                                  request.headers.value("authorization"), request.body);
-    const QByteArray contentType = answer.body.startsWith("<?xml") ? "application/soap+xml; charset=utf-8"
-                                                                   : "text/plain";
+    if (answer.deferred) {
+        // Held (a pull waiting for events, a picture being drawn): the
+        // connection takes no further request until the answer is sent.
+        OnvifDeferredAnswer *deferred = answer.deferred;
+        deferred->setParent(this);
+        m_holding = true;
+        m_idleTimer->stop();
+        const int delayMs = answer.delayMs;
+        deferred->setHandler([this, deferred, delayMs](const OnvifDevice::Answer &ready) {
+            deferred->deleteLater();
+            m_holding = false;
+            m_idleTimer->start(kHttpIdleTimeoutMs);
+            if (m_socket->state() != QAbstractSocket::ConnectedState)
+                return;
+            OnvifDevice::Answer delayed = ready;
+            delayed.delayMs = delayMs;
+            sendOnvifAnswer(delayed);
+            readRequests();
+        });
+        return;
+    }
+    sendOnvifAnswer(answer);
+}
+
+void HttpSession::sendOnvifAnswer(const OnvifDevice::Answer &answer)
+{
+    const QByteArray contentType = !answer.contentType.isEmpty() ? answer.contentType
+        : answer.body.startsWith("<?xml")                       ? QByteArray("application/soap+xml; charset=utf-8")
+                                                                 : QByteArray("text/plain");
     answerScripted(answer.status, answer.body, contentType, answer.delayMs, false, answer.headers);
     if (answer.reboot) {
         // After the answer (or its delay): the device's own restart.
@@ -519,7 +547,7 @@ void HttpSession::answerScripted(int status, const QByteArray &body, const QByte
     // The wait is the test's choice, not the client's silence.
     m_holding = true;
     m_idleTimer->stop();
-    QTimer::singleShot(delayMs, this, [this, status, body, contentType, headers] {
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, this, [this, status, body, contentType, headers] {
         m_holding = false;
         m_idleTimer->start(kHttpIdleTimeoutMs);
         if (m_socket->state() != QAbstractSocket::ConnectedState)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QObject>
 
+#include "onvif/onvifdevice.h"
+
 class QTcpSocket;
 class QTimer;
 class SimDevice;
@@ -56,6 +58,7 @@ private:
                         const QList<QPair<QByteArray, QByteArray>> &headers = {});
     // A SOAP request to the ONVIF side of an "onvif" device.
     void answerOnvif(const Request &request);
+    void sendOnvifAnswer(const OnvifDevice::Answer &answer);
     void reply(int status, const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers = {},
                const QByteArray &contentType = "application/json");
     void fail(int status, const char *reason);

@@ -1,6 +1,7 @@
 #include "ptzcontrol.h"
 
 #include "devsimlogging.h"
+#include "onvif/onvifdevice.h"
 #include "sdksession.h"
 #include "simdevice.h"
 
@@ -160,8 +161,18 @@ QJsonObject ptzLogCommand(SimDevice *target, const QJsonObject &command)
 {
     PtzControl *control = PtzControl::of(target);
     QJsonObject reply{{QStringLiteral("ok"), true}, {QStringLiteral("commands"), control->log()}};
-    if (command.value(QLatin1String("clear")).toBool())
+    // An ONVIF camera is moved over SOAP: its moves are the log, what came
+    // over the SDK port stays readable beside them.
+    OnvifDevice *onvif = target->onvif();
+    if (onvif) {
+        reply.insert(QStringLiteral("commands"), onvif->ptzLog());
+        reply.insert(QStringLiteral("sdk_commands"), control->log());
+    }
+    if (command.value(QLatin1String("clear")).toBool()) {
         control->clear();
+        if (onvif)
+            onvif->clearPtzLog();
+    }
     return reply;
 }
 

@@ -151,6 +151,21 @@ bool parseOnvifConfig(const QJsonObject &object, SimDeviceConfig &device, QStrin
     }
     onvif.manufacturer = object.value(QLatin1String("manufacturer")).toString(onvif.manufacturer);
     onvif.hardwareId = object.value(QLatin1String("hardware_id")).toString(device.model);
+    const struct
+    {
+        const char *key;
+        bool *flag;
+    } flags[] = {{"osd", &onvif.osd}, {"firmware_upgrade", &onvif.firmwareUpgrade}};
+    for (const auto &flag : flags) {
+        const QJsonValue value = object.value(QLatin1String(flag.key));
+        if (value.isUndefined())
+            continue;
+        if (!value.isBool()) {
+            error = QStringLiteral("\"onvif\": \"%1\" must be true or false").arg(QLatin1String(flag.key));
+            return false;
+        }
+        *flag.flag = value.toBool();
+    }
     onvif.location = object.value(QLatin1String("location")).toString(onvif.location);
     return true;
 }

@@ -31,6 +31,8 @@ struct SimOnvifConfig
     int rtspPort = 554;       // the port its stream addresses name
     QString manufacturer = QStringLiteral("Devsim");
     QString hardwareId;       // default: the model
+    bool osd = true;          // the media service offers GetOSDs/SetOSD
+    bool firmwareUpgrade = true; // the device service offers StartFirmwareUpgrade
     int discoveryPort = 3702; // WS-Discovery probes on 127.0.0.1 and the group; 0: a free port, -1: none
     QString location = QStringLiteral("devsim"); // its location scope
 };

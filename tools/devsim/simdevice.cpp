@@ -322,7 +322,11 @@ int SimDevice::setChannelState(int channel, const SimChannelState &state)
     case SimVendor::Dahua:
         return dhvendor::pushChannelChange(this, channel, before);
     case SimVendor::Maker:
+        break;
     case SimVendor::Onvif:
+        // The camera's event subscriptions hear of it too.
+        if (m_onvif)
+            m_onvif->channelChanged(channel, before, state);
         break;
     }
     return pushMessage(KTNET_MSG_CHANNEL_STATE,

@@ -1,17 +1,28 @@
 #include "onvifdevice.h"
 
+#include "onvifdeferredanswer.h"
+#include "onvifevents.h"
 #include "onvifnames.h"
+#include "onvifosd.h"
+#include "onvifptz.h"
+#include "onvifservicetemplates.h"
+#include "onvifsoap.h"
 #include "onviftemplates.h"
 #include "soapmessage.h"
 
 #include "../devsimlogging.h"
+#include "../media/mediapicture.h"
 #include "../simdevice.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QUrlQuery>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -39,46 +50,12 @@ const QStringList &servicePaths()
     return paths;
 }
 
-OnvifDevice::Answer soapAnswer(const QString &body)
-{
-    OnvifDevice::Answer answer;
-    answer.body = onviftemplates::envelope(body);
-    return answer;
-}
-
-// Faults of the sender's making are answered 400, the device's own 500.
-OnvifDevice::Answer faultAnswer(const QString &code, const QString &subcode, const QString &reason)
-{
-    OnvifDevice::Answer answer;
-    answer.status = code == QLatin1String("Sender") ? 400 : 500;
-    answer.body = onviftemplates::fault(code, subcode, reason);
-    return answer;
-}
-
-OnvifDevice::Answer notAuthorized()
-{
-    return faultAnswer(QStringLiteral("Sender"), QStringLiteral("ter:NotAuthorized"),
-                       QStringLiteral("Sender not authorized"));
-}
-
-OnvifDevice::Answer invalidArgument(const QString &subcode, const QString &reason)
-{
-    return faultAnswer(QStringLiteral("Sender"), QStringLiteral("ter:") + subcode, reason);
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-bool boolOf(const QString &text, bool fallback)
-{
-    if (text == QLatin1String("true") || text == QLatin1String("1"))
-        return true;
-    if (text == QLatin1String("false") || text == QLatin1String("0"))
-        return false;
-    return fallback;
-}
+using onvifsoap::boolOf;
+using onvifsoap::boolText;
+using onvifsoap::faultAnswer;
+using onvifsoap::invalidArgument;
+using onvifsoap::notAuthorized;
+using onvifsoap::soapAnswer;
 
 bool isIpv4(const QString &text)
 {
@@ -181,6 +158,66 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 OnvifDevice::OnvifDevice(SimDevice *device)
     : m_device(device)
 {
+}
+
+OnvifPtz *OnvifDevice::ptz()
+{
+    if (!m_ptz)
+        m_ptz = new OnvifPtz(m_device);
+    return m_ptz;
+}
+
+OnvifOsd *OnvifDevice::osd()
+{
+    if (!m_osd)
+        m_osd = new OnvifOsd(m_device);
+    return m_osd;
+}
+
+OnvifEvents *OnvifDevice::events()
+{
+    if (!m_events)
+        m_events = new OnvifEvents(m_device);
+    return m_events;
+}
+
+QJsonArray OnvifDevice::ptzLog() const
+{
+    return m_ptz ? m_ptz->log() : QJsonArray();
+}
+
+void OnvifDevice::clearPtzLog()
+{
+    if (m_ptz)
+        m_ptz->clearLog();
+}
+
+void OnvifDevice::channelChanged(int channel, const SimChannelState &before, const SimChannelState &after)
+{
+    if (m_events && before.motion != after.motion)
+        m_events->motionChanged(channel, after.motion);
+}
+
+QString OnvifDevice::serviceCapabilities(const char *ns) const
+{
+    const SimDeviceConfig &config = m_device->config();
+    const QLatin1String name(ns);
+    if (name == QLatin1String(onvifns::kDevice))
+        return fill(onviftemplates::kDeviceServiceCapabilities,
+                    {{QStringLiteral("httpDigest"), boolText(config.onvif.httpDigest)},
+                     {QStringLiteral("firmwareUpgrade"), boolText(config.onvif.firmwareUpgrade)}});
+    if (name == QLatin1String(onvifns::kMedia))
+        return fill(onviftemplates::kMediaServiceCapabilities,
+                    {{QStringLiteral("osd"), boolText(config.onvif.osd)},
+                     {QStringLiteral("profiles"), QString::number(2 * config.channels)}});
+    if (name == QLatin1String(onvifns::kPtz))
+        return QString::fromUtf8(onviftemplates::kPtzServiceCapabilities);
+    if (name == QLatin1String(onvifns::kEvents))
+        return fill(onviftemplates::kEventsServiceCapabilities,
+                    {{QStringLiteral("maxPullPoints"), QString::number(OnvifEvents::kMaxSubscriptions)}});
+    if (name == QLatin1String(onvifns::kImaging))
+        return QString::fromUtf8(onviftemplates::kImagingServiceCapabilities);
+    return QString();
 }
 
 bool OnvifDevice::servesPath(const QByteArray &path)
@@ -318,7 +355,11 @@ OnvifDevice::Answer OnvifDevice::handle(const QByteArray &method, const QByteArr
     const int queryAt = path.indexOf('?');
     if (queryAt >= 0)
         path.truncate(queryAt);
-    if (!servicePaths().contains(QString::fromLatin1(path))) {
+    if (path == "/onvif/snapshot")
+        return snapshot(method, target, authorization);
+    if (path == "/onvif/upgrade")
+        return firmwareUpload(method, target, authorization, body);
+    if (!servicePaths().contains(QString::fromLatin1(path)) && !OnvifEvents::isSubscriptionPath(path)) {
         Answer answer;
         answer.status = 404;
         answer.body = "unknown path";
@@ -359,13 +400,9 @@ OnvifDevice::Answer OnvifDevice::handle(const QByteArray &method, const QByteArr
             level != Level::None ? " (signed)" : "");
 
     const Failure failure = m_failures.value(operation);
-    if (failure.httpStatus > 0) {
-        Answer answer;
-        answer.status = failure.httpStatus;
-        return answer;
-    }
-    if (!failure.fault.isEmpty())
-        return faultAnswer(QStringLiteral("Sender"), failure.fault, QStringLiteral("scripted failure"));
+    Answer scripted;
+    if (scriptedFailure(operation, scripted))
+        return scripted;
 
     const bool open = operation == QLatin1String("GetSystemDateAndTime") && ns == QLatin1String(onvifns::kDevice);
     Answer answer;
@@ -378,19 +415,158 @@ OnvifDevice::Answer OnvifDevice::handle(const QByteArray &method, const QByteArr
             answer = notAuthorized();
         }
     } else {
-        answer = dispatch(message, operation, ns, level);
+        answer = dispatch(message, operation, ns, level, path);
     }
     answer.delayMs = failure.delayMs;
     return answer;
 }
 
+bool OnvifDevice::scriptedFailure(const QString &operation, Answer &answer) const
+{
+    const Failure failure = m_failures.value(operation);
+    if (failure.httpStatus > 0) {
+        answer = Answer();
+        answer.status = failure.httpStatus;
+        return true;
+    }
+    if (!failure.fault.isEmpty()) {
+        answer = faultAnswer(QStringLiteral("Sender"), failure.fault, QStringLiteral("scripted failure"));
+        return true;
+    }
+    return false;
+}
+
+OnvifDevice::Level OnvifDevice::checkBasic(const QByteArray &authorization, QString &user) const
+{
+    if (!authorization.startsWith("Basic "))
+        return Level::None;
+    const QByteArray decoded = QByteArray::fromBase64(authorization.mid(6).trimmed());
+    const int colon = decoded.indexOf(':');
+    if (colon <= 0)
+        return Level::None;
+    user = QString::fromUtf8(decoded.left(colon));
+    const Level level = levelOf(user);
+    if (level == Level::None || !sameBytes(decoded.mid(colon + 1), m_device->userPassword(user).toUtf8()))
+        return Level::None;
+    return level;
+}
+
+OnvifDevice::Answer OnvifDevice::snapshot(const QByteArray &method, const QByteArray &target,
+                                          const QByteArray &authorization)
+{
+    const QString operation = QStringLiteral("snapshot");
+    if (method != "GET") {
+        Answer answer;
+        answer.status = 405;
+        answer.body = "only GET is served";
+        return answer;
+    }
+    // Snapshots take HTTP authentication whatever the SOAP side asks for.
+    QString user;
+    Level level = checkHttpDigest(method, target, authorization, user);
+    if (level == Level::None)
+        level = checkBasic(authorization, user);
+    record(QStringLiteral("/onvif/snapshot"), operation, level != Level::None, level != Level::None ? user : QString(),
+           authorization, QByteArray());
+    Answer scripted;
+    if (scriptedFailure(operation, scripted))
+        return scripted;
+    if (level == Level::None) {
+        Answer answer;
+        answer.status = 401;
+        answer.body = "authentication required";
+        answer.headers.append({"WWW-Authenticate", digestChallenge()});
+        answer.headers.append({"WWW-Authenticate", QByteArray("Basic realm=\"") + kDigestRealm + '"'});
+        return answer;
+    }
+    const int queryAt = target.indexOf('?');
+    const QUrlQuery query(QString::fromLatin1(queryAt < 0 ? QByteArray() : target.mid(queryAt + 1)));
+    bool ok = false;
+    const int channel = query.queryItemValue(QStringLiteral("channel")).toInt(&ok);
+    if (!ok || channel < 1 || channel > m_device->config().channels) {
+        Answer answer;
+        answer.status = 404;
+        answer.body = "no such channel";
+        return answer;
+    }
+    // The main stream's picture of this second, strip code included, drawn on
+    // the pool so that the device's other requests go on meanwhile.
+    const MediaSource source = m_device->mediaSource(channel, 0);
+    const int second = m_device->now().time().second() % qMax(1, source.encoding.loopSeconds);
+    auto *deferred = new OnvifDeferredAnswer;
+    auto *watcher = new QFutureWatcher<QByteArray>(deferred);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, deferred, [deferred, watcher] {
+        Answer answer;
+        answer.body = watcher->result();
+        answer.contentType = "image/jpeg";
+        deferred->finish(answer);
+    });
+    watcher->setFuture(QtConcurrent::run([source, second] {
+        const QImage image = MediaPicture(source).frame(second * source.encoding.framesPerSecond);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 85);
+        return jpeg;
+    }));
+    Answer answer;
+    answer.deferred = deferred;
+    return answer;
+}
+
+OnvifDevice::Answer OnvifDevice::firmwareUpload(const QByteArray &method, const QByteArray &target,
+                                                const QByteArray &authorization, const QByteArray &body)
+{
+    Q_UNUSED(target)
+    const QString operation = QStringLiteral("upload");
+    Answer answer;
+    if (method != "POST") {
+        answer.status = 405;
+        answer.body = "only POST is served";
+        return answer;
+    }
+    // Only the size is kept: the bytes are the client's firmware file.
+    QJsonObject entry{{QStringLiteral("path"), QStringLiteral("/onvif/upgrade")},
+                      {QStringLiteral("operation"), operation},
+                      {QStringLiteral("authenticated"), false},
+                      {QStringLiteral("user"), QString()},
+                      {QStringLiteral("bytes"), body.size()},
+                      {QStringLiteral("body"), QString()}};
+    if (!authorization.isEmpty())
+        entry.insert(QStringLiteral("authorization"), QStringLiteral("***"));
+    m_requests.append(entry);
+    while (m_requests.size() > kMaxRecordedRequests)
+        m_requests.removeFirst();
+    if (scriptedFailure(operation, answer))
+        return answer;
+    if (!m_device->config().onvif.firmwareUpgrade) {
+        answer.status = 404;
+        answer.body = "no firmware upgrade";
+        return answer;
+    }
+    answer.body = "firmware received";
+    return answer;
+}
+
 OnvifDevice::Answer OnvifDevice::dispatch(const SoapMessage &message, const QString &operation, const QString &ns,
-                                          Level level)
+                                          Level level, const QByteArray &path)
 {
     if (ns == QLatin1String(onvifns::kDevice))
         return deviceOperation(message, operation, level);
-    if (ns == QLatin1String(onvifns::kMedia))
+    if (ns == QLatin1String(onvifns::kMedia)) {
+        // Changes of the media settings are the administrator's.
+        if (operation.startsWith(QLatin1String("Set")) && level != Level::Admin)
+            return notAuthorized();
+        if (osd()->handles(operation))
+            return m_device->config().onvif.osd ? osd()->operation(message, operation) : onvifsoap::notSupported();
         return mediaOperation(message, operation);
+    }
+    if (ns == QLatin1String(onvifns::kPtz))
+        return ptz()->ptzOperation(message, operation);
+    if (ns == QLatin1String(onvifns::kImaging))
+        return ptz()->imagingOperation(message, operation);
+    if (ns == QLatin1String(onvifns::kEvents) || ns == QLatin1String(onvifns::kNotification))
+        return events()->operation(message, operation, path);
     return faultAnswer(QStringLiteral("Receiver"), QStringLiteral("ter:ActionNotSupported"),
                        QStringLiteral("Optional Action Not Implemented"));
 }
@@ -399,7 +575,8 @@ OnvifDevice::Answer OnvifDevice::deviceOperation(const SoapMessage &message, con
 {
     const SimDeviceConfig &config = m_device->config();
     // Changes of the system are the administrator's.
-    const bool changes = operation.startsWith(QLatin1String("Set")) || operation == QLatin1String("SystemReboot");
+    const bool changes = operation.startsWith(QLatin1String("Set")) || operation == QLatin1String("SystemReboot")
+        || operation == QLatin1String("StartFirmwareUpgrade");
     if (changes && level != Level::Admin)
         return notAuthorized();
 
@@ -419,7 +596,19 @@ OnvifDevice::Answer OnvifDevice::deviceOperation(const SoapMessage &message, con
                                 {QStringLiteral("hardwareId"), xml(config.onvif.hardwareId)}}));
     }
     if (operation == QLatin1String("GetCapabilities"))
-        return soapAnswer(fill(onviftemplates::kCapabilities, {{QStringLiteral("base"), xml(serviceBase())}}));
+        return soapAnswer(fill(onviftemplates::kCapabilities,
+                               {{QStringLiteral("base"), xml(serviceBase())},
+                                {QStringLiteral("firmwareUpgrade"), boolText(config.onvif.firmwareUpgrade)}}));
+    if (operation == QLatin1String("GetServiceCapabilities"))
+        return soapAnswer(fill(onviftemplates::kServiceCapabilitiesResponse,
+                               {{QStringLiteral("prefix"), QStringLiteral("tds")},
+                                {QStringLiteral("capabilities"), serviceCapabilities(onvifns::kDevice)}}));
+    if (operation == QLatin1String("StartFirmwareUpgrade")) {
+        if (!config.onvif.firmwareUpgrade)
+            return onvifsoap::notSupported();
+        return soapAnswer(fill(onviftemplates::kFirmwareUpgrade,
+                               {{QStringLiteral("uri"), xml(serviceBase() + QStringLiteral("/onvif/upgrade"))}}));
+    }
     if (operation == QLatin1String("GetServices")) {
         const struct
         {
@@ -432,10 +621,16 @@ OnvifDevice::Answer OnvifDevice::deviceOperation(const SoapMessage &message, con
                         {onvifns::kPtz, "/onvif/ptz_service", 2, 60},
                         {onvifns::kEvents, "/onvif/event_service", 2, 60},
                         {onvifns::kImaging, "/onvif/imaging_service", 2, 60}};
+        const bool withCapabilities =
+            boolOf(message.textAt(message.operation(), QStringLiteral("IncludeCapability")), false);
         QString items;
         for (const auto &service : services)
             items += fill(onviftemplates::kService,
                           {{QStringLiteral("namespace"), QLatin1String(service.ns)},
+                           {QStringLiteral("capabilities"),
+                            withCapabilities ? QStringLiteral("<tds:Capabilities>%1</tds:Capabilities>\n")
+                                                   .arg(serviceCapabilities(service.ns))
+                                             : QString()},
                            {QStringLiteral("address"), xml(serviceBase() + QLatin1String(service.path))},
                            {QStringLiteral("major"), QString::number(service.major)},
                            {QStringLiteral("minor"), QString::number(service.minor)}});
@@ -510,6 +705,9 @@ OnvifDevice::Answer OnvifDevice::deviceOperation(const SoapMessage &message, con
         return soapAnswer(QStringLiteral("<tds:SetSystemFactoryDefaultResponse/>"));
     }
     if (operation == QLatin1String("SystemReboot")) {
+        // Subscriptions do not outlive the restart.
+        if (m_events)
+            m_events->endAll();
         Answer answer = soapAnswer(QStringLiteral("<tds:SystemRebootResponse><tds:Message>Rebooting in %1 ms</tds:Message>"
                                                   "</tds:SystemRebootResponse>")
                                        .arg(config.onvif.rebootMs));
@@ -645,11 +843,19 @@ OnvifDevice::Answer OnvifDevice::mediaOperation(const SoapMessage &message, cons
                                   {QStringLiteral("width"), QString::number(encoding.width)},
                                   {QStringLiteral("height"), QString::number(encoding.height)},
                                   {QStringLiteral("fps"), QString::number(encoding.framesPerSecond)},
-                                  {QStringLiteral("kbps"), QString::number(encoding.bitRate / 1000)}});
+                                  {QStringLiteral("kbps"), QString::number(encoding.bitRate / 1000)},
+                                  {QStringLiteral("ptz"),
+                                   fill(onviftemplates::kPtzConfiguration,
+                                        {{QStringLiteral("element"), QStringLiteral("tt:PTZConfiguration")},
+                                         {QStringLiteral("channel"), QString::number(channel)}})}});
             }
         }
         return soapAnswer(fill(onviftemplates::kProfiles, {{QStringLiteral("profiles"), profiles}}));
     }
+    if (operation == QLatin1String("GetServiceCapabilities"))
+        return soapAnswer(fill(onviftemplates::kServiceCapabilitiesResponse,
+                               {{QStringLiteral("prefix"), QStringLiteral("trt")},
+                                {QStringLiteral("capabilities"), serviceCapabilities(onvifns::kMedia)}}));
     if (operation == QLatin1String("GetVideoSources")) {
         QString sources;
         for (int channel = 1; channel <= config.channels; ++channel)

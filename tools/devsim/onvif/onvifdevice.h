@@ -10,7 +10,12 @@
 #include <QString>
 #include <QStringList>
 
+class OnvifDeferredAnswer;
+class OnvifEvents;
+class OnvifOsd;
+class OnvifPtz;
 class SimDevice;
+struct SimChannelState;
 class SoapMessage;
 
 // The ONVIF side of a simulated device ("vendor": "onvif"): SOAP requests
@@ -30,6 +35,10 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         int delayMs = 0;
         bool reboot = false; // the device restarts once the answer is out
+        QByteArray contentType; // empty: SOAP, or plain text for a body that is none
+        // Set when the answer comes later: the HTTP session takes it over
+        // and sends what it is finished with.
+        OnvifDeferredAnswer *deferred = nullptr;
     };
 
     explicit OnvifDevice(SimDevice *device);
@@ -42,6 +51,11 @@ public:
     // "onvif_requests" and "onvif-fail"; false for any other command.
     static bool controlCommand(SimDevice *device, const QString &name, const QJsonObject &command,
                                QJsonObject &reply);
+    // The PTZ and focus moves the device accepted, for "ptz_log".
+    QJsonArray ptzLog() const;
+    void clearPtzLog();
+    // A channel (from 0) changed: motion goes out to the event subscriptions.
+    void channelChanged(int channel, const SimChannelState &before, const SimChannelState &after);
 
 private:
     struct Interface
@@ -89,7 +103,16 @@ private:
                           QString &user);
     Level levelOf(const QString &user) const;
     QByteArray digestChallenge();
-    Answer dispatch(const SoapMessage &message, const QString &operation, const QString &ns, Level level);
+    Answer dispatch(const SoapMessage &message, const QString &operation, const QString &ns, Level level,
+                    const QByteArray &path);
+    // GET /onvif/snapshot?channel=<N>: a JPEG of the channel, HTTP digest or Basic.
+    Answer snapshot(const QByteArray &method, const QByteArray &target, const QByteArray &authorization);
+    // POST /onvif/upgrade: the firmware StartFirmwareUpgrade asked for.
+    Answer firmwareUpload(const QByteArray &method, const QByteArray &target, const QByteArray &authorization,
+                          const QByteArray &body);
+    Level checkBasic(const QByteArray &authorization, QString &user) const;
+    // A failure scripted for the operation, as its answer; false when none.
+    bool scriptedFailure(const QString &operation, Answer &answer) const;
     Answer deviceOperation(const SoapMessage &message, const QString &operation, Level level);
     Answer mediaOperation(const SoapMessage &message, const QString &operation);
     Answer setNetworkInterfaces(const SoapMessage &message);
@@ -97,6 +120,8 @@ private:
     Answer setDns(const SoapMessage &message);
     Answer setProtocols(const SoapMessage &message);
     QString serviceBase() const;
+    // A service's capabilities element (GetServices, GetServiceCapabilities).
+    QString serviceCapabilities(const char *ns) const;
     void record(const QString &path, const QString &operation, bool authenticated, const QString &user,
                 const QByteArray &authorization, const QByteArray &body);
 
@@ -109,4 +134,12 @@ private:
     QSet<QByteArray> m_usedNonceSet;
     QHash<QByteArray, quint32> m_digestNonces; // challenge nonce -> highest nonce count seen
     QList<QByteArray> m_digestNonceOrder;
+    // The services beyond device and media, made on first use; children of
+    // the device.
+    OnvifPtz *ptz();
+    OnvifOsd *osd();
+    OnvifEvents *events();
+    OnvifPtz *m_ptz = nullptr;
+    OnvifOsd *m_osd = nullptr;
+    OnvifEvents *m_events = nullptr;
 };

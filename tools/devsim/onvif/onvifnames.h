@@ -14,5 +14,10 @@ constexpr char kEvents[] = "http://www.onvif.org/ver10/events/wsdl";
 constexpr char kImaging[] = "http://www.onvif.org/ver20/imaging/wsdl";
 constexpr char kSchema[] = "http://www.onvif.org/ver10/schema";
 constexpr char kError[] = "http://www.onvif.org/ver10/error";
+constexpr char kNotification[] = "http://docs.oasis-open.org/wsn/b-2";
+constexpr char kTopicSet[] = "http://docs.oasis-open.org/wsn/t-1";
+constexpr char kTopics[] = "http://www.onvif.org/ver10/topics";
+constexpr char kAddressing[] = "http://www.w3.org/2005/08/addressing";
+constexpr char kXmlSchema[] = "http://www.w3.org/2001/XMLSchema";
 
 } // namespace onvifns

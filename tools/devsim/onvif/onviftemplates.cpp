@@ -32,7 +32,7 @@ QString xml(const QString &text)
 QByteArray envelope(const QString &body)
 {
     static const char kEnvelope[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<env:Envelope xmlns:env="{{env}}" xmlns:tt="{{tt}}" xmlns:tds="{{tds}}" xmlns:trt="{{trt}}" xmlns:ter="{{ter}}">
+<env:Envelope xmlns:env="{{env}}" xmlns:tt="{{tt}}" xmlns:tds="{{tds}}" xmlns:trt="{{trt}}" xmlns:ter="{{ter}}" xmlns:tptz="{{tptz}}" xmlns:timg="{{timg}}" xmlns:tev="{{tev}}" xmlns:wsnt="{{wsnt}}" xmlns:wstop="{{wstop}}" xmlns:tns1="{{tns1}}" xmlns:wsa="{{wsa}}" xmlns:xs="{{xs}}">
 <env:Body>
 {{body}}
 </env:Body>
@@ -43,6 +43,14 @@ QByteArray envelope(const QString &body)
                             {QStringLiteral("tds"), QLatin1String(onvifns::kDevice)},
                             {QStringLiteral("trt"), QLatin1String(onvifns::kMedia)},
                             {QStringLiteral("ter"), QLatin1String(onvifns::kError)},
+                            {QStringLiteral("tptz"), QLatin1String(onvifns::kPtz)},
+                            {QStringLiteral("timg"), QLatin1String(onvifns::kImaging)},
+                            {QStringLiteral("tev"), QLatin1String(onvifns::kEvents)},
+                            {QStringLiteral("wsnt"), QLatin1String(onvifns::kNotification)},
+                            {QStringLiteral("wstop"), QLatin1String(onvifns::kTopicSet)},
+                            {QStringLiteral("tns1"), QLatin1String(onvifns::kTopics)},
+                            {QStringLiteral("wsa"), QLatin1String(onvifns::kAddressing)},
+                            {QStringLiteral("xs"), QLatin1String(onvifns::kXmlSchema)},
                             {QStringLiteral("body"), body}})
         .toUtf8();
 }
@@ -87,7 +95,7 @@ const char kCapabilities[] = R"(<tds:GetCapabilitiesResponse>
 <tt:Device>
 <tt:XAddr>{{base}}/onvif/device_service</tt:XAddr>
 <tt:Network><tt:IPFilter>false</tt:IPFilter><tt:ZeroConfiguration>false</tt:ZeroConfiguration><tt:IPVersion6>false</tt:IPVersion6><tt:DynDNS>false</tt:DynDNS></tt:Network>
-<tt:System><tt:DiscoveryResolve>true</tt:DiscoveryResolve><tt:DiscoveryBye>true</tt:DiscoveryBye><tt:RemoteDiscovery>false</tt:RemoteDiscovery><tt:SystemBackup>false</tt:SystemBackup><tt:SystemLogging>false</tt:SystemLogging><tt:FirmwareUpgrade>false</tt:FirmwareUpgrade><tt:SupportedVersions><tt:Major>2</tt:Major><tt:Minor>60</tt:Minor></tt:SupportedVersions></tt:System>
+<tt:System><tt:DiscoveryResolve>true</tt:DiscoveryResolve><tt:DiscoveryBye>true</tt:DiscoveryBye><tt:RemoteDiscovery>false</tt:RemoteDiscovery><tt:SystemBackup>false</tt:SystemBackup><tt:SystemLogging>false</tt:SystemLogging><tt:FirmwareUpgrade>{{firmwareUpgrade}}</tt:FirmwareUpgrade><tt:SupportedVersions><tt:Major>2</tt:Major><tt:Minor>60</tt:Minor></tt:SupportedVersions></tt:System>
 <tt:Security><tt:TLS1.1>false</tt:TLS1.1><tt:TLS1.2>false</tt:TLS1.2><tt:OnboardKeyGeneration>false</tt:OnboardKeyGeneration><tt:AccessPolicyConfig>false</tt:AccessPolicyConfig><tt:X.509Token>false</tt:X.509Token><tt:SAMLToken>false</tt:SAMLToken><tt:KerberosToken>false</tt:KerberosToken><tt:RELToken>false</tt:RELToken></tt:Security>
 </tt:Device>
 <tt:Events><tt:XAddr>{{base}}/onvif/event_service</tt:XAddr><tt:WSSubscriptionPolicySupport>false</tt:WSSubscriptionPolicySupport><tt:WSPullPointSupport>true</tt:WSPullPointSupport><tt:WSPausableSubscriptionManagerInterfaceSupport>false</tt:WSPausableSubscriptionManagerInterfaceSupport></tt:Events>
@@ -100,7 +108,7 @@ const char kCapabilities[] = R"(<tds:GetCapabilitiesResponse>
 const char kService[] = R"(<tds:Service>
 <tds:Namespace>{{namespace}}</tds:Namespace>
 <tds:XAddr>{{address}}</tds:XAddr>
-<tds:Version><tt:Major>{{major}}</tt:Major><tt:Minor>{{minor}}</tt:Minor></tds:Version>
+{{capabilities}}<tds:Version><tt:Major>{{major}}</tt:Major><tt:Minor>{{minor}}</tt:Minor></tds:Version>
 </tds:Service>
 )";
 
@@ -171,7 +179,7 @@ const char kProfile[] = R"(<trt:Profiles token="{{token}}" fixed="true">
 <tt:RateControl><tt:FrameRateLimit>{{fps}}</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval><tt:BitrateLimit>{{kbps}}</tt:BitrateLimit></tt:RateControl>
 <tt:SessionTimeout>PT60S</tt:SessionTimeout>
 </tt:VideoEncoderConfiguration>
-</trt:Profiles>
+{{ptz}}</trt:Profiles>
 )";
 
 const char kProfiles[] = R"(<trt:GetProfilesResponse>
