@@ -11,7 +11,7 @@
 // sequences. Unknown elements in answers are skipped, so the types below
 // name only what the library reads or writes, in the cameras' element order.
 
-#import "wsdd10.h" // WS-Discovery 2005/04 over WS-Addressing 2004/08, what cameras answer probes in
+#import "wsdd10.h" // WS-Discovery 2005/04 over WS-Addressing 2004/08, as ONVIF cameras speak it
 #import "wsse.h"
 
 //gsoap tds service name: Device
