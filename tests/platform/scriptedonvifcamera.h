@@ -45,14 +45,15 @@ inline QString qualified(const QStringRef &ns, const QStringRef &name)
 
 // The elements and attributes under the envelope's Body (or, for
 // part "Header", the WS-Addressing header fields) as "path=text" and
-// "path@attribute=value" lines in document order; namespaces by their
-// usual prefixes.
+// "path@attribute=value" lines in document order, an empty element without
+// attributes as "path"; namespaces by their usual prefixes.
 inline QStringList outline(const QByteArray &xml, const QString &part = "Body")
 {
     QStringList lines;
     QXmlStreamReader reader(xml);
     QStringList path;
     QList<bool> hadChild;
+    QList<bool> hadAttribute;
     QString text;
     bool inside = false;
     const QString env = "http://www.w3.org/2003/05/soap-envelope";
@@ -72,10 +73,12 @@ inline QStringList outline(const QByteArray &xml, const QString &part = "Body")
                 hadChild.last() = true;
             path << qualified(reader.namespaceUri(), reader.name());
             hadChild << false;
+            hadAttribute << false;
             text.clear();
             for (const QXmlStreamAttribute &a : reader.attributes()) {
                 if (a.name() == QLatin1String("mustUnderstand"))
                     continue;
+                hadAttribute.last() = true;
                 lines << path.join('/') + "@" + qualified(a.namespaceUri(), a.name()) + "=" + a.value().toString();
             }
         } else if (reader.isCharacters() && inside && !path.isEmpty()) {
@@ -85,10 +88,11 @@ inline QStringList outline(const QByteArray &xml, const QString &part = "Body")
                 inside = false;
                 continue;
             }
-            if (!hadChild.last())
+            if (!hadChild.last() && !(hadAttribute.last() && text.trimmed().isEmpty()))
                 lines << path.join('/') + (text.trimmed().isEmpty() ? QString() : "=" + text.trimmed());
             path.removeLast();
             hadChild.removeLast();
+            hadAttribute.removeLast();
             text.clear();
         }
     }

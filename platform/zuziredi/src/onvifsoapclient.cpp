@@ -415,8 +415,11 @@ OnvifResult OnvifSoapClient::capabilities(OnvifServiceAddresses &out)
         return xaddr.empty() ? xaddr : rebaseServiceAddress(xaddr, m_deviceAddress);
     };
     out = OnvifServiceAddresses();
-    if (caps->Device)
+    if (caps->Device) {
         out.device = rebased(caps->Device->XAddr);
+        const tt__SystemCapabilities *system = caps->Device->System;
+        out.firmwareUpgrade = system && system->FirmwareUpgrade && *system->FirmwareUpgrade;
+    }
     if (caps->Media)
         out.media = rebased(caps->Media->XAddr);
     if (caps->PTZ)
