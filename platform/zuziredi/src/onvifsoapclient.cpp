@@ -118,50 +118,50 @@ bool secondsOf(const tt__DateTime *when, int64_t &out)
 }
 
 // xsd:duration as cameras write it ("PT5S", "PT1M30S", "P1DT2H", "PT0.5S"):
-// whole seconds, 0 for what does not read.
+// whole seconds (fractions dropped), 0 for what does not read. Read by hand
+// rather than with the C library, whose decimal point follows the locale.
 int64_t durationSeconds(const std::string &text)
 {
     if (text.size() < 2 || text.size() > 64 || text[0] != 'P')
         return 0;
     int64_t total = 0;
     bool inTime = false;
-    double number = 0;
+    int64_t number = 0;
     bool haveNumber = false;
+    bool inFraction = false;
     for (size_t i = 1; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == 'T') {
+        if (c == 'T' && !haveNumber) {
             inTime = true;
-            continue;
-        }
-        if ((c >= '0' && c <= '9') || c == '.') {
-            size_t used = 0;
-            try {
-                number = std::stod(text.substr(i), &used);
-            } catch (...) {
-                return 0;
+        } else if (c >= '0' && c <= '9') {
+            if (!inFraction) {
+                number = number * 10 + (c - '0');
+                if (number > 1000000000)
+                    return 0;
             }
-            if (number < 0 || number > 1e9)
-                return 0;
-            i += used - 1;
             haveNumber = true;
-            continue;
+        } else if (c == '.' && haveNumber && !inFraction) {
+            inFraction = true;
+        } else {
+            if (!haveNumber)
+                return 0;
+            int64_t unit = 0;
+            switch (c) {
+            case 'Y': unit = 365 * 86400; break;
+            case 'M': unit = inTime ? 60 : 30 * 86400; break;
+            case 'W': unit = 7 * 86400; break;
+            case 'D': unit = 86400; break;
+            case 'H': unit = 3600; break;
+            case 'S': unit = 1; break;
+            default: return 0;
+            }
+            total += number * unit;
+            number = 0;
+            haveNumber = false;
+            inFraction = false;
         }
-        if (!haveNumber)
-            return 0;
-        int64_t unit = 0;
-        switch (c) {
-        case 'Y': unit = 365 * 86400; break;
-        case 'M': unit = inTime ? 60 : 30 * 86400; break;
-        case 'W': unit = 7 * 86400; break;
-        case 'D': unit = 86400; break;
-        case 'H': unit = 3600; break;
-        case 'S': unit = 1; break;
-        default: return 0;
-        }
-        total += static_cast<int64_t>(number * unit);
-        haveNumber = false;
     }
-    return total;
+    return haveNumber ? 0 : total;
 }
 
 std::vector<std::pair<std::string, std::string>> itemsOf(const tt__ItemList *list)
@@ -247,6 +247,9 @@ OnvifSoapClient::OnvifSoapClient(std::string deviceAddress, std::string user, st
 {
     d->ctx = soap_new1(SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE);
     soap_register_plugin(d->ctx, http_da);
+    // A camera that closed the connection, or a stop that shut the socket
+    // down, makes a write fail: an error, never SIGPIPE.
+    d->ctx->socket_flags = MSG_NOSIGNAL;
     d->ctx->user = d.get();
     d->gsoapOpen = d->ctx->fopen;
     d->gsoapClose = d->ctx->fclosesocket;
