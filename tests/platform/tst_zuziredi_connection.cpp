@@ -286,6 +286,7 @@ void tst_ZuziRediConnection::stopCutsAnOutstandingPull()
 
 // Motion from either topic becomes a 191 record of the right source, in the
 // camera's local time; a state that does not change is not reported again.
+// A source's signal loss takes it offline in message 611.
 void tst_ZuziRediConnection::motionBecomesAnAlarmRecord()
 {
     ScriptedOnvifCamera camera;
@@ -301,7 +302,9 @@ void tst_ZuziRediConnection::motionBecomesAnAlarmRecord()
                        + notification("tns1:Device/Trigger/DigitalInput", "2026-03-04T23:59:32Z", "Changed",
                                       "InputToken", "DI_1", "LogicalState", "true")
             << notification("tns1:VideoSource/MotionAlarm", "2026-03-05T00:00:09Z", "Changed", "VideoSourceToken",
-                            "VS_2", "State", "false");
+                            "VS_2", "State", "false")
+            << notification("tns1:VideoSource/SignalLoss", "2026-03-05T00:00:10Z", "Changed", "Source", "VS_2", "State",
+                            "true");
     camera.answers["PullMessages"] = [&](const SoapCall &call) {
         if (pending.isEmpty())
             return camera.defaultAnswer(call);
@@ -313,7 +316,9 @@ void tst_ZuziRediConnection::motionBecomesAnAlarmRecord()
     Reports reports;
     uint64_t handle = connectTo(port, camera.user, camera.password, reports);
     QTRY_COMPARE_WITH_TIMEOUT(reports.motionList().size(), 3, TestTimeScale::ms(20000));
-    QTRY_VERIFY_WITH_TIMEOUT(pending.isEmpty() && camera.count("PullMessages") > 4, TestTimeScale::ms(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(pending.isEmpty() && camera.count("PullMessages") > 5, TestTimeScale::ms(20000));
+    // The second source lost its picture: offline.
+    QCOMPARE(reports.channelList(), (QList<QByteArray>{kTwoOnline, R"({"data":[{"ChnStatus":2},{"ChnStatus":1}]})"}));
     const QList<onvif_motion_alarm> motions = reports.motionList();
     QCOMPARE(motions.size(), 3);
     struct Expected { int channel; int status; int year, month, day, hour, minute, second; };

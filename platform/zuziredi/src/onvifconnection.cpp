@@ -234,15 +234,15 @@ void OnvifConnection::reportStatus(int32_t code)
         m_statusCallback(code, m_userData);
 }
 
-void OnvifConnection::reportSources(size_t count, int state)
+void OnvifConnection::reportSources()
 {
     if (!m_messageCallback)
         return;
     std::string json = "{\"data\":[";
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < m_sourceState.size(); ++i) {
         if (i)
             json += ',';
-        json += "{\"ChnStatus\":" + std::to_string(state) + "}";
+        json += "{\"ChnStatus\":" + std::to_string(m_sourceState[i]) + "}";
     }
     json += "]}";
     m_messageCallback(KTONVIF_MSG_CHANNEL_STATUS, json.c_str(), uint32_t(json.size()), m_userData);
@@ -277,12 +277,14 @@ void OnvifConnection::run()
             m_clockOffset = m_worker->clockOffsetSeconds();
         }
         m_motion.assign(topology.videoSources.size(), 0);
+        m_sourceState.assign(topology.videoSources.size(), 2);
         reportStatus(KTONVIF_STATUS_LOGGED_IN);
-        reportSources(topology.videoSources.size(), 2);
+        reportSources();
         const bool lost = followEvents(*shared);
         if (!lost || stopping())
             break;
-        reportSources(topology.videoSources.size(), 1);
+        m_sourceState.assign(topology.videoSources.size(), 1);
+        reportSources();
         reportStatus(KTONVIF_STATUS_LOST);
         pause(m_config.reconnectMs);
     }
@@ -428,8 +430,9 @@ bool OnvifConnection::followEvents(const OnvifTopology &topology)
 void OnvifConnection::handle(const OnvifTopology &topology, const OnvifNotification &note)
 {
     const std::string path = topicPath(note.topic);
+    const bool signalLoss = path == "VideoSource/SignalLoss";
     std::string state;
-    if (path == "VideoSource/MotionAlarm")
+    if (path == "VideoSource/MotionAlarm" || signalLoss)
         state = itemValue(note.data, "State");
     else if (path == "RuleEngine/CellMotionDetector/Motion")
         state = itemValue(note.data, "IsMotion");
@@ -445,7 +448,17 @@ void OnvifConnection::handle(const OnvifTopology &topology, const OnvifNotificat
         channel = 0;
     if (channel < 0 || size_t(channel) >= m_motion.size())
         return;
-    const int motion = state == "true" || state == "1" ? 1 : 0;
+    const bool on = state == "true" || state == "1";
+    if (signalLoss) {
+        // A source without its picture is offline until the signal is back.
+        const int online = on ? 1 : 2;
+        if (m_sourceState[size_t(channel)] != online) {
+            m_sourceState[size_t(channel)] = online;
+            reportSources();
+        }
+        return;
+    }
+    const int motion = on ? 1 : 0;
     if (m_motion[size_t(channel)] == motion)
         return;
     m_motion[size_t(channel)] = motion;

@@ -2,7 +2,8 @@
 
 // One camera connection of the library: a worker thread logs in (clock,
 // device information, services, profiles, network interfaces), reports the
-// status and the video sources' state, pulls motion events from a pull point
+// status and the video sources' state, pulls motion and signal loss events
+// from a pull point
 // and logs in again after the camera was lost. Parameters, PTZ and stream
 // addresses go through a second SOAP client of the connection on the
 // caller's thread, so that they never wait behind a PullMessages; snapshots
@@ -87,7 +88,8 @@ private:
     bool keepAlive();
     void handle(const OnvifTopology &topology, const OnvifNotification &note);
     void reportStatus(int32_t code);
-    void reportSources(size_t count, int state);
+    // Message 611 from m_sourceState.
+    void reportSources();
     // Waits up to ms or until stop; false when stopping.
     bool pause(int ms);
     bool stopping() const;
@@ -119,6 +121,7 @@ private:
     std::unique_ptr<OnvifSoapClient> m_requests;  // callers' threads and stream addresses
     std::unique_ptr<OnvifSoapClient> m_snapshots; // the capture thread's
     std::vector<int> m_motion;                    // last motion state per source
+    std::vector<int> m_sourceState;               // 2 online, 1 offline, per source
     std::thread m_thread;
     std::thread m_captureThread;
 };
