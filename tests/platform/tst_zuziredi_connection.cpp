@@ -29,6 +29,9 @@ struct Reports
     QList<onvif_motion_alarm> motions;
     std::atomic<bool> stopped{false};
     std::atomic<int> afterStop{0};
+    // Set: the status callback stops this connection once it is logged in.
+    std::atomic<uint64_t *> stopOnLogin{nullptr};
+    std::atomic<int> stopAnswer{-1};
 
     QList<int> statusList()
     {
@@ -52,8 +55,12 @@ void onStatus(int32_t code, void *user)
     auto *reports = static_cast<Reports *>(user);
     if (reports->stopped)
         ++reports->afterStop;
-    QMutexLocker guard(&reports->lock);
-    reports->statuses << code;
+    {
+        QMutexLocker guard(&reports->lock);
+        reports->statuses << code;
+    }
+    if (code == KTONVIF_STATUS_LOGGED_IN && reports->stopOnLogin)
+        reports->stopAnswer = KTOnvifConnectionStop(reports->stopOnLogin.exchange(nullptr));
 }
 
 void onMessage(uint16_t type, const void *bytes, uint32_t length, void *user)
@@ -104,6 +111,7 @@ private slots:
     void motionBecomesAnAlarmRecord();
     void lostCameraIsLoggedInAgain();
     void cameraWithoutEventsIsWatched();
+    void stopFromItsOwnCallback();
     void entriesRefuseUnusableArguments();
 
 private:
@@ -190,7 +198,7 @@ void tst_ZuziRediConnection::loginFillsTheDeviceInformation()
     QVERIFY(!KTOnvifGetDevInfo(handle, &info, int32_t(sizeof info)));
 }
 
-enum class Camera { Answers, HttpDigestOnly, WrongPassword, Absent, Silent, WebPage, DeviceFault };
+enum class Camera { Answers, HttpDigestOnly, WrongPassword, Absent, Silent, WebPage, DeviceFault, HttpsMedia };
 Q_DECLARE_METATYPE(Camera)
 
 void tst_ZuziRediConnection::loginOutcome_data()
@@ -206,6 +214,8 @@ void tst_ZuziRediConnection::loginOutcome_data()
     QTest::newRow("silent camera") << Camera::Silent << qint64(0) << int(KTONVIF_STATUS_UNREACHABLE);
     QTest::newRow("web page") << Camera::WebPage << qint64(0) << int(KTONVIF_STATUS_NOT_ONVIF);
     QTest::newRow("fault on the device information") << Camera::DeviceFault << qint64(0) << int(KTONVIF_STATUS_NOT_ONVIF);
+    // Credentials never go to a TLS peer that is not verified.
+    QTest::newRow("media service over https") << Camera::HttpsMedia << qint64(0) << int(KTONVIF_STATUS_NOT_ONVIF);
 }
 
 // Whatever the camera does, status 0 comes first and the outcome within the
@@ -232,6 +242,12 @@ void tst_ZuziRediConnection::loginOutcome()
     }
     if (camera == Camera::DeviceFault)
         device.answers["GetDeviceInformation"] = [](const SoapCall &) { return faultAnswer("ter:InvalidArgVal"); };
+    if (camera == Camera::HttpsMedia) {
+        device.answers["GetCapabilities"] = [](const SoapCall &) {
+            return soapAnswer("<tds:GetCapabilitiesResponse><tds:Capabilities><tt:Media><tt:XAddr>https://127.0.0.1:1/onvif/media"
+                              "</tt:XAddr><tt:StreamingCapabilities/></tt:Media></tds:Capabilities></tds:GetCapabilitiesResponse>");
+        };
+    }
     quint16 port = device.start();
     QTcpServer probe;
     if (camera == Camera::Absent) {
@@ -250,6 +266,8 @@ void tst_ZuziRediConnection::loginOutcome()
     QCOMPARE(reports.statusList().value(1), expected);
     for (const SoapCall &call : device.calls)
         QVERIFY(!call.body.contains(password));
+    if (camera == Camera::HttpsMedia)
+        QCOMPARE(device.count("GetProfiles"), 0);
     onvif_device_info info;
     QCOMPARE(KTOnvifGetDevInfo(handle, &info, int32_t(sizeof info)), expected == KTONVIF_STATUS_LOGGED_IN);
     device.releaseHeld();
@@ -396,6 +414,27 @@ void tst_ZuziRediConnection::cameraWithoutEventsIsWatched()
     QCOMPARE(reports.statusList().mid(0, 3),
              (QList<int>{KTONVIF_STATUS_CONNECTING, KTONVIF_STATUS_LOGGED_IN, KTONVIF_STATUS_LOST}));
     stop(handle, reports);
+}
+
+// A stop from the connection's own status callback returns (it cannot wait
+// for the thread it runs on) and the connection ends after the callback.
+void tst_ZuziRediConnection::stopFromItsOwnCallback()
+{
+    ScriptedOnvifCamera camera;
+    const quint16 port = camera.start();
+    // Static: the worker may still be ending when the test returns.
+    static Reports reports;
+    static uint64_t handle = 0;
+    reports.stopOnLogin = &handle;
+    handle = connectTo(port, camera.user, camera.password, reports);
+    QVERIFY(handle != 0);
+    const uint64_t started = handle;
+    QTRY_COMPARE_WITH_TIMEOUT(reports.stopAnswer.load(), 1, TestTimeScale::ms(20000));
+    QCOMPARE(handle, uint64_t(0));
+    uint64_t again = started;
+    QCOMPARE(KTOnvifConnectionStop(&again), 0);
+    onvif_device_info info;
+    QVERIFY(!KTOnvifGetDevInfo(started, &info, int32_t(sizeof info)));
 }
 
 void tst_ZuziRediConnection::entriesRefuseUnusableArguments()

@@ -180,7 +180,8 @@ std::unique_ptr<OnvifSoapClient> OnvifConnection::makeClient() const
 
 void OnvifConnection::start()
 {
-    m_thread = std::thread([this] { run(); });
+    std::shared_ptr<OnvifConnection> self = shared_from_this();
+    m_thread = std::thread([self] { self->run(); });
 }
 
 void OnvifConnection::stop()
@@ -193,8 +194,12 @@ void OnvifConnection::stop()
     m_worker->interrupt();
     m_requests->interrupt();
     m_snapshots->interrupt();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) {
+        if (m_thread.get_id() == std::this_thread::get_id())
+            m_thread.detach();
+        else
+            m_thread.join();
+    }
     if (m_captureThread.joinable())
         m_captureThread.join();
     std::map<int32_t, std::unique_ptr<RtspStream>> previews;
@@ -228,15 +233,17 @@ bool OnvifConnection::deviceInfo(onvif_device_info &out) const
     return true;
 }
 
+// Nothing is reported once a stop was asked for: a stop from one of the
+// connection's own callbacks returns before the worker has ended.
 void OnvifConnection::reportStatus(int32_t code)
 {
-    if (m_statusCallback)
+    if (m_statusCallback && !stopping())
         m_statusCallback(code, m_userData);
 }
 
 void OnvifConnection::reportSources()
 {
-    if (!m_messageCallback)
+    if (!m_messageCallback || stopping())
         return;
     std::string json = "{\"data\":[";
     for (size_t i = 0; i < m_sourceState.size(); ++i) {
@@ -462,7 +469,7 @@ void OnvifConnection::handle(const OnvifTopology &topology, const OnvifNotificat
     if (m_motion[size_t(channel)] == motion)
         return;
     m_motion[size_t(channel)] = motion;
-    if (!m_messageCallback)
+    if (!m_messageCallback || stopping())
         return;
 
     int64_t utc = note.hasUtcTime ? note.utcTime : int64_t(std::time(nullptr)) + m_worker->clockOffsetSeconds();

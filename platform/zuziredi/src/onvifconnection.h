@@ -47,7 +47,10 @@ struct OnvifTopology
     int sourceIndexOf(const std::string &sourceToken, const std::string &configurationToken) const;
 };
 
-class OnvifConnection
+// Held by shared pointer: its worker keeps a reference of its own, so that a
+// stop from inside one of its callbacks (on the worker itself) can return
+// without joining and the object outlives the callback.
+class OnvifConnection : public std::enable_shared_from_this<OnvifConnection>
 {
 public:
     explicit OnvifConnection(const onvif_connect_info &info);
@@ -58,6 +61,8 @@ public:
     void start();
     // Synchronous: the worker and capture threads have ended and the
     // previews are stopped when this returns; no callback comes after it.
+    // Called from the connection's own callback, it returns at once and the
+    // worker ends when the callback returns.
     void stop();
 
     bool deviceInfo(onvif_device_info &out) const;
