@@ -110,6 +110,7 @@ private slots:
     void stopCutsAnOutstandingPull();
     void motionBecomesAnAlarmRecord();
     void lostCameraIsLoggedInAgain();
+    void expiredPullPointIsMadeAgain();
     void cameraWithoutEventsIsWatched();
     void stopFromItsOwnCallback();
     void entriesRefuseUnusableArguments();
@@ -198,7 +199,7 @@ void tst_ZuziRediConnection::loginFillsTheDeviceInformation()
     QVERIFY(!KTOnvifGetDevInfo(handle, &info, int32_t(sizeof info)));
 }
 
-enum class Camera { Answers, HttpDigestOnly, WrongPassword, Absent, Silent, WebPage, DeviceFault, HttpsMedia };
+enum class Camera { Answers, HttpDigestOnly, WrongPassword, Absent, Silent, WebPage, DeviceFault, HttpsMedia, ServicesOnly };
 Q_DECLARE_METATYPE(Camera)
 
 void tst_ZuziRediConnection::loginOutcome_data()
@@ -216,6 +217,7 @@ void tst_ZuziRediConnection::loginOutcome_data()
     QTest::newRow("fault on the device information") << Camera::DeviceFault << qint64(0) << int(KTONVIF_STATUS_NOT_ONVIF);
     // Credentials never go to a TLS peer that is not verified.
     QTest::newRow("media service over https") << Camera::HttpsMedia << qint64(0) << int(KTONVIF_STATUS_NOT_ONVIF);
+    QTest::newRow("services instead of capabilities") << Camera::ServicesOnly << qint64(0) << int(KTONVIF_STATUS_LOGGED_IN);
 }
 
 // Whatever the camera does, status 0 comes first and the outcome within the
@@ -248,6 +250,21 @@ void tst_ZuziRediConnection::loginOutcome()
                               "</tt:XAddr><tt:StreamingCapabilities/></tt:Media></tds:Capabilities></tds:GetCapabilitiesResponse>");
         };
     }
+    if (camera == Camera::ServicesOnly) {
+        device.answers["GetCapabilities"] = [](const SoapCall &) { return faultAnswer("ter:ActionNotSupported"); };
+        device.answers["GetServices"] = [&device](const SoapCall &) {
+            auto service = [&device](const QByteArray &ns, const QByteArray &path) {
+                return "<tds:Service><tds:Namespace>" + ns + "</tds:Namespace><tds:XAddr>" + device.foreign() + path
+                       + "</tds:XAddr><tds:Version><tt:Major>2</tt:Major><tt:Minor>60</tt:Minor></tds:Version></tds:Service>";
+            };
+            return soapAnswer("<tds:GetServicesResponse>"
+                              + service("http://www.onvif.org/ver10/device/wsdl", "/onvif/device_service")
+                              + service("http://www.onvif.org/ver20/media/wsdl", "/onvif/media2_service")
+                              + service("http://www.onvif.org/ver10/media/wsdl", "/onvif/media_service")
+                              + service("http://www.onvif.org/ver10/events/wsdl", "/onvif/event_service")
+                              + "</tds:GetServicesResponse>");
+        };
+    }
     quint16 port = device.start();
     QTcpServer probe;
     if (camera == Camera::Absent) {
@@ -268,6 +285,13 @@ void tst_ZuziRediConnection::loginOutcome()
         QVERIFY(!call.body.contains(password));
     if (camera == Camera::HttpsMedia)
         QCOMPARE(device.count("GetProfiles"), 0);
+    if (camera == Camera::ServicesOnly) {
+        QCOMPARE(device.last("GetServices").outline(), (QStringList{"tds:GetServices/tds:IncludeCapability=false"}));
+        QCOMPARE(device.last("GetProfiles").target, QByteArray("/onvif/media_service"));
+        QTRY_VERIFY_WITH_TIMEOUT(device.count("PullMessages") > 0, TestTimeScale::ms(20000));
+        QCOMPARE(device.last("PullMessages").target, QByteArray("/onvif/subscription?id=7"));
+        QCOMPARE(device.last("CreatePullPointSubscription").target, QByteArray("/onvif/event_service"));
+    }
     onvif_device_info info;
     QCOMPARE(KTOnvifGetDevInfo(handle, &info, int32_t(sizeof info)), expected == KTONVIF_STATUS_LOGGED_IN);
     device.releaseHeld();
@@ -394,6 +418,34 @@ void tst_ZuziRediConnection::lostCameraIsLoggedInAgain()
     QTRY_VERIFY_WITH_TIMEOUT(reports.channelList().size() >= 3, TestTimeScale::ms(20000));
     QCOMPARE(reports.channelList().mid(0, 3),
              (QList<QByteArray>{kTwoOnline, R"({"data":[{"ChnStatus":1},{"ChnStatus":1}]})", kTwoOnline}));
+    stop(handle, reports);
+}
+
+// A pull point the camera no longer knows (a fault on PullMessages) is made
+// again, without a new login; one that cannot be made leaves the camera
+// watched by its clock.
+void tst_ZuziRediConnection::expiredPullPointIsMadeAgain()
+{
+    ScriptedOnvifCamera camera;
+    int pulls = 0;
+    camera.answers["PullMessages"] = [&](const SoapCall &call) {
+        if (++pulls == 2)
+            return faultAnswer("wsrf-rw:ResourceUnknownFault");
+        return camera.defaultAnswer(call);
+    };
+    const quint16 port = camera.start();
+    Reports reports;
+    uint64_t handle = connectTo(port, camera.user, camera.password, reports);
+    QTRY_VERIFY_WITH_TIMEOUT(camera.count("CreatePullPointSubscription") == 2 && pulls >= 4, TestTimeScale::ms(20000));
+    QCOMPARE(camera.count("GetDeviceInformation"), 1);
+    QCOMPARE(reports.statusList(), (QList<int>{KTONVIF_STATUS_CONNECTING, KTONVIF_STATUS_LOGGED_IN}));
+
+    camera.answers["PullMessages"] = [](const SoapCall &) { return faultAnswer("wsrf-rw:ResourceUnknownFault"); };
+    camera.answers["CreatePullPointSubscription"] = [](const SoapCall &) { return faultAnswer("ter:ActionNotSupported"); };
+    const int clockReads = camera.count("GetSystemDateAndTime");
+    QTRY_VERIFY_WITH_TIMEOUT(camera.count("GetSystemDateAndTime") >= clockReads + 2, TestTimeScale::ms(20000));
+    QCOMPARE(camera.count("GetDeviceInformation"), 1);
+    QCOMPARE(reports.statusList(), (QList<int>{KTONVIF_STATUS_CONNECTING, KTONVIF_STATUS_LOGGED_IN}));
     stop(handle, reports);
 }
 

@@ -318,6 +318,8 @@ OnvifResult OnvifConnection::login(OnvifTopology &topology, onvif_device_info &i
         return r;
 
     r = client.capabilities(topology.services);
+    if (r == OnvifResult::Fault || r == OnvifResult::BadAnswer)
+        r = client.services(topology.services);
     if (r == OnvifResult::AuthFailed || r == OnvifResult::ConnectFailed || r == OnvifResult::TimedOut)
         return r;
     topology.mediaAddress = topology.services.media.empty() ? client.deviceAddress() : topology.services.media;

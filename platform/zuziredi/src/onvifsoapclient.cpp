@@ -436,6 +436,38 @@ OnvifResult OnvifSoapClient::capabilities(OnvifServiceAddresses &out)
     return result;
 }
 
+OnvifResult OnvifSoapClient::services(OnvifServiceAddresses &out)
+{
+    _tds__GetServices request;
+    request.IncludeCapability = false;
+    _tds__GetServicesResponse response;
+    const OnvifResult result = call(true, [&](soap *s, const char *endpoint) {
+        return soap_call___tds__GetServices(s, endpoint, nullptr, &request, response);
+    });
+    if (result != OnvifResult::Ok)
+        return result;
+    out = OnvifServiceAddresses();
+    for (const tds__Service *service : response.Service) {
+        if (!service || service->XAddr.empty())
+            continue;
+        const std::string xaddr = rebaseServiceAddress(service->XAddr, m_deviceAddress);
+        const std::string &ns = service->Namespace;
+        if (ns == "http://www.onvif.org/ver10/device/wsdl")
+            out.device = xaddr;
+        else if (ns == "http://www.onvif.org/ver10/media/wsdl")
+            out.media = xaddr;
+        else if (ns == "http://www.onvif.org/ver20/ptz/wsdl")
+            out.ptz = xaddr;
+        else if (ns == "http://www.onvif.org/ver10/events/wsdl")
+            out.events = xaddr;
+        else if (ns == "http://www.onvif.org/ver20/imaging/wsdl")
+            out.imaging = xaddr;
+        else if (ns == "http://www.onvif.org/ver20/analytics/wsdl")
+            out.analytics = xaddr;
+    }
+    return result;
+}
+
 OnvifResult OnvifSoapClient::networkInterfaces(std::vector<OnvifNetworkInterface> &out)
 {
     _tds__GetNetworkInterfaces request;

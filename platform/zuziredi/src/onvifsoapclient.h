@@ -163,6 +163,9 @@ public:
 
     OnvifResult deviceInformation(OnvifDeviceInformation &out);
     OnvifResult capabilities(OnvifServiceAddresses &out);
+    // The same from GetServices, for cameras that no longer answer
+    // GetCapabilities (firmwareUpgrade stays false: capabilities not asked).
+    OnvifResult services(OnvifServiceAddresses &out);
     OnvifResult networkInterfaces(std::vector<OnvifNetworkInterface> &out);
 
     // Device service. The clock is read without credentials, as at login.
