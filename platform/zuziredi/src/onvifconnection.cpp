@@ -580,20 +580,23 @@ void OnvifConnection::capture(const Capture &job)
         ::unlink(temporary.c_str());
 }
 
+std::string OnvifConnection::streamAddress(uint32_t channel, int stream)
+{
+    std::string url;
+    withClient([&](OnvifSoapClient &client, const OnvifTopology &topology) {
+        const OnvifProfile *profile = topology.profileFor(channel, stream);
+        if (profile && client.streamUri(topology.mediaAddress, profile->token, url) != OnvifResult::Ok)
+            url.clear();
+    });
+    return url.compare(0, 7, "rtsp://") == 0 ? url : std::string();
+}
+
 int32_t OnvifConnection::startPreview(const onvif_preview_info &info)
 {
     RtspStreamSettings settings;
     const uint32_t channel = info.channel;
     const int stream = info.streamType;
-    settings.resolveUrl = [this, channel, stream] {
-        std::string url;
-        withClient([&](OnvifSoapClient &client, const OnvifTopology &topology) {
-            const OnvifProfile *profile = topology.profileFor(channel, stream);
-            if (profile && client.streamUri(topology.mediaAddress, profile->token, url) != OnvifResult::Ok)
-                url.clear();
-        });
-        return url.compare(0, 7, "rtsp://") == 0 ? url : std::string();
-    };
+    settings.resolveUrl = [this, channel, stream] { return streamAddress(channel, stream); };
     settings.user = m_user;
     settings.password = m_password;
     settings.channel = uint16_t(channel + 1);

@@ -75,6 +75,10 @@ public:
     // Queues a snapshot of a channel to fileName; a capture handle, or 0.
     int32_t queueCapture(uint32_t channel, const std::string &fileName);
 
+    // The rtsp:// address of a channel's stream (GetStreamUri of its
+    // profile, without credentials); empty when it cannot be had.
+    std::string streamAddress(uint32_t channel, int stream);
+
     // A preview of channel (0-based) and stream; its handle, or 0.
     int32_t startPreview(const onvif_preview_info &info);
     bool stopPreview(int32_t preview);

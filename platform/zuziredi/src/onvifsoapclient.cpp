@@ -198,6 +198,18 @@ std::string rebaseServiceAddress(const std::string &xaddr, const std::string &lo
 // (a PullMessages holds for seconds). gSOAP opens and closes its sockets
 // through these hooks, so the open socket is known under a lock and is never
 // shut down after gSOAP closed it (its number could name another file by then).
+std::string rebaseStreamAddress(const std::string &uri, const std::string &login)
+{
+    UrlFields stream;
+    UrlFields device;
+    if (!splitUrl(uri, stream) || !splitUrl(login, device))
+        return uri;
+    if (sameHost(stream.host, device.host))
+        return uri;
+    const std::string port = stream.authority.substr(stream.host.size());
+    return stream.scheme + device.host + port + stream.rest;
+}
+
 struct OnvifSoapClient::Context
 {
     soap *ctx = nullptr;
@@ -781,7 +793,7 @@ OnvifResult OnvifSoapClient::streamUri(const std::string &media, const std::stri
         m_lastError = "no stream address in the answer";
         return OnvifResult::BadAnswer;
     }
-    uri = rebaseServiceAddress(response.MediaUri->Uri, m_deviceAddress);
+    uri = rebaseStreamAddress(response.MediaUri->Uri, m_deviceAddress);
     return result;
 }
 

@@ -143,6 +143,10 @@ enum class OnvifResult {
 // hosts differ (a camera behind NAT or port forwarding announces its own LAN
 // address); the path and query stay. Unparsable input comes back unchanged.
 std::string rebaseServiceAddress(const std::string &xaddr, const std::string &login);
+// A stream's address (rtsp://) with only its host replaced by the login's
+// when they differ: its own scheme and port stay. User information in it is
+// dropped then.
+std::string rebaseStreamAddress(const std::string &uri, const std::string &login);
 
 class OnvifSoapClient
 {
