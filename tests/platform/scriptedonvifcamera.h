@@ -44,10 +44,10 @@ inline QString qualified(const QStringRef &ns, const QStringRef &name)
 }
 
 // The elements and attributes under the envelope's Body (or, for
-// part "Header", the WS-Addressing header fields) as "path=text" and
+// section "Header", the WS-Addressing header fields) as "path=text" and
 // "path@attribute=value" lines in document order, an empty element without
 // attributes as "path"; namespaces by their usual prefixes.
-inline QStringList outline(const QByteArray &xml, const QString &part = "Body")
+inline QStringList outline(const QByteArray &xml, const QString &section = "Body")
 {
     QStringList lines;
     QXmlStreamReader reader(xml);
@@ -61,11 +61,11 @@ inline QStringList outline(const QByteArray &xml, const QString &part = "Body")
         reader.readNext();
         if (reader.isStartElement()) {
             if (!inside) {
-                if (reader.namespaceUri() == env && reader.name() == part)
+                if (reader.namespaceUri() == env && reader.name() == section)
                     inside = true;
                 continue;
             }
-            if (part == "Header" && path.isEmpty() && reader.namespaceUri() != QLatin1String("http://www.w3.org/2005/08/addressing")) {
+            if (section == "Header" && path.isEmpty() && reader.namespaceUri() != QLatin1String("http://www.w3.org/2005/08/addressing")) {
                 reader.skipCurrentElement();
                 continue;
             }
