@@ -1,6 +1,8 @@
 #include "sdk/onvif_base_instance.h"
 
-onvif_base_instance::onvif_base_instance(adapter_connection *owner)
+#include "sdk/onvif_connection.h"
+
+onvif_base_instance::onvif_base_instance(onvif_connection *owner)
     : m_owner(owner)
 {
 }
@@ -10,4 +12,9 @@ onvif_base_instance::~onvif_base_instance() = default;
 int32_t onvif_base_instance::stop()
 {
     return 0;
+}
+
+adapter_connection *onvif_base_instance::ownerConnection() const
+{
+    return m_owner;
 }

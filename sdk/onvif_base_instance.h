@@ -1,22 +1,26 @@
 #pragma once
 
-// Base of the ONVIF adapter's session instances.
+// Base of the ONVIF adapter's live instances. The device layer reaches them
+// through the common instance operations; an operation the instance kind
+// does not offer answers -1.
 
 #include "sdk/adapter_instance.h"
 
 class adapter_connection;
+class onvif_connection;
 
 class onvif_base_instance : public adapter_instance
 {
 public:
-    explicit onvif_base_instance(adapter_connection *owner);
+    explicit onvif_base_instance(onvif_connection *owner);
     ~onvif_base_instance() override;
 
     int32_t stop() override;
 
-    // The connection whose set holds the session; null for one without.
-    adapter_connection *ownerConnection() const { return m_owner; }
+    // The connection whose set holds the instance.
+    adapter_connection *ownerConnection() const;
+    onvif_connection *owner() const { return m_owner; }
 
 private:
-    adapter_connection *m_owner;
+    onvif_connection *m_owner;
 };
