@@ -92,8 +92,12 @@ bool onvif_preview::openPlayInstance()
     KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_PREVIEW);
     if (!play)
         return false;
-    if (m_window)
-        KTPlaySetPlayWnd(play, reinterpret_cast<uintptr_t>(m_window));
+    if (m_window) {
+        KTPlayWndOptions options;
+        std::memset(&options, 0, sizeof options);
+        options.DisableHardwareDecode = m_disableHardwareDecode ? 1 : 0;
+        KTPlaySetPlayWndEx(play, reinterpret_cast<uintptr_t>(m_window), &options);
+    }
     KTPlaySetCushionRange(play, cushionMinFrames, cushionMaxFrames);
     if (m_drawCallback)
         KTPlayRegisterSdkwrapperDrawCallback(play, m_drawCallback, m_user);
@@ -145,6 +149,7 @@ int32_t onvif_preview::start(const PreviewOpenRecord &record)
     if (!wrapperjson::parse(record.request, &request))
         return -3;
     m_window = record.window;
+    m_disableHardwareDecode = wrapperjson::boolMember(request, "disable hardware decode");
     m_drawCallback = record.drawCallback;
     m_user = record.user;
     m_frameCallback = record.frameCallback;

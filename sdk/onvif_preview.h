@@ -67,6 +67,7 @@ private:
     void *m_statusUser = nullptr;
     // What the caller gave for the play instance, kept for a stream switch.
     void *m_window = nullptr;
+    bool m_disableHardwareDecode = false;
     WrapperDrawCallback m_drawCallback = nullptr;
     void *m_user = nullptr;
     WrapperPictureCallback m_frameCallback = nullptr;
