@@ -289,7 +289,7 @@ void ip_text_to_bytes(const std::string &text, uint8_t out[4])
 {
     std::memset(out, 0, 4);
     std::size_t begin = 0;
-    for (int part = 0; part < 4 && begin <= text.size(); ++part) {
+    for (int field = 0; field < 4 && begin <= text.size(); ++field) {
         std::size_t end = text.find('.', begin);
         if (end == std::string::npos)
             end = text.size();
@@ -302,7 +302,7 @@ void ip_text_to_bytes(const std::string &text, uint8_t out[4])
             else
                 value = uint8_t(value * 10 + (c - '0')); // the value modulo 256, without overflow
         }
-        out[part] = digits ? value : 0;
+        out[field] = digits ? value : 0;
         if (end == text.size())
             break;
         begin = end + 1;

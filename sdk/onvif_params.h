@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
-// Splits text at "."; the first four parts, in order, give the four bytes
-// (each part's decimal value truncated to 8 bits, 0 for a part that is not a
-// number); further parts are ignored, missing ones leave their bytes 0.
+// Splits text at "."; the first four fields, in order, give the four bytes
+// (each field's decimal value truncated to 8 bits, 0 for a field that is not
+// a number); further fields are ignored, missing ones leave their bytes 0.
 void ip_text_to_bytes(const std::string &text, uint8_t out[4]);
 // The bytes as unsigned decimal numbers joined by ".".
 std::string ip_bytes_to_text(const uint8_t *bytes, int count = 4);

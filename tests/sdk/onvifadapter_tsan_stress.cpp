@@ -105,11 +105,19 @@ QByteArray deviceInfo()
     return record;
 }
 
+// Waits until the library's thread reached the probe (or the stress ends):
+// the ends below then race deliveries that are really under way.
+void waitReached(const Probe *probe, int calls)
+{
+    for (long spins = 0; probe->calls.load() < calls && spins < 2000000; ++spins)
+        std::this_thread::yield();
+}
+
 // One worker's connections: login, previews, switches and ends, in a
 // random order of its own.
 void worker(int seed, int cycles)
 {
-    std::mt19937 random(uint32_t(seed));
+    std::mt19937 random{uint32_t(seed)};
     for (int cycle = 0; cycle < cycles; ++cycle) {
         Probe *device = newProbe();
         if (!device)
@@ -121,6 +129,7 @@ void worker(int seed, int cycles)
             device->released = true;
             continue;
         }
+        waitReached(device, 1 + int(random() % 3));
         std::vector<std::pair<void *, Probe *>> previews;
         const int count = 1 + int(random() % 3);
         for (int i = 0; i < count; ++i) {
@@ -139,6 +148,7 @@ void worker(int seed, int cycles)
                 probe->released = true;
         }
         for (auto &preview : previews) {
+            waitReached(preview.second, 1);
             auto *instance = static_cast<adapter_instance *>(preview.first);
             if (random() % 2)
                 instance->start_stream(random() % 2 ? R"({"stream type": "sub stream"})"
@@ -148,6 +158,7 @@ void worker(int seed, int cycles)
         }
         // Close some previews alone, then end the rest with the connection.
         for (auto &preview : previews) {
+            waitReached(preview.second, 2 + int(random() % 3));
             if (random() % 2 == 0) {
                 auto *instance = static_cast<onvif_base_instance *>(preview.first);
                 destroy_instance(instance->ownerConnection(), instance);
@@ -250,9 +261,11 @@ int main(int argc, char **argv)
         reached += probes()[std::size_t(i)].calls.load();
     }
     const int lateFrames = framesIntoDestroyedPlayInstances();
+    const int frames = fakektplay::callsOf("KTPlayInputNetFrame").size();
     const std::size_t registered = onvif_session::registeredSessions();
-    std::printf("%d deliveries posted, %d callbacks reached the device layer, %d search starts, %d end reports\n",
-                deliveries, reached, searchStarts.load(), searchEnds.load());
+    std::printf("%d deliveries posted, %d callbacks reached the device layer, %d frames the play library, "
+                "%d search starts, %d end reports\n",
+                deliveries, reached, frames, searchStarts.load(), searchEnds.load());
     bool sound = true;
     if (late > 0 || lateFrames > 0 || searchLateResults.load() > 0) {
         std::printf("late: %d callbacks, %d frames, %d search results\n", late, lateFrames, searchLateResults.load());
@@ -266,7 +279,7 @@ int main(int argc, char **argv)
         std::printf("searches did not end exactly once each\n");
         sound = false;
     }
-    if (reached == 0 || deliveries == 0) {
+    if (reached == 0 || deliveries == 0 || frames == 0) {
         std::printf("nothing was exercised\n");
         sound = false;
     }

@@ -583,8 +583,8 @@ void tst_OnvifAdapterParams::addressTexts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("address") << "192.168.1.10" << QByteArray("\xC0\xA8\x01\x0A", 4);
-    QTest::newRow("five parts") << "10.0.0.5.7" << QByteArray("\x0A\x00\x00\x05", 4);
-    QTest::newRow("empty part") << "1..2" << QByteArray("\x01\x00\x02\x00", 4);
+    QTest::newRow("five fields") << "10.0.0.5.7" << QByteArray("\x0A\x00\x00\x05", 4);
+    QTest::newRow("empty field") << "1..2" << QByteArray("\x01\x00\x02\x00", 4);
     QTest::newRow("empty") << "" << QByteArray(4, '\0');
     QTest::newRow("not numbers") << "a.1b.-3.4" << QByteArray("\x00\x00\x00\x04", 4);
     QTest::newRow("over 255") << "256.257.511.1000" << QByteArray("\x00\x01\xFF\xE8", 4);
