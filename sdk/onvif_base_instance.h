@@ -7,20 +7,18 @@
 #include "sdk/adapter_instance.h"
 
 class adapter_connection;
-class onvif_connection;
 
 class onvif_base_instance : public adapter_instance
 {
 public:
-    explicit onvif_base_instance(onvif_connection *owner);
+    explicit onvif_base_instance(adapter_connection *owner);
     ~onvif_base_instance() override;
 
     int32_t stop() override;
 
-    // The connection whose set holds the instance.
-    adapter_connection *ownerConnection() const;
-    onvif_connection *owner() const { return m_owner; }
+    // The connection whose set holds the instance; null for one without.
+    adapter_connection *ownerConnection() const { return m_owner; }
 
 private:
-    onvif_connection *m_owner;
+    adapter_connection *m_owner;
 };
