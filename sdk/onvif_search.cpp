@@ -38,13 +38,13 @@ SearchState &searchState()
     return *state;
 }
 
-std::string resultText(const char *field, std::size_t width)
+// A text field of the result: up to its first zero byte, never past its width.
+template <std::size_t Width>
+std::string resultText(const char (&field)[Width])
 {
-    const void *zero = std::memchr(field, 0, width);
-    return std::string(field, zero ? static_cast<const char *>(zero) - field : width);
+    const void *zero = std::memchr(field, 0, Width);
+    return std::string(field, zero ? static_cast<const char *>(zero) - field : Width);
 }
-
-#define FIELD_TEXT(record, field) resultText((record).field, sizeof((record).field))
 
 const char *networkModeText(uint32_t mode)
 {
@@ -122,21 +122,21 @@ void stopRunningSearch()
 std::string onvif_search_result_json(const onvif_search_result &result)
 {
     Json::Value device(Json::objectValue);
-    device["ip"] = FIELD_TEXT(result, ip);
-    device["netmask"] = FIELD_TEXT(result, netmask);
-    device["gateway"] = FIELD_TEXT(result, gateway);
-    device["dns1"] = FIELD_TEXT(result, dns1);
-    device["dns2"] = FIELD_TEXT(result, dns2);
+    device["ip"] = resultText(result.ip);
+    device["netmask"] = resultText(result.netmask);
+    device["gateway"] = resultText(result.gateway);
+    device["dns1"] = resultText(result.dns1);
+    device["dns2"] = resultText(result.dns2);
     device["media port"] = Json::UInt(result.mediaPort);
     device["web port"] = Json::UInt(result.webPort);
     device["network mode"] = networkModeText(result.networkMode);
-    device["device type"] = FIELD_TEXT(result, deviceType);
+    device["device type"] = resultText(result.deviceType);
     device["device type ull"] = Json::UInt64(result.deviceTypeCode);
-    device["device version"] = FIELD_TEXT(result, deviceVersion);
-    device["device name"] = FIELD_TEXT(result, deviceName);
-    device["mac addr"] = FIELD_TEXT(result, macAddr);
+    device["device version"] = resultText(result.deviceVersion);
+    device["device name"] = resultText(result.deviceName);
+    device["mac addr"] = resultText(result.macAddr);
     device["channel number"] = Json::UInt(result.channelNumber);
-    const std::string p2pId = FIELD_TEXT(result, p2pId);
+    const std::string p2pId = resultText(result.p2pId);
     device["p2p id"] = startsWithLetterOrDigit(p2pId) ? p2pId : std::string();
     return wrapperjson::write(device);
 }
