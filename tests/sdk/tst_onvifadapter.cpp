@@ -113,6 +113,8 @@ private slots:
     void loginReportsChannelsOnline_data();
     void loginReportsChannelsOnline();
     void reportsAfterLogoutAreDropped();
+    void statusDuringTheStartIsKept();
+    void logoutFromTheStatusCallback();
     void motionAlarm();
     void channelStates_data();
     void channelStates();
@@ -356,6 +358,57 @@ void tst_OnvifAdapter::reportsAfterLogoutAreDropped()
     });
     QVERIFY(device.received.statuses().isEmpty());
     QVERIFY(device.received.messages().isEmpty());
+}
+
+void tst_OnvifAdapter::statusDuringTheStartIsKept()
+{
+    // The library reports a quick login from its thread before its start
+    // returned: the report waits for the session and its handle.
+    fakezuziredi::setDeviceInfo(deviceInfo(1));
+    fakezuziredi::setStatusDuringStart(101);
+    Device device;
+    QCOMPARE(device.login(), 0);
+    fakezuziredi::waitIdle();
+    QCOMPARE(device.received.statuses(), QStringList{"success"});
+    QCOMPARE(device.received.messages().size(), 1);
+    QCOMPARE(fakezuziredi::callsOf("KTOnvifGetDevInfo")[0].values[0], int64_t(device.handle));
+}
+
+namespace {
+
+// A device layer that logs its device out when the camera closes.
+struct LogoutOnClose
+{
+    void *connection = nullptr;
+    Received received;
+
+    static void status(const char *json, void *user)
+    {
+        auto *self = static_cast<LogoutOnClose *>(user);
+        Received::status(json, &self->received);
+        if (QJsonDocument::fromJson(json).object().value("status").toString() == "close")
+            onvifLogout(self->connection);
+    }
+};
+
+} // namespace
+
+void tst_OnvifAdapter::logoutFromTheStatusCallback()
+{
+    LogoutOnClose device;
+    device.connection = onvifCreateConnection();
+    const LoginCallRecord call{device.connection, loginJson(), LogoutOnClose::status, Received::message, nullptr,
+                               &device};
+    QCOMPARE(onvifLogin(&call), 0);
+    const uint64_t handle = fakezuziredi::lastConnection();
+    // On the library's thread, inside the report: the adapter's lock lets
+    // the same thread in again.
+    fakezuziredi::deliverStatus(handle, 3);
+    QCOMPARE(device.received.statuses(), QStringList{"close"});
+    QVERIFY(fakezuziredi::liveConnections().isEmpty());
+    fakezuziredi::deliverStatus(handle, 101);
+    QCOMPARE(device.received.statuses(), QStringList{"close"});
+    QCOMPARE(onvifDestroyConnection(device.connection), 0);
 }
 
 void tst_OnvifAdapter::motionAlarm()

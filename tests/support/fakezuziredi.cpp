@@ -55,6 +55,8 @@ struct FakeOnvifState
     std::map<std::pair<uint64_t, int32_t>, QByteArray> paramRecords;
     int queryMeeting = 0;
     int queriesInside = 0;
+    int32_t statusDuringStart = -1;
+    bool startDeliveryBegun = false;
     uint64_t nextConnection = 1000;
     int32_t nextPreview = 1;
     uint64_t nextSearch = 500;
@@ -232,6 +234,7 @@ void reset()
     fake.paramRecords.clear();
     fake.queryMeeting = 0;
     fake.queriesInside = 0;
+    fake.statusDuringStart = -1;
     fake.lastConnection = 0;
     fake.lastPreview = 0;
     fake.connections.clear();
@@ -277,6 +280,12 @@ void setParamRecord(int32_t paramId, const QByteArray &bytes, uint64_t connectio
 {
     const std::lock_guard<std::mutex> guard(state().lock);
     state().paramRecords[{connection, paramId}] = bytes;
+}
+
+void setStatusDuringStart(int32_t code)
+{
+    const std::lock_guard<std::mutex> guard(state().lock);
+    state().statusDuringStart = code;
 }
 
 void setQueryMeeting(int queries)
@@ -429,6 +438,7 @@ uint64_t KTOnvifConnectionStart(const onvif_connect_info *info)
     }
     const auto handle = uint64_t(record("KTOnvifConnectionStart", {info->port}, texts, info, sizeof *info,
                                         int64_t(next)));
+    int32_t early = -1;
     if (handle != 0) {
         const std::lock_guard<std::mutex> guard(state().lock);
         Connection &connection = state().connections[handle];
@@ -437,6 +447,20 @@ uint64_t KTOnvifConnectionStart(const onvif_connect_info *info)
         connection.message = info->messageCallback;
         connection.user = info->userData;
         state().lastConnection = handle;
+        early = state().statusDuringStart;
+        state().startDeliveryBegun = false;
+    }
+    if (early >= 0) {
+        callbackThread().post([handle, early] {
+            {
+                const std::lock_guard<std::mutex> guard(state().lock);
+                state().startDeliveryBegun = true;
+            }
+            state().changed.notify_all();
+            statusTask(handle, early);
+        });
+        std::unique_lock<std::mutex> guard(state().lock);
+        state().changed.wait(guard, [] { return state().startDeliveryBegun; });
     }
     return handle;
 }

@@ -54,6 +54,10 @@ void setParamRecord(int32_t paramId, const QByteArray &record, uint64_t connecti
 // KTOnvifQueryParam holds its reply until this many queries are inside it
 // (0: never holds).
 void setQueryMeeting(int queries);
+// KTOnvifConnectionStart reports this status (-1: none) from the fake's
+// thread before it returns, as a quick login may: it returns once the
+// delivery has begun, without waiting for it to end.
+void setStatusDuringStart(int32_t code);
 
 // Connections, previews and searches the adapter started and did not stop.
 uint64_t lastConnection();
