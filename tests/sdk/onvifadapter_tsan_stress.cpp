@@ -186,8 +186,9 @@ void searchWorker(int cycles)
         if (onvif_search_start(searchCallback, &searcher) == 0)
             ++searchStarts;
         std::this_thread::yield();
-        searchOpen = false;
+        // Results may come until the stop returned, none after.
         onvif_search_stop();
+        searchOpen = false;
     }
 }
 
