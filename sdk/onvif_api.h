@@ -1,10 +1,17 @@
 #pragma once
 
 // Entry points of the ONVIF adapter (vendor type 3): the same shapes as the
-// maker's wrapper. Connections are real (lock, session set); logins and the
-// operations behind them are refused until the adapter talks to its library.
+// maker's wrapper, over the ONVIF library ZUZiredi64 and, for the live
+// streams, the play library. Handles are the addresses of the adapter's
+// objects; a null handle answers -4 (-1 for the two counts, null for a
+// preview). The search start answers -1 without a callback or searcher; its
+// results, then one null text, reach the callback on the library's thread.
 
 #include "sdk/wrapper_api.h"
+
+// First: its search start record has the name of the search start entry
+// below, and is only found under that name when declared before it.
+#include <zuziredi.h>
 
 extern "C" {
 

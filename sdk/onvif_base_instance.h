@@ -1,6 +1,8 @@
 #pragma once
 
-// Base of the ONVIF adapter's session instances.
+// Base of the ONVIF adapter's live instances. The device layer reaches them
+// through the common instance operations; an operation the instance kind
+// does not offer answers -1.
 
 #include "sdk/adapter_instance.h"
 
@@ -14,7 +16,7 @@ public:
 
     int32_t stop() override;
 
-    // The connection whose set holds the session; null for one without.
+    // The connection whose set holds the instance; null for one without.
     adapter_connection *ownerConnection() const { return m_owner; }
 
 private:

@@ -1,12 +1,15 @@
 #include "sdk/onvif_api.h"
 
-#include "sdk/adapter_connection.h"
+#include "sdk/onvif_connection.h"
+#include "sdk/onvif_params.h"
 
 namespace onvifentry {
 
-adapter_connection *connectionObject(void *handle)
+// Every handle is the address of the object it names; null is the only
+// handle refused.
+onvif_connection *connectionObject(void *handle)
 {
-    return static_cast<adapter_connection *>(handle);
+    return static_cast<onvif_connection *>(handle);
 }
 
 } // namespace onvifentry
@@ -15,88 +18,81 @@ extern "C" {
 
 void *onvifCreateConnection(void)
 {
-    return new adapter_connection;
+    return new onvif_connection;
 }
 
 int32_t onvifDestroyConnection(void *connection)
 {
-    // The ONVIF connection stops its sessions itself and logs out; the other
-    // adapters' sessions were stopped by the device object's logout.
+    // The destructor logs out: instances stopped and deleted, the library's
+    // connection ended.
     delete onvifentry::connectionObject(connection);
     return 0;
 }
 
 int32_t onvifLogin(const LoginCallRecord *call)
 {
-    adapter_connection *connection = call ? onvifentry::connectionObject(call->connection) : nullptr;
-    if (!connection)
-        return -4;
-    connection->stopAllInstances();
-    return -1;
+    onvif_connection *connection = call ? onvifentry::connectionObject(call->connection) : nullptr;
+    return connection ? connection->login(*call) : -4;
 }
 
 int32_t onvifLogout(void *connection)
 {
-    adapter_connection *object = onvifentry::connectionObject(connection);
-    if (!object)
-        return -4;
-    object->stopAllInstances();
-    return 0;
+    onvif_connection *object = onvifentry::connectionObject(connection);
+    return object ? object->logout() : -4;
 }
 
-int32_t onvifPtzControl(void *connection, const char *)
+int32_t onvifPtzControl(void *connection, const char *json)
 {
-    return connection ? -1 : -4;
+    onvif_connection *object = onvifentry::connectionObject(connection);
+    return object ? object->ptz_control(json) : -4;
 }
 
-int32_t onvifGetDeviceInfo(void *connection, char *, int32_t)
+int32_t onvifGetDeviceInfo(void *connection, char *buffer, int32_t size)
 {
-    return connection ? -1 : -4;
+    onvif_connection *object = onvifentry::connectionObject(connection);
+    return object ? onvif_copy_reply(object->device_info_json(), buffer, size) : -4;
 }
 
-int32_t onvifCapturePicture(void *connection, const char *)
+int32_t onvifCapturePicture(void *connection, const char *json)
 {
-    return connection ? -1 : -4;
+    onvif_connection *object = onvifentry::connectionObject(connection);
+    return object ? object->capture_picture(json) : -4;
 }
 
-int32_t onvifGetDeviceInfoField(void *)
+int32_t onvifGetDeviceInfoField(void *connection)
 {
-    return -1;
+    onvif_connection *object = onvifentry::connectionObject(connection);
+    return object ? object->session.deviceKind() : -1;
 }
 
-int32_t onvifGetAbilityByte2(void *)
+int32_t onvifGetAbilityByte2(void *connection)
 {
-    return -1;
+    onvif_connection *object = onvifentry::connectionObject(connection);
+    return object ? object->session.channelCount() : -1;
 }
 
-int32_t onvifQueryParam(void *connection, const char *, char *, int32_t)
+int32_t onvifQueryParam(void *connection, const char *request, char *out, int32_t size)
 {
-    return connection ? -1 : -4;
+    onvif_connection *object = onvifentry::connectionObject(connection);
+    return object ? object->query_param(request, out, size) : -4;
 }
 
-int32_t onvifSetParam(void *connection, const char *, const char *)
+int32_t onvifSetParam(void *connection, const char *request, const char *)
 {
-    return connection ? -1 : -4;
+    onvif_connection *object = onvifentry::connectionObject(connection);
+    return object ? object->set_param(request) : -4;
 }
 
-int32_t onvifGetCapabilities(void *connection, char *, int32_t)
+int32_t onvifGetCapabilities(void *connection, char *out, int32_t size)
 {
-    return connection ? -1 : -4;
+    onvif_connection *object = onvifentry::connectionObject(connection);
+    return object ? object->capabilities_json(out, size) : -4;
 }
 
-void *onvifOpenPreview(const PreviewOpenRecord *)
+void *onvifOpenPreview(const PreviewOpenRecord *record)
 {
-    return nullptr;
-}
-
-int32_t onvif_search_start(WrapperSearchCallback, void *)
-{
-    return -1;
-}
-
-int32_t onvif_search_stop(void)
-{
-    return -1;
+    onvif_connection *object = record ? onvifentry::connectionObject(record->connection) : nullptr;
+    return object ? object->create_preview(*record) : nullptr;
 }
 
 } // extern "C"

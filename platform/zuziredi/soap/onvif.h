@@ -30,17 +30,41 @@
 //gsoap trt schema elementForm: qualified
 //gsoap trt schema attributeForm: unqualified
 
+//gsoap tptz service name: PTZ
+//gsoap tptz service type: PTZ
+//gsoap tptz service namespace: http://www.onvif.org/ver20/ptz/wsdl
+//gsoap tptz service transport: http://schemas.xmlsoap.org/soap/http
 //gsoap tptz schema namespace: http://www.onvif.org/ver20/ptz/wsdl
 //gsoap tptz schema elementForm: qualified
 //gsoap tptz schema attributeForm: unqualified
 
+//gsoap tev service name: Events
+//gsoap tev service type: EventPortType
+//gsoap tev service namespace: http://www.onvif.org/ver10/events/wsdl
+//gsoap tev service transport: http://schemas.xmlsoap.org/soap/http
 //gsoap tev schema namespace: http://www.onvif.org/ver10/events/wsdl
 //gsoap tev schema elementForm: qualified
 //gsoap tev schema attributeForm: unqualified
 
+//gsoap timg service name: Imaging
+//gsoap timg service type: ImagingPort
+//gsoap timg service namespace: http://www.onvif.org/ver20/imaging/wsdl
+//gsoap timg service transport: http://schemas.xmlsoap.org/soap/http
 //gsoap timg schema namespace: http://www.onvif.org/ver20/imaging/wsdl
 //gsoap timg schema elementForm: qualified
 //gsoap timg schema attributeForm: unqualified
+
+// WS-Addressing of the event service's requests: only the header fields and
+// the endpoint reference the library uses. gSOAP's wsa5.h is not imported: it
+// would switch its WS-Security and discovery plugins to this version of
+// WS-Addressing, while WS-Discovery speaks the 2004 one.
+//gsoap wsa5 schema namespace: http://www.w3.org/2005/08/addressing
+//gsoap wsa5 schema elementForm: qualified
+//gsoap wsa5 schema attributeForm: unqualified
+
+//gsoap wsnt schema namespace: http://docs.oasis-open.org/wsn/b-2
+//gsoap wsnt schema elementForm: qualified
+//gsoap wsnt schema attributeForm: unqualified
 
 //gsoap tt schema namespace: http://www.onvif.org/ver10/schema
 //gsoap tt schema elementForm: qualified
@@ -88,7 +112,8 @@ public:
     tt__DateTime *LocalDateTime 0;
 };
 
-class tt__DeviceCapabilities { public: xsd__anyURI XAddr 1; };
+class tt__SystemCapabilities { public: bool *FirmwareUpgrade 0; };
+class tt__DeviceCapabilities { public: xsd__anyURI XAddr 1; tt__SystemCapabilities *System 0; };
 class tt__EventCapabilities { public: xsd__anyURI XAddr 1; bool WSSubscriptionPolicySupport 1; bool WSPullPointSupport 1; };
 class tt__ImagingCapabilities { public: xsd__anyURI XAddr 1; };
 class tt__RealTimeStreamingCapabilities {
@@ -237,6 +262,70 @@ public:
     tt__VideoResolution *Resolution 1;
 };
 
+
+mutable struct SOAP_ENV__Header
+{
+    char *wsa5__MessageID 0;
+    mustUnderstand char *wsa5__To 0;
+    mustUnderstand char *wsa5__Action 0;
+};
+class wsa5__EndpointReferenceType { public: xsd__anyURI Address 1; };
+
+/* On-screen texts (media service). Positions are vectors in -1 .. 1, x to
+   the right and y upwards, used when the position type is "Custom". */
+class tt__Vector { public: @float *x 0; @float *y 0; };
+class tt__OSDPosConfiguration { public: std::string Type 1; tt__Vector *Pos 0; };
+class tt__OSDTextConfiguration {
+public:
+    @bool *IsPersistentText 0;
+    std::string Type 1;            // Plain, Date, Time, DateAndTime
+    std::string *DateFormat 0;
+    std::string *TimeFormat 0;
+    int *FontSize 0;
+    std::string *PlainText 0;
+};
+enum tt__OSDType { tt__OSDType__Text, tt__OSDType__Image, tt__OSDType__Extended };
+class tt__OSDConfiguration {
+public:
+    @tt__ReferenceToken token 1;
+    tt__ReferenceToken VideoSourceConfigurationToken 1;
+    enum tt__OSDType Type 1;
+    tt__OSDPosConfiguration *Position 1;
+    tt__OSDTextConfiguration *TextString 0;
+};
+
+/* PTZ speeds: pan and tilt in a 2D vector, zoom in a 1D vector, each in
+   -1 .. 1 of the generic velocity space. */
+class tt__Vector2D { public: @float x 1; @float y 1; @xsd__anyURI *space 0; };
+class tt__Vector1D { public: @float x 1; @xsd__anyURI *space 0; };
+class tt__PTZSpeed { public: tt__Vector2D *PanTilt 0; tt__Vector1D *Zoom 0; };
+class tt__PTZPreset { public: @tt__ReferenceToken *token 0; tt__Name *Name 0; };
+
+/* Focus of the imaging service. */
+class tt__ContinuousFocus { public: float Speed 1; };
+class tt__FocusMove { public: tt__ContinuousFocus *Continuous 0; };
+
+/* Notifications of the event service: a topic text (e.g.
+   "tns1:VideoSource/MotionAlarm") and the message with its source and data
+   items. */
+class tt__SimpleItem { public: @std::string Name 1; @std::string Value 1; };
+class tt__ItemList { public: std::vector<tt__SimpleItem*> SimpleItem 0; };
+class _tt__Message {
+public:
+    @time_t *UtcTime 0;
+    @std::string *PropertyOperation 0;
+    tt__ItemList *Source 0;
+    tt__ItemList *Key 0;
+    tt__ItemList *Data 0;
+};
+class wsnt__TopicExpressionType { public: std::string __item; @xsd__anyURI *Dialect 0; };
+class wsnt__MessageContent { public: _tt__Message *tt__Message 0; };
+class wsnt__NotificationMessageHolderType {
+public:
+    wsnt__TopicExpressionType *Topic 0;
+    wsnt__MessageContent *Message 1;
+};
+
 /* ---- device service --------------------------------------------------- */
 
 class _tds__GetSystemDateAndTime { };
@@ -371,6 +460,19 @@ int __tds__SetSystemFactoryDefault(_tds__SetSystemFactoryDefault *tds__SetSystem
 //gsoap tds service method-action: SystemReboot http://www.onvif.org/ver10/device/wsdl/SystemReboot
 int __tds__SystemReboot(_tds__SystemReboot *tds__SystemReboot, _tds__SystemRebootResponse &tds__SystemRebootResponse);
 
+class _tds__StartFirmwareUpgrade { };
+class _tds__StartFirmwareUpgradeResponse {
+public:
+    xsd__anyURI UploadUri 1;
+    xsd__duration UploadDelay 1;
+    xsd__duration ExpectedDownTime 1;
+};
+
+//gsoap tds service method-style: StartFirmwareUpgrade document
+//gsoap tds service method-encoding: StartFirmwareUpgrade literal
+//gsoap tds service method-action: StartFirmwareUpgrade http://www.onvif.org/ver10/device/wsdl/StartFirmwareUpgrade
+int __tds__StartFirmwareUpgrade(_tds__StartFirmwareUpgrade *tds__StartFirmwareUpgrade, _tds__StartFirmwareUpgradeResponse &tds__StartFirmwareUpgradeResponse);
+
 /* ---- media service ---------------------------------------------------- */
 
 class _trt__GetProfiles { };
@@ -404,3 +506,112 @@ int __trt__GetSnapshotUri(_trt__GetSnapshotUri *trt__GetSnapshotUri, _trt__GetSn
 //gsoap trt service method-encoding: GetVideoSources literal
 //gsoap trt service method-action: GetVideoSources http://www.onvif.org/ver10/media/wsdl/GetVideoSources
 int __trt__GetVideoSources(_trt__GetVideoSources *trt__GetVideoSources, _trt__GetVideoSourcesResponse &trt__GetVideoSourcesResponse);
+
+class _trt__GetOSDs { public: tt__ReferenceToken *ConfigurationToken 0; };
+class _trt__GetOSDsResponse { public: std::vector<tt__OSDConfiguration*> OSDs 0; };
+class _trt__SetOSD { public: tt__OSDConfiguration *OSD 1; };
+class _trt__SetOSDResponse { };
+
+//gsoap trt service method-style: GetOSDs document
+//gsoap trt service method-encoding: GetOSDs literal
+//gsoap trt service method-action: GetOSDs http://www.onvif.org/ver10/media/wsdl/GetOSDs
+int __trt__GetOSDs(_trt__GetOSDs *trt__GetOSDs, _trt__GetOSDsResponse &trt__GetOSDsResponse);
+
+//gsoap trt service method-style: SetOSD document
+//gsoap trt service method-encoding: SetOSD literal
+//gsoap trt service method-action: SetOSD http://www.onvif.org/ver10/media/wsdl/SetOSD
+int __trt__SetOSD(_trt__SetOSD *trt__SetOSD, _trt__SetOSDResponse &trt__SetOSDResponse);
+
+/* ---- PTZ service ------------------------------------------------------ */
+
+class _tptz__ContinuousMove { public: tt__ReferenceToken ProfileToken 1; tt__PTZSpeed *Velocity 1; xsd__duration *Timeout 0; };
+class _tptz__ContinuousMoveResponse { };
+class _tptz__Stop { public: tt__ReferenceToken ProfileToken 1; bool *PanTilt 0; bool *Zoom 0; };
+class _tptz__StopResponse { };
+class _tptz__GetPresets { public: tt__ReferenceToken ProfileToken 1; };
+class _tptz__GetPresetsResponse { public: std::vector<tt__PTZPreset*> Preset 0; };
+class _tptz__GotoPreset { public: tt__ReferenceToken ProfileToken 1; tt__ReferenceToken PresetToken 1; };
+class _tptz__GotoPresetResponse { };
+class _tptz__SetPreset { public: tt__ReferenceToken ProfileToken 1; std::string *PresetName 0; tt__ReferenceToken *PresetToken 0; };
+class _tptz__SetPresetResponse { public: tt__ReferenceToken PresetToken 1; };
+class _tptz__RemovePreset { public: tt__ReferenceToken ProfileToken 1; tt__ReferenceToken PresetToken 1; };
+class _tptz__RemovePresetResponse { };
+
+//gsoap tptz service method-style: ContinuousMove document
+//gsoap tptz service method-encoding: ContinuousMove literal
+//gsoap tptz service method-action: ContinuousMove http://www.onvif.org/ver20/ptz/wsdl/ContinuousMove
+int __tptz__ContinuousMove(_tptz__ContinuousMove *tptz__ContinuousMove, _tptz__ContinuousMoveResponse &tptz__ContinuousMoveResponse);
+
+//gsoap tptz service method-style: Stop document
+//gsoap tptz service method-encoding: Stop literal
+//gsoap tptz service method-action: Stop http://www.onvif.org/ver20/ptz/wsdl/Stop
+int __tptz__Stop(_tptz__Stop *tptz__Stop, _tptz__StopResponse &tptz__StopResponse);
+
+//gsoap tptz service method-style: GetPresets document
+//gsoap tptz service method-encoding: GetPresets literal
+//gsoap tptz service method-action: GetPresets http://www.onvif.org/ver20/ptz/wsdl/GetPresets
+int __tptz__GetPresets(_tptz__GetPresets *tptz__GetPresets, _tptz__GetPresetsResponse &tptz__GetPresetsResponse);
+
+//gsoap tptz service method-style: GotoPreset document
+//gsoap tptz service method-encoding: GotoPreset literal
+//gsoap tptz service method-action: GotoPreset http://www.onvif.org/ver20/ptz/wsdl/GotoPreset
+int __tptz__GotoPreset(_tptz__GotoPreset *tptz__GotoPreset, _tptz__GotoPresetResponse &tptz__GotoPresetResponse);
+
+//gsoap tptz service method-style: SetPreset document
+//gsoap tptz service method-encoding: SetPreset literal
+//gsoap tptz service method-action: SetPreset http://www.onvif.org/ver20/ptz/wsdl/SetPreset
+int __tptz__SetPreset(_tptz__SetPreset *tptz__SetPreset, _tptz__SetPresetResponse &tptz__SetPresetResponse);
+
+//gsoap tptz service method-style: RemovePreset document
+//gsoap tptz service method-encoding: RemovePreset literal
+//gsoap tptz service method-action: RemovePreset http://www.onvif.org/ver20/ptz/wsdl/RemovePreset
+int __tptz__RemovePreset(_tptz__RemovePreset *tptz__RemovePreset, _tptz__RemovePresetResponse &tptz__RemovePresetResponse);
+
+/* ---- imaging service -------------------------------------------------- */
+
+class _timg__Move { public: tt__ReferenceToken VideoSourceToken 1; tt__FocusMove *Focus 1; };
+class _timg__MoveResponse { };
+class _timg__Stop { public: tt__ReferenceToken VideoSourceToken 1; };
+class _timg__StopResponse { };
+
+//gsoap timg service method-style: Move document
+//gsoap timg service method-encoding: Move literal
+//gsoap timg service method-action: Move http://www.onvif.org/ver20/imaging/wsdl/Move
+int __timg__Move(_timg__Move *timg__Move, _timg__MoveResponse &timg__MoveResponse);
+
+//gsoap timg service method-style: Stop document
+//gsoap timg service method-encoding: Stop literal
+//gsoap timg service method-action: Stop http://www.onvif.org/ver20/imaging/wsdl/Stop
+int __timg__Stop(_timg__Stop *timg__Stop, _timg__StopResponse &timg__StopResponse);
+
+/* ---- event service ---------------------------------------------------- */
+
+// Times as the cameras take them: a duration ("PT60S") or a date and time.
+class _tev__CreatePullPointSubscription { public: std::string *InitialTerminationTime 0; };
+class _tev__CreatePullPointSubscriptionResponse { public: wsa5__EndpointReferenceType SubscriptionReference 1; };
+class _tev__PullMessages { public: xsd__duration Timeout 1; int MessageLimit 1; };
+class _tev__PullMessagesResponse { public: std::vector<wsnt__NotificationMessageHolderType*> wsnt__NotificationMessage 0; };
+class _wsnt__Renew { public: std::string TerminationTime 1; };
+class _wsnt__RenewResponse { };
+class _wsnt__Unsubscribe { };
+class _wsnt__UnsubscribeResponse { };
+
+//gsoap tev service method-style: CreatePullPointSubscription document
+//gsoap tev service method-encoding: CreatePullPointSubscription literal
+//gsoap tev service method-action: CreatePullPointSubscription http://www.onvif.org/ver10/events/wsdl/EventPortType/CreatePullPointSubscriptionRequest
+int __tev__CreatePullPointSubscription(_tev__CreatePullPointSubscription *tev__CreatePullPointSubscription, _tev__CreatePullPointSubscriptionResponse &tev__CreatePullPointSubscriptionResponse);
+
+//gsoap tev service method-style: PullMessages document
+//gsoap tev service method-encoding: PullMessages literal
+//gsoap tev service method-action: PullMessages http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesRequest
+int __tev__PullMessages(_tev__PullMessages *tev__PullMessages, _tev__PullMessagesResponse &tev__PullMessagesResponse);
+
+//gsoap tev service method-style: Renew document
+//gsoap tev service method-encoding: Renew literal
+//gsoap tev service method-action: Renew http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/RenewRequest
+int __tev__Renew(_wsnt__Renew *wsnt__Renew, _wsnt__RenewResponse &wsnt__RenewResponse);
+
+//gsoap tev service method-style: Unsubscribe document
+//gsoap tev service method-encoding: Unsubscribe literal
+//gsoap tev service method-action: Unsubscribe http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/UnsubscribeRequest
+int __tev__Unsubscribe(_wsnt__Unsubscribe *wsnt__Unsubscribe, _wsnt__UnsubscribeResponse &wsnt__UnsubscribeResponse);
