@@ -393,6 +393,9 @@ void tst_OnvifSearch::hostileAnswers_data()
         << QByteArray(good).replace("{relates}", "urn:uuid:00000000-0000-4000-8000-000000000000") << false;
     QTest::newRow("answer naming no probe") << probeMatchesAnswer(QByteArray(), "urn:uuid:9d0f-x", "http://192.0.2.31/",
                                                                   "onvif://www.onvif.org/name/Intruder") << false;
+    QTest::newRow("answer in WS-Addressing 2005/08")
+        << QByteArray(good).replace("http://schemas.xmlsoap.org/ws/2004/08/addressing", "http://www.w3.org/2005/08/addressing")
+        << true;
     QTest::newRow("cut in the middle") << good.left(good.size() / 2) << false;
     QTest::newRow("unknown content nested deep") << QByteArray(good).replace(
         "<d:Types>", QByteArray("<x>").repeated(5000) + QByteArray("</x>").repeated(5000) + "<d:Types>") << true;

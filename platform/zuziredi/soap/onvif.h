@@ -12,6 +12,9 @@
 // name only what the library reads or writes, in the cameras' element order.
 
 #import "wsdd10.h" // WS-Discovery 2005/04 over WS-Addressing 2004/08, as ONVIF cameras speak it
+// wsa.h lets its prefix take WS-Addressing 2005/08 as well, which would claim the
+// event service's wsa5 elements: here wsa is the 2004/08 version only.
+//gsoap wsa schema namespace2: http://schemas.xmlsoap.org/ws/2004/08/addressing
 #import "wsse.h"
 
 //gsoap tds service name: Device

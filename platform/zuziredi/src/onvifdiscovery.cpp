@@ -31,13 +31,19 @@ const char kWsdScopePrefix[] = "onvif://www.onvif.org/";
 
 // The generated namespace table plus the prefix of the probe's Types, which
 // no operation of the interface header uses: gSOAP declares every entry of
-// the table on the envelope, so "tdn:" resolves on the camera's side.
+// the table on the envelope, so "tdn:" resolves on the camera's side. The
+// connections' table keeps "wsa" to WS-Addressing 2004/08 (2005/08 is the
+// event service's "wsa5"); here "wsa" also reads the answers of cameras that
+// reply in 2005/08, as gSOAP's discovery plugin does by default.
 const Namespace *wsdNamespaces()
 {
     static const std::vector<Namespace> table = [] {
         std::vector<Namespace> entries;
-        for (const Namespace *entry = namespaces; entry->id; ++entry)
+        for (const Namespace *entry = namespaces; entry->id; ++entry) {
             entries.push_back(*entry);
+            if (std::strcmp(entry->id, "wsa") == 0)
+                entries.back().in = "http://www.w3.org/2005/08/addressing";
+        }
         entries.push_back(Namespace{"tdn", kWsdTransmitterNamespace, nullptr, nullptr});
         entries.push_back(Namespace{nullptr, nullptr, nullptr, nullptr});
         return entries;
