@@ -1,6 +1,7 @@
 #include "onvifdevice.h"
 
 #include "onvifnames.h"
+#include "onvifrtsp.h"
 #include "onviftemplates.h"
 #include "soapmessage.h"
 
@@ -180,6 +181,7 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 
 OnvifDevice::OnvifDevice(SimDevice *device)
     : m_device(device)
+    , m_rtsp(new OnvifRtspServer(device, device))
 {
 }
 
@@ -514,6 +516,7 @@ OnvifDevice::Answer OnvifDevice::deviceOperation(const SoapMessage &message, con
                                                   "</tds:SystemRebootResponse>")
                                        .arg(config.onvif.rebootMs));
         answer.reboot = true;
+        m_rtsp->reboot(config.onvif.rebootMs);
         return answer;
     }
     return faultAnswer(QStringLiteral("Receiver"), QStringLiteral("ter:ActionNotSupported"),

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class OnvifRtspServer;
 class SimDevice;
 class SoapMessage;
 
@@ -101,6 +102,7 @@ private:
                 const QByteArray &authorization, const QByteArray &body);
 
     SimDevice *m_device;
+    OnvifRtspServer *m_rtsp; // the device's child: its streams over RTSP
     Network m_network;
     bool m_networkRead = false;
     QJsonArray m_requests;
