@@ -312,6 +312,9 @@ bool OnvifRtspServer::start(QString &error)
                              : "( appsrc name=src ! rtph264pay name=pay0 pt=96 config-interval=-1 )");
             // Every client its own pipeline, so each starts at a key frame.
             gst_rtsp_media_factory_set_shared(factory, FALSE);
+            // RTP over the RTSP connection only: no UDP port is bound beyond
+            // the loopback address the server listens on.
+            gst_rtsp_media_factory_set_protocols(factory, GST_RTSP_LOWER_TRANS_TCP);
             gst_rtsp_media_factory_add_role(factory, kViewerRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN,
                                             TRUE, GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE,
                                             nullptr);

@@ -12,8 +12,8 @@ class QTimer;
 // and sub stream at rtsp://127.0.0.1:<rtsp_port>/ch<N>/main and /ch<N>/sub,
 // the addresses GetStreamUri names. Each client gets a stream of its own that
 // starts at a key frame of the channel's loop (the GOP cache's coded pictures,
-// block strip included) and runs at the stream's frame rate, sent RTP over the
-// RTSP connection or UDP as the client asks. Clients log in with HTTP digest
+// block strip included) and runs at the stream's frame rate, RTP interleaved
+// on the RTSP connection. Clients log in with HTTP digest
 // as the device's users; others are answered 401.
 //
 // gst-rtsp-server runs on a thread of its own with its own GLib main context,
