@@ -17,8 +17,11 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
+
+#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -182,6 +185,7 @@ private slots:
     void openFailures_data();
     void openFailures();
     void stopCutsABlockingOpen();
+    void libavLogNeverShowsTheCredentials();
     void reconnectsAfterTheCameraRestarts();
 
 private:
@@ -365,6 +369,43 @@ void tst_OnvifStream::stopCutsABlockingOpen()
     QCOMPARE(recorder.statuses(), QList<int>{KTONVIF_PREVIEW_OPENING});
     rtsp.stop();
     QCOMPARE(recorder.lateCallbacks(), 0);
+}
+
+void tst_OnvifStream::libavLogNeverShowsTheCredentials()
+{
+    // Everything libavformat says, down to its traces, while a stream logs in
+    // with the right password and another with a wrong one: the standard
+    // error goes to a file meanwhile.
+    QTemporaryFile captured;
+    QVERIFY(captured.open());
+    const int savedError = ::dup(STDERR_FILENO);
+    QVERIFY(savedError >= 0);
+    QVERIFY(::dup2(captured.handle(), STDERR_FILENO) >= 0);
+    const int savedLevel = av_log_get_level();
+    av_log_set_level(AV_LOG_TRACE);
+    StreamRecorder good;
+    StreamRecorder bad;
+    {
+        RtspStream right(settings(1, 1), good.frameCallback(), good.statusCallback());
+        RtspStreamSettings wrongSettings = settings(1, 1);
+        wrongSettings.password = "Wrong:pa55@word";
+        RtspStream wrong(wrongSettings, bad.frameCallback(), bad.statusCallback());
+        right.start();
+        wrong.start();
+        QTRY_VERIFY_WITH_TIMEOUT(good.frameCount() >= 3 && bad.statuses().contains(KTONVIF_PREVIEW_NO_AUTHORITY),
+                                 TestTimeScale::ms(60000));
+    }
+    av_log_set_level(savedLevel);
+    ::fflush(stderr);
+    ::dup2(savedError, STDERR_FILENO);
+    ::close(savedError);
+
+    QFile log(captured.fileName());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    for (const QByteArray &secret : {QByteArray(kPassword), QByteArray("Wrong:pa55@word"), QByteArray("pa55%40word"),
+                                     QByteArray("Authorization"), QByteArray("response=")})
+        QVERIFY2(!text.contains(secret), secret.constData());
 }
 
 void tst_OnvifStream::reconnectsAfterTheCameraRestarts()

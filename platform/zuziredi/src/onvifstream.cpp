@@ -43,10 +43,13 @@ void filteredLog(void *object, int level, const char *format, va_list arguments)
     av_log_default_callback(object, level, format, arguments);
 }
 
-void routeLog()
+void prepareLibraries()
 {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_callback(filteredLog); });
+    std::call_once(once, [] {
+        avformat_network_init();
+        av_log_set_callback(filteredLog);
+    });
 }
 
 std::string percentEncoded(const std::string &text)
@@ -357,7 +360,7 @@ void RtspStream::start()
     if (d->thread.joinable() && d->thread.get_id() == std::this_thread::get_id())
         return; // from a callback: the stream is running already
     stop();
-    routeLog();
+    prepareLibraries();
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         d->stopping = false;
