@@ -291,7 +291,9 @@ void tst_OnvifStream::framesAreTheChannelsStream()
         QCOMPARE(int(header.stream), stream);
         QCOMPARE(QSize(header.width, header.height), size);
         QVERIFY(header.kind == devsim::MediaKey || header.kind == devsim::MediaDelta);
-        QVERIFY2(header.timestampUs > lastStamp, qPrintable(QStringLiteral("frame %1").arg(i)));
+        // Stamped a frame time (10 per second) apart, as the camera sent them.
+        if (i > 0)
+            QCOMPARE(header.timestampUs - lastStamp, qint64(100000));
         lastStamp = header.timestampUs;
         keys += header.kind == devsim::MediaKey ? 1 : 0;
         if (i == 0) {
