@@ -316,24 +316,34 @@ void tst_OnvifStream::framesAreTheChannelsStream()
 void tst_OnvifStream::openFailures_data()
 {
     QTest::addColumn<QString>("password");
-    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("server"); // "camera", "nobody" or "silent" (takes the connection, never answers)
     QTest::addColumn<int>("status");
-    QTest::newRow("wrong password") << QStringLiteral("not-it") << true << int(KTONVIF_PREVIEW_NO_AUTHORITY);
-    QTest::newRow("no password") << QString() << true << int(KTONVIF_PREVIEW_NO_AUTHORITY);
-    QTest::newRow("nobody listening") << QString::fromLatin1(kPassword) << false << int(KTONVIF_PREVIEW_OPEN_FAILED);
+    QTest::newRow("wrong password") << QStringLiteral("not-it") << "camera" << int(KTONVIF_PREVIEW_NO_AUTHORITY);
+    QTest::newRow("no password") << QString() << "camera" << int(KTONVIF_PREVIEW_NO_AUTHORITY);
+    QTest::newRow("nobody listening") << QString::fromLatin1(kPassword) << "nobody" << int(KTONVIF_PREVIEW_OPEN_FAILED);
+    QTest::newRow("silent server") << QString::fromLatin1(kPassword) << "silent" << int(KTONVIF_PREVIEW_OPEN_FAILED);
 }
 
 void tst_OnvifStream::openFailures()
 {
     QFETCH(QString, password);
-    QFETCH(bool, listening);
+    QFETCH(QString, server);
     QFETCH(int, status);
     RtspStreamSettings options = settings(2, 1);
     options.password = password.toStdString();
-    if (!listening) {
-        const std::string url = QStringLiteral("rtsp://127.0.0.1:%1/ch1/main").arg(closedPort()).toStdString();
+    QTcpServer silent;
+    if (server != QLatin1String("camera")) {
+        quint16 port = closedPort();
+        if (server == QLatin1String("silent")) {
+            QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+            port = silent.serverPort();
+        }
+        const std::string url = QStringLiteral("rtsp://127.0.0.1:%1/ch1/main").arg(port).toStdString();
         options.resolveUrl = [url] { return url; };
+        // Only the short connect time-out can end the open: the wait below
+        // is far longer, and reading alone would wait ten minutes.
         options.connectTimeoutMs = 1000;
+        options.receiveTimeoutMs = 600000;
     }
     StreamRecorder recorder;
     RtspStream rtsp(options, recorder.frameCallback(), recorder.statusCallback());
