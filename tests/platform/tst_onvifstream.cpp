@@ -189,16 +189,19 @@ private slots:
     void reconnectsAfterTheCameraRestarts();
 
 private:
-    RtspStreamSettings settings(int channel, int stream) const;
+    // A stream of the H.264 camera (device 0), or of the H.265 one (device 1).
+    RtspStreamSettings settings(int channel, int stream, int device = 0) const;
 
     DevsimProcess m_devsim;
     quint16 m_rtspPort = 0;
+    quint16 m_hevcPort = 0;
 };
 
 void tst_OnvifStream::initTestCase()
 {
     m_rtspPort = closedPort();
-    QVERIFY(m_rtspPort != 0);
+    m_hevcPort = closedPort();
+    QVERIFY(m_rtspPort != 0 && m_hevcPort != 0 && m_hevcPort != m_rtspPort);
     const QJsonObject media{{"main", QJsonObject{{"width", kMainSize[0]}, {"height", kMainSize[1]}, {"bitrate", 600000}}},
                             {"sub", QJsonObject{{"width", kSubSize[0]}, {"height", kSubSize[1]}, {"bitrate", 200000}}},
                             {"fps", 10},
@@ -210,8 +213,18 @@ void tst_OnvifStream::initTestCase()
                           {"media", media},
                           {"onvif", QJsonObject{{"rtsp_port", m_rtspPort}, {"reboot_ms", 1500}}},
                           {"users", QJsonArray{QJsonObject{{"name", "admin"}, {"password", kPassword}, {"level", "admin"}}}}};
+    const QJsonObject hevc{{"id", "hevc"},
+                           {"vendor", "onvif"},
+                           {"class", "ipc"},
+                           {"media", QJsonObject{{"main", QJsonObject{{"codec", "h265"}, {"width", 320}, {"height", 240},
+                                                                       {"bitrate", 200000}}},
+                                                 {"sub", QJsonObject{{"width", 160}, {"height", 120}, {"bitrate", 100000}}},
+                                                 {"fps", 10},
+                                                 {"loop_seconds", 4}}},
+                           {"onvif", QJsonObject{{"rtsp_port", m_hevcPort}}},
+                           {"users", cam.value("users")}};
     m_devsim.setExtraArguments({QStringLiteral("--preencode")});
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{cam}}}, TestTimeScale::ms(300000)),
+    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{cam, hevc}}}, TestTimeScale::ms(300000)),
              qPrintable(m_devsim.errorText()));
 }
 
@@ -220,11 +233,11 @@ void tst_OnvifStream::cleanupTestCase()
     m_devsim.stop();
 }
 
-RtspStreamSettings tst_OnvifStream::settings(int channel, int stream) const
+RtspStreamSettings tst_OnvifStream::settings(int channel, int stream, int device) const
 {
     RtspStreamSettings settings;
     const std::string url = QStringLiteral("rtsp://127.0.0.1:%1/ch%2/%3")
-                                .arg(m_rtspPort)
+                                .arg(device == 0 ? m_rtspPort : m_hevcPort)
                                 .arg(channel)
                                 .arg(stream == 0 ? "main" : "sub")
                                 .toStdString();
@@ -240,21 +253,27 @@ RtspStreamSettings tst_OnvifStream::settings(int channel, int stream) const
 
 void tst_OnvifStream::framesAreTheChannelsStream_data()
 {
+    QTest::addColumn<int>("device");
     QTest::addColumn<int>("channel");
     QTest::addColumn<int>("stream");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("channel 1 main") << 1 << 0 << QSize(kMainSize[0], kMainSize[1]);
-    QTest::newRow("channel 2 main") << 2 << 0 << QSize(kMainSize[0], kMainSize[1]);
-    QTest::newRow("channel 2 sub") << 2 << 1 << QSize(kSubSize[0], kSubSize[1]);
+    QTest::addColumn<int>("codec");
+    const int h264 = devsim::CodecH264;
+    QTest::newRow("channel 1 main") << 0 << 1 << 0 << QSize(kMainSize[0], kMainSize[1]) << h264;
+    QTest::newRow("channel 2 main") << 0 << 2 << 0 << QSize(kMainSize[0], kMainSize[1]) << h264;
+    QTest::newRow("channel 2 sub") << 0 << 2 << 1 << QSize(kSubSize[0], kSubSize[1]) << h264;
+    QTest::newRow("H.265 main") << 1 << 1 << 0 << QSize(320, 240) << int(devsim::CodecH265);
 }
 
 void tst_OnvifStream::framesAreTheChannelsStream()
 {
+    QFETCH(int, device);
     QFETCH(int, channel);
     QFETCH(int, stream);
     QFETCH(QSize, size);
+    QFETCH(int, codec);
     StreamRecorder recorder;
-    RtspStream rtsp(settings(channel, stream), recorder.frameCallback(), recorder.statusCallback());
+    RtspStream rtsp(settings(channel, stream, device), recorder.frameCallback(), recorder.statusCallback());
     rtsp.start();
     // Two seconds of pictures at 10 per second: a whole GOP and the next key frame.
     QTRY_VERIFY2_WITH_TIMEOUT(recorder.frameCount() >= 25,
@@ -285,7 +304,7 @@ void tst_OnvifStream::framesAreTheChannelsStream()
         QVERIFY2(devsim::parseMediaFrame(frames.at(i).constData(), std::size_t(frames.at(i).size()), &header, &payload,
                                          &reason),
                  reason.c_str());
-        QCOMPARE(int(header.codec), int(devsim::CodecH264));
+        QCOMPARE(int(header.codec), codec);
         QCOMPARE(header.sequence, quint32(i));
         QCOMPARE(int(header.channel), channel);
         QCOMPARE(int(header.stream), stream);
@@ -303,7 +322,7 @@ void tst_OnvifStream::framesAreTheChannelsStream()
             QCOMPARE(picture.size(), size);
             BlockStripCode code;
             QVERIFY(BlockStripReader::read(picture, &code));
-            QCOMPARE(code.device, 0);
+            QCOMPARE(code.device, device);
             QCOMPARE(code.channel, channel);
             QCOMPARE(code.stream, stream);
         }
