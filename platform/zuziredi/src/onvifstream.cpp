@@ -369,8 +369,9 @@ void RtspStream::start()
     d->thread = std::thread([this] { d->run(); });
 }
 
-// From the stream's own thread (a callback) this only asks the thread to end;
-// it is joined by the next stop, start or the destructor on another thread.
+// Safe from any thread but the stream's own. From a callback this only asks
+// the thread to end; the next stop, start or the destructor on another thread
+// joins it. A stream is never destroyed from its own callbacks.
 void RtspStream::stop()
 {
     {
