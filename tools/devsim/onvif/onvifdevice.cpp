@@ -7,6 +7,7 @@
 #include "onvifptz.h"
 #include "onvifservicetemplates.h"
 #include "onvifsoap.h"
+#include "onvifrtsp.h"
 #include "onviftemplates.h"
 #include "soapmessage.h"
 
@@ -157,6 +158,7 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 
 OnvifDevice::OnvifDevice(SimDevice *device)
     : m_device(device)
+    , m_rtsp(new OnvifRtspServer(device, device))
 {
 }
 
@@ -712,6 +714,7 @@ OnvifDevice::Answer OnvifDevice::deviceOperation(const SoapMessage &message, con
                                                   "</tds:SystemRebootResponse>")
                                        .arg(config.onvif.rebootMs));
         answer.reboot = true;
+        m_rtsp->reboot(config.onvif.rebootMs);
         return answer;
     }
     return faultAnswer(QStringLiteral("Receiver"), QStringLiteral("ter:ActionNotSupported"),

@@ -14,6 +14,7 @@ class OnvifDeferredAnswer;
 class OnvifEvents;
 class OnvifOsd;
 class OnvifPtz;
+class OnvifRtspServer;
 class SimDevice;
 struct SimChannelState;
 class SoapMessage;
@@ -126,6 +127,7 @@ private:
                 const QByteArray &authorization, const QByteArray &body);
 
     SimDevice *m_device;
+    OnvifRtspServer *m_rtsp; // the device's child: its streams over RTSP
     Network m_network;
     bool m_networkRead = false;
     QJsonArray m_requests;
