@@ -137,6 +137,9 @@ void tst_OnvifRtsp::initTestCase()
                           {"onvif", QJsonObject{{"rtsp_port", m_rtspPort}, {"reboot_ms", 4000}}},
                           {"users", users}};
     QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{cam}}}), qPrintable(m_devsim.errorText()));
+    // The test harness leaves the RTSP port to the system.
+    m_rtspPort = quint16(m_devsim.rtspPort("cam"));
+    QVERIFY(m_rtspPort != 0);
 }
 
 void tst_OnvifRtsp::cleanupTestCase()

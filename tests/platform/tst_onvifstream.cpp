@@ -226,6 +226,10 @@ void tst_OnvifStream::initTestCase()
     m_devsim.setExtraArguments({QStringLiteral("--preencode")});
     QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{cam, hevc}}}, TestTimeScale::ms(300000)),
              qPrintable(m_devsim.errorText()));
+    // The test harness leaves the RTSP ports to the system.
+    m_rtspPort = quint16(m_devsim.rtspPort("cam"));
+    m_hevcPort = quint16(m_devsim.rtspPort("hevc"));
+    QVERIFY(m_rtspPort != 0 && m_hevcPort != 0);
 }
 
 void tst_OnvifStream::cleanupTestCase()

@@ -37,6 +37,12 @@ bool DevsimProcess::start(const QJsonObject &config, int timeoutMs)
         device.insert(QStringLiteral("port"), 0);
         if (device.value(QLatin1String("http_port")).toInt(0) != -1)
             device.insert(QStringLiteral("http_port"), 0);
+        // An ONVIF camera's RTSP port too (rtspPort() names the one it got).
+        QJsonObject onvif = device.value(QLatin1String("onvif")).toObject();
+        if (onvif.contains(QLatin1String("rtsp_port"))) {
+            onvif.insert(QStringLiteral("rtsp_port"), 0);
+            device.insert(QStringLiteral("onvif"), onvif);
+        }
         devices.replace(i, device);
     }
     freeConfig.insert(QStringLiteral("devices"), devices);
@@ -114,6 +120,16 @@ int DevsimProcess::httpPort(const QString &id) const
     for (const QJsonValue &device : devices) {
         if (device.toObject().value(QLatin1String("id")).toString() == id)
             return device.toObject().value(QLatin1String("http_port")).toInt();
+    }
+    return 0;
+}
+
+int DevsimProcess::rtspPort(const QString &id) const
+{
+    const QJsonArray devices = m_ports.value(QLatin1String("devices")).toArray();
+    for (const QJsonValue &device : devices) {
+        if (device.toObject().value(QLatin1String("id")).toString() == id)
+            return device.toObject().value(QLatin1String("rtsp_port")).toInt();
     }
     return 0;
 }

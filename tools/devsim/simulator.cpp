@@ -150,11 +150,14 @@ QJsonObject Simulator::ports() const
 {
     QJsonArray devices;
     for (const SimDevice *device : m_devices) {
-        devices.append(QJsonObject{{QStringLiteral("id"), device->config().id},
-                                   {QStringLiteral("name"), device->config().name},
-                                   {QStringLiteral("port"), int(device->sdkPort())},
-                                   {QStringLiteral("http_port"), int(device->httpPort())},
-                                   {QStringLiteral("https"), device->config().https && device->httpPort() != 0}});
+        QJsonObject entry{{QStringLiteral("id"), device->config().id},
+                          {QStringLiteral("name"), device->config().name},
+                          {QStringLiteral("port"), int(device->sdkPort())},
+                          {QStringLiteral("http_port"), int(device->httpPort())},
+                          {QStringLiteral("https"), device->config().https && device->httpPort() != 0}};
+        if (device->onvif())
+            entry.insert(QStringLiteral("rtsp_port"), device->onvif()->rtspPort());
+        devices.append(entry);
     }
     QJsonObject ports{{QStringLiteral("control"), int(m_controlServer->serverPort())},
                       {QStringLiteral("devices"), devices}};

@@ -29,6 +29,9 @@ class SoapMessage;
 class OnvifDevice
 {
 public:
+    // The port its streams are served on (the configured one, or the one the
+    // system gave when the configuration says 0).
+    int rtspPort() const;
     struct Answer
     {
         int status = 200;

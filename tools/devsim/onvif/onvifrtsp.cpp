@@ -295,7 +295,7 @@ bool OnvifRtspServer::start(QString &error)
     run->state->context = run->context;
     run->server = gst_rtsp_server_new();
     gst_rtsp_server_set_address(run->server, "127.0.0.1");
-    const QByteArray service = QByteArray::number(config.onvif.rtspPort);
+    const QByteArray service = QByteArray::number(m_port > 0 ? m_port : config.onvif.rtspPort);
     gst_rtsp_server_set_service(run->server, service.constData());
 
     GstRTSPMountPoints *mounts = gst_rtsp_server_get_mount_points(run->server);
@@ -347,11 +347,12 @@ bool OnvifRtspServer::start(QString &error)
     run->listener = gst_rtsp_server_create_source(run->server, nullptr, &failure);
     if (!run->listener) {
         error = QStringLiteral("RTSP port %1: %2")
-                    .arg(config.onvif.rtspPort)
+                    .arg(QString::fromLatin1(service))
                     .arg(QString::fromUtf8(failure ? failure->message : "cannot listen"));
         g_clear_error(&failure);
         return false;
     }
+    m_port = gst_rtsp_server_get_bound_port(run->server);
     g_source_attach(run->listener, run->context);
     Run *running = run.get();
     running->thread = std::thread([running] {
@@ -363,7 +364,7 @@ bool OnvifRtspServer::start(QString &error)
         g_main_context_pop_thread_default(running->context);
     });
     m_run = std::move(run);
-    qCDebug(lcDevsim, "devsim: %s: RTSP on port %d", qPrintable(config.id), config.onvif.rtspPort);
+    qCDebug(lcDevsim, "devsim: %s: RTSP on port %d", qPrintable(config.id), m_port);
     return true;
 }
 

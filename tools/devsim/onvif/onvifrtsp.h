@@ -38,6 +38,10 @@ public:
     // users of that moment).
     void reboot(int ms);
     bool isListening() const;
+    // The port it listens on: the configured one, or the one the system gave
+    // when the configuration leaves it to the system (0); 0 before the first
+    // start. A restart keeps it.
+    int port() const { return m_port; }
 
 private:
     struct Run;
@@ -47,4 +51,5 @@ private:
     SimDevice *m_device;
     std::unique_ptr<Run> m_run;
     QTimer *m_restart;
+    int m_port = 0;
 };
