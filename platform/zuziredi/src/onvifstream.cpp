@@ -15,10 +15,12 @@ extern "C" {
 #include <atomic>
 #include <condition_variable>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace zuziredi {
 
@@ -153,6 +155,8 @@ struct RtspStream::Private
     // Per open.
     uint32_t sequence = 0;
     bool sawKey = false;
+    int width = 0;   // of the pictures since the last key frame
+    int height = 0;
     int64_t firstPtsUs = 0;
     int64_t firstClockUs = 0;
 
@@ -197,6 +201,29 @@ bool RtspStream::Private::waitToReconnect()
     return !stopping;
 }
 
+// The picture size the parameter sets at the start of an Annex-B access unit
+// give (libavcodec's parser reads them); width and height stay as they are
+// when it has none.
+static void pictureSize(AVCodecID codec, const std::string &unit, int &width, int &height)
+{
+    AVCodecParserContext *parser = av_parser_init(codec);
+    AVCodecContext *context = parser ? avcodec_alloc_context3(nullptr) : nullptr;
+    if (context) {
+        parser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
+        uint8_t *out = nullptr;
+        int outSize = 0;
+        av_parser_parse2(parser, context, &out, &outSize, reinterpret_cast<const uint8_t *>(unit.data()),
+                         int(std::min<std::size_t>(unit.size(), std::size_t(INT32_MAX))), AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+        if (parser->width > 0 && parser->height > 0) {
+            width = parser->width;
+            height = parser->height;
+        }
+    }
+    avcodec_free_context(&context);
+    if (parser)
+        av_parser_close(parser);
+}
+
 RtspStream::Private::Outcome RtspStream::Private::session()
 {
     const std::string address = settings.resolveUrl ? settings.resolveUrl() : std::string();
@@ -212,9 +239,6 @@ RtspStream::Private::Outcome RtspStream::Private::session()
     // libavformat 59 names the socket time-out of RTSP "timeout" (µs).
     av_dict_set_int(&options, "timeout", int64_t(std::max(1, settings.receiveTimeoutMs)) * 1000, 0);
     av_dict_set(&options, "allowed_media_types", "video", 0);
-    // The camera's parameter sets come with the session description or the
-    // first key frame: half a second of stream is enough to read the size.
-    av_dict_set_int(&options, "analyzeduration", 500000, 0);
 
     std::string withCredentials = addressWithCredentials(address, settings.user, settings.password);
     setDeadline(settings.connectTimeoutMs);
@@ -235,7 +259,10 @@ RtspStream::Private::Outcome RtspStream::Private::session()
     AVPacket *packet = av_packet_alloc();
     int video = -1;
     setDeadline(settings.connectTimeoutMs);
-    if (packet && avformat_find_stream_info(format, nullptr) >= 0)
+    // The session description names the coding; the picture size comes with
+    // each key frame's parameter sets. No probing of the stream: for H.264
+    // libavformat's would hold the first picture back by seven decoded frames.
+    if (packet)
         video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const AVCodecParameters *parameters = video >= 0 ? format->streams[video]->codecpar : nullptr;
     const bool known = parameters
@@ -264,6 +291,8 @@ RtspStream::Private::Outcome RtspStream::Private::session()
         report(KTONVIF_PREVIEW_OPENED);
         sequence = 0;
         sawKey = false;
+        width = 0;
+        height = 0;
         const AVRational timeBase = format->streams[video]->time_base;
         bool firstReported = false;
         for (;;) {
@@ -307,14 +336,17 @@ void RtspStream::Private::deliver(const AVPacket *packet, const AVCodecParameter
     // A decoder starts at a key frame: what comes before the first is dropped.
     if ((!key && !sawKey) || cancelled || packet->size <= 0)
         return;
-    if (parameters->width <= 0 || parameters->height <= 0 || parameters->width > 0xffff
-        || parameters->height > 0xffff)
-        return;
     const bool hevc = parameters->codec_id == AV_CODEC_ID_HEVC;
     std::string payload;
     if (key && !parameterSets.empty() && !hasParameterSets(packet->data, packet->size, hevc))
         payload = parameterSets;
     payload.append(reinterpret_cast<const char *>(packet->data), std::size_t(packet->size));
+    // Each key frame carries (or is given) its parameter sets: the size is
+    // read from them, so a camera that changes its resolution is followed.
+    if (key)
+        pictureSize(parameters->codec_id, payload, width, height);
+    if (width <= 0 || height <= 0 || width > 0xffff || height > 0xffff)
+        return;
 
     const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
     const int64_t ptsUs = stamp != AV_NOPTS_VALUE ? av_rescale_q(stamp, timeBase, AVRational{1, 1000000}) : 0;
@@ -326,8 +358,8 @@ void RtspStream::Private::deliver(const AVPacket *packet, const AVCodecParameter
     header.codec = hevc ? devsim::CodecH265 : devsim::CodecH264;
     header.kind = key ? devsim::MediaKey : devsim::MediaDelta;
     header.timestampUs = firstClockUs + (ptsUs - firstPtsUs);
-    header.width = uint16_t(parameters->width);
-    header.height = uint16_t(parameters->height);
+    header.width = uint16_t(width);
+    header.height = uint16_t(height);
     header.sequence = sequence;
     header.stream = settings.stream;
     header.channel = settings.channel;
