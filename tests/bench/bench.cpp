@@ -27,6 +27,7 @@
 #include "alarmburstbench.h"
 #include "localsearchbench.h"
 #include "thumbnailbench.h"
+#include "onvifbench.h"
 #include "vendorlivebench.h"
 
 #include <devsim/protocolclient.h>
@@ -851,6 +852,15 @@ int main(int argc, char *argv[])
                                                              "library; CPU-time ratios (--frames, --rounds, "
                                                              "--main-size; 4 small pictures with --smoke)."));
     parser.addOption(vendorLiveOption);
+    const QCommandLineOption onvifLiveOption(QStringLiteral("onvif-live"),
+                                             QStringLiteral("Only live video of an ONVIF camera: 16 sub streams of "
+                                                            "a devsim camera over RTSP through the ONVIF library "
+                                                            "and KTPlay64 into a 4x4 grid against bare libavformat "
+                                                            "RTSP reading, decoding and scaling of the same "
+                                                            "streams: CPU-time ratio and median time to the first "
+                                                            "picture (--frames, --rounds, --opens; small pictures "
+                                                            "with --smoke)."));
+    parser.addOption(onvifLiveOption);
     parser.process(app);
     if (parser.isSet(thumbnailsOption))
         return ThumbnailBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
@@ -913,6 +923,18 @@ int main(int argc, char *argv[])
         options.sub = QSize(160, 90);
         options.mainBitRate = 300000;
         options.subBitRate = 100000;
+    }
+    if (parser.isSet(onvifLiveOption)) {
+        OnvifBench::Options onvifLive;
+        onvifLive.frames = options.frames;
+        onvifLive.rounds = options.rounds;
+        onvifLive.mediaCache = options.mediaCache;
+        onvifLive.opens = options.opens;
+        if (options.smoke) {
+            onvifLive.sub = QSize(160, 90);
+            onvifLive.subBitRate = 100000;
+        }
+        return OnvifBench::runMain(onvifLive, parser.isSet(jsonOption) ? options.json : QString());
     }
     if (parser.isSet(vendorLiveOption)) {
         VendorLiveBench::Options vendorLive;

@@ -262,7 +262,7 @@ void tst_OnvifDevsim::servicesNameTheirAddresses()
     const HttpConnection::Reply uri = post("cam", "/onvif/media_service",
                                            request(QStringLiteral("<trt:GetStreamUri><trt:ProfileToken>ch2_sub</trt:ProfileToken></trt:GetStreamUri>"),
                                                    security(Token())));
-    QCOMPARE(valueOf(uri.body, "Uri"), QStringLiteral("rtsp://127.0.0.1:8554/ch2/sub"));
+    QCOMPARE(valueOf(uri.body, "Uri"), QStringLiteral("rtsp://127.0.0.1:%1/ch2/sub").arg(m_devsim.rtspPort("cam")));
 }
 
 void tst_OnvifDevsim::networkRoundTrip_data()
@@ -293,7 +293,7 @@ void tst_OnvifDevsim::networkRoundTrip_data()
     QTest::newRow("protocols")
         << "<tds:SetNetworkProtocols><tds:NetworkProtocols><tt:Name>RTSP</tt:Name><tt:Enabled>true</tt:Enabled>"
            "<tt:Port>10554</tt:Port></tds:NetworkProtocols></tds:SetNetworkProtocols>"
-        << "GetNetworkProtocols" << "Port" << QStringList{"HTTP", "443", "8554"} << QStringList{"HTTP", "443", "10554"};
+        << "GetNetworkProtocols" << "Port" << QStringList{"HTTP", "443", "RTSP"} << QStringList{"HTTP", "443", "10554"};
 }
 
 void tst_OnvifDevsim::networkRoundTrip()
@@ -303,10 +303,13 @@ void tst_OnvifDevsim::networkRoundTrip()
     QFETCH(QString, element);
     QFETCH(QStringList, before);
     QFETCH(QStringList, after);
-    // The HTTP port is only known once devsim runs.
+    // The HTTP and RTSP ports are only known once devsim runs.
     const QString httpPort = QString::number(m_devsim.httpPort("cam"));
-    before.replaceInStrings(QRegularExpression("^HTTP$"), httpPort);
-    after.replaceInStrings(QRegularExpression("^HTTP$"), httpPort);
+    const QString rtspPort = QString::number(m_devsim.rtspPort("cam"));
+    for (QStringList *values : {&before, &after}) {
+        values->replaceInStrings(QRegularExpression("^HTTP$"), httpPort);
+        values->replaceInStrings(QRegularExpression("^RTSP$"), rtspPort);
+    }
     const QString getBody = QStringLiteral("<tds:%1/>").arg(get);
     QCOMPARE(valuesOf(signedDevice("cam", getBody).body, element), before);
     const HttpConnection::Reply setReply = signedDevice("cam", set);

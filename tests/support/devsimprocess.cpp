@@ -37,14 +37,22 @@ bool DevsimProcess::start(const QJsonObject &config, int timeoutMs)
         device.insert(QStringLiteral("port"), 0);
         if (device.value(QLatin1String("http_port")).toInt(0) != -1)
             device.insert(QStringLiteral("http_port"), 0);
-        // A fixed WS-Discovery port of an ONVIF camera (the demo's) becomes a
-        // free one; the default, WS-Discovery's own port, is left to tests
-        // in a network namespace of their own.
+        // An ONVIF camera's RTSP port too (rtspPort() names the one it got),
+        // and a fixed WS-Discovery port (the demo's); the default discovery
+        // port, WS-Discovery's own, is left to tests in a network namespace
+        // of their own.
         QJsonObject onvif = device.value(QLatin1String("onvif")).toObject();
+        bool onvifChanged = false;
+        if (onvif.contains(QLatin1String("rtsp_port"))) {
+            onvif.insert(QStringLiteral("rtsp_port"), 0);
+            onvifChanged = true;
+        }
         if (onvif.value(QLatin1String("discovery_port")).toInt(0) > 0) {
             onvif.insert(QStringLiteral("discovery_port"), 0);
-            device.insert(QStringLiteral("onvif"), onvif);
+            onvifChanged = true;
         }
+        if (onvifChanged)
+            device.insert(QStringLiteral("onvif"), onvif);
         devices.replace(i, device);
     }
     freeConfig.insert(QStringLiteral("devices"), devices);
@@ -122,6 +130,16 @@ int DevsimProcess::httpPort(const QString &id) const
     for (const QJsonValue &device : devices) {
         if (device.toObject().value(QLatin1String("id")).toString() == id)
             return device.toObject().value(QLatin1String("http_port")).toInt();
+    }
+    return 0;
+}
+
+int DevsimProcess::rtspPort(const QString &id) const
+{
+    const QJsonArray devices = m_ports.value(QLatin1String("devices")).toArray();
+    for (const QJsonValue &device : devices) {
+        if (device.toObject().value(QLatin1String("id")).toString() == id)
+            return device.toObject().value(QLatin1String("rtsp_port")).toInt();
     }
     return 0;
 }

@@ -33,6 +33,8 @@ public:
     int controlPort() const { return m_controlPort; }
     int devicePort(const QString &id) const;
     int httpPort(const QString &id) const;
+    // An ONVIF camera's RTSP port; 0 for other devices.
+    int rtspPort(const QString &id) const;
 
     // Sends one control command and returns the reply ({"ok": false, ...}
     // with "error" when the simulator did not answer).

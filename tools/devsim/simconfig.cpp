@@ -143,7 +143,7 @@ bool parseOnvifConfig(const QJsonObject &object, SimDeviceConfig &device, QStrin
     onvif.httpDigest = auth == QLatin1String("digest");
     bool ok = true;
     onvif.rebootMs = boundedInt(object, "reboot_ms", onvif.rebootMs, 0, 600000, ok);
-    onvif.rtspPort = boundedInt(object, "rtsp_port", onvif.rtspPort, 1, 65535, ok);
+    onvif.rtspPort = boundedInt(object, "rtsp_port", onvif.rtspPort, 0, 65535, ok);
     onvif.discoveryPort = boundedInt(object, "discovery_port", onvif.discoveryPort, -1, 65535, ok);
     if (!ok) {
         error = QStringLiteral("\"onvif\": a number is out of range");

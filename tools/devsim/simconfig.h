@@ -28,7 +28,7 @@ struct SimOnvifConfig
 {
     bool httpDigest = false;  // "auth": "digest" (HTTP digest) or "wsse" (UsernameToken digest)
     int rebootMs = 2000;      // how long the device is unreachable after SystemReboot
-    int rtspPort = 554;       // the port its stream addresses name
+    int rtspPort = 0;         // the port its streams are served on; 0: one the system gives
     QString manufacturer = QStringLiteral("Devsim");
     QString hardwareId;       // default: the model
     bool osd = true;          // the media service offers GetOSDs/SetOSD

@@ -157,6 +157,8 @@ QJsonObject Simulator::ports() const
                           {QStringLiteral("port"), int(device->sdkPort())},
                           {QStringLiteral("http_port"), int(device->httpPort())},
                           {QStringLiteral("https"), device->config().https && device->httpPort() != 0}};
+        if (device->onvif())
+            entry.insert(QStringLiteral("rtsp_port"), device->onvif()->rtspPort());
         if (const int port = OnvifDiscovery::portOf(m_onvifDiscovery, device))
             entry.insert(QStringLiteral("onvif_discovery"), port);
         devices.append(entry);

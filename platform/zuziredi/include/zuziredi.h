@@ -473,6 +473,7 @@ ZUZIREDI_API int32_t KTOnvifSearchDevStop(uint64_t *handle);
 
 // ---- library ----------------------------------------------------------------
 
+// 0 is success. Release stops every connection that is still running.
 ZUZIREDI_API int32_t KTOnvifInit(void);
 ZUZIREDI_API int32_t KTOnvifRelease(void);
 

@@ -31,7 +31,7 @@ extern "C" {
 
 int32_t KTOnvifInit(void)
 {
-    return 1;
+    return 0;
 }
 
 int32_t KTOnvifRelease(void)
@@ -43,7 +43,7 @@ int32_t KTOnvifRelease(void)
     }
     for (auto &entry : all)
         entry.second->stop();
-    return 1;
+    return 0;
 }
 
 uint64_t KTOnvifConnectionStart(const onvif_connect_info *info)

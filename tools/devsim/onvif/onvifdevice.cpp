@@ -7,6 +7,7 @@
 #include "onvifptz.h"
 #include "onvifservicetemplates.h"
 #include "onvifsoap.h"
+#include "onvifrtsp.h"
 #include "onviftemplates.h"
 #include "soapmessage.h"
 
@@ -157,6 +158,7 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 
 OnvifDevice::OnvifDevice(SimDevice *device)
     : m_device(device)
+    , m_rtsp(new OnvifRtspServer(device, device))
 {
 }
 
@@ -234,7 +236,7 @@ OnvifDevice::Network OnvifDevice::factoryNetwork() const
     network.dnsServers.append(QStringLiteral("127.0.0.1"));
     network.protocols.append({QStringLiteral("HTTP"), true, {m_device->httpPort()}});
     network.protocols.append({QStringLiteral("HTTPS"), config.https, {443}});
-    network.protocols.append({QStringLiteral("RTSP"), true, {config.onvif.rtspPort}});
+    network.protocols.append({QStringLiteral("RTSP"), true, {rtspPort()}});
     return network;
 }
 
@@ -712,6 +714,7 @@ OnvifDevice::Answer OnvifDevice::deviceOperation(const SoapMessage &message, con
                                                   "</tds:SystemRebootResponse>")
                                        .arg(config.onvif.rebootMs));
         answer.reboot = true;
+        m_rtsp->reboot(config.onvif.rebootMs);
         return answer;
     }
     return faultAnswer(QStringLiteral("Receiver"), QStringLiteral("ter:ActionNotSupported"),
@@ -872,7 +875,7 @@ OnvifDevice::Answer OnvifDevice::mediaOperation(const SoapMessage &message, cons
         if (channel == 0)
             return invalidArgument(QStringLiteral("NoProfile"), QStringLiteral("no such profile"));
         const QString uri = operation == QLatin1String("GetStreamUri")
-            ? QStringLiteral("rtsp://127.0.0.1:%1/ch%2/%3").arg(config.onvif.rtspPort).arg(channel).arg(stream == 0 ? "main" : "sub")
+            ? QStringLiteral("rtsp://127.0.0.1:%1/ch%2/%3").arg(rtspPort()).arg(channel).arg(stream == 0 ? "main" : "sub")
             : serviceBase() + QStringLiteral("/onvif/snapshot?channel=%1").arg(channel);
         return soapAnswer(fill(onviftemplates::kMediaUri,
                                {{QStringLiteral("operation"), operation}, {QStringLiteral("uri"), xml(uri)}}));
@@ -932,4 +935,9 @@ bool OnvifDevice::controlCommand(SimDevice *device, const QString &name, const Q
     else
         onvif->m_failures.insert(operation, failure);
     return true;
+}
+
+int OnvifDevice::rtspPort() const
+{
+    return m_rtsp->port() > 0 ? m_rtsp->port() : m_device->config().onvif.rtspPort;
 }

@@ -14,6 +14,7 @@ class OnvifDeferredAnswer;
 class OnvifEvents;
 class OnvifOsd;
 class OnvifPtz;
+class OnvifRtspServer;
 class SimDevice;
 struct SimChannelState;
 class SoapMessage;
@@ -28,6 +29,9 @@ class SoapMessage;
 class OnvifDevice
 {
 public:
+    // The port its streams are served on (the configured one, or the one the
+    // system gave when the configuration says 0).
+    int rtspPort() const;
     struct Answer
     {
         int status = 200;
@@ -126,6 +130,7 @@ private:
                 const QByteArray &authorization, const QByteArray &body);
 
     SimDevice *m_device;
+    OnvifRtspServer *m_rtsp; // the device's child: its streams over RTSP
     Network m_network;
     bool m_networkRead = false;
     QJsonArray m_requests;
