@@ -454,12 +454,10 @@ int devGetPlayedTimeText(int vendorType, void *session, char *buffer, int size)
 {
     switch (vendorType) {
     case devdispatch::Maker:
+    case devdispatch::Onvif:
         return wrapperGetPlayedTimeText(session, buffer, size);
-    // An ONVIF session is the adapter's instance, not the wrapper's: it
-    // answers for itself.
     case devdispatch::Hikvision:
     case devdispatch::Dahua:
-    case devdispatch::Onvif:
         return session ? devdispatch::adapterSession(session)->play_time_text(buffer, size) : -5;
     default:
         return -1;

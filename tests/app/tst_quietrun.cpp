@@ -128,8 +128,8 @@ void tst_QuietRun::devsimCodingVideoPrintsNothing()
 
 // The client on the demo devices, stored by zelvo-demodevices as run.sh
 // stores them: registration, login, the devices online (the maker's four,
-// the Hikvision and the Dahua recorder), a channel of the recorder going off
-// and on again; the client's output holds warnings at most.
+// the Hikvision and the Dahua recorder, the ONVIF camera), a channel of the
+// recorder going off and on again; the client's output holds warnings at most.
 void tst_QuietRun::clientFollowingTheDemoDevicesPrintsOnlyWarnings()
 {
     if (!ClientDriver::toolsAvailable())
@@ -138,12 +138,16 @@ void tst_QuietRun::clientFollowingTheDemoDevicesPrintsOnlyWarnings()
     const QJsonObject demo = DemoConfig::small(320, 160, true);
     QVERIFY2(devsim.start(demo), qPrintable(devsim.errorText()));
     // zelvo-demodevices stores the devices with the ports devsim chose.
-    // The devices that log in over a session of their own (an ONVIF camera
-    // answers requests one by one instead).
+    // The devices that log in over a session of their own, and the ONVIF
+    // cameras, which answer authenticated requests one by one instead.
     QStringList ids;
+    QStringList cameras;
     for (const QJsonValue &device : demo.value(QLatin1String("devices")).toArray()) {
-        if (device.toObject().value(QLatin1String("vendor")).toString() != QLatin1String("onvif"))
-            ids << device.toObject().value(QLatin1String("id")).toString();
+        const QString id = device.toObject().value(QLatin1String("id")).toString();
+        if (device.toObject().value(QLatin1String("vendor")).toString() == QLatin1String("onvif"))
+            cameras << id;
+        else
+            ids << id;
     }
     QString error;
     QVERIFY2(DemoConfig::installDevices(devsim, demo, m_dir.filePath(QStringLiteral("demo.json")), &error),
@@ -163,6 +167,16 @@ void tst_QuietRun::clientFollowingTheDemoDevicesPrintsOnlyWarnings()
         QTRY_COMPARE_WITH_TIMEOUT(devsim.control({{"cmd", "sessions"}, {"device", id}}).value("logins").toInt(), 1,
                                   TestTimeScale::ms(30000));
     }
+    const auto authenticated = [&](const QString &id) {
+        for (const QJsonValue &request :
+             devsim.control({{"cmd", "onvif_requests"}, {"device", id}}).value("requests").toArray()) {
+            if (request.toObject().value("authenticated").toBool())
+                return true;
+        }
+        return false;
+    };
+    for (const QString &id : qAsConst(cameras))
+        QTRY_VERIFY_WITH_TIMEOUT(authenticated(id), TestTimeScale::ms(30000));
 
     // A channel of the recorder goes off and on: the status reports reach the
     // client, which asks for the device's whole status once the channel is back.

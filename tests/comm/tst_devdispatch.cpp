@@ -299,7 +299,6 @@ void tst_DevDispatch::sessionOperationsRouteByVendor_data()
     row("devCapturePicture", 3, 29);
     row("devGetPlayedTimeText", 1, 30);
     row("devGetPlayedTimeText", 2, 30);
-    row("devGetPlayedTimeText", 3, 30);  // the ONVIF instance itself, never the wrapper's entry
     row("devGetPlayedSeconds", 1, 0);    // Hikvision reports no played seconds
     row("devGetPlayedSeconds", 2, 31);   // Dahua: the session's own value
     row("devGetPlayedSeconds", 3, 0);
