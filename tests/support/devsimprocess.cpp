@@ -47,7 +47,15 @@ bool DevsimProcess::start(const QJsonObject &config, int timeoutMs)
             onvif.insert(QStringLiteral("rtsp_port"), 0);
             onvifChanged = true;
         }
-        if (onvif.value(QLatin1String("discovery_port")).toInt(0) > 0) {
+        // Its WS-Discovery port as well: a camera that names none answers on
+        // 3702, which only a test in a network namespace of its own has to
+        // itself.
+        const bool ownNamespace = !qEnvironmentVariableIsEmpty("ZELVO_NETNS")
+            && qEnvironmentVariable("ZELVO_NETNS") != QLatin1String("unavailable");
+        const bool fixedDiscovery = onvif.value(QLatin1String("discovery_port")).toInt(0) > 0
+            || (!ownNamespace && !onvif.contains(QLatin1String("discovery_port"))
+                && device.value(QLatin1String("vendor")).toString() == QLatin1String("onvif"));
+        if (fixedDiscovery) {
             onvif.insert(QStringLiteral("discovery_port"), 0);
             onvifChanged = true;
         }
