@@ -13,6 +13,7 @@
 #include "support/clientdatabases.h"
 #include "support/democonfig.h"
 #include "support/devsimprocess.h"
+#include "support/livegridclient.h"
 #include "support/livetreeclient.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
@@ -64,38 +65,16 @@ const QPoint addConfirm(114, 440);
 constexpr int firstRowY = 189;
 constexpr int statusX = 1200;
 
-bool isGreen(const QColor &c)
-{
-    return c.green() > 110 && c.green() > c.red() + 50 && c.green() > c.blue() + 20;
-}
 
-// The files below a folder, with their paths.
-QSet<QString> filesBelow(const QString &folder)
-{
-    QSet<QString> files;
-    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-        files.insert(it.next());
-    return files;
-}
 
-QByteArray headOf(const QString &path, int bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
-}
 
-// A cell's menu: entries 40 pixels high from 5 below its top (stop,
-// snapshot, recording, ...).
-constexpr int menuEntryHeight = 40;
-constexpr int menuTop = 5;
-
-// The grid's cells: the picture of cell 0 (top left) and cell 1 (top right).
-QRect cellPicture(int cell)
-{
-    return QRect(403 + 757 * cell, 65, 748, 440);
-}
 
 } // namespace
+
+using livegrid::cellPicture;
+using livegrid::filesBelow;
+using livegrid::headOf;
+using livegrid::isGreen;
 
 class tst_OnvifClient : public QObject
 {
@@ -114,7 +93,7 @@ private:
     bool restPointer() const { return m_screen.moveTo(QPoint(1000, 1060)); }
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
     // Opens the menu of a grid cell and clicks its entry (from 0).
-    bool cellMenuEntry(int cell, int entry) const;
+    bool cellMenuEntry(int cell, int entry) const { return livegrid::cellMenuEntry(m_driver, m_screen, cell, entry); }
     qlonglong deviceId() const
     {
         return ClientDatabases().number(QStringLiteral("base.db"), QStringLiteral("SELECT ID FROM TDevice WHERE Port = ?"),
@@ -292,28 +271,6 @@ void tst_OnvifClient::motionIsLoggedAsTheChannelsAlarm()
     screen(QStringLiteral("onvif-motion"));
 }
 
-bool tst_OnvifClient::cellMenuEntry(int cell, int entry) const
-{
-    const QStringList known = m_driver.clientWindows();
-    const QPoint at = cellPicture(cell).center();
-    if (!m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                           QStringLiteral("click"), QStringLiteral("3")}))
-        return false;
-    QRect menu;
-    const auto menuShown = [&] {
-        for (const QString &window : m_driver.clientWindows()) {
-            const QRect shape = known.contains(window) ? QRect() : m_screen.windowRect(window);
-            if (shape.isValid() && shape.height() >= 250)
-                menu = shape;
-        }
-        return menu.isValid();
-    };
-    if (!QTest::qWaitFor(menuShown, TestTimeScale::ms(30000)))
-        return false;
-    const QPoint item = menu.topLeft() + QPoint(menu.width() / 2, menuTop + menuEntryHeight * entry + menuEntryHeight / 2);
-    return click(item) && restPointer()
-        && QTest::qWaitFor([&] { return m_screen.newWindow(known).isEmpty(); }, TestTimeScale::ms(30000));
-}
 
 QTEST_GUILESS_MAIN(tst_OnvifClient)
 #include "tst_onvifclient.moc"

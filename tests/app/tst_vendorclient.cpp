@@ -17,6 +17,7 @@
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
+#include "support/livegridclient.h"
 #include "support/livetreeclient.h"
 #include "support/playbackcalendar.h"
 #include "support/privatexdisplay.h"
@@ -66,16 +67,6 @@ constexpr int hikRow = 1;
 constexpr int dahuaRow = 14;
 constexpr int treeRowsOpened = 23;
 
-// The grid's four cells: the picture of cell 0 (top left) and cell 1 (top
-// right).
-QRect cellPicture(int cell)
-{
-    return QRect(403 + 757 * cell, 65, 748, 440);
-}
-// A cell's menu: entries 40 pixels high from 5 below its top (stop,
-// snapshot, recording, ...).
-constexpr int menuEntryHeight = 40;
-constexpr int menuTop = 5;
 
 // The remote playback page (F4): its tree's rows 26 pixels apart from the
 // root's, branch arrows 20 pixels apart per level, a channel's box at x 98;
@@ -135,10 +126,6 @@ QJsonObject vendorDemo()
     return config;
 }
 
-bool isGreen(const QColor &c)
-{
-    return c.green() > 110 && c.green() > c.red() + 50 && c.green() > c.blue() + 20;
-}
 
 // The first letter of a line of light text in an area: 'D' or 'N' by the
 // column through its middle (D's bars cross it at its top and bottom, N's
@@ -180,22 +167,13 @@ char firstLetter(const QImage &image, const QRect &area)
     return '?';
 }
 
-// The files below a folder, with their paths.
-QSet<QString> filesBelow(const QString &folder)
-{
-    QSet<QString> files;
-    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-        files.insert(it.next());
-    return files;
-}
-
-QByteArray headOf(const QString &path, int bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
-}
 
 } // namespace
+
+using livegrid::cellPicture;
+using livegrid::filesBelow;
+using livegrid::headOf;
+using livegrid::isGreen;
 
 class tst_VendorClient : public QObject
 {
@@ -220,7 +198,7 @@ private:
     // rows (a click that reaches the tree before it is laid out is lost).
     bool openTreeRow(const QPoint &arrow, int rows) const;
     // Opens the menu of a grid cell and clicks its entry (from 0).
-    bool cellMenuEntry(int cell, int entry) const;
+    bool cellMenuEntry(int cell, int entry) const { return livegrid::cellMenuEntry(m_driver, m_screen, cell, entry); }
     qlonglong deviceId(const QString &id) const
     {
         return ClientDatabases().number(QStringLiteral("base.db"), QStringLiteral("SELECT ID FROM TDevice WHERE Port = ?"),
@@ -279,28 +257,6 @@ bool tst_VendorClient::openTreeRow(const QPoint &arrow, int rows) const
     return false;
 }
 
-bool tst_VendorClient::cellMenuEntry(int cell, int entry) const
-{
-    const QStringList known = m_driver.clientWindows();
-    const QPoint at = cellPicture(cell).center();
-    if (!m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                           QStringLiteral("click"), QStringLiteral("3")}))
-        return false;
-    QRect menu;
-    const auto menuShown = [&] {
-        for (const QString &window : m_driver.clientWindows()) {
-            const QRect shape = known.contains(window) ? QRect() : m_screen.windowRect(window);
-            if (shape.isValid() && shape.height() >= 250)
-                menu = shape;
-        }
-        return menu.isValid();
-    };
-    if (!QTest::qWaitFor(menuShown, TestTimeScale::ms(30000)))
-        return false;
-    const QPoint item = menu.topLeft() + QPoint(menu.width() / 2, menuTop + menuEntryHeight * entry + menuEntryHeight / 2);
-    return click(item) && restPointer()
-        && QTest::qWaitFor([&] { return m_screen.newWindow(known).isEmpty(); }, TestTimeScale::ms(30000));
-}
 
 // Both recorders log in and show online: a green status in each row of the
 // device table, the Dahua recorder's type a DVR; the live tree lists 12 and
