@@ -1,7 +1,8 @@
 // The real client on the demo's ONVIF camera, driven as an operator drives
 // it: the camera is added in the device add dialog (protocol ONVIF, its web
 // port, user and password) and goes online; its channel dragged onto the
-// live grid plays over RTSP; the cell's snapshot and manual recording write
+// live grid plays over RTSP, on the main stream alone and the sub stream in
+// the grid; the cell's snapshot and manual recording write
 // the channel's picture and a record file; motion on the camera is logged as
 // the channel's motion alarm. What the screen shows is read from grabs of the
 // display (the block strip of the simulated pictures names device and
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSet>
+#include <QVector>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -85,6 +87,7 @@ private slots:
     void cleanup();
     void cameraAddedInTheAddDialogGoesOnline();
     void channelPlaysLive();
+    void streamFollowsTheCellSize();
     void liveCellSnapshotAndRecording();
     void motionIsLoggedAsTheChannelsAlarm();
 
@@ -208,6 +211,31 @@ void tst_OnvifClient::channelPlaysLive()
     QVERIFY(restPointer());
     WAIT_COMPARE(BlockStripReader::shownChannel(screen().copy(cellPicture(0))), qMakePair(0, 1), 30000);
     screen(QStringLiteral("onvif-live"));
+}
+
+// A cell shows the sub stream in the grid and the main stream on its own: a
+// double click on the cell opens it alone on the main stream, another one
+// puts it back into the grid on the sub stream.
+void tst_OnvifClient::streamFollowsTheCellSize()
+{
+    const auto shown = [&](const QRect &area) {
+        BlockStripCode code;
+        if (!BlockStripReader::read(screen().copy(area), &code))
+            return QVector<int>();
+        return QVector<int>{code.device, code.channel, code.stream};
+    };
+    const QRect wholeGrid = cellPicture(0).united(cellPicture(1)).adjusted(0, 0, 0, 460);
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(m_screen.doubleClick(cellPicture(0).center()));
+        QVERIFY(restPointer());
+        WAIT_COMPARE(shown(wholeGrid), (QVector<int>{0, 1, 0}), 30000);
+        if (round == 0)
+            screen(QStringLiteral("onvif-live-alone"));
+        QVERIFY(m_screen.doubleClick(cellPicture(0).center()));
+        QVERIFY(restPointer());
+        WAIT_COMPARE(shown(cellPicture(0)), (QVector<int>{0, 1, 1}), 30000);
+    }
+    screen(QStringLiteral("onvif-live-sub"));
 }
 
 // The playing cell's snapshot, from the cell's menu, writes a picture of its
