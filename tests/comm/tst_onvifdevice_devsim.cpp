@@ -27,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <memory>
 
 namespace {
 
@@ -55,15 +54,17 @@ QStringList statusTexts(const EventCatcher &catcher)
     return texts;
 }
 
-// One device object of vendor type 3 with its receiver.
+// One device object of vendor type 3 with its receiver, made and destroyed
+// through the device registry as the client does.
 struct Camera
 {
-    std::unique_ptr<ktDev> device;
+    ktDev *device = nullptr;
     EventCatcher receiver;
 
     int login(int port, const QString &user, const QString &password)
     {
-        device.reset(createDevice(3));
+        destroyDevice(&device);
+        device = createDevice(3);
         const QByteArray json = compact(
             QJsonObject{{"ip or id", "127.0.0.1"}, {"media port", port}, {"user", user}, {"password", password}});
         DevLoginRequest request{&receiver, &receiver, json.constData()};
@@ -73,6 +74,7 @@ struct Camera
     {
         if (device)
             device->logout();
+        destroyDevice(&device);
     }
     QJsonObject query(const QJsonObject &request, int *result)
     {
