@@ -34,6 +34,9 @@ void tst_OnvifSearchMulticast::initTestCase()
     const QString why = NetnsGuard::skipReason("lo");
     if (!why.isEmpty())
         QSKIP(qPrintable(why));
+    // The library's own default, the multicast group: no settings file
+    // names a target (the namespace keeps the probe in).
+    qunsetenv("ZELVO_ZUZIREDI_INI");
     // The camera answers on WS-Discovery's own port, as it would on a LAN.
     const QJsonObject camera{{QStringLiteral("id"), QStringLiteral("yard")},
                              {QStringLiteral("name"), QStringLiteral("Yard Camera")},

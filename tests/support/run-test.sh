@@ -24,4 +24,11 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 export QTWEBENGINE_DISABLE_SANDBOX="${QTWEBENGINE_DISABLE_SANDBOX:-1}"
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu --disable-background-networking}"
 export QT_QUICK_BACKEND="${QT_QUICK_BACKEND:-software}"
+# The ONVIF library probes the LAN's multicast group unless its settings name
+# a target: a client under test probes a port on 127.0.0.1 that nothing
+# answers, unless the test names its own settings.
+if [ -z "${ZELVO_ZUZIREDI_INI:-}" ]; then
+  printf 'probe_target=127.0.0.1:9\nsearch_time_ms=500\n' >"$tmp/ZUZiredi.ini"
+  export ZELVO_ZUZIREDI_INI="$tmp/ZUZiredi.ini"
+fi
 "$@"
