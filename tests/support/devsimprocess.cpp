@@ -122,34 +122,29 @@ bool DevsimProcess::isRunning() const
     return m_process.state() == QProcess::Running;
 }
 
-int DevsimProcess::devicePort(const QString &id) const
+int DevsimProcess::portOf(const QString &id, const char *key) const
 {
     const QJsonArray devices = m_ports.value(QLatin1String("devices")).toArray();
     for (const QJsonValue &device : devices) {
         if (device.toObject().value(QLatin1String("id")).toString() == id)
-            return device.toObject().value(QLatin1String("port")).toInt();
+            return device.toObject().value(QLatin1String(key)).toInt();
     }
     return 0;
+}
+
+int DevsimProcess::devicePort(const QString &id) const
+{
+    return portOf(id, "port");
 }
 
 int DevsimProcess::httpPort(const QString &id) const
 {
-    const QJsonArray devices = m_ports.value(QLatin1String("devices")).toArray();
-    for (const QJsonValue &device : devices) {
-        if (device.toObject().value(QLatin1String("id")).toString() == id)
-            return device.toObject().value(QLatin1String("http_port")).toInt();
-    }
-    return 0;
+    return portOf(id, "http_port");
 }
 
 int DevsimProcess::rtspPort(const QString &id) const
 {
-    const QJsonArray devices = m_ports.value(QLatin1String("devices")).toArray();
-    for (const QJsonValue &device : devices) {
-        if (device.toObject().value(QLatin1String("id")).toString() == id)
-            return device.toObject().value(QLatin1String("rtsp_port")).toInt();
-    }
-    return 0;
+    return portOf(id, "rtsp_port");
 }
 
 QJsonObject DevsimProcess::control(const QJsonObject &command, int timeoutMs)

@@ -133,6 +133,9 @@ public:
     static QJsonObject user(const QString &name, const QString &password, bool locked = false);
 
 private:
+    // A device's entry of the ports file under key; 0 without one.
+    int portOf(const QString &id, const char *key) const;
+
     QTemporaryDir m_dir;
     QProcess m_process;
     QStringList m_extraArguments;
