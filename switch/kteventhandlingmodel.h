@@ -40,10 +40,10 @@ struct SwitchPortState
 // last known state of each switch's ports. As a table model it shows the
 // events of one switch (the current one) with a check column.
 //
-// Every change of the event lists reaches the "Alarm" database as it happens
-// (new events inserted, cleared and removed ones deleted, on the database's
-// worker without waiting), so a killed client loses nothing; the shutdown
-// still writes the whole set once more.
+// Every change of the event lists is committed to the "Alarm" database before
+// the call that made it returns (new events inserted, cleared and removed ones
+// deleted), so a killed client loses nothing; the shutdown still writes the
+// whole set once more.
 class ktEventHandlingModel : public QAbstractTableModel
 {
     Q_OBJECT

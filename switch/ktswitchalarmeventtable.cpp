@@ -47,11 +47,12 @@ bool ensureTable(ktDataBase *db)
     return true;
 }
 
-// Inserts the events of one device; a failed row is logged and the others go on.
-void insertRows(ktDataBase *db, qulonglong deviceId, const QList<SwitchEventRecord> &events)
+// Inserts the events of one device, each failure logged; false when any row failed.
+bool insertRows(ktDataBase *db, qulonglong deviceId, const QList<SwitchEventRecord> &events)
 {
     if (events.isEmpty())
-        return;
+        return true;
+    bool all = true;
     QSqlQuery insert(*db->database());
     insert.prepare(QString::fromLatin1(insertStatement));
     for (const SwitchEventRecord &event : events) {
@@ -62,8 +63,10 @@ void insertRows(ktDataBase *db, qulonglong deviceId, const QList<SwitchEventReco
         insert.bindValue(QStringLiteral(":PortInfo"), event.portInfo);
         insert.bindValue(QStringLiteral(":EventContent"), event.content);
         qCDebug(lcSwitch) << "switch event stored, port" << event.port;
-        db->exec(insert);
+        if (!db->exec(insert))
+            all = false;
     }
+    return all;
 }
 
 // Runs the change in one transaction on a database that has the table; the
@@ -84,10 +87,11 @@ void inTransaction(ktDataBase *db, const std::function<bool(ktDataBase *)> &chan
         transaction.commit();
 }
 
-// The change posted to the database's worker, behind every task posted before it.
-void post(const std::function<bool(ktDataBase *)> &change)
+// Runs the change on the database's worker and waits for it: once the call
+// returns the change is committed, so a client killed right after keeps it.
+void write(const std::function<bool(ktDataBase *)> &change)
 {
-    alarmDataBase()->postSql([change](ktDataBase *db) { inTransaction(db, change); });
+    alarmDataBase()->sendSql([&change](ktDataBase *db) { inTransaction(db, change); });
 }
 
 struct StoredEvent
@@ -111,14 +115,15 @@ void ktSwitchAlarmEventTable::addAlarmEvent(const EventMap &events)
         if (it.key() != nullptr)
             rows.append({it.key()->ID, it.value()});
     }
-    SwitchAlarmEventSql::alarmDataBase()->sendSql([rows](ktDataBase *db) {
-        SwitchAlarmEventSql::inTransaction(db, [&rows](ktDataBase *context) {
-            if (!context->exec(QStringLiteral("Delete FROM TSwitchAlarmEvent")))
+    SwitchAlarmEventSql::write([&rows](ktDataBase *db) {
+        // A save that cannot write every event keeps the stored ones instead.
+        if (!db->exec(QStringLiteral("Delete FROM TSwitchAlarmEvent")))
+            return false;
+        for (const auto &row : rows) {
+            if (!SwitchAlarmEventSql::insertRows(db, row.first, row.second))
                 return false;
-            for (const auto &row : rows)
-                SwitchAlarmEventSql::insertRows(context, row.first, row.second);
-            return true;
-        });
+        }
+        return true;
     });
 }
 
@@ -158,7 +163,8 @@ void ktSwitchAlarmEventTable::insertEvents(qulonglong deviceId, const QList<Swit
 {
     if (events.isEmpty())
         return;
-    SwitchAlarmEventSql::post([deviceId, events](ktDataBase *db) {
+    SwitchAlarmEventSql::write([&deviceId, &events](ktDataBase *db) {
+        // Events are independent of one another: one that fails costs only itself.
         SwitchAlarmEventSql::insertRows(db, deviceId, events);
         return true;
     });
@@ -166,14 +172,11 @@ void ktSwitchAlarmEventTable::insertEvents(qulonglong deviceId, const QList<Swit
 
 void ktSwitchAlarmEventTable::replaceDeviceEvents(qulonglong deviceId, const QList<SwitchEventRecord> &events)
 {
-    SwitchAlarmEventSql::post([deviceId, events](ktDataBase *db) {
+    SwitchAlarmEventSql::write([&deviceId, &events](ktDataBase *db) {
         QSqlQuery remove(*db->database());
         remove.prepare(QStringLiteral("DELETE FROM TSwitchAlarmEvent WHERE DeviceID = ?"));
         remove.addBindValue(static_cast<qint64>(deviceId));
-        if (!db->exec(remove))
-            return false;
-        SwitchAlarmEventSql::insertRows(db, deviceId, events);
-        return true;
+        return db->exec(remove) && SwitchAlarmEventSql::insertRows(db, deviceId, events);
     });
 }
 

@@ -10,9 +10,9 @@ class DeviceIteminfo;
 class ktDataBase;
 
 // Access object of the switch events (TSwitchAlarmEvent of "Alarm"), made on
-// the stack for one use. The table is created on first use. Whole-set reads
-// and writes wait for the database's worker; the writes of single changes are
-// posted to it and run in the order they were made, each in one transaction.
+// the stack for one use. The table is created on first use. Every call runs
+// on the database's worker and waits for it; each write is one transaction,
+// committed when the call returns.
 class ktSwitchAlarmEventTable : public QObject
 {
     Q_OBJECT
