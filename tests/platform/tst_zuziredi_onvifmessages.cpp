@@ -175,7 +175,7 @@ private:
         }
         return false;
     }
-    bool logsAfterWaiting(const QString &operation)
+    bool waitForLogged(const QString &operation)
     {
         return QTest::qWaitFor([&] { return logged(operation); }, TestTimeScale::ms(30000));
     }
@@ -318,7 +318,7 @@ void tst_ZuziRediOnvifMessages::everyRequestMatchesItsOutline()
     QVERIFY(handle != 0);
     QVERIFY(QTest::qWaitFor([&] { return statuses.count(KTONVIF_STATUS_LOGGED_IN) == 1; }, TestTimeScale::ms(30000)));
     // The events are followed once the login is done.
-    QVERIFY(logsAfterWaiting(QStringLiteral("PullMessages")));
+    QVERIFY(waitForLogged(QStringLiteral("PullMessages")));
     onvif_services services{};
     QVERIFY(KTOnvifGetServices(handle, &services));
     QVERIFY(services.osd && services.firmwareUpgrade);
