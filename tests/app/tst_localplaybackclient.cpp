@@ -19,6 +19,7 @@
 #include "support/demoinstall.h"
 #include "support/devicemanagementpage.h"
 #include "support/devsimprocess.h"
+#include "support/localplaybackpage.h"
 #include "support/localrecordwindow.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
@@ -51,9 +52,8 @@ const QString dvrId = QStringLiteral("dvr4");
 // A notice of the client, at the screen's bottom right.
 const QByteArray noticeWindow("220x165");
 
-// The home page's tile of the local playback page; a page opens in the
-// first tab after the home tab, the ones opened before it move one tab on.
-const QPoint localPlaybackTile(703, 303);
+// A page opens in the first tab after the home tab, the ones opened before
+// it move one tab on.
 const QPoint secondPageTab(343, 29);
 
 // The strategy editor's tree opens with every device open under the root:
@@ -65,35 +65,9 @@ QPoint recorderChannelBox(int channel)
     return LocalRecordWindow::firstChannelBox + QPoint(0, LocalRecordWindow::treeRowHeight * (channel - 1));
 }
 
-// The local playback page. Its side panel: the tree tabs, the rows of the
-// device tree (26 pixels apart from the root, branch arrows 20 pixels apart
-// per level; the recorder is the last of three devices once the DVR is
-// gone, its channels' boxes below it), the calendar and the search button.
-const QPoint deviceTreeTab(85, 124);
-const QPoint deletedTab(239, 124);
-const QRect treeArea(30, 150, 260, 270);
-constexpr int treeFirstRow = 161;
-constexpr int treeRowHeight = 26;
+// The local playback page's device tree: the recorder is the last of three
+// devices once the DVR is gone, its channels' boxes below it.
 constexpr int recorderRow = 3;
-QPoint treeArrow(int row, int level)
-{
-    return QPoint(21 + 20 * level, treeFirstRow + treeRowHeight * row);
-}
-QPoint treeBox(int row)
-{
-    return QPoint(80, treeFirstRow + treeRowHeight * row);
-}
-const QRect calendarArea(10, 490, 290, 150);
-const QPoint searchButton(153, 695);
-// The bar under the grid: export, synchronous mode, play or pause, stop,
-// slower, faster, single frame.
-const QPoint exportButton(781, 877);
-const QPoint syncButton(841, 877);
-const QPoint playButton(902, 877);
-const QPoint stopButton(961, 877);
-const QPoint slowerButton(1022, 877);
-const QPoint fasterButton(1080, 877);
-const QPoint singleFrameButton(1142, 877);
 // The hover bar along the bottom of pane 0's picture: snapshot, clip and
 // digital zoom.
 const QPoint snapshotTool(682, 438);
@@ -109,75 +83,6 @@ const QRect exportNumbers(36, 100, 40, 420);
 const QRect exportFreeSpace(140, 563, 200, 17);
 const QPoint exportDownload(507, 637);
 const QPoint exportClose(626, 14);
-// The grid in the four-pane layout: the picture of pane i below its title.
-QRect panePicture(int pane)
-{
-    return QRect(314 + 802 * (pane % 2), 87 + 393 * (pane / 2), 793, 362);
-}
-// The timeline: one row per pane 25 pixels apart, the day's 00:00 (at
-// zoom level 0) or the view's first division at x 429, divisions 117 pixels
-// wide (two hours at level 0, five minutes at level 5), the finer zoom
-// button at the top right.
-constexpr int timelineLeft = 429;
-constexpr int timelineRight = 1912;
-constexpr int divisionWidth = 117;
-const QPoint zoomFiner(1882, 932);
-const QPoint zoomCoarser(1905, 932);
-int rowY(int row)
-{
-    return 958 + 25 * row;
-}
-int dayX(int secondOfDay)
-{
-    return timelineLeft + secondOfDay * divisionWidth / 7200;
-}
-
-bool near(const QColor &c, int r, int g, int b, int by = 30)
-{
-    return qAbs(c.red() - r) < by && qAbs(c.green() - g) < by && qAbs(c.blue() - b) < by;
-}
-// A bar of a normal or a manual recording.
-bool isRecordGreen(const QColor &c)
-{
-    return near(c, 0, 255, 0, 60);
-}
-
-// The runs of record bars along a row's middle, left to right, as first and
-// last pixel.
-QVector<QPair<int, int>> greenRuns(const QImage &image, int row)
-{
-    QVector<QPair<int, int>> runs;
-    const int y = rowY(row);
-    int start = -1;
-    for (int x = timelineLeft; x <= timelineRight + 1; ++x) {
-        // The pointer's line crosses a bar without ending it.
-        const QColor c = image.pixelColor(x, y);
-        const bool green = x <= timelineRight && (isRecordGreen(c) || (start >= 0 && qGray(c.rgb()) < 60));
-        if (green && start < 0)
-            start = x;
-        if (!green && start >= 0) {
-            runs.append(qMakePair(start, x - 1));
-            start = -1;
-        }
-    }
-    return runs;
-}
-
-// The x of a row's play pointer (a black line), -1 without one.
-int pointerX(const QImage &image, int row)
-{
-    for (int x = timelineLeft; x <= timelineRight; ++x) {
-        if (qGray(image.pixel(x, rowY(row))) < 40)
-            return x;
-    }
-    return -1;
-}
-
-// Seconds since midnight of an index time ("yyyyMMdd hh:mm:ss").
-int secondOfDay(const QString &indexTime)
-{
-    return QTime(0, 0).secsTo(QDateTime::fromString(indexTime, QStringLiteral("yyyyMMdd hh:mm:ss")).time());
-}
 
 // The demo with small pictures whose loop lasts a minute, so that the
 // second in a picture's strip is the second of the device's clock it was
@@ -198,6 +103,8 @@ QJsonObject playbackDemo()
 }
 
 } // namespace
+
+using namespace LocalPlaybackPage;
 
 class tst_LocalPlaybackClient : public QObject
 {
@@ -220,7 +127,8 @@ private slots:
 
 private:
     bool click(const QPoint &at) const { return m_screen.click(at); }
-    bool restPointer() const { return m_screen.moveTo(QPoint(960, 1075)); }
+    static constexpr QPoint restAt{960, 1075};
+    bool restPointer() const { return m_screen.moveTo(restAt); }
     bool noticesGone() const
     {
         return QTest::qWaitFor([this] { return m_driver.findWindow(noticeWindow).isEmpty(); }, TestTimeScale::ms(30000));
@@ -251,14 +159,11 @@ private:
 
     // The page's tree: opens the root and the recorder; ticks the box of a
     // row until it shows ticked or not.
-    bool openRecorderInTree() const;
-    bool tickBox(int row, bool ticked) const;
-    static bool boxTicked(const QImage &image, int row)
+    bool openRecorderInTree() const
     {
-        const QRect box(treeBox(row) - QPoint(6, 6), QSize(13, 13));
-        return pixelsOf(image, box, [](const QColor &c) { return c.green() > c.red() + 90; }) > 20
-            && pixelsOf(image, box, [](const QColor &c) { return qGray(c.rgb()) > 230; }) > 2;
+        return openTree(m_screen, restAt, {{treeArrow(0, 0), 4}, {treeArrow(recorderRow, 1), 8}});
     }
+    bool tickBox(int row, bool ticked) const { return LocalPlaybackPage::tickBox(m_screen, restAt, row, ticked); }
     // Whether the calendar marks exactly one day, the selected one.
     static bool onlySelectedDayMarked(const QImage &image);
     // The finished index rows of a recorded channel (0 to 3 the recorder's,
@@ -492,39 +397,6 @@ bool tst_LocalPlaybackClient::deleteDeviceRow(int row)
     return DeviceManagementPage::deleteRow(m_driver, m_screen, row) && restPointer();
 }
 
-bool tst_LocalPlaybackClient::openRecorderInTree() const
-{
-    const struct
-    {
-        QPoint arrow;
-        int rows;
-    } steps[] = {{treeArrow(0, 0), 4}, {treeArrow(recorderRow, 1), 8}};
-    for (const auto &step : steps) {
-        bool opened = false;
-        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-            if (!click(step.arrow) || !restPointer())
-                return false;
-            opened = QTest::qWaitFor([&] { return textBands(screen(), treeArea, 150, 3).size() >= step.rows; },
-                                     TestTimeScale::ms(10000));
-        }
-        if (!opened)
-            return false;
-    }
-    return true;
-}
-
-bool tst_LocalPlaybackClient::tickBox(int row, bool ticked) const
-{
-    // A click that reaches the tree while the waiting dialog runs is lost.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (!click(treeBox(row)) || !restPointer())
-            return false;
-        if (QTest::qWaitFor([&] { return boxTicked(screen(), row) == ticked; }, TestTimeScale::ms(5000)))
-            return true;
-    }
-    return false;
-}
-
 bool tst_LocalPlaybackClient::onlySelectedDayMarked(const QImage &image)
 {
     QRect selected;
@@ -629,7 +501,7 @@ int tst_LocalPlaybackClient::frameTime(const QImage &image, double nearSecond) c
 // times put them.
 void tst_LocalPlaybackClient::pageMarksTodayAndSearchFillsFourRows()
 {
-    QVERIFY(click(LocalRecordWindow::homeTab) && click(localPlaybackTile) && restPointer());
+    QVERIFY(click(LocalRecordWindow::homeTab) && click(LocalPlaybackPage::tile) && restPointer());
     QVERIFY(openRecorderInTree());
     for (int channel = 1; channel <= 4; ++channel)
         QVERIFY(tickBox(recorderRow + channel, true));

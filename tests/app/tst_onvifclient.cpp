@@ -16,6 +16,8 @@
 #include "support/devsimprocess.h"
 #include "support/livegridclient.h"
 #include "support/livetreeclient.h"
+#include "support/localplaybackpage.h"
+#include "support/localrecordwindow.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/textbands.h"
@@ -67,10 +69,6 @@ const QPoint addConfirm(114, 440);
 constexpr int firstRowY = 189;
 constexpr int statusX = 1200;
 
-
-
-
-
 } // namespace
 
 using livegrid::cellPicture;
@@ -89,11 +87,13 @@ private slots:
     void channelPlaysLive();
     void streamFollowsTheCellSize();
     void liveCellSnapshotAndRecording();
+    void recordingPlaysBackOnTheLocalPlaybackPage();
     void motionIsLoggedAsTheChannelsAlarm();
 
 private:
     bool click(const QPoint &at) const { return m_screen.click(at); }
-    bool restPointer() const { return m_screen.moveTo(QPoint(1000, 1060)); }
+    static constexpr QPoint restAt{1000, 1060};
+    bool restPointer() const { return m_screen.moveTo(restAt); }
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
     // Opens the menu of a grid cell and clicks its entry (from 0).
     bool cellMenuEntry(int cell, int entry) const { return livegrid::cellMenuEntry(m_driver, m_screen, cell, entry); }
@@ -123,6 +123,8 @@ private:
     DevsimProcess m_devsim;
     QProcess m_client;
     QJsonObject m_demo = onvifDemo();
+    // The record file of the live cell's manual recording.
+    QString m_record;
 };
 
 void tst_OnvifClient::initTestCase()
@@ -272,9 +274,71 @@ void tst_OnvifClient::liveCellSnapshotAndRecording()
     };
     WAIT_VERIFY(recordFile(), 30000);
     WAIT_VERIFY(QFileInfo(record).size() > 1024, 30000);
+    // A few seconds of moving pictures: the cell's strip counts the camera's
+    // seconds while it records.
+    int lastSecond = -1;
+    int secondsSeen = 0;
+    const auto secondsPass = [&] {
+        BlockStripCode shown;
+        if (BlockStripReader::read(screen().copy(cellPicture(0)), &shown) && shown.second != lastSecond) {
+            lastSecond = shown.second;
+            ++secondsSeen;
+        }
+        return secondsSeen > 4;
+    };
+    WAIT_VERIFY(secondsPass(), 60000);
     QVERIFY(cellMenuEntry(0, 2));
     QCOMPARE(headOf(record, 8), QByteArray("ALKTFile"));
     QCOMPARE((filesBelow(videos) - videosBefore).size(), 2);
+    m_record = record;
+}
+
+// The recording is found on the local playback page as an operator finds
+// it: the camera's channel ticked in the page's device tree and searched,
+// the recording's bar lies on the timeline at its time; played, pane 0 shows
+// moving pictures of that channel's sub stream, as the cell played it.
+void tst_OnvifClient::recordingPlaysBackOnTheLocalPlaybackPage()
+{
+    using namespace LocalPlaybackPage;
+    QVERIFY(!m_record.isEmpty());
+    const auto recordTime = [&](const char *column) {
+        return ClientDatabases()
+            .column(QStringLiteral("Local.db"),
+                    QStringLiteral("SELECT %1 FROM TLocalManualRecordFileInfo WHERE filePath = ?").arg(QLatin1String(column)),
+                    {m_record})
+            .value(0)
+            .toString();
+    };
+    // The end is written when the recording stops.
+    WAIT_VERIFY(!recordTime("EndTime").isEmpty(), 30000);
+    const int start = secondOfDay(recordTime("StartTime"));
+    const int end = secondOfDay(recordTime("EndTime"));
+    QVERIFY2(start > 0 && end >= start, qPrintable(QStringLiteral("%1 to %2").arg(start).arg(end)));
+
+    QVERIFY(click(LocalRecordWindow::homeTab) && click(tile) && restPointer());
+    // The root, the camera and its channel.
+    QVERIFY(openTree(m_screen, restAt, {{treeArrow(0, 0), 2}, {treeArrow(1, 1), 3}}));
+    QVERIFY(tickBox(m_screen, restAt, 2, true));
+    QVERIFY(click(searchButton) && restPointer());
+    const auto barAtItsTime = [&] {
+        const QVector<QPair<int, int>> runs = greenRuns(screen(), 0);
+        return runs.size() == 1 && runs.first().first >= dayX(start) - 2 && runs.first().second <= dayX(end) + 2;
+    };
+    WAIT_VERIFY(barAtItsTime(), 30000);
+    screen(QStringLiteral("onvif-playback-searched"));
+
+    QVERIFY(click(playButton) && restPointer());
+    QSet<int> secondsShown;
+    const auto movingPictures = [&] {
+        BlockStripCode code;
+        if (BlockStripReader::read(screen().copy(panePicture(0)), &code)
+            && QVector<int>{code.device, code.channel, code.stream} == QVector<int>{0, 1, 1})
+            secondsShown.insert(code.second);
+        return secondsShown.size() > 1;
+    };
+    WAIT_VERIFY(movingPictures(), 30000);
+    screen(QStringLiteral("onvif-playback-playing"));
+    QVERIFY(click(stopButton) && restPointer());
 }
 
 // Motion on the camera's channel is logged as that channel's motion alarm.
