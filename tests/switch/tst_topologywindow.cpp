@@ -98,6 +98,7 @@ private slots:
     void search();
     void nodeMenu_data();
     void nodeMenu();
+    void pointerOnTheCanvas();
     void pathModeHidesTheTools();
     void renameShowsAtOnce();
 };
@@ -408,6 +409,55 @@ void tst_TopologyWindow::nodeMenu()
     QCOMPARE(shown, entries);
     QVERIFY(view.menuItem() == item.get());
     view.contextMenu()->hide();
+}
+
+// A right click on a node opens its menu, on an offline switch none; a drag
+// moves the graph by the pointer's pixels whatever the zoom; the view does not
+// take the wheel.
+void tst_TopologyWindow::pointerOnTheCanvas()
+{
+    auto topology = window();
+    topology->resize(800, 600);
+    topology->show();
+    QVERIFY(QTest::qWaitForWindowExposed(topology.get()));
+    ktGraphicsView *view = topology->view();
+    auto *device = session("S1", true, 1);
+    topology->OnAnalyseSwitchRes(TopologyWindowTest::report(1, "C1", quint64(4) << 40), device, 0);
+    topology->ResetGetTop();
+    ktRectItem *root = topology->rootItem();
+    view->centerOn(root);
+    QWidget *canvas = view->viewport();
+    const QPoint onRoot = view->mapFromScene(root->scenePos());
+    QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, onRoot);
+    QVERIFY(view->contextMenu()->isVisible());
+    QVERIFY(view->menuItem() == root);
+    view->contextMenu()->hide();
+    root->m_Status = 2;
+    QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, onRoot);
+    QVERIFY(!view->contextMenu()->isVisible());
+
+    view->scale(2, 2);
+    const QPointF before = topology->topItem()->pos();
+    const QPoint start(20, 20);
+    // QTest moves the cursor rather than send a move event to a widget.
+    auto move = [canvas](const QPoint &at, Qt::MouseButtons buttons) {
+        QMouseEvent event(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    };
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, start);
+    move(start + QPoint(10, 5), Qt::LeftButton);
+    move(start + QPoint(30, 15), Qt::LeftButton);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, start + QPoint(30, 15));
+    QCOMPARE(topology->topItem()->pos() - before, QPointF(30, 15));
+    move(start + QPoint(60, 60), Qt::NoButton);
+    QCOMPARE(topology->topItem()->pos() - before, QPointF(30, 15));
+
+    // The view leaves the wheel to the window.
+    QWheelEvent wheel(QPointF(50, 50), canvas->mapToGlobal(QPoint(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &wheel);
+    QVERIFY(!wheel.isAccepted());
+    QCOMPARE(view->transform().m11(), 2.0);
 }
 
 void tst_TopologyWindow::pathModeHidesTheTools()
