@@ -10,6 +10,7 @@
 #include "switch/ktnettopology.h"
 #include "switch/ktrectitem.h"
 #include "switch/ktshowpath.h"
+#include "switch/ktswitchconfig.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/waitingdialog.h"
 #include "widgets/widget_popup.h"
@@ -99,6 +100,9 @@ private slots:
     void nodeMenu_data();
     void nodeMenu();
     void pointerOnTheCanvas();
+    void menuEntriesOpenTheirPages_data();
+    void menuEntriesOpenTheirPages();
+    void settingsButtonShowsAndHidesTheLevelPopup();
     void pathModeHidesTheTools();
     void renameShowsAtOnce();
 };
@@ -458,6 +462,73 @@ void tst_TopologyWindow::pointerOnTheCanvas()
     QApplication::sendEvent(canvas, &wheel);
     QVERIFY(!wheel.isAccepted());
     QCOMPARE(view->transform().m11(), 2.0);
+}
+
+void tst_TopologyWindow::menuEntriesOpenTheirPages_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("device status") << 1 << "Device Status" << "DeviceStatus Page" << "KTDeviceStatusPage";
+    QTest::newRow("events") << 1 << "Event handling" << "event Alarm" << "ktEventHandling";
+    QTest::newRow("remote configuration") << 1 << "Remote Config" << "Remote config" << "ktRemoteSwitchSetting";
+    QTest::newRow("rename") << 1 << "Modify Name" << "Modify Name" << "ktModifyName";
+    QTest::newRow("new root: no page") << 1 << "Set as root node" << "" << "";
+    QTest::newRow("device list of an unknown node") << 6 << "Display device list" << "Display device list"
+                                                    << "ktUnknownDevList";
+}
+
+void tst_TopologyWindow::menuEntriesOpenTheirPages()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, entry);
+    QFETCH(QString, title);
+    QFETCH(QString, page);
+    ktGraphicsView view;
+    DeviceIteminfo *device = session("S1", true, 1);
+    std::unique_ptr<ktRectItem> item(TopologyWindowTest::node(kind, "S1", "192.0.2.1"));
+    if (kind == 1)
+        item->setDevice(device);
+    QStringList opened;
+    view.setDialogRunner([&](QWidget *content, const QString &dialogTitle) {
+        opened << dialogTitle + "|" + content->metaObject()->className();
+        return -1;
+    });
+    QSignalSpy roots(&view, &ktGraphicsView::setRootNodeSig);
+    QVERIFY(view.openNodeMenu(item.get(), QPoint(10, 10)));
+    QAction *action = nullptr;
+    for (QAction *candidate : view.contextMenu()->actions()) {
+        if (candidate->text() == entry)
+            action = candidate;
+    }
+    QVERIFY(action != nullptr && action->isVisible());
+    action->trigger();
+    view.contextMenu()->hide();
+    QCOMPARE(opened, title.isEmpty() ? QStringList() : QStringList{title + "|" + page});
+    QCOMPARE(roots.count(), title.isEmpty() ? 1 : 0);
+    if (!roots.isEmpty())
+        QVERIFY(roots.at(0).at(0).value<ktRectItem *>() == item.get());
+}
+
+void tst_TopologyWindow::settingsButtonShowsAndHidesTheLevelPopup()
+{
+    auto topology = window();
+    topology->show();
+    QVERIFY(QTest::qWaitForWindowExposed(topology.get()));
+    ktGraphicsView *view = topology->view();
+    QWidget *popup = view->levelPopup();
+    QPushButton *settings = topology->findChild<QPushButton *>("m_pBtnConfig");
+    QVERIFY(popup != nullptr && settings != nullptr);
+    QVERIFY(!popup->isVisible());
+    view->setConfig();
+    QVERIFY(popup->isVisible());
+    view->setConfig();
+    QVERIFY(!popup->isVisible());
+    // A confirmed level reaches the window through the view.
+    QSignalSpy levels(view, &ktGraphicsView::updataLevelNum);
+    QVERIFY(QMetaObject::invokeMethod(popup, "OnOKClicked"));
+    QCOMPARE(levels.count(), 1);
 }
 
 void tst_TopologyWindow::pathModeHidesTheTools()
