@@ -734,6 +734,8 @@ void KTNetTopology::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
     // Set only when it changed: a new brush repaints the view, and so the
     // window again.
+    if (m_background.isNull())
+        return;
     for (ktGraphicsScene *scene : {m_scene, m_pathScene}) {
         if (scene != nullptr && scene->backgroundBrush().texture().cacheKey() != m_background.cacheKey())
             scene->setBackgroundBrush(QBrush(m_background));
