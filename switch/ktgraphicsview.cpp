@@ -106,7 +106,7 @@ ktGraphicsView::ktGraphicsView(QWidget *parent)
     m_WaitTimer = new QTimer(this);
     m_WaitTimer->setSingleShot(true);
     m_LevelPopup = new ktSwitchConfig(this);
-    connect(m_LevelPopup, &ktSwitchConfig::setConfirmlevel, this, &ktGraphicsView::updataLevelNum);
+    connect(m_LevelPopup, SIGNAL(setConfirmlevel()), this, SIGNAL(updataLevelNum()));
 
     m_Menu = new QMenu(this);
     m_ActDevStatus = new QAction(QStringLiteral("Device Status"), this);
