@@ -249,6 +249,7 @@ private slots:
         MainWindow window;
         window.openSubWindow(3);
         window.openSubWindow(6, true);
+        window.openSubWindow(21, true);
         QCOMPARE(window.createPage(21), nullptr);
         window.quickOpenAIConfig(nullptr);
         QCOMPARE(window.titleBar()->count(), 1);
@@ -256,6 +257,7 @@ private slots:
         // The home page offers no tile for them either.
         QVERIFY(window.homePage()->tile(3)->isHidden());
         QVERIFY(window.homePage()->tile(6)->isHidden());
+        QVERIFY(window.homePage()->tile(21)->isHidden());
         QVERIFY(!window.homePage()->tile(0)->isHidden());
         // Pages without a right still open.
         window.openSubWindow(1);
