@@ -134,6 +134,7 @@ private slots:
     void generatedChainReportsNearAndFarMacs_data();
     void generatedChainReportsNearAndFarMacs();
     void generatedChainIsServedByDevsim();
+    void demoSwitchSeesTheDemoDevices();
 
 private:
     // POSTs {} to path of the device over TLS with the SDK login's session.
@@ -716,6 +717,50 @@ void tst_DevsimSwitch::generatedChainIsServedByDevsim()
     // A far switch keeps its type word, so the client sees a switch.
     QVERIFY2(reply.body.contains("\"dev_name\":\"B\",\"dev_type\":" + QByteArray::number(kEightPortWord)),
              reply.body.constData());
+}
+
+void tst_DevsimSwitch::demoSwitchSeesTheDemoDevices()
+{
+    QFile file(QDir(qEnvironmentVariable("ZELVO_SOURCE_DIR")).filePath("tools/devsim/demo.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray demo = QJsonDocument::fromJson(file.readAll()).object().value("devices").toArray();
+    QMap<QString, QString> demoNames; // by MAC
+    QJsonObject demoSwitch;
+    for (const QJsonValue &value : demo) {
+        const QJsonObject device = value.toObject();
+        if (device.value("class").toString() == "switch")
+            demoSwitch = device;
+        else
+            demoNames.insert(device.value("mac").toString(), device.value("name").toString());
+    }
+    QVERIFY(!demoSwitch.isEmpty());
+    QVERIFY(demoSwitch.value("https").toBool());
+    // On ports of its own here: the demo may be running beside the test.
+    demoSwitch.insert("port", 0);
+    demoSwitch.insert("http_port", 0);
+    DevsimProcess devsim;
+    QVERIFY2(devsim.start(QJsonObject{{"devices", QJsonArray{demoSwitch}}}), qPrintable(devsim.errorText()));
+    ProtocolClient login;
+    QVERIFY(login.connectTo(devsim.devicePort("poe-switch")));
+    const QJsonObject http = login.login("admin", "Demo2024!").value("http").toObject();
+    HttpConnection connection;
+    QVERIFY(connection.open(devsim.httpPort("poe-switch"), true, kWaitMs));
+    const HttpConnection::Reply reply =
+        connection.post(kBroadcast, "{}",
+                        "X-csrftoken: " + http.value("token").toString().toLatin1() + "\r\nCookie: "
+                            + http.value("cookie").toString().toLatin1() + "\r\n",
+                        kWaitMs);
+    const QJsonArray seen = reply.json().value("data").toObject().value("port_dev").toArray();
+    // The recorder and the cameras, each by the MAC and name it has in the demo.
+    QCOMPARE(seen.size(), 5);
+    int recorders = 0;
+    for (const QJsonValue &value : seen) {
+        const QJsonObject entry = value.toObject();
+        QVERIFY2(demoNames.contains(entry.value("dev_mac").toString()), qPrintable(entry.value("dev_mac").toString()));
+        QCOMPARE(entry.value("dev_name").toString(), demoNames.value(entry.value("dev_mac").toString()));
+        recorders += ((entry.value("dev_type").toVariant().toULongLong() >> 40) & 0xf) == 3 ? 1 : 0;
+    }
+    QCOMPARE(recorders, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_DevsimSwitch)
