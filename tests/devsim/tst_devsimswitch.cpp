@@ -135,6 +135,8 @@ private slots:
     void generatedChainReportsNearAndFarMacs();
     void generatedChainIsServedByDevsim();
     void demoSwitchSeesTheDemoDevices();
+    void generatorCommandLine_data();
+    void generatorCommandLine();
 
 private:
     // POSTs {} to path of the device over TLS with the SDK login's session.
@@ -761,6 +763,52 @@ void tst_DevsimSwitch::demoSwitchSeesTheDemoDevices()
         recorders += ((entry.value("dev_type").toVariant().toULongLong() >> 40) & 0xf) == 3 ? 1 : 0;
     }
     QCOMPARE(recorders, 1);
+}
+
+void tst_DevsimSwitch::generatorCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("fanout");
+    QTest::addColumn<bool>("onlySwitchesAbove");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("defaults") << QStringList{"4", "9", "6"} << 0 << 3 << false << QString(kPassword);
+    QTest::newRow("fanout, switches above, password")
+        << QStringList{"7", "5", "20", "--topology-fanout", "2", "--topology-uplink", "switches",
+                       "--topology-password", "Other#2026"}
+        << 0 << 2 << true << "Other#2026";
+    QTest::newRow("a size missing") << QStringList{"4", "9"} << 2 << 0 << false << QString();
+    QTest::newRow("one port is no switch") << QStringList{"4", "1", "6"} << 2 << 0 << false << QString();
+    QTest::newRow("unknown uplink report") << QStringList{"4", "9", "6", "--topology-uplink", "some"} << 2 << 0
+                                           << false << QString();
+}
+
+void tst_DevsimSwitch::generatorCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(int, fanout);
+    QFETCH(bool, onlySwitchesAbove);
+    QFETCH(QString, password);
+    QProcess devsim;
+    devsim.start(qEnvironmentVariable("ZELVO_BIN_DIR") + "/devsim", QStringList{"--topology-config"} + arguments);
+    QVERIFY(devsim.waitForFinished(kWaitMs));
+    QCOMPARE(devsim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(devsim.exitCode(), exitCode);
+    const QByteArray output = devsim.readAllStandardOutput();
+    if (exitCode != 0) {
+        QVERIFY(output.isEmpty());
+        return;
+    }
+    // What the class writes for the same network, type words as text.
+    SwitchTopology::Options options;
+    options.password = password;
+    options.uplink = onlySwitchesAbove ? SwitchTopology::UplinkReport::SwitchesAbove
+                                       : SwitchTopology::UplinkReport::Everything;
+    const QJsonObject expected = SwitchTopology::tree(arguments.at(0).toInt(), arguments.at(1).toInt(),
+                                                      arguments.at(2).toInt(), fanout)
+                                     .devsimConfig(options);
+    QCOMPARE(QJsonDocument::fromJson(output).object(), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_DevsimSwitch)
