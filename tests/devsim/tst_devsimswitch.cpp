@@ -637,6 +637,26 @@ void tst_DevsimSwitch::generatedTreeHoldsEverySwitchAndDevice()
     QCOMPARE(macs.size(), switches);
     // The root sees everything else, each once.
     QCOMPARE(rootSees, switches - 1 + devices);
+    // As an address table: every switch sees every other node on exactly one
+    // of its ports, and through its uplink only the switches above.
+    for (int node = 0; node < topology.nodeCount(); ++node) {
+        if (!topology.isSwitch(node))
+            continue;
+        QSet<int> seen;
+        int sightings = 0;
+        for (int port = 1; port <= ports; ++port) {
+            const QList<int> reported = topology.reported(node, port);
+            sightings += reported.size();
+            seen.unite(QSet<int>(reported.begin(), reported.end()));
+        }
+        QCOMPARE(sightings, topology.nodeCount() - 1);
+        QCOMPARE(seen.size(), topology.nodeCount() - 1);
+        QVERIFY(!seen.contains(node));
+        int depth = 0;
+        for (int at = topology.parent(node); at >= 0; at = topology.parent(at))
+            ++depth;
+        QCOMPARE(topology.reported(node, ports, SwitchTopology::UplinkReport::SwitchesAbove).size(), depth);
+    }
     // Every device hangs on a downlink port of a switch.
     for (int node = 0; node < topology.nodeCount(); ++node) {
         if (topology.isSwitch(node))
