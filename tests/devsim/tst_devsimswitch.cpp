@@ -30,6 +30,7 @@ const int kWaitMs = TestTimeScale::ms(60000);
 const quint64 kEightPortWord = 0x4B540700012F0901ULL;
 const quint64 kFourPortWord = 0x4B540700012F0501ULL;
 const quint64 kIpcWord = quint64(4) << 40;
+const quint64 kOwnWord = 0x4B540700012F1101ULL; // a panel the client does not know
 const quint64 kNvrWord = quint64(3) << 40;
 
 const char kBroadcast[] = "/API/switch/broadcast/Get";
@@ -184,7 +185,7 @@ void tst_DevsimSwitch::initTestCase()
     const QJsonObject quiet{{"id", "quiet"}, {"class", "switch"}, {"https", true}, {"users", users},
                             {"switch", QJsonObject{{"silent", true}}}};
     const QJsonObject late{{"id", "late"}, {"class", "switch"}, {"https", true}, {"users", users},
-                           {"switch", QJsonObject{{"broadcast_status", 404}}}};
+                           {"switch", QJsonObject{{"broadcast_status", 404}, {"dev_type", QString::number(kOwnWord)}}}};
     const QJsonObject nvr{{"id", "nvr"}, {"class", "nvr"}, {"https", true}, {"channels", 4}, {"users", users}};
     QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{sw, small, quiet, late, nvr}}}),
              qPrintable(m_devsim.errorText()));
@@ -239,6 +240,8 @@ void tst_DevsimSwitch::deviceInformationNamesTheSwitch_data()
                                                            << "00:1C:27:99:00:01";
     QTest::newRow("4-port model with its uplink") << "sw4" << QString::number(kFourPortWord) << 5
                                                    << "02:5A:53:00:00:01";
+    QTest::newRow("a type word of its own, default ports") << "late" << QString::number(kOwnWord) << 9
+                                                            << "02:5A:53:00:00:03";
 }
 
 void tst_DevsimSwitch::deviceInformationNamesTheSwitch()

@@ -228,6 +228,11 @@ bool SimSwitchConfig::parse(const QJsonObject &object, SimSwitchConfig &config, 
     }
     config.devType = model == QLatin1String("4port") ? kFourPortType : kEightPortType;
     const int poePorts = model == QLatin1String("4port") ? 4 : 8;
+    const QJsonValue devType = object.value(QLatin1String("dev_type"));
+    if (!devType.isUndefined() && !typeFromJson(devType, config.devType)) {
+        error = QStringLiteral("\"switch\": \"dev_type\" is not a type word");
+        return false;
+    }
 
     QMap<int, SimSwitchPort> ports;
     QSet<int> typeGiven;

@@ -66,7 +66,7 @@ struct SimSwitchConfig
     static constexpr const char *kInfoPath = "/API/switch/portConfig/info/Get";
     static constexpr const char *kClearPath = "/API/switch/portConfig/status/Clear";
 
-    quint64 devType = kEightPortType; // from "model": "4port" or "8port"
+    quint64 devType = kEightPortType; // "dev_type", else from "model": "4port" or "8port"
     QList<SimSwitchPort> ports;       // ascending by index
     QString poeMax = QStringLiteral("120W");
     QString poeMin = QStringLiteral("0W");
