@@ -335,7 +335,7 @@ QJsonObject DeviceSwitch::portCommand(const QJsonObject &command)
     const QJsonValue power = command.value(QLatin1String("output_power"));
     if ((!link.isUndefined() && (!link.isString() || link.toString().isEmpty()))
         || (!poe.isUndefined() && !poe.isBool())
-        || (!power.isUndefined() && !power.toString().endsWith(QLatin1Char('W'))))
+        || (!power.isUndefined() && !SimSwitchConfig::isWattText(power.toString())))
         return controlError(QStringLiteral("\"link_state\" must be a text, \"poe_switch\" true or false and "
                                            "\"output_power\" a text like \"6.5W\""));
     // The traffic up to now ran on the old state.

@@ -37,12 +37,6 @@ int rateCodeOfBandwidth(const QString &bandwidth)
     return 0;
 }
 
-bool isWattText(const QString &text)
-{
-    static const QRegularExpression watts(QStringLiteral("^[0-9]+(\\.[0-9]+)?W$"));
-    return watts.match(text).hasMatch();
-}
-
 bool peerFromJson(const QJsonValue &value, SimSwitchPeer &peer, QString &error)
 {
     const QJsonObject object = value.toObject();
@@ -124,7 +118,7 @@ bool portFromJson(const QJsonObject &object, int poePorts, SimSwitchPort &port, 
     port.outputPower = object.value(QLatin1String("output_power")).toString(port.outputPower);
     port.ip = object.value(QLatin1String("ip")).toString(port.ip);
     port.alias = object.value(QLatin1String("alias")).toString(port.alias);
-    if (!port.outputPower.isEmpty() && !isWattText(port.outputPower)) {
+    if (!port.outputPower.isEmpty() && !SimSwitchConfig::isWattText(port.outputPower)) {
         error = QStringLiteral("port %1: \"output_power\" must read like \"6.5W\"").arg(port.index);
         return false;
     }
@@ -185,6 +179,12 @@ void completePort(SimSwitchPort &port, const QList<SimSwitchPeer> &peers, bool t
 }
 
 } // namespace
+
+bool SimSwitchConfig::isWattText(const QString &text)
+{
+    static const QRegularExpression watts(QStringLiteral("^[0-9]+(\\.[0-9]+)?W$"));
+    return watts.match(text).hasMatch();
+}
 
 bool SimSwitchConfig::isSwitchPath(const QByteArray &path)
 {
@@ -303,7 +303,7 @@ bool SimSwitchConfig::parse(const QJsonObject &object, SimSwitchConfig &config, 
     config.poePower = poe.value(QLatin1String("power")).toString();
     config.poePeak = poe.value(QLatin1String("peak")).toString();
     for (const QString &text : {config.poeMax, config.poeMin, config.poePower, config.poePeak}) {
-        if (!text.isEmpty() && !isWattText(text)) {
+        if (!text.isEmpty() && !SimSwitchConfig::isWattText(text)) {
             error = QStringLiteral("\"switch\": \"poe\" values must read like \"120W\"");
             return false;
         }

@@ -79,6 +79,8 @@ struct SimSwitchConfig
     // Reads "switch" (an absent object gives the default 8-port switch with
     // its uplink G1); false with the reason when a value is unusable.
     static bool parse(const QJsonObject &object, SimSwitchConfig &config, QString &error);
+    // A power as the switch writes it: "6.5W", "120W".
+    static bool isWattText(const QString &text);
     // The four paths the switch serves.
     static bool isSwitchPath(const QByteArray &path);
     // A "dev_type" as the configuration may give it: a number, decimal text,
