@@ -128,6 +128,8 @@ private slots:
     void faultsOfTheInterface();
     void alarmReportReachesEveryLogin_data();
     void alarmReportReachesEveryLogin();
+    void commandsRefuseWhatTheyCannotDo_data();
+    void commandsRefuseWhatTheyCannotDo();
     void portChangeSendsItsAlarm_data();
     void portChangeSendsItsAlarm();
     void generatedTreeHoldsEverySwitchAndDevice_data();
@@ -525,6 +527,43 @@ void tst_DevsimSwitch::alarmReportReachesEveryLogin()
     }
     first.stop();
     second.stop();
+}
+
+void tst_DevsimSwitch::commandsRefuseWhatTheyCannotDo_data()
+{
+    QTest::addColumn<QJsonObject>("command");
+    QTest::newRow("a recorder is no switch") << QJsonObject{{"cmd", "switch_state"}, {"device", "nvr"}};
+    QTest::newRow("a port the switch lacks") << QJsonObject{{"cmd", "switch_port"}, {"device", "sw"}, {"port", 7},
+                                                            {"link_state", "offline"}};
+    QTest::newRow("a power that is no power") << QJsonObject{{"cmd", "switch_port"}, {"device", "sw"}, {"port", 1},
+                                                             {"output_power", "lots"}};
+    QTest::newRow("PoE switched by a text") << QJsonObject{{"cmd", "switch_port"}, {"device", "sw"}, {"port", 1},
+                                                           {"poe_switch", "off"}};
+    QTest::newRow("an event report without its list")
+        << QJsonObject{{"cmd", "switch_alarm"}, {"device", "sw"}, {"first_flag", false}};
+    QTest::newRow("a list of texts") << QJsonObject{{"cmd", "switch_alarm"}, {"device", "sw"},
+                                                    {"alarm_list", QJsonArray{"port 1 down"}}};
+    QTest::newRow("a path the switch does not serve")
+        << QJsonObject{{"cmd", "switch_fault"}, {"device", "sw"}, {"path", "/API/Web/Login"}, {"http_status", 404}};
+    QTest::newRow("a fault that is none") << QJsonObject{{"cmd", "switch_fault"}, {"device", "sw"}};
+    QTest::newRow("a status beyond HTTP") << QJsonObject{{"cmd", "switch_fault"}, {"device", "sw"},
+                                                         {"http_status", 700}};
+}
+
+void tst_DevsimSwitch::commandsRefuseWhatTheyCannotDo()
+{
+    QFETCH(QJsonObject, command);
+    const QJsonObject before = control({{"cmd", "switch_state"}, {"device", "sw"}});
+    const QJsonObject reply = control(command);
+    QCOMPARE(reply.value("ok"), QJsonValue(false));
+    QVERIFY(!reply.value("error").toString().isEmpty());
+    // Nothing changed: ports, settings and faults as before.
+    const QJsonObject after = control({{"cmd", "switch_state"}, {"device", "sw"}});
+    QCOMPARE(after.value("faults"), before.value("faults"));
+    QCOMPARE(portOf(after.value("ports").toArray(), 1).value("link_state"),
+             portOf(before.value("ports").toArray(), 1).value("link_state"));
+    QCOMPARE(portOf(after.value("ports").toArray(), 1).value("output_power"),
+             portOf(before.value("ports").toArray(), 1).value("output_power"));
 }
 
 void tst_DevsimSwitch::portChangeSendsItsAlarm_data()
