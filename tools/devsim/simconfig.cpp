@@ -170,7 +170,6 @@ bool parseOnvifConfig(const QJsonObject &object, SimDeviceConfig &device, QStrin
     return true;
 }
 
-
 // Longest channel name kept, in UTF-8 bytes (the channel records hold 127).
 constexpr int kMaxChannelNameBytes = 127;
 constexpr int kMaxUpgradeSteps = 64;
@@ -497,8 +496,6 @@ bool parseLanConfig(const QJsonObject &object, const QString &mac, SimLanConfig 
     return true;
 }
 
-constexpr int kSwitchClass = 7;
-
 // A managed switch: its "switch" object, one channel per port unless
 // "channels" says otherwise, its model's type word and a MAC in colon form.
 bool parseSwitchDevice(const QJsonObject &object, SimDeviceConfig &device, QString &error)
@@ -646,7 +643,7 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         device.ipcSearch = object.value(QLatin1String("ipc_search")).toArray();
         device.httpDeviceInfo = object.value(QLatin1String("device_info")).toObject();
         device.devType = quint64(device.deviceClass & 0xf) << 40;
-        if (device.deviceClass == kSwitchClass && !parseSwitchDevice(object, device, error)) {
+        if (device.deviceClass == SimSwitchConfig::kDeviceClass && !parseSwitchDevice(object, device, error)) {
             error = where + error;
             return false;
         }

@@ -69,7 +69,7 @@ DeviceSwitch *DeviceSwitch::of(SimDevice *device)
 {
     // Devices live as long as the simulator, and their switches with them.
     static QHash<const SimDevice *, DeviceSwitch *> switches;
-    if (device->config().deviceClass != 7)
+    if (device->config().deviceClass != SimSwitchConfig::kDeviceClass)
         return nullptr;
     DeviceSwitch *&found = switches[device];
     if (found == nullptr)

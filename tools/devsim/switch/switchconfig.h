@@ -57,6 +57,8 @@ struct SimSwitchFault
 
 struct SimSwitchConfig
 {
+    static constexpr int kDeviceClass = 7; // "class": "switch"
+
     // The device type words of the two front panels the client knows.
     static constexpr quint64 kFourPortType = 0x4B540700012F0501ULL;
     static constexpr quint64 kEightPortType = 0x4B540700012F0901ULL;
